@@ -1,0 +1,33 @@
+#include "core/app_session.h"
+
+#include "core/database/app_database.h"
+#include "core/errors.h"
+
+namespace cw {
+
+std::unique_ptr<AppSession> AppSession::current_;
+int AppSession::autoLockSeconds = 0;
+bool AppSession::checkpointPending = false;
+
+void AppSession::initialize(std::shared_ptr<AppDatabase> database, KeyBytes key) {
+  current_ = std::make_unique<AppSession>(std::move(database), std::move(key));
+}
+
+void AppSession::updateDerivedKey(KeyBytes newKey) {
+  if (!current_) throw StateError(QStringLiteral("Null check operator used on a null value: no session"));
+  if (current_->key_) current_->key_->wipe();
+  auto database = current_->database_;
+  current_ = std::make_unique<AppSession>(std::move(database), std::move(newKey));
+}
+
+void AppSession::clear() {
+  std::unique_ptr<AppSession> old = std::move(current_);
+  current_.reset();
+  autoLockSeconds = 0;
+  checkpointPending = false;
+  if (!old) return;
+  if (old->key_) old->key_->wipe();
+  if (old->database_) old->database_->close();
+}
+
+}  // namespace cw

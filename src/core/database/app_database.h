@@ -1,0 +1,241 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/database/change_notifier.h"
+#include "core/database/database_errors.h"
+#include "core/database/query_row.h"
+#include "core/database/sqlcipher_connection.h"
+#include "core/database/table_schema.h"
+#include "core/database/tables/all_tables.h"
+
+namespace cw {
+
+class AppDatabase;
+
+// The lazily opened, keyed connection an AppDatabase runs on. It keeps only
+// the key's hex text, wiped when the connection closes.
+class DatabaseExecutor {
+ public:
+  DatabaseExecutor(std::function<QString()> resolvePath, QByteArray hexKey);
+  ~DatabaseExecutor();
+  DatabaseExecutor(const DatabaseExecutor&) = delete;
+  DatabaseExecutor& operator=(const DatabaseExecutor&) = delete;
+
+  // Opens, keys and verifies on first use. Throws DatabaseError.
+  SqlCipherConnection& connection();
+  bool isOpen() const { return static_cast<bool>(conn_); }
+  // Closes the file; a later connection() opens it again.
+  void disconnect();
+  // Closes for good and wipes the key.
+  void close();
+  QString resolvedPath() const { return path_; }
+  // Re-keys the open file and keeps the new key for later connections.
+  void rekey(const QByteArray& newKey);
+
+ private:
+  std::function<QString()> resolvePath_;
+  QByteArray hexKey_;
+  QString path_;
+  std::unique_ptr<SqlCipherConnection> conn_;
+  bool closed_ = false;
+};
+
+// A connection on an explicit file path, keyed with the raw 32-byte key.
+std::unique_ptr<DatabaseExecutor> openEncryptedDatabaseAtPath(const QByteArray& key, const QString& path);
+// The same with the path resolved when the connection is first used.
+std::unique_ptr<DatabaseExecutor> openEncryptedDatabase(const QByteArray& key, std::function<QString()> resolvePath);
+
+// Creation and upgrade hooks run before the first statement.
+struct MigrationStrategy {
+  std::function<void(AppDatabase&)> onCreate;
+  std::function<void(AppDatabase&, int from, int to)> onUpgrade;
+};
+MigrationStrategy defaultMigration();
+
+enum class InsertMode { Insert, InsertOrIgnore, InsertOrReplace };
+
+// The one typed handle on the encrypted database. Used from the UI thread,
+// synchronously; writes announce their tables to live queries once the
+// outermost transaction commits.
+class AppDatabase {
+ public:
+  static constexpr int kSchemaVersion = 24;
+
+  explicit AppDatabase(std::unique_ptr<DatabaseExecutor> executor, MigrationStrategy migration = defaultMigration());
+  ~AppDatabase();
+  AppDatabase(const AppDatabase&) = delete;
+  AppDatabase& operator=(const AppDatabase&) = delete;
+
+  int schemaVersion() const { return kSchemaVersion; }
+  static const std::vector<const TableInfo*>& allSchemaEntities();
+
+#define CW_TABLE_ACCESSOR_DECL(Type, accessor) Type##Table& accessor();
+  CW_ALL_TABLES(CW_TABLE_ACCESSOR_DECL)
+#undef CW_TABLE_ACCESSOR_DECL
+
+  // Data-access objects built on this database, made once and kept.
+  template <class Dao>
+  Dao& dao() {
+    auto& slot = daos_[std::type_index(typeid(Dao))];
+    if (!slot) slot = std::make_shared<Dao>(*this);
+    return *static_cast<Dao*>(slot.get());
+  }
+
+  // Raw statements --------------------------------------------------------
+  QueryRows customSelect(const QString& sql, const SqlParams& params = {});
+  // A raw write; announces `writesTo` (an undeclared statement announces nothing).
+  int customStatement(const QString& sql, const SqlParams& params = {}, const QStringList& writesTo = {});
+  // Several statements without parameters (schema scripts).
+  void executeScript(const QString& sql, const QStringList& writesTo = {});
+
+  // Typed statements ------------------------------------------------------
+  // SELECT <all columns> FROM "table" <tail>
+  template <class R>
+  std::vector<R> select(const QString& tail = {}, const SqlParams& params = {}) {
+    return schema::readRows<R>(customSelect(selectSql(R::tableInfo(), tail), params));
+  }
+  template <class R>
+  std::optional<R> selectOne(const QString& tail = {}, const SqlParams& params = {}) {
+    auto rows = select<R>(tail, params);
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+  }
+
+  // Inserts a companion or row record; returns the new row id.
+  template <class X>
+  qint64 insert(const X& values, InsertMode mode = InsertMode::Insert) {
+    return insertValues(schema::insertableInfo<X>(), schema::insertableValueMap(values),
+                        [&] { return schema::insertableText(values); }, mode);
+  }
+  // Updates the rows `where` selects with the present values; no present
+  // value runs no statement and reports 0.
+  template <class X>
+  int update(const X& values, const QString& where, const SqlParams& params = {}) {
+    return updateValues(schema::insertableInfo<X>(), schema::insertableValueMap(values),
+                        [&] { return schema::insertableText(values); }, where, params);
+  }
+  // Insert, or update the row that conflicts on `target` (the primary key
+  // when empty). The update writes the inserted values except the key and
+  // target columns, so the stored row keeps its id.
+  template <class X>
+  void insertOnConflictUpdate(const X& values, const QStringList& target = {}) {
+    upsertValues(schema::insertableInfo<X>(), schema::insertableValueMap(values),
+                 [&] { return schema::insertableText(values); }, target, nullptr, {});
+  }
+  // The same with a different update part (checked as an update).
+  template <class X, class U>
+  void insertOnConflictUpdate(const X& values, const U& updateValues, const QStringList& target) {
+    const ValueMap update = schema::insertableValueMap(updateValues);
+    upsertValues(schema::insertableInfo<X>(), schema::insertableValueMap(values),
+                 [&] { return schema::insertableText(values); }, target, &update,
+                 [&] { return schema::insertableText(updateValues); });
+  }
+  // Insert of raw SQL expressions keyed by column (the custom form).
+  qint64 insertRaw(const TableInfo& table, const std::vector<std::pair<QString, QString>>& expressions,
+                   InsertMode mode = InsertMode::Insert);
+
+  // UPDATE ... SET is_hidden = 1, hidden_at = now, last_modified = now WHERE ...
+  int softDelete(const TableInfo& table, const QString& where, const SqlParams& params = {});
+  // A real DELETE.
+  int deleteWhere(const TableInfo& table, const QString& where, const SqlParams& params = {});
+
+  // Transactions: commit on success, roll back on exception. Nested calls
+  // use savepoints; announcements wait for the outermost commit.
+  template <class F>
+  auto transaction(F&& fn) -> decltype(fn()) {
+    beginTransaction();
+    if constexpr (std::is_void_v<decltype(fn())>) {
+      try {
+        fn();
+      } catch (...) {
+        rollbackTransaction();
+        throw;
+      }
+      commitTransaction();
+    } else {
+      std::optional<decltype(fn())> result;
+      try {
+        result.emplace(fn());
+      } catch (...) {
+        rollbackTransaction();
+        throw;
+      }
+      commitTransaction();
+      return std::move(*result);
+    }
+  }
+  bool inTransaction() const { return txDepth_ > 0; }
+
+  // Live queries ------------------------------------------------------------
+  using ErrorHandler = std::function<void(const std::exception&)>;
+  // Runs `query` on the next event-loop turn, then again whenever a commit
+  // touches one of `readsFrom`; each result goes to `onData`.
+  template <class T>
+  [[nodiscard]] Subscription watch(const QStringList& readsFrom, std::function<T()> query,
+                                   std::function<void(const T&)> onData, ErrorHandler onError = {}) {
+    return notifier_.watch(readsFrom, [query = std::move(query), onData = std::move(onData),
+                                       onError = std::move(onError), this] {
+      if (closed_) return;
+      std::optional<T> value;
+      try {
+        value.emplace(query());
+      } catch (const std::exception& e) {
+        if (onError) onError(e);
+        return;
+      }
+      onData(*value);
+    });
+  }
+  // Announces tables as changed (for writes made outside this object).
+  void markTablesUpdated(const QStringList& tables);
+  ChangeNotifier& notifier() { return notifier_; }
+
+  // Lifecycle ---------------------------------------------------------------
+  // Opens (key, verification, migration) if not yet open. Throws on failure.
+  void ensureOpen();
+  bool isOpen() const;
+  bool isClosed() const { return closed_; }
+  void close();
+  // The underlying connection (opened on demand): re-key, backups, pragmas.
+  SqlCipherConnection& connection();
+  DatabaseExecutor& executor() { return *executor_; }
+  // Statements issued since construction (tests check that nothing ran).
+  int statementCount() const { return statementCount_; }
+
+ private:
+  static QString selectSql(const TableInfo& info, const QString& tail);
+  qint64 insertValues(const TableInfo& info, const ValueMap& values, const std::function<QString()>& text,
+                      InsertMode mode);
+  int updateValues(const TableInfo& info, const ValueMap& values, const std::function<QString()>& text,
+                   const QString& where, const SqlParams& params);
+  void upsertValues(const TableInfo& info, const ValueMap& values, const std::function<QString()>& text,
+                    const QStringList& target, const ValueMap* update,
+                    const std::function<QString()>& updateText);
+  void recordWrite(const QString& table);
+  void beginTransaction();
+  void commitTransaction();
+  void rollbackTransaction();
+
+  std::unique_ptr<DatabaseExecutor> executor_;
+  MigrationStrategy migration_;
+  ChangeNotifier notifier_;
+  bool opened_ = false;
+  bool opening_ = false;
+  bool closed_ = false;
+  int txDepth_ = 0;
+  std::vector<QSet<QString>> txTables_;
+  int statementCount_ = 0;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> daos_;
+  std::unordered_map<const TableInfo*, std::unique_ptr<TableBase>> tables_;
+};
+
+}  // namespace cw

@@ -1,0 +1,111 @@
+#include "core/database/change_notifier.h"
+
+#include <QObject>
+#include <QPointer>
+#include <map>
+
+namespace cw {
+
+class ChangeNotifierState : public std::enable_shared_from_this<ChangeNotifierState> {
+ public:
+  struct Entry {
+    QSet<QString> tables;
+    std::function<void()> run;
+    bool initial = true;
+  };
+
+  std::unique_ptr<QObject> context = std::make_unique<QObject>();
+  std::map<quint64, Entry> entries;
+  QSet<QString> pending;
+  bool scheduled = false;
+  bool initialPending = false;
+  bool closed = false;
+  quint64 nextId = 1;
+
+  void schedule() {
+    if (scheduled || closed) return;
+    scheduled = true;
+    std::weak_ptr<ChangeNotifierState> weak = weak_from_this();
+    QMetaObject::invokeMethod(
+        context.get(),
+        [weak] {
+          if (auto self = weak.lock()) self->flush();
+        },
+        Qt::QueuedConnection);
+  }
+
+  void flush() {
+    scheduled = false;
+    const QSet<QString> tables = std::move(pending);
+    pending.clear();
+    initialPending = false;
+    std::vector<quint64> due;
+    for (auto& [id, entry] : entries) {
+      if (entry.initial || entry.tables.intersects(tables)) {
+        entry.initial = false;
+        due.push_back(id);
+      }
+    }
+    // Keep ourselves alive even if a callback drops the last owner.
+    auto keep = shared_from_this();
+    for (quint64 id : due) {
+      auto it = entries.find(id);
+      if (it == entries.end() || closed) continue;  // cancelled by an earlier callback
+      auto run = it->second.run;                    // copy: the callback may cancel itself
+      run();
+    }
+  }
+};
+
+Subscription& Subscription::operator=(Subscription&& o) noexcept {
+  if (this != &o) {
+    cancel();
+    state_ = std::move(o.state_);
+    id_ = o.id_;
+    o.id_ = 0;
+  }
+  return *this;
+}
+
+void Subscription::cancel() {
+  if (id_ == 0) return;
+  if (auto s = state_.lock()) s->entries.erase(id_);
+  id_ = 0;
+  state_.reset();
+}
+
+bool Subscription::active() const {
+  if (id_ == 0) return false;
+  auto s = state_.lock();
+  return s && s->entries.count(id_) > 0;
+}
+
+ChangeNotifier::ChangeNotifier() : state_(std::make_shared<ChangeNotifierState>()) {}
+ChangeNotifier::~ChangeNotifier() { closeAll(); }
+
+void ChangeNotifier::announce(const QSet<QString>& tables) {
+  if (tables.isEmpty() || state_->closed) return;
+  state_->pending.unite(tables);
+  state_->schedule();
+}
+
+Subscription ChangeNotifier::watch(const QStringList& tables, std::function<void()> run) {
+  if (state_->closed) return {};
+  const quint64 id = state_->nextId++;
+  ChangeNotifierState::Entry entry;
+  entry.tables = QSet<QString>(tables.begin(), tables.end());
+  entry.run = std::move(run);
+  state_->entries.emplace(id, std::move(entry));
+  state_->schedule();
+  return Subscription(state_, id);
+}
+
+void ChangeNotifier::closeAll() {
+  state_->closed = true;
+  state_->entries.clear();
+  state_->pending.clear();
+}
+
+int ChangeNotifier::activeCount() const { return static_cast<int>(state_->entries.size()); }
+
+}  // namespace cw

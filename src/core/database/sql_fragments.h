@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace cw::sql {
+
+// The shared definitions of spending and income that every total embeds.
+
+// 'internal-transfer', 'savings-transfers'
+const QString& transferCategoryIdsSql();
+
+QString notTransferExpenseSql(const QString& prefix = {});
+QString notTransferIncomeSql(const QString& prefix = {});
+// For expenses aliased `e`: not a transfer and not the bank side of a card payment.
+QString spendingExpenseSql();
+
+using PeriodCondition = std::function<QString(const QString& column)>;
+// column >= ?1 AND column < ?2
+QString inPeriod(const QString& column);
+// "1"
+QString allTime(const QString& column);
+
+// Columns d, amount, category_id, merchant, source_id, source.
+QString spendRowsSql(const PeriodCondition& period);
+// Columns d, amount (positive), category_id; period always ?1..?2.
+QString cardCreditRowsSql();
+
+}  // namespace cw::sql

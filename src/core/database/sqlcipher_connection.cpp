@@ -1,0 +1,210 @@
+#include "core/database/sqlcipher_connection.h"
+
+#include <openssl/crypto.h>
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include "core/database/database_errors.h"
+
+namespace cw {
+
+namespace {
+
+// Wipes a statement text that held key material.
+struct ScopedWipe {
+  QByteArray& bytes;
+  ~ScopedWipe() {
+    if (!bytes.isEmpty()) OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
+  }
+};
+
+QString sqliteMessage(sqlite3* db, int rc) {
+  const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return QString::fromUtf8(msg ? msg : "unknown error");
+}
+
+}  // namespace
+
+QByteArray rawKeyPragma(const char* pragma, const QByteArray& hexKey) {
+  QByteArray text;
+  text.reserve(32 + hexKey.size());
+  text.append("PRAGMA ").append(pragma).append(" = \"x'").append(hexKey).append("'\";");
+  return text;
+}
+
+std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& path, const QByteArray& hexKey) {
+  sqlite3* db = nullptr;
+  const QByteArray nativePath = QFile::encodeName(path);
+  int rc = sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString msg = sqliteMessage(db, rc);
+    sqlite3_close(db);
+    throw DatabaseError(QStringLiteral("Could not open database: %1").arg(msg), rc);
+  }
+  std::unique_ptr<SqlCipherConnection> conn(new SqlCipherConnection(db));
+  {
+    QByteArray pragma = rawKeyPragma("key", hexKey);
+    ScopedWipe wipe{pragma};
+    rc = sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+    // The message never quotes the statement: it holds the key.
+    if (rc != SQLITE_OK) throw DatabaseError(QStringLiteral("Could not key the database"), rc);
+  }
+  char* err = nullptr;
+  rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
+    sqlite3_free(err);
+    throw DatabaseError(msg, rc);
+  }
+  return conn;
+}
+
+SqlCipherConnection::~SqlCipherConnection() { close(); }
+
+void SqlCipherConnection::close() {
+  if (!db_) return;
+  for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
+  cache_.clear();
+  lru_.clear();
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void SqlCipherConnection::fail(const QString& context, int rc) const {
+  Q_UNUSED(context);
+  throw DatabaseError(sqliteMessage(db_, rc), rc);
+}
+
+sqlite3_stmt* SqlCipherConnection::prepare(const QString& sql) {
+  if (!db_) throw DatabaseClosedError();
+  auto it = cache_.find(sql);
+  if (it != cache_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second.lru);
+    sqlite3_reset(it->second.stmt);
+    sqlite3_clear_bindings(it->second.stmt);
+    return it->second.stmt;
+  }
+  const QByteArray utf8 = sql.toUtf8();
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, &tail);
+  if (rc != SQLITE_OK) fail(sql, rc);
+  if (!stmt) throw DatabaseError(QStringLiteral("Empty statement"));
+  if (cache_.size() >= kCacheSize) {
+    const QString& oldest = lru_.back();
+    auto old = cache_.find(oldest);
+    sqlite3_finalize(old->second.stmt);
+    cache_.erase(old);
+    lru_.pop_back();
+  }
+  lru_.push_front(sql);
+  cache_.emplace(sql, CachedStatement{stmt, lru_.begin()});
+  return stmt;
+}
+
+void SqlCipherConnection::bindAll(sqlite3_stmt* stmt, const SqlParams& params) {
+  const int expected = sqlite3_bind_parameter_count(stmt);
+  if (static_cast<int>(params.size()) > expected)
+    throw DatabaseError(QStringLiteral("Too many parameters: %1 given, %2 expected").arg(params.size()).arg(expected));
+  for (int i = 0; i < static_cast<int>(params.size()); ++i) {
+    const SqlValue& v = params[static_cast<size_t>(i)];
+    int rc = SQLITE_OK;
+    switch (v.raw().index()) {
+      case 0: rc = sqlite3_bind_null(stmt, i + 1); break;
+      case 1: rc = sqlite3_bind_int64(stmt, i + 1, v.integer()); break;
+      case 2: rc = sqlite3_bind_double(stmt, i + 1, v.real()); break;
+      case 3: {
+        const QByteArray utf8 = v.text().toUtf8();
+        rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      default: {
+        const QByteArray& b = v.blob();
+        rc = sqlite3_bind_blob(stmt, i + 1, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        break;
+      }
+    }
+    if (rc != SQLITE_OK) fail(QString(), rc);
+  }
+}
+
+int SqlCipherConnection::execute(const QString& sql, const SqlParams& params) {
+  sqlite3_stmt* stmt = prepare(sql);
+  bindAll(stmt, params);
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    sqlite3_reset(stmt);
+    fail(sql, rc);
+  }
+  sqlite3_reset(stmt);
+  return sqlite3_changes(db_);
+}
+
+QueryRows SqlCipherConnection::query(const QString& sql, const SqlParams& params) {
+  sqlite3_stmt* stmt = prepare(sql);
+  bindAll(stmt, params);
+  const int n = sqlite3_column_count(stmt);
+  QStringList names;
+  names.reserve(n);
+  for (int i = 0; i < n; ++i) names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+  auto columns = std::make_shared<const ResultColumns>(std::move(names));
+  QueryRows rows;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    std::vector<SqlValue> values;
+    values.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER: values.emplace_back(static_cast<qint64>(sqlite3_column_int64(stmt, i))); break;
+        case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(stmt, i)); break;
+        case SQLITE_TEXT: {
+          const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+          values.emplace_back(QString::fromUtf8(p, sqlite3_column_bytes(stmt, i)));
+          break;
+        }
+        case SQLITE_BLOB: {
+          const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+          values.emplace_back(QByteArray(p, sqlite3_column_bytes(stmt, i)));
+          break;
+        }
+        default: values.emplace_back(); break;
+      }
+    }
+    rows.emplace_back(columns, std::move(values));
+  }
+  if (rc != SQLITE_DONE) {
+    sqlite3_reset(stmt);
+    fail(sql, rc);
+  }
+  sqlite3_reset(stmt);
+  return rows;
+}
+
+void SqlCipherConnection::executeScript(const QString& sql) {
+  if (!db_) throw DatabaseClosedError();
+  char* err = nullptr;
+  const QByteArray utf8 = sql.toUtf8();
+  int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
+    sqlite3_free(err);
+    throw DatabaseError(msg, rc);
+  }
+}
+
+void SqlCipherConnection::rekey(const QByteArray& hexKey) {
+  if (!db_) throw DatabaseClosedError();
+  QByteArray pragma = rawKeyPragma("rekey", hexKey);
+  ScopedWipe wipe{pragma};
+  int rc = sqlite3_exec(db_, pragma.constData(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) throw DatabaseError(QStringLiteral("Could not change the database key"), rc);
+}
+
+qint64 SqlCipherConnection::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+bool SqlCipherConnection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+}  // namespace cw

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <list>
+#include <memory>
+#include <unordered_map>
+
+#include "core/database/query_row.h"
+#include "core/database/sql_value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cw {
+
+// One open SQLCipher connection with a small prepared-statement cache.
+// Not thread-safe; owned and used by one AppDatabase on the UI thread.
+class SqlCipherConnection {
+ public:
+  // Opens (creating when missing) the file and keys it with the raw 32-byte
+  // key given as 64 hex digits, then verifies the key by reading
+  // sqlite_master. Throws DatabaseError on a wrong key or a non-database
+  // file; the file is left as it was.
+  static std::unique_ptr<SqlCipherConnection> open(const QString& path, const QByteArray& hexKey);
+
+  ~SqlCipherConnection();
+  SqlCipherConnection(const SqlCipherConnection&) = delete;
+  SqlCipherConnection& operator=(const SqlCipherConnection&) = delete;
+
+  // Runs one statement; returns the number of rows it changed.
+  int execute(const QString& sql, const SqlParams& params = {});
+  // Runs one statement and returns its rows.
+  QueryRows query(const QString& sql, const SqlParams& params = {});
+  // Runs several statements without parameters (schema scripts).
+  void executeScript(const QString& sql);
+
+  // Re-encrypts the open database under a new raw key (64 hex digits).
+  void rekey(const QByteArray& hexKey);
+
+  qint64 lastInsertRowId() const;
+  bool inTransaction() const;
+  sqlite3* handle() const { return db_; }
+  void close();
+
+ private:
+  explicit SqlCipherConnection(sqlite3* db) : db_(db) {}
+  sqlite3_stmt* prepare(const QString& sql);
+  void bindAll(sqlite3_stmt* stmt, const SqlParams& params);
+  [[noreturn]] void fail(const QString& context, int rc) const;
+
+  sqlite3* db_ = nullptr;
+  // LRU cache of prepared statements by SQL text.
+  struct CachedStatement {
+    sqlite3_stmt* stmt;
+    std::list<QString>::iterator lru;
+  };
+  std::unordered_map<QString, CachedStatement> cache_;
+  std::list<QString> lru_;
+  static constexpr size_t kCacheSize = 128;
+};
+
+// Builds the raw-key pragma text: PRAGMA key = "x'<hex>'"; (or rekey).
+QByteArray rawKeyPragma(const char* pragma, const QByteArray& hexKey);
+
+}  // namespace cw

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+
+namespace cw {
+
+// Base of the system's own exceptions: a kind name (what the error log stores
+// as the error code) and a message. text() is "<kind>: <message>".
+class Error : public std::exception {
+ public:
+  explicit Error(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
+  const char* what() const noexcept override { return utf8_.c_str(); }
+  const QString& message() const { return message_; }
+  virtual QString kind() const { return QStringLiteral("Error"); }
+  QString text() const { return kind() + QStringLiteral(": ") + message_; }
+
+ private:
+  QString message_;
+  std::string utf8_;
+};
+
+// "Bad state: ..." errors (a programming error or an impossible state).
+class StateError : public Error {
+ public:
+  using Error::Error;
+  QString kind() const override { return QStringLiteral("StateError"); }
+};
+
+// Returns the kind name of any exception (demangled class name for foreign ones).
+QString errorKind(const std::exception& e);
+// The message of any exception.
+QString errorMessage(const std::exception& e);
+
+}  // namespace cw

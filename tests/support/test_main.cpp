@@ -1,0 +1,21 @@
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Every test process gets its own home: nothing a test does can reach the
+// user's real folders, settings or credential store.
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  QTemporaryDir home(QDir::tempPath() + "/cw-test-home-XXXXXX");
+  if (home.isValid()) {
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
+  }
+
+  QStandardPaths::setTestModeEnabled(true);
+  QCoreApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
