@@ -1,17 +1,279 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "support/temp_dir.h"
 
 using namespace cw;
 
-TEST(TablePattern, InsertFormDefaults) {
+namespace {
+
+class TablePatternTest : public ::testing::Test {
+ protected:
   test::TempDir dir;
-  AppDatabase db(openEncryptedDatabaseAtPath(test::testKey(), dir.file("a.db")));
+  AppDatabase db{openEncryptedDatabaseAtPath(test::testKey(), dir.file("pattern.db"))};
+};
+
+}  // namespace
+
+TEST_F(TablePatternTest, InsertFormStoresDefaultsAndNullsElsewhere) {
   db.insert(BankAccountsCompanion::insert("a1", "Checking", 5));
   auto row = db.selectOne<BankAccount>("WHERE id = ?", {"a1"});
   ASSERT_TRUE(row);
   EXPECT_EQ(row->currency, "USD");
   EXPECT_EQ(row->includeInTab, 1);
-  EXPECT_FALSE(row->notes.has_value());
+  EXPECT_EQ(row->isGoalAccount, 0);
+  EXPECT_EQ(row->goalDistributionMode, "sequential");
+  EXPECT_EQ(row->sortOrder, 0);
+  EXPECT_EQ(row->isPrimary, 0);
+  EXPECT_EQ(row->thresholdEnabled, 0);
+  EXPECT_EQ(row->isHidden, 0);
+  EXPECT_FALSE(row->institution || row->institutionId || row->accountType || row->apy || row->apySource ||
+               row->apyLastConfirmedAt || row->apyEstimated || row->accountTier || row->notes ||
+               row->targetMinBalance || row->safetyBuffer || row->lastFour || row->statementDay || row->hiddenAt);
+}
+
+TEST_F(TablePatternTest, MissingRequiredFailsOnInsertOnlyAndWritesNothing) {
+  BankAccountsCompanion noName;
+  noName.id = QString("a1");
+  noName.lastModified = qint64(1);
+  try {
+    db.insert(noName);
+    FAIL() << "insert without name must be refused";
+  } catch (const InvalidDataError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Sorry, ") + noName.toString() +
+                               QStringLiteral(" cannot be used for that because: \n"
+                                              "• name: This value was required, but isn't present\n"));
+  }
+  EXPECT_EQ(db.customSelect("SELECT count(*) FROM bank_accounts").front().at(0).toInteger(), 0);
+
+  // Two missing values give two lines in column order.
+  BankAccountsCompanion onlyId;
+  onlyId.id = QString("a2");
+  try {
+    db.insert(onlyId);
+    FAIL();
+  } catch (const InvalidDataError& e) {
+    EXPECT_TRUE(e.message().endsWith("• name: This value was required, but isn't present\n"
+                                     "• lastModified: This value was required, but isn't present\n"));
+  }
+
+  // The same companion passes as an update.
+  db.insert(BankAccountsCompanion::insert("a1", "Old", 1));
+  EXPECT_EQ(db.update(noName, "id = ?", {"a1"}), 1);
+}
+
+TEST_F(TablePatternTest, PresentNullInNotNullColumnFailsInsertAndUpdate) {
+  db.insert(BankAccountsCompanion::insert("a1", "Checking", 1));
+  // A typed companion cannot hold null for a NOT NULL column; raw value maps can.
+  const ColumnInfo* name = BankAccount::tableInfo().columnBySqlName("name");
+  ValueMap values{{name, SqlValue()}};
+  auto report = schema::validateIntegrity(BankAccount::tableInfo(), values, false);
+  ASSERT_EQ(report.size(), 1u);
+  EXPECT_EQ(report[0].field, "name");
+  EXPECT_EQ(report[0].message, QString::fromLatin1(schema::kNotNullableMessage));
+  report = schema::validateIntegrity(BankAccount::tableInfo(), values, true);
+  ASSERT_GE(report.size(), 1u);
+  EXPECT_EQ(report[0].field, "id");  // column order: id missing first, then name null
+  EXPECT_EQ(report[1].field, "name");
+  EXPECT_EQ(report[1].message, QString::fromLatin1(schema::kNotNullableMessage));
+}
+
+TEST_F(TablePatternTest, PresentNullWritesNullAbsentKeepsValue) {
+  auto c = BankAccountsCompanion::insert("a1", "Checking", 1);
+  c.notes = QString("memo");
+  c.apy = 4.2;
+  db.insert(c);
+
+  BankAccountsCompanion change;
+  change.apy = 3.5;
+  change.lastModified = qint64(2);
+  EXPECT_EQ(db.update(change, "id = ?", {"a1"}), 1);
+  auto row = db.selectOne<BankAccount>("WHERE id = ?", {"a1"});
+  EXPECT_EQ(row->apy, 3.5);
+  EXPECT_EQ(row->notes, QString("memo"));  // absent: untouched
+  EXPECT_EQ(row->lastModified, 2);
+
+  BankAccountsCompanion clear;
+  clear.notes = std::optional<QString>();
+  db.update(clear, "id = ?", {"a1"});
+  EXPECT_FALSE(db.selectOne<BankAccount>("WHERE id = ?", {"a1"})->notes.has_value());
+
+  // A row record's value map leaves null fields out.
+  auto map = row->toColumns();
+  for (const auto& cv : map) EXPECT_STRNE(cv.column->sqlName, "hidden_at");
+}
+
+TEST_F(TablePatternTest, UpdateWithNothingPresentRunsNoStatement) {
+  db.insert(BankAccountsCompanion::insert("a1", "Checking", 1));
+  const int before = db.statementCount();
+  EXPECT_EQ(db.update(BankAccountsCompanion{}, "id = ?", {"a1"}), 0);
+  EXPECT_EQ(db.statementCount(), before);
+}
+
+TEST_F(TablePatternTest, PrefixedReadAndNullInNotNullColumn) {
+  db.insert(BankAccountsCompanion::insert("a1", "Checking", 7));
+  auto rows = db.customSelect("SELECT 'decoy' AS id, " + db.bankAccounts().createAlias("t").selectColumnsSql() +
+                              " FROM bank_accounts t");
+  ASSERT_EQ(rows.size(), 1u);
+  auto row = schema::readRow<BankAccount>(rows.front(), "t");
+  EXPECT_EQ(row.id, "a1");
+  EXPECT_EQ(row.lastModified, 7);
+
+  auto broken = db.customSelect("SELECT id, name, last_modified, NULL AS is_hidden, 1 AS include_in_tab, 0 AS "
+                                "is_goal_account, 'sequential' AS goal_distribution_mode, 0 AS threshold_enabled, "
+                                "0 AS sort_order, 0 AS is_primary, 'USD' AS currency FROM bank_accounts");
+  EXPECT_THROW(schema::readRow<BankAccount>(broken.front()), ConversionError);
+  // A missing label is NULL too.
+  auto partial = db.customSelect("SELECT id, name FROM bank_accounts");
+  EXPECT_THROW(schema::readRow<BankAccount>(partial.front()), ConversionError);
+}
+
+TEST_F(TablePatternTest, ValueConversionOnRead) {
+  db.insert(BankAccountsCompanion::insert("a1", "Checking", 1));
+  auto rows = db.customSelect(
+      "SELECT 42 AS id, 'N' AS name, '12' AS last_modified, 2.9 AS sort_order, 1 AS apy, "
+      "0 AS is_hidden, 1 AS include_in_tab, 0 AS is_goal_account, 's' AS goal_distribution_mode, "
+      "0 AS threshold_enabled, 0 AS is_primary, 'USD' AS currency");
+  auto row = schema::readRow<BankAccount>(rows.front());
+  EXPECT_EQ(row.id, "42");          // integer read as text
+  EXPECT_EQ(row.lastModified, 12);  // integer text parsed
+  EXPECT_EQ(row.sortOrder, 2);      // real truncated toward zero
+  EXPECT_EQ(row.apy, 1.0);          // integer read as real
+  auto bad = db.customSelect("SELECT 'x' AS id, 'N' AS name, 'soon' AS last_modified, 0 AS is_hidden");
+  EXPECT_THROW(schema::readRow<BankAccount>(bad.front()), ConversionError);
+}
+
+TEST_F(TablePatternTest, TextForms) {
+  BankAccountsCompanion empty;
+  QString text = empty.toString();
+  EXPECT_TRUE(text.startsWith("BankAccountsCompanion(id: Value.absent(), name: Value.absent(), "));
+  EXPECT_TRUE(text.endsWith("hiddenAt: Value.absent(), rowid: Value.absent())"));
+  EXPECT_EQ(text.count("Value.absent()"), 26);
+
+  auto c = BankAccountsCompanion::insert("a1", "Main", 5);
+  c.apy = 2000.0;
+  c.notes = std::optional<QString>();
+  EXPECT_TRUE(c.toString().contains("apy: Value(2000.0)"));
+  EXPECT_TRUE(c.toString().contains("notes: Value(null)"));
+
+  db.insert(c);
+  auto row = *db.selectOne<BankAccount>();
+  EXPECT_EQ(row.toString(),
+            "BankAccount(id: a1, name: Main, institution: null, institutionId: null, accountType: null, "
+            "apy: 2000.0, apySource: null, apyLastConfirmedAt: null, apyEstimated: null, accountTier: null, "
+            "notes: null, includeInTab: 1, isGoalAccount: 0, goalDistributionMode: sequential, "
+            "targetMinBalance: null, safetyBuffer: null, thresholdEnabled: 0, lastFour: null, statementDay: null, "
+            "sortOrder: 0, isPrimary: 0, currency: USD, lastModified: 5, isHidden: 0, hiddenAt: null)");
+  EXPECT_TRUE(schema::jsonEntriesText(schema::rowJsonEntries(row))
+                  .startsWith("{\"id\":\"a1\",\"name\":\"Main\",\"institution\":null,"));
+}
+
+TEST_F(TablePatternTest, CreateStatementForm) {
+  const QString sql = BankAccount::tableInfo().createStatement();
+  EXPECT_TRUE(sql.startsWith("CREATE TABLE IF NOT EXISTS \"bank_accounts\" (\"id\" TEXT NOT NULL, \"name\" TEXT NOT NULL, "
+                             "\"institution\" TEXT NULL, "));
+  EXPECT_TRUE(sql.contains("\"include_in_tab\" INTEGER NOT NULL DEFAULT 1, "));
+  EXPECT_TRUE(sql.contains("\"currency\" TEXT NOT NULL DEFAULT 'USD', "));
+  EXPECT_TRUE(sql.endsWith("\"hidden_at\" INTEGER NULL, PRIMARY KEY (\"id\"));"));
+}
+
+TEST_F(TablePatternTest, EqualityAndHash) {
+  db.insert(BankAccountsCompanion::insert("a1", "Main", 5));
+  auto a = *db.selectOne<BankAccount>();
+  auto b = *db.selectOne<BankAccount>();
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(qHash(a), qHash(b));
+  b.hiddenAt = qint64(9);
+  EXPECT_NE(a, b);
+  // A row holding NaN still equals itself, so rows work in hash containers.
+  a.apy = std::nan("");
+  EXPECT_TRUE(a == a);
+  QSet<BankAccount> set{a};
+  EXPECT_TRUE(set.contains(a));
+
+  auto c1 = BankAccountsCompanion::insert("x", "y", 1);
+  auto c2 = BankAccountsCompanion::insert("x", "y", 1);
+  EXPECT_EQ(c1, c2);
+  EXPECT_EQ(qHash(c1), qHash(c2));
+  c2.notes = std::optional<QString>();
+  EXPECT_FALSE(c1 == c2);  // present null differs from absent
+}
+
+TEST_F(TablePatternTest, TableObjectsAndAliases) {
+  auto& t = db.bankAccounts();
+  EXPECT_EQ(&t, &db.bankAccounts());
+  EXPECT_EQ(t.aliasedName(), "bank_accounts");
+  EXPECT_EQ(t.columns().size(), 25u);
+  EXPECT_EQ(t.primaryKey().front().sqlName(), "id");
+  auto from = t.createAlias("from_acct");
+  EXPECT_EQ(from.aliasedName(), "from_acct");
+  EXPECT_EQ(from.sqlName(), "bank_accounts");
+  EXPECT_FALSE(from == t);
+  EXPECT_TRUE(t.createAlias("excluded") == t.createAlias("excluded"));
+  EXPECT_EQ(qHash(t.createAlias("excluded")), qHash(t.createAlias("excluded")));
+  EXPECT_EQ(from.institutionId().qualified(), "\"from_acct\".\"institution_id\"");
+}
+
+TEST_F(TablePatternTest, InsertModesAndUpsertKeepTheRow) {
+  db.insert(BankAccountsCompanion::insert("a1", "First", 1));
+  EXPECT_THROW(db.insert(BankAccountsCompanion::insert("a1", "Dup", 2)), DatabaseError);
+  db.insert(BankAccountsCompanion::insert("a1", "Ignored", 2), InsertMode::InsertOrIgnore);
+  EXPECT_EQ(db.selectOne<BankAccount>()->name, "First");
+
+  const qint64 rowid = db.customSelect("SELECT rowid FROM bank_accounts").front().at(0).toInteger();
+  db.insertOnConflictUpdate(BankAccountsCompanion::insert("a1", "Updated", 3));
+  EXPECT_EQ(db.selectOne<BankAccount>()->name, "Updated");
+  EXPECT_EQ(db.customSelect("SELECT rowid FROM bank_accounts").front().at(0).toInteger(), rowid);
+
+  // Conflict on a column other than the key: the stored id stays.
+  db.insertOnConflictUpdate(BankAccountsCompanion::insert("new-id", "Updated", 4), QStringList{"name"});
+  auto rows = db.select<BankAccount>();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].id, "a1");
+  EXPECT_EQ(rows[0].lastModified, 4);
+
+  // A different update part, checked as an update.
+  BankAccountsCompanion upd;
+  upd.notes = QString("merged");
+  db.insertOnConflictUpdate(BankAccountsCompanion::insert("a1", "Ignored", 9), upd, {});
+  EXPECT_EQ(db.selectOne<BankAccount>()->notes, QString("merged"));
+  EXPECT_EQ(db.selectOne<BankAccount>()->name, "Updated");
+  // No conflict: inserted.
+  db.insertOnConflictUpdate(BankAccountsCompanion::insert("a2", "Second", 1), upd, {});
+  EXPECT_EQ(db.select<BankAccount>().size(), 2u);
+}
+
+TEST_F(TablePatternTest, SoftDeleteAndTransactions) {
+  ScopedClockOverride clock(1'000);
+  db.insert(BankAccountsCompanion::insert("a1", "First", 1));
+  EXPECT_EQ(db.softDelete(BankAccount::tableInfo(), "id = ?", {"a1"}), 1);
+  auto row = *db.selectOne<BankAccount>();
+  EXPECT_EQ(row.isHidden, 1);
+  EXPECT_EQ(row.hiddenAt, 1'000);
+  EXPECT_EQ(row.lastModified, 1'000);
+
+  EXPECT_THROW(db.transaction([&] {
+    db.insert(BankAccountsCompanion::insert("a2", "Second", 1));
+    db.transaction([&] { db.insert(BankAccountsCompanion::insert("a3", "Third", 1)); });
+    throw StateError("stop");
+  }),
+               StateError);
+  EXPECT_EQ(db.select<BankAccount>().size(), 1u);
+
+  // A failing inner savepoint rolls back only itself.
+  db.transaction([&] {
+    db.insert(BankAccountsCompanion::insert("a2", "Second", 1));
+    try {
+      db.transaction([&] {
+        db.insert(BankAccountsCompanion::insert("a3", "Third", 1));
+        db.insert(BankAccountsCompanion::insert("a3", "Dup", 1));
+      });
+    } catch (const DatabaseError&) {
+    }
+  });
+  EXPECT_EQ(db.select<BankAccount>().size(), 2u);
+  EXPECT_EQ(db.transaction([&] { return 7; }), 7);
 }

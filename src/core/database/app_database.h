@@ -101,7 +101,15 @@ class AppDatabase {
   // SELECT <all columns> FROM "table" <tail>
   template <class R>
   std::vector<R> select(const QString& tail = {}, const SqlParams& params = {}) {
-    return schema::readRows<R>(customSelect(selectSql(R::tableInfo(), tail), params));
+    std::vector<R> out;
+    std::optional<schema::CursorReader<R>> reader;
+    SqlCipherConnection& conn = connection();
+    ++statementCount_;
+    conn.forEachRow(selectSql(R::tableInfo(), tail), params, [&](const RowCursor& cursor) {
+      if (!reader) reader.emplace(cursor);
+      out.push_back(reader->read(cursor));
+    });
+    return out;
   }
   template <class R>
   std::optional<R> selectOne(const QString& tail = {}, const SqlParams& params = {}) {

@@ -143,6 +143,49 @@ int SqlCipherConnection::execute(const QString& sql, const SqlParams& params) {
   return sqlite3_changes(db_);
 }
 
+int RowCursor::columnCount() const { return sqlite3_column_count(stmt_); }
+QString RowCursor::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+bool RowCursor::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+int RowCursor::storedType(int i) const { return sqlite3_column_type(stmt_, i); }
+qint64 RowCursor::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+double RowCursor::real(int i) const { return sqlite3_column_double(stmt_, i); }
+QString RowCursor::text(int i) const {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+  return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i));
+}
+QByteArray RowCursor::blob(int i) const {
+  const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+  return QByteArray(p, sqlite3_column_bytes(stmt_, i));
+}
+SqlValue RowCursor::value(int i) const {
+  switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER: return SqlValue(integer(i));
+    case SQLITE_FLOAT: return SqlValue(real(i));
+    case SQLITE_TEXT: return SqlValue(text(i));
+    case SQLITE_BLOB: return SqlValue(blob(i));
+    default: return SqlValue();
+  }
+}
+
+void SqlCipherConnection::forEachRow(const QString& sql, const SqlParams& params,
+                                     const std::function<void(const RowCursor&)>& onRow) {
+  sqlite3_stmt* stmt = prepare(sql);
+  bindAll(stmt, params);
+  RowCursor cursor(stmt);
+  int rc;
+  try {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) onRow(cursor);
+  } catch (...) {
+    sqlite3_reset(stmt);
+    throw;
+  }
+  if (rc != SQLITE_DONE) {
+    sqlite3_reset(stmt);
+    fail(sql, rc);
+  }
+  sqlite3_reset(stmt);
+}
+
 QueryRows SqlCipherConnection::query(const QString& sql, const SqlParams& params) {
   sqlite3_stmt* stmt = prepare(sql);
   bindAll(stmt, params);

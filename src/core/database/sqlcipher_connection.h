@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -13,6 +14,26 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace cw {
+
+// Typed access to the current row of a running statement.
+class RowCursor {
+ public:
+  explicit RowCursor(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  int columnCount() const;
+  QString columnName(int i) const;
+  bool isNull(int i) const;
+  // The stored value as SQLite holds it.
+  SqlValue value(int i) const;
+  // Fast paths used when the stored type matches the column type.
+  int storedType(int i) const;  // SQLITE_INTEGER .. SQLITE_NULL
+  qint64 integer(int i) const;
+  double real(int i) const;
+  QString text(int i) const;
+  QByteArray blob(int i) const;
+
+ private:
+  sqlite3_stmt* stmt_;
+};
 
 // One open SQLCipher connection with a small prepared-statement cache.
 // Not thread-safe; owned and used by one AppDatabase on the UI thread.
@@ -32,6 +53,8 @@ class SqlCipherConnection {
   int execute(const QString& sql, const SqlParams& params = {});
   // Runs one statement and returns its rows.
   QueryRows query(const QString& sql, const SqlParams& params = {});
+  // Runs one statement and hands each row to `onRow` without materialising it.
+  void forEachRow(const QString& sql, const SqlParams& params, const std::function<void(const RowCursor&)>& onRow);
   // Runs several statements without parameters (schema scripts).
   void executeScript(const QString& sql);
 

@@ -17,6 +17,7 @@
 #include "core/database/database_errors.h"
 #include "core/database/query_row.h"
 #include "core/database/sql_value.h"
+#include "core/database/sqlcipher_connection.h"
 #include "core/database/value.h"
 
 namespace cw {
@@ -119,25 +120,40 @@ struct InsertEnd {};
 // C++ field <-> SQL value.
 template <class T>
 struct Field;
+// Stored-type codes of SQLite (SQLITE_INTEGER..SQLITE_TEXT, SQLITE_BLOB).
+inline constexpr int kStoredInteger = 1, kStoredReal = 2, kStoredText = 3, kStoredBlob = 4, kStoredNull = 5;
+
 template <>
 struct Field<QString> {
   static SqlValue toSql(const QString& v) { return SqlValue(v); }
   static QString fromSql(const SqlValue& v) { return v.toText(); }
+  static QString fromCursor(const RowCursor& c, int i, int stored) {
+    return stored == kStoredText ? c.text(i) : c.value(i).toText();
+  }
 };
 template <>
 struct Field<qint64> {
   static SqlValue toSql(qint64 v) { return SqlValue(v); }
   static qint64 fromSql(const SqlValue& v) { return v.toInteger(); }
+  static qint64 fromCursor(const RowCursor& c, int i, int stored) {
+    return stored == kStoredInteger ? c.integer(i) : c.value(i).toInteger();
+  }
 };
 template <>
 struct Field<double> {
   static SqlValue toSql(double v) { return SqlValue(v); }
   static double fromSql(const SqlValue& v) { return v.toReal(); }
+  static double fromCursor(const RowCursor& c, int i, int stored) {
+    return stored == kStoredReal || stored == kStoredInteger ? c.real(i) : c.value(i).toReal();
+  }
 };
 template <>
 struct Field<QByteArray> {
   static SqlValue toSql(const QByteArray& v) { return SqlValue(v); }
   static QByteArray fromSql(const SqlValue& v) { return v.toBlob(); }
+  static QByteArray fromCursor(const RowCursor& c, int i, int stored) {
+    return stored == kStoredBlob ? c.blob(i) : c.value(i).toBlob();
+  }
 };
 template <class T>
 struct Field<std::optional<T>> {
@@ -145,6 +161,9 @@ struct Field<std::optional<T>> {
   static std::optional<T> fromSql(const SqlValue& v) {
     if (v.isNull()) return std::nullopt;
     return Field<T>::fromSql(v);
+  }
+  static std::optional<T> fromCursor(const RowCursor& c, int i, int stored) {
+    return Field<T>::fromCursor(c, i, stored);
   }
 };
 
@@ -156,7 +175,16 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 // Field value equality: doubles by numeric value, optionals both-null or equal.
 template <class T>
 bool fieldEquals(const T& a, const T& b) {
-  return a == b;
+  if constexpr (std::is_same_v<T, double>) {
+    // NaN equals NaN here: a row (and its copies) must equal itself so rows
+    // work as keys in hash containers.
+    return a == b || (a != a && b != b);
+  } else if constexpr (IsOptional<T>::value) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a.has_value() || fieldEquals(*a, *b);
+  } else {
+    return a == b;
+  }
 }
 
 template <class T>
@@ -279,6 +307,41 @@ class RowReader {
         if (v.isNull()) throwNullColumn(R::tableInfo(), col);
       }
       out.*member = Field<T>::fromSql(v);
+    });
+    return out;
+  }
+
+ private:
+  std::vector<int> index_;
+};
+
+// Reads rows straight from a running statement (the typed select path).
+template <class R>
+class CursorReader {
+ public:
+  explicit CursorReader(const RowCursor& cursor) {
+    const int n = cursor.columnCount();
+    for (const ColumnInfo& col : R::tableInfo().columns) {
+      int at = -1;
+      const QLatin1String name(col.sqlName);
+      for (int i = 0; i < n && at < 0; ++i)
+        if (cursor.columnName(i) == name) at = i;
+      index_.push_back(at);
+    }
+  }
+  R read(const RowCursor& cursor) const {
+    R out{};
+    size_t i = 0;
+    R::forEachField([&](const ColumnInfo& col, auto member) {
+      using T = std::remove_cvref_t<decltype(out.*member)>;
+      const int at = index_[i++];
+      const int stored = at < 0 ? kStoredNull : cursor.storedType(at);
+      if (stored == kStoredNull) {
+        if constexpr (!IsOptional<T>::value) throwNullColumn(R::tableInfo(), col);
+        else out.*member = std::nullopt;
+        return;
+      }
+      out.*member = Field<T>::fromCursor(cursor, at, stored);
     });
     return out;
   }

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "core/database/app_database.h"
+#include "support/temp_dir.h"
+
+using namespace cw;
+
+namespace {
+
+class LiveQueryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.customSelect("SELECT 1");
+    db.customStatement("CREATE TABLE other (x INTEGER)");
+  }
+  int countAccounts() {
+    return static_cast<int>(db.customSelect("SELECT count(*) FROM bank_accounts").front().at(0).toInteger());
+  }
+  Subscription watchCount(std::vector<int>& seen) {
+    return db.watch<int>({"bank_accounts"}, [this] { return countAccounts(); },
+                         [&seen](const int& n) { seen.push_back(n); });
+  }
+  test::TempDir dir;
+  AppDatabase db{openEncryptedDatabaseAtPath(test::testKey(), dir.file("live.db"))};
+};
+
+}  // namespace
+
+TEST_F(LiveQueryTest, FirstRunOnNextTurnThenOncePerTurnWithWrites) {
+  std::vector<int> seen;
+  auto sub = watchCount(seen);
+  EXPECT_TRUE(seen.empty());
+  test::pumpEvents();
+  EXPECT_EQ(seen, std::vector<int>{0});
+
+  db.insert(BankAccountsCompanion::insert("a1", "A", 1));
+  db.insert(BankAccountsCompanion::insert("a2", "B", 1));
+  test::pumpEvents();
+  EXPECT_EQ(seen, (std::vector<int>{0, 2}));  // two commits in one turn: one re-run
+}
+
+TEST_F(LiveQueryTest, TransactionAnnouncesAtOutermostCommitAndNothingOnRollback) {
+  std::vector<int> seen;
+  auto sub = watchCount(seen);
+  test::pumpEvents();
+  db.transaction([&] {
+    db.insert(BankAccountsCompanion::insert("a1", "A", 1));
+    db.transaction([&] { db.insert(BankAccountsCompanion::insert("a2", "B", 1)); });
+  });
+  test::pumpEvents();
+  EXPECT_EQ(seen, (std::vector<int>{0, 2}));
+
+  try {
+    db.transaction([&] {
+      db.insert(BankAccountsCompanion::insert("a3", "C", 1));
+      throw StateError("no");
+    });
+  } catch (const StateError&) {
+  }
+  test::pumpEvents();
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(LiveQueryTest, UnrelatedAndUndeclaredWritesAnnounceNothing) {
+  std::vector<int> seen;
+  auto sub = watchCount(seen);
+  test::pumpEvents();
+  db.customStatement("INSERT INTO other VALUES (1)", {}, {"other"});
+  db.customStatement("INSERT INTO bank_accounts (id, name, last_modified) VALUES ('x', 'X', 1)");
+  test::pumpEvents();
+  EXPECT_EQ(seen.size(), 1u);
+  db.customStatement("UPDATE bank_accounts SET name = 'Y'", {}, {"bank_accounts"});
+  test::pumpEvents();
+  EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+}
+
+TEST_F(LiveQueryTest, CancelledSubscriptionsReceiveNothing) {
+  std::vector<int> seen;
+  {
+    auto sub = watchCount(seen);
+  }
+  test::pumpEvents();
+  EXPECT_TRUE(seen.empty());
+
+  std::vector<int> other;
+  auto a = watchCount(seen);
+  auto b = watchCount(other);
+  test::pumpEvents();
+  a.cancel();
+  db.insert(BankAccountsCompanion::insert("a1", "A", 1));
+  test::pumpEvents();
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(other, (std::vector<int>{0, 1}));
+  EXPECT_FALSE(a.active());
+  EXPECT_TRUE(b.active());
+}
+
+TEST_F(LiveQueryTest, ErrorsReachTheErrorHandlerAndClosingStopsQueries) {
+  int errors = 0;
+  std::vector<int> seen;
+  auto bad = db.watch<int>({"bank_accounts"}, [this]() -> int {
+        db.customSelect("SELECT * FROM missing_table");
+        return 0;
+      },
+      [](const int&) {}, [&](const std::exception&) { ++errors; });
+  auto good = watchCount(seen);
+  test::pumpEvents();
+  EXPECT_EQ(errors, 1);
+  db.insert(BankAccountsCompanion::insert("a1", "A", 1));
+  db.close();
+  test::pumpEvents();
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(errors, 1);
+  EXPECT_FALSE(good.active());
+}
