@@ -1,5 +1,7 @@
 #include "core/clock.h"
 
+#include <QDateTime>
+
 #include <chrono>
 
 namespace cw {
@@ -32,5 +34,9 @@ ScopedClockOverride::ScopedClockOverride(qint64 startMs) : now_(std::make_shared
 }
 
 ScopedClockOverride::~ScopedClockOverride() { Clock::setOverride({}); }
+
+QString localIsoDateTime(qint64 epochMs) {
+  return QDateTime::fromMSecsSinceEpoch(epochMs).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
 
 }  // namespace cw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -21,6 +22,10 @@ class Clock {
 };
 
 inline qint64 nowMs() { return Clock::nowMs(); }
+
+// ISO-8601 local date-time with milliseconds and no zone designator
+// ("2024-03-10T01:59:59.250"), the form stored times take as text.
+QString localIsoDateTime(qint64 epochMs);
 
 // Installs a fixed, settable time for the life of the object.
 class ScopedClockOverride {

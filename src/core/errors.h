@@ -28,6 +28,21 @@ class StateError : public Error {
   QString kind() const override { return QStringLiteral("StateError"); }
 };
 
+// Text or bytes that do not have the expected form (bad hex, not a bundle).
+class FormatError : public Error {
+ public:
+  using Error::Error;
+  QString kind() const override { return QStringLiteral("FormatException"); }
+};
+
+// An argument that cannot be used (for instance a ciphertext that does not
+// authenticate).
+class ArgumentError : public Error {
+ public:
+  using Error::Error;
+  QString kind() const override { return QStringLiteral("ArgumentError"); }
+};
+
 // Returns the kind name of any exception (demangled class name for foreign ones).
 QString errorKind(const std::exception& e);
 // The message of any exception.

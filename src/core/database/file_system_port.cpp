@@ -1,0 +1,176 @@
+#include "core/database/file_system_port.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace cw {
+
+namespace {
+
+[[noreturn]] void fail(const QString& what, const QString& path, const QString& reason) {
+  throw FileSystemError(what + QStringLiteral(" failed, path = '") + path + QStringLiteral("': ") + reason);
+}
+
+class LocalReadStream : public FileReadStream {
+ public:
+  explicit LocalReadStream(const QString& path) : file_(path) {
+    if (!file_.open(QIODevice::ReadOnly)) fail(QStringLiteral("Cannot open file"), path, file_.errorString());
+  }
+  qint64 read(char* data, qint64 max) override {
+    const qint64 n = file_.read(data, max);
+    if (n < 0) fail(QStringLiteral("Read"), file_.fileName(), file_.errorString());
+    return n;
+  }
+
+ private:
+  QFile file_;
+};
+
+class LocalWriteStream : public FileWriteStream {
+ public:
+  explicit LocalWriteStream(const QString& path) : file_(path) {
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      fail(QStringLiteral("Cannot open file"), path, file_.errorString());
+  }
+  void write(const char* data, qint64 size) override {
+    if (file_.write(data, size) != size) fail(QStringLiteral("Write"), file_.fileName(), file_.errorString());
+  }
+  void finish() override {
+    if (!file_.flush()) fail(QStringLiteral("Flush"), file_.fileName(), file_.errorString());
+#if !defined(Q_OS_WIN)
+    if (::fsync(file_.handle()) != 0) fail(QStringLiteral("Flush"), file_.fileName(), QStringLiteral("fsync"));
+#endif
+    file_.close();
+  }
+
+ private:
+  QFile file_;
+};
+
+class LocalFileSystem : public FileSystemPort {
+ public:
+  bool isFile(const QString& path) const override { return QFileInfo(path).isFile(); }
+  bool isDir(const QString& path) const override { return QFileInfo(path).isDir(); }
+  qint64 fileSize(const QString& path) const override {
+    QFileInfo info(path);
+    if (!info.isFile()) fail(QStringLiteral("Stat"), path, QStringLiteral("no such file"));
+    return info.size();
+  }
+  qint64 lastModifiedMs(const QString& path) const override {
+    QFileInfo info(path);
+    if (!info.exists()) fail(QStringLiteral("Stat"), path, QStringLiteral("no such file"));
+    return info.lastModified().toMSecsSinceEpoch();
+  }
+  QStringList fileNames(const QString& dir) const override {
+    QDir d(dir);
+    if (!d.exists()) fail(QStringLiteral("Directory listing"), dir, QStringLiteral("no such folder"));
+    return d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+  }
+  void makeDirs(const QString& dir) override {
+    if (!QDir().mkpath(dir)) fail(QStringLiteral("Creation of folder"), dir, QStringLiteral("refused"));
+  }
+  std::unique_ptr<FileReadStream> openRead(const QString& path) override {
+    return std::make_unique<LocalReadStream>(path);
+  }
+  std::unique_ptr<FileWriteStream> openWrite(const QString& path) override {
+    return std::make_unique<LocalWriteStream>(path);
+  }
+  void rename(const QString& from, const QString& to) override {
+#if defined(Q_OS_WIN)
+    if (!MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                     reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                     MOVEFILE_REPLACE_EXISTING))
+      fail(QStringLiteral("Rename"), from, QStringLiteral("refused"));
+#else
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+      fail(QStringLiteral("Rename"), from, QString::fromLocal8Bit(std::strerror(errno)));
+#endif
+  }
+  void remove(const QString& path) override {
+    QFile f(path);
+    if (!f.exists() && !QFileInfo(path).isSymLink()) return;
+    if (!f.remove()) fail(QStringLiteral("Deletion"), path, f.errorString());
+  }
+};
+
+}  // namespace
+
+FileSystemPort& FileSystemPort::local() {
+  static LocalFileSystem fs;
+  return fs;
+}
+
+QByteArray FileSystemPort::readAll(const QString& path, qint64 chunk) {
+  auto in = openRead(path);
+  QByteArray out;
+  std::vector<char> buffer(static_cast<size_t>(chunk));
+  for (;;) {
+    const qint64 n = in->read(buffer.data(), chunk);
+    if (n == 0) break;
+    out.append(buffer.data(), n);
+  }
+  return out;
+}
+
+void FileSystemPort::writeReplacing(const QString& path, const QByteArray& bytes) {
+  const QString tmp = path + QStringLiteral(".tmp");
+  try {
+    auto out = openWrite(tmp);
+    out->write(bytes.constData(), bytes.size());
+    out->finish();
+    rename(tmp, path);
+  } catch (...) {
+    removeQuietly(tmp);
+    throw;
+  }
+}
+
+void FileSystemPort::copyFile(const QString& from, const QString& to, qint64 chunk,
+                              const std::function<void(qint64)>& onChunk) {
+  try {
+    auto in = openRead(from);
+    auto out = openWrite(to);
+    std::vector<char> buffer(static_cast<size_t>(chunk));
+    qint64 done = 0;
+    for (;;) {
+      const qint64 n = in->read(buffer.data(), chunk);
+      if (n == 0) break;
+      out->write(buffer.data(), n);
+      done += n;
+      if (onChunk) onChunk(done);
+    }
+    out->finish();
+  } catch (...) {
+    removeQuietly(to);
+    throw;
+  }
+}
+
+void FileSystemPort::removeQuietly(const QString& path) noexcept {
+  try {
+    remove(path);
+  } catch (...) {
+    // Best effort: the caller is already failing or cleaning up.
+  }
+}
+
+QString joinPath(const QString& dir, const QString& name) {
+  QString base = QDir::toNativeSeparators(dir);
+  if (!base.endsWith(QDir::separator())) base += QDir::separator();
+  return base + name;
+}
+
+}  // namespace cw

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "core/errors.h"
+
+namespace cw {
+
+// A file or folder operation the operating system refused.
+class FileSystemError : public Error {
+ public:
+  using Error::Error;
+  QString kind() const override { return QStringLiteral("FileSystemException"); }
+};
+
+class FileReadStream {
+ public:
+  virtual ~FileReadStream() = default;
+  // Up to `max` bytes into `data`; 0 at the end. Throws FileSystemError.
+  virtual qint64 read(char* data, qint64 max) = 0;
+};
+
+class FileWriteStream {
+ public:
+  virtual ~FileWriteStream() = default;
+  virtual void write(const char* data, qint64 size) = 0;
+  // Flushes to disk and closes. Throws FileSystemError.
+  virtual void finish() = 0;
+};
+
+// The file operations of the data-folder code, behind one seam so tests can
+// make any of them fail (a write after N bytes, a rename, a probe).
+// Failures throw FileSystemError.
+class FileSystemPort {
+ public:
+  virtual ~FileSystemPort() = default;
+  // The machine's own file system.
+  static FileSystemPort& local();
+
+  virtual bool isFile(const QString& path) const = 0;
+  virtual bool isDir(const QString& path) const = 0;
+  virtual qint64 fileSize(const QString& path) const = 0;
+  virtual qint64 lastModifiedMs(const QString& path) const = 0;
+  // Names of the plain files directly inside `dir`, in listing order.
+  virtual QStringList fileNames(const QString& dir) const = 0;
+  // Creates the folder with its parents; an existing folder is fine.
+  virtual void makeDirs(const QString& dir) = 0;
+  virtual std::unique_ptr<FileReadStream> openRead(const QString& path) = 0;
+  // Creates or truncates.
+  virtual std::unique_ptr<FileWriteStream> openWrite(const QString& path) = 0;
+  // Replaces an existing `to`.
+  virtual void rename(const QString& from, const QString& to) = 0;
+  // Deleting an absent file is no error.
+  virtual void remove(const QString& path) = 0;
+
+  // Built on the operations above.
+  QByteArray readAll(const QString& path, qint64 chunk = kDefaultChunk);
+  // Writes `bytes` to `path` + ".tmp", then renames it over `path`.
+  void writeReplacing(const QString& path, const QByteArray& bytes);
+  // Streams `from` into `to` (created or truncated); `onChunk` gets the bytes
+  // copied so far after every chunk. A failed copy removes `to`.
+  void copyFile(const QString& from, const QString& to, qint64 chunk = kDefaultChunk,
+                const std::function<void(qint64)>& onChunk = {});
+  // remove() that never throws.
+  void removeQuietly(const QString& path) noexcept;
+
+  static constexpr qint64 kDefaultChunk = 1 << 20;
+};
+
+// Path text joined with the platform's separator.
+QString joinPath(const QString& dir, const QString& name);
+
+}  // namespace cw
