@@ -49,7 +49,8 @@ QString DbPaths::getWorkingDbPath() const {
 QString DbPaths::getLocalDbPath() const {
   const QString primary = getPrimaryDbDirectory();
   const QString bundle = joinPath(primary, QLatin1String(kBundleFileName));
-  if (primary == getDefaultDbDirectory() && !fs_->isFile(bundle)) adoptLegacyDatabase(bundle);
+  if (canonicalFolderPath(primary) == canonicalFolderPath(getDefaultDbDirectory()) && !fs_->isFile(bundle))
+    adoptLegacyDatabase(bundle);
   return bundle;
 }
 
