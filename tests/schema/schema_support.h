@@ -3,14 +3,10 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <ostream>
 #include <vector>
 
 #include "core/database/app_database.h"
 #include "core/database/sqlcipher_connection.h"
-
-// Readable QString values in test failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace cw::test {
 
