@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 // Every test process gets its own home: nothing a test does can reach the
 // user's real folders, settings or credential store.
 int main(int argc, char** argv) {
@@ -15,6 +17,12 @@ int main(int argc, char** argv) {
     qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Date tests rely on a pinned zone with daylight saving. Test discovery
+  // flattens the ENVIRONMENT list of the ctest properties, so only its first
+  // entry arrives: set the rest here when the caller has not.
+  if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", "America/New_York");
+  if (qEnvironmentVariableIsEmpty("LANG")) qputenv("LANG", "C.UTF-8");
+  tzset();
   QStandardPaths::setTestModeEnabled(true);
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();

@@ -1,21 +1,397 @@
 #include "core/database/migrations.h"
 
+#include <QUuid>
+
+#include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/row_keys.h"
+#include "core/database/schema_seeds.h"
+#include "core/database/sql_fragments.h"
+#include "core/database/system_categories.h"
 
 namespace cw {
 
+namespace {
+
+// The hot-path indexes, numbered as the upgrade steps refer to them.
+constexpr const char* kHotPathIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_expenses_is_hidden ON expenses(is_hidden)",
+    "CREATE INDEX IF NOT EXISTS idx_expenses_last_modified ON expenses(last_modified)",
+    "CREATE INDEX IF NOT EXISTS idx_expenses_date ON expenses(date)",
+    "CREATE INDEX IF NOT EXISTS idx_expenses_bank_account_id ON expenses(bank_account_id)",
+    "CREATE INDEX IF NOT EXISTS idx_expenses_category_id ON expenses(category_id)",
+    "CREATE INDEX IF NOT EXISTS idx_cc_charges_is_hidden ON cc_charges(is_hidden)",
+    "CREATE INDEX IF NOT EXISTS idx_cc_charges_charge_date ON cc_charges(charge_date)",
+    "CREATE INDEX IF NOT EXISTS idx_cc_charges_card_id ON cc_charges(card_id)",
+    "CREATE INDEX IF NOT EXISTS idx_income_periods_bank_account_id ON income_periods(bank_account_id)",
+    "CREATE INDEX IF NOT EXISTS idx_money_received_bank_account_id ON money_received(bank_account_id)",
+    "CREATE INDEX IF NOT EXISTS idx_loan_payments_loan_id ON loan_payments(loan_id)",
+    "CREATE INDEX IF NOT EXISTS idx_loan_payments_expense ON loan_payments(expense_id)",
+    "CREATE INDEX IF NOT EXISTS idx_loan_given_payments_mr ON loan_given_payments(money_received_id)",
+    "CREATE INDEX IF NOT EXISTS idx_subscriptions_linked_card_id ON subscriptions(linked_card_id)",
+    "CREATE INDEX IF NOT EXISTS idx_goal_allocations_source ON goal_allocations(source_type, source_id)",
+    "CREATE INDEX IF NOT EXISTS idx_goal_allocations_goal ON goal_allocations(goal_id)",
+    "CREATE INDEX IF NOT EXISTS idx_tdl_entity ON transaction_document_links(entity_type, entity_id)",
+    "CREATE INDEX IF NOT EXISTS idx_tdl_document ON transaction_document_links(document_id)",
+};
+
+constexpr char kScheduleSkipsIndex[] =
+    "CREATE INDEX IF NOT EXISTS idx_schedule_skips_source ON schedule_skips(source_id, occurrence_date)";
+// At most one visible charge record per subscription and billing month.
+constexpr char kSubscriptionChargesIndex[] =
+    "CREATE UNIQUE INDEX IF NOT EXISTS idx_subscription_charges_sub_month ON subscription_charges "
+    "(subscription_id, billing_month) WHERE is_hidden = 0";
+
+// The four card-credit category ids as an SQL list.
+constexpr char kCreditCategoryList[] = "'cashback', 'refund', 'return', 'statement-credit'";
+constexpr char kCreditCategoryListTight[] = "('cashback','refund','return','statement-credit')";
+
+QString num(qint64 v) { return QString::number(v); }
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+void hotPathIndexes(AppDatabase& db, std::initializer_list<int> numbers) {
+  for (int n : numbers) db.customStatement(QString::fromLatin1(kHotPathIndexes[n - 1]));
+}
+
+void allHotPathIndexes(AppDatabase& db) {
+  for (const char* sql : kHotPathIndexes) db.customStatement(QString::fromLatin1(sql));
+}
+
+template <class Row>
+void createTable(AppDatabase& db) {
+  db.customStatement(Row::tableInfo().createStatement());
+}
+
+QStringList columnNames(AppDatabase& db, const TableInfo& table) {
+  QStringList names;
+  for (const QueryRow& row : db.customSelect(QStringLiteral("PRAGMA table_info(") + table.sqlNameStr() + u')'))
+    names << row.text(QStringLiteral("name"));
+  return names;
+}
+
+// Adds each named column from its declaration, only where the table lacks it.
+template <class Row>
+void addMissingColumns(AppDatabase& db, std::initializer_list<const char*> columns) {
+  const TableInfo& table = Row::tableInfo();
+  const QStringList present = columnNames(db, table);
+  for (const char* name : columns) {
+    if (present.contains(QLatin1String(name))) continue;
+    const ColumnInfo* column = table.columnBySqlName(QLatin1String(name));
+    Q_ASSERT(column);
+    db.customStatement(table.addColumnStatement(*column));
+  }
+}
+
+void insertCreditCategories(AppDatabase& db, qint64 now, bool withIncomeGroup) {
+  for (const SystemCategory& seed : incomeSystemCategories().first(creditKinds().size()))
+    insertSystemCategory(db, seed, now, withIncomeGroup);
+}
+
+void run(AppDatabase& db, const QString& sql, const QString& table) { db.customStatement(sql, {}, {table}); }
+
+// The upgrade steps, in the order they run (not the order of their versions).
+
+void step1(AppDatabase& db) { createTable<SmartNotification>(db); }
+
+void step2(AppDatabase& db) {
+  db.customStatement(QStringLiteral("DROP TABLE IF EXISTS sync_state"));
+  // The other six indexes follow once their tables and columns exist.
+  hotPathIndexes(db, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14});
+}
+
+void step3(AppDatabase& db) {
+  addMissingColumns<IncomePeriod>(db, {"created_ts"});
+  addMissingColumns<MoneyReceivedData>(db, {"created_ts"});
+  addMissingColumns<LoanPayment>(db, {"created_ts"});
+}
+
+void step4(AppDatabase& db) { insertCreditCategories(db, nowMs(), false); }
+
+void step5(AppDatabase& db) { addMissingColumns<RecurringBillPayment>(db, {"cc_payment_batch_id"}); }
+
+void step6(AppDatabase& db) { addMissingColumns<CreditCard>(db, {"fee_month", "fee_day"}); }
+
+void step7(AppDatabase& db) { addMissingColumns<CreditCard>(db, {"sort_order"}); }
+
+void step8(AppDatabase& db) { addMissingColumns<CcPaymentBatche>(db, {"is_pending"}); }
+
+void step9(AppDatabase& db) { addMissingColumns<SubscriptionRow>(db, {"category_id"}); }
+
+void step10(AppDatabase& db) {
+  const qint64 now = nowMs();
+  addMissingColumns<CcCharge>(db, {"cashback_type"});
+  run(db,
+      QStringLiteral("UPDATE categories SET is_hidden=1, hidden_at=") + num(now) + QStringLiteral(", last_modified=") +
+          num(now) + QStringLiteral(" WHERE id IN ") + QLatin1String(kCreditCategoryListTight),
+      QStringLiteral("categories"));
+}
+
+void step11(AppDatabase& db) {
+  run(db,
+      QStringLiteral("UPDATE categories SET budget_group=NULL, last_modified=") + num(nowMs()) +
+          QStringLiteral(" WHERE budget_group='income'   AND is_system=0   AND name NOT IN "
+                         "('Gift','Bonus','Reimbursement','Side Income','Investment Income')"),
+      QStringLiteral("categories"));
+}
+
+void step12(AppDatabase& db) { addMissingColumns<Loan>(db, {"bank_account_id"}); }
+
+void step13(AppDatabase& db) {
+  const qint64 now = nowMs();
+  run(db,
+      QStringLiteral("UPDATE categories SET budget_group='cashback', is_system=0, last_modified=") + num(now) +
+          QStringLiteral(" WHERE id IN ") + QLatin1String(kCreditCategoryListTight),
+      QStringLiteral("categories"));
+  // Categories of the user's own that carry one of the four names.
+  run(db,
+      QStringLiteral("UPDATE categories SET is_hidden=1, hidden_at=") + num(now) + QStringLiteral(", last_modified=") +
+          num(now) +
+          QStringLiteral(" WHERE name IN ('Cashback','Refund','Return','Statement Credit')   AND is_system=0   AND "
+                         "id NOT IN ") +
+          QLatin1String(kCreditCategoryListTight),
+      QStringLiteral("categories"));
+}
+
+void step14(AppDatabase& db) {
+  createTable<SubscriptionCharge>(db);
+  db.customStatement(QString::fromLatin1(kSubscriptionChargesIndex));
+  addMissingColumns<Expense>(db, {"status"});
+  addMissingColumns<BankTransfer>(db, {"source_recurring_bill_id"});
+}
+
+void step15(AppDatabase& db) { addMissingColumns<RecurringBillPayment>(db, {"category_id"}); }
+
+void step16(AppDatabase& db) {
+  createTable<DocumentBlob>(db);
+  createTable<TransactionDocumentLink>(db);
+  addMissingColumns<DocumentFile>(db, {"storage_location", "byte_size", "encryption_iv", "encryption_tag"});
+  hotPathIndexes(db, {17, 18});
+}
+
+void step17(AppDatabase& db) {
+  const qint64 now = nowMs();
+  run(db,
+      QStringLiteral("UPDATE tags SET is_hidden=1,hidden_at=") + num(now) + QStringLiteral(",last_modified=") +
+          num(now) +
+          QStringLiteral(" WHERE id IN ('tag-sys-food','tag-sys-gas','tag-sys-housing','tag-sys-utility',"
+                         "'tag-sys-takeout','tag-sys-entertainment','tag-sys-subscription')"),
+      QStringLiteral("tags"));
+  seedDefaultTags(db);
+}
+
+void step18(AppDatabase& db) {
+  run(db,
+      QStringLiteral("UPDATE expenses SET category_id='cc-payments',last_modified=") + num(nowMs()) +
+          QStringLiteral(" WHERE category_id IS NULL AND is_split=0 AND (cc_payment_batch_id IS NOT NULL OR "
+                         "cc_payment_id IS NOT NULL)"),
+      QStringLiteral("expenses"));
+}
+
+void step19(AppDatabase& db) { backfillSystemCategories(db); }
+
+void step20(AppDatabase& db) {
+  createTable<ScheduleSkip>(db);
+  db.customStatement(QString::fromLatin1(kScheduleSkipsIndex));
+}
+
+void step21(AppDatabase& db) { addMissingColumns<CreditCard>(db, {"monthly_budget", "statement_day"}); }
+
+void step22(AppDatabase& db) {
+  addMissingColumns<LoanPayment>(db, {"expense_id"});
+  addMissingColumns<LoanGivenPayment>(db, {"money_received_id"});
+  hotPathIndexes(db, {12, 13});
+  backfillLoanTransactions(db);
+}
+
+void step23(AppDatabase& db) {
+  addMissingColumns<FinanceGoal>(db, {"goal_account_kind"});
+  createTable<GoalAllocation>(db);
+  hotPathIndexes(db, {15, 16});
+}
+
+struct UpgradeStep {
+  int version;  // applies when the stored version is below this
+  void (*apply)(AppDatabase&);
+};
+
+constexpr UpgradeStep kUpgradeSteps[] = {
+    {2, step1},   {3, step2},   {4, step3},   {5, step4},   {13, step5},  {12, step6},  {11, step7},  {10, step8},
+    {9, step9},   {8, step10},  {7, step11},  {14, step12}, {6, step13},  {17, step14}, {16, step15}, {15, step16},
+    {18, step17}, {19, step18}, {20, step19}, {21, step20}, {22, step21}, {23, step22}, {24, step23},
+};
+
+// Loan backfill ---------------------------------------------------------------
+
+void moveDocumentLinks(AppDatabase& db, const char* oldType, const QString& oldId, const char* newType,
+                       const QString& newId, qint64 now) {
+  db.customStatement(QStringLiteral("UPDATE transaction_document_links SET entity_type = ?, entity_id = ?, "
+                                    "last_modified = ? WHERE entity_type = ? AND entity_id = ?"),
+                     {QString::fromLatin1(newType), newId, now, QString::fromLatin1(oldType), oldId},
+                     {QStringLiteral("transaction_document_links")});
+}
+
+// The one visible, unlinked expense of the payment's account, day and amount in
+// the loan-payments category; none when there is no such expense or several.
+std::optional<QString> matchingExpense(AppDatabase& db, const LoanPayment& payment) {
+  if (!payment.bankAccountId || payment.isHidden == 1) return std::nullopt;
+  const QueryRows rows = db.customSelect(
+      QStringLiteral("SELECT e.id FROM expenses e WHERE e.is_hidden = 0 AND e.category_id = ? AND "
+                     "e.bank_account_id = ?   AND e.date >= ? AND e.date < ? AND ABS(e.amount - ?) < 0.01   "
+                     "AND NOT EXISTS (SELECT 1 FROM loan_payments x                   WHERE x.expense_id = e.id) "
+                     "LIMIT 2"),
+      {QString::fromLatin1(category_id::kLoanPayments), *payment.bankAccountId, dayKey(payment.paymentDate),
+       nextDayKey(payment.paymentDate), payment.amount});
+  if (rows.size() != 1) return std::nullopt;
+  return rows.front().text(QStringLiteral("id"));
+}
+
+void linkLoanPayment(AppDatabase& db, const QString& paymentId, const QString& expenseId, qint64 now) {
+  db.customStatement(QStringLiteral("UPDATE loan_payments SET expense_id = ?, last_modified = ? WHERE id = ?"),
+                     {expenseId, now, paymentId}, {QStringLiteral("loan_payments")});
+  moveDocumentLinks(db, "loan_payment", paymentId, "expense", expenseId, now);
+}
+
+}  // namespace
+
 void createSchema(AppDatabase& db) {
   for (const TableInfo* table : AppDatabase::allSchemaEntities()) db.customStatement(table->createStatement());
+  allHotPathIndexes(db);
+  db.customStatement(QString::fromLatin1(kScheduleSkipsIndex));
+  db.customStatement(QString::fromLatin1(kSubscriptionChargesIndex));
+  seedSystemCategories(db);
+  seedPresetInstitutions(db);
+  seedPresetBrokers(db);
+  seedDefaultTags(db);
+  seedBaseQuests(db);
+  seedTrackQuests(db);
+  seedMandatoryGoalCategories(db);
 }
 
 void upgradeSchema(AppDatabase& db, int from, int to) {
-  Q_UNUSED(db);
-  Q_UNUSED(from);
   Q_UNUSED(to);
+  for (const UpgradeStep& step : kUpgradeSteps)
+    if (from < step.version) step.apply(db);
 }
 
-MigrationStrategy defaultMigration() {
-  return MigrationStrategy{createSchema, upgradeSchema};
+void backfillSystemCategories(AppDatabase& db) {
+  const qint64 now = nowMs();
+  const QString n = num(now);
+  const QString categories = QStringLiteral("categories");
+  const QString transfers = sql::transferCategoryIdsSql();
+
+  insertCreditCategories(db, now, true);
+  run(db,
+      QStringLiteral("UPDATE categories SET is_system = 1, budget_group = 'income', is_hidden = 0, hidden_at = NULL, "
+                     "last_modified = ") +
+          n + QStringLiteral(" WHERE id IN (") + QLatin1String(kCreditCategoryList) +
+          QStringLiteral(")   AND (is_system <> 1 OR COALESCE(budget_group, '') <> 'income'        OR is_hidden <> 0)"),
+      categories);
+  run(db,
+      QStringLiteral("UPDATE expenses SET category_id = 'split', last_modified = ") + n +
+          QStringLiteral(" WHERE is_split = 1 AND COALESCE(category_id, '') <> 'split'"),
+      QStringLiteral("expenses"));
+
+  QStringList clauses;
+  for (const CreditKind& kind : creditKinds())
+    clauses
+        << QStringLiteral("WHEN '%1' THEN '%2'").arg(QLatin1String(kind.creditType), QLatin1String(kind.categoryId));
+  const QString choice =
+      QStringLiteral("CASE COALESCE(cashback_type, 'statement_credit') ") + clauses.join(u' ') + QStringLiteral(" END");
+  run(db,
+      QStringLiteral("UPDATE cc_charges SET category_id = ") + choice +
+          QStringLiteral(", cashback_type = COALESCE(cashback_type, 'statement_credit'), last_modified = ") + n +
+          QStringLiteral(" WHERE amount < 0   AND (COALESCE(category_id, '') <> ") + choice +
+          QStringLiteral("        OR cashback_type IS NULL)"),
+      QStringLiteral("cc_charges"));
+
+  run(db,
+      QStringLiteral("UPDATE money_received SET category_id = 'cashback', last_modified = ") + n +
+          QStringLiteral(" WHERE source_type = 'cashback'   AND COALESCE(category_id, '') <> 'cashback'"),
+      QStringLiteral("money_received"));
+
+  for (const char* table : {"expenses", "money_received"}) {
+    const QString t = QLatin1String(table);
+    run(db,
+        QStringLiteral("UPDATE ") + t + QStringLiteral(" SET last_modified = ") + n +
+            QStringLiteral(", category_id = CASE WHEN EXISTS (SELECT 1 FROM bank_transfers t   JOIN bank_accounts a ON "
+                           "a.id = t.to_account_id   WHERE t.id = ") +
+            t +
+            QStringLiteral(".transfer_id AND a.is_goal_account = 1) THEN 'savings-transfers' ELSE "
+                           "'internal-transfer' END WHERE transfer_id IS NOT NULL   AND COALESCE(category_id, '') NOT "
+                           "IN (") +
+            transfers + u')',
+        t);
+  }
+  run(db,
+      QStringLiteral("UPDATE money_received SET category_id = 'internal-transfer', last_modified = ") + n +
+          QStringLiteral(" WHERE transfer_id IS NULL AND source_type = 'transfer'   AND COALESCE(category_id, '') NOT "
+                         "IN (") +
+          transfers + u')',
+      QStringLiteral("money_received"));
 }
+
+void backfillLoanTransactions(AppDatabase& db) {
+  const qint64 now = nowMs();
+  // Money-received rows about to be made point at it.
+  insertSystemCategory(db, systemCategory(category_id::kLoanRepayments), now);
+
+  const QueryRows payments = db.customSelect(
+      QStringLiteral("SELECT lp.*, l.name AS loan_name FROM loan_payments lp LEFT JOIN loans l ON l.id = lp.loan_id "
+                     "WHERE lp.expense_id IS NULL"));
+  for (const QueryRow& raw : payments) {
+    const LoanPayment payment = schema::readRow<LoanPayment>(raw);
+    if (const auto matched = matchingExpense(db, payment)) {
+      // Link and moved attachments together, so a rerun never finds the
+      // payment linked while its attachments still name the payment.
+      db.transaction([&] { linkLoanPayment(db, payment.id, *matched, now); });
+      continue;
+    }
+    const QString expenseId = newId();
+    const std::optional<QString> loanName = raw.textOrNull(QStringLiteral("loan_name"));
+    db.transaction([&] {
+      auto expense = ExpensesCompanion::insert(
+          expenseId, loanName && !loanName->isEmpty() ? *loanName : QStringLiteral("Loan payment"), payment.amount,
+          payment.paymentDate, now);
+      expense.categoryId = QString::fromLatin1(category_id::kLoanPayments);
+      expense.notes = payment.notes;
+      expense.bankAccountId = payment.bankAccountId;
+      expense.currency = payment.currency;
+      expense.createdTs = payment.createdTs.value_or(payment.paymentDate);
+      expense.isHidden = payment.isHidden;
+      expense.hiddenAt = payment.hiddenAt;
+      db.insert(expense);
+      linkLoanPayment(db, payment.id, expenseId, now);
+    });
+  }
+
+  const QueryRows repayments = db.customSelect(QStringLiteral(
+      "SELECT p.*, g.borrower_name FROM loan_given_payments p LEFT JOIN loans_given g ON g.id = p.loan_given_id "
+      "WHERE p.money_received_id IS NULL"));
+  for (const QueryRow& raw : repayments) {
+    const LoanGivenPayment repayment = schema::readRow<LoanGivenPayment>(raw);
+    const std::optional<QString> borrower = raw.textOrNull(QStringLiteral("borrower_name"));
+    const QString receivedId = newId();
+    db.transaction([&] {
+      auto received = MoneyReceivedCompanion::insert(
+          receivedId, borrower && !borrower->isEmpty() ? *borrower : QStringLiteral("Loan repayment"), repayment.amount,
+          repayment.receivedDate, now);
+      received.categoryId = QString::fromLatin1(category_id::kLoanRepayments);
+      received.sourceType = QStringLiteral("person");
+      received.notes = repayment.notes;
+      received.bankAccountId = repayment.bankAccountId;
+      received.currency = repayment.currency;
+      received.createdTs = repayment.receivedDate;
+      received.isHidden = repayment.isHidden;
+      received.hiddenAt = repayment.hiddenAt;
+      db.insert(received);
+      db.customStatement(
+          QStringLiteral("UPDATE loan_given_payments SET money_received_id = ?, last_modified = ? WHERE id = ?"),
+          {receivedId, now, repayment.id}, {QStringLiteral("loan_given_payments")});
+      moveDocumentLinks(db, "loan_given_payment", repayment.id, "income", receivedId, now);
+    });
+  }
+}
+
+MigrationStrategy defaultMigration() { return MigrationStrategy{createSchema, upgradeSchema}; }
 
 }  // namespace cw

@@ -4,9 +4,17 @@ namespace cw {
 
 class AppDatabase;
 
-// Creates every table of allSchemaEntities (plus indexes and seeds).
+// Creates every table of allSchemaEntities, the indexes and the first-run
+// seeds. Runs inside the transaction that also stores the version.
 void createSchema(AppDatabase& db);
-// Brings a database stored at `from` up to `to`.
+// Brings a database stored at version `from` up to the current schema. Every
+// step applies only below its own version and is safe to run again.
 void upgradeSchema(AppDatabase& db, int from, int to);
+
+// Puts rows stored before the system category rules into line with them.
+void backfillSystemCategories(AppDatabase& db);
+// Mirrors loan payments as expenses and given-loan repayments as money
+// received, linking an existing hand-entered expense where exactly one matches.
+void backfillLoanTransactions(AppDatabase& db);
 
 }  // namespace cw

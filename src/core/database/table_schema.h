@@ -504,7 +504,7 @@ QString insertableText(const X& x) {
 #define CW_COLUMN_GETTER(field, sql, Type, Kind, ...) \
   ::cw::ColumnRef field() const { return columnByField(#field); }
 
-#define CW_DECLARE_ROW(TableName, RowName, sql_name, COLUMNS, ...)                                       \
+#define CW_DECLARE_ROW(TableName, RowName, ROW_TEXT_NAME, sql_name, COMPANION_NAME, COLUMNS, ...)        \
   struct TableName##Companion;                                                                          \
   class TableName##Table;                                                                               \
   struct RowName {                                                                                      \
@@ -514,7 +514,7 @@ QString insertableText(const X& x) {
     using Companion = TableName##Companion;                                                             \
     static const ::cw::TableInfo& tableInfo() {                                                         \
       static const ::cw::ColumnInfo cols[] = {COLUMNS(CW_COLUMN_INFO)};                                 \
-      static const ::cw::TableInfo info{#sql_name, #RowName, #TableName "Companion", cols,             \
+      static const ::cw::TableInfo info{#sql_name, ROW_TEXT_NAME, COMPANION_NAME, cols,                 \
                                         ::cw::schema::uniqueKeyList({__VA_ARGS__})};                    \
       return info;                                                                                      \
     }                                                                                                   \
@@ -576,14 +576,19 @@ QString insertableText(const X& x) {
 // A table with row record, companion and table type. Extra arguments name
 // single-column unique keys.
 #define CW_DECLARE_TABLE(TableName, RowName, sql_name, COLUMNS, ...) \
-  CW_DECLARE_ROW(TableName, RowName, sql_name, COLUMNS, __VA_ARGS__)  \
-  CW_DECLARE_COMPANION(TableName, RowName, COLUMNS)                   \
+  CW_DECLARE_TABLE_AS(TableName, RowName, #RowName, sql_name, COLUMNS, __VA_ARGS__)
+
+// The same where the row record's C++ name must differ from the name its
+// text forms print (the printed name would clash with another type).
+#define CW_DECLARE_TABLE_AS(TableName, RowName, ROW_TEXT_NAME, sql_name, COLUMNS, ...)                      \
+  CW_DECLARE_ROW(TableName, RowName, ROW_TEXT_NAME, sql_name, #TableName "Companion", COLUMNS, __VA_ARGS__) \
+  CW_DECLARE_COMPANION(TableName, RowName, COLUMNS)                                                         \
   CW_DECLARE_TABLE_TYPE(TableName, RowName, COLUMNS, CW_ALIAS_METHOD)
 
 // A table the system only creates and reads: no companion, no alias copy.
 #define CW_DECLARE_READONLY_TABLE(TableName, RowName, sql_name, COLUMNS) \
-  struct TableName##Companion {};                                         \
-  CW_DECLARE_ROW(TableName, RowName, sql_name, COLUMNS)                   \
+  struct TableName##Companion {};                                          \
+  CW_DECLARE_ROW(TableName, RowName, #RowName, sql_name, nullptr, COLUMNS) \
   CW_DECLARE_TABLE_TYPE(TableName, RowName, COLUMNS, CW_NO_ALIAS_METHOD)
 
 namespace cw::schema {
