@@ -28,6 +28,20 @@ class StateError : public Error {
   QString kind() const override { return QStringLiteral("StateError"); }
 };
 
+// Text that does not have the required form (a number, hex digits, ...).
+class FormatError : public Error {
+ public:
+  using Error::Error;
+  QString kind() const override { return QStringLiteral("FormatException"); }
+};
+
+// A file or folder operation that failed (open, read, write, rename, ...).
+class FileSystemError : public Error {
+ public:
+  using Error::Error;
+  QString kind() const override { return QStringLiteral("FileSystemException"); }
+};
+
 // Returns the kind name of any exception (demangled class name for foreign ones).
 QString errorKind(const std::exception& e);
 // The message of any exception.

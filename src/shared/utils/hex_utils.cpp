@@ -1,26 +1,31 @@
 #include "shared/utils/hex_utils.h"
 
+#include "core/errors.h"
+
 namespace cw {
 
 QByteArray bytesToHexLatin1(const QByteArray& bytes) { return bytes.toHex(); }
 
 QString bytesToHex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
 
-std::optional<QByteArray> hexToBytes(QStringView hex) {
-  if (hex.size() % 2 != 0) return std::nullopt;
+int hexDigitValue(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= '0' && u <= '9') return u - '0';
+  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+  return -1;
+}
+
+QByteArray hexToBytes(QStringView hex) {
+  const qsizetype count = hex.size() / 2;
   QByteArray out;
-  out.reserve(hex.size() / 2);
-  auto nibble = [](QChar c) -> int {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    return -1;
-  };
-  for (qsizetype i = 0; i < hex.size(); i += 2) {
-    const int hi = nibble(hex[i]);
-    const int lo = nibble(hex[i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
+  out.reserve(count);
+  for (qsizetype i = 0; i < count; ++i) {
+    const int hi = hexDigitValue(hex[2 * i]);
+    const int lo = hexDigitValue(hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) {
+      throw FormatError(QStringLiteral("Invalid hex pair at offset %1").arg(2 * i));
+    }
     out.append(static_cast<char>((hi << 4) | lo));
   }
   return out;
