@@ -73,4 +73,7 @@ TEST(DateWithDefaultTime, KeepsTheFormsTimeOnlyForToday) {
   EXPECT_EQ(dateWithDefaultTime(local(2025, 6, 16, 3, 0), current), local(2025, 6, 16, 12, 0));
   // A date on the day clocks change still gets noon on that calendar day.
   EXPECT_EQ(dateWithDefaultTime(local(2025, 3, 9, 5, 0), current), local(2025, 3, 9, 12, 0));
+  // Today's form time falls into the hour clocks skip: it moves past the gap.
+  clock.set(localMs(2025, 3, 9, 10));
+  EXPECT_EQ(dateWithDefaultTime(local(2025, 3, 9), local(2025, 3, 1, 2, 30)), local(2025, 3, 9, 3, 30));
 }

@@ -80,6 +80,14 @@ TEST(SubscriptionDateUtils, PreviewDates) {
        std::nullopt,
        local(2025, 3, 3, 8),
        {local(2025, 3, 7, 8), local(2025, 3, 21, 8), local(2025, 4, 4, 8)}},
+      // 02:30 does not exist on 9 March; only that date moves to 03:30.
+      {"weekly through a skipped hour",
+       7,
+       3,
+       "weekly",
+       std::nullopt,
+       local(2025, 3, 8, 2, 30),
+       {local(2025, 3, 9, 3, 30), local(2025, 3, 16, 2, 30), local(2025, 3, 23, 2, 30)}},
       {"weekly day 9 is Sunday", 9, 1, "weekly", std::nullopt, local(2025, 3, 3), {local(2025, 3, 9)}},
       {"weekly day 0 is Monday", 0, 1, "weekly", std::nullopt, local(2025, 3, 4), {local(2025, 3, 10)}},
       {"quarterly without an anchor", 1, 3, "quarterly", std::nullopt, local(2025, 1, 1), {}},
@@ -133,6 +141,9 @@ TEST(SubscriptionDateUtils, CustomPreviewKeepsDatesFromTheLastDay) {
   // Every third day from 1 March 09:00; the cutoff is 9 March 12:00.
   EXPECT_EQ(SubscriptionDateUtils::customPreviewDates(3, 3, local(2025, 3, 1, 9)),
             (QList<QDateTime>{local(2025, 3, 10, 9), local(2025, 3, 13, 9), local(2025, 3, 16, 9)}));
+  // Only the date inside the skipped hour is shifted.
+  EXPECT_EQ(SubscriptionDateUtils::customPreviewDates(3, 1, local(2025, 3, 9, 12).addDays(-1).addSecs(-34200)),
+            (QList<QDateTime>{local(2025, 3, 10, 2, 30), local(2025, 3, 11, 2, 30), local(2025, 3, 12, 2, 30)}));
   // Exactly 24 hours ago is not after the cutoff.
   EXPECT_EQ(SubscriptionDateUtils::customPreviewDates(1, 1, local(2025, 3, 9, 12)),
             (QList<QDateTime>{local(2025, 3, 10, 12)}));

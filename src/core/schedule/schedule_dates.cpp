@@ -74,6 +74,14 @@ QDateTime dayStart(const QDateTime& d) { return localMidnight(d.toLocalTime().da
 
 QDateTime localMidnight(const QDate& date) { return date.startOfDay(Qt::LocalTime); }
 
+QDateTime localDateTime(const QDate& date, const QTime& time) {
+  QDateTime dt(date, time);
+  if (dt.isValid()) return dt;
+  // In a gap: read the wall-clock time with the offset in force before it.
+  const qint64 wallMs = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+  return QDateTime::fromMSecsSinceEpoch(wallMs - qint64(localMidnight(date).offsetFromUtc()) * 1000);
+}
+
 QDate localToday() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 
 }  // namespace cw

@@ -42,6 +42,10 @@ QDateTime dayStart(const QDateTime& d);
 // falls into a daylight-saving gap).
 QDateTime localMidnight(const QDate& date);
 
+// The local date-time of that wall-clock time; a time that a spring-forward
+// change skips moves on by the length of the gap (02:30 becomes 03:30).
+QDateTime localDateTime(const QDate& date, const QTime& time);
+
 // Today's local calendar date by the application clock.
 QDate localToday();
 

@@ -74,9 +74,9 @@ QDateTime dateWithDefaultTime(const QDateTime& picked, const QDateTime& current)
   const QDate day = picked.toLocalTime().date();
   if (isToday(picked)) {
     const QTime now = current.toLocalTime().time();
-    return QDateTime(day, QTime(now.hour(), now.minute()));
+    return localDateTime(day, QTime(now.hour(), now.minute()));
   }
-  return QDateTime(day, QTime(12, 0));
+  return localDateTime(day, QTime(12, 0));
 }
 
 }  // namespace cw

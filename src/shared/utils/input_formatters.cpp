@@ -15,6 +15,7 @@ TextEditingValue rejectToOld(const TextEditingValue& oldValue) {
 }
 
 bool isControlChar(QChar c) { return c.unicode() <= 0x1F || c.unicode() == 0x7F; }
+bool isControlCharButLineFeed(QChar c) { return c != u'\n' && isControlChar(c); }
 
 // The caret just after the n-th character of `text` that is not a comma, or
 // the end when there are fewer.
@@ -62,8 +63,8 @@ TextEditingValue CharacterFilterFormatter::formatEditUpdate(const TextEditingVal
   return out;
 }
 
-const CharacterFilterFormatter kDenyControlChars(isControlChar);
-const CharacterFilterFormatter kDenyControlCharsMultiline([](QChar c) { return c != u'\n' && isControlChar(c); });
+constinit const CharacterFilterFormatter kDenyControlChars(isControlChar);
+constinit const CharacterFilterFormatter kDenyControlCharsMultiline(isControlCharButLineFeed);
 
 TextEditingValue CurrencyAmountFormatter::formatEditUpdate(const TextEditingValue& oldValue,
                                                            const TextEditingValue& newValue) const {

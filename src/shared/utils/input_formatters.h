@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 // Text rules of the input fields, as pure functions: after every edit a field
 // asks its formatters, in order, to turn the proposed value into the value it
@@ -32,12 +31,13 @@ class TextInputFormatter {
 // same characters.
 class CharacterFilterFormatter : public TextInputFormatter {
  public:
-  explicit CharacterFilterFormatter(std::function<bool(QChar)> denied) : denied_(std::move(denied)) {}
+  using Predicate = bool (*)(QChar);
+  explicit constexpr CharacterFilterFormatter(Predicate denied) : denied_(denied) {}
   [[nodiscard]] TextEditingValue formatEditUpdate(const TextEditingValue& oldValue,
                                                   const TextEditingValue& newValue) const override;
 
  private:
-  std::function<bool(QChar)> denied_;
+  Predicate denied_;
 };
 
 // Free-text fields: drops U+0000..U+001F and U+007F (tab, line breaks too).

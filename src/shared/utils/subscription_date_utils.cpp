@@ -12,11 +12,13 @@ constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 constexpr int kMaxIntervalSkips = 500;
 constexpr int kExtraCustomSteps = 502;
 
-QDateTime nextWeekday(int billingDay, const QDateTime& start) {
+// Days from start to the next billing weekday (1 = Monday to 7 = Sunday),
+// never the start day itself.
+int daysToNextWeekday(int billingDay, const QDateTime& start) {
   const int weekday = std::clamp(billingDay, 1, 7);
-  QDateTime d = start.addDays(1);
-  while (d.date().dayOfWeek() != weekday) d = d.addDays(1);
-  return d;
+  int k = 1;
+  while (start.date().addDays(k).dayOfWeek() != weekday) ++k;
+  return k;
 }
 
 // Local midnight `months` after the anchor, on the anchor's day clamped to the
@@ -59,9 +61,12 @@ QList<QDateTime> SubscriptionDateUtils::previewDates(int billingDay, int count, 
                                                      std::optional<qint64> anchorMs, const QDateTime& start) {
   if (cycle == u"weekly" || cycle == u"bi_weekly") {
     const int stepDays = cycle == u"weekly" ? 7 : 14;
-    const QDateTime first = nextWeekday(billingDay, start.toLocalTime());
+    // Every date is stepped from start itself, so a time of day that one
+    // spring-forward day had to shift does not carry over to later dates.
+    const QDateTime from = start.toLocalTime();
+    const int first = daysToNextWeekday(billingDay, from);
     QList<QDateTime> out;
-    for (int i = 0; i < count; ++i) out.append(first.addDays(qint64(i) * stepDays));
+    for (int i = 0; i < count; ++i) out.append(from.addDays(first + qint64(i) * stepDays));
     return out;
   }
   if (cycle == u"quarterly") return calendarIntervalPreview(count, 3, anchorMs, start);
@@ -73,10 +78,10 @@ QList<QDateTime> SubscriptionDateUtils::previewDates(int billingDay, int count, 
 QList<QDateTime> SubscriptionDateUtils::customPreviewDates(int count, int intervalDays, const QDateTime& start) {
   QList<QDateTime> out;
   const qint64 cutoff = nowMs() - kDayMs;
-  QDateTime d = start.toLocalTime();
+  const QDateTime from = start.toLocalTime();
   for (int examined = 0; examined < count + kExtraCustomSteps && out.size() < count; ++examined) {
+    const QDateTime d = from.addDays(qint64(examined) * intervalDays);
     if (d.toMSecsSinceEpoch() > cutoff) out.append(d);
-    d = d.addDays(intervalDays);
   }
   return out;
 }
