@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QDateTime>
-#include <QString>
 #include <ostream>
 
-// Readable failure output for Qt values.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+// Readable failure output for date-times (QString and QByteArray printers come
+// with the test support).
 inline void PrintTo(const QDateTime& d, std::ostream* os) { *os << d.toString(Qt::ISODateWithMs).toStdString(); }
