@@ -28,7 +28,7 @@ class StateError : public Error {
   QString kind() const override { return QStringLiteral("StateError"); }
 };
 
-// Text or bytes that do not have the expected form (bad hex, not a bundle).
+// Text that does not have the required form (a number, hex digits, ...).
 class FormatError : public Error {
  public:
   using Error::Error;
@@ -41,6 +41,13 @@ class ArgumentError : public Error {
  public:
   using Error::Error;
   QString kind() const override { return QStringLiteral("ArgumentError"); }
+};
+
+// A file or folder operation that failed (open, read, write, rename, ...).
+class FileSystemError : public Error {
+ public:
+  using Error::Error;
+  QString kind() const override { return QStringLiteral("FileSystemException"); }
 };
 
 // Returns the kind name of any exception (demangled class name for foreign ones).

@@ -19,25 +19,6 @@ using namespace cw;
 
 namespace {
 
-// The tables the cipher and the re-encryption use, as far as they use them.
-MigrationStrategy withDocumentTables() {
-  MigrationStrategy m = defaultMigration();
-  auto create = m.onCreate;
-  m.onCreate = [create](AppDatabase& db) {
-    create(db);
-    db.executeScript(
-        "CREATE TABLE IF NOT EXISTS app_config (id TEXT NOT NULL PRIMARY KEY, key TEXT NOT NULL UNIQUE, value TEXT,"
-        " last_modified INTEGER NOT NULL, is_hidden INTEGER NOT NULL DEFAULT 0, hidden_at INTEGER);"
-        "CREATE TABLE IF NOT EXISTS document_files (id TEXT NOT NULL PRIMARY KEY, file_name TEXT,"
-        " storage_location TEXT NOT NULL DEFAULT 'db_blob', byte_size INTEGER NOT NULL DEFAULT 0,"
-        " encryption_iv BLOB, encryption_tag BLOB, last_modified INTEGER NOT NULL,"
-        " is_hidden INTEGER NOT NULL DEFAULT 0, hidden_at INTEGER);"
-        "CREATE TABLE IF NOT EXISTS document_blobs (document_id TEXT NOT NULL PRIMARY KEY, bytes BLOB NOT NULL,"
-        " last_modified INTEGER NOT NULL, is_hidden INTEGER NOT NULL DEFAULT 0, hidden_at INTEGER);");
-  };
-  return m;
-}
-
 class AttachmentCipherTest : public ::testing::Test {
  protected:
   test::TempDir dir;
@@ -46,7 +27,7 @@ class AttachmentCipherTest : public ::testing::Test {
 
   void SetUp() override {
     auto db = std::make_shared<AppDatabase>(
-        openEncryptedDatabaseAtPath(master->toByteArray(), dir.file("work.db")), withDocumentTables());
+        openEncryptedDatabaseAtPath(master->toByteArray(), dir.file("work.db")), defaultMigration());
     auto key = std::make_shared<SecureBytes>(master->toByteArray());
     AppSession::initialize(db, key);
   }
@@ -59,7 +40,7 @@ class AttachmentCipherTest : public ::testing::Test {
   }
   QString addLegacyDocument(const QByteArray& content, bool hidden = false, QString id = {}) {
     if (id.isEmpty()) id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    db().customStatement("INSERT INTO document_files (id, byte_size, last_modified, is_hidden) VALUES (?, 0, 1, ?)",
+    db().customStatement("INSERT INTO document_files (id, file_name, file_extension, file_size_bytes, mime_type, uploaded_at, byte_size, last_modified, is_hidden) VALUES (?, 'f.pdf', 'pdf', 0, 'application/pdf', 1, 0, 1, ?)",
                          {id, hidden ? 1 : 0});
     QDir().mkpath(folders.applicationSupport() + "/documents");
     test::writeFile(folders.applicationSupport() + "/documents/" + id, content);
@@ -177,11 +158,11 @@ TEST_F(AttachmentCipherTest, LegacyDocumentsMoveByTheFiveMebibyteThreshold) {
 TEST_F(AttachmentCipherTest, LegacyRunSkipsWhatItMustNotTouch) {
   const QString hidden = addLegacyDocument("hidden", true);
   const QString missing = QUuid::createUuid().toString(QUuid::WithoutBraces);
-  db().customStatement("INSERT INTO document_files (id, byte_size, last_modified) VALUES (?, 0, 1)", {missing});
+  db().customStatement("INSERT INTO document_files (id, file_name, file_extension, file_size_bytes, mime_type, uploaded_at, byte_size, last_modified) VALUES (?, 'f.pdf', 'pdf', 0, 'application/pdf', 1, 0, 1)", {missing});
   const QString empty = addLegacyDocument("");
   // A crafted id must never become a path outside the documents folder.
   test::writeFile(dir.file("outside"), "keep me");
-  db().customStatement("INSERT INTO document_files (id, byte_size, last_modified) VALUES ('../../outside', 0, 1)");
+  db().customStatement("INSERT INTO document_files (id, file_name, file_extension, file_size_bytes, mime_type, uploaded_at, byte_size, last_modified) VALUES ('../../outside', 'f.pdf', 'pdf', 0, 'application/pdf', 1, 0, 1)");
 
   reencryptLegacyDocuments(db(), folders);
 
@@ -201,7 +182,7 @@ TEST_F(AttachmentCipherTest, LegacyRunSkipsWhatItMustNotTouch) {
 }
 
 TEST_F(AttachmentCipherTest, LegacyRunWithoutFolderOrSessionDoesNothing) {
-  db().customStatement("INSERT INTO document_files (id, byte_size, last_modified) VALUES (?, 0, 1)",
+  db().customStatement("INSERT INTO document_files (id, file_name, file_extension, file_size_bytes, mime_type, uploaded_at, byte_size, last_modified) VALUES (?, 'f.pdf', 'pdf', 0, 'application/pdf', 1, 0, 1)",
                        {QUuid::createUuid().toString(QUuid::WithoutBraces)});
   EXPECT_NO_THROW(reencryptLegacyDocuments(db(), folders));
   EXPECT_TRUE(storedVaultKey().isEmpty());  // nothing was encrypted

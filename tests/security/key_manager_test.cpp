@@ -125,8 +125,8 @@ TEST_F(KeyManagerTest, PinWrapIsSixtyBytesFreshEachTimeAndWrongPinAnswersNone) {
   KeyBytes unwrapped = keys.unwrapMasterKey(*pinKey);
   ASSERT_TRUE(unwrapped);
   EXPECT_EQ(hexOf(*unwrapped), hexOf(*master));
-  ASSERT_TRUE(KeyManager::unwrap(*hexToBytes(first), *pinKey));
-  EXPECT_EQ(hexOf(*KeyManager::unwrap(*hexToBytes(first), *pinKey)), hexOf(*master));
+  ASSERT_TRUE(KeyManager::unwrap(hexToBytes(first), *pinKey));
+  EXPECT_EQ(hexOf(*KeyManager::unwrap(hexToBytes(first), *pinKey)), hexOf(*master));
   EXPECT_FALSE(keys.unwrapMasterKey(*keys.derivePinKey("246811")));
   EXPECT_TRUE(keys.hasWrappedMasterKey());
   keys.clearWrappedMasterKey();
@@ -195,7 +195,7 @@ TEST_F(KeyManagerTest, HelloEnrolmentAndUnlock) {
   EXPECT_TRUE(keys.hasBiometricKey());
 
   // The wrapping key is SHA-256 of the signature for the stored challenge.
-  const QByteArray raw = *hexToBytes(blob);
+  const QByteArray raw = hexToBytes(blob);
   const QByteArray signature = hello.sign(raw.left(32));
   KeyBytes wrapKey = makeKey(crypto::sha256(signature));
   EXPECT_EQ(hexOf(*KeyManager::unwrap(raw.mid(32), *wrapKey)), hexOf(*master));

@@ -10,11 +10,11 @@ using namespace cw;
 namespace {
 
 // 2024-03-10 01:59:50 America/New_York, ten seconds before clocks spring forward.
-const qint64 kBeforeDst = QDateTime(QDate(2024, 3, 10), QTime(1, 59, 50)).toMSecsSinceEpoch();
+qint64 beforeDst() { return QDateTime(QDate(2024, 3, 10), QTime(1, 59, 50)).toMSecsSinceEpoch(); }
 
 class PinLockoutTest : public ::testing::Test {
  protected:
-  ScopedClockOverride clock{kBeforeDst};
+  ScopedClockOverride clock{beforeDst()};
   InMemorySecureStorage store;
   PinLockout lockout{store};
 
@@ -76,7 +76,7 @@ TEST_F(PinLockoutTest, UnreadableEntriesCountAsAbsent) {
 
 TEST_F(PinLockoutTest, FailureTimeInTheFutureLengthensTheWait) {
   store.write("pin_fail_count", "5");
-  store.write("pin_fail_last", localIsoDateTime(kBeforeDst + 20'000));
+  store.write("pin_fail_last", localIsoDateTime(beforeDst() + 20'000));
   EXPECT_EQ(lockout.remainingSeconds(), 50);
   store.write("pin_fail_count", "10");
   EXPECT_EQ(lockout.remainingSeconds(), 320);

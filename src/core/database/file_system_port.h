@@ -10,13 +10,6 @@
 
 namespace cw {
 
-// A file or folder operation the operating system refused.
-class FileSystemError : public Error {
- public:
-  using Error::Error;
-  QString kind() const override { return QStringLiteral("FileSystemException"); }
-};
-
 class FileReadStream {
  public:
   virtual ~FileReadStream() = default;

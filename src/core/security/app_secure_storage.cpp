@@ -8,9 +8,12 @@ namespace cw {
 std::optional<QByteArray> AppSecureStorage::readBytes(const QString& key) const {
   const std::optional<QString> text = read(key);
   if (!text) return std::nullopt;
-  auto bytes = hexToBytes(*text);
-  if (!bytes) throw FormatError(QStringLiteral("Stored value is not valid hexadecimal"));
-  return bytes;
+  if (text->size() % 2 != 0) throw FormatError(QStringLiteral("Stored value is not valid hexadecimal"));
+  try {
+    return hexToBytes(*text);
+  } catch (const FormatError&) {
+    throw FormatError(QStringLiteral("Stored value is not valid hexadecimal"));
+  }
 }
 
 void AppSecureStorage::writeBytes(const QString& key, const QByteArray& bytes) const { write(key, bytesToHex(bytes)); }

@@ -13,14 +13,17 @@ QString& text() {
 QString AppVersion::version() { return QStringLiteral(COINWREN_VERSION); }
 QString AppVersion::buildNumber() { return QStringLiteral(COINWREN_BUILD_NUMBER); }
 
-void AppVersion::init() {
-  const QString v = version();
-  const QString b = buildNumber();
-  if (v.isEmpty()) {
+void AppVersion::init() { initFrom(version(), buildNumber()); }
+
+void AppVersion::initFrom(const QString& v, const QString& b) {
+  const QString ver = v.trimmed();
+  const QString build = b.trimmed();
+  // Without a version there is nothing meaningful to show.
+  if (ver.isEmpty()) {
     text().clear();
     return;
   }
-  text() = b.isEmpty() ? v : v + u'.' + b;
+  text() = build.isEmpty() ? ver : ver + u'.' + build;
 }
 
 const QString& AppVersion::current() { return text(); }

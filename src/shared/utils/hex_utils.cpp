@@ -1,5 +1,7 @@
 #include "shared/utils/hex_utils.h"
 
+#include "core/errors.h"
+
 namespace cw {
 
 QByteArray bytesToHexLatin1(const QByteArray& bytes) { return bytes.toHex(); }
@@ -14,14 +16,16 @@ int hexDigitValue(QChar c) {
   return -1;
 }
 
-std::optional<QByteArray> hexToBytes(QStringView hex) {
-  if (hex.size() % 2 != 0) return std::nullopt;
+QByteArray hexToBytes(QStringView hex) {
+  const qsizetype count = hex.size() / 2;
   QByteArray out;
-  out.reserve(hex.size() / 2);
-  for (qsizetype i = 0; i < hex.size(); i += 2) {
-    const int hi = hexDigitValue(hex[i]);
-    const int lo = hexDigitValue(hex[i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
+  out.reserve(count);
+  for (qsizetype i = 0; i < count; ++i) {
+    const int hi = hexDigitValue(hex[2 * i]);
+    const int lo = hexDigitValue(hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) {
+      throw FormatError(QStringLiteral("Invalid hex pair at offset %1").arg(2 * i));
+    }
     out.append(static_cast<char>((hi << 4) | lo));
   }
   return out;

@@ -2,16 +2,19 @@
 
 #include <QByteArray>
 #include <QString>
-#include <optional>
+#include <QStringView>
 
 namespace cw {
 
-// Lower-case hexadecimal, two digits a byte.
+// Lower-case hexadecimal, two digits a byte, no separators.
 QString bytesToHex(const QByteArray& bytes);
 QByteArray bytesToHexLatin1(const QByteArray& bytes);
-// The value of one hex digit (either case), or -1.
+
+// One byte from each pair of hex digits (either case); an odd last character
+// is ignored. Throws FormatError at the first pair that is not hexadecimal.
+[[nodiscard]] QByteArray hexToBytes(QStringView hex);
+
+// 0..15 for a hexadecimal digit of either case, -1 otherwise.
 int hexDigitValue(QChar c);
-// Parses hex text (either case); nullopt for odd length or a non-hex digit.
-std::optional<QByteArray> hexToBytes(QStringView hex);
 
 }  // namespace cw

@@ -1,0 +1,87 @@
+#include "core/schedule/schedule_dates.h"
+
+#include <algorithm>
+
+#include "core/clock.h"
+
+namespace cw {
+namespace {
+
+// First day of the (year, month) pair with the month rolled into 1..12.
+QDate firstOfMonth(int year, int month) {
+  const int zeroBased = month - 1;
+  const int yearShift = zeroBased >= 0 ? zeroBased / 12 : -((-zeroBased + 11) / 12);
+  return QDate(year + yearShift, zeroBased - yearShift * 12 + 1, 1);
+}
+
+}  // namespace
+
+int daysInMonth(int year, int month) { return firstOfMonth(year, month).daysInMonth(); }
+
+QDateTime clampedDay(int year, int month, int day) {
+  const QDate first = firstOfMonth(year, month);
+  const int d = std::clamp(day, 1, first.daysInMonth());
+  return localMidnight(first.addDays(d - 1));
+}
+
+QList<QDateTime> weekdaysInMonth(int year, int month, int weekday) {
+  QList<QDateTime> out;
+  if (weekday < 1 || weekday > 7) return out;
+  const QDate first = firstOfMonth(year, month);
+  for (int i = 0; i < first.daysInMonth(); ++i) {
+    const QDate d = first.addDays(i);
+    if (d.dayOfWeek() == weekday) out.append(localMidnight(d));
+  }
+  return out;
+}
+
+QList<QDateTime> transferDatesInMonth(std::optional<int> weekday, int dayOfMonth, const QString& frequency, int month,
+                                      std::optional<int> monthOfYear, int year) {
+  if (frequency == u"weekly") {
+    if (!weekday) return {};
+    return weekdaysInMonth(year, month, *weekday == 0 ? 7 : *weekday);
+  }
+  if (frequency == u"yearly") {
+    if (!monthOfYear || *monthOfYear != month) return {};
+    return {clampedDay(year, month, dayOfMonth)};
+  }
+  if (frequency == u"daily") return {};
+  return {clampedDay(year, month, dayOfMonth)};
+}
+
+std::chrono::milliseconds transferMatchWindow(const QString& frequency) {
+  using namespace std::chrono;
+  return frequency == u"weekly" ? duration_cast<milliseconds>(days(3)) : duration_cast<milliseconds>(days(7));
+}
+
+std::optional<QDateTime> nearestOccurrence(const QList<QDateTime>& dates, const QDateTime& target,
+                                           std::chrono::milliseconds window) {
+  std::optional<QDateTime> best;
+  qint64 bestDistance = 0;
+  const qint64 t = target.toMSecsSinceEpoch();
+  for (const QDateTime& d : dates) {
+    const qint64 distance = std::abs(t - d.toMSecsSinceEpoch());
+    if (distance > window.count()) continue;
+    if (!best || distance < bestDistance) {
+      best = d;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+QDateTime dayStart(const QDateTime& d) { return localMidnight(d.toLocalTime().date()); }
+
+QDateTime localMidnight(const QDate& date) { return date.startOfDay(Qt::LocalTime); }
+
+QDateTime localDateTime(const QDate& date, const QTime& time) {
+  QDateTime dt(date, time);
+  if (dt.isValid()) return dt;
+  // In a gap: read the wall-clock time with the offset in force before it.
+  const qint64 wallMs = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+  return QDateTime::fromMSecsSinceEpoch(wallMs - qint64(localMidnight(date).offsetFromUtc()) * 1000);
+}
+
+QDate localToday() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
+
+}  // namespace cw

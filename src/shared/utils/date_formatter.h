@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+
+// Fixed English date texts. Epoch-millisecond arguments are read in local
+// time; date-time arguments by their local calendar fields.
+namespace cw {
+
+inline constexpr std::array<const char*, 12> kShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+inline constexpr std::array<const char*, 12> kLongMonthNames = {"January",   "February", "March",    "April",
+                                                                "May",       "June",     "July",     "August",
+                                                                "September", "October",  "November", "December"};
+// Monday first.
+inline constexpr std::array<const char*, 7> kLongWeekdayNames = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                                                 "Friday", "Saturday", "Sunday"};
+
+QString formatDate(qint64 epochMs);       // "Jan 5, 2025"
+QString formatShortDate(qint64 epochMs);  // "1/5"
+QString formatMonthYear(qint64 epochMs);  // "Jan 2025"
+QString formatTime(qint64 epochMs);       // "9:05 AM"
+
+QString formatDayMonth(const QDateTime& d);       // "Jan 5"
+QString formatDateKey(const QDateTime& d);        // "2025-01-05"
+QString formatMonthLong(const QDateTime& d);      // "January"
+QString formatMonthShort(const QDateTime& d);     // "Jan"
+QString formatMonthYearLong(const QDateTime& d);  // "January 2025"
+QString formatWeekdayLong(const QDateTime& d);    // "Sunday, January 5"
+
+// "Today", "Yesterday" (by calendar day) or the formatDayMonth form.
+QString dayChipLabel(const QDateTime& d);
+bool isToday(const QDateTime& d);
+// The picked day at the current value's hour and minute when the picked day is
+// today, else at 12:00.
+QDateTime dateWithDefaultTime(const QDateTime& picked, const QDateTime& current);
+
+}  // namespace cw

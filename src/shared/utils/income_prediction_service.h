@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <utility>
+
+namespace cw {
+
+struct IncomePredictionResult {
+  QDateTime predictedDate;            // for a range, its first day
+  std::optional<QDateTime> rangeEnd;  // gig income only
+  double confidence = 0;
+  bool operator==(const IncomePredictionResult&) const = default;
+};
+
+// When the next income of a type ("salary", "gig", "retirement", "seasonal")
+// is due, from the dates of earlier ones. Gaps count whole 24-hour periods and
+// adding d days adds d * 24 hours. Input lists are never changed.
+class IncomePredictionService {
+ public:
+  IncomePredictionService() = delete;
+
+  static inline constexpr double kSalaryConfidence = 0.8;
+  static inline constexpr double kGigConfidence = 0.4;
+  static inline constexpr double kRetirementConfidence = 0.9;
+  static inline constexpr double kSeasonalConfidence = 0.6;
+
+  static std::optional<IncomePredictionResult> predict(const QString& incomeType, const QList<QDateTime>& dates);
+  static std::optional<QDateTime> predictNextSalaryDate(const QList<QDateTime>& dates);
+  static std::optional<std::pair<QDateTime, QDateTime>> predictGigRange(const QList<QDateTime>& dates);
+  static std::optional<QDateTime> predictRetirementDate(const QList<QDateTime>& dates);
+  static std::optional<QDateTime> predictSeasonalDate(const QList<QDateTime>& dates);
+};
+
+}  // namespace cw
