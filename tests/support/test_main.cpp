@@ -1,4 +1,10 @@
+#ifdef COINWREN_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
 #include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,14 +22,15 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
   }
+#ifdef COINWREN_TEST_GUI
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
 
-  // Date tests rely on a pinned zone with daylight saving. Test discovery
-  // flattens the ENVIRONMENT list of the ctest properties, so only its first
-  // entry arrives: set the rest here when the caller has not.
+  // Date tests rely on a pinned zone with daylight saving.
   if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", "America/New_York");
   if (qEnvironmentVariableIsEmpty("LANG")) qputenv("LANG", "C.UTF-8");
   tzset();
   QStandardPaths::setTestModeEnabled(true);
-  QCoreApplication app(argc, argv);
+  TestApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }
