@@ -3,44 +3,24 @@
 #include <QByteArray>
 #include <QString>
 
-#include "core/errors.h"
+#include "core/security/hello_channel_port.h"
 
 namespace cw {
 
-// An error reported by the Windows Hello side: cancelled or failed
-// verification, no credential, no Windows Hello. Carries the native code.
-class HelloPlatformError : public Error {
- public:
-  HelloPlatformError(QString code, QString message) : Error(std::move(message)), code_(std::move(code)) {}
-  QString kind() const override { return QStringLiteral("PlatformException"); }
-  const QString& code() const { return code_; }
-
- private:
-  QString code_;
-};
-
-// The channel to the native Windows Hello service. One credential per
-// application; for that credential and a challenge, sign returns exactly the
-// bytes create returned. Every refusal is a HelloPlatformError.
-class HelloChannel {
+// The channel to the native Windows Hello service (what the vault talks to).
+// One credential per application; for that credential and a challenge, sign
+// returns exactly the bytes create returned. Every refusal is a
+// HelloPlatformError.
+class HelloChannel : public HelloChannelPort {
  public:
   static constexpr const char* kChannelName = "com.quillmerelabs.coinwren/windows_hello";
   static constexpr int kChallengeSize = 32;
-
-  virtual ~HelloChannel() = default;
-  virtual bool isAvailable() const = 0;
-  // Makes the credential (after verifying the user) and signs the challenge.
-  [[nodiscard]] virtual QByteArray create(const QByteArray& challenge) = 0;
-  // Verifies the user and signs the challenge with the existing credential.
-  [[nodiscard]] virtual QByteArray sign(const QByteArray& challenge) = 0;
-  // Removes the credential; may be called when there is none.
-  virtual void remove() = 0;
 };
 
 // Platforms without Windows Hello: unavailable, and every call refused.
 class UnavailableHelloChannel : public HelloChannel {
  public:
-  bool isAvailable() const override { return false; }
+  bool isAvailable() override { return false; }
   QByteArray create(const QByteArray& challenge) override;
   QByteArray sign(const QByteArray& challenge) override;
   void remove() override;
@@ -53,7 +33,7 @@ class FakeHelloChannel : public HelloChannel {
  public:
   explicit FakeHelloChannel(QByteArray secret = QByteArray(32, '\x5a'));
 
-  bool isAvailable() const override { return available_; }
+  bool isAvailable() override { return available_; }
   QByteArray create(const QByteArray& challenge) override;
   QByteArray sign(const QByteArray& challenge) override;
   void remove() override;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include "support/qt_printers.h"
 
 using namespace cw;
 

@@ -11,6 +11,7 @@
 #include "platform/hello_channel.h"
 #include "platform/speech_recognizer.h"
 #include "platform/web_view_platform.h"
+#include "support/qt_printers.h"
 
 using namespace cw;
 

@@ -5,6 +5,7 @@
 
 #include "platform/qsettings_preferences.h"
 #include "support/temp_dir.h"
+#include "support/qt_printers.h"
 
 using namespace cw;
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "private_session_bus.h"
+#include "support/qt_printers.h"
 
 using namespace cw;
 

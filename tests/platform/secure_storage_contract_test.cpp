@@ -13,6 +13,7 @@
 #include "platform/secret_service_storage.h"
 #include "platform/secure_storage.h"
 #include "private_session_bus.h"
+#include "support/qt_printers.h"
 
 using namespace cw;
 

@@ -12,6 +12,7 @@
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
 #include "support/temp_dir.h"
+#include "support/qt_printers.h"
 
 using namespace cw;
 
