@@ -20,12 +20,17 @@ std::optional<QString> SystemKnownFolders::appDataBase() const {
   if (appData.isEmpty()) return std::nullopt;
   return appData;
 #else
-  if (QDir::homePath().isEmpty() || QDir::homePath() == QStringLiteral("/")) {
-    if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME")) return std::nullopt;
-  }
+  // The XDG data folder; without a home (and no absolute XDG_DATA_HOME)
+  // there is none.
+  const QString home = QDir::homePath();
+  const bool hasHome = !home.isEmpty() && home != QDir::rootPath();
+  const bool hasXdg = QDir::isAbsolutePath(qEnvironmentVariable("XDG_DATA_HOME"));
+  if (!hasHome && !hasXdg) return std::nullopt;
   const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  if (data.isEmpty()) return std::nullopt;
-  return data;
+  if (!data.isEmpty() && QDir::isAbsolutePath(data)) return QDir::cleanPath(data);
+  // A relative XDG_DATA_HOME is invalid; the standard default applies.
+  if (!hasHome) return std::nullopt;
+  return home + QStringLiteral("/.local/share");
 #endif
 }
 

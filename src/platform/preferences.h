@@ -5,9 +5,20 @@
 #include <QVariant>
 #include <optional>
 
+#include "core/errors.h"
+
 namespace cw {
 
+// The preferences file could not be written.
+class PreferencesError : public Error {
+ public:
+  using Error::Error;
+  QString kind() const override { return QStringLiteral("PreferencesException"); }
+};
+
 // The key/value preferences store (view choices, demo flags, counters).
+// Setters of a persistent store throw PreferencesError when the value could
+// not be saved.
 class Preferences {
  public:
   virtual ~Preferences() = default;

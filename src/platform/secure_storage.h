@@ -51,4 +51,7 @@ class InMemorySecureStorage : public SecureStorage {
   int writes_ = 0;
 };
 
+// The credential store of this platform (the Secret Service on Linux).
+std::unique_ptr<SecureStorage> createDefaultSecureStorage();
+
 }  // namespace cw

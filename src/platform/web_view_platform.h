@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace cw {
+
+// The embedded web view's environment, bound to its user data folder.
+struct WebViewEnvironment {
+  QString userDataFolder;
+  QString runtimeVersion;
+};
+
+// Whether an embedded web-view runtime is installed, and its environment.
+class WebViewPlatform {
+ public:
+  virtual ~WebViewPlatform() = default;
+  // The installed runtime's version; nullopt when none is installed.
+  virtual std::optional<QString> runtimeVersion() const = 0;
+  bool hasRuntime() const { return runtimeVersion().has_value(); }
+  // nullopt when there is no runtime.
+  [[nodiscard]] virtual std::optional<WebViewEnvironment> createEnvironment(const QString& userDataFolder) = 0;
+};
+
+// This platform has no embedded web-view runtime.
+class NoWebViewPlatform : public WebViewPlatform {
+ public:
+  std::optional<QString> runtimeVersion() const override { return std::nullopt; }
+  std::optional<WebViewEnvironment> createEnvironment(const QString&) override { return std::nullopt; }
+};
+
+// For tests: a runtime of the given version (or none); remembers the folders
+// environments were made for.
+class FakeWebViewPlatform : public WebViewPlatform {
+ public:
+  explicit FakeWebViewPlatform(std::optional<QString> version) : version_(std::move(version)) {}
+  std::optional<QString> runtimeVersion() const override { return version_; }
+  std::optional<WebViewEnvironment> createEnvironment(const QString& userDataFolder) override {
+    if (!version_) return std::nullopt;
+    folders_.append(userDataFolder);
+    return WebViewEnvironment{userDataFolder, *version_};
+  }
+  const QStringList& createdFor() const { return folders_; }
+
+ private:
+  std::optional<QString> version_;
+  QStringList folders_;
+};
+
+}  // namespace cw

@@ -1,0 +1,196 @@
+// The widget-side platform services: file dialogs, launcher and clipboard.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/gui/clipboard.h"
+#include "platform/gui/file_dialogs.h"
+#include "platform/gui/launcher.h"
+#include "support/temp_dir.h"
+#include "support/qt_printers.h"
+
+using namespace cw;
+
+namespace {
+
+const QList<FileFilter> kStatementFilters = {{QStringLiteral("PDF files"), {QStringLiteral("*.pdf")}},
+                                             {QStringLiteral("Images"), {QStringLiteral("*.png"), QStringLiteral("*.jpg")}}};
+
+QString touch(const QString& path) {
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  return QFileInfo(path).absoluteFilePath();
+}
+
+QFileDialog* openDialog(QWidget& parent) {
+  QFileDialog* dialog = nullptr;
+  const bool shown =
+      QTest::qWaitFor([&] { return (dialog = parent.findChild<QFileDialog*>()) != nullptr && dialog->isVisible(); }, 2000);
+  return shown ? dialog : nullptr;
+}
+
+// As the user pressing the dialog's button (QFileDialog's own accept is protected).
+void press(QFileDialog* dialog) { static_cast<QDialog*>(dialog)->accept(); }
+
+class QtFileDialogsTest : public testing::Test {
+ protected:
+  test::TempDir dir_;
+  QWidget window_;
+  QtFileDialogs dialogs_;
+  void SetUp() override { window_.show(); }
+};
+
+TEST_F(QtFileDialogsTest, OpenFileAnswersLaterWithTheChosenFileOrNothing) {
+  const QString pdf = touch(dir_.file(QStringLiteral("statement.pdf")));
+  std::vector<std::optional<QString>> answers;
+  dialogs_.openFile(&window_, {QStringLiteral("Choose a statement"), kStatementFilters, dir_.path()},
+                    [&](std::optional<QString> path) { answers.push_back(path); });
+  EXPECT_TRUE(answers.empty());  // the call does not wait for the user
+  QFileDialog* dialog = openDialog(window_);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose a statement"));
+  EXPECT_EQ(dialog->nameFilters(), (QStringList{QStringLiteral("PDF files (*.pdf)"), QStringLiteral("Images (*.png *.jpg)")}));
+  dialog->selectFile(pdf);
+  press(dialog);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], std::optional<QString>(pdf));
+
+  dialogs_.openFile(&window_, {QStringLiteral("Again"), kStatementFilters, dir_.path()},
+                    [&](std::optional<QString> path) { answers.push_back(path); });
+  dialog = openDialog(window_);
+  ASSERT_NE(dialog, nullptr);
+  dialog->reject();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[1], std::nullopt);
+}
+
+TEST_F(QtFileDialogsTest, SaveAddsTheFilterExtensionAndFolderChoiceGivesAFolder) {
+  std::optional<QString> saved;
+  dialogs_.saveFile(&window_, {QStringLiteral("Save summary"), QStringLiteral("summary"), kStatementFilters, dir_.path()},
+                    [&](std::optional<QString> path) { saved = path; });
+  QFileDialog* dialog = openDialog(window_);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+  press(dialog);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(QFileInfo(*saved).fileName(), QStringLiteral("summary.pdf"));
+
+  QDir(dir_.path()).mkdir(QStringLiteral("sync"));
+  std::optional<QString> folder;
+  dialogs_.chooseFolder(&window_, {QStringLiteral("Sync folder"), dir_.path()},
+                        [&](std::optional<QString> path) { folder = path; });
+  dialog = openDialog(window_);
+  ASSERT_NE(dialog, nullptr);
+  dialog->setDirectory(dir_.file(QStringLiteral("sync")));  // the user walked into "sync"
+  press(dialog);
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_EQ(QFileInfo(*folder).fileName(), QStringLiteral("sync"));
+  EXPECT_TRUE(QFileInfo(*folder).isDir());
+}
+
+TEST_F(QtFileDialogsTest, ScreenClosedWhileTheDialogIsOpenGetsNoAnswer) {
+  auto* screen = new QWidget(&window_);
+  screen->show();
+  bool answered = false;
+  dialogs_.openFiles(screen, {QStringLiteral("Receipts"), kStatementFilters, dir_.path()},
+                     [&](const QStringList&) { answered = true; });
+  ASSERT_NE(openDialog(*screen), nullptr);
+  delete screen;
+  test::pumpEvents();
+  EXPECT_FALSE(answered);
+}
+
+TEST(ScriptedFileDialogs, AnswersInOrderOnALaterTurnAndCancelsWhenTheScriptIsEmpty) {
+  ScriptedFileDialogs dialogs;
+  dialogs.answer(QStringLiteral("/docs/a.pdf"));
+  dialogs.answerFiles({QStringLiteral("/docs/b.png"), QStringLiteral("/docs/c.png")});
+  std::vector<std::optional<QString>> one;
+  QStringList many;
+  dialogs.openFile(nullptr, {QStringLiteral("Open"), kStatementFilters, {}}, [&](auto p) { one.push_back(p); });
+  dialogs.openFiles(nullptr, {QStringLiteral("Open many"), kStatementFilters, {}}, [&](QStringList p) { many = p; });
+  dialogs.saveFile(nullptr, {QStringLiteral("Save"), QStringLiteral("x.csv"), {}, {}}, [&](auto p) { one.push_back(p); });
+  EXPECT_TRUE(one.empty());
+  test::pumpEvents();
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(one[0], std::optional<QString>(QStringLiteral("/docs/a.pdf")));
+  EXPECT_EQ(one[1], std::nullopt);
+  EXPECT_EQ(many.size(), 2);
+  ASSERT_EQ(dialogs.requests().size(), 3u);
+  EXPECT_EQ(dialogs.requests()[2].kind, ScriptedFileDialogs::Kind::SaveFile);
+  EXPECT_EQ(dialogs.requests()[2].suggestedName, QStringLiteral("x.csv"));
+
+  // A screen that is gone by the time of the answer gets none.
+  auto* screen = new QWidget;
+  bool answered = false;
+  dialogs.answer(QStringLiteral("/docs/d.pdf"));
+  dialogs.chooseFolder(screen, {QStringLiteral("Folder"), {}}, [&](auto) { answered = true; });
+  delete screen;
+  test::pumpEvents();
+  EXPECT_FALSE(answered);
+}
+
+TEST(Launcher, OnlyHttpsAndMailtoLinksAreOpened) {
+  std::vector<QUrl> opened;
+  DesktopLauncher launcher([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  const std::vector<std::pair<QString, bool>> cases = {
+      {QStringLiteral("https://example.com/help"), true},
+      {QStringLiteral("HTTPS://example.com"), true},
+      {QStringLiteral("mailto:support@example.com"), true},
+      {QStringLiteral("http://example.com"), false},
+      {QStringLiteral("file:///etc/passwd"), false},
+      {QStringLiteral("javascript:alert(1)"), false},
+      {QStringLiteral("ms-windows-store://pdp"), false},
+      {QStringLiteral("https:///no-host"), false},
+      {QStringLiteral("mailto:"), false},
+      {QStringLiteral("/usr/bin/sh"), false},
+      {QString(), false},
+  };
+  for (const auto& [text, allowed] : cases) {
+    const size_t before = opened.size();
+    const std::optional<QString> result = launcher.openLink(QUrl(text));
+    EXPECT_EQ(!result.has_value(), allowed) << text.toStdString();
+    EXPECT_EQ(opened.size() - before, allowed ? 1u : 0u) << text.toStdString();
+  }
+  DesktopLauncher failing([](const QUrl&) { return false; });
+  EXPECT_EQ(failing.openLink(QUrl(QStringLiteral("https://example.com"))),
+            std::optional<QString>(QStringLiteral("The link could not be opened")));
+
+  RecordingLauncher recording;
+  EXPECT_TRUE(recording.openLink(QUrl(QStringLiteral("file:///tmp"))).has_value());
+  EXPECT_FALSE(recording.openLink(QUrl(QStringLiteral("https://example.com"))).has_value());
+  EXPECT_EQ(recording.openedLinks().size(), 1u);
+}
+
+TEST(Launcher, RevealOpensTheFolderOfAnExistingFile) {
+  test::TempDir dir;
+  const QString file = touch(dir.file(QStringLiteral("backup.cwbackup")));
+  std::vector<QUrl> opened;
+  DesktopLauncher launcher([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  EXPECT_EQ(launcher.revealFile(file), std::nullopt);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+  EXPECT_TRUE(launcher.revealFile(dir.file(QStringLiteral("gone.cwbackup"))).has_value());
+  EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST(Clipboard, TextRoundTrips) {
+  SystemClipboard system;
+  InMemoryClipboard memory;
+  for (Clipboard* clipboard : std::vector<Clipboard*>{&system, &memory}) {
+    clipboard->setText(QStringLiteral("ABCD-EFGH-JKLM-NPQR"));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("ABCD-EFGH-JKLM-NPQR"));
+  }
+}
+
+}  // namespace
