@@ -1,0 +1,21 @@
+#include "shared/widgets/confirm_dialog.h"
+
+#include "shared/widgets/alert_dialog.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+ModalOverlay* showConfirmDialog(QWidget* context, const QString& title, const QString& message,
+                                const QString& confirmLabel, std::function<void(bool)> onResult) {
+  QLabel* text = makeLabel(message, TextRole::BodyMedium, true);
+  text->setWordWrap(true);
+  AlertSpec spec;
+  spec.title = title;
+  spec.content = text;
+  spec.actions = {{QObject::tr("Cancel"), ButtonVariant::Text, false, QStringLiteral("confirmCancel")},
+                  {confirmLabel, ButtonVariant::DangerText, true, QStringLiteral("confirmAccept")}};
+  return showYesNoDialog(context, spec, std::move(onResult));
+}
+
+}  // namespace cw

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace cw {
+
+class ModalOverlay;
+
+// "Cancel" (false) and the confirm label in the error colour (true); any
+// dismissal (Escape, a press outside) gives false. onResult runs once, and
+// only while `context` still exists.
+ModalOverlay* showConfirmDialog(QWidget* context, const QString& title, const QString& message,
+                                const QString& confirmLabel, std::function<void(bool)> onResult);
+
+}  // namespace cw

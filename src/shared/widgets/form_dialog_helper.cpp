@@ -1,0 +1,182 @@
+#include "shared/widgets/form_dialog_helper.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/page_host.h"
+#include "shared/widgets/theme.h"
+
+namespace cw {
+
+FormRoute::FormRoute(QObject* parent, bool asDialog, RouteSettings settings)
+    : QObject(parent), asDialog_(asDialog), settings_(std::move(settings)) {}
+
+void FormRoute::markClosed(const QVariant& result) {
+  if (closed_) return;
+  closed_ = true;
+  Q_EMIT finished(result);
+}
+
+void FormRoute::close(const QVariant& result) {
+  if (closed_) return;
+  if (overlay_) {
+    overlay_->finish(result);  // reports through markClosed
+    return;
+  }
+  if (page_) {
+    QWidget* page = page_;
+    if (PageHost* host = PageHost::of(page->parentWidget())) host->removePage(page);
+    else page->deleteLater();
+  }
+  markClosed(result);
+}
+
+FormRoute* FormRoute::of(const QWidget* inside) {
+  for (const QWidget* w = inside; w; w = w->parentWidget()) {
+    if (auto* route = w->findChild<FormRoute*>(QString(), Qt::FindDirectChildrenOnly)) return route;
+  }
+  return nullptr;
+}
+
+int windowWidthOf(const QWidget* context) { return context->window()->width(); }
+
+void applyDialogInputTheme(QWidget* container) {
+  container->setProperty("cwSurface", QStringLiteral("dialog"));
+  repolish(container);
+}
+
+// Opens the frame: `dialog` selects the dialog; otherwise `sheet` picks the
+// bottom sheet over the page.
+FormRoute* openRoute(QWidget* context, const FormBuilder& builder, bool dialog, bool sheet,
+                     const RouteSettings& settings) {
+  QWidget* form = builder(dialog);
+  if (dialog || sheet) {
+    OverlayOptions options;
+    if (dialog) {
+      options.placement = OverlayPlacement::Center;
+      options.barrierDismissible = sheet;
+      options.escapeDismisses = sheet;
+      options.minWidth = kFormDialogMaxWidth;
+      options.maxWidth = kFormDialogMaxWidth;
+      options.verticalMargin = kFormDialogHeightMargin;
+      applyDialogInputTheme(form);
+    } else {
+      options.placement = OverlayPlacement::Bottom;
+      options.maxWidth = 640;
+      options.minWidth = 640;
+      options.verticalMargin = 0;
+    }
+    ModalOverlay* overlay = ModalOverlay::open(context, form, options);
+    auto* route = new FormRoute(overlay, dialog, settings);
+    route->overlay_ = overlay;
+    QObject::connect(overlay, &ModalOverlay::finished, route, &FormRoute::markClosed);
+    return route;
+  }
+  auto* route = new FormRoute(form, false, settings);
+  route->page_ = form;
+  if (PageHost* host = PageHost::of(context)) {
+    host->pushPage(form);
+  } else {
+    OverlayOptions options;
+    options.placement = OverlayPlacement::Fill;
+    options.barrierDismissible = false;
+    options.escapeDismisses = false;
+    ModalOverlay* overlay = ModalOverlay::open(context, form, options);
+    route->page_ = nullptr;
+    route->overlay_ = overlay;
+    QObject::connect(overlay, &ModalOverlay::finished, route, &FormRoute::markClosed);
+  }
+  return route;
+}
+
+namespace {
+
+FormRoute* connectResult(FormRoute* route, QWidget* context, RouteResultCallback onClosed) {
+  if (onClosed) QObject::connect(route, &FormRoute::finished, context, std::move(onClosed));
+  return route;
+}
+
+}  // namespace
+
+FormRoute* openFormAdaptive(QWidget* context, const FormBuilder& builder, RouteResultCallback onClosed,
+                            const RouteSettings& settings) {
+  const bool dialog = windowWidthOf(context) >= kFormDialogBreakpoint;
+  return connectResult(openRoute(context, builder, dialog, false, settings), context, std::move(onClosed));
+}
+
+FormRoute* openAdaptiveSheet(QWidget* context, const FormBuilder& builder, RouteResultCallback onClosed) {
+  const bool dialog = windowWidthOf(context) >= kFormDialogBreakpoint;
+  return connectResult(openRoute(context, builder, dialog, true, {}), context, std::move(onClosed));
+}
+
+DecoratedField::DecoratedField(QWidget* field, const QString& label, std::optional<MaterialIcon> prefixIcon,
+                               std::optional<MaterialIcon> suffixIcon, QWidget* parent)
+    : QWidget(parent), field_(field) {
+  const ColorScheme& c = appColors();
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(4);
+  if (!label.isEmpty()) {
+    auto* caption = new QLabel(label);
+    setTextRole(caption, TextRole::LabelMedium);
+    setMutedText(caption);
+    column->addWidget(caption);
+  }
+  frame_ = new QFrame;
+  frame_->setProperty("decoratedField", true);
+  auto* row = new QHBoxLayout(frame_);
+  row->setContentsMargins(12, 2, 8, 2);
+  row->setSpacing(8);
+  if (prefixIcon) row->addWidget(new IconView(*prefixIcon, 20, c.onSurfaceVariant));
+  field->setProperty("bare", true);
+  repolish(field);
+  row->addWidget(field, 1);
+  if (suffixIcon) row->addWidget(new IconView(*suffixIcon, 20, c.onSurfaceVariant));
+  column->addWidget(frame_);
+  note_ = new QLabel;
+  setTextRole(note_, TextRole::BodySmall);
+  note_->setVisible(false);
+  column->addWidget(note_);
+  connect(qApp, &QApplication::focusChanged, this, [this] { updateFocus(); });
+}
+
+void DecoratedField::updateFocus() {
+  QWidget* f = QApplication::focusWidget();
+  const bool focused = f && (f == field_ || field_->isAncestorOf(f));
+  if (frame_->property("focused").toBool() == focused) return;
+  frame_->setProperty("focused", focused);
+  repolish(frame_);
+}
+
+void DecoratedField::setErrorText(const QString& text) {
+  error_ = text;
+  frame_->setProperty("error", !text.isEmpty());
+  repolish(frame_);
+  updateNote();
+}
+
+void DecoratedField::setHelperText(const QString& text) {
+  helper_ = text;
+  updateNote();
+}
+
+QString DecoratedField::errorText() const { return error_; }
+
+void DecoratedField::updateNote() {
+  const bool isError = !error_.isEmpty();
+  note_->setText(isError ? error_ : helper_);
+  note_->setProperty("errorText", isError);
+  note_->setProperty("muted", !isError);
+  repolish(note_);
+  note_->setVisible(!note_->text().isEmpty());
+}
+
+DecoratedField* selectFieldDecoration(QWidget* field, const QString& label, std::optional<MaterialIcon> prefixIcon,
+                                      std::optional<MaterialIcon> suffixIcon) {
+  return new DecoratedField(field, label, prefixIcon, suffixIcon);
+}
+
+}  // namespace cw

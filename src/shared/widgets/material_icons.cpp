@@ -1,0 +1,109 @@
+#include "shared/widgets/material_icons.h"
+
+#include <QFontDatabase>
+#include <QIconEngine>
+#include <QPainter>
+
+// Resources of the widget library live in a static library; their
+// registration has to be pulled in explicitly.
+static void initWidgetResources() {
+  Q_INIT_RESOURCE(icon_font);
+  Q_INIT_RESOURCE(widget_resources);
+  Q_INIT_RESOURCE(app_resources);
+}
+
+namespace cw {
+namespace {
+
+QString& familyStore() {
+  static QString family;
+  return family;
+}
+
+void paintGlyph(QPainter& p, const QRectF& rect, MaterialIcon glyph, const QColor& color) {
+  QFont f(iconFontFamily());
+  f.setPixelSize(int(std::min(rect.width(), rect.height())));
+  f.setStyleStrategy(QFont::PreferAntialias);
+  p.save();
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setFont(f);
+  p.setPen(color);
+  p.drawText(rect, Qt::AlignCenter, QString(QChar(char16_t(glyph))));
+  p.restore();
+}
+
+class GlyphEngine : public QIconEngine {
+ public:
+  GlyphEngine(MaterialIcon glyph, QColor color) : glyph_(glyph), color_(std::move(color)) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+    QColor c = color_;
+    if (mode == QIcon::Disabled) c.setAlphaF(c.alphaF() * 0.38f);
+    paintGlyph(*painter, rect, glyph_, c);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paint(&p, QRect(QPoint(0, 0), size), mode, state);
+    return pm;
+  }
+  QIconEngine* clone() const override { return new GlyphEngine(glyph_, color_); }
+
+ private:
+  MaterialIcon glyph_;
+  QColor color_;
+};
+
+}  // namespace
+
+void ensureIconFont() {
+  if (!familyStore().isEmpty()) return;
+  initWidgetResources();
+  const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/cw/fonts/MaterialIcons-Regular.ttf"));
+  const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+  familyStore() = families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+}
+
+QString iconFontFamily() {
+  ensureIconFont();
+  return familyStore();
+}
+
+QIcon materialIcon(MaterialIcon glyph, const QColor& color) {
+  ensureIconFont();
+  return QIcon(new GlyphEngine(glyph, color));
+}
+
+QPixmap materialPixmap(MaterialIcon glyph, int px, const QColor& color, qreal dpr) {
+  QPixmap pm(QSize(px, px) * dpr);
+  pm.setDevicePixelRatio(dpr);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  paintGlyph(p, QRectF(0, 0, px, px), glyph, color);
+  return pm;
+}
+
+IconView::IconView(MaterialIcon glyph, int px, const QColor& color, QWidget* parent)
+    : QWidget(parent), glyph_(glyph), px_(px), color_(color) {
+  setFixedSize(px, px);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void IconView::setColor(const QColor& color) {
+  if (color == color_) return;
+  color_ = color;
+  update();
+}
+
+void IconView::setGlyph(MaterialIcon glyph) {
+  if (glyph == glyph_) return;
+  glyph_ = glyph;
+  update();
+}
+
+void IconView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  paintGlyph(p, rect(), glyph_, color_);
+}
+
+}  // namespace cw

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QWidget>
+
+namespace cw {
+
+// Glyphs of the embedded Material Icons font, by code point.
+enum class MaterialIcon : char16_t {
+  Add = 0xe145,
+  ArrowBack = 0xe5c4,
+  Backspace = 0xe14a,
+  Block = 0xe14b,
+  CalendarToday = 0xe935,
+  Check = 0xe5ca,
+  ChevronRight = 0xe5cc,
+  Close = 0xe5cd,
+  Edit = 0xe3c9,
+  GridView = 0xe9b0,
+  Info = 0xe88e,
+  InfoOutline = 0xe88f,
+  Palette = 0xe40a,
+  Science = 0xea4b,
+  Search = 0xe8b6,
+  Tune = 0xe429,
+  VisibilityOff = 0xe8f5,
+  Warning = 0xe002,
+};
+
+// Registers the icon font once; safe to call often.
+void ensureIconFont();
+QString iconFontFamily();
+
+// An icon that draws the glyph in the given colour (dimmed when disabled).
+QIcon materialIcon(MaterialIcon glyph, const QColor& color);
+QPixmap materialPixmap(MaterialIcon glyph, int px, const QColor& color, qreal dpr = 1.0);
+
+// A small painted glyph, for headings and rows.
+class IconView : public QWidget {
+  Q_OBJECT
+ public:
+  IconView(MaterialIcon glyph, int px, const QColor& color, QWidget* parent = nullptr);
+  void setColor(const QColor& color);
+  void setGlyph(MaterialIcon glyph);
+  MaterialIcon glyph() const { return glyph_; }
+  QSize sizeHint() const override { return {px_, px_}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  MaterialIcon glyph_;
+  int px_;
+  QColor color_;
+};
+
+}  // namespace cw

@@ -1,0 +1,183 @@
+#include "shared/widgets/modal_overlay.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "shared/widgets/theme.h"
+
+namespace cw {
+namespace {
+
+const char* const kOverlayMarker = "cwModalOverlay";
+
+bool takesTabFocus(const QWidget* w) {
+  return w->isVisibleTo(w->window()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+         w->focusProxy() == nullptr;
+}
+
+QString surfaceRole(OverlayPlacement p) {
+  switch (p) {
+    case OverlayPlacement::Center: return QStringLiteral("dialog");
+    case OverlayPlacement::Bottom: return QStringLiteral("sheet");
+    case OverlayPlacement::Fill: return QStringLiteral("page");
+  }
+  return QStringLiteral("dialog");
+}
+
+}  // namespace
+
+ModalOverlay::ModalOverlay(QWidget* window, QWidget* content, const OverlayOptions& options)
+    : QWidget(window), options_(options), content_(content) {
+  setProperty(kOverlayMarker, true);
+  setAttribute(Qt::WA_NoMousePropagation);
+  setFocusPolicy(Qt::NoFocus);
+  surface_ = new QFrame(this);
+  surface_->setObjectName(QStringLiteral("cwSurface"));
+  surface_->setProperty("cwSurface", surfaceRole(options.placement));
+  auto* layout = new QVBoxLayout(surface_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(content);
+  content->installEventFilter(this);
+  window->installEventFilter(this);
+}
+
+ModalOverlay* ModalOverlay::open(QWidget* context, QWidget* content, const OverlayOptions& options) {
+  QWidget* window = context->window();
+  auto* overlay = new ModalOverlay(window, content, options);
+  overlay->previousFocus_ = QApplication::focusWidget();
+  overlay->setGeometry(window->rect());
+  overlay->layoutSurface();
+  overlay->show();
+  overlay->raise();
+  overlay->focusFirst();
+  return overlay;
+}
+
+ModalOverlay* ModalOverlay::enclosing(const QWidget* inside) {
+  for (const QWidget* w = inside; w; w = w->parentWidget()) {
+    if (w->property(kOverlayMarker).toBool()) return const_cast<ModalOverlay*>(static_cast<const ModalOverlay*>(w));
+  }
+  return nullptr;
+}
+
+QList<ModalOverlay*> ModalOverlay::openOverlays(const QWidget* window) {
+  QList<ModalOverlay*> out;
+  for (QObject* child : window->children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (w && w->property(kOverlayMarker).toBool()) {
+      auto* overlay = static_cast<ModalOverlay*>(w);
+      if (!overlay->closing_) out.append(overlay);
+    }
+  }
+  return out;
+}
+
+void ModalOverlay::finish(const QVariant& result) {
+  if (closing_) return;
+  closing_ = true;
+  hide();
+  if (previousFocus_ && previousFocus_->isVisible()) previousFocus_->setFocus(Qt::OtherFocusReason);
+  Q_EMIT finished(result);
+  deleteLater();
+}
+
+void ModalOverlay::layoutSurface() {
+  const QRect area = rect();
+  if (options_.placement == OverlayPlacement::Fill) {
+    surface_->setGeometry(area);
+    return;
+  }
+  const int available = std::max(0, area.width() - (options_.placement == OverlayPlacement::Center ? 80 : 0));
+  const QSize hint = content_->sizeHint();
+  int width = std::clamp(hint.width(), options_.minWidth, std::max(options_.minWidth, options_.maxWidth));
+  width = std::min(width, std::max(available, std::min(area.width(), options_.minWidth)));
+  int wanted = content_->hasHeightForWidth() ? content_->heightForWidth(width) : hint.height();
+  if (QLayout* l = content_->layout(); l && l->hasHeightForWidth()) wanted = l->totalHeightForWidth(width);
+  const int maxHeight = std::max(0, area.height() - options_.verticalMargin);
+  const int height = std::min(std::max(wanted, content_->minimumSizeHint().height()), maxHeight);
+  if (options_.placement == OverlayPlacement::Center) {
+    surface_->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width, height);
+  } else {
+    surface_->setGeometry((area.width() - width) / 2, area.height() - height, width, height);
+  }
+}
+
+void ModalOverlay::focusFirst() {
+  if (QWidget* f = QApplication::focusWidget(); f && surface_->isAncestorOf(f)) return;
+  const QList<QWidget*> all = surface_->findChildren<QWidget*>();
+  for (QWidget* w : all) {
+    if (takesTabFocus(w)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+  // Nothing focusable: keep keys (Escape) here rather than under the scrim.
+  setFocusPolicy(Qt::StrongFocus);
+  setFocus(Qt::OtherFocusReason);
+}
+
+bool ModalOverlay::event(QEvent* e) {
+  // Window-wide shortcuts of the screen underneath stay quiet while the
+  // overlay holds the keyboard.
+  if (e->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() != Qt::Key_Escape) {
+      e->accept();
+      return true;
+    }
+  }
+  return QWidget::event(e);
+}
+
+bool ModalOverlay::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == parent() && e->type() == QEvent::Resize) {
+    setGeometry(parentWidget()->rect());
+    layoutSurface();
+  } else if (watched == content_ && e->type() == QEvent::LayoutRequest) {
+    layoutSurface();
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void ModalOverlay::mousePressEvent(QMouseEvent* e) {
+  e->accept();
+  if (options_.barrierDismissible && !surface_->geometry().contains(e->position().toPoint())) finish();
+}
+
+void ModalOverlay::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    if (options_.escapeDismisses) finish();
+    e->accept();
+    return;
+  }
+  // Keys the content left alone stop here instead of reaching the window.
+  e->accept();
+}
+
+void ModalOverlay::paintEvent(QPaintEvent*) {
+  if (options_.placement == OverlayPlacement::Fill) return;
+  QPainter p(this);
+  QColor scrim = appColors().scrim;
+  scrim.setAlphaF(0.32f);
+  p.fillRect(rect(), scrim);
+}
+
+bool ModalOverlay::focusNextPrevChild(bool next) {
+  QList<QWidget*> chain;
+  for (QWidget* w = surface_->nextInFocusChain(); w && w != surface_; w = w->nextInFocusChain()) {
+    if (surface_->isAncestorOf(w) && takesTabFocus(w)) chain.append(w);
+  }
+  if (chain.isEmpty()) return true;
+  const qsizetype at = chain.indexOf(QApplication::focusWidget());
+  const qsizetype n = chain.size();
+  const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : n - 1)) % n;
+  chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+}  // namespace cw

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+namespace cw {
+
+enum class OverlayPlacement {
+  Center,  // a dialog card in the middle of the window
+  Bottom,  // a sheet rising from the bottom edge
+  Fill,    // a full page over the whole window
+};
+
+struct OverlayOptions {
+  OverlayPlacement placement = OverlayPlacement::Center;
+  // A press on the scrim outside the surface closes without a result.
+  bool barrierDismissible = true;
+  // Escape closes without a result.
+  bool escapeDismisses = true;
+  // Surface width: the content's wish, kept between these (and the window).
+  int minWidth = 280;
+  int maxWidth = 560;
+  // Centre: at most the window height less this; bottom: less this at the top.
+  int verticalMargin = 48;
+};
+
+// A modal layer inside the top-level window: a scrim that swallows pointer
+// input, a surface holding the content, keyboard focus kept inside, and one
+// finished(result) when it closes. Nothing waits for it: owners connect to
+// finished. Dialogs, sheets and form pages of the app are built on it.
+class ModalOverlay : public QWidget {
+  Q_OBJECT
+ public:
+  // Shows `content` over the window of `context`. The overlay owns content.
+  static ModalOverlay* open(QWidget* context, QWidget* content, const OverlayOptions& options);
+
+  // The overlay whose surface holds `inside`, if any.
+  static ModalOverlay* enclosing(const QWidget* inside);
+  // Overlays open over the window, bottom to top.
+  static QList<ModalOverlay*> openOverlays(const QWidget* window);
+
+  QWidget* content() const { return content_; }
+  QFrame* surface() const { return surface_; }
+  const OverlayOptions& options() const { return options_; }
+  bool isClosing() const { return closing_; }
+
+  // Closes with a result (an invalid QVariant means "no result"). The first
+  // call wins; later ones are ignored.
+  void finish(const QVariant& result = {});
+
+ Q_SIGNALS:
+  void finished(const QVariant& result);
+
+ protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  ModalOverlay(QWidget* window, QWidget* content, const OverlayOptions& options);
+  void layoutSurface();
+  void focusFirst();
+
+  OverlayOptions options_;
+  QFrame* surface_ = nullptr;
+  QWidget* content_ = nullptr;
+  QPointer<QWidget> previousFocus_;
+  bool closing_ = false;
+};
+
+}  // namespace cw

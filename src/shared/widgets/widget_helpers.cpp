@@ -1,0 +1,81 @@
+#include "shared/widgets/widget_helpers.h"
+
+#include <QPainter>
+#include <QTimerEvent>
+
+namespace cw {
+
+QFrame* makeDivider(Qt::Orientation orientation) {
+  auto* line = new QFrame;
+  line->setProperty("divider", true);
+  if (orientation == Qt::Horizontal) {
+    line->setFixedHeight(1);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  } else {
+    line->setFixedWidth(1);
+    line->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  }
+  return line;
+}
+
+QToolButton* makeIconButton(MaterialIcon glyph, const QString& tooltip, bool compact, const QColor& color) {
+  auto* b = new QToolButton;
+  b->setIcon(materialIcon(glyph, color));
+  const int icon = compact ? 18 : 24;
+  b->setIconSize(QSize(icon, icon));
+  b->setToolTip(tooltip);
+  b->setAccessibleName(tooltip);
+  b->setCursor(Qt::PointingHandCursor);
+  if (compact) {
+    b->setProperty("compact", true);
+    b->setFixedSize(28, 28);
+  } else {
+    b->setFixedSize(40, 40);
+  }
+  return b;
+}
+
+QPushButton* makeButton(const QString& text, ButtonVariant variant) {
+  auto* b = new QPushButton(text);
+  b->setCursor(Qt::PointingHandCursor);
+  setButtonVariant(b, variant);
+  return b;
+}
+
+QLabel* makeLabel(const QString& text, TextRole role, bool muted) {
+  auto* l = new QLabel(text);
+  setTextRole(l, role);
+  if (muted) setMutedText(l);
+  return l;
+}
+
+BusySpinner::BusySpinner(int px, const QColor& color, QWidget* parent) : QWidget(parent), px_(px), color_(color) {
+  setFixedSize(px, px);
+}
+
+void BusySpinner::showEvent(QShowEvent*) {
+  if (!timer_) timer_ = startTimer(16);
+}
+
+void BusySpinner::hideEvent(QHideEvent*) {
+  if (timer_) killTimer(timer_);
+  timer_ = 0;
+}
+
+void BusySpinner::timerEvent(QTimerEvent* e) {
+  if (e->timerId() != timer_) return;
+  angle_ = (angle_ + 8) % 360;
+  update();
+}
+
+void BusySpinner::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal stroke = std::max(2.0, px_ / 9.0);
+  QPen pen(color_, stroke, Qt::SolidLine, Qt::RoundCap);
+  p.setPen(pen);
+  const QRectF r = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
+  p.drawArc(r, -angle_ * 16, 270 * 16);
+}
+
+}  // namespace cw

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/theme.h"
+
+namespace cw {
+
+// A 1-pixel line in the outline-variant colour.
+QFrame* makeDivider(Qt::Orientation orientation = Qt::Horizontal);
+
+// A round icon button; compact ones are 28 pixels instead of 40.
+QToolButton* makeIconButton(MaterialIcon glyph, const QString& tooltip, bool compact = false,
+                            const QColor& color = appColors().onSurfaceVariant);
+
+QPushButton* makeButton(const QString& text, ButtonVariant variant);
+
+QLabel* makeLabel(const QString& text, TextRole role, bool muted = false);
+
+// A small turning arc that says "working".
+class BusySpinner : public QWidget {
+  Q_OBJECT
+ public:
+  explicit BusySpinner(int px, const QColor& color, QWidget* parent = nullptr);
+  QSize sizeHint() const override { return {px_, px_}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void timerEvent(QTimerEvent*) override;
+  void showEvent(QShowEvent*) override;
+  void hideEvent(QHideEvent*) override;
+
+ private:
+  int px_;
+  QColor color_;
+  int angle_ = 0;
+  int timer_ = 0;
+};
+
+}  // namespace cw
