@@ -203,6 +203,10 @@ QPushButton[segment="last"] { border-top-right-radius: 20px; border-bottom-right
 QPushButton[segmented="true"]:hover { background: {onSurfaceVeil8}; }
 QPushButton[segmented="true"]:checked { background: {secondaryContainer}; color: {onSecondaryContainer}; }
 
+QPushButton[pinKey="true"] { background: transparent; color: {onSurface}; border-radius: 36px; padding: 0px; min-height: 72px; font-size: 26px; font-weight: 400; }
+QPushButton[pinKey="true"]:hover { background: {onSurfaceVeil8}; }
+QPushButton[pinKey="true"]:pressed { background: {onSurfaceVeil12}; }
+
 QToolButton { background: transparent; border: none; border-radius: 20px; padding: 8px; color: {onSurfaceVariant}; }
 QToolButton:hover { background: {onSurfaceVeil8}; }
 QToolButton:pressed { background: {onSurfaceVeil12}; }

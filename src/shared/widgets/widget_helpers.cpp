@@ -49,6 +49,51 @@ QLabel* makeLabel(const QString& text, TextRole role, bool muted) {
   return l;
 }
 
+namespace {
+
+// Sits inside its line edit and follows the edit's height.
+class PrefixLabel : public QLabel {
+ public:
+  PrefixLabel(const QString& text, QLineEdit* edit) : QLabel(text, edit) {
+    setObjectName(QStringLiteral("lineEditPrefix"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setMutedText(this);
+    setFont(textFont(TextRole::BodyMedium));
+    setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    edit->installEventFilter(this);
+    edit->setTextMargins(width_() + 4, 0, 0, 0);
+    place(edit->height());
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == parent() && e->type() == QEvent::Resize) place(static_cast<QWidget*>(watched)->height());
+    return QLabel::eventFilter(watched, e);
+  }
+
+ private:
+  int width_() const { return fontMetrics().horizontalAdvance(text()); }
+  void place(int height) { setGeometry(12, 0, width_() + 2, height); }
+};
+
+}  // namespace
+
+void setLineEditPrefix(QLineEdit* edit, const QString& prefix) { new PrefixLabel(prefix, edit); }
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return {24, QLabel::minimumSizeHint().height()}; }
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(palette().color(foregroundRole()));
+  p.setFont(font());
+  const QRect r = contentsRect();
+  p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+}
+
 BusySpinner::BusySpinner(int px, const QColor& color, QWidget* parent) : QWidget(parent), px_(px), color_(color) {
   setFixedSize(px, px);
 }

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -20,6 +21,20 @@ QToolButton* makeIconButton(MaterialIcon glyph, const QString& tooltip, bool com
 QPushButton* makeButton(const QString& text, ButtonVariant variant);
 
 QLabel* makeLabel(const QString& text, TextRole role, bool muted = false);
+
+// A fixed text ("$") drawn inside the line edit before what is typed.
+void setLineEditPrefix(QLineEdit* edit, const QString& prefix);
+
+// A one-line label that elides instead of growing its parent.
+class ElidedLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit ElidedLabel(const QString& text = QString(), QWidget* parent = nullptr);
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
 
 // A small turning arc that says "working".
 class BusySpinner : public QWidget {

@@ -1,0 +1,33 @@
+#include "shared/widgets/beta_dev_banner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include "shared/utils/app_version.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+BetaDevBanner::BetaDevBanner(QWidget* parent) : QWidget(parent) {
+  text_ = QStringLiteral("v") + AppVersion::current() + QStringLiteral(" -- Beta Build -- ") +
+          QString::fromLatin1(kBetaFeedbackEmail);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(12, 4, 12, 4);
+  row->setSpacing(6);
+  row->addStretch(1);
+  row->addWidget(new IconView(MaterialIcon::Science, 14, Qt::white));
+  auto* label = new QLabel(text_);
+  label->setFont(textFont(TextRole::LabelMedium));
+  label->setStyleSheet(QStringLiteral("color: #FFFFFF;"));
+  row->addWidget(label);
+  row->addStretch(1);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void BetaDevBanner::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0x15, 0x65, 0xC0));
+}
+
+}  // namespace cw

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+namespace cw {
+
+// Where beta testers send feedback.
+inline constexpr const char* kBetaFeedbackEmail = "beta@coinwren.app";
+
+// A blue strip above the shell and the welcome screen on beta builds.
+class BetaDevBanner : public QWidget {
+  Q_OBJECT
+ public:
+  explicit BetaDevBanner(QWidget* parent = nullptr);
+  QString text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString text_;
+};
+
+}  // namespace cw

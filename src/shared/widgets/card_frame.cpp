@@ -1,0 +1,109 @@
+#include "shared/widgets/card_frame.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "shared/widgets/theme.h"
+
+namespace cw {
+
+CardFrame::CardFrame(QWidget* parent) : QWidget(parent), fill_(appColors().surfaceContainerLow) {}
+
+void CardFrame::setRadius(qreal radius) {
+  radius_ = radius;
+  update();
+}
+
+void CardFrame::setFill(const QColor& fill) {
+  fill_ = fill;
+  update();
+}
+
+void CardFrame::setBorder(const QColor& color, qreal width) {
+  border_ = color;
+  borderWidth_ = width;
+  update();
+}
+
+void CardFrame::setLeftStripe(const QColor& color, int width) {
+  stripe_ = color;
+  stripeWidth_ = width;
+  update();
+}
+
+void CardFrame::setOnTap(std::function<void()> onTap) {
+  onTap_ = std::move(onTap);
+  setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  setFocusPolicy(onTap_ ? Qt::TabFocus : Qt::NoFocus);
+  update();
+}
+
+void CardFrame::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal inset = borderWidth_ / 2.0;
+  const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+  QPainterPath shape;
+  shape.addRoundedRect(r, radius_, radius_);
+  p.fillPath(shape, fill_);
+  if (stripeWidth_ > 0) {
+    p.save();
+    p.setClipPath(shape);
+    p.fillRect(QRectF(0, 0, stripeWidth_, height()), stripe_);
+    p.restore();
+  }
+  if (onTap_ && (hovered_ || pressed_ || hasFocus())) {
+    QColor veil = appColors().onSurface;
+    veil.setAlphaF(pressed_ ? 0.10f : 0.06f);
+    p.fillPath(shape, veil);
+  }
+  if (borderWidth_ > 0) {
+    p.setPen(QPen(border_, borderWidth_));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shape);
+  }
+}
+
+void CardFrame::mousePressEvent(QMouseEvent* e) {
+  if (!onTap_ || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+  pressed_ = true;
+  update();
+  e->accept();
+}
+
+void CardFrame::mouseReleaseEvent(QMouseEvent* e) {
+  if (!onTap_ || !pressed_) return QWidget::mouseReleaseEvent(e);
+  pressed_ = false;
+  update();
+  e->accept();
+  if (rect().contains(e->position().toPoint())) {
+    Q_EMIT tapped();
+    onTap_();
+  }
+}
+
+void CardFrame::enterEvent(QEnterEvent* e) {
+  hovered_ = true;
+  update();
+  QWidget::enterEvent(e);
+}
+
+void CardFrame::leaveEvent(QEvent* e) {
+  hovered_ = false;
+  pressed_ = false;
+  update();
+  QWidget::leaveEvent(e);
+}
+
+void CardFrame::keyPressEvent(QKeyEvent* e) {
+  if (onTap_ && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+    onTap_();
+    e->accept();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+}  // namespace cw

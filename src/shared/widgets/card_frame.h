@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+
+namespace cw {
+
+// A rounded card painted from scheme colours: fill, optional border, and a
+// hover / press veil when it has a tap action (inert otherwise). Children
+// are clipped to the corners by painting order, not by masks.
+class CardFrame : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CardFrame(QWidget* parent = nullptr);
+
+  void setRadius(qreal radius);
+  void setFill(const QColor& fill);
+  void setBorder(const QColor& color, qreal width);
+  void setOnTap(std::function<void()> onTap);
+  bool isTappable() const { return bool(onTap_); }
+  QColor fill() const { return fill_; }
+  qreal borderWidth() const { return borderWidth_; }
+  // A strip painted along the left edge, inside the rounded shape.
+  void setLeftStripe(const QColor& color, int width);
+
+ Q_SIGNALS:
+  void tapped();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  qreal radius_ = 12;
+  QColor fill_;
+  QColor border_;
+  qreal borderWidth_ = 0;
+  QColor stripe_;
+  int stripeWidth_ = 0;
+  std::function<void()> onTap_;
+  bool hovered_ = false;
+  bool pressed_ = false;
+};
+
+}  // namespace cw

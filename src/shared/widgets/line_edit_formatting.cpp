@@ -1,0 +1,51 @@
+#include "shared/widgets/line_edit_formatting.h"
+
+namespace cw {
+
+LineEditFormatting::LineEditFormatting(QLineEdit* edit, std::vector<EditFormatter> formatters)
+    : QValidator(edit), edit_(edit), formatters_(std::move(formatters)) {
+  remember();
+  // The line edit signals only after validation, so at validate() time this
+  // still holds the value from before the edit.
+  connect(edit, &QLineEdit::textChanged, this, &LineEditFormatting::remember);
+  connect(edit, &QLineEdit::cursorPositionChanged, this, &LineEditFormatting::remember);
+  connect(edit, &QLineEdit::selectionChanged, this, &LineEditFormatting::remember);
+}
+
+void LineEditFormatting::remember() {
+  const QString text = edit_->text();
+  if (edit_->hasSelectedText()) {
+    const int a = edit_->selectionStart();
+    const int b = edit_->selectionEnd();
+    const int caret = edit_->cursorPosition();
+    // Keep the caret at the moving end, as the user dragged.
+    committed_ = caret == a ? EditValue{text, b, a} : EditValue{text, a, b};
+  } else {
+    committed_ = EditValue::caretAt(text, edit_->cursorPosition());
+  }
+}
+
+QValidator::State LineEditFormatting::validate(QString& input, int& pos) const {
+  // The line edit validates again what we produced: take it as it is.
+  if (expected_ && expected_->text == input) {
+    expected_.reset();
+    return Acceptable;
+  }
+  expected_.reset();
+  if (input == committed_.text) return Acceptable;
+  EditValue value = EditValue::caretAt(input, pos);
+  for (const EditFormatter& f : formatters_) value = f(committed_, value);
+  if (value == committed_) return Invalid;  // rejected: the line edit undoes the edit
+  if (value.text != input) expected_ = value;
+  input = value.text;
+  pos = std::clamp(value.selectionEnd, 0, int(input.size()));
+  return Acceptable;
+}
+
+LineEditFormatting* attachInputFormatters(QLineEdit* edit, std::vector<EditFormatter> formatters) {
+  auto* formatting = new LineEditFormatting(edit, std::move(formatters));
+  edit->setValidator(formatting);
+  return formatting;
+}
+
+}  // namespace cw

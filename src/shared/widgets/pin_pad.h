@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QVariant>
+#include <QWidget>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+
+namespace cw {
+
+// The one control for typing a PIN. It never judges the digits: it hands
+// them to its owner (completed), which checks them, shows an error through
+// the pad and gives it a new identity to clear it.
+//
+// Completion: the digit that reaches maxLength, "Continue", or Enter from
+// minLength digits on. An entry is reported once: after a report, Enter and
+// Continue stay quiet until the digits change or the pad is cleared.
+class PinPad : public QWidget {
+  Q_OBJECT
+ public:
+  PinPad(int minLength, int maxLength, const QString& label, QWidget* parent = nullptr);
+
+  void setLabel(const QString& label);
+  void setErrorText(const QString& text);  // empty hides the error line
+  // A key different from the current one discards the typed digits.
+  void setIdentity(const QVariant& key);
+
+  QString digits() const;
+  int count() const { return int(digits_.size()); }
+  int minLength() const { return minLength_; }
+  int maxLength() const { return maxLength_; }
+  QPushButton* continueButton() const { return continue_; }
+  QPushButton* digitKey(int digit) const { return keys_.at(size_t(digit)); }
+  QPushButton* deleteKey() const { return delete_; }
+
+ Q_SIGNALS:
+  void completed(const QString& pin);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void add(int digit);
+  void removeLast();
+  void report();
+  void refresh();
+
+  int minLength_;
+  int maxLength_;
+  std::vector<int> digits_;
+  bool reported_ = false;
+  bool focusedOnce_ = false;
+  QVariant identity_;
+  QLabel* label_;
+  QWidget* dots_;
+  QLabel* error_;
+  std::vector<QPushButton*> keys_;
+  QPushButton* delete_;
+  QPushButton* continue_;
+};
+
+}  // namespace cw

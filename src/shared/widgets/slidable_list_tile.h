@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+
+class QPushButton;
+class QVariantAnimation;
+
+namespace cw {
+
+// A list row that, dragged from its end towards its start, uncovers two
+// actions (edit, hide) filling 38 % of its width. On the desktop a right
+// click opens it as well. Closes after an action and when its list scrolls.
+class SlidableListTile : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr double kActionsFraction = 0.38;
+  SlidableListTile(const QVariant& key, QWidget* content, std::function<void()> onEdit, std::function<void()> onHide,
+                   const QString& editLabel = QStringLiteral("Edit"), const QString& hideLabel = QStringLiteral("Hide"),
+                   QWidget* parent = nullptr);
+
+  QVariant key() const { return key_; }
+  bool isOpen() const { return offset_ > 0; }
+  void open();
+  void close();
+  // How far the content is pushed aside, in pixels.
+  int offset() const { return offset_; }
+  int actionsWidth() const;
+  QPushButton* editButton() const { return edit_; }
+  QPushButton* hideButton() const { return hide_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void setOffset(int offset);
+  void animateTo(int offset);
+
+  QVariant key_;
+  QWidget* content_;
+  QWidget* actions_;
+  QPushButton* edit_;
+  QPushButton* hide_;
+  QVariantAnimation* animation_;
+  int offset_ = 0;
+  bool dragging_ = false;
+  int pressX_ = 0;
+  int pressOffset_ = 0;
+  bool watchingScroll_ = false;
+};
+
+}  // namespace cw

@@ -1,0 +1,133 @@
+#include "shared/widgets/stat_tile.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+FitLabel::FitLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+QSize FitLabel::sizeHint() const {
+  const QFontMetrics fm(font());
+  return {fm.horizontalAdvance(text()), fm.height()};
+}
+
+QSize FitLabel::minimumSizeHint() const { return {16, QFontMetrics(font()).height()}; }
+
+QFont FitLabel::fittedFont() const {
+  QFont f = font();
+  const int avail = contentsRect().width();
+  int px = f.pixelSize() > 0 ? f.pixelSize() : 16;
+  while (px > 8) {
+    f.setPixelSize(px);
+    if (QFontMetrics(f).horizontalAdvance(text()) <= avail) break;
+    --px;
+  }
+  return f;
+}
+
+void FitLabel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(palette().color(foregroundRole()));
+  p.setFont(fittedFont());
+  p.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+StatTile::StatTile(const StatTileData& tile, QWidget* parent) : CardFrame(parent) {
+  const ColorScheme& c = appColors();
+  setRadius(14);
+  QColor muted = c.onSurfaceVariant;
+  QColor valueColor = tile.valueColor.value_or(c.onSurface);
+  if (tile.emphasized) {
+    setFill(c.primaryContainer);
+    muted = c.onPrimaryContainer;
+    muted.setAlphaF(0.8f);
+    valueColor = tile.valueColor.value_or(c.onPrimaryContainer);
+  } else {
+    setFill(c.surfaceContainerLowest);
+    setBorder(c.outlineVariant, 1);
+  }
+  const QString mutedCss = QStringLiteral("color: %1;").arg(cssColor(muted));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(14, 12, 14, 12);
+  column->setSpacing(4);
+  auto* label = new ElidedLabel(tile.label);
+  label->setFont(textFont(TextRole::BodySmall));
+  label->setStyleSheet(mutedCss);
+  column->addWidget(label);
+  value_ = new FitLabel(tile.value);
+  QFont valueFont = textFont(TextRole::TitleLarge);
+  valueFont.setWeight(QFont::Bold);
+  value_->setFont(valueFont);
+  value_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(valueColor)));
+  column->addWidget(value_);
+  if (tile.badge) {
+    badge_ = tile.badge;
+    column->addWidget(tile.badge, 0, Qt::AlignLeft);
+  } else if (!tile.caption.isEmpty()) {
+    caption_ = new ElidedLabel(tile.caption);
+    caption_->setFont(textFont(TextRole::BodySmall));
+    caption_->setStyleSheet(mutedCss);
+    column->addWidget(caption_);
+  }
+}
+
+StatTileRow::StatTileRow(std::vector<QWidget*> tiles, int breakpoint, QWidget* parent)
+    : QWidget(parent), tiles_(std::move(tiles)), breakpoint_(breakpoint) {
+  for (QWidget* t : tiles_) t->setParent(this);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+int StatTileRow::columnsFor(int width) const {
+  const int n = int(tiles_.size());
+  return width >= breakpoint_ ? std::max(n, 1) : 2;
+}
+
+int StatTileRow::heightForWidth(int width) const {
+  const int cols = columnsFor(width);
+  int total = 0;
+  for (size_t start = 0; start < tiles_.size(); start += size_t(cols)) {
+    int line = 0;
+    for (size_t i = start; i < std::min(tiles_.size(), start + size_t(cols)); ++i) {
+      line = std::max(line, tiles_[i]->sizeHint().height());
+    }
+    total += line + (start > 0 ? kGap : 0);
+  }
+  return total;
+}
+
+QSize StatTileRow::sizeHint() const { return {breakpoint_, heightForWidth(breakpoint_)}; }
+QSize StatTileRow::minimumSizeHint() const { return {0, heightForWidth(breakpoint_ - 1)}; }
+
+void StatTileRow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  place(e->size().width());
+}
+
+void StatTileRow::place(int width) {
+  const int cols = columnsFor(width);
+  const double tileWidth = (width - double(kGap) * (cols - 1)) / cols;
+  int y = 0;
+  for (size_t start = 0; start < tiles_.size(); start += size_t(cols)) {
+    const size_t end = std::min(tiles_.size(), start + size_t(cols));
+    int line = 0;
+    for (size_t i = start; i < end; ++i) line = std::max(line, tiles_[i]->sizeHint().height());
+    for (size_t i = start; i < end; ++i) {
+      const int col = int(i - start);
+      const int x0 = int(std::lround(col * (tileWidth + kGap)));
+      const int x1 = int(std::lround(col * (tileWidth + kGap) + tileWidth));
+      tiles_[i]->setGeometry(x0, y, x1 - x0, line);
+    }
+    y += line + kGap;
+  }
+}
+
+}  // namespace cw

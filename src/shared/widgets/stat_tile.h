@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "shared/widgets/card_frame.h"
+
+namespace cw {
+
+// A one-line label that shrinks its font until the text fits its width.
+class FitLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit FitLabel(const QString& text, QWidget* parent = nullptr);
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
+  // The font actually drawn at the current width.
+  QFont fittedFont() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
+struct StatTileData {
+  QString label;
+  QString value;
+  QString caption;                    // shown only without a badge
+  QWidget* badge = nullptr;
+  std::optional<QColor> valueColor;
+  bool emphasized = false;
+};
+
+class StatTile : public CardFrame {
+  Q_OBJECT
+ public:
+  explicit StatTile(const StatTileData& tile, QWidget* parent = nullptr);
+  bool showsCaption() const { return caption_ != nullptr; }
+  bool showsBadge() const { return badge_ != nullptr; }
+  FitLabel* valueLabel() const { return value_; }
+
+ private:
+  FitLabel* value_;
+  QLabel* caption_ = nullptr;
+  QWidget* badge_ = nullptr;
+};
+
+// All tiles on one line from `breakpoint` pixels on, else two columns;
+// 10 pixels between tiles both ways.
+class StatTileRow : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kGap = 10;
+  StatTileRow(std::vector<QWidget*> tiles, int breakpoint, QWidget* parent = nullptr);
+  int columnsFor(int width) const;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void place(int width);
+  std::vector<QWidget*> tiles_;
+  int breakpoint_;
+};
+
+}  // namespace cw
