@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/theme.h"
+#include "support/temp_dir.h"
+
+namespace cw::test {
+
+// The theme once per process, as the app installs it.
+inline void ensureTheme() {
+  static bool done = false;
+  if (done) return;
+  applyTheme(*qApp);
+  done = true;
+}
+
+// A shown top-level window of a given size.
+inline std::unique_ptr<QWidget> makeWindow(int width, int height) {
+  ensureTheme();
+  auto w = std::make_unique<QWidget>();
+  w->resize(width, height);
+  w->show();
+  pumpEvents();
+  return w;
+}
+
+inline ModalOverlay* topOverlay(const QWidget* window) {
+  const QList<ModalOverlay*> all = ModalOverlay::openOverlays(window);
+  return all.isEmpty() ? nullptr : all.last();
+}
+
+template <typename T = QPushButton>
+T* child(const QObject* parent, const char* name) {
+  return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+inline void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+// A press on the scrim, outside any surface.
+inline void pressOutside(ModalOverlay* overlay) { QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(2, 2)); }
+
+}  // namespace cw::test
