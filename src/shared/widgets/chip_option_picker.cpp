@@ -92,6 +92,7 @@ ModalOverlay* ChipOptionPicker::openBrowse() {
     row->setContentsMargins(12, 0, 12, 0);
     QLabel* name = makeLabel(text, TextRole::BodyLarge);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.onSurface)));
     row->addWidget(name, 1);
     if (marked) row->addWidget(new IconView(MaterialIcon::Check, 20, c.primary));
     column->addWidget(entry);

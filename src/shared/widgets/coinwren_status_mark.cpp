@@ -4,6 +4,12 @@
 #include <QPainterPath>
 
 namespace cw {
+namespace {
+
+// How far the halo reaches past the top and right edges, per side length.
+constexpr double kHaloOverhang = 0.24 - 0.187;
+
+}  // namespace
 
 QColor statusDotColor(StatusLevel level) {
   switch (level) {
@@ -63,7 +69,9 @@ void CoinwrenStatusMark::setLevel(StatusLevel level) {
 void CoinwrenStatusMark::paintEvent(QPaintEvent*) {
   ++paints_;
   QPainter p(this);
-  paintStatusMark(p, QRectF(rect()), level_);
+  // The dot's halo overhangs the cover's corner; keep it inside the widget.
+  const double side = width() / (1.0 + kHaloOverhang);
+  paintStatusMark(p, QRectF(0, width() - side, side, side), level_);
 }
 
 }  // namespace cw

@@ -426,6 +426,12 @@ void ColorPickerDialog::setMode(Mode mode) {
   mode_ = mode;
   modes_->setSelected(modeName(mode));
   panels_->setCurrentIndex(int(mode));
+  // The stack takes the height of the panel shown, not of the tallest one.
+  for (int i = 0; i < panels_->count(); ++i) {
+    panels_->widget(i)->setSizePolicy(QSizePolicy::Preferred,
+                                      i == int(mode) ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+  }
+  panels_->updateGeometry();
   hexBox_->setVisible(mode != Mode::swatches);
   rebuildChips();
 }

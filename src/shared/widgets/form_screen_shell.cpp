@@ -147,8 +147,12 @@ FormScreenShell::FormScreenShell(const FormShellOptions& options, QWidget* paren
     auto* page = new QWidget;
     auto* pageLayout = new QHBoxLayout(page);
     pageLayout->setContentsMargins(16, 8, 16, 24);
+    // Up to 520 wide, centred: the side stretches take what is left over.
     body->setMaximumWidth(kFormDialogMaxWidth);
-    pageLayout->addWidget(body, 1, Qt::AlignTop | Qt::AlignHCenter);
+    body->setSizePolicy(QSizePolicy::Expanding, body->sizePolicy().verticalPolicy());
+    pageLayout->addStretch(1);
+    pageLayout->addWidget(body, 1000, Qt::AlignTop);
+    pageLayout->addStretch(1);
     column->addWidget(makeScrollArea(page), 1);
   } else {
     column->addWidget(body, 1);

@@ -1,6 +1,7 @@
 #include "shared/widgets/pin_pad.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -55,7 +56,7 @@ PinPad::PinPad(int minLength, int maxLength, const QString& label, QWidget* pare
   setFocusPolicy(Qt::StrongFocus);
   auto* column = new QVBoxLayout(this);
   column->setSpacing(16);
-  column->setAlignment(Qt::AlignHCenter);
+  column->addStretch(1);
   label_ = makeLabel(label, TextRole::TitleMedium);
   label_->setAlignment(Qt::AlignCenter);
   label_->setWordWrap(true);
@@ -91,7 +92,11 @@ PinPad::PinPad(int minLength, int maxLength, const QString& label, QWidget* pare
   delete_->setAccessibleName(tr("Delete"));
   connect(delete_, &QPushButton::clicked, this, [this] { removeLast(); });
   grid->addWidget(delete_, 3, 2);
-  column->addLayout(grid);
+  auto* gridRow = new QHBoxLayout;
+  gridRow->addStretch(1);
+  gridRow->addLayout(grid);
+  gridRow->addStretch(1);
+  column->addLayout(gridRow);
 
   continue_ = makeButton(tr("Continue"), ButtonVariant::Filled);
   continue_->setObjectName(QStringLiteral("pinContinue"));
@@ -102,6 +107,7 @@ PinPad::PinPad(int minLength, int maxLength, const QString& label, QWidget* pare
   continue_->setSizePolicy(keep);
   connect(continue_, &QPushButton::clicked, this, [this] { report(); });
   column->addWidget(continue_, 0, Qt::AlignHCenter);
+  column->addStretch(1);
   refresh();
 }
 

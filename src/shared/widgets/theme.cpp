@@ -228,14 +228,16 @@ QLineEdit[error="true"]:focus, QComboBox[error="true"]:focus { border: 2px solid
 QLineEdit:disabled, QPlainTextEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled { color: {disabledContent}; border-color: {disabledContainer}; }
 QLineEdit[dense="true"] { min-height: 30px; padding: 0px 8px; }
 QLineEdit[dense="true"]:focus { padding: 0px 7px; }
-QLineEdit[bare="true"], QLineEdit[bare="true"]:focus, QLineEdit[bare="true"]:hover { border: none; background: transparent; padding: 0px; min-height: 24px; }
+QLineEdit[bare="true"], QLineEdit[bare="true"]:focus, QLineEdit[bare="true"]:hover,
+QComboBox[bare="true"], QComboBox[bare="true"]:focus, QComboBox[bare="true"]:hover,
+QAbstractSpinBox[bare="true"], QAbstractSpinBox[bare="true"]:focus { border: none; background: transparent; padding: 0px; min-height: 34px; }
 QComboBox::drop-down { border: none; width: 32px; }
 QComboBox::down-arrow { image: url(:/cw/widgets/arrow_drop_down.svg); width: 24px; height: 24px; }
 QComboBox QAbstractItemView { background: {surfaceContainer}; border: none; selection-background-color: {secondaryContainer}; selection-color: {onSecondaryContainer}; outline: none; padding: 4px 0px; }
 
 QWidget[cwSurface="dialog"] QLineEdit, QWidget[cwSurface="dialog"] QPlainTextEdit,
 QWidget[cwSurface="dialog"] QComboBox, QWidget[cwSurface="dialog"] QAbstractSpinBox { background: {surfaceContainerHighest}; }
-QWidget[cwSurface="dialog"] QLineEdit[bare="true"] { background: transparent; }
+QWidget[cwSurface="dialog"] QLineEdit[bare="true"], QWidget[cwSurface="dialog"] QComboBox[bare="true"] { background: transparent; }
 
 QFrame[decoratedField="true"] { background: {surface}; border: 1px solid {outline}; border-radius: 8px; }
 QFrame[decoratedField="true"][focused="true"] { border: 2px solid {primary}; }
