@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "shared/widgets/line_edit_formatting.h"
-#include "shared/widgets/logic_standins.h"
+#include "shared/utils/input_formatters.h"
+#include "shared/utils/thousands_input_formatter.h"
 #include "ui_test_helpers.h"
 
 namespace cw {
@@ -31,7 +32,7 @@ TEST(LineEditFormatting, ThousandsWhileTyping) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    Field f({standin::thousandsInputFormatter(c.allowNegative)});
+    Field f({useFormatter(ThousandsInputFormatter(c.allowNegative))});
     QTest::keyClicks(&f.edit, QString::fromLatin1(c.keys));
     EXPECT_EQ(f.edit.text(), QString::fromLatin1(c.shown));
     EXPECT_EQ(f.edit.cursorPosition(), f.edit.text().size());
@@ -39,7 +40,7 @@ TEST(LineEditFormatting, ThousandsWhileTyping) {
 }
 
 TEST(LineEditFormatting, PastesAndRejections) {
-  Field f({standin::thousandsInputFormatter(false)});
+  Field f({useFormatter(ThousandsInputFormatter(false))});
   f.edit.insert(QStringLiteral("1,2,3"));
   EXPECT_EQ(f.edit.text(), QStringLiteral("123"));
   f.changes.clear();
@@ -59,7 +60,7 @@ TEST(LineEditFormatting, PastesAndRejections) {
 }
 
 TEST(LineEditFormatting, PercentRejectionPutsTheCaretAtTheEnd) {
-  Field f({standin::percentInputFormatter(2, 4, 25)});
+  Field f({useFormatter(PercentInputFormatter(2, 4, 25))});
   QTest::keyClicks(&f.edit, QStringLiteral("12"));
   f.edit.setCursorPosition(0);
   QTest::keyClick(&f.edit, '9');  // 912 has three whole digits
@@ -67,19 +68,42 @@ TEST(LineEditFormatting, PercentRejectionPutsTheCaretAtTheEnd) {
   EXPECT_EQ(f.edit.cursorPosition(), 2);
 }
 
+TEST(LineEditFormatting, CurrencyKeepsTheCaretBehindTheSameDigit) {
+  Field f({useFormatter(CurrencyAmountFormatter())});
+  QTest::keyClicks(&f.edit, QStringLiteral("1234"));
+  EXPECT_EQ(f.edit.text(), QStringLiteral("1,234"));
+  f.edit.setCursorPosition(0);
+  QTest::keyClick(&f.edit, '5');
+  EXPECT_EQ(f.edit.text(), QStringLiteral("51,234"));
+  EXPECT_EQ(f.edit.cursorPosition(), 1);
+
+  f.edit.setText(QStringLiteral("1,234"));
+  f.edit.setCursorPosition(1);
+  QTest::keyClick(&f.edit, Qt::Key_Backspace);
+  EXPECT_EQ(f.edit.text(), QStringLiteral("234"));
+  EXPECT_EQ(f.edit.cursorPosition(), 0);
+
+  // A third decimal is refused and the caret goes to the end.
+  f.edit.setText(QStringLiteral("12.34"));
+  f.edit.setCursorPosition(4);
+  QTest::keyClick(&f.edit, '9');
+  EXPECT_EQ(f.edit.text(), QStringLiteral("12.34"));
+  EXPECT_EQ(f.edit.cursorPosition(), 5);
+}
+
 TEST(LineEditFormatting, UpperCaseAndControlCharacters) {
-  Field upper({standin::upperCaseFormatter()});
+  Field upper({useFormatter(UpperCaseFormatter())});
   upper.edit.insert(QStringLiteral("ab3z"));
   EXPECT_EQ(upper.edit.text(), QStringLiteral("AB3Z"));
   EXPECT_EQ(upper.edit.cursorPosition(), 4);
 
-  Field plain({standin::denyControlChars()});
+  Field plain({useFormatter(kDenyControlChars)});
   plain.edit.insert(QStringLiteral("Coffee\tShop\r"));
   EXPECT_EQ(plain.edit.text(), QStringLiteral("CoffeeShop"));
 }
 
 TEST(LineEditFormatting, ChainRunsInOrder) {
-  Field f({standin::denyControlChars(), standin::upperCaseFormatter()});
+  Field f({useFormatter(kDenyControlChars), useFormatter(UpperCaseFormatter())});
   f.edit.insert(QStringLiteral("ab\tc"));
   EXPECT_EQ(f.edit.text(), QStringLiteral("ABC"));
 }

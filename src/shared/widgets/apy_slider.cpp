@@ -7,7 +7,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "shared/widgets/logic_standins.h"
+#include "shared/utils/input_formatters.h"
+#include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -41,7 +42,7 @@ ApySlider::ApySlider(const QString& label, const QString& hint, double max, QWid
   edit_->setProperty("dense", true);
   edit_->setFixedWidth(96);
   edit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  attachInputFormatters(edit_, {standin::percentInputFormatter(2, 4, max)});
+  attachInputFormatters(edit_, {useFormatter(PercentInputFormatter(2, 4, max))});
   editRow->addWidget(edit_);
   editRow->addWidget(makeLabel(QStringLiteral("%"), TextRole::BodyMedium, true));
   editBox_->setVisible(false);

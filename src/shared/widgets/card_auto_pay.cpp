@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 
 #include "shared/widgets/alert_dialog.h"
-#include "shared/widgets/logic_standins.h"
+#include "shared/utils/amount_parser.h"
+#include "shared/utils/thousands_input_formatter.h"
+#include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -41,7 +43,7 @@ CardAutoPay::CardAutoPay(const QString& mode, QLineEdit* amountField, QWidget* p
   amount_->setObjectName(QStringLiteral("fixedAutoPayAmount"));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   setLineEditPrefix(amount_, QStringLiteral("$"));
-  attachInputFormatters(amount_, {standin::thousandsInputFormatter(false)});
+  attachInputFormatters(amount_, {useFormatter(ThousandsInputFormatter(false))});
   amountColumn->addWidget(amount_);
   error_ = makeLabel(QString(), TextRole::BodySmall);
   error_->setProperty("errorText", true);
@@ -62,7 +64,7 @@ bool CardAutoPay::amountShown() const { return !amountBox_->isHidden(); }
 
 std::optional<QString> CardAutoPay::validateFixedAutoPay(const QString& mode, const QString& text) {
   if (mode != QLatin1String("fixed")) return std::nullopt;
-  const std::optional<double> amount = standin::tryParseAmount(text);
+  const std::optional<double> amount = tryParseAmount(text);
   if (!amount || *amount <= 0) return QStringLiteral("Enter a valid fixed amount");
   return std::nullopt;
 }

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "shared/widgets/flow_layout.h"
-#include "shared/widgets/logic_standins.h"
+#include "shared/utils/color_parser.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -37,7 +37,7 @@ class Swatch : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     p.setPen(Qt::NoPen);
-    p.setBrush(hex_ ? standin::parseCategoryColor(*hex_) : c.surfaceContainerHighest);
+    p.setBrush(hex_ ? QColor::fromRgba(parseCategoryColor(hex_)) : c.surfaceContainerHighest);
     p.drawEllipse(r);
     if (!hex_) {
       QRectF icon(0, 0, 16, 16);

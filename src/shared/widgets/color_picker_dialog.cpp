@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "shared/widgets/flow_layout.h"
-#include "shared/widgets/logic_standins.h"
+#include "shared/utils/color_parser.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
@@ -69,7 +69,7 @@ class PresetChip : public QWidget {
       : color_(std::move(color)), selected_(selected), onTap_(std::move(onTap)) {
     setFixedSize(40, 40);  // 32-pixel circle with room for the glow
     setCursor(Qt::PointingHandCursor);
-    setToolTip(standin::colorToHex(color_));
+    setToolTip(colorToHex(color_.rgba()));
   }
 
  protected:
@@ -406,7 +406,7 @@ ColorPickerDialog::ColorPickerDialog(const QString& startHex, const QString& tit
   setMode(mode_);
 }
 
-QString ColorPickerDialog::currentHex() const { return standin::colorToHex(current()); }
+QString ColorPickerDialog::currentHex() const { return colorToHex(current().rgba()); }
 
 int ColorPickerDialog::channel(int index) const {
   const QColor c = current();

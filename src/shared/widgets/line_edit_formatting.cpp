@@ -21,7 +21,7 @@ void LineEditFormatting::remember() {
     // Keep the caret at the moving end, as the user dragged.
     committed_ = caret == a ? EditValue{text, b, a} : EditValue{text, a, b};
   } else {
-    committed_ = EditValue::caretAt(text, edit_->cursorPosition());
+    committed_ = EditValue{text, edit_->cursorPosition(), edit_->cursorPosition()};
   }
 }
 
@@ -33,7 +33,7 @@ QValidator::State LineEditFormatting::validate(QString& input, int& pos) const {
   }
   expected_.reset();
   if (input == committed_.text) return Acceptable;
-  EditValue value = EditValue::caretAt(input, pos);
+  EditValue value{input, pos, pos};
   for (const EditFormatter& f : formatters_) value = f(committed_, value);
   if (value == committed_) return Invalid;  // rejected: the line edit undoes the edit
   if (value.text != input) expected_ = value;

@@ -6,26 +6,24 @@
 #include <optional>
 #include <vector>
 
+#include "shared/utils/input_formatters.h"
+
 namespace cw {
 
-// A field's value as an input formatter sees it: the text and the selection
-// (start == end is a plain caret).
-struct EditValue {
-  QString text;
-  int selectionStart = 0;
-  int selectionEnd = 0;
+// The value a formatter sees and returns: text plus selection.
+using EditValue = TextEditingValue;
 
-  static EditValue caretAt(QString text, int caret) { return {std::move(text), caret, caret}; }
-  static EditValue caretAtEnd(QString text) {
-    const int n = int(text.size());
-    return {std::move(text), n, n};
-  }
-  bool operator==(const EditValue&) const = default;
-};
-
-// Turns the value an edit proposes into the value the field takes, given
-// the value before the edit. Returning `oldValue` rejects the edit.
+// One step of a field's chain: (value before the edit, proposed value) to
+// the value the field takes. Returning the old value rejects the edit.
 using EditFormatter = std::function<EditValue(const EditValue& oldValue, const EditValue& newValue)>;
+
+// Wraps one of the shared formatters (copied: they are small values).
+template <typename Formatter>
+EditFormatter useFormatter(Formatter formatter) {
+  return [f = std::move(formatter)](const EditValue& oldValue, const EditValue& newValue) {
+    return f.formatEditUpdate(oldValue, newValue);
+  };
+}
 
 // Runs a chain of formatters on every change of a QLineEdit's text, before
 // the line edit reports it: the field shows (and signals) only formatted

@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/flow_layout.h"
-#include "shared/widgets/logic_standins.h"
+#include "shared/utils/date_formatter.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -47,7 +47,7 @@ void QuickDateRow::rebuild() {
   bool matched = false;
   for (int i = 0; i < dayCount_; ++i) {
     const QDateTime day = today.addDays(-i).startOfDay();
-    auto* chip = new ChipButton(standin::dayChipLabel(day));
+    auto* chip = new ChipButton(dayChipLabel(day));
     const bool on = day.date() == selectedDay;
     matched = matched || on;
     chip->setHighlighted(on);
@@ -58,7 +58,7 @@ void QuickDateRow::rebuild() {
     chips_.push_back(chip);
   }
   if (!matched && selected_.isValid()) {
-    auto* extra = new ChipButton(standin::formatDayMonth(selected_));
+    auto* extra = new ChipButton(formatDayMonth(selected_));
     extra->setHighlighted(true);
     extra->setObjectName(QStringLiteral("selectedDateChip"));
     flow_->addWidget(extra);
