@@ -4,14 +4,18 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "core/build_info.h"
 #include "shared/utils/app_version.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
+const char* betaFeedbackEmail() { return COINWREN_BETA_FEEDBACK_EMAIL; }
+
 BetaDevBanner::BetaDevBanner(QWidget* parent) : QWidget(parent) {
   text_ = QStringLiteral("v") + AppVersion::current() + QStringLiteral(" -- Beta Build -- ") +
-          QString::fromLatin1(kBetaFeedbackEmail);
+          QString::fromUtf8(betaFeedbackEmail());
+  text_ = text_.trimmed();
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 4, 12, 4);
   row->setSpacing(6);

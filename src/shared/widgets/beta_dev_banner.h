@@ -4,8 +4,8 @@
 
 namespace cw {
 
-// Where beta testers send feedback.
-inline constexpr const char* kBetaFeedbackEmail = "beta@coinwren.app";
+// Where beta testers send feedback: a build setting, empty unless configured.
+const char* betaFeedbackEmail();
 
 // A blue strip above the shell and the welcome screen on beta builds.
 class BetaDevBanner : public QWidget {
