@@ -12,12 +12,14 @@ namespace cw {
 namespace {
 
 bool isSignedField(const QString& value) {
-  static const QRegularExpression pattern(QStringLiteral("^[0-9A-Za-z.\\-]{1,64}$"));
+  // Anchored as a whole: "$" alone would also accept a trailing line feed.
+  static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Za-z.\\-]{1,64}")));
   return pattern.match(value).hasMatch();
 }
 
 bool isReleaseLabel(const QString& label) {
-  static const QRegularExpression pattern(QStringLiteral("^[0-9A-Za-z\\-]{%1}$").arg(UpdateSignature::kLabelLength));
+  static const QRegularExpression pattern(
+      QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Za-z\\-]{%1}").arg(UpdateSignature::kLabelLength)));
   return pattern.match(label).hasMatch();
 }
 
