@@ -24,13 +24,6 @@ qint64 localMs(int y, int m, int d, int h, int min) {
   return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
 }
 
-QString writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(bytes);
-  return path;
-}
-
 DeviceDetails fakeDevice() { return DeviceDetails{QStringLiteral("linux"), QStringLiteral("6.1.0"), QStringLiteral("Debian 12")}; }
 
 }  // namespace
@@ -75,7 +68,7 @@ TEST(ReportBuilderTest, SweepsReportsOlderThanADay) {
   ScopedClockOverride clock(now);
   test::TempDir tmp;
   auto aged = [&](const QString& name, qint64 ageMs) {
-    const QString p = writeFile(tmp.file(name), "x");
+    const QString p = test::writeFileBytes(tmp.file(name), "x");
     QFile f(p);
     f.open(QIODevice::ReadWrite);
     f.setFileTime(QDateTime::fromMSecsSinceEpoch(now - ageMs), QFileDevice::FileModificationTime);
@@ -96,7 +89,7 @@ class IssueUploadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AppVersion::setForTesting(QStringLiteral("1.0.0.1"));
-    report = writeFile(tmp.file(QStringLiteral("cw-report-1.txt")), "=== Coinwren Issue Report ===\nlog\n");
+    report = test::writeFileBytes(tmp.file(QStringLiteral("cw-report-1.txt")), "=== Coinwren Issue Report ===\nlog\n");
     server.setHandler([this](const HttpTestRequest&) { return answer; });
   }
   void TearDown() override { AppVersion::init(); }
@@ -114,9 +107,9 @@ class IssueUploadTest : public ::testing::Test {
 };
 
 TEST_F(IssueUploadTest, HeadersAndMultipartParts) {
-  const QString png = writeFile(tmp.file(QStringLiteral("a.png")), "PNGDATA");
-  const QString jpg = writeFile(tmp.file(QStringLiteral("b.JPEG")), "JPGDATA");
-  const QString upperPng = writeFile(tmp.file(QStringLiteral("C.PNG")), "PNG2");
+  const QString png = test::writeFileBytes(tmp.file(QStringLiteral("a.png")), "PNGDATA");
+  const QString jpg = test::writeFileBytes(tmp.file(QStringLiteral("b.JPEG")), "JPGDATA");
+  const QString upperPng = test::writeFileBytes(tmp.file(QStringLiteral("C.PNG")), "PNG2");
   const QString title = QString(140, u't') + QStringLiteral("0123456789");  // 150 characters
   const QString description = QStringLiteral("It broke: a b/ü!*'()~ & more");
 
@@ -197,7 +190,7 @@ TEST_F(IssueUploadTest, ServerAnswers) {
       EXPECT_EQ(std::optional(e.limitBytes()), c.tooLarge) << c.name;
     } catch (const EndpointUnavailable& e) {
       EXPECT_EQ(e.text(), c.unavailable) << c.name;
-    } catch (const ReportFormatError&) {
+    } catch (const FormatError&) {
       EXPECT_TRUE(c.formatError) << c.name;
     }
   }

@@ -252,7 +252,7 @@ TEST_F(UpdateCheckTest, BadAnswersGiveNoUpdate) {
   for (const Case& c : cases) {
     server.setHandler([&](const test::HttpTestRequest&) { return c.response; });
     UpdateService service(transport, test::testEndpoints(), settings);
-    service.setLimits(UpdateService::Limits{300, 65'536});
+    if (c.response.neverRespond) service.setLimits(UpdateService::Limits{300, 65'536});
     auto future = service.check();
     ASSERT_TRUE(test::waitFor(future)) << c.name;
     EXPECT_EQ(failureOf(future.result()), UpdateFailure::network) << c.name;

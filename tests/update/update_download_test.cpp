@@ -31,11 +31,6 @@ QByteArray randomBytes(qsizetype n) {
 
 QByteArray sha256(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256); }
 
-QByteArray readFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class FakeLauncher : public InstallerLauncher {
  public:
   std::optional<QString> revealInFileManager(const QString& path) override {
@@ -136,7 +131,7 @@ TEST(UpdateSignatureTest, MessageLayoutAndFieldRules) {
   test::Ed25519TestKey k;
   for (const QString& version : {QStringLiteral("1.0 beta"), QStringLiteral("1.0+7"), QString(), QString(65, u'1'),
                                  QStringLiteral("1.0\n")}) {
-    EXPECT_THROW(UpdateSignature::message(kLabel, QStringLiteral("linux"), digest, 1, version), SignedFieldError)
+    EXPECT_THROW(UpdateSignature::message(kLabel, QStringLiteral("linux"), digest, 1, version), FormatError)
         << version.toStdString();
     EXPECT_FALSE(UpdateSignature::verify(k.publicKeyBase64(), kLabel, QStringLiteral("linux"), digest,
                                          QByteArray(64, 'x'), 1, version));
@@ -144,9 +139,9 @@ TEST(UpdateSignatureTest, MessageLayoutAndFieldRules) {
   EXPECT_NO_THROW(UpdateSignature::message(kLabel, QStringLiteral("linux"), digest, 1, QString(64, u'1')));
   // The label is a fixed 32-character text; none at all fails closed.
   EXPECT_THROW(UpdateSignature::message(QString(), QStringLiteral("linux"), digest, 1, QStringLiteral("1")),
-               SignedFieldError);
+               FormatError);
   EXPECT_THROW(UpdateSignature::message(kLabel + u'x', QStringLiteral("linux"), digest, 1, QStringLiteral("1")),
-               SignedFieldError);
+               FormatError);
 
   const QByteArray message = UpdateSignature::message(kLabel, QStringLiteral("linux"), digest, 9, QStringLiteral("2"));
   const QByteArray good = k.sign(message);
@@ -183,7 +178,7 @@ TEST_F(UpdateDownloadTest, VerifiedDownloadIsLockedAndDiscardable) {
   EXPECT_EQ(QFileInfo(v.path).fileName(), QStringLiteral("Coinwren-linux.tar.gz"));
   EXPECT_EQ(QFileInfo(v.directory).absolutePath(), QFileInfo(tmp.path()).absoluteFilePath());
   EXPECT_TRUE(QFileInfo(v.directory).fileName().startsWith(QStringLiteral("cw-update-")));
-  EXPECT_EQ(readFile(v.path), installer);
+  EXPECT_EQ(test::readFileBytes(v.path), installer);
   ASSERT_TRUE(v.handle && v.handle->isOpen());
 
   // Signature first, at the installer's path + ".sig" with the query kept.
@@ -228,11 +223,13 @@ TEST_F(UpdateDownloadTest, SignatureAnswers) {
       {"64 wrong bytes", body(QByteArray(64, 's')), UpdateFailure::signatureInvalid},
       {"no answer", stalled, UpdateFailure::network},
   };
-  DownloaderConfig fast = config();
-  fast.requestTimeoutMs = 200;
   for (const Case& c : cases) {
     signatureResponse = c.response;
-    EXPECT_EQ(failure(download(kUrl, QStringLiteral("2.0.0"), fast)), c.expected) << c.name;
+    // Short limits only where the server stalls, so a busy machine cannot
+    // turn another case into a time-out.
+    DownloaderConfig cfg = config();
+    if (c.response.neverRespond) cfg.requestTimeoutMs = 200;
+    EXPECT_EQ(failure(download(kUrl, QStringLiteral("2.0.0"), cfg)), c.expected) << c.name;
     EXPECT_TRUE(updateDirs().isEmpty()) << c.name;
   }
   // Only the last case reached the installer: the one whose signature was wrong.
@@ -348,8 +345,8 @@ TEST_F(UpdateDownloadTest, SizeAndCompletenessRules) {
     installerResponse = c.response;
     DownloaderConfig cfg = config();
     cfg.sizeLimit = c.limit;
-    cfg.requestTimeoutMs = 300;
-    cfg.idleTimeoutMs = 300;
+    if (c.response.neverRespond) cfg.requestTimeoutMs = 300;
+    if (c.response.stallAfterBody) cfg.idleTimeoutMs = 300;
     EXPECT_EQ(failure(download(kUrl, QStringLiteral("2.0.0"), cfg)), c.expected) << c.name;
     EXPECT_TRUE(updateDirs().isEmpty()) << c.name;
   }
@@ -361,7 +358,7 @@ TEST_F(UpdateDownloadTest, WithoutLengthDownloadsWithoutProgress) {
   installerResponse = unsized;
   auto future = download();
   ASSERT_TRUE(test::waitFor(future));
-  EXPECT_EQ(readFile(future.result().path), installer);
+  EXPECT_EQ(test::readFileBytes(future.result().path), installer);
   EXPECT_EQ(progress, std::vector<int>{100});
   future.result().discard();
 }
@@ -370,7 +367,7 @@ TEST_F(UpdateDownloadTest, RedirectsAreFollowedByHandWithinTheAllowList) {
   // Five redirects (six requests) for each file still download.
   auto five = download(QStringLiteral("https://bucket.example.test/r5/Coinwren-linux.tar.gz"));
   ASSERT_TRUE(test::waitFor(five));
-  EXPECT_EQ(readFile(five.result().path), installer);
+  EXPECT_EQ(test::readFileBytes(five.result().path), installer);
   EXPECT_EQ(server.requests().size(), 12u);
   five.result().discard();
 
@@ -452,7 +449,7 @@ TEST_F(UpdateDownloadTest, LaunchRevealsOnLinuxAndDiscardsOnFailure) {
   EXPECT_TRUE(QFileInfo::exists(v.path));
 
   launcher.failWith = QStringLiteral("no file manager");
-  EXPECT_THROW(v.launch(launcher), UpdateFileError);
+  EXPECT_THROW(v.launch(launcher), FileSystemError);
   EXPECT_FALSE(QFileInfo::exists(v.directory));
   EXPECT_FALSE(v.handle->isOpen());
 }

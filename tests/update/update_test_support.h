@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -58,6 +59,18 @@ class LoopbackTransport : public HttpTransport {
   QNetworkAccessManager manager_;
   std::vector<QUrl> requested_;
 };
+
+// The whole file, or empty when it cannot be read.
+inline QByteArray readFileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+// Creates or replaces the file; returns its path.
+inline QString writeFileBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+  return path;
+}
 
 // Runs the event loop until the future is done (or the time is up).
 template <class T>

@@ -19,8 +19,8 @@ namespace {
 QJsonObject decodeObject(const QByteArray& body) {
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-  if (error.error != QJsonParseError::NoError) throw ReportFormatError(error.errorString());
-  if (!doc.isObject()) throw ReportFormatError(QStringLiteral("Expected a JSON object"));
+  if (error.error != QJsonParseError::NoError) throw FormatError(error.errorString());
+  if (!doc.isObject()) throw FormatError(QStringLiteral("Expected a JSON object"));
   return doc.object();
 }
 
@@ -32,7 +32,7 @@ ReportResult readAnswer(int status, const QByteArray& body, qint64 currentLimit)
     if (limit.isUndefined() || limit.isNull()) throw PayloadTooLarge(currentLimit);
     const double d = limit.toDouble(-1);
     if (!limit.isDouble() || d != static_cast<double>(static_cast<qint64>(d))) {
-      throw ReportFormatError(QStringLiteral("limit_bytes is not an integer"));
+      throw FormatError(QStringLiteral("limit_bytes is not an integer"));
     }
     throw PayloadTooLarge(static_cast<qint64>(d));
   }
@@ -41,12 +41,12 @@ ReportResult readAnswer(int status, const QByteArray& body, qint64 currentLimit)
   ReportResult result;
   const QJsonValue received = o.value(QStringLiteral("received"));
   if (!received.isUndefined() && !received.isNull()) {
-    if (!received.isBool()) throw ReportFormatError(QStringLiteral("received is not a boolean"));
+    if (!received.isBool()) throw FormatError(QStringLiteral("received is not a boolean"));
     result.received = received.toBool();
   }
   const QJsonValue reference = o.value(QStringLiteral("reference"));
   if (!reference.isUndefined() && !reference.isNull()) {
-    if (!reference.isString()) throw ReportFormatError(QStringLiteral("reference is not a text"));
+    if (!reference.isString()) throw FormatError(QStringLiteral("reference is not a text"));
     result.reference = reference.toString();
   }
   return result;
@@ -93,7 +93,7 @@ QFuture<ReportResult> IssueReportService::uploadReport(const QString& reportFile
 
   QFile file(reportFile);
   if (!file.open(QIODevice::ReadOnly)) {
-    promise.fail(ReportFileError(QStringLiteral("Could not read the report file: ") + file.errorString()));
+    promise.fail(FileSystemError(QStringLiteral("Could not read the report file: ") + file.errorString()));
     return promise.future();
   }
   const QByteArray bytes = file.readAll();

@@ -31,8 +31,8 @@ class IssueReportService {
                      QString osVersionText);
 
   // Fails with EndpointUnavailable, PayloadTooLarge (before anything is
-  // sent when the file is over the limit), ReportFormatError for an answer
-  // that is not the expected JSON, or ReportFileError.
+  // sent when the file is over the limit), FormatError for an answer
+  // that is not the expected JSON, or FileSystemError.
   QFuture<ReportResult> uploadReport(const QString& reportFile, const QString& description,
                                      const QStringList& screenshots, const QString& title);
 

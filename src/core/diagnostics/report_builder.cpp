@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include "core/clock.h"
+#include "core/database/file_system_port.h"
 #include "core/diagnostics/log_buffer.h"
 #include "core/diagnostics/report_errors.h"
 #include "core/platform_name.h"
@@ -72,12 +73,12 @@ QString ReportBuilder::reportText() const {
 QString ReportBuilder::build() const {
   const QString text = reportText();
   sweepStaleReports(temporaryFolder_);
-  const QString path = QDir(temporaryFolder_).filePath(QStringLiteral("cw-report-") +
-                                                       QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                                                       QStringLiteral(".txt"));
+  const QString path = joinPath(temporaryFolder_, QStringLiteral("cw-report-") +
+                                                      QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                                                      QStringLiteral(".txt"));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-    throw ReportFileError(QStringLiteral("Could not write the report file: ") + file.errorString());
+    throw FileSystemError(QStringLiteral("Could not write the report file: ") + file.errorString());
   }
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   const QByteArray bytes = text.toUtf8();
@@ -85,7 +86,7 @@ QString ReportBuilder::build() const {
     const QString reason = file.errorString();
     file.close();
     file.remove();
-    throw ReportFileError(QStringLiteral("Could not write the report file: ") + reason);
+    throw FileSystemError(QStringLiteral("Could not write the report file: ") + reason);
   }
   file.close();
   return path;

@@ -29,7 +29,7 @@ class ReportBuilder {
 
   // Sweeps stale reports, then writes "cw-report-<uuid>.txt" in the
   // temporary folder (owner-only) and returns its path. Throws
-  // ReportFileError when it cannot be written.
+  // FileSystemError when it cannot be written.
   [[nodiscard]] QString build() const;
   // The report's text as build() writes it.
   QString reportText() const;

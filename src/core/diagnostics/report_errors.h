@@ -24,18 +24,4 @@ class PayloadTooLarge : public Error {
   qint64 limitBytes_;
 };
 
-// The server's answer is not the JSON the report expects.
-class ReportFormatError : public Error {
- public:
-  using Error::Error;
-  QString kind() const override { return QStringLiteral("FormatException"); }
-};
-
-// The report file could not be written or read.
-class ReportFileError : public Error {
- public:
-  using Error::Error;
-  QString kind() const override { return QStringLiteral("FileSystemException"); }
-};
-
 }  // namespace cw

@@ -8,6 +8,7 @@
 namespace cw {
 
 class AppDatabase;
+class FileSystemPort;
 
 // A sync export or import that cannot go ahead; the message is for the user.
 class SyncError : public Error {
@@ -31,7 +32,8 @@ using BundleCheckpoint = std::function<void(const QString& workingDbPath, const 
 // sure nothing else writes the working file meanwhile.
 class SyncService {
  public:
-  SyncService(AppDatabase& database, SyncPaths paths, BundleCheckpoint checkpoint);
+  SyncService(AppDatabase& database, SyncPaths paths, BundleCheckpoint checkpoint,
+              FileSystemPort& fs = defaultFileSystem());
 
   // "Coinwren_Backup_<local YYYY-MM-DD>.fidb" in the temporary folder,
   // written by the checkpoint; a bundle of the same day is replaced.
@@ -48,7 +50,8 @@ class SyncService {
   QString importFromFile(const QString& path);
   // Replaces the working file by `path` without checks or copy, after
   // removing the working file's "-wal" and "-shm" files.
-  static void importFromFileRaw(const QString& workingDbPath, const QString& path);
+  static void importFromFileRaw(const QString& workingDbPath, const QString& path,
+                                FileSystemPort& fs = defaultFileSystem());
 
   // The bundle's path for today.
   QString bundlePath() const;
@@ -56,19 +59,24 @@ class SyncService {
   static QString nextSafetyCopyPath(const QString& workingDbPath);
 
  private:
+  static FileSystemPort& defaultFileSystem();
+
   AppDatabase& database_;
   SyncPaths paths_;
   BundleCheckpoint checkpoint_;
+  FileSystemPort& fs_;
 };
 
-// Copies `source` to `destination` through a temporary file in the
-// destination's folder renamed into place, so the destination is either
-// the old file or the complete copy. Throws SyncError.
-void copyFileReplacing(const QString& source, const QString& destination);
+// Copies `source` to `destination` through "<destination>.copying" renamed
+// into place, so the destination is either the old file or the whole copy.
+// Throws FileSystemError.
+void copyFileReplacing(FileSystemPort& fs, const QString& source, const QString& destination);
 
-// Copies the database file of `database` while it is between transactions
-// (its committed state is then wholly in the file). Throws StateError inside
-// a transaction, SyncError when the copy fails.
-void copyDatabaseFileConsistently(AppDatabase& database, const QString& databasePath, const QString& destination);
+// Copies the database file of `database` while it is between transactions,
+// when its committed state is wholly in the file (as the checkpoint reads
+// it). Throws StateError inside a transaction, FileSystemError when the copy
+// fails.
+void copyDatabaseFileConsistently(FileSystemPort& fs, AppDatabase& database, const QString& databasePath,
+                                  const QString& destination);
 
 }  // namespace cw

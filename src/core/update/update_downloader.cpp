@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
+#include "core/database/file_system_port.h"
 #include "core/platform_name.h"
 #include "core/update/http_transport.h"
 #include "core/update/shared_promise.h"
@@ -157,11 +158,11 @@ class DownloadJob : public QObject {
     QTemporaryDir dir(QDir(config_.temporaryFolder).filePath(QStringLiteral("cw-update-XXXXXX")));
     if (!dir.isValid()) {
       return failWith(std::make_exception_ptr(
-          UpdateFileError(QStringLiteral("Could not create the download folder: ") + dir.errorString())));
+          FileSystemError(QStringLiteral("Could not create the download folder: ") + dir.errorString())));
     }
     dir.setAutoRemove(false);
     directory_ = dir.path();
-    path_ = QDir(directory_).filePath(installerFileName(config_.platform));
+    path_ = joinPath(directory_, installerFileName(config_.platform));
     out_ = std::make_unique<QFile>(path_);
     if (!out_->open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(UpdateFailure::network);
     out_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -312,7 +313,7 @@ void VerifiedInstaller::launch(InstallerLauncher& launcher) const {
 #endif
   if (error) {
     discard();
-    throw UpdateFileError(*error);
+    throw FileSystemError(*error);
   }
 }
 

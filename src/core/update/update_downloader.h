@@ -16,14 +16,6 @@ namespace cw {
 
 class HttpTransport;
 
-// A file error of the platform (the download folder could not be made, the
-// installer could not be started).
-class UpdateFileError : public Error {
- public:
-  using Error::Error;
-  QString kind() const override { return QStringLiteral("FileSystemException"); }
-};
-
 // Shows or starts a verified installer. Returns an error text on failure.
 class InstallerLauncher {
  public:
@@ -67,7 +59,7 @@ struct VerifiedInstaller {
 
   // Linux: shows the file in the file manager (it is never executed).
   // Windows: starts it as its own process from the still-locked file.
-  // On failure discards and throws UpdateFileError.
+  // On failure discards and throws FileSystemError.
   void launch(InstallerLauncher& launcher) const;
   // Closes the handle and deletes the folder.
   void discard() const;
@@ -98,7 +90,7 @@ QString installerFileName(const QString& platform);
 // store (following redirects itself, each hop checked), streams the
 // installer to a private "cw-update-" folder, hashes it from disk and checks
 // the signature. Fails with UpdateDownloadException; a folder that cannot be
-// made fails with UpdateFileError.
+// made fails with FileSystemError.
 class UpdateDownloader {
  public:
   UpdateDownloader(HttpTransport& transport, UpdateUrlPolicy policy, DownloaderConfig config)

@@ -35,7 +35,7 @@ struct MdCtxFree {
 QByteArray UpdateSignature::message(const QString& releaseLabel, const QString& platform, const QByteArray& sha256,
                                     qint64 size, const QString& version) {
   if (!isReleaseLabel(releaseLabel) || !isSignedField(platform) || !isSignedField(version) || size < 0) {
-    throw SignedFieldError();
+    throw FormatError(QStringLiteral("Invalid signed field"));
   }
   QByteArray m;
   m.append(releaseLabel.toLatin1()).append('\n');

@@ -7,13 +7,6 @@
 
 namespace cw {
 
-// A field of the signed release message that may not be signed as given.
-class SignedFieldError : public Error {
- public:
-  SignedFieldError() : Error(QStringLiteral("Invalid signed field")) {}
-  QString kind() const override { return QStringLiteral("FormatException"); }
-};
-
 // The detached Ed25519 signature over an installer's release message.
 class UpdateSignature {
  public:
@@ -23,7 +16,7 @@ class UpdateSignature {
   static constexpr int kLabelLength = 32;
 
   // label "\n" "platform=" platform "\n" "version=" version "\n"
-  // "size=" size "\n" "sha256=" hex digest "\n". Throws SignedFieldError when
+  // "size=" size "\n" "sha256=" hex digest "\n". Throws FormatError when
   // the label, platform or version is not of the allowed form.
   static QByteArray message(const QString& releaseLabel, const QString& platform, const QByteArray& sha256,
                             qint64 size, const QString& version);
