@@ -24,7 +24,13 @@ qint64 localMs(int y, int m, int d, int h, int min) {
   return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
 }
 
-DeviceDetails fakeDevice() { return DeviceDetails{QStringLiteral("linux"), QStringLiteral("6.1.0"), QStringLiteral("Debian 12")}; }
+DeviceInfo fakeDevice() {
+  DeviceInfo d;
+  d.platform = QStringLiteral("linux");
+  d.osVersion = QStringLiteral("6.1.0");
+  d.productName = QStringLiteral("Debian 12");
+  return d;
+}
 
 }  // namespace
 
@@ -48,16 +54,17 @@ TEST(ReportBuilderTest, FileLayout) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QString expected = QStringLiteral("=== Coinwren Issue Report ===\n") + QStringLiteral("Version:  ") +
                            AppVersion::version() + u'+' + AppVersion::buildNumber() + u'\n' +
-                           QStringLiteral("Platform: linux\nOS:       6.1.0\nDevice:   Debian 12\n"
-                                          "Generated: 2026-03-05T19:02:00.000Z\n\n"
-                                          "=== Log Tail (last 100 entries) ===\n"
-                                          "2026-03-05T19:02:00.000Z [INFO] report: form opened\n"
-                                          "2026-03-05T19:02:00.000Z [ERROR] report: card **** **** **** ****\n");
+                           QStringLiteral(
+                               "Platform: linux\nOS:       6.1.0\nDevice:   Debian 12\n"
+                               "Generated: 2026-03-05T19:02:00.000Z\n\n"
+                               "=== Log Tail (last 100 entries) ===\n"
+                               "2026-03-05T19:02:00.000Z [INFO] report: form opened\n"
+                               "2026-03-05T19:02:00.000Z [ERROR] report: card **** **** **** ****\n");
   EXPECT_EQ(QString::fromUtf8(f.readAll()), expected);
 
   // No entries and no readable device details.
   LogBuffer empty;
-  ReportBuilder bare(tmp.path(), empty, [] { return std::optional<DeviceDetails>(); });
+  ReportBuilder bare(tmp.path(), empty, [] { return std::optional<DeviceInfo>(); });
   const QString text = bare.reportText();
   EXPECT_TRUE(text.contains(QStringLiteral("\nPlatform: unknown\nOS:       \nDevice:   \n")));
   EXPECT_TRUE(text.endsWith(QStringLiteral("=== Log Tail (last 100 entries) ===\n(no entries)\n")));
@@ -113,8 +120,8 @@ TEST_F(IssueUploadTest, HeadersAndMultipartParts) {
   const QString title = QString(140, u't') + QStringLiteral("0123456789");  // 150 characters
   const QString description = QStringLiteral("It broke: a b/ü!*'()~ & more");
 
-  auto future = service().uploadReport(report, description, {png, tmp.file(QStringLiteral("missing.png")), jpg, upperPng},
-                                       title);
+  auto future =
+      service().uploadReport(report, description, {png, tmp.file(QStringLiteral("missing.png")), jpg, upperPng}, title);
   ASSERT_TRUE(test::waitFor(future));
   EXPECT_TRUE(future.result().received);
   EXPECT_EQ(future.result().reference, QStringLiteral("CW-42"));
@@ -167,12 +174,19 @@ TEST_F(IssueUploadTest, ServerAnswers) {
   };
   const Case cases[] = {
       {"200 empty object", HttpTestResponse::json("{}"), ReportResult{false, QString()}, {}, {}},
-      {"200 received", HttpTestResponse::json(R"({"received":true,"reference":"R-1"})"),
-       ReportResult{true, QStringLiteral("R-1")}, {}, {}},
+      {"200 received",
+       HttpTestResponse::json(R"({"received":true,"reference":"R-1"})"),
+       ReportResult{true, QStringLiteral("R-1")},
+       {},
+       {}},
       {"413 with limit", HttpTestResponse::json(R"({"limit_bytes":500})", 413), {}, 500, {}},
       {"413 without limit", HttpTestResponse::json("{}", 413), {}, 10'000, {}},
       {"500", HttpTestResponse::json("{}", 500), {}, {}, QStringLiteral("EndpointUnavailable: HTTP 500")},
-      {"302", HttpTestResponse::redirect(302, "https://x.test/"), {}, {}, QStringLiteral("EndpointUnavailable: HTTP 302")},
+      {"302",
+       HttpTestResponse::redirect(302, "https://x.test/"),
+       {},
+       {},
+       QStringLiteral("EndpointUnavailable: HTTP 302")},
       {"200 not json", HttpTestResponse::json("<html>"), {}, {}, {}, true},
       {"200 wrong type", HttpTestResponse::json(R"({"received":"yes"})"), {}, {}, {}, true},
       {"413 not json", HttpTestResponse::json("too big", 413), {}, {}, {}, true},

@@ -41,7 +41,8 @@ TEST(LogRedaction, Vectors) {
 TEST(LogBufferTest, RingKeepsFiveHundredAndSnapshotsTheLastHundred) {
   LogBuffer buffer;
   EXPECT_TRUE(buffer.snapshot().empty());
-  for (int i = 1; i <= 501; ++i) buffer.log(QStringLiteral("INFO"), QStringLiteral("t"), QStringLiteral("entry %1").arg(i));
+  for (int i = 1; i <= 501; ++i)
+    buffer.log(QStringLiteral("INFO"), QStringLiteral("t"), QStringLiteral("entry %1").arg(i));
   EXPECT_EQ(buffer.size(), 500);
   const auto snap = buffer.snapshot();
   ASSERT_EQ(snap.size(), 100u);

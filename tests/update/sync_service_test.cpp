@@ -72,10 +72,13 @@ class SyncServiceTest : public ::testing::Test {
 
   SyncPaths paths() const { return SyncPaths{working, tmp.file(QStringLiteral("temp"))}; }
   SyncService service(FileSystemPort& fs = FileSystemPort::local()) {
-    return SyncService(*db, paths(), [this](const QString& w, const QString& b) {
-      checkpoints.append({w, b});
-      writeFileBytes(b, "bundle of " + readFileBytes(w).left(16));
-    }, fs);
+    return SyncService(
+        *db, paths(),
+        [this](const QString& w, const QString& b) {
+          checkpoints.append({w, b});
+          writeFileBytes(b, "bundle of " + readFileBytes(w).left(16));
+        },
+        fs);
   }
 
   test::TempDir tmp;

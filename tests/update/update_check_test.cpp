@@ -24,19 +24,29 @@ TEST(UpdateVersions, IsNewerTable) {
     bool newer;
   };
   const Case cases[] = {
-      {"1.10", "1.9", true},         {"1.9", "1.10", false},        {"1.4.1", "1.4.0.12", true},
-      {"1.4.0", "1.4.0.12", false},  {"1.4.0-beta", "1.4.0", true}, {"1.4.0", "1.4.0-beta", false},
-      {"1.0.0", "", true},           {"", "", false},               {"1.2.3", "1.2.3", false},
-      {"2", "1.99.99", true},        {"1.b", "1.a", true},          {"1.B", "1.a", false},  // code units: B < a
-      {"1.10", "1.x", false},        {"1.0.0+7", "1.0.0.6", true},  {"1.02", "1.2", false},
-      {"1.2.", "1.2", false},        {"99999999999999999999", "1", true},
+      {"1.10", "1.9", true},
+      {"1.9", "1.10", false},
+      {"1.4.1", "1.4.0.12", true},
+      {"1.4.0", "1.4.0.12", false},
+      {"1.4.0-beta", "1.4.0", true},
+      {"1.4.0", "1.4.0-beta", false},
+      {"1.0.0", "", true},
+      {"", "", false},
+      {"1.2.3", "1.2.3", false},
+      {"2", "1.99.99", true},
+      {"1.b", "1.a", true},
+      {"1.B", "1.a", false},  // code units: B < a
+      {"1.10", "1.x", false},
+      {"1.0.0+7", "1.0.0.6", true},
+      {"1.02", "1.2", false},
+      {"1.2.", "1.2", false},
+      {"99999999999999999999", "1", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UpdateService::isNewer(QString::fromUtf8(c.candidate), QString::fromUtf8(c.current)), c.newer)
         << c.candidate << " vs " << c.current;
   }
-  EXPECT_EQ(UpdateService::segments(QStringLiteral("1.4.0-beta+7")),
-            (QStringList{"1", "4", "0", "beta", "7"}));
+  EXPECT_EQ(UpdateService::segments(QStringLiteral("1.4.0-beta+7")), (QStringList{"1", "4", "0", "beta", "7"}));
   EXPECT_EQ(UpdateService::segments(QStringLiteral("..1--2")), (QStringList{"1", "2"}));
 }
 
@@ -50,21 +60,21 @@ TEST(UpdateUrlPolicyTest, DownloadAllowList) {
       {"https://store.region.example.test/cw-releases/1.2.0/Coinwren-linux.tar.gz", true},
       {"https://files.example.test/file/cw-releases/Coinwren-setup.exe", true},
       {"https://bucket.example.test/Coinwren-setup.exe", true},
-      {"https://bucket.example.test/a/b/c.exe?sig=1&x=2", true},       // query allowed
+      {"https://bucket.example.test/a/b/c.exe?sig=1&x=2", true},        // query allowed
       {"https://FILES.Example.TEST/file/cw-releases/x.exe", true},      // host case does not matter
       {"https://files.example.test:443/file/cw-releases/x.exe", true},  // explicit 443
       {"https://files.example.test/file/cw-releases", false},           // only the prefix
       {"https://files.example.test/file/cw-releases/", false},          // empty file segment
       {"https://files.example.test/file/other-bucket/x.exe", false},
-      {"https://files.example.test/File/cw-releases/x.exe", false},     // prefix is case-sensitive
+      {"https://files.example.test/File/cw-releases/x.exe", false},  // prefix is case-sensitive
       {"https://store.region.example.test/x.exe", false},
       {"https://files.example.test:8443/file/cw-releases/x.exe", false},
       {"https://user@files.example.test/file/cw-releases/x.exe", false},
       {"https://user:pw@bucket.example.test/x.exe", false},
       {"https://bucket.example.test/x.exe#frag", false},
       {"http://bucket.example.test/x.exe", false},
-      {"https://bucket.example.test/a%2Fb.exe", false},   // encoded slash
-      {"https://bucket.example.test/a%5Cb.exe", false},   // encoded backslash
+      {"https://bucket.example.test/a%2Fb.exe", false},  // encoded slash
+      {"https://bucket.example.test/a%5Cb.exe", false},  // encoded backslash
       {"https://bucket.example.test/a/../x.exe", false},
       {"https://bucket.example.test/a/%2E%2E/x.exe", false},
       {"https://bucket.example.test/a//x.exe", false},
@@ -179,15 +189,18 @@ TEST(UpdateManifest, DownloadUrlAndReleasePageFallbacks) {
     return std::get<UpdateInfo>(UpdateService::readManifest(json.toUtf8(), QStringLiteral("1.0"), policy).result);
   };
 
-  UpdateInfo info = read(QStringLiteral(R"({"version":"2.0","description":"Notes","release_page":"https://www.example.test/r",
-      "platforms":{"linux":{"url":"%1"}}})").arg(allowed));
+  UpdateInfo info =
+      read(QStringLiteral(R"({"version":"2.0","description":"Notes","release_page":"https://www.example.test/r",
+      "platforms":{"linux":{"url":"%1"}}})")
+               .arg(allowed));
   EXPECT_EQ(info.version, QStringLiteral("2.0"));
   EXPECT_EQ(info.description, QStringLiteral("Notes"));
   EXPECT_EQ(info.downloadUrl, allowed);
   EXPECT_EQ(info.releasePage, QStringLiteral("https://www.example.test/r"));
 
   info = read(QStringLiteral(R"({"version":"2.0","release_page":"http://www.example.test/r",
-      "platforms":{"linux":{"url":"%1"}}})").arg(allowed));
+      "platforms":{"linux":{"url":"%1"}}})")
+                  .arg(allowed));
   EXPECT_EQ(info.releasePage, allowed);
 
   info = read(QStringLiteral(R"({"version":"2.0","release_page":"http://www.example.test/r",
@@ -237,8 +250,8 @@ TEST_F(UpdateCheckTest, BadAnswersGiveNoUpdate) {
     const char* name;
     HttpTestResponse response;
   };
-  HttpTestResponse oversized = HttpTestResponse::json(
-      "{\"version\":\"9.0\",\"description\":\"" + QByteArray(65'536, 'x') + "\"}");
+  HttpTestResponse oversized =
+      HttpTestResponse::json("{\"version\":\"9.0\",\"description\":\"" + QByteArray(65'536, 'x') + "\"}");
   HttpTestResponse stalled;
   stalled.neverRespond = true;
   HttpTestResponse redirect = HttpTestResponse::redirect(302, "https://releases.example.test/other");

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <sys/file.h>
 
 #include "core/update/update_downloader.h"
 #include "core/update/update_service.h"
@@ -64,7 +64,8 @@ class UpdateDownloadTest : public ::testing::Test {
     static const QRegularExpression hop(QStringLiteral("^/r(\\d+)(/.*)$"));
     const auto m = hop.match(QString::fromUtf8(r.path));
     if (m.hasMatch() && m.captured(1).toInt() > 0) {
-      return HttpTestResponse::redirect(302, QStringLiteral("/r%1%2").arg(m.captured(1).toInt() - 1).arg(m.captured(2)).toUtf8());
+      return HttpTestResponse::redirect(
+          302, QStringLiteral("/r%1%2").arg(m.captured(1).toInt() - 1).arg(m.captured(2)).toUtf8());
     }
     if (r.path.endsWith(".sig")) return signatureResponse ? *signatureResponse : body(signature);
     return installerResponse ? *installerResponse : body(installer);
@@ -129,8 +130,8 @@ TEST(UpdateSignatureTest, MessageLayoutAndFieldRules) {
                 digest.toHex() + "\n");
 
   test::Ed25519TestKey k;
-  for (const QString& version : {QStringLiteral("1.0 beta"), QStringLiteral("1.0+7"), QString(), QString(65, u'1'),
-                                 QStringLiteral("1.0\n")}) {
+  for (const QString& version :
+       {QStringLiteral("1.0 beta"), QStringLiteral("1.0+7"), QString(), QString(65, u'1'), QStringLiteral("1.0\n")}) {
     EXPECT_THROW(UpdateSignature::message(kLabel, QStringLiteral("linux"), digest, 1, version), FormatError)
         << version.toStdString();
     EXPECT_FALSE(UpdateSignature::verify(k.publicKeyBase64(), kLabel, QStringLiteral("linux"), digest,
@@ -278,9 +279,8 @@ TEST_F(UpdateDownloadTest, VersionOutsideTheFieldPatternFailsTheSignature) {
 
 TEST_F(UpdateDownloadTest, BadSignaturesAreRefusedAndLeaveNothing) {
   test::Ed25519TestKey other;
-  const QByteArray otherKeySig =
-      other.sign(UpdateSignature::message(kLabel, QStringLiteral("linux"), sha256(installer), installer.size(),
-                                          QStringLiteral("2.0.0")));
+  const QByteArray otherKeySig = other.sign(UpdateSignature::message(kLabel, QStringLiteral("linux"), sha256(installer),
+                                                                     installer.size(), QStringLiteral("2.0.0")));
   QByteArray tampered = installer;
   tampered[100] = static_cast<char>(tampered[100] ^ 1);
   struct Case {

@@ -83,7 +83,7 @@ QByteArray IssueReportService::encodeHeaderText(const QString& text, int maxChar
 }
 
 QFuture<ReportResult> IssueReportService::uploadReport(const QString& reportFile, const QString& description,
-                                                      const QStringList& screenshots, const QString& title) {
+                                                       const QStringList& screenshots, const QString& title) {
   SharedPromise<ReportResult> promise;
   const QString url = endpoint();
   if (url.isEmpty()) {

@@ -4,28 +4,21 @@
 #include <functional>
 #include <optional>
 
+#include "platform/device_info.h"
+
 namespace cw {
 
 class LogBuffer;
 
-// What the report says about the machine.
-struct DeviceDetails {
-  QString platform;   // kPlatformName, or "unknown" when nothing could be read
-  QString osVersion;  // major.minor.build
-  QString model;      // the operating system's product name
-};
-
-// This machine's details; nullopt when they cannot be read.
-std::optional<DeviceDetails> currentDeviceDetails();
-// The operating system's version text as the system writes it.
-QString operatingSystemVersionText();
-
 // Writes the plain-text report file that goes with an issue report.
 class ReportBuilder {
  public:
-  using DeviceSource = std::function<std::optional<DeviceDetails>()>;
+  // nullopt when the machine's details cannot be read.
+  using DeviceSource = std::function<std::optional<DeviceInfo>()>;
 
-  ReportBuilder(QString temporaryFolder, const LogBuffer& log, DeviceSource device = currentDeviceDetails);
+  ReportBuilder(
+      QString temporaryFolder, const LogBuffer& log,
+      DeviceSource device = [] { return std::optional(DeviceInfo::current()); });
 
   // Sweeps stale reports, then writes "cw-report-<uuid>.txt" in the
   // temporary folder (owner-only) and returns its path. Throws
@@ -39,8 +32,6 @@ class ReportBuilder {
   static void sweepStaleReports(const QString& folder);
 
  private:
-  DeviceDetails deviceInfo() const;
-
   QString temporaryFolder_;
   const LogBuffer& log_;
   DeviceSource device_;

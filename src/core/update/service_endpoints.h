@@ -8,15 +8,15 @@ namespace cw {
 // product carries no built-in host. An empty host means the service is
 // unavailable, never a fallback to somewhere else.
 struct ServiceEndpoints {
-  QString releaseHost;           // release manifest: https://<releaseHost>/release
-  QString reportHost;            // issue reports; empty uses releaseHost
-  QString productSite;           // the product's web site, shown when nothing better exists
-  QString storageRegionalHost;   // installer store, bucket addressed in the path
-  QString storageFileHost;       // installer store download host: /file/<bucket>/...
-  QString releaseBucketHost;     // the release bucket's own virtual host
-  QString releaseBucket;         // the release bucket's name
-  QString releaseLabel;          // first line of the signed release message
-  QString supportAddress;        // contact shown next to the issue report
+  QString releaseHost;          // release manifest: https://<releaseHost>/release
+  QString reportHost;           // issue reports; empty uses releaseHost
+  QString productSite;          // the product's web site, shown when nothing better exists
+  QString storageRegionalHost;  // installer store, bucket addressed in the path
+  QString storageFileHost;      // installer store download host: /file/<bucket>/...
+  QString releaseBucketHost;    // the release bucket's own virtual host
+  QString releaseBucket;        // the release bucket's name
+  QString releaseLabel;         // first line of the signed release message
+  QString supportAddress;       // contact shown next to the issue report
 
   // The settings this build was configured with.
   static ServiceEndpoints fromBuild();

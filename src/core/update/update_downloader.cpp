@@ -11,8 +11,8 @@
 #include "core/database/file_system_port.h"
 #include "core/platform_name.h"
 #include "core/update/http_transport.h"
-#include "core/update/shared_promise.h"
 #include "core/update/service_endpoints.h"
+#include "core/update/shared_promise.h"
 #include "core/update/update_service.h"
 #include "core/update/update_signature.h"
 #include "shared/utils/app_version.h"
@@ -211,20 +211,21 @@ class DownloadJob : public QObject {
     if (!handle_) return fail(UpdateFailure::network);
     const qint64 size = handle_->file().size();
     QFile* file = &handle_->file();
-    QtConcurrent::run([file] { return hashOpenFile(*file); })
-        .then(this, [this, size](const std::optional<QByteArray>& digest) {
-          if (!digest) return fail(UpdateFailure::network);
-          if (!UpdateSignature::verify(config_.publicKeyBase64, config_.releaseLabel, config_.platform, *digest,
-                                       signature_, size, version_)) {
-            return fail(UpdateFailure::signatureInvalid);
-          }
-          if (onProgress_) onProgress_(100);
-          done_ = true;
-          VerifiedInstaller installer{path_, std::move(handle_), directory_};
-          directory_.clear();  // the folder now belongs to the installer
-          promise_.resolve(std::move(installer));
-          deleteLater();
-        });
+    QtConcurrent::run([file] {
+      return hashOpenFile(*file);
+    }).then(this, [this, size](const std::optional<QByteArray>& digest) {
+      if (!digest) return fail(UpdateFailure::network);
+      if (!UpdateSignature::verify(config_.publicKeyBase64, config_.releaseLabel, config_.platform, *digest, signature_,
+                                   size, version_)) {
+        return fail(UpdateFailure::signatureInvalid);
+      }
+      if (onProgress_) onProgress_(100);
+      done_ = true;
+      VerifiedInstaller installer{path_, std::move(handle_), directory_};
+      directory_.clear();  // the folder now belongs to the installer
+      promise_.resolve(std::move(installer));
+      deleteLater();
+    });
   }
 
   void fail(UpdateFailure failure) { failWith(std::make_exception_ptr(UpdateDownloadException(failure))); }
@@ -322,19 +323,6 @@ void VerifiedInstaller::discard() const {
   deleteDir(directory);
 }
 
-std::optional<QString> SystemInstallerLauncher::revealInFileManager(const QString& path) {
-  const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-#if defined(Q_OS_WIN)
-  const bool started = QProcess::startDetached(QStringLiteral("explorer.exe"), {folder});
-#elif defined(Q_OS_MACOS)
-  const bool started = QProcess::startDetached(QStringLiteral("open"), {folder});
-#else
-  const bool started = QProcess::startDetached(QStringLiteral("xdg-open"), {folder});
-#endif
-  if (!started) return QStringLiteral("Could not open the folder holding the update");
-  return std::nullopt;
-}
-
 std::optional<QString> SystemInstallerLauncher::startDetached(const QString& path) {
   if (!QProcess::startDetached(QDir::toNativeSeparators(path), {})) {
     return QStringLiteral("Could not start the installer");
@@ -357,7 +345,7 @@ void UpdateDownloader::deleteStaleDirs(const QString& temporaryFolder) {
 }
 
 QFuture<VerifiedInstaller> UpdateDownloader::download(const QString& url, const QString& version,
-                                                     std::function<void(int)> onProgress) {
+                                                      std::function<void(int)> onProgress) {
   SharedPromise<VerifiedInstaller> promise;
   const QUrl parsed(url, QUrl::StrictMode);
   if (!parsed.isValid() || !policy_.isAllowedDownload(parsed)) {

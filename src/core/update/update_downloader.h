@@ -24,12 +24,17 @@ class InstallerLauncher {
   virtual std::optional<QString> startDetached(const QString& path) = 0;
 };
 
-// Through the process API with an argument list: no command interpreter
-// ever sees the path.
+// Starts through the process API with an argument list, so no command
+// interpreter ever sees the path; reveals through the desktop's launcher.
 class SystemInstallerLauncher : public InstallerLauncher {
  public:
-  std::optional<QString> revealInFileManager(const QString& path) override;
+  using Reveal = std::function<std::optional<QString>(const QString& path)>;
+  explicit SystemInstallerLauncher(Reveal reveal) : reveal_(std::move(reveal)) {}
+  std::optional<QString> revealInFileManager(const QString& path) override { return reveal_(path); }
   std::optional<QString> startDetached(const QString& path) override;
+
+ private:
+  Reveal reveal_;
 };
 
 // The installer opened for reading with a shared lock on the whole file,

@@ -36,8 +36,7 @@ QString updateFailureName(UpdateFailure failure);
 // Thrown (and carried by failed futures) when a download is refused.
 class UpdateDownloadException : public Error {
  public:
-  explicit UpdateDownloadException(UpdateFailure failure)
-      : Error(updateFailureName(failure)), failure_(failure) {}
+  explicit UpdateDownloadException(UpdateFailure failure) : Error(updateFailureName(failure)), failure_(failure) {}
   QString kind() const override { return QStringLiteral("UpdateDownloadException"); }
   UpdateFailure failure() const { return failure_; }
   // "UpdateDownloadException(<kind>)"

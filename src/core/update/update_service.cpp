@@ -49,15 +49,24 @@ bool isHttpsAddress(const QString& text) {
 
 QString updateFailureName(UpdateFailure failure) {
   switch (failure) {
-    case UpdateFailure::untrustedUrl: return QStringLiteral("untrustedUrl");
-    case UpdateFailure::notNewer: return QStringLiteral("notNewer");
-    case UpdateFailure::signatureMissing: return QStringLiteral("signatureMissing");
-    case UpdateFailure::signatureInvalid: return QStringLiteral("signatureInvalid");
-    case UpdateFailure::network: return QStringLiteral("network");
-    case UpdateFailure::tooLarge: return QStringLiteral("tooLarge");
-    case UpdateFailure::incomplete: return QStringLiteral("incomplete");
-    case UpdateFailure::unavailable: return QStringLiteral("unavailable");
-    case UpdateFailure::invalidManifest: return QStringLiteral("invalidManifest");
+    case UpdateFailure::untrustedUrl:
+      return QStringLiteral("untrustedUrl");
+    case UpdateFailure::notNewer:
+      return QStringLiteral("notNewer");
+    case UpdateFailure::signatureMissing:
+      return QStringLiteral("signatureMissing");
+    case UpdateFailure::signatureInvalid:
+      return QStringLiteral("signatureInvalid");
+    case UpdateFailure::network:
+      return QStringLiteral("network");
+    case UpdateFailure::tooLarge:
+      return QStringLiteral("tooLarge");
+    case UpdateFailure::incomplete:
+      return QStringLiteral("incomplete");
+    case UpdateFailure::unavailable:
+      return QStringLiteral("unavailable");
+    case UpdateFailure::invalidManifest:
+      return QStringLiteral("invalidManifest");
   }
   return QStringLiteral("network");
 }
@@ -138,11 +147,10 @@ ManifestReading UpdateService::readManifest(const QByteArray& body, const QStrin
     return out;
   }
   const QJsonObject platform = platforms.value(platformKey).toObject();
-  for (const auto& [object, key] : {std::pair{&platform, QStringLiteral("version")},
-                                    std::pair{&json, QStringLiteral("version")},
-                                    std::pair{&json, QStringLiteral("description")},
-                                    std::pair{&json, QStringLiteral("released_at")},
-                                    std::pair{&json, QStringLiteral("release_page")}}) {
+  for (const auto& [object, key] :
+       {std::pair{&platform, QStringLiteral("version")}, std::pair{&json, QStringLiteral("version")},
+        std::pair{&json, QStringLiteral("description")}, std::pair{&json, QStringLiteral("released_at")},
+        std::pair{&json, QStringLiteral("release_page")}}) {
     if (wrongType(*object, key, QJsonValue::String)) {
       out.result = UpdateFailure::invalidManifest;
       return out;
@@ -159,7 +167,8 @@ ManifestReading UpdateService::readManifest(const QByteArray& body, const QStrin
     return out;
   }
 
-  if (auto releasedAt = stringMember(json, QStringLiteral("released_at")); releasedAt && !parsesAsDateTime(*releasedAt)) {
+  if (auto releasedAt = stringMember(json, QStringLiteral("released_at"));
+      releasedAt && !parsesAsDateTime(*releasedAt)) {
     out.result = UpdateFailure::invalidManifest;
     return out;
   }
@@ -236,7 +245,7 @@ QFuture<std::optional<UpdateInfo>> UpdateService::checkForUpdate() {
 }
 
 QFuture<VerifiedInstaller> UpdateService::downloadVerifiedUpdate(const UpdateInfo& info,
-                                                                  std::function<void(int)> onProgress) {
+                                                                 std::function<void(int)> onProgress) {
   DownloaderConfig config = DownloaderConfig::forBuild(policy_.endpoints());
   UpdateDownloader downloader(transport_, policy_, config);
   if (!info.downloadUrl) {

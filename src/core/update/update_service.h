@@ -28,8 +28,8 @@ struct ManifestReading {
 class UpdateService : public ReleaseChecker {
  public:
   struct Limits {
-    int exchangeMs = 10'000;        // the whole manifest exchange, body included
-    qint64 maxBodyChars = 65'536;   // a longer manifest is refused
+    int exchangeMs = 10'000;       // the whole manifest exchange, body included
+    qint64 maxBodyChars = 65'536;  // a longer manifest is refused
   };
 
   UpdateService(HttpTransport& transport, ServiceEndpoints endpoints, ReportSettings& reportSettings);
@@ -47,8 +47,7 @@ class UpdateService : public ReleaseChecker {
   static bool isNewer(const QString& candidate, const QString& current);
   static QStringList segments(const QString& version);
   // Reads a manifest body against the running version.
-  static ManifestReading readManifest(const QByteArray& body, const QString& appVersion,
-                                      const UpdateUrlPolicy& policy);
+  static ManifestReading readManifest(const QByteArray& body, const QString& appVersion, const UpdateUrlPolicy& policy);
   // The value when it is a text naming a download URL the policy accepts.
   static std::optional<QString> allowedDownload(const QJsonValue& value, const UpdateUrlPolicy& policy);
 

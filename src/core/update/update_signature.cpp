@@ -64,11 +64,11 @@ bool UpdateSignature::verify(const QString& publicKeyBase64, const QString& rele
       return false;
     }
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-    bool valid = ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
-                 EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-                                  static_cast<size_t>(signature.size()),
-                                  reinterpret_cast<const unsigned char*>(msg.constData()),
-                                  static_cast<size_t>(msg.size())) == 1;
+    bool valid =
+        ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
+        EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
+                         static_cast<size_t>(signature.size()), reinterpret_cast<const unsigned char*>(msg.constData()),
+                         static_cast<size_t>(msg.size())) == 1;
     // A refused signature leaves its reason queued; other users of the
     // library must not find it.
     ERR_clear_error();

@@ -18,8 +18,8 @@ class UpdateSignature {
   // label "\n" "platform=" platform "\n" "version=" version "\n"
   // "size=" size "\n" "sha256=" hex digest "\n". Throws FormatError when
   // the label, platform or version is not of the allowed form.
-  static QByteArray message(const QString& releaseLabel, const QString& platform, const QByteArray& sha256,
-                            qint64 size, const QString& version);
+  static QByteArray message(const QString& releaseLabel, const QString& platform, const QByteArray& sha256, qint64 size,
+                            const QString& version);
 
   // Whether `signature` is the release key's Ed25519 signature of the
   // message. Never throws: a bad key, label, field or size gives false.
