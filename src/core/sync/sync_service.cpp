@@ -1,0 +1,108 @@
+#include "core/sync/sync_service.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/file_system_port.h"
+
+namespace cw {
+namespace {
+
+bool isPlainFileName(const QString& name) {
+  return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..") && !name.contains(u'/') &&
+         !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+}  // namespace
+
+void copyFileReplacing(FileSystemPort& fs, const QString& source, const QString& destination) {
+  const QString partial = destination + QStringLiteral(".copying");
+  try {
+    fs.copyFile(source, partial);
+    fs.rename(partial, destination);
+  } catch (...) {
+    fs.removeQuietly(partial);
+    throw;
+  }
+}
+
+void copyDatabaseFileConsistently(FileSystemPort& fs, AppDatabase& database, const QString& databasePath,
+                                  const QString& destination) {
+  if (database.inTransaction()) throw StateError(QStringLiteral("Cannot copy the database inside a transaction"));
+  if (database.isOpen()) {
+    // In write-ahead mode committed pages may still sit in the log.
+    const QueryRows mode = database.customSelect(QStringLiteral("PRAGMA journal_mode;"));
+    if (!mode.empty() && mode.front().at(0).toText().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0) {
+      database.customSelect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+    }
+  }
+  copyFileReplacing(fs, databasePath, destination);
+}
+
+FileSystemPort& SyncService::defaultFileSystem() { return FileSystemPort::local(); }
+
+SyncService::SyncService(AppDatabase& database, SyncPaths paths, BundleCheckpoint checkpoint, FileSystemPort& fs)
+    : database_(database), paths_(std::move(paths)), checkpoint_(std::move(checkpoint)), fs_(fs) {}
+
+QString SyncService::bundlePath() const {
+  const QString date = QDateTime::fromMSecsSinceEpoch(nowMs()).date().toString(QStringLiteral("yyyy-MM-dd"));
+  return joinPath(paths_.temporaryFolder, QStringLiteral("Coinwren_Backup_") + date + QStringLiteral(".fidb"));
+}
+
+QString SyncService::exportBackupBundle() {
+  const QString path = bundlePath();
+  checkpoint_(paths_.workingDbPath, path);
+  return path;
+}
+
+QString SyncService::exportToTemp(const QString& fileName) {
+  if (!isPlainFileName(fileName)) {
+    throw SyncError(QStringLiteral("The export file name must be a plain file name without folders."));
+  }
+  const QString destination = joinPath(paths_.temporaryFolder, fileName);
+  copyDatabaseFileConsistently(fs_, database_, paths_.workingDbPath, destination);
+  return destination;
+}
+
+bool SyncService::checkFileExists(const QString& path) { return QFileInfo(path).isFile(); }
+
+QString SyncService::nextSafetyCopyPath(const QString& workingDbPath) {
+  QString candidate = workingDbPath + QStringLiteral(".bak");
+  for (int n = 2; QFileInfo::exists(candidate); ++n) {
+    candidate = workingDbPath + u'.' + QString::number(n) + QStringLiteral(".bak");
+  }
+  return candidate;
+}
+
+QString SyncService::importFromFile(const QString& path) {
+  if (!fs_.isFile(path)) {
+    throw SyncError(QStringLiteral("Import file not found. Check that the file still exists and try again."));
+  }
+  if (fs_.fileSize(path) == 0) {
+    throw SyncError(QStringLiteral("Import file is empty. Select a valid backup file and try again."));
+  }
+  const QString safetyCopy = nextSafetyCopyPath(paths_.workingDbPath);
+  copyDatabaseFileConsistently(fs_, database_, paths_.workingDbPath, safetyCopy);
+  database_.close();
+  try {
+    copyFileReplacing(fs_, path, paths_.workingDbPath);
+  } catch (...) {
+    try {
+      copyFileReplacing(fs_, safetyCopy, paths_.workingDbPath);
+    } catch (const std::exception&) {
+      // The import's own error is the one to report.
+    }
+    throw;
+  }
+  return safetyCopy;
+}
+
+void SyncService::importFromFileRaw(const QString& workingDbPath, const QString& path, FileSystemPort& fs) {
+  fs.remove(workingDbPath + QStringLiteral("-wal"));
+  fs.remove(workingDbPath + QStringLiteral("-shm"));
+  copyFileReplacing(fs, path, workingDbPath);
+}
+
+}  // namespace cw

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "core/errors.h"
+
+namespace cw {
+
+class AppDatabase;
+class FileSystemPort;
+
+// A sync export or import that cannot go ahead; the message is for the user.
+class SyncError : public Error {
+ public:
+  using Error::Error;
+  QString kind() const override { return QStringLiteral("SyncError"); }
+};
+
+// Where the sync file work happens.
+struct SyncPaths {
+  QString workingDbPath;    // the working database file
+  QString temporaryFolder;  // the platform's temporary folder
+};
+
+// Writes the bundle of a working database file to a path (the data
+// layer's checkpoint); throws on failure.
+using BundleCheckpoint = std::function<void(const QString& workingDbPath, const QString& bundlePath)>;
+
+// The file work of carrying the database between machines through a
+// folder of the user's choice. Synchronous, UI thread; the caller makes
+// sure nothing else writes the working file meanwhile.
+class SyncService {
+ public:
+  SyncService(AppDatabase& database, SyncPaths paths, BundleCheckpoint checkpoint,
+              FileSystemPort& fs = defaultFileSystem());
+
+  // "Coinwren_Backup_<local YYYY-MM-DD>.fidb" in the temporary folder,
+  // written by the checkpoint; a bundle of the same day is replaced.
+  [[nodiscard]] QString exportBackupBundle();
+  // A consistent copy of the working file under `fileName` in the temporary
+  // folder. Throws SyncError for a name that is not a plain file name.
+  [[nodiscard]] QString exportToTemp(const QString& fileName);
+  static bool checkFileExists(const QString& path);
+  // Replaces the working file by `path`, keeping a safety copy first (a new
+  // name each time, so an earlier import's copy survives). Closes the
+  // database whatever the outcome after the checks. Returns the safety
+  // copy's path. Throws SyncError with the user's message for a missing or
+  // empty file (nothing touched), or the underlying error.
+  QString importFromFile(const QString& path);
+  // Replaces the working file by `path` without checks or copy, after
+  // removing the working file's "-wal" and "-shm" files.
+  static void importFromFileRaw(const QString& workingDbPath, const QString& path,
+                                FileSystemPort& fs = defaultFileSystem());
+
+  // The bundle's path for today.
+  QString bundlePath() const;
+  // The first of "<working>.bak", "<working>.2.bak", ... that does not exist.
+  static QString nextSafetyCopyPath(const QString& workingDbPath);
+
+ private:
+  static FileSystemPort& defaultFileSystem();
+
+  AppDatabase& database_;
+  SyncPaths paths_;
+  BundleCheckpoint checkpoint_;
+  FileSystemPort& fs_;
+};
+
+// Copies `source` to `destination` through "<destination>.copying" renamed
+// into place, so the destination is either the old file or the whole copy.
+// Throws FileSystemError.
+void copyFileReplacing(FileSystemPort& fs, const QString& source, const QString& destination);
+
+// Copies the database file of `database` while it is between transactions,
+// when its committed state is wholly in the file (as the checkpoint reads
+// it). Throws StateError inside a transaction, FileSystemError when the copy
+// fails.
+void copyDatabaseFileConsistently(FileSystemPort& fs, AppDatabase& database, const QString& databasePath,
+                                  const QString& destination);
+
+}  // namespace cw

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/file_system_port.h"
+#include "core/sync/sync_service.h"
+#include "support/temp_dir.h"
+#include "update/update_test_support.h"
+
+using namespace cw;
+
+namespace {
+
+using test::readFileBytes;
+using test::writeFileBytes;
+
+std::unique_ptr<AppDatabase> openDb(const QString& path) {
+  return std::make_unique<AppDatabase>(openEncryptedDatabaseAtPath(test::testKey(), path));
+}
+
+// A database file holding one bank account with the given id, closed again.
+void makeDbWithAccount(const QString& path, const QString& id) {
+  auto db = openDb(path);
+  db->insert(BankAccountsCompanion::insert(id, QStringLiteral("Checking"), 1));
+  db->close();
+}
+
+QStringList accountIds(const QString& path) {
+  auto db = openDb(path);
+  QStringList ids;
+  for (const BankAccount& a : db->select<BankAccount>()) ids << a.id;
+  db->close();
+  return ids;
+}
+
+// The local file system, with reads of one path failing.
+class FailingReadFileSystem : public FileSystemPort {
+ public:
+  explicit FailingReadFileSystem(QString failPath) : failPath_(std::move(failPath)) {}
+  bool isFile(const QString& p) const override { return base().isFile(p); }
+  bool isDir(const QString& p) const override { return base().isDir(p); }
+  qint64 fileSize(const QString& p) const override { return base().fileSize(p); }
+  qint64 lastModifiedMs(const QString& p) const override { return base().lastModifiedMs(p); }
+  QStringList fileNames(const QString& d) const override { return base().fileNames(d); }
+  void makeDirs(const QString& d) override { base().makeDirs(d); }
+  std::unique_ptr<FileReadStream> openRead(const QString& p) override {
+    if (p == failPath_) throw FileSystemError(QStringLiteral("Read failed: device removed"));
+    return base().openRead(p);
+  }
+  std::unique_ptr<FileWriteStream> openWrite(const QString& p) override { return base().openWrite(p); }
+  void rename(const QString& from, const QString& to) override { base().rename(from, to); }
+  void remove(const QString& p) override { base().remove(p); }
+
+ private:
+  static FileSystemPort& base() { return FileSystemPort::local(); }
+  QString failPath_;
+};
+
+class SyncServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QDir().mkpath(tmp.file(QStringLiteral("temp")));
+    working = tmp.file(QStringLiteral("working.db"));
+    makeDbWithAccount(working, QStringLiteral("local-1"));
+    db = openDb(working);
+    ASSERT_EQ(db->select<BankAccount>().size(), 1u);  // opened
+  }
+
+  SyncPaths paths() const { return SyncPaths{working, tmp.file(QStringLiteral("temp"))}; }
+  SyncService service(FileSystemPort& fs = FileSystemPort::local()) {
+    return SyncService(
+        *db, paths(),
+        [this](const QString& w, const QString& b) {
+          checkpoints.append({w, b});
+          writeFileBytes(b, "bundle of " + readFileBytes(w).left(16));
+        },
+        fs);
+  }
+
+  test::TempDir tmp;
+  QString working;
+  std::unique_ptr<AppDatabase> db;
+  QList<QPair<QString, QString>> checkpoints;
+};
+
+}  // namespace
+
+TEST_F(SyncServiceTest, BundleExportIsNamedByTheLocalDateAndReplacedTheSameDay) {
+  // 8 March 2026, the day the clocks go forward in New York; late evening
+  // local time is already the next day in UTC.
+  ScopedClockOverride clock(QDateTime(QDate(2026, 3, 8), QTime(22, 30)).toMSecsSinceEpoch());
+  SyncService sync = service();
+  const QString first = sync.exportBackupBundle();
+  EXPECT_EQ(first, joinPath(tmp.file(QStringLiteral("temp")), QStringLiteral("Coinwren_Backup_2026-03-08.fidb")));
+  EXPECT_TRUE(first.contains(QDir::separator() + QStringLiteral("Coinwren_Backup_")));
+  ASSERT_EQ(checkpoints.size(), 1);
+  EXPECT_EQ(checkpoints[0].first, working);
+  EXPECT_EQ(checkpoints[0].second, first);
+
+  clock.set(QDateTime(QDate(2026, 3, 8), QTime(23, 59)).toMSecsSinceEpoch());
+  EXPECT_EQ(sync.exportBackupBundle(), first);
+  EXPECT_EQ(QDir(tmp.file(QStringLiteral("temp"))).entryList(QDir::Files).size(), 1);
+
+  clock.set(QDateTime(QDate(2026, 3, 9), QTime(0, 0)).toMSecsSinceEpoch());
+  EXPECT_TRUE(sync.exportBackupBundle().endsWith(QStringLiteral("Coinwren_Backup_2026-03-09.fidb")));
+}
+
+TEST_F(SyncServiceTest, PlainExportCopiesTheCommittedDatabase) {
+  db->insert(BankAccountsCompanion::insert(QStringLiteral("local-2"), QStringLiteral("Savings"), 1));
+  SyncService sync = service();
+  const QString copy = sync.exportToTemp(QStringLiteral("Coinwren_laptop.db"));
+  EXPECT_EQ(copy, joinPath(tmp.file(QStringLiteral("temp")), QStringLiteral("Coinwren_laptop.db")));
+  EXPECT_EQ(readFileBytes(copy), readFileBytes(working));
+  EXPECT_EQ(accountIds(copy), (QStringList{"local-1", "local-2"}));
+
+  // A name from outside never leaves the temporary folder.
+  for (const QString& name : {QStringLiteral("../escape.db"), QStringLiteral("a/b.db"), QStringLiteral("a\\b.db"),
+                              QString(), QStringLiteral(".."), QStringLiteral(".")}) {
+    EXPECT_THROW((void)sync.exportToTemp(name), SyncError) << name.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("escape.db"))));
+  EXPECT_EQ(QDir(tmp.file(QStringLiteral("temp"))).entryList(QDir::Files), QStringList{"Coinwren_laptop.db"});
+
+  // Inside a transaction the file may not hold what has been written yet.
+  db->transaction([&] {
+    db->insert(BankAccountsCompanion::insert(QStringLiteral("local-3"), QStringLiteral("Open"), 1));
+    EXPECT_THROW((void)sync.exportToTemp(QStringLiteral("mid.db")), StateError);
+  });
+}
+
+TEST_F(SyncServiceTest, ImportKeepsEverySafetyCopy) {
+  const QString incoming = tmp.file(QStringLiteral("from-desktop.db"));
+  makeDbWithAccount(incoming, QStringLiteral("desktop-1"));
+  const QByteArray original = readFileBytes(working);
+
+  const QString firstBak = service().importFromFile(incoming);
+  EXPECT_EQ(firstBak, working + QStringLiteral(".bak"));
+  EXPECT_TRUE(db->isClosed());
+  EXPECT_EQ(readFileBytes(working), readFileBytes(incoming));
+  EXPECT_EQ(readFileBytes(firstBak), original);
+  EXPECT_EQ(accountIds(working), QStringList{"desktop-1"});
+
+  // A second import on the re-opened database keeps the first copy.
+  db = openDb(working);
+  const QString other = tmp.file(QStringLiteral("from-phone.db"));
+  makeDbWithAccount(other, QStringLiteral("phone-1"));
+  const QString secondBak = service().importFromFile(other);
+  EXPECT_EQ(secondBak, working + QStringLiteral(".2.bak"));
+  EXPECT_EQ(readFileBytes(firstBak), original);
+  EXPECT_EQ(accountIds(secondBak), QStringList{"desktop-1"});
+  EXPECT_EQ(accountIds(working), QStringList{"phone-1"});
+}
+
+TEST_F(SyncServiceTest, MissingOrEmptyImportTouchesNothing) {
+  const QByteArray original = readFileBytes(working);
+  const QString empty = tmp.file(QStringLiteral("empty.db"));
+  writeFileBytes(empty, {});
+  struct Case {
+    QString path;
+    QString message;
+  };
+  const Case cases[] = {
+      {tmp.file(QStringLiteral("vanished.db")),
+       QStringLiteral("Import file not found. Check that the file still exists and try again.")},
+      {tmp.path(), QStringLiteral("Import file not found. Check that the file still exists and try again.")},
+      {empty, QStringLiteral("Import file is empty. Select a valid backup file and try again.")},
+  };
+  for (const Case& c : cases) {
+    try {
+      (void)service().importFromFile(c.path);
+      ADD_FAILURE() << "no error for " << c.path.toStdString();
+    } catch (const SyncError& e) {
+      EXPECT_EQ(e.message(), c.message);
+    }
+  }
+  EXPECT_FALSE(db->isClosed());
+  EXPECT_EQ(db->select<BankAccount>().size(), 1u);
+  EXPECT_EQ(readFileBytes(working), original);
+  EXPECT_FALSE(QFileInfo::exists(working + QStringLiteral(".bak")));
+}
+
+TEST_F(SyncServiceTest, FailedImportCopyLeavesTheWorkingFileWhole) {
+  const QString incoming = tmp.file(QStringLiteral("from-usb.db"));
+  makeDbWithAccount(incoming, QStringLiteral("usb-1"));
+  const QByteArray original = readFileBytes(working);
+  FailingReadFileSystem fs(incoming);
+  EXPECT_THROW((void)service(fs).importFromFile(incoming), FileSystemError);
+  EXPECT_EQ(readFileBytes(working), original);
+  EXPECT_EQ(readFileBytes(working + QStringLiteral(".bak")), original);
+  EXPECT_FALSE(QFileInfo::exists(working + QStringLiteral(".copying")));
+}
+
+TEST_F(SyncServiceTest, RawImportRemovesSideFilesFirst) {
+  db->close();
+  writeFileBytes(working + QStringLiteral("-wal"), "stale log");
+  writeFileBytes(working + QStringLiteral("-shm"), "stale index");
+  const QString incoming = tmp.file(QStringLiteral("restored.db"));
+  makeDbWithAccount(incoming, QStringLiteral("restored-1"));
+
+  SyncService::importFromFileRaw(working, incoming);
+  EXPECT_FALSE(QFileInfo::exists(working + QStringLiteral("-wal")));
+  EXPECT_FALSE(QFileInfo::exists(working + QStringLiteral("-shm")));
+  EXPECT_EQ(readFileBytes(working), readFileBytes(incoming));
+  EXPECT_FALSE(QFileInfo::exists(working + QStringLiteral(".bak")));
+  EXPECT_TRUE(SyncService::checkFileExists(working));
+  EXPECT_FALSE(SyncService::checkFileExists(tmp.path()));
+}

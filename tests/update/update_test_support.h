@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QFile>
+#include <QFuture>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QTest>
+#include <QUrl>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "core/update/http_transport.h"
+#include "core/update/service_endpoints.h"
+#include "support/loopback_http_server.h"
+
+namespace cw::test {
+
+// Hosts the tests configure; the transport below the policy sends every
+// request for them to the loopback server, keeping path and query, and
+// tells the server the host it was meant for in "X-Test-Host".
+inline ServiceEndpoints testEndpoints() {
+  ServiceEndpoints e;
+  e.releaseHost = QStringLiteral("releases.example.test");
+  e.productSite = QStringLiteral("https://www.example.test/");
+  e.storageRegionalHost = QStringLiteral("store.region.example.test");
+  e.storageFileHost = QStringLiteral("files.example.test");
+  e.releaseBucketHost = QStringLiteral("bucket.example.test");
+  e.releaseBucket = QStringLiteral("cw-releases");
+  e.releaseLabel = QStringLiteral("Coinwren-release-signature-v0001");  // 32 characters
+  return e;
+}
+
+class LoopbackTransport : public HttpTransport {
+ public:
+  explicit LoopbackTransport(quint16 port) : port_(port) { manager_.setProxy(QNetworkProxy::NoProxy); }
+
+  QNetworkReply* get(const QNetworkRequest& request) override { return manager_.get(rewrite(request)); }
+  QNetworkReply* post(const QNetworkRequest& request, QHttpMultiPart* multipart) override {
+    return manager_.post(rewrite(request), multipart);
+  }
+  // Every URL the code asked for, as it asked.
+  const std::vector<QUrl>& requested() const { return requested_; }
+
+ private:
+  QNetworkRequest rewrite(const QNetworkRequest& original) {
+    requested_.push_back(original.url());
+    QNetworkRequest r = original;
+    QUrl url = original.url();
+    r.setRawHeader("X-Test-Host", url.host().toUtf8());
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(port_);
+    r.setUrl(url);
+    return r;
+  }
+
+  quint16 port_;
+  QNetworkAccessManager manager_;
+  std::vector<QUrl> requested_;
+};
+
+// The whole file, or empty when it cannot be read.
+inline QByteArray readFileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+// Creates or replaces the file; returns its path.
+inline QString writeFileBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+  return path;
+}
+
+// Runs the event loop until the future is done (or the time is up).
+template <class T>
+bool waitFor(const QFuture<T>& future, int timeoutMs = 20000) {
+  return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
+}
+
+// The exception a finished future failed with, when it is an E.
+template <class E, class T>
+std::optional<E> failureOf(QFuture<T> future) {
+  if (!waitFor(future)) return std::nullopt;
+  try {
+    future.result();
+  } catch (const E& e) {
+    return e;
+  } catch (...) {
+  }
+  return std::nullopt;
+}
+
+}  // namespace cw::test
