@@ -1,0 +1,304 @@
+#include "core/database/daos/bank_accounts_dao.h"
+
+#include <QDateTime>
+
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/schedule/schedule_dates.h"
+
+namespace cw {
+
+namespace {
+
+// Latest: greatest date, then last modified; anchor: smallest date, then
+// first modified. Only visible snapshots count.
+const char* const kAccountsWithSnapshotsSql = R"(
+SELECT a.*,
+  (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
+     ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1) AS last_balance,
+  (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
+     ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1) AS last_snapshot_date,
+  (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
+     ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS anchor_balance,
+  (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
+     ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS anchor_snapshot_date,
+  fi.name AS institution_name,
+  fi.primary_color AS institution_primary_color
+FROM bank_accounts a
+LEFT JOIN financial_institutions fi ON fi.id = a.institution_id AND fi.is_hidden = 0
+WHERE a.is_hidden = 0
+ORDER BY a.sort_order ASC, a.name ASC)";
+
+const char* const kLastActivitySql = R"(
+SELECT account_id, MAX(ms) AS last_ms FROM (
+  SELECT bank_account_id AS account_id, MAX(date) AS ms FROM expenses
+    WHERE is_hidden = 0 AND bank_account_id IS NOT NULL GROUP BY bank_account_id
+  UNION ALL
+  SELECT bank_account_id, MAX(pay_date) FROM income_periods
+    WHERE is_hidden = 0 AND bank_account_id IS NOT NULL GROUP BY bank_account_id
+  UNION ALL
+  SELECT bank_account_id, MAX(received_date) FROM money_received
+    WHERE is_hidden = 0 AND bank_account_id IS NOT NULL GROUP BY bank_account_id
+  UNION ALL
+  SELECT account_id, MAX(snapshot_date) FROM bank_snapshots
+    WHERE is_hidden = 0 GROUP BY account_id
+) GROUP BY account_id)";
+
+BankAccountWithSnapshot toAccountWithSnapshot(const QueryRow& r) {
+  BankAccountWithSnapshot a;
+  a.id = r.text("id");
+  a.name = r.text("name");
+  a.institution = r.textOrNull("institution");
+  a.institutionId = r.textOrNull("institution_id");
+  a.institutionName = r.textOrNull("institution_name");
+  a.institutionPrimaryColor = r.textOrNull("institution_primary_color");
+  a.accountType = r.textOrNull("account_type");
+  a.apy = r.realOrNull("apy");
+  a.statementDay = r.integerOrNull("statement_day");
+  a.accountTier = r.textOrNull("account_tier");
+  a.notes = r.textOrNull("notes");
+  a.lastFour = r.textOrNull("last_four");
+  a.includeInTab = r.integer("include_in_tab") == 1;
+  a.isGoalAccount = r.integer("is_goal_account") == 1;
+  a.goalDistributionMode = r.text("goal_distribution_mode");
+  a.isPrimary = r.integer("is_primary") == 1;
+  a.currency = r.text("currency");
+  a.lastBalance = r.realOrNull("last_balance");
+  a.lastSnapshotDate = r.integerOrNull("last_snapshot_date");
+  a.anchorBalance = r.realOrNull("anchor_balance");
+  a.anchorSnapshotDate = r.integerOrNull("anchor_snapshot_date");
+  return a;
+}
+
+}  // namespace
+
+const QStringList& BankAccountsDao::accountsWithSnapshotsTables() {
+  static const QStringList t{"bank_accounts", "bank_snapshots", "financial_institutions"};
+  return t;
+}
+
+const QStringList& BankAccountsDao::lastActivityTables() {
+  static const QStringList t{"expenses", "income_periods", "money_received", "bank_snapshots"};
+  return t;
+}
+
+std::vector<BankAccountWithSnapshot> BankAccountsDao::accountsWithSnapshots() {
+  std::vector<BankAccountWithSnapshot> out;
+  for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kAccountsWithSnapshotsSql)))
+    out.push_back(toAccountWithSnapshot(r));
+  return out;
+}
+
+Subscription BankAccountsDao::watchAccountsWithSnapshots(dao::OnData<std::vector<BankAccountWithSnapshot>> onData,
+                                                         std::function<void(const std::exception&)> onError) {
+  return db_.watch<std::vector<BankAccountWithSnapshot>>(
+      accountsWithSnapshotsTables(), [this] { return accountsWithSnapshots(); }, std::move(onData),
+      std::move(onError));
+}
+
+std::optional<BankAccountWithSnapshot> BankAccountsDao::getAccountById(const QString& id) {
+  for (auto& a : accountsWithSnapshots())
+    if (a.id == id) return std::move(a);
+  return std::nullopt;
+}
+
+Subscription BankAccountsDao::watchAccountRow(const QString& id, dao::OnData<std::optional<BankAccount>> onData,
+                                              std::function<void(const std::exception&)> onError) {
+  return db_.watch<std::optional<BankAccount>>(
+      {"bank_accounts"}, [this, id] { return db_.selectOne<BankAccount>("WHERE id = ? AND is_hidden = 0", {id}); },
+      std::move(onData), std::move(onError));
+}
+
+Subscription BankAccountsDao::watchArchivedAccounts(dao::OnData<std::vector<BankAccount>> onData,
+                                                    std::function<void(const std::exception&)> onError) {
+  return db_.watch<std::vector<BankAccount>>(
+      {"bank_accounts"}, [this] { return db_.select<BankAccount>("WHERE is_hidden = 1 ORDER BY name ASC"); },
+      std::move(onData), std::move(onError));
+}
+
+int BankAccountsDao::getActiveBankAccountCount() {
+  return static_cast<int>(
+      db_.customSelect("SELECT COUNT(*) AS cnt FROM bank_accounts WHERE is_hidden = 0").front().integer("cnt"));
+}
+
+std::vector<BankSnapshotEntry> BankAccountsDao::getSnapshotHistory(const QString& accountId) {
+  std::vector<BankSnapshotEntry> out;
+  for (const QueryRow& r : db_.customSelect(
+           "SELECT id, balance, snapshot_date FROM bank_snapshots WHERE account_id = ? AND is_hidden = 0 "
+           "ORDER BY snapshot_date DESC, last_modified DESC",
+           {accountId}))
+    out.push_back({r.text("id"), r.real("balance"), r.integer("snapshot_date")});
+  return out;
+}
+
+int BankAccountsDao::getSnapshotCount(const QString& accountId) {
+  return static_cast<int>(
+      db_.customSelect("SELECT COUNT(*) AS cnt FROM bank_snapshots WHERE account_id = ? AND is_hidden = 0",
+                       {accountId})
+          .front()
+          .integer("cnt"));
+}
+
+QHash<QString, qint64> BankAccountsDao::lastActivityByAccount() {
+  QHash<QString, qint64> out;
+  for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kLastActivitySql)))
+    out.insert(r.text("account_id"), r.integer("last_ms"));
+  return out;
+}
+
+Subscription BankAccountsDao::watchLastActivityByAccount(dao::OnData<QHash<QString, qint64>> onData,
+                                                         std::function<void(const std::exception&)> onError) {
+  return db_.watch<QHash<QString, qint64>>(
+      lastActivityTables(), [this] { return lastActivityByAccount(); }, std::move(onData), std::move(onError));
+}
+
+QString BankAccountsDao::insertAccount(const NewBankAccount& in) {
+  const QString id = dao::newId();
+  BankAccountsCompanion c = BankAccountsCompanion::insert(id, in.name, nowMs());
+  c.accountType = in.accountType;
+  c.institutionId = in.institutionId;
+  c.institution = in.institution;
+  c.apy = in.apy;
+  c.statementDay = in.statementDay;
+  c.accountTier = in.accountTier;
+  c.notes = in.notes;
+  c.lastFour = in.lastFour;
+  c.includeInTab = qint64(in.includeInTab ? 1 : 0);
+  c.isGoalAccount = qint64(in.isGoalAccount ? 1 : 0);
+  c.sortOrder = in.sortOrder;
+  c.currency = QStringLiteral("USD");
+  db_.insert(c);
+  return id;
+}
+
+void BankAccountsDao::updateAccount(const BankAccountUpdate& in) {
+  BankAccountsCompanion c;
+  c.name = in.name;
+  c.institution = in.institution;
+  c.institutionId = in.institutionId;
+  c.accountType = in.accountType;
+  c.apy = in.apy;
+  c.accountTier = in.accountTier;
+  c.notes = in.notes;
+  c.includeInTab = qint64(in.includeInTab ? 1 : 0);
+  c.isGoalAccount = qint64(in.isGoalAccount ? 1 : 0);
+  c.lastFour = in.lastFour;
+  c.statementDay = in.statementDay;
+  c.currency = in.currency;
+  c.lastModified = nowMs();
+  db_.update(c, "id = ?", {in.id});
+}
+
+QString BankAccountsDao::insertSnapshot(const QString& accountId, double balance, qint64 snapshotDate,
+                                        const QString& currency) {
+  const QString id = dao::newId();
+  BankSnapshotsCompanion c = BankSnapshotsCompanion::insert(id, accountId, balance, snapshotDate, nowMs());
+  c.currency = currency;
+  db_.insert(c);
+  return id;
+}
+
+QString BankAccountsDao::insertOrUpsertTodaySnapshot(const QString& accountId, qint64 snapshotDate, double balance) {
+  // Calendar days, not 24-hour spans: daylight-saving days are 23 or 25 hours.
+  const QDate day = QDateTime::fromMSecsSinceEpoch(snapshotDate).date();
+  const qint64 start = localMidnight(day).toMSecsSinceEpoch();
+  const qint64 end = localMidnight(day.addDays(1)).toMSecsSinceEpoch();
+  const QueryRows found = db_.customSelect(
+      "SELECT id FROM bank_snapshots WHERE account_id = ? AND is_hidden = 0 "
+      "AND snapshot_date >= ? AND snapshot_date < ? ORDER BY snapshot_date DESC LIMIT 1",
+      {accountId, start, end});
+  if (found.empty()) return insertSnapshot(accountId, balance, snapshotDate);
+  const QString id = found.front().text("id");
+  updateBankSnapshot(id, snapshotDate, balance);
+  return id;
+}
+
+void BankAccountsDao::updateBankSnapshot(const QString& snapshotId, qint64 snapshotDate, double balance) {
+  BankSnapshotsCompanion c;
+  c.balance = balance;
+  c.snapshotDate = snapshotDate;
+  c.lastModified = nowMs();
+  db_.update(c, "id = ?", {snapshotId});
+}
+
+void BankAccountsDao::hideBankSnapshot(const QString& snapshotId) {
+  dao::hideRows(db_, "bank_snapshots", nowMs(), "id = ?", {snapshotId});
+}
+
+void BankAccountsDao::setPrimaryAccount(const QString& accountId) {
+  const qint64 now = nowMs();
+  // One transaction: a failure must not leave the list without a primary account.
+  db_.transaction([&] {
+    db_.customStatement("UPDATE bank_accounts SET is_primary = 0, last_modified = ? WHERE is_hidden = 0", {now},
+                        {"bank_accounts"});
+    db_.customStatement("UPDATE bank_accounts SET is_primary = 1, last_modified = ? WHERE id = ?", {now, accountId},
+                        {"bank_accounts"});
+  });
+}
+
+void BankAccountsDao::setColumn(const QString& accountId, const QString& column, const SqlValue& value) {
+  db_.customStatement("UPDATE bank_accounts SET " + column + " = ?, last_modified = ? WHERE id = ?",
+                      {value, nowMs(), accountId}, {"bank_accounts"});
+}
+
+void BankAccountsDao::setGoalAccount(const QString& accountId) { setColumn(accountId, "is_goal_account", 1); }
+
+void BankAccountsDao::updateGoalDistributionMode(const QString& accountId, const QString& mode) {
+  setColumn(accountId, "goal_distribution_mode", mode);
+}
+
+void BankAccountsDao::updateApy(const QString& accountId, double apy) { setColumn(accountId, "apy", apy); }
+
+void BankAccountsDao::updateSortOrder(const QString& accountId, qint64 sortOrder) {
+  setColumn(accountId, "sort_order", sortOrder);
+}
+
+void BankAccountsDao::updateSortOrders(const QStringList& accountIds) {
+  if (accountIds.isEmpty()) return;
+  const qint64 now = nowMs();
+  db_.transaction([&] {
+    for (qsizetype i = 0; i < accountIds.size(); ++i)
+      db_.customStatement("UPDATE bank_accounts SET sort_order = ?, last_modified = ? WHERE id = ?",
+                          {qint64(i), now, accountIds[i]}, {"bank_accounts"});
+  });
+}
+
+void BankAccountsDao::archiveAccount(const QString& accountId) {
+  const qint64 now = nowMs();
+  db_.transaction([&] {
+    // Splits first: they are found through the expenses still visible.
+    dao::hideRows(db_, "expense_splits", now,
+                  "is_hidden = 0 AND expense_id IN (SELECT id FROM expenses WHERE bank_account_id = ?3 "
+                  "AND is_hidden = 0)",
+                  {accountId});
+    for (const char* table : {"expenses", "income_periods", "money_received"})
+      dao::hideRows(db_, QLatin1String(table), now, "bank_account_id = ?3 AND is_hidden = 0", {accountId});
+    dao::hideRows(db_, "bank_accounts", now, "id = ?3", {accountId});
+  });
+}
+
+void BankAccountsDao::restoreAccount(const QString& accountId, bool fullHistory) {
+  const qint64 now = nowMs();
+  db_.transaction([&] {
+    if (fullHistory) {
+      // The archive stamped everything it hid with the account's hidden time.
+      const QueryRows acc = db_.customSelect("SELECT hidden_at FROM bank_accounts WHERE id = ?", {accountId});
+      const std::optional<qint64> archivedAt = acc.empty() ? std::nullopt : acc.front().integerOrNull("hidden_at");
+      if (archivedAt) {
+        const auto revive = [&](const QString& table, const QString& where) {
+          db_.customStatement("UPDATE " + table +
+                                  " SET is_hidden = 0, hidden_at = NULL, last_modified = ?1 "
+                                  "WHERE is_hidden = 1 AND hidden_at = ?2 AND " + where,
+                              {now, *archivedAt, accountId}, {table});
+        };
+        revive("expense_splits", "expense_id IN (SELECT id FROM expenses WHERE bank_account_id = ?3)");
+        for (const char* table : {"expenses", "income_periods", "money_received"})
+          revive(QLatin1String(table), "bank_account_id = ?3");
+      }
+    }
+    db_.customStatement("UPDATE bank_accounts SET is_hidden = 0, hidden_at = NULL, last_modified = ? WHERE id = ?",
+                        {now, accountId}, {"bank_accounts"});
+  });
+}
+
+}  // namespace cw

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+#include "core/database/app_database.h"
+#include "core/errors.h"
+
+namespace cw::dao {
+
+// A fresh random (version-4) id for a new row.
+inline QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+template <class T>
+using OnData = std::function<void(const T&)>;
+
+// The one row the condition selects, or none; more than one is an error
+// (links that must be unique, such as a payment per expense).
+template <class R>
+std::optional<R> selectSingle(AppDatabase& db, const QString& tail, const SqlParams& params = {}) {
+  auto rows = db.select<R>(tail, params);
+  if (rows.size() > 1)
+    throw StateError(QStringLiteral("Too many elements: %1 rows of %2 matched where one was expected")
+                         .arg(rows.size())
+                         .arg(R::tableInfo().sqlNameStr()));
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front());
+}
+
+// Hides the rows `where` selects with one given time (so every row an
+// operation hides carries the same stamp).
+inline int hideRows(AppDatabase& db, const QString& table, qint64 now, const QString& where,
+                    const SqlParams& params = {}) {
+  SqlParams all{now, now};
+  all.insert(all.end(), params.begin(), params.end());
+  return db.customStatement(QStringLiteral("UPDATE ") + table +
+                                QStringLiteral(" SET is_hidden = 1, hidden_at = ?1, last_modified = ?2 WHERE ") + where,
+                            all, {table});
+}
+
+// A value limited to [lo, hi].
+inline double clampTo(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline double atLeastZero(double v) { return v < 0 ? 0.0 : v; }
+
+}  // namespace cw::dao
