@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUuid>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -39,6 +40,10 @@ inline int hideRows(AppDatabase& db, const QString& table, qint64 now, const QSt
                                 QStringLiteral(" SET is_hidden = 1, hidden_at = ?1, last_modified = ?2 WHERE ") + where,
                             all, {table});
 }
+
+// Two amounts differ when they are more than 0.004 apart; the slack keeps a
+// typed difference of exactly 0.004 (100.004 vs 100) from counting.
+inline bool amountsDiffer(double a, double b) { return std::abs(a - b) > 0.004 + 1e-9; }
 
 // A value limited to [lo, hi].
 inline double clampTo(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }

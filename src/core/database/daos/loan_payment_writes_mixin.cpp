@@ -1,7 +1,5 @@
 // The payment writes of LoansDao: a payment and its mirrored expense move
 // together, and the loan's current balance follows the principal.
-#include <cmath>
-
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/loans_dao.h"
@@ -10,9 +8,6 @@
 namespace cw {
 
 namespace {
-
-// Amounts closer than this are the same (rounding of cents in forms).
-constexpr double kAmountEpsilon = 0.004;
 
 std::optional<QString> trimmed(const std::optional<QString>& s) {
   if (!s) return std::nullopt;
@@ -160,7 +155,7 @@ void LoansDao::syncPaymentFromExpense(const QString& expenseId) {
                               : (oldPrincipal ? dao::clampTo(payment->amount - *oldPrincipal, 0, payment->amount) : 0.0);
   std::optional<double> newPrincipal;
   double delta = 0;
-  if (std::abs(expense->amount - payment->amount) > kAmountEpsilon) {
+  if (dao::amountsDiffer(expense->amount, payment->amount)) {
     newPrincipal = dao::clampTo(expense->amount - interest, 0, expense->amount);
     delta = *newPrincipal - oldPrincipal.value_or(0.0);
   }

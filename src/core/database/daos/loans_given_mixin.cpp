@@ -1,20 +1,12 @@
 // The loans-given part of LoansDao: a repayment and its mirrored money
 // received move together, and the outstanding balance stays within
 // [0, principal lent].
-#include <cmath>
-
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/loans_dao.h"
 #include "core/database/system_categories.h"
 
 namespace cw {
-
-namespace {
-
-constexpr double kAmountEpsilon = 0.004;
-
-}  // namespace
 
 std::optional<LoansGivenData> LoansDao::visibleLoanGiven(const QString& id) {
   return db_.selectOne<LoansGivenData>("WHERE id = ? AND is_hidden = 0", {id});
@@ -157,7 +149,7 @@ void LoansDao::syncGivenPaymentFromIncome(const QString& moneyReceivedId) {
     p.lastModified = now;
     db_.update(p, "id = ?", {payment->id});
     const double change = payment->amount - received->amount;
-    if (std::abs(change) > kAmountEpsilon) moveOutstanding(payment->loanGivenId, now, change);
+    if (dao::amountsDiffer(payment->amount, received->amount)) moveOutstanding(payment->loanGivenId, now, change);
   });
 }
 
