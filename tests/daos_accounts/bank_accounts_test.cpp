@@ -130,6 +130,23 @@ TEST_F(BankAccountsTest, SetPrimaryIsAllOrNothing) {
   EXPECT_TRUE(dao.getAccountById(a)->isPrimary);
 }
 
+TEST_F(BankAccountsTest, ReorderingIsAllOrNothing) {
+  const QString a = account("a"), b = account("b"), c = account("c");
+  const QString fa = institutionsDao(db).insertInstitution({"A", "#1", "#1", {}, {}, "bank"});
+  const QString fb = institutionsDao(db).insertInstitution({"B", "#1", "#1", {}, {}, "bank"});
+  // The third position fails: the first two must not stay renumbered.
+  db.customStatement(
+      "CREATE TRIGGER refuse_a BEFORE UPDATE OF sort_order ON bank_accounts WHEN NEW.sort_order = 2 "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  db.customStatement(
+      "CREATE TRIGGER refuse_i BEFORE UPDATE OF sort_order ON financial_institutions WHEN NEW.sort_order = 2 "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_THROW(dao.updateSortOrders({c, b, a}), DatabaseError);
+  EXPECT_THROW(institutionsDao(db).updateInstitutionSortOrders({fb, fa}), DatabaseError);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM bank_accounts WHERE sort_order <> 0"), 0);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM financial_institutions WHERE sort_order <> 0"), 0);
+}
+
 TEST_F(BankAccountsTest, UpdateAccountWritesDefaultsForOmittedValues) {
   NewBankAccount n;
   n.name = "A";
@@ -139,10 +156,9 @@ TEST_F(BankAccountsTest, UpdateAccountWritesDefaultsForOmittedValues) {
   const QString a = dao.insertAccount(n);
   db.customStatement("UPDATE bank_accounts SET currency = 'EUR'");
   BankAccountUpdate u;
-  u.id = a;
   u.name = "Renamed";
   u.includeInTab = false;
-  dao.updateAccount(u);
+  dao.updateAccount(a, u);
   const auto got = dao.getAccountById(a);
   EXPECT_EQ(got->name, "Renamed");
   EXPECT_FALSE(got->institution);

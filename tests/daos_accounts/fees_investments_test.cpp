@@ -10,11 +10,11 @@ using InvestmentsTest = DaoTest;
 
 TEST_F(FeesTest, ListsVisibleFeesAndUpdatesClearColumns) {
   BankAccountFeesDao fees = bankAccountFeesDao(db);
-  const QString f1 = fees.insertFee({"acc", "paper_statement", 2, 1, 3, 500.0, QString("n")});
-  const QString f2 = fees.insertFee({"acc", "annual", 50, {}, 6, {}, {}});
-  const QString f3 = fees.insertFee({"acc", "inactivity", 5, {}, {}, {}, {}});
+  const QString f1 = fees.insertFee("acc", {"paper_statement", 2, 1, 3, 500.0, QString("n")});
+  const QString f2 = fees.insertFee("acc", {"annual", 50, {}, 6, {}, {}});
+  const QString f3 = fees.insertFee("acc", {"inactivity", 5, {}, {}, {}, {}});
   fees.softDelete(f3);
-  fees.updateFee({f1, "paper_statement", 3, 1, std::nullopt, std::nullopt, std::nullopt, false});
+  fees.updateFee(f1, {"paper_statement", 3, 1, std::nullopt, std::nullopt, std::nullopt}, false);
   Deliveries<std::vector<BankAccountFee>> seen;
   auto sub = fees.watchFeesForAccount("acc", seen.sink());
   pumpEvents();

@@ -17,9 +17,9 @@ Subscription BankAccountFeesDao::watchFeesForAccount(const QString& accountId,
       std::move(onError));
 }
 
-QString BankAccountFeesDao::insertFee(const NewBankAccountFee& in) {
+QString BankAccountFeesDao::insertFee(const QString& accountId, const BankAccountFeeValues& in) {
   const QString id = dao::newId();
-  auto c = BankAccountFeesCompanion::insert(id, in.accountId, in.feeType, in.amount, nowMs());
+  auto c = BankAccountFeesCompanion::insert(id, accountId, in.feeType, in.amount, nowMs());
   c.billingDay = in.billingDay;
   c.billingMonth = in.billingMonth;
   c.waiveMinBalance = in.waiveMinBalance;
@@ -28,7 +28,7 @@ QString BankAccountFeesDao::insertFee(const NewBankAccountFee& in) {
   return id;
 }
 
-void BankAccountFeesDao::updateFee(const BankAccountFeeUpdate& in) {
+void BankAccountFeesDao::updateFee(const QString& id, const BankAccountFeeValues& in, bool isActive) {
   BankAccountFeesCompanion c;
   c.feeType = in.feeType;
   c.amount = in.amount;
@@ -36,9 +36,9 @@ void BankAccountFeesDao::updateFee(const BankAccountFeeUpdate& in) {
   c.billingMonth = in.billingMonth;
   c.waiveMinBalance = in.waiveMinBalance;
   c.notes = in.notes;
-  c.isActive = qint64(in.isActive ? 1 : 0);
+  c.isActive = qint64(isActive ? 1 : 0);
   c.lastModified = nowMs();
-  db_.update(c, "id = ?", {in.id});
+  db_.update(c, "id = ?", {id});
 }
 
 void BankAccountFeesDao::softDelete(const QString& feeId) {

@@ -13,26 +13,14 @@ namespace cw {
 
 class AppDatabase;
 
-struct NewBankAccountFee {
-  QString accountId;
+// A fee's values; on update a null clears its column.
+struct BankAccountFeeValues {
   QString feeType;
   double amount = 0;
   std::optional<qint64> billingDay;
   std::optional<qint64> billingMonth;
   std::optional<double> waiveMinBalance;
   std::optional<QString> notes;
-};
-
-// A null value clears its column.
-struct BankAccountFeeUpdate {
-  QString id;
-  QString feeType;
-  double amount = 0;
-  std::optional<qint64> billingDay;
-  std::optional<qint64> billingMonth;
-  std::optional<double> waiveMinBalance;
-  std::optional<QString> notes;
-  bool isActive = true;
 };
 
 // The recurring fees a bank account charges, and the interest lookup of the
@@ -45,8 +33,8 @@ class BankAccountFeesDao {
   [[nodiscard]] Subscription watchFeesForAccount(const QString& accountId,
                                                  dao::OnData<std::vector<BankAccountFee>> onData,
                                                  std::function<void(const std::exception&)> onError = {});
-  QString insertFee(const NewBankAccountFee& fee);
-  void updateFee(const BankAccountFeeUpdate& fee);
+  QString insertFee(const QString& accountId, const BankAccountFeeValues& fee);
+  void updateFee(const QString& id, const BankAccountFeeValues& fee, bool isActive);
   void softDelete(const QString& feeId);
   // The deposit in [windowStart, windowEnd] closest to the expected amount,
   // leaving out the incoming sides of visible transfers.

@@ -171,7 +171,7 @@ QString BankAccountsDao::insertAccount(const NewBankAccount& in) {
   return id;
 }
 
-void BankAccountsDao::updateAccount(const BankAccountUpdate& in) {
+void BankAccountsDao::updateAccount(const QString& id, const BankAccountUpdate& in) {
   BankAccountsCompanion c;
   c.name = in.name;
   c.institution = in.institution;
@@ -186,7 +186,7 @@ void BankAccountsDao::updateAccount(const BankAccountUpdate& in) {
   c.statementDay = in.statementDay;
   c.currency = in.currency;
   c.lastModified = nowMs();
-  db_.update(c, "id = ?", {in.id});
+  db_.update(c, "id = ?", {id});
 }
 
 QString BankAccountsDao::insertSnapshot(const QString& accountId, double balance, qint64 snapshotDate,

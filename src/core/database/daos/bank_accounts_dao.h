@@ -49,7 +49,8 @@ struct BankSnapshotEntry {
   bool operator==(const BankSnapshotEntry&) const = default;
 };
 
-struct NewBankAccount {
+// The values an account is inserted and updated with.
+struct BankAccountFields {
   QString name;
   std::optional<QString> accountType;
   std::optional<QString> institutionId;
@@ -61,24 +62,15 @@ struct NewBankAccount {
   std::optional<QString> lastFour;
   bool includeInTab = true;
   bool isGoalAccount = false;
+};
+
+struct NewBankAccount : BankAccountFields {
   qint64 sortOrder = 0;
 };
 
 // Every listed column is written on each update: an omitted optional value
 // clears its column and the currency falls back to "USD".
-struct BankAccountUpdate {
-  QString id;
-  QString name;
-  std::optional<QString> accountType;
-  std::optional<QString> institutionId;
-  std::optional<double> apy;
-  std::optional<QString> accountTier;
-  std::optional<QString> notes;
-  bool includeInTab = true;
-  bool isGoalAccount = false;
-  std::optional<QString> institution;
-  std::optional<QString> lastFour;
-  std::optional<qint64> statementDay;
+struct BankAccountUpdate : BankAccountFields {
   QString currency = QStringLiteral("USD");
 };
 
@@ -107,7 +99,7 @@ class BankAccountsDao {
 
   // Writes ------------------------------------------------------------------
   QString insertAccount(const NewBankAccount& account);
-  void updateAccount(const BankAccountUpdate& account);
+  void updateAccount(const QString& id, const BankAccountUpdate& account);
   QString insertSnapshot(const QString& accountId, double balance, qint64 snapshotDate,
                          const QString& currency = QStringLiteral("USD"));
   // One reading per local calendar day: updates that day's latest snapshot

@@ -60,19 +60,7 @@ struct LoanInput {
   bool countAgainstNetWorth = false;
 };
 
-struct LoanPaymentInput {
-  double amount = 0;
-  qint64 paymentDate = 0;
-  std::optional<double> principalPortion;
-  std::optional<double> interestPortion;
-  std::optional<double> explicitNewBalance;
-  std::optional<QString> bankAccountId;
-  QString currency = QStringLiteral("USD");
-  std::optional<QString> expenseId;  // a caller-chosen id for the mirrored expense
-  std::optional<QString> notes;
-  bool pending = false;
-};
-
+// A payment's values as the log-payment form edits them.
 struct LoanPaymentUpdate {
   double amount = 0;
   qint64 paymentDate = 0;
@@ -82,6 +70,11 @@ struct LoanPaymentUpdate {
   std::optional<QString> bankAccountId;
   std::optional<QString> notes;
   bool pending = false;
+};
+
+struct LoanPaymentInput : LoanPaymentUpdate {
+  QString currency = QStringLiteral("USD");
+  std::optional<QString> expenseId;  // a caller-chosen id for the mirrored expense
 };
 
 struct LoanGivenRepaymentInput {
