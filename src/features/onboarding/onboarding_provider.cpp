@@ -119,16 +119,21 @@ std::shared_ptr<AppDatabase> OnboardingProvider::createFreshDatabase(const QByte
   return std::make_shared<AppDatabase>(openEncryptedDatabase(rawKey, [path] { return path; }));
 }
 
+std::shared_ptr<AppDatabase> OnboardingProvider::installNewAccount(KeyBytes key) {
+  clearForNewAccount();
+  WipedBytes raw{key->toByteArray()};
+  auto db = createFreshDatabase(raw.bytes);
+  db->customSelect(QStringLiteral("SELECT 1"));
+  AppSession::initialize(db, std::move(key));
+  AppSecureStorage(services_.secureStorage).write(kAccountInitialized, kTrue);
+  return db;
+}
+
 std::optional<QString> OnboardingProvider::initializeAccount() {
   std::shared_ptr<AppDatabase> db;
   try {
     KeyBytes key = keys_.generateAndSaveRawMasterKey();
-    clearForNewAccount();
-    WipedBytes raw{key->toByteArray()};
-    db = createFreshDatabase(raw.bytes);
-    db->customSelect(QStringLiteral("SELECT 1"));
-    AppSession::initialize(db, std::move(key));
-    AppSecureStorage(services_.secureStorage).write(kAccountInitialized, kTrue);
+    db = installNewAccount(std::move(key));
     (void)keys_.getOrCreateRecoverySalt();
     auto& steps = db->dao<OnboardingDao>();
     steps.markComplete(QStringLiteral("welcome"));
@@ -148,12 +153,7 @@ std::optional<QString> OnboardingProvider::completeRecoverySetup(const QString& 
   std::shared_ptr<AppDatabase> db;
   try {
     KeyBytes key = keys_.deriveRecoveryKey(recoveryKey);
-    clearForNewAccount();
-    WipedBytes raw{key->toByteArray()};
-    db = createFreshDatabase(raw.bytes);
-    db->customSelect(QStringLiteral("SELECT 1"));
-    AppSession::initialize(db, std::move(key));
-    AppSecureStorage(services_.secureStorage).write(kAccountInitialized, kTrue);
+    db = installNewAccount(std::move(key));
     auto& steps = db->dao<OnboardingDao>();
     steps.markComplete(QStringLiteral("welcome"));
     steps.markComplete(QStringLiteral("recovery_key_shown"));

@@ -154,6 +154,8 @@ class OnboardingProvider {
   void startPostUnlockJobs();
   std::shared_ptr<AppDatabase> createFreshDatabase(const QByteArray& rawKey);
   void clearForNewAccount();
+  // Fresh database keyed by `key`, session installed, account marked.
+  std::shared_ptr<AppDatabase> installNewAccount(KeyBytes key);
   void markStep(const QString& stepKey);
   static AppDatabase& sessionDatabase();
 
