@@ -30,6 +30,8 @@ class Preferences {
   virtual void setBool(const QString& key, bool value) = 0;
   virtual bool contains(const QString& key) const = 0;
   virtual void remove(const QString& key) = 0;
+  // Removes every key.
+  virtual void clear() = 0;
 };
 
 class InMemoryPreferences : public Preferences {
@@ -42,6 +44,7 @@ class InMemoryPreferences : public Preferences {
   void setBool(const QString& key, bool value) override { values_.insert(key, value); }
   bool contains(const QString& key) const override { return values_.contains(key); }
   void remove(const QString& key) override { values_.remove(key); }
+  void clear() override { values_.clear(); }
 
  private:
   QHash<QString, QVariant> values_;

@@ -52,6 +52,15 @@ void QSettingsPreferences::remove(const QString& key) { change(key, std::nullopt
 
 void QSettingsPreferences::store(const QString& key, const QVariant& value) { change(key, value); }
 
+void QSettingsPreferences::clear() {
+  settings_->clear();
+  settings_->sync();
+  if (settings_->status() == QSettings::NoError) return;
+  const QString path = settings_->fileName();
+  settings_ = std::make_unique<QSettings>(path, QSettings::IniFormat);
+  throw PreferencesError(QStringLiteral("Could not clear the preferences in %1").arg(path));
+}
+
 void QSettingsPreferences::change(const QString& key, const std::optional<QVariant>& value) {
   const std::optional<QVariant> before = settings_->contains(key) ? std::optional(settings_->value(key)) : std::nullopt;
   apply(key, value);

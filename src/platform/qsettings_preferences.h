@@ -29,6 +29,7 @@ class QSettingsPreferences : public Preferences {
   void setBool(const QString& key, bool value) override;
   bool contains(const QString& key) const override;
   void remove(const QString& key) override;
+  void clear() override;
 
  private:
   void store(const QString& key, const QVariant& value);

@@ -1,0 +1,679 @@
+#include "features/onboarding/onboarding_provider.h"
+
+#include <QFileInfo>
+
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/onboarding_dao.h"
+#include "core/database/migrations/reencrypt_legacy_documents.h"
+#include "core/error_logger.h"
+#include "core/errors.h"
+#include "platform/preferences.h"
+#include "platform/secure_storage.h"
+#include "shared/utils/hex_utils.h"
+
+namespace cw {
+
+const QString OnboardingProvider::kSetupFailed = QStringLiteral("Setup failed. Please try again.");
+const QString OnboardingProvider::kOpenFailed =
+    QStringLiteral("Could not open the database. If you forgot your PIN, use your recovery key.");
+const QString OnboardingProvider::kIncorrectPin = QStringLiteral("Incorrect PIN. Please try again.");
+const QString OnboardingProvider::kRecoveryDeriveFailed =
+    QStringLiteral("Could not derive key from recovery key. Please try again.");
+const QString OnboardingProvider::kPinTooShort = QStringLiteral("PIN must be at least 6 digits");
+const QString OnboardingProvider::kPinSetupFailed = QStringLiteral("PIN setup failed. Please try again.");
+const QString OnboardingProvider::kPinNeedsSecurity =
+    QStringLiteral("This account has no security yet. Set up a recovery key before adding a PIN.");
+const QString OnboardingProvider::kCheckpointDeferredContext =
+    QStringLiteral("checkpoint_deferred: reason=target_locked attempts=3");
+
+SetupMode OnboardingProvider::pendingSetupMode = SetupMode::manual;
+QString OnboardingProvider::pendingQuizSetupChoice;
+bool OnboardingProvider::pendingRestorePinSetup = false;
+
+namespace {
+const QString kAccountInitialized = QStringLiteral("account_initialized");
+const QString kPinInitialized = QStringLiteral("pin_initialized");
+const QString kTrue = QStringLiteral("true");
+const QString kJournalSuffix = QStringLiteral("-journal");
+const QString kAsideInfix = QStringLiteral(".aside-");
+const QStringList kWorkingSuffixes{QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                   QStringLiteral("-shm")};
+
+QString withoutDashes(const QString& text) {
+  QString out = text;
+  out.remove(QLatin1Char('-'));
+  return out;
+}
+
+// Wipes a temporary copy of key bytes when it goes out of scope.
+struct WipedBytes {
+  QByteArray bytes;
+  ~WipedBytes() { wipeBytes(bytes); }
+};
+}  // namespace
+
+OnboardingProvider::OnboardingProvider(Services services, Options options)
+    : services_(services),
+      options_(std::move(options)),
+      paths_(services.knownFolders, services.fileSystem),
+      keys_(services.secureStorage, nullptr, options_.keyDerivationIterations),
+      lockout_(services.secureStorage),
+      bundle_(services.fileSystem),
+      pointer_(services.secureStorage) {
+  retryTimer_.setSingleShot(true);
+  QObject::connect(&retryTimer_, &QTimer::timeout, &context_, [this] { runCheckpointAttempt(); });
+}
+
+OnboardingProvider::~OnboardingProvider() { abortCheckpoints(); }
+
+// Start-up ---------------------------------------------------------------------
+
+StartupProbe OnboardingProvider::isAccountInitialized() {
+  try {
+    AppSecureStorage store(services_.secureStorage);
+    if (const auto marker = store.read(kAccountInitialized)) return *marker == kTrue ? StartupProbe::yes() : StartupProbe::no();
+    if (services_.preferences.getBool(kPinInitialized).value_or(false)) {
+      store.write(kAccountInitialized, kTrue);
+      services_.preferences.remove(kPinInitialized);
+      return StartupProbe::yes();
+    }
+    if (store.read(kPinInitialized) == kTrue) {
+      store.write(kAccountInitialized, kTrue);
+      return StartupProbe::yes();
+    }
+    return StartupProbe::no();
+  } catch (const std::exception& e) {
+    return StartupProbe::error(errorMessage(e));
+  }
+}
+
+StartupProbe OnboardingProvider::hasDataFile() {
+  try {
+    FileSystemPort& fs = services_.fileSystem;
+    if (fs.isFile(paths_.getLocalDbPath()) || fs.isFile(paths_.getWorkingDbPath())) return StartupProbe::yes();
+    // The chosen folder is unreachable just now: its absence proves nothing.
+    if (DbPaths::locationFallbackPending)
+      return StartupProbe::error(QStringLiteral("The data folder you chose cannot be reached right now."));
+    return StartupProbe::no();
+  } catch (const std::exception& e) {
+    return StartupProbe::error(errorMessage(e));
+  }
+}
+
+// Account creation -----------------------------------------------------------------
+
+void OnboardingProvider::clearForNewAccount() {
+  abortCheckpoints();
+  removeWorkingFiles();
+  // A new account never destroys an old bundle: it stays restorable beside the new one.
+  const QString bundlePath = paths_.getLocalDbPath();
+  if (services_.fileSystem.isFile(bundlePath))
+    services_.fileSystem.rename(bundlePath, bundlePath + QStringLiteral(".replaced-") + QString::number(nowMs()));
+}
+
+std::shared_ptr<AppDatabase> OnboardingProvider::createFreshDatabase(const QByteArray& rawKey) {
+  const QString path = paths_.getWorkingDbPath();
+  return std::make_shared<AppDatabase>(openEncryptedDatabase(rawKey, [path] { return path; }));
+}
+
+std::shared_ptr<AppDatabase> OnboardingProvider::installNewAccount(KeyBytes key) {
+  clearForNewAccount();
+  WipedBytes raw{key->toByteArray()};
+  auto db = createFreshDatabase(raw.bytes);
+  db->customSelect(QStringLiteral("SELECT 1"));
+  AppSession::initialize(db, std::move(key));
+  AppSecureStorage(services_.secureStorage).write(kAccountInitialized, kTrue);
+  return db;
+}
+
+std::optional<QString> OnboardingProvider::initializeAccount() {
+  std::shared_ptr<AppDatabase> db;
+  try {
+    KeyBytes key = keys_.generateAndSaveRawMasterKey();
+    db = installNewAccount(std::move(key));
+    (void)keys_.getOrCreateRecoverySalt();
+    auto& steps = db->dao<OnboardingDao>();
+    steps.markComplete(QStringLiteral("welcome"));
+    steps.markComplete(QStringLiteral("recovery_key_shown"));
+    steps.markComplete(QStringLiteral("pin_setup"));
+    db->dao<AppConfigDao>().setValue(QStringLiteral("security_onboarding_enabled"), QStringLiteral("0"));
+    checkpointToFidb();
+    return std::nullopt;
+  } catch (const std::exception&) {
+    AppSession::clear();
+    if (db) db->close();
+    return kSetupFailed;
+  }
+}
+
+std::optional<QString> OnboardingProvider::completeRecoverySetup(const QString& recoveryKey) {
+  std::shared_ptr<AppDatabase> db;
+  try {
+    KeyBytes key = keys_.deriveRecoveryKey(recoveryKey);
+    db = installNewAccount(std::move(key));
+    auto& steps = db->dao<OnboardingDao>();
+    steps.markComplete(QStringLiteral("welcome"));
+    steps.markComplete(QStringLiteral("recovery_key_shown"));
+    db->dao<AppConfigDao>().setValue(QStringLiteral("security_onboarding_enabled"), QStringLiteral("1"));
+    wireRecoveryKey(recoveryKey, *AppSession::current()->key());
+    // The data are now keyed by the recovery key; an unprotected key must not linger.
+    if (keys_.hasRawMasterKey()) keys_.deleteRawMasterKey();
+    return std::nullopt;
+  } catch (const std::exception&) {
+    AppSession::clear();
+    if (db) db->close();
+    return kSetupFailed;
+  }
+}
+
+void OnboardingProvider::wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey) {
+  KeyBytes phraseKey = keys_.derivePhraseKey(recoveryKey);
+  keys_.saveMasterPhraseWrappedKey(masterKey, *phraseKey);
+  keys_.saveAutoBackupPassphrase(withoutDashes(recoveryKey), masterKey);
+  checkpointToFidb();
+}
+
+// Unlock -----------------------------------------------------------------------------
+
+QString OnboardingProvider::lockoutMessage(int secondsLeft) {
+  const QString lead = QStringLiteral("Too many attempts. Try again in ");
+  if (secondsLeft < 60) return lead + QString::number(secondsLeft) + QStringLiteral(" seconds.");
+  const int minutes = (secondsLeft + 59) / 60;
+  return lead + QString::number(minutes) + (minutes >= 2 ? QStringLiteral(" minutes.") : QStringLiteral(" minute."));
+}
+
+std::optional<QString> OnboardingProvider::unlock(const QString& pin) {
+  int left = lockout_.remainingSeconds();
+  if (left >= 1) return lockoutMessage(left);
+  if (AppSession::isUnlocked()) AppSession::clear();
+  KeyBytes pinKey = keys_.derivePinKey(pin);
+  KeyBytes master = keys_.unwrapMasterKey(*pinKey);
+  if (master) return unlockWithKey(std::move(master));
+  lockout_.recordFailure();
+  left = lockout_.remainingSeconds();
+  return left == 0 ? kIncorrectPin : lockoutMessage(left);
+}
+
+bool OnboardingProvider::attemptUnlock(const QByteArray& rawKey) {
+  std::shared_ptr<AppDatabase> db;
+  try {
+    db = createFreshDatabase(rawKey);
+    db->customSelect(QStringLiteral("SELECT 1"));
+    AppSession::initialize(db, makeKey(rawKey));
+    lockout_.resetOnSuccess();
+    ensureAutoBackupPassphrase(*AppSession::current()->key());
+    startPostUnlockJobs();
+    return true;
+  } catch (const std::exception&) {
+    // Whatever was installed goes, key wiped, so no half-unlocked state remains.
+    AppSession::clear();
+    if (db) db->close();
+    return false;
+  }
+}
+
+std::optional<QString> OnboardingProvider::unlockWithKey(KeyBytes masterKey) {
+  WipedBytes raw{masterKey ? masterKey->toByteArray() : QByteArray()};
+  if (masterKey) masterKey->wipe();
+  if (AppSession::isUnlocked()) AppSession::clear();
+
+  const QString workingPath = paths_.getWorkingDbPath();
+  // A working file that outlived a lock holds writes the bundle may lack.
+  const bool reusedWorkingFile = services_.fileSystem.isFile(workingPath);
+  ensureWorkingDb();
+
+  if (attemptUnlock(raw.bytes)) {
+    if (reusedWorkingFile) checkpointToFidb();
+    return std::nullopt;
+  }
+  // Second chance from the bundle; the current file is kept aside, not destroyed.
+  const std::optional<QString> aside = moveWorkingAside();
+  if (recoverWorkingDbFromBundle() && attemptUnlock(raw.bytes)) return std::nullopt;
+  if (aside) {
+    removeWorkingFiles();
+    restoreAside(*aside);
+  }
+  return kOpenFailed;
+}
+
+std::optional<QString> OnboardingProvider::unlockWithRecoveryKey(const QString& recoveryKey) {
+  if (AppSession::isUnlocked()) AppSession::clear();
+  try {
+    // On a machine reached by hand-off the bundle's salt is the one the key was made with.
+    const QString bundlePath = paths_.getLocalDbPath();
+    if (bundle_.isZipBundle(bundlePath)) {
+      if (const auto salt = bundle_.readRecoverySalt(bundlePath))
+        AppSecureStorage(services_.secureStorage).write(SecureKey::recoverySalt, *salt);
+    }
+    auto result = unlockWithKey(keys_.deriveRecoveryKey(recoveryKey));
+    if (!result) {
+      const SecureBytes& key = *AppSession::current()->key();
+      if (!keys_.loadAutoBackupPassphrase(key)) keys_.saveAutoBackupPassphrase(withoutDashes(recoveryKey), key);
+    }
+    return result;
+  } catch (const std::exception&) {
+    AppSession::clear();
+    return kRecoveryDeriveFailed;
+  }
+}
+
+void OnboardingProvider::ensureAutoBackupPassphrase(const SecureBytes& masterKey) {
+  if (keys_.migrateLegacyAutoBackupPassphrase(masterKey)) return;
+  if (keys_.loadAutoBackupPassphrase(masterKey)) return;
+  keys_.saveAutoBackupPassphrase(bytesToHex(masterKey.toByteArray()), masterKey);
+}
+
+void OnboardingProvider::startPostUnlockJobs() {
+  AppSession* session = AppSession::current();
+  if (!session) return;
+  std::weak_ptr<AppDatabase> weakDb = session->databasePtr();
+  KeyBytes key = session->key();
+  // Each job runs on the next turn, only for the session it was started for.
+  auto stillCurrent = [weakDb] {
+    auto db = weakDb.lock();
+    AppSession* now = AppSession::current();
+    return db && now && now->databasePtr() == db && !db->isClosed() ? db : std::shared_ptr<AppDatabase>();
+  };
+  if (options_.autoBackup) {
+    QTimer::singleShot(0, &context_, [this, stillCurrent, key] {
+      if (auto db = stillCurrent()) {
+        try {
+          options_.autoBackup(db, key);
+        } catch (const std::exception& e) {
+          AppErrorLogger::log(QStringLiteral("Auto-backup failed"), e);
+        }
+      }
+    });
+  }
+  QTimer::singleShot(0, &context_, [this, stillCurrent] {
+    if (auto db = stillCurrent()) {
+      try {
+        reencryptLegacyDocuments(*db, services_.knownFolders);
+      } catch (const std::exception&) {
+        // Tried again after the next unlock.
+      }
+    }
+    if (stillCurrent()) {
+      try {
+        importLegacyLocationPointer();
+      } catch (const std::exception&) {
+        // Tried again after the next unlock.
+      }
+    }
+  });
+}
+
+// Working file --------------------------------------------------------------------------
+
+void OnboardingProvider::ensureWorkingDb() {
+  FileSystemPort& fs = services_.fileSystem;
+  const QString workingPath = paths_.getWorkingDbPath();
+  const QString bundlePath = paths_.getLocalDbPath();
+  const QString newPath = FidbBundle::newFilePath(bundlePath);
+  try {
+    // Only a complete copy may replace the bundle; a cut-short one is ignored.
+    if (fs.isFile(newPath) && bundle_.isCompleteBundle(newPath)) fs.rename(newPath, bundlePath);
+  } catch (const std::exception&) {
+    // The bundle stays as it is.
+  }
+  if (fs.isFile(workingPath) || !fs.isFile(bundlePath)) return;
+  // Side files of an older working file must never be played onto the fresh copy.
+  for (const QString& suffix : kWorkingSuffixes.mid(1)) fs.remove(workingPath + suffix);
+  if (bundle_.isZipBundle(bundlePath)) {
+    if (const auto salt = bundle_.extractDbAndMeta(bundlePath, workingPath))
+      AppSecureStorage(services_.secureStorage).write(SecureKey::recoverySalt, *salt);
+  } else {
+    fs.copyFile(bundlePath, workingPath);
+  }
+}
+
+bool OnboardingProvider::recoverWorkingDbFromBundle() {
+  try {
+    removeWorkingFiles();
+    ensureWorkingDb();
+    return services_.fileSystem.isFile(paths_.getWorkingDbPath());
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void OnboardingProvider::removeWorkingFiles() {
+  QString workingPath;
+  try {
+    workingPath = paths_.getWorkingDbPath();
+  } catch (const std::exception&) {
+    return;
+  }
+  for (const QString& suffix : kWorkingSuffixes) services_.fileSystem.removeQuietly(workingPath + suffix);
+}
+
+std::optional<QString> OnboardingProvider::moveWorkingAside() {
+  FileSystemPort& fs = services_.fileSystem;
+  try {
+    const QString workingPath = paths_.getWorkingDbPath();
+    if (!fs.isFile(workingPath)) return std::nullopt;
+    const QString aside = workingPath + kAsideInfix + QString::number(nowMs());
+    // The journal travels with its file: it belongs to that file only.
+    if (fs.isFile(workingPath + kJournalSuffix)) fs.rename(workingPath + kJournalSuffix, aside + kJournalSuffix);
+    fs.rename(workingPath, aside);
+    return aside;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void OnboardingProvider::restoreAside(const QString& asidePath) {
+  FileSystemPort& fs = services_.fileSystem;
+  try {
+    const QString workingPath = paths_.getWorkingDbPath();
+    fs.rename(asidePath, workingPath);
+    if (fs.isFile(asidePath + kJournalSuffix)) fs.rename(asidePath + kJournalSuffix, workingPath + kJournalSuffix);
+  } catch (const std::exception&) {
+    // The aside copy stays where it is, untouched.
+  }
+}
+
+void OnboardingProvider::removeAsideCopies() {
+  FileSystemPort& fs = services_.fileSystem;
+  try {
+    const QFileInfo working(paths_.getWorkingDbPath());
+    const QString prefix = working.fileName() + kAsideInfix;
+    for (const QString& name : fs.fileNames(working.absolutePath()))
+      if (name.startsWith(prefix)) fs.removeQuietly(joinPath(working.absolutePath(), name));
+  } catch (const std::exception&) {
+    // Removed after a later checkpoint.
+  }
+}
+
+QFuture<void> OnboardingProvider::deleteWorkingDb() {
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  QFuture<void> future = promise->future();
+  whenCheckpointIdle([this, promise] {
+    removeWorkingFiles();
+    promise->finish();
+  });
+  return future;
+}
+
+QFuture<void> OnboardingProvider::lockSession() {
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  QFuture<void> future = promise->future();
+  auto finishLock = [this, promise] {
+    // Read before clear() resets it: a failed checkpoint keeps the file.
+    const bool keep = AppSession::checkpointPending || lastCheckpointFailed_;
+    AppSession::clear();
+    if (!keep) removeWorkingFiles();
+    promise->finish();
+  };
+  if (AppSession::isUnlocked()) {
+    checkpointToFidb();
+    whenCheckpointIdle(finishLock);
+  } else {
+    whenCheckpointIdle(finishLock);
+  }
+  return future;
+}
+
+QFuture<void> OnboardingProvider::detachSession() {
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  QFuture<void> future = promise->future();
+  const bool pendingBefore = AppSession::checkpointPending && !running_;
+  AppSession::clear();
+  whenCheckpointIdle([this, promise, pendingBefore] {
+    if (!pendingBefore && !lastCheckpointFailed_) removeWorkingFiles();
+    promise->finish();
+  });
+  return future;
+}
+
+// Checkpoint ------------------------------------------------------------------------------
+
+QFuture<void> OnboardingProvider::checkpointToFidb() {
+  AppSession::checkpointPending = true;
+  if (running_) {
+    if (!queued_) {
+      queued_ = std::make_shared<QPromise<void>>();
+      queued_->start();
+    }
+    return queued_->future();
+  }
+  running_ = std::make_shared<QPromise<void>>();
+  running_->start();
+  QFuture<void> future = running_->future();
+  attempt_ = 0;
+  runCheckpointAttempt();
+  return future;
+}
+
+void OnboardingProvider::runCheckpointAttempt() {
+  AppSession* session = AppSession::current();
+  if (session && session->database().inTransaction()) {
+    // Only a database between transactions is copied; try again next turn.
+    retryTimer_.start(0);
+    return;
+  }
+  try {
+    const QString workingPath = paths_.getWorkingDbPath();
+    if (services_.fileSystem.isFile(workingPath)) writeConsistentBundle(workingPath);
+    finishCheckpoint(true);
+  } catch (const FileSystemError& e) {
+    if (attempt_ >= kCheckpointAttempts - 1) {
+      AppErrorLogger::log(kCheckpointDeferredContext, e);
+      finishCheckpoint(false);
+    } else {
+      ++attempt_;
+      retryTimer_.start(options_.checkpointRetryDelayMs);
+    }
+  } catch (const std::exception&) {
+    finishCheckpoint(false);
+  }
+}
+
+void OnboardingProvider::writeConsistentBundle(const QString& workingPath) {
+  FileSystemPort& fs = services_.fileSystem;
+  const QString journal = workingPath + kJournalSuffix;
+  AppSession* session = AppSession::current();
+  if (fs.isFile(journal) && session && !session->database().isClosed()) {
+    // A read on the open connection settles a hot journal (rolls it back).
+    session->database().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+  }
+  for (const QString& side : QStringList{journal, workingPath + QStringLiteral("-wal")}) {
+    if (fs.isFile(side) && fs.fileSize(side) > 0)
+      throw StateError(QStringLiteral("The working database has an unsettled journal; not copied"));
+  }
+  bundle_.checkpoint(workingPath, paths_.getLocalDbPath(), keys_);
+}
+
+void OnboardingProvider::finishCheckpoint(bool succeeded) {
+  lastCheckpointFailed_ = !succeeded;
+  if (succeeded) {
+    AppSession::checkpointPending = false;
+    removeAsideCopies();
+  }
+  if (auto done = std::move(running_)) done->finish();
+  if (queued_) {
+    running_ = std::move(queued_);
+    attempt_ = 0;
+    AppSession::checkpointPending = true;
+    runCheckpointAttempt();
+    return;
+  }
+  auto waiters = std::move(idleWaiters_);
+  idleWaiters_.clear();
+  for (auto& waiter : waiters) waiter();
+}
+
+void OnboardingProvider::abortCheckpoints() {
+  retryTimer_.stop();
+  if (auto p = std::move(queued_)) p->finish();
+  if (auto p = std::move(running_)) p->finish();
+  auto waiters = std::move(idleWaiters_);
+  idleWaiters_.clear();
+  for (auto& waiter : waiters) waiter();
+}
+
+void OnboardingProvider::whenCheckpointIdle(std::function<void()> then) {
+  if (running_) idleWaiters_.push_back(std::move(then));
+  else then();
+}
+
+void OnboardingProvider::importLegacyLocationPointer() {
+  if (pointer_.load() || !AppSession::isUnlocked()) return;
+  auto& config = sessionDatabase().dao<AppConfigDao>();
+  const auto enabled = config.getValue(QStringLiteral("custom_db_location_enabled"));
+  const auto folder = config.getValue(QStringLiteral("custom_db_location_path"));
+  if (enabled != QStringLiteral("1") || !folder || folder->isEmpty()) return;
+  FileSystemPort& fs = services_.fileSystem;
+  if (fs.isDir(*folder) && fs.isFile(joinPath(*folder, QString::fromLatin1(kBundleFileName)))) {
+    pointer_.write(*folder, QString::fromLatin1(LocationPointer::kSourceLegacyImport));
+    config.setValue(QStringLiteral("custom_db_location_enabled"), QStringLiteral("0"));
+    config.setValue(QStringLiteral("custom_db_location_path"), QString());
+    config.setValue(QStringLiteral("legacy_location_import_banner"), QStringLiteral("1"));
+  } else {
+    config.setValue(QStringLiteral("custom_db_location_enabled"), QStringLiteral("0"));
+  }
+}
+
+// After unlock -------------------------------------------------------------------------------
+
+AppDatabase& OnboardingProvider::sessionDatabase() {
+  AppSession* session = AppSession::current();
+  if (!session) throw StateError(QStringLiteral("No open session"));
+  return session->database();
+}
+
+void OnboardingProvider::markStep(const QString& stepKey) { sessionDatabase().dao<OnboardingDao>().markComplete(stepKey); }
+
+const StepRoutes& OnboardingProvider::pinEntryStepRoutes() {
+  static const StepRoutes routes{
+      {QStringLiteral("_finance_builder_resume_"), QStringLiteral("/ai/finance-builder")},
+      {QStringLiteral("financial_situation"), QStringLiteral("/onboarding/financial-situation")},
+      {QStringLiteral("first_bank_account"), QStringLiteral("/onboarding/bank-account")},
+      {QStringLiteral("credit_cards_setup"), QStringLiteral("/onboarding/credit-cards")},
+      {QStringLiteral("subscriptions_setup"), QStringLiteral("/onboarding/subscriptions")},
+      {QStringLiteral("savings_goals_setup"), QStringLiteral("/onboarding/savings-goals")},
+      {QStringLiteral("loans_setup"), QStringLiteral("/onboarding/loans")},
+      {QStringLiteral("investment_accounts_setup"), QStringLiteral("/onboarding/investment-accounts")},
+      {QStringLiteral("categories_setup"), QStringLiteral("/onboarding/categories-setup")},
+      {QStringLiteral("ai_setup"), QStringLiteral("/onboarding/ai-setup")},
+      {QStringLiteral("sync_folder_setup"), QStringLiteral("/onboarding/sync-folder")}};
+  return routes;
+}
+
+const StepRoutes& OnboardingProvider::pinStepRoutes() {
+  static const StepRoutes routes = [] {
+    StepRoutes r = pinEntryStepRoutes();
+    r.remove(QStringLiteral("_finance_builder_resume_"));
+    r.remove(QStringLiteral("loans_setup"));
+    return r;
+  }();
+  return routes;
+}
+
+QString OnboardingProvider::postUnlockRoute(const StepRoutes& stepRoutes) {
+  AppDatabase& db = sessionDatabase();
+  auto& config = db.dao<AppConfigDao>();
+  const auto seconds = AppConfigDao::parseInteger(config.getValue(QStringLiteral("auto_lock_seconds")));
+  AppSession::autoLockSeconds = static_cast<int>(seconds.value_or(0));
+  const auto step = db.dao<OnboardingDao>().getFirstIncompleteStep();
+  const QString dashboard = QStringLiteral("/dashboard");
+  if (!step) return dashboard;
+  const QString key = config.getValue(QStringLiteral("ai_interview_draft")) ? QStringLiteral("_finance_builder_resume_") : *step;
+  return stepRoutes.value(key, dashboard);
+}
+
+std::optional<QString> OnboardingProvider::completePinSetup(const QString& pin) {
+  if (pin.size() < 6) return kPinTooShort;
+  try {
+    AppSession* session = AppSession::current();
+    if (!session) throw StateError(QStringLiteral("No open session"));
+    // A PIN beside an unprotected key would guard nothing.
+    if (keys_.hasRawMasterKey()) return kPinNeedsSecurity;
+    KeyBytes pinKey = keys_.derivePinKey(pin);
+    keys_.saveWrappedMasterKey(*session->key(), *pinKey);
+    markStep(QStringLiteral("pin_setup"));
+    session->database().dao<AppConfigDao>().setValue(QStringLiteral("encryption_enabled"), QStringLiteral("1"));
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("PIN setup failed"), e);
+    return kPinSetupFailed;
+  }
+}
+
+void OnboardingProvider::completeAiSetup(const std::optional<QString>& apiKey, const std::optional<QString>& model,
+                                         const std::optional<QString>& backupModel,
+                                         const std::optional<QString>& primaryModel,
+                                         const std::optional<QString>& tertiaryModel,
+                                         const std::optional<QString>& provider) {
+  AppDatabase& db = sessionDatabase();
+  auto& config = db.dao<AppConfigDao>();
+  if (provider && *provider != QStringLiteral("none")) {
+    const QString& p = *provider;
+    config.setValue(QStringLiteral("vision_provider"), p);
+    config.setValue(QStringLiteral("assistant_provider"), p);
+    if (apiKey && !apiKey->isEmpty()) {
+      AppSecureStorage store(services_.secureStorage);
+      store.write(QStringLiteral("vision_api_key_") + p, *apiKey);
+      store.write(QStringLiteral("assistant_api_key_") + p, *apiKey);
+    }
+    auto setBoth = [&config](const QString& suffix, const std::optional<QString>& value) {
+      if (!value) return;
+      config.setValue(QStringLiteral("vision_") + suffix, *value);
+      config.setValue(QStringLiteral("assistant_") + suffix, *value);
+    };
+    if (p == QStringLiteral("gemini")) {
+      setBoth(QStringLiteral("gemini_primary_model"), primaryModel);
+      setBoth(QStringLiteral("gemini_backup_model"), backupModel);
+      setBoth(QStringLiteral("gemini_tertiary_model"), tertiaryModel);
+    } else if (p != QStringLiteral("ollama")) {
+      setBoth(p + QStringLiteral("_model"), model);
+    }
+  }
+  markStep(QStringLiteral("ai_setup"));
+}
+
+void OnboardingProvider::saveFinancialSituation(const QString& situation) {
+  auto& config = sessionDatabase().dao<AppConfigDao>();
+  config.setValue(QStringLiteral("financial_situation"), situation);
+  const bool nudges = situation == QStringLiteral("stressful") || situation == QStringLiteral("learning");
+  config.setValue(QStringLiteral("early_payoff_nudges_enabled"), nudges ? QStringLiteral("true") : QStringLiteral("false"));
+  markStep(QStringLiteral("financial_situation"));
+}
+
+void OnboardingProvider::saveIncomeType(const QString& incomeType) {
+  sessionDatabase().dao<AppConfigDao>().setValue(QStringLiteral("default_income_type"), incomeType);
+  markStep(QStringLiteral("income_type"));
+}
+
+void OnboardingProvider::completeBankAccountStep() { markStep(QStringLiteral("first_bank_account")); }
+void OnboardingProvider::completeCreditCardsStep() { markStep(QStringLiteral("credit_cards_setup")); }
+void OnboardingProvider::completeSubscriptionsStep() { markStep(QStringLiteral("subscriptions_setup")); }
+void OnboardingProvider::completeSavingsGoalsStep() { markStep(QStringLiteral("savings_goals_setup")); }
+void OnboardingProvider::completeLoansOnboardingStep() { markStep(QStringLiteral("loans_setup")); }
+void OnboardingProvider::completeInvestmentAccountsStep() { markStep(QStringLiteral("investment_accounts_setup")); }
+void OnboardingProvider::completeCategoriesSetupStep() { markStep(QStringLiteral("categories_setup")); }
+void OnboardingProvider::completeSyncFolderStep() { markStep(QStringLiteral("sync_folder_setup")); }
+void OnboardingProvider::markAllStepsComplete() { sessionDatabase().dao<OnboardingDao>().markAllComplete(); }
+
+void OnboardingProvider::resetApp() {
+  AppSession::clear();
+  abortCheckpoints();
+  try {
+    removeWorkingFiles();
+    removeAsideCopies();
+    const QString bundlePath = paths_.getLocalDbPath();
+    if (services_.fileSystem.isFile(bundlePath)) services_.fileSystem.remove(bundlePath);
+  } catch (const std::exception&) {
+    // File errors do not stop the reset.
+  }
+  services_.secureStorage.deleteAll();
+  services_.preferences.clear();
+}
+
+}  // namespace cw

@@ -1,0 +1,190 @@
+#pragma once
+
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/database/db_paths.h"
+#include "core/database/fidb_bundle.h"
+#include "core/database/location_pointer.h"
+#include "core/security/key_manager.h"
+#include "core/security/pin_lockout.h"
+
+namespace cw {
+
+class AppDatabase;
+class FileSystemPort;
+class KnownFolders;
+class Preferences;
+class SecureStorage;
+
+// What a start-up probe found. An error is never "no": the bootstrap screen
+// shows it with Retry instead of resetting the app.
+struct StartupProbe {
+  enum class State { No, Yes, Error };
+  State state = State::No;
+  QString message;
+
+  static StartupProbe yes() { return {State::Yes, {}}; }
+  static StartupProbe no() { return {State::No, {}}; }
+  static StartupProbe error(QString text) { return {State::Error, std::move(text)}; }
+  bool isYes() const { return state == State::Yes; }
+  bool isError() const { return state == State::Error; }
+};
+
+enum class SetupMode { manual, aiBuilder, aiInterview };
+
+using StepRoutes = QHash<QString, QString>;
+
+// Account creation, the one unlock sequence, the working database file and
+// its checkpoint into the bundle, the routing after unlock, the setup steps'
+// completions and the reset. Built once by the composition root; everything
+// runs on the UI thread. Operations answer nothing on success or a message
+// to show; store and file errors the caller must see are thrown.
+class OnboardingProvider {
+ public:
+  struct Services {
+    SecureStorage& secureStorage;
+    Preferences& preferences;
+    const KnownFolders& knownFolders;
+    FileSystemPort& fileSystem;
+  };
+  // Started without waiting after every unlock, with the session's database and key.
+  using BackupHook = std::function<void(const std::shared_ptr<AppDatabase>&, const KeyBytes&)>;
+  struct Options {
+    int keyDerivationIterations = kKeyDerivationIterations;  // lowered only by tests
+    int checkpointRetryDelayMs = 500;
+    BackupHook autoBackup;
+  };
+
+  static constexpr int kCheckpointAttempts = 4;
+  static const QString kSetupFailed;
+  static const QString kOpenFailed;
+  static const QString kIncorrectPin;
+  static const QString kRecoveryDeriveFailed;
+  static const QString kPinTooShort;
+  static const QString kPinSetupFailed;
+  static const QString kPinNeedsSecurity;
+  static const QString kCheckpointDeferredContext;
+
+  OnboardingProvider(Services services, Options options);
+  explicit OnboardingProvider(Services services) : OnboardingProvider(services, Options{}) {}
+  ~OnboardingProvider();
+  OnboardingProvider(const OnboardingProvider&) = delete;
+  OnboardingProvider& operator=(const OnboardingProvider&) = delete;
+
+  // Process-wide onboarding choices, in memory only.
+  static SetupMode pendingSetupMode;
+  static QString pendingQuizSetupChoice;
+  static bool pendingRestorePinSetup;
+
+  // Start-up ------------------------------------------------------------------
+  [[nodiscard]] StartupProbe isAccountInitialized();
+  [[nodiscard]] StartupProbe hasDataFile();
+
+  // Account creation and unlock -----------------------------------------------
+  [[nodiscard]] std::optional<QString> initializeAccount();
+  [[nodiscard]] std::optional<QString> completeRecoverySetup(const QString& recoveryKey);
+  // Failures propagate.
+  void wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey);
+  [[nodiscard]] std::optional<QString> unlock(const QString& pin);
+  // The one unlock sequence. The session gets its own copy of the key; the
+  // buffer passed in is wiped before returning. Errors preparing the working
+  // file propagate.
+  [[nodiscard]] std::optional<QString> unlockWithKey(KeyBytes masterKey);
+  [[nodiscard]] std::optional<QString> unlockWithRecoveryKey(const QString& recoveryKey);
+  static QString lockoutMessage(int secondsLeft);
+
+  // Working file and bundle ------------------------------------------------------
+  // Finishes an interrupted bundle write and extracts the working file when missing.
+  void ensureWorkingDb();
+  // Never fails to its caller. A request while one runs is queued behind it
+  // (one more run that picks up the latest writes); the future finishes when
+  // the run that covers this request has ended.
+  QFuture<void> checkpointToFidb();
+  bool isCheckpointRunning() const { return static_cast<bool>(running_); }
+  // Deletes the working file with its journal and side files, after a
+  // checkpoint in flight has ended. Never fails.
+  QFuture<void> deleteWorkingDb();
+  // The lock's file handling: checkpoint (when unlocked), clear the session,
+  // then delete the working file unless that checkpoint failed.
+  QFuture<void> lockSession();
+  // The detach's: clear the session and delete the working file unless the
+  // last checkpoint failed or the one in flight fails.
+  QFuture<void> detachSession();
+  void importLegacyLocationPointer();
+
+  // After unlock ----------------------------------------------------------------
+  static const StepRoutes& pinEntryStepRoutes();
+  static const StepRoutes& pinStepRoutes();
+  QString postUnlockRoute(const StepRoutes& stepRoutes);
+  [[nodiscard]] std::optional<QString> completePinSetup(const QString& pin);
+  void completeAiSetup(const std::optional<QString>& apiKey, const std::optional<QString>& model,
+                       const std::optional<QString>& backupModel, const std::optional<QString>& primaryModel,
+                       const std::optional<QString>& tertiaryModel, const std::optional<QString>& provider);
+  void saveFinancialSituation(const QString& situation);
+  void saveIncomeType(const QString& incomeType);
+  void completeBankAccountStep();
+  void completeCreditCardsStep();
+  void completeSubscriptionsStep();
+  void completeSavingsGoalsStep();
+  void completeLoansOnboardingStep();
+  void completeInvestmentAccountsStep();
+  void completeCategoriesSetupStep();
+  void completeSyncFolderStep();
+  void markAllStepsComplete();
+  // Store and preference errors propagate; file errors are ignored.
+  void resetApp();
+
+  const DbPaths& paths() const { return paths_; }
+  const KeyManager& keys() const { return keys_; }
+
+ private:
+  void ensureAutoBackupPassphrase(const SecureBytes& masterKey);
+  bool recoverWorkingDbFromBundle();
+  // One open-check-install attempt; clears the session on failure.
+  bool attemptUnlock(const QByteArray& rawKey);
+  void startPostUnlockJobs();
+  std::shared_ptr<AppDatabase> createFreshDatabase(const QByteArray& rawKey);
+  void clearForNewAccount();
+  // Fresh database keyed by `key`, session installed, account marked.
+  std::shared_ptr<AppDatabase> installNewAccount(KeyBytes key);
+  void markStep(const QString& stepKey);
+  static AppDatabase& sessionDatabase();
+
+  void runCheckpointAttempt();
+  void writeConsistentBundle(const QString& workingPath);
+  void finishCheckpoint(bool succeeded);
+  void abortCheckpoints();
+  void whenCheckpointIdle(std::function<void()> then);
+
+  void removeWorkingFiles();
+  std::optional<QString> moveWorkingAside();
+  void restoreAside(const QString& asidePath);
+  void removeAsideCopies();
+
+  Services services_;
+  Options options_;
+  DbPaths paths_;
+  KeyManager keys_;
+  PinLockout lockout_;
+  FidbBundle bundle_;
+  LocationPointer pointer_;
+  QObject context_;
+  QTimer retryTimer_;
+
+  std::shared_ptr<QPromise<void>> running_;
+  std::shared_ptr<QPromise<void>> queued_;
+  int attempt_ = 0;
+  bool lastCheckpointFailed_ = false;
+  std::vector<std::function<void()>> idleWaiters_;
+};
+
+}  // namespace cw

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFuture>
+#include <memory>
+
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "core/database/db_paths.h"
+#include "core/database/file_system_port.h"
+#include "features/onboarding/onboarding_provider.h"
+#include "platform/known_folders.h"
+#include "platform/preferences.h"
+#include "platform/secure_storage.h"
+#include "support/temp_dir.h"
+
+namespace cw::test {
+
+// The local file system; renames onto the bundle fail while `lockedRenames` > 0
+// (Linux does not refuse renames over open files, so the lock is simulated).
+class LockableFileSystem : public FileSystemPort {
+ public:
+  int lockedRenames = 0;
+  int bundleRenames = 0;
+
+  bool isFile(const QString& p) const override { return base().isFile(p); }
+  bool isDir(const QString& p) const override { return base().isDir(p); }
+  qint64 fileSize(const QString& p) const override { return base().fileSize(p); }
+  qint64 lastModifiedMs(const QString& p) const override { return base().lastModifiedMs(p); }
+  QStringList fileNames(const QString& d) const override { return base().fileNames(d); }
+  void makeDirs(const QString& d) override { base().makeDirs(d); }
+  std::unique_ptr<FileReadStream> openRead(const QString& p) override { return base().openRead(p); }
+  std::unique_ptr<FileWriteStream> openWrite(const QString& p) override { return base().openWrite(p); }
+  void rename(const QString& from, const QString& to) override {
+    if (from.endsWith(QStringLiteral(".fidb.new"))) {
+      ++bundleRenames;
+      if (lockedRenames > 0) {
+        --lockedRenames;
+        throw FileSystemError(QStringLiteral("The process cannot access the file: ") + to);
+      }
+    }
+    base().rename(from, to);
+  }
+  void remove(const QString& p) override { base().remove(p); }
+
+ private:
+  static FileSystemPort& base() { return FileSystemPort::local(); }
+};
+
+class OnboardingTest : public ::testing::Test {
+ protected:
+  OnboardingTest()
+      : folders(dir.path()),
+        clock(1'700'000'000'000),
+        provider({store, prefs, folders, fs}, options()) {
+    DbPaths::primaryDbDirectory.reset();
+    DbPaths::locationFallbackPending = false;
+    AppSession::clear();
+  }
+  ~OnboardingTest() override {
+    AppSession::clear();
+    DbPaths::primaryDbDirectory.reset();
+    DbPaths::locationFallbackPending = false;
+  }
+
+  static OnboardingProvider::Options options() {
+    OnboardingProvider::Options o;
+    o.keyDerivationIterations = 10;
+    o.checkpointRetryDelayMs = 1;
+    return o;
+  }
+
+  static void wait(const QFuture<void>& f) {
+    while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+
+  QString workingPath() const { return provider.paths().getWorkingDbPath(); }
+  QString bundlePath() const { return provider.paths().getLocalDbPath(); }
+  static QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  TempDir dir;
+  RootedKnownFolders folders;
+  InMemorySecureStorage store;
+  InMemoryPreferences prefs;
+  LockableFileSystem fs;
+  ScopedClockOverride clock;
+  OnboardingProvider provider;
+};
+
+}  // namespace cw::test

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "core/database/app_database.h"
+#include "core/database/daos/app_config_dao.h"
+#include "core/security/recovery_key.h"
+#include "onboarding_fixture.h"
+#include "shared/utils/hex_utils.h"
+
+namespace cw::test {
+namespace {
+
+using P = OnboardingProvider;
+
+AppConfigDao& config() { return AppSession::current()->database().dao<AppConfigDao>(); }
+
+TEST_F(OnboardingTest, AccountWithoutSecurityUnlocksWithItsRawKeyAndRefusesAPin) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  EXPECT_TRUE(provider.isAccountInitialized().isYes());
+  EXPECT_TRUE(QFile::exists(bundlePath()));
+  EXPECT_EQ(provider.completePinSetup(QStringLiteral("123456")), P::kPinNeedsSecurity);
+  wait(provider.lockSession());
+  EXPECT_FALSE(AppSession::isUnlocked());
+  EXPECT_FALSE(QFile::exists(workingPath()));
+
+  KeyBytes raw = provider.keys().loadRawMasterKey();
+  const QString hex = bytesToHex(raw->toByteArray());
+  ASSERT_EQ(provider.unlockWithKey(std::move(raw)), std::nullopt);
+  EXPECT_EQ(provider.keys().loadAutoBackupPassphrase(*AppSession::current()->key()), hex);
+  EXPECT_EQ(provider.postUnlockRoute(P::pinEntryStepRoutes()), QStringLiteral("/onboarding/financial-situation"));
+}
+
+TEST_F(OnboardingTest, RecoveryAccountPinUnlockLockoutAndRecoveryKey) {
+  const QString rk = generateRecoveryKey();
+  ASSERT_EQ(provider.completeRecoverySetup(rk), std::nullopt);
+  EXPECT_EQ(provider.keys().loadAutoBackupPassphrase(*AppSession::current()->key()), QString(rk).remove('-'));
+  EXPECT_EQ(provider.completePinSetup(QStringLiteral("12345")), P::kPinTooShort);
+  EXPECT_FALSE(provider.keys().hasWrappedMasterKey());
+  ASSERT_EQ(provider.completePinSetup(QStringLiteral("123456")), std::nullopt);
+  wait(provider.lockSession());
+
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(provider.unlock(QStringLiteral("999999")), P::kIncorrectPin);
+  EXPECT_EQ(provider.unlock(QStringLiteral("999999")), QStringLiteral("Too many attempts. Try again in 30 seconds."));
+  EXPECT_EQ(provider.unlock(QStringLiteral("123456")), QStringLiteral("Too many attempts. Try again in 30 seconds."));
+  EXPECT_FALSE(AppSession::isUnlocked());
+  clock.advance(31'000);
+  ASSERT_EQ(provider.unlock(QStringLiteral("123456")), std::nullopt);
+  wait(provider.lockSession());
+  ASSERT_EQ(provider.unlockWithRecoveryKey(QString(rk).remove('-')), std::nullopt);
+  EXPECT_TRUE(AppSession::isUnlocked());
+}
+
+TEST(OnboardingLockout, MessageFormsAndMinuteRounding) {
+  const std::vector<std::pair<int, QString>> cases{{59, "Too many attempts. Try again in 59 seconds."},
+                                                   {60, "Too many attempts. Try again in 1 minute."},
+                                                   {61, "Too many attempts. Try again in 2 minutes."},
+                                                   {300, "Too many attempts. Try again in 5 minutes."}};
+  for (const auto& [s, text] : cases) EXPECT_EQ(OnboardingProvider::lockoutMessage(s), text) << s;
+}
+
+TEST_F(OnboardingTest, BrokenWorkingFileIsRebuiltFromBundleAndWrongKeyLeavesItUntouched) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  wait(provider.lockSession());
+  QFile junk(workingPath());
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write(QByteArray(4096, 'x'));
+  junk.close();
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  wait(provider.lockSession());
+
+  // A kept working file (last checkpoint failed) and a wrong key.
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  fs.lockedRenames = 100;
+  wait(provider.lockSession());
+  ASSERT_TRUE(QFile::exists(workingPath()));
+  const QByteArray before = bytesOf(workingPath());
+  EXPECT_EQ(provider.unlockWithKey(makeKey(testKey(0x42))), P::kOpenFailed);
+  EXPECT_FALSE(AppSession::isUnlocked());
+  EXPECT_EQ(bytesOf(workingPath()), before);
+}
+
+TEST_F(OnboardingTest, LockedBundleGivesFourAttemptsOneLogRowAndKeepsTheWorkingFile) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  config().setValue(QStringLiteral("marker"), QStringLiteral("newer"));
+  fs.bundleRenames = 0;
+  fs.lockedRenames = 100;
+  wait(provider.checkpointToFidb());
+  EXPECT_EQ(fs.bundleRenames, 4);
+  EXPECT_TRUE(AppSession::checkpointPending);
+  const auto rows = AppSession::current()->database().customSelect(
+      QStringLiteral("SELECT message FROM error_log WHERE message LIKE ?1"), {QString(P::kCheckpointDeferredContext + QStringLiteral("%"))});
+  EXPECT_EQ(rows.size(), 1u);
+
+  wait(provider.lockSession());
+  ASSERT_TRUE(QFile::exists(workingPath()));
+  fs.lockedRenames = 0;
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  EXPECT_EQ(config().getValue(QStringLiteral("marker")), QStringLiteral("newer"));
+  EXPECT_FALSE(AppSession::checkpointPending);  // the reused file was checkpointed
+}
+
+TEST_F(OnboardingTest, CheckpointSucceedsOnALaterAttemptAndSecondRequestQueues) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  fs.bundleRenames = 0;
+  fs.lockedRenames = 2;
+  QFuture<void> first = provider.checkpointToFidb();
+  QFuture<void> second = provider.checkpointToFidb();
+  EXPECT_TRUE(provider.isCheckpointRunning());
+  wait(second);
+  EXPECT_TRUE(first.isFinished());
+  EXPECT_EQ(fs.bundleRenames, 4);  // 3 for the first, 1 for the queued run
+  EXPECT_FALSE(AppSession::checkpointPending);
+}
+
+TEST_F(OnboardingTest, RoutingAndAutoLockParsing) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  for (const char* value : {"abc", ""}) {
+    config().setValue(QStringLiteral("auto_lock_seconds"), QString::fromLatin1(value));
+    (void)provider.postUnlockRoute(P::pinEntryStepRoutes());
+    EXPECT_EQ(AppSession::autoLockSeconds, 0);
+  }
+  config().setValue(QStringLiteral("auto_lock_seconds"), QStringLiteral("30"));
+  provider.saveFinancialSituation(QStringLiteral("managing_well"));
+  EXPECT_EQ(config().getValue(QStringLiteral("early_payoff_nudges_enabled")), QStringLiteral("false"));
+  provider.completeBankAccountStep();
+  provider.completeCreditCardsStep();
+  provider.completeSubscriptionsStep();
+  provider.completeSavingsGoalsStep();
+  EXPECT_EQ(provider.postUnlockRoute(P::pinEntryStepRoutes()), QStringLiteral("/onboarding/loans"));
+  EXPECT_EQ(AppSession::autoLockSeconds, 30);
+  EXPECT_EQ(provider.postUnlockRoute(P::pinStepRoutes()), QStringLiteral("/dashboard"));
+  config().setValue(QStringLiteral("ai_interview_draft"), QStringLiteral("{}"));
+  EXPECT_EQ(provider.postUnlockRoute(P::pinEntryStepRoutes()), QStringLiteral("/ai/finance-builder"));
+  EXPECT_EQ(provider.postUnlockRoute(P::pinStepRoutes()), QStringLiteral("/dashboard"));
+  provider.markAllStepsComplete();
+  EXPECT_EQ(provider.postUnlockRoute(P::pinEntryStepRoutes()), QStringLiteral("/dashboard"));
+}
+
+TEST_F(OnboardingTest, CreationKeepsAnOldBundleAndResetWipesTheMachine) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  wait(provider.lockSession());
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  const QStringList replaced = QDir(QFileInfo(bundlePath()).absolutePath())
+                                   .entryList({QStringLiteral("coinwren.fidb.replaced-*")}, QDir::Files);
+  EXPECT_EQ(replaced.size(), 1);
+  prefs.setBool(QStringLiteral("x"), true);
+  provider.resetApp();
+  EXPECT_FALSE(AppSession::isUnlocked());
+  EXPECT_FALSE(QFile::exists(bundlePath()));
+  EXPECT_FALSE(QFile::exists(workingPath()));
+  EXPECT_TRUE(store.keys().isEmpty());
+  EXPECT_FALSE(prefs.contains(QStringLiteral("x")));
+  EXPECT_EQ(provider.isAccountInitialized().state, StartupProbe::State::No);
+}
+
+TEST_F(OnboardingTest, StartupProbesReportErrorsInsteadOfNo) {
+  prefs.setBool(QStringLiteral("pin_initialized"), true);
+  EXPECT_TRUE(provider.isAccountInitialized().isYes());
+  EXPECT_FALSE(prefs.contains(QStringLiteral("pin_initialized")));
+  EXPECT_EQ(store.read(QStringLiteral("account_initialized")), QStringLiteral("true"));
+  store.setUnreachable(true);
+  EXPECT_TRUE(provider.isAccountInitialized().isError());
+  store.setUnreachable(false);
+  EXPECT_EQ(provider.hasDataFile().state, StartupProbe::State::No);
+  DbPaths::locationFallbackPending = true;
+  EXPECT_TRUE(provider.hasDataFile().isError());
+}
+
+}  // namespace
+}  // namespace cw::test
