@@ -135,6 +135,26 @@ TEST_F(OnboardingTest, RoutingAndAutoLockParsing) {
   EXPECT_EQ(provider.postUnlockRoute(P::pinEntryStepRoutes()), QStringLiteral("/dashboard"));
 }
 
+TEST_F(OnboardingTest, AiSetupStoresProviderKeysAndModelsByProvider) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  const QString key = QStringLiteral("sk-test");
+  provider.completeAiSetup(key, QStringLiteral("m1"), std::nullopt, std::nullopt, std::nullopt, QStringLiteral("none"));
+  EXPECT_EQ(config().getValue(QStringLiteral("vision_provider")), std::nullopt);
+  EXPECT_EQ(store.read(QStringLiteral("vision_api_key_none")), std::nullopt);
+
+  provider.completeAiSetup(key, QStringLiteral("llama3"), std::nullopt, std::nullopt, std::nullopt,
+                           QStringLiteral("ollama"));
+  EXPECT_EQ(config().getValue(QStringLiteral("assistant_provider")), QStringLiteral("ollama"));
+  EXPECT_EQ(store.read(QStringLiteral("assistant_api_key_ollama")), key);
+  EXPECT_EQ(config().getValue(QStringLiteral("vision_ollama_model")), std::nullopt);
+
+  provider.completeAiSetup(std::nullopt, std::nullopt, QStringLiteral("b"), QStringLiteral("p"), std::nullopt,
+                           QStringLiteral("gemini"));
+  EXPECT_EQ(config().getValue(QStringLiteral("vision_gemini_primary_model")), QStringLiteral("p"));
+  EXPECT_EQ(config().getValue(QStringLiteral("assistant_gemini_backup_model")), QStringLiteral("b"));
+  EXPECT_EQ(config().getValue(QStringLiteral("vision_gemini_tertiary_model")), std::nullopt);
+}
+
 TEST_F(OnboardingTest, CreationKeepsAnOldBundleAndResetWipesTheMachine) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
   wait(provider.lockSession());
