@@ -337,8 +337,6 @@ void AppDatabase::upsertValues(const TableInfo& info, const ValueMap& values, co
 
 int AppDatabase::softDelete(const TableInfo& info, const QString& where, const SqlParams& params) {
   const qint64 now = nowMs();
-  static const ColumnInfo* none = nullptr;
-  Q_UNUSED(none);
   ValueMap values;
   for (const char* name : {"is_hidden", "hidden_at", "last_modified"}) {
     const ColumnInfo* col = info.columnBySqlName(QLatin1String(name));

@@ -203,14 +203,17 @@ QString BankAccountsDao::insertOrUpsertTodaySnapshot(const QString& accountId, q
   const QDate day = QDateTime::fromMSecsSinceEpoch(snapshotDate).date();
   const qint64 start = localMidnight(day).toMSecsSinceEpoch();
   const qint64 end = localMidnight(day.addDays(1)).toMSecsSinceEpoch();
-  const QueryRows found = db_.customSelect(
-      "SELECT id FROM bank_snapshots WHERE account_id = ? AND is_hidden = 0 "
-      "AND snapshot_date >= ? AND snapshot_date < ? ORDER BY snapshot_date DESC LIMIT 1",
-      {accountId, start, end});
-  if (found.empty()) return insertSnapshot(accountId, balance, snapshotDate);
-  const QString id = found.front().text("id");
-  updateBankSnapshot(id, snapshotDate, balance);
-  return id;
+  // The lookup and the write commit together: one snapshot per account and day.
+  return db_.transaction([&] {
+    const QueryRows found = db_.customSelect(
+        "SELECT id FROM bank_snapshots WHERE account_id = ? AND is_hidden = 0 "
+        "AND snapshot_date >= ? AND snapshot_date < ? ORDER BY snapshot_date DESC LIMIT 1",
+        {accountId, start, end});
+    if (found.empty()) return insertSnapshot(accountId, balance, snapshotDate);
+    const QString id = found.front().text("id");
+    updateBankSnapshot(id, snapshotDate, balance);
+    return id;
+  });
 }
 
 void BankAccountsDao::updateBankSnapshot(const QString& snapshotId, qint64 snapshotDate, double balance) {
