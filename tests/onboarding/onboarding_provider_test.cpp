@@ -135,6 +135,14 @@ TEST_F(OnboardingTest, RoutingAndAutoLockParsing) {
   EXPECT_EQ(provider.postUnlockRoute(P::pinEntryStepRoutes()), QStringLiteral("/dashboard"));
 }
 
+TEST(AppConfigRealText, ShortestRoundTripWithPointZero) {
+  const std::pair<double, const char*> cases[] = {{150, "150.0"}, {0.1, "0.1"}, {-2.5, "-2.5"}, {1e-7, "1e-07"}};
+  for (auto [value, text] : cases) {
+    EXPECT_EQ(AppConfigDao::encodeReal(value), QString::fromLatin1(text));
+    EXPECT_EQ(AppConfigDao::encodeReal(value).toDouble(), value);  // nothing lost
+  }
+}
+
 TEST_F(OnboardingTest, AiSetupStoresProviderKeysAndModelsByProvider) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
   const QString key = QStringLiteral("sk-test");

@@ -2,11 +2,11 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QUuid>
 
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/app_config_dao.h"
 #include "core/security/crypto.h"
 
 namespace cw {
@@ -16,30 +16,16 @@ namespace {
 const QString kVaultKeyConfig = QStringLiteral("vault_key");
 
 KeyBytes readStoredVaultKey(AppDatabase& db) {
-  const QueryRows rows = db.customSelect(
-      QStringLiteral("SELECT value FROM app_config WHERE key = ? AND is_hidden = 0 LIMIT 1"), {kVaultKeyConfig});
-  if (rows.empty()) return nullptr;
-  std::optional<QString> hex = rows.front().textOrNull(QStringLiteral("value"));
+  std::optional<QString> hex = db.dao<AppConfigDao>().getValue(kVaultKeyConfig);
   if (!hex) return nullptr;
   KeyBytes key = crypto::secretFromHex(*hex);
   crypto::wipeText(*hex);
   return key;
 }
 
-// The app-config write: update the row of the key, else insert one.
 void storeVaultKey(AppDatabase& db, const SecureBytes& key) {
   QString hex = crypto::secretToHex(key);
-  const qint64 now = nowMs();
-  db.transaction([&] {
-    const int updated =
-        db.customStatement(QStringLiteral("UPDATE app_config SET value = ?, last_modified = ? WHERE key = ?"),
-                           {hex, now, kVaultKeyConfig}, {QStringLiteral("app_config")});
-    if (updated == 0)
-      db.customStatement(
-          QStringLiteral("INSERT INTO app_config (id, key, value, last_modified) VALUES (?, ?, ?, ?)"),
-          {QUuid::createUuid().toString(QUuid::WithoutBraces), kVaultKeyConfig, hex, now},
-          {QStringLiteral("app_config")});
-  });
+  db.dao<AppConfigDao>().setValue(kVaultKeyConfig, hex);
   crypto::wipeText(hex);
 }
 

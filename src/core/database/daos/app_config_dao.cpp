@@ -1,4 +1,5 @@
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/sql_value.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -65,10 +66,13 @@ void AppConfigDao::setValue(const QString& key, const std::optional<QString>& va
   change.lastModified = now;
   change.isHidden = qint64{0};
   change.hiddenAt = std::optional<qint64>();
-  if (db_.update(change, QStringLiteral("key = ?1"), {key}) > 0) return;
-  auto row = AppConfigCompanion::insert(QUuid::createUuid().toString(QUuid::WithoutBraces), key, now);
-  row.value = value;
-  db_.insert(row);
+  // Update-then-insert in one transaction: never two rows for one key.
+  db_.transaction([&] {
+    if (db_.update(change, QStringLiteral("key = ?1"), {key}) > 0) return;
+    auto row = AppConfigCompanion::insert(QUuid::createUuid().toString(QUuid::WithoutBraces), key, now);
+    row.value = value;
+    db_.insert(row);
+  });
 }
 
 void AppConfigDao::remove(const QString& key) {
@@ -80,21 +84,8 @@ void AppConfigDao::remove(const QString& key) {
   db_.update(change, QStringLiteral("key = ?1"), {key});
 }
 
-QString AppConfigDao::encodeReal(double v) {
-  QString text = QString::number(v, 'g', 17);
-  // The shortest text that reads back the same double.
-  for (int precision = 1; precision <= 17; ++precision) {
-    const QString candidate = QString::number(v, 'g', precision);
-    if (candidate.toDouble() == v) {
-      text = candidate;
-      break;
-    }
-  }
-  if (text.contains(QLatin1Char('e'))) text = QString::number(v, 'f', 1);
-  if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('n')) && !text.contains(QLatin1Char('i')))
-    text += QStringLiteral(".0");
-  return text;
-}
+// The shortest text that reads back the same double, "150.0" for whole values.
+QString AppConfigDao::encodeReal(double v) { return shortestDouble(v); }
 
 std::optional<double> AppConfigDao::parseReal(const std::optional<QString>& text) {
   if (!text) return std::nullopt;
