@@ -10,6 +10,10 @@
 #include "core/database/daos/institutions_dao.h"
 #include "core/database/daos/investments_dao.h"
 #include "core/database/daos/loans_dao.h"
+#include "core/database/daos/recurring_bills_dao.h"
+#include "core/database/daos/savings_dao.h"
+#include "core/database/daos/savings_goal_categories_dao.h"
+#include "core/database/daos/subscriptions_dao.h"
 
 namespace cw {
 
@@ -18,5 +22,9 @@ inline BankAccountFeesDao bankAccountFeesDao(AppDatabase& db) { return BankAccou
 inline InstitutionsDao& institutionsDao(AppDatabase& db) { return db.dao<InstitutionsDao>(); }
 inline InvestmentsDao& investmentsDao(AppDatabase& db) { return db.dao<InvestmentsDao>(); }
 inline LoansDao& loansDao(AppDatabase& db) { return db.dao<LoansDao>(); }
+inline RecurringBillsDao& recurringBillsDao(AppDatabase& db) { return db.dao<RecurringBillsDao>(); }
+inline SavingsDao& savingsDao(AppDatabase& db) { return db.dao<SavingsDao>(); }
+inline SubscriptionsDao subscriptionsDao(AppDatabase& db) { return SubscriptionsDao(db); }
+inline SavingsGoalCategoriesDao savingsGoalCategoriesDao(AppDatabase& db) { return SavingsGoalCategoriesDao(db); }
 
 }  // namespace cw
