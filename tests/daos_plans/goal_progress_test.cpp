@@ -163,3 +163,33 @@ TEST_F(GoalProgressWatchTest, DeliversOnceAllInputsArrivedAndKeepsTheNewestState
 
 }  // namespace
 }  // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+TEST_F(GoalProgressWatchTest, AnOlderComputationFinishingLastIsDropped) {
+  addBankAccount("sav", "savings", true);
+  balance["sav"] = 100;
+  GoalInput g;
+  g.name = "A";
+  g.targetAmount = 1000;
+  g.goalAccountId = QString("sav");
+  savingsDao(db).insertGoal(g);
+
+  std::vector<std::function<void()>> pending;
+  Deliveries<std::vector<GoalWithProgress>> seen;
+  GoalProgressWatch watch(db, source(), seen.sink(), [&](std::function<void()> run) { pending.push_back(run); });
+  pumpEvents();
+  ASSERT_FALSE(pending.empty());
+  balance["sav"] = 700;
+  db.customStatement("UPDATE bank_accounts SET last_modified = 1", {}, {"bank_accounts"});
+  pumpEvents();
+  ASSERT_GE(pending.size(), 2u);
+  // Finish the newest first, then the older ones.
+  for (auto it = pending.rbegin(); it != pending.rend(); ++it) (*it)();
+  ASSERT_EQ(seen.values.size(), 1u);
+  EXPECT_DOUBLE_EQ(seen.values.back()[0].currentAmount, 700);
+}
+
+}  // namespace
+}  // namespace cw::test

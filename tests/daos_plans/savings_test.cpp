@@ -145,5 +145,16 @@ TEST_F(SavingsTest, GoalForExpenseTransferNeedsAVisibleTransferAndAnOpenGoal) {
   EXPECT_FALSE(dao.getGoalById(g)->completedAt.has_value());
 }
 
+TEST_F(SavingsTest, GoalRowsOfOlderDatabasesReadWithDefaults) {
+  const QueryRows rows = db.customSelect(
+      "SELECT 'g1' AS id, 'Old' AS name, 500.0 AS target_amount, 20.0 AS current_amount, NULL AS goal_account_kind, "
+      "NULL AS goal_priority, NULL AS completion_claim_mode, 3 AS last_modified");
+  const FinanceGoal g = SavingsDao::rowToGoal(rows.front());
+  EXPECT_EQ(g.goalAccountKind, "bank");
+  EXPECT_EQ(g.goalPriority, 0);
+  EXPECT_EQ(g.completionClaimMode, "lock");
+  EXPECT_DOUBLE_EQ(g.currentAmount, 20.0);
+}
+
 }  // namespace
 }  // namespace cw::test

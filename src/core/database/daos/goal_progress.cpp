@@ -145,8 +145,9 @@ std::vector<GoalWithProgress> buildGoalProgress(
 }
 
 GoalProgressWatch::GoalProgressWatch(AppDatabase& db, BalanceSource balances,
-                                     dao::OnData<std::vector<GoalWithProgress>> onData)
-    : db_(db), onData_(std::move(onData)) {
+                                     dao::OnData<std::vector<GoalWithProgress>> onData, Runner runner)
+    : db_(db), onData_(std::move(onData)), runner_(std::move(runner)) {
+  if (!runner_) runner_ = [](std::function<void()> run) { run(); };
   const auto logError = [](const char* input) {
     return [input](const std::exception& e) {
       AppErrorLogger::log(QStringLiteral("Goal progress (%1)").arg(QLatin1String(input)), e);
@@ -182,10 +183,21 @@ GoalProgressWatch::GoalProgressWatch(AppDatabase& db, BalanceSource balances,
 void GoalProgressWatch::recompute() {
   if (!goals_ || !balances_ || !investments_ || !earmarks_) return;
   const quint64 seq = ++started_;
+  std::weak_ptr<int> alive = alive_;
+  runner_([this, alive, seq, goals = *goals_, balances = *balances_, investments = *investments_,
+           earmarks = *earmarks_] {
+    if (!alive.expired()) compute(seq, goals, balances, investments, earmarks);
+  });
+}
+
+void GoalProgressWatch::compute(quint64 seq, const std::vector<FinanceGoal>& goals,
+                                const std::vector<GoalBankBalance>& balances,
+                                const std::vector<InvestmentAccountWithSnapshot>& investments,
+                                const std::map<QString, double>& earmarks) {
   std::vector<GoalWithProgress> result;
   try {
     SavingsDao& savings = db_.dao<SavingsDao>();
-    result = buildGoalProgress(*goals_, *balances_, *investments_, *earmarks_,
+    result = buildGoalProgress(goals, balances, investments, earmarks,
                                [&](const QString& id) { return savings.completedGoalsForAccount(id); });
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Goal progress"), e);

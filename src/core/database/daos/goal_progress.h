@@ -68,18 +68,25 @@ std::vector<GoalWithProgress> buildGoalProgress(
 // The live stream of goal progress: subscribes to the open goals, the bank
 // balances, the investment accounts and the earmarks, and recomputes on each
 // of their deliveries once all four have delivered. Errors are logged, and
-// the last list stays. Cancel by destroying it.
+// the last list stays. A computation that finishes after a newer one has
+// delivered is dropped. Cancel by destroying it.
 class GoalProgressWatch {
  public:
   using BalanceSource = std::function<Subscription(dao::OnData<std::vector<GoalBankBalance>>,
                                                    std::function<void(const std::exception&)>)>;
+  // Runs one computation; the default runs it at once. Tests defer them to
+  // make computations overlap.
+  using Runner = std::function<void(std::function<void()>)>;
 
-  GoalProgressWatch(AppDatabase& db, BalanceSource balances, dao::OnData<std::vector<GoalWithProgress>> onData);
+  GoalProgressWatch(AppDatabase& db, BalanceSource balances, dao::OnData<std::vector<GoalWithProgress>> onData,
+                    Runner runner = {});
   GoalProgressWatch(const GoalProgressWatch&) = delete;
   GoalProgressWatch& operator=(const GoalProgressWatch&) = delete;
 
  private:
   void recompute();
+  void compute(quint64 seq, const std::vector<FinanceGoal>& goals, const std::vector<GoalBankBalance>& balances,
+               const std::vector<InvestmentAccountWithSnapshot>& investments, const std::map<QString, double>& earmarks);
 
   AppDatabase& db_;
   dao::OnData<std::vector<GoalWithProgress>> onData_;
@@ -89,6 +96,8 @@ class GoalProgressWatch {
   std::optional<std::map<QString, double>> earmarks_;
   quint64 started_ = 0;    // computations begun
   quint64 delivered_ = 0;  // the newest computation whose result went out
+  Runner runner_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // deferred computations check it
   std::vector<Subscription> inputs_;
 };
 
