@@ -143,7 +143,7 @@ TEST_F(GoalProgressWatchTest, DeliversOnceAllInputsArrivedAndKeepsTheNewestState
   const QString b = savingsDao(db).insertGoal(g);
 
   Deliveries<std::vector<GoalWithProgress>> seen;
-  GoalProgressWatch watch(db, source(), seen.sink());
+  auto watch = savingsDao(db).watchGoalsWithProgress(source(), seen.sink());
   EXPECT_TRUE(seen.values.empty());  // nothing before the inputs deliver
   pumpEvents();
   ASSERT_FALSE(seen.values.empty());

@@ -435,6 +435,11 @@ std::vector<MonthlyNet> SavingsDao::getMonthlyNetForGoal(const QString& goalId) 
   return out;
 }
 
+std::unique_ptr<GoalProgressWatch> SavingsDao::watchGoalsWithProgress(
+    GoalProgressWatch::BalanceSource balances, dao::OnData<std::vector<GoalWithProgress>> onData) {
+  return std::make_unique<GoalProgressWatch>(db_, std::move(balances), std::move(onData));
+}
+
 QSet<QString> SavingsDao::getSavingsLikeAccountIds() {
   QSet<QString> ids;
   for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kSavingsLikeSql), {nowMs() - kThirtyDaysMs}))

@@ -4,11 +4,13 @@
 #include <QSet>
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/database/change_notifier.h"
 #include "core/database/daos/dao_helpers.h"
+#include "core/database/daos/goal_progress.h"
 #include "core/database/models/monthly_net.h"
 #include "core/database/tables/finance_goals_table.h"
 #include "core/database/tables/goal_allocations_table.h"
@@ -121,6 +123,11 @@ class SavingsDao {
   // Local calendar months from six months back, oldest first.
   std::vector<MonthlyNet> getMonthlyNetForGoal(const QString& goalId);
   QSet<QString> getSavingsLikeAccountIds();
+
+  // Live progress of every open goal, in the order of watchActiveGoals; the
+  // bank balances come from `balances`. Destroying the result cancels it.
+  [[nodiscard]] std::unique_ptr<GoalProgressWatch> watchGoalsWithProgress(
+      GoalProgressWatch::BalanceSource balances, dao::OnData<std::vector<GoalWithProgress>> onData);
 
   static FinanceGoal rowToGoal(const QueryRow& row);
 
