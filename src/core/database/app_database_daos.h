@@ -14,6 +14,9 @@
 #include "core/database/daos/savings_dao.h"
 #include "core/database/daos/savings_goal_categories_dao.h"
 #include "core/database/daos/subscriptions_dao.h"
+#include "core/database/daos/overdue_auto_pending_mixin.h"
+#include "core/database/daos/schedule_skips_dao.h"
+#include "core/database/daos/transfers_dao.h"
 
 namespace cw {
 
@@ -26,5 +29,9 @@ inline RecurringBillsDao& recurringBillsDao(AppDatabase& db) { return db.dao<Rec
 inline SavingsDao& savingsDao(AppDatabase& db) { return db.dao<SavingsDao>(); }
 inline SubscriptionsDao subscriptionsDao(AppDatabase& db) { return SubscriptionsDao(db); }
 inline SavingsGoalCategoriesDao savingsGoalCategoriesDao(AppDatabase& db) { return SavingsGoalCategoriesDao(db); }
+inline TransfersDao& transfersDao(AppDatabase& db) { return db.dao<TransfersDao>(); }
+inline ScheduleSkipsDao& scheduleSkipsDao(AppDatabase& db) { return db.dao<ScheduleSkipsDao>(); }
+// The overdue-row runs share the one object, so they never overlap.
+inline OverdueAutoPending& overdueAutoPending(AppDatabase& db) { return db.dao<OverdueAutoPending>(); }
 
 }  // namespace cw
