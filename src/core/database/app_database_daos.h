@@ -5,11 +5,18 @@
 // object on each call.
 
 #include "core/database/app_database.h"
+#include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/bank_account_fees_dao.h"
 #include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/daos/dashboard_dao.h"
+#include "core/database/daos/error_log_dao.h"
 #include "core/database/daos/institutions_dao.h"
 #include "core/database/daos/investments_dao.h"
 #include "core/database/daos/loans_dao.h"
+#include "core/database/daos/notifications_dao.h"
+#include "core/database/daos/onboarding_dao.h"
+#include "core/database/daos/quest_dao.h"
+#include "core/database/daos/sync_state_dao.h"
 
 namespace cw {
 
@@ -18,5 +25,12 @@ inline BankAccountFeesDao bankAccountFeesDao(AppDatabase& db) { return BankAccou
 inline InstitutionsDao& institutionsDao(AppDatabase& db) { return db.dao<InstitutionsDao>(); }
 inline InvestmentsDao& investmentsDao(AppDatabase& db) { return db.dao<InvestmentsDao>(); }
 inline LoansDao& loansDao(AppDatabase& db) { return db.dao<LoansDao>(); }
+inline AppConfigDao& appConfigDao(AppDatabase& db) { return db.dao<AppConfigDao>(); }
+inline QuestDao& questDao(AppDatabase& db) { return db.dao<QuestDao>(); }
+inline OnboardingDao& onboardingDao(AppDatabase& db) { return db.dao<OnboardingDao>(); }
+inline NotificationsDao notificationsDao(AppDatabase& db) { return NotificationsDao(db); }
+inline SyncStateDao& syncStateDao(AppDatabase& db) { return db.dao<SyncStateDao>(); }
+inline ErrorLogDao& errorLogDao(AppDatabase& db) { return db.dao<ErrorLogDao>(); }
+inline DashboardDao& dashboardDao(AppDatabase& db) { return db.dao<DashboardDao>(); }
 
 }  // namespace cw
