@@ -5,8 +5,11 @@
 // object on each call.
 
 #include "core/database/app_database.h"
+#include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/bank_account_fees_dao.h"
 #include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/daos/dashboard_dao.h"
+#include "core/database/daos/error_log_dao.h"
 #include "core/database/daos/institutions_dao.h"
 #include "core/database/daos/investments_dao.h"
 #include "core/database/daos/loans_dao.h"
@@ -17,6 +20,10 @@
 #include "core/database/daos/overdue_auto_pending_mixin.h"
 #include "core/database/daos/schedule_skips_dao.h"
 #include "core/database/daos/transfers_dao.h"
+#include "core/database/daos/notifications_dao.h"
+#include "core/database/daos/onboarding_dao.h"
+#include "core/database/daos/quest_dao.h"
+#include "core/database/daos/sync_state_dao.h"
 
 namespace cw {
 
@@ -33,5 +40,12 @@ inline TransfersDao& transfersDao(AppDatabase& db) { return db.dao<TransfersDao>
 inline ScheduleSkipsDao& scheduleSkipsDao(AppDatabase& db) { return db.dao<ScheduleSkipsDao>(); }
 // The overdue-row runs share the one object, so they never overlap.
 inline OverdueAutoPending& overdueAutoPending(AppDatabase& db) { return db.dao<OverdueAutoPending>(); }
+inline AppConfigDao& appConfigDao(AppDatabase& db) { return db.dao<AppConfigDao>(); }
+inline QuestDao& questDao(AppDatabase& db) { return db.dao<QuestDao>(); }
+inline OnboardingDao& onboardingDao(AppDatabase& db) { return db.dao<OnboardingDao>(); }
+inline NotificationsDao notificationsDao(AppDatabase& db) { return NotificationsDao(db); }
+inline SyncStateDao& syncStateDao(AppDatabase& db) { return db.dao<SyncStateDao>(); }
+inline ErrorLogDao& errorLogDao(AppDatabase& db) { return db.dao<ErrorLogDao>(); }
+inline DashboardDao& dashboardDao(AppDatabase& db) { return db.dao<DashboardDao>(); }
 
 }  // namespace cw
