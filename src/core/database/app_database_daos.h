@@ -5,8 +5,11 @@
 // object on each call.
 
 #include "core/database/app_database.h"
+#include "core/database/daos/analytics_dao.h"
 #include "core/database/daos/bank_account_fees_dao.h"
 #include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/daos/dashboard_account_tx_mixin.h"
+#include "core/database/daos/dashboard_snapshot_report_mixin.h"
 #include "core/database/daos/institutions_dao.h"
 #include "core/database/daos/investments_dao.h"
 #include "core/database/daos/loans_dao.h"
@@ -18,5 +21,8 @@ inline BankAccountFeesDao bankAccountFeesDao(AppDatabase& db) { return BankAccou
 inline InstitutionsDao& institutionsDao(AppDatabase& db) { return db.dao<InstitutionsDao>(); }
 inline InvestmentsDao& investmentsDao(AppDatabase& db) { return db.dao<InvestmentsDao>(); }
 inline LoansDao& loansDao(AppDatabase& db) { return db.dao<LoansDao>(); }
+inline AnalyticsDao& analyticsDao(AppDatabase& db) { return db.dao<AnalyticsDao>(); }
+inline DashboardAccountTxMixin& dashboardAccountTx(AppDatabase& db) { return db.dao<DashboardAccountTxMixin>(); }
+inline DashboardSnapshotReportMixin& dashboardSnapshotReport(AppDatabase& db) { return db.dao<DashboardSnapshotReportMixin>(); }
 
 }  // namespace cw
