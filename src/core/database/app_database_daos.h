@@ -7,6 +7,8 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/bank_account_fees_dao.h"
 #include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/daos/expenses_dao.h"
+#include "core/database/daos/income_dao.h"
 #include "core/database/daos/institutions_dao.h"
 #include "core/database/daos/investments_dao.h"
 #include "core/database/daos/loans_dao.h"
@@ -18,5 +20,7 @@ inline BankAccountFeesDao bankAccountFeesDao(AppDatabase& db) { return BankAccou
 inline InstitutionsDao& institutionsDao(AppDatabase& db) { return db.dao<InstitutionsDao>(); }
 inline InvestmentsDao& investmentsDao(AppDatabase& db) { return db.dao<InvestmentsDao>(); }
 inline LoansDao& loansDao(AppDatabase& db) { return db.dao<LoansDao>(); }
+inline ExpensesDao& expensesDao(AppDatabase& db) { return db.dao<ExpensesDao>(); }
+inline IncomeDao& incomeDao(AppDatabase& db) { return db.dao<IncomeDao>(); }
 
 }  // namespace cw
