@@ -7,6 +7,10 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/bank_account_fees_dao.h"
 #include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/daos/categories_dao.h"
+#include "core/database/daos/merchant_category_dao.h"
+#include "core/database/daos/paycheck_presets_dao.h"
+#include "core/database/daos/tags_dao.h"
 #include "core/database/daos/expenses_dao.h"
 #include "core/database/daos/income_dao.h"
 #include "core/database/daos/institutions_dao.h"
@@ -22,5 +26,9 @@ inline InvestmentsDao& investmentsDao(AppDatabase& db) { return db.dao<Investmen
 inline LoansDao& loansDao(AppDatabase& db) { return db.dao<LoansDao>(); }
 inline ExpensesDao& expensesDao(AppDatabase& db) { return db.dao<ExpensesDao>(); }
 inline IncomeDao& incomeDao(AppDatabase& db) { return db.dao<IncomeDao>(); }
+inline CategoriesDao& categoriesDao(AppDatabase& db) { return db.dao<CategoriesDao>(); }
+inline TagsDao& tagsDao(AppDatabase& db) { return db.dao<TagsDao>(); }
+inline MerchantCategoryMapDao& merchantCategoryMapDao(AppDatabase& db) { return db.dao<MerchantCategoryMapDao>(); }
+inline PaycheckPresetsDao& paycheckPresetsDao(AppDatabase& db) { return db.dao<PaycheckPresetsDao>(); }
 
 }  // namespace cw
