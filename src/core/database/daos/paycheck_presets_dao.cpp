@@ -85,6 +85,7 @@ QString PaycheckPresetsDao::upsertAllocation(const PaycheckAllocationInput& in) 
   a.percentOfGross = in.percentOfGross;
   a.isPercent = qint64(in.isPercent ? 1 : 0);
   a.employerMatch = in.employerMatch;
+  a.targetAccountId = in.targetAccountId;
   a.autoApply = qint64(in.autoApply ? 1 : 0);
   db_.insertOnConflictUpdate(a);
   return id;

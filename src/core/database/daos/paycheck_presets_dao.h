@@ -37,6 +37,7 @@ struct PaycheckAllocationInput {
   QString presetId;
   qint64 sortOrder = 0;
   QString type;
+  std::optional<QString> targetAccountId;  // investment or bank account the line moves money to
 };
 
 struct PaycheckAllocationResolved {
