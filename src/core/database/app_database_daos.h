@@ -7,6 +7,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/bank_account_fees_dao.h"
 #include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/institutions_dao.h"
 #include "core/database/daos/investments_dao.h"
 #include "core/database/daos/loans_dao.h"
@@ -15,6 +16,7 @@ namespace cw {
 
 inline BankAccountsDao& bankAccountsDao(AppDatabase& db) { return db.dao<BankAccountsDao>(); }
 inline BankAccountFeesDao bankAccountFeesDao(AppDatabase& db) { return BankAccountFeesDao(db); }
+inline CreditCardsDao& creditCardsDao(AppDatabase& db) { return db.dao<CreditCardsDao>(); }
 inline InstitutionsDao& institutionsDao(AppDatabase& db) { return db.dao<InstitutionsDao>(); }
 inline InvestmentsDao& investmentsDao(AppDatabase& db) { return db.dao<InvestmentsDao>(); }
 inline LoansDao& loansDao(AppDatabase& db) { return db.dao<LoansDao>(); }
