@@ -26,8 +26,8 @@ TEST_F(CreditCardsTest, TotalsCountByStatusWithFullAmountsAndCredits) {
       EXPECT_DOUBLE_EQ(s.pendingBilledTotal, 85.0);  // 100 (partly paid still full) - 25 + 10
       EXPECT_DOUBLE_EQ(s.pendingTotal, 10.0);
     } else {
-      EXPECT_EQ(s.pendingBilledTotal, 0.0) << s.name;
-      EXPECT_EQ(s.pendingTotal, 0.0) << s.name;
+      EXPECT_EQ(s.pendingBilledTotal, 0.0) << s.name.toStdString();
+      EXPECT_EQ(s.pendingTotal, 0.0) << s.name.toStdString();
     }
   }
 }

@@ -5,20 +5,34 @@
 // object on each call.
 
 #include "core/database/app_database.h"
+#include "core/database/daos/balance_dao.h"
 #include "core/database/daos/bank_account_fees_dao.h"
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/database/daos/categories_dao.h"
+#include "core/database/daos/merchant_category_dao.h"
+#include "core/database/daos/paycheck_presets_dao.h"
+#include "core/database/daos/tags_dao.h"
+#include "core/database/daos/expenses_dao.h"
+#include "core/database/daos/income_dao.h"
 #include "core/database/daos/institutions_dao.h"
 #include "core/database/daos/investments_dao.h"
 #include "core/database/daos/loans_dao.h"
 
 namespace cw {
 
+inline BalanceDao& balanceDao(AppDatabase& db) { return db.dao<BalanceDao>(); }
 inline BankAccountsDao& bankAccountsDao(AppDatabase& db) { return db.dao<BankAccountsDao>(); }
 inline BankAccountFeesDao bankAccountFeesDao(AppDatabase& db) { return BankAccountFeesDao(db); }
 inline CreditCardsDao& creditCardsDao(AppDatabase& db) { return db.dao<CreditCardsDao>(); }
 inline InstitutionsDao& institutionsDao(AppDatabase& db) { return db.dao<InstitutionsDao>(); }
 inline InvestmentsDao& investmentsDao(AppDatabase& db) { return db.dao<InvestmentsDao>(); }
 inline LoansDao& loansDao(AppDatabase& db) { return db.dao<LoansDao>(); }
+inline ExpensesDao& expensesDao(AppDatabase& db) { return db.dao<ExpensesDao>(); }
+inline IncomeDao& incomeDao(AppDatabase& db) { return db.dao<IncomeDao>(); }
+inline CategoriesDao& categoriesDao(AppDatabase& db) { return db.dao<CategoriesDao>(); }
+inline TagsDao& tagsDao(AppDatabase& db) { return db.dao<TagsDao>(); }
+inline MerchantCategoryMapDao& merchantCategoryMapDao(AppDatabase& db) { return db.dao<MerchantCategoryMapDao>(); }
+inline PaycheckPresetsDao& paycheckPresetsDao(AppDatabase& db) { return db.dao<PaycheckPresetsDao>(); }
 
 }  // namespace cw

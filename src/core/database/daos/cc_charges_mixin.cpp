@@ -136,22 +136,20 @@ std::vector<UnlinkedCharge> CreditCardsDao::getUnlinkedChargesForCard(const QStr
   return out;
 }
 
-double CreditCardsDao::totalOf(const QString& sql) { return db_.customSelect(sql).front().real("total"); }
-
 double CreditCardsDao::activeTotalAll() {
-  return totalOf(
+  return dao::selectTotal(db_, 
       "SELECT COALESCE(SUM(amount), 0.0) AS total FROM cc_charges WHERE is_hidden = 0 "
       "AND status IN ('pending','billed')");
 }
 
 double CreditCardsDao::pendingTotalAll() {
-  return totalOf("SELECT COALESCE(SUM(amount), 0.0) AS total FROM cc_charges WHERE is_hidden = 0 AND status = 'pending'");
+  return dao::selectTotal(db_, "SELECT COALESCE(SUM(amount), 0.0) AS total FROM cc_charges WHERE is_hidden = 0 AND status = 'pending'");
 }
 
 // A billed charge settled by a live payment no longer counts; one whose
 // payment was reverted counts again.
 double CreditCardsDao::billedTotalAll() {
-  return totalOf(
+  return dao::selectTotal(db_, 
       "SELECT COALESCE(SUM(ch.amount), 0.0) AS total FROM cc_charges ch "
       "LEFT JOIN cc_payments cp ON ch.payment_id = cp.id AND cp.is_hidden = 0 "
       "WHERE ch.is_hidden = 0 AND ch.status = 'billed' "

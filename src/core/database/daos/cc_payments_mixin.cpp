@@ -220,15 +220,13 @@ void CreditCardsDao::revertBankPayment(const QString& paymentId) {
 }
 
 double CreditCardsDao::getCcPaymentsForAccount(const QString& accountId, qint64 fromMs, qint64 toMs) {
-  return db_
-      .customSelect(
+  return dao::selectTotal(
+      db_,
           "SELECT COALESCE(SUM(p.amount), 0.0) AS total FROM cc_payments p "
           "JOIN credit_cards c ON c.id = p.card_id AND c.is_hidden = 0 "
           "WHERE p.is_hidden = 0 AND p.bank_payment_status != 'reverted' AND p.source_bank_account_id = ? "
           "AND p.payment_date >= ? AND p.payment_date <= ?",
-          {accountId, fromMs, toMs})
-      .front()
-      .real("total");
+          {accountId, fromMs, toMs});
 }
 
 }  // namespace cw

@@ -154,7 +154,6 @@ class CreditCardsDao {
   // Joins rr_cat (the card's best rate per category) and rr_base (its best
   // base rate) onto charges aliased ch.
   static QString rewardRateJoins();
-  double totalOf(const QString& sql);
   void setChargeStatus(const QString& where, const SqlParams& params, const QString& status);
 
   AppDatabase& db_;
