@@ -18,6 +18,9 @@
 #include "core/database/daos/institutions_dao.h"
 #include "core/database/daos/investments_dao.h"
 #include "core/database/daos/loans_dao.h"
+#include "core/database/daos/overdue_auto_pending_mixin.h"
+#include "core/database/daos/schedule_skips_dao.h"
+#include "core/database/daos/transfers_dao.h"
 
 namespace cw {
 
@@ -34,5 +37,9 @@ inline CategoriesDao& categoriesDao(AppDatabase& db) { return db.dao<CategoriesD
 inline TagsDao& tagsDao(AppDatabase& db) { return db.dao<TagsDao>(); }
 inline MerchantCategoryMapDao& merchantCategoryMapDao(AppDatabase& db) { return db.dao<MerchantCategoryMapDao>(); }
 inline PaycheckPresetsDao& paycheckPresetsDao(AppDatabase& db) { return db.dao<PaycheckPresetsDao>(); }
+inline TransfersDao& transfersDao(AppDatabase& db) { return db.dao<TransfersDao>(); }
+inline ScheduleSkipsDao& scheduleSkipsDao(AppDatabase& db) { return db.dao<ScheduleSkipsDao>(); }
+// The overdue-row runs share the one object, so they never overlap.
+inline OverdueAutoPending& overdueAutoPending(AppDatabase& db) { return db.dao<OverdueAutoPending>(); }
 
 }  // namespace cw
