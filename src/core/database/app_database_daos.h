@@ -7,9 +7,11 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/analytics_dao.h"
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/balance_dao.h"
 #include "core/database/daos/bank_account_fees_dao.h"
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/categories_dao.h"
+#include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/dashboard_account_tx_mixin.h"
 #include "core/database/daos/dashboard_dao.h"
 #include "core/database/daos/dashboard_snapshot_report_mixin.h"
@@ -36,8 +38,10 @@
 
 namespace cw {
 
+inline BalanceDao& balanceDao(AppDatabase& db) { return db.dao<BalanceDao>(); }
 inline BankAccountsDao& bankAccountsDao(AppDatabase& db) { return db.dao<BankAccountsDao>(); }
 inline BankAccountFeesDao bankAccountFeesDao(AppDatabase& db) { return BankAccountFeesDao(db); }
+inline CreditCardsDao& creditCardsDao(AppDatabase& db) { return db.dao<CreditCardsDao>(); }
 inline InstitutionsDao& institutionsDao(AppDatabase& db) { return db.dao<InstitutionsDao>(); }
 inline InvestmentsDao& investmentsDao(AppDatabase& db) { return db.dao<InvestmentsDao>(); }
 inline LoansDao& loansDao(AppDatabase& db) { return db.dao<LoansDao>(); }
