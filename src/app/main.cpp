@@ -19,6 +19,7 @@
 #include "platform/qsettings_preferences.h"
 #include "platform/secret_service_storage.h"
 #include "platform/web_view_platform.h"
+#include "shared/services/account_list_style_pref.h"
 #include "shared/utils/app_version.h"
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/theme.h"
@@ -83,10 +84,12 @@ int main(int argc, char** argv) {
   cw::OnboardingProvider provider({secureStorage, preferences, folders, cw::FileSystemPort::local()});
   cw::NotificationService::configure(&notifier, schedulePath, cw::NotificationSources{});
   cw::shellServices().secureStorage = &secureStorage;
+  cw::AccountListStylePref::instance().setStore(&preferences);
+  cw::CcLayoutPref::instance().setStore(&preferences);
 
   cw::BootstrapServices bootstrap;
-  bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyValueFuture(provider.isAccountInitialized()); };
-  bootstrap.hasDataFile = [&provider] { return QtFuture::makeReadyValueFuture(provider.hasDataFile()); };
+  bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };
+  bootstrap.hasDataFile = [&provider] { return QtFuture::makeReadyFuture(provider.hasDataFile()); };
   bootstrap.resetApp = [&provider] { provider.resetApp(); };
 
   cw::CoinwrenApp window({provider, bootstrap, [] { cw::NotificationService::rescheduleAll(); }});

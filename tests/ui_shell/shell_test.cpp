@@ -37,7 +37,7 @@ bool waitFor(F done, int limitMs = 5000) {
 
 TEST(Routes, TableNamesUnknownPageAndStrictArguments) {
   const QStringList names = AppRouter::routeNames();
-  EXPECT_EQ(names.size() + 1, 113) << "the table plus the unmatched-name row";
+  EXPECT_EQ(names.size(), 113);
   EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
 
   PageRoute unknown = AppRouter::onGenerateRoute({QStringLiteral("/nope"), {}});
@@ -188,8 +188,8 @@ class AppLocks : public test::OnboardingTest {
  protected:
   std::unique_ptr<CoinwrenApp> makeApp() {
     BootstrapServices boot;
-    boot.isAccountInitialized = [] { return QtFuture::makeReadyValueFuture(StartupProbe::yes()); };
-    boot.hasDataFile = [] { return QtFuture::makeReadyValueFuture(StartupProbe::yes()); };
+    boot.isAccountInitialized = [] { return QtFuture::makeReadyFuture(StartupProbe::yes()); };
+    boot.hasDataFile = [] { return QtFuture::makeReadyFuture(StartupProbe::yes()); };
     boot.resetApp = [] {};
     auto app = std::make_unique<CoinwrenApp>(CoinwrenApp::Services{provider, boot, [this] { ++reschedules; }});
     app->resize(1280, 800);

@@ -12,14 +12,14 @@ UpdateNotifier& UpdateNotifier::instance() {
 }
 
 QFuture<void> UpdateNotifier::checkOnStartup() {
-  if (checking_ || checked_) return QtFuture::makeReadyVoidFuture();
+  if (checking_ || checked_) return QtFuture::makeReadyFuture();
   checking_ = true;
   Q_EMIT changed();
   return run();
 }
 
 QFuture<void> UpdateNotifier::checkNow() {
-  if (checking_) return QtFuture::makeReadyVoidFuture();
+  if (checking_) return QtFuture::makeReadyFuture();
   checking_ = true;
   info_.reset();
   checked_ = false;
@@ -37,7 +37,7 @@ QFuture<void> UpdateNotifier::run() {
   };
   if (!checker_) {
     finish(UpdateFailure::notNewer);
-    return QtFuture::makeReadyVoidFuture();
+    return QtFuture::makeReadyFuture();
   }
   return checker_->check().then(this, finish);
 }
