@@ -335,7 +335,7 @@ QLabel* centeredLabel(const QString& text, TextRole role) {
 }
 
 // A page with a title bar and a centred body.
-QWidget* titledPage(const QString& title, QWidget* body) {
+QWidget* titledPage(const QString& title, QWidget* body, bool withBack = true) {
   auto* page = new QWidget;
   page->setAutoFillBackground(true);
   auto* column = new QVBoxLayout(page);
@@ -354,6 +354,7 @@ QWidget* titledPage(const QString& title, QWidget* body) {
     if (auto* nav = AppNavigator::root(); nav && nav->depth() > 1) nav->removePage(page);
   });
   barRow->addWidget(back);
+  back->setVisible(withBack);
   auto* heading = new QLabel(title);
   heading->setObjectName(QStringLiteral("pageTitle"));
   setTextRole(heading, TextRole::TitleLarge);
@@ -394,7 +395,7 @@ QString AppRouter::screenFor(const QString& routeName) {
 void AppRouter::registerScreen(const QString& screen, ScreenFactory factory) { registry().insert(screen, std::move(factory)); }
 void AppRouter::unregisterScreen(const QString& screen) { registry().remove(screen); }
 
-QWidget* makePlaceholderPage(const QString& routeName, const QString& screen) {
+QWidget* makePlaceholderPage(const QString& routeName, const QString& screen, bool withBack) {
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(32, 32, 32, 32);
@@ -410,7 +411,7 @@ QWidget* makePlaceholderPage(const QString& routeName, const QString& screen) {
   setMutedText(note);
   column->addWidget(note);
   column->addStretch(2);
-  QWidget* pageWidget = titledPage(screen, body);
+  QWidget* pageWidget = titledPage(screen, body, withBack);
   pageWidget->setProperty(kPlaceholderProperty, routeName);
   return pageWidget;
 }

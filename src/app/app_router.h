@@ -67,7 +67,7 @@ class AppRouter {
 
 // Marks a placeholder page (tests and the page itself read it).
 inline constexpr char kPlaceholderProperty[] = "cwPlaceholderRoute";
-QWidget* makePlaceholderPage(const QString& routeName, const QString& screen);
+QWidget* makePlaceholderPage(const QString& routeName, const QString& screen, bool withBack = true);
 QWidget* makeUnknownRoutePage(const QString& name);
 
 // The root navigator: a stack of pages, the last one shown. It is the

@@ -225,6 +225,7 @@ TEST_F(AppLocks, TimerSlotPauseResumeAndDetach) {
 
   // Auto-lock 30: 29.9 s away does not lock and restarts the inactivity timer.
   AppSession::autoLockSeconds = 30;
+  const int reschedulesBefore = reschedules;  // the resume above rebuilt the schedule once already
   app->moveTo(AppLifecycle::paused);
   EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::autoLock);
   EXPECT_EQ(app->timerIntervalMs(), 30'000);
@@ -233,7 +234,7 @@ TEST_F(AppLocks, TimerSlotPauseResumeAndDetach) {
   EXPECT_FALSE(app->privacyShown());
   EXPECT_TRUE(AppSession::isUnlocked());
   EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::inactivity);
-  EXPECT_EQ(reschedules, 1);
+  EXPECT_EQ(reschedules, reschedulesBefore + 1);
 
   // 30 s or more away locks on resume.
   app->moveTo(AppLifecycle::paused);

@@ -137,7 +137,8 @@ AppShell::AppShell(QWidget* parent) : QWidget(parent) {
   pages_ = new QStackedWidget;
   for (int i = 0; i < kTabCount; ++i) {
     QWidget* screen = shellServices().tabScreen ? shellServices().tabScreen(i) : nullptr;
-    if (!screen) screen = makePlaceholderPage(QLatin1String(kDestinations[i].label), QLatin1String(kDestinations[i].screen));
+    if (!screen) screen = makePlaceholderPage(QLatin1String(kDestinations[i].label), QLatin1String(kDestinations[i].screen),
+                                                /*withBack=*/false);  // a tab is no pushed page
     pages_->addWidget(screen);
   }
   bodyRow->addWidget(pages_, 1);
