@@ -6,6 +6,7 @@
 #include "app/app_router.h"
 #include "app/coinwren_app.h"
 #include "core/app_session.h"
+#include "core/database/app_database_daos.h"
 #include "core/database/db_location_boot.h"
 #include "core/database/db_paths.h"
 #include "core/database/file_system_port.h"
@@ -82,7 +83,11 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(cw::appIcon());
 
   cw::OnboardingProvider provider({secureStorage, preferences, folders, cw::FileSystemPort::local()});
-  cw::NotificationService::configure(&notifier, schedulePath, cw::NotificationSources{});
+  cw::NotificationSources sources;
+  sources.skippedDates = [](cw::AppDatabase& db, const QString& id, qint64 fromMs, qint64 toMs) {
+    return cw::scheduleSkipsDao(db).getSkippedDates(id, fromMs, toMs);
+  };
+  cw::NotificationService::configure(&notifier, schedulePath, std::move(sources));
   cw::shellServices().secureStorage = &secureStorage;
   cw::AccountListStylePref::instance().setStore(&preferences);
   cw::CcLayoutPref::instance().setStore(&preferences);

@@ -202,7 +202,10 @@ class AppLocks : public test::OnboardingTest {
 
 TEST_F(AppLocks, TimerSlotPauseResumeAndDetach) {
   auto app = makeApp();
-  EXPECT_EQ(app->navigator()->topPage()->property(kPlaceholderProperty).toString(), "/pin-entry");
+  // The bootstrap routes on a later turn; a loaded machine needs more than one pump.
+  ASSERT_TRUE(waitFor([&] {
+    return app->navigator()->topPage()->property(kPlaceholderProperty).toString() == QLatin1String("/pin-entry");
+  }));
   // Locked: a press starts nothing.
   QTest::mouseClick(app->navigator(), Qt::LeftButton);
   EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::none);
