@@ -50,6 +50,14 @@ class FileSystemError : public Error {
   QString kind() const override { return QStringLiteral("FileSystemException"); }
 };
 
+// A business rule that an input breaks (an attachment too large or of an
+// unsupported type); the message is shown to the user unchanged.
+class DomainException : public Error {
+ public:
+  using Error::Error;
+  QString kind() const override { return QStringLiteral("DomainException"); }
+};
+
 // Returns the kind name of any exception (demangled class name for foreign ones).
 QString errorKind(const std::exception& e);
 // The message of any exception.

@@ -1,0 +1,201 @@
+#include "core/database/daos/overdue_auto_pending_mixin.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+#include "core/database/app_database.h"
+#include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/dao_helpers.h"
+#include "core/database/daos/transfers_dao.h"
+#include "core/error_logger.h"
+#include "core/schedule/schedule_dates.h"
+
+namespace cw {
+
+namespace {
+
+QDate localDate(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
+qint64 midnightMs(const QDate& d) { return localMidnight(d).toMSecsSinceEpoch(); }
+qint64 billingMonthOf(qint64 now) {
+  const QDate d = localDate(now);
+  return midnightMs(QDate(d.year(), d.month(), 1));
+}
+int clampDay(qint64 day, int lo, int hi) { return static_cast<int>(std::clamp<qint64>(day, lo, hi)); }
+
+// Runs one step; its failure is logged under the context and counts 0.
+template <class F>
+int guarded(const char* context, F&& step) {
+  try {
+    return step();
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QLatin1String(context), e);
+  } catch (...) {
+    AppErrorLogger::log(QLatin1String(context), QStringLiteral("Unknown"), QStringLiteral("unknown error"));
+  }
+  return 0;
+}
+
+constexpr char kBillsContext[] = "overdue_auto_create.recurring_bills";
+constexpr char kTransfersContext[] = "overdue_auto_create.scheduled_transfers";
+constexpr char kSubscriptionsContext[] = "overdue_auto_create.subscriptions";
+
+}  // namespace
+
+int OverdueAutoPending::createPendingForOverdueItems(qint64 now) {
+  std::lock_guard lock(run_);
+  return guarded(kBillsContext, [&] { return recurringBillsStep(now); }) +
+         guarded(kTransfersContext, [&] { return scheduledTransfersStep(now); }) +
+         guarded(kSubscriptionsContext, [&] { return subscriptionsStep(now); });
+}
+
+int OverdueAutoPending::createPendingForScheduledTransfers(qint64 now) {
+  std::lock_guard lock(run_);
+  return guarded(kTransfersContext, [&] { return scheduledTransfersStep(now); });
+}
+
+int OverdueAutoPending::recurringBillsStep(qint64 now) {
+  const QDate today = localDate(now);
+  const qint64 month = billingMonthOf(now);
+  const QueryRows bills = db_.customSelect(
+      "SELECT id, name, expected_amount, due_day_of_month, from_account_id, linked_card_id, category_id, currency "
+      "FROM recurring_bills WHERE is_hidden = 0 AND is_active = 1 AND type = 'bill'");
+  int created = 0;
+  for (const QueryRow& b : bills) {
+    const qint64 due = midnightMs(QDate(today.year(), today.month(), clampDay(b.integer("due_day_of_month"), 1, 28)));
+    if (due >= now) continue;
+    const QString billId = b.text("id");
+    created += db_.transaction([&] {
+      // Any row of the month, whatever its status and hidden or not, means
+      // the month is settled, skipped or deliberately removed.
+      const QueryRows existing = db_.customSelect(
+          "SELECT COUNT(*) FROM recurring_bill_payments WHERE bill_id = ? AND billing_month = ?", {billId, month});
+      if (existing.front().at(0).toInteger() > 0) return 0;
+      auto p = RecurringBillPaymentsCompanion::insert(dao::newId(), billId, b.real("expected_amount"), due, month, now);
+      p.categoryId = b.textOrNull("category_id");
+      if (const auto card = b.textOrNull("linked_card_id")) {
+        p.paidFromAccountId = card;
+        p.paidFromAccountType = std::optional<QString>(QStringLiteral("credit_card"));
+      } else if (const auto account = b.textOrNull("from_account_id")) {
+        p.paidFromAccountId = account;
+        p.paidFromAccountType = std::optional<QString>(QStringLiteral("bank_account"));
+      }
+      p.status = QStringLiteral("pending");
+      p.currency = b.text("currency");
+      db_.insert(p);
+      return 1;
+    });
+  }
+  return created;
+}
+
+int OverdueAutoPending::scheduledTransfersStep(qint64 now) {
+  const qint64 since = db_.dao<AppConfigDao>().ensureTransfersPendingSince(now);
+  const qint64 startDay = midnightMs(localDate(since));
+  const QDate today = localDate(now);
+  const qint64 month = billingMonthOf(now);
+  const auto schedules =
+      db_.select<RecurringBill>("WHERE is_hidden = 0 AND is_active = 1 AND type = 'transfer'");
+  int created = 0;
+  for (const RecurringBill& s : schedules) {
+    if (!s.fromAccountId || !s.toAccountId) continue;
+    QList<qint64> dates;
+    for (const QDateTime& d : scheduleDatesInMonth(s, today.year(), today.month())) {
+      const qint64 ms = d.toMSecsSinceEpoch();
+      if (ms < now && ms >= startDay) dates.push_back(ms);
+    }
+    if (dates.isEmpty()) continue;
+    const qint64 window = transferMatchWindow(s.frequency).count();
+    created += db_.transaction([&] {
+      const QueryRows monthSkipped = db_.customSelect(
+          "SELECT COUNT(*) FROM recurring_bill_payments WHERE bill_id = ? AND billing_month = ? "
+          "AND status = 'skipped' AND is_hidden = 0",
+          {s.id, month});
+      if (monthSkipped.front().at(0).toInteger() > 0) return 0;
+      int made = 0;
+      for (const qint64 date : dates) {
+        const qint64 key = midnightMs(localDate(date));
+        const QueryRows skipped = db_.customSelect(
+            "SELECT COUNT(*) FROM schedule_skips WHERE is_hidden = 0 AND source_id = ? AND occurrence_date = ?",
+            {s.id, key});
+        if (skipped.front().at(0).toInteger() > 0) continue;
+        // Hidden rows and placeholders count: a placeholder once hidden by a
+        // link or a skip must not come back.
+        const QueryRows near = db_.customSelect(
+            "SELECT COUNT(*) FROM bank_transfers WHERE source_recurring_bill_id = ? "
+            "AND transfer_date >= ? AND transfer_date <= ?",
+            {s.id, date - window, date + window});
+        if (near.front().at(0).toInteger() > 0) continue;
+        auto t = BankTransfersCompanion::insert(dao::newId(), *s.fromAccountId, *s.toAccountId, QString(), QString(),
+                                                key, s.expectedAmount, now);
+        t.isPending = qint64(1);
+        t.sourceRecurringBillId = std::optional<QString>(s.id);
+        t.currency = s.currency;
+        db_.insert(t);
+        ++made;
+      }
+      return made;
+    });
+  }
+  return created;
+}
+
+int OverdueAutoPending::subscriptionsStep(qint64 now) {
+  const QDate today = localDate(now);
+  const qint64 month = billingMonthOf(now);
+  const QueryRows subs = db_.customSelect(
+      "SELECT id, name, amount, billing_cycle, billing_day, next_billing_date, linked_card_id, from_account_id, "
+      "category_id, currency FROM subscriptions WHERE is_hidden = 0 AND is_active = 1");
+  int created = 0;
+  for (const QueryRow& sub : subs) {
+    const QString cycle = sub.text("billing_cycle");
+    const auto billingDay = sub.integerOrNull("billing_day");
+    std::optional<qint64> due;
+    if (cycle == u"monthly" && billingDay) {
+      due = midnightMs(QDate(today.year(), today.month(), clampDay(*billingDay, 1, 28)));
+    } else if (cycle == u"weekly" && billingDay) {
+      const int weekday = clampDay(*billingDay, 1, 7);
+      // Calendar days, so a daylight-saving change cannot shift the date.
+      for (int back = 0; back < 7 && !due; ++back) {
+        const QDate d = today.addDays(-back);
+        if (d.dayOfWeek() == weekday) due = midnightMs(d);
+      }
+    } else {
+      due = sub.integerOrNull("next_billing_date");
+    }
+    if (!due || *due >= now) continue;
+    const auto card = sub.textOrNull("linked_card_id");
+    const auto account = sub.textOrNull("from_account_id");
+    if (!card && !account) continue;
+    const QString subId = sub.text("id");
+    created += db_.transaction([&] {
+      const QueryRows existing = db_.customSelect(
+          "SELECT COUNT(*) FROM subscription_charges WHERE subscription_id = ? AND billing_month = ?", {subId, month});
+      if (existing.front().at(0).toInteger() > 0) return 0;
+      const QString rowId = dao::newId();
+      if (card) {
+        auto c = CcChargesCompanion::insert(rowId, *card, sub.text("name"), sub.real("amount"), *due, now);
+        c.categoryId = sub.textOrNull("category_id");
+        c.status = QStringLiteral("pending");
+        c.subscriptionId = std::optional<QString>(subId);
+        c.currency = sub.text("currency");
+        db_.insert(c);
+      } else {
+        auto e = ExpensesCompanion::insert(rowId, sub.text("name"), sub.real("amount"), *due, now);
+        e.categoryId = sub.textOrNull("category_id");
+        e.bankAccountId = account;
+        e.subscriptionId = std::optional<QString>(subId);
+        e.status = QStringLiteral("pending");
+        e.currency = sub.text("currency");
+        db_.insert(e);
+      }
+      auto link = SubscriptionChargesCompanion::insert(dao::newId(), subId, month, now);
+      link.transactionLinkId = std::optional<QString>(rowId);
+      link.currency = sub.text("currency");
+      db_.insert(link, InsertMode::InsertOrIgnore);
+      return 1;
+    });
+  }
+  return created;
+}
+
+}  // namespace cw

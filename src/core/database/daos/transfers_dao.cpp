@@ -1,0 +1,206 @@
+#include "core/database/daos/transfers_dao.h"
+
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/system_categories.h"
+#include "core/database/tables/bank_accounts_table.h"
+#include "core/database/tables/expenses_table.h"
+#include "core/database/tables/money_received_table.h"
+
+namespace cw {
+
+namespace {
+
+const QString kTransfers = QStringLiteral("bank_transfers");
+const QString kExpenses = QStringLiteral("expenses");
+const QString kReceived = QStringLiteral("money_received");
+
+QString transferCategory(bool toGoalAccount) {
+  return QLatin1String(toGoalAccount ? category_id::kSavingsTransfers : category_id::kInternalTransfer);
+}
+
+}  // namespace
+
+QString TransfersDao::logTransfer(double amount, const QString& fromAccountId, const QString& toAccountId,
+                                  qint64 transferDate, const LogTransferOptions& o) {
+  const QString transferId = dao::newId();
+  const QString expenseId = dao::newId();
+  const QString receivedId = dao::newId();
+  const qint64 now = nowMs();
+
+  std::optional<BankAccount> from, to;
+  for (BankAccount& a : db_.select<BankAccount>("WHERE id IN (?, ?)", {fromAccountId, toAccountId})) {
+    if (a.id == fromAccountId) from = a;
+    if (a.id == toAccountId) to = a;
+  }
+  const QString category = o.categoryOverride ? *o.categoryOverride : transferCategory(to && to->isGoalAccount == 1);
+  const QString unknown = QStringLiteral("Unknown");
+  const QString merchant =
+      o.expenseMerchant ? *o.expenseMerchant : QStringLiteral("Transfer to ") + (to ? to->name : unknown);
+  const QString source =
+      o.moneyReceivedSource ? *o.moneyReceivedSource : QStringLiteral("Transfer from ") + (from ? from->name : unknown);
+
+  db_.transaction([&] {
+    auto e = ExpensesCompanion::insert(expenseId, merchant, amount, transferDate, now);
+    e.categoryId = std::optional<QString>(category);
+    e.notes = o.notes;
+    e.bankAccountId = std::optional<QString>(fromAccountId);
+    e.transferId = std::optional<QString>(transferId);
+    e.bankStatus = o.isPending ? std::optional<QString>(QStringLiteral("pending")) : std::nullopt;
+    e.currency = QStringLiteral("USD");
+    db_.insert(e);
+
+    auto r = MoneyReceivedCompanion::insert(receivedId, source, amount, transferDate, now);
+    r.categoryId = std::optional<QString>(category);
+    r.sourceType = QStringLiteral("other");
+    r.notes = o.notes;
+    r.bankAccountId = std::optional<QString>(toAccountId);
+    r.transferId = std::optional<QString>(transferId);
+    r.status = o.isPending ? QStringLiteral("pending") : QStringLiteral("posted");
+    r.currency = QStringLiteral("USD");
+    db_.insert(r);
+
+    auto t = BankTransfersCompanion::insert(transferId, fromAccountId, toAccountId, expenseId, receivedId,
+                                            transferDate, amount, now);
+    t.notes = o.notes;
+    t.isPending = qint64(o.isPending ? 1 : 0);
+    t.currency = QStringLiteral("USD");
+    db_.insert(t);
+  });
+  return transferId;
+}
+
+std::optional<BankTransfer> TransfersDao::getTransferById(const QString& id) {
+  return db_.selectOne<BankTransfer>("WHERE id = ?", {id});
+}
+
+std::optional<BankTransfer> TransfersDao::visibleTransferWhere(const QString& column, const QString& id) {
+  return db_.selectOne<BankTransfer>(QStringLiteral("WHERE ") + column + QStringLiteral(" = ? AND is_hidden = 0"),
+                                     {id});
+}
+
+void TransfersDao::syncTransferFromExpense(const QString& expenseId, const std::optional<QString>& bankStatus,
+                                           const QString& merchant, const std::optional<QString>& notes, qint64 date,
+                                           double amount) {
+  const auto t = visibleTransferWhere(QStringLiteral("expense_id"), expenseId);
+  if (!t) return;
+  const qint64 now = nowMs();
+  const bool pending = bankStatus == QStringLiteral("pending");
+  db_.transaction([&] {
+    MoneyReceivedCompanion r;
+    r.source = merchant;
+    r.amount = amount;
+    r.receivedDate = date;
+    r.notes = notes;
+    r.status = pending ? QStringLiteral("pending") : QStringLiteral("posted");
+    r.lastModified = now;
+    db_.update(r, "id = ?", {t->moneyReceivedId});
+
+    BankTransfersCompanion tc;
+    tc.transferDate = date;
+    tc.amount = amount;
+    tc.notes = notes;
+    tc.isPending = qint64(pending ? 1 : 0);
+    tc.lastModified = now;
+    db_.update(tc, "id = ?", {t->id});
+
+    ExpensesCompanion e;
+    e.bankStatus = bankStatus;
+    e.lastModified = now;
+    db_.update(e, "id = ?", {expenseId});
+  });
+}
+
+void TransfersDao::syncTransferFromMoneyReceived(const QString& moneyReceivedId, qint64 receivedDate,
+                                                 const QString& status, double amount) {
+  const auto t = visibleTransferWhere(QStringLiteral("money_received_id"), moneyReceivedId);
+  if (!t) return;
+  const qint64 now = nowMs();
+  const bool pending = status == u"pending";
+  db_.transaction([&] {
+    BankTransfersCompanion tc;
+    tc.transferDate = receivedDate;
+    tc.amount = amount;
+    tc.isPending = qint64(pending ? 1 : 0);
+    tc.lastModified = now;
+    db_.update(tc, "id = ?", {t->id});
+
+    ExpensesCompanion e;
+    e.amount = amount;
+    e.date = receivedDate;
+    e.bankStatus = pending ? std::optional<QString>(QStringLiteral("pending")) : std::nullopt;
+    e.lastModified = now;
+    db_.update(e, "id = ?", {t->expenseId});
+  });
+}
+
+void TransfersDao::postTransfer(std::optional<double> finalAmount, qint64 postedDate, const TransferSide& side) {
+  if (!side.expenseId && !side.moneyReceivedId)
+    throw ArgumentError(QStringLiteral("postTransfer needs an expense id or a money-received id"));
+  const auto t = side.expenseId ? visibleTransferWhere(QStringLiteral("expense_id"), *side.expenseId)
+                                : visibleTransferWhere(QStringLiteral("money_received_id"), *side.moneyReceivedId);
+  if (!t) return;
+  const qint64 now = nowMs();
+  db_.transaction([&] {
+    BankTransfersCompanion tc;
+    tc.transferDate = postedDate;
+    if (finalAmount) tc.amount = *finalAmount;
+    tc.isPending = qint64(0);
+    tc.lastModified = now;
+    db_.update(tc, "id = ?", {t->id});
+
+    ExpensesCompanion e;
+    if (finalAmount) e.amount = *finalAmount;
+    e.date = postedDate;
+    e.bankStatus = std::optional<QString>();
+    e.lastModified = now;
+    db_.update(e, "id = ?", {t->expenseId});
+
+    MoneyReceivedCompanion r;
+    if (finalAmount) r.amount = *finalAmount;
+    r.receivedDate = postedDate;
+    r.status = QStringLiteral("posted");
+    r.lastModified = now;
+    db_.update(r, "id = ?", {t->moneyReceivedId});
+  });
+}
+
+void TransfersDao::softDeleteTransfer(const QString& id) {
+  const qint64 now = nowMs();
+  const auto t = getTransferById(id);
+  if (!t) return;
+  db_.transaction([&] {
+    dao::hideRows(db_, kExpenses, now, "id = ?", {t->expenseId});
+    dao::hideRows(db_, kReceived, now, "id = ?", {t->moneyReceivedId});
+    dao::hideRows(db_, kTransfers, now, "id = ?", {t->id});
+  });
+}
+
+std::vector<TransferWithAccounts> TransfersDao::allTransfersWithAccounts() {
+  const QueryRows rows = db_.customSelect(
+      "SELECT bt.*, from_acct.name AS from_name, to_acct.name AS to_name, to_acct.is_goal_account AS to_goal "
+      "FROM bank_transfers bt "
+      "LEFT JOIN bank_accounts from_acct ON from_acct.id = bt.from_account_id "
+      "LEFT JOIN bank_accounts to_acct ON to_acct.id = bt.to_account_id "
+      "WHERE bt.is_hidden = 0 ORDER BY bt.transfer_date DESC");
+  std::vector<TransferWithAccounts> out;
+  out.reserve(rows.size());
+  for (const QueryRow& row : rows) {
+    TransferWithAccounts t;
+    t.transfer = schema::readRow<BankTransfer>(row);
+    t.fromAccountName = row.textOrNull("from_name").value_or(QStringLiteral("Unknown"));
+    t.toAccountName = row.textOrNull("to_name").value_or(QStringLiteral("Unknown"));
+    t.toIsGoalAccount = row.integerOrNull("to_goal").value_or(0) == 1;
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+Subscription TransfersDao::watchAllTransfersWithAccounts(dao::OnData<std::vector<TransferWithAccounts>> onData,
+                                                         std::function<void(const std::exception&)> onError) {
+  return db_.watch<std::vector<TransferWithAccounts>>(
+      {kTransfers, QStringLiteral("bank_accounts")}, [this] { return allTransfersWithAccounts(); }, std::move(onData),
+      std::move(onError));
+}
+
+}  // namespace cw

@@ -1,0 +1,158 @@
+#include "core/database/daos/app_config_dao.h"
+#include "plans_fixture.h"
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+class OverdueTest : public PlansTest {
+ protected:
+  OverdueAutoPending& runner() { return overdueAutoPending(db); }
+  QString addBill(const QString& id, int dueDay, std::optional<QString> card = {},
+                  std::optional<QString> account = {}) {
+    auto b = RecurringBillsCompanion::insert(id, "Power", 80.0, dueDay, "auto_debit", clock.now(), clock.now());
+    b.linkedCardId = card;
+    b.fromAccountId = account;
+    b.categoryId = std::optional<QString>("bills-fixed");
+    db.insert(b);
+    return id;
+  }
+  QString addSub(const QString& id, const QString& cycle, std::optional<int> day, std::optional<QString> card,
+                 std::optional<QString> account) {
+    auto s = SubscriptionsCompanion::insert(id, "Streamly", 9.99, clock.now());
+    s.billingCycle = cycle;
+    if (day) s.billingDay = std::optional<qint64>(*day);
+    s.linkedCardId = card;
+    s.fromAccountId = account;
+    db.insert(s);
+    return id;
+  }
+  void pendingSince(qint64 ms) { db.dao<AppConfigDao>().setValue("transfers_pending_since", QString::number(ms)); }
+  std::vector<qint64> placeholderDates(const QString& schedule) {
+    std::vector<qint64> out;
+    for (const auto& t : db.select<BankTransfer>(
+             "WHERE source_recurring_bill_id = ? AND expense_id = '' ORDER BY transfer_date", {schedule})) {
+      EXPECT_TRUE(t.expenseId.isEmpty() && t.moneyReceivedId.isEmpty() && t.isPending == 1);
+      out.push_back(t.transferDate);
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(OverdueTest, BillsClampTheDueDayAndRespectAnyRowOfTheMonth) {
+  const qint64 now = localMs(2024, 9, 29, 10);  // September has 30 days
+  addBill("due30", 30, QString("card"), QString("A"));
+  addBill("future", 29);  // clamps to the 28th too: overdue
+  addBill("skipped", 5, std::nullopt, QString("A"));
+  addBill("removed", 5);
+  addBill("paused", 5);
+  db.customStatement("UPDATE recurring_bills SET is_active = 0 WHERE id = 'paused'");
+  const qint64 month = localMs(2024, 9, 1);
+  for (const char* bill : {"skipped", "removed"}) {
+    auto p = RecurringBillPaymentsCompanion::insert(dao::newId(), bill, 0.0, now, month, now);
+    p.status = QString(std::string_view(bill) == "skipped" ? "skipped" : "posted");
+    p.isHidden = qint64(std::string_view(bill) == "removed" ? 1 : 0);
+    db.insert(p);
+  }
+
+  EXPECT_EQ(runner().createPendingForOverdueItems(now), 2);
+  const auto p = db.selectOne<RecurringBillPayment>("WHERE bill_id = 'due30'");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->datePaid, localMs(2024, 9, 28));
+  EXPECT_EQ(p->billingMonth, month);
+  EXPECT_DOUBLE_EQ(p->amountPaid, 80);
+  EXPECT_EQ(p->status, "pending");
+  EXPECT_EQ(p->paidFromAccountId, "card");
+  EXPECT_EQ(p->paidFromAccountType, "credit_card");
+  EXPECT_EQ(p->categoryId, "bills-fixed");
+  EXPECT_FALSE(db.selectOne<RecurringBillPayment>("WHERE bill_id = 'future'")->paidFromAccountType);
+  EXPECT_EQ(runner().createPendingForOverdueItems(now), 0);
+}
+
+TEST_F(OverdueTest, ScheduledTransfersStartTrackingAtTheFirstRun) {
+  addSchedule("S", "monthly", 10);
+  const qint64 now = localMs(2024, 6, 20, 12);
+  EXPECT_EQ(runner().createPendingForScheduledTransfers(now), 0);
+  EXPECT_EQ(db.dao<AppConfigDao>().getTransfersPendingSince(), now);
+
+  pendingSince(localMs(2024, 6, 10, 18));  // the start day is that day's midnight
+  EXPECT_EQ(runner().createPendingForScheduledTransfers(now), 1);
+  EXPECT_EQ(placeholderDates("S"), (std::vector<qint64>{localMs(2024, 6, 10)}));
+  EXPECT_EQ(runner().createPendingForOverdueItems(now), 0);
+}
+
+TEST_F(OverdueTest, WeeklyScheduleGetsOnePlaceholderPerOverdueDateAcrossDst) {
+  pendingSince(localMs(2024, 1, 1));
+  addSchedule("W", "weekly", 1, 1);  // Mondays: March 4, 11, 18, 25 (clocks change on the 10th)
+  addSchedule("noDay", "weekly", 1);
+  addSchedule("daily", "daily", 1);
+  addSchedule("noTo", "monthly", 1, std::nullopt, QString("A"), std::nullopt);
+  EXPECT_EQ(runner().createPendingForOverdueItems(localMs(2024, 3, 29, 9)), 4);
+  EXPECT_EQ(placeholderDates("W"), (std::vector<qint64>{localMs(2024, 3, 4), localMs(2024, 3, 11),
+                                                         localMs(2024, 3, 18), localMs(2024, 3, 25)}));
+}
+
+TEST_F(OverdueTest, NearbyTransfersSkipsAndSkippedMonthsPreventPlaceholders) {
+  pendingSince(localMs(2024, 1, 1));
+  const qint64 now = localMs(2024, 6, 28, 9);
+  addSchedule("linked", "monthly", 10);
+  addTransferRow("old", localMs(2024, 6, 16, 20), QString("linked"), "e", true);  // hidden, 6.8 days away
+  addSchedule("far", "monthly", 10);
+  addTransferRow("x", localMs(2024, 6, 18), QString("far"), "e");  // 8 days away
+  addSchedule("dateSkipped", "monthly", 10);
+  scheduleSkipsDao(db).skip(QDateTime(QDate(2024, 6, 10), QTime(7, 0)), "transfer", "dateSkipped");
+  addSchedule("monthSkipped", "monthly", 10);
+  auto p = RecurringBillPaymentsCompanion::insert(dao::newId(), "monthSkipped", 0.0, now, localMs(2024, 6, 1), now);
+  p.status = QString("skipped");
+  db.insert(p);
+
+  EXPECT_EQ(runner().createPendingForScheduledTransfers(now), 1);
+  EXPECT_EQ(placeholderDates("far"), (std::vector<qint64>{localMs(2024, 6, 10)}));
+  EXPECT_TRUE(placeholderDates("linked").empty());
+  EXPECT_TRUE(placeholderDates("dateSkipped").empty());
+  EXPECT_TRUE(placeholderDates("monthSkipped").empty());
+}
+
+TEST_F(OverdueTest, SubscriptionsPreferTheCardAndNeedAPayer) {
+  const qint64 now = localMs(2024, 6, 20, 9);
+  addSub("both", "monthly", 31, QString("card"), QString("A"));  // day 28 of June is not yet due
+  addSub("cardAndAccount", "monthly", 3, QString("card"), QString("A"));
+  addSub("account", "monthly", 3, std::nullopt, QString("A"));
+  addSub("nobody", "monthly", 3, std::nullopt, std::nullopt);
+  addSub("weekly", "weekly", 1, std::nullopt, QString("A"));  // the Monday before: June 17
+
+  EXPECT_EQ(runner().createPendingForOverdueItems(now), 3);
+  const auto charges = db.select<CcCharge>();
+  ASSERT_EQ(charges.size(), 1u);
+  EXPECT_EQ(charges[0].subscriptionId, "cardAndAccount");
+  EXPECT_EQ(charges[0].status, "pending");
+  EXPECT_EQ(charges[0].chargeDate, localMs(2024, 6, 3));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM expenses WHERE subscription_id = 'cardAndAccount'"), 0);
+  const auto weekly = db.selectOne<Expense>("WHERE subscription_id = 'weekly'");
+  ASSERT_TRUE(weekly);
+  EXPECT_EQ(weekly->date, localMs(2024, 6, 17));
+  EXPECT_EQ(weekly->status, "pending");
+  EXPECT_FALSE(weekly->bankStatus);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM subscription_charges WHERE billing_month = ?", {localMs(2024, 6, 1)}), 3);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM subscription_charges WHERE subscription_id = 'nobody'"), 0);
+  EXPECT_EQ(scalar("SELECT transaction_link_id = ? FROM subscription_charges WHERE subscription_id = 'cardAndAccount'",
+                   {charges[0].id}),
+            1);
+  EXPECT_EQ(runner().createPendingForOverdueItems(now + 3600'000), 0);
+}
+
+TEST_F(OverdueTest, AFailingItemRollsBackAloneAndTheRunGoesOn) {
+  const qint64 now = localMs(2024, 6, 20, 9);
+  addBill("bill", 5, std::nullopt, QString("A"));
+  addSub("sub", "monthly", 3, QString("card"), std::nullopt);
+  db.customStatement(
+      "CREATE TRIGGER no_link BEFORE INSERT ON subscription_charges BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_EQ(runner().createPendingForOverdueItems(now), 1);  // the bill only
+  // The charge written before the refused link row went with it.
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges"), 0);
+  db.customStatement("DROP TRIGGER no_link");
+  EXPECT_EQ(runner().createPendingForOverdueItems(now), 1);  // now the subscription
+}

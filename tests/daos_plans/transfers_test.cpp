@@ -1,0 +1,113 @@
+#include "plans_fixture.h"
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+class TransfersTest : public PlansTest {
+ protected:
+  TransfersDao& dao() { return transfersDao(db); }
+  void SetUp() override { addThreeAccounts(); }
+  // The pending state of the three rows of a transfer.
+  std::tuple<qint64, std::optional<QString>, QString> pendingState(const BankTransfer& t) {
+    const auto e = db.selectOne<Expense>("WHERE id = ?", {t.expenseId});
+    const auto r = db.selectOne<MoneyReceivedData>("WHERE id = ?", {t.moneyReceivedId});
+    const auto now = dao().getTransferById(t.id);
+    return {now->isPending, e->bankStatus, r->status};
+  }
+};
+
+}  // namespace
+
+TEST_F(TransfersTest, LogWritesThreeCrossLinkedRowsPendingByDefault) {
+  const qint64 date = localMs(2024, 5, 20);
+  const QString id = dao().logTransfer(120.5, "A", "B", date, {.notes = QString("rent pot")});
+  const auto t = dao().getTransferById(id);
+  ASSERT_TRUE(t);
+  const auto e = db.selectOne<Expense>("WHERE id = ?", {t->expenseId});
+  const auto r = db.selectOne<MoneyReceivedData>("WHERE id = ?", {t->moneyReceivedId});
+  ASSERT_TRUE(e && r);
+  EXPECT_EQ(e->transferId, id);
+  EXPECT_EQ(r->transferId, id);
+  EXPECT_EQ(e->bankAccountId, "A");
+  EXPECT_EQ(r->bankAccountId, "B");
+  EXPECT_EQ(e->merchant, "Transfer to Savings");
+  EXPECT_EQ(r->source, "Transfer from Checking");
+  EXPECT_EQ(r->sourceType, "other");
+  EXPECT_EQ(e->categoryId, "internal-transfer");
+  EXPECT_EQ(r->categoryId, "internal-transfer");
+  EXPECT_DOUBLE_EQ(e->amount, 120.5);
+  EXPECT_EQ(r->receivedDate, date);
+  EXPECT_EQ(pendingState(*t), std::make_tuple(qint64(1), std::optional<QString>("pending"), QString("pending")));
+}
+
+TEST_F(TransfersTest, GoalDestinationAndMissingAccountChooseCategoryAndNames) {
+  const auto t1 = *dao().getTransferById(dao().logTransfer(10, "A", "G", localMs(2024, 5, 1)));
+  EXPECT_EQ(db.selectOne<Expense>("WHERE id = ?", {t1.expenseId})->categoryId, "savings-transfers");
+  EXPECT_EQ(db.selectOne<MoneyReceivedData>("WHERE id = ?", {t1.moneyReceivedId})->categoryId, "savings-transfers");
+
+  const auto t2 = *dao().getTransferById(dao().logTransfer(10, "nope", "gone", localMs(2024, 5, 1), {.isPending = false}));
+  const auto e2 = db.selectOne<Expense>("WHERE id = ?", {t2.expenseId});
+  EXPECT_EQ(e2->merchant, "Transfer to Unknown");
+  EXPECT_EQ(e2->categoryId, "internal-transfer");
+  EXPECT_EQ(pendingState(t2), std::make_tuple(qint64(0), std::optional<QString>(), QString("posted")));
+}
+
+TEST_F(TransfersTest, SyncsKeepAllThreeRowsInStep) {
+  const auto t = *dao().getTransferById(dao().logTransfer(10, "A", "B", localMs(2024, 5, 1)));
+  const qint64 d2 = localMs(2024, 5, 3);
+  dao().syncTransferFromExpense(t.expenseId, std::nullopt, "Moved to savings", QString("n"), d2, 12);
+  const auto r = db.selectOne<MoneyReceivedData>("WHERE id = ?", {t.moneyReceivedId});
+  EXPECT_EQ(r->source, "Moved to savings");
+  EXPECT_DOUBLE_EQ(r->amount, 12);
+  EXPECT_EQ(r->receivedDate, d2);
+  EXPECT_EQ(pendingState(t), std::make_tuple(qint64(0), std::optional<QString>(), QString("posted")));
+
+  const qint64 d3 = localMs(2024, 5, 4);
+  dao().syncTransferFromMoneyReceived(t.moneyReceivedId, d3, "pending", 13);
+  const auto e = db.selectOne<Expense>("WHERE id = ?", {t.expenseId});
+  EXPECT_DOUBLE_EQ(e->amount, 13);
+  EXPECT_EQ(e->date, d3);
+  EXPECT_EQ(dao().getTransferById(t.id)->transferDate, d3);
+  EXPECT_EQ(std::get<0>(pendingState(t)), 1);
+  EXPECT_EQ(std::get<1>(pendingState(t)), std::optional<QString>("pending"));
+
+  // An expense outside any transfer changes nothing.
+  addExpense("lone", 5, d3, QString("A"));
+  const int before = db.statementCount();
+  dao().syncTransferFromExpense("lone", std::nullopt, "x", std::nullopt, d3, 6);
+  EXPECT_EQ(db.statementCount(), before + 1);  // the lookup only
+}
+
+TEST_F(TransfersTest, PostWithoutAmountMovesDatesOnlyAndNeedsASide) {
+  const auto t = *dao().getTransferById(dao().logTransfer(10, "A", "B", localMs(2024, 5, 1)));
+  const qint64 posted = localMs(2024, 5, 2);
+  dao().postTransfer(std::nullopt, posted, {.moneyReceivedId = t.moneyReceivedId});
+  EXPECT_EQ(pendingState(t), std::make_tuple(qint64(0), std::optional<QString>(), QString("posted")));
+  EXPECT_DOUBLE_EQ(db.selectOne<Expense>("WHERE id = ?", {t.expenseId})->amount, 10);
+  EXPECT_EQ(db.selectOne<Expense>("WHERE id = ?", {t.expenseId})->date, posted);
+  EXPECT_EQ(db.selectOne<MoneyReceivedData>("WHERE id = ?", {t.moneyReceivedId})->receivedDate, posted);
+  EXPECT_THROW(dao().postTransfer(1.0, posted, {}), ArgumentError);
+}
+
+TEST_F(TransfersTest, DeleteHidesThreeRowsAndListShowsPlaceholders) {
+  const QString id = dao().logTransfer(10, "A", "B", localMs(2024, 5, 1));
+  const auto t = *dao().getTransferById(id);
+  addTransferRow("ph", localMs(2024, 5, 9), QString("S"), "");
+  Deliveries<std::vector<TransferWithAccounts>> seen;
+  auto sub = dao().watchAllTransfersWithAccounts(seen.sink());
+  pumpEvents();
+  ASSERT_EQ(seen.values.back().size(), 2u);
+  EXPECT_EQ(seen.values.back()[0].transfer.id, "ph");  // newest first
+  EXPECT_EQ(seen.values.back()[1].fromAccountName, "Checking");
+
+  dao().softDeleteTransfer(id);
+  EXPECT_TRUE(hidden("expenses", t.expenseId));
+  EXPECT_TRUE(hidden("money_received", t.moneyReceivedId));
+  EXPECT_TRUE(hidden("bank_transfers", id));
+  pumpEvents();
+  ASSERT_EQ(seen.values.back().size(), 1u);
+  dao().softDeleteTransfer("ph");  // a placeholder hides only its own row
+  EXPECT_TRUE(hidden("bank_transfers", "ph"));
+}
