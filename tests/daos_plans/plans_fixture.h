@@ -5,7 +5,8 @@
 
 namespace cw::test {
 
-// Accounts, schedules and bills written straight to their tables.
+// Accounts, schedules, bills, charges and expenses written straight to
+// their tables.
 class PlansTest : public DaoTest {
  protected:
   QString addAccount(const QString& id, const QString& name, bool goal = false) {
@@ -45,6 +46,29 @@ class PlansTest : public DaoTest {
   }
   bool hidden(const QString& table, const QString& id) {
     return scalar("SELECT is_hidden FROM " + table + " WHERE id = ?", {id}) == 1;
+  }
+  QString addCharge(const QString& id, double amount, qint64 date, const std::optional<QString>& subscriptionId = {},
+                    const QString& merchant = QStringLiteral("Shop")) {
+    auto c = CcChargesCompanion::insert(id, "card-1", merchant, amount, date, clock.now());
+    c.subscriptionId = subscriptionId;
+    db.insert(c);
+    return id;
+  }
+  QString addLinkedExpense(const QString& id, double amount, qint64 date, const std::optional<QString>& subscriptionId,
+                           const QString& merchant = QStringLiteral("Shop")) {
+    auto e = ExpensesCompanion::insert(id, merchant, amount, date, clock.now());
+    e.subscriptionId = subscriptionId;
+    db.insert(e);
+    return id;
+  }
+  // An account named after its id, of the given type.
+  QString addBankAccount(const QString& id, const QString& type = QStringLiteral("checking"), bool goalAccount = false) {
+    addAccount(id, id, goalAccount);
+    db.customStatement("UPDATE bank_accounts SET account_type = ? WHERE id = ?", {type, id});
+    return id;
+  }
+  QString text(const QString& sql, const SqlParams& params = {}) {
+    return db.customSelect(sql, params).front().at(0).toText();
   }
 };
 

@@ -190,18 +190,15 @@ class AppDatabase {
   template <class T>
   [[nodiscard]] Subscription watch(const QStringList& readsFrom, std::function<T()> query,
                                    std::function<void(const T&)> onData, ErrorHandler onError = {}) {
-    return notifier_.watch(readsFrom, [query = std::move(query), onData = std::move(onData),
-                                       onError = std::move(onError), this] {
-      if (closed_) return;
-      std::optional<T> value;
-      try {
-        value.emplace(query());
-      } catch (const std::exception& e) {
-        if (onError) onError(e);
-        return;
-      }
-      onData(*value);
-    });
+    return notifier_.watch(readsFrom, liveRun<T>(std::move(query), std::move(onData), std::move(onError), false));
+  }
+  // A loop that computes once at the start and once more for every commit
+  // touching `readsFrom` (not merged per turn); one computation at a time.
+  // A failed computation ends the loop, as a stream ends with its error.
+  template <class T>
+  [[nodiscard]] Subscription watchEach(const QStringList& readsFrom, std::function<T()> query,
+                                       std::function<void(const T&)> onData, ErrorHandler onError = {}) {
+    return notifier_.watchEach(readsFrom, liveRun<T>(std::move(query), std::move(onData), std::move(onError), true));
   }
   // Announces tables as changed (for writes made outside this object).
   void markTablesUpdated(const QStringList& tables);
@@ -221,6 +218,24 @@ class AppDatabase {
 
  private:
   static QString selectSql(const TableInfo& info, const QString& tail);
+  template <class T>
+  std::function<void()> liveRun(std::function<T()> query, std::function<void(const T&)> onData, ErrorHandler onError,
+                                bool endOnError) {
+    auto ended = std::make_shared<bool>(false);
+    return [query = std::move(query), onData = std::move(onData), onError = std::move(onError), this, ended,
+            endOnError] {
+      if (closed_ || *ended) return;
+      std::optional<T> value;
+      try {
+        value.emplace(query());
+      } catch (const std::exception& e) {
+        *ended = endOnError;
+        if (onError) onError(e);
+        return;
+      }
+      onData(*value);
+    };
+  }
   qint64 insertValues(const TableInfo& info, const ValueMap& values, const std::function<QString()>& text,
                       InsertMode mode);
   int updateValues(const TableInfo& info, const ValueMap& values, const std::function<QString()>& text,

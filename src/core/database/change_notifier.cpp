@@ -12,6 +12,8 @@ class ChangeNotifierState : public std::enable_shared_from_this<ChangeNotifierSt
     QSet<QString> tables;
     std::function<void()> run;
     bool initial = true;
+    bool eachAnnouncement = false;  // runs once per matching announcement
+    int due = 0;
   };
 
   std::unique_ptr<QObject> context = std::make_unique<QObject>();
@@ -41,7 +43,12 @@ class ChangeNotifierState : public std::enable_shared_from_this<ChangeNotifierSt
     initialPending = false;
     std::vector<quint64> due;
     for (auto& [id, entry] : entries) {
-      if (entry.initial || entry.tables.intersects(tables)) {
+      if (entry.eachAnnouncement) {
+        if (entry.initial) ++entry.due;
+        entry.initial = false;
+        for (int k = 0; k < entry.due; ++k) due.push_back(id);
+        entry.due = 0;
+      } else if (entry.initial || entry.tables.intersects(tables)) {
         entry.initial = false;
         due.push_back(id);
       }
@@ -85,16 +92,27 @@ ChangeNotifier::~ChangeNotifier() { closeAll(); }
 
 void ChangeNotifier::announce(const QSet<QString>& tables) {
   if (tables.isEmpty() || state_->closed) return;
+  for (auto& [id, entry] : state_->entries)
+    if (entry.eachAnnouncement && entry.tables.intersects(tables)) ++entry.due;
   state_->pending.unite(tables);
   state_->schedule();
 }
 
 Subscription ChangeNotifier::watch(const QStringList& tables, std::function<void()> run) {
+  return add(tables, std::move(run), false);
+}
+
+Subscription ChangeNotifier::watchEach(const QStringList& tables, std::function<void()> run) {
+  return add(tables, std::move(run), true);
+}
+
+Subscription ChangeNotifier::add(const QStringList& tables, std::function<void()> run, bool eachAnnouncement) {
   if (state_->closed) return {};
   const quint64 id = state_->nextId++;
   ChangeNotifierState::Entry entry;
   entry.tables = QSet<QString>(tables.begin(), tables.end());
   entry.run = std::move(run);
+  entry.eachAnnouncement = eachAnnouncement;
   state_->entries.emplace(id, std::move(entry));
   state_->schedule();
   return Subscription(state_, id);

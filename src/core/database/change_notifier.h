@@ -42,11 +42,15 @@ class ChangeNotifier {
   void announce(const QSet<QString>& tables);
   // Registers a query; its first run happens on the next turn.
   [[nodiscard]] Subscription watch(const QStringList& tables, std::function<void()> run);
+  // The same, but run once for every announcement that touched the tables
+  // (one commit is one announcement), not once per turn.
+  [[nodiscard]] Subscription watchEach(const QStringList& tables, std::function<void()> run);
   // Drops every query and pending announcement (the database closed).
   void closeAll();
   int activeCount() const;
 
  private:
+  Subscription add(const QStringList& tables, std::function<void()> run, bool eachAnnouncement);
   std::shared_ptr<ChangeNotifierState> state_;
 };
 

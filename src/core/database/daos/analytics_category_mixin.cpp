@@ -1,0 +1,171 @@
+// Category spending: where the money went, category by category.
+#include <QSet>
+#include <algorithm>
+
+#include "core/database/app_database.h"
+#include "core/database/daos/analytics_dao.h"
+#include "core/database/sql_fragments.h"
+
+namespace cw {
+
+namespace {
+
+// Spending rows of one category (id ?3) or, without an id, the uncategorised
+// rows: no category or one that is not a visible category.
+QString categoryFilter(const std::optional<QString>& id) {
+  if (id) return QStringLiteral("r.category_id = ?3");
+  return QStringLiteral(
+      "(r.category_id IS NULL OR NOT EXISTS (SELECT 1 FROM categories c WHERE c.id = r.category_id AND c.is_hidden = 0))");
+}
+
+SqlParams categoryParams(const std::optional<QString>& id, qint64 start, qint64 end) {
+  SqlParams p{start, end};
+  if (id) p.push_back(*id);
+  return p;
+}
+
+// Ids that never show as an empty category.
+const QSet<QString>& quietIds() {
+  static const QSet<QString> ids{"split",  "cc-payments", "internal-transfer", "savings-transfers",
+                                 "cashback", "refund",    "return",            "statement-credit"};
+  return ids;
+}
+
+QString twoPeriods(const QString& column) {
+  return QStringLiteral("((") + column + QStringLiteral(" >= ?1 AND ") + column + QStringLiteral(" < ?2) OR (") + column +
+         QStringLiteral(" >= ?3 AND ") + column + QStringLiteral(" < ?4))");
+}
+
+}  // namespace
+
+std::vector<CategorySpend> AnalyticsDao::getCategorySpending(qint64 thisStart, qint64 thisEnd, qint64 priorStart,
+                                                             qint64 priorEnd) {
+  const QString q = QStringLiteral(
+                        "SELECT category_id,\n"
+                        "  COALESCE(SUM(CASE WHEN d >= ?1 AND d < ?2 THEN amount END), 0.0) AS this_total,\n"
+                        "  COALESCE(SUM(CASE WHEN d >= ?3 AND d < ?4 THEN amount END), 0.0) AS prior_total\n"
+                        "FROM (") +
+                    sql::spendRowsSql(twoPeriods) + QStringLiteral(")\nGROUP BY category_id");
+  QHash<QString, std::pair<double, double>> sums;
+  std::optional<std::pair<double, double>> nullGroup;
+  for (const QueryRow& r : db_.customSelect(q, {thisStart, thisEnd, priorStart, priorEnd})) {
+    const auto id = r.textOrNull("category_id");
+    const std::pair<double, double> v{r.real("this_total"), r.real("prior_total")};
+    if (id)
+      sums.insert(*id, v);
+    else
+      nullGroup = v;
+  }
+  const QueryRows cats = db_.customSelect(QStringLiteral(
+      "SELECT id, name, color, budget_group, budget_amount, budget_period, is_system, user_hidden "
+      "FROM categories WHERE is_hidden = 0"));
+  double uncThis = nullGroup ? nullGroup->first : 0.0;
+  double uncPrior = nullGroup ? nullGroup->second : 0.0;
+  QSet<QString> known;
+  for (const QueryRow& c : cats) known.insert(c.text("id"));
+  for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+    if (!known.contains(it.key())) {
+      uncThis += it.value().first;
+      uncPrior += it.value().second;
+    }
+  }
+  std::vector<CategorySpend> out;
+  for (const QueryRow& c : cats) {
+    const QString id = c.text("id");
+    const auto v = sums.value(id, {0.0, 0.0});
+    const auto group = c.textOrNull("budget_group");
+    if (!(v.first > 0 || v.second > 0)) {
+      if (quietIds().contains(id) || group == QStringLiteral("income") || group == QStringLiteral("cashback")) continue;
+    }
+    out.push_back({id, c.text("name"), c.textOrNull("color"), group, c.realOrNull("budget_amount"),
+                   c.textOrNull("budget_period").value_or(QStringLiteral("monthly")), c.integer("is_system") == 1,
+                   c.integer("user_hidden") == 1, v.first, v.second});
+  }
+  if (uncThis > 0 || uncPrior > 0) {
+    CategorySpend u;
+    u.name = QStringLiteral("Uncategorized");
+    u.thisTotal = uncThis;
+    u.priorTotal = uncPrior;
+    out.push_back(u);
+  }
+  std::sort(out.begin(), out.end(), [](const CategorySpend& a, const CategorySpend& b) {
+    if (a.thisTotal != b.thisTotal) return a.thisTotal > b.thisTotal;
+    return a.name < b.name;
+  });
+  return out;
+}
+
+std::map<QString, std::vector<double>> AnalyticsDao::getCategoryMonthlyTrend(qint64 start, qint64 end) {
+  const QString q =
+      QStringLiteral(
+          "SELECT CASE WHEN r.category_id IS NULL OR c.id IS NULL THEN '' ELSE r.category_id END AS cat,\n"
+          "  strftime('%Y-%m', datetime(r.d / 1000, 'unixepoch', 'localtime')) AS month, SUM(r.amount) AS total\n"
+          "FROM (") +
+      sql::spendRowsSql(sql::inPeriod) +
+      QStringLiteral(") r\nLEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\nGROUP BY cat, month");
+  const QStringList months = analyticsMonthsInRange(start, end);
+  QHash<QString, int> index;
+  for (int i = 0; i < months.size(); ++i) index.insert(months[i], i);
+  std::map<QString, std::vector<double>> out;
+  for (const QueryRow& r : db_.customSelect(q, {start, end})) {
+    const auto at = index.constFind(r.text("month"));
+    if (at == index.cend()) continue;
+    auto& list = out[r.text("cat")];
+    if (list.empty()) list.assign(std::size_t(months.size()), 0.0);
+    list[std::size_t(*at)] += r.real("total");
+  }
+  return out;
+}
+
+QHash<QString, qint64> AnalyticsDao::getCategoryLastUsed() {
+  const QueryRows rows = db_.customSelect(QStringLiteral(
+      "SELECT category_id, MAX(d) AS last FROM (\n"
+      "  SELECT category_id, date AS d FROM expenses WHERE is_hidden = 0 AND category_id IS NOT NULL\n"
+      "  UNION ALL SELECT category_id, charge_date FROM cc_charges WHERE is_hidden = 0 AND category_id IS NOT NULL\n"
+      "  UNION ALL SELECT category_id, received_date FROM money_received WHERE is_hidden = 0 AND category_id IS NOT NULL\n"
+      ") GROUP BY category_id"));
+  QHash<QString, qint64> out;
+  for (const QueryRow& r : rows) out.insert(r.text("category_id"), r.integer("last"));
+  return out;
+}
+
+std::vector<CategoryMerchantTotal> AnalyticsDao::getCategoryTopMerchants(const std::optional<QString>& categoryId,
+                                                                         qint64 start, qint64 end) {
+  SqlParams p = categoryParams(categoryId, start, end);
+  const QString limit = QStringLiteral("?%1").arg(p.size() + 1);
+  p.push_back(qint64(4));
+  const QString q = QStringLiteral("SELECT r.merchant AS merchant, SUM(r.amount) AS total FROM (") +
+                    sql::spendRowsSql(sql::inPeriod) + QStringLiteral(") r WHERE ") + categoryFilter(categoryId) +
+                    QStringLiteral(" GROUP BY r.merchant ORDER BY total DESC LIMIT ") + limit;
+  std::vector<CategoryMerchantTotal> out;
+  for (const QueryRow& r : db_.customSelect(q, p)) out.push_back({r.text("merchant"), r.real("total")});
+  return out;
+}
+
+std::vector<CategoryRecentTx> AnalyticsDao::getCategoryRecentTransactions(const std::optional<QString>& categoryId,
+                                                                          qint64 start, qint64 end, int limit,
+                                                                          int offset) {
+  SqlParams p = categoryParams(categoryId, start, end);
+  const QString tail = QStringLiteral(" LIMIT ?%1 OFFSET ?%2").arg(p.size() + 1).arg(p.size() + 2);
+  p.push_back(qint64(limit));
+  p.push_back(qint64(offset));
+  const QString q = QStringLiteral(
+                        "SELECT r.merchant AS merchant, r.d AS d, r.amount AS amount,\n"
+                        "  CASE WHEN r.source = 'card' THEN (SELECT name FROM credit_cards WHERE id = r.source_id)\n"
+                        "       ELSE (SELECT name FROM bank_accounts WHERE id = r.source_id) END AS src\n"
+                        "FROM (") +
+                    sql::spendRowsSql(sql::inPeriod) + QStringLiteral(") r WHERE ") + categoryFilter(categoryId) +
+                    QStringLiteral(" ORDER BY r.d DESC") + tail;
+  std::vector<CategoryRecentTx> out;
+  for (const QueryRow& r : db_.customSelect(q, p))
+    out.push_back({r.text("merchant"), r.integer("d"), r.real("amount"), r.textOrNull("src")});
+  return out;
+}
+
+int AnalyticsDao::countCategoryTransactions(const std::optional<QString>& categoryId, qint64 start, qint64 end) {
+  const QString q = QStringLiteral("SELECT COUNT(*) FROM (") + sql::spendRowsSql(sql::inPeriod) +
+                    QStringLiteral(") r WHERE ") + categoryFilter(categoryId);
+  return int(db_.customSelect(q, categoryParams(categoryId, start, end)).front().at(0).toInteger());
+}
+
+}  // namespace cw

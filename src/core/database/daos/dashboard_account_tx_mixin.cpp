@@ -1,0 +1,233 @@
+#include "core/database/daos/dashboard_account_tx_mixin.h"
+
+#include "core/database/app_database.h"
+#include "core/database/query_row.h"
+
+namespace cw {
+
+namespace {
+
+// ?1 is the account; `range` restricts each select by its own date column.
+QString accountTxSql(const std::function<QString(const QString&)>& range) {
+  return QStringLiteral(
+             "SELECT * FROM (\n"
+             "SELECT 'expense' AS kind, e.id AS id, e.merchant AS label, -e.amount AS amount, e.date AS date_ms,\n"
+             "  e.category_id AS category_id, COALESCE(c.name, e.category_id) AS category_name, c.color AS category_color,\n"
+             "  CASE WHEN e.cc_payment_id IS NOT NULL OR e.cc_payment_batch_id IS NOT NULL THEN 1 ELSE 0 END AS is_cc_payment,\n"
+             "  CASE WHEN (COALESCE(ta.is_goal_account, 0) = 1 OR COALESCE(e.category_id, '') = 'savings-transfers')\n"
+             "        AND COALESCE(e.category_id, '') <> 'investments'\n"
+             "        AND e.cc_payment_id IS NULL AND e.cc_payment_batch_id IS NULL THEN 1 ELSE 0 END AS is_savings_transfer,\n"
+             "  CASE WHEN e.category_id = 'loan-payments' THEN 1 ELSE 0 END AS is_loan_payment,\n"
+             "  CASE WHEN e.category_id = 'investments' THEN 1 ELSE 0 END AS is_investment,\n"
+             "  cc.card_color AS cc_card_color, e.cc_payment_id AS cc_payment_id, e.cc_payment_batch_id AS cc_payment_batch_id,\n"
+             "  e.investment_account_id AS investment_account_id, lp.loan_id AS loan_id,\n"
+             "  CASE WHEN bt.id IS NOT NULL THEN 1 ELSE 0 END AS is_internal_transfer,\n"
+             "  bt.to_account_id AS transfer_to_account_id, ta.name AS transfer_to_account_name,\n"
+             "  CASE WHEN lp.id IS NULL THEN NULL WHEN l.loan_type = 'student' THEN '#1976D2'\n"
+             "       WHEN l.loan_type = 'auto' THEN '#F57C00' WHEN l.loan_type = 'personal' THEN '#7B1FA2'\n"
+             "       WHEN l.loan_type = 'mortgage' THEN '#388E3C' ELSE '#616161' END AS loan_color,\n"
+             "  e.notes AS notes,\n"
+             "  CASE WHEN e.bank_status = 'pending' OR cp.bank_payment_status = 'pending' THEN 1 ELSE 0 END AS is_pending,\n"
+             "  0 AS is_interest, COALESCE(e.created_ts, e.last_modified) AS lm\n"
+             "FROM expenses e\n"
+             "LEFT JOIN categories c ON c.id = e.category_id\n"
+             "LEFT JOIN bank_transfers bt ON bt.expense_id = e.id AND bt.is_hidden = 0\n"
+             "LEFT JOIN bank_accounts ta ON ta.id = bt.to_account_id AND ta.is_hidden = 0\n"
+             "LEFT JOIN cc_payments cp ON cp.id = e.cc_payment_id AND cp.is_hidden = 0\n"
+             "LEFT JOIN credit_cards cc ON cc.id = cp.card_id AND cc.is_hidden = 0\n"
+             "LEFT JOIN loan_payments lp ON lp.expense_id = e.id AND lp.is_hidden = 0\n"
+             "LEFT JOIN loans l ON l.id = lp.loan_id\n"
+             "WHERE e.is_hidden = 0 AND e.bank_account_id = ?1") +
+         range(QStringLiteral("e.date")) +
+         QStringLiteral(
+             "\nUNION ALL\n"
+             "SELECT 'income', ip.id, COALESCE(ip.income_source, ip.income_type), ip.net, ip.pay_date,\n"
+             "  NULL, 'Income', NULL, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, NULL, 0, 0,\n"
+             "  COALESCE(ip.created_ts, ip.last_modified)\n"
+             "FROM income_periods ip WHERE ip.is_hidden = 0 AND ip.bank_account_id = ?1") +
+         range(QStringLiteral("ip.pay_date")) +
+         QStringLiteral(
+             "\nUNION ALL\n"
+             "SELECT 'money_received', mr.id, mr.source, mr.amount, mr.received_date, NULL, 'Money Received',\n"
+             "  CASE mr.source_type WHEN 'person' THEN '#4CAF50' WHEN 'tax_refund' THEN '#2196F3'\n"
+             "    WHEN 'cashback' THEN '#FF9800' WHEN 'interest' THEN '#9C27B0' WHEN 'bank_interest' THEN '#9C27B0'\n"
+             "    WHEN 'reimbursement' THEN '#00BCD4' WHEN 'sale' THEN '#F44336' ELSE '#9E9E9E' END,\n"
+             "  0, 0, 0, 0, NULL, NULL, NULL, mr.investment_account_id, NULL,\n"
+             "  CASE WHEN bt.id IS NOT NULL THEN 1 ELSE 0 END, bt.from_account_id, fa.name, NULL, NULL,\n"
+             "  CASE WHEN mr.status = 'pending' OR bt.is_pending = 1 THEN 1 ELSE 0 END,\n"
+             "  CASE WHEN mr.source_type = 'bank_interest' THEN 1 ELSE 0 END,\n"
+             "  COALESCE(mr.created_ts, mr.last_modified)\n"
+             "FROM money_received mr\n"
+             "LEFT JOIN bank_transfers bt ON bt.money_received_id = mr.id AND bt.is_hidden = 0\n"
+             "LEFT JOIN bank_accounts fa ON fa.id = bt.from_account_id AND fa.is_hidden = 0\n"
+             "WHERE mr.is_hidden = 0 AND mr.bank_account_id = ?1") +
+         range(QStringLiteral("mr.received_date")) +
+         QStringLiteral("\n)\nORDER BY date(date_ms / 1000, 'unixepoch', 'localtime') DESC, lm DESC");
+}
+
+std::vector<AccountTransaction> mapRows(const QueryRows& rows) {
+  std::vector<AccountTransaction> out;
+  out.reserve(rows.size());
+  for (const QueryRow& r : rows) out.push_back(dashboardMapAccountTxRow(r));
+  return out;
+}
+
+// Posted: paychecks and money received not pending-or-other; expenses not
+// pending at the bank and, when they record a card payment, only once that
+// visible payment is no longer pending.
+const char* const kPostedExpense =
+    "(e.bank_status IS NULL OR e.bank_status <> 'pending') AND (e.cc_payment_id IS NULL OR EXISTS ("
+    "SELECT 1 FROM cc_payments cp WHERE cp.id = e.cc_payment_id AND cp.is_hidden = 0 "
+    "AND cp.bank_payment_status <> 'pending'))";
+
+}  // namespace
+
+AccountTransaction dashboardMapAccountTxRow(const QueryRow& r) {
+  AccountTransaction t;
+  const QString kind = r.text("kind");
+  t.txType = kind == QLatin1String("expense")  ? AccountTxType::expense
+             : kind == QLatin1String("income") ? AccountTxType::income
+                                               : AccountTxType::moneyReceived;
+  auto flag = [&](const char* c) { return r.integerOrNull(QString::fromLatin1(c)) == 1; };
+  t.id = r.text("id");
+  t.label = r.textOrNull("label").value_or(QString());
+  t.amount = r.real("amount");
+  t.dateMs = r.integer("date_ms");
+  t.categoryId = r.textOrNull("category_id");
+  t.categoryName = r.textOrNull("category_name");
+  t.categoryColor = r.textOrNull("category_color");
+  t.isCcPayment = flag("is_cc_payment");
+  t.isSavingsTransfer = flag("is_savings_transfer");
+  t.isLoanPayment = flag("is_loan_payment");
+  t.isInvestment = flag("is_investment");
+  t.ccCardColor = r.textOrNull("cc_card_color");
+  t.ccPaymentId = r.textOrNull("cc_payment_id");
+  t.ccPaymentBatchId = r.textOrNull("cc_payment_batch_id");
+  t.investmentAccountId = r.textOrNull("investment_account_id");
+  t.loanId = r.textOrNull("loan_id");
+  t.isInternalTransfer = flag("is_internal_transfer");
+  t.transferToAccountId = r.textOrNull("transfer_to_account_id");
+  t.transferToAccountName = r.textOrNull("transfer_to_account_name");
+  t.loanColor = r.textOrNull("loan_color");
+  t.notes = r.textOrNull("notes");
+  t.isPending = flag("is_pending");
+  t.isInterest = flag("is_interest");
+  t.lm = r.integerOrNull("lm").value_or(0);
+  return t;
+}
+
+const QStringList& DashboardAccountTxMixin::accountTransactionTables() {
+  static const QStringList t{"expenses",   "income_periods", "money_received", "bank_accounts", "credit_cards",
+                             "categories", "bank_transfers", "cc_payments",    "loan_payments", "loans"};
+  return t;
+}
+
+const QStringList& DashboardAccountTxMixin::snapshotSummaryTables() {
+  static const QStringList t{"bank_snapshots", "income_periods", "money_received",
+                             "expenses",       "cc_payments",    "credit_cards"};
+  return t;
+}
+
+std::vector<AccountTransaction> DashboardAccountTxMixin::allAccountTransactions(const QString& accountId, int limit) {
+  // The limit is bound, not written into the text.
+  return mapRows(db_.customSelect(accountTxSql([](const QString&) { return QString(); }) + QStringLiteral(" LIMIT ?2"),
+                                  {accountId, qint64(limit)}));
+}
+
+std::vector<AccountTransaction> DashboardAccountTxMixin::allAccountTransactionsForMonth(const QString& accountId,
+                                                                                       qint64 start, qint64 end) {
+  return mapRows(db_.customSelect(accountTxSql([](const QString& col) -> QString {
+                                    return QStringLiteral(" AND ") + col + QStringLiteral(" >= ?2 AND ") + col +
+                                           QStringLiteral(" < ?3");
+                                  }),
+                                  {accountId, start, end}));
+}
+
+AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& accountId) {
+  const QString snaps = QStringLiteral(
+      "SELECT snapshot_date, balance FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
+      "ORDER BY snapshot_date DESC, last_modified DESC");
+  const QString postedIncome = QStringLiteral("(status IS NULL OR status = 'posted')");
+  auto income = [&](const QString& range) -> QString {
+    return QStringLiteral("(SELECT COALESCE(SUM(net), 0.0) FROM income_periods WHERE is_hidden = 0 AND "
+                          "bank_account_id = ?1 AND ") +
+           postedIncome + QStringLiteral(" AND ") + range.arg(QStringLiteral("pay_date")) +
+           QStringLiteral(") + (SELECT COALESCE(SUM(amount), 0.0) FROM money_received WHERE is_hidden = 0 AND "
+                          "bank_account_id = ?1 AND ") +
+           postedIncome + QStringLiteral(" AND ") + range.arg(QStringLiteral("received_date")) + u')';
+  };
+  auto expenses = [&](const QString& range) -> QString {
+    return QStringLiteral("(SELECT COALESCE(SUM(e.amount), 0.0) FROM expenses e WHERE e.is_hidden = 0 AND "
+                          "e.bank_account_id = ?1 AND ") +
+           QString::fromLatin1(kPostedExpense) + QStringLiteral(" AND ") + range.arg(QStringLiteral("e.date")) + u')';
+  };
+  const QString since = QStringLiteral("%1 >= s.latest_date");
+  const QString prior = QStringLiteral("%1 >= COALESCE(s.prior_date, s.latest_date) AND %1 < s.latest_date");
+  const QString q =
+      QStringLiteral("SELECT s.latest_date, s.latest_balance, s.prior_balance, s.prior_date,\n  ") + income(since) +
+      QStringLiteral(" AS income_since,\n  ") + expenses(since) +
+      QStringLiteral(
+          " AS expenses_since,\n"
+          "  (SELECT COALESCE(SUM(amount), 0.0) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1 "
+          "AND bank_status = 'pending') AS pending_expenses,\n"
+          "  (SELECT COALESCE(SUM(p.amount), 0.0) FROM cc_payments p JOIN credit_cards k ON k.id = p.card_id "
+          "AND k.is_hidden = 0 WHERE p.is_hidden = 0 AND p.source_bank_account_id = ?1 "
+          "AND p.bank_payment_status = 'pending') AS pending_cc,\n"
+          "  (SELECT COALESCE(SUM(net), 0.0) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 "
+          "AND status = 'pending') + (SELECT COALESCE(SUM(amount), 0.0) FROM money_received WHERE is_hidden = 0 "
+          "AND bank_account_id = ?1 AND status = 'pending') AS pending_income,\n"
+          "  (SELECT COUNT(*) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 AND pay_date >= s.latest_date)\n"
+          "  + (SELECT COUNT(*) FROM money_received WHERE is_hidden = 0 AND bank_account_id = ?1 "
+          "AND received_date >= s.latest_date)\n"
+          "  + (SELECT COUNT(*) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1 AND date >= s.latest_date) "
+          "AS tx_count,\n  ") +
+      income(prior) + QStringLiteral(" AS income_prior,\n  ") + expenses(prior) +
+      QStringLiteral(" AS expenses_prior\nFROM (SELECT\n"
+                     "  COALESCE((SELECT MAX(snapshot_date) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0), 0)"
+                     " AS latest_date,\n"
+                     "  (SELECT balance FROM (") +
+      snaps + QStringLiteral(") LIMIT 1) AS latest_balance,\n  (SELECT balance FROM (") + snaps +
+      QStringLiteral(") LIMIT 1 OFFSET 1) AS prior_balance,\n  (SELECT snapshot_date FROM (") + snaps +
+      QStringLiteral(") LIMIT 1 OFFSET 1) AS prior_date) s");
+  const QueryRow r = db_.customSelect(q, {accountId}).front();
+  AccountSnapshotSummary out;
+  out.snapshotBalance = r.realOrNull("latest_balance").value_or(0.0);
+  out.snapshotDateMs = r.integer("latest_date");
+  out.incomeSinceSnapshot = r.real("income_since");
+  out.expensesSinceSnapshot = r.real("expenses_since");
+  out.pendingExpenses = r.real("pending_expenses");
+  out.pendingCcPayments = r.real("pending_cc");
+  out.pendingIncome = r.real("pending_income");
+  out.txCountSinceSnapshot = int(r.integer("tx_count"));
+  out.priorSnapshotDateMs = r.integerOrNull("prior_date").value_or(0);
+  if (out.priorSnapshotDateMs != 0) out.priorSnapshotBalance = r.realOrNull("prior_balance").value_or(0.0);
+  out.incomeSincePrior = r.real("income_prior");
+  out.expensesSincePrior = r.real("expenses_prior");
+  return out;
+}
+
+Subscription DashboardAccountTxMixin::watchAllAccountTransactions(const QString& accountId, int limit,
+                                                                  dao::OnData<std::vector<AccountTransaction>> onData,
+                                                                  ErrorFn onError) {
+  return db_.watch<std::vector<AccountTransaction>>(
+      accountTransactionTables(), [=, this] { return allAccountTransactions(accountId, limit); }, std::move(onData),
+      std::move(onError));
+}
+
+Subscription DashboardAccountTxMixin::watchAllAccountTransactionsForMonth(
+    const QString& accountId, qint64 start, qint64 end, dao::OnData<std::vector<AccountTransaction>> onData,
+    ErrorFn onError) {
+  return db_.watch<std::vector<AccountTransaction>>(
+      accountTransactionTables(), [=, this] { return allAccountTransactionsForMonth(accountId, start, end); },
+      std::move(onData), std::move(onError));
+}
+
+Subscription DashboardAccountTxMixin::watchSnapshotSummary(const QString& accountId,
+                                                           dao::OnData<AccountSnapshotSummary> onData,
+                                                           ErrorFn onError) {
+  return db_.watch<AccountSnapshotSummary>(
+      snapshotSummaryTables(), [=, this] { return snapshotSummary(accountId); }, std::move(onData),
+      std::move(onError));
+}
+
+}  // namespace cw

@@ -1,0 +1,376 @@
+// The dashboard's due-soon and past-due lists.
+#include <QDateTime>
+#include <algorithm>
+
+#include "core/database/app_database.h"
+#include "core/database/daos/dashboard_dao.h"
+#include "core/schedule/schedule_dates.h"
+
+namespace cw {
+
+namespace {
+
+QDate localDate(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
+qint64 midnightMs(const QDate& d) { return localMidnight(d).toMSecsSinceEpoch(); }
+qint64 monthStartMs(qint64 now) {
+  const QDate d = localDate(now);
+  return midnightMs(QDate(d.year(), d.month(), 1));
+}
+int clampDay(qint64 day, int lo, int hi) { return static_cast<int>(std::clamp<qint64>(day, lo, hi)); }
+
+// The day of now's month limited to 1..28, at local midnight.
+qint64 dayInMonthMs(qint64 now, qint64 day) {
+  const QDate d = localDate(now);
+  return midnightMs(QDate(d.year(), d.month(), clampDay(day, 1, 28)));
+}
+
+// A planned transfer's dates in now's month, by its frequency.
+QList<qint64> transferDatesMs(const QueryRow& r, qint64 now) {
+  const QDate d = localDate(now);
+  std::optional<int> weekday, monthOfYear;
+  if (const auto w = r.integerOrNull(QStringLiteral("day_of_week"))) weekday = static_cast<int>(*w);
+  if (const auto m = r.integerOrNull(QStringLiteral("month_of_year"))) monthOfYear = static_cast<int>(*m);
+  QList<qint64> out;
+  for (const QDateTime& dt :
+       transferDatesInMonth(weekday, static_cast<int>(r.integer(QStringLiteral("due_day_of_month"))),
+                            r.text(QStringLiteral("frequency")), d.month(), monthOfYear, d.year()))
+    out << dt.toMSecsSinceEpoch();
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+enum class Direction { onOrBefore, onOrAfter };
+
+// The subscription's billing date by its cycle: monthly on the billing day
+// of now's month (1..28), weekly on the nearest matching weekday (billing day
+// 1 Monday to 7 Sunday) looking back for past-due and ahead for upcoming,
+// any other cycle (or no billing day) on the stored next billing date.
+std::optional<qint64> subscriptionDueMs(const QueryRow& r, qint64 now, Direction direction) {
+  const QString cycle = r.text(QStringLiteral("billing_cycle"));
+  const auto day = r.integerOrNull(QStringLiteral("billing_day"));
+  if (day && cycle == u"monthly") return dayInMonthMs(now, *day);
+  if (day && cycle == u"weekly") {
+    const int weekday = clampDay(*day, 1, 7);
+    const QDate today = localDate(now);
+    // Calendar-day steps, so a daylight-saving change cannot shift the date.
+    for (int i = 0; i < 7; ++i) {
+      const QDate d = today.addDays(direction == Direction::onOrBefore ? -i : i);
+      if (d.dayOfWeek() == weekday) return midnightMs(d);
+    }
+  }
+  return r.integerOrNull(QStringLiteral("next_billing_date"));
+}
+
+bool reducesTab(const QueryRow& r) {
+  return r.integer(QStringLiteral("from_in_tab")) == 1 && r.integer(QStringLiteral("to_in_tab")) == 0;
+}
+
+template <class Item>
+void sortByDue(std::vector<Item>& items) {
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.dueDateMs < b.dueDateMs; });
+}
+
+template <class Item>
+Item makeItem(UpcomingBillSource source, const QueryRow& r, const QString& labelColumn, const QString& amountColumn,
+              qint64 due) {
+  Item item;
+  item.source = source;
+  item.id = r.text(QStringLiteral("id"));
+  item.label = r.text(labelColumn);
+  item.amount = r.real(amountColumn);
+  item.dueDateMs = due;
+  return item;
+}
+
+const char kTransferAccountsSql[] =
+    "SELECT rb.id, rb.name, rb.expected_amount, rb.due_day_of_month, rb.frequency, rb.day_of_week, "
+    "rb.month_of_year, ta.name AS to_name, COALESCE(fa.include_in_tab, 1) AS from_in_tab, "
+    "COALESCE(ta.include_in_tab, 0) AS to_in_tab "
+    "FROM recurring_bills rb "
+    "LEFT JOIN bank_accounts fa ON fa.id = rb.from_account_id AND fa.is_hidden = 0 "
+    "LEFT JOIN bank_accounts ta ON ta.id = rb.to_account_id AND ta.is_hidden = 0 "
+    "WHERE rb.is_active = 1 AND rb.is_hidden = 0 AND rb.type = 'transfer' ";
+
+const char kNoPaymentThisMonth[] =
+    "AND NOT EXISTS (SELECT 1 FROM recurring_bill_payments p WHERE p.bill_id = rb.id AND p.is_hidden = 0 "
+    "AND p.billing_month = ?1)";
+
+const char kSubscriptionColumns[] =
+    "SELECT s.id, s.name, s.amount, s.billing_cycle, s.billing_day, s.next_billing_date, s.linked_card_id ";
+
+}  // namespace
+
+QString billSourceName(UpcomingBillSource source) {
+  switch (source) {
+    case UpcomingBillSource::recurringBill:
+      return QStringLiteral("recurringBill");
+    case UpcomingBillSource::subscription:
+      return QStringLiteral("subscription");
+    case UpcomingBillSource::ccCharge:
+      return QStringLiteral("ccCharge");
+    case UpcomingBillSource::expense:
+      return QStringLiteral("expense");
+    case UpcomingBillSource::scheduledTransfer:
+      return QStringLiteral("scheduledTransfer");
+  }
+  return {};
+}
+
+// Upcoming ------------------------------------------------------------------
+
+DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingBills(qint64 startMs, qint64 endMs) {
+  const QueryRows rows = db_.customSelect(
+      QStringLiteral(
+          "SELECT 'c' AS kind, ch.id, c.name AS label, ch.amount, ch.charge_date AS due, NULL AS account_name "
+          "FROM cc_charges ch JOIN credit_cards c ON c.id = ch.card_id "
+          "WHERE ch.status IN ('pending', 'billed') AND ch.charge_date >= ?1 AND ch.charge_date < ?2 "
+          "AND ch.is_hidden = 0 AND c.is_hidden = 0 "
+          "UNION ALL "
+          "SELECT 'e' AS kind, e.id, e.merchant AS label, e.amount, e.date AS due, a.name AS account_name "
+          "FROM expenses e LEFT JOIN bank_accounts a ON a.id = e.bank_account_id "
+          "WHERE e.category_id = 'bills-fixed' AND e.date >= ?1 AND e.date < ?2 AND e.is_hidden = 0 "
+          "ORDER BY due ASC LIMIT 5"),
+      {startMs, endMs});
+  Items<UpcomingBillItem> out;
+  for (const QueryRow& r : rows) {
+    const bool charge = r.text(QStringLiteral("kind")) == u"c";
+    auto item =
+        makeItem<UpcomingBillItem>(charge ? UpcomingBillSource::ccCharge : UpcomingBillSource::expense, r,
+                                   QStringLiteral("label"), QStringLiteral("amount"), r.integer(QStringLiteral("due")));
+    item.accountName = r.textOrNull(QStringLiteral("account_name"));
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingRecurringBills(qint64 now) {
+  const QueryRows rows = db_.customSelect(
+      QStringLiteral("SELECT rb.id, rb.name, rb.expected_amount, rb.due_day_of_month FROM recurring_bills rb "
+                     "WHERE rb.is_active = 1 AND rb.is_hidden = 0 AND rb.type = 'bill' ") +
+          QLatin1String(kNoPaymentThisMonth),
+      {monthStartMs(now)});
+  Items<UpcomingBillItem> out;
+  for (const QueryRow& r : rows) {
+    const qint64 due = dayInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
+    if (due < now || due >= now + kUpcomingWindowMs) continue;
+    out.push_back(makeItem<UpcomingBillItem>(UpcomingBillSource::recurringBill, r, QStringLiteral("name"),
+                                             QStringLiteral("expected_amount"), due));
+  }
+  sortByDue(out);
+  return out;
+}
+
+DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingSubscriptions(qint64 now, qint64 endMs) {
+  const QueryRows rows = db_.customSelect(
+      QLatin1String(kSubscriptionColumns) +
+      QStringLiteral(", c.name AS card_name FROM subscriptions s LEFT JOIN credit_cards c ON c.id = s.linked_card_id "
+                     "WHERE s.is_active = 1 AND s.is_hidden = 0"));
+  Items<UpcomingBillItem> out;
+  for (const QueryRow& r : rows) {
+    const auto due = subscriptionDueMs(r, now, Direction::onOrAfter);
+    if (!due || *due < now || *due >= endMs) continue;
+    auto item = makeItem<UpcomingBillItem>(UpcomingBillSource::subscription, r, QStringLiteral("name"),
+                                           QStringLiteral("amount"), *due);
+    item.accountName = r.textOrNull(QStringLiteral("card_name"));
+    out.push_back(std::move(item));
+  }
+  sortByDue(out);
+  return out;
+}
+
+DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingScheduledTransfers(qint64 now) {
+  const QueryRows rows =
+      db_.customSelect(QLatin1String(kTransferAccountsSql) + QLatin1String(kNoPaymentThisMonth), {monthStartMs(now)});
+  Items<UpcomingBillItem> out;
+  for (const QueryRow& r : rows) {
+    for (const qint64 due : transferDatesMs(r, now)) {
+      if (due < now || due >= now + kUpcomingWindowMs) continue;
+      auto item = makeItem<UpcomingBillItem>(UpcomingBillSource::scheduledTransfer, r, QStringLiteral("name"),
+                                             QStringLiteral("expected_amount"), due);
+      item.accountName = r.textOrNull(QStringLiteral("to_name"));
+      item.reducesTab = reducesTab(r);
+      out.push_back(std::move(item));
+      break;  // the next occurrence only
+    }
+  }
+  sortByDue(out);
+  return out;
+}
+
+// Overdue -------------------------------------------------------------------
+
+DashboardDao::Items<OverdueBillItem> DashboardDao::overdueRecurringBills(qint64 now) {
+  // A posted or skipped payment settles the month; the pending row the
+  // overdue run writes does not.
+  const QueryRows rows = db_.customSelect(
+      QStringLiteral("SELECT rb.id, rb.name, rb.expected_amount, rb.due_day_of_month, rb.linked_card_id "
+                     "FROM recurring_bills rb WHERE rb.is_active = 1 AND rb.is_hidden = 0 AND rb.type = 'bill' "
+                     "AND NOT EXISTS (SELECT 1 FROM recurring_bill_payments p WHERE p.bill_id = rb.id "
+                     "AND p.is_hidden = 0 AND p.billing_month = ?1 AND p.status IN ('posted', 'skipped'))"),
+      {monthStartMs(now)});
+  Items<OverdueBillItem> out;
+  for (const QueryRow& r : rows) {
+    const qint64 due = dayInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
+    if (due >= now) continue;
+    auto item = makeItem<OverdueBillItem>(OverdueBillSource::recurringBill, r, QStringLiteral("name"),
+                                          QStringLiteral("expected_amount"), due);
+    item.linkedCardId = r.textOrNull(QStringLiteral("linked_card_id"));
+    out.push_back(std::move(item));
+  }
+  sortByDue(out);
+  return out;
+}
+
+DashboardDao::Items<OverdueBillItem> DashboardDao::overdueScheduledTransfers(qint64 now) {
+  const QueryRows rows = db_.customSelect(QLatin1String(kTransferAccountsSql));
+  Items<OverdueBillItem> out;
+  for (const QueryRow& r : rows) {
+    const QString id = r.text(QStringLiteral("id"));
+    const qint64 window = transferMatchWindow(r.text(QStringLiteral("frequency"))).count();
+    for (const qint64 due : transferDatesMs(r, now)) {
+      if (due >= now) break;
+      // Settled by a real transfer near the date (placeholders have no
+      // expense) or by a skip of this occurrence.
+      const QueryRows settled = db_.customSelect(
+          QStringLiteral("SELECT 1 FROM bank_transfers WHERE source_recurring_bill_id = ?1 AND is_hidden = 0 "
+                         "AND COALESCE(expense_id, '') <> '' AND transfer_date >= ?2 AND transfer_date <= ?3 "
+                         "UNION ALL SELECT 1 FROM schedule_skips WHERE source_id = ?1 AND is_hidden = 0 "
+                         "AND occurrence_date = ?4 LIMIT 1"),
+          {id, due - window, due + window, midnightMs(localDate(due))});
+      if (!settled.empty()) continue;
+      auto item = makeItem<OverdueBillItem>(OverdueBillSource::scheduledTransfer, r, QStringLiteral("name"),
+                                            QStringLiteral("expected_amount"), due);
+      item.accountName = r.textOrNull(QStringLiteral("to_name"));
+      item.reducesTab = reducesTab(r);
+      out.push_back(std::move(item));
+      break;  // once, at its earliest open date
+    }
+  }
+  sortByDue(out);
+  return out;
+}
+
+DashboardDao::Items<OverdueBillItem> DashboardDao::overdueSubscriptions(qint64 now) {
+  // Settled by a linked expense or card charge of the month that is not pending.
+  const QueryRows rows = db_.customSelect(
+      QLatin1String(kSubscriptionColumns) +
+          QStringLiteral(
+              "FROM subscriptions s WHERE s.is_active = 1 AND s.is_hidden = 0 AND NOT EXISTS ("
+              "SELECT 1 FROM subscription_charges sc WHERE sc.subscription_id = s.id AND sc.is_hidden = 0 "
+              "AND sc.billing_month = ?1 AND (EXISTS (SELECT 1 FROM expenses e WHERE e.id = sc.transaction_link_id "
+              "AND e.is_hidden = 0 AND e.status <> 'pending') OR EXISTS (SELECT 1 FROM cc_charges ch "
+              "WHERE ch.id = sc.transaction_link_id AND ch.is_hidden = 0 AND ch.status <> 'pending')))"),
+      {monthStartMs(now)});
+  Items<OverdueBillItem> out;
+  for (const QueryRow& r : rows) {
+    const auto due = subscriptionDueMs(r, now, Direction::onOrBefore);
+    if (!due || *due >= now) continue;
+    auto item = makeItem<OverdueBillItem>(OverdueBillSource::subscription, r, QStringLiteral("name"),
+                                          QStringLiteral("amount"), *due);
+    item.linkedCardId = r.textOrNull(QStringLiteral("linked_card_id"));
+    out.push_back(std::move(item));
+  }
+  sortByDue(out);
+  return out;
+}
+
+DashboardDao::Items<OverdueBillItem> DashboardDao::overdueCcCharges(qint64 now) {
+  const QueryRows rows = db_.customSelect(
+      QStringLiteral("SELECT ch.id, c.name AS label, ch.amount, ch.charge_date, ch.card_id "
+                     "FROM cc_charges ch JOIN credit_cards c ON c.id = ch.card_id "
+                     "WHERE ch.status IN ('pending', 'billed') AND ch.charge_date < ?1 AND ch.is_hidden = 0 "
+                     "AND c.is_hidden = 0 AND ch.subscription_id IS NULL ORDER BY ch.charge_date ASC"),
+      {now});
+  Items<OverdueBillItem> out;
+  for (const QueryRow& r : rows) {
+    auto item = makeItem<OverdueBillItem>(OverdueBillSource::ccCharge, r, QStringLiteral("label"),
+                                          QStringLiteral("amount"), r.integer(QStringLiteral("charge_date")));
+    item.linkedCardId = r.text(QStringLiteral("card_id"));
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+DashboardDao::Items<OverdueBillItem> DashboardDao::overdueExpenses(qint64 now) {
+  const QueryRows rows = db_.customSelect(
+      QStringLiteral("SELECT e.id, e.merchant, e.amount, e.date, a.name AS account_name FROM expenses e "
+                     "LEFT JOIN bank_accounts a ON a.id = e.bank_account_id "
+                     "WHERE e.category_id = 'bills-fixed' AND e.date < ?1 AND e.status = 'pending' "
+                     "AND e.is_hidden = 0 ORDER BY e.date ASC"),
+      {now});
+  Items<OverdueBillItem> out;
+  for (const QueryRow& r : rows) {
+    auto item = makeItem<OverdueBillItem>(OverdueBillSource::expense, r, QStringLiteral("merchant"),
+                                          QStringLiteral("amount"), r.integer(QStringLiteral("date")));
+    item.accountName = r.textOrNull(QStringLiteral("account_name"));
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+// Streams: each re-runs its query when one of its read tables changes.
+
+Subscription DashboardDao::watchUpcomingBills(qint64 startMs, qint64 endMs, dao::OnData<Items<UpcomingBillItem>> onData,
+                                              ErrorHandler onError) {
+  return live<Items<UpcomingBillItem>>(
+      {"cc_charges", "credit_cards", "expenses", "bank_accounts"}, [=, this] { return upcomingBills(startMs, endMs); },
+      std::move(onData), std::move(onError));
+}
+
+Subscription DashboardDao::watchUpcomingRecurringBills(qint64 now, dao::OnData<Items<UpcomingBillItem>> onData,
+                                                       ErrorHandler onError) {
+  return live<Items<UpcomingBillItem>>(
+      {"recurring_bills", "recurring_bill_payments"}, [=, this] { return upcomingRecurringBills(now); },
+      std::move(onData), std::move(onError));
+}
+
+Subscription DashboardDao::watchUpcomingSubscriptions(qint64 now, qint64 endMs,
+                                                      dao::OnData<Items<UpcomingBillItem>> onData,
+                                                      ErrorHandler onError) {
+  return live<Items<UpcomingBillItem>>(
+      {"subscriptions", "credit_cards"}, [=, this] { return upcomingSubscriptions(now, endMs); }, std::move(onData),
+      std::move(onError));
+}
+
+Subscription DashboardDao::watchUpcomingScheduledTransfers(qint64 now, dao::OnData<Items<UpcomingBillItem>> onData,
+                                                           ErrorHandler onError) {
+  return live<Items<UpcomingBillItem>>(
+      {"recurring_bills", "recurring_bill_payments", "bank_accounts"},
+      [=, this] { return upcomingScheduledTransfers(now); }, std::move(onData), std::move(onError));
+}
+
+Subscription DashboardDao::watchOverdueRecurringBills(qint64 now, dao::OnData<Items<OverdueBillItem>> onData,
+                                                      ErrorHandler onError) {
+  return live<Items<OverdueBillItem>>(
+      {"recurring_bills", "recurring_bill_payments"}, [=, this] { return overdueRecurringBills(now); },
+      std::move(onData), std::move(onError));
+}
+
+Subscription DashboardDao::watchOverdueScheduledTransfers(qint64 now, dao::OnData<Items<OverdueBillItem>> onData,
+                                                          ErrorHandler onError) {
+  return live<Items<OverdueBillItem>>(
+      {"recurring_bills", "bank_transfers", "bank_accounts", "schedule_skips"},
+      [=, this] { return overdueScheduledTransfers(now); }, std::move(onData), std::move(onError));
+}
+
+Subscription DashboardDao::watchOverdueSubscriptions(qint64 now, dao::OnData<Items<OverdueBillItem>> onData,
+                                                     ErrorHandler onError) {
+  return live<Items<OverdueBillItem>>(
+      {"subscriptions", "subscription_charges", "expenses", "cc_charges"},
+      [=, this] { return overdueSubscriptions(now); }, std::move(onData), std::move(onError));
+}
+
+Subscription DashboardDao::watchOverdueCcCharges(qint64 now, dao::OnData<Items<OverdueBillItem>> onData,
+                                                 ErrorHandler onError) {
+  return live<Items<OverdueBillItem>>(
+      {"cc_charges", "credit_cards"}, [=, this] { return overdueCcCharges(now); }, std::move(onData),
+      std::move(onError));
+}
+
+Subscription DashboardDao::watchOverdueExpenses(qint64 now, dao::OnData<Items<OverdueBillItem>> onData,
+                                                ErrorHandler onError) {
+  return live<Items<OverdueBillItem>>(
+      {"expenses", "bank_accounts"}, [=, this] { return overdueExpenses(now); }, std::move(onData), std::move(onError));
+}
+
+}  // namespace cw

@@ -1,0 +1,113 @@
+#include "core/database/daos/dashboard_dao.h"
+
+#include <QDateTime>
+
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/sql_fragments.h"
+#include "core/schedule/schedule_dates.h"
+
+namespace cw {
+
+namespace {
+
+// Local midnight on the first of the month six months before now's month.
+qint64 sixMonthWindowStart() {
+  const QDate today = localToday();
+  return localMidnight(QDate(today.year(), today.month(), 1).addMonths(-6)).toMSecsSinceEpoch();
+}
+
+// Rows (t, amount) grouped by their local calendar month.
+QString byLocalMonth(const QString& rows) {
+  return QStringLiteral(
+             "SELECT CAST(strftime('%Y', t / 1000, 'unixepoch', 'localtime') AS INTEGER) AS y, "
+             "CAST(strftime('%m', t / 1000, 'unixepoch', 'localtime') AS INTEGER) AS m, SUM(amount) AS total "
+             "FROM (") +
+         rows + QStringLiteral(") GROUP BY y, m ORDER BY y ASC, m ASC");
+}
+
+}  // namespace
+
+bool DashboardDao::hasAnyData() {
+  return db_.customSelect(QStringLiteral("SELECT COUNT(*) FROM bank_accounts WHERE is_hidden = 0"))
+             .front()
+             .at(0)
+             .toInteger() > 0;
+}
+
+Subscription DashboardDao::watchHasAnyData(dao::OnData<bool> onData, ErrorHandler onError) {
+  return db_.watch<bool>(
+      {"bank_accounts"}, [this] { return hasAnyData(); }, std::move(onData), std::move(onError));
+}
+
+MonthSummary DashboardDao::monthSummary(qint64 startMs, qint64 endMs) {
+  const QueryRows rows = db_.customSelect(
+      QStringLiteral("SELECT (SELECT COALESCE(SUM(net), 0) FROM income_periods WHERE pay_date >= ?1 AND pay_date < ?2 "
+                     "AND is_hidden = 0) + (SELECT COALESCE(SUM(amount), 0) FROM money_received "
+                     "WHERE received_date >= ?1 AND received_date < ?2 AND is_hidden = 0 AND ") +
+          sql::notTransferIncomeSql() +
+          QStringLiteral(") AS earned, (SELECT COALESCE(SUM(amount), 0) FROM expenses WHERE date >= ?1 "
+                         "AND date < ?2 AND is_hidden = 0 AND ") +
+          sql::notTransferExpenseSql() + QStringLiteral(") AS spent"),
+      {startMs, endMs});
+  return MonthSummary{rows.front().real(QStringLiteral("earned")), rows.front().real(QStringLiteral("spent"))};
+}
+
+Subscription DashboardDao::watchMonthSummary(qint64 startMs, qint64 endMs, dao::OnData<MonthSummary> onData,
+                                             ErrorHandler onError) {
+  return db_.watch<MonthSummary>(
+      {"income_periods", "money_received", "expenses"}, [this, startMs, endMs] { return monthSummary(startMs, endMs); },
+      std::move(onData), std::move(onError));
+}
+
+int DashboardDao::reconciliationStatus(qint64 startMs, qint64 endMs) {
+  const QueryRows rows = db_.customSelect(
+      QStringLiteral("SELECT COUNT(*) AS total, COALESCE(SUM(CASE WHEN category_id IS NULL THEN 1 ELSE 0 END), 0) "
+                     "AS uncategorised FROM expenses WHERE date >= ?1 AND date < ?2 AND is_hidden = 0 AND ") +
+          sql::notTransferExpenseSql(),
+      {startMs, endMs});
+  const qint64 total = rows.front().integer(QStringLiteral("total"));
+  const qint64 open = rows.front().integer(QStringLiteral("uncategorised"));
+  if (total == 0 || open == total) return 0;
+  return open > 0 ? 1 : 2;
+}
+
+Subscription DashboardDao::watchReconciliationStatus(qint64 startMs, qint64 endMs, dao::OnData<int> onData,
+                                                     ErrorHandler onError) {
+  return db_.watch<int>(
+      {"expenses"}, [this, startMs, endMs] { return reconciliationStatus(startMs, endMs); }, std::move(onData),
+      std::move(onError));
+}
+
+std::vector<MonthlyNet> DashboardDao::monthlySums(const QString& rowsSql, const QString& accountId) {
+  std::vector<MonthlyNet> out;
+  for (const QueryRow& r : db_.customSelect(byLocalMonth(rowsSql), {accountId, sixMonthWindowStart()}))
+    out.push_back(MonthlyNet{static_cast<int>(r.integer(QStringLiteral("y"))),
+                             static_cast<int>(r.integer(QStringLiteral("m"))), r.real(QStringLiteral("total"))});
+  return out;
+}
+
+std::vector<MonthlyNet> DashboardDao::getMonthlyNetForAccount(const QString& accountId) {
+  // Transfers and every status count: this is the account's own movement.
+  return monthlySums(QStringLiteral("SELECT received_date AS t, amount FROM money_received WHERE bank_account_id = ?1 "
+                                    "AND is_hidden = 0 AND received_date >= ?2 "
+                                    "UNION ALL SELECT date AS t, -amount AS amount FROM expenses "
+                                    "WHERE bank_account_id = ?1 AND is_hidden = 0 AND date >= ?2"),
+                     accountId);
+}
+
+Subscription DashboardDao::watchMonthlyNetForAccount(const QString& accountId,
+                                                     dao::OnData<std::vector<MonthlyNet>> onData,
+                                                     ErrorHandler onError) {
+  return db_.watch<std::vector<MonthlyNet>>(
+      {"money_received", "expenses"}, [this, accountId] { return getMonthlyNetForAccount(accountId); },
+      std::move(onData), std::move(onError));
+}
+
+std::vector<MonthlyNet> DashboardDao::getMonthlyInterestForAccount(const QString& accountId) {
+  return monthlySums(QStringLiteral("SELECT received_date AS t, amount FROM money_received WHERE bank_account_id = ?1 "
+                                    "AND is_hidden = 0 AND received_date >= ?2 AND source_type = 'bank_interest'"),
+                     accountId);
+}
+
+}  // namespace cw

@@ -1,0 +1,142 @@
+// The dashboard's one advice message and the available-balance breakdown.
+#include <QDateTime>
+
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/dashboard_dao.h"
+
+namespace cw {
+
+namespace {
+
+constexpr qint64 kWeekMs = 7 * DashboardDao::kDayMs;
+constexpr qint64 kNinetyDaysMs = 90 * DashboardDao::kDayMs;
+constexpr qint64 kFiveDaysMs = 5 * DashboardDao::kDayMs;
+
+QString dismissalKey(const QString& nudgeId) { return QStringLiteral("nudge_dismissed_") + nudgeId; }
+
+// Rows of an account that counts in the available balance: no account, or a
+// visible one with include_in_tab = 1.
+QString countedAccount(const QString& column) {
+  return QStringLiteral("(") + column +
+         QStringLiteral(" IS NULL OR EXISTS (SELECT 1 FROM bank_accounts a WHERE a.id = ") + column +
+         QStringLiteral(" AND a.is_hidden = 0 AND a.include_in_tab = 1))");
+}
+
+}  // namespace
+
+bool DashboardDao::isNudgeDismissed(const QString& nudgeId) {
+  const auto stored = db_.dao<AppConfigDao>().getValue(dismissalKey(nudgeId));
+  if (!stored) return false;
+  return nowMs() < AppConfigDao::parseInteger(stored).value_or(0);
+}
+
+void DashboardDao::dismissNudge(const QString& nudgeId) {
+  db_.dao<AppConfigDao>().setValue(dismissalKey(nudgeId), QString::number(nowMs() + kDayMs));
+}
+
+std::optional<QString> DashboardDao::ccDueSoonMessage(qint64 now) {
+  const QueryRows rows = db_.customSelect(
+      QStringLiteral("SELECT ch.charge_date, c.name FROM cc_charges ch JOIN credit_cards c ON c.id = ch.card_id "
+                     "WHERE ch.status IN ('pending', 'billed') AND ch.is_hidden = 0 AND ch.charge_date >= ?1 "
+                     "AND ch.charge_date < ?2 ORDER BY ch.charge_date ASC LIMIT 1"),
+      {now, now + kWeekMs});
+  if (rows.empty()) return std::nullopt;
+  const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+  const qint64 days =
+      today.daysTo(QDateTime::fromMSecsSinceEpoch(rows.front().integer(QStringLiteral("charge_date"))).date());
+  const QString when = days <= 0   ? QStringLiteral("today")
+                       : days == 1 ? QStringLiteral("tomorrow")
+                                   : QStringLiteral("in %1 days").arg(days);
+  return QStringLiteral("Your ") + rows.front().text(QStringLiteral("name")) + QStringLiteral(" has charges due ") +
+         when + QStringLiteral(".");
+}
+
+bool DashboardDao::tabLowerThanUsual(qint64 now) {
+  const QString counted = QStringLiteral(
+      "JOIN bank_accounts a ON a.id = s.account_id AND a.is_hidden = 0 AND a.include_in_tab = 1 "
+      "WHERE s.is_hidden = 0");
+  const double average = db_.customSelect(QStringLiteral("SELECT COALESCE(AVG(s.balance), 0) FROM bank_snapshots s ") +
+                                              counted + QStringLiteral(" AND s.snapshot_date >= ?1"),
+                                          {now - kNinetyDaysMs})
+                             .front()
+                             .at(0)
+                             .toReal();
+  if (average <= 0) return false;
+  // Each account's latest snapshot; two on that same time both count.
+  const double latest =
+      db_.customSelect(QStringLiteral("SELECT COALESCE(SUM(s.balance), 0) FROM bank_snapshots s ") + counted +
+                       QStringLiteral(" AND s.snapshot_date = (SELECT MAX(s2.snapshot_date) FROM bank_snapshots s2 "
+                                      "WHERE s2.account_id = s.account_id AND s2.is_hidden = 0)"))
+          .front()
+          .at(0)
+          .toReal();
+  return latest < 0.75 * average;
+}
+
+bool DashboardDao::noRecentActivity(qint64 now) {
+  const QueryRows rows = db_.customSelect(
+      QStringLiteral("SELECT MAX(t) FROM (SELECT MAX(last_modified) AS t FROM expenses WHERE is_hidden = 0 "
+                     "UNION ALL SELECT MAX(last_modified) AS t FROM income_periods WHERE is_hidden = 0)"));
+  const SqlValue newest = rows.front().at(0);
+  return newest.isNull() || newest.toInteger() < now - kFiveDaysMs;
+}
+
+std::optional<NudgeInfo> DashboardDao::getNudgeInfo() {
+  const qint64 now = nowMs();
+  if (!isNudgeDismissed(QStringLiteral("cc_due_soon")))
+    if (auto message = ccDueSoonMessage(now)) return NudgeInfo{QStringLiteral("cc_due_soon"), *message};
+  if (!isNudgeDismissed(QStringLiteral("tab_lower_than_usual")) && tabLowerThanUsual(now))
+    return NudgeInfo{QStringLiteral("tab_lower_than_usual"),
+                     QStringLiteral("Your available balance is lower than usual. Review your recent spending.")};
+  if (!isNudgeDismissed(QStringLiteral("no_activity")) && noRecentActivity(now))
+    return NudgeInfo{QStringLiteral("no_activity"),
+                     QStringLiteral("No transactions logged in 5 days. Staying current helps keep your balance "
+                                    "accurate.")};
+  return std::nullopt;
+}
+
+std::vector<TabBreakdownEntry> DashboardDao::getTabBreakdown() {
+  // Each counting account's first snapshot (earliest date, then earliest edit).
+  const QueryRows anchor = db_.customSelect(QStringLiteral(
+      "SELECT COUNT(*) AS n, COALESCE(SUM(s.balance), 0) AS total, MIN(s.snapshot_date) AS start "
+      "FROM bank_accounts a JOIN bank_snapshots s ON s.id = (SELECT s2.id FROM bank_snapshots s2 "
+      "WHERE s2.account_id = a.id AND s2.is_hidden = 0 ORDER BY s2.snapshot_date ASC, s2.last_modified ASC LIMIT 1) "
+      "WHERE a.is_hidden = 0 AND a.include_in_tab = 1"));
+  if (anchor.front().integer(QStringLiteral("n")) == 0) return {};
+  const qint64 start = anchor.front().integer(QStringLiteral("start"));
+  const auto sum = [&](const QString& sql) { return db_.customSelect(sql, {start}).front().at(0).toReal(); };
+  const double income =
+      sum(QStringLiteral("SELECT COALESCE(SUM(net), 0) FROM income_periods WHERE is_hidden = 0 AND pay_date >= ?1 "
+                         "AND ") +
+          countedAccount(QStringLiteral("bank_account_id"))) +
+      sum(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM money_received WHERE is_hidden = 0 "
+                         "AND transfer_id IS NULL AND received_date >= ?1 AND ") +
+          countedAccount(QStringLiteral("bank_account_id")));
+  const double expenses = sum(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM expenses WHERE is_hidden = 0 "
+                                             "AND transfer_id IS NULL AND date >= ?1 AND ") +
+                              countedAccount(QStringLiteral("bank_account_id")));
+  const QString countedCard = QStringLiteral(
+      "EXISTS (SELECT 1 FROM credit_cards c WHERE c.id = card_id AND c.is_hidden = 0 AND c.include_in_tab = 1)");
+  const double payments = sum(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_payments WHERE is_hidden = 0 "
+                                             "AND payment_date >= ?1 AND ") +
+                              countedCard);
+  // Open charges count whatever their date.
+  const double charges =
+      db_.customSelect(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_charges "
+                                      "WHERE is_hidden = 0 AND status IN ('pending', 'billed') AND ") +
+                       countedCard)
+          .front()
+          .at(0)
+          .toReal();
+  std::vector<TabBreakdownEntry> out{
+      {TabEntryType::anchor, QStringLiteral("First Snapshot"), anchor.front().real(QStringLiteral("total"))},
+      {TabEntryType::income, QStringLiteral("Income"), income},
+      {TabEntryType::expense, QStringLiteral("Expenses"), expenses}};
+  if (payments > 0) out.push_back({TabEntryType::ccPayment, QStringLiteral("CC Payments"), payments});
+  if (charges > 0) out.push_back({TabEntryType::ccCharge, QStringLiteral("Active CC Charges"), charges});
+  return out;
+}
+
+}  // namespace cw

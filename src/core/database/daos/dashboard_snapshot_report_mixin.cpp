@@ -1,0 +1,177 @@
+#include "core/database/daos/dashboard_snapshot_report_mixin.h"
+
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/app_config_dao.h"
+
+namespace cw {
+
+namespace {
+
+const QString kPending = QStringLiteral("pending");
+
+// The three movement sources with the report-row columns; `where` restricts
+// each by its alias x (account ?1 and paging go there).
+QString expenseRowsSql(const QString& where) {
+  return QStringLiteral(
+             "SELECT x.bank_account_id AS acct, 'expense' AS kind, x.id AS id, x.date AS at_ms, -x.amount AS amount,\n"
+             "  x.bank_status AS status, x.merchant AS label,\n"
+             "  CASE WHEN x.cc_payment_id IS NOT NULL THEN 1 ELSE 0 END AS cp_linked, cp.bank_payment_status AS cp_status,\n"
+             "  0 AS tr_pending, x.rowid AS rid\n"
+             "FROM expenses x LEFT JOIN cc_payments cp ON cp.id = x.cc_payment_id AND cp.is_hidden = 0\n"
+             "WHERE x.is_hidden = 0 AND x.bank_account_id IS NOT NULL") +
+         where;
+}
+QString incomeRowsSql(const QString& where) {
+  return QStringLiteral(
+             "SELECT x.bank_account_id AS acct, 'income' AS kind, x.id AS id, x.pay_date AS at_ms, x.net AS amount,\n"
+             "  x.status AS status, COALESCE(x.income_source, x.income_type) AS label, 0 AS cp_linked,\n"
+             "  NULL AS cp_status, 0 AS tr_pending, x.rowid AS rid\n"
+             "FROM income_periods x WHERE x.is_hidden = 0 AND x.bank_account_id IS NOT NULL") +
+         where;
+}
+QString receivedRowsSql(const QString& where) {
+  return QStringLiteral(
+             "SELECT x.bank_account_id AS acct, 'money_received' AS kind, x.id AS id, x.received_date AS at_ms,\n"
+             "  x.amount AS amount, x.status AS status, x.source AS label, 0 AS cp_linked, NULL AS cp_status,\n"
+             "  CASE WHEN COALESCE(bt.is_pending, 0) = 1 THEN 1 ELSE 0 END AS tr_pending, x.rowid AS rid\n"
+             "FROM money_received x LEFT JOIN bank_transfers bt ON bt.money_received_id = x.id AND bt.is_hidden = 0\n"
+             "WHERE x.is_hidden = 0 AND x.bank_account_id IS NOT NULL") +
+         where;
+}
+
+SnapshotReportRow readRow(const QueryRow& r) {
+  SnapshotReportRow row;
+  row.acct = r.text("acct");
+  row.kind = r.text("kind");
+  row.id = r.text("id");
+  row.atMs = r.integer("at_ms");
+  row.amount = r.real("amount");
+  row.status = r.textOrNull("status");
+  row.label = r.textOrNull("label").value_or(QString());
+  row.cpLinked = r.integerOrNull("cp_linked") == 1;
+  row.cpStatus = r.textOrNull("cp_status");
+  row.trPending = r.integerOrNull("tr_pending") == 1;
+  return row;
+}
+
+}  // namespace
+
+bool SnapshotReportRow::countsAsPosted() const {
+  if (kind == QLatin1String("income") || kind == QLatin1String("money_received"))
+    return !status || *status == QLatin1String("posted");
+  if (kind == QLatin1String("expense")) {
+    if (status == kPending) return false;
+    if (!cpLinked) return true;
+    return cpStatus && *cpStatus != kPending;
+  }
+  return false;
+}
+
+std::vector<SnapshotReportRow> DashboardSnapshotReportMixin::snapshotReportRows(
+    const std::optional<QString>& accountId) {
+  const QString where = accountId ? QStringLiteral(" AND x.bank_account_id = ?1") : QString();
+  const QString q =
+      QStringLiteral(
+          "SELECT x.account_id AS acct, 'snapshot' AS kind, x.id AS id, x.snapshot_date AS at_ms, x.balance AS amount,\n"
+          "  NULL AS status, '' AS label, 0 AS cp_linked, NULL AS cp_status, 0 AS tr_pending, x.rowid AS rid\n"
+          "FROM bank_snapshots x WHERE x.is_hidden = 0") +
+      (accountId ? QStringLiteral(" AND x.account_id = ?1") : QString()) + QStringLiteral("\nUNION ALL\n") +
+      incomeRowsSql(where) + QStringLiteral("\nUNION ALL\n") + receivedRowsSql(where) +
+      QStringLiteral("\nUNION ALL\n") + expenseRowsSql(where) +
+      QStringLiteral(
+          "\nUNION ALL\n"
+          "SELECT x.source_bank_account_id, 'cc_payment', x.id, x.payment_date, -x.amount, x.bank_payment_status,\n"
+          "  'Card payment record: ' || COALESCE(k.name, ''), 0, NULL, 0, x.rowid\n"
+          "FROM cc_payments x JOIN credit_cards k ON k.id = x.card_id AND k.is_hidden = 0\n"
+          "WHERE x.is_hidden = 0 AND x.source_bank_account_id IS NOT NULL") +
+      (accountId ? QStringLiteral(" AND x.source_bank_account_id = ?1") : QString()) +
+      QStringLiteral("\nORDER BY acct, at_ms");
+  SqlParams params;
+  if (accountId) params.push_back(*accountId);
+  std::vector<SnapshotReportRow> out;
+  for (const QueryRow& r : db_.customSelect(q, params)) out.push_back(readRow(r));
+  return out;
+}
+
+std::vector<std::pair<QString, QString>> DashboardSnapshotReportMixin::snapshotReportAccounts() {
+  std::vector<std::pair<QString, QString>> out;
+  for (const QueryRow& r :
+       db_.customSelect(QStringLiteral("SELECT id, name FROM bank_accounts WHERE is_hidden = 0 ORDER BY name")))
+    out.emplace_back(r.text("id"), r.text("name"));
+  return out;
+}
+
+SnapshotReconciliation DashboardSnapshotReportMixin::reconcileAccountSnapshots(const QString& accountId) {
+  std::vector<ReconSnapshot> snapshots;
+  std::vector<ReconTx> movements;
+  for (const SnapshotReportRow& row : snapshotReportRows(accountId)) {
+    if (row.kind == QLatin1String("snapshot"))
+      snapshots.push_back({row.atMs, row.amount});
+    else if (row.countsAsPosted())
+      movements.push_back(row.toMovement());
+  }
+  return reconcileSnapshots(nowMs(), movements, snapshots);
+}
+
+std::optional<FullHistoryResult> DashboardSnapshotReportMixin::runFullHistoryCheck(
+    const QString& accountId, const std::function<bool()>& cancelled,
+    const std::function<void(int done, int total)>& progress) {
+  std::vector<ReconSnapshot> snapshots;
+  for (const QueryRow& r : db_.customSelect(QStringLiteral("SELECT snapshot_date, balance FROM bank_snapshots "
+                                                           "WHERE account_id = ?1 AND is_hidden = 0"),
+                                            {accountId}))
+    snapshots.push_back({r.integer("snapshot_date"), r.real("balance")});
+  FullHistoryAccumulator acc(std::move(snapshots));
+  const int total = int(db_.customSelect(QStringLiteral(
+                                             "SELECT (SELECT COUNT(*) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1)"
+                                             " + (SELECT COUNT(*) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1)"
+                                             " + (SELECT COUNT(*) FROM money_received WHERE is_hidden = 0 AND bank_account_id = ?1)"),
+                                         {accountId})
+                            .front()
+                            .at(0)
+                            .toInteger());
+  if (progress) progress(0, total);
+  int done = 0;
+  const QString page = QStringLiteral(" AND x.bank_account_id = ?1 AND x.rowid > ?2 ORDER BY x.rowid LIMIT ?3");
+  for (const QString& source : {expenseRowsSql(page), incomeRowsSql(page), receivedRowsSql(page)}) {
+    qint64 lastRowId = 0;
+    for (;;) {
+      if (cancelled && cancelled()) return std::nullopt;
+      const QueryRows rows = db_.customSelect(source, {accountId, lastRowId, qint64(kPageSize)});
+      for (const QueryRow& r : rows) {
+        const SnapshotReportRow row = readRow(r);
+        if (row.countsAsPosted()) acc.add(row.toMovement());
+      }
+      done += int(rows.size());
+      if (progress) progress(done, total);
+      if (int(rows.size()) < kPageSize) break;
+      lastRowId = rows.back().integer("rid");
+    }
+  }
+  AppConfigDao(db_).setValue(fullHistoryCheckKey(accountId), QString::number(nowMs()));
+  return acc.result();
+}
+
+bool DashboardSnapshotReportMixin::olderEntriesChangedSince(const QString& accountId, qint64 beforeMs, qint64 sinceMs) {
+  const QueryRows rows = db_.customSelect(
+      QStringLiteral(
+          "SELECT EXISTS (SELECT 1 FROM expenses WHERE bank_account_id = ?1 AND date < ?2 AND last_modified > ?3)\n"
+          "  OR EXISTS (SELECT 1 FROM income_periods WHERE bank_account_id = ?1 AND pay_date < ?2 AND last_modified > ?3)\n"
+          "  OR EXISTS (SELECT 1 FROM money_received WHERE bank_account_id = ?1 AND received_date < ?2 "
+          "AND last_modified > ?3)\n"
+          "  OR EXISTS (SELECT 1 FROM bank_snapshots WHERE account_id = ?1 AND snapshot_date < ?2 AND last_modified > ?3)"),
+      {accountId, beforeMs, sinceMs});
+  return rows.front().at(0).toInteger() != 0;
+}
+
+std::optional<qint64> DashboardSnapshotReportMixin::lastFullHistoryCheck(const QString& accountId) {
+  const auto text = AppConfigDao(db_).getValue(fullHistoryCheckKey(accountId));
+  if (!text) return std::nullopt;
+  bool ok = false;
+  const qint64 v = text->trimmed().toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  return v;
+}
+
+}  // namespace cw

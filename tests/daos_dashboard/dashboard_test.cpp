@@ -1,0 +1,374 @@
+#include "daos_accounts/dao_fixture.h"
+
+namespace cw::test {
+namespace {
+
+class DashboardTest : public DaoTest {
+ protected:
+  DashboardDao& dash = dashboardDao(db);
+  const qint64 created = localMs(2024, 1, 1);
+
+  void addAccount(const QString& id, bool inTab = true, bool hidden = false) {
+    auto a = BankAccountsCompanion::insert(id, id + "-name", created);
+    a.includeInTab = qint64(inTab ? 1 : 0);
+    a.isHidden = qint64(hidden ? 1 : 0);
+    db.insert(a);
+  }
+  void addCard(const QString& id, bool inTab = true) {
+    auto c = CreditCardsCompanion::insert(id, id + "-card", created);
+    c.includeInTab = qint64(inTab ? 1 : 0);
+    db.insert(c);
+  }
+  void addCharge(const QString& id, qint64 date, double amount = 10, const QString& status = "pending",
+                 const std::optional<QString>& subscription = {}) {
+    auto ch = CcChargesCompanion::insert(id, "card", "m", amount, date, created);
+    ch.status = status;
+    ch.subscriptionId = subscription;
+    db.insert(ch);
+  }
+  void addBill(const QString& id, qint64 day, const QString& type = "bill") {
+    auto b = RecurringBillsCompanion::insert(id, id, 50, day, "bank", created, created);
+    b.type = type;
+    db.insert(b);
+  }
+  void addBillPayment(const QString& id, const QString& bill, qint64 month, const QString& status) {
+    auto p = RecurringBillPaymentsCompanion::insert(id, bill, 50, month, month, created);
+    p.status = status;
+    db.insert(p);
+  }
+  void addSubscription(const QString& id, const QString& cycle, std::optional<qint64> day,
+                       std::optional<qint64> next = {}) {
+    auto s = SubscriptionsCompanion::insert(id, id, 9.99, created);
+    s.billingCycle = cycle;
+    s.billingDay = day;
+    s.nextBillingDate = next;
+    db.insert(s);
+  }
+  template <class Item>
+  static QStringList ids(const std::vector<Item>& items) {
+    QStringList out;
+    for (const Item& i : items) out << i.id;
+    return out;
+  }
+};
+
+TEST_F(DashboardTest, BillDueDayIsClampedAndTheBillMovesFromUpcomingToOverdue) {
+  addBill("late", 31);
+  addBill("zero", 0);
+  const qint64 june28 = localMs(2024, 6, 28);
+  auto upcoming = dash.upcomingRecurringBills(localMs(2024, 6, 27, 12));
+  ASSERT_EQ(ids(upcoming), QStringList{"late"});
+  EXPECT_EQ(upcoming.front().dueDateMs, june28);
+  EXPECT_EQ(ids(dash.overdueRecurringBills(localMs(2024, 6, 27, 12))), QStringList{"zero"});
+
+  const qint64 justAfter = june28 + 1;
+  EXPECT_TRUE(dash.upcomingRecurringBills(justAfter).empty());
+  auto overdue = dash.overdueRecurringBills(justAfter);
+  ASSERT_EQ(ids(overdue), (QStringList{"zero", "late"}));
+  EXPECT_EQ(overdue.front().dueDateMs, localMs(2024, 6, 1));
+  EXPECT_EQ(overdue.back().dueDateMs, june28);
+  EXPECT_TRUE(dash.overdueRecurringBills(june28).size() == 1u);  // due at that instant: not yet past
+}
+
+TEST_F(DashboardTest, OverdueBillStaysWhileOnlyPendingRowsExistAndLeavesOncePaid) {
+  addBill("rent", 5);
+  const qint64 now = localMs(2024, 6, 10, 9);
+  const qint64 month = localMs(2024, 6, 1);
+  Deliveries<std::vector<OverdueBillItem>> seen;
+  auto sub = dash.watchOverdueRecurringBills(now, seen.sink());
+  pumpEvents();
+  ASSERT_EQ(ids(seen.values.back()), QStringList{"rent"});
+
+  // The overdue run's pending rows (even two of them) keep it listed, once.
+  addBillPayment("p1", "rent", month, "pending");
+  addBillPayment("p2", "rent", month, "pending");
+  addBillPayment("old", "rent", localMs(2024, 5, 1), "posted");
+  pumpEvents();
+  EXPECT_EQ(ids(seen.values.back()), QStringList{"rent"});
+  EXPECT_TRUE(dash.upcomingRecurringBills(localMs(2024, 6, 2)).empty());  // any row of the month hides upcoming
+
+  db.customStatement("UPDATE recurring_bill_payments SET status = 'posted' WHERE id = 'p1'", {},
+                     {"recurring_bill_payments"});
+  pumpEvents();
+  EXPECT_TRUE(seen.values.back().empty());
+
+  db.customStatement("UPDATE recurring_bill_payments SET is_hidden = 1 WHERE id = 'p1'", {},
+                     {"recurring_bill_payments"});
+  pumpEvents();
+  EXPECT_EQ(ids(seen.values.back()), QStringList{"rent"});  // a hidden payment settles nothing
+  db.customStatement("UPDATE recurring_bill_payments SET status = 'skipped' WHERE id = 'p2'", {},
+                     {"recurring_bill_payments"});
+  pumpEvents();
+  EXPECT_TRUE(seen.values.back().empty());
+}
+
+TEST_F(DashboardTest, UpcomingBillsTakesTheFirstFiveAndKeepsSubscriptionCharges) {
+  addCard("card");
+  addAccount("acc");
+  const qint64 now = localMs(2024, 6, 1, 12);
+  for (int i = 6; i >= 1; --i) addCharge(QStringLiteral("c%1").arg(i), now + i * DashboardDao::kDayMs);
+  addCharge("billed-sub", now + 30 * 60'000, 5, "billed", QStringLiteral("sub"));
+  addCharge("paid", now + 60'000, 5, "paid");
+  auto e = ExpensesCompanion::insert("bill-exp", "Power Co", 80, now + 3 * DashboardDao::kDayMs + 1, created);
+  e.categoryId = QStringLiteral("bills-fixed");
+  e.bankAccountId = QStringLiteral("acc");
+  db.insert(e);
+
+  const auto items = dash.upcomingBills(now, now + DashboardDao::kUpcomingWindowMs);
+  EXPECT_EQ(ids(items), (QStringList{"billed-sub", "c1", "c2", "c3", "bill-exp"}));
+  EXPECT_EQ(items.front().label, "card-card");
+  EXPECT_EQ(items.back().source, UpcomingBillSource::expense);
+  EXPECT_EQ(items.back().accountName, "acc-name");
+
+  // Past due: only charges without a subscription.
+  EXPECT_EQ(ids(dash.overdueCcCharges(now + DashboardDao::kDayMs)), QStringList{});
+  EXPECT_EQ(ids(dash.overdueCcCharges(now + DashboardDao::kDayMs + 1)), QStringList{"c1"});
+}
+
+TEST_F(DashboardTest, SubscriptionDatesFollowTheirCycle) {
+  addCard("card");
+  addSubscription("weekly", "weekly", 3);  // Wednesday
+  addSubscription("monthly", "monthly", 31);
+  addSubscription("annual-past", "annual", 15, localMs(2024, 5, 20));
+  addSubscription("annual-none", "annual", std::nullopt);
+  addSubscription("annual-soon", "annual", std::nullopt, localMs(2024, 6, 9));
+  db.customStatement("UPDATE subscriptions SET linked_card_id = 'card' WHERE id = 'monthly'");
+
+  const qint64 friday = localMs(2024, 6, 7, 10);
+  const auto overdue = dash.overdueSubscriptions(friday);
+  ASSERT_EQ(ids(overdue), (QStringList{"annual-past", "weekly"}));
+  EXPECT_EQ(overdue.back().dueDateMs, localMs(2024, 6, 5));
+
+  const auto upcoming = dash.upcomingSubscriptions(friday, friday + DashboardDao::kUpcomingWindowMs);
+  ASSERT_EQ(ids(upcoming), (QStringList{"annual-soon", "weekly", "monthly"}));
+  EXPECT_EQ(upcoming[1].dueDateMs, localMs(2024, 6, 12));
+  EXPECT_EQ(upcoming[2].dueDateMs, localMs(2024, 6, 28));
+  EXPECT_EQ(upcoming[2].accountName, "card-card");
+
+  // On the Wednesday itself it is overdue from just after midnight.
+  const qint64 wednesday = localMs(2024, 6, 12);
+  EXPECT_FALSE(ids(dash.overdueSubscriptions(wednesday)).contains("weekly"));
+  const auto onDay = dash.overdueSubscriptions(wednesday + 1);
+  ASSERT_TRUE(ids(onDay).contains("weekly"));
+}
+
+TEST_F(DashboardTest, OverdueSubscriptionIsSettledOnlyByANonPendingLinkedTransaction) {
+  addSubscription("stream", "monthly", 2);
+  const qint64 now = localMs(2024, 6, 10);
+  const qint64 month = localMs(2024, 6, 1);
+  auto pending = ExpensesCompanion::insert("exp", "Stream", 9.99, localMs(2024, 6, 2), created);
+  pending.status = QStringLiteral("pending");
+  db.insert(pending);
+  auto link = SubscriptionChargesCompanion::insert("sc", "stream", month, created);
+  link.transactionLinkId = QStringLiteral("exp");
+  db.insert(link);
+  EXPECT_EQ(ids(dash.overdueSubscriptions(now)), QStringList{"stream"});
+  db.customStatement("UPDATE expenses SET status = 'posted' WHERE id = 'exp'");
+  EXPECT_TRUE(dash.overdueSubscriptions(now).empty());
+  db.customStatement("UPDATE subscription_charges SET billing_month = ?1", {localMs(2024, 5, 1)});
+  EXPECT_EQ(ids(dash.overdueSubscriptions(now)), QStringList{"stream"});  // last month's charge
+}
+
+TEST_F(DashboardTest, ScheduledTransfersFollowTheirFrequencyAndSettlement) {
+  addAccount("checking", true);
+  addAccount("savings", false);
+  addAccount("other", true);
+  addBill("weekly", 1, "transfer");
+  db.customStatement(
+      "UPDATE recurring_bills SET frequency = 'weekly', day_of_week = 1, from_account_id = 'checking', "
+      "to_account_id = 'savings' WHERE id = 'weekly'");
+  const qint64 now = localMs(2024, 6, 12, 9);  // Mondays: 3, 10, 17, 24
+  // A real transfer settles the 3rd; the overdue run's placeholder does not settle the 10th.
+  db.insert(BankTransfersCompanion::insert("t1", "checking", "savings", "e1", "r1", localMs(2024, 6, 4), 50, created));
+  auto placeholder =
+      BankTransfersCompanion::insert("t2", "checking", "savings", "", "", localMs(2024, 6, 10), 50, created);
+  placeholder.sourceRecurringBillId = QStringLiteral("weekly");
+  placeholder.isPending = qint64{1};
+  db.insert(placeholder);
+  db.customStatement("UPDATE bank_transfers SET source_recurring_bill_id = 'weekly'");
+
+  auto overdue = dash.overdueScheduledTransfers(now);
+  ASSERT_EQ(overdue.size(), 1u);
+  EXPECT_EQ(overdue.front().dueDateMs, localMs(2024, 6, 10));
+  EXPECT_EQ(overdue.front().accountName, "savings-name");
+  EXPECT_TRUE(overdue.front().reducesTab);
+
+  db.insert(ScheduleSkipsCompanion::insert("sk", "transfer", "weekly", localMs(2024, 6, 10), created, created));
+  EXPECT_TRUE(dash.overdueScheduledTransfers(now).empty());
+
+  const auto upcoming = dash.upcomingScheduledTransfers(now);
+  ASSERT_EQ(upcoming.size(), 1u);
+  EXPECT_EQ(upcoming.front().dueDateMs, localMs(2024, 6, 17));
+
+  // Between two counting accounts nothing leaves the balance; a hidden
+  // source counts as a counting one.
+  db.customStatement("UPDATE recurring_bills SET to_account_id = 'other'");
+  EXPECT_FALSE(dash.upcomingScheduledTransfers(now).front().reducesTab);
+  db.customStatement("UPDATE recurring_bills SET to_account_id = 'savings'");
+  db.customStatement("UPDATE bank_accounts SET is_hidden = 1, include_in_tab = 0 WHERE id = 'checking'");
+  EXPECT_TRUE(dash.upcomingScheduledTransfers(now).front().reducesTab);
+}
+
+TEST_F(DashboardTest, OverdueExpensesArePendingBills) {
+  addAccount("acc");
+  const qint64 now = localMs(2024, 6, 10);
+  for (auto [id, status, category] : {std::tuple{"bill", "pending", "bills-fixed"},
+                                      {"posted", "posted", "bills-fixed"},
+                                      {"food", "pending", "food"}}) {
+    auto e = ExpensesCompanion::insert(id, "Water", 30, localMs(2024, 6, 5), created);
+    e.status = QString::fromLatin1(status);
+    e.categoryId = QString::fromLatin1(category);
+    e.bankAccountId = QStringLiteral("acc");
+    db.insert(e);
+  }
+  const auto items = dash.overdueExpenses(now);
+  ASSERT_EQ(ids(items), QStringList{"bill"});
+  EXPECT_EQ(items.front().label, "Water");
+  EXPECT_EQ(items.front().accountName, "acc-name");
+}
+
+TEST_F(DashboardTest, CardNudgeWordingAndTwentyFourHourDismissal) {
+  addCard("card");
+  const qint64 now = localMs(2024, 6, 12, 10);
+  clock.set(now);
+  addExpense("recent", 5, now);  // keeps "no_activity" quiet
+  const std::pair<qint64, const char*> cases[] = {
+      {now + 3600'000, "today"}, {localMs(2024, 6, 13, 9), "tomorrow"}, {localMs(2024, 6, 14, 8), "in 2 days"}};
+  for (auto [date, wording] : cases) {
+    db.customStatement("DELETE FROM cc_charges");
+    addCharge("c", date);
+    const auto nudge = dash.getNudgeInfo();
+    ASSERT_TRUE(nudge);
+    EXPECT_EQ(nudge->id, "cc_due_soon");
+    EXPECT_EQ(nudge->message, QStringLiteral("Your card-card has charges due %1.").arg(wording));
+  }
+  db.customStatement("DELETE FROM cc_charges");
+  addCharge("c", now + 7 * DashboardDao::kDayMs);  // exactly 7 days: not considered
+  EXPECT_EQ(dash.getNudgeInfo(), std::nullopt);
+
+  db.customStatement("UPDATE cc_charges SET charge_date = ?1", {now + DashboardDao::kDayMs});
+  dash.dismissNudge("cc_due_soon");
+  db.customStatement("UPDATE expenses SET last_modified = 0");
+  clock.set(now + 1000);
+  EXPECT_EQ(dash.getNudgeInfo()->id, "no_activity");
+  clock.set(now + DashboardDao::kDayMs);
+  EXPECT_EQ(dash.getNudgeInfo()->id, "cc_due_soon");
+
+  appConfigDao(db).setValue("nudge_dismissed_cc_due_soon", QStringLiteral("soon"));
+  EXPECT_FALSE(dash.isNudgeDismissed("cc_due_soon"));
+}
+
+TEST_F(DashboardTest, LowBalanceNudgeComparesTheLatestWithTheNinetyDayAverage) {
+  const qint64 now = localMs(2024, 6, 12, 10);
+  clock.set(now);
+  addExpense("recent", 5, now);
+  addAccount("acc");
+  addAccount("ignored", false);
+  EXPECT_EQ(dash.getNudgeInfo(), std::nullopt);  // no snapshots
+  db.insert(BankSnapshotsCompanion::insert("old", "acc", 1300, localMs(2024, 5, 1), created));
+  db.insert(BankSnapshotsCompanion::insert("other", "ignored", 10, localMs(2024, 6, 11), created));
+  db.insert(BankSnapshotsCompanion::insert("latest", "acc", 700, localMs(2024, 6, 10), created));
+  const auto nudge = dash.getNudgeInfo();  // average 1000, latest 700
+  ASSERT_TRUE(nudge);
+  EXPECT_EQ(nudge->id, "tab_lower_than_usual");
+  EXPECT_EQ(nudge->message, "Your available balance is lower than usual. Review your recent spending.");
+  db.customStatement("UPDATE bank_snapshots SET balance = 1250 WHERE id = 'old'");
+  db.customStatement("UPDATE bank_snapshots SET balance = 750 WHERE id = 'latest'");
+  EXPECT_EQ(dash.getNudgeInfo(), std::nullopt);  // 750 is not below 0.75 x 1000
+}
+
+TEST_F(DashboardTest, NoActivityNudgeForAnEmptyLedger) {
+  const auto nudge = dash.getNudgeInfo();
+  ASSERT_TRUE(nudge);
+  EXPECT_EQ(nudge->id, "no_activity");
+  EXPECT_EQ(nudge->message, "No transactions logged in 5 days. Staying current helps keep your balance accurate.");
+  dash.dismissNudge("no_activity");
+  EXPECT_EQ(dash.getNudgeInfo(), std::nullopt);
+  clock.advance(DashboardDao::kDayMs - 1);
+  EXPECT_EQ(dash.getNudgeInfo(), std::nullopt);
+  clock.advance(1);
+  EXPECT_TRUE(dash.getNudgeInfo());
+}
+
+TEST_F(DashboardTest, TabBreakdownRows) {
+  EXPECT_TRUE(dash.getTabBreakdown().empty());
+  addAccount("acc");
+  addAccount("outside", false);
+  addCard("card");
+  addCard("outside-card", false);
+  EXPECT_TRUE(dash.getTabBreakdown().empty());  // no snapshot yet
+  const qint64 start = localMs(2024, 3, 1);
+  db.insert(BankSnapshotsCompanion::insert("first", "acc", 1000, start, created));
+  db.insert(BankSnapshotsCompanion::insert("later", "acc", 5000, localMs(2024, 4, 1), created));
+  db.insert(BankSnapshotsCompanion::insert("out", "outside", 99, start, created));
+  addExpense("before", 1, start - 1, QStringLiteral("acc"));
+  addExpense("spent", 40, start + 1, QStringLiteral("acc"));
+  addExpense("elsewhere", 7, start + 1, QStringLiteral("outside"));
+  addExpense("no-account", 2, start + 1);
+  addReceived("got", 300, start + 2, QStringLiteral("acc"));
+  db.insert(IncomePeriodsCompanion::insert("pay", 600, 500, "salary", start + 3, created));
+  auto transferIn = MoneyReceivedCompanion::insert("tin", "x", 111, start + 4, created);
+  transferIn.transferId = QStringLiteral("t");
+  db.insert(transferIn);
+
+  const std::vector<TabBreakdownEntry> three{{TabEntryType::anchor, "First Snapshot", 1000},
+                                             {TabEntryType::income, "Income", 800},
+                                             {TabEntryType::expense, "Expenses", 42}};
+  EXPECT_EQ(dash.getTabBreakdown(), three);
+
+  db.insert(CcPaymentsCompanion::insert("pay1", "card", 25, start + 5, created));
+  db.insert(CcPaymentsCompanion::insert("pay2", "outside-card", 999, start + 5, created));
+  addCharge("open", localMs(2023, 1, 1), 15, "billed");
+  addCharge("paid", start + 6, 70, "paid");
+  const auto rows = dash.getTabBreakdown();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[3], (TabBreakdownEntry{TabEntryType::ccPayment, "CC Payments", 25}));
+  EXPECT_EQ(rows[4], (TabBreakdownEntry{TabEntryType::ccCharge, "Active CC Charges", 15}));
+}
+
+TEST_F(DashboardTest, MonthlyNetGroupsByLocalMonth) {
+  clock.set(localMs(2024, 3, 15, 12));  // after the March change to summer time
+  addAccount("acc");
+  addReceived("late-jan", 100, localMs(2024, 1, 31, 23, 30), QStringLiteral("acc"));  // February in UTC
+  addReceived("too-old", 999, localMs(2023, 8, 31, 23), QStringLiteral("acc"));
+  addExpense("feb", 30, localMs(2024, 2, 10), QStringLiteral("acc"));
+  addReceived("mar", 5, localMs(2024, 3, 10, 12), QStringLiteral("acc"));
+  db.customStatement("UPDATE money_received SET source_type = 'bank_interest' WHERE id IN ('late-jan', 'mar')");
+  addReceived("mar-pay", 50, localMs(2024, 3, 11), QStringLiteral("acc"));
+  addExpense("other-account", 10, localMs(2024, 3, 11), QStringLiteral("x"));
+  const std::vector<MonthlyNet> net{{2024, 1, 100}, {2024, 2, -30}, {2024, 3, 55}};
+  EXPECT_EQ(dash.getMonthlyNetForAccount("acc"), net);
+  const std::vector<MonthlyNet> interest{{2024, 1, 100}, {2024, 3, 5}};
+  EXPECT_EQ(dash.getMonthlyInterestForAccount("acc"), interest);
+  addReceived("sep", 1, localMs(2023, 9, 1), QStringLiteral("acc"));  // the window's first day
+  EXPECT_EQ(dash.getMonthlyNetForAccount("acc").front(), (MonthlyNet{2023, 9, 1}));
+}
+
+TEST_F(DashboardTest, ReconciliationStatusAndMonthSummary) {
+  const qint64 start = localMs(2024, 6, 1), end = localMs(2024, 7, 1);
+  EXPECT_EQ(dash.reconciliationStatus(start, end), 0);
+  for (int i = 0; i < 10; ++i) {
+    addExpense(QStringLiteral("e%1").arg(i), 10, start + i);
+    if (i >= 3)
+      db.customStatement("UPDATE expenses SET category_id = 'food' WHERE id = ?1", {QStringLiteral("e%1").arg(i)});
+  }
+  EXPECT_EQ(dash.reconciliationStatus(start, end), 1);
+  db.customStatement("UPDATE expenses SET category_id = 'food'");
+  EXPECT_EQ(dash.reconciliationStatus(start, end), 2);
+  db.customStatement("UPDATE expenses SET category_id = NULL");
+  EXPECT_EQ(dash.reconciliationStatus(start, end), 0);
+
+  db.insert(IncomePeriodsCompanion::insert("pay", 600, 500, "salary", start + 5, created));
+  addReceived("gift", 20, start + 6);
+  addExpense("july", 1000, end);
+  const MonthSummary summary = dash.monthSummary(start, end);
+  EXPECT_EQ(summary.earned, 520);
+  EXPECT_EQ(summary.spent, 100);
+  EXPECT_EQ(summary.net(), 420);
+  EXPECT_FALSE(dash.hasAnyData());
+  addAccount("acc");
+  EXPECT_TRUE(dash.hasAnyData());
+}
+
+}  // namespace
+}  // namespace cw::test

@@ -1,0 +1,312 @@
+#include "daos_accounts/dao_fixture.h"
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+class AnalyticsTest : public DaoTest {
+ protected:
+  AnalyticsDao& dao = analyticsDao(db);
+  const qint64 jun1 = localMs(2024, 6, 1);
+  const qint64 jul1 = localMs(2024, 7, 1);
+
+  void category(const QString& id, const QString& name, const std::optional<QString>& group = {}) {
+    auto c = CategoriesCompanion::insert(id, name, clock.now());
+    c.budgetGroup = group;
+    db.insert(c, InsertMode::InsertOrReplace);  // seeded ids such as "refund" exist
+  }
+  QString expense(const QString& id, double amount, qint64 date, const std::optional<QString>& cat = {}) {
+    auto e = ExpensesCompanion::insert(id, "Shop " + id, amount, date, clock.now());
+    e.categoryId = cat;
+    db.insert(e);
+    return id;
+  }
+  void split(const QString& id, const QString& expenseId, double amount, const QString& cat) {
+    auto s = ExpenseSplitsCompanion::insert(id, expenseId, amount, clock.now());
+    s.categoryId = cat;
+    db.insert(s);
+  }
+  void charge(const QString& id, double amount, qint64 date, const QString& status, const std::optional<QString>& cat = {}) {
+    auto c = CcChargesCompanion::insert(id, "card1", "Store", amount, date, clock.now());
+    c.status = status;
+    c.categoryId = cat;
+    db.insert(c);
+  }
+};
+
+TEST_F(AnalyticsTest, SplitsReplaceTheirParentAndTransfersNeverCount) {
+  category("A", "Alpha");
+  category("B", "Beta");
+  expense("p", 50, jun1 + 1000, QString("A"));
+  split("s1", "p", 30, "A");
+  split("s2", "p", 20, "B");
+  expense("t", 99, jun1 + 2000);
+  db.customStatement("UPDATE expenses SET transfer_id = 'x' WHERE id = 't'");
+  expense("cp", 77, jun1 + 3000, QString("cc-payments"));
+  expense("batch", 66, jun1 + 4000);
+  db.customStatement("UPDATE expenses SET cc_payment_batch_id = 'b' WHERE id = 'batch'");
+  expense("sv", 55, jun1 + 5000, QString("savings-transfers"));
+  split("svs", "sv", 55, "A");  // a split's own category is not tested; its parent is a transfer
+
+  auto totals = [&] {
+    std::map<QString, double> out;
+    for (const auto& b : dao.getAnalyticsBreakdown(jun1, jul1, 0, 1)) out[b.catName] = b.total;
+    return out;
+  };
+  EXPECT_EQ(totals(), (std::map<QString, double>{{"Alpha", 30}, {"Beta", 20}}));
+  EXPECT_DOUBLE_EQ(dao.getMonthlySummary(jun1, jul1).spending, 50);
+  db.customStatement("UPDATE expense_splits SET is_hidden = 1 WHERE expense_id = 'p'");
+  EXPECT_EQ(totals(), (std::map<QString, double>{{"Alpha", 50}}));
+}
+
+TEST_F(AnalyticsTest, MonthlySummaryIncomeIncludesCardCreditsAndPendingRows) {
+  charge("pend", 25, jun1 + 1, "pending");
+  charge("billed", 25, jun1 + 2, "billed");
+  charge("credit", -25, jun1 + 3, "billed");
+  auto pay = IncomePeriodsCompanion::insert("ip", 2000, 1500, "salary", jun1 + 10, clock.now());
+  pay.status = QString("pending");
+  db.insert(pay);
+  addReceived("mr", 20, jun1 + 20);
+  db.customStatement("UPDATE money_received SET status = 'pending' WHERE id = 'mr'");
+  addReceived("tr", 500, jun1 + 30);
+  db.customStatement("UPDATE money_received SET source_type = 'transfer' WHERE id = 'tr'");
+  db.insert(SavingsEntriesCompanion::insert("sin", 100, "in", "acct", jun1 + 5, clock.now()));
+  db.insert(SavingsEntriesCompanion::insert("sout", 40, "out", "acct", jun1 + 5, clock.now()));
+  const MonthlySummary s = dao.getMonthlySummary(jun1, jul1);
+  EXPECT_DOUBLE_EQ(s.spending, 25);
+  EXPECT_DOUBLE_EQ(s.income, 1500 + 20 + 25);
+  EXPECT_DOUBLE_EQ(s.savings, 100);
+  EXPECT_DOUBLE_EQ(s.net(), s.income - 25);
+  EXPECT_DOUBLE_EQ(dao.getIncomeAnalytics(jun1, jul1).cardCreditsTotal, 25);
+}
+
+TEST_F(AnalyticsTest, MonthlyTotalsUseLocalMonthsAndLabels) {
+  clock.set(localMs(2024, 3, 15, 12));
+  expense("lateJan", 10, localMs(2024, 1, 31, 22));  // after midnight UTC, still January locally
+  expense("mar", 5, localMs(2024, 3, 10));            // the month holding the DST change
+  const auto totals = dao.getMonthlyTotals(localMs(2024, 1, 1), localMs(2024, 4, 1));
+  ASSERT_EQ(totals.size(), 3u);
+  EXPECT_EQ(totals[0], (MonthlyExpenseTotal{"Jan", 10, false}));
+  EXPECT_EQ(totals[1], (MonthlyExpenseTotal{"Feb", 0, false}));
+  EXPECT_EQ(totals[2], (MonthlyExpenseTotal{"Mar", 5, true}));
+  EXPECT_EQ(analyticsMonthsInRange(localMs(2024, 1, 20), localMs(2024, 3, 1)), (QStringList{"2024-01", "2024-02"}));
+  EXPECT_TRUE(analyticsMonthsInRange(localMs(2024, 3, 1), localMs(2024, 3, 1)).isEmpty());
+}
+
+TEST_F(AnalyticsTest, HiddenCategoryIsUncategorizedButKeepsItsBudgetGroup) {
+  category("rent", "Rent", QString("needs"));
+  category("fun", "Fun", QString("wants"));
+  expense("r", 1000, jun1 + 1, QString("rent"));
+  expense("f", 200, jun1 + 2, QString("fun"));
+  expense("n", 50, jun1 + 3);
+  db.customStatement("UPDATE categories SET is_hidden = 1 WHERE id = 'rent'");
+  const auto b = dao.getAnalyticsBreakdown(jun1, jul1, 0, 1);
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(b[0].catName, "Uncategorized");
+  EXPECT_DOUBLE_EQ(b[0].total, 1050);
+  const BudgetGroupTotals g = dao.getBudgetGroupTotals(jun1, jul1, 4000);
+  EXPECT_DOUBLE_EQ(g.needs, 1000);
+  EXPECT_DOUBLE_EQ(g.wants, 250);
+  EXPECT_DOUBLE_EQ(g.income, 4000);
+}
+
+TEST_F(AnalyticsTest, CategorySpendingListsQuietAndUncategorisedEntries) {
+  category("refund", "Refund");
+  category("inc", "Paycheck", QString("income"));
+  category("plain", "Plain");
+  category("gro", "Groceries");
+  category("gone", "Gone");
+  expense("g", 40, jun1 + 1, QString("gro"));
+  expense("old", 12, localMs(2024, 5, 10), QString("refund"));
+  expense("h", 7, jun1 + 2, QString("gone"));
+  db.customStatement("UPDATE categories SET is_hidden = 1 WHERE id = 'gone'");
+  const auto list = dao.getCategorySpending(jun1, jul1, localMs(2024, 5, 1), jun1);
+  std::map<QString, std::pair<double, double>> byName;
+  for (const auto& c : list) byName[c.name] = {c.thisTotal, c.priorTotal};
+  EXPECT_EQ(byName.at("Groceries"), std::make_pair(40.0, 0.0));
+  EXPECT_EQ(byName.at("Refund"), std::make_pair(0.0, 12.0));
+  EXPECT_EQ(byName.at("Plain"), std::make_pair(0.0, 0.0));
+  EXPECT_EQ(byName.at("Uncategorized"), std::make_pair(7.0, 0.0));
+  EXPECT_FALSE(byName.count("Paycheck"));
+  EXPECT_EQ(list.front().name, "Groceries");
+  EXPECT_EQ(dao.countCategoryTransactions(std::nullopt, jun1, jul1), 1);
+  const auto trend = dao.getCategoryMonthlyTrend(localMs(2024, 4, 1), jul1);
+  EXPECT_EQ(trend.at(""), (std::vector<double>{0, 0, 7}));
+  EXPECT_EQ(trend.at("refund"), (std::vector<double>{0, 12, 0}));
+}
+
+TEST_F(AnalyticsTest, TopMerchantsAndRecentTransactionsPage) {
+  category("c", "Cat");
+  for (int i = 0; i < 6; ++i) expense(QString("e%1").arg(i), 10 + i, jun1 + i * 1000, QString("c"));
+  EXPECT_EQ(dao.getCategoryTopMerchants(QString("c"), jun1, jul1).size(), 4u);
+  const auto page = dao.getCategoryRecentTransactions(QString("c"), jun1, jul1, 2, 1);
+  ASSERT_EQ(page.size(), 2u);
+  EXPECT_EQ(page[0].merchant, "Shop e4");
+  EXPECT_EQ(page[1].merchant, "Shop e3");
+  EXPECT_EQ(dao.countCategoryTransactions(QString("c"), jun1, jul1), 6);
+}
+
+TEST_F(AnalyticsTest, CategoryAveragesNeedFortyDays) {
+  category("gro", "Groceries");
+  expense("a", 100, localMs(2024, 3, 1), QString("gro"));
+  expense("b", 200, localMs(2024, 4, 5), QString("gro"));  // 35 days (crosses the DST change)
+  EXPECT_TRUE(dao.getCategoryMonthlyAverages().isEmpty());
+  db.customStatement("UPDATE expenses SET date = ?1 WHERE id = 'b'", {localMs(2024, 3, 1) + 60 * 86'400'000LL});
+  EXPECT_NEAR(dao.getCategoryMonthlyAverages().value("gro"), 150, 1e-9);
+}
+
+TEST_F(AnalyticsTest, FireAverageCountsLocalMonthsOfTheLastTwelve) {
+  clock.set(localMs(2024, 6, 15, 12));
+  EXPECT_EQ(dao.getFireExpenseData().monthsWithData, 0);
+  // The late-evening row of 31 May 2024 is already June in UTC: counted by
+  // UTC months the window would hold three (a 13th month).
+  expense("first", 120, localMs(2023, 6, 1, 0, 30));
+  expense("mid", 120, localMs(2024, 5, 15));
+  expense("last", 120, localMs(2024, 5, 31, 22));
+  expense("now", 999, localMs(2024, 6, 2));  // current month: outside
+  const FireExpenseData f = dao.getFireExpenseData();
+  EXPECT_EQ(f.monthsWithData, 2);
+  EXPECT_DOUBLE_EQ(f.avgMonthly, 180);
+}
+
+TEST_F(AnalyticsTest, RadarScalesToTheLargestTotalAndOrdersByMean) {
+  category("food", "Food");
+  category("fun", "Fun");
+  const qint64 may1 = localMs(2024, 5, 1);
+  expense("f1", 400, jun1 + 1, QString("food"));
+  expense("u1", 100, jun1 + 2, QString("fun"));
+  expense("f0", 200, may1 + 1, QString("food"));
+  expense("u0", 300, may1 + 2, QString("fun"));
+  const auto r = dao.fetchRadarComparison(may1, jun1, jun1, jul1);
+  ASSERT_EQ(r.axes.size(), 2u);
+  EXPECT_EQ(r.axes[0], (RadarComparisonAxis{"Food", 1.0, 0.5}));
+  EXPECT_EQ(r.axes[1], (RadarComparisonAxis{"Fun", 0.25, 0.75}));
+  EXPECT_TRUE(dao.fetchRadarComparison(0, 1, 2, 3).isEmpty());
+  for (int i = 0; i < 9; ++i) {
+    category(QString("k%1").arg(i), QString("K%1").arg(i));
+    expense(QString("k%1").arg(i), 1 + i, jun1 + 10 + i, QString("k%1").arg(i));
+  }
+  const auto many = dao.fetchRadarComparison(may1, jun1, jun1, jul1);
+  ASSERT_EQ(many.axes.size(), 8u);
+  EXPECT_EQ(many.axes.back().label, "K3");  // the smallest means fall off
+}
+
+TEST_F(AnalyticsTest, BudgetProgressUsesEachWindowAndSkipsUnbudgetedIdle) {
+  clock.set(localMs(2024, 6, 12, 12));  // a Wednesday
+  category("wk", "Weekly");
+  db.customStatement("UPDATE categories SET budget_amount = 100, budget_period = 'weekly' WHERE id = 'wk'");
+  category("zero", "Zero");
+  db.customStatement("UPDATE categories SET budget_amount = 0 WHERE id = 'zero'");
+  category("idle", "Idle");
+  category("hid", "Hidden");
+  db.customStatement("UPDATE categories SET budget_amount = 50, user_hidden = 1 WHERE id = 'hid'");
+  expense("now", 30, localMs(2024, 6, 11), QString("wk"));
+  expense("lastweek", 80, localMs(2024, 6, 4), QString("wk"));
+  expense("h", 10, localMs(2024, 6, 11), QString("hid"));
+  const auto items = dao.computeBudgetProgress();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].id, "wk");
+  EXPECT_DOUBLE_EQ(items[0].spent, 30);
+  EXPECT_EQ(items[1].id, "zero");
+  EXPECT_DOUBLE_EQ(items[1].spent, 0);
+}
+
+TEST_F(AnalyticsTest, WatchLoopsComputeOncePerCommit) {
+  Deliveries<MonthlySummary> got;
+  Subscription sub = dao.watchMonthlySummary(jun1, jul1, got.sink());
+  pumpEvents();
+  ASSERT_EQ(got.values.size(), 1u);
+  expense("a", 10, jun1 + 1);
+  expense("b", 20, jun1 + 2);  // two commits in one turn: two computations
+  pumpEvents();
+  ASSERT_EQ(got.values.size(), 3u);
+  EXPECT_DOUBLE_EQ(got.values.back().spending, 30);
+
+  Deliveries<std::vector<CategoryBreakdown>> breakdown;
+  Subscription sub2 = dao.watchAnalyticsBreakdown(jun1, jul1, 0, 1, breakdown.sink());
+  pumpEvents();
+  ASSERT_EQ(breakdown.values.size(), 1u);
+  split("s", "a", 10, "x");  // splits alone do not re-run the breakdown
+  pumpEvents();
+  EXPECT_EQ(breakdown.values.size(), 1u);
+  EXPECT_EQ(got.values.size(), 4u);
+}
+
+// Net worth -------------------------------------------------------------------
+
+TEST_F(AnalyticsTest, NetWorthClassesTiesAndLoans) {
+  auto account = [&](const QString& id, const std::optional<QString>& type, bool goal) {
+    auto a = BankAccountsCompanion::insert(id, id, clock.now());
+    a.accountType = type;
+    a.isGoalAccount = goal ? 1 : 0;
+    db.insert(a);
+  };
+  auto snap = [&](const QString& id, const QString& acct, double bal, qint64 date) {
+    db.insert(BankSnapshotsCompanion::insert(id, acct, bal, date, clock.now()));
+    clock.advance(10);
+  };
+  account("chk", QString("checking"), false);
+  account("sav", QString("savings"), false);
+  account("goal", QString("checking"), true);
+  account("hid", QString("checking"), false);
+  snap("c1", "chk", 2000, jun1 - 10);
+  snap("c2", "chk", 2400, jun1);
+  snap("c3", "chk", 2500, jun1);  // same date, modified later: wins alone
+  snap("s1", "sav", 1000, jun1);
+  snap("g1", "goal", 300, jun1);
+  snap("h1", "hid", 777, jun1);
+  db.customStatement("UPDATE bank_snapshots SET is_hidden = 1 WHERE id = 'h1'");
+  auto loan = [&](const QString& id, double bal, bool counts) {
+    auto l = LoansCompanion::insert(id, id, bal, bal, clock.now());
+    l.countAgainstNetWorth = counts ? 1 : 0;
+    db.insert(l);
+  };
+  loan("car", 500, true);
+  loan("family", 8000, false);
+  const NetWorthData d = dao.calculateNetWorth();
+  EXPECT_DOUBLE_EQ(d.bankTotal, 2500);
+  EXPECT_DOUBLE_EQ(d.savingsTotal, 1300);
+  EXPECT_DOUBLE_EQ(d.loanTotal, 500);
+  EXPECT_DOUBLE_EQ(d.netWorth, 2500 + 1300 - 500);
+}
+
+TEST_F(AnalyticsTest, UpsertKeepsOnePointPerDayEvenOverTwoStoredRows) {
+  dao.upsertNetWorthSnapshot({100, 60, 20, 30, 10});
+  clock.advance(1000);
+  dao.upsertNetWorthSnapshot({200, 120, 40, 60, 20});
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM net_worth_snapshots WHERE is_hidden = 0"), 1);
+  EXPECT_DOUBLE_EQ(real("SELECT bank_total FROM net_worth_snapshots"), 160);
+  EXPECT_DOUBLE_EQ(real("SELECT net_worth FROM net_worth_snapshots"), 200);
+  // A file that already holds two rows for the day: the newest is updated, no third appears.
+  const qint64 day = localMs(2024, 6, 1);
+  db.insert(NetWorthSnapshotsCompanion::insert("dup", day, 1, 1, clock.now() + 5));
+  dao.upsertNetWorthSnapshot({300, 300, 0, 0, 0});
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM net_worth_snapshots"), 2);
+  EXPECT_DOUBLE_EQ(real("SELECT net_worth FROM net_worth_snapshots WHERE id = 'dup'"), 300);
+}
+
+TEST_F(AnalyticsTest, MonthlySeriesHasSevenLocalMonths) {
+  clock.set(localMs(2024, 7, 15, 12));
+  auto point = [&](const QString& id, qint64 day, double nw) {
+    db.insert(NetWorthSnapshotsCompanion::insert(id, day, nw, nw, clock.now()));
+  };
+  point("dec", localMs(2023, 12, 31), 1);  // before the start
+  point("jan", localMs(2024, 1, 1), 10);
+  point("mar1", localMs(2024, 3, 2), 20);
+  point("mar2", localMs(2024, 3, 31), 30);  // newest of March (after the DST change) wins
+  point("jul", localMs(2024, 7, 15), 40);
+  const auto s = dao.getNetWorthLast6Months();
+  ASSERT_EQ(s.size(), 7u);
+  ASSERT_TRUE(s[0]);
+  EXPECT_DOUBLE_EQ(s[0]->netWorth, 10);
+  EXPECT_FALSE(s[1]);
+  ASSERT_TRUE(s[2]);
+  EXPECT_DOUBLE_EQ(s[2]->netWorth, 30);
+  EXPECT_FALSE(s[5]);
+  ASSERT_TRUE(s[6]);
+  EXPECT_DOUBLE_EQ(s[6]->netWorth, 40);
+  EXPECT_EQ(dao.getNetWorthHistory().size(), 5u);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include <gmock/gmock.h>
+
+#include "core/database/daos/goal_progress.h"
+
+#include "plans_fixture.h"
+
+namespace cw::test {
+namespace {
+
+GoalShareInput share(const QString& id, double target, int priority = 0, qint64 modified = 0, bool lock = true,
+                     double earmark = 0) {
+  return {id, target, priority, modified, lock, earmark};
+}
+
+std::vector<double> amounts(const GoalAmounts& split) {
+  std::vector<double> out;
+  for (const auto& [id, amount] : split) out.push_back(amount);
+  return out;
+}
+
+MATCHER_P(Near, expected, "") {
+  if (arg.size() != expected.size()) return false;
+  for (size_t i = 0; i < arg.size(); ++i)
+    if (std::abs(arg[i] - expected[i]) > 0.005) return false;
+  return true;
+}
+
+TEST(DistributeGoalBalance, EveryMode) {
+  const auto A = share("A", 600, 0, 1), B = share("B", 600, 1, 2);
+  struct Case {
+    const char* name;
+    std::vector<GoalShareInput> open, completed;
+    QString mode;
+    double balance;
+    std::vector<double> expected;
+  } cases[] = {
+      {"sequential by priority", {A, B}, {}, "sequential", 1000, {600, 400}},
+      {"unknown mode is sequential", {B, A}, {}, "bogus", 1000, {400, 600}},
+      {"completed lock keeps its target", {B}, {share("A", 600, 0, 1, true)}, "sequential", 1000, {400}},
+      {"completed passthrough releases it", {B}, {share("A", 600, 0, 1, false)}, "sequential", 1000, {600}},
+      {"equal priority: older first", {share("new", 600, 0, 9), share("old", 600, 0, 3)}, {}, "sequential", 1000,
+       {400, 600}},
+      {"proportional", {share("a", 200), share("b", 1000), share("c", 1000)}, {}, "proportional", 1000,
+       {200, 333.333, 333.333}},
+      {"full balance", {share("a", 600), share("b", 2000)}, {}, "full_balance", 1000, {600, 1000}},
+      {"earmarks scale down", {share("a", 1000, 0, 0, true, 400), share("b", 1000, 1, 0, true, 400)}, {},
+       "sequential", 500, {250, 250}},
+      {"earmark capped at target", {share("a", 1000, 1, 0, true, 1500), share("b", 1000, 0)}, {}, "sequential",
+       1500, {1000, 500}},
+      {"earmark served before priority", {share("hi", 1000, 0), share("lo", 1000, 2, 0, true, 300)}, {},
+       "full_balance", 500, {200, 500}},
+      {"negative balance", {A, B}, {}, "proportional", -50, {0, 0}},
+  };
+  for (const Case& c : cases)
+    EXPECT_THAT(amounts(distributeGoalBalance(c.open, c.completed, c.mode, c.balance)), Near(c.expected)) << c.name;
+}
+
+FinanceGoal goalRow(const QString& id, std::optional<QString> account, double target = 1000,
+                    const QString& kind = "bank") {
+  FinanceGoal g{};
+  g.id = id;
+  g.name = id;
+  g.targetAmount = target;
+  g.currentAmount = 42;
+  g.goalAccountId = account;
+  g.goalAccountKind = kind;
+  g.completionClaimMode = "lock";
+  return g;
+}
+
+TEST(BuildGoalProgress, AccountsAllGoalAccountsAndMissingOnes) {
+  const auto none = [](const QString&) { return std::vector<FinanceGoal>{}; };
+  const std::vector<FinanceGoal> goals{goalRow("all-1", QString(kAllGoalAccounts)), goalRow("free", std::nullopt),
+                                       goalRow("lost", QString("gone")), goalRow("inv", QString("i1"), 1000, "investment"),
+                                       goalRow("all-2", QString(kAllGoalAccounts))};
+  InvestmentAccountWithSnapshot inv;
+  inv.account.id = "i1";
+  inv.account.name = "Broker";
+
+  auto noGoalAccounts = buildGoalProgress(goals, {{"x", "X", false, "sequential", 999}}, {inv}, {}, none);
+  EXPECT_DOUBLE_EQ(noGoalAccounts[0].currentAmount, 0);
+  EXPECT_EQ(noGoalAccounts[0].accountName, QString("All savings accounts"));
+  EXPECT_FALSE(noGoalAccounts[0].hasAccount);
+  EXPECT_DOUBLE_EQ(noGoalAccounts[1].currentAmount, 42);  // the stored amount
+  EXPECT_FALSE(noGoalAccounts[1].hasAccount);
+  EXPECT_DOUBLE_EQ(noGoalAccounts[2].currentAmount, 0);
+  EXPECT_FALSE(noGoalAccounts[2].accountName);
+  EXPECT_TRUE(noGoalAccounts[2].hasAccount);
+  EXPECT_DOUBLE_EQ(noGoalAccounts[3].currentAmount, 0);  // no check-in yet
+  EXPECT_EQ(noGoalAccounts[3].accountName, QString("Broker"));
+
+  inv.latestBalance = 500;
+  inv.postSnapshotContribSum = 100;
+  inv.postSnapshotWithdrawalSum = 30;
+  auto two = buildGoalProgress(goals, {{"s1", "S1", true, "sequential", 300}, {"s2", "S2", true, "sequential", 700}},
+                               {inv}, {{"inv", 50.0}, {"all-1", 9.0}}, none);
+  EXPECT_DOUBLE_EQ(two[0].currentAmount, 1000);
+  EXPECT_DOUBLE_EQ(two[4].currentAmount, 1000);  // each counts the whole sum
+  EXPECT_TRUE(two[0].hasAccount);
+  EXPECT_DOUBLE_EQ(two[0].earmarkedAmount, 0);
+  EXPECT_DOUBLE_EQ(two[3].currentAmount, 570);
+  EXPECT_DOUBLE_EQ(two[3].earmarkedAmount, 50);
+}
+
+TEST(GoalWithProgressPct, ClampedAndZeroWithoutTarget) {
+  GoalWithProgress p{goalRow("g", std::nullopt, 0), 50, std::nullopt, false, 0};
+  EXPECT_EQ(p.pct(), 0.0);
+  p.goal.targetAmount = 40;
+  EXPECT_EQ(p.pct(), 1.0);
+  p.goal.targetAmount = 200;
+  EXPECT_DOUBLE_EQ(p.pct(), 0.25);
+}
+
+class GoalProgressWatchTest : public PlansTest {
+ protected:
+  // Bank balances from a settable map, re-read when bank_accounts changes.
+  std::map<QString, double> balance;
+  GoalProgressWatch::BalanceSource source() {
+    return [this](dao::OnData<std::vector<GoalBankBalance>> onData, std::function<void(const std::exception&)> onError) {
+      return db.watch<std::vector<GoalBankBalance>>(
+          {"bank_accounts"},
+          [this] {
+            std::vector<GoalBankBalance> out;
+            for (const BankAccount& a : db.select<BankAccount>("WHERE is_hidden = 0"))
+              out.push_back({a.id, a.name, a.isGoalAccount == 1, a.goalDistributionMode, balance[a.id]});
+            return out;
+          },
+          std::move(onData), std::move(onError));
+    };
+  }
+};
+
+TEST_F(GoalProgressWatchTest, DeliversOnceAllInputsArrivedAndKeepsTheNewestState) {
+  addBankAccount("sav", "savings", true);
+  balance["sav"] = 1000;
+  GoalInput g;
+  g.name = "A";
+  g.targetAmount = 600;
+  g.goalAccountId = QString("sav");
+  const QString a = savingsDao(db).insertGoal(g);
+  g.name = "B";
+  g.goalPriority = 1;
+  const QString b = savingsDao(db).insertGoal(g);
+
+  Deliveries<std::vector<GoalWithProgress>> seen;
+  auto watch = savingsDao(db).watchGoalsWithProgress(source(), seen.sink());
+  EXPECT_TRUE(seen.values.empty());  // nothing before the inputs deliver
+  pumpEvents();
+  ASSERT_FALSE(seen.values.empty());
+  ASSERT_EQ(seen.values.back().size(), 2u);
+  EXPECT_DOUBLE_EQ(seen.values.back()[1].currentAmount, 400);
+
+  // Several changes in one turn: the last list reflects all of them.
+  savingsDao(db).completeGoal(a);
+  balance["sav"] = 1500;
+  db.customStatement("UPDATE bank_accounts SET last_modified = 1", {}, {"bank_accounts"});
+  pumpEvents();
+  ASSERT_EQ(seen.values.back().size(), 1u);
+  EXPECT_EQ(seen.values.back()[0].goal.id, b);
+  EXPECT_DOUBLE_EQ(seen.values.back()[0].currentAmount, 600);  // 1500 less A's locked 600, capped at B's target
+  EXPECT_EQ(seen.values.back()[0].accountName, QString("sav"));
+}
+
+}  // namespace
+}  // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+TEST_F(GoalProgressWatchTest, AnOlderComputationFinishingLastIsDropped) {
+  addBankAccount("sav", "savings", true);
+  balance["sav"] = 100;
+  GoalInput g;
+  g.name = "A";
+  g.targetAmount = 1000;
+  g.goalAccountId = QString("sav");
+  savingsDao(db).insertGoal(g);
+
+  std::vector<std::function<void()>> pending;
+  Deliveries<std::vector<GoalWithProgress>> seen;
+  GoalProgressWatch watch(db, source(), seen.sink(), [&](std::function<void()> run) { pending.push_back(run); });
+  pumpEvents();
+  ASSERT_FALSE(pending.empty());
+  balance["sav"] = 700;
+  db.customStatement("UPDATE bank_accounts SET last_modified = 1", {}, {"bank_accounts"});
+  pumpEvents();
+  ASSERT_GE(pending.size(), 2u);
+  // Finish the newest first, then the older ones.
+  for (auto it = pending.rbegin(); it != pending.rend(); ++it) (*it)();
+  ASSERT_EQ(seen.values.size(), 1u);
+  EXPECT_DOUBLE_EQ(seen.values.back()[0].currentAmount, 700);
+}
+
+}  // namespace
+}  // namespace cw::test

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include "core/snapshots/full_history_check.h"
+#include "core/snapshots/snapshot_reconciler.h"
+
+using namespace cw;
+
+namespace {
+
+constexpr qint64 kDay = 86'400'000;
+constexpr qint64 kNow = 1'000 * kDay;
+
+// Snapshots whose consecutive residuals (with no movements) are the given
+// values, one every `gap` days ending `endAgo` days before now.
+std::vector<ReconSnapshot> withResiduals(const std::vector<double>& residuals, qint64 gap = 7, qint64 endAgo = 1) {
+  std::vector<ReconSnapshot> out;
+  qint64 at = kNow - endAgo * kDay - qint64(residuals.size()) * gap * kDay;
+  double bal = 1000;
+  out.push_back({at, bal});
+  for (double r : residuals) {
+    at += gap * kDay;
+    bal += r;
+    out.push_back({at, bal});
+  }
+  return out;
+}
+
+TEST(SnapshotReconciler, FewerThanTwoSnapshotsIsNoCheck) {
+  const std::vector<ReconTx> moves{{"a", kNow - kDay, 50, "x"}};
+  for (const auto& snaps : {std::vector<ReconSnapshot>{}, std::vector<ReconSnapshot>{{kNow - kDay, 10}}}) {
+    const auto r = reconcileSnapshots(kNow, moves, snaps);
+    EXPECT_EQ(r.verdict, ReconVerdict::noCheck);
+    EXPECT_EQ(r.totalResidual, 0.0);
+    EXPECT_TRUE(r.moves.empty() && r.duplicates.empty() && r.earlierMismatches.empty());
+  }
+}
+
+TEST(SnapshotReconciler, WindowStartsAtNewestSnapshotOlderThanThirtyDays) {
+  // 40-day-old snapshot has a huge mismatch that must play no part; the
+  // movement before the 35-day one is outside the window too.
+  const std::vector<ReconSnapshot> snaps{
+      {kNow - 40 * kDay, 0}, {kNow - 35 * kDay, 5000}, {kNow - 10 * kDay, 5100}, {kNow - 1 * kDay, 5000}};
+  const std::vector<ReconTx> moves{{"old", kNow - 38 * kDay, 1, "x"},
+                                   {"in", kNow - 20 * kDay, 100, "pay"},
+                                   {"out", kNow - 10 * kDay, -100, "rent"}};  // at the middle snapshot: second pair
+  const auto r = reconcileSnapshots(kNow, moves, snaps);
+  EXPECT_EQ(r.verdict, ReconVerdict::matches);
+  EXPECT_NEAR(r.totalResidual, 0.0, 1e-9);
+  // Both older than 30 days: they still form a pair.
+  const auto old = reconcileSnapshots(kNow, {}, {{kNow - 50 * kDay, 10}, {kNow - 40 * kDay, 10}});
+  EXPECT_EQ(old.verdict, ReconVerdict::matches);
+}
+
+TEST(SnapshotReconciler, ToleranceIsHalfACent) {
+  struct Case {
+    double residual;
+    ReconVerdict want;
+  } cases[] = {{0.005, ReconVerdict::matches},
+               {-0.005, ReconVerdict::matches},
+               {0.0051, ReconVerdict::unexplained},
+               {-0.0051, ReconVerdict::unexplained}};
+  for (const Case& c : cases) {
+    const std::vector<ReconSnapshot> snaps{{kNow - 5 * kDay, 100.0}, {kNow - kDay, 100.0 + c.residual}};
+    EXPECT_EQ(reconcileSnapshots(kNow, {}, snaps).verdict, c.want) << c.residual;
+  }
+}
+
+TEST(SnapshotReconciler, TimingRunLooksForMovesAcrossTheMiddleSnapshot) {
+  // Residuals +40 then -40: a 40 expense recorded 2 days before the middle
+  // snapshot but posted after it; or income of 40 recorded after it.
+  const qint64 mid = kNow - 10 * kDay;
+  const std::vector<ReconSnapshot> snaps{{kNow - 20 * kDay, 1000}, {mid, 1000}, {kNow - kDay, 960}};
+  const std::vector<ReconTx> moves{{"e1", mid - 2 * kDay, -40, "Grocer"},
+                                   {"far", mid - 8 * kDay, -40, "Too early"},  // outside 5 days
+                                   {"i1", mid + 1 * kDay, 40, "Refund"},
+                                   {"e2", mid + 2 * kDay, -40, "Later"}};
+  // The far expense is balanced by income, so pair 1 is off by +40, pair 2 by −40.
+  std::vector<ReconTx> all = moves;
+  all.push_back({"bal", mid - 9 * kDay, 40, "Balance"});
+  const auto r = reconcileSnapshots(kNow, all, snaps);
+  ASSERT_EQ(r.verdict, ReconVerdict::timing);
+  EXPECT_TRUE(r.earlierMismatches.empty());
+  EXPECT_TRUE(r.duplicates.empty());
+  ASSERT_FALSE(r.moves.empty());
+  EXPECT_TRUE(r.moves[0].postedAfter);
+  EXPECT_EQ(r.moves[0].snapshot.atMs, mid);
+  ASSERT_EQ(r.moves[0].movements.size(), 1u);
+  EXPECT_EQ(r.moves[0].movements[0].id, "e1");
+  bool sawAfter = false;
+  for (const auto& m : r.moves)
+    if (!m.postedAfter) {
+      sawAfter = true;
+      ASSERT_EQ(m.movements.size(), 1u);
+      EXPECT_EQ(m.movements[0].id, "i1");
+    }
+  EXPECT_TRUE(sawAfter);
+}
+
+TEST(SnapshotReconciler, VerdictsOfResidualRuns) {
+  struct Case {
+    std::vector<double> residuals;
+    ReconVerdict verdict;
+    std::size_t earlier;
+    double total;
+  } cases[] = {
+      {{10, 0, -10}, ReconVerdict::timing, 0, 0},       // cancels, but no adjacent pair → no moves
+      {{5, 0, 7}, ReconVerdict::unexplained, 1, 12},   // first pair is an earlier mismatch
+      {{0, 3}, ReconVerdict::unexplained, 0, 3},
+      {{4, -4, 0}, ReconVerdict::matches, 2, 0},
+  };
+  for (const Case& c : cases) {
+    const auto r = reconcileSnapshots(kNow, {}, withResiduals(c.residuals, 5));
+    EXPECT_EQ(r.verdict, c.verdict) << c.residuals.size();
+    EXPECT_EQ(r.earlierMismatches.size(), c.earlier);
+    EXPECT_NEAR(r.totalResidual, c.total, 1e-9);
+    EXPECT_TRUE(r.moves.empty());
+  }
+}
+
+TEST(SnapshotReconciler, DuplicatesWithinThreeDaysMatchTrimmedLowerCaseLabels) {
+  const qint64 start = kNow - 10 * kDay;
+  const std::vector<ReconTx> moves{{"a", start + kDay, -4.5, "Cafe"},
+                                   {"b", start + 2 * kDay, -4.5, "  cafe "},
+                                   {"c", start + 3 * kDay, -4.5, "CAFE"},
+                                   {"far", start + 7 * kDay + 1, -4.5, "Cafe"}};  // 4+ days after c
+  // Residual +4.50: one of the −4.50 entries is a double.
+  const std::vector<ReconSnapshot> snaps{{start, 100}, {kNow - kDay, 100 - 18 + 4.5}};
+  const auto r = reconcileSnapshots(kNow, moves, snaps);
+  ASSERT_EQ(r.verdict, ReconVerdict::unexplained);
+  std::vector<QString> ids;
+  for (const auto& t : r.duplicates) ids.push_back(t.id);
+  EXPECT_EQ(ids, (std::vector<QString>{"b", "c", "c"}));
+}
+
+TEST(SnapshotReconciler, SubsetsComeFromTheTwelveNearestAndSmallestFirst) {
+  const qint64 s = kNow - 2 * kDay;
+  const ReconPair pair{{s - 20 * kDay, 0}, {s, 0}, 30};
+  std::vector<ReconTx> before;
+  // Twelve near movements of -1 (none combine to -30), then far ones that would.
+  for (int i = 0; i < 12; ++i) before.push_back({QString("n%1").arg(i), s - 1000 * (i + 1), -1, "n"});
+  before.push_back({"f1", s - 3 * kDay, -15, "f"});
+  before.push_back({"f2", s - 3 * kDay - 1, -15, "f"});
+  EXPECT_TRUE(movesAcross(pair, before, 30).empty());
+  // Within the twelve: a single, a pair and a triple summing to -30.
+  const std::vector<ReconTx> mix{{"t1", s - 10, -10, ""}, {"t2", s - 20, -10, ""}, {"t3", s - 30, -10, ""},
+                                 {"p1", s - 40, -20, ""}, {"one", s - 50, -30, ""}};
+  auto moves = movesAcross(pair, mix, 30);
+  recon::keepSmallestMoves(moves);
+  ASSERT_EQ(moves.size(), 3u);
+  EXPECT_EQ(moves[0].movements.size(), 1u);
+  EXPECT_EQ(moves[0].movements[0].id, "one");
+  EXPECT_EQ(moves[1].movements.size(), 2u);
+  EXPECT_EQ(moves[2].movements.size(), 2u);
+  // The after side respects the upper limit.
+  const std::vector<ReconTx> after{{"late", s + kDay, 30, ""}};
+  EXPECT_EQ(movesAcross(pair, after, 30).size(), 1u);
+  EXPECT_TRUE(movesAcross(pair, after, 30, s + kDay).empty());
+}
+
+// Full-history accumulator ---------------------------------------------------
+
+FullHistoryResult historyOf(const std::vector<double>& residuals, const std::vector<ReconTx>& moves = {}) {
+  FullHistoryAccumulator acc(withResiduals(residuals, 10));
+  for (const auto& t : moves) acc.add(t);
+  return acc.result();
+}
+
+TEST(FullHistoryCheck, IssuesFromResidualRuns) {
+  struct Case {
+    std::vector<double> residuals;
+    std::vector<std::pair<std::size_t, bool>> issues;  // pairs, cancels
+    double unexplained;
+  } cases[] = {
+      {{30, -30}, {{2, true}}, 0},
+      {{30, 0, -30}, {{3, true}}, 0},
+      {{10, 5, -5}, {{1, false}, {2, true}}, 10},
+      {{0, 0, 7}, {{1, false}}, 7},
+      {{0, 0}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    const auto r = historyOf(c.residuals);
+    ASSERT_EQ(r.issues.size(), c.issues.size());
+    for (std::size_t i = 0; i < c.issues.size(); ++i) {
+      EXPECT_EQ(r.issues[i].pairs.size(), c.issues[i].first);
+      EXPECT_EQ(r.issues[i].cancels, c.issues[i].second);
+    }
+    EXPECT_NEAR(r.unexplainedTotal(), c.unexplained, 1e-9);
+    EXPECT_EQ(r.allMatch(), c.issues.empty());
+    EXPECT_EQ(r.pairCount, int(c.residuals.size()));
+  }
+}
+
+TEST(FullHistoryCheck, LookAheadStopsAtTwelvePairs) {
+  std::vector<double> within(13, 0.0);
+  within[0] = 20;
+  within[12] = -20;  // 12 pairs ahead: cancels
+  EXPECT_TRUE(historyOf(within).issues.at(0).cancels);
+  std::vector<double> beyond(14, 0.0);
+  beyond[0] = 20;
+  beyond[13] = -20;  // 13 ahead: two unexplained issues
+  const auto r = historyOf(beyond);
+  ASSERT_EQ(r.issues.size(), 2u);
+  EXPECT_FALSE(r.issues[0].cancels);
+  EXPECT_FALSE(r.issues[1].cancels);
+}
+
+TEST(FullHistoryCheck, MovementsNearSnapshotsAndCounting) {
+  // No snapshots: every movement counts, nothing else.
+  FullHistoryAccumulator none({});
+  none.add({"a", 5, 1, ""});
+  const auto r0 = none.result();
+  EXPECT_EQ(r0.txCount, 1);
+  EXPECT_EQ(r0.pairCount, 0);
+  EXPECT_FALSE(r0.first);
+
+  // Snapshots 10 days apart; a +30 residual in the last pair explained by an
+  // expense exactly 5 days before the last snapshot (near it).
+  const std::vector<ReconSnapshot> snaps{{0, 100}, {10 * kDay, 100}, {20 * kDay, 130}};
+  FullHistoryAccumulator acc(snaps);
+  acc.add({"atSnap", 10 * kDay, -30, "Rent"});   // at the middle snapshot: second pair
+  acc.add({"before", -kDay, 99, "ignored"});      // before the first snapshot
+  acc.add({"after", 25 * kDay, 99, "ignored"});  // after the last
+  const auto r = acc.result();
+  EXPECT_EQ(r.txCount, 3);
+  ASSERT_EQ(r.issues.size(), 1u);
+  EXPECT_NEAR(r.issues[0].pairs[0].residual, 60, 1e-9);
+  EXPECT_FALSE(r.issues[0].cancels);
+  ASSERT_EQ(r.first->atMs, 0);
+  ASSERT_EQ(r.last->atMs, 20 * kDay);
+
+  FullHistoryAccumulator edge({{0, 100}, {10 * kDay, 100}, {20 * kDay, 100}});
+  edge.add({"fiveBefore", 15 * kDay, -30, "Gym"});  // exactly 5 days before the last snapshot
+  const auto e = edge.result();
+  ASSERT_EQ(e.issues.size(), 1u);
+  ASSERT_FALSE(e.issues[0].moves.empty());
+  EXPECT_EQ(e.issues[0].moves[0].movements[0].id, "fiveBefore");
+  EXPECT_TRUE(e.issues[0].moves[0].postedAfter);
+}
+
+}  // namespace
