@@ -1,25 +1,103 @@
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QVBoxLayout>
+#include <QEventLoop>
+#include <QTimer>
+#include <memory>
 
+#include "app/app_router.h"
+#include "app/coinwren_app.h"
+#include "core/app_session.h"
+#include "core/database/app_database_daos.h"
+#include "core/database/db_location_boot.h"
+#include "core/database/db_paths.h"
+#include "core/database/file_system_port.h"
+#include "core/database/location_pointer.h"
+#include "core/notifications/notification_cache.h"
+#include "core/notifications/notification_service.h"
+#include "features/onboarding/onboarding_provider.h"
+#include "features/shell/ui/app_shell.h"
+#include "platform/freedesktop_notifier.h"
+#include "platform/known_folders.h"
+#include "platform/qsettings_preferences.h"
+#include "platform/secret_service_storage.h"
+#include "platform/web_view_platform.h"
+#include "shared/services/account_list_style_pref.h"
 #include "shared/utils/app_version.h"
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/theme.h"
 
+namespace {
+
+void waitMs(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Coinwren"));
-  QApplication::setOrganizationName(QStringLiteral("Coinwren"));
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  const bool background = cw::isBackgroundRun(arguments);
+
+  // 1. The toolkit: the background run needs no windows.
+  std::unique_ptr<QCoreApplication> app = background ? std::make_unique<QCoreApplication>(argc, argv)
+                                                     : std::make_unique<QApplication>(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Coinwren"));
+  QCoreApplication::setOrganizationName(QStringLiteral("Coinwren"));
+
+  // 2. The version text everything else reads.
   cw::AppVersion::init();
-  cw::applyTheme(app);
+
+  cw::SystemKnownFolders folders;
+  cw::QSettingsPreferences preferences;
+  cw::SecretServiceStorage secureStorage;
+
+  // 3. A demo session left open ends here, in both modes.
+  if (preferences.getString(QStringLiteral("demo_mode_active")) || preferences.getBool(QStringLiteral("demo_mode_active"))) {
+    preferences.remove(QStringLiteral("demo_mode_active"));
+    cw::AppSession::clear();
+  }
+
+  // 4. The primary data folder.
+  cw::DbPaths paths(folders);
+  cw::bootstrapDbLocation(paths, cw::LocationPointer(secureStorage));
+
+  const QString schedulePath = cw::NotificationCache::filePath(folders);
+  cw::FreedesktopNotifier notifier;
+
+  // 5. The background run opens no database and starts nothing else.
+  if (background) {
+    cw::runBackgroundNotifications(notifier, schedulePath, waitMs);
+    return 0;
+  }
+
+  // 6. The embedded web view's environment, when a runtime is installed.
+  cw::NoWebViewPlatform webViews;
+  if (webViews.runtimeVersion())
+    cw::webViewEnvironment = webViews.createEnvironment(folders.applicationSupport() + QStringLiteral("/WebCache"));
+
+  // 7. The application object.
+  auto* gui = static_cast<QApplication*>(app.get());
+  cw::applyTheme(*gui);
   QApplication::setWindowIcon(cw::appIcon());
 
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Coinwren"));
-  auto* label = new QLabel(QStringLiteral("Coinwren %1").arg(cw::AppVersion::current()));
-  label->setAlignment(Qt::AlignCenter);
-  window.setCentralWidget(label);
+  cw::OnboardingProvider provider({secureStorage, preferences, folders, cw::FileSystemPort::local()});
+  cw::NotificationSources sources;
+  sources.skippedDates = [](cw::AppDatabase& db, const QString& id, qint64 fromMs, qint64 toMs) {
+    return cw::scheduleSkipsDao(db).getSkippedDates(id, fromMs, toMs);
+  };
+  cw::NotificationService::configure(&notifier, schedulePath, std::move(sources));
+  cw::shellServices().secureStorage = &secureStorage;
+  cw::AccountListStylePref::instance().setStore(&preferences);
+  cw::CcLayoutPref::instance().setStore(&preferences);
+
+  cw::BootstrapServices bootstrap;
+  bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };
+  bootstrap.hasDataFile = [&provider] { return QtFuture::makeReadyFuture(provider.hasDataFile()); };
+  bootstrap.resetApp = [&provider] { provider.resetApp(); };
+
+  cw::CoinwrenApp window({provider, bootstrap, [] { cw::NotificationService::rescheduleAll(); }});
   window.resize(1280, 800);
   window.show();
   return QApplication::exec();

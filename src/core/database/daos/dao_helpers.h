@@ -30,6 +30,11 @@ std::optional<R> selectSingle(AppDatabase& db, const QString& tail, const SqlPar
   return std::move(rows.front());
 }
 
+// The `total` column of a one-row sum query.
+inline double selectTotal(AppDatabase& db, const QString& sql, const SqlParams& params = {}) {
+  return db.customSelect(sql, params).front().real(QStringLiteral("total"));
+}
+
 // Hides the rows `where` selects with one given time (so every row an
 // operation hides carries the same stamp).
 inline int hideRows(AppDatabase& db, const QString& table, qint64 now, const QString& where,

@@ -8,6 +8,7 @@
 
 #include "core/database/change_notifier.h"
 #include "core/database/daos/dao_helpers.h"
+#include "core/database/models/monthly_net.h"
 
 namespace cw {
 
@@ -34,14 +35,6 @@ struct UpcomingBillItem {
 struct OverdueBillItem : UpcomingBillItem {
   std::optional<QString> linkedCardId;
   bool operator==(const OverdueBillItem&) const = default;
-};
-
-// One month's sum for an account (local calendar month).
-struct MonthlyNet {
-  int year = 0;
-  int month = 0;
-  double amount = 0;
-  bool operator==(const MonthlyNet&) const = default;
 };
 
 struct MonthSummary {

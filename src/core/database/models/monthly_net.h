@@ -2,11 +2,11 @@
 
 namespace cw {
 
-// The net amount of one calendar month.
+// One local calendar month's sum for an account or a goal.
 struct MonthlyNet {
   int year = 0;
   int month = 0;  // 1..12
-  double net = 0;
+  double amount = 0;
   bool operator==(const MonthlyNet&) const = default;
 };
 

@@ -1,0 +1,524 @@
+#include "app/app_router.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/theme.h"
+
+namespace cw {
+
+namespace {
+
+enum class Arg {
+  None,
+  Id,          // a single text, required
+  OptionalId,  // a single text or nothing
+  TextOrNone,  // the argument when it is a text, else nothing; never fails
+  OpenAdd,     // "openAdd" true only for a map whose "openAdd" is the boolean true
+  Map,         // a map, required
+  OptionalMap, // a map or nothing
+  LenientMap,  // read as a map when it is one; anything else gives the defaults
+};
+
+enum class Kind { Text, Number, Bool, Record };
+
+struct KeySpec {
+  QString key;
+  Kind kind;
+  bool required = false;
+  QVariant fallback;  // the default of an absent optional key
+  QString recordType;
+};
+
+struct RouteRow {
+  QString name;
+  QString screen;
+  Arg arg = Arg::None;
+  std::vector<KeySpec> keys;
+  bool withRequest = false;
+  QVariantMap fixed;
+};
+
+KeySpec text(const char* key, bool required = false) { return {QLatin1String(key), Kind::Text, required, {}, {}}; }
+KeySpec number(const char* key, bool required = false) { return {QLatin1String(key), Kind::Number, required, {}, {}}; }
+KeySpec flag(const char* key, bool fallback) { return {QLatin1String(key), Kind::Bool, false, fallback, {}}; }
+KeySpec record(const char* key, const char* type, bool required = false) {
+  return {QLatin1String(key), Kind::Record, required, {}, QLatin1String(type)};
+}
+
+const QVariantMap kPage{{QStringLiteral("asDialog"), false}};
+
+QVariantMap page(QVariantMap more = {}) {
+  more.insert(QStringLiteral("asDialog"), false);
+  return more;
+}
+
+RouteRow row(const char* name, const char* screen, Arg arg = Arg::None, std::vector<KeySpec> keys = {},
+             bool withRequest = false, QVariantMap fixed = {}) {
+  return {QLatin1String(name), QLatin1String(screen), arg, std::move(keys), withRequest, std::move(fixed)};
+}
+RouteRow withRequest(const char* name, const char* screen, Arg arg = Arg::None, std::vector<KeySpec> keys = {},
+                     QVariantMap fixed = {}) {
+  return row(name, screen, arg, std::move(keys), true, std::move(fixed));
+}
+RouteRow pageRow(const char* name, const char* screen, QVariantMap fixed = {}) {
+  return row(name, screen, Arg::None, {}, false, page(std::move(fixed)));
+}
+
+const std::vector<RouteRow>& table() {
+  static const std::vector<RouteRow> rows = {
+      row("/pin-entry", "PinEntryScreen"),
+      row("/pin-reset", "PinResetScreen"),
+      row("/dashboard", "AppShell"),
+      row("/onboarding/welcome", "Step1WelcomeScreen"),
+      row("/onboarding/recovery-key", "Step2RecoveryKeyScreen"),
+      row("/onboarding/restore", "RestoreFromBackupScreen"),
+      row("/onboarding/mobile-handoff", "MobileHandoffScreen"),
+      row("/settings/location-debug", "LocationDebugPanel"),
+      row("/onboarding/pin-setup", "Step3PinSetupScreen", Arg::None, {}, false,
+          {{"isSettings", false}, {"afterReset", false}}),
+      row("/onboarding/financial-situation", "Step4FinancialSituationScreen"),
+      withRequest("/onboarding/income-type", "Step5IncomeTypeScreen"),
+      withRequest("/onboarding/bank-account", "Step6BankAccountScreen"),
+      withRequest("/onboarding/credit-cards", "Step7CreditCardsScreen"),
+      withRequest("/onboarding/subscriptions", "Step8SubscriptionsScreen"),
+      withRequest("/onboarding/savings-goals", "Step9SavingGoalsScreen"),
+      withRequest("/onboarding/investment-accounts", "Step8InvestmentAccountsScreen"),
+      withRequest("/onboarding/loans", "StepLoansOnboardingScreen"),
+      withRequest("/onboarding/categories-setup", "StepCategoriesOnboardingScreen"),
+      withRequest("/onboarding/ai-setup", "Step9AiSetupScreen"),
+      withRequest("/onboarding/sync-folder", "Step10SyncFolderScreen"),
+      row("/settings/accounts", "AccountsSettingsScreen"),
+      row("/settings/accounts/recover", "RecoverAccountsScreen"),
+      row("/settings/recovery-key-info", "RecoveryKeyInfoScreen"),
+      row("/settings/bank-accounts", "BankAccountsScreen", Arg::OpenAdd),
+      pageRow("/settings/categories", "CategoriesScreen"),
+      row("/settings/recurring-bills", "RecurringBillsScreen"),
+      row("/settings/set-pin", "Step3PinSetupScreen", Arg::None, {}, false,
+          {{"isSettings", true}, {"afterReset", false}}),
+      row("/settings/change-pin", "ChangePinScreen"),
+      row("/settings/remove-pin", "RemovePinScreen"),
+      row("/settings/biometric-unlock", "BiometricUnlockScreen"),
+      row("/settings/auto-lock", "AutoLockScreen"),
+      row("/expenses", "ExpensesScreen"),
+      pageRow("/expenses/add", "AddEditExpenseScreen"),
+      row("/income", "IncomeScreen"),
+      pageRow("/income/add-period", "AddEditIncomePeriodScreen"),
+      pageRow("/income/add-received", "AddEditMoneyReceivedScreen"),
+      row("/income/presets", "PaycheckPresetsScreen"),
+      row("/income/presets/log", "LogPaycheckWithPresetScreen", Arg::Id),
+      row("/settings/income/payees", "MoneyReceivedPayeesScreen"),
+      row("/settings/income/types", "MoneyReceivedTypesScreen"),
+      row("/bank-snapshot/add", "AddBankSnapshotScreen", Arg::OptionalMap,
+          {text("accountId"), record("driftResult", "ImpliedBalanceResult"), text("accountName"),
+           record("institution", "FinancialInstitution")},
+          false, kPage),
+      row("/settings/credit-cards", "CreditCardsScreen", Arg::OpenAdd),
+      row("/accounts/credit-cards", "AccountListPage", Arg::None, {}, false, {{"section", "creditCards"}}),
+      pageRow("/settings/credit-cards/add", "AddEditCreditCardScreen"),
+      pageRow("/settings/credit-cards/education", "CcEducationScreen"),
+      row("/cc-charges", "CcChargesScreen", Arg::TextOrNone),
+      pageRow("/cc-charges/add", "LogCcChargeScreen"),
+      row("/disputes", "FinancialDisputesScreen"),
+      row("/disputes/document-error", "DocumentBankErrorScreen", Arg::Map,
+          {text("accountId", true), text("accountName", true), record("result", "ImpliedBalanceResult")}),
+      row("/disputes/detail", "DisputeDetailScreen", Arg::Id),
+      row("/documents", "FinancialDocumentsScreen"),
+      row("/documents/add", "AddDocumentScreen"),
+      row("/documents/detail", "DocumentDetailScreen", Arg::Id),
+      row("/resources", "ResourcesHubScreen"),
+      row("/resources/credit-cards", "CreditCardFinderScreen"),
+      row("/resources/credit-monitoring", "CreditMonitoringScreen"),
+      row("/resources/education", "FinancialEducationScreen"),
+      row("/resources/jobs", "JobResourcesScreen"),
+      row("/resources/government-tools", "GovernmentToolsScreen"),
+      row("/settings/institutions", "InstitutionsScreen"),
+      row("/settings/institutions/edit", "AddEditInstitutionScreen", Arg::OptionalId, {}, false,
+          page({{"type", "bank"}})),
+      row("/settings/brokers", "BrokersScreen"),
+      row("/settings/brokers/edit", "AddEditInstitutionScreen", Arg::OptionalId, {}, false,
+          page({{"type", "broker"}})),
+      row("/transfers", "TransfersScreen"),
+      pageRow("/transfers/log", "LogTransferScreen", {{"offerRepeatReminder", true}, {"guessPending", true}}),
+      row("/investments", "InvestmentsScreen"),
+      row("/investments/detail", "InvestmentAccountPage", Arg::Id),
+      row("/investments/checkin", "InvestmentCheckinScreen", Arg::Id, {}, false, kPage),
+      row("/loans", "LoansScreen"),
+      row("/loans/detail", "LoanPage", Arg::Id, {}, false, {{"kind", "owe"}}),
+      row("/loans/payment", "LogLoanPaymentScreen", Arg::Map,
+          {text("loanId", true), number("currentBalance", true), number("minPayment")}, false, kPage),
+      row("/savings", "SavingsScreen"),
+      pageRow("/savings/log", "LogSavingsEntryScreen"),
+      row("/savings/goals", "GoalsScreen", Arg::None, {}, false, {{"title", "Savings Analysis"}}),
+      row("/savings/goals/detail", "GoalDetailScreen", Arg::Id),
+      pageRow("/accounts/rewards", "RewardsByCategoryScreen"),
+      row("/settings/ai", "AiSettingsScreen", Arg::OptionalMap, {flag("fromOnboarding", false)}),
+      row("/settings/learned-mappings", "LearnedMappingsScreen"),
+      row("/settings/data-location", "DataLocationScreen"),
+      pageRow("/settings/sync", "SyncStatusScreen"),
+      row("/ai/vision-parser", "VisionReviewScreen"),
+      row("/ai/assistant", "AiAssistantScreen"),
+      row("/ai/process-statement", "ProcessStatementScreen"),
+      row("/ai/finance-builder", "FinanceBuilderScreen", Arg::LenientMap,
+          {record("result", "ActionPlanResult"), text("fileName"), flag("fromOnboarding", false),
+           text("preselectMode"), flag("showSwitchToManualLink", false)}),
+      withRequest("/ai/finance-builder-info", "FinanceBuilderInfoPage", Arg::OptionalMap,
+                  {flag("fromOnboarding", true)}),
+      withRequest("/ai/finance-builder/consent-level", "AiConsentLevelScreen", Arg::OptionalMap,
+                  {flag("fromOnboarding", true), text("skipRoute"), text("nextRoute"), text("onboardingStepKey")},
+                  {{"embedded", false}}),
+      row("/ai/excel-import", "ExcelImportScreen"),
+      row("/ai/excel-import/manual", "ExcelImportManualScreen"),
+      row("/settings/export", "ExportDataScreen"),
+      row("/settings/error-log", "ErrorLogScreen"),
+      row("/settings/tags", "TagsManagementScreen"),
+      row("/settings/dashboard-mode", "DashboardModeScreen"),
+      pageRow("/analytics/year-in-review", "YearInReviewScreen"),
+      row("/checkup", "CheckupScreen"),
+      row("/settings/notifications", "NotificationsScreen"),
+      row("/subscriptions", "ManageSubscriptionsScreen"),
+      row("/subscriptions/add", "AddEditSubscriptionScreen", Arg::OptionalId, {}, false, kPage),
+      row("/subscriptions/detail", "SubscriptionDetailScreen", Arg::Id),
+      row("/subscriptions/analytics", "SubscriptionAnalyticsScreen"),
+      row("/subscriptions/analytics/detail", "SubscriptionAnalyticsDetailScreen", Arg::Id),
+      row("/subscriptions/suggestions", "SubscriptionSuggestionsScreen"),
+      row("/export/monthly-summary", "ExportScreen"),
+      row("/settings/backup", "BackupScreen"),
+      row("/settings/accountability", "ExportScreen"),
+      row("/settings/retirement-calculator", "RetirementCalculatorScreen"),
+      row("/settings/quests", "QuestsSettingsScreen"),
+      row("/income/safe-zone", "SpendingSafeZoneScreen"),
+      row("/settings/security-upgrade", "SecurityUpgradeScreen"),
+      row("/demo/tour", "DemoTourEntry"),
+      row("/demo/sandbox", "DemoSandboxEntry"),
+      row("/demo/tasks", "DemoTaskSelectionScreen"),
+      row("/demo/practice", "GuidedPracticeEntry"),
+      row("/demo/help", "HelpIndexScreen"),
+  };
+  return rows;
+}
+
+const RouteRow* findRow(const std::optional<QString>& name) {
+  if (!name) return nullptr;
+  for (const RouteRow& r : table())
+    if (r.name == *name) return &r;
+  return nullptr;
+}
+
+bool isText(const QVariant& v) { return v.typeId() == QMetaType::QString; }
+bool isMap(const QVariant& v) { return v.typeId() == QMetaType::QVariantMap; }
+bool isNumber(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool hasKind(const QVariant& v, const KeySpec& spec) {
+  switch (spec.kind) {
+    case Kind::Text:
+      return isText(v);
+    case Kind::Number:
+      return isNumber(v);
+    case Kind::Bool:
+      return v.typeId() == QMetaType::Bool;
+    case Kind::Record: {
+      const QString type = QString::fromLatin1(v.metaType().name());
+      return type == spec.recordType || type.endsWith(QStringLiteral("::") + spec.recordType);
+    }
+  }
+  return false;
+}
+
+[[noreturn]] void fail(const RouteRow& r, const QString& what) {
+  throw RouteArgumentError(QStringLiteral("Route ") + r.name + QStringLiteral(": ") + what);
+}
+
+void readMap(const RouteRow& r, const QVariantMap& map, QVariantMap& out, bool lenientKinds) {
+  for (const KeySpec& spec : r.keys) {
+    const auto it = map.constFind(spec.key);
+    if (it == map.constEnd() || !it->isValid() || it->isNull()) {
+      if (spec.required) fail(r, QStringLiteral("\"") + spec.key + QStringLiteral("\" is required"));
+      if (spec.fallback.isValid()) out.insert(spec.key, spec.fallback);
+      continue;
+    }
+    if (!hasKind(*it, spec)) {
+      if (lenientKinds && spec.fallback.isValid()) {
+        out.insert(spec.key, spec.fallback);
+        continue;
+      }
+      fail(r, QStringLiteral("\"") + spec.key + QStringLiteral("\" has the wrong kind"));
+    }
+    out.insert(spec.key, *it);
+  }
+}
+
+QVariantMap defaultsOf(const RouteRow& r) {
+  QVariantMap out;
+  for (const KeySpec& spec : r.keys)
+    if (spec.fallback.isValid()) out.insert(spec.key, spec.fallback);
+  return out;
+}
+
+RouteArgs argsFor(const RouteRow& r, const RouteRequest& request) {
+  RouteArgs args;
+  args.routeName = r.name;
+  args.screen = r.screen;
+  args.values = r.fixed;
+  const QVariant& a = request.arguments;
+  const bool absent = !a.isValid() || a.isNull();
+  switch (r.arg) {
+    case Arg::None:
+      break;
+    case Arg::Id:
+      if (!isText(a)) fail(r, QStringLiteral("needs a text id"));
+      args.values.insert(QStringLiteral("id"), a);
+      break;
+    case Arg::OptionalId:
+      if (!absent) {
+        if (!isText(a)) fail(r, QStringLiteral("the id must be a text"));
+        args.values.insert(QStringLiteral("id"), a);
+      }
+      break;
+    case Arg::TextOrNone:
+      if (isText(a)) args.values.insert(QStringLiteral("id"), a);
+      break;
+    case Arg::OpenAdd: {
+      const bool open = isMap(a) && a.toMap().value(QStringLiteral("openAdd")).typeId() == QMetaType::Bool &&
+                        a.toMap().value(QStringLiteral("openAdd")).toBool();
+      args.values.insert(QStringLiteral("openAdd"), open);
+      break;
+    }
+    case Arg::Map:
+      if (!isMap(a)) fail(r, QStringLiteral("needs a map argument"));
+      readMap(r, a.toMap(), args.values, false);
+      break;
+    case Arg::OptionalMap:
+      if (absent) {
+        args.values.insert(defaultsOf(r));
+      } else {
+        if (!isMap(a)) fail(r, QStringLiteral("the argument must be a map"));
+        readMap(r, a.toMap(), args.values, false);
+      }
+      break;
+    case Arg::LenientMap:
+      if (isMap(a)) readMap(r, a.toMap(), args.values, false);
+      else args.values.insert(defaultsOf(r));
+      break;
+  }
+  if (r.withRequest) args.request = RouteSettings{r.name, request.arguments};
+  return args;
+}
+
+QHash<QString, ScreenFactory>& registry() {
+  static QHash<QString, ScreenFactory> screens;
+  return screens;
+}
+
+QLabel* centeredLabel(const QString& text, TextRole role) {
+  auto* label = new QLabel(text);
+  label->setAlignment(Qt::AlignCenter);
+  label->setWordWrap(true);
+  setTextRole(label, role);
+  return label;
+}
+
+// A page with a title bar and a centred body.
+QWidget* titledPage(const QString& title, QWidget* body, bool withBack = true) {
+  auto* page = new QWidget;
+  page->setAutoFillBackground(true);
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* bar = new QWidget;
+  bar->setFixedHeight(56);
+  auto* barRow = new QHBoxLayout(bar);
+  barRow->setContentsMargins(4, 0, 16, 0);
+  auto* back = new QPushButton;
+  back->setObjectName(QStringLiteral("pageBack"));
+  back->setIcon(materialIcon(MaterialIcon::ArrowBack, appColors().onSurface));
+  back->setToolTip(QStringLiteral("Back"));
+  setButtonVariant(back, ButtonVariant::Icon);
+  QObject::connect(back, &QPushButton::clicked, page, [page] {
+    if (auto* nav = AppNavigator::root(); nav && nav->depth() > 1) nav->removePage(page);
+  });
+  barRow->addWidget(back);
+  back->setVisible(withBack);
+  auto* heading = new QLabel(title);
+  heading->setObjectName(QStringLiteral("pageTitle"));
+  setTextRole(heading, TextRole::TitleLarge);
+  barRow->addWidget(heading, 1);
+  column->addWidget(bar);
+  column->addWidget(body, 1);
+  return page;
+}
+
+}  // namespace
+
+RouteArgs AppRouter::readArguments(const RouteRequest& request) {
+  const RouteRow* r = findRow(request.name);
+  if (!r) throw RouteArgumentError(QStringLiteral("Unknown route"));
+  return argsFor(*r, request);
+}
+
+PageRoute AppRouter::onGenerateRoute(const RouteRequest& request) {
+  const RouteRow* r = findRow(request.name);
+  if (!r) return {makeUnknownRoutePage(request.name.value_or(QStringLiteral("(no name)"))), {}};
+  const RouteArgs args = argsFor(*r, request);
+  const auto it = registry().constFind(r->screen);
+  QWidget* pageWidget = it != registry().constEnd() ? (*it)(args) : makePlaceholderPage(r->name, r->screen);
+  return {pageWidget, args.request};
+}
+
+QStringList AppRouter::routeNames() {
+  QStringList names;
+  for (const RouteRow& r : table()) names.append(r.name);
+  return names;
+}
+
+QString AppRouter::screenFor(const QString& routeName) {
+  const RouteRow* r = findRow(routeName);
+  return r ? r->screen : QString();
+}
+
+void AppRouter::registerScreen(const QString& screen, ScreenFactory factory) { registry().insert(screen, std::move(factory)); }
+void AppRouter::unregisterScreen(const QString& screen) { registry().remove(screen); }
+
+QWidget* makePlaceholderPage(const QString& routeName, const QString& screen, bool withBack) {
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(32, 32, 32, 32);
+  column->addStretch(1);
+  auto* icon = new IconView(MaterialIcon::Science, 48, appColors().tertiary);
+  column->addWidget(icon, 0, Qt::AlignHCenter);
+  column->addSpacing(16);
+  column->addWidget(centeredLabel(QStringLiteral("Placeholder: ") + screen, TextRole::TitleMedium));
+  column->addSpacing(8);
+  auto* note = centeredLabel(QStringLiteral("The screen for the route \"") + routeName +
+                                 QStringLiteral("\" is not part of this build yet."),
+                             TextRole::BodyMedium);
+  setMutedText(note);
+  column->addWidget(note);
+  column->addStretch(2);
+  QWidget* pageWidget = titledPage(screen, body, withBack);
+  pageWidget->setProperty(kPlaceholderProperty, routeName);
+  return pageWidget;
+}
+
+QWidget* makeUnknownRoutePage(const QString& name) {
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(32, 32, 32, 32);
+  column->addStretch(1);
+  column->addWidget(new IconView(MaterialIcon::Warning, 48, appColors().error), 0, Qt::AlignHCenter);
+  column->addSpacing(16);
+  auto* message = centeredLabel(QStringLiteral("Screen not found: \"") + name + QLatin1Char('"'), TextRole::BodyLarge);
+  message->setObjectName(QStringLiteral("unknownRouteText"));
+  column->addWidget(message);
+  column->addSpacing(24);
+  auto* back = new QPushButton(QStringLiteral("Return to lock screen"));
+  back->setObjectName(QStringLiteral("returnToLock"));
+  setButtonVariant(back, ButtonVariant::Filled);
+  QObject::connect(back, &QPushButton::clicked, body, [] {
+    if (auto* nav = AppNavigator::root()) nav->pushNamedAndRemoveAll(QStringLiteral("/pin-entry"));
+  });
+  column->addWidget(back, 0, Qt::AlignHCenter);
+  column->addStretch(2);
+  return titledPage(QStringLiteral("Navigation error"), body);
+}
+
+// Navigator -------------------------------------------------------------------------
+
+namespace {
+AppNavigator* g_root = nullptr;
+}
+
+AppNavigator::AppNavigator(QWidget* parent) : QStackedWidget(parent) {
+  if (!g_root) g_root = this;
+}
+
+AppNavigator::~AppNavigator() {
+  if (g_root == this) g_root = nullptr;
+}
+
+AppNavigator* AppNavigator::root() { return g_root; }
+
+QWidget* AppNavigator::topPage() const { return entries_.empty() ? nullptr : entries_.back().page.data(); }
+
+void AppNavigator::pushRoute(const PageRoute& route) {
+  entries_.push_back({route.page, route.settings});
+  addWidget(route.page);
+  setCurrentWidget(route.page);
+  Q_EMIT routesChanged();
+}
+
+void AppNavigator::push(QWidget* page, RouteSettings settings) { pushRoute({page, std::move(settings)}); }
+
+void AppNavigator::pushNamed(const QString& name, const QVariant& arguments) {
+  pushRoute(AppRouter::onGenerateRoute({name, arguments}));
+}
+
+void AppNavigator::replaceNamed(const QString& name, const QVariant& arguments) {
+  const PageRoute route = AppRouter::onGenerateRoute({name, arguments});
+  if (!entries_.empty()) dropEntry(entries_.size() - 1);
+  pushRoute(route);
+}
+
+void AppNavigator::pushNamedAndRemoveAll(const QString& name, const QVariant& arguments) {
+  const PageRoute route = AppRouter::onGenerateRoute({name, arguments});
+  closeOverlays();
+  while (!entries_.empty()) dropEntry(entries_.size() - 1);
+  pushRoute(route);
+}
+
+void AppNavigator::pop() {
+  if (entries_.size() <= 1) return;
+  dropEntry(entries_.size() - 1);
+  setCurrentWidget(topPage());
+  Q_EMIT routesChanged();
+}
+
+void AppNavigator::popUntil(const std::function<bool(const Entry&)>& keep) {
+  closeOverlays();
+  while (entries_.size() > 1 && !keep(entries_.back())) dropEntry(entries_.size() - 1);
+  if (topPage()) setCurrentWidget(topPage());
+  Q_EMIT routesChanged();
+}
+
+void AppNavigator::removePage(QWidget* page) {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].page == page) {
+      dropEntry(i);
+      if (topPage()) setCurrentWidget(topPage());
+      Q_EMIT routesChanged();
+      return;
+    }
+  }
+}
+
+void AppNavigator::dropEntry(size_t index) {
+  QPointer<QWidget> page = entries_[index].page;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (page) {
+    removeWidget(page);
+    page->hide();
+    page->deleteLater();
+  }
+}
+
+void AppNavigator::closeOverlays() {
+  for (ModalOverlay* overlay : ModalOverlay::openOverlays(window())) overlay->finish();
+}
+
+}  // namespace cw

@@ -1,0 +1,211 @@
+#include "app/coinwren_app.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFutureWatcher>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+#include "app/app_router.h"
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "features/onboarding/onboarding_provider.h"
+#include "features/shell/ui/app_shell.h"
+#include "shared/widgets/app_lock_badge.h"
+#include "shared/widgets/theme.h"
+
+namespace cw {
+
+namespace {
+
+int rank(AppLifecycle s) { return static_cast<int>(s); }
+
+template <class F>
+void whenFinished(QObject* context, const QFuture<void>& future, F then) {
+  auto* watcher = new QFutureWatcher<void>(context);
+  QObject::connect(watcher, &QFutureWatcher<void>::finished, context, [watcher, then] {
+    watcher->deleteLater();
+    then();
+  });
+  watcher->setFuture(future);
+}
+
+}  // namespace
+
+CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
+  setWindowTitle(QStringLiteral("Coinwren"));
+  setObjectName(QStringLiteral("coinwrenApp"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  layer_ = new QWidget;
+  column->addWidget(layer_, 1);
+  auto* layerLayout = new QVBoxLayout(layer_);
+  layerLayout->setContentsMargins(0, 0, 0, 0);
+  navigator_ = new AppNavigator;
+  layerLayout->addWidget(navigator_);
+
+  privacyOverlay_ = new QWidget(layer_);
+  privacyOverlay_->setObjectName(QStringLiteral("privacyOverlay"));
+  privacyOverlay_->setAutoFillBackground(true);
+  QPalette pal = privacyOverlay_->palette();
+  pal.setColor(QPalette::Window, appColors().surface);
+  privacyOverlay_->setPalette(pal);
+  auto* coverLayout = new QVBoxLayout(privacyOverlay_);
+  coverLayout->addStretch(1);
+  coverLayout->addWidget(new AppLockBadge, 0, Qt::AlignHCenter);
+  coverLayout->addStretch(1);
+  privacyOverlay_->hide();
+
+  lockTimer_.setSingleShot(true);
+  connect(&lockTimer_, &QTimer::timeout, this, [this] {
+    timerKind_ = TimerKind::none;
+    if (AppSession::isUnlocked()) lockNow();
+  });
+
+  AppRouter::registerScreen(QStringLiteral("AppShell"), [](const RouteArgs&) { return new AppShell; });
+  BootstrapServices boot = services_.bootstrap;
+  boot.replaceWith = [this](const QString& route) { navigator_->replaceNamed(route); };
+  navigator_->push(new BootstrapScreen(boot));
+  qApp->installEventFilter(this);
+}
+
+CoinwrenApp::~CoinwrenApp() {
+  qApp->removeEventFilter(this);
+  cancelInactivityTimer();
+}
+
+bool CoinwrenApp::eventFilter(QObject* watched, QEvent* event) {
+  // Only pointer presses count as activity.
+  if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this)
+    resetInactivityTimer();
+  return QWidget::eventFilter(watched, event);
+}
+
+void CoinwrenApp::startSlot(int seconds, TimerKind kind) {
+  lockTimer_.stop();
+  timerKind_ = kind;
+  lockTimer_.start(std::chrono::seconds(seconds));
+}
+
+void CoinwrenApp::resetInactivityTimer() {
+  if (!AppSession::isUnlocked()) return;
+  startSlot(kInactivitySeconds, TimerKind::inactivity);
+}
+
+void CoinwrenApp::cancelInactivityTimer() {
+  lockTimer_.stop();
+  timerKind_ = TimerKind::none;
+}
+
+QFuture<void> CoinwrenApp::lockNow() {
+  cancelInactivityTimer();
+  QFuture<void> done = services_.provider.lockSession();
+  whenFinished(this, done, [this] {
+    if (navigator_) navigator_->pushNamedAndRemoveAll(QStringLiteral("/pin-entry"));
+    Q_EMIT lockFinished();
+  });
+  return done;
+}
+
+bool CoinwrenApp::privacyShown() const { return !privacyOverlay_->isHidden(); }
+
+void CoinwrenApp::setPrivacy(bool on) {
+  privacyOverlay_->setGeometry(layer_->rect());
+  privacyOverlay_->setVisible(on);
+  if (on) privacyOverlay_->raise();
+}
+
+void CoinwrenApp::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  privacyOverlay_->setGeometry(layer_->rect());
+}
+
+void CoinwrenApp::didChangeAppLifecycleState(AppLifecycle state) {
+  switch (state) {
+    case AppLifecycle::inactive:
+      if (AppSession::isUnlocked() && !portalBrowserOpen) setPrivacy(true);
+      break;
+    case AppLifecycle::paused: {
+      // The checkpoint runs on; the lock and the detach wait for it.
+      if (AppSession::isUnlocked()) services_.provider.checkpointToFidb();
+      cancelInactivityTimer();
+      pausedAtMs_ = nowMs();
+      if (AppSession::isUnlocked() && AppSession::autoLockSeconds == 0) {
+        pausedAtMs_.reset();
+        lockNow();
+      } else if (AppSession::isUnlocked()) {
+        startSlot(AppSession::autoLockSeconds, TimerKind::autoLock);
+      }
+      break;
+    }
+    case AppLifecycle::resumed: {
+      setPrivacy(false);
+      const std::optional<qint64> pausedAt = pausedAtMs_;
+      pausedAtMs_.reset();
+      if (AppSession::isUnlocked() && pausedAt) {
+        const qint64 elapsed = (nowMs() - *pausedAt) / 1000;
+        if (AppSession::autoLockSeconds > 0 && elapsed >= AppSession::autoLockSeconds) {
+          lockNow();
+          break;
+        }
+      }
+      resetInactivityTimer();
+      if (AppSession::isUnlocked() && services_.rescheduleAll) {
+        try {
+          services_.rescheduleAll();
+        } catch (const std::exception&) {
+          // A failed rebuild keeps the previous schedule.
+        }
+      }
+      break;
+    }
+    case AppLifecycle::detached: {
+      QFuture<void> done = services_.provider.detachSession();
+      whenFinished(this, done, [this] {
+        if (!closing_) return;
+        closeFinished_ = true;
+        Q_EMIT closeSequenceFinished();
+        close();
+      });
+      break;
+    }
+    case AppLifecycle::hidden:
+      break;
+  }
+}
+
+void CoinwrenApp::moveTo(AppLifecycle target) {
+  while (lifecycle_ != target) {
+    lifecycle_ = static_cast<AppLifecycle>(rank(lifecycle_) + (rank(target) > rank(lifecycle_) ? 1 : -1));
+    didChangeAppLifecycleState(lifecycle_);
+  }
+}
+
+void CoinwrenApp::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (closing_) return;
+  if (event->type() == QEvent::ActivationChange) {
+    if (isActiveWindow() && lifecycle_ == AppLifecycle::inactive) moveTo(AppLifecycle::resumed);
+    else if (!isActiveWindow() && lifecycle_ == AppLifecycle::resumed) moveTo(AppLifecycle::inactive);
+  } else if (event->type() == QEvent::WindowStateChange) {
+    if (isMinimized()) moveTo(AppLifecycle::paused);
+    else if (rank(lifecycle_) >= rank(AppLifecycle::hidden)) moveTo(AppLifecycle::resumed);
+  }
+}
+
+void CoinwrenApp::closeEvent(QCloseEvent* event) {
+  if (closeFinished_) {
+    event->accept();
+    return;
+  }
+  // The window stays until the checkpoint the pause starts and the clean-up
+  // have finished, so a write made just before closing reaches the bundle.
+  event->ignore();
+  if (closing_) return;
+  closing_ = true;
+  moveTo(AppLifecycle::detached);
+}
+
+}  // namespace cw

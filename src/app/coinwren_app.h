@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QFuture>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "app/bootstrap_screen.h"
+#include "platform/web_view_platform.h"
+
+namespace cw {
+
+class AppNavigator;
+class OnboardingProvider;
+
+// Set while the portal browser panel is open: going inactive then shows no
+// privacy cover (the panel's own sign-in windows take the focus).
+inline bool portalBrowserOpen = false;
+
+// Made once at start-up when a web-view runtime is installed.
+inline std::optional<WebViewEnvironment> webViewEnvironment;
+
+enum class AppLifecycle { resumed, inactive, hidden, paused, detached };
+
+// The root window: the navigator over every screen, the privacy cover and
+// the two automatic locks (600 s without a pointer press; leaving the app for
+// at least the auto-lock time).
+class CoinwrenApp : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kInactivitySeconds = 600;
+  enum class TimerKind { none, inactivity, autoLock };
+
+  struct Services {
+    OnboardingProvider& provider;
+    BootstrapServices bootstrap;  // replaceWith is filled in here
+    std::function<void()> rescheduleAll;
+  };
+
+  explicit CoinwrenApp(Services services, QWidget* parent = nullptr);
+  ~CoinwrenApp() override;
+
+  AppNavigator* navigator() const { return navigator_; }
+
+  // The handler for one lifecycle state.
+  void didChangeAppLifecycleState(AppLifecycle state);
+  // Moves to `target`, delivering every state on the way in order
+  // (inactive, hidden, paused, detached going away; the reverse coming back).
+  void moveTo(AppLifecycle target);
+  AppLifecycle lifecycle() const { return lifecycle_; }
+
+  void resetInactivityTimer();
+  void cancelInactivityTimer();
+  QFuture<void> lockNow();
+
+  TimerKind timerKind() const { return timerKind_; }
+  int timerIntervalMs() const { return lockTimer_.isActive() ? lockTimer_.interval() : -1; }
+  bool privacyShown() const;
+  // True once the close sequence (checkpoint, clean-up) has finished.
+  bool closeFinished() const { return closeFinished_; }
+
+ Q_SIGNALS:
+  void lockFinished();
+  void closeSequenceFinished();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void startSlot(int seconds, TimerKind kind);
+  void setPrivacy(bool on);
+
+  Services services_;
+  AppNavigator* navigator_ = nullptr;
+  QWidget* layer_ = nullptr;
+  QWidget* privacyOverlay_ = nullptr;
+  QTimer lockTimer_;
+  TimerKind timerKind_ = TimerKind::none;
+  std::optional<qint64> pausedAtMs_;
+  AppLifecycle lifecycle_ = AppLifecycle::resumed;
+  bool closing_ = false;
+  bool closeFinished_ = false;
+};
+
+}  // namespace cw

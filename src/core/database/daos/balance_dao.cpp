@@ -1,0 +1,247 @@
+#include "core/database/daos/balance_dao.h"
+
+#include <QTimer>
+#include <cmath>
+
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+
+namespace cw {
+
+namespace {
+
+constexpr double kMismatchTolerance = 0.01;
+
+// Counted = visible with include_in_tab = 1. The dated terms start at the
+// earliest anchor snapshot and have no upper bound. A card payment counts
+// when it has no source and its card is counted, or when it came from a
+// counted bank account and its card is visible (its bank-side expense is
+// left out of the expenses term).
+const char* const kTabSql = R"(
+WITH counted AS (SELECT id FROM bank_accounts WHERE is_hidden = 0 AND include_in_tab = 1),
+anchor AS (
+  SELECT
+    (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
+       ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS balance,
+    (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
+       ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS snapshot_date
+  FROM bank_accounts a
+  WHERE a.is_hidden = 0 AND a.include_in_tab = 1
+    AND EXISTS (SELECT 1 FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0)),
+start AS (SELECT MIN(snapshot_date) AS s FROM anchor)
+SELECT
+  (SELECT COALESCE(SUM(balance), 0.0) FROM anchor)
+  + (SELECT COALESCE(SUM(i.net), 0.0) FROM income_periods i, start
+     WHERE i.is_hidden = 0 AND i.pay_date >= start.s AND (i.status IS NULL OR i.status = 'posted')
+       AND (i.bank_account_id IS NULL OR i.bank_account_id IN (SELECT id FROM counted)))
+  + (SELECT COALESCE(SUM(r.amount), 0.0) FROM money_received r, start
+     WHERE r.is_hidden = 0 AND r.received_date >= start.s
+       AND (r.status IS NULL OR r.status = 'posted' OR r.transfer_id IS NOT NULL)
+       AND (r.bank_account_id IS NULL OR r.bank_account_id IN (SELECT id FROM counted)))
+  - (SELECT COALESCE(SUM(e.amount), 0.0) FROM expenses e, start
+     WHERE e.is_hidden = 0 AND e.cc_payment_id IS NULL AND e.date >= start.s
+       AND (e.bank_account_id IS NULL OR e.bank_account_id IN (SELECT id FROM counted)))
+  - (SELECT COALESCE(SUM(p.amount), 0.0) FROM cc_payments p JOIN credit_cards c ON c.id = p.card_id, start
+     WHERE p.is_hidden = 0 AND p.payment_date >= start.s AND p.bank_payment_status != 'reverted'
+       AND c.is_hidden = 0
+       AND ((p.source_bank_account_id IS NULL AND c.include_in_tab = 1)
+            OR p.source_bank_account_id IN (SELECT id FROM counted)))
+  %1 AS %2)";
+
+const char* const kChargesTerm = R"(
+  (SELECT COALESCE(SUM(ch.amount), 0.0) FROM cc_charges ch JOIN credit_cards c ON c.id = ch.card_id
+   WHERE ch.is_hidden = 0 AND ch.status IN ('pending','billed') AND c.is_hidden = 0 AND c.include_in_tab = 1))";
+
+}  // namespace
+
+// Summary ---------------------------------------------------------------------
+
+SnapshotHealthSummary SnapshotHealthSummary::fromBalances(const std::vector<AccountEstimatedBalance>& balances) {
+  SnapshotHealthSummary s;
+  for (const AccountEstimatedBalance& b : balances) {
+    if (b.hasMismatch && b.account.includeInTab) s.driftedAccounts.push_back(b);
+    if (b.account.lastSnapshotDate && (!s.latestSnapshotDate || *b.account.lastSnapshotDate > *s.latestSnapshotDate))
+      s.latestSnapshotDate = b.account.lastSnapshotDate;
+  }
+  return s;
+}
+
+bool SnapshotHealthSummary::isSnapshotStale() const {
+  return latestSnapshotDate && nowMs() - *latestSnapshotDate > kStaleAfterMs;
+}
+
+// Tab -------------------------------------------------------------------------
+
+const QStringList& BalanceDao::tabTables() {
+  static const QStringList t{"bank_snapshots", "bank_accounts", "income_periods", "money_received",
+                             "expenses",       "cc_payments",   "cc_charges",     "credit_cards"};
+  return t;
+}
+
+const QStringList& BalanceDao::bankOnlyTabTables() {
+  static const QStringList t{"bank_snapshots", "bank_accounts", "income_periods", "money_received",
+                             "expenses",       "cc_payments",   "credit_cards"};
+  return t;
+}
+
+double BalanceDao::trueAvailableBalance() {
+  const QString sql = QString::fromLatin1(kTabSql).arg(QStringLiteral("- ") + QString::fromLatin1(kChargesTerm),
+                                                       QStringLiteral("tab"));
+  return db_.customSelect(sql).front().real("tab");
+}
+
+double BalanceDao::bankOnlyTab() {
+  return db_.customSelect(QString::fromLatin1(kTabSql).arg(QString(), QStringLiteral("bank_only_tab")))
+      .front()
+      .real("bank_only_tab");
+}
+
+double BalanceDao::getActiveCcChargesTotal() {
+  return db_.customSelect(QStringLiteral("SELECT ") + QString::fromLatin1(kChargesTerm) + QStringLiteral(" AS total"))
+      .front()
+      .real("total");
+}
+
+Subscription BalanceDao::watchTrueAvailableBalance(dao::OnData<double> onData, ErrorHandler onError) {
+  return db_.watch<double>(tabTables(), [this] { return trueAvailableBalance(); }, std::move(onData),
+                           std::move(onError));
+}
+
+Subscription BalanceDao::watchBankOnlyTAB(dao::OnData<double> onData, ErrorHandler onError) {
+  return db_.watch<double>(bankOnlyTabTables(), [this] { return bankOnlyTab(); }, std::move(onData),
+                           std::move(onError));
+}
+
+// Estimated balances ------------------------------------------------------------
+
+AccountEstimatedBalance BalanceDao::estimateFor(const BankAccountWithSnapshot& account) {
+  const qint64 now = nowMs();
+  const qint64 from = account.anchorSnapshotDate.value_or(0);
+  if (!account.anchorBalance) return {account, account.lastBalance.value_or(0.0), std::nullopt, false};
+
+  // An account outside the tab is raised by its income only.
+  const double linked =
+      account.includeInTab ? expensesDao(db_).getAccountLinkedExpensesTotal(account.id, from, now) : 0.0;
+  const double income = incomeDao(db_).getAccountIncomeSinceSnapshot(account.id, from, now);
+  const double payments =
+      account.includeInTab ? creditCardsDao(db_).getCcPaymentsForAccount(account.id, from, now) : 0.0;
+  const double estimate = *account.anchorBalance + income - linked - payments;
+  const double recorded = account.lastBalance.value_or(*account.anchorBalance);
+
+  bool mismatch = std::abs(recorded - estimate) > kMismatchTolerance;
+  if (mismatch) {
+    // Transfers recorded on one side only explain a difference in their direction.
+    const double diff = estimate - recorded;
+    if (diff > 0 && diff <= incomeDao(db_).getAccountTransferInflowSinceSnapshot(account.id, from, now) +
+                                 kMismatchTolerance)
+      mismatch = false;
+    if (mismatch && diff < 0 &&
+        -diff <= expensesDao(db_).getAccountTransferOutflowSinceSnapshot(account.id, from, now) + kMismatchTolerance)
+      mismatch = false;
+  }
+  return {account, estimate, mismatch ? std::optional<double>(recorded) : std::nullopt, mismatch};
+}
+
+std::vector<AccountEstimatedBalance> BalanceDao::computeEstimatedBalances(
+    const std::vector<BankAccountWithSnapshot>& accounts) {
+  std::vector<AccountEstimatedBalance> out;
+  out.reserve(accounts.size());
+  for (const BankAccountWithSnapshot& a : accounts) out.push_back(estimateFor(a));
+  return out;
+}
+
+std::shared_ptr<AccountEstimatedBalancesStream> BalanceDao::watchAccountEstimatedBalances() {
+  std::shared_ptr<AccountEstimatedBalancesStream> stream(new AccountEstimatedBalancesStream(*this));
+  stream->start();
+  return stream;
+}
+
+EstimatedBalancesListener BalanceDao::watchSnapshotHealth(std::function<void(const SnapshotHealthSummary&)> onData) {
+  return watchAccountEstimatedBalances()->listen(
+      [onData = std::move(onData)](const std::vector<AccountEstimatedBalance>& balances) {
+        onData(SnapshotHealthSummary::fromBalances(balances));
+      });
+}
+
+// The stream ------------------------------------------------------------------
+
+void AccountEstimatedBalancesStream::start() {
+  std::weak_ptr<AccountEstimatedBalancesStream> weak = weak_from_this();
+  auto onEvent = [weak](const auto&) {
+    if (auto self = weak.lock()) self->refresh();
+  };
+  // A failing source only skips that event; the stream itself never errors.
+  tabSource_ = dao_.watchTrueAvailableBalance(onEvent, [](const std::exception&) {});
+  accountsSource_ = bankAccountsDao(dao_.db_).watchAccountsWithSnapshots(onEvent, [](const std::exception&) {});
+  // The first pass runs on the next turn so that listeners added right
+  // after this call receive it.
+  QTimer::singleShot(0, [weak] {
+    if (auto self = weak.lock()) self->refresh();
+  });
+}
+
+void AccountEstimatedBalancesStream::refresh() {
+  if (stopped_) return;
+  if (running_) {
+    pending_ = true;
+    return;
+  }
+  running_ = true;
+  // Listeners may drop the last handle on the stream during delivery.
+  std::shared_ptr<AccountEstimatedBalancesStream> keepAlive = shared_from_this();
+  do {
+    pending_ = false;
+    ++passes_;
+    std::optional<std::vector<AccountEstimatedBalance>> balances;
+    try {
+      if (!dao_.db_.isClosed())
+        balances = dao_.computeEstimatedBalances(bankAccountsDao(dao_.db_).accountsWithSnapshots());
+    } catch (const std::exception&) {
+      balances.reset();  // this pass is dropped; the next change starts another
+    }
+    if (!balances) continue;
+    const auto snapshot = listeners_;
+    for (const auto& [id, onData] : snapshot) {
+      if (stopped_) break;
+      const bool stillListening =
+          std::any_of(listeners_.begin(), listeners_.end(), [id = id](const auto& l) { return l.first == id; });
+      if (stillListening) onData(*balances);
+    }
+  } while (pending_ && !stopped_);
+  running_ = false;
+}
+
+EstimatedBalancesListener AccountEstimatedBalancesStream::listen(OnData onData) {
+  if (stopped_) return {};
+  const quint64 id = nextId_++;
+  listeners_.emplace_back(id, std::move(onData));
+  everListened_ = true;
+  return EstimatedBalancesListener(shared_from_this(), id);
+}
+
+void AccountEstimatedBalancesStream::remove(quint64 id) {
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+  if (listeners_.empty() && everListened_) {
+    stopped_ = true;
+    tabSource_.cancel();
+    accountsSource_.cancel();
+  }
+}
+
+void EstimatedBalancesListener::cancel() {
+  if (!stream_) return;
+  std::shared_ptr<AccountEstimatedBalancesStream> stream = std::move(stream_);
+  stream->remove(id_);
+}
+
+EstimatedBalancesListener& EstimatedBalancesListener::operator=(EstimatedBalancesListener&& o) noexcept {
+  if (this != &o) {
+    cancel();
+    stream_ = std::move(o.stream_);
+    id_ = o.id_;
+  }
+  return *this;
+}
+
+}  // namespace cw

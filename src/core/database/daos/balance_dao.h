@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/database/change_notifier.h"
+#include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/daos/dao_helpers.h"
+
+namespace cw {
+
+class AppDatabase;
+
+// A bank account's estimated balance; the recorded balance is kept only
+// while it disagrees with the estimate and transfers do not explain it.
+struct AccountEstimatedBalance {
+  BankAccountWithSnapshot account;
+  double estimatedBalance = 0.0;
+  std::optional<double> recordedBalance;
+  bool hasMismatch = false;
+
+  bool operator==(const AccountEstimatedBalance&) const = default;
+};
+
+// Drifted accounts (mismatched and counted in the tab) and the newest
+// snapshot date over all accounts.
+struct SnapshotHealthSummary {
+  static constexpr qint64 kStaleAfterMs = 604'800'000;  // seven days
+
+  std::vector<AccountEstimatedBalance> driftedAccounts;
+  std::optional<qint64> latestSnapshotDate;
+
+  static SnapshotHealthSummary fromBalances(const std::vector<AccountEstimatedBalance>& balances);
+  bool hasAnyDrift() const { return !driftedAccounts.empty(); }
+  bool isSnapshotStale() const;
+
+  bool operator==(const SnapshotHealthSummary&) const = default;
+};
+
+class AccountEstimatedBalancesStream;
+class BalanceDao;
+
+// One listener of the estimated-balance stream; removed when destroyed. The
+// last one to go stops the stream's sources for good.
+class EstimatedBalancesListener {
+ public:
+  EstimatedBalancesListener() = default;
+  EstimatedBalancesListener(std::shared_ptr<AccountEstimatedBalancesStream> stream, quint64 id)
+      : stream_(std::move(stream)), id_(id) {}
+  ~EstimatedBalancesListener() { cancel(); }
+  EstimatedBalancesListener(EstimatedBalancesListener&& o) noexcept : stream_(std::move(o.stream_)), id_(o.id_) {}
+  EstimatedBalancesListener& operator=(EstimatedBalancesListener&& o) noexcept;
+  EstimatedBalancesListener(const EstimatedBalancesListener&) = delete;
+  EstimatedBalancesListener& operator=(const EstimatedBalancesListener&) = delete;
+
+  void cancel();
+  bool active() const { return static_cast<bool>(stream_); }
+
+ private:
+  std::shared_ptr<AccountEstimatedBalancesStream> stream_;
+  quint64 id_ = 0;
+};
+
+// A broadcast of every visible account's estimated balance, recomputed after
+// changes to any table the balances read. Passes never overlap: changes that
+// arrive while a pass runs cost one more pass in total. A failed pass is
+// dropped; the stream never closes and never reports an error. Listeners get
+// only the lists computed after they joined.
+class AccountEstimatedBalancesStream : public std::enable_shared_from_this<AccountEstimatedBalancesStream> {
+ public:
+  using OnData = std::function<void(const std::vector<AccountEstimatedBalance>&)>;
+
+  [[nodiscard]] EstimatedBalancesListener listen(OnData onData);
+  int listenerCount() const { return static_cast<int>(listeners_.size()); }
+  int passCount() const { return passes_; }
+
+ private:
+  friend class BalanceDao;
+  friend class EstimatedBalancesListener;
+  explicit AccountEstimatedBalancesStream(BalanceDao& dao) : dao_(dao) {}
+  void start();
+  void refresh();
+  void remove(quint64 id);
+
+  BalanceDao& dao_;
+  std::vector<std::pair<quint64, OnData>> listeners_;
+  quint64 nextId_ = 1;
+  Subscription tabSource_;
+  Subscription accountsSource_;
+  bool running_ = false;
+  bool pending_ = false;
+  bool stopped_ = false;
+  bool everListened_ = false;
+  int passes_ = 0;
+};
+
+// The two balance derivations: the True Available Balance over every counted
+// account and card, and the estimated balance of each bank account.
+// Balances are derived from snapshots and money rows; nothing is stored.
+class BalanceDao {
+ public:
+  using ErrorHandler = std::function<void(const std::exception&)>;
+
+  explicit BalanceDao(AppDatabase& db) : db_(db) {}
+
+  // First snapshots of counted accounts, plus income and money received
+  // since the earliest of them, minus expenses and card payments since then,
+  // minus pending and billed charges of counted cards.
+  double trueAvailableBalance();
+  // The same without the card charges.
+  double bankOnlyTab();
+  // Pending and billed charges of counted cards.
+  double getActiveCcChargesTotal();
+  [[nodiscard]] Subscription watchTrueAvailableBalance(dao::OnData<double> onData, ErrorHandler onError = {});
+  [[nodiscard]] Subscription watchBankOnlyTAB(dao::OnData<double> onData, ErrorHandler onError = {});
+
+  // One entry per visible bank account, in account list order.
+  std::vector<AccountEstimatedBalance> computeEstimatedBalances(const std::vector<BankAccountWithSnapshot>& accounts);
+  std::shared_ptr<AccountEstimatedBalancesStream> watchAccountEstimatedBalances();
+  [[nodiscard]] EstimatedBalancesListener watchSnapshotHealth(std::function<void(const SnapshotHealthSummary&)> onData);
+
+  static const QStringList& tabTables();
+  static const QStringList& bankOnlyTabTables();
+
+ private:
+  friend class AccountEstimatedBalancesStream;
+  AccountEstimatedBalance estimateFor(const BankAccountWithSnapshot& account);
+
+  AppDatabase& db_;
+};
+
+}  // namespace cw

@@ -1,0 +1,332 @@
+// Card charges: lists, totals, adding and editing, subscription flagging and
+// the two card alerts.
+
+#include <QDate>
+#include <QDateTime>
+#include <QSet>
+
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/credit_cards_dao.h"
+#include "core/database/system_categories.h"
+#include "core/schedule/schedule_dates.h"
+
+namespace cw {
+
+namespace {
+
+constexpr qint64 kDayMs = 86'400'000;
+constexpr qint64 kFlagLookbackMs = 395 * kDayMs;
+constexpr qint64 kMissingWindowMs = 92 * kDayMs;
+
+// A hand-set percent wins, then the card's best rate for the charge's
+// category, then its best base rate; site rates never apply to charges.
+const char* const kRewardJoins = R"(
+LEFT JOIN (SELECT card_id, category_id, MAX(reward_percent) AS pct FROM cc_reward_rates
+           WHERE is_hidden = 0 AND category_id IS NOT NULL AND site_name IS NULL
+           GROUP BY card_id, category_id) rr_cat
+  ON rr_cat.card_id = ch.card_id AND rr_cat.category_id = ch.category_id
+LEFT JOIN (SELECT card_id, MAX(reward_percent) AS pct FROM cc_reward_rates
+           WHERE is_hidden = 0 AND category_id IS NULL AND site_name IS NULL
+           GROUP BY card_id) rr_base
+  ON rr_base.card_id = ch.card_id)";
+
+CcChargeRow toCharge(const QueryRow& r) {
+  CcChargeRow c;
+  c.id = r.text("id");
+  c.cardId = r.text("card_id");
+  c.cardName = r.text("card_name");
+  c.merchant = r.text("merchant");
+  c.amount = r.real("amount");
+  c.categoryId = r.textOrNull("category_id");
+  c.categoryName = r.textOrNull("category_name");
+  c.categoryColor = r.textOrNull("category_color");
+  c.cardColor = r.textOrNull("card_color");
+  c.chargeDate = r.integer("charge_date");
+  c.status = r.text("status");
+  c.subscriptionFlag = r.textOrNull("subscription_flag");
+  c.notes = r.textOrNull("notes");
+  c.paymentId = r.textOrNull("payment_id");
+  if (r.has("payment_batch_id")) c.paymentBatchId = r.textOrNull("payment_batch_id");
+  c.rewardPercent = r.realOrNull("reward_percent");
+  c.manualRewardPercent = r.realOrNull("manual_reward_percent");
+  (void)r.text("currency");  // required on every charge row
+  return c;
+}
+
+int monthIndex(qint64 ms) {
+  const QDate d = QDateTime::fromMSecsSinceEpoch(ms).date();
+  return d.year() * 12 + d.month();
+}
+
+// Monthly, quarterly or annual from the month distances of earlier charges.
+std::optional<QString> subscriptionVerdict(const std::vector<qint64>& dates, qint64 now) {
+  const int current = monthIndex(now);
+  QSet<int> months;
+  for (qint64 d : dates) months.insert(monthIndex(d));
+  auto hasDistance = [&](int lo, int hi) {
+    for (int m : months)
+      if (current - m >= lo && current - m <= hi) return true;
+    return false;
+  };
+  if (hasDistance(2, 4) && hasDistance(5, 7) && hasDistance(8, 10)) return QStringLiteral("quarterly");
+  if (dates.size() == 1) {
+    const int distance = current - monthIndex(dates.front());
+    if (distance >= 11 && distance <= 13) return QStringLiteral("annual");
+    return std::nullopt;
+  }
+  if (months.size() < 3) return std::nullopt;
+  return QStringLiteral("monthly");
+}
+
+// The credit type a charge stores: none for a purchase, statement credit
+// for a credit without one.
+std::optional<QString> creditTypeFor(double amount, const std::optional<QString>& given) {
+  if (amount >= 0) return std::nullopt;
+  return given ? given : std::optional<QString>(QString::fromLatin1(kStatementCreditType));
+}
+
+}  // namespace
+
+QString CreditCardsDao::rewardRateJoins() { return QString::fromLatin1(kRewardJoins); }
+
+std::vector<CcChargeRow> CreditCardsDao::chargeRows(const QString& where, const SqlParams& params,
+                                                    const QString& orderBy, bool withRewards, bool withBatch) {
+  QString sql = QStringLiteral(
+      "SELECT ch.id, ch.card_id, cc.name AS card_name, ch.merchant, ch.amount, ch.category_id, "
+      "cat.name AS category_name, cat.color AS category_color, cc.card_color AS card_color, ch.charge_date, "
+      "ch.status, ch.subscription_flag, ch.notes, ch.payment_id, ch.manual_reward_percent, ch.currency, ");
+  if (withBatch) sql += QStringLiteral("ch.payment_batch_id, ");
+  sql += withRewards ? QStringLiteral("COALESCE(ch.manual_reward_percent, rr_cat.pct, rr_base.pct) AS reward_percent ")
+                     : QStringLiteral("NULL AS reward_percent ");
+  sql += QStringLiteral(
+      "FROM cc_charges ch INNER JOIN credit_cards cc ON cc.id = ch.card_id "
+      "LEFT JOIN categories cat ON cat.id = ch.category_id ");
+  if (withRewards) sql += rewardRateJoins();
+  sql += QStringLiteral(" WHERE ch.is_hidden = 0 ") + where + QStringLiteral(" ORDER BY ") + orderBy;
+  std::vector<CcChargeRow> out;
+  for (const QueryRow& r : db_.customSelect(sql, params)) out.push_back(toCharge(r));
+  return out;
+}
+
+std::vector<CcChargeRow> CreditCardsDao::charges(const std::optional<QString>& cardId) {
+  if (cardId)
+    return chargeRows("AND ch.card_id = ?", {*cardId}, "ch.charge_date DESC, ch.amount DESC", true, true);
+  return chargeRows({}, {}, "ch.charge_date DESC, ch.amount DESC", true, true);
+}
+
+Subscription CreditCardsDao::watchCharges(dao::OnData<std::vector<CcChargeRow>> onData,
+                                          const std::optional<QString>& cardId, ErrorHandler onError) {
+  return db_.watch<std::vector<CcChargeRow>>({"cc_charges", "credit_cards", "cc_reward_rates", "categories"},
+                                             [this, cardId] { return charges(cardId); }, std::move(onData),
+                                             std::move(onError));
+}
+
+std::vector<CcChargeRow> CreditCardsDao::getBilledChargesForCard(const QString& cardId) {
+  return chargeRows("AND ch.card_id = ? AND ch.status = 'billed'", {cardId}, "ch.charge_date ASC", false, false);
+}
+
+std::vector<UnlinkedCharge> CreditCardsDao::getUnlinkedChargesForCard(const QString& cardId, qint64 cutoffMs) {
+  std::vector<UnlinkedCharge> out;
+  for (const QueryRow& r : db_.customSelect(
+           "SELECT id, amount FROM cc_charges WHERE card_id = ? AND is_hidden = 0 AND payment_id IS NULL "
+           "AND status != 'paid' AND charge_date <= ? ORDER BY charge_date ASC, rowid ASC",
+           {cardId, cutoffMs}))
+    out.push_back({r.real("amount"), r.text("id")});
+  return out;
+}
+
+double CreditCardsDao::activeTotalAll() {
+  return dao::selectTotal(db_, 
+      "SELECT COALESCE(SUM(amount), 0.0) AS total FROM cc_charges WHERE is_hidden = 0 "
+      "AND status IN ('pending','billed')");
+}
+
+double CreditCardsDao::pendingTotalAll() {
+  return dao::selectTotal(db_, "SELECT COALESCE(SUM(amount), 0.0) AS total FROM cc_charges WHERE is_hidden = 0 AND status = 'pending'");
+}
+
+// A billed charge settled by a live payment no longer counts; one whose
+// payment was reverted counts again.
+double CreditCardsDao::billedTotalAll() {
+  return dao::selectTotal(db_, 
+      "SELECT COALESCE(SUM(ch.amount), 0.0) AS total FROM cc_charges ch "
+      "LEFT JOIN cc_payments cp ON ch.payment_id = cp.id AND cp.is_hidden = 0 "
+      "WHERE ch.is_hidden = 0 AND ch.status = 'billed' "
+      "AND (ch.payment_id IS NULL OR cp.bank_payment_status = 'reverted')");
+}
+
+Subscription CreditCardsDao::watchActiveTotalAll(dao::OnData<double> onData, ErrorHandler onError) {
+  return db_.watch<double>({"cc_charges"}, [this] { return activeTotalAll(); }, std::move(onData), std::move(onError));
+}
+
+Subscription CreditCardsDao::watchBilledTotalAll(dao::OnData<double> onData, ErrorHandler onError) {
+  return db_.watch<double>({"cc_charges", "cc_payments"}, [this] { return billedTotalAll(); }, std::move(onData),
+                           std::move(onError));
+}
+
+Subscription CreditCardsDao::watchPendingTotalAll(dao::OnData<double> onData, ErrorHandler onError) {
+  return db_.watch<double>({"cc_charges"}, [this] { return pendingTotalAll(); }, std::move(onData),
+                           std::move(onError));
+}
+
+QString CreditCardsDao::insertCharge(const NewCcCharge& in) {
+  const QString id = dao::newId();
+  const qint64 now = nowMs();
+  const std::optional<QString> creditType = creditTypeFor(in.amount, in.cashbackType);
+  CcChargesCompanion c = CcChargesCompanion::insert(id, in.cardId, in.merchant, in.amount, in.chargeDate, now);
+  c.categoryId = cardChargeCategory(creditType, in.categoryId, in.amount);
+  c.status = in.status;
+  c.cashbackType = creditType;
+  c.notes = in.notes;
+  c.currency = QStringLiteral("USD");
+  db_.insert(c);
+  detectAndUpdateSubscription(id, in.merchant, in.amount);
+  return id;
+}
+
+void CreditCardsDao::detectAndUpdateSubscription(const QString& chargeId, const QString& merchant, double amount) {
+  const QString key = chargeMerchantKey(merchant);
+  if (key.isEmpty()) return;
+  const qint64 now = nowMs();
+  std::vector<qint64> dates;
+  for (const QueryRow& r : db_.customSelect(
+           "SELECT charge_date FROM cc_charges WHERE id != ? AND lower(merchant) LIKE ? "
+           "AND ABS(amount - ?) <= 2.0 AND is_hidden = 0 AND charge_date >= ? ORDER BY charge_date DESC",
+           {chargeId, QString(QStringLiteral("%") + key + QStringLiteral("%")), amount, now - kFlagLookbackMs}))
+    dates.push_back(r.integer("charge_date"));
+  if (dates.empty()) return;
+  const std::optional<QString> verdict = subscriptionVerdict(dates, now);
+  if (!verdict) return;
+  CcChargesCompanion c;
+  c.subscriptionFlag = verdict;
+  c.lastModified = now;
+  db_.update(c, "id = ?", {chargeId});
+}
+
+void CreditCardsDao::updateCharge(const CcChargeUpdate& in) {
+  const qint64 now = nowMs();
+  const auto stored = db_.selectOne<CcCharge>("WHERE id = ?", {in.id});
+  const std::optional<QString> creditType = creditTypeFor(in.amount, stored ? stored->cashbackType : std::nullopt);
+  CcChargesCompanion c;
+  c.cardId = in.cardId;
+  c.merchant = in.merchant;
+  c.amount = in.amount;
+  c.categoryId = cardChargeCategory(creditType, in.categoryId, in.amount);
+  c.chargeDate = in.chargeDate;
+  c.notes = in.notes;
+  c.cashbackType = creditType;
+  c.currency = QStringLiteral("USD");
+  c.lastModified = now;
+  db_.update(c, "id = ?", {in.id});
+}
+
+void CreditCardsDao::updateChargeNotes(const QString& chargeId, const QString& notes) {
+  const QString trimmed = notes.trimmed();
+  CcChargesCompanion c;
+  c.notes = trimmed.isEmpty() ? std::optional<QString>() : std::optional<QString>(trimmed);
+  c.lastModified = nowMs();
+  db_.update(c, "id = ?", {chargeId});
+}
+
+void CreditCardsDao::updateChargeCategory(const QString& chargeId, const std::optional<QString>& categoryId) {
+  const auto stored = db_.selectOne<CcCharge>("WHERE id = ?", {chargeId});
+  if (!stored || stored->amount < 0) return;
+  CcChargesCompanion c;
+  c.categoryId = categoryId;
+  c.lastModified = nowMs();
+  db_.update(c, "id = ?", {chargeId});
+}
+
+void CreditCardsDao::updateChargeRewardPercent(const QString& chargeId, std::optional<double> percent) {
+  // Declares its table so the charge lists and reward figures stay current.
+  db_.customStatement("UPDATE cc_charges SET manual_reward_percent = ?, last_modified = ? WHERE id = ?",
+                      {percent ? SqlValue(*percent) : SqlValue(), nowMs(), chargeId}, {"cc_charges"});
+}
+
+bool CreditCardsDao::moveChargeToCard(const QString& chargeId, const QString& targetCardId) {
+  CcChargesCompanion c;
+  c.cardId = targetCardId;
+  c.manualRewardPercent = std::optional<double>();
+  c.lastModified = nowMs();
+  return db_.update(c, "id = ? AND status != 'paid' AND payment_batch_id IS NULL", {chargeId}) > 0;
+}
+
+void CreditCardsDao::markAsBilled(const QString& chargeId) { confirmCharge(chargeId); }
+
+void CreditCardsDao::markChargesPaid(const QStringList& chargeIds, const QString& paymentId) {
+  const qint64 now = nowMs();
+  db_.transaction([&] {
+    for (const QString& id : chargeIds) {
+      CcChargesCompanion c;
+      c.status = QStringLiteral("paid");
+      c.paymentId = std::optional<QString>(paymentId);
+      c.lastModified = now;
+      db_.update(c, "id = ?", {id});
+    }
+  });
+}
+
+void CreditCardsDao::hideCharge(const QString& chargeId) {
+  const qint64 now = nowMs();
+  dao::hideRows(db_, "cc_charges", now, "id = ?3", {chargeId});
+  // Bill payments recorded against the charge go with it; declared so the
+  // bill payment lists drop them at once.
+  dao::hideRows(db_, "recurring_bill_payments", now, "linked_expense_id = ?3 AND is_hidden = 0", {chargeId});
+}
+
+QStringList CreditCardsDao::getMerchantsForAutocomplete(const QString& typed) {
+  QStringList out;
+  for (const QueryRow& r : db_.customSelect(
+           "SELECT DISTINCT merchant FROM cc_charges WHERE is_hidden = 0 AND lower(merchant) LIKE ? "
+           "ORDER BY merchant ASC LIMIT 10",
+           {QString(QStringLiteral("%") + typed.toLower() + QStringLiteral("%"))}))
+    out << r.text("merchant");
+  return out;
+}
+
+std::vector<CcDueReminder> CreditCardsDao::getDueReminders() {
+  const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
+  const QDate today = now.date();
+  std::vector<CcDueReminder> out;
+  for (const QueryRow& r : db_.customSelect(
+           "SELECT id, name, due_day, auto_pay_type, auto_pay_days_before FROM credit_cards "
+           "WHERE is_hidden = 0 AND due_day IS NOT NULL ORDER BY rowid")) {
+    const int day = static_cast<int>(std::clamp<qint64>(r.integer("due_day"), 1, 28));
+    QDate due(today.year(), today.month(), day);
+    if (localMidnight(due) <= now) due = due.addMonths(1);
+    // Calendar days, so a daylight-saving change in between does not cost a day.
+    const int daysUntilDue = static_cast<int>(today.daysTo(due));
+    if (daysUntilDue <= r.integer("auto_pay_days_before"))
+      out.push_back({r.text("id"), r.text("name"), daysUntilDue, r.textOrNull("auto_pay_type")});
+  }
+  return out;
+}
+
+std::vector<MissingSubscription> CreditCardsDao::getMissingSubscriptions() {
+  const qint64 now = nowMs();
+  const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+  const QDate firstOfMonth(today.year(), today.month(), 1);
+  const qint64 monthStart = localMidnight(firstOfMonth).toMSecsSinceEpoch();
+  std::vector<MissingSubscription> out;
+  // The bare merchant comes from the group's latest charge (the MAX row).
+  for (const QueryRow& r : db_.customSelect(
+           "SELECT merchant, MAX(charge_date) AS last_date FROM cc_charges WHERE is_hidden = 0 "
+           "AND subscription_flag = 'monthly' AND charge_date >= ? GROUP BY lower(merchant) ORDER BY last_date",
+           {now - kMissingWindowMs})) {
+    const QString merchant = r.text("merchant");
+    const qint64 seen =
+        db_.customSelect(
+               "SELECT COUNT(*) AS n FROM cc_charges WHERE is_hidden = 0 AND lower(merchant) LIKE ? "
+               "AND charge_date >= ?",
+               {QString(QStringLiteral("%") + chargeMerchantKey(merchant) + QStringLiteral("%")), monthStart})
+            .front()
+            .integer("n");
+    if (seen != 0) continue;
+    const int day = std::clamp(QDateTime::fromMSecsSinceEpoch(r.integer("last_date")).date().day(), 1, 28);
+    out.push_back({merchant, localMidnight(QDate(today.year(), today.month(), day))});
+  }
+  return out;
+}
+
+}  // namespace cw

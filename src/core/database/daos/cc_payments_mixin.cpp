@@ -1,0 +1,232 @@
+// Card payments: payment batches with the allocation plan, recorded payments
+// with their bank side, and the card payments made from one bank account.
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/credit_cards_dao.h"
+
+namespace cw {
+
+namespace {
+
+constexpr char kDeferredInterest[] = "deferred_interest";
+constexpr double kFullyPaidTolerance = 0.001;
+
+std::optional<QString> trimmedOrNull(const std::optional<QString>& text) {
+  if (!text) return std::nullopt;
+  const QString t = text->trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  return t;
+}
+
+}  // namespace
+
+std::vector<ChargeAllocation> CreditCardsDao::allocatePayment(const QString& cardId, double paymentAmount) {
+  std::vector<ChargeAllocation> plan;
+  if (paymentAmount <= 0) return plan;
+  double creditTotal = 0.0;
+  for (const QueryRow& r : db_.customSelect(
+           "SELECT id, amount FROM cc_charges WHERE card_id = ? AND is_hidden = 0 AND status = 'billed' "
+           "AND amount < 0 ORDER BY rowid",
+           {cardId})) {
+    const double amount = r.real("amount");
+    creditTotal += std::abs(amount);
+    plan.push_back({r.text("id"), amount, true});
+  }
+  // Deferred-interest charges first (most left open first), then oldest first.
+  const QueryRows purchases = db_.customSelect(
+      "SELECT id, amount, COALESCE(paid_amount, 0.0) AS paid_so_far, charge_apr_type, charge_apr, charge_date "
+      "FROM cc_charges WHERE card_id = ?1 AND is_hidden = 0 AND status = 'billed' AND amount > 0 "
+      "AND (paid_amount IS NULL OR ROUND(paid_amount, 2) < ROUND(amount, 2)) "
+      "ORDER BY CASE WHEN charge_apr_type = ?2 THEN 0 ELSE 1 END, "
+      "CASE WHEN charge_apr_type = ?2 THEN amount - COALESCE(paid_amount, 0.0) END DESC, charge_date ASC",
+      {cardId, QString::fromLatin1(kDeferredInterest)});
+  double remaining = paymentAmount + creditTotal;
+  for (const QueryRow& r : purchases) {
+    if (remaining <= 0) break;
+    const double open = r.real("amount") - r.real("paid_so_far");
+    if (open <= 0) continue;
+    const double applied = std::min(remaining, open);
+    plan.push_back({r.text("id"), applied, std::abs(open - applied) < kFullyPaidTolerance});
+    remaining -= applied;
+  }
+  return plan;
+}
+
+QString CreditCardsDao::confirmPayment(const QString& cardId, bool pending, qint64 paymentDateMs,
+                                       double paymentAmount) {
+  const std::vector<ChargeAllocation> plan = allocatePayment(cardId, paymentAmount);
+  const QString id = dao::newId();
+  const qint64 now = nowMs();
+  double interest = 0.0;
+  double principal = 0.0;
+  for (const ChargeAllocation& line : plan) {
+    const QueryRows rows = db_.customSelect("SELECT charge_apr_type FROM cc_charges WHERE id = ? LIMIT 1",
+                                            {line.chargeId});
+    const bool deferred =
+        !rows.empty() && rows.front().textOrNull("charge_apr_type") == QString::fromLatin1(kDeferredInterest);
+    (deferred ? interest : principal) += line.amount;
+  }
+  db_.transaction([&] {
+    CcPaymentBatchesCompanion batch =
+        CcPaymentBatchesCompanion::insert(id, cardId, paymentAmount, paymentDateMs, principal, interest, now);
+    batch.isPending = qint64(pending ? 1 : 0);
+    db_.insert(batch);
+    for (const ChargeAllocation& line : plan) {
+      const auto charge = db_.selectOne<CcCharge>("WHERE id = ?", {line.chargeId});
+      if (!charge) continue;
+      CcChargesCompanion c;
+      c.paidAmount = std::optional<double>(charge->paidAmount.value_or(0.0) + line.amount);
+      c.paymentBatchId = std::optional<QString>(id);
+      if (line.fullyPaid) c.status = QStringLiteral("paid");
+      c.lastModified = now;
+      db_.update(c, "id = ?", {line.chargeId});
+    }
+  });
+  return id;
+}
+
+std::optional<QString> CreditCardsDao::getLastUsedAccountIdForCard(const QString& cardId) {
+  const QString sql = QStringLiteral(
+      "SELECT e.bank_account_id AS account_id FROM cc_payment_batches b "
+      "JOIN expenses e ON e.cc_payment_batch_id = b.id AND e.is_hidden = 0 AND e.bank_account_id IS NOT NULL "
+      "WHERE b.is_hidden = 0 %1 ORDER BY b.payment_date_ms DESC LIMIT 1");
+  QueryRows rows = db_.customSelect(sql.arg(QStringLiteral("AND b.card_id = ?")), {cardId});
+  if (rows.empty()) rows = db_.customSelect(sql.arg(QString()));
+  if (rows.empty()) return std::nullopt;
+  return rows.front().text("account_id");
+}
+
+std::vector<CcPaymentBatche> CreditCardsDao::paymentBatchesForCard(const QString& cardId) {
+  return db_.select<CcPaymentBatche>("WHERE card_id = ? AND is_hidden = 0 ORDER BY payment_date_ms DESC", {cardId});
+}
+
+Subscription CreditCardsDao::watchPaymentBatchesForCard(const QString& cardId,
+                                                        dao::OnData<std::vector<CcPaymentBatche>> onData,
+                                                        ErrorHandler onError) {
+  return db_.watch<std::vector<CcPaymentBatche>>({"cc_payment_batches"},
+                                                 [this, cardId] { return paymentBatchesForCard(cardId); },
+                                                 std::move(onData), std::move(onError));
+}
+
+std::optional<CcPaymentBatche> CreditCardsDao::getPaymentBatchById(const QString& batchId) {
+  return db_.selectOne<CcPaymentBatche>("WHERE id = ?", {batchId});
+}
+
+std::optional<CcPayment> CreditCardsDao::getPaymentById(const QString& paymentId) {
+  return db_.selectOne<CcPayment>("WHERE id = ?", {paymentId});
+}
+
+std::vector<CcChargeRow> CreditCardsDao::getChargesForBatch(const QString& batchId) {
+  return chargeRows("AND ch.payment_batch_id = ?", {batchId}, "ch.charge_date ASC", true, false);
+}
+
+std::vector<CcChargeRow> CreditCardsDao::getChargesForPayment(const QString& paymentId) {
+  return chargeRows("AND ch.payment_id = ?", {paymentId}, "ch.charge_date ASC", true, false);
+}
+
+QString CreditCardsDao::insertPayment(const NewCcPayment& in) {
+  const QString id = dao::newId();
+  CcPaymentsCompanion c = CcPaymentsCompanion::insert(id, in.cardId, in.amount, in.paymentDate, nowMs());
+  c.allCleared = qint64(in.allCleared ? 1 : 0);
+  c.bankPaymentStatus = in.bankPaymentStatus;
+  c.currency = in.currency;
+  c.name = in.name ? std::optional<QString>(in.name->trimmed()) : std::nullopt;
+  c.reconciliationMethod = in.reconciliationMethod;
+  c.sourceBankAccountId = in.sourceAccountId;
+  db_.insert(c);
+  return id;
+}
+
+void CreditCardsDao::updatePaymentDetails(const QString& paymentId, const std::optional<QString>& categoryId,
+                                          const std::optional<QString>& name, const std::optional<QString>& notes) {
+  CcPaymentsCompanion c;
+  c.name = trimmedOrNull(name);
+  c.notes = trimmedOrNull(notes);
+  c.categoryId = categoryId;
+  c.lastModified = nowMs();
+  db_.update(c, "id = ?", {paymentId});
+}
+
+void CreditCardsDao::updateBatchPaymentDate(const QString& batchId, qint64 paymentDateMs) {
+  CcPaymentBatchesCompanion c;
+  c.paymentDateMs = paymentDateMs;
+  c.lastModified = nowMs();
+  db_.update(c, "id = ?", {batchId});
+}
+
+void CreditCardsDao::setPaymentBatchPending(const QString& batchId, bool pending, std::optional<qint64> postedDateMs) {
+  const qint64 now = nowMs();
+  db_.transaction([&] {
+    CcPaymentBatchesCompanion b;
+    b.isPending = qint64(pending ? 1 : 0);
+    if (postedDateMs) b.paymentDateMs = *postedDateMs;
+    b.lastModified = now;
+    db_.update(b, "id = ?", {batchId});
+    ExpensesCompanion e;
+    e.bankStatus = pending ? std::optional<QString>(QStringLiteral("pending")) : std::nullopt;
+    if (postedDateMs) e.date = *postedDateMs;
+    e.lastModified = now;
+    db_.update(e, "cc_payment_batch_id = ? AND is_hidden = 0", {batchId});
+  });
+}
+
+void CreditCardsDao::softDeletePaymentBatch(const QString& batchId) {
+  const qint64 now = nowMs();
+  db_.transaction([&] {
+    CcChargesCompanion c;
+    c.status = QStringLiteral("billed");
+    c.paymentBatchId = std::optional<QString>();
+    c.paidAmount = std::optional<double>();
+    c.lastModified = now;
+    db_.update(c, "payment_batch_id = ?", {batchId});
+    dao::hideRows(db_, "expenses", now, "cc_payment_batch_id = ?3 AND is_hidden = 0", {batchId});
+    dao::hideRows(db_, "cc_payment_batches", now, "id = ?3", {batchId});
+  });
+}
+
+void CreditCardsDao::confirmBankPayment(const QString& paymentId, qint64 paymentDateMs) {
+  const qint64 now = nowMs();
+  db_.transaction([&] {
+    CcPaymentsCompanion p;
+    p.bankPaymentStatus = QStringLiteral("confirmed");
+    p.paymentDate = paymentDateMs;
+    p.lastModified = now;
+    db_.update(p, "id = ?", {paymentId});
+    ExpensesCompanion e;
+    e.date = paymentDateMs;
+    e.lastModified = now;
+    db_.update(e, "cc_payment_id = ? AND is_hidden = 0", {paymentId});
+  });
+}
+
+void CreditCardsDao::revertBankPayment(const QString& paymentId) {
+  const qint64 now = nowMs();
+  db_.transaction([&] {
+    dao::hideRows(db_, "expenses", now, "cc_payment_id = ?3 AND is_hidden = 0", {paymentId});
+    CcChargesCompanion c;
+    c.status = QStringLiteral("billed");
+    c.paymentId = std::optional<QString>();
+    c.lastModified = now;
+    db_.update(c, "payment_id = ?", {paymentId});
+    CcPaymentsCompanion p;
+    p.bankPaymentStatus = QStringLiteral("reverted");
+    p.lastModified = now;
+    db_.update(p, "id = ?", {paymentId});
+  });
+}
+
+double CreditCardsDao::getCcPaymentsForAccount(const QString& accountId, qint64 fromMs, qint64 toMs) {
+  return dao::selectTotal(
+      db_,
+          "SELECT COALESCE(SUM(p.amount), 0.0) AS total FROM cc_payments p "
+          "JOIN credit_cards c ON c.id = p.card_id AND c.is_hidden = 0 "
+          "WHERE p.is_hidden = 0 AND p.bank_payment_status != 'reverted' AND p.source_bank_account_id = ? "
+          "AND p.payment_date >= ? AND p.payment_date <= ?",
+          {accountId, fromMs, toMs});
+}
+
+}  // namespace cw

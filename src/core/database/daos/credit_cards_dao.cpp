@@ -1,0 +1,202 @@
+#include "core/database/daos/credit_cards_dao.h"
+
+#include <QRegularExpression>
+
+#include "core/clock.h"
+#include "core/database/app_database.h"
+
+namespace cw {
+
+namespace {
+
+// A hidden institution counts as not linked.
+const char* const kCardsWithStatsSql = R"(
+SELECT cc.*, COALESCE(fi.name, cc.issuer) AS issuer_shown, fi.primary_color AS institution_primary_color,
+  COALESCE((SELECT SUM(ch.amount) FROM cc_charges ch
+            WHERE ch.card_id = cc.id AND ch.is_hidden = 0 AND ch.status IN ('pending','billed')), 0.0)
+    AS pending_billed_total,
+  COALESCE((SELECT SUM(ch.amount) FROM cc_charges ch
+            WHERE ch.card_id = cc.id AND ch.is_hidden = 0 AND ch.status = 'pending'), 0.0) AS pending_total
+FROM credit_cards cc
+LEFT JOIN financial_institutions fi ON fi.id = cc.institution_id AND fi.is_hidden = 0
+WHERE cc.is_hidden = 0 %1
+ORDER BY cc.sort_order ASC, cc.name ASC)";
+
+CreditCardWithStats toCardWithStats(const QueryRow& r) {
+  CreditCardWithStats c;
+  c.id = r.text("id");
+  c.name = r.text("name");
+  c.issuer = r.textOrNull("issuer_shown");
+  c.lastFour = r.textOrNull("last_four");
+  c.dueDay = r.integerOrNull("due_day");
+  c.apr = r.realOrNull("apr");
+  c.annualFee = r.realOrNull("annual_fee");
+  c.feeType = r.textOrNull("fee_type");
+  c.feeMonth = r.integerOrNull("fee_month");
+  c.feeDay = r.integerOrNull("fee_day");
+  c.creditLimit = r.realOrNull("credit_limit");
+  c.spendingAlertLimit = r.realOrNull("spending_alert_limit");
+  c.autoPayType = r.textOrNull("auto_pay_type");
+  c.autoPayAmount = r.realOrNull("auto_pay_amount");
+  c.autoPayDaysBefore = r.integer("auto_pay_days_before");
+  c.rewardsNote = r.textOrNull("rewards_note");
+  c.currency = r.text("currency");
+  c.pendingBilledTotal = r.real("pending_billed_total");
+  c.pendingTotal = r.real("pending_total");
+  c.monthlyBudget = r.realOrNull("monthly_budget");
+  c.statementDay = r.integerOrNull("statement_day");
+  c.institutionId = r.textOrNull("institution_id");
+  c.cardColor = r.textOrNull("card_color");
+  c.cardNetwork = r.textOrNull("card_network");
+  c.institutionPrimaryColor = r.textOrNull("institution_primary_color");
+  return c;
+}
+
+}  // namespace
+
+QString chargeMerchantKey(const QString& merchant) {
+  static const QRegularExpression kDrop(QStringLiteral("[^a-z0-9\\s]"));
+  static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
+  const QString kept = merchant.toLower().remove(kDrop).trimmed();
+  if (kept.isEmpty()) return {};
+  return kept.split(kBlanks, Qt::SkipEmptyParts).value(0);
+}
+
+const QStringList& CreditCardsDao::cardsWithStatsTables() {
+  static const QStringList t{"credit_cards", "cc_charges", "financial_institutions"};
+  return t;
+}
+
+std::vector<CreditCard> CreditCardsDao::cards() { return db_.select<CreditCard>("WHERE is_hidden = 0 ORDER BY name ASC"); }
+
+std::vector<CreditCard> CreditCardsDao::archivedCards() {
+  return db_.select<CreditCard>("WHERE is_hidden = 1 ORDER BY name ASC");
+}
+
+Subscription CreditCardsDao::watchCards(dao::OnData<std::vector<CreditCard>> onData, ErrorHandler onError) {
+  return db_.watch<std::vector<CreditCard>>({"credit_cards"}, [this] { return cards(); }, std::move(onData),
+                                            std::move(onError));
+}
+
+Subscription CreditCardsDao::watchArchivedCards(dao::OnData<std::vector<CreditCard>> onData, ErrorHandler onError) {
+  return db_.watch<std::vector<CreditCard>>({"credit_cards"}, [this] { return archivedCards(); }, std::move(onData),
+                                            std::move(onError));
+}
+
+std::vector<CreditCardWithStats> CreditCardsDao::cardsWithStats() {
+  std::vector<CreditCardWithStats> out;
+  for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kCardsWithStatsSql).arg(QString())))
+    out.push_back(toCardWithStats(r));
+  return out;
+}
+
+Subscription CreditCardsDao::watchCardsWithStats(dao::OnData<std::vector<CreditCardWithStats>> onData,
+                                                 ErrorHandler onError) {
+  return db_.watch<std::vector<CreditCardWithStats>>(cardsWithStatsTables(), [this] { return cardsWithStats(); },
+                                                     std::move(onData), std::move(onError));
+}
+
+std::optional<CreditCardWithStats> CreditCardsDao::getCardWithStatsById(const QString& id) {
+  const QueryRows rows =
+      db_.customSelect(QString::fromLatin1(kCardsWithStatsSql).arg(QStringLiteral("AND cc.id = ?")), {id});
+  if (rows.empty()) return std::nullopt;
+  return toCardWithStats(rows.front());
+}
+
+QHash<QString, qint64> CreditCardsDao::lastChargeByCard() {
+  QHash<QString, qint64> out;
+  for (const QueryRow& r : db_.customSelect(
+           "SELECT card_id, MAX(charge_date) AS last_ms FROM cc_charges WHERE is_hidden = 0 GROUP BY card_id"))
+    out.insert(r.text("card_id"), r.integer("last_ms"));
+  return out;
+}
+
+Subscription CreditCardsDao::watchLastChargeByCard(dao::OnData<QHash<QString, qint64>> onData, ErrorHandler onError) {
+  return db_.watch<QHash<QString, qint64>>({"cc_charges"}, [this] { return lastChargeByCard(); }, std::move(onData),
+                                           std::move(onError));
+}
+
+namespace {
+
+void writeCardFields(CreditCardsCompanion& c, const CreditCardFields& in) {
+  c.name = in.name;
+  c.institutionId = in.institutionId;
+  c.lastFour = in.lastFour;
+  c.dueDay = in.dueDay;
+  c.apr = in.apr;
+  c.creditLimit = in.creditLimit;
+  c.cardColor = in.cardColor;
+  c.cardNetwork = in.cardNetwork;
+  c.annualFee = in.annualFee;
+  c.feeType = in.feeType;
+  c.feeMonth = in.feeMonth;
+  c.feeDay = in.feeDay;
+  c.spendingAlertLimit = in.spendingAlertLimit;
+  c.autoPayType = in.autoPayType;
+  c.autoPayAmount = in.autoPayAmount;
+  c.autoPayDaysBefore = in.reminderDaysBefore;
+  c.currency = QStringLiteral("USD");
+}
+
+}  // namespace
+
+QString CreditCardsDao::insertCard(const NewCreditCard& in) {
+  const QString id = dao::newId();
+  CreditCardsCompanion c = CreditCardsCompanion::insert(id, in.name, nowMs());
+  writeCardFields(c, in);
+  c.issuer = in.issuer;
+  c.monthlyBudget = in.monthlyBudget;
+  c.statementDay = in.statementDay;
+  c.rewardsNote = std::optional<QString>();
+  db_.insert(c);
+  return id;
+}
+
+void CreditCardsDao::updateCard(const CreditCardUpdate& in) {
+  CreditCardsCompanion c;
+  writeCardFields(c, in);
+  // An edit that does not carry the issuer text keeps it.
+  c.issuer = in.issuer;
+  c.monthlyBudget = in.monthlyBudget;
+  c.statementDay = in.statementDay;
+  c.lastModified = nowMs();
+  db_.update(c, "id = ?", {in.id});
+}
+
+void CreditCardsDao::archiveCard(const QString& id) {
+  const qint64 now = nowMs();
+  CreditCardsCompanion c;
+  c.isHidden = qint64(1);
+  c.hiddenAt = std::optional<qint64>(now);
+  c.lastModified = now;
+  db_.update(c, "id = ?", {id});
+}
+
+void CreditCardsDao::restoreCard(const QString& id) {
+  CreditCardsCompanion c;
+  c.isHidden = qint64(0);
+  c.hiddenAt = std::optional<qint64>();
+  c.lastModified = nowMs();
+  db_.update(c, "id = ?", {id});
+}
+
+void CreditCardsDao::setChargeStatus(const QString& where, const SqlParams& params, const QString& status) {
+  CcChargesCompanion c;
+  c.status = status;
+  c.lastModified = nowMs();
+  db_.update(c, where, params);
+}
+
+void CreditCardsDao::confirmCharge(const QString& chargeId) {
+  setChargeStatus("id = ?", {chargeId}, QStringLiteral("billed"));
+}
+
+void CreditCardsDao::markChargePending(const QString& chargeId) {
+  setChargeStatus("id = ?", {chargeId}, QStringLiteral("pending"));
+}
+
+void CreditCardsDao::confirmAllPendingForCard(const QString& cardId) {
+  setChargeStatus("card_id = ? AND status = 'pending'", {cardId}, QStringLiteral("billed"));
+}
+
+}  // namespace cw

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/database/change_notifier.h"
+#include "core/database/daos/cc_models.h"
+#include "core/database/daos/dao_helpers.h"
+#include "core/database/tables/cc_payment_batches_table.h"
+#include "core/database/tables/cc_payments_table.h"
+#include "core/database/tables/credit_cards_table.h"
+
+namespace cw {
+
+class AppDatabase;
+
+// The card charges' merchant key: lower case, only a-z, 0-9 and blanks
+// kept, then the first word. Not interchangeable with normalizeMerchant.
+QString chargeMerchantKey(const QString& merchant);
+
+// Everything a credit card owns: the cards, their charges, the payments and
+// batches that settle charges, and the reward rates. Card balances are never
+// stored; the totals are summed from the charges on every read.
+//
+// The members are defined in four files: the cards (credit_cards_dao.cpp),
+// the charges (cc_charges_mixin.cpp), payments and allocation
+// (cc_payments_mixin.cpp) and reward rates (cc_rewards_mixin.cpp).
+class CreditCardsDao {
+ public:
+  using ErrorHandler = std::function<void(const std::exception&)>;
+
+  explicit CreditCardsDao(AppDatabase& db) : db_(db) {}
+
+  // Cards ---------------------------------------------------------------------
+  std::vector<CreditCard> cards();
+  std::vector<CreditCard> archivedCards();
+  [[nodiscard]] Subscription watchCards(dao::OnData<std::vector<CreditCard>> onData, ErrorHandler onError = {});
+  [[nodiscard]] Subscription watchArchivedCards(dao::OnData<std::vector<CreditCard>> onData,
+                                                ErrorHandler onError = {});
+  std::vector<CreditCardWithStats> cardsWithStats();
+  [[nodiscard]] Subscription watchCardsWithStats(dao::OnData<std::vector<CreditCardWithStats>> onData,
+                                                 ErrorHandler onError = {});
+  // Nothing for a missing or archived card.
+  std::optional<CreditCardWithStats> getCardWithStatsById(const QString& id);
+  QHash<QString, qint64> lastChargeByCard();
+  [[nodiscard]] Subscription watchLastChargeByCard(dao::OnData<QHash<QString, qint64>> onData,
+                                                   ErrorHandler onError = {});
+
+  QString insertCard(const NewCreditCard& card);
+  void updateCard(const CreditCardUpdate& card);
+  // Only the card row: its charges, payments and rates stay as they are.
+  void archiveCard(const QString& id);
+  void restoreCard(const QString& id);
+
+  void confirmCharge(const QString& chargeId);
+  void markChargePending(const QString& chargeId);
+  // Every pending charge of the card, hidden ones too.
+  void confirmAllPendingForCard(const QString& cardId);
+
+  static const QStringList& cardsWithStatsTables();
+
+  // Charges ---------------------------------------------------------------------
+  // Visible charges, newest first; all cards when no card is given.
+  std::vector<CcChargeRow> charges(const std::optional<QString>& cardId = std::nullopt);
+  [[nodiscard]] Subscription watchCharges(dao::OnData<std::vector<CcChargeRow>> onData,
+                                          const std::optional<QString>& cardId = std::nullopt,
+                                          ErrorHandler onError = {});
+  std::vector<CcChargeRow> getBilledChargesForCard(const QString& cardId);
+  // Unsettled, unpaid charges dated at or before the cut-off, oldest first.
+  std::vector<UnlinkedCharge> getUnlinkedChargesForCard(const QString& cardId, qint64 cutoffMs);
+
+  // Totals over every card's visible charges.
+  double activeTotalAll();
+  double billedTotalAll();
+  double pendingTotalAll();
+  [[nodiscard]] Subscription watchActiveTotalAll(dao::OnData<double> onData, ErrorHandler onError = {});
+  [[nodiscard]] Subscription watchBilledTotalAll(dao::OnData<double> onData, ErrorHandler onError = {});
+  [[nodiscard]] Subscription watchPendingTotalAll(dao::OnData<double> onData, ErrorHandler onError = {});
+
+  // A credit takes its credit type's category; then the charge is checked
+  // for a subscription pattern.
+  QString insertCharge(const NewCcCharge& charge);
+  void detectAndUpdateSubscription(const QString& chargeId, const QString& merchant, double amount);
+  void updateCharge(const CcChargeUpdate& charge);
+  void updateChargeNotes(const QString& chargeId, const QString& notes);
+  // Credits keep their system category: nothing is written for them.
+  void updateChargeCategory(const QString& chargeId, const std::optional<QString>& categoryId);
+  void updateChargeRewardPercent(const QString& chargeId, std::optional<double> percent);
+  // False (and nothing written) for a paid charge or one in a payment batch.
+  [[nodiscard]] bool moveChargeToCard(const QString& chargeId, const QString& targetCardId);
+  void markAsBilled(const QString& chargeId);
+  void markChargesPaid(const QStringList& chargeIds, const QString& paymentId);
+  // Hides the charge and the bill payments recorded against it.
+  void hideCharge(const QString& chargeId);
+  QStringList getMerchantsForAutocomplete(const QString& typed);
+  std::vector<CcDueReminder> getDueReminders();
+  std::vector<MissingSubscription> getMissingSubscriptions();
+
+  // Payments, batches and allocation --------------------------------------------
+  // The plan only; nothing is written.
+  std::vector<ChargeAllocation> allocatePayment(const QString& cardId, double paymentAmount);
+  // Records a batch and applies the plan to the charges; returns the batch id.
+  QString confirmPayment(const QString& cardId, bool pending, qint64 paymentDateMs, double paymentAmount);
+  std::optional<QString> getLastUsedAccountIdForCard(const QString& cardId);
+  std::vector<CcPaymentBatche> paymentBatchesForCard(const QString& cardId);
+  [[nodiscard]] Subscription watchPaymentBatchesForCard(const QString& cardId,
+                                                        dao::OnData<std::vector<CcPaymentBatche>> onData,
+                                                        ErrorHandler onError = {});
+  std::optional<CcPaymentBatche> getPaymentBatchById(const QString& batchId);
+  std::optional<CcPayment> getPaymentById(const QString& paymentId);
+  std::vector<CcChargeRow> getChargesForBatch(const QString& batchId);
+  std::vector<CcChargeRow> getChargesForPayment(const QString& paymentId);
+  QString insertPayment(const NewCcPayment& payment);
+  void updatePaymentDetails(const QString& paymentId, const std::optional<QString>& categoryId,
+                            const std::optional<QString>& name, const std::optional<QString>& notes);
+  void updateBatchPaymentDate(const QString& batchId, qint64 paymentDateMs);
+  void setPaymentBatchPending(const QString& batchId, bool pending, std::optional<qint64> postedDateMs = std::nullopt);
+  void softDeletePaymentBatch(const QString& batchId);
+  void confirmBankPayment(const QString& paymentId, qint64 paymentDateMs);
+  void revertBankPayment(const QString& paymentId);
+  // Card payments from one bank account in [fromMs, toMs], reverted ones and
+  // those on archived cards left out.
+  double getCcPaymentsForAccount(const QString& accountId, qint64 fromMs, qint64 toMs);
+
+  // Reward rates ------------------------------------------------------------------
+  std::vector<CcRewardRateRow> rewardRatesForCard(const QString& cardId);
+  [[nodiscard]] Subscription watchRewardRatesForCard(const QString& cardId,
+                                                     dao::OnData<std::vector<CcRewardRateRow>> onData,
+                                                     ErrorHandler onError = {});
+  std::vector<CcCardRewardGroup> cardsWithRewardRates();
+  [[nodiscard]] Subscription watchCardsWithRewardRates(dao::OnData<std::vector<CcCardRewardGroup>> onData,
+                                                       ErrorHandler onError = {});
+  std::vector<CcRewardCategory> rewardsByCategory();
+  [[nodiscard]] Subscription watchRewardsByCategory(dao::OnData<std::vector<CcRewardCategory>> onData,
+                                                    ErrorHandler onError = {});
+  // Estimated dollars earned since the given time (category rate, else base rate).
+  double rewardsTotalForCard(const QString& cardId, qint64 sinceMs);
+  [[nodiscard]] Subscription watchRewardsTotalForCard(const QString& cardId, qint64 sinceMs,
+                                                      dao::OnData<double> onData, ErrorHandler onError = {});
+  QString insertRewardRate(const NewRewardRate& rate);
+  int updateRewardRate(const RewardRateUpdate& rate);
+  int linkRewardRateCategory(const QString& rateId, const std::optional<QString>& categoryId);
+  void softDeleteRewardRate(const QString& rateId);
+  // Rewrites the card's one-line summary of its visible rates.
+  void regenerateRewardsNote(const QString& cardId);
+
+ private:
+  std::vector<CcChargeRow> chargeRows(const QString& where, const SqlParams& params, const QString& orderBy,
+                                      bool withRewards, bool withBatch);
+  // Joins rr_cat (the card's best rate per category) and rr_base (its best
+  // base rate) onto charges aliased ch.
+  static QString rewardRateJoins();
+  void setChargeStatus(const QString& where, const SqlParams& params, const QString& status);
+
+  AppDatabase& db_;
+};
+
+}  // namespace cw

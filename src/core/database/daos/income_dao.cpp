@@ -1,0 +1,186 @@
+#include "core/database/daos/income_dao.h"
+
+#include <QDate>
+#include <algorithm>
+
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "core/database/daos/app_config_dao.h"
+#include "core/database/sql_fragments.h"
+#include "core/schedule/schedule_dates.h"
+
+namespace cw {
+
+SafeZoneResult IncomeDao::computeSafeZone() {
+  const qint64 now = nowMs();
+  auto period = db_.selectOne<IncomePeriod>(
+      "WHERE is_hidden = 0 AND next_expected_date >= ? ORDER BY next_expected_date ASC LIMIT 1", {now});
+  if (!period) period = db_.selectOne<IncomePeriod>("WHERE is_hidden = 0 ORDER BY pay_date DESC LIMIT 1");
+  if (!period) return {};
+  SafeZoneResult r;
+  r.hasIncome = true;
+  r.income = period->net;
+  r.billsTotal = dao::selectTotal(db_,
+                                  "SELECT COALESCE(SUM(expected_amount), 0.0) AS total FROM recurring_bills "
+                                  "WHERE is_hidden = 0 AND type = 'bill' AND is_active = 1");
+  bool ok = false;
+  const double target = db_.dao<AppConfigDao>().getValue(QStringLiteral("savings_transfer_target")).value_or(QString()).toDouble(&ok);
+  r.savingsTarget = ok ? target : 0.0;
+  r.safeToSpend = std::max(0.0, r.income - r.billsTotal - r.savingsTarget);
+  const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+  const qint64 monthStart = localMidnight(QDate(today.year(), today.month(), 1)).toMSecsSinceEpoch();
+  r.spentThisMonth = dao::selectTotal(db_,
+                                      "SELECT COALESCE(SUM(amount), 0.0) AS total FROM expenses WHERE is_hidden = 0 "
+                                      "AND date >= ? AND " +
+                                          sql::notTransferExpenseSql() + " AND cc_payment_id IS NULL",
+                                      {monthStart});
+  return r;
+}
+
+std::optional<IncomePrediction> IncomeDao::getLatestPrediction() {
+  const auto p = db_.selectOne<IncomePeriod>(
+      "WHERE is_hidden = 0 AND next_expected_date >= ? ORDER BY next_expected_date ASC LIMIT 1", {nowMs()});
+  if (!p) return std::nullopt;
+  return IncomePrediction{p->net, *p->nextExpectedDate, p->incomeSource.value_or(p->incomeType)};
+}
+
+std::vector<IncomePeriod> IncomeDao::getAllIncomePeriodsForPrediction() {
+  return db_.select<IncomePeriod>("WHERE is_hidden = 0 ORDER BY pay_date ASC");
+}
+
+std::optional<IncomePeriod> IncomeDao::getIncomePeriodById(const QString& id) {
+  return db_.selectOne<IncomePeriod>("WHERE id = ?", {id});
+}
+
+std::optional<MoneyReceivedData> IncomeDao::getMoneyReceivedById(const QString& id) {
+  return db_.selectOne<MoneyReceivedData>("WHERE id = ?", {id});
+}
+
+Subscription IncomeDao::watchIncomePeriodsForMonth(qint64 start, qint64 end,
+                                                   dao::OnData<std::vector<IncomePeriod>> onData,
+                                                   std::function<void(const std::exception&)> onError) {
+  return db_.watch<std::vector<IncomePeriod>>(
+      {"income_periods"},
+      [this, start, end] {
+        return db_.select<IncomePeriod>("WHERE is_hidden = 0 AND pay_date >= ? AND pay_date < ? ORDER BY pay_date DESC",
+                                        {start, end});
+      },
+      std::move(onData), std::move(onError));
+}
+
+Subscription IncomeDao::watchIncomeForPreset(const QString& presetId, dao::OnData<std::vector<IncomePeriod>> onData,
+                                             std::function<void(const std::exception&)> onError) {
+  return db_.watch<std::vector<IncomePeriod>>(
+      {"income_periods"},
+      [this, presetId] {
+        return db_.select<IncomePeriod>("WHERE is_hidden = 0 AND preset_id = ? ORDER BY pay_date DESC", {presetId});
+      },
+      std::move(onData), std::move(onError));
+}
+
+Subscription IncomeDao::watchLastPayDateByPreset(dao::OnData<QHash<QString, qint64>> onData,
+                                                 std::function<void(const std::exception&)> onError) {
+  return db_.watch<QHash<QString, qint64>>(
+      {"income_periods"},
+      [this] {
+        QHash<QString, qint64> out;
+        for (const QueryRow& r : db_.customSelect("SELECT preset_id, MAX(pay_date) AS last_pay FROM income_periods "
+                                                  "WHERE is_hidden = 0 AND preset_id IS NOT NULL GROUP BY preset_id"))
+          out.insert(r.text("preset_id"), r.integer("last_pay"));
+        return out;
+      },
+      std::move(onData), std::move(onError));
+}
+
+Subscription IncomeDao::watchMoneyReceivedForMonth(qint64 start, qint64 end,
+                                                   dao::OnData<std::vector<MoneyReceivedData>> onData,
+                                                   std::function<void(const std::exception&)> onError) {
+  return db_.watch<std::vector<MoneyReceivedData>>(
+      {"money_received"},
+      [this, start, end] {
+        return db_.select<MoneyReceivedData>(
+            "WHERE is_hidden = 0 AND received_date >= ? AND received_date < ? ORDER BY received_date DESC",
+            {start, end});
+      },
+      std::move(onData), std::move(onError));
+}
+
+std::vector<MoneyReceivedWithTransfer> IncomeDao::moneyReceivedWithTransfer(const QString& where,
+                                                                             const SqlParams& params) {
+  const QueryRows rows = db_.customSelect(
+      "SELECT mr.*, bt.from_account_id AS from_account_id, ba.name AS from_account_name FROM money_received mr "
+      "LEFT JOIN bank_transfers bt ON bt.money_received_id = mr.id AND bt.is_hidden = 0 "
+      "LEFT JOIN bank_accounts ba ON ba.id = bt.from_account_id AND ba.is_hidden = 0 "
+      "WHERE mr.is_hidden = 0 AND " +
+          where + " ORDER BY mr.received_date DESC",
+      params);
+  std::vector<MoneyReceivedWithTransfer> out;
+  out.reserve(rows.size());
+  for (const QueryRow& r : rows) {
+    MoneyReceivedData row = schema::readRow<MoneyReceivedData>(r);
+    row.createdTs.reset();
+    out.push_back({std::move(row), r.textOrNull("from_account_id"), r.textOrNull("from_account_name")});
+  }
+  return out;
+}
+
+namespace {
+const QStringList kReceivedWithTransferTables{"money_received", "bank_transfers", "bank_accounts"};
+}
+
+std::vector<MoneyReceivedWithTransfer> IncomeDao::moneyReceivedWithTransferForMonth(qint64 start, qint64 end) {
+  return moneyReceivedWithTransfer("mr.received_date >= ? AND mr.received_date < ?", {start, end});
+}
+
+Subscription IncomeDao::watchMoneyReceivedWithTransferForMonth(
+    qint64 start, qint64 end, dao::OnData<std::vector<MoneyReceivedWithTransfer>> onData,
+    std::function<void(const std::exception&)> onError) {
+  return db_.watch<std::vector<MoneyReceivedWithTransfer>>(
+      kReceivedWithTransferTables, [this, start, end] { return moneyReceivedWithTransferForMonth(start, end); },
+      std::move(onData), std::move(onError));
+}
+
+Subscription IncomeDao::watchMoneyReceivedForInvestmentAccount(
+    const QString& investmentAccountId, dao::OnData<std::vector<MoneyReceivedWithTransfer>> onData,
+    std::function<void(const std::exception&)> onError) {
+  return db_.watch<std::vector<MoneyReceivedWithTransfer>>(
+      kReceivedWithTransferTables,
+      [this, investmentAccountId] { return moneyReceivedWithTransfer("mr.investment_account_id = ?", {investmentAccountId}); },
+      std::move(onData), std::move(onError));
+}
+
+std::vector<IncomePrefill> IncomeDao::getPastIncomeSources() {
+  const QueryRows rows = db_.customSelect(
+      "SELECT p.income_source, p.net, p.gross, p.income_type, p.bank_account_id FROM income_periods p "
+      "WHERE p.is_hidden = 0 AND p.income_source IS NOT NULL AND p.income_source != '' "
+      "AND p.id = (SELECT q.id FROM income_periods q WHERE q.is_hidden = 0 AND q.income_source = p.income_source "
+      "ORDER BY q.pay_date DESC, q.last_modified DESC LIMIT 1) "
+      "ORDER BY p.pay_date DESC");
+  std::vector<IncomePrefill> out;
+  for (const QueryRow& r : rows)
+    out.push_back({r.text("income_source"), r.real("net"), r.real("gross"), r.text("income_type"),
+                   r.textOrNull("bank_account_id")});
+  return out;
+}
+
+double IncomeDao::getAccountIncomeSinceSnapshot(const QString& accountId, qint64 from, qint64 to) {
+  return dao::selectTotal(
+      db_,
+      "SELECT (SELECT COALESCE(SUM(net), 0.0) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 "
+      "AND pay_date >= ?2 AND pay_date <= ?3 AND (status IS NULL OR status = 'posted')) + "
+      "(SELECT COALESCE(SUM(amount), 0.0) FROM money_received WHERE is_hidden = 0 AND bank_account_id = ?1 "
+      "AND received_date >= ?2 AND received_date <= ?3 "
+      "AND (status IS NULL OR status = 'posted' OR transfer_id IS NOT NULL)) AS total",
+      {accountId, from, to});
+}
+
+double IncomeDao::getAccountTransferInflowSinceSnapshot(const QString& accountId, qint64 from, qint64 to) {
+  return dao::selectTotal(db_,
+                          "SELECT COALESCE(SUM(amount), 0.0) AS total FROM money_received WHERE is_hidden = 0 "
+                          "AND transfer_id IS NOT NULL AND bank_account_id = ? AND received_date >= ? "
+                          "AND received_date <= ?",
+                          {accountId, from, to});
+}
+
+}  // namespace cw

@@ -1,0 +1,142 @@
+#include "core/database/daos/tags_dao.h"
+
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/sql_fragments.h"
+#include "core/schedule/schedule_dates.h"
+
+namespace cw {
+
+Subscription TagsDao::watchAllTags(dao::OnData<std::vector<Tag>> onData,
+                                   std::function<void(const std::exception&)> onError) {
+  return db_.watch<std::vector<Tag>>(
+      {"tags"}, [this] { return db_.select<Tag>("WHERE is_hidden = 0 ORDER BY tag_scope ASC, name ASC"); },
+      std::move(onData), std::move(onError));
+}
+
+Subscription TagsDao::watchTagsByScope(const QString& scope, dao::OnData<std::vector<Tag>> onData,
+                                       std::function<void(const std::exception&)> onError) {
+  return db_.watch<std::vector<Tag>>({"tags"}, [this, scope] { return getAllTagsByScope(scope); }, std::move(onData),
+                                     std::move(onError));
+}
+
+std::vector<Tag> TagsDao::getAllTagsByScope(const QString& scope) {
+  return db_.select<Tag>("WHERE is_hidden = 0 AND (tag_scope = ? OR tag_scope = 'all') ORDER BY name ASC", {scope});
+}
+
+QString TagsDao::createTag(const QString& name, const QString& scope, const std::optional<QString>& color) {
+  const QString id = dao::newId();
+  auto t = TagsCompanion::insert(id, name.trimmed(), nowMs());
+  t.tagScope = scope;
+  t.color = color;
+  db_.insert(t);
+  return id;
+}
+
+void TagsDao::renameTag(const QString& id, const QString& name, const std::optional<QString>& color) {
+  TagsCompanion t;
+  t.name = name.trimmed();
+  if (color) t.color = color;
+  t.lastModified = nowMs();
+  db_.update(t, "id = ?", {id});
+}
+
+void TagsDao::softDeleteTag(const QString& id) { dao::hideRows(db_, "tags", nowMs(), "id = ?3", {id}); }
+
+void TagsDao::addTagToTransaction(const QString& tagId, const QString& transactionId, const QString& transactionType) {
+  const qint64 now = nowMs();
+  db_.transaction([&] {
+    // A second link would count the transaction twice in the tag's totals.
+    if (!db_.customSelect("SELECT 1 FROM transaction_tags WHERE is_hidden = 0 AND tag_id = ? AND transaction_id = ? "
+                          "AND transaction_type = ? LIMIT 1",
+                          {tagId, transactionId, transactionType})
+             .empty())
+      return;
+    db_.insert(TransactionTagsCompanion::insert(dao::newId(), transactionId, transactionType, tagId, now, now),
+               InsertMode::InsertOrIgnore);
+  });
+}
+
+void TagsDao::removeTagFromTransaction(const QString& tagId, const QString& transactionId,
+                                       const QString& transactionType) {
+  dao::hideRows(db_, "transaction_tags", nowMs(),
+                "is_hidden = 0 AND transaction_id = ?3 AND transaction_type = ?4 AND tag_id = ?5",
+                {transactionId, transactionType, tagId});
+}
+
+QStringList TagsDao::getTagIdsForTransaction(const QString& transactionId, const QString& transactionType) {
+  QStringList ids;
+  for (const QueryRow& r : db_.customSelect(
+           "SELECT tag_id FROM transaction_tags WHERE is_hidden = 0 AND transaction_id = ? AND transaction_type = ?",
+           {transactionId, transactionType}))
+    ids << r.text("tag_id");
+  return ids;
+}
+
+namespace {
+// "?, ?, ?" for n values.
+QString placeholders(qsizetype n) {
+  QStringList marks;
+  for (qsizetype i = 0; i < n; ++i) marks << QStringLiteral("?");
+  return marks.join(QStringLiteral(", "));
+}
+}  // namespace
+
+std::vector<Tag> TagsDao::getTagsForTransaction(const QString& expenseId) {
+  const QStringList ids = getTagIdsForTransaction(expenseId, QStringLiteral("expense"));
+  if (ids.isEmpty()) return {};
+  SqlParams params(ids.begin(), ids.end());
+  return db_.select<Tag>("WHERE is_hidden = 0 AND id IN (" + placeholders(ids.size()) + ")", params);
+}
+
+QSet<QString> TagsDao::getTransactionIdsWithAnyTag(const QStringList& tagIds, const QString& transactionType) {
+  if (tagIds.isEmpty()) return {};
+  SqlParams params{transactionType};
+  params.insert(params.end(), tagIds.begin(), tagIds.end());
+  QSet<QString> out;
+  for (const QueryRow& r :
+       db_.customSelect("SELECT transaction_id FROM transaction_tags WHERE is_hidden = 0 AND transaction_type = ? "
+                        "AND tag_id IN (" +
+                            placeholders(tagIds.size()) + ")",
+                        params))
+    out.insert(r.text("transaction_id"));
+  return out;
+}
+
+QHash<QString, TagMonthTotal> TagsDao::getTagTotalsForMonth(int month, int year) {
+  const qint64 start = localMidnight(QDate(year, month, 1)).toMSecsSinceEpoch();
+  const qint64 end = localMidnight(QDate(year, month, 1).addMonths(1)).toMSecsSinceEpoch();
+  // Each (tag, transaction, type) counts once, whatever duplicate links exist.
+  const QueryRows rows = db_.customSelect(
+      "SELECT tt.tag_id, "
+      "COALESCE(SUM(CASE WHEN tt.transaction_type = 'expense' AND e.is_hidden = 0 AND " +
+          sql::notTransferExpenseSql("e.") +
+          " AND e.date >= ?1 AND e.date < ?2 THEN e.amount END), 0.0) AS expense_total, "
+          "COALESCE(SUM(CASE WHEN tt.transaction_type = 'cc_charge' AND cc.is_hidden = 0 AND cc.amount > 0 "
+          "AND cc.charge_date >= ?1 AND cc.charge_date < ?2 THEN cc.amount END), 0.0) AS cc_total, "
+          "COALESCE(SUM(CASE WHEN tt.transaction_type = 'cc_charge' AND cc.is_hidden = 0 AND cc.amount < 0 "
+          "AND cc.charge_date >= ?1 AND cc.charge_date < ?2 THEN -cc.amount END), 0.0) AS cc_credit_total, "
+          "COALESCE(SUM(CASE WHEN tt.transaction_type = 'savings' AND se.is_hidden = 0 "
+          "AND se.entry_date >= ?1 AND se.entry_date < ?2 THEN se.amount END), 0.0) AS savings_total, "
+          "COALESCE(SUM(CASE WHEN tt.transaction_type = 'income' AND mr.is_hidden = 0 AND " +
+          sql::notTransferIncomeSql("mr.") +
+          " AND mr.received_date >= ?1 AND mr.received_date < ?2 THEN mr.amount END), 0.0) AS income_total "
+          "FROM (SELECT DISTINCT tag_id, transaction_id, transaction_type FROM transaction_tags "
+          "WHERE is_hidden = 0) tt "
+          "JOIN tags tg ON tg.id = tt.tag_id AND tg.is_hidden = 0 "
+          "LEFT JOIN expenses e ON tt.transaction_type = 'expense' AND e.id = tt.transaction_id "
+          "LEFT JOIN cc_charges cc ON tt.transaction_type = 'cc_charge' AND cc.id = tt.transaction_id "
+          "LEFT JOIN savings_entries se ON tt.transaction_type = 'savings' AND se.id = tt.transaction_id "
+          "LEFT JOIN money_received mr ON tt.transaction_type = 'income' AND mr.id = tt.transaction_id "
+          "GROUP BY tt.tag_id",
+      {start, end});
+  QHash<QString, TagMonthTotal> out;
+  for (const QueryRow& r : rows) {
+    const double outflow = r.real("expense_total") + r.real("cc_total") + r.real("savings_total");
+    const double inflow = r.real("income_total") + r.real("cc_credit_total");
+    if (outflow > 0 || inflow > 0) out.insert(r.text("tag_id"), {outflow, inflow});
+  }
+  return out;
+}
+
+}  // namespace cw

@@ -1,0 +1,258 @@
+#include "cards_fixture.h"
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+class BalanceTest : public CardsTest {
+ protected:
+  BalanceDao& balance = balanceDao(db);
+  BankAccountsDao& accounts = bankAccountsDao(db);
+
+  QString account(const QString& name, bool includeInTab = true) {
+    NewBankAccount a;
+    a.name = name;
+    a.includeInTab = includeInTab;
+    return accounts.insertAccount(a);
+  }
+  void income(double net, qint64 date, const std::optional<QString>& accountId,
+              const QString& status = QStringLiteral("posted")) {
+    auto i = IncomePeriodsCompanion::insert(dao::newId(), net, net, "salary", date, clock.now());
+    i.bankAccountId = accountId;
+    i.status = status;
+    db.insert(i);
+  }
+  QString received(double amount, qint64 date, const std::optional<QString>& accountId,
+                   const QString& status = QStringLiteral("posted"), bool transfer = false) {
+    const QString id = addReceived(dao::newId(), amount, date, accountId);
+    set("money_received", "status", status, id);
+    if (transfer) set("money_received", "transfer_id", QString(QStringLiteral("t-") + id), id);
+    return id;
+  }
+  QString spent(double amount, qint64 date, const std::optional<QString>& accountId) {
+    return addExpense(dao::newId(), amount, date, accountId);
+  }
+  QString payment(const QString& cardId, double amount, qint64 date, const std::optional<QString>& source,
+                  const QString& status = QStringLiteral("pending")) {
+    NewCcPayment p;
+    p.cardId = cardId;
+    p.amount = amount;
+    p.paymentDate = date;
+    p.sourceAccountId = source;
+    p.bankPaymentStatus = status;
+    return cards.insertPayment(p);
+  }
+  QString uncountedCard(const QString& name) {
+    const QString id = card(name);
+    set("credit_cards", "include_in_tab", qint64(0), id);
+    return id;
+  }
+  const AccountEstimatedBalance& of(const std::vector<AccountEstimatedBalance>& list, const QString& id) {
+    return *std::find_if(list.begin(), list.end(), [&](const auto& b) { return b.account.id == id; });
+  }
+  std::vector<AccountEstimatedBalance> estimates() {
+    return balance.computeEstimatedBalances(accounts.accountsWithSnapshots());
+  }
+};
+
+TEST_F(BalanceTest, TrueAvailableBalanceTermsOnAFixture) {
+  const QString a = account("A");
+  const QString b = account("B");
+  const QString outside = account("Outside", false);
+  accounts.insertSnapshot(a, 1000, localMs(2024, 5, 1));  // the start date
+  accounts.insertSnapshot(a, 1200, localMs(2024, 5, 20));  // later snapshots do not count
+  accounts.insertSnapshot(b, 500, localMs(2024, 5, 10));
+  accounts.insertSnapshot(outside, 10000, localMs(2024, 4, 1));
+  const QString counted = card("Counted");
+  const QString notCounted = uncountedCard("Not counted");
+
+  income(300, localMs(2024, 5, 15), a);
+  income(20, localMs(2024, 5, 16), std::nullopt);
+  income(5, localMs(2024, 7, 1), b);  // future rows count at once
+  income(50, localMs(2024, 5, 15), a, "pending");
+  income(70, localMs(2024, 5, 15), outside);
+  income(999, localMs(2024, 4, 30), a);  // before the start
+
+  received(40, localMs(2024, 5, 2), a);
+  received(25, localMs(2024, 5, 3), b, "pending", true);
+  received(15, localMs(2024, 5, 3), b, "pending");
+  received(11, localMs(2024, 5, 3), QStringLiteral("missing-account"));
+
+  spent(100, localMs(2024, 5, 5), a);
+  spent(10, localMs(2024, 8, 1), std::nullopt);
+  spent(60, localMs(2024, 5, 5), outside);
+  set("expenses", "cc_payment_id", QStringLiteral("p"), spent(30, localMs(2024, 5, 5), a));
+
+  payment(counted, 80, localMs(2024, 5, 6), std::nullopt);
+  payment(notCounted, 45, localMs(2024, 5, 6), std::nullopt);
+  payment(notCounted, 35, localMs(2024, 5, 6), a);  // from a counted account: counts
+  payment(counted, 500, localMs(2024, 5, 6), a, "reverted");
+  payment(counted, 33, localMs(2024, 5, 6), outside);
+  payment(counted, 44, localMs(2024, 4, 6), std::nullopt);  // before the start
+
+  charge(counted, 200, localMs(2023, 1, 1));  // no date condition
+  charge(counted, 20, localMs(2024, 5, 7), "pending");
+  charge(counted, 999, localMs(2024, 5, 7), "paid");
+  charge(notCounted, 77, localMs(2024, 5, 7));
+
+  const double bankOnly = 1500 + (300 + 20 + 5) + (40 + 25) - (100 + 10) - (80 + 35);
+  EXPECT_DOUBLE_EQ(balance.bankOnlyTab(), bankOnly);
+  EXPECT_DOUBLE_EQ(balance.getActiveCcChargesTotal(), 220.0);
+  EXPECT_DOUBLE_EQ(balance.trueAvailableBalance(), bankOnly - 220);
+}
+
+TEST_F(BalanceTest, PayingACardFromACountedAccountLeavesTheTabUnchanged) {
+  const QString a = account("A");
+  accounts.insertSnapshot(a, 1000, localMs(2024, 5, 1));
+  const QString c = card("Card");
+  const QString ch = charge(c, 100, localMs(2024, 5, 2));
+  EXPECT_DOUBLE_EQ(balance.trueAvailableBalance(), 900.0);
+
+  const QString p = payment(c, 100, localMs(2024, 5, 25), a);
+  cards.markChargesPaid({ch}, p);
+  set("expenses", "cc_payment_id", p, spent(100, localMs(2024, 5, 25), a));
+  EXPECT_DOUBLE_EQ(balance.trueAvailableBalance(), 900.0);
+  EXPECT_DOUBLE_EQ(balance.bankOnlyTab(), 900.0);
+  EXPECT_DOUBLE_EQ(of(estimates(), a).estimatedBalance, 900.0);
+
+  cards.revertBankPayment(p);  // the charge is owed again, the payment no longer counts
+  EXPECT_DOUBLE_EQ(balance.trueAvailableBalance(), 900.0);
+  EXPECT_DOUBLE_EQ(balance.bankOnlyTab(), 1000.0);
+}
+
+TEST_F(BalanceTest, WithoutAnyAnchorTheTabIsMinusTheCharges) {
+  const QString a = account("A");
+  account("Outside", false);
+  accounts.insertSnapshot(account("Hidden snapshot only"), 50, localMs(2024, 5, 1));
+  db.customStatement("UPDATE bank_snapshots SET is_hidden = 1");
+  income(300, localMs(2024, 5, 15), a);
+  spent(100, localMs(2024, 5, 5), a);
+  charge(card("C"), 42, localMs(2024, 5, 7));
+  EXPECT_DOUBLE_EQ(balance.trueAvailableBalance(), -42.0);
+  EXPECT_EQ(balance.bankOnlyTab(), 0.0);
+}
+
+TEST_F(BalanceTest, EstimatesAndMismatchClearedByTransfers) {
+  const QString plain = account("Plain");
+  const QString viaTransfer = account("Via transfer");
+  const QString outflow = account("Outflow");
+  const QString outside = account("Outside", false);
+  const QString none = account("No snapshot");
+  for (const QString& id : {plain, viaTransfer, outflow, outside}) accounts.insertSnapshot(id, 1000, localMs(2024, 5, 1));
+  income(500, localMs(2024, 5, 10), plain);
+  spent(200, localMs(2024, 5, 11), plain);
+  income(200, localMs(2024, 5, 10), viaTransfer);
+  received(300, localMs(2024, 5, 12), viaTransfer, "pending", true);
+  spent(200, localMs(2024, 5, 11), viaTransfer);
+  set("expenses", "transfer_id", QStringLiteral("t1"), spent(250, localMs(2024, 5, 11), outflow));
+  income(100, localMs(2024, 5, 10), outside);
+  spent(400, localMs(2024, 5, 11), outside);
+  payment(card("C"), 999, localMs(2024, 5, 11), outside);
+  spent(70, localMs(2024, 7, 1), plain);  // not yet: the window ends now
+
+  const auto list = estimates();
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_DOUBLE_EQ(of(list, plain).estimatedBalance, 1300.0);
+  EXPECT_TRUE(of(list, plain).hasMismatch);
+  EXPECT_EQ(of(list, plain).recordedBalance, 1000.0);
+
+  EXPECT_DOUBLE_EQ(of(list, viaTransfer).estimatedBalance, 1300.0);
+  EXPECT_FALSE(of(list, viaTransfer).hasMismatch);  // 300 <= 300 inflow + 0.01
+  EXPECT_FALSE(of(list, viaTransfer).recordedBalance);
+  EXPECT_DOUBLE_EQ(of(list, outflow).estimatedBalance, 750.0);
+  EXPECT_FALSE(of(list, outflow).hasMismatch);
+  EXPECT_FALSE(of(list, outflow).recordedBalance);
+
+  EXPECT_DOUBLE_EQ(of(list, outside).estimatedBalance, 1100.0);  // only income moves it
+  EXPECT_EQ(of(list, none).estimatedBalance, 0.0);
+  EXPECT_FALSE(of(list, none).hasMismatch);
+  EXPECT_FALSE(of(list, none).recordedBalance);
+}
+
+TEST_F(BalanceTest, SnapshotHealthAndStaleness) {
+  EXPECT_EQ(SnapshotHealthSummary::fromBalances({}), SnapshotHealthSummary{});
+  EXPECT_FALSE(SnapshotHealthSummary{}.hasAnyDrift());
+  EXPECT_FALSE(SnapshotHealthSummary{}.isSnapshotStale());
+
+  const QString counted = account("Counted");
+  const QString outside = account("Outside", false);
+  accounts.insertSnapshot(counted, 100, localMs(2024, 5, 20));
+  accounts.insertSnapshot(outside, 100, localMs(2024, 5, 1));
+  accounts.insertSnapshot(outside, 100, localMs(2024, 5, 25, 12));  // the newest date
+  income(50, localMs(2024, 5, 21), counted);
+  income(50, localMs(2024, 5, 2), outside);
+  const auto summary = SnapshotHealthSummary::fromBalances(estimates());
+  ASSERT_EQ(summary.driftedAccounts.size(), 1u);
+  EXPECT_EQ(summary.driftedAccounts[0].account.id, counted);
+  EXPECT_EQ(summary.latestSnapshotDate, localMs(2024, 5, 25, 12));
+  EXPECT_TRUE(summary.hasAnyDrift());
+  clock.set(localMs(2024, 6, 1, 12));  // exactly seven days later
+  EXPECT_FALSE(summary.isSnapshotStale());
+  clock.advance(1);
+  EXPECT_TRUE(summary.isSnapshotStale());
+}
+
+TEST_F(BalanceTest, StreamCoalescesChangesDuringAPassIntoOneMorePass) {
+  const QString a = account("A");
+  accounts.insertSnapshot(a, 1000, localMs(2024, 5, 1));
+  auto stream = balance.watchAccountEstimatedBalances();
+  std::vector<std::pair<int, double>> seen;  // pass number, estimate
+  bool armed = false;
+  auto listener = stream->listen([&](const std::vector<AccountEstimatedBalance>& list) {
+    seen.emplace_back(stream->passCount(), list.at(0).estimatedBalance);
+    if (!armed) return;
+    armed = false;
+    const size_t deliveries = seen.size();
+    // Three changes, each announced while this pass is still running.
+    for (int i = 0; i < 3; ++i) {
+      spent(10, localMs(2024, 5, 2), a);
+      pumpEvents(2);
+    }
+    EXPECT_EQ(seen.size(), deliveries);  // never re-entered
+  });
+  pumpEvents(5);  // the start-up passes
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().second, 1000.0);
+  const size_t settled = seen.size();
+  const int passesAtRest = stream->passCount();
+
+  armed = true;
+  spent(5, localMs(2024, 5, 3), a);  // one change: one pass, which runs the burst
+  pumpEvents(5);
+  ASSERT_EQ(seen.size(), settled + 2);
+  EXPECT_EQ(seen[settled], std::make_pair(passesAtRest + 1, 995.0));
+  EXPECT_EQ(seen[settled + 1], std::make_pair(passesAtRest + 2, 965.0));  // exactly one more for the three
+  EXPECT_EQ(stream->passCount(), passesAtRest + 2);
+}
+
+TEST_F(BalanceTest, StreamIsBroadcastAndFallsSilentAfterTheLastListenerLeaves) {
+  const QString a = account("A");
+  accounts.insertSnapshot(a, 1000, localMs(2024, 5, 1));
+  auto stream = balance.watchAccountEstimatedBalances();
+  int first = 0;
+  int second = 0;
+  auto one = stream->listen([&](const auto&) { ++first; });
+  pumpEvents(4);
+  ASSERT_GT(first, 0);
+  auto two = stream->listen([&](const auto&) { ++second; });  // no replay
+  EXPECT_EQ(second, 0);
+  spent(5, localMs(2024, 5, 3), a);
+  pumpEvents(3);
+  EXPECT_EQ(second, 1);
+  one.cancel();
+  two.cancel();
+  const int passes = stream->passCount();
+  spent(5, localMs(2024, 5, 3), a);
+  pumpEvents(3);
+  EXPECT_EQ(stream->passCount(), passes);
+  EXPECT_FALSE(stream->listen([](const auto&) {}).active());  // each caller asks for a new stream
+
+  std::vector<SnapshotHealthSummary> health;
+  auto h = balance.watchSnapshotHealth([&](const SnapshotHealthSummary& s) { health.push_back(s); });
+  pumpEvents(4);
+  ASSERT_FALSE(health.empty());
+  EXPECT_TRUE(health.back().hasAnyDrift());  // 1000 recorded, 990 estimated
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QLabel>
+#include <QPromise>
+#include <QPushButton>
+
+#include "app/app_router.h"
+#include "app/bootstrap_screen.h"
+#include "app/coinwren_app.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/app_config_dao.h"
+#include "features/shell/shell_tabs.h"
+#include "features/shell/ui/app_shell.h"
+#include "onboarding/onboarding_fixture.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/utils/app_version.h"
+
+namespace cw {
+namespace {
+
+void pump(int ms = 30) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+template <class F>
+bool waitFor(F done, int limitMs = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+TEST(Routes, TableNamesUnknownPageAndStrictArguments) {
+  const QStringList names = AppRouter::routeNames();
+  EXPECT_EQ(names.size(), 113);
+  EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+
+  PageRoute unknown = AppRouter::onGenerateRoute({QStringLiteral("/nope"), {}});
+  auto* text = unknown.page->findChild<QLabel*>(QStringLiteral("unknownRouteText"));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text(), "Screen not found: \"/nope\"");
+  delete unknown.page;
+  PageRoute noName = AppRouter::onGenerateRoute({std::nullopt, {}});
+  EXPECT_EQ(noName.page->findChild<QLabel*>(QStringLiteral("unknownRouteText"))->text(),
+            "Screen not found: \"(no name)\"");
+  delete noName.page;
+
+  auto openAdd = [](const QVariant& arg) {
+    return AppRouter::readArguments({QStringLiteral("/settings/bank-accounts"), arg}).value("openAdd").toBool();
+  };
+  EXPECT_TRUE(openAdd(QVariantMap{{"openAdd", true}}));
+  EXPECT_FALSE(openAdd(QVariantMap{{"openAdd", "true"}}));
+  EXPECT_FALSE(openAdd({}));
+  EXPECT_FALSE(openAdd(QStringLiteral("x")));
+
+  EXPECT_THROW(AppRouter::readArguments({QStringLiteral("/disputes/detail"), {}}), RouteArgumentError);
+  EXPECT_THROW(AppRouter::readArguments({QStringLiteral("/disputes/detail"), 5}), RouteArgumentError);
+  EXPECT_THROW(AppRouter::readArguments({QStringLiteral("/loans/payment"), QVariantMap{{"loanId", "l"}}}),
+               RouteArgumentError);
+  EXPECT_THROW(AppRouter::readArguments(
+                   {QStringLiteral("/loans/payment"), QVariantMap{{"loanId", "l"}, {"currentBalance", "5"}}}),
+               RouteArgumentError);
+  EXPECT_NO_THROW(AppRouter::readArguments(
+      {QStringLiteral("/loans/payment"), QVariantMap{{"loanId", "l"}, {"currentBalance", 5.0}}}));
+  EXPECT_FALSE(AppRouter::readArguments({QStringLiteral("/cc-charges"), 7}).has("id"));
+  EXPECT_TRUE(AppRouter::readArguments({QStringLiteral("/ai/finance-builder-info"), {}}).value("fromOnboarding").toBool());
+  EXPECT_FALSE(AppRouter::readArguments({QStringLiteral("/settings/ai"), {}}).value("fromOnboarding").toBool());
+
+  // Only "with request" routes keep their name and arguments.
+  PageRoute shell = AppRouter::onGenerateRoute({QStringLiteral("/pin-reset"), {}});
+  EXPECT_TRUE(shell.settings.name.isEmpty());
+  EXPECT_EQ(shell.page->property(kPlaceholderProperty).toString(), "/pin-reset");
+  delete shell.page;
+  PageRoute step = AppRouter::onGenerateRoute({QStringLiteral("/onboarding/bank-account"), QVariantMap{{"a", 1}}});
+  EXPECT_EQ(step.settings.name, "/onboarding/bank-account");
+  EXPECT_EQ(step.settings.arguments.toMap().value("a").toInt(), 1);
+  delete step.page;
+}
+
+TEST(ShellTabs, NarrowSlotOrder) {
+  EXPECT_EQ(mobileSlotForTab(3), 4);
+  EXPECT_EQ(mobileSlotForTab(4), 3);
+  EXPECT_EQ(mobileSlotForTab(0), 0);
+  EXPECT_FALSE(mobileSlotForTab(5).has_value());
+}
+
+struct BootstrapHarness {
+  QPromise<StartupProbe> account, dataFile;
+  int resets = 0;
+  QString routed;
+  std::unique_ptr<BootstrapScreen> screen;
+  bool failReset = false;
+
+  void start(int accountLimit = 10'000, int dataLimit = 5'000) {
+    BootstrapServices s;
+    s.isAccountInitialized = [this] {
+      account.start();
+      return account.future();
+    };
+    s.hasDataFile = [this] {
+      dataFile.start();
+      return dataFile.future();
+    };
+    s.resetApp = [this] {
+      ++resets;
+      if (failReset) throw StateError("disk gone");
+    };
+    s.replaceWith = [this](const QString& r) { routed = r; };
+    s.accountTimeoutMs = accountLimit;
+    s.dataFileTimeoutMs = dataLimit;
+    screen = std::make_unique<BootstrapScreen>(s);
+    pump();
+  }
+  static void answer(QPromise<StartupProbe>& p, StartupProbe v) {
+    p.addResult(v);
+    p.finish();
+    pump();
+  }
+};
+
+TEST(Bootstrap, Decisions) {
+  {
+    BootstrapHarness h;
+    h.start();
+    h.answer(h.account, StartupProbe::yes());
+    h.answer(h.dataFile, StartupProbe::yes());
+    EXPECT_EQ(h.routed, "/pin-entry");
+    EXPECT_EQ(h.resets, 0);
+  }
+  {
+    BootstrapHarness h;
+    h.start();
+    h.answer(h.account, StartupProbe::yes());
+    h.answer(h.dataFile, StartupProbe::no());
+    EXPECT_EQ(h.routed, "/onboarding/welcome");
+    EXPECT_EQ(h.resets, 1);
+  }
+  {
+    BootstrapHarness h;
+    h.start();
+    h.answer(h.account, StartupProbe::no());
+    EXPECT_EQ(h.routed, "/onboarding/welcome");
+    EXPECT_EQ(h.resets, 0);
+  }
+  // A store error or an unreachable chosen folder never resets.
+  for (bool storeError : {true, false}) {
+    BootstrapHarness h;
+    h.start();
+    if (storeError) {
+      h.answer(h.account, StartupProbe::error("keychain locked\nsecond line"));
+    } else {
+      h.answer(h.account, StartupProbe::yes());
+      h.answer(h.dataFile, StartupProbe::error("The data folder you chose cannot be reached right now."));
+    }
+    EXPECT_EQ(h.resets, 0);
+    EXPECT_TRUE(h.routed.isEmpty());
+    EXPECT_TRUE(h.screen->errorText().startsWith("Could not start Coinwren.\n\n"));
+    EXPECT_FALSE(h.screen->errorText().contains("second line"));
+  }
+}
+
+TEST(Bootstrap, TimeLimits) {
+  {
+    BootstrapHarness h;
+    h.start(30);
+    pump(80);
+    EXPECT_EQ(h.screen->errorText(),
+              "Could not start Coinwren.\n\nBad state: " + BootstrapScreen::kTimeoutMessage + "\n\nTap Retry to try again.");
+    h.answer(h.account, StartupProbe::no());  // a late answer changes nothing
+    EXPECT_TRUE(h.routed.isEmpty());
+  }
+  {
+    BootstrapHarness h;
+    h.start(10'000, 30);
+    h.answer(h.account, StartupProbe::yes());
+    pump(80);
+    EXPECT_EQ(h.routed, "/pin-entry") << "a slow disk counts as present";
+    EXPECT_EQ(h.resets, 0);
+  }
+}
+
+class AppLocks : public test::OnboardingTest {
+ protected:
+  std::unique_ptr<CoinwrenApp> makeApp() {
+    BootstrapServices boot;
+    boot.isAccountInitialized = [] { return QtFuture::makeReadyFuture(StartupProbe::yes()); };
+    boot.hasDataFile = [] { return QtFuture::makeReadyFuture(StartupProbe::yes()); };
+    boot.resetApp = [] {};
+    auto app = std::make_unique<CoinwrenApp>(CoinwrenApp::Services{provider, boot, [this] { ++reschedules; }});
+    app->resize(1280, 800);
+    app->show();
+    pump();
+    return app;
+  }
+  int reschedules = 0;
+};
+
+TEST_F(AppLocks, TimerSlotPauseResumeAndDetach) {
+  auto app = makeApp();
+  // The bootstrap routes on a later turn; a loaded machine needs more than one pump.
+  ASSERT_TRUE(waitFor([&] {
+    return app->navigator()->topPage()->property(kPlaceholderProperty).toString() == QLatin1String("/pin-entry");
+  }));
+  // Locked: a press starts nothing.
+  QTest::mouseClick(app->navigator(), Qt::LeftButton);
+  EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::none);
+
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  QTest::mouseClick(app->navigator(), Qt::LeftButton);
+  EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::inactivity);
+  EXPECT_EQ(app->timerIntervalMs(), 600'000);
+  QTest::keyClick(app.get(), Qt::Key_A);  // keys are no activity
+  EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::inactivity);
+
+  // Inactive with a session shows the cover; the portal browser suppresses it.
+  portalBrowserOpen = true;
+  app->moveTo(AppLifecycle::inactive);
+  EXPECT_FALSE(app->privacyShown());
+  app->moveTo(AppLifecycle::resumed);
+  portalBrowserOpen = false;
+  app->moveTo(AppLifecycle::inactive);
+  EXPECT_TRUE(app->privacyShown());
+
+  // Auto-lock 30: 29.9 s away does not lock and restarts the inactivity timer.
+  AppSession::autoLockSeconds = 30;
+  const int reschedulesBefore = reschedules;  // the resume above rebuilt the schedule once already
+  app->moveTo(AppLifecycle::paused);
+  EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::autoLock);
+  EXPECT_EQ(app->timerIntervalMs(), 30'000);
+  clock.advance(29'900);
+  app->moveTo(AppLifecycle::resumed);
+  EXPECT_FALSE(app->privacyShown());
+  EXPECT_TRUE(AppSession::isUnlocked());
+  EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::inactivity);
+  EXPECT_EQ(reschedules, reschedulesBefore + 1);
+
+  // 30 s or more away locks on resume.
+  app->moveTo(AppLifecycle::paused);
+  clock.advance(30'000);
+  app->moveTo(AppLifecycle::resumed);
+  ASSERT_TRUE(waitFor([] { return !AppSession::isUnlocked(); }));
+  ASSERT_TRUE(waitFor([&] { return app->navigator()->depth() == 1; }));
+  EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::none);
+
+  // Auto-lock 0 locks at pause, with dialogs closed and the PIN screen alone.
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  AppSession::autoLockSeconds = 0;
+  app->navigator()->pushNamed("/dashboard");
+  app->navigator()->pushNamed("/settings/tags");
+  ModalOverlay::open(app->navigator(), new QLabel("dialog"), OverlayOptions{});
+  bool lockDone = false;
+  QObject::connect(app.get(), &CoinwrenApp::lockFinished, [&] { lockDone = true; });
+  app->moveTo(AppLifecycle::paused);
+  ASSERT_TRUE(waitFor([&] { return lockDone; }));
+  EXPECT_FALSE(AppSession::isUnlocked());
+  EXPECT_EQ(app->navigator()->depth(), 1);
+  EXPECT_EQ(app->navigator()->topPage()->property(kPlaceholderProperty).toString(), "/pin-entry");
+  EXPECT_TRUE(ModalOverlay::openOverlays(app.get()).isEmpty());
+  app->moveTo(AppLifecycle::resumed);
+
+  // Detach clears the session.
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  AppSession::autoLockSeconds = 60;
+  app->didChangeAppLifecycleState(AppLifecycle::detached);
+  EXPECT_FALSE(AppSession::isUnlocked());
+}
+
+TEST_F(AppLocks, ClosingKeepsTheLastWriteInTheBundle) {
+  auto app = makeApp();
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  AppSession::autoLockSeconds = 300;
+  AppConfigDao(AppSession::current()->database()).setValue("close_probe", QStringLiteral("written"));
+  app->close();
+  ASSERT_TRUE(waitFor([&] { return app->closeFinished(); }, 20'000));
+  EXPECT_FALSE(AppSession::isUnlocked());
+  EXPECT_FALSE(app->isVisible());
+  EXPECT_FALSE(QFile::exists(workingPath())) << "clean-up removed the working file";
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  EXPECT_EQ(AppConfigDao(AppSession::current()->database()).getValue("close_probe"), QStringLiteral("written"));
+}
+
+TEST_F(AppLocks, ShellScreenshotsAndLayouts) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  shellServices().updateCheckDelayMs = 60'000;
+  auto app = makeApp();
+  app->navigator()->pushNamedAndRemoveAll("/dashboard");
+  pump(100);
+  auto* shell = qobject_cast<AppShell*>(app->navigator()->topPage());
+  ASSERT_TRUE(shell);
+  // The beta notice shows once per version, its key written first.
+  EXPECT_EQ(ModalOverlay::openOverlays(app.get()).size(), 0) << "no store wired: no notice";
+  QDir().mkpath(COINWREN_TEST_OUTPUT_DIR);
+  for (QSize size : {QSize(1280, 800), QSize(800, 600), QSize(899, 600), QSize(900, 600)}) {
+    app->resize(size);
+    pump(60);
+    EXPECT_EQ(shell->wideLayout(), size.width() >= 900) << size.width();
+    app->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/shell_%1x%2.png").arg(size.width()).arg(size.height()));
+  }
+  // Narrow: the add button only on Home; Settings highlights Home.
+  app->resize(800, 600);
+  pump(30);
+  auto* fab = shell->findChild<QPushButton*>(QStringLiteral("shell_fab"));
+  ASSERT_TRUE(fab);
+  EXPECT_TRUE(fab->isVisible());
+  goToShellTab(shell, kTabAccounts);
+  EXPECT_EQ(shell->currentTab(), kTabAccounts);
+  EXPECT_FALSE(fab->isVisible());
+  // From a page over the shell the request pops back and selects the tab.
+  app->navigator()->pushNamed("/settings/tags");
+  goToShellTab(app->navigator()->topPage(), kTabAnalytics);
+  pump(30);
+  EXPECT_EQ(app->navigator()->topPage(), shell);
+  EXPECT_EQ(shell->currentTab(), kTabAnalytics);
+  app->navigator()->pushNamed("/nope");
+  pump(30);
+  app->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/navigation_error.png"));
+}
+
+TEST_F(AppLocks, BetaNoticeOncePerVersion) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  shellServices().secureStorage = &store;
+  shellServices().updateCheckDelayMs = 60'000;
+  AppVersion::setForTesting("1.2.3.4");
+  auto app = makeApp();
+  app->navigator()->pushNamedAndRemoveAll("/dashboard");
+  pump(100);
+  EXPECT_EQ(store.read("beta_dialog_seen_v1.2.3.4"), QStringLiteral("1"));
+  ASSERT_EQ(ModalOverlay::openOverlays(app.get()).size(), 1);
+  app->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/beta_dialog.png"));
+  ModalOverlay::openOverlays(app.get()).first()->finish();
+  pump(50);
+  app->navigator()->pushNamedAndRemoveAll("/dashboard");
+  pump(100);
+  EXPECT_TRUE(ModalOverlay::openOverlays(app.get()).isEmpty());
+  shellServices().secureStorage = nullptr;
+}
+
+}  // namespace
+}  // namespace cw
