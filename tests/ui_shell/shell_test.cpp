@@ -198,14 +198,18 @@ class AppLocks : public test::OnboardingTest {
     return app;
   }
   int reschedules = 0;
+
+  // The bootstrap routes on a later turn; a loaded machine needs more than one pump.
+  static void waitForBootstrapRoute(CoinwrenApp& app) {
+    ASSERT_TRUE(waitFor([&] {
+      return app.navigator()->topPage()->property(kPlaceholderProperty).toString() == QLatin1String("/pin-entry");
+    }));
+  }
 };
 
 TEST_F(AppLocks, TimerSlotPauseResumeAndDetach) {
   auto app = makeApp();
-  // The bootstrap routes on a later turn; a loaded machine needs more than one pump.
-  ASSERT_TRUE(waitFor([&] {
-    return app->navigator()->topPage()->property(kPlaceholderProperty).toString() == QLatin1String("/pin-entry");
-  }));
+  waitForBootstrapRoute(*app);
   // Locked: a press starts nothing.
   QTest::mouseClick(app->navigator(), Qt::LeftButton);
   EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::none);
@@ -288,10 +292,10 @@ TEST_F(AppLocks, ShellScreenshotsAndLayouts) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
   shellServices().updateCheckDelayMs = 60'000;
   auto app = makeApp();
+  waitForBootstrapRoute(*app);
   app->navigator()->pushNamedAndRemoveAll("/dashboard");
-  pump(100);
-  auto* shell = qobject_cast<AppShell*>(app->navigator()->topPage());
-  ASSERT_TRUE(shell);
+  AppShell* shell = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (shell = qobject_cast<AppShell*>(app->navigator()->topPage())) != nullptr; }));
   // The beta notice shows once per version, its key written first.
   EXPECT_EQ(ModalOverlay::openOverlays(app.get()).size(), 0) << "no store wired: no notice";
   QDir().mkpath(COINWREN_TEST_OUTPUT_DIR);
