@@ -6,6 +6,7 @@
 #include "backup_fixture.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/security/attachment_cipher.h"
+#include "core/security/crypto.h"
 #include "core/security/key_derivation.h"
 #include "features/export/backup_csv_importer.h"
 #include "features/export/backup_csv_writer.h"
@@ -90,8 +91,13 @@ TEST_F(BackupTest, ExportShapeAndEntryOrder) {
   EXPECT_EQ(expected[1], QStringLiteral("financial_institutions.csv"));
   EXPECT_EQ(expected[37], QStringLiteral("financial_dispute_records.csv"));
   EXPECT_TRUE(entries[0].bytes.startsWith("{\"schemaVersion\":24,\"createdAt\":\""));
+  // The seeded goal categories follow their header line.
+  EXPECT_TRUE(entries[2].bytes.startsWith("id,slug,name,color_hex,is_mandatory,last_modified,is_hidden,hidden_at\n"
+                                          "cat-emergency-fund,emergency_fund,Emergency Fund,#E53935,1,"));
   // An empty table is its header line.
-  EXPECT_EQ(entries[2].bytes, "id,slug,name,color_hex,is_mandatory,last_modified,is_hidden,hidden_at\n");
+  EXPECT_TRUE(entries[3].bytes.startsWith("id,merchant,amount,category_id,date,notes,is_split,transfer_id,"));
+  EXPECT_EQ(entries[3].bytes.count('\n'), 1);
+  EXPECT_TRUE(entries[3].bytes.endsWith('\n'));
 }
 
 TEST_F(BackupTest, CiphertextIsAsLongAsTheZip) {
@@ -119,14 +125,18 @@ TEST_F(BackupTest, RoundTripKeepsEveryColumnOfEveryTable) {
   EXPECT_EQ(r.errorCount, 0);
   EXPECT_FALSE(r.laterStepFailure);
   const auto actual = allDumped(*target);
-  for (auto it = expected.begin(); it != expected.end(); ++it) EXPECT_EQ(actual.value(it.key()), it.value()) << it.key();
+  for (auto it = expected.begin(); it != expected.end(); ++it) EXPECT_EQ(actual.value(it.key()), it.value()) << it.key().toStdString();
 
   QFile log(dir.file("log.txt"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n');
   EXPECT_EQ(lines[0], QStringLiteral("Coinwren Restore Log  [CLEAN RESTORE]"));
   EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Backup schema: v24  (current: v24)")));
-  EXPECT_TRUE(lines.contains(QStringLiteral("OVERALL: inserted=40  errors=0")));
+  const QStringList overall = lines.filter(QStringLiteral("OVERALL:"));
+  ASSERT_EQ(overall.size(), 1);
+  qsizetype rows = 0;
+  for (const QStringList& table : expected) rows += table.size();
+  EXPECT_EQ(overall[0], QStringLiteral("OVERALL: inserted=%1  errors=0").arg(rows));
   EXPECT_TRUE(lines.contains(QStringLiteral("=== manifest.json (skipped -- unknown table) ===")));
   EXPECT_EQ(lines.mid(lines.size() - 3),
             (QStringList{QStringLiteral("=== loan payment transactions linked ==="), QString(), QString()}));

@@ -20,6 +20,7 @@
 namespace cw {
 
 class AppDatabase;
+class BackupService;
 class FileSystemPort;
 class KnownFolders;
 class Preferences;
@@ -186,6 +187,7 @@ class OnboardingProvider {
   void removeWorkingFiles();
   // Replaces the working file with a proven temporary database file.
   void replaceWorkingFile(const QString& fromPath);
+  BackupService backupService() const;
   void finishRestoredAccount(const QString& saltText, const std::shared_ptr<AppDatabase>& db, KeyBytes key);
   std::optional<QString> moveWorkingAside();
   void restoreAside(const QString& asidePath);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <variant>
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
@@ -56,6 +57,39 @@ QString noDashes(const QString& text) {
   return out;
 }
 
+// A failed import into a temporary database: where it failed and why.
+struct TempImportFailure {
+  bool atOpen = false;       // the database could not be created
+  bool formatError = false;  // the file was refused
+  QString message;
+};
+
+// Creates a database at `path`, imports the backup into it with the session
+// on it, and closes it; on failure the session is cleared and the files go.
+std::variant<RestoreResult, TempImportFailure> importIntoTemporary(const KeyBytes& key, const QString& path,
+                                                                   const BackupService& service,
+                                                                   const QByteArray& bytes, const QString& password,
+                                                                   const std::optional<QString>& logPath) {
+  std::shared_ptr<AppDatabase> db;
+  try {
+    db = openProven(key, path);
+  } catch (const std::exception& e) {
+    removeDbFiles(path);
+    return TempImportFailure{true, false, errorMessage(e)};
+  }
+  AppSession::initialize(db, makeKey(key->toByteArray()));
+  std::variant<RestoreResult, TempImportFailure> out;
+  try {
+    out = service.importBackup(*db, bytes, password, logPath);
+  } catch (const std::exception& e) {
+    out = TempImportFailure{false, dynamic_cast<const BackupFormatError*>(&e) != nullptr, errorMessage(e)};
+  }
+  AppSession::clear();
+  db->close();
+  if (std::holds_alternative<TempImportFailure>(out)) removeDbFiles(path);
+  return out;
+}
+
 }  // namespace
 
 void OnboardingProvider::replaceWorkingFile(const QString& fromPath) {
@@ -71,6 +105,12 @@ void OnboardingProvider::finishRestoredAccount(const QString& saltText, const st
   store.write(QStringLiteral("account_initialized"), QStringLiteral("true"));
   if (keys_.hasRawMasterKey()) keys_.deleteRawMasterKey();
   AppSession::initialize(db, std::move(key));
+}
+
+BackupService OnboardingProvider::backupService() const {
+  BackupService::Options o;
+  o.keyDerivationIterations = options_.keyDerivationIterations;
+  return BackupService(services_.knownFolders, o);
 }
 
 QStringList OnboardingProvider::autoBackupFiles() const {
@@ -141,34 +181,22 @@ CwBackupRestoreResult OnboardingProvider::restoreFromCwBackup(const QString& bac
   KeyBytes key = deriveKey(noDashes(recoveryKey), salt, options_.keyDerivationIterations);
 
   std::unique_ptr<QTemporaryDir> temp;
-  std::shared_ptr<AppDatabase> tempDb;
-  QString tempPath;
   try {
     temp = privateTempDir(services_.knownFolders);
-    tempPath = temp->filePath(QStringLiteral("cw_cwbk_restore.db"));
-    tempDb = openProven(key, tempPath);
   } catch (const std::exception& e) {
-    if (!tempPath.isEmpty()) removeDbFiles(tempPath);
     result.error = QStringLiteral("Could not initialize database: ") + errorMessage(e);
     return result;
   }
-  AppSession::initialize(tempDb, makeKey(key->toByteArray()));
+  const QString tempPath = temp->filePath(QStringLiteral("cw_cwbk_restore.db"));
   const QString logPath = temp->filePath(QStringLiteral("cw_restore_log.txt"));
-  RestoreResult restored;
-  try {
-    BackupService::Options o;
-    o.keyDerivationIterations = options_.keyDerivationIterations;
-    restored = BackupService(services_.knownFolders, o).importBackup(*tempDb, bytes, password, logPath);
-  } catch (const std::exception& e) {
-    AppSession::clear();
-    tempDb->close();
-    removeDbFiles(tempPath);
-    result.error = dynamic_cast<const BackupFormatError*>(&e) ? errorMessage(e)
-                                                             : QStringLiteral("Restore failed: ") + errorMessage(e);
+  const auto imported = importIntoTemporary(key, tempPath, backupService(), bytes, password, logPath);
+  if (const auto* failure = std::get_if<TempImportFailure>(&imported)) {
+    result.error = failure->atOpen        ? QStringLiteral("Could not initialize database: ") + failure->message
+                   : failure->formatError ? failure->message
+                                          : QStringLiteral("Restore failed: ") + failure->message;
     return result;
   }
-  AppSession::clear();
-  tempDb->close();
+  const RestoreResult restored = std::get<RestoreResult>(imported);
   replaceWorkingFile(tempPath);
   removeDbFiles(tempPath);
 
@@ -214,31 +242,18 @@ std::optional<QString> OnboardingProvider::autoRestoreAndUnlock(const QString& r
   file.close();
 
   std::unique_ptr<QTemporaryDir> temp;
-  std::shared_ptr<AppDatabase> tempDb;
-  QString tempPath;
   try {
     temp = privateTempDir(services_.knownFolders);
-    tempPath = temp->filePath(QStringLiteral("cw_auto_restore.db"));
-    tempDb = openProven(key, tempPath);
   } catch (const std::exception& e) {
-    if (!tempPath.isEmpty()) removeDbFiles(tempPath);
     return QStringLiteral("Could not initialize restore database: ") + errorMessage(e);
   }
-  AppSession::initialize(tempDb, makeKey(key->toByteArray()));
-  try {
-    BackupService::Options o;
-    o.keyDerivationIterations = options_.keyDerivationIterations;
-    (void)BackupService(services_.knownFolders, o).importBackup(*tempDb, bytes, *password);
-  } catch (const std::exception& e) {
-    AppSession::clear();
-    tempDb->close();
-    removeDbFiles(tempPath);
-    if (dynamic_cast<const BackupFormatError*>(&e))
-      return QStringLiteral("Backup file is invalid or corrupted: ") + errorMessage(e);
-    return QStringLiteral("Restore failed: ") + errorMessage(e);
+  const QString tempPath = temp->filePath(QStringLiteral("cw_auto_restore.db"));
+  const auto imported = importIntoTemporary(key, tempPath, backupService(), bytes, *password, std::nullopt);
+  if (const auto* failure = std::get_if<TempImportFailure>(&imported)) {
+    if (failure->atOpen) return QStringLiteral("Could not initialize restore database: ") + failure->message;
+    if (failure->formatError) return QStringLiteral("Backup file is invalid or corrupted: ") + failure->message;
+    return QStringLiteral("Restore failed: ") + failure->message;
   }
-  AppSession::clear();
-  tempDb->close();
   replaceWorkingFile(tempPath);
   removeDbFiles(tempPath);
   return unlockWithKey(std::move(key));
