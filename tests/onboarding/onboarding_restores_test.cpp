@@ -8,6 +8,8 @@
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
 #include "core/security/app_secure_storage.h"
+#include "core/security/recovery_key.h"
+#include "features/export/auto_backup_service.h"
 #include "features/export/backup_service.h"
 #include "onboarding_fixture.h"
 
@@ -95,6 +97,32 @@ TEST_F(OnboardingRestores, RefusedBackupFilesChangeNothingAndCloseTheSession) {
     EXPECT_EQ(store.writeCount(), writesBefore) << "credential store untouched";
     EXPECT_EQ(leftoverDatabases(), 0);
   }
+}
+
+TEST_F(OnboardingRestores, AutoBackupRestoreUnlocksWithTheRecoveryKey) {
+  const QString rk = generateRecoveryKey();
+  ASSERT_EQ(provider.completeRecoverySetup(rk), std::nullopt);
+  AppDatabase& db = AppSession::current()->database();
+  db.customStatement(QStringLiteral("INSERT INTO financial_institutions (id, name, primary_color, secondary_color, "
+                                    "last_modified) VALUES ('inst-auto', 'Auto Bank', '#111111', '#222222', 1)"));
+  AutoBackupService(provider.paths().getPrimaryDbDirectory(), folders, provider.keys(), 10)
+      .run(db, *AppSession::current()->key());
+  ASSERT_EQ(provider.autoBackupFiles().size(), 1);
+  db.customStatement(QStringLiteral("DELETE FROM financial_institutions WHERE id = 'inst-auto'"));
+  wait(provider.lockSession());
+
+  // A wrong key unwraps no passphrase and is itself the wrong password.
+  EXPECT_EQ(provider.autoRestoreAndUnlock(QStringLiteral("ZZZZ-ZZZZ-ZZZZ-ZZZZ")),
+            QStringLiteral("Backup file is invalid or corrupted: ") + BackupService::kWrongPassword);
+  EXPECT_FALSE(AppSession::isUnlocked());
+  ASSERT_EQ(provider.autoRestoreAndUnlock(rk), std::nullopt);
+  ASSERT_TRUE(AppSession::isUnlocked());
+  EXPECT_EQ(AppSession::current()
+                ->database()
+                .customSelect(QStringLiteral("SELECT id FROM financial_institutions WHERE id = 'inst-auto'"))
+                .size(),
+            1u);
+  EXPECT_EQ(leftoverDatabases(), 0);
 }
 
 TEST_F(OnboardingRestores, BundleAndAutoBackupRefusals) {
