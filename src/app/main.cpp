@@ -5,8 +5,8 @@
 
 #include "app/app_router.h"
 #include "app/coinwren_app.h"
+#include "app/data_wiring.h"
 #include "core/app_session.h"
-#include "core/database/app_database_daos.h"
 #include "core/database/db_location_boot.h"
 #include "core/database/db_paths.h"
 #include "core/database/file_system_port.h"
@@ -94,11 +94,10 @@ int main(int argc, char** argv) {
                                   std::move(onboardingOptions));
   backupOwner = &provider;
   cw::NotificationSources sources;
-  sources.skippedDates = [](cw::AppDatabase& db, const QString& id, qint64 fromMs, qint64 toMs) {
-    return cw::scheduleSkipsDao(db).getSkippedDates(id, fromMs, toMs);
-  };
+  cw::wireNotificationSources(sources);
   cw::NotificationService::configure(&notifier, schedulePath, std::move(sources));
   cw::shellServices().secureStorage = &secureStorage;
+  cw::wireShellServices(cw::shellServices());
   cw::AccountListStylePref::instance().setStore(&preferences);
   cw::CcLayoutPref::instance().setStore(&preferences);
 
