@@ -13,6 +13,7 @@
 #include "core/database/location_pointer.h"
 #include "core/notifications/notification_cache.h"
 #include "core/notifications/notification_service.h"
+#include "features/export/auto_backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
@@ -82,7 +83,16 @@ int main(int argc, char** argv) {
   cw::applyTheme(*gui);
   QApplication::setWindowIcon(cw::appIcon());
 
-  cw::OnboardingProvider provider({secureStorage, preferences, folders, cw::FileSystemPort::local()});
+  // The automatic backup needs the provider's data folder and key manager.
+  const cw::OnboardingProvider* backupOwner = nullptr;
+  cw::OnboardingProvider::Options onboardingOptions;
+  onboardingOptions.autoBackup = [&backupOwner, &folders](const std::shared_ptr<cw::AppDatabase>& db,
+                                                          const cw::KeyBytes& key) {
+    cw::AutoBackupService(backupOwner->paths().getPrimaryDbDirectory(), folders, backupOwner->keys()).run(*db, *key);
+  };
+  cw::OnboardingProvider provider({secureStorage, preferences, folders, cw::FileSystemPort::local()},
+                                  std::move(onboardingOptions));
+  backupOwner = &provider;
   cw::NotificationSources sources;
   cw::wireNotificationSources(sources);
   cw::NotificationService::configure(&notifier, schedulePath, std::move(sources));
