@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -19,7 +20,9 @@ TEST(BackupCsvFormat, RealsUseTheShortestRoundTripText) {
     EXPECT_EQ(shortestDouble(value), QString::fromLatin1(text));
     const auto back = csvParseDouble(QString::fromLatin1(text));
     ASSERT_TRUE(back);
-    if (value == value) EXPECT_EQ(*back, value) << text;
+    if (!std::isnan(value)) {
+      EXPECT_EQ(*back, value) << text;
+    }
   }
 }
 
