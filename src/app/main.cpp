@@ -5,14 +5,15 @@
 
 #include "app/app_router.h"
 #include "app/coinwren_app.h"
+#include "app/data_wiring.h"
 #include "core/app_session.h"
-#include "core/database/app_database_daos.h"
 #include "core/database/db_location_boot.h"
 #include "core/database/db_paths.h"
 #include "core/database/file_system_port.h"
 #include "core/database/location_pointer.h"
 #include "core/notifications/notification_cache.h"
 #include "core/notifications/notification_service.h"
+#include "features/export/auto_backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/security/ui/pin_entry_screen.h"
 #include "platform/biometric_support.h"
@@ -84,13 +85,21 @@ int main(int argc, char** argv) {
   cw::applyTheme(*gui);
   QApplication::setWindowIcon(cw::appIcon());
 
-  cw::OnboardingProvider provider({secureStorage, preferences, folders, cw::FileSystemPort::local()});
-  cw::NotificationSources sources;
-  sources.skippedDates = [](cw::AppDatabase& db, const QString& id, qint64 fromMs, qint64 toMs) {
-    return cw::scheduleSkipsDao(db).getSkippedDates(id, fromMs, toMs);
+  // The automatic backup needs the provider's data folder and key manager.
+  const cw::OnboardingProvider* backupOwner = nullptr;
+  cw::OnboardingProvider::Options onboardingOptions;
+  onboardingOptions.autoBackup = [&backupOwner, &folders](const std::shared_ptr<cw::AppDatabase>& db,
+                                                          const cw::KeyBytes& key) {
+    cw::AutoBackupService(backupOwner->paths().getPrimaryDbDirectory(), folders, backupOwner->keys()).run(*db, *key);
   };
+  cw::OnboardingProvider provider({secureStorage, preferences, folders, cw::FileSystemPort::local()},
+                                  std::move(onboardingOptions));
+  backupOwner = &provider;
+  cw::NotificationSources sources;
+  cw::wireNotificationSources(sources);
   cw::NotificationService::configure(&notifier, schedulePath, std::move(sources));
   cw::shellServices().secureStorage = &secureStorage;
+  cw::wireShellServices(cw::shellServices());
   cw::AccountListStylePref::instance().setStore(&preferences);
   cw::CcLayoutPref::instance().setStore(&preferences);
 

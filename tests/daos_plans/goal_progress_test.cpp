@@ -117,7 +117,7 @@ class GoalProgressWatchTest : public PlansTest {
   std::map<QString, double> balance;
   GoalProgressWatch::BalanceSource source() {
     return [this](dao::OnData<std::vector<GoalBankBalance>> onData, std::function<void(const std::exception&)> onError) {
-      return db.watch<std::vector<GoalBankBalance>>(
+      return std::make_shared<Subscription>(db.watch<std::vector<GoalBankBalance>>(
           {"bank_accounts"},
           [this] {
             std::vector<GoalBankBalance> out;
@@ -125,7 +125,7 @@ class GoalProgressWatchTest : public PlansTest {
               out.push_back({a.id, a.name, a.isGoalAccount == 1, a.goalDistributionMode, balance[a.id]});
             return out;
           },
-          std::move(onData), std::move(onError));
+          std::move(onData), std::move(onError)));
     };
   }
 };
@@ -159,6 +159,32 @@ TEST_F(GoalProgressWatchTest, DeliversOnceAllInputsArrivedAndKeepsTheNewestState
   EXPECT_EQ(seen.values.back()[0].goal.id, b);
   EXPECT_DOUBLE_EQ(seen.values.back()[0].currentAmount, 600);  // 1500 less A's locked 600, capped at B's target
   EXPECT_EQ(seen.values.back()[0].accountName, QString("sav"));
+}
+
+TEST_F(GoalProgressWatchTest, WithoutASourceTheEstimatedBalancesFeedTheGoals) {
+  addBankAccount("sav", "savings", true);
+  db.insert(BankSnapshotsCompanion::insert("s1", "sav", 750, clock.now() - 86'400'000, clock.now()));
+  GoalInput g;
+  g.name = "Trip";
+  g.targetAmount = 1000;
+  g.goalAccountId = QString("sav");
+  savingsDao(db).insertGoal(g);
+
+  Deliveries<std::vector<GoalWithProgress>> seen;
+  auto watch = savingsDao(db).watchGoalsWithProgress({}, seen.sink());
+  pumpEvents();
+  pumpEvents();
+  ASSERT_FALSE(seen.values.empty());
+  ASSERT_EQ(seen.values.back().size(), 1u);
+  EXPECT_DOUBLE_EQ(seen.values.back()[0].currentAmount, 750);
+
+  // Money out of the account after the snapshot lowers the goal.
+  auto e = ExpensesCompanion::insert("e1", "Shop", 50.0, clock.now(), clock.now());
+  e.bankAccountId = QString("sav");
+  db.insert(e);
+  pumpEvents();
+  pumpEvents();
+  EXPECT_DOUBLE_EQ(seen.values.back()[0].currentAmount, 700);
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST_F(OnboardingTest, RoutingAndAutoLockParsing) {
 }
 
 TEST(AppConfigRealText, ShortestRoundTripWithPointZero) {
-  const std::pair<double, const char*> cases[] = {{150, "150.0"}, {0.1, "0.1"}, {-2.5, "-2.5"}, {1e-7, "1e-07"}};
+  const std::pair<double, const char*> cases[] = {{150, "150.0"}, {0.1, "0.1"}, {-2.5, "-2.5"}, {1e-7, "1e-7"}, {1.5e21, "1.5e+21"}, {1e-5, "0.00001"}};
   for (auto [value, text] : cases) {
     EXPECT_EQ(AppConfigDao::encodeReal(value), QString::fromLatin1(text));
     EXPECT_EQ(AppConfigDao::encodeReal(value).toDouble(), value);  // nothing lost

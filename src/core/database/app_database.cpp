@@ -126,6 +126,7 @@ void AppDatabase::ensureOpen() {
       if (migration_.onUpgrade) migration_.onUpgrade(*this, stored, kSchemaVersion);
       conn.execute(QStringLiteral("PRAGMA user_version = %1;").arg(kSchemaVersion));
     }
+    if (migration_.onOpen) migration_.onOpen(*this);
   } catch (...) {
     opening_ = false;
     txDepth_ = 0;

@@ -58,6 +58,9 @@ std::unique_ptr<DatabaseExecutor> openEncryptedDatabase(const QByteArray& key, s
 struct MigrationStrategy {
   std::function<void(AppDatabase&)> onCreate;
   std::function<void(AppDatabase&, int from, int to)> onUpgrade;
+  // Runs at every open, after creation or upgrade; must be idempotent and
+  // leave the schema version alone.
+  std::function<void(AppDatabase&)> onOpen;
 };
 MigrationStrategy defaultMigration();
 

@@ -267,6 +267,14 @@ void createSchema(AppDatabase& db) {
   seedMandatoryGoalCategories(db);
 }
 
+void ensureQueryIndexes(AppDatabase& db) {
+  static constexpr const char* kQueryIndexes[] = {
+      // The spending rows ask, per expense, whether it has visible splits.
+      "CREATE INDEX IF NOT EXISTS idx_expense_splits_expense ON expense_splits(expense_id)",
+  };
+  for (const char* sql : kQueryIndexes) db.customStatement(QString::fromLatin1(sql));
+}
+
 void upgradeSchema(AppDatabase& db, int from, int to) {
   Q_UNUSED(to);
   for (const UpgradeStep& step : kUpgradeSteps)

@@ -10,6 +10,9 @@ void createSchema(AppDatabase& db);
 // Brings a database stored at version `from` up to the current schema. Every
 // step applies only below its own version and is safe to run again.
 void upgradeSchema(AppDatabase& db, int from, int to);
+// Indexes the analytics and ledger reads need, created at every open when
+// missing; they are not part of the versioned schema.
+void ensureQueryIndexes(AppDatabase& db);
 
 // Puts rows stored before the system category rules into line with them.
 void backfillSystemCategories(AppDatabase& db);

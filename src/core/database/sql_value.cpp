@@ -22,16 +22,19 @@ QString shortestDouble(double v) {
   if (std::isnan(v)) return QStringLiteral("NaN");
   if (std::isinf(v)) return v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  QString s = QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
-  bool plainDigits = true;
-  for (QChar c : s) {
-    if (!(c.isDigit() || c == u'-')) {
-      plainDigits = false;
-      break;
-    }
+  const double magnitude = std::fabs(v);
+  if (magnitude != 0 && (magnitude < 1e-6 || magnitude >= 1e21)) {
+    // Exponent form with the exponent's own digits only: "1e-7", "1.5e+21".
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    const QString text = QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
+    const qsizetype e = text.indexOf(u'e');
+    const int exponent = text.mid(e + 1).toInt();
+    return text.left(e) + (exponent < 0 ? QStringLiteral("e-") : QStringLiteral("e+")) +
+           QString::number(std::abs(exponent));
   }
-  if (plainDigits) s += QStringLiteral(".0");
+  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  QString s = QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
+  if (!s.contains(u'.')) s += QStringLiteral(".0");
   return s;
 }
 

@@ -101,7 +101,8 @@ KeyBytes hkdfSha256(const SecureBytes& ikm, const QByteArray& salt, const QByteA
   return out;
 }
 
-GcmSealed aes256GcmEncrypt(const SecureBytes& key, const QByteArray& nonce, const char* plaintext, qint64 size) {
+GcmSealed aes256GcmEncrypt(const SecureBytes& key, const QByteArray& nonce, const char* plaintext, qint64 size,
+                           const QByteArray& aad) {
   if (key.size() != kKeyBytes) throw CryptoError(QStringLiteral("AES-256 needs a 32-byte key"));
   CipherCtx ctx(EVP_CIPHER_CTX_new());
   GcmSealed out;
@@ -112,6 +113,9 @@ GcmSealed aes256GcmEncrypt(const SecureBytes& key, const QByteArray& nonce, cons
             EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, toInt(nonce.size()), nullptr) == 1 &&
             EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(),
                                reinterpret_cast<const unsigned char*>(nonce.constData())) == 1;
+  if (ok && !aad.isEmpty())
+    ok = EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(aad.constData()),
+                           toInt(aad.size())) == 1;
   // Large inputs go through in slices: EVP lengths are ints.
   constexpr qint64 kSlice = 1 << 30;
   for (qint64 off = 0; ok && off < size; off += kSlice) {
@@ -130,7 +134,7 @@ namespace {
 // Decrypts into `out` (ciphertext.size() bytes); false when nothing
 // authenticates.
 bool gcmDecryptInto(unsigned char* out, const SecureBytes& key, const QByteArray& nonce, const QByteArray& ciphertext,
-                    const QByteArray& tag) {
+                    const QByteArray& tag, const QByteArray& aad) {
   if (key.size() != kKeyBytes || tag.size() != kGcmTagBytes || nonce.isEmpty()) return false;
   CipherCtx ctx(EVP_CIPHER_CTX_new());
   if (!ctx) return false;
@@ -140,6 +144,9 @@ bool gcmDecryptInto(unsigned char* out, const SecureBytes& key, const QByteArray
             EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) == 1 &&
             EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(),
                                reinterpret_cast<const unsigned char*>(nonce.constData())) == 1;
+  if (ok && !aad.isEmpty())
+    ok = EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(aad.constData()),
+                           static_cast<int>(aad.size())) == 1;
   constexpr qint64 kSlice = 1 << 30;
   const qint64 size = ciphertext.size();
   for (qint64 off = 0; ok && off < size; off += kSlice) {
@@ -156,17 +163,41 @@ bool gcmDecryptInto(unsigned char* out, const SecureBytes& key, const QByteArray
 KeyBytes aes256GcmDecrypt(const SecureBytes& key, const QByteArray& nonce, const QByteArray& ciphertext,
                           const QByteArray& tag) {
   auto out = std::make_shared<SecureBytes>(static_cast<size_t>(ciphertext.size()));
-  if (!gcmDecryptInto(out->data(), key, nonce, ciphertext, tag)) return nullptr;  // wiped on release
+  if (!gcmDecryptInto(out->data(), key, nonce, ciphertext, tag, {})) return nullptr;  // wiped on release
   return out;
 }
 
 std::optional<QByteArray> aes256GcmDecryptBytes(const SecureBytes& key, const QByteArray& nonce,
-                                                const QByteArray& ciphertext, const QByteArray& tag) {
+                                                const QByteArray& ciphertext, const QByteArray& tag,
+                                                const QByteArray& aad) {
   QByteArray out(ciphertext.size(), Qt::Uninitialized);
-  if (!gcmDecryptInto(reinterpret_cast<unsigned char*>(out.data()), key, nonce, ciphertext, tag)) {
+  if (!gcmDecryptInto(reinterpret_cast<unsigned char*>(out.data()), key, nonce, ciphertext, tag, aad)) {
     wipeBytes(out);
     return std::nullopt;
   }
+  return out;
+}
+
+std::optional<QByteArray> aes256CbcDecrypt(const SecureBytes& key, const QByteArray& iv, const QByteArray& ciphertext) {
+  if (key.size() != kKeyBytes || iv.size() != 16 || ciphertext.isEmpty() || ciphertext.size() % 16 != 0)
+    return std::nullopt;
+  CipherCtx ctx(EVP_CIPHER_CTX_new());
+  if (!ctx) return std::nullopt;
+  QByteArray out(ciphertext.size() + 16, Qt::Uninitialized);
+  int len = 0;
+  int total = 0;
+  bool ok = EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.data(),
+                               reinterpret_cast<const unsigned char*>(iv.constData())) == 1 &&
+            EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len,
+                              reinterpret_cast<const unsigned char*>(ciphertext.constData()),
+                              toInt(ciphertext.size())) == 1;
+  total = len;
+  ok = ok && EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + total, &len) == 1;
+  if (!ok) {
+    wipeBytes(out);
+    return std::nullopt;
+  }
+  out.truncate(total + len);
   return out;
 }
 

@@ -54,8 +54,9 @@ struct GcmSealed {
   QByteArray ciphertext;  // as long as the plaintext
   QByteArray tag;         // 16 bytes
 };
-// AES-256-GCM without associated data. The key must be 32 bytes.
-GcmSealed aes256GcmEncrypt(const SecureBytes& key, const QByteArray& nonce, const char* plaintext, qint64 size);
+// AES-256-GCM, optionally over associated data. The key must be 32 bytes.
+GcmSealed aes256GcmEncrypt(const SecureBytes& key, const QByteArray& nonce, const char* plaintext, qint64 size,
+                           const QByteArray& aad = {});
 // The plaintext, or null when the key, nonce or tag does not authenticate the
 // ciphertext (including a key or tag of the wrong length). Never throws for
 // bad input.
@@ -63,7 +64,11 @@ KeyBytes aes256GcmDecrypt(const SecureBytes& key, const QByteArray& nonce, const
                           const QByteArray& tag);
 // The same into a plain byte array, for large non-key data (attachments).
 std::optional<QByteArray> aes256GcmDecryptBytes(const SecureBytes& key, const QByteArray& nonce,
-                                                const QByteArray& ciphertext, const QByteArray& tag);
+                                                const QByteArray& ciphertext, const QByteArray& tag,
+                                                const QByteArray& aad = {});
+// AES-256-CBC with PKCS7 padding, decrypt only (old backup files). Null for
+// any failure: wrong key length, empty or unaligned input, bad padding.
+std::optional<QByteArray> aes256CbcDecrypt(const SecureBytes& key, const QByteArray& iv, const QByteArray& ciphertext);
 
 // Lower-case hex of secret bytes; the caller wipes the text (wipeText).
 QString secretToHex(const SecureBytes& bytes);

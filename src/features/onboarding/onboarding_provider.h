@@ -20,6 +20,7 @@
 namespace cw {
 
 class AppDatabase;
+class BackupService;
 class FileSystemPort;
 class KnownFolders;
 class Preferences;
@@ -40,6 +41,15 @@ struct StartupProbe {
 };
 
 enum class SetupMode { manual, aiBuilder, aiInterview };
+
+// What a restore from a ".cwbackup" file answers.
+struct CwBackupRestoreResult {
+  std::optional<QString> error;           // set when the restore failed
+  int errorCount = 0;                     // rows that could not be restored
+  std::optional<QString> logPath;         // only when errorCount > 0
+  std::optional<QString> newRecoveryKey;  // only on success
+  std::optional<QString> laterStepFailure;  // restored, but attachments or quests failed
+};
 
 using StepRoutes = QHash<QString, QString>;
 
@@ -143,6 +153,15 @@ class OnboardingProvider {
   // Store and preference errors propagate; file errors are ignored.
   void resetApp();
 
+  // Restores --------------------------------------------------------------------
+  // Each proves the data in a temporary database (in a private temporary
+  // folder) before it replaces the working file; a failure clears the session.
+  [[nodiscard]] std::optional<QString> restoreFromBackup(const QString& bundlePath, const QString& recoveryKey);
+  [[nodiscard]] CwBackupRestoreResult restoreFromCwBackup(const QString& backupPath, const QString& password);
+  [[nodiscard]] std::optional<QString> autoRestoreAndUnlock(const QString& recoveryKey);
+  // The automatic backups of this machine, newest first.
+  QStringList autoBackupFiles() const;
+
   const DbPaths& paths() const { return paths_; }
   const KeyManager& keys() const { return keys_; }
 
@@ -166,6 +185,10 @@ class OnboardingProvider {
   void whenCheckpointIdle(std::function<void()> then);
 
   void removeWorkingFiles();
+  // Replaces the working file with a proven temporary database file.
+  void replaceWorkingFile(const QString& fromPath);
+  BackupService backupService() const;
+  void finishRestoredAccount(const QString& saltText, const std::shared_ptr<AppDatabase>& db, KeyBytes key);
   std::optional<QString> moveWorkingAside();
   void restoreAside(const QString& asidePath);
   void removeAsideCopies();

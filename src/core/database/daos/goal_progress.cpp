@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/database/app_database.h"
+#include "core/database/daos/balance_dao.h"
 #include "core/database/daos/savings_dao.h"
 #include "core/error_logger.h"
 
@@ -144,6 +145,22 @@ std::vector<GoalWithProgress> buildGoalProgress(
   return out;
 }
 
+GoalProgressWatch::BalanceSource GoalProgressWatch::estimatedBalances(AppDatabase& db) {
+  return [&db](dao::OnData<std::vector<GoalBankBalance>> onData, std::function<void(const std::exception&)>) {
+    // The stream never fails: a failed pass is dropped and the next change retries.
+    auto stream = db.dao<BalanceDao>().watchAccountEstimatedBalances();
+    return std::make_shared<EstimatedBalancesListener>(
+        stream->listen([onData = std::move(onData)](const std::vector<AccountEstimatedBalance>& estimates) {
+          std::vector<GoalBankBalance> out;
+          out.reserve(estimates.size());
+          for (const AccountEstimatedBalance& e : estimates)
+            out.push_back({e.account.id, e.account.name, e.account.isGoalAccount, e.account.goalDistributionMode,
+                           e.estimatedBalance});
+          onData(out);
+        }));
+  };
+}
+
 GoalProgressWatch::GoalProgressWatch(AppDatabase& db, BalanceSource balances,
                                      dao::OnData<std::vector<GoalWithProgress>> onData, Runner runner)
     : db_(db), onData_(std::move(onData)), runner_(std::move(runner)) {
@@ -160,12 +177,13 @@ GoalProgressWatch::GoalProgressWatch(AppDatabase& db, BalanceSource balances,
         recompute();
       },
       logError("goals")));
-  inputs_.push_back(balances(
+  if (!balances) balances = estimatedBalances(db_);
+  balanceInput_ = balances(
       [this](const std::vector<GoalBankBalance>& v) {
         balances_ = v;
         recompute();
       },
-      logError("balances")));
+      logError("balances"));
   inputs_.push_back(db_.dao<InvestmentsDao>().watchAccountsWithSnapshot(
       [this](const std::vector<InvestmentAccountWithSnapshot>& v) {
         investments_ = v;

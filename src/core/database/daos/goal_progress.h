@@ -72,14 +72,20 @@ std::vector<GoalWithProgress> buildGoalProgress(
 // delivered is dropped. Cancel by destroying it.
 class GoalProgressWatch {
  public:
-  using BalanceSource = std::function<Subscription(dao::OnData<std::vector<GoalBankBalance>>,
-                                                   std::function<void(const std::exception&)>)>;
+  // Starts delivering bank balances; the returned handle stops them when
+  // released (a live-query subscription, a stream listener, ...).
+  using BalanceSource = std::function<std::shared_ptr<void>(dao::OnData<std::vector<GoalBankBalance>>,
+                                                            std::function<void(const std::exception&)>)>;
   // Runs one computation; the default runs it at once. Tests defer them to
   // make computations overlap.
   using Runner = std::function<void(std::function<void()>)>;
 
+  // No source reads the estimated balances of every bank account.
   GoalProgressWatch(AppDatabase& db, BalanceSource balances, dao::OnData<std::vector<GoalWithProgress>> onData,
                     Runner runner = {});
+
+  // The bank balances of the estimated-balance stream.
+  static BalanceSource estimatedBalances(AppDatabase& db);
   GoalProgressWatch(const GoalProgressWatch&) = delete;
   GoalProgressWatch& operator=(const GoalProgressWatch&) = delete;
 
@@ -99,6 +105,7 @@ class GoalProgressWatch {
   Runner runner_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // deferred computations check it
   std::vector<Subscription> inputs_;
+  std::shared_ptr<void> balanceInput_;
 };
 
 }  // namespace cw

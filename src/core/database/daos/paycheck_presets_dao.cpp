@@ -61,9 +61,11 @@ std::optional<PaycheckPreset> PaycheckPresetsDao::getPreset(const QString& id) {
 Subscription PaycheckPresetsDao::watchPresets(dao::OnData<std::vector<PaycheckPreset>> onData,
                                               std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<PaycheckPreset>>(
-      {"paycheck_presets"},
-      [this] { return db_.select<PaycheckPreset>("WHERE is_hidden = 0 AND is_active = 1 ORDER BY name ASC"); },
-      std::move(onData), std::move(onError));
+      {"paycheck_presets"}, [this] { return getPresets(); }, std::move(onData), std::move(onError));
+}
+
+std::vector<PaycheckPreset> PaycheckPresetsDao::getPresets() {
+  return db_.select<PaycheckPreset>("WHERE is_hidden = 0 AND is_active = 1 ORDER BY name ASC");
 }
 
 Subscription PaycheckPresetsDao::watchAllPresets(dao::OnData<std::vector<PaycheckPreset>> onData,

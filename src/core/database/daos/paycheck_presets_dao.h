@@ -73,6 +73,8 @@ class PaycheckPresetsDao {
   void setActive(const QString& id, bool active);
   void archivePreset(const QString& id);
   std::optional<PaycheckPreset> getPreset(const QString& id);
+  // Active, visible presets by name.
+  std::vector<PaycheckPreset> getPresets();
   [[nodiscard]] Subscription watchPresets(dao::OnData<std::vector<PaycheckPreset>> onData,
                                           std::function<void(const std::exception&)> onError = {});
   [[nodiscard]] Subscription watchAllPresets(dao::OnData<std::vector<PaycheckPreset>> onData,

@@ -158,8 +158,8 @@ void NotificationsSheet::showRows(const std::vector<SmartNotification>& rows) {
     const QString id = n.id;
     connect(dismiss, &QPushButton::clicked, this, [id] {
       AppSession* session = AppSession::current();
-      const auto& f = NotificationService::sources().dismiss;
-      if (session && f) f(session->database(), id);
+      const auto& dismissRow = NotificationService::sources().dismiss;
+      if (session && dismissRow) dismissRow(session->database(), id);
     });
     row->addWidget(dismiss, 0, Qt::AlignTop);
     list_->addWidget(rowWidget);

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/security/key_derivation.h"
+#include "features/export/backup_csv_importer.h"
+
+namespace cw {
+
+class AppDatabase;
+class KnownFolders;
+
+// An unreadable or refused backup file; the message is shown unchanged.
+class BackupFormatError : public Error {
+ public:
+  using Error::Error;
+  QString kind() const override { return QStringLiteral("BackupFormatException"); }
+};
+
+struct RestoreResult {
+  int errorCount = 0;  // rows that could not be restored
+  // The tables were restored, but a later step (attachments, quests) failed.
+  std::optional<QString> laterStepFailure;
+};
+
+// The encrypted ".cwbackup" file: "CWB2", 16 salt bytes, 12 nonce bytes, the
+// AES-256-GCM ciphertext of a ZIP archive (header as associated data) and
+// the 16-byte tag. Older "CWBK" files (AES-256-CBC) are read too.
+class BackupService {
+ public:
+  static constexpr int kSchemaVersion = 24;
+  static constexpr int kHeaderBytes = 32;
+  static constexpr int kTagBytes = 16;
+  // A restore refuses archives that would inflate beyond this.
+  static constexpr qint64 kMaxUncompressedBytes = qint64(4) << 30;
+
+  static const QString kTooSmall;
+  static const QString kNotABackup;
+  static const QString kWrongPassword;
+  static const QString kNewerVersion;
+
+  struct Options {
+    int keyDerivationIterations = kKeyDerivationIterations;  // lowered only by tests
+    // Run after a committed restore (the working file's checkpoint).
+    std::function<void()> afterCommit;
+  };
+
+  explicit BackupService(const KnownFolders& folders) : BackupService(folders, Options{}) {}
+  BackupService(const KnownFolders& folders, Options options);
+
+  // The bytes of a complete backup file; writes nothing.
+  [[nodiscard]] QByteArray exportBackup(AppDatabase& db, const QString& password) const;
+  // Restores into `db`: the purge and import in one transaction, then the
+  // attachments, the quests and the log. BackupFormatError for a refused file;
+  // any failure up to the commit leaves the database unchanged.
+  RestoreResult importBackup(AppDatabase& db, const QByteArray& file, const QString& password,
+                             const std::optional<QString>& logFilePath = std::nullopt) const;
+
+  // The archive of a backup file (BackupFormatError as importBackup).
+  [[nodiscard]] std::vector<ArchiveEntry> decryptArchive(const QByteArray& file, const QString& password) const;
+  // "yyyy-MM-ddTHH:mm:ss.zzz" in local time.
+  static QString localTimestamp(qint64 epochMs);
+  static bool hasBackupMagic(const QByteArray& head);
+
+  static QByteArray encodeZip(const std::vector<ArchiveEntry>& entries);
+  static std::vector<ArchiveEntry> decodeZip(const QByteArray& zip, qint64 maxUncompressed = kMaxUncompressedBytes);
+
+ private:
+  QString attachmentsDir() const;
+  QByteArray decryptV2(const QByteArray& file, const QString& password) const;
+  QByteArray decryptLegacy(const QByteArray& file, const QString& password) const;
+  void restoreAttachments(const std::vector<ArchiveEntry>& entries) const;
+
+  const KnownFolders* folders_;
+  Options options_;
+};
+
+// A plain file name: no separators, not "." or "..", no NUL.
+bool isPlainFileName(const QString& name);
+
+}  // namespace cw

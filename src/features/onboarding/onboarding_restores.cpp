@@ -1,0 +1,262 @@
+// The three restores of onboarding: from a bundle, from a backup file and
+// from the newest automatic backup.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <variant>
+
+#include "core/app_session.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/onboarding_dao.h"
+#include "core/database/file_system_port.h"
+#include "core/errors.h"
+#include "core/security/app_secure_storage.h"
+#include "core/security/crypto.h"
+#include "core/security/key_derivation.h"
+#include "core/security/recovery_key.h"
+#include "features/export/auto_backup_service.h"
+#include "features/export/backup_service.h"
+#include "features/onboarding/onboarding_provider.h"
+#include "platform/known_folders.h"
+#include "shared/utils/hex_utils.h"
+
+namespace cw {
+
+namespace {
+
+const QString kWorkingSuffixesForRestore[] = {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                              QStringLiteral("-shm")};
+
+// An owner-only folder with a unique name inside the temporary folder.
+std::unique_ptr<QTemporaryDir> privateTempDir(const KnownFolders& folders) {
+  const QString base = folders.temporary();
+  QDir().mkpath(base);
+  auto dir = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("cw-restore-XXXXXX")));
+  if (!dir->isValid()) throw FileSystemError(QStringLiteral("Cannot create a private temporary folder"));
+  return dir;
+}
+
+std::shared_ptr<AppDatabase> openProven(const KeyBytes& key, const QString& path) {
+  auto db = std::make_shared<AppDatabase>(openEncryptedDatabaseAtPath(key->toByteArray(), path));
+  try {
+    db->customSelect(QStringLiteral("SELECT 1"));
+  } catch (...) {
+    db->close();
+    throw;
+  }
+  return db;
+}
+
+void removeDbFiles(const QString& path) {
+  for (const QString& suffix : kWorkingSuffixesForRestore) QFile::remove(path + suffix);
+}
+
+QString noDashes(const QString& text) {
+  QString out = text;
+  out.remove(u'-');
+  return out;
+}
+
+// A failed import into a temporary database: where it failed and why.
+struct TempImportFailure {
+  bool atOpen = false;       // the database could not be created
+  bool formatError = false;  // the file was refused
+  QString message;
+};
+
+// Creates a database at `path`, imports the backup into it with the session
+// on it, and closes it; on failure the session is cleared and the files go.
+std::variant<RestoreResult, TempImportFailure> importIntoTemporary(const KeyBytes& key, const QString& path,
+                                                                   const BackupService& service,
+                                                                   const QByteArray& bytes, const QString& password,
+                                                                   const std::optional<QString>& logPath) {
+  std::shared_ptr<AppDatabase> db;
+  try {
+    db = openProven(key, path);
+  } catch (const std::exception& e) {
+    removeDbFiles(path);
+    return TempImportFailure{true, false, errorMessage(e)};
+  }
+  AppSession::initialize(db, makeKey(key->toByteArray()));
+  std::variant<RestoreResult, TempImportFailure> out;
+  try {
+    out = service.importBackup(*db, bytes, password, logPath);
+  } catch (const std::exception& e) {
+    out = TempImportFailure{false, dynamic_cast<const BackupFormatError*>(&e) != nullptr, errorMessage(e)};
+  }
+  AppSession::clear();
+  db->close();
+  if (std::holds_alternative<TempImportFailure>(out)) removeDbFiles(path);
+  return out;
+}
+
+}  // namespace
+
+void OnboardingProvider::replaceWorkingFile(const QString& fromPath) {
+  abortCheckpoints();
+  removeWorkingFiles();
+  services_.fileSystem.copyFile(fromPath, paths_.getWorkingDbPath());
+}
+
+void OnboardingProvider::finishRestoredAccount(const QString& saltText, const std::shared_ptr<AppDatabase>& db,
+                                               KeyBytes key) {
+  AppSecureStorage store(services_.secureStorage);
+  store.write(SecureKey::recoverySalt, saltText);
+  store.write(QStringLiteral("account_initialized"), QStringLiteral("true"));
+  if (keys_.hasRawMasterKey()) keys_.deleteRawMasterKey();
+  AppSession::initialize(db, std::move(key));
+}
+
+BackupService OnboardingProvider::backupService() const {
+  BackupService::Options o;
+  o.keyDerivationIterations = options_.keyDerivationIterations;
+  return BackupService(services_.knownFolders, o);
+}
+
+QStringList OnboardingProvider::autoBackupFiles() const {
+  try {
+    return AutoBackupService(paths_.getPrimaryDbDirectory(), services_.knownFolders, keys_).list();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::optional<QString> OnboardingProvider::restoreFromBackup(const QString& bundlePath, const QString& recoveryKey) {
+  if (!bundle_.isZipBundle(bundlePath)) return QStringLiteral("Selected file is not a Coinwren backup bundle.");
+  const std::optional<QString> salt = bundle_.readRecoverySalt(bundlePath);
+  if (!salt || salt->isEmpty())
+    return QStringLiteral("Invalid backup -- missing recovery_salt. This bundle may be from an older version of the app.");
+  if (AppSession::isUnlocked()) AppSession::clear();
+  KeyBytes key;
+  std::unique_ptr<QTemporaryDir> temp;
+  QString tempPath;
+  try {
+    key = deriveKey(noDashes(recoveryKey), hexToBytes(*salt), options_.keyDerivationIterations);
+    temp = privateTempDir(services_.knownFolders);
+    tempPath = temp->filePath(QStringLiteral("cw_restore_verify.db"));
+    bundle_.extractDb(bundlePath, tempPath);
+  } catch (const std::exception&) {
+    return QStringLiteral("Could not read the backup file. Please try again.");
+  }
+  try {
+    openProven(key, tempPath)->close();
+  } catch (const std::exception&) {
+    removeDbFiles(tempPath);
+    return QStringLiteral("Recovery key is incorrect or the backup is corrupted.");
+  }
+  replaceWorkingFile(tempPath);
+  removeDbFiles(tempPath);
+  std::shared_ptr<AppDatabase> db;
+  try {
+    db = openProven(key, paths_.getWorkingDbPath());
+  } catch (const std::exception&) {
+    return QStringLiteral("Restore failed unexpectedly. Please try again.");
+  }
+  try {
+    finishRestoredAccount(*salt, db, key);
+    auto& steps = db->dao<OnboardingDao>();
+    steps.markAllComplete();
+    steps.markIncomplete();
+  } catch (const std::exception&) {
+    AppSession::clear();
+    db->close();
+    return QStringLiteral("Restore failed unexpectedly. Please try again.");
+  }
+  return std::nullopt;
+}
+
+CwBackupRestoreResult OnboardingProvider::restoreFromCwBackup(const QString& backupPath, const QString& password) {
+  CwBackupRestoreResult result;
+  QFile file(backupPath);
+  if (!file.open(QIODevice::ReadOnly)) {
+    result.error = QStringLiteral("Could not read the backup file. Please try again.");
+    return result;
+  }
+  const QByteArray bytes = file.readAll();
+  file.close();
+  if (AppSession::isUnlocked()) AppSession::clear();
+
+  const QString recoveryKey = generateRecoveryKey();
+  const QByteArray salt = crypto::randomBytes(32);
+  KeyBytes key = deriveKey(noDashes(recoveryKey), salt, options_.keyDerivationIterations);
+
+  std::unique_ptr<QTemporaryDir> temp;
+  try {
+    temp = privateTempDir(services_.knownFolders);
+  } catch (const std::exception& e) {
+    result.error = QStringLiteral("Could not initialize database: ") + errorMessage(e);
+    return result;
+  }
+  const QString tempPath = temp->filePath(QStringLiteral("cw_cwbk_restore.db"));
+  const QString logPath = temp->filePath(QStringLiteral("cw_restore_log.txt"));
+  const auto imported = importIntoTemporary(key, tempPath, backupService(), bytes, password, logPath);
+  if (const auto* failure = std::get_if<TempImportFailure>(&imported)) {
+    result.error = failure->atOpen        ? QStringLiteral("Could not initialize database: ") + failure->message
+                   : failure->formatError ? failure->message
+                                          : QStringLiteral("Restore failed: ") + failure->message;
+    return result;
+  }
+  const RestoreResult restored = std::get<RestoreResult>(imported);
+  replaceWorkingFile(tempPath);
+  removeDbFiles(tempPath);
+
+  std::shared_ptr<AppDatabase> db;
+  try {
+    db = openProven(key, paths_.getWorkingDbPath());
+  } catch (const std::exception& e) {
+    result.error = QStringLiteral("Could not open restored database: ") + errorMessage(e);
+    return result;
+  }
+  finishRestoredAccount(bytesToHex(salt), db, key);
+  wireRecoveryKey(recoveryKey, *key);
+  auto& steps = db->dao<OnboardingDao>();
+  steps.markAllComplete();
+  steps.markIncomplete();
+
+  result.errorCount = restored.errorCount;
+  result.laterStepFailure = restored.laterStepFailure;
+  if (restored.errorCount > 0) {
+    temp->setAutoRemove(false);  // the log stays for the user
+    result.logPath = logPath;
+  }
+  result.newRecoveryKey = recoveryKey;
+  return result;
+}
+
+std::optional<QString> OnboardingProvider::autoRestoreAndUnlock(const QString& recoveryKey) {
+  const QStringList backups = autoBackupFiles();
+  if (backups.isEmpty()) return QStringLiteral("No auto-backups found.");
+  if (AppSession::isUnlocked()) AppSession::clear();
+  KeyBytes key;
+  try {
+    key = keys_.deriveRecoveryKey(recoveryKey);
+  } catch (const std::exception& e) {
+    return QStringLiteral("Could not derive encryption key: ") + errorMessage(e);
+  }
+  std::optional<QString> password = keys_.loadAutoBackupPassphrase(*key);
+  if (!password) password = noDashes(recoveryKey);
+
+  QFile file(backups.front());
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("Could not read backup file: ") + file.errorString();
+  const QByteArray bytes = file.readAll();
+  file.close();
+
+  std::unique_ptr<QTemporaryDir> temp;
+  try {
+    temp = privateTempDir(services_.knownFolders);
+  } catch (const std::exception& e) {
+    return QStringLiteral("Could not initialize restore database: ") + errorMessage(e);
+  }
+  const QString tempPath = temp->filePath(QStringLiteral("cw_auto_restore.db"));
+  const auto imported = importIntoTemporary(key, tempPath, backupService(), bytes, *password, std::nullopt);
+  if (const auto* failure = std::get_if<TempImportFailure>(&imported)) {
+    if (failure->atOpen) return QStringLiteral("Could not initialize restore database: ") + failure->message;
+    if (failure->formatError) return QStringLiteral("Backup file is invalid or corrupted: ") + failure->message;
+    return QStringLiteral("Restore failed: ") + failure->message;
+  }
+  replaceWorkingFile(tempPath);
+  removeDbFiles(tempPath);
+  return unlockWithKey(std::move(key));
+}
+
+}  // namespace cw
