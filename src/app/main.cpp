@@ -15,6 +15,8 @@
 #include "core/notifications/notification_service.h"
 #include "features/export/auto_backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
+#include "features/security/ui/pin_entry_screen.h"
+#include "platform/biometric_support.h"
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
 #include "platform/known_folders.h"
@@ -100,6 +102,10 @@ int main(int argc, char** argv) {
   cw::wireShellServices(cw::shellServices());
   cw::AccountListStylePref::instance().setStore(&preferences);
   cw::CcLayoutPref::instance().setStore(&preferences);
+
+  cw::SystemBiometricSupport biometrics;
+  cw::registerPinEntryScreen(cw::pinEntryServicesFor(provider, secureStorage, biometrics,
+                                                     [] { cw::NotificationService::rescheduleAll(); }));
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };

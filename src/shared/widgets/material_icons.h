@@ -18,6 +18,7 @@ enum class MaterialIcon : char16_t {
   Description = 0xe873,
   ErrorOutline = 0xe001,
   Event = 0xe878,
+  Fingerprint = 0xe90d,
   Home = 0xe88a,
   Notifications = 0xe7f4,
   Payments = 0xef63,

@@ -1,0 +1,356 @@
+#include "features/security/ui/pin_entry_screen.h"
+
+#include <QFutureWatcher>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "app/app_router.h"
+#include "core/error_logger.h"
+#include "core/errors.h"
+#include "platform/biometric_support.h"
+#include "shared/widgets/app_lock_badge.h"
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/pin_pad.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+const QString PinEntryScreen::kNoPinText = QStringLiteral("No PIN set - use your recovery key to unlock.");
+const QString PinEntryScreen::kUnexpectedError = QStringLiteral("Could not unlock. Please try again.");
+
+namespace {
+
+// Runs `then` with the answer, or with `fallback` when the question fails or
+// takes longer than `limitMs`, whichever comes first. Nothing runs once
+// `context` is gone.
+template <class T>
+void askWithLimit(QObject* context, const std::function<QFuture<T>()>& ask, int limitMs, T fallback,
+                  std::function<void(T)> then) {
+  auto done = std::make_shared<bool>(false);
+  auto finish = [done, then](T value) {
+    if (*done) return;
+    *done = true;
+    then(value);
+  };
+  QFuture<T> future;
+  try {
+    future = ask();
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("PinEntryScreen start-up check failed"), e);
+    QTimer::singleShot(0, context, [finish, fallback] { finish(fallback); });
+    return;
+  }
+  auto* watcher = new QFutureWatcher<T>(context);
+  QObject::connect(watcher, &QFutureWatcher<T>::finished, context, [watcher, finish, fallback] {
+    watcher->deleteLater();
+    T value = fallback;
+    try {
+      if (watcher->future().resultCount() > 0) value = watcher->result();
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("PinEntryScreen start-up check failed"), e);
+    }
+    finish(value);
+  });
+  QTimer::singleShot(limitMs, context, [finish, fallback] { finish(fallback); });
+  watcher->setFuture(future);
+}
+
+template <class T>
+std::function<QFuture<T>()> answerNow(std::function<T()> question) {
+  return [question] { return QtFuture::makeReadyFuture(question()); };
+}
+
+}  // namespace
+
+PinEntryServices pinEntryServicesFor(OnboardingProvider& provider, SecureStorage& store,
+                                     const BiometricSupport& biometrics, std::function<void()> rescheduleAll) {
+  const KeyManager* keys = &provider.keys();
+  PinEntryServices s;
+  s.hasRawMasterKey = answerNow<bool>([keys] { return keys->hasRawMasterKey(); });
+  s.lockoutSeconds = answerNow<int>([&store] { return PinLockout(store).remainingSeconds(); });
+  s.hasBiometricKey = answerNow<bool>([keys] { return keys->hasBiometricKey(); });
+  s.hasWrappedMasterKey = answerNow<bool>([keys] { return keys->hasWrappedMasterKey(); });
+  s.loadRawMasterKey = [keys] { return keys->loadRawMasterKey(); };
+  s.loadKeyForBiometric = [keys] { return keys->loadKeyForBiometric(); };
+  s.deviceSupportsBiometrics = [&biometrics] { return biometrics.deviceSupportsBiometrics(); };
+  s.unlock = [&provider](const QString& pin) { return provider.unlock(pin); };
+  s.unlockWithKey = [&provider](KeyBytes key) { return provider.unlockWithKey(std::move(key)); };
+  s.postUnlockRoute = [&provider](const StepRoutes& routes) { return provider.postUnlockRoute(routes); };
+  s.rescheduleAll = std::move(rescheduleAll);
+  return s;
+}
+
+void registerPinEntryScreen(PinEntryServices services) {
+  if (!services.replaceWith) {
+    services.replaceWith = [](const QString& route, const QVariant& arguments) {
+      if (auto* nav = AppNavigator::root()) nav->replaceNamed(route, arguments);
+    };
+  }
+  if (!services.showRecovery) {
+    services.showRecovery = [](PinEntryScreen&) {
+      if (auto* nav = AppNavigator::root()) nav->pushNamed(QStringLiteral("/pin-reset"));
+    };
+  }
+  AppRouter::registerScreen(QStringLiteral("PinEntryScreen"),
+                            [services](const RouteArgs&) { return new PinEntryScreen(services); });
+}
+
+QString PinEntryScreen::lockoutLabel(int seconds) { return OnboardingProvider::lockoutMessage(seconds); }
+
+PinEntryScreen::PinEntryScreen(PinEntryServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
+  setObjectName(QStringLiteral("pinEntryScreen"));
+  setAutoFillBackground(true);
+  stack_ = new QStackedLayout(this);
+
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->addStretch(1);
+  column->addWidget(new AppLockBadge, 0, Qt::AlignHCenter);
+  column->addSpacing(32);
+
+  noPin_ = makeLabel(kNoPinText, TextRole::BodyLarge, true);
+  noPin_->setObjectName(QStringLiteral("pinEntryNoPin"));
+  noPin_->setAlignment(Qt::AlignCenter);
+  noPin_->setWordWrap(true);
+  noPin_->setContentsMargins(32, 16, 32, 16);
+  column->addWidget(noPin_);
+
+  // Existing PINs are 6 to 9 digits: the pad completes by itself only at 9
+  // and takes shorter ones by Enter or Continue.
+  pad_ = new PinPad(kMinPinLength, kMaxPinLength, QStringLiteral("Enter PIN"));
+  pad_->setObjectName(QStringLiteral("pinEntryPad"));
+  pad_->setIdentity(padIdentity_);
+  connect(pad_, &PinPad::completed, this, &PinEntryScreen::onPinComplete);
+  column->addWidget(pad_, 0, Qt::AlignHCenter);
+
+  lockout_ = makeLabel(QString(), TextRole::BodyLarge);
+  lockout_->setObjectName(QStringLiteral("pinEntryLockout"));
+  lockout_->setProperty("errorText", true);
+  lockout_->setAlignment(Qt::AlignCenter);
+  lockout_->setWordWrap(true);
+  lockout_->setContentsMargins(32, 16, 32, 16);
+  column->addWidget(lockout_);
+
+  biometricGap_ = new QWidget;
+  biometricGap_->setFixedHeight(16);
+  column->addWidget(biometricGap_);
+  biometricButton_ = makeButton(QStringLiteral("Use biometrics"), ButtonVariant::Text);
+  biometricButton_->setObjectName(QStringLiteral("pinEntryBiometric"));
+  biometricButton_->setIcon(materialIcon(MaterialIcon::Fingerprint, appColors().primary));
+  connect(biometricButton_, &QPushButton::clicked, this, &PinEntryScreen::tryBiometric);
+  column->addWidget(biometricButton_, 0, Qt::AlignHCenter);
+
+  column->addSpacing(8);
+  recoveryButton_ = makeButton(QString(), ButtonVariant::Text);
+  recoveryButton_->setObjectName(QStringLiteral("pinEntryRecovery"));
+  connect(recoveryButton_, &QPushButton::clicked, this, [this] {
+    if (services_.showRecovery) services_.showRecovery(*this);
+  });
+  column->addWidget(recoveryButton_, 0, Qt::AlignHCenter);
+  column->addStretch(1);
+  stack_->addWidget(content);
+
+  auto* waiting = new QWidget;
+  auto* wcol = new QVBoxLayout(waiting);
+  wcol->addStretch(1);
+  auto* spinner = new QProgressBar;
+  spinner->setObjectName(QStringLiteral("pinEntrySpinner"));
+  spinner->setRange(0, 0);
+  spinner->setTextVisible(false);
+  spinner->setFixedWidth(160);
+  wcol->addWidget(spinner, 0, Qt::AlignHCenter);
+  wcol->addStretch(1);
+  stack_->addWidget(waiting);
+
+  countdown_.setInterval(services_.tickMs);
+  connect(&countdown_, &QTimer::timeout, this, &PinEntryScreen::tick);
+
+  render();
+  QTimer::singleShot(0, this, &PinEntryScreen::init);
+}
+
+void PinEntryScreen::render() {
+  stack_->setCurrentIndex(busy_ ? 1 : 0);
+  const bool locked = lockoutSeconds_ >= 1;
+  noPin_->setVisible(pinMissing_);
+  pad_->setVisible(!pinMissing_ && !locked);
+  lockout_->setVisible(!pinMissing_ && locked);
+  lockout_->setText(locked ? lockoutLabel(lockoutSeconds_) : QString());
+  pad_->setErrorText(error_);
+  pad_->setIdentity(padIdentity_);
+  biometricGap_->setVisible(biometricEnrolled_);
+  biometricButton_->setVisible(biometricEnrolled_);
+  recoveryButton_->setText(pinMissing_ ? QStringLiteral("Unlock with Recovery Key") : QStringLiteral("Forgot PIN?"));
+  if (!busy_ && pad_->isVisibleTo(this)) pad_->setFocus(Qt::OtherFocusReason);
+}
+
+void PinEntryScreen::setBusy(bool busy) {
+  busy_ = busy;
+  render();
+}
+
+void PinEntryScreen::keyPressEvent(QKeyEvent* e) {
+  // Typing reaches the pad wherever the focus went on this screen.
+  if (!busy_ && pad_->isVisibleTo(this)) {
+    QCoreApplication::sendEvent(pad_, e);
+    if (e->isAccepted()) return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+void PinEntryScreen::init() {
+  askWithLimit<bool>(this, services_.hasRawMasterKey, services_.storageTimeoutMs, false,
+                     [this](bool hasRawKey) { afterRawKeyAnswer(hasRawKey); });
+}
+
+void PinEntryScreen::afterRawKeyAnswer(bool hasRawKey) {
+  if (!hasRawKey) return askLockoutAndKeys();
+  setBusy(true);
+  // The spinner shows before the open starts.
+  QTimer::singleShot(0, this, [this] {
+    std::optional<QString> failure = kUnexpectedError;
+    try {
+      if (KeyBytes key = services_.loadRawMasterKey()) failure = services_.unlockWithKey(std::move(key));
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("PinEntryScreen automatic unlock failed"), e);
+    }
+    if (!failure) return navigateAfterUnlock();
+    // Not shown: the other ways in stay open.
+    setBusy(false);
+    askLockoutAndKeys();
+  });
+}
+
+void PinEntryScreen::askLockoutAndKeys() {
+  const int limit = services_.storageTimeoutMs;
+  askWithLimit<int>(this, services_.lockoutSeconds, limit, 0, [this, limit](int seconds) {
+    struct Answers {
+      int pending = 2;
+      bool biometric = false;
+      bool wrapped = true;
+    };
+    auto answers = std::make_shared<Answers>();
+    auto apply = [this, seconds, answers] {
+      if (--answers->pending > 0) return;
+      lockoutSeconds_ = std::max(0, seconds);
+      biometricEnrolled_ = answers->biometric;
+      pinMissing_ = !answers->wrapped;
+      render();
+      if (lockoutSeconds_ > 0) startLockoutTimer();
+      // Also during a lockout: Windows Hello is not limited by it.
+      if (biometricEnrolled_) QTimer::singleShot(0, this, &PinEntryScreen::tryBiometric);
+    };
+    askWithLimit<bool>(this, services_.hasBiometricKey, limit, false, [answers, apply](bool v) {
+      answers->biometric = v;
+      apply();
+    });
+    askWithLimit<bool>(this, services_.hasWrappedMasterKey, limit, true, [answers, apply](bool v) {
+      answers->wrapped = v;
+      apply();
+    });
+  });
+}
+
+void PinEntryScreen::startLockoutTimer() {
+  countdown_.stop();
+  countdown_.start();
+}
+
+void PinEntryScreen::tick() {
+  lockoutSeconds_ = std::max(0, lockoutSeconds_ - 1);
+  if (lockoutSeconds_ < 1) countdown_.stop();
+  render();
+  if (lockoutSeconds_ < 1 && biometricEnrolled_) tryBiometric();
+}
+
+void PinEntryScreen::tryBiometric() {
+  if (busy_) return;  // never a second unlock while one runs
+  bool supported = false;
+  try {
+    supported = services_.deviceSupportsBiometrics && services_.deviceSupportsBiometrics();
+  } catch (const std::exception&) {
+    supported = false;
+  }
+  if (!supported) return;
+  setBusy(true);
+  QPointer<PinEntryScreen> self(this);
+  std::optional<QString> failure;
+  bool gotKey = false;
+  try {
+    KeyBytes key = services_.loadKeyForBiometric();
+    gotKey = static_cast<bool>(key);
+    if (gotKey) failure = services_.unlockWithKey(std::move(key));
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("PinEntryScreen biometric unlock failed"), e);
+    gotKey = true;
+    failure = kUnexpectedError;
+  }
+  if (!self) return;
+  if (!gotKey) return setBusy(false);  // cancelled or refused: no message
+  if (!failure) return navigateAfterUnlock();
+  error_ = *failure;
+  ++padIdentity_;
+  setBusy(false);
+}
+
+void PinEntryScreen::onPinComplete(const QString& pin) {
+  if (busy_) return;  // a second completion never starts a second unlock
+  error_.clear();
+  setBusy(true);
+  // The spinner shows before the key derivation starts.
+  QTimer::singleShot(0, this, [this, pin] { runPinUnlock(pin); });
+}
+
+void PinEntryScreen::runPinUnlock(const QString& pin) {
+  std::optional<QString> failure;
+  try {
+    failure = services_.unlock(pin);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("PinEntryScreen unlock failed"), e);
+    failure = kUnexpectedError;
+  }
+  if (!failure) return navigateAfterUnlock();
+  afterPinFailure(*failure);
+}
+
+void PinEntryScreen::afterPinFailure(const QString& message) {
+  askWithLimit<int>(this, services_.lockoutSeconds, services_.storageTimeoutMs, 0, [this, message](int seconds) {
+    error_ = message;
+    ++padIdentity_;
+    if (seconds > 0) lockoutSeconds_ = seconds;
+    setBusy(false);
+    if (seconds > 0) startLockoutTimer();
+  });
+}
+
+void PinEntryScreen::navigateAfterUnlock() {
+  QString route = QStringLiteral("/dashboard");
+  try {
+    route = services_.postUnlockRoute(OnboardingProvider::pinEntryStepRoutes());
+  } catch (const std::exception& e) {
+    // The session is open: the dashboard is the safe place to land.
+    AppErrorLogger::log(QStringLiteral("PinEntryScreen postUnlockRoute failed"), e);
+  }
+  if (services_.initializeOnAppLaunch) services_.initializeOnAppLaunch();
+  if (services_.rescheduleAll) {
+    try {
+      services_.rescheduleAll();
+    } catch (const std::exception&) {
+      // The schedule is rebuilt at the next resume.
+    }
+  }
+  QVariant arguments;
+  if (route == QLatin1String("/ai/finance-builder")) arguments = QVariantMap{{QStringLiteral("fromOnboarding"), true}};
+  countdown_.stop();
+  if (services_.replaceWith) services_.replaceWith(route, arguments);
+}
+
+}  // namespace cw

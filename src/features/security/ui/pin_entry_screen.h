@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QFuture>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "core/security/secure_bytes.h"
+#include "features/onboarding/onboarding_provider.h"
+
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+
+namespace cw {
+
+class BiometricSupport;
+class PinEntryScreen;
+class PinPad;
+
+// What the lock screen asks and does. The start-up questions may answer
+// late; the screen gives each one its own time limit and then goes on with
+// a default, so a hanging credential store leads to the PIN pad.
+struct PinEntryServices {
+  std::function<QFuture<bool>()> hasRawMasterKey;
+  std::function<QFuture<int>()> lockoutSeconds;
+  std::function<QFuture<bool>()> hasBiometricKey;
+  std::function<QFuture<bool>()> hasWrappedMasterKey;
+  std::function<KeyBytes()> loadRawMasterKey;
+  std::function<KeyBytes()> loadKeyForBiometric;  // asks the user
+  std::function<bool()> deviceSupportsBiometrics;
+  // Nothing on success, else the message to show.
+  std::function<std::optional<QString>(const QString& pin)> unlock;
+  std::function<std::optional<QString>(KeyBytes masterKey)> unlockWithKey;
+  std::function<QString(const StepRoutes&)> postUnlockRoute;
+  std::function<void()> initializeOnAppLaunch;  // optional; started without waiting
+  std::function<void()> rescheduleAll;          // optional; its failure is ignored
+  // Replaces the lock screen's route.
+  std::function<void(const QString& route, const QVariant& arguments)> replaceWith;
+  // Opens the recovery paths (recovery key, backup restore, PIN reset).
+  std::function<void(PinEntryScreen&)> showRecovery;
+  int storageTimeoutMs = 5000;
+  int tickMs = 1000;  // one countdown second
+};
+
+// The services of a real start, over the provider's keys and lockout. The
+// store answers at once here; the time limits matter for slower stores.
+PinEntryServices pinEntryServicesFor(OnboardingProvider& provider, SecureStorage& store,
+                                     const BiometricSupport& biometrics, std::function<void()> rescheduleAll);
+
+// Makes "/pin-entry" open the lock screen. Unset navigation and recovery
+// actions go through the root navigator.
+void registerPinEntryScreen(PinEntryServices services);
+
+// The lock screen: unlocks by itself without security, with Windows Hello,
+// with the PIN or through the recovery paths, then routes to where the
+// onboarding left off (normally the dashboard).
+class PinEntryScreen : public QWidget {
+  Q_OBJECT
+ public:
+  static const QString kNoPinText;
+  static const QString kUnexpectedError;
+  static constexpr int kMinPinLength = 4;
+  static constexpr int kMaxPinLength = 9;
+
+  explicit PinEntryScreen(PinEntryServices services, QWidget* parent = nullptr);
+
+  bool busy() const { return busy_; }
+  int lockoutSecondsLeft() const { return lockoutSeconds_; }
+  bool pinMissing() const { return pinMissing_; }
+  bool biometricEnrolled() const { return biometricEnrolled_; }
+  QString errorText() const { return error_; }
+  PinPad* pinPad() const { return pad_; }
+
+  // Windows Hello, as the button and the recovery paths start it.
+  void tryBiometric();
+  // The route after any successful unlock (the recovery paths call it too).
+  void navigateAfterUnlock();
+
+  static QString lockoutLabel(int seconds);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void init();
+  void afterRawKeyAnswer(bool hasRawKey);
+  void askLockoutAndKeys();
+  void startLockoutTimer();
+  void tick();
+  void onPinComplete(const QString& pin);
+  void runPinUnlock(const QString& pin);
+  void afterPinFailure(const QString& message);
+  void setBusy(bool busy);
+  void render();
+
+  PinEntryServices services_;
+  bool busy_ = false;
+  QString error_;
+  int padIdentity_ = 0;
+  int lockoutSeconds_ = 0;
+  bool biometricEnrolled_ = false;
+  bool pinMissing_ = false;
+  QTimer countdown_;
+
+  QStackedLayout* stack_ = nullptr;
+  PinPad* pad_ = nullptr;
+  QLabel* noPin_ = nullptr;
+  QLabel* lockout_ = nullptr;
+  QWidget* biometricGap_ = nullptr;
+  QPushButton* biometricButton_ = nullptr;
+  QPushButton* recoveryButton_ = nullptr;
+};
+
+}  // namespace cw
