@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -19,6 +21,16 @@ class TempDir {
 
 // Runs queued events until the queue is empty (a few turns).
 void pumpEvents(int turns = 3);
+
+// Runs events until `done` holds or the limit passes; a loaded machine needs
+// more than a fixed number of turns. Returns the final answer of `done`.
+template <class F>
+bool waitFor(F done, int limitMs = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
 
 // A 32-byte test key filled with one byte value.
 QByteArray testKey(char fill = 0x11);

@@ -19,16 +19,11 @@
 #include "shared/widgets/pin_pad.h"
 #include "shared/widgets/theme.h"
 
+#include "support/temp_dir.h"
+
 namespace cw::test {
 namespace {
 
-template <class F>
-bool waitFor(F done, int limitMs = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
 
 void pump(int ms) {
   QElapsedTimer t;

@@ -21,19 +21,14 @@
 namespace cw {
 namespace {
 
+using test::waitFor;
+
 void pump(int ms = 30) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-template <class F>
-bool waitFor(F done, int limitMs = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
 
 TEST(Routes, TableNamesUnknownPageAndStrictArguments) {
   const QStringList names = AppRouter::routeNames();
