@@ -53,9 +53,9 @@ TEST(DaySlider, ReportsEveryMoveButNotTheOwnersValue) {
 }
 
 struct Apy {
+  std::vector<std::optional<double>> reports;  // outlives the window
   std::unique_ptr<QWidget> window = test::makeWindow(500, 200);
   ApySlider* slider;
-  std::vector<std::optional<double>> reports;
   explicit Apy(double max) {
     slider = new ApySlider(QStringLiteral("APY"), QStringLiteral("Annual percentage yield"), max, window.get());
     slider->show();
