@@ -162,9 +162,9 @@ MasterPhraseScreen::MasterPhraseScreen(MasterPhraseServices services, QWidget* p
   // randomShow
   phraseText_ = makeLabel(QString(), TextRole::TitleLarge);
   phraseText_->setObjectName(QStringLiteral("masterPhraseGenerated"));
-  QFont mono(QStringLiteral("monospace"));
+  QFont mono = phraseText_->font();
+  mono.setFamily(QStringLiteral("monospace"));
   mono.setStyleHint(QFont::Monospace);
-  mono.setPointSize(phraseText_->font().pointSize());
   phraseText_->setFont(mono);
   phraseText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   QToolButton* copy = makeIconButton(MaterialIcon::ContentCopy, QStringLiteral("Copy"), false, c.primary);
