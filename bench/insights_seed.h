@@ -48,7 +48,9 @@ struct Seeded {
         auto c = CcChargesCompanion::insert(QStringLiteral("c%1").arg(i), QStringLiteral("card%1").arg(i % kAccounts),
                                             QStringLiteral("Store %1").arg(i % 100), 3 + (i % 51),
                                             start + qint64(i) * (3650 * kDay / kCharges), end);
-        c.status = QStringLiteral("billed");
+        // Settled long ago, as in any real history; the last weeks are still open.
+        c.status = start + qint64(i) * (3650 * kDay / kCharges) < end - 45 * kDay ? QStringLiteral("paid")
+                                                                                   : QStringLiteral("billed");
         c.categoryId = QString::fromLatin1(cats[i % 6]);
         db->insert(c);
       }

@@ -275,6 +275,8 @@ void ensureQueryIndexes(AppDatabase& db) {
       // visible rows by date; the balance sums come from the index alone.
       "CREATE INDEX IF NOT EXISTS idx_expenses_account_visible_date ON expenses(bank_account_id, is_hidden, date, "
       "cc_payment_id, amount)",
+      // Open card charges, summed from the index alone by every balance figure.
+      "CREATE INDEX IF NOT EXISTS idx_cc_charges_status_card ON cc_charges(status, is_hidden, card_id, amount)",
       // Every balance figure starts from an account's first or latest snapshot.
       "CREATE INDEX IF NOT EXISTS idx_bank_snapshots_account_date ON bank_snapshots(account_id, is_hidden, "
       "snapshot_date, last_modified)",
