@@ -16,9 +16,11 @@
 #include "features/export/auto_backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/security/ui/pin_entry_screen.h"
+#include "features/security/ui/security_settings_services.h"
 #include "platform/biometric_support.h"
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
+#include "platform/gui/clipboard.h"
 #include "platform/known_folders.h"
 #include "platform/qsettings_preferences.h"
 #include "platform/secret_service_storage.h"
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
   cw::SystemBiometricSupport biometrics;
   cw::registerPinEntryScreen(cw::pinEntryServicesFor(provider, secureStorage, biometrics,
                                                      [] { cw::NotificationService::rescheduleAll(); }));
+  cw::SystemClipboard clipboard;
+  cw::registerSecuritySettingsScreens(cw::securitySettingsServicesFor(provider, secureStorage, biometrics, clipboard));
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };

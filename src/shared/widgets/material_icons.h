@@ -49,6 +49,17 @@ enum class MaterialIcon : char16_t {
   Tune = 0xe429,
   VisibilityOff = 0xe8f5,
   Warning = 0xe002,
+  ArrowForward = 0xe5c8,
+  Cancel = 0xe5c9,
+  CheckCircle = 0xe86c,
+  CheckCircleOutline = 0xe92d,
+  ContentCopy = 0xe14d,
+  FormatQuote = 0xe244,
+  Key = 0xe73c,
+  Lock = 0xe897,
+  Mail = 0xe158,
+  VerifiedUser = 0xe8e8,
+  Visibility = 0xe8f4,
 };
 
 // Registers the icon font once; safe to call often.
