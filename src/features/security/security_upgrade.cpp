@@ -30,7 +30,7 @@ struct WipedBytes {
 void proveKeyOpens(const QString& path, const SecureBytes& key) {
   WipedBytes raw{key.toByteArray()};
   std::unique_ptr<DatabaseExecutor> probe = openEncryptedDatabaseAtPath(raw.bytes, path);
-  probe->connection().query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+  (void)probe->connection().query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
   probe->close();
 }
 

@@ -51,7 +51,7 @@ void ChangePinScreen::render() {
     auto* fresh = new PinPad(kNewPinLength, maxLength, QString());
     fresh->setObjectName(pad_->objectName());
     connect(fresh, &PinPad::completed, this, &ChangePinScreen::onPinComplete);
-    pad_->parentWidget()->layout()->replaceWidget(pad_, fresh);
+    delete pad_->parentWidget()->layout()->replaceWidget(pad_, fresh);
     pad_->deleteLater();
     pad_ = fresh;
   }
