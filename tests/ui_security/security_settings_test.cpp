@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/app_router.h"
 #include "core/database/app_database.h"
@@ -290,7 +291,7 @@ TEST_F(SecuritySettings, RecoveryKeyInfoChecksATypedKeyInMemory) {
     ASSERT_TRUE(screen->verifyButton()->isEnabled());
     QTest::mouseClick(screen->verifyButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return screen->matches().has_value(); }));
-    EXPECT_EQ(*screen->matches(), c.matches) << c.typed;
+    EXPECT_EQ(*screen->matches(), c.matches) << qPrintable(c.typed);
     EXPECT_FALSE(field->isEnabled());
     QTest::mouseClick(screen->dismissButton(), Qt::LeftButton);
     EXPECT_FALSE(screen->matches().has_value());
@@ -510,7 +511,7 @@ TEST_F(SecuritySettings, RecoverAccountsFullHistoryRevivesOnlyWhatWasArchivedWit
     ASSERT_TRUE(waitFor([&] { return !screen->waiting(); }));
     QTest::qWait(10);
     const QStringList banks = rowNames(screen.get(), "archivedBankRow");
-    ASSERT_TRUE(banks.contains(c.account)) << c.account;
+    ASSERT_TRUE(banks.contains(c.account)) << qPrintable(c.account);
     const QStringList cards = rowNames(screen.get(), "archivedCardRow");
     EXPECT_EQ(cards, QStringList{"Travel card"});
     auto* cardRow = screen->findChild<QWidget*>("archivedCardRow");
