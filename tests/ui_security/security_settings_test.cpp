@@ -153,7 +153,7 @@ TEST_F(SecuritySettings, ChangePinAcceptsANineDigitCurrentPinAndLeavingChangesNo
     ASSERT_TRUE(waitFor([&] { return screen->step() == ChangePinScreen::Step::enterNew && !screen->busy(); }));
     QTest::keyClicks(screen->pinPad(), "222222");
     EXPECT_EQ(screen->step(), ChangePinScreen::Step::confirmNew);
-    QTest::mouseClick(screen->findChild<QPushButton*>("pageBack"), Qt::LeftButton);
+    QTest::mouseClick(screen->findChild<QToolButton*>("pageBack"), Qt::LeftButton);
     EXPECT_EQ(closed, 1);
   }
   EXPECT_EQ(store.read("wrapped_master_key"), wrappedBefore);

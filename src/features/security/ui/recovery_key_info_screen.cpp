@@ -171,7 +171,9 @@ RecoveryKeyInfoScreen::RecoveryKeyInfoScreen(SecuritySettingsServices services, 
   auto* centred = new QWidget;
   auto* centring = new QHBoxLayout(centred);
   centring->setContentsMargins(0, 0, 0, 0);
-  centring->addWidget(body, 1, Qt::AlignHCenter);
+  centring->addStretch(1);
+  centring->addWidget(body, 100);
+  centring->addStretch(1);
   column->addWidget(makeScrollArea(centred), 1);
   render();
 }

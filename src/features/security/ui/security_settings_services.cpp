@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/app_router.h"
@@ -72,12 +73,9 @@ QWidget* makeSecurityAppBar(const QString& title, std::function<void()> onBack) 
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(onBack ? 4 : 16, 0, 16, 0);
   if (onBack) {
-    auto* back = new QPushButton;
+    QToolButton* back = makeIconButton(MaterialIcon::ArrowBack, QStringLiteral("Back"), false, appColors().onSurface);
     back->setObjectName(QStringLiteral("pageBack"));
-    back->setIcon(materialIcon(MaterialIcon::ArrowBack, appColors().onSurface));
-    back->setToolTip(QStringLiteral("Back"));
-    setButtonVariant(back, ButtonVariant::Icon);
-    QObject::connect(back, &QPushButton::clicked, bar, [onBack] { onBack(); });
+    QObject::connect(back, &QToolButton::clicked, bar, [onBack] { onBack(); });
     row->addWidget(back);
   }
   auto* heading = makeLabel(title, TextRole::TitleLarge);

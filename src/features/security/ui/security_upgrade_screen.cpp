@@ -38,7 +38,9 @@ QWidget* page(QWidget* appBar, QWidget* body) {
   if (appBar) column->addWidget(appBar);
   body->setMaximumWidth(kBodyMaxWidth);
   auto* row = new QHBoxLayout;
-  row->addWidget(body, 1, Qt::AlignHCenter);
+  row->addStretch(1);
+  row->addWidget(body, 100);
+  row->addStretch(1);
   column->addLayout(row, 1);
   return p;
 }
