@@ -22,9 +22,11 @@
 #include "features/security/ui/pin_setup_screen.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
+#include "features/security/ui/security_settings_services.h"
 #include "platform/biometric_support.h"
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
+#include "platform/gui/clipboard.h"
 #include "platform/known_folders.h"
 #include "platform/qsettings_preferences.h"
 #include "platform/secret_service_storage.h"
@@ -133,6 +135,8 @@ int main(int argc, char** argv) {
   cw::registerPinSetupScreen(pinSetup);
   cw::registerPinResetScreen(cw::pinResetServicesFor(
       provider, [pinSetup] { return new cw::Step3PinSetupScreen(pinSetup, false, true); }));
+  cw::SystemClipboard clipboard;
+  cw::registerSecuritySettingsScreens(cw::securitySettingsServicesFor(provider, secureStorage, biometrics, clipboard));
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };

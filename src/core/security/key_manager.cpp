@@ -57,6 +57,9 @@ KeyBytes KeyManager::generateAndSaveRawMasterKey() const {
 }
 
 KeyBytes KeyManager::loadRawMasterKey() const { return storage_.readSecret(SecureKey::rawMasterKey); }
+void KeyManager::saveRawMasterKey(const SecureBytes& masterKey) const {
+  storage_.writeSecret(SecureKey::rawMasterKey, masterKey);
+}
 bool KeyManager::hasRawMasterKey() const { return storage_.contains(SecureKey::rawMasterKey); }
 void KeyManager::deleteRawMasterKey() const { storage_.remove(SecureKey::rawMasterKey); }
 

@@ -41,6 +41,8 @@ class KeyManager {
 
   [[nodiscard]] KeyBytes generateAndSaveRawMasterKey() const;
   [[nodiscard]] KeyBytes loadRawMasterKey() const;
+  // Replaces the unwrapped key (the security upgrade keeps it in step with a re-key).
+  void saveRawMasterKey(const SecureBytes& masterKey) const;
   bool hasRawMasterKey() const;
   void deleteRawMasterKey() const;
 

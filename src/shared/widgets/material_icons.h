@@ -57,6 +57,14 @@ enum class MaterialIcon : char16_t {
   Mail = 0xe158,
   ContentCopy = 0xe14d,
   Pin = 0xf045,
+  ArrowForward = 0xe5c8,
+  Cancel = 0xe5c9,
+  CheckCircle = 0xe86c,
+  CheckCircleOutline = 0xe92d,
+  FormatQuote = 0xe244,
+  Key = 0xe73c,
+  Lock = 0xe897,
+  VerifiedUser = 0xe8e8,
 };
 
 // Registers the icon font once; safe to call often.

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+#include <functional>
+
+#include "core/security/secure_bytes.h"
+#include "shared/widgets/line_edit_formatting.h"
+#include "shared/widgets/theme.h"
+
+class QLabel;
+class QWidget;
+
+namespace cw {
+
+class BiometricSupport;
+class Clipboard;
+class KeyManager;
+class OnboardingProvider;
+class SecureStorage;
+
+// What the security settings screens use: the key manager and lockout store
+// of the account, the platform's biometric service, the provider's
+// checkpoint and recovery-key wiring, and how a screen leaves.
+struct SecuritySettingsServices {
+  const KeyManager* keys = nullptr;
+  SecureStorage* lockoutStore = nullptr;  // the PIN lockout's counter
+  const BiometricSupport* biometrics = nullptr;
+  Clipboard* clipboard = nullptr;
+  std::function<QFuture<void>()> checkpointToFidb;
+  std::function<void(const QString& recoveryKey, const SecureBytes& masterKey)> wireRecoveryKey;
+  // Removes the screen from the navigator; unset: through the root navigator.
+  std::function<void(QWidget* screen)> closeScreen;
+  QString supportEmail = QStringLiteral("support@coinwren.app");
+};
+
+SecuritySettingsServices securitySettingsServicesFor(OnboardingProvider& provider, SecureStorage& store,
+                                                     const BiometricSupport& biometrics, Clipboard& clipboard);
+
+// Makes the change-PIN, remove-PIN, biometric, recovery-key, security-upgrade
+// and recover-accounts routes open their screens.
+void registerSecuritySettingsScreens(SecuritySettingsServices services);
+
+// Leaves `screen` through the services' close action (a no-op when unset and
+// there is no root navigator).
+void closeSecurityScreen(const SecuritySettingsServices& services, QWidget* screen);
+
+// Pads that ask for an existing PIN take every PIN that can be set (up to
+// 9 digits): they complete by themselves only at 9, shorter ones by Enter or
+// "Continue" from their minimum.
+inline constexpr int kExistingPinMaxLength = 9;
+
+// The master key unwrapped with `pin`, or none for a wrong PIN. Store errors propagate.
+[[nodiscard]] KeyBytes unwrapMasterKeyWithPin(const KeyManager& keys, const QString& pin);
+
+// The recovery-key formatter as a line edit's formatter.
+EditFormatter recoveryKeyEditFormatter();
+
+// A page's top bar: an optional back arrow and the title, left-aligned.
+QWidget* makeSecurityAppBar(const QString& title, std::function<void()> onBack);
+
+QLabel* makeBoldLabel(const QString& text, TextRole role);
+
+// A centred indeterminate progress indicator.
+QWidget* makeCentredProgress(const QString& objectName);
+
+// "Too many attempts..." as the biometric PIN check words it (" minutes."
+// for every count).
+QString pinCheckLockoutText(int seconds);
+
+}  // namespace cw
