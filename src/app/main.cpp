@@ -15,10 +15,12 @@
 #include "core/notifications/notification_service.h"
 #include "features/export/auto_backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
+#include "features/onboarding/ui/restore_from_backup_screen.h"
 #include "features/security/ui/pin_entry_screen.h"
 #include "platform/biometric_support.h"
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
+#include "platform/gui/file_dialogs.h"
 #include "platform/known_folders.h"
 #include "platform/qsettings_preferences.h"
 #include "platform/secret_service_storage.h"
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
   cw::SystemBiometricSupport biometrics;
   cw::registerPinEntryScreen(cw::pinEntryServicesFor(provider, secureStorage, biometrics,
                                                      [] { cw::NotificationService::rescheduleAll(); }));
+  cw::QtFileDialogs fileDialogs;
+  cw::registerRestoreFromBackupScreen(cw::restoreScreenServicesFor(provider, fileDialogs));
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };
