@@ -280,7 +280,8 @@ void OnboardingProvider::reopenSessionHere() {
   const bool checkpointPending = AppSession::checkpointPending;
   const int autoLockSeconds = AppSession::autoLockSeconds;
   AppSession::clear();
-  AppSession::initialize(openProven(key, paths_.getWorkingDbPath()), std::move(key));
+  std::shared_ptr<AppDatabase> db = openProven(key, paths_.getWorkingDbPath());
+  AppSession::initialize(std::move(db), std::move(key));
   AppSession::checkpointPending = checkpointPending;
   AppSession::autoLockSeconds = autoLockSeconds;
 }
