@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -17,10 +18,14 @@
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/restore_from_backup_screen.h"
 #include "features/security/ui/pin_entry_screen.h"
+#include "features/security/ui/pin_recovery_sheet.h"
+#include "features/security/ui/pin_reset_screen.h"
+#include "features/security/ui/pin_setup_screen.h"
+#include "platform/gui/file_dialogs.h"
+#include "platform/gui/launcher.h"
 #include "platform/biometric_support.h"
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
-#include "platform/gui/file_dialogs.h"
 #include "platform/known_folders.h"
 #include "platform/qsettings_preferences.h"
 #include "platform/secret_service_storage.h"
@@ -106,9 +111,29 @@ int main(int argc, char** argv) {
   cw::CcLayoutPref::instance().setStore(&preferences);
 
   cw::SystemBiometricSupport biometrics;
-  cw::registerPinEntryScreen(cw::pinEntryServicesFor(provider, secureStorage, biometrics,
-                                                     [] { cw::NotificationService::rescheduleAll(); }));
+  cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,
+                                                            [] { cw::NotificationService::rescheduleAll(); });
   cw::QtFileDialogs fileDialogs;
+  cw::DesktopLauncher launcher;
+  cw::PinRecoveryServices recovery = cw::pinRecoveryServicesFor(provider, fileDialogs, launcher);
+  recovery.pushRoute = [](const QString& route) {
+    if (auto* nav = cw::AppNavigator::root()) nav->pushNamed(route);
+  };
+  recovery.replaceAll = [](const QString& route) {
+    if (auto* nav = cw::AppNavigator::root()) nav->pushNamedAndRemoveAll(route);
+  };
+  lockScreen.showRecovery = [recovery, &biometrics](cw::PinEntryScreen& screen) {
+    QPointer<cw::PinEntryScreen> lock(&screen);
+    cw::PinRecoverySheet::show(
+        &screen, recovery, screen.biometricEnrolled() && biometrics.deviceSupportsBiometrics(),
+        [lock] { if (lock) lock->tryBiometric(); }, [lock] { if (lock) lock->navigateAfterUnlock(); });
+  };
+  cw::registerPinEntryScreen(lockScreen);
+  const cw::PinSetupServices pinSetup = cw::withRootNavigation(cw::pinSetupServicesFor(
+      provider, secureStorage, biometrics, [] { cw::NotificationService::rescheduleAll(); }));
+  cw::registerPinSetupScreen(pinSetup);
+  cw::registerPinResetScreen(cw::pinResetServicesFor(
+      provider, [pinSetup] { return new cw::Step3PinSetupScreen(pinSetup, false, true); }));
   cw::registerRestoreFromBackupScreen(cw::restoreScreenServicesFor(provider, fileDialogs));
 
   cw::BootstrapServices bootstrap;
