@@ -60,7 +60,7 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
   lockTimer_.setSingleShot(true);
   connect(&lockTimer_, &QTimer::timeout, this, [this] {
     timerKind_ = TimerKind::none;
-    if (AppSession::isUnlocked()) lockNow();
+    if (!services_.provider.restoreRunning() && AppSession::isUnlocked()) lockNow();
   });
 
   AppRouter::registerScreen(QStringLiteral("AppShell"), [](const RouteArgs&) { return new AppShell; });
@@ -90,7 +90,7 @@ void CoinwrenApp::startSlot(int seconds, TimerKind kind) {
 }
 
 void CoinwrenApp::resetInactivityTimer() {
-  if (!AppSession::isUnlocked()) return;
+  if (services_.provider.restoreRunning() || !AppSession::isUnlocked()) return;
   startSlot(kInactivitySeconds, TimerKind::inactivity);
 }
 
@@ -123,6 +123,8 @@ void CoinwrenApp::resizeEvent(QResizeEvent* event) {
 }
 
 void CoinwrenApp::didChangeAppLifecycleState(AppLifecycle state) {
+  // A restore on a worker holds a temporary session: no lock or checkpoint may touch it.
+  if (services_.provider.restoreRunning() && state != AppLifecycle::detached) return;
   switch (state) {
     case AppLifecycle::inactive:
       if (AppSession::isUnlocked() && !portalBrowserOpen) setPrivacy(true);

@@ -16,6 +16,7 @@
 #include "core/notifications/notification_service.h"
 #include "features/export/auto_backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
+#include "features/onboarding/ui/restore_from_backup_screen.h"
 #include "features/security/ui/pin_entry_screen.h"
 #include "features/security/ui/pin_recovery_sheet.h"
 #include "features/security/ui/pin_reset_screen.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
       provider, [pinSetup] { return new cw::Step3PinSetupScreen(pinSetup, false, true); }));
   cw::SystemClipboard clipboard;
   cw::registerSecuritySettingsScreens(cw::securitySettingsServicesFor(provider, secureStorage, biometrics, clipboard));
+  cw::registerRestoreFromBackupScreen(cw::restoreScreenServicesFor(provider, fileDialogs));
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };

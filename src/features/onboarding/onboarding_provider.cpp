@@ -1,6 +1,7 @@
 #include "features/onboarding/onboarding_provider.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 #include "core/app_session.h"
 #include "core/clock.h"
@@ -67,7 +68,15 @@ OnboardingProvider::OnboardingProvider(Services services, Options options)
   QObject::connect(&retryTimer_, &QTimer::timeout, &context_, [this] { runCheckpointAttempt(); });
 }
 
-OnboardingProvider::~OnboardingProvider() { abortCheckpoints(); }
+OnboardingProvider::~OnboardingProvider() {
+  // A restore on a worker uses this object until it ends.
+  try {
+    backgroundRestore_.waitForFinished();
+  } catch (const std::exception&) {
+    // Its answer has no one left to go to.
+  }
+  abortCheckpoints();
+}
 
 // Start-up ---------------------------------------------------------------------
 
@@ -477,7 +486,7 @@ void OnboardingProvider::runCheckpointAttempt() {
   AppSession* session = AppSession::current();
   if (session && session->database().inTransaction()) {
     // Only a database between transactions is copied; try again next turn.
-    retryTimer_.start(0);
+    scheduleCheckpointRetry(0);
     return;
   }
   try {
@@ -490,11 +499,19 @@ void OnboardingProvider::runCheckpointAttempt() {
       finishCheckpoint(false);
     } else {
       ++attempt_;
-      retryTimer_.start(options_.checkpointRetryDelayMs);
+      scheduleCheckpointRetry(options_.checkpointRetryDelayMs);
     }
   } catch (const std::exception&) {
     finishCheckpoint(false);
   }
+}
+
+void OnboardingProvider::scheduleCheckpointRetry(int delayMs) {
+  if (QThread::currentThread() == retryTimer_.thread()) {
+    retryTimer_.start(delayMs);
+    return;
+  }
+  QMetaObject::invokeMethod(&context_, [this, delayMs] { retryTimer_.start(delayMs); }, Qt::QueuedConnection);
 }
 
 void OnboardingProvider::writeConsistentBundle(const QString& workingPath) {

@@ -161,6 +161,15 @@ class OnboardingProvider {
   [[nodiscard]] std::optional<QString> autoRestoreAndUnlock(const QString& recoveryKey);
   // The automatic backups of this machine, newest first.
   QStringList autoBackupFiles() const;
+  // The restore screen's two restores, run on a worker thread; the answer
+  // (or the error they raise) arrives on the provider's thread. While one
+  // runs the session belongs to the worker: restoreRunning() holds and the
+  // window's lock and checkpoint triggers leave the session alone.
+  QFuture<std::optional<QString>> restoreFromBackupInBackground(const QString& bundlePath,
+                                                                const QString& recoveryKey);
+  QFuture<CwBackupRestoreResult> restoreFromCwBackupInBackground(const QString& backupPath,
+                                                                 const QString& password);
+  bool restoreRunning() const { return restoreRunning_; }
 
   const DbPaths& paths() const { return paths_; }
   const KeyManager& keys() const { return keys_; }
@@ -179,6 +188,12 @@ class OnboardingProvider {
   static AppDatabase& sessionDatabase();
 
   void runCheckpointAttempt();
+  // The retry timer lives on the provider's thread (a restore's checkpoint may start on a worker).
+  void scheduleCheckpointRetry(int delayMs);
+  template <class T>
+  QFuture<T> runRestoreInBackground(std::function<T()> work);
+  // Opens the session's database again on this thread, with the same key.
+  void reopenSessionHere();
   void writeConsistentBundle(const QString& workingPath);
   void finishCheckpoint(bool succeeded);
   void abortCheckpoints();
@@ -208,6 +223,8 @@ class OnboardingProvider {
   int attempt_ = 0;
   bool lastCheckpointFailed_ = false;
   std::vector<std::function<void()>> idleWaiters_;
+  bool restoreRunning_ = false;
+  QFuture<void> backgroundRestore_;
 };
 
 }  // namespace cw

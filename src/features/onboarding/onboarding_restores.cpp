@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 #include <variant>
 
 #include "core/app_session.h"
@@ -257,6 +258,44 @@ std::optional<QString> OnboardingProvider::autoRestoreAndUnlock(const QString& r
   replaceWorkingFile(tempPath);
   removeDbFiles(tempPath);
   return unlockWithKey(std::move(key));
+}
+
+template <class T>
+QFuture<T> OnboardingProvider::runRestoreInBackground(std::function<T()> work) {
+  restoreRunning_ = true;
+  QFuture<T> done = QtConcurrent::run(std::move(work));
+  backgroundRestore_ = QFuture<void>(done);
+  return done.then(&context_, [this](QFuture<T> finished) {
+    restoreRunning_ = false;
+    reopenSessionHere();
+    return finished.result();  // rethrows what the restore raised
+  });
+}
+
+void OnboardingProvider::reopenSessionHere() {
+  AppSession* session = AppSession::current();
+  if (!session) return;
+  // A database opened on the worker would deliver its live queries there.
+  KeyBytes key = makeKey(session->key()->toByteArray());
+  const bool checkpointPending = AppSession::checkpointPending;
+  const int autoLockSeconds = AppSession::autoLockSeconds;
+  AppSession::clear();
+  std::shared_ptr<AppDatabase> db = openProven(key, paths_.getWorkingDbPath());
+  AppSession::initialize(std::move(db), std::move(key));
+  AppSession::checkpointPending = checkpointPending;
+  AppSession::autoLockSeconds = autoLockSeconds;
+}
+
+QFuture<std::optional<QString>> OnboardingProvider::restoreFromBackupInBackground(const QString& bundlePath,
+                                                                                  const QString& recoveryKey) {
+  return runRestoreInBackground<std::optional<QString>>(
+      [this, bundlePath, recoveryKey] { return restoreFromBackup(bundlePath, recoveryKey); });
+}
+
+QFuture<CwBackupRestoreResult> OnboardingProvider::restoreFromCwBackupInBackground(const QString& backupPath,
+                                                                                   const QString& password) {
+  return runRestoreInBackground<CwBackupRestoreResult>(
+      [this, backupPath, password] { return restoreFromCwBackup(backupPath, password); });
 }
 
 }  // namespace cw
