@@ -1,5 +1,7 @@
 #include "shared/widgets/line_edit_formatting.h"
 
+#include "core/security/recovery_key.h"
+
 namespace cw {
 
 LineEditFormatting::LineEditFormatting(QLineEdit* edit, std::vector<EditFormatter> formatters)
@@ -46,6 +48,15 @@ LineEditFormatting* attachInputFormatters(QLineEdit* edit, std::vector<EditForma
   auto* formatting = new LineEditFormatting(edit, std::move(formatters));
   edit->setValidator(formatting);
   return formatting;
+}
+
+EditFormatter recoveryKeyEditFormatter() {
+  return [](const EditValue& oldValue, const EditValue& newValue) {
+    const TextEditValue out = RecoveryKeyFormatter().formatEditUpdate(
+        {oldValue.text, oldValue.selectionStart, oldValue.selectionEnd},
+        {newValue.text, newValue.selectionStart, newValue.selectionEnd});
+    return EditValue{out.text, out.selectionBase, out.selectionExtent};
+  };
 }
 
 }  // namespace cw

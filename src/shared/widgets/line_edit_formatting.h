@@ -17,6 +17,10 @@ using EditValue = TextEditingValue;
 // the value the field takes. Returning the old value rejects the edit.
 using EditFormatter = std::function<EditValue(const EditValue& oldValue, const EditValue& newValue)>;
 
+// The recovery-key field's formatting: letters and digits, upper case, at
+// most 16, a dash after every 4.
+EditFormatter recoveryKeyEditFormatter();
+
 // Wraps one of the shared formatters (copied: they are small values).
 template <typename Formatter>
 EditFormatter useFormatter(Formatter formatter) {

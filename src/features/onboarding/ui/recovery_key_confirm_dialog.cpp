@@ -42,15 +42,6 @@ QLabel* wrapped(const QString& text, TextRole role, bool muted = false) {
 
 }  // namespace
 
-EditFormatter recoveryKeyEditFormatter() {
-  return [](const EditValue& oldValue, const EditValue& newValue) {
-    const TextEditValue out = RecoveryKeyFormatter().formatEditUpdate(
-        {oldValue.text, oldValue.selectionStart, oldValue.selectionEnd},
-        {newValue.text, newValue.selectionStart, newValue.selectionEnd});
-    return EditValue{out.text, out.selectionBase, out.selectionExtent};
-  };
-}
-
 RecoveryKeyConfirmDialog::RecoveryKeyConfirmDialog(QString recoveryKey, QWidget* parent)
     : QWidget(parent), key_(std::move(recoveryKey)) {
   setObjectName(QStringLiteral("recoveryKeyConfirmDialog"));

@@ -14,10 +14,6 @@ namespace cw {
 
 class ModalOverlay;
 
-// The recovery-key field's formatting: letters and digits, upper case, at
-// most 16, a dash after every 4.
-EditFormatter recoveryKeyEditFormatter();
-
 // Shows a newly generated recovery key and closes only once the user typed
 // back its last 4 characters (or, after asking to see it again, all of it).
 class RecoveryKeyConfirmDialog : public QWidget {

@@ -52,15 +52,6 @@ KeyBytes unwrapMasterKeyWithPin(const KeyManager& keys, const QString& pin) {
   return keys.unwrapMasterKey(*pinKey);
 }
 
-EditFormatter recoveryKeyEditFormatter() {
-  return [](const EditValue& oldValue, const EditValue& newValue) {
-    const TextEditValue out = RecoveryKeyFormatter().formatEditUpdate(
-        {oldValue.text, oldValue.selectionStart, oldValue.selectionEnd},
-        {newValue.text, newValue.selectionStart, newValue.selectionEnd});
-    return EditValue{out.text, out.selectionBase, out.selectionExtent};
-  };
-}
-
 void closeSecurityScreen(const SecuritySettingsServices& services, QWidget* screen) {
   if (services.closeScreen) return services.closeScreen(screen);
   if (auto* nav = AppNavigator::root()) nav->removePage(screen);

@@ -53,8 +53,6 @@ inline constexpr int kExistingPinMaxLength = 9;
 // The master key unwrapped with `pin`, or none for a wrong PIN. Store errors propagate.
 [[nodiscard]] KeyBytes unwrapMasterKeyWithPin(const KeyManager& keys, const QString& pin);
 
-// The recovery-key formatter as a line edit's formatter.
-EditFormatter recoveryKeyEditFormatter();
 
 // A page's top bar: an optional back arrow and the title, left-aligned.
 QWidget* makeSecurityAppBar(const QString& title, std::function<void()> onBack);
