@@ -407,11 +407,7 @@ void MasterPhraseScreen::onBiometricNext() {
   biometricSaving_ = true;
   render();
   QPointer<MasterPhraseScreen> self(this);
-  try {
-    if (services_.saveKeyForBiometric) services_.saveKeyForBiometric();
-  } catch (const std::exception&) {
-    // Windows Hello is optional; the PIN works without it.
-  }
+  trySaveKeyForBiometric(services_.saveKeyForBiometric);
   if (!self) return;
   biometricSaving_ = false;
   finishAndClose();

@@ -280,11 +280,7 @@ void Step3PinSetupScreen::onBiometricContinue() {
     enrolling_ = true;
     render();
     QPointer<Step3PinSetupScreen> self(this);
-    try {
-      if (services_.saveKeyForBiometric) services_.saveKeyForBiometric();
-    } catch (const std::exception&) {
-      // Refused or failed: the PIN alone protects the key.
-    }
+    trySaveKeyForBiometric(services_.saveKeyForBiometric);
     if (!self) return;
     enrolling_ = false;
     render();

@@ -187,4 +187,12 @@ QWidget* makeBusyPage(const QString& objectName) {
   return page;
 }
 
+void trySaveKeyForBiometric(const std::function<void()>& save) {
+  if (!save) return;
+  try {
+    save();
+  } catch (const std::exception&) {
+  }
+}
+
 }  // namespace cw

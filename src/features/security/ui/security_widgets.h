@@ -79,6 +79,10 @@ class BiometricChoice : public QWidget {
 // while `context` exists.
 void forwardTextResult(ModalOverlay* overlay, QObject* context, std::function<void(std::optional<QString>)> onResult);
 
+// Stores the key for fingerprint or face unlock when a saver is given.
+// Enrolment is optional: a refusal or failure leaves the PIN alone in charge.
+void trySaveKeyForBiometric(const std::function<void()>& save);
+
 // A centred busy ring for a page waiting on work.
 QWidget* makeBusyPage(const QString& objectName);
 
