@@ -15,10 +15,13 @@
 #include "core/notifications/notification_service.h"
 #include "features/export/auto_backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
+#include "features/onboarding/ui/onboarding_screens.h"
 #include "features/security/ui/pin_entry_screen.h"
 #include "platform/biometric_support.h"
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
+#include "platform/gui/clipboard.h"
+#include "platform/gui/file_dialogs.h"
 #include "platform/known_folders.h"
 #include "platform/qsettings_preferences.h"
 #include "platform/secret_service_storage.h"
@@ -106,6 +109,10 @@ int main(int argc, char** argv) {
   cw::SystemBiometricSupport biometrics;
   cw::registerPinEntryScreen(cw::pinEntryServicesFor(provider, secureStorage, biometrics,
                                                      [] { cw::NotificationService::rescheduleAll(); }));
+  cw::QtFileDialogs onboardingDialogs;
+  cw::SystemClipboard onboardingClipboard;
+  cw::registerOnboardingScreens({.provider = &provider, .fileDialogs = &onboardingDialogs,
+                                 .clipboard = &onboardingClipboard, .initializeOnAppLaunch = {}});
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };
