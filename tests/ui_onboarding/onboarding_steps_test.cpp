@@ -22,7 +22,7 @@ TEST(OnboardingStepRules, OptionalStepsHideOnlyMembersThatAreExactlyFalse) {
       {QStringLiteral("{\"savings_goals\":true,\"loans\":false,\"investments\":false,\"ai_setup\":false}"),
        {QStringLiteral("loans_setup"), QStringLiteral("investment_accounts_setup"), QStringLiteral("ai_setup")}},
   };
-  for (const Case& c : cases) EXPECT_EQ(stepsHiddenByOptionalSteps(c.json), c.hidden) << c.json.value_or("<none>");
+  for (const Case& c : cases) EXPECT_EQ(stepsHiddenByOptionalSteps(c.json), c.hidden) << c.json.value_or(QStringLiteral("<none>")).toStdString();
 }
 
 TEST(OnboardingStepRules, OptionalStepsRoundTripInMemberOrderWithoutSpaces) {

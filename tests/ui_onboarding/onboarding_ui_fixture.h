@@ -68,9 +68,15 @@ class OnboardingUiTest : public OnboardingTest {
     const QVariant placeholder = page->property(kPlaceholderProperty);
     return placeholder.isValid() ? placeholder.toString() : page->objectName();
   }
+  // The named widget the top page shows (views being replaced are hidden
+  // until their deletion runs).
   template <class T = QWidget>
   T* find(const char* name) const {
-    return nav->topPage() ? nav->topPage()->findChild<T*>(QLatin1String(name)) : nullptr;
+    QWidget* page = nav->topPage();
+    if (!page) return nullptr;
+    for (T* w : page->findChildren<T*>(QLatin1String(name)))
+      if (w->isVisibleTo(page)) return w;
+    return nullptr;
   }
   // Clicks a named widget of the top page and lets queued work run.
   void tap(const char* name) {

@@ -105,9 +105,11 @@ TEST_F(WelcomeQuiz, ComparisonAndBackKeepTheNotSureMark) {
 }
 
 TEST_F(WelcomeQuiz, RestoreAndHandOffArePushedOnTopAndComeBackToTheEntry) {
+  WelcomeQuizScreen* below = quiz();
   tap("entryRestore");
   EXPECT_EQ(nav->depth(), 2);
-  EXPECT_EQ(quiz()->controller().setupChoice, SetupChoice::restore);
+  EXPECT_EQ(topName(), QStringLiteral("/onboarding/restore"));
+  EXPECT_EQ(below->controller().setupChoice, SetupChoice::restore);
   nav->pop();
   pumpEvents();
   tap("entryHandoff");

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <memory>
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
@@ -402,9 +403,13 @@ void WelcomeQuizScreen::pinContinue() {
     auto* nav = AppNavigator::root();
     QWidget* consent = nav ? nav->topPage() : nullptr;
     if (!consent) return afterConsentScreen();
-    QPointer<WelcomeQuizScreen> self(this);
-    connect(consent, &QObject::destroyed, this, [self] {
-      if (self) self->afterConsentScreen();
+    // Waits until the consent page has left the stack (it is deleted later).
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = connect(nav, &AppNavigator::routesChanged, this, [this, nav, consent, watch] {
+      for (const auto& entry : nav->entries())
+        if (entry.page == consent) return;
+      disconnect(*watch);
+      afterConsentScreen();
     });
   } else {
     QVariantMap args = fromOnboarding();

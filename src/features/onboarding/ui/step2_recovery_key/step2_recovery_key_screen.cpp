@@ -216,8 +216,8 @@ void Step2RecoveryKeyScreen::submitVerify() {
   const QString typed = field_->text().trimmed().toUpper();
   const bool matches = fullKeyRequired_ ? withoutDashes(typed) == withoutDashes(key_) : typed == key_.right(4);
   if (!matches) {
+    field_->clear();  // before the error: any change of the text clears it
     error_ = kMismatch;
-    field_->clear();
     errorLabel_->setText(error_);
     errorLabel_->show();
     return;
