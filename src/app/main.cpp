@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -16,12 +17,17 @@
 #include "features/export/auto_backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/onboarding_screens.h"
+#include "features/onboarding/ui/shared/onboarding_shell.h"
 #include "features/security/ui/pin_entry_screen.h"
+#include "features/security/ui/pin_recovery_sheet.h"
+#include "features/security/ui/pin_reset_screen.h"
+#include "features/security/ui/pin_setup_screen.h"
+#include "platform/gui/file_dialogs.h"
+#include "platform/gui/launcher.h"
 #include "platform/biometric_support.h"
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
 #include "platform/gui/clipboard.h"
-#include "platform/gui/file_dialogs.h"
 #include "platform/known_folders.h"
 #include "platform/qsettings_preferences.h"
 #include "platform/secret_service_storage.h"
@@ -107,12 +113,33 @@ int main(int argc, char** argv) {
   cw::CcLayoutPref::instance().setStore(&preferences);
 
   cw::SystemBiometricSupport biometrics;
-  cw::registerPinEntryScreen(cw::pinEntryServicesFor(provider, secureStorage, biometrics,
-                                                     [] { cw::NotificationService::rescheduleAll(); }));
-  cw::QtFileDialogs onboardingDialogs;
+  cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,
+                                                            [] { cw::NotificationService::rescheduleAll(); });
+  cw::QtFileDialogs fileDialogs;
+  cw::DesktopLauncher launcher;
+  cw::PinRecoveryServices recovery = cw::pinRecoveryServicesFor(provider, fileDialogs, launcher);
+  recovery.pushRoute = [](const QString& route) {
+    if (auto* nav = cw::AppNavigator::root()) nav->pushNamed(route);
+  };
+  recovery.replaceAll = [](const QString& route) {
+    if (auto* nav = cw::AppNavigator::root()) nav->pushNamedAndRemoveAll(route);
+  };
+  lockScreen.showRecovery = [recovery, &biometrics](cw::PinEntryScreen& screen) {
+    QPointer<cw::PinEntryScreen> lock(&screen);
+    cw::PinRecoverySheet::show(
+        &screen, recovery, screen.biometricEnrolled() && biometrics.deviceSupportsBiometrics(),
+        [lock] { if (lock) lock->tryBiometric(); }, [lock] { if (lock) lock->navigateAfterUnlock(); });
+  };
+  cw::registerPinEntryScreen(lockScreen);
+  cw::PinSetupServices pinSetup = cw::withRootNavigation(cw::pinSetupServicesFor(
+      provider, secureStorage, biometrics, [] { cw::NotificationService::rescheduleAll(); }));
+  pinSetup.progressPanel = [] { return new cw::OnboardingProgressPanel(QStringLiteral("pin_setup"), true); };
+  cw::registerPinSetupScreen(pinSetup);
   cw::SystemClipboard onboardingClipboard;
-  cw::registerOnboardingScreens({.provider = &provider, .fileDialogs = &onboardingDialogs,
+  cw::registerOnboardingScreens({.provider = &provider, .fileDialogs = &fileDialogs,
                                  .clipboard = &onboardingClipboard, .initializeOnAppLaunch = {}});
+  cw::registerPinResetScreen(cw::pinResetServicesFor(
+      provider, [pinSetup] { return new cw::Step3PinSetupScreen(pinSetup, false, true); }));
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };
