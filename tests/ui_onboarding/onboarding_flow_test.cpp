@@ -3,6 +3,9 @@
 #include <QLineEdit>
 
 #include "core/database/location_pointer.h"
+#include "features/security/ui/pin_setup_screen.h"
+#include "platform/biometric_support.h"
+#include "shared/widgets/pin_pad.h"
 #include "features/onboarding/ui/step10_sync_folder/step10_sync_folder_screen.h"
 #include "features/onboarding/ui/step1_welcome/welcome_quiz.h"
 #include "features/onboarding/ui/step2_recovery_key/step2_recovery_key_screen.h"
@@ -13,6 +16,7 @@ namespace {
 
 class OnboardingFlow : public OnboardingUiTest {
  protected:
+  ~OnboardingFlow() override { AppRouter::unregisterScreen(QStringLiteral("Step3PinSetupScreen")); }
   // Welcome quiz (manual, PIN now) through the recovery key to the PIN step.
   void throughRecoveryKey() {
     start(QStringLiteral("/onboarding/welcome"));
@@ -28,12 +32,29 @@ class OnboardingFlow : public OnboardingUiTest {
     tap("verifyContinue");
     ASSERT_EQ(topName(), QStringLiteral("/onboarding/pin-setup"));
   }
-  // The PIN step is its own screen; here it is what it leaves behind.
+  // The PIN step: a mismatch first, then the PIN typed again.
   void pinStepDone() {
-    ASSERT_EQ(provider.completePinSetup(QStringLiteral("135790")), std::nullopt);
-    nav->replaceNamed(QStringLiteral("/onboarding/financial-situation"));
+    registerPinSetupScreen(pinSetupServicesFor(provider, store, biometrics, [] {}));
+    nav->replaceNamed(QStringLiteral("/onboarding/pin-setup"));
     pumpEvents();
+    auto* pin = top<Step3PinSetupScreen>();
+    ASSERT_NE(pin, nullptr);
+    type(pin->enterPad(), QStringLiteral("135790"));
+    QTest::mouseClick(pin->enterPad()->continueButton(), Qt::LeftButton);
+    ASSERT_EQ(pin->phase(), Step3PinSetupScreen::Phase::confirm);
+    type(pin->confirmPad(), QStringLiteral("135791"));
+    QTest::mouseClick(pin->confirmPad()->continueButton(), Qt::LeftButton);
+    EXPECT_EQ(pin->errorText(), Step3PinSetupScreen::kMismatch);
+    type(pin->confirmPad(), QStringLiteral("135790"));
+    QTest::mouseClick(pin->confirmPad()->continueButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("step4FinancialSituationScreen"); }));
+    EXPECT_TRUE(stepDone(QStringLiteral("pin_setup")));
+    EXPECT_EQ(config(QStringLiteral("welcome_quiz_setup_choice")), QStringLiteral("manual"));
   }
+  static void type(PinPad* pad, const QString& digits) {
+    for (QChar c : digits) QTest::mouseClick(pad->digitKey(c.digitValue()), Qt::LeftButton);
+  }
+  FakeBiometricSupport biometrics{false};
   // Continue on every stand-in step until the sync folder or the dashboard.
   QStringList walkPendingSteps() {
     QStringList seen;
