@@ -16,7 +16,9 @@
 #include "core/notifications/notification_service.h"
 #include "features/export/auto_backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
+#include "features/onboarding/ui/onboarding_screens.h"
 #include "features/onboarding/ui/restore_from_backup_screen.h"
+#include "features/onboarding/ui/shared/onboarding_shell.h"
 #include "features/security/ui/pin_entry_screen.h"
 #include "features/security/ui/pin_recovery_sheet.h"
 #include "features/security/ui/pin_reset_screen.h"
@@ -131,12 +133,15 @@ int main(int argc, char** argv) {
         [lock] { if (lock) lock->tryBiometric(); }, [lock] { if (lock) lock->navigateAfterUnlock(); });
   };
   cw::registerPinEntryScreen(lockScreen);
-  const cw::PinSetupServices pinSetup = cw::withRootNavigation(cw::pinSetupServicesFor(
+  cw::PinSetupServices pinSetup = cw::withRootNavigation(cw::pinSetupServicesFor(
       provider, secureStorage, biometrics, [] { cw::NotificationService::rescheduleAll(); }));
+  pinSetup.progressPanel = [] { return new cw::OnboardingProgressPanel(QStringLiteral("pin_setup"), true); };
   cw::registerPinSetupScreen(pinSetup);
+  cw::SystemClipboard clipboard;
+  cw::registerOnboardingScreens({.provider = &provider, .fileDialogs = &fileDialogs,
+                                 .clipboard = &clipboard, .initializeOnAppLaunch = {}});
   cw::registerPinResetScreen(cw::pinResetServicesFor(
       provider, [pinSetup] { return new cw::Step3PinSetupScreen(pinSetup, false, true); }));
-  cw::SystemClipboard clipboard;
   cw::registerSecuritySettingsScreens(cw::securitySettingsServicesFor(provider, secureStorage, biometrics, clipboard));
   cw::registerRestoreFromBackupScreen(cw::restoreScreenServicesFor(provider, fileDialogs));
 

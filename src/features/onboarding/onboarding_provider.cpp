@@ -185,6 +185,17 @@ void OnboardingProvider::wireRecoveryKey(const QString& recoveryKey, const Secur
   checkpointToFidb();
 }
 
+void OnboardingProvider::markAccountInitialized() {
+  // A machine reached by hand-off has data but no marker yet; without it the
+  // next start would offer to create an account over the synced bundle.
+  try {
+    AppSecureStorage store(services_.secureStorage);
+    if (store.read(kAccountInitialized) != kTrue) store.write(kAccountInitialized, kTrue);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Marking the account set up failed"), e);
+  }
+}
+
 // Unlock -----------------------------------------------------------------------------
 
 QString OnboardingProvider::lockoutMessage(int secondsLeft) {
@@ -213,6 +224,7 @@ bool OnboardingProvider::attemptUnlock(const QByteArray& rawKey) {
     db->customSelect(QStringLiteral("SELECT 1"));
     AppSession::initialize(db, makeKey(rawKey));
     lockout_.resetOnSuccess();
+    markAccountInitialized();
     ensureAutoBackupPassphrase(*AppSession::current()->key());
     startPostUnlockJobs();
     return true;
@@ -698,6 +710,21 @@ void OnboardingProvider::completeLoansOnboardingStep() { markStep(QStringLiteral
 void OnboardingProvider::completeInvestmentAccountsStep() { markStep(QStringLiteral("investment_accounts_setup")); }
 void OnboardingProvider::completeCategoriesSetupStep() { markStep(QStringLiteral("categories_setup")); }
 void OnboardingProvider::completeSyncFolderStep() { markStep(QStringLiteral("sync_folder_setup")); }
+void OnboardingProvider::moveDataFolderTo(const QString& folder) {
+  FileSystemPort& fs = services_.fileSystem;
+  if (!fs.isDir(folder)) fs.makeDirs(folder);
+  if (canonicalFolderPath(folder) != canonicalFolderPath(paths_.getPrimaryDbDirectory())) {
+    const QString existing = folder + QStringLiteral("/") + QLatin1String(kBundleFileName);
+    if (fs.isFile(existing)) fs.rename(existing, existing + QStringLiteral(".replaced-") + QString::number(nowMs()));
+  }
+  useDataFolder(folder);
+}
+
+void OnboardingProvider::useDataFolder(const QString& folder) {
+  pointer_.write(folder, QLatin1String(LocationPointer::kSourceUserSelected));
+  DbPaths::primaryDbDirectory = folder;
+}
+
 void OnboardingProvider::markAllStepsComplete() { sessionDatabase().dao<OnboardingDao>().markAllComplete(); }
 
 void OnboardingProvider::resetApp() {

@@ -130,6 +130,12 @@ class OnboardingProvider {
   // last checkpoint failed or the one in flight fails.
   QFuture<void> detachSession();
   void importLegacyLocationPointer();
+  // The sync-folder step's choice: creates the folder and, unless it already
+  // is the data folder, sets a bundle found there aside (another device's
+  // data is never overwritten); then remembers the folder and uses it at once.
+  void moveDataFolderTo(const QString& folder);
+  // The hand-off's choice: a folder that already holds the bundle to open.
+  void useDataFolder(const QString& folder);
 
   // After unlock ----------------------------------------------------------------
   static const StepRoutes& pinEntryStepRoutes();
@@ -180,6 +186,7 @@ class OnboardingProvider {
   // One open-check-install attempt; clears the session on failure.
   bool attemptUnlock(const QByteArray& rawKey);
   void startPostUnlockJobs();
+  void markAccountInitialized();
   std::shared_ptr<AppDatabase> createFreshDatabase(const QByteArray& rawKey);
   void clearForNewAccount();
   // Fresh database keyed by `key`, session installed, account marked.

@@ -65,6 +65,17 @@ enum class MaterialIcon : char16_t {
   Key = 0xe73c,
   Lock = 0xe897,
   VerifiedUser = 0xe8e8,
+  FilledCircle = 0xe061,
+  Folder = 0xe2c7,
+  School = 0xe80c,
+  FileUpload = 0xe2c6,
+  ExpandMore = 0xe5cf,
+  ExpandLess = 0xe5ce,
+  Restore = 0xe8b3,
+  Devices = 0xe1b1,
+  ExitToApp = 0xe879,
+  PlayCircleOutline = 0xe039,
+  Forum = 0xe0bf,
 };
 
 // Registers the icon font once; safe to call often.

@@ -1,0 +1,49 @@
+#include "features/onboarding/ui/shared/onboarding_nav.h"
+
+#include "app/app_router.h"
+#include "core/app_session.h"
+#include "core/error_logger.h"
+#include "core/errors.h"
+#include "shared/widgets/error_snackbar.h"
+
+namespace cw {
+
+OnboardingScreenServices& onboardingServices() {
+  static OnboardingScreenServices services;
+  return services;
+}
+
+void onboardingPush(const QString& route, const QVariant& arguments) {
+  if (auto* nav = AppNavigator::root()) nav->pushNamed(route, arguments);
+}
+void onboardingReplace(const QString& route, const QVariant& arguments) {
+  if (auto* nav = AppNavigator::root()) nav->replaceNamed(route, arguments);
+}
+void onboardingReplaceAll(const QString& route, const QVariant& arguments) {
+  if (auto* nav = AppNavigator::root()) nav->pushNamedAndRemoveAll(route, arguments);
+}
+bool onboardingCanPop() {
+  auto* nav = AppNavigator::root();
+  return nav && nav->depth() > 1;
+}
+void onboardingPop() {
+  if (auto* nav = AppNavigator::root()) nav->pop();
+}
+
+AppDatabase* sessionDatabaseOrNull() {
+  AppSession* session = AppSession::current();
+  return session ? &session->database() : nullptr;
+}
+
+bool runOnboardingSave(QWidget* context, const QString& prefix, const std::function<void()>& save) {
+  try {
+    save();
+    return true;
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(prefix, e);
+    if (context) showSnackbar(context, prefix + QStringLiteral(": ") + errorMessage(e));
+    return false;
+  }
+}
+
+}  // namespace cw

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class QWidget;
+
+namespace cw {
+
+class AppDatabase;
+class Clipboard;
+class FileDialogs;
+class OnboardingProvider;
+
+// What the onboarding screens use beyond the open session.
+struct OnboardingScreenServices {
+  OnboardingProvider* provider = nullptr;
+  FileDialogs* fileDialogs = nullptr;
+  Clipboard* clipboard = nullptr;
+  std::function<void()> initializeOnAppLaunch;  // optional; started without waiting
+};
+
+// The services set by registerOnboardingScreens.
+OnboardingScreenServices& onboardingServices();
+
+// Navigation on the root navigator (nothing happens without one).
+void onboardingPush(const QString& route, const QVariant& arguments = {});
+void onboardingReplace(const QString& route, const QVariant& arguments = {});
+void onboardingReplaceAll(const QString& route, const QVariant& arguments = {});
+bool onboardingCanPop();
+void onboardingPop();
+
+// The open session's database, or null.
+AppDatabase* sessionDatabaseOrNull();
+
+// Runs a save. A failure is logged under `prefix`, shown as "<prefix>: <error>"
+// in a snack bar over `context`, and answered with false.
+bool runOnboardingSave(QWidget* context, const QString& prefix, const std::function<void()>& save);
+
+}  // namespace cw

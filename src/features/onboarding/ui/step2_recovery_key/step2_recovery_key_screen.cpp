@@ -1,0 +1,244 @@
+#include "features/onboarding/ui/step2_recovery_key/step2_recovery_key_screen.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "core/security/recovery_key.h"
+#include "features/onboarding/onboarding_provider.h"
+#include "features/onboarding/ui/shared/onboarding_buttons.h"
+#include "features/onboarding/ui/shared/onboarding_nav.h"
+#include "features/onboarding/ui/shared/onboarding_shell.h"
+#include "platform/gui/clipboard.h"
+#include "shared/utils/input_formatters.h"
+#include "shared/widgets/adaptive_two_panel.h"
+#include "shared/widgets/card_frame.h"
+#include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/line_edit_formatting.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+const QString kMismatch = QStringLiteral("Doesn't match - check your notes and try again");
+
+QFont keyFont(int px) {
+  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  f.setPixelSize(px);
+  f.setBold(true);
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+  return f;
+}
+
+QLabel* wrapped(const QString& text, TextRole role, bool muted = false) {
+  auto* l = makeLabel(text, role, muted);
+  l->setWordWrap(true);
+  return l;
+}
+
+EditFormatter lastFourOnly() {
+  return [](const EditValue& oldValue, const EditValue& newValue) {
+    for (QChar ch : newValue.text)
+      if (!(ch.isDigit() || (ch.toUpper() >= QLatin1Char('A') && ch.toUpper() <= QLatin1Char('Z')))) return oldValue;
+    return newValue.text.size() > 4 ? oldValue : newValue;
+  };
+}
+
+EditFormatter recoveryKeyFormat() {
+  return [](const EditValue& oldValue, const EditValue& newValue) {
+    const TextEditValue formatted = RecoveryKeyFormatter().formatEditUpdate(
+        {oldValue.text, oldValue.selectionStart, oldValue.selectionEnd},
+        {newValue.text, newValue.selectionStart, newValue.selectionEnd});
+    return EditValue{formatted.text, formatted.selectionBase, formatted.selectionExtent};
+  };
+}
+
+QString withoutDashes(QString text) { return text.remove(QLatin1Char('-')); }
+
+}  // namespace
+
+Step2RecoveryKeyScreen::Step2RecoveryKeyScreen(Clipboard& clipboard, QWidget* parent)
+    : QWidget(parent), clipboard_(clipboard), key_(generateRecoveryKey()) {
+  setObjectName(QStringLiteral("step2RecoveryKeyScreen"));
+  setAutoFillBackground(true);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  phaseHolder_ = new QWidget;
+  phaseLayout_ = new QVBoxLayout(phaseHolder_);
+  phaseLayout_->setContentsMargins(0, 0, 0, 0);
+  QWidget* scroll = centredScrollColumn(phaseHolder_, 660);
+  if (OnboardingProvider::pendingSetupMode == SetupMode::manual) {
+    auto* panel = new OnboardingProgressPanel(QStringLiteral("recovery_key_shown"), true);
+    twoPanel_ = new AdaptiveTwoPanel(scroll, panel);
+    outer->addWidget(twoPanel_, 1);
+  } else {
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->addWidget(makeLabel(QStringLiteral("Recovery Key"), TextRole::TitleLarge), 1);
+    outer->addWidget(bar);
+    outer->addWidget(scroll, 1);
+  }
+  rebuild();
+}
+
+Step2RecoveryKeyScreen::~Step2RecoveryKeyScreen() {
+  // The key lives only in this screen; do not leave it behind in freed memory.
+  key_.fill(QLatin1Char('0'));
+}
+
+bool Step2RecoveryKeyScreen::showsSidePanel() const { return twoPanel_ && twoPanel_->showsPanel(); }
+
+void Step2RecoveryKeyScreen::rebuild() {
+  QWidget* next = phase_ == Phase::show ? buildShow() : buildVerify();
+  if (view_) {
+    phaseLayout_->removeWidget(view_);
+    view_->hide();
+    view_->deleteLater();
+  }
+  view_ = next;
+  phaseLayout_->addWidget(view_);
+  if (field_) field_->setFocus();
+}
+
+QWidget* Step2RecoveryKeyScreen::buildShow() {
+  field_ = nullptr;
+  errorLabel_ = nullptr;
+  continue_ = nullptr;
+  auto* view = new QWidget;
+  auto* column = new QVBoxLayout(view);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(16);
+  auto* title = wrapped(QStringLiteral("Your Recovery Key"), TextRole::HeadlineSmall);
+  title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  column->addWidget(title);
+  column->addWidget(wrapped(QStringLiteral("This key is the master encryption for all your data. A PIN is optional - "
+                                           "your recovery key is the only way back in if you lose access. We never "
+                                           "store it. Write it down now."),
+                            TextRole::BodyMedium, true));
+  auto* box = new CardFrame;
+  box->setFill(appColors().primaryContainer);
+  auto* boxLayout = new QVBoxLayout(box);
+  boxLayout->setContentsMargins(16, 20, 16, 20);
+  auto* keyLabel = new QLabel(key_);
+  keyLabel->setObjectName(QStringLiteral("recoveryKeyText"));
+  keyLabel->setFont(keyFont(22));
+  keyLabel->setAlignment(Qt::AlignCenter);
+  keyLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  boxLayout->addWidget(keyLabel);
+  column->addWidget(box);
+  auto* copy = makeButton(QStringLiteral("Copy to clipboard"), ButtonVariant::Text);
+  copy->setObjectName(QStringLiteral("copyRecoveryKey"));
+  copy->setIcon(materialIcon(MaterialIcon::ContentCopy, appColors().primary));
+  connect(copy, &QPushButton::clicked, this, [this] {
+    clipboard_.setText(key_);
+    showSuccessSnackbar(this);
+  });
+  column->addWidget(copy, 0, Qt::AlignLeft);
+  auto* written = new OnboardingContinueButton(QStringLiteral("I've Written It Down - Continue"));
+  written->setObjectName(QStringLiteral("writtenDown"));
+  connect(written, &QPushButton::clicked, this, &Step2RecoveryKeyScreen::toVerify);
+  column->addWidget(written);
+  column->addStretch(1);
+  return view;
+}
+
+QWidget* Step2RecoveryKeyScreen::buildVerify() {
+  auto* view = new QWidget;
+  auto* column = new QVBoxLayout(view);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(16);
+  auto* title = wrapped(QStringLiteral("Verify Your Key"), TextRole::HeadlineSmall);
+  title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  column->addWidget(title);
+  column->addWidget(wrapped(fullKeyRequired_ ? QStringLiteral("Enter your full recovery key to continue.")
+                                             : QStringLiteral("Enter the last 4 characters of your recovery key."),
+                            TextRole::BodyMedium, true));
+  field_ = new QLineEdit;
+  field_->setObjectName(QStringLiteral("recoveryKeyField"));
+  field_->setFont(keyFont(20));
+  field_->setAlignment(Qt::AlignCenter);
+  field_->setMinimumHeight(48);
+  if (fullKeyRequired_) {
+    field_->setPlaceholderText(QStringLiteral("XXXX-XXXX-XXXX-XXXX"));
+    attachInputFormatters(field_, {recoveryKeyFormat()});
+  } else {
+    field_->setPlaceholderText(QStringLiteral("AB3Z"));
+    attachInputFormatters(field_, {lastFourOnly(), useFormatter(UpperCaseFormatter())});
+  }
+  connect(field_, &QLineEdit::textChanged, this, [this] {
+    if (error_.isEmpty()) return;
+    error_.clear();
+    if (errorLabel_) errorLabel_->hide();
+  });
+  connect(field_, &QLineEdit::returnPressed, this, &Step2RecoveryKeyScreen::submitVerify);
+  column->addWidget(field_);
+  errorLabel_ = makeLabel(error_, TextRole::BodySmall);
+  errorLabel_->setObjectName(QStringLiteral("recoveryKeyError"));
+  errorLabel_->setProperty("errorText", true);
+  errorLabel_->setVisible(!error_.isEmpty());
+  column->addWidget(errorLabel_);
+  auto* again = makeButton(QStringLiteral("Show my key again"), ButtonVariant::Text);
+  again->setObjectName(QStringLiteral("showKeyAgain"));
+  again->setIcon(materialIcon(MaterialIcon::Visibility, appColors().primary));
+  connect(again, &QPushButton::clicked, this, &Step2RecoveryKeyScreen::showAgain);
+  column->addWidget(again, 0, Qt::AlignLeft);
+  continue_ = new OnboardingContinueButton(QStringLiteral("Continue"));
+  continue_->setObjectName(QStringLiteral("verifyContinue"));
+  continue_->setLoading(busy_);
+  connect(continue_, &QPushButton::clicked, this, &Step2RecoveryKeyScreen::submitVerify);
+  column->addWidget(continue_);
+  column->addStretch(1);
+  return view;
+}
+
+void Step2RecoveryKeyScreen::toVerify() {
+  phase_ = Phase::verify;
+  error_.clear();
+  rebuild();
+}
+
+void Step2RecoveryKeyScreen::showAgain() {
+  fullKeyRequired_ = true;
+  phase_ = Phase::show;
+  error_.clear();
+  rebuild();
+}
+
+void Step2RecoveryKeyScreen::submitVerify() {
+  if (!field_ || busy_) return;
+  const QString typed = field_->text().trimmed().toUpper();
+  const bool matches = fullKeyRequired_ ? withoutDashes(typed) == withoutDashes(key_) : typed == key_.right(4);
+  if (!matches) {
+    field_->clear();  // before the error: any change of the text clears it
+    error_ = kMismatch;
+    errorLabel_->setText(error_);
+    errorLabel_->show();
+    return;
+  }
+  continueSetup();
+}
+
+void Step2RecoveryKeyScreen::continueSetup() {
+  if (busy_) return;
+  busy_ = true;
+  if (continue_) continue_->setLoading(true);
+  OnboardingProvider* provider = onboardingServices().provider;
+  const std::optional<QString> failure =
+      provider ? provider->completeRecoverySetup(key_) : std::optional<QString>(OnboardingProvider::kSetupFailed);
+  if (!failure) {
+    onboardingReplace(QStringLiteral("/onboarding/pin-setup"));
+    return;
+  }
+  busy_ = false;
+  if (continue_) continue_->setLoading(false);
+  showSnackbar(this, *failure);
+}
+
+}  // namespace cw

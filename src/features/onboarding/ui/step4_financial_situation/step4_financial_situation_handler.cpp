@@ -1,0 +1,42 @@
+#include "features/onboarding/ui/step4_financial_situation/step4_financial_situation_handler.h"
+
+#include "core/database/app_database.h"
+#include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/onboarding_dao.h"
+#include "features/onboarding/onboarding_provider.h"
+
+namespace cw {
+
+QString financialSituationFor(const QString& comfortLevel) {
+  if (comfortLevel == QStringLiteral("still_learning")) return QStringLiteral("stressful");
+  if (comfortLevel == QStringLiteral("getting_the_hang")) return QStringLiteral("learning");
+  return QStringLiteral("managing_well");
+}
+
+OptionalSteps proposedOptionalSteps(const QString& comfortLevel) {
+  if (comfortLevel == QStringLiteral("still_learning")) return {false, false, false, true};
+  if (comfortLevel == QStringLiteral("getting_the_hang")) return {true, true, false, true};
+  return {true, true, true, false};
+}
+
+void step4Save(OnboardingProvider& provider, AppDatabase& db, const QString& comfortLevel, const OptionalSteps& steps,
+               bool customLocation) {
+  db.transaction([&] {
+    provider.saveFinancialSituation(financialSituationFor(comfortLevel));
+    auto& config = db.dao<AppConfigDao>();
+    config.setValue(QStringLiteral("onboarding_comfort_level"), comfortLevel);
+    config.setValue(QStringLiteral("onboarding_optional_steps"), encodeOptionalSteps(steps));
+    config.setValue(QStringLiteral("custom_db_location_enabled"), customLocation ? QStringLiteral("1") : QStringLiteral("0"));
+    auto& onboarding = db.dao<OnboardingDao>();
+    onboarding.markComplete(QStringLiteral("income_type"));
+    const std::pair<bool, const char*> leftOut[] = {{steps.savingsGoals, "savings_goals_setup"},
+                                                    {steps.loans, "loans_setup"},
+                                                    {steps.investments, "investment_accounts_setup"},
+                                                    {steps.aiSetup, "ai_setup"},
+                                                    {customLocation, "sync_folder_setup"}};
+    for (const auto& [on, step] : leftOut)
+      if (!on) onboarding.markComplete(QLatin1String(step));
+  });
+}
+
+}  // namespace cw

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "core/database/location_pointer.h"
+#include "features/security/ui/pin_setup_screen.h"
+#include "platform/biometric_support.h"
+#include "shared/widgets/pin_pad.h"
+#include "features/onboarding/ui/step10_sync_folder/step10_sync_folder_screen.h"
+#include "features/onboarding/ui/step1_welcome/welcome_quiz.h"
+#include "features/onboarding/ui/step2_recovery_key/step2_recovery_key_screen.h"
+#include "onboarding_ui_fixture.h"
+
+namespace cw::test {
+namespace {
+
+class OnboardingFlow : public OnboardingUiTest {
+ protected:
+  ~OnboardingFlow() override { AppRouter::unregisterScreen(QStringLiteral("Step3PinSetupScreen")); }
+  // Welcome quiz (manual, PIN now) through the recovery key to the PIN step.
+  void throughRecoveryKey() {
+    start(QStringLiteral("/onboarding/welcome"));
+    tap("entrySurvey");
+    tap("choiceManual");
+    tap("setupContinue");
+    tap("pinSetNow");
+    tap("pinContinue");
+    auto* step = top<Step2RecoveryKeyScreen>();
+    ASSERT_NE(step, nullptr);
+    tap("writtenDown");
+    QTest::keyClicks(step->field(), step->shownKey().right(4));
+    tap("verifyContinue");
+    ASSERT_EQ(topName(), QStringLiteral("/onboarding/pin-setup"));
+  }
+  // The PIN step: a mismatch first, then the PIN typed again.
+  void pinStepDone() {
+    registerPinSetupScreen(pinSetupServicesFor(provider, store, biometrics, [] {}));
+    nav->replaceNamed(QStringLiteral("/onboarding/pin-setup"));
+    pumpEvents();
+    auto* pin = top<Step3PinSetupScreen>();
+    ASSERT_NE(pin, nullptr);
+    type(pin->enterPad(), QStringLiteral("135790"));
+    QTest::mouseClick(pin->enterPad()->continueButton(), Qt::LeftButton);
+    ASSERT_EQ(pin->phase(), Step3PinSetupScreen::Phase::confirm);
+    type(pin->confirmPad(), QStringLiteral("135791"));
+    QTest::mouseClick(pin->confirmPad()->continueButton(), Qt::LeftButton);
+    EXPECT_EQ(pin->errorText(), Step3PinSetupScreen::kMismatch);
+    type(pin->confirmPad(), QStringLiteral("135790"));
+    QTest::mouseClick(pin->confirmPad()->continueButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("step4FinancialSituationScreen"); }));
+    EXPECT_TRUE(stepDone(QStringLiteral("pin_setup")));
+    EXPECT_EQ(config(QStringLiteral("welcome_quiz_setup_choice")), QStringLiteral("manual"));
+  }
+  static void type(PinPad* pad, const QString& digits) {
+    for (QChar c : digits) QTest::mouseClick(pad->digitKey(c.digitValue()), Qt::LeftButton);
+  }
+  FakeBiometricSupport biometrics{false};
+  // Continue on every stand-in step until the sync folder or the dashboard.
+  QStringList walkPendingSteps() {
+    QStringList seen;
+    while (nav->topPage() && nav->topPage()->objectName().startsWith(QStringLiteral("pendingStep_"))) {
+      seen.append(topName());
+      tap("pendingStepContinue");
+    }
+    return seen;
+  }
+};
+
+TEST_F(OnboardingFlow, ANewUserGoesFromTheQuizToTheDashboardThroughTheChosenFolder) {
+  throughRecoveryKey();
+  pinStepDone();
+  tap("comfort_getting_the_hang");
+  find<QAbstractButton>("customLocationSwitch")->click();
+  tap("financialContinue");
+  EXPECT_EQ(config(QStringLiteral("onboarding_optional_steps")),
+            QStringLiteral("{\"savings_goals\":true,\"loans\":true,\"investments\":false,\"ai_setup\":true}"));
+  EXPECT_EQ(walkPendingSteps(),
+            (QStringList{"/onboarding/bank-account", "/onboarding/credit-cards", "/onboarding/subscriptions",
+                         "/onboarding/savings-goals", "/onboarding/loans", "/onboarding/categories-setup",
+                         "/onboarding/ai-setup"}));
+  ASSERT_TRUE(top<Step10SyncFolderScreen>());
+  const QString folder = dir.path() + QStringLiteral("/Sync/Coinwren");
+  dialogs.answer(folder);
+  tap("chooseFolder");
+  ASSERT_TRUE(waitFor([&] { return top<Step10SyncFolderScreen>()->folder().has_value(); }));
+  tap("syncSave");
+  ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("/dashboard"); }));
+  EXPECT_EQ(nav->depth(), 1);
+  EXPECT_EQ(LocationPointer(store).load(), folder);
+  EXPECT_TRUE(bytesOf(folder + QStringLiteral("/coinwren.fidb")).startsWith("PK\x03\x04"));
+  EXPECT_EQ(db().dao<OnboardingDao>().getFirstIncompleteStep(), std::nullopt);
+  EXPECT_EQ(provider.postUnlockRoute(OnboardingProvider::pinEntryStepRoutes()), QStringLiteral("/dashboard"));
+}
+
+TEST_F(OnboardingFlow, WithTheSwitchOffTheSyncStepIsDoneAndSkipped) {
+  throughRecoveryKey();
+  pinStepDone();
+  tap("comfort_i_know_what_im_doing");
+  tap("financialContinue");
+  EXPECT_TRUE(stepDone(QStringLiteral("sync_folder_setup")));
+  walkPendingSteps();
+  ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("/dashboard"); }));
+  EXPECT_FALSE(LocationPointer(store).load());
+  EXPECT_EQ(db().dao<OnboardingDao>().getFirstIncompleteStep(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace cw::test
