@@ -78,6 +78,19 @@ QLabel* wrapped(const QString& text, TextRole role, bool muted = false, Qt::Alig
   return l;
 }
 
+// Wrapped text needs the column's width to find its height; a centring alignment
+// would squeeze it to its size hint and clip the last lines.
+QWidget* centredCapped(QWidget* inner, int maxWidth) {
+  inner->setMaximumWidth(maxWidth);
+  auto* box = new QWidget;
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addStretch(1);
+  row->addWidget(inner, 100);
+  row->addStretch(1);
+  return box;
+}
+
 QWidget* appBar(const QString& title, bool backEnabled, std::function<void()> onBack) {
   auto* bar = new QWidget;
   auto* row = new QHBoxLayout(bar);
@@ -136,12 +149,10 @@ QWidget* WelcomeQuizScreen::buildEntry() {
   auto* intro = wrapped(QStringLiteral("A short onboarding survey -- about 30 seconds -- to find out how you like to "
                                        "work and how comfortable you are with AI. We will set things up to match."),
                         TextRole::BodyMedium, true, Qt::AlignHCenter);
-  intro->setMaximumWidth(480);
-  column->addWidget(intro, 0, Qt::AlignHCenter);
+  column->addWidget(centredCapped(intro, 480));
   column->addSpacing(12);
 
   auto* tiles = new QWidget;
-  tiles->setMaximumWidth(420);
   auto* tileColumn = new QVBoxLayout(tiles);
   tileColumn->setContentsMargins(0, 0, 0, 0);
   tileColumn->setSpacing(10);
@@ -170,7 +181,7 @@ QWidget* WelcomeQuizScreen::buildEntry() {
                                  QStringLiteral("Try Demo Mode"), QStringLiteral("Explore with pre-loaded sample data"),
                                  chevron, false, false, [] { onboardingPush(QStringLiteral("/demo/sandbox")); },
                                  enabled));
-  column->addWidget(tiles, 0, Qt::AlignHCenter);
+  column->addWidget(centredCapped(tiles, 420));
   column->addSpacing(12);
   column->addWidget(makeLabel(QStringLiteral("Made with care by the Coinwren team"), TextRole::LabelSmall, true), 0,
                     Qt::AlignHCenter);
