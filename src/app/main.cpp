@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QEventLoop>
 #include <QTimer>
 #include <memory>
@@ -15,7 +17,9 @@
 #include "core/notifications/notification_service.h"
 #include "features/export/auto_backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
+#include "features/categories/ui/categories_screen.h"
 #include "features/security/ui/pin_entry_screen.h"
+#include "features/tags/ui/tags_management_screen.h"
 #include "platform/biometric_support.h"
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
@@ -25,8 +29,12 @@
 #include "platform/web_view_platform.h"
 #include "shared/services/account_list_style_pref.h"
 #include "shared/utils/app_version.h"
+#include "platform/gui/file_dialogs.h"
+#include "platform/gui/launcher.h"
+#include "shared/utils/private_temp_files.h"
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/widget_services.h"
 
 namespace {
 
@@ -102,6 +110,20 @@ int main(int argc, char** argv) {
   cw::wireShellServices(cw::shellServices());
   cw::AccountListStylePref::instance().setStore(&preferences);
   cw::CcLayoutPref::instance().setStore(&preferences);
+
+  // Decrypted attachment copies left by a crash; the rest go at lock and exit.
+  cw::PrivateTempFiles::sweepStale();
+  QObject::connect(gui, &QCoreApplication::aboutToQuit, [] { cw::PrivateTempFiles::removeAll(); });
+  cw::QtFileDialogs fileDialogs;
+  cw::DesktopLauncher launcher;
+  cw::widgetServices().fileDialogs = &fileDialogs;
+  cw::widgetServices().launcher = &launcher;
+  cw::widgetServices().folders = &folders;
+  cw::widgetServices().openLocalFile = [](const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  };
+  cw::registerTagsManagementScreen();
+  cw::registerCategoriesScreen();
 
   cw::SystemBiometricSupport biometrics;
   cw::registerPinEntryScreen(cw::pinEntryServicesFor(provider, secureStorage, biometrics,
