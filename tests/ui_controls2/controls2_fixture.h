@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -17,6 +21,7 @@
 #include "platform/gui/launcher.h"
 #include "platform/known_folders.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/widget_services.h"
 
 namespace cw::test {

@@ -251,7 +251,7 @@ class ScheduledPickerTest : public Controls2Test {
   void markPaid(const QString& subscriptionId) {
     db().customStatement(
         "INSERT INTO expenses (id, merchant, amount, date, subscription_id, last_modified) VALUES (?, 'x', 9.99, ?, ?, 0)",
-        {"exp-" + subscriptionId, month + 86400000LL * 3, subscriptionId}, {"expenses"});
+        {QString("exp-" + subscriptionId), month + 86400000LL * 3, subscriptionId}, {"expenses"});
   }
   std::optional<ScheduledPickerResult> result;
   bool closed = false;

@@ -39,8 +39,9 @@ DocumentAttachmentSection::DocumentAttachmentSection(QString entityType, QString
   setObjectName(QStringLiteral("DocumentAttachmentSection"));
   new FlowLayout(this, 8, 8);
   layout()->setContentsMargins(0, 0, 0, 0);
-  auto dao = documents();
-  if (!dao) {
+  if (AppSession::isUnlocked() && widgetServices().folders)
+    dao_.emplace(AppSession::current()->database(), *widgetServices().folders);
+  if (!dao_) {
     QLabel* locked = makeLabel(QStringLiteral("Unlock app to view attachments"), TextRole::BodySmall);
     locked->setObjectName(QStringLiteral("lockedText"));
     locked->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().outline)));
@@ -48,7 +49,7 @@ DocumentAttachmentSection::DocumentAttachmentSection(QString entityType, QString
     return;
   }
   render({});
-  watch_ = dao->watchLinksForTransaction(entityType_, entityId_,
+  watch_ = dao_->watchLinksForTransaction(entityType_, entityId_,
                                          [this](std::vector<TransactionDocumentLink> links) { render(links); });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "core/database/change_notifier.h"
+#include "core/database/daos/documents_dao.h"
 #include "core/database/tables/document_files_table.h"
 #include "core/database/tables/transaction_document_links_table.h"
 
@@ -28,6 +30,8 @@ class DocumentAttachmentSection : public QWidget {
 
   QString entityType_;
   QString entityId_;
+  // The live query runs through this object, so it lives as long as the watch.
+  std::optional<DocumentsDao> dao_;
   Subscription watch_;
 };
 
