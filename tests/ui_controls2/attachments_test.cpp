@@ -67,8 +67,7 @@ TEST_F(AttachmentsTest, SectionRefusesOversizeAndOddTypesWithMessages) {
   for (const Case& k : cases) {
     dialogs.answer(writeFile(k.file, k.size));
     section->attach();
-    ASSERT_TRUE(waitFor([&] { return !snack().isEmpty(); })) << k.file.toStdString();
-    EXPECT_EQ(snack(), k.message);
+    EXPECT_TRUE(waitFor([&] { return snack() == k.message; })) << k.file.toStdString();
     EXPECT_EQ(links(), 0);
     Snackbar::current(w)->deleteLater();
     pumpEvents();
@@ -76,8 +75,7 @@ TEST_F(AttachmentsTest, SectionRefusesOversizeAndOddTypesWithMessages) {
   // A missing file cannot be read.
   dialogs.answer(dir.file("gone.pdf"));
   section->attach();
-  ASSERT_TRUE(waitFor([&] { return !snack().isEmpty(); }));
-  EXPECT_EQ(snack(), "Could not read file bytes");
+  EXPECT_TRUE(waitFor([&] { return snack() == "Could not read file bytes"; }));
   // Without a dialog service: the picker message.
   Snackbar::current(w)->deleteLater();
   pumpEvents();
