@@ -1,121 +1,167 @@
-// Screen reads over a seeded ten-year history: ~100,000 expenses, 20,000
-// card charges, 5,000 paychecks, 15 bank accounts and 15 cards with monthly
-// snapshots. Each read should stay well under a frame (16 ms).
+// Screen reads over a seeded ten-year history (see insights_seed.h). Each read
+// a screen makes should stay under a frame (16 ms); a checkpoint into the
+// bundle under a second. Every read runs on the encrypted database and on a
+// plain copy with the same SQL; the end of the run prints the ratio.
 #include <benchmark/benchmark.h>
 
-#include <QDateTime>
-#include <QTemporaryDir>
-#include <memory>
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+#include <map>
 
-#include "core/database/app_database.h"
-#include "core/database/app_database_daos.h"
+#include "core/database/daos/balance_dao.h"
+#include "core/database/daos/dashboard_dao.h"
+#include "core/database/fidb_bundle.h"
+#include "core/security/key_manager.h"
+#include "insights_seed.h"
+#include "platform/secure_storage.h"
 
 using namespace cw;
+using namespace cw::bench;
 
 namespace {
 
-constexpr int kExpenses = 100'000;
-constexpr int kCharges = 20'000;
-constexpr int kIncome = 5'000;
-constexpr int kAccounts = 15;
-constexpr qint64 kDay = 86'400'000;
+AppDatabase& variant(const benchmark::State& state) { return seeded().of(int(state.range(0))); }
 
-struct Seeded {
-  QTemporaryDir dir;
-  std::unique_ptr<AppDatabase> db;
-  qint64 end = QDateTime::currentMSecsSinceEpoch();
-  qint64 start = end - 3650 * kDay;
+void BM_TrueAvailableBalance(benchmark::State& state) {
+  AppDatabase& db = variant(state);
+  for (auto _ : state) benchmark::DoNotOptimize(balanceDao(db).trueAvailableBalance());
+}
 
-  Seeded() {
-    db = std::make_unique<AppDatabase>(openEncryptedDatabaseAtPath(QByteArray(32, 0x42), dir.filePath("bench.db")));
-    db->ensureOpen();
-    db->transaction([&] {
-      for (int a = 0; a < kAccounts; ++a) {
-        const QString id = QStringLiteral("acct%1").arg(a);
-        db->insert(BankAccountsCompanion::insert(id, QStringLiteral("Account %1").arg(a), end));
-        db->insert(CreditCardsCompanion::insert(QStringLiteral("card%1").arg(a), QStringLiteral("Card %1").arg(a), end));
-        for (int m = 0; m < 120; ++m)
-          db->insert(BankSnapshotsCompanion::insert(QStringLiteral("%1-s%2").arg(id).arg(m), id, 1000 + m,
-                                                    start + m * 30 * kDay, end));
-      }
-      const char* cats[] = {"groceries", "dining", "utilities", "transport", "shopping", "health"};
-      for (int i = 0; i < kExpenses; ++i) {
-        auto e = ExpensesCompanion::insert(QStringLiteral("e%1").arg(i), QStringLiteral("Merchant %1").arg(i % 300),
-                                           5 + (i % 97), start + qint64(i) * (3650 * kDay / kExpenses), end);
-        e.bankAccountId = QStringLiteral("acct%1").arg(i % kAccounts);
-        e.categoryId = QString::fromLatin1(cats[i % 6]);
-        db->insert(e);
-      }
-      for (int i = 0; i < kCharges; ++i) {
-        auto c = CcChargesCompanion::insert(QStringLiteral("c%1").arg(i), QStringLiteral("card%1").arg(i % kAccounts),
-                                            QStringLiteral("Store %1").arg(i % 100), 3 + (i % 51),
-                                            start + qint64(i) * (3650 * kDay / kCharges), end);
-        c.status = QStringLiteral("billed");
-        c.categoryId = QString::fromLatin1(cats[i % 6]);
-        db->insert(c);
-      }
-      for (int i = 0; i < kIncome; ++i) {
-        auto p = IncomePeriodsCompanion::insert(QStringLiteral("i%1").arg(i), 2500, 2000, QStringLiteral("salary"),
-                                                start + qint64(i) * (3650 * kDay / kIncome), end);
-        p.bankAccountId = QStringLiteral("acct%1").arg(i % kAccounts);
-        db->insert(p);
-      }
-    });
+void BM_EstimatedBalances(benchmark::State& state) {
+  AppDatabase& db = variant(state);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(balanceDao(db).computeEstimatedBalances(bankAccountsDao(db).accountsWithSnapshots()));
+}
+
+// Subscribes what the home dashboard shows and waits for every first result.
+void BM_DashboardStreamsFirstResults(benchmark::State& state) {
+  AppDatabase& db = variant(state);
+  const qint64 now = seeded().end;
+  const qint64 monthStart = now - 30 * kDay;
+  for (auto _ : state) {
+    int pending = 0;
+    std::vector<Subscription> subs;
+    auto arrive = [&pending](const auto&) { --pending; };
+    DashboardDao& d = dashboardDao(db);
+    auto add = [&](Subscription s) {
+      ++pending;
+      subs.push_back(std::move(s));
+    };
+    add(d.watchUpcomingBills(now, now + DashboardDao::kUpcomingWindowMs, arrive));
+    add(d.watchUpcomingRecurringBills(now, arrive));
+    add(d.watchUpcomingSubscriptions(now, now + DashboardDao::kUpcomingWindowMs, arrive));
+    add(d.watchUpcomingScheduledTransfers(now, arrive));
+    add(d.watchOverdueRecurringBills(now, arrive));
+    add(d.watchOverdueScheduledTransfers(now, arrive));
+    add(d.watchOverdueSubscriptions(now, arrive));
+    add(d.watchOverdueCcCharges(now, arrive));
+    add(d.watchOverdueExpenses(now, arrive));
+    add(d.watchHasAnyData(arrive));
+    add(d.watchMonthSummary(monthStart, now, arrive));
+    add(d.watchReconciliationStatus(monthStart, now, arrive));
+    add(balanceDao(db).watchTrueAvailableBalance(arrive));
+    while (pending > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
-};
-
-Seeded& seeded() {
-  static Seeded s;
-  return s;
 }
 
 void BM_CategorySpendingOneYear(benchmark::State& state) {
-  Seeded& s = seeded();
+  AppDatabase& db = variant(state);
+  const Seeded& s = seeded();
   for (auto _ : state)
-    benchmark::DoNotOptimize(analyticsDao(*s.db).getCategorySpending(s.end - 365 * kDay, s.end, s.end - 730 * kDay,
-                                                                     s.end - 365 * kDay));
+    benchmark::DoNotOptimize(
+        analyticsDao(db).getCategorySpending(s.end - 365 * kDay, s.end, s.end - 730 * kDay, s.end - 365 * kDay));
 }
 
 void BM_MonthlySummary(benchmark::State& state) {
-  Seeded& s = seeded();
-  for (auto _ : state) benchmark::DoNotOptimize(analyticsDao(*s.db).getMonthlySummary(s.end - 30 * kDay, s.end));
+  AppDatabase& db = variant(state);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(analyticsDao(db).getMonthlySummary(seeded().end - 30 * kDay, seeded().end));
 }
 
-void BM_NetWorth(benchmark::State& state) {
-  Seeded& s = seeded();
+void BM_NetWorthSeries(benchmark::State& state) {
+  AppDatabase& db = variant(state);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(analyticsDao(*s.db).calculateNetWorth());
-    benchmark::DoNotOptimize(analyticsDao(*s.db).getNetWorthLast6Months());
+    benchmark::DoNotOptimize(analyticsDao(db).calculateNetWorth());
+    benchmark::DoNotOptimize(analyticsDao(db).getNetWorthLast6Months());
   }
 }
 
 void BM_BudgetProgress(benchmark::State& state) {
-  Seeded& s = seeded();
-  for (auto _ : state) benchmark::DoNotOptimize(analyticsDao(*s.db).computeBudgetProgress());
+  AppDatabase& db = variant(state);
+  for (auto _ : state) benchmark::DoNotOptimize(analyticsDao(db).computeBudgetProgress());
 }
 
 void BM_AccountLedgerFirstPage(benchmark::State& state) {
-  Seeded& s = seeded();
-  for (auto _ : state) benchmark::DoNotOptimize(dashboardAccountTx(*s.db).allAccountTransactions("acct3", 100));
+  AppDatabase& db = variant(state);
+  for (auto _ : state) benchmark::DoNotOptimize(dashboardAccountTx(db).allAccountTransactions("acct3", 100));
 }
 
 void BM_SnapshotSummary(benchmark::State& state) {
-  Seeded& s = seeded();
-  for (auto _ : state) benchmark::DoNotOptimize(dashboardAccountTx(*s.db).snapshotSummary("acct3"));
+  AppDatabase& db = variant(state);
+  for (auto _ : state) benchmark::DoNotOptimize(dashboardAccountTx(db).snapshotSummary("acct3"));
 }
 
 void BM_ReconcileAccount(benchmark::State& state) {
-  Seeded& s = seeded();
-  for (auto _ : state) benchmark::DoNotOptimize(dashboardSnapshotReport(*s.db).reconcileAccountSnapshots("acct3"));
+  AppDatabase& db = variant(state);
+  for (auto _ : state) benchmark::DoNotOptimize(dashboardSnapshotReport(db).reconcileAccountSnapshots("acct3"));
 }
+
+void BM_CheckpointIntoBundle(benchmark::State& state) {
+  Seeded& s = seeded();
+  InMemorySecureStorage store;
+  KeyManager keys(store, nullptr, 10);
+  const QString bundle = QDir(s.dir.path()).filePath(QStringLiteral("coinwren.fidb"));
+  for (auto _ : state) FidbBundle().checkpoint(s.path(), bundle, keys);
+}
+
+// Keeps the medians and prints the encrypted/plain ratio of each read.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        medians_[r.run_name.function_name][r.run_name.args] = r.GetAdjustedRealTime();
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-34s %12s %12s %8s\n", "read (median)", "encrypted", "plain", "ratio");
+    for (const auto& [name, byArg] : medians_) {
+      const auto enc = byArg.find("plain:0"), pl = byArg.find("plain:1");
+      if (enc == byArg.end() || pl == byArg.end()) continue;
+      std::printf("%-34s %9.3f ms %9.3f ms %7.2fx\n", name.c_str(), enc->second, pl->second,
+                  pl->second > 0 ? enc->second / pl->second : 0.0);
+    }
+  }
+
+ private:
+  std::map<std::string, std::map<std::string, double>> medians_;
+};
 
 }  // namespace
 
-BENCHMARK(BM_CategorySpendingOneYear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MonthlySummary)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_NetWorth)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BudgetProgress)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_AccountLedgerFirstPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SnapshotSummary)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ReconcileAccount)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_MAIN();
+#define CW_READ_BENCH(fn)                                                                                        \
+  BENCHMARK(fn)->ArgName("plain")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly( \
+      true)
+
+CW_READ_BENCH(BM_TrueAvailableBalance);
+CW_READ_BENCH(BM_EstimatedBalances);
+CW_READ_BENCH(BM_DashboardStreamsFirstResults);
+CW_READ_BENCH(BM_CategorySpendingOneYear);
+CW_READ_BENCH(BM_MonthlySummary);
+CW_READ_BENCH(BM_NetWorthSeries);
+CW_READ_BENCH(BM_BudgetProgress);
+CW_READ_BENCH(BM_AccountLedgerFirstPage);
+CW_READ_BENCH(BM_SnapshotSummary);
+CW_READ_BENCH(BM_ReconcileAccount);
+BENCHMARK(BM_CheckpointIntoBundle)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

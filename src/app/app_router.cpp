@@ -3,11 +3,14 @@
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
+#include <memory>
 #include <QVBoxLayout>
 
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
@@ -334,33 +337,14 @@ QLabel* centeredLabel(const QString& text, TextRole role) {
   return label;
 }
 
-// A page with a title bar and a centred body.
+// A page with a title bar and a centred body; back pops it off the navigator.
 QWidget* titledPage(const QString& title, QWidget* body, bool withBack = true) {
-  auto* page = new QWidget;
-  page->setAutoFillBackground(true);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  auto* bar = new QWidget;
-  bar->setFixedHeight(56);
-  auto* barRow = new QHBoxLayout(bar);
-  barRow->setContentsMargins(4, 0, 16, 0);
-  auto* back = new QPushButton;
-  back->setObjectName(QStringLiteral("pageBack"));
-  back->setIcon(materialIcon(MaterialIcon::ArrowBack, appColors().onSurface));
-  back->setToolTip(QStringLiteral("Back"));
-  setButtonVariant(back, ButtonVariant::Icon);
-  QObject::connect(back, &QPushButton::clicked, page, [page] {
-    if (auto* nav = AppNavigator::root(); nav && nav->depth() > 1) nav->removePage(page);
+  auto self = std::make_shared<QPointer<QWidget>>();
+  QWidget* page = makeTitledPage(title, body, [self] {
+    if (auto* nav = AppNavigator::root(); nav && nav->depth() > 1 && *self) nav->removePage(*self);
   });
-  barRow->addWidget(back);
-  back->setVisible(withBack);
-  auto* heading = new QLabel(title);
-  heading->setObjectName(QStringLiteral("pageTitle"));
-  setTextRole(heading, TextRole::TitleLarge);
-  barRow->addWidget(heading, 1);
-  column->addWidget(bar);
-  column->addWidget(body, 1);
+  *self = page;
+  page->findChild<QWidget*>(QStringLiteral("pageBack"))->setVisible(withBack);
   return page;
 }
 
@@ -394,6 +378,31 @@ QString AppRouter::screenFor(const QString& routeName) {
 
 void AppRouter::registerScreen(const QString& screen, ScreenFactory factory) { registry().insert(screen, std::move(factory)); }
 void AppRouter::unregisterScreen(const QString& screen) { registry().remove(screen); }
+
+QWidget* makeTitledPage(const QString& title, QWidget* body, std::function<void()> onBack) {
+  auto* page = new QWidget;
+  page->setAutoFillBackground(true);
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* bar = new QWidget;
+  bar->setFixedHeight(56);
+  auto* barRow = new QHBoxLayout(bar);
+  barRow->setContentsMargins(4, 0, 16, 0);
+  QToolButton* back = makeIconButton(MaterialIcon::ArrowBack, QStringLiteral("Back"), false, appColors().onSurface);
+  back->setObjectName(QStringLiteral("pageBack"));
+  QObject::connect(back, &QToolButton::clicked, page, [onBack = std::move(onBack)] {
+    if (onBack) onBack();
+  });
+  barRow->addWidget(back);
+  auto* heading = new QLabel(title);
+  heading->setObjectName(QStringLiteral("pageTitle"));
+  setTextRole(heading, TextRole::TitleLarge);
+  barRow->addWidget(heading, 1);
+  column->addWidget(bar);
+  column->addWidget(body, 1);
+  return page;
+}
 
 QWidget* makePlaceholderPage(const QString& routeName, const QString& screen, bool withBack) {
   auto* body = new QWidget;

@@ -67,6 +67,8 @@ class AppRouter {
 
 // Marks a placeholder page (tests and the page itself read it).
 inline constexpr char kPlaceholderProperty[] = "cwPlaceholderRoute";
+// A page with a title bar (back control, title not centred) over `body`.
+QWidget* makeTitledPage(const QString& title, QWidget* body, std::function<void()> onBack);
 QWidget* makePlaceholderPage(const QString& routeName, const QString& screen, bool withBack = true);
 QWidget* makeUnknownRoutePage(const QString& name);
 

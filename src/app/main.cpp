@@ -2,6 +2,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -20,6 +21,11 @@
 #include "features/categories/ui/categories_screen.h"
 #include "features/security/ui/pin_entry_screen.h"
 #include "features/tags/ui/tags_management_screen.h"
+#include "features/security/ui/pin_recovery_sheet.h"
+#include "features/security/ui/pin_reset_screen.h"
+#include "features/security/ui/pin_setup_screen.h"
+#include "platform/gui/file_dialogs.h"
+#include "platform/gui/launcher.h"
 #include "platform/biometric_support.h"
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
@@ -29,8 +35,6 @@
 #include "platform/web_view_platform.h"
 #include "shared/services/account_list_style_pref.h"
 #include "shared/utils/app_version.h"
-#include "platform/gui/file_dialogs.h"
-#include "platform/gui/launcher.h"
 #include "shared/utils/private_temp_files.h"
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/theme.h"
@@ -126,8 +130,27 @@ int main(int argc, char** argv) {
   cw::registerCategoriesScreen();
 
   cw::SystemBiometricSupport biometrics;
-  cw::registerPinEntryScreen(cw::pinEntryServicesFor(provider, secureStorage, biometrics,
-                                                     [] { cw::NotificationService::rescheduleAll(); }));
+  cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,
+                                                            [] { cw::NotificationService::rescheduleAll(); });
+  cw::PinRecoveryServices recovery = cw::pinRecoveryServicesFor(provider, fileDialogs, launcher);
+  recovery.pushRoute = [](const QString& route) {
+    if (auto* nav = cw::AppNavigator::root()) nav->pushNamed(route);
+  };
+  recovery.replaceAll = [](const QString& route) {
+    if (auto* nav = cw::AppNavigator::root()) nav->pushNamedAndRemoveAll(route);
+  };
+  lockScreen.showRecovery = [recovery, &biometrics](cw::PinEntryScreen& screen) {
+    QPointer<cw::PinEntryScreen> lock(&screen);
+    cw::PinRecoverySheet::show(
+        &screen, recovery, screen.biometricEnrolled() && biometrics.deviceSupportsBiometrics(),
+        [lock] { if (lock) lock->tryBiometric(); }, [lock] { if (lock) lock->navigateAfterUnlock(); });
+  };
+  cw::registerPinEntryScreen(lockScreen);
+  const cw::PinSetupServices pinSetup = cw::withRootNavigation(cw::pinSetupServicesFor(
+      provider, secureStorage, biometrics, [] { cw::NotificationService::rescheduleAll(); }));
+  cw::registerPinSetupScreen(pinSetup);
+  cw::registerPinResetScreen(cw::pinResetServicesFor(
+      provider, [pinSetup] { return new cw::Step3PinSetupScreen(pinSetup, false, true); }));
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };

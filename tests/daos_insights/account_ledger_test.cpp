@@ -72,6 +72,35 @@ TEST_F(AccountLedgerTest, MergedLedgerSignsOrderAndFlags) {
   EXPECT_EQ(month.size(), 3u);
 }
 
+TEST_F(AccountLedgerTest, FirstPageIsThePrefixOfTheWholeLedger) {
+  // Rows sort by local day, then by when they were recorded: on 20 May the
+  // early-morning expense was recorded last, so it leads that day although
+  // the evening paycheck is newer by time. Hidden rows never count.
+  clock.set(day);
+  addExpense("d1", 10, localMs(2024, 5, 19, 12), QString("chk"));
+  clock.advance(1000);
+  paycheck("p20", 500, localMs(2024, 5, 20, 21));
+  clock.advance(1000);
+  addExpense("e20", 30, localMs(2024, 5, 20, 1), QString("chk"));
+  clock.advance(1000);
+  addReceived("r21", 20, localMs(2024, 5, 21, 8), QString("chk"));
+  clock.advance(1000);
+  addExpense("hidden", 5, localMs(2024, 5, 22, 8), QString("chk"));
+  db.customStatement("UPDATE expenses SET is_hidden = 1 WHERE id = 'hidden'");
+  auto idsOf = [](const std::vector<AccountTransaction>& rows) {
+    std::vector<QString> ids;
+    for (const auto& r : rows) ids.push_back(r.id);
+    return ids;
+  };
+  const std::vector<QString> all = idsOf(tx.allAccountTransactions("chk", 100));
+  ASSERT_EQ(all, (std::vector<QString>{"r21", "e20", "p20", "d1"}));
+  for (int limit = 1; limit <= 5; ++limit) {
+    SCOPED_TRACE(limit);
+    const std::vector<QString> page = idsOf(tx.allAccountTransactions("chk", limit));
+    EXPECT_EQ(page, std::vector<QString>(all.begin(), all.begin() + std::min<size_t>(size_t(limit), all.size())));
+  }
+}
+
 TEST_F(AccountLedgerTest, SnapshotSummarySumsPostedPendingAndPriorWindow) {
   snapshot("s0", 500, localMs(2024, 5, 1));
   snapshot("s1", 900, localMs(2024, 5, 10));

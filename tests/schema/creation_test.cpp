@@ -54,7 +54,9 @@ TEST_F(NewDatabase, OnlyAppConfigAndOnboardingCarryUniqueKeys) {
   EXPECT_EQ(uniqueColumns, expected);
 }
 
-TEST_F(NewDatabase, HasTheTwentyNamedIndexes) { EXPECT_EQ(namedIndexesOf(*db), expectedNamedIndexes()); }
+TEST_F(NewDatabase, HasTheTwentyNamedIndexes) {
+  EXPECT_EQ(namedIndexesOf(*db), expectedIndexesOfAnOpenedDatabase());
+}
 
 TEST_F(NewDatabase, RefusesASecondVisibleChargeForTheSameSubscriptionMonth) {
   db->insert(SubscriptionChargesCompanion::insert(QStringLiteral("c1"), QStringLiteral("s1"), 100, 1));
@@ -211,7 +213,7 @@ TEST_F(NewDatabase, RunningCreationAgainChangesNothing) {
   EXPECT_EQ(car->hiddenAt, 5);
   EXPECT_EQ(car->lastModified, clock.now());
   EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM savings_goal_categories")), 8);
-  EXPECT_EQ(namedIndexesOf(*db), expectedNamedIndexes());
+  EXPECT_EQ(namedIndexesOf(*db), expectedIndexesOfAnOpenedDatabase());
 }
 
 TEST(Creation, AnInterruptedFirstRunLeavesNothingAndCompletesOnTheNextOpen) {

@@ -197,6 +197,18 @@ QStringList expectedNamedIndexes() {
   return out;
 }
 
+QStringList expectedIndexesOfAnOpenedDatabase() {
+  QStringList out = expectedNamedIndexes();
+  // Created at every open for the screens' queries, outside the numbered steps.
+  out << QStringLiteral("idx_bank_snapshots_account_date bank_snapshots "
+                        "(account_id,is_hidden,snapshot_date,last_modified) unique=0 partial=0")
+      << QStringLiteral("idx_expense_splits_expense expense_splits (expense_id) unique=0 partial=0")
+      << QStringLiteral("idx_expenses_account_visible_date expenses "
+                        "(bank_account_id,is_hidden,date,cc_payment_id,amount) unique=0 partial=0");
+  out.sort();
+  return out;
+}
+
 qint64 localMs(int y, int mo, int d, int h, int mi) {
   return QDateTime(QDate(y, mo, d), QTime(h, mi)).toMSecsSinceEpoch();
 }

@@ -50,6 +50,8 @@ QStringList dumpTable(AppDatabase& db, const QString& table);
 // The named indexes (not the key indexes) as "name table (columns) unique=.. partial=..".
 QStringList namedIndexesOf(AppDatabase& db);
 QStringList expectedNamedIndexes();
+// The named indexes plus those every open adds.
+QStringList expectedIndexesOfAnOpenedDatabase();
 
 // Epoch ms of a local date and time (TZ is pinned by ctest).
 qint64 localMs(int y, int mo, int d, int h = 0, int mi = 0);

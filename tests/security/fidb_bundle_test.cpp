@@ -70,6 +70,12 @@ TEST_F(FidbBundleTest, CheckpointRoundTripIsByteIdenticalAndCarriesTheSalt) {
   EXPECT_EQ(test::readFile(out), content);
   EXPECT_EQ(bundle.readRecoverySalt(target), salt);
   EXPECT_TRUE(bundle.isCompleteBundle(target));
+
+  // An empty working file still makes a whole bundle.
+  test::writeFile(working, QByteArray());
+  bundle.checkpoint(working, target, keys);
+  EXPECT_TRUE(bundle.isCompleteBundle(target));
+  EXPECT_EQ(test::zipEntry(test::readFile(target), "data.db"), QByteArray());
 }
 
 TEST_F(FidbBundleTest, EntriesAndMetaJsonForm) {
@@ -82,6 +88,7 @@ TEST_F(FidbBundleTest, EntriesAndMetaJsonForm) {
   const QByteArray zip = test::readFile(target);
   EXPECT_TRUE(zip.startsWith("PK\x03\x04"));
   EXPECT_EQ(test::zipEntryNames(zip), QStringList({"data.db", "meta.json"}));
+  EXPECT_EQ(test::zipEntryMethods(zip), QList<int>({8, 8}));  // both deflated
   EXPECT_EQ(test::zipEntry(zip, "data.db"), "db");
   EXPECT_EQ(test::zipEntry(zip, "meta.json"),
             "{\"schema\":2,\"recovery_salt\":\"" + salt.toLatin1() + "\",\"exported_at\":\"2024-11-03T01:30:15.250\"}");

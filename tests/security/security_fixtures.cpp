@@ -158,6 +158,19 @@ QStringList zipEntryNames(const QByteArray& bytes) {
   });
 }
 
+QList<int> zipEntryMethods(const QByteArray& bytes) {
+  return withZip(bytes, [](zip_t* zip) {
+    QList<int> methods;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+      zip_stat_t st;
+      zip_stat_init(&st);
+      zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st);
+      methods << int(st.comp_method);
+    }
+    return methods;
+  });
+}
+
 QByteArray zipEntry(const QByteArray& bytes, const QString& name) {
   return withZip(bytes, [&](zip_t* zip) {
     zip_file_t* f = zip_fopen(zip, name.toUtf8().constData(), 0);

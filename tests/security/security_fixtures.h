@@ -49,6 +49,8 @@ void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray makeZip(const std::vector<std::pair<QString, QByteArray>>& entries);
 // The entry names in order, and one entry's content, read back with libzip.
 QStringList zipEntryNames(const QByteArray& zip);
+// Compression method of each entry, in order.
+QList<int> zipEntryMethods(const QByteArray& zip);
 QByteArray zipEntry(const QByteArray& zip, const QString& name);
 // Rewrites the uncompressed size an entry declares (local and central header).
 void patchDeclaredSize(QByteArray& zip, const QString& entryName, quint32 size);

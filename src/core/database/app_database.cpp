@@ -46,11 +46,17 @@ DatabaseExecutor::DatabaseExecutor(std::function<QString()> resolvePath, QByteAr
 
 DatabaseExecutor::~DatabaseExecutor() { close(); }
 
+std::unique_ptr<DatabaseExecutor> DatabaseExecutor::unencrypted(const QString& path) {
+  auto executor = std::make_unique<DatabaseExecutor>([path] { return path; }, QByteArray());
+  executor->unencrypted_ = true;
+  return executor;
+}
+
 SqlCipherConnection& DatabaseExecutor::connection() {
   if (closed_) throw DatabaseClosedError();
   if (!conn_) {
     if (path_.isEmpty()) path_ = resolvePath_();
-    conn_ = SqlCipherConnection::open(path_, hexKey_);
+    conn_ = unencrypted_ ? SqlCipherConnection::openUnencrypted(path_) : SqlCipherConnection::open(path_, hexKey_);
   }
   return *conn_;
 }

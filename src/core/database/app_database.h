@@ -26,6 +26,8 @@ class AppDatabase;
 class DatabaseExecutor {
  public:
   DatabaseExecutor(std::function<QString()> resolvePath, QByteArray hexKey);
+  // An executor on a plain, unencrypted file (benchmark comparisons only).
+  static std::unique_ptr<DatabaseExecutor> unencrypted(const QString& path);
   ~DatabaseExecutor();
   DatabaseExecutor(const DatabaseExecutor&) = delete;
   DatabaseExecutor& operator=(const DatabaseExecutor&) = delete;
@@ -47,6 +49,7 @@ class DatabaseExecutor {
   QString path_;
   std::unique_ptr<SqlCipherConnection> conn_;
   bool closed_ = false;
+  bool unencrypted_ = false;
 };
 
 // A connection on an explicit file path, keyed with the raw 32-byte key.

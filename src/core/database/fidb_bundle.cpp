@@ -4,8 +4,11 @@
 #include <QJsonObject>
 #include <QStringDecoder>
 #include <zip.h>
+#include <zlib.h>
 
-#include <ctime>
+#include <QDateTime>
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "core/clock.h"
@@ -151,48 +154,110 @@ QByteArray buildMeta(const QByteArray& salt) {
          QByteArrayLiteral("\"}");
 }
 
-QByteArray encodeBundle(const QByteArray& data, const QByteArray& meta) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-  if (!target) throw BundleError(QStringLiteral("Failed to encode .fidb bundle"));
-  zip_source_keep(target);
-  struct TargetRelease {
-    zip_source_t* s;
-    ~TargetRelease() { zip_source_free(s); }
-  } release{target};
+void putLe(QByteArray& out, quint32 v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.append(char((v >> (8 * i)) & 0xFF));
+}
 
-  zip_t* zip = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-  zip_error_fini(&error);
-  if (!zip) throw BundleError(QStringLiteral("Failed to encode .fidb bundle"));
-
-  const time_t now = static_cast<time_t>(nowMs() / 1000);
-  auto add = [&](const char* name, const QByteArray& bytes) {
-    zip_source_t* src = zip_source_buffer(zip, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
-    if (!src) return false;
-    const zip_int64_t index = zip_file_add(zip, name, src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (index < 0) {
-      zip_source_free(src);
-      return false;
+// Raw deflate of `bytes` at `level`, appended to `out`.
+bool deflateInto(QByteArray& out, const QByteArray& bytes, int level) {
+  z_stream z{};
+  if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+  const qsizetype start = out.size();
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+  z.avail_in = uInt(bytes.size());
+  qsizetype capacity = qsizetype(deflateBound(&z, uLong(bytes.size()))) + 64;
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    const qsizetype written = qsizetype(z.total_out);
+    out.resize(start + capacity);
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + start + written);
+    z.avail_out = uInt(capacity - written);
+    rc = deflate(&z, Z_FINISH);
+    if (rc == Z_OK || rc == Z_BUF_ERROR) {
+      capacity += capacity / 2 + 1024;  // the bound fell short; keep going
+      rc = Z_OK;
     }
-    const auto i = static_cast<zip_uint64_t>(index);
-    return zip_set_file_compression(zip, i, ZIP_CM_DEFLATE, 0) == 0 && zip_file_set_mtime(zip, i, now, 0) == 0;
-  };
-  if (!add(kDataEntry, data) || !add(kMetaEntry, meta) || zip_close(zip) != 0) {
-    zip_discard(zip);
-    throw BundleError(QStringLiteral("Failed to encode .fidb bundle"));
   }
+  out.resize(start + qsizetype(z.total_out));
+  deflateEnd(&z);
+  return rc == Z_STREAM_END;
+}
+
+// Writes the two-entry ZIP (deflated entries, UTF-8 names) in one pass. The
+// encrypted database does not compress, so it is deflated in stored blocks:
+// the same kind of stream any level produces for it, at copying speed.
+QByteArray encodeBundle(const QByteArray& data, const QByteArray& meta) {
+  struct Entry {
+    const char* name;
+    const QByteArray* bytes;
+    int level;
+    quint32 crc = 0, compressed = 0, offset = 0;
+  };
+  Entry entries[] = {{kDataEntry, &data, Z_NO_COMPRESSION}, {kMetaEntry, &meta, Z_BEST_COMPRESSION}};
+  const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
+  const QDate d = now.date();
+  const QTime t = now.time();
+  const quint32 dosTime = quint32(t.hour() << 11 | t.minute() << 5 | t.second() / 2);
+  const quint32 dosDate = quint32(std::max(0, d.year() - 1980) << 9 | d.month() << 5 | d.day());
+  constexpr quint32 kUtf8Names = 0x0800, kDeflate = 8, kVersion = 20;
 
   QByteArray out;
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_source_stat(target, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size == 0 ||
-      zip_source_open(target) != 0)
-    throw BundleError(QStringLiteral("Failed to encode .fidb bundle"));
-  out.resize(static_cast<qsizetype>(st.size));
-  const zip_int64_t n = zip_source_read(target, out.data(), st.size);
-  zip_source_close(target);
-  if (n != static_cast<zip_int64_t>(st.size)) throw BundleError(QStringLiteral("Failed to encode .fidb bundle"));
+  out.reserve(data.size() + data.size() / 16000 + meta.size() + 1024);
+  // The fields the local header and the directory record share.
+  auto putShared = [&](const Entry& e) {
+    putLe(out, kUtf8Names, 2);
+    putLe(out, kDeflate, 2);
+    putLe(out, dosTime, 2);
+    putLe(out, dosDate, 2);
+    putLe(out, e.crc, 4);
+  };
+  for (Entry& e : entries) {
+    if (e.bytes->size() > std::numeric_limits<qint32>::max()) throw BundleError(QStringLiteral("Failed to encode .fidb bundle"));
+    e.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(e.bytes->constData()), size_t(e.bytes->size())));
+    e.offset = quint32(out.size());
+    const quint32 nameLen = quint32(qstrlen(e.name));
+    putLe(out, 0x04034b50, 4);
+    putLe(out, kVersion, 2);
+    putShared(e);
+    const qsizetype sizesAt = out.size();
+    putLe(out, 0, 4);  // compressed size, filled in below
+    putLe(out, quint32(e.bytes->size()), 4);
+    putLe(out, nameLen, 2);
+    putLe(out, 0, 2);
+    out.append(e.name, qsizetype(nameLen));
+    const qsizetype dataAt = out.size();
+    if (!deflateInto(out, *e.bytes, e.level)) throw BundleError(QStringLiteral("Failed to encode .fidb bundle"));
+    if (out.size() - dataAt > std::numeric_limits<qint32>::max()) throw BundleError(QStringLiteral("Failed to encode .fidb bundle"));
+    e.compressed = quint32(out.size() - dataAt);
+    for (int i = 0; i < 4; ++i) out[sizesAt + i] = char((e.compressed >> (8 * i)) & 0xFF);
+  }
+  const quint32 directoryAt = quint32(out.size());
+  for (const Entry& e : entries) {
+    const quint32 nameLen = quint32(qstrlen(e.name));
+    putLe(out, 0x02014b50, 4);
+    putLe(out, 0x0300 | kVersion, 2);  // made by: Unix
+    putLe(out, kVersion, 2);
+    putShared(e);
+    putLe(out, e.compressed, 4);
+    putLe(out, quint32(e.bytes->size()), 4);
+    putLe(out, nameLen, 2);
+    putLe(out, 0, 2);  // extra
+    putLe(out, 0, 2);  // comment
+    putLe(out, 0, 2);  // disk
+    putLe(out, 0, 2);  // internal attributes
+    putLe(out, 0100644u << 16, 4);
+    putLe(out, e.offset, 4);
+    out.append(e.name, qsizetype(nameLen));
+  }
+  const quint32 directorySize = quint32(out.size()) - directoryAt;
+  putLe(out, 0x06054b50, 4);
+  putLe(out, 0, 2);
+  putLe(out, 0, 2);
+  putLe(out, 2, 2);
+  putLe(out, 2, 2);
+  putLe(out, directorySize, 4);
+  putLe(out, directoryAt, 4);
+  putLe(out, 0, 2);
   return out;
 }
 

@@ -271,8 +271,26 @@ void ensureQueryIndexes(AppDatabase& db) {
   static constexpr const char* kQueryIndexes[] = {
       // The spending rows ask, per expense, whether it has visible splits.
       "CREATE INDEX IF NOT EXISTS idx_expense_splits_expense ON expense_splits(expense_id)",
+      // An account's ledger, snapshot figures and estimated balance read its
+      // visible rows by date; the balance sums come from the index alone.
+      "CREATE INDEX IF NOT EXISTS idx_expenses_account_visible_date ON expenses(bank_account_id, is_hidden, date, "
+      "cc_payment_id, amount)",
+      // Every balance figure starts from an account's first or latest snapshot.
+      "CREATE INDEX IF NOT EXISTS idx_bank_snapshots_account_date ON bank_snapshots(account_id, is_hidden, "
+      "snapshot_date, last_modified)",
   };
   for (const char* sql : kQueryIndexes) db.customStatement(QString::fromLatin1(sql));
+  // Almost every row is visible, so the one-column is_hidden indexes select
+  // nothing; without statistics the planner takes them for selective and walks
+  // a whole table through them instead of using the date or account index.
+  // Measuring just those indexes is one cheap pass each and keeps the
+  // statistics' row counts current.
+  const QueryRows hiddenIndexes = db.customSelect(QStringLiteral(
+      "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx\\_%\\_is\\_hidden' ESCAPE '\\'"));
+  for (const QueryRow& r : hiddenIndexes) {
+    QString name = r.text(QStringLiteral("name"));
+    db.customStatement(QStringLiteral("ANALYZE \"") + name.replace(u'"', QStringLiteral("\"\"")) + u'"');
+  }
 }
 
 void upgradeSchema(AppDatabase& db, int from, int to) {
@@ -400,6 +418,6 @@ void backfillLoanTransactions(AppDatabase& db) {
   }
 }
 
-MigrationStrategy defaultMigration() { return MigrationStrategy{createSchema, upgradeSchema}; }
+MigrationStrategy defaultMigration() { return MigrationStrategy{createSchema, upgradeSchema, ensureQueryIndexes}; }
 
 }  // namespace cw

@@ -29,7 +29,9 @@ QString inPeriod(const QString& column) { return column + QStringLiteral(" >= ?1
 QString allTime(const QString&) { return QStringLiteral("1"); }
 
 // The unary plus keeps the planner off the low-selectivity is_hidden indexes,
-// so the date indexes drive the period scans.
+// so the date indexes drive the period scans; the split rows are few, so they
+// drive their own branch (CROSS JOIN keeps that order) instead of a second
+// walk over the period.
 QString spendRowsSql(const PeriodCondition& period) {
   return QStringLiteral(
              "\n    SELECT e.date AS d, e.amount AS amount, e.category_id AS category_id, e.merchant AS merchant,\n"
@@ -41,9 +43,9 @@ QString spendRowsSql(const PeriodCondition& period) {
              "\n      AND NOT EXISTS (SELECT 1 FROM expense_splits xs WHERE xs.expense_id = e.id AND xs.is_hidden = 0)\n"
              "    UNION ALL\n"
              "    SELECT e.date, s.amount, s.category_id, e.merchant, e.bank_account_id, 'bank'\n"
-             "    FROM expense_splits s JOIN expenses e ON e.id = s.expense_id\n"
+             "    FROM expense_splits s CROSS JOIN expenses e ON e.id = s.expense_id\n"
              "    WHERE s.is_hidden = 0 AND +e.is_hidden = 0 AND ") +
-         spendingExpenseSql() + QStringLiteral(" AND ") + period(QStringLiteral("e.date")) +
+         spendingExpenseSql() + QStringLiteral(" AND ") + period(QStringLiteral("+e.date")) +
          QStringLiteral(
              "\n    UNION ALL\n"
              "    SELECT charge_date, amount, category_id, merchant, card_id, 'card'\n"

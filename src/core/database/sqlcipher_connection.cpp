@@ -34,6 +34,16 @@ QByteArray rawKeyPragma(const char* pragma, const QByteArray& hexKey) {
 }
 
 std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& path, const QByteArray& hexKey) {
+  // An empty key would silently create a plain file.
+  if (hexKey.isEmpty()) throw DatabaseError(QStringLiteral("Could not key the database"));
+  return openFile(path, &hexKey);
+}
+
+std::unique_ptr<SqlCipherConnection> SqlCipherConnection::openUnencrypted(const QString& path) {
+  return openFile(path, nullptr);
+}
+
+std::unique_ptr<SqlCipherConnection> SqlCipherConnection::openFile(const QString& path, const QByteArray* hexKey) {
   sqlite3* db = nullptr;
   const QByteArray nativePath = QFile::encodeName(path);
   int rc = sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -43,8 +53,8 @@ std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& pa
     throw DatabaseError(QStringLiteral("Could not open database: %1").arg(msg), rc);
   }
   std::unique_ptr<SqlCipherConnection> conn(new SqlCipherConnection(db));
-  {
-    QByteArray pragma = rawKeyPragma("key", hexKey);
+  if (hexKey) {
+    QByteArray pragma = rawKeyPragma("key", *hexKey);
     ScopedWipe wipe{pragma};
     rc = sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
     // The message never quotes the statement: it holds the key.
@@ -57,6 +67,10 @@ std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& pa
     sqlite3_free(err);
     throw DatabaseError(msg, rc);
   }
+  // Every page read from disk is decrypted and checked; the default 2 MB cache
+  // makes a long history decrypt the same pages on every screen read. 64 MB
+  // holds years of data; sorts and temporary tables stay in memory.
+  sqlite3_exec(db, "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;", nullptr, nullptr, nullptr);
   return conn;
 }
 

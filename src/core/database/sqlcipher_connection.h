@@ -44,6 +44,8 @@ class SqlCipherConnection {
   // sqlite_master. Throws DatabaseError on a wrong key or a non-database
   // file; the file is left as it was.
   static std::unique_ptr<SqlCipherConnection> open(const QString& path, const QByteArray& hexKey);
+  // Opens a file without encryption. Only for measuring what encryption costs.
+  static std::unique_ptr<SqlCipherConnection> openUnencrypted(const QString& path);
 
   ~SqlCipherConnection();
   SqlCipherConnection(const SqlCipherConnection&) = delete;
@@ -68,6 +70,7 @@ class SqlCipherConnection {
 
  private:
   explicit SqlCipherConnection(sqlite3* db) : db_(db) {}
+  static std::unique_ptr<SqlCipherConnection> openFile(const QString& path, const QByteArray* hexKey);
   sqlite3_stmt* prepare(const QString& sql);
   void bindAll(sqlite3_stmt* stmt, const SqlParams& params);
   [[noreturn]] void fail(const QString& context, int rc) const;

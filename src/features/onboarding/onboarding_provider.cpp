@@ -241,6 +241,25 @@ std::optional<QString> OnboardingProvider::unlockWithKey(KeyBytes masterKey) {
 
 std::optional<QString> OnboardingProvider::unlockWithRecoveryKey(const QString& recoveryKey) {
   if (AppSession::isUnlocked()) AppSession::clear();
+  AppSecureStorage salts(services_.secureStorage);
+  // A salt taken from a bundle stays only when it opens the data: after a
+  // restored file that is not this account's, the old salt still opens the
+  // copies kept aside.
+  std::optional<QString> previousSalt;
+  try {
+    previousSalt = salts.read(SecureKey::recoverySalt);
+  } catch (const std::exception&) {
+    AppSession::clear();
+    return kRecoveryDeriveFailed;
+  }
+  auto keepPreviousSalt = [&] {
+    try {
+      if (previousSalt) salts.write(SecureKey::recoverySalt, *previousSalt);
+      else salts.remove(SecureKey::recoverySalt);
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("Recovery salt not put back"), e);
+    }
+  };
   try {
     // On a machine reached by hand-off the bundle's salt is the one the key was made with.
     const QString bundlePath = paths_.getLocalDbPath();
@@ -252,10 +271,13 @@ std::optional<QString> OnboardingProvider::unlockWithRecoveryKey(const QString& 
     if (!result) {
       const SecureBytes& key = *AppSession::current()->key();
       if (!keys_.loadAutoBackupPassphrase(key)) keys_.saveAutoBackupPassphrase(withoutDashes(recoveryKey), key);
+    } else {
+      keepPreviousSalt();
     }
     return result;
   } catch (const std::exception&) {
     AppSession::clear();
+    keepPreviousSalt();
     return kRecoveryDeriveFailed;
   }
 }

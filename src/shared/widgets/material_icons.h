@@ -65,6 +65,14 @@ enum class MaterialIcon : char16_t {
   Savings = 0xe2eb,
   Schedule = 0xe8b5,
   Warning = 0xe002,
+  Visibility = 0xe8f4,
+  RadioButtonChecked = 0xe837,
+  RadioButtonUnchecked = 0xe836,
+  LockReset = 0xeade,
+  VpnKey = 0xe0da,
+  Mail = 0xe158,
+  ContentCopy = 0xe14d,
+  Pin = 0xf045,
 };
 
 // Registers the icon font once; safe to call often.

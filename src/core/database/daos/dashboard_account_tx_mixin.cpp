@@ -129,9 +129,27 @@ const QStringList& DashboardAccountTxMixin::snapshotSummaryTables() {
 }
 
 std::vector<AccountTransaction> DashboardAccountTxMixin::allAccountTransactions(const QString& accountId, int limit) {
+  // The rows sort by local day first, so the first `limit` rows all fall on
+  // or after the local day of the limit-th newest row: find that midnight on
+  // the indexes alone, then join and sort only the rows from there on.
+  const QueryRows cut = db_.customSelect(
+      QStringLiteral(
+          "SELECT CASE WHEN COUNT(*) < ?2 THEN NULL ELSE CAST(strftime('%s', date(MIN(d) / 1000, 'unixepoch', "
+          "'localtime'), 'utc') AS INTEGER) * 1000 END AS cutoff FROM (SELECT d FROM (\n"
+          "  SELECT date AS d FROM expenses WHERE bank_account_id = ?1 AND is_hidden = 0\n"
+          "  UNION ALL SELECT pay_date FROM income_periods WHERE bank_account_id = ?1 AND is_hidden = 0\n"
+          "  UNION ALL SELECT received_date FROM money_received WHERE bank_account_id = ?1 AND is_hidden = 0\n"
+          ") ORDER BY d DESC LIMIT ?2)"),
+      {accountId, qint64(limit)});
+  const std::optional<qint64> cutoff = cut.empty() ? std::nullopt : cut.front().integerOrNull("cutoff");
   // The limit is bound, not written into the text.
-  return mapRows(db_.customSelect(accountTxSql([](const QString&) { return QString(); }) + QStringLiteral(" LIMIT ?2"),
-                                  {accountId, qint64(limit)}));
+  if (!cutoff)
+    return mapRows(db_.customSelect(accountTxSql([](const QString&) { return QString(); }) + QStringLiteral(" LIMIT ?2"),
+                                    {accountId, qint64(limit)}));
+  return mapRows(db_.customSelect(
+      accountTxSql([](const QString& col) -> QString { return QStringLiteral(" AND ") + col + QStringLiteral(" >= ?3"); }) +
+          QStringLiteral(" LIMIT ?2"),
+      {accountId, qint64(limit), *cutoff}));
 }
 
 std::vector<AccountTransaction> DashboardAccountTxMixin::allAccountTransactionsForMonth(const QString& accountId,

@@ -31,23 +31,32 @@ std::vector<BudgetProgressItem> AnalyticsDao::computeBudgetProgress() {
   const QueryRows cats = db_.customSelect(QStringLiteral(
       "SELECT id, name, color, budget_amount, budget_label, budget_period, budget_reset_day, budget_reset_type, "
       "budget_reset_nth, budget_reset_weekday FROM categories WHERE is_hidden = 0 AND user_hidden = 0"));
-  const int year = now.date().year();
-  const qint64 from = localMidnight(QDate(year - 1, 1, 1)).toMSecsSinceEpoch();
-  const qint64 to = localMidnight(QDate(year + 2, 1, 1)).toMSecsSinceEpoch();
-  // Three calendar years read once; each category's window is summed here.
-  QHash<QString, std::vector<std::pair<double, qint64>>> byCategory;
-  for (const QueryRow& r : db_.customSelect(QStringLiteral("SELECT COALESCE(category_id, '') AS cat, amount, d FROM (") +
-                                                sql::spendRowsSql(sql::inPeriod) + QStringLiteral(") WHERE amount > 0"),
-                                            {from, to}))
-    byCategory[r.text("cat")].emplace_back(r.real("amount"), r.integer("d"));
-  std::vector<BudgetProgressItem> out;
+  // Each category's current window, then one read over their span.
+  std::vector<BudgetWindow> windows;
+  windows.reserve(cats.size());
+  qint64 from = 0, to = 0;
   for (const QueryRow& c : cats) {
+    windows.push_back(BudgetPeriodCalculator::windowFor(
+        c.textOrNull("budget_period").value_or(QStringLiteral("monthly")), now, intOrNull(c, "budget_reset_day"),
+        intOrNull(c, "budget_reset_nth"), c.textOrNull("budget_reset_type").value_or(QStringLiteral("day_of_month")),
+        intOrNull(c, "budget_reset_weekday")));
+    from = windows.size() == 1 ? windows.back().start : std::min(from, windows.back().start);
+    to = windows.size() == 1 ? windows.back().end : std::max(to, windows.back().end);
+  }
+  QHash<QString, std::vector<std::pair<double, qint64>>> byCategory;
+  if (!windows.empty())
+    for (const QueryRow& r :
+         db_.customSelect(QStringLiteral("SELECT COALESCE(category_id, '') AS cat, amount, d FROM (") +
+                              sql::spendRowsSql(sql::inPeriod) + QStringLiteral(") WHERE amount > 0"),
+                          {from, to}))
+      byCategory[r.text("cat")].emplace_back(r.real("amount"), r.integer("d"));
+  std::vector<BudgetProgressItem> out;
+  for (size_t i = 0; i < cats.size(); ++i) {
+    const QueryRow& c = cats[i];
+    const BudgetWindow& w = windows[i];
     const QString id = c.text("id");
     const QString period = c.textOrNull("budget_period").value_or(QStringLiteral("monthly"));
     const QString resetType = c.textOrNull("budget_reset_type").value_or(QStringLiteral("day_of_month"));
-    const BudgetWindow w =
-        BudgetPeriodCalculator::windowFor(period, now, intOrNull(c, "budget_reset_day"), intOrNull(c, "budget_reset_nth"),
-                                          resetType, intOrNull(c, "budget_reset_weekday"));
     double spent = 0;
     for (const auto& [amount, d] : byCategory.value(id))
       if (d >= w.start && d < w.end) spent += amount;

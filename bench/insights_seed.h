@@ -1,0 +1,86 @@
+// A seeded ten-year history shared by the insight benchmarks: ~100,000
+// expenses, 20,000 card charges, 5,000 paychecks, 15 bank accounts and 15
+// cards with monthly snapshots.
+#pragma once
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+
+namespace cw::bench {
+
+constexpr int kExpenses = 100'000;
+constexpr int kCharges = 20'000;
+constexpr int kIncome = 5'000;
+constexpr int kAccounts = 15;
+constexpr qint64 kDay = 86'400'000;
+
+struct Seeded {
+  QTemporaryDir dir;
+  std::unique_ptr<AppDatabase> db;
+  qint64 end = QDateTime::currentMSecsSinceEpoch();
+  qint64 start = end - 3650 * kDay;
+
+  Seeded() {
+    db = std::make_unique<AppDatabase>(openEncryptedDatabaseAtPath(QByteArray(32, 0x42), dir.filePath("bench.db")));
+    db->ensureOpen();
+    db->transaction([&] {
+      for (int a = 0; a < kAccounts; ++a) {
+        const QString id = QStringLiteral("acct%1").arg(a);
+        db->insert(BankAccountsCompanion::insert(id, QStringLiteral("Account %1").arg(a), end));
+        db->insert(CreditCardsCompanion::insert(QStringLiteral("card%1").arg(a), QStringLiteral("Card %1").arg(a), end));
+        for (int m = 0; m < 120; ++m)
+          db->insert(BankSnapshotsCompanion::insert(QStringLiteral("%1-s%2").arg(id).arg(m), id, 1000 + m,
+                                                    start + m * 30 * kDay, end));
+      }
+      const char* cats[] = {"groceries", "dining", "utilities", "transport", "shopping", "health"};
+      for (int i = 0; i < kExpenses; ++i) {
+        auto e = ExpensesCompanion::insert(QStringLiteral("e%1").arg(i), QStringLiteral("Merchant %1").arg(i % 300),
+                                           5 + (i % 97), start + qint64(i) * (3650 * kDay / kExpenses), end);
+        e.bankAccountId = QStringLiteral("acct%1").arg(i % kAccounts);
+        e.categoryId = QString::fromLatin1(cats[i % 6]);
+        db->insert(e);
+      }
+      for (int i = 0; i < kCharges; ++i) {
+        auto c = CcChargesCompanion::insert(QStringLiteral("c%1").arg(i), QStringLiteral("card%1").arg(i % kAccounts),
+                                            QStringLiteral("Store %1").arg(i % 100), 3 + (i % 51),
+                                            start + qint64(i) * (3650 * kDay / kCharges), end);
+        c.status = QStringLiteral("billed");
+        c.categoryId = QString::fromLatin1(cats[i % 6]);
+        db->insert(c);
+      }
+      for (int i = 0; i < kIncome; ++i) {
+        auto p = IncomePeriodsCompanion::insert(QStringLiteral("i%1").arg(i), 2500, 2000, QStringLiteral("salary"),
+                                                start + qint64(i) * (3650 * kDay / kIncome), end);
+        p.bankAccountId = QStringLiteral("acct%1").arg(i % kAccounts);
+        db->insert(p);
+      }
+    });
+    // A plain copy, to show what encryption costs on the same SQL.
+    const QString plainPath = dir.filePath("plain.db");
+    db->customStatement(QStringLiteral("ATTACH DATABASE '%1' AS plaintext KEY ''").arg(QString(plainPath).replace(u'\'', QStringLiteral("''"))));
+    db->customSelect(QStringLiteral("SELECT sqlcipher_export('plaintext')"));
+    db->customStatement(QStringLiteral("PRAGMA plaintext.user_version = %1").arg(AppDatabase::kSchemaVersion));
+    db->customStatement(QStringLiteral("DETACH DATABASE plaintext"));
+    // Open both again as the app would, so the checks made at open see the data.
+    db.reset();
+    db = std::make_unique<AppDatabase>(openEncryptedDatabaseAtPath(QByteArray(32, 0x42), dir.filePath("bench.db")));
+    db->ensureOpen();
+    plain = std::make_unique<AppDatabase>(DatabaseExecutor::unencrypted(plainPath));
+    plain->ensureOpen();
+  }
+  QString path() const { return dir.filePath("bench.db"); }
+  // 0: the encrypted database, 1: its plain copy.
+  AppDatabase& of(int variant) { return variant == 0 ? *db : *plain; }
+  std::unique_ptr<AppDatabase> plain;
+};
+
+inline Seeded& seeded() {
+  static Seeded s;
+  return s;
+}
+
+}  // namespace cw::bench

@@ -1,0 +1,62 @@
+#include "features/security/backup_file_restore.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include "core/database/db_paths.h"
+#include "core/database/fidb_bundle.h"
+#include "core/database/file_system_port.h"
+
+namespace cw {
+namespace {
+
+// An older working file's journal must never be played onto the restored one.
+const QStringList kSideSuffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+bool samePath(const QString& a, const QString& b) {
+  return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+}  // namespace
+
+QString BackupFileRestore::freeBackupPath(FileSystemPort& fs, const QString& path) {
+  const QString base = path + QStringLiteral(".bak");
+  QString candidate = base;
+  for (int n = 2; fs.isFile(candidate); ++n) candidate = base + QLatin1Char('.') + QString::number(n);
+  return candidate;
+}
+
+void BackupFileRestore::copyAside(const QString& path, bool withSideFiles) const {
+  if (!fs_.isFile(path)) return;  // nothing there, nothing to keep
+  const QString aside = freeBackupPath(fs_, path);
+  fs_.copyFile(path, aside);
+  if (!withSideFiles) return;
+  for (const QString& suffix : kSideSuffixes)
+    if (fs_.isFile(path + suffix)) fs_.copyFile(path + suffix, aside + suffix);
+}
+
+void BackupFileRestore::removeSideFiles(const QString& workingPath) const {
+  for (const QString& suffix : kSideSuffixes)
+    if (fs_.isFile(workingPath + suffix)) fs_.remove(workingPath + suffix);
+}
+
+void BackupFileRestore::restore(const QString& chosenPath) const {
+  const QString workingPath = paths_.getWorkingDbPath();
+  const QString bundlePath = paths_.getLocalDbPath();
+  if (!fs_.isFile(chosenPath)) throw FileSystemError(QStringLiteral("The chosen file does not exist"));
+  const bool isBundle = bundle_.isZipBundle(chosenPath);
+
+  copyAside(workingPath, true);
+  if (isBundle) copyAside(bundlePath, false);
+
+  removeSideFiles(workingPath);
+  if (isBundle) {
+    // The salt is read from the bundle by the unlock, and stored only when it works.
+    (void)bundle_.extractDbAndMeta(chosenPath, workingPath);
+    if (!samePath(chosenPath, bundlePath)) fs_.copyFile(chosenPath, bundlePath);
+  } else if (!samePath(chosenPath, workingPath)) {
+    fs_.copyFile(chosenPath, workingPath);
+  }
+}
+
+}  // namespace cw

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QPushButton;
+
+namespace cw {
+
+class FileDialogs;
+class Launcher;
+class ModalOverlay;
+class OnboardingProvider;
+
+struct PinRecoveryServices {
+  FileDialogs* fileDialogs = nullptr;
+  Launcher* launcher = nullptr;
+  std::function<QStringList()> listAutoBackups;
+  // Nothing on success (the session is open), else the message to show.
+  std::function<std::optional<QString>(const QString& recoveryKey)> autoRestoreAndUnlock;
+  // Puts the chosen file in place of the data; throws on a file error.
+  std::function<void(const QString& path)> restoreFile;
+  std::function<void()> resetApp;
+  std::function<void(const QString& route)> pushRoute;
+  // Opens `route`, removing every other one.
+  std::function<void(const QString& route)> replaceAll;
+  QString supportAddress = QStringLiteral("support@coinwren.app");
+};
+
+PinRecoveryServices pinRecoveryServicesFor(OnboardingProvider& provider, FileDialogs& dialogs, Launcher& launcher);
+
+// The way out for a user who cannot unlock with the PIN: Windows Hello, the
+// recovery key, a restore from a chosen file or the newest automatic
+// backup, an e-mail to support, or erasing everything.
+class PinRecoverySheet : public QWidget {
+  Q_OBJECT
+ public:
+  static const QString kCopyFailed;
+
+  PinRecoverySheet(PinRecoveryServices services, bool showBiometric, std::function<void()> onBiometric,
+                   std::function<void()> onUnlocked, QWidget* parent = nullptr);
+
+  // Opens the sheet over the window of `context`.
+  static ModalOverlay* show(QWidget* context, PinRecoveryServices services, bool showBiometric,
+                            std::function<void()> onBiometric, std::function<void()> onUnlocked);
+
+  bool busy() const { return resetting_ || restoringFile_ || autoRestoring_; }
+  bool hasAutoBackups() const { return hasAutoBackups_; }
+
+ private:
+  void close();
+  void restoreFromBackup();
+  void autoRestore();
+  void runAutoRestore(const QString& key);
+  void contactSupport();
+  void confirmAndReset();
+  void render();
+
+  PinRecoveryServices services_;
+  bool showBiometric_;
+  std::function<void()> onBiometric_;
+  std::function<void()> onUnlocked_;
+  bool resetting_ = false;
+  bool restoringFile_ = false;
+  bool autoRestoring_ = false;
+  bool hasAutoBackups_ = false;
+
+  QPushButton* biometric_ = nullptr;
+  QPushButton* recoveryKey_ = nullptr;
+  QPushButton* fileRestore_ = nullptr;
+  QPushButton* autoRestore_ = nullptr;
+  QPushButton* support_ = nullptr;
+  QPushButton* reset_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+};
+
+// The confirmation that erases everything: true only after "RESET" was typed.
+ModalOverlay* showResetConfirmDialog(QWidget* context, std::function<void(bool)> onResult);
+// Asks for the recovery key of an automatic backup; none when cancelled.
+ModalOverlay* showRecoveryKeyDialog(QWidget* context, std::function<void(std::optional<QString>)> onResult);
+
+}  // namespace cw
