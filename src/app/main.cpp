@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -14,12 +16,14 @@
 #include "core/database/location_pointer.h"
 #include "core/notifications/notification_cache.h"
 #include "core/notifications/notification_service.h"
+#include "features/categories/ui/categories_screen.h"
 #include "features/export/auto_backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/onboarding_screens.h"
 #include "features/onboarding/ui/restore_from_backup_screen.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
 #include "features/security/ui/pin_entry_screen.h"
+#include "features/tags/ui/tags_management_screen.h"
 #include "features/security/ui/pin_recovery_sheet.h"
 #include "features/security/ui/pin_reset_screen.h"
 #include "features/security/ui/pin_setup_screen.h"
@@ -36,8 +40,10 @@
 #include "platform/web_view_platform.h"
 #include "shared/services/account_list_style_pref.h"
 #include "shared/utils/app_version.h"
+#include "shared/utils/private_temp_files.h"
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/widget_services.h"
 
 namespace {
 
@@ -114,11 +120,23 @@ int main(int argc, char** argv) {
   cw::AccountListStylePref::instance().setStore(&preferences);
   cw::CcLayoutPref::instance().setStore(&preferences);
 
+  // Decrypted attachment copies left by a crash; the rest go at lock and exit.
+  cw::PrivateTempFiles::sweepStale();
+  QObject::connect(gui, &QCoreApplication::aboutToQuit, [] { cw::PrivateTempFiles::removeAll(); });
+  cw::QtFileDialogs fileDialogs;
+  cw::DesktopLauncher launcher;
+  cw::widgetServices().fileDialogs = &fileDialogs;
+  cw::widgetServices().launcher = &launcher;
+  cw::widgetServices().folders = &folders;
+  cw::widgetServices().openLocalFile = [](const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  };
+  cw::registerTagsManagementScreen();
+  cw::registerCategoriesScreen();
+
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,
                                                             [] { cw::NotificationService::rescheduleAll(); });
-  cw::QtFileDialogs fileDialogs;
-  cw::DesktopLauncher launcher;
   cw::PinRecoveryServices recovery = cw::pinRecoveryServicesFor(provider, fileDialogs, launcher);
   recovery.pushRoute = [](const QString& route) {
     if (auto* nav = cw::AppNavigator::root()) nav->pushNamed(route);

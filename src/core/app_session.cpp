@@ -1,9 +1,18 @@
 #include "core/app_session.h"
 
+#include <vector>
+
 #include "core/database/app_database.h"
 #include "core/errors.h"
 
 namespace cw {
+
+namespace {
+std::vector<std::function<void()>>& clearHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+}  // namespace
 
 std::unique_ptr<AppSession> AppSession::current_;
 int AppSession::autoLockSeconds = 0;
@@ -28,6 +37,9 @@ void AppSession::clear() {
   if (!old) return;
   if (old->key_) old->key_->wipe();
   if (old->database_) old->database_->close();
+  for (const auto& hook : clearHooks()) hook();
 }
+
+void AppSession::addClearHook(std::function<void()> hook) { clearHooks().push_back(std::move(hook)); }
 
 }  // namespace cw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <memory>
 
 #include "core/security/secure_bytes.h"
@@ -29,6 +31,9 @@ class AppSession {
   static void updateDerivedKey(KeyBytes newKey);
   // Locks: resets the statics, wipes the key, closes the database.
   static void clear();
+  // Runs after every clear() that closed a session (files tied to the
+  // unlocked state go with it).
+  static void addClearHook(std::function<void()> hook);
 
   // Seconds the app may stay in the background before it locks.
   static int autoLockSeconds;

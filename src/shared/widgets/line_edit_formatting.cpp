@@ -59,4 +59,16 @@ EditFormatter recoveryKeyEditFormatter() {
   };
 }
 
+EditFormatter capitalizeWords() {
+  return [](const EditValue& oldValue, const EditValue& newValue) {
+    EditValue out = newValue;
+    if (newValue.text.size() <= oldValue.text.size()) return out;
+    for (int i = 0; i < out.text.size(); ++i) {
+      const bool typed = i >= oldValue.text.size() || oldValue.text[i] != out.text[i];
+      if (typed && (i == 0 || out.text[i - 1].isSpace()) && out.text[i].isLower()) out.text[i] = out.text[i].toUpper();
+    }
+    return out;
+  };
+}
+
 }  // namespace cw

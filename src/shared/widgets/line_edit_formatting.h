@@ -48,6 +48,9 @@ class LineEditFormatting : public QValidator {
   mutable std::optional<EditValue> expected_;
 };
 
+// Upper-cases the first letter of each word as it is typed.
+EditFormatter capitalizeWords();
+
 // Installs the chain as the line edit's validator (replacing any other).
 LineEditFormatting* attachInputFormatters(QLineEdit* edit, std::vector<EditFormatter> formatters);
 

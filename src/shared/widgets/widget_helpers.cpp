@@ -1,9 +1,26 @@
 #include "shared/widgets/widget_helpers.h"
 
+#include <QLayout>
+
 #include <QPainter>
 #include <QTimerEvent>
 
 namespace cw {
+
+void clearLayoutLater(QLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    if (QLayout* inner = item->layout()) {
+      clearLayoutLater(inner);
+      delete inner;
+      continue;
+    }
+    delete item;
+  }
+}
 
 QFrame* makeDivider(Qt::Orientation orientation) {
   auto* line = new QFrame;

@@ -11,6 +11,10 @@
 
 namespace cw {
 
+// Empties a layout; its widgets are hidden and deleted later, so a slot of
+// one of them may empty the layout that holds it.
+void clearLayoutLater(QLayout* layout);
+
 // A 1-pixel line in the outline-variant colour.
 QFrame* makeDivider(Qt::Orientation orientation = Qt::Horizontal);
 

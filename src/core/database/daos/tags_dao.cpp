@@ -24,6 +24,10 @@ std::vector<Tag> TagsDao::getAllTagsByScope(const QString& scope) {
   return db_.select<Tag>("WHERE is_hidden = 0 AND (tag_scope = ? OR tag_scope = 'all') ORDER BY name ASC", {scope});
 }
 
+std::optional<Tag> TagsDao::getTagById(const QString& id) {
+  return dao::selectSingle<Tag>(db_, "WHERE id = ?", {id});
+}
+
 QString TagsDao::createTag(const QString& name, const QString& scope, const std::optional<QString>& color) {
   const QString id = dao::newId();
   auto t = TagsCompanion::insert(id, name.trimmed(), nowMs());

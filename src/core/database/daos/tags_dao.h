@@ -33,6 +33,8 @@ class TagsDao {
   [[nodiscard]] Subscription watchTagsByScope(const QString& scope, dao::OnData<std::vector<Tag>> onData,
                                               std::function<void(const std::exception&)> onError = {});
   std::vector<Tag> getAllTagsByScope(const QString& scope);
+  // Hidden rows included: the row as stored.
+  std::optional<Tag> getTagById(const QString& id);
   QString createTag(const QString& name, const QString& scope, const std::optional<QString>& color = std::nullopt);
   // A null colour keeps the stored one.
   void renameTag(const QString& id, const QString& name, const std::optional<QString>& color);

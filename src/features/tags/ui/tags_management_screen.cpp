@@ -1,0 +1,155 @@
+#include "features/tags/ui/tags_management_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/app_router.h"
+#include "core/app_session.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "features/tags/ui/tag_dialogs.h"
+#include "shared/widgets/account_picker.h"
+#include "shared/widgets/alert_dialog.h"
+#include "shared/widgets/form_screen_shell.h"
+#include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+// A round badge in the tag's colour with the name's first letter.
+class TagBadge : public QWidget {
+ public:
+  TagBadge(const QColor& color, const QString& name) : color_(color), letter_(name.left(1).toUpper()) {
+    setFixedSize(32, 32);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color_);
+    p.drawEllipse(rect());
+    p.setPen(Qt::white);
+    QFont f = font();
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(rect(), Qt::AlignCenter, letter_);
+  }
+
+ private:
+  QColor color_;
+  QString letter_;
+};
+
+TagsDao* openTags() { return AppSession::isUnlocked() ? &tagsDao(AppSession::current()->database()) : nullptr; }
+
+}  // namespace
+
+TagsManagementScreen::TagsManagementScreen(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("TagsManagementScreen"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(makeScreenAppBar(this, QStringLiteral("Tags"), true));
+  auto* bodyWidget = new QWidget;
+  body_ = new QVBoxLayout(bodyWidget);
+  body_->setContentsMargins(16, 16, 16, 16);
+  column->addWidget(makeScrollArea(bodyWidget), 1);
+  render({});
+  if (TagsDao* d = openTags()) watch_ = d->watchAllTags([this](std::vector<Tag> tags) { render(tags); });
+}
+
+void TagsManagementScreen::render(const std::vector<Tag>& tags) {
+  clearLayoutLater(body_);
+  const ColorScheme& c = appColors();
+  auto section = [&](const QString& title, bool income, const QString& emptyText, const QString& addLabel,
+                     const QString& scope) {
+    QLabel* head = makeLabel(title, TextRole::TitleSmall);
+    head->setObjectName(QStringLiteral("sectionHeader"));
+    QFont f = head->font();
+    f.setBold(true);
+    head->setFont(f);
+    body_->addWidget(head);
+    int n = 0;
+    for (const Tag& t : tags) {
+      if ((t.tagScope == QLatin1String("income")) != income) continue;
+      ++n;
+      auto* tile = new QWidget;
+      tile->setObjectName(income ? QStringLiteral("incomeTag") : QStringLiteral("expenseTag"));
+      tile->setProperty("tagId", t.id);
+      auto* h = new QHBoxLayout(tile);
+      h->setContentsMargins(0, 4, 0, 4);
+      h->addWidget(new TagBadge(storedColorOr(t.color, c.primary), t.name));
+      h->addWidget(makeLabel(t.name, TextRole::BodyLarge), 1);
+      QToolButton* edit = makeIconButton(MaterialIcon::Edit, QStringLiteral("Edit"), true);
+      edit->setObjectName(QStringLiteral("editTag"));
+      connect(edit, &QToolButton::clicked, this, [this, t] { editTag(t); });
+      QToolButton* del = makeIconButton(MaterialIcon::Delete, QStringLiteral("Delete"), true);
+      del->setObjectName(QStringLiteral("deleteTag"));
+      connect(del, &QToolButton::clicked, this, [this, t] { deleteTag(t); });
+      h->addWidget(edit);
+      h->addWidget(del);
+      body_->addWidget(tile);
+    }
+    if (n == 0) {
+      QLabel* none = makeLabel(emptyText, TextRole::BodyMedium, true);
+      none->setObjectName(QStringLiteral("emptyText"));
+      body_->addWidget(none);
+    }
+    QPushButton* add = makeButton(addLabel, ButtonVariant::Text);
+    add->setObjectName(income ? QStringLiteral("addIncomeTag") : QStringLiteral("addExpenseTag"));
+    add->setIcon(materialIcon(MaterialIcon::Add, c.primary));
+    connect(add, &QPushButton::clicked, this, [this, scope] { addTag(scope); });
+    body_->addWidget(add, 0, Qt::AlignLeft);
+  };
+  section(QStringLiteral("Expense Tags"), false, QStringLiteral("No expense tags yet."),
+          QStringLiteral("Add expense tag"), QStringLiteral("expense"));
+  body_->addWidget(makeDivider());
+  section(QStringLiteral("Income Tags"), true, QStringLiteral("No income tags yet."), QStringLiteral("Add income tag"),
+          QStringLiteral("income"));
+  body_->addStretch();
+}
+
+ModalOverlay* TagsManagementScreen::addTag(const QString& scope) {
+  return showTagDialog(this, std::nullopt, std::nullopt, [scope](std::optional<TagDialogResult> r) {
+    if (TagsDao* d = openTags(); r && d) d->createTag(r->name, scope, r->color);
+  });
+}
+
+ModalOverlay* TagsManagementScreen::editTag(const Tag& tag) {
+  const QString id = tag.id;
+  return showTagDialog(this, tag.name, tag.color, [id](std::optional<TagDialogResult> r) {
+    if (TagsDao* d = openTags(); r && d) d->renameTag(id, r->name, r->color);
+  });
+}
+
+ModalOverlay* TagsManagementScreen::deleteTag(const Tag& tag) {
+  QLabel* text = makeLabel(
+      QStringLiteral("\"%1\" will be removed from the tag list. Existing assignments are preserved.").arg(tag.name),
+      TextRole::BodyMedium);
+  text->setWordWrap(true);
+  AlertSpec spec;
+  spec.title = QStringLiteral("Delete tag?");
+  spec.content = text;
+  spec.actions = {{QStringLiteral("Cancel"), ButtonVariant::Text, false, QStringLiteral("cancelDelete")},
+                  {QStringLiteral("Delete"), ButtonVariant::DangerText, true, QStringLiteral("confirmDelete")}};
+  const QString id = tag.id;
+  return showYesNoDialog(this, spec, [id](bool yes) {
+    if (TagsDao* d = openTags(); yes && d) d->softDeleteTag(id);
+  });
+}
+
+void registerTagsManagementScreen() {
+  AppRouter::registerScreen(QStringLiteral("TagsManagementScreen"),
+                            [](const RouteArgs&) -> QWidget* { return new TagsManagementScreen; });
+}
+
+}  // namespace cw

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace cw {
+
+class FileDialogs;
+
+struct PendingAttachment {
+  QString fileName;
+  QString mimeType;
+  QByteArray bytes;
+};
+// Shared so that removal can compare by identity.
+using PendingAttachmentList = std::vector<std::shared_ptr<const PendingAttachment>>;
+
+// The MIME type sent for a file name, by its extension in lower case;
+// "application/octet-stream" (refused on save) for anything else.
+QString attachmentMimeType(const QString& fileName);
+// The name shown on chips: the first 20 characters and "..." when longer.
+QString shortAttachmentName(const QString& fileName);
+// "1023 B", "1.0 KB", "1.0 MB".
+QString attachmentSizeText(qint64 bytes);
+
+// The file dialog for one attachment (the six accepted extensions). done
+// gets the path, or nothing when cancelled; false when no dialog exists.
+bool pickAttachmentFile(QWidget* parent, std::function<void(std::optional<QString>)> done);
+
+// Collects files for a record not saved yet; checks nothing (the save does).
+class PendingAttachmentPicker : public QWidget {
+  Q_OBJECT
+ public:
+  PendingAttachmentPicker(PendingAttachmentList attachments, std::function<void(PendingAttachmentList)> onChanged,
+                          QString label, QWidget* parent = nullptr);
+  void setAttachments(PendingAttachmentList attachments);
+  void pick();
+
+ private:
+  void rebuild();
+
+  PendingAttachmentList attachments_;
+  std::function<void(PendingAttachmentList)> onChanged_;
+  QString label_;
+};
+
+// Stores each one in order; the first failure stops the rest and throws.
+void savePendingAttachments(const PendingAttachmentList& attachments, const QString& entityId,
+                            const QString& entityType);
+
+}  // namespace cw

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <optional>
+
+namespace cw {
+
+// A round colour swatch of the category and tag forms: a colour, the
+// no-colour swatch (×), or the custom swatch (+, filled with a custom colour).
+// The ring of a selected swatch.
+struct SwatchRing {
+  double width = 3;
+  bool primary = true;  // primary with a glow; else on-surface
+};
+
+class SwatchButton : public QAbstractButton {
+  Q_OBJECT
+ public:
+  enum class Kind { None, Color, Custom };
+  using Ring = SwatchRing;
+  SwatchButton(Kind kind, std::optional<QString> color, int diameter, bool selected, SwatchRing ring = SwatchRing(),
+               QWidget* parent = nullptr);
+  bool isSelected() const { return selected_; }
+  std::optional<QString> colorText() const { return color_; }
+  QSize sizeHint() const override { return {diameter_ + 8, diameter_ + 8}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  Kind kind_;
+  std::optional<QString> color_;
+  int diameter_;
+  bool selected_;
+  Ring ring_;
+};
+
+// The plus sign on a custom colour: dark on light colours, else light.
+QColor plusSignColorOn(const QColor& fill);
+
+}  // namespace cw

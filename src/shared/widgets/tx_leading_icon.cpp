@@ -1,0 +1,88 @@
+#include "shared/widgets/tx_leading_icon.h"
+
+#include <QPainter>
+
+#include "shared/utils/color_parser.h"
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/theme.h"
+
+namespace cw {
+
+namespace {
+
+QColor readOr(const std::optional<QString>& text, const QColor& fallback) {
+  return QColor::fromRgba(parseCategoryColor(text, fallback.rgba()));
+}
+
+MaterialIcon glyphOf(TxLeadingKind kind) {
+  switch (kind) {
+    case TxLeadingKind::Interest: return MaterialIcon::MonetizationOn;
+    case TxLeadingKind::Transfer: return MaterialIcon::SwapHoriz;
+    case TxLeadingKind::CcPayment: return MaterialIcon::CreditCard;
+    case TxLeadingKind::Investment: return MaterialIcon::TrendingUp;
+    case TxLeadingKind::LoanPayment: return MaterialIcon::AccountBalance;
+    default: return MaterialIcon::Savings;
+  }
+}
+
+}  // namespace
+
+TxLeadingChoice chooseTxLeadingIcon(const TxLeadingIconSpec& s) {
+  const ColorScheme& c = appColors();
+  if (s.isInterest) return {TxLeadingKind::Interest, QColor(0xFF, 0xB3, 0x00)};
+  if (s.isInternalTransfer && !s.isSavingsTransfer) return {TxLeadingKind::Transfer, QColor(0x78, 0x90, 0x9C)};
+  if (s.isCcPayment) return {TxLeadingKind::CcPayment, readOr(s.cardColor, c.primary)};
+  if (s.isInvestment) return {TxLeadingKind::Investment, QColor(0x21, 0x96, 0xF3)};
+  if (s.isLoanPayment) return {TxLeadingKind::LoanPayment, readOr(s.loanColor, QColor(0xF5, 0x7C, 0x00))};
+  if (s.isSavingsTransfer) return {TxLeadingKind::Savings, QColor(0x4C, 0xAF, 0x50)};
+  if (s.isIncome) return {TxLeadingKind::Income, QColor()};
+  if (s.categoryColor) return {TxLeadingKind::Dot, readOr(s.categoryColor, s.color.value_or(c.outline))};
+  if (s.color) return {TxLeadingKind::Dot, *s.color};
+  return {TxLeadingKind::Empty, c.outline};
+}
+
+void paintTxLeadingIcon(QPainter& p, const QPointF& topLeft, const TxLeadingChoice& choice) {
+  const QRectF box(topLeft, QSizeF(kTxLeadingIconSize, kTxLeadingIconSize));
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  switch (choice.kind) {
+    case TxLeadingKind::Income: {
+      QFont f = p.font();
+      f.setPixelSize(16);
+      p.setFont(f);
+      p.drawText(box, Qt::AlignCenter, QStringLiteral("\U0001F4B0"));
+      break;
+    }
+    case TxLeadingKind::Dot:
+      p.setPen(Qt::NoPen);
+      p.setBrush(choice.color);
+      p.drawEllipse(box.center(), 7, 7);
+      break;
+    case TxLeadingKind::Empty:
+      p.setPen(QPen(choice.color, 1.5));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(box.adjusted(1.75, 1.75, -1.75, -1.75));
+      break;
+    default: {
+      ensureIconFont();
+      QFont f(iconFontFamily());
+      f.setPixelSize(kTxLeadingIconSize);
+      p.setFont(f);
+      p.setPen(choice.color);
+      p.drawText(box, Qt::AlignCenter, QString(QChar(char16_t(glyphOf(choice.kind)))));
+    }
+  }
+  p.restore();
+}
+
+TxLeadingIcon::TxLeadingIcon(const TxLeadingIconSpec& spec, QWidget* parent)
+    : QWidget(parent), choice_(chooseTxLeadingIcon(spec)) {
+  setFixedSize(sizeHint());
+}
+
+void TxLeadingIcon::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  paintTxLeadingIcon(p, QPointF(0, 0), choice_);
+}
+
+}  // namespace cw

@@ -1,0 +1,231 @@
+#include "shared/widgets/tx_ledger_list.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "shared/widgets/theme.h"
+#include "shared/widgets/tx_ledger_row.h"
+#include "shared/widgets/tx_side_panel_scope.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+// Local midnight of the day holding `ms`.
+qint64 localDayMs(qint64 ms) {
+  const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms);
+  return t.date().startOfDay().toMSecsSinceEpoch();
+}
+
+}  // namespace
+
+std::vector<TxLedgerItem> flattenLedgerRows(const std::vector<TxRowData>& rows, std::optional<qint64> snapshotMs) {
+  std::vector<int> pending, posted;
+  for (int i = 0; i < int(rows.size()); ++i) (rows[size_t(i)].isPending ? pending : posted).push_back(i);
+  std::vector<TxLedgerItem> items;
+  items.reserve(rows.size() + 4);
+  if (!pending.empty()) {
+    items.push_back({TxLedgerItem::Kind::Label, -1, QStringLiteral("PENDING"), false});
+    for (size_t k = 0; k < pending.size(); ++k) items.push_back({TxLedgerItem::Kind::Row, pending[k], {}, k % 2 == 0});
+  }
+  if (!posted.empty()) {
+    if (!pending.empty()) items.push_back({TxLedgerItem::Kind::Label, -1, QStringLiteral("POSTED"), false});
+    const qint64 snapDay = snapshotMs ? localDayMs(*snapshotMs) : 0;
+    auto after = [&](const TxRowData& r) {
+      const qint64 d = localDayMs(r.dateMs);
+      if (d != snapDay) return d > snapDay;
+      return r.enteredAtMs.value_or(r.dateMs) >= *snapshotMs;
+    };
+    bool placed = !snapshotMs;
+    // The "after" answer of the next row is reused for the following one.
+    std::optional<bool> nextAfter;
+    for (size_t k = 0; k < posted.size(); ++k) {
+      const TxRowData& r = rows[size_t(posted[k])];
+      items.push_back({TxLedgerItem::Kind::Row, posted[k], {}, k % 2 == 0});
+      if (placed) continue;
+      const bool thisAfter = nextAfter.value_or(after(r));
+      nextAfter.reset();
+      if (!thisAfter) continue;
+      bool place = k + 1 == posted.size();
+      if (!place) {
+        nextAfter = after(rows[size_t(posted[k + 1])]);
+        place = !*nextAfter;
+      }
+      if (place) {
+        items.push_back({TxLedgerItem::Kind::Snapshot, -1, {}, false});
+        placed = true;
+      }
+    }
+  }
+  items.push_back({TxLedgerItem::Kind::EndSpace, -1, {}, false});
+  return items;
+}
+
+void TxLedgerModel::setRows(std::vector<TxRowData> rows, std::optional<qint64> snapshotMs) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  snapshotMs_ = snapshotMs;
+  items_ = flattenLedgerRows(rows_, snapshotMs_);
+  endResetModel();
+}
+
+int TxLedgerModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(items_.size()); }
+
+QVariant TxLedgerModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= int(items_.size())) return {};
+  const TxLedgerItem& it = items_[size_t(index.row())];
+  switch (role) {
+    case KindRole: return int(it.kind);
+    case RowIndexRole: return it.rowIndex;
+    case EvenRole: return it.even;
+    case LabelRole: return it.label;
+    case Qt::DisplayRole:
+      if (it.kind == TxLedgerItem::Kind::Row) return rows_[size_t(it.rowIndex)].title;
+      return it.label;
+    case Qt::AccessibleTextRole:
+      if (it.kind == TxLedgerItem::Kind::Row) {
+        const TxRowData& r = rows_[size_t(it.rowIndex)];
+        return QString(r.title + QStringLiteral(", ") + txAmountText(r.amount));
+      }
+      return it.label;
+    default: return {};
+  }
+}
+
+void TxLedgerDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const TxLedgerItem& it = model_->item(index.row());
+  switch (it.kind) {
+    case TxLedgerItem::Kind::Label: paintTxSectionLabel(*p, option.rect, it.label); break;
+    case TxLedgerItem::Kind::Snapshot: paintTxSnapshotDivider(*p, option.rect, model_->snapshotMs().value_or(0)); break;
+    case TxLedgerItem::Kind::EndSpace: break;
+    case TxLedgerItem::Kind::Row: {
+      ++paintedRows;
+      const TxRowData& row = model_->row(it.rowIndex);
+      TxRowLook look;
+      look.even = it.even;
+      look.selected = highlighted_ && row.id == *highlighted_;
+      paintTxLedgerRow(*p, option.rect, row, look);
+      break;
+    }
+  }
+}
+
+QSize TxLedgerDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const int w = option.rect.width();
+  switch (model_->item(index.row()).kind) {
+    case TxLedgerItem::Kind::Label: return {w, kTxSectionLabelHeight};
+    case TxLedgerItem::Kind::Snapshot: return {w, kTxSnapshotHeight};
+    case TxLedgerItem::Kind::EndSpace: return {w, kTxLedgerEndSpace};
+    case TxLedgerItem::Kind::Row: break;
+  }
+  return {w, kTxRowHeight};
+}
+
+TxLedgerList::TxLedgerList(Config config, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("TxLedgerList"));
+  model_ = new TxLedgerModel(this);
+  delegate_ = new TxLedgerDelegate(model_, this);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  auto* listColumn = new QVBoxLayout;
+  listColumn->setSpacing(0);
+  listColumn->addWidget(new TxLedgerHeader(false, QStringLiteral("MERCHANT"), QStringLiteral("CATEGORY")));
+  listColumn->addWidget(makeDivider());
+  view_ = new QListView;
+  view_->setObjectName(QStringLiteral("ledgerView"));
+  view_->setModel(model_);
+  view_->setItemDelegate(delegate_);
+  view_->setFrameShape(QFrame::NoFrame);
+  view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view_->setSelectionMode(QAbstractItemView::NoSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setMouseTracking(false);
+  view_->setUniformItemSizes(false);
+  connect(view_, &QListView::clicked, this, [this](const QModelIndex& index) { tapItem(index.row()); });
+  listColumn->addWidget(view_, 1);
+  row->addLayout(listColumn, 1);
+  panelDivider_ = makeDivider(Qt::Vertical);
+  row->addWidget(panelDivider_);
+  panelColumn_ = new QWidget;
+  panelColumn_->setObjectName(QStringLiteral("ledgerPanelColumn"));
+  new QVBoxLayout(panelColumn_);
+  panelColumn_->layout()->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(panelColumn_);
+  panelDivider_->hide();
+  panelColumn_->hide();
+  setConfig(std::move(config));
+}
+
+void TxLedgerList::setConfig(Config config) {
+  config_ = std::move(config);
+  panelColumn_->setFixedWidth(int(config_.panelWidth));
+  model_->setRows(config_.rows, config_.snapshotMs);
+  updateLayout();
+}
+
+QWidget* TxLedgerList::currentPanel(bool* fromScope) const {
+  *fromScope = false;
+  if (scope_ && scope_->panel()) {
+    *fromScope = true;
+    return scope_->panel();
+  }
+  return config_.sidePanel;
+}
+
+void TxLedgerList::updateLayout() {
+  if (!scope_) {
+    scope_ = TxSidePanelScope::maybeOf(this);
+    if (scope_) connect(scope_, &TxSidePanelScope::changed, this, &TxLedgerList::updateLayout, Qt::UniqueConnection);
+  }
+  bool fromScope = false;
+  QWidget* panel = currentPanel(&fromScope);
+  const bool show = panel && width() >= config_.wideBreakpoint;
+  if (shownPanel_ && shownPanel_ != panel) shownPanel_->hide();
+  if (show && panel->parentWidget() != panelColumn_) {
+    panel->setParent(panelColumn_);
+    panelColumn_->layout()->addWidget(panel);
+  }
+  if (show) panel->show();
+  shownPanel_ = show ? panel : nullptr;
+  panelShown_ = show;
+  panelDivider_->setVisible(show);
+  panelColumn_->setVisible(show);
+  highlightActive_ = show && !fromScope;
+  delegate_->setHighlightedId(highlightActive_ ? config_.selectedId : std::nullopt);
+  view_->viewport()->update();
+}
+
+bool TxLedgerList::isHighlighted(const QString& id) const {
+  return highlightActive_ && config_.selectedId && *config_.selectedId == id;
+}
+
+void TxLedgerList::tapItem(int index) {
+  if (index < 0 || index >= model_->rowCount()) return;
+  const TxLedgerItem& it = model_->item(index);
+  if (it.kind != TxLedgerItem::Kind::Row) return;
+  const TxRowData row = model_->row(it.rowIndex);
+  if (scope_ && scope_->onClose()) scope_->onClose()();
+  if (config_.onRowTap)
+    config_.onRowTap(row);
+  else if (row.onTap)
+    row.onTap();
+}
+
+void TxLedgerList::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  updateLayout();
+}
+
+void TxLedgerList::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  updateLayout();
+}
+
+}  // namespace cw
