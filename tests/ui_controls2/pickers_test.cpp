@@ -178,7 +178,7 @@ TEST_F(PickerTest, CategoryPickerClearAndAddOnTheSpot) {
   ASSERT_FALSE(newId.isEmpty());
   EXPECT_TRUE(after.contains(newId));
   EXPECT_TRUE(rowWithId(picker->content(), newId)->findChildren<QWidget*>("rowCheck").isEmpty());
-  if (QWidget* grabbed = picker->window()) EXPECT_TRUE(grabbed->grab().save(QCoreApplication::applicationDirPath() + "/category_picker.png"));
+  if (QWidget* grabbed = picker->window()) EXPECT_TRUE(grabbed->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/category_picker.png")));
   click(rowWithId(picker->content(), newId));
   pumpEvents();
   EXPECT_EQ(*got, std::optional<QString>(newId));

@@ -28,7 +28,6 @@ ModalOverlay* openPickerAdaptive(QWidget* context, QWidget* content, std::functi
     options.maxWidth = dialogWidth;
     options.minWidth = std::min(options.minWidth, dialogWidth);
     content->setProperty("pickerDialog", true);
-    content->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(appColors().surfaceContainerLow)));
   } else {
     options.placement = OverlayPlacement::Bottom;
     options.minWidth = 640;
