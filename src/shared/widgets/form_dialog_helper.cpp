@@ -50,17 +50,17 @@ void applyDialogInputTheme(QWidget* container) {
 
 // Opens the frame: `dialog` selects the dialog; otherwise `sheet` picks the
 // bottom sheet over the page.
-FormRoute* openRoute(QWidget* context, const FormBuilder& builder, bool dialog, bool sheet,
+FormRoute* openRoute(QWidget* context, const FormBuilder& builder, bool dialog, const FormFrameStyle& style,
                      const RouteSettings& settings) {
   QWidget* form = builder(dialog);
-  if (dialog || sheet) {
+  if (dialog || style.narrowAsSheet) {
     OverlayOptions options;
     if (dialog) {
       options.placement = OverlayPlacement::Center;
-      options.barrierDismissible = sheet;
-      options.escapeDismisses = sheet;
-      options.minWidth = kFormDialogMaxWidth;
-      options.maxWidth = kFormDialogMaxWidth;
+      options.barrierDismissible = style.dismissible;
+      options.escapeDismisses = style.dismissible;
+      options.minWidth = style.dialogWidth;
+      options.maxWidth = style.dialogWidth;
       options.verticalMargin = kFormDialogHeightMargin;
       applyDialogInputTheme(form);
     } else {
@@ -104,12 +104,21 @@ FormRoute* connectResult(FormRoute* route, QWidget* context, RouteResultCallback
 FormRoute* openFormAdaptive(QWidget* context, const FormBuilder& builder, RouteResultCallback onClosed,
                             const RouteSettings& settings) {
   const bool dialog = windowWidthOf(context) >= kFormDialogBreakpoint;
-  return connectResult(openRoute(context, builder, dialog, false, settings), context, std::move(onClosed));
+  return connectResult(openRoute(context, builder, dialog, {}, settings), context, std::move(onClosed));
 }
 
 FormRoute* openAdaptiveSheet(QWidget* context, const FormBuilder& builder, RouteResultCallback onClosed) {
   const bool dialog = windowWidthOf(context) >= kFormDialogBreakpoint;
-  return connectResult(openRoute(context, builder, dialog, true, {}), context, std::move(onClosed));
+  return connectResult(openRoute(context, builder, dialog, {.dismissible = true, .narrowAsSheet = true}, {}), context,
+                       std::move(onClosed));
+}
+
+FormRoute* openFormDialogOrSheet(QWidget* context, const FormBuilder& builder, int breakpoint, int dialogWidth,
+                                 RouteResultCallback onClosed) {
+  const bool dialog = windowWidthOf(context) >= breakpoint;
+  return connectResult(
+      openRoute(context, builder, dialog, {.dismissible = false, .narrowAsSheet = true, .dialogWidth = dialogWidth}, {}),
+      context, std::move(onClosed));
 }
 
 DecoratedField::DecoratedField(QWidget* field, const QString& label, std::optional<MaterialIcon> prefixIcon,

@@ -26,6 +26,15 @@ struct RouteSettings {
   QVariant arguments;
 };
 
+// How a form frame behaves: whether a press outside or Escape closes the
+// dialog, whether a narrow window gets a bottom sheet instead of a page,
+// and the dialog's width.
+struct FormFrameStyle {
+  bool dismissible = false;
+  bool narrowAsSheet = false;
+  int dialogWidth = kFormDialogMaxWidth;
+};
+
 // The frame an adaptive form lives in. A form closes itself through it,
 // with its result (an invalid QVariant when closed without one).
 class FormRoute : public QObject {
@@ -43,7 +52,8 @@ class FormRoute : public QObject {
   void finished(const QVariant& result);
 
  private:
-  friend FormRoute* openRoute(QWidget*, const std::function<QWidget*(bool)>&, bool, bool, const RouteSettings&);
+  friend FormRoute* openRoute(QWidget*, const std::function<QWidget*(bool)>&, bool, const FormFrameStyle&,
+                              const RouteSettings&);
   FormRoute(QObject* parent, bool asDialog, RouteSettings settings);
   void markClosed(const QVariant& result);
 
@@ -69,6 +79,11 @@ FormRoute* openFormAdaptive(QWidget* context, const FormBuilder& builder, RouteR
 // The same dialog, except that a press outside closes it; below 700 a bottom
 // sheet that may take the full height, built with asDialog false.
 FormRoute* openAdaptiveSheet(QWidget* context, const FormBuilder& builder, RouteResultCallback onClosed = {});
+
+// A form in a dialog (a press outside does not close it) from a window width
+// of `breakpoint`, else a bottom sheet that may take the full height.
+FormRoute* openFormDialogOrSheet(QWidget* context, const FormBuilder& builder, int breakpoint, int dialogWidth,
+                                 RouteResultCallback onClosed = {});
 
 // Width that decides dialog or page: the window's.
 int windowWidthOf(const QWidget* context);
