@@ -12,7 +12,7 @@ PACKAGES=(
   qtkeychain-qt6-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-x11 gnome-keyring libsecret-tools
-  fonts-dejavu-core fonts-roboto-unhinted fonts-material-design-icons-iconfont
+  fonts-dejavu-core fonts-roboto-unhinted fonts-material-design-icons-iconfont fonts-noto-color-emoji
 )
 
 missing=()

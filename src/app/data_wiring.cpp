@@ -32,9 +32,13 @@ void wireShellServices(ShellServices& services) {
     const auto rows = db.customSelect(QStringLiteral("SELECT COUNT(*) AS cnt FROM bank_accounts WHERE is_hidden = 0"));
     return rows.empty() ? 0 : static_cast<int>(rows.front().integer(QStringLiteral("cnt")));
   };
-  services.paycheckPresetCount = [](AppDatabase& db) {
-    return static_cast<int>(paycheckPresetsDao(db).getPresets().size());
+  services.paycheckPresets = [](AppDatabase& db) { return paycheckPresetsDao(db).getPresets(); };
+  services.loans = [](AppDatabase& db) {
+    std::vector<Loan> out;
+    for (LoanWithPayments& l : loansDao(db).loansWithPayments()) out.push_back(std::move(l.loan));
+    return out;
   };
+  services.investmentAccounts = [](AppDatabase& db) { return investmentsDao(db).accountsWithSnapshot(); };
   services.visionReady = [](AppDatabase& db) {
     return aiEnabled(db) &&
            appConfigDao(db).getValue(QStringLiteral("vision_provider")).value_or(QStringLiteral("none")) !=

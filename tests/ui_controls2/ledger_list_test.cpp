@@ -252,10 +252,10 @@ TEST_F(LedgerWidgetTest, Screenshots) {
   list->show();
   list->resize(1200, 600);
   pumpEvents();
-  EXPECT_TRUE(list->grab().save(QCoreApplication::applicationDirPath() + "/ledger_wide.png"));
+  EXPECT_TRUE(list->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/ledger_wide.png")));
   list->resize(640, 600);
   pumpEvents();
-  EXPECT_TRUE(list->grab().save(QCoreApplication::applicationDirPath() + "/ledger_narrow.png"));
+  EXPECT_TRUE(list->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/ledger_narrow.png")));
 }
 
 TEST(HexToColor, OnlySixDigits) {

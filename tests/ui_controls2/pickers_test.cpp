@@ -178,7 +178,7 @@ TEST_F(PickerTest, CategoryPickerClearAndAddOnTheSpot) {
   ASSERT_FALSE(newId.isEmpty());
   EXPECT_TRUE(after.contains(newId));
   EXPECT_TRUE(rowWithId(picker->content(), newId)->findChildren<QWidget*>("rowCheck").isEmpty());
-  if (QWidget* grabbed = picker->window()) EXPECT_TRUE(grabbed->grab().save(QCoreApplication::applicationDirPath() + "/category_picker.png"));
+  if (QWidget* grabbed = picker->window()) EXPECT_TRUE(grabbed->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/category_picker.png")));
   click(rowWithId(picker->content(), newId));
   pumpEvents();
   EXPECT_EQ(*got, std::optional<QString>(newId));
@@ -281,7 +281,7 @@ TEST_F(ScheduledPickerTest, SizesAndEmptyMonth) {
   EXPECT_FALSE(hasScheduledPaymentOptions(month));
   ModalOverlay* o = open(w);
   EXPECT_EQ(o->options().placement, OverlayPlacement::Bottom);
-  EXPECT_NE(o->content()->findChild<QWidget*>("grabBar"), nullptr);
+  EXPECT_NE(o->content()->findChild<QWidget*>("dragHandle"), nullptr);
   EXPECT_NE(visibleChild<QLabel>(o->content(), "noneText"), nullptr);
   o->finish();
   pumpEvents();
@@ -289,7 +289,7 @@ TEST_F(ScheduledPickerTest, SizesAndEmptyMonth) {
   ModalOverlay* d = open(wide);
   EXPECT_EQ(d->options().placement, OverlayPlacement::Center);
   EXPECT_EQ(d->surface()->width(), 420);
-  EXPECT_EQ(d->content()->findChild<QWidget*>("grabBar"), nullptr);
+  EXPECT_EQ(d->content()->findChild<QWidget*>("dragHandle"), nullptr);
 }
 
 TEST_F(ScheduledPickerTest, SubscriptionsOnlyPaidKeptAndCardFirst) {

@@ -52,6 +52,7 @@ TEST_F(TagsTest, ScreenSectionsAddEditDelete) {
   ASSERT_TRUE(waitFor([&] { return tagIdsIn(screen, "expenseTag").size() == 1; }));
   EXPECT_EQ(tagIdsIn(screen, "expenseTag"), QStringList({all}));
   EXPECT_EQ(tagIdsIn(screen, "incomeTag"), QStringList({income}));
+  EXPECT_TRUE(w->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/tags_screen.png")));
 
   // A 65th character cannot be typed; blanks only cannot be saved.
   screen->addTag("expense");

@@ -21,7 +21,7 @@ class DataWiringTest : public DaoTest {
 
 TEST_F(DataWiringTest, AddMenuFactsFollowTheData) {
   EXPECT_EQ(services.visibleBankAccountCount(db), 0);
-  EXPECT_EQ(services.paycheckPresetCount(db), 0);
+  EXPECT_EQ(services.paycheckPresets(db).size(), 0u);
   db.insert(BankAccountsCompanion::insert("a", "Checking", 1));
   auto hidden = BankAccountsCompanion::insert("b", "Old", 1);
   hidden.isHidden = qint64(1);
@@ -33,9 +33,9 @@ TEST_F(DataWiringTest, AddMenuFactsFollowTheData) {
   p.name = "Main job";
   p.payFrequency = "biweekly";
   const QString id = paycheckPresetsDao(db).insertPreset(p);
-  EXPECT_EQ(services.paycheckPresetCount(db), 1);
+  EXPECT_EQ(services.paycheckPresets(db).size(), 1u);
   paycheckPresetsDao(db).setActive(id, false);
-  EXPECT_EQ(services.paycheckPresetCount(db), 0) << "only active presets";
+  EXPECT_EQ(services.paycheckPresets(db).size(), 0u) << "only active presets";
 }
 
 TEST_F(DataWiringTest, ImportToolsNeedTheModelSwitchedOn) {

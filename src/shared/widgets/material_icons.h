@@ -87,6 +87,9 @@ enum class MaterialIcon : char16_t {
   ExitToApp = 0xe879,
   PlayCircleOutline = 0xe039,
   Forum = 0xe0bf,
+  BusinessCenter = 0xeb3f,
+  Badge = 0xea67,
+  Handshake = 0xebcb,
 };
 
 // Registers the icon font once; safe to call often.

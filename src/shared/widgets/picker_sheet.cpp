@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -27,7 +28,6 @@ ModalOverlay* openPickerAdaptive(QWidget* context, QWidget* content, std::functi
     options.maxWidth = dialogWidth;
     options.minWidth = std::min(options.minWidth, dialogWidth);
     content->setProperty("pickerDialog", true);
-    content->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(appColors().surfaceContainerLow)));
   } else {
     options.placement = OverlayPlacement::Bottom;
     options.minWidth = 640;
@@ -45,6 +45,22 @@ ModalOverlay* openPickerAdaptive(QWidget* context, QWidget* content, std::functi
 std::optional<QString> pickedId(const QVariant& result) {
   if (!result.isValid() || result.isNull()) return std::nullopt;
   return result.toString();
+}
+
+void addSheetHeader(QVBoxLayout* column, const QString& title, bool asDialog) {
+  if (asDialog) {
+    column->addWidget(new FormDialogHeader(title));
+    return;
+  }
+  column->addSpacing(12);
+  column->addWidget(makeDragHandle(), 0, Qt::AlignHCenter);
+  column->addSpacing(8);
+  auto* t = makeLabel(title, TextRole::TitleMedium);
+  t->setObjectName(QStringLiteral("sheetTitle"));
+  t->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  t->setContentsMargins(20, 4, 20, 8);
+  column->addWidget(t);
+  column->addWidget(makeDivider());
 }
 
 ClickableRow::ClickableRow(QWidget* parent) : QFrame(parent) {

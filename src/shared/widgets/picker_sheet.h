@@ -26,6 +26,10 @@ ModalOverlay* openPickerAdaptive(QWidget* context, QWidget* content, std::functi
 // An id result of a picker: a text, or nothing when dismissed.
 std::optional<QString> pickedId(const QVariant& result);
 
+// The top of a chooser: as a dialog the form-dialog header; as a bottom sheet
+// a drag handle, the bold title and a divider.
+void addSheetHeader(QVBoxLayout* column, const QString& title, bool asDialog);
+
 // A whole-row tap target for lists in pickers and sheets.
 class ClickableRow : public QFrame {
   Q_OBJECT

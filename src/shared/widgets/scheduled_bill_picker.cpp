@@ -157,11 +157,7 @@ class ScheduledPickerSheet : public QWidget {
     column->setContentsMargins(20, dialog ? 20 : 10, 20, 16);
     column->setSpacing(12);
     if (!dialog) {
-      auto* grab = new QFrame;
-      grab->setObjectName(QStringLiteral("grabBar"));
-      grab->setFixedSize(40, 4);
-      grab->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(cssColor(c.outlineVariant)));
-      column->addWidget(grab, 0, Qt::AlignHCenter);
+      column->addWidget(makeDragHandle(), 0, Qt::AlignHCenter);
     }
     auto* head = new QHBoxLayout;
     head->addWidget(new IconView(MaterialIcon::Event, 22, c.primary));

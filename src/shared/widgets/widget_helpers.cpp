@@ -1,5 +1,9 @@
 #include "shared/widgets/widget_helpers.h"
 
+#include <QHBoxLayout>
+
+#include "shared/widgets/card_frame.h"
+
 #include <QLayout>
 
 #include <QPainter>
@@ -50,6 +54,26 @@ QToolButton* makeIconButton(MaterialIcon glyph, const QString& tooltip, bool com
     b->setFixedSize(40, 40);
   }
   return b;
+}
+
+QFrame* makeDragHandle() {
+  auto* handle = new QFrame;
+  handle->setObjectName(QStringLiteral("dragHandle"));
+  handle->setFixedSize(40, 4);
+  handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(cssColor(appColors().outlineVariant)));
+  return handle;
+}
+
+QWidget* makeIconTile(MaterialIcon glyph, int side, int radius, const QColor& fill, const QColor& ink, int iconPx) {
+  auto* tile = new CardFrame;
+  tile->setObjectName(QStringLiteral("iconTile"));
+  tile->setFixedSize(side, side);
+  tile->setRadius(radius);
+  tile->setFill(fill);
+  auto* box = new QHBoxLayout(tile);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(new IconView(glyph, iconPx, ink), 0, Qt::AlignCenter);
+  return tile;
 }
 
 QPushButton* makeButton(const QString& text, ButtonVariant variant) {

@@ -26,6 +26,12 @@ QPushButton* makeButton(const QString& text, ButtonVariant variant);
 
 QLabel* makeLabel(const QString& text, TextRole role, bool muted = false);
 
+// The 40 by 4 bar at the top of a bottom sheet ("dragHandle").
+QFrame* makeDragHandle();
+
+// An icon centred in a rounded square, as list rows lead with.
+QWidget* makeIconTile(MaterialIcon glyph, int side, int radius, const QColor& fill, const QColor& ink, int iconPx = 22);
+
 // A fixed text ("$") drawn inside the line edit before what is typed.
 void setLineEditPrefix(QLineEdit* edit, const QString& prefix);
 

@@ -6,6 +6,9 @@
 #include <optional>
 
 #include "core/database/change_notifier.h"
+#include "core/database/daos/investments_dao.h"
+#include "core/database/tables/loans_table.h"
+#include "core/database/tables/paycheck_presets_table.h"
 
 class QStackedWidget;
 class QToolButton;
@@ -24,7 +27,11 @@ struct ShellServices {
   std::function<int(AppDatabase&, qint64 fromMs, qint64 toMs)> reconciliationStatus;
   // Facts the add menu is built from.
   std::function<int(AppDatabase&)> visibleBankAccountCount;
-  std::function<int(AppDatabase&)> paycheckPresetCount;
+  // Active, visible presets by name.
+  std::function<std::vector<PaycheckPreset>(AppDatabase&)> paycheckPresets;
+  // Visible loans, largest current balance first.
+  std::function<std::vector<Loan>(AppDatabase&)> loans;
+  std::function<std::vector<InvestmentAccountWithSnapshot>(AppDatabase&)> investmentAccounts;
   std::function<bool(AppDatabase&)> visionReady;
   std::function<bool(AppDatabase&)> statementImportReady;
   // Builds a tab's screen; none gives a placeholder naming it.

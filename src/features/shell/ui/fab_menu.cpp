@@ -1,79 +1,144 @@
 #include "features/shell/ui/fab_menu.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/app_router.h"
 #include "core/app_session.h"
 #include "features/shell/ui/app_shell.h"
+#include "features/shell/ui/fab_quick_add.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
 namespace {
 
-void openRoute(const QString& route, const QVariant& args = {}) {
-  if (auto* nav = AppNavigator::root()) nav->pushNamed(route, args);
+// Target screens are routed pages until their features build them.
+std::function<void()> route(const char* name) {
+  return [r = QString::fromLatin1(name)] {
+    if (auto* nav = AppNavigator::root()) nav->pushNamed(r);
+  };
 }
 
-// The target screens are routed pages until the features build their forms.
-std::function<void()> route(const char* name) {
-  return [r = QString::fromLatin1(name)] { openRoute(r); };
+// The routed page in the adaptive form frame.
+std::function<void()> adaptiveRoute(QPointer<QWidget> ctx, const char* name) {
+  return [ctx, r = QString::fromLatin1(name)] {
+    if (!ctx) return;
+    QWidget* page = AppRouter::onGenerateRoute({r, {}}).page;
+    openFormAdaptive(ctx, [page](bool) { return page; });
+  };
 }
 
 }  // namespace
+
+FabSectionHeader::FabSectionHeader(const QString& title, QWidget* parent) : QLabel(title.toUpper(), parent) {
+  setObjectName(QStringLiteral("fabSectionHeader"));
+  setTextRole(this, TextRole::LabelSmall);
+  QFont f = font();
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+  setFont(f);
+  setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().outline)));
+  setContentsMargins(4, 12, 4, 4);
+}
+
+FabOptionTile::FabOptionTile(const FabOption& option, std::function<void()> onTap, QWidget* parent)
+    : QFrame(parent), label_(option.label), onTap_(std::move(onTap)) {
+  setObjectName(QStringLiteral("fabOption"));
+  setProperty("clickableRow", true);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName(option.label);
+  const ColorScheme& c = appColors();
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(8, 6, 8, 6);
+  row->setSpacing(14);
+  row->addWidget(makeIconTile(option.icon, 44, 12, c.primaryContainer, c.onPrimaryContainer, 22));
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(1);
+  QLabel* title = makeLabel(option.label, TextRole::BodyLarge);
+  title->setObjectName(QStringLiteral("fabOptionLabel"));
+  QFont tf = title->font();
+  tf.setWeight(QFont::Medium);
+  title->setFont(tf);
+  texts->addWidget(title);
+  QLabel* description = makeLabel(option.description, TextRole::BodySmall, true);
+  QFont df = description->font();
+  df.setPixelSize(12);
+  description->setFont(df);
+  texts->addWidget(description);
+  row->addLayout(texts, 1);
+}
+
+void FabOptionTile::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  else QFrame::mouseReleaseEvent(e);
+}
+
+void FabOptionTile::keyPressEvent(QKeyEvent* e) {
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) onTap_();
+  else QFrame::keyPressEvent(e);
+}
 
 std::vector<FabSection> fabSections(QWidget* context, const FabFacts& facts) {
   QPointer<QWidget> ctx(context);
   std::vector<FabSection> sections;
   FabSection spending{QStringLiteral("Spending"), {}};
-  spending.options.push_back({"Cash / Debit Expense", "Log a purchase or bill", route("/expenses/add")});
-  spending.options.push_back({"Credit Card Charge", "Add to pending charges", route("/cc-charges/add")});
-  if (facts.severalBanks)
-    spending.options.push_back({"Account Transfer", "Move money between accounts", route("/transfers/log")});
   spending.options.push_back(
-      {"Investment Contribution", "Log a transfer into an investment account", route("/investments")});
+      {MaterialIcon::ShoppingCart, "Cash / Debit Expense", "Log a purchase or bill", route("/expenses/add")});
+  spending.options.push_back(
+      {MaterialIcon::CreditCard, "Credit Card Charge", "Add to pending charges", route("/cc-charges/add")});
+  if (facts.severalBanks)
+    spending.options.push_back({MaterialIcon::SwapHoriz, "Account Transfer", "Move money between accounts",
+                                adaptiveRoute(ctx, "/transfers/log")});
+  spending.options.push_back({MaterialIcon::TrendingUp, "Investment Contribution",
+                              "Log a transfer into an investment account",
+                              [ctx] { if (ctx) openInvestmentContributionFromFab(ctx); }});
   sections.push_back(spending);
 
   FabSection moneyIn{QStringLiteral("Money In"), {}};
-  if (facts.hasPresets)
-    moneyIn.options.push_back({"Paycheck from Preset", "Use a saved paycheck template", route("/income/presets")});
-  moneyIn.options.push_back({"Paycheck / Income", "Log a paycheck or income", route("/income/add-period")});
-  moneyIn.options.push_back({"Money Received", "Gift, reimbursement, etc.", route("/income/add-received")});
+  if (!facts.presets.empty())
+    moneyIn.options.push_back({MaterialIcon::Description, "Paycheck from Preset", "Use a saved paycheck template",
+                               [ctx, presets = facts.presets] { if (ctx) openPaycheckFromPreset(ctx, presets); }});
   moneyIn.options.push_back(
-      {"Investment Withdrawal", "Log a withdrawal from an investment account", route("/investments")});
+      {MaterialIcon::AttachMoney, "Paycheck / Income", "Log a paycheck or income", route("/income/add-period")});
+  moneyIn.options.push_back({MaterialIcon::Handshake, "Money Received", "Gift, reimbursement, etc.",
+                             adaptiveRoute(ctx, "/income/add-received")});
+  moneyIn.options.push_back({MaterialIcon::TrendingDown, "Investment Withdrawal",
+                             "Log a withdrawal from an investment account",
+                             [ctx] { if (ctx) openInvestmentWithdrawalFromFab(ctx); }});
   sections.push_back(moneyIn);
 
   FabSection updates{QStringLiteral("Account Updates"), {}};
-  updates.options.push_back({"Bank Balance Snapshot", "Update your bank balance", [ctx] {
+  updates.options.push_back({MaterialIcon::AccountBalance, "Bank Balance Snapshot", "Update your bank balance", [ctx] {
                                if (!ctx) return;
                                // Dialog at 700 px and wider, else the page.
-                               if (windowWidthOf(ctx) >= kFormDialogBreakpoint) {
-                                 const PageRoute r = AppRouter::onGenerateRoute({QStringLiteral("/bank-snapshot/add"), {}});
-                                 openFormAdaptive(ctx, [r](bool) { return r.page; });
-                               } else {
-                                 openRoute(QStringLiteral("/bank-snapshot/add"));
-                               }
+                               if (windowWidthOf(ctx) >= kFormDialogBreakpoint) adaptiveRoute(ctx, "/bank-snapshot/add")();
+                               else route("/bank-snapshot/add")();
                              }});
-  updates.options.push_back({"Investment Balance", "Update investment value", route("/investments")});
+  updates.options.push_back({MaterialIcon::TrendingUp, "Investment Balance", "Update investment value",
+                             [ctx] { if (ctx) openInvestmentCheckinFromFab(ctx); }});
   sections.push_back(updates);
 
   FabSection other{QStringLiteral("Other"), {}};
-  other.options.push_back({"Loan Payment", "Record a loan payment", route("/loans")});
+  other.options.push_back({MaterialIcon::Payments, "Loan Payment", "Record a loan payment",
+                           [ctx] { if (ctx) openLoanPaymentFromFab(ctx); }});
   sections.push_back(other);
 
   FabSection ai{QStringLiteral("AI"), {}};
   if (facts.visionReady)
-    ai.options.push_back({"Add from Screenshot", "Parse a receipt or statement image", route("/ai/vision-parser")});
+    ai.options.push_back({MaterialIcon::DocumentScanner, "Add from Screenshot", "Parse a receipt or statement image",
+                          route("/ai/vision-parser")});
   if (facts.statementReady)
-    ai.options.push_back(
-        {"Process Statement", "Extract transactions from a statement", route("/ai/process-statement")});
+    ai.options.push_back({MaterialIcon::AutoAwesome, "Process Statement", "Extract transactions from a statement",
+                          route("/ai/process-statement")});
   if (!ai.options.empty()) sections.push_back(ai);
   return sections;
 }
@@ -84,74 +149,67 @@ void showFabMenu(QWidget* context) {
   if (AppSession* session = AppSession::current()) {
     AppDatabase& db = session->database();
     try {
-      if (s.visibleBankAccountCount) facts.severalBanks = s.visibleBankAccountCount(db) >= 2;
-      if (s.paycheckPresetCount) facts.hasPresets = s.paycheckPresetCount(db) > 0;
+      if (s.visibleBankAccountCount) facts.severalBanks = s.visibleBankAccountCount(db) > 1;
+      if (s.paycheckPresets) facts.presets = s.paycheckPresets(db);
       if (s.visionReady) facts.visionReady = s.visionReady(db);
       if (s.statementImportReady) facts.statementReady = s.statementImportReady(db);
     } catch (const std::exception&) {
       // The menu still opens with what is known.
     }
   }
+  const ColorScheme& c = appColors();
   auto* sheet = new QWidget;
   sheet->setObjectName(QStringLiteral("fabMenu"));
   auto* column = new QVBoxLayout(sheet);
   column->setContentsMargins(0, 12, 0, 16);
+  column->setSpacing(0);
+  column->addWidget(makeDragHandle(), 0, Qt::AlignHCenter);
+  column->addSpacing(8);
   auto* header = new QHBoxLayout;
-  header->setContentsMargins(20, 0, 8, 0);
-  auto* title = new QLabel(QStringLiteral("What are you adding?"));
-  setTextRole(title, TextRole::TitleLarge);
+  header->setContentsMargins(20, 0, 8, 4);
+  QLabel* title = makeLabel(QStringLiteral("What are you adding?"), TextRole::TitleLarge);
+  title->setStyleSheet(QStringLiteral("font-weight: 700;"));
   header->addWidget(title, 1);
-  auto* close = new QPushButton;
-  close->setIcon(materialIcon(MaterialIcon::Close, appColors().onSurface));
-  setButtonVariant(close, ButtonVariant::Icon);
+  QToolButton* close = makeIconButton(MaterialIcon::Close, QStringLiteral("Close"), false, c.onSurface);
+  close->setObjectName(QStringLiteral("fabClose"));
   header->addWidget(close);
   column->addLayout(header);
-  auto* line = new QFrame;
-  line->setFrameShape(QFrame::HLine);
-  column->addWidget(line);
+  column->addWidget(makeDivider());
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* content = new QWidget;
   auto* list = new QVBoxLayout(content);
-  list->setContentsMargins(16, 8, 16, 0);
+  list->setContentsMargins(12, 0, 12, 0);
+  list->setSpacing(0);
   OverlayOptions options;
   options.placement = OverlayPlacement::Bottom;
+  options.minWidth = 640;
   options.maxWidth = 640;
-  ModalOverlay* overlay = nullptr;
-  std::vector<std::pair<QPushButton*, std::function<void()>>> taps;
+  options.verticalMargin = 0;
+  auto guard = std::make_shared<QPointer<ModalOverlay>>();
   for (const FabSection& section : fabSections(context, facts)) {
-    auto* caption = new QLabel(section.caption.toUpper());
-    setTextRole(caption, TextRole::LabelSmall);
-    setMutedText(caption);
-    list->addWidget(caption);
+    list->addWidget(new FabSectionHeader(section.caption));
     for (const FabOption& option : section.options) {
-      auto* tile = new QPushButton;
-      tile->setObjectName(QStringLiteral("fabOption"));
-      tile->setProperty("fabLabel", option.label);
-      setButtonVariant(tile, ButtonVariant::Text);
-      tile->setText(option.label + QStringLiteral("\n") + option.description);
-      tile->setMinimumHeight(52);
-      tile->setStyleSheet(QStringLiteral("text-align:left; padding-left: 12px;"));
-      list->addWidget(tile);
-      taps.emplace_back(tile, option.action);
+      list->addWidget(new FabOptionTile(option, [guard, action = option.action] {
+        // Close first, then run the option.
+        if (*guard) (*guard)->finish();
+        if (action) action();
+      }));
     }
   }
   scroll->setWidget(content);
-  scroll->setMaximumHeight(std::max(240, context->window()->height() * 7 / 10));
+  // Sized to its content, at most 70 % of the window height.
+  const int cap = std::max(240, context->window()->height() * 7 / 10);
+  scroll->setMaximumHeight(std::min(cap, content->sizeHint().height() + 2));
+  scroll->setMinimumHeight(std::min(cap, content->sizeHint().height() + 2));
   column->addWidget(scroll);
-  overlay = ModalOverlay::open(context, sheet, options);
-  QPointer<ModalOverlay> guard(overlay);
-  QObject::connect(close, &QPushButton::clicked, overlay, [guard] {
-    if (guard) guard->finish();
+  ModalOverlay* overlay = ModalOverlay::open(context, sheet, options);
+  *guard = overlay;
+  QObject::connect(close, &QToolButton::clicked, overlay, [guard] {
+    if (*guard) (*guard)->finish();
   });
-  for (auto& [tile, action] : taps) {
-    QObject::connect(tile, &QPushButton::clicked, overlay, [guard, action = action] {
-      // Close first, then run the option.
-      if (guard) guard->finish();
-      if (action) action();
-    });
-  }
 }
 
 }  // namespace cw

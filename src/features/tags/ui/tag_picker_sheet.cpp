@@ -41,11 +41,7 @@ TagPickerSheet::TagPickerSheet(QString scope, QStringList chosenIds, bool dialog
   column->setContentsMargins(16, dialogLayout ? 12 : 8, 16, dialogLayout ? 12 : 0);
   column->setSpacing(8);
   if (!dialogLayout) {
-    auto* handle = new QFrame;
-    handle->setObjectName(QStringLiteral("dragHandle"));
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(cssColor(c.outlineVariant)));
-    column->addWidget(handle, 0, Qt::AlignHCenter);
+    column->addWidget(makeDragHandle(), 0, Qt::AlignHCenter);
   }
   auto* head = new QHBoxLayout;
   QLabel* title = makeLabel(QStringLiteral("Select Tag"), TextRole::TitleMedium);

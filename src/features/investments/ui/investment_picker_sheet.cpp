@@ -1,0 +1,48 @@
+#include "features/investments/ui/investment_picker_sheet.h"
+
+#include <QVBoxLayout>
+
+#include "shared/utils/currency_formatter.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/picker_sheet.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+InvestmentPickerSheet::InvestmentPickerSheet(std::vector<InvestmentAccountWithSnapshot> accounts, bool asDialog,
+                                             QWidget* parent)
+    : QWidget(parent), accounts_(std::move(accounts)) {
+  setObjectName(QStringLiteral("investmentPicker"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 12);
+  column->setSpacing(0);
+  const QString title = QStringLiteral("Select Investment Account");
+  addSheetHeader(column, title, asDialog);
+  const ColorScheme& c = appColors();
+  for (size_t i = 0; i < accounts_.size(); ++i) {
+    const InvestmentAccountWithSnapshot& a = accounts_[i];
+    ClickableRow* row = makePickerRow(makeIconTile(MaterialIcon::TrendingUp, 40, 10, c.primaryContainer,
+                                                   c.onPrimaryContainer),
+                                      a.account.name, subtitleFor(a), false);
+    row->setObjectName(QStringLiteral("investmentRow"));
+    connect(row, &ClickableRow::clicked, this, [this, i] {
+      if (FormRoute* route = FormRoute::of(this)) route->close(int(i));
+    });
+    column->addWidget(row);
+  }
+}
+
+const InvestmentAccountWithSnapshot* InvestmentPickerSheet::chosen(const QVariant& result) const {
+  if (!result.isValid()) return nullptr;
+  const int i = result.toInt();
+  return i >= 0 && size_t(i) < accounts_.size() ? &accounts_[size_t(i)] : nullptr;
+}
+
+QString InvestmentPickerSheet::subtitleFor(const InvestmentAccountWithSnapshot& a) {
+  if (a.latestBalance) return QStringLiteral("Last: ") + formatCurrency(*a.latestBalance);
+  if (a.account.accountType && !a.account.accountType->isEmpty()) return *a.account.accountType;
+  return QStringLiteral("Investment");
+}
+
+}  // namespace cw
