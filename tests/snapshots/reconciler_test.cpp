@@ -157,6 +157,56 @@ TEST(SnapshotReconciler, SubsetsComeFromTheTwelveNearestAndSmallestFirst) {
   EXPECT_TRUE(movesAcross(pair, after, 30, s + kDay).empty());
 }
 
+// The account check reads only movements from reconWindowStart on; dropping
+// the older ones must leave every result as it was, edges included.
+TEST(SnapshotReconciler, MovementsBeforeTheWindowStartChangeNothing) {
+  const qint64 d = kDay;
+  struct Case {
+    const char* name;
+    std::vector<ReconSnapshot> snaps;
+    std::vector<ReconTx> moves;
+    std::optional<qint64> start;
+  } cases[] = {
+      {"one snapshot", {{kNow - d, 10}}, {{"a", kNow - 2 * d, 5, "x"}}, std::nullopt},
+      {"pair older than the window, unsorted input",
+       {{kNow - 40 * d, 10}, {kNow - 50 * d, 0}},
+       {{"at", kNow - 50 * d, 4, "x"}, {"before", kNow - 50 * d - 1, 6, "x"}, {"in", kNow - 45 * d, 3, "x"}},
+       kNow - 50 * d},
+      {"all snapshots inside the window",
+       {{kNow - 20 * d, 100}, {kNow - 10 * d, 140}, {kNow - d, 90}},
+       {{"at", kNow - 20 * d, 40, "pay"}, {"before", kNow - 20 * d - 1, -7, "x"}, {"out", kNow - 3 * d, -50, "rent"}},
+       kNow - 20 * d},
+      {"timing run starting at the window's first snapshot",
+       {{kNow - 60 * d, 0}, {kNow - 35 * d, 1000}, {kNow - 33 * d, 1000}, {kNow - d, 960}},
+       {{"before", kNow - 36 * d, -40, "Grocer"},
+        {"at", kNow - 35 * d, -40, "Grocer"},
+        {"e1", kNow - 35 * d + 1, 40, "Shop"},
+        {"i1", kNow - 33 * d + d, -40, "Later"}},
+       kNow - 33 * d},
+      {"duplicates straddling the window start",
+       {{kNow - 31 * d, 100}, {kNow - 29 * d, 100}, {kNow - d, 100 - 9 + 4.5}},
+       {{"a", kNow - 29 * d - d, -4.5, "Cafe"},
+        {"b", kNow - 29 * d, -4.5, "cafe"},
+        {"c", kNow - 28 * d, -4.5, "CAFE"}},
+       kNow - 31 * d},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto start = reconWindowStart(kNow, c.snaps);
+    EXPECT_EQ(start, c.start);
+    std::vector<ReconTx> recent;
+    for (const ReconTx& t : c.moves)
+      if (start && t.atMs >= *start) recent.push_back(t);
+    const auto all = reconcileSnapshots(kNow, c.moves, c.snaps);
+    const auto part = reconcileSnapshots(kNow, recent, c.snaps);
+    EXPECT_EQ(part.verdict, all.verdict);
+    EXPECT_EQ(part.totalResidual, all.totalResidual);
+    EXPECT_EQ(part.moves, all.moves);
+    EXPECT_EQ(part.duplicates, all.duplicates);
+    EXPECT_EQ(part.earlierMismatches, all.earlierMismatches);
+  }
+}
+
 // Full-history accumulator ---------------------------------------------------
 
 FullHistoryResult historyOf(const std::vector<double>& residuals, const std::vector<ReconTx>& moves = {}) {

@@ -28,10 +28,11 @@ QString inPeriod(const QString& column) { return column + QStringLiteral(" >= ?1
 
 QString allTime(const QString&) { return QStringLiteral("1"); }
 
-// The unary plus keeps the planner off the low-selectivity is_hidden indexes,
-// so the date indexes drive the period scans; the split rows are few, so they
-// drive their own branch (CROSS JOIN keeps that order) instead of a second
-// walk over the period.
+// The unary plus keeps the planner off the low-selectivity is_hidden indexes
+// and, for card charges, off the status index (billed and paid are nearly
+// every charge), so the date indexes drive the period scans; the split rows
+// are few, so they drive their own branch (CROSS JOIN keeps that order)
+// instead of a second walk over the period.
 QString spendRowsSql(const PeriodCondition& period) {
   return QStringLiteral(
              "\n    SELECT e.date AS d, e.amount AS amount, e.category_id AS category_id, e.merchant AS merchant,\n"
@@ -50,7 +51,7 @@ QString spendRowsSql(const PeriodCondition& period) {
              "\n    UNION ALL\n"
              "    SELECT charge_date, amount, category_id, merchant, card_id, 'card'\n"
              "    FROM cc_charges\n"
-             "    WHERE +is_hidden = 0 AND status IN ('billed', 'paid') AND amount > 0 AND ") +
+             "    WHERE +is_hidden = 0 AND +status IN ('billed', 'paid') AND amount > 0 AND ") +
          period(QStringLiteral("charge_date")) + u'\n';
 }
 
@@ -58,7 +59,7 @@ QString cardCreditRowsSql() {
   return QStringLiteral(
       "\n    SELECT charge_date AS d, -amount AS amount, category_id\n"
       "    FROM cc_charges\n"
-      "    WHERE is_hidden = 0 AND status IN ('billed', 'paid') AND amount < 0\n"
+      "    WHERE is_hidden = 0 AND +status IN ('billed', 'paid') AND amount < 0\n"
       "      AND charge_date >= ?1 AND charge_date < ?2\n");
 }
 

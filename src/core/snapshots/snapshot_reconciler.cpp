@@ -70,7 +70,30 @@ std::vector<ReconTx> duplicatesMatching(const std::vector<ReconTx>& movements, q
   return out;
 }
 
+// Index of the first pair's earlier snapshot: the last one before the window,
+// keeping at least one pair.
+int firstPairIndex(qint64 nowMs, const std::vector<ReconSnapshot>& sorted) {
+  const qint64 cutoff = nowMs - recon::kWindowMs;
+  int oldIdx = 0;
+  for (int k = 0; k < int(sorted.size()); ++k)
+    if (sorted[k].atMs < cutoff) oldIdx = k;
+  return std::min(oldIdx, int(sorted.size()) - 2);
+}
+
+std::vector<ReconSnapshot> sortedByTime(const std::vector<ReconSnapshot>& snapshots) {
+  std::vector<ReconSnapshot> sorted = snapshots;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const ReconSnapshot& a, const ReconSnapshot& b) { return a.atMs < b.atMs; });
+  return sorted;
+}
+
 }  // namespace
+
+std::optional<qint64> reconWindowStart(qint64 nowMs, const std::vector<ReconSnapshot>& snapshots) {
+  if (snapshots.size() < 2) return std::nullopt;
+  const std::vector<ReconSnapshot> sorted = sortedByTime(snapshots);
+  return sorted[std::size_t(firstPairIndex(nowMs, sorted))].atMs;
+}
 
 std::vector<ReconMove> movesAcross(const ReconPair& pair, const std::vector<ReconTx>& movements, double residual,
                                    std::optional<qint64> upperLimit) {
@@ -90,18 +113,11 @@ std::vector<ReconMove> movesAcross(const ReconPair& pair, const std::vector<Reco
 
 SnapshotReconciliation reconcileSnapshots(qint64 nowMs, const std::vector<ReconTx>& movements,
                                           const std::vector<ReconSnapshot>& snapshots) {
-  std::vector<ReconSnapshot> sorted = snapshots;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const ReconSnapshot& a, const ReconSnapshot& b) { return a.atMs < b.atMs; });
+  const std::vector<ReconSnapshot> sorted = sortedByTime(snapshots);
   SnapshotReconciliation result;
   const int n = int(sorted.size());
   if (n < 2) return result;
-
-  const qint64 cutoff = nowMs - recon::kWindowMs;
-  int oldIdx = 0;
-  for (int k = 0; k < n; ++k)
-    if (sorted[k].atMs < cutoff) oldIdx = k;
-  const int first = std::min(oldIdx, n - 2);
+  const int first = firstPairIndex(nowMs, sorted);
 
   auto netBetween = [&](qint64 start, qint64 end) {
     double sum = 0;

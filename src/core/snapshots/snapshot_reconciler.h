@@ -71,6 +71,10 @@ void keepSmallestMoves(std::vector<ReconMove>& moves);
 SnapshotReconciliation reconcileSnapshots(qint64 nowMs, const std::vector<ReconTx>& movements,
                                           const std::vector<ReconSnapshot>& snapshots);
 
+// The earliest time a movement can change reconcileSnapshots(nowMs, …, snapshots):
+// the earlier snapshot of the first pair it checks. Nothing without a pair.
+std::optional<qint64> reconWindowStart(qint64 nowMs, const std::vector<ReconSnapshot>& snapshots);
+
 // Candidate moves across pair.later: subsets (at most three of the twelve
 // nearest) of the movements within five days before it summing to −residual,
 // then of those within five days after it (below `upperLimit`) summing to +residual.

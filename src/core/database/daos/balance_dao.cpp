@@ -17,7 +17,9 @@ constexpr double kMismatchTolerance = 0.01;
 // earliest anchor snapshot and have no upper bound. A card payment counts
 // when it has no source and its card is counted, or when it came from a
 // counted bank account and its card is visible (its bank-side expense is
-// left out of the expenses term).
+// left out of the expenses term). The expenses term is the largest scan: its
+// two account cases are disjoint and run one after the other (the order an OR
+// would take), so no row set is kept to drop repeats.
 const char* const kTabSql = R"(
 WITH counted AS (SELECT id FROM bank_accounts WHERE is_hidden = 0 AND include_in_tab = 1),
 anchor AS (
@@ -39,9 +41,13 @@ SELECT
      WHERE r.is_hidden = 0 AND r.received_date >= start.s
        AND (r.status IS NULL OR r.status = 'posted' OR r.transfer_id IS NOT NULL)
        AND (r.bank_account_id IS NULL OR r.bank_account_id IN (SELECT id FROM counted)))
-  - (SELECT COALESCE(SUM(e.amount), 0.0) FROM expenses e, start
-     WHERE e.is_hidden = 0 AND e.cc_payment_id IS NULL AND e.date >= start.s
-       AND (e.bank_account_id IS NULL OR e.bank_account_id IN (SELECT id FROM counted)))
+  - (SELECT COALESCE(SUM(amount), 0.0) FROM (
+       SELECT e.amount FROM expenses e, start
+       WHERE e.is_hidden = 0 AND e.cc_payment_id IS NULL AND e.date >= start.s AND e.bank_account_id IS NULL
+       UNION ALL
+       SELECT e.amount FROM expenses e, start
+       WHERE e.is_hidden = 0 AND e.cc_payment_id IS NULL AND e.date >= start.s
+         AND e.bank_account_id IN (SELECT id FROM counted)))
   - (SELECT COALESCE(SUM(p.amount), 0.0) FROM cc_payments p JOIN credit_cards c ON c.id = p.card_id, start
      WHERE p.is_hidden = 0 AND p.payment_date >= start.s AND p.bank_payment_status != 'reverted'
        AND c.is_hidden = 0

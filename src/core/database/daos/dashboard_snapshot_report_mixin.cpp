@@ -70,15 +70,25 @@ bool SnapshotReportRow::countsAsPosted() const {
 
 std::vector<SnapshotReportRow> DashboardSnapshotReportMixin::snapshotReportRows(
     const std::optional<QString>& accountId) {
-  const QString where = accountId ? QStringLiteral(" AND x.bank_account_id = ?1") : QString();
+  return reportRows(accountId, std::nullopt);
+}
+
+std::vector<SnapshotReportRow> DashboardSnapshotReportMixin::reportRows(const std::optional<QString>& accountId,
+                                                                         std::optional<qint64> movementsSince) {
+  // Account ?1, movements from ?2 on (snapshots always all).
+  const auto where = [&](const char* dateColumn) {
+    QString w = accountId ? QStringLiteral(" AND x.bank_account_id = ?1") : QString();
+    if (movementsSince) w += QStringLiteral(" AND x.") + QLatin1String(dateColumn) + QStringLiteral(" >= ?2");
+    return w;
+  };
   const QString q =
       QStringLiteral(
           "SELECT x.account_id AS acct, 'snapshot' AS kind, x.id AS id, x.snapshot_date AS at_ms, x.balance AS amount,\n"
           "  NULL AS status, '' AS label, 0 AS cp_linked, NULL AS cp_status, 0 AS tr_pending, x.rowid AS rid\n"
           "FROM bank_snapshots x WHERE x.is_hidden = 0") +
       (accountId ? QStringLiteral(" AND x.account_id = ?1") : QString()) + QStringLiteral("\nUNION ALL\n") +
-      incomeRowsSql(where) + QStringLiteral("\nUNION ALL\n") + receivedRowsSql(where) +
-      QStringLiteral("\nUNION ALL\n") + expenseRowsSql(where) +
+      incomeRowsSql(where("pay_date")) + QStringLiteral("\nUNION ALL\n") + receivedRowsSql(where("received_date")) +
+      QStringLiteral("\nUNION ALL\n") + expenseRowsSql(where("date")) +
       QStringLiteral(
           "\nUNION ALL\n"
           "SELECT x.source_bank_account_id, 'cc_payment', x.id, x.payment_date, -x.amount, x.bank_payment_status,\n"
@@ -86,9 +96,11 @@ std::vector<SnapshotReportRow> DashboardSnapshotReportMixin::snapshotReportRows(
           "FROM cc_payments x JOIN credit_cards k ON k.id = x.card_id AND k.is_hidden = 0\n"
           "WHERE x.is_hidden = 0 AND x.source_bank_account_id IS NOT NULL") +
       (accountId ? QStringLiteral(" AND x.source_bank_account_id = ?1") : QString()) +
+      (movementsSince ? QStringLiteral(" AND x.payment_date >= ?2") : QString()) +
       QStringLiteral("\nORDER BY acct, at_ms");
   SqlParams params;
-  if (accountId) params.push_back(*accountId);
+  if (accountId || movementsSince) params.push_back(accountId ? SqlValue(*accountId) : SqlValue());
+  if (movementsSince) params.push_back(*movementsSince);
   std::vector<SnapshotReportRow> out;
   for (const QueryRow& r : db_.customSelect(q, params)) out.push_back(readRow(r));
   return out;
@@ -102,27 +114,35 @@ std::vector<std::pair<QString, QString>> DashboardSnapshotReportMixin::snapshotR
   return out;
 }
 
-SnapshotReconciliation DashboardSnapshotReportMixin::reconcileAccountSnapshots(const QString& accountId) {
-  std::vector<ReconSnapshot> snapshots;
-  std::vector<ReconTx> movements;
-  for (const SnapshotReportRow& row : snapshotReportRows(accountId)) {
-    if (row.kind == QLatin1String("snapshot"))
-      snapshots.push_back({row.atMs, row.amount});
-    else if (row.countsAsPosted())
-      movements.push_back(row.toMovement());
-  }
-  return reconcileSnapshots(nowMs(), movements, snapshots);
-}
-
-std::optional<FullHistoryResult> DashboardSnapshotReportMixin::runFullHistoryCheck(
-    const QString& accountId, const std::function<bool()>& cancelled,
-    const std::function<void(int done, int total)>& progress) {
+std::vector<ReconSnapshot> DashboardSnapshotReportMixin::accountSnapshots(const QString& accountId) {
   std::vector<ReconSnapshot> snapshots;
   for (const QueryRow& r : db_.customSelect(QStringLiteral("SELECT snapshot_date, balance FROM bank_snapshots "
                                                            "WHERE account_id = ?1 AND is_hidden = 0"),
                                             {accountId}))
     snapshots.push_back({r.integer("snapshot_date"), r.real("balance")});
-  FullHistoryAccumulator acc(std::move(snapshots));
+  return snapshots;
+}
+
+SnapshotReconciliation DashboardSnapshotReportMixin::reconcileAccountSnapshots(const QString& accountId) {
+  const qint64 now = nowMs();
+  // Only the recent pairs are checked, so older movements are never read.
+  const std::optional<qint64> since = reconWindowStart(now, accountSnapshots(accountId));
+  if (!since) return reconcileSnapshots(now, {}, {});
+  std::vector<ReconSnapshot> snapshots;
+  std::vector<ReconTx> movements;
+  for (const SnapshotReportRow& row : reportRows(accountId, since)) {
+    if (row.kind == QLatin1String("snapshot"))
+      snapshots.push_back({row.atMs, row.amount});
+    else if (row.countsAsPosted())
+      movements.push_back(row.toMovement());
+  }
+  return reconcileSnapshots(now, movements, snapshots);
+}
+
+std::optional<FullHistoryResult> DashboardSnapshotReportMixin::runFullHistoryCheck(
+    const QString& accountId, const std::function<bool()>& cancelled,
+    const std::function<void(int done, int total)>& progress) {
+  FullHistoryAccumulator acc(accountSnapshots(accountId));
   const int total = int(db_.customSelect(QStringLiteral(
                                              "SELECT (SELECT COUNT(*) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1)"
                                              " + (SELECT COUNT(*) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1)"

@@ -56,6 +56,10 @@ class DashboardSnapshotReportMixin {
   std::optional<qint64> lastFullHistoryCheck(const QString& accountId);
 
  private:
+  std::vector<SnapshotReportRow> reportRows(const std::optional<QString>& accountId,
+                                            std::optional<qint64> movementsSince);
+  std::vector<ReconSnapshot> accountSnapshots(const QString& accountId);
+
   AppDatabase& db_;
 };
 
