@@ -41,7 +41,8 @@ QString spendRowsSql(const PeriodCondition& period) {
              "    WHERE +e.is_hidden = 0 AND ") +
          spendingExpenseSql() + QStringLiteral(" AND ") + period(QStringLiteral("e.date")) +
          QStringLiteral(
-             "\n      AND NOT EXISTS (SELECT 1 FROM expense_splits xs WHERE xs.expense_id = e.id AND xs.is_hidden = 0)\n"
+             "\n      AND e.id NOT IN (SELECT xs.expense_id FROM expense_splits xs\n"
+             "                       WHERE xs.is_hidden = 0 AND xs.expense_id IS NOT NULL)\n"
              "    UNION ALL\n"
              "    SELECT e.date, s.amount, s.category_id, e.merchant, e.bank_account_id, 'bank'\n"
              "    FROM expense_splits s CROSS JOIN expenses e ON e.id = s.expense_id\n"
