@@ -96,6 +96,8 @@ TEST_F(TagsTest, ScreenSectionsAddEditDelete) {
   press("confirmDelete");
   ASSERT_TRUE(waitFor([&] { return tagIdsIn(screen, "incomeTag").isEmpty(); }));
   EXPECT_EQ(db().customSelect("SELECT COUNT(*) FROM transaction_tags WHERE tag_id = ?", {income}).front().at(0).toInteger(), 1);
+  // The section is rebuilt from the live query; its empty text comes with that pass.
+  ASSERT_TRUE(waitFor([&] { return visibleChild<QLabel>(screen, "emptyText") != nullptr; }));
   EXPECT_EQ(visibleChild<QLabel>(screen, "emptyText")->text(), "No income tags yet.");
 }
 
