@@ -1,5 +1,6 @@
 #include "shared/widgets/widget_helpers.h"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
 
 #include "shared/widgets/card_frame.h"
@@ -54,6 +55,20 @@ QToolButton* makeIconButton(MaterialIcon glyph, const QString& tooltip, bool com
     b->setFixedSize(40, 40);
   }
   return b;
+}
+
+QLabel* makeWrappedLabel(const QString& text, TextRole role, bool muted) {
+  QLabel* label = makeLabel(text, role, muted);
+  label->setWordWrap(true);
+  return label;
+}
+
+QFont recoveryKeyFont(int pixelSize, bool bold) {
+  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  f.setPixelSize(pixelSize);
+  f.setBold(bold);
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+  return f;
 }
 
 QFrame* makeDragHandle() {

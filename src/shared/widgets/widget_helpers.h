@@ -25,6 +25,11 @@ QToolButton* makeIconButton(MaterialIcon glyph, const QString& tooltip, bool com
 QPushButton* makeButton(const QString& text, ButtonVariant variant);
 
 QLabel* makeLabel(const QString& text, TextRole role, bool muted = false);
+// The same label, wrapping its text.
+QLabel* makeWrappedLabel(const QString& text, TextRole role, bool muted = false);
+
+// The spaced fixed-width face recovery keys are shown and typed in.
+QFont recoveryKeyFont(int pixelSize, bool bold = true);
 
 // The 40 by 4 bar at the top of a bottom sheet ("dragHandle").
 QFrame* makeDragHandle();

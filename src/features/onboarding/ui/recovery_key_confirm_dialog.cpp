@@ -26,20 +26,6 @@ QString withoutDashes(QString text) {
   return text;
 }
 
-QFont keyFont(int pixelSize, bool bold) {
-  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  f.setPixelSize(pixelSize);
-  f.setBold(bold);
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-  return f;
-}
-
-QLabel* wrapped(const QString& text, TextRole role, bool muted = false) {
-  QLabel* label = makeLabel(text, role, muted);
-  label->setWordWrap(true);
-  return label;
-}
-
 }  // namespace
 
 RecoveryKeyConfirmDialog::RecoveryKeyConfirmDialog(QString recoveryKey, QWidget* parent)
@@ -61,19 +47,19 @@ RecoveryKeyConfirmDialog::RecoveryKeyConfirmDialog(QString recoveryKey, QWidget*
   auto* showColumn = new QVBoxLayout(show);
   showColumn->setContentsMargins(0, 0, 0, 0);
   showColumn->setSpacing(16);
-  showColumn->addWidget(wrapped(QStringLiteral("A new recovery key has been generated for this device. Write it down or "
+  showColumn->addWidget(makeWrappedLabel(QStringLiteral("A new recovery key has been generated for this device. Write it down or "
                                                "store it somewhere safe -- you will need it to restore to another device."),
                                 TextRole::BodyMedium));
   auto* keyBox = new QLabel(key_);
   keyBox->setObjectName(QStringLiteral("recoveryConfirmKey"));
-  keyBox->setFont(keyFont(20, true));
+  keyBox->setFont(recoveryKeyFont(20, true));
   keyBox->setAlignment(Qt::AlignCenter);
   keyBox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   keyBox->setContentsMargins(16, 16, 16, 16);
   keyBox->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; }")
                             .arg(cssColor(appColors().primaryContainer), cssColor(appColors().onPrimaryContainer)));
   showColumn->addWidget(keyBox);
-  showHint_ = wrapped(QString(), TextRole::BodySmall, true);
+  showHint_ = makeWrappedLabel(QString(), TextRole::BodySmall, true);
   showHint_->setObjectName(QStringLiteral("recoveryConfirmHint"));
   showColumn->addWidget(showHint_);
   auto* showActions = new QHBoxLayout;
@@ -90,14 +76,14 @@ RecoveryKeyConfirmDialog::RecoveryKeyConfirmDialog(QString recoveryKey, QWidget*
   auto* verifyColumn = new QVBoxLayout(verify);
   verifyColumn->setContentsMargins(0, 0, 0, 0);
   verifyColumn->setSpacing(12);
-  verifyText_ = wrapped(QString(), TextRole::BodyMedium);
+  verifyText_ = makeWrappedLabel(QString(), TextRole::BodyMedium);
   verifyText_->setObjectName(QStringLiteral("recoveryConfirmVerifyText"));
   verifyColumn->addWidget(verifyText_);
   fieldSlot_ = new QWidget;
   auto* slotLayout = new QVBoxLayout(fieldSlot_);
   slotLayout->setContentsMargins(0, 0, 0, 0);
   verifyColumn->addWidget(fieldSlot_);
-  errorLabel_ = wrapped(QString(), TextRole::BodySmall);
+  errorLabel_ = makeWrappedLabel(QString(), TextRole::BodySmall);
   errorLabel_->setObjectName(QStringLiteral("recoveryConfirmError"));
   errorLabel_->setProperty("errorText", true);
   verifyColumn->addWidget(errorLabel_);
@@ -148,7 +134,7 @@ void RecoveryKeyConfirmDialog::rebuildField() {
   delete field_;
   field_ = new QLineEdit;
   field_->setObjectName(QStringLiteral("recoveryConfirmField"));
-  field_->setFont(keyFont(18, false));
+  field_->setFont(recoveryKeyFont(18, false));
   field_->setAlignment(Qt::AlignCenter);
   if (fullKeyRequired_) {
     field_->setPlaceholderText(QStringLiteral("XXXX-XXXX-XXXX-XXXX"));

@@ -38,12 +38,6 @@ constexpr auto kIconVisibility = static_cast<MaterialIcon>(0xe8f4);
 constexpr int kContentMaxWidth = 480;
 const QString kPinSetupRoute = QStringLiteral("/onboarding/pin-setup");
 
-QLabel* wrappedLabel(const QString& text, TextRole role, bool muted = false) {
-  QLabel* label = makeLabel(text, role, muted);
-  label->setWordWrap(true);
-  return label;
-}
-
 // Centres `content` at most kContentMaxWidth wide.
 QWidget* centredColumn(QWidget* content) {
   auto* outer = new QWidget;
@@ -122,7 +116,7 @@ FileSummaryCard::FileSummaryCard(const QString& name, qint64 size, bool isBackup
               : formatSize(size) + QStringLiteral("  --  ") +
                     (isBackupFile ? QStringLiteral("Settings backup (password protected)")
                                   : QStringLiteral("Backup Bundle (recovery key)"));
-  detail_ = wrappedLabel(detail, TextRole::BodySmall, !problem);
+  detail_ = makeWrappedLabel(detail, TextRole::BodySmall, !problem);
   detail_->setObjectName(QStringLiteral("restoreFileDetail"));
   if (problem) detail_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ink)));
   texts->addWidget(detail_);
@@ -173,10 +167,10 @@ QWidget* RestoreFromBackupScreen::buildPickPhase() {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(16);
   col->addStretch(1);
-  QLabel* title = wrappedLabel(QStringLiteral("Pick your backup file"), TextRole::HeadlineSmall);
+  QLabel* title = makeWrappedLabel(QStringLiteral("Pick your backup file"), TextRole::HeadlineSmall);
   title->setObjectName(QStringLiteral("restorePickTitle"));
   col->addWidget(title);
-  col->addWidget(wrappedLabel(
+  col->addWidget(makeWrappedLabel(
       QStringLiteral("Select a .cwbackup (Settings export) or .zip Backup Bundle from your previous device."),
       TextRole::BodyMedium, true));
   col->addSpacing(8);
@@ -203,10 +197,10 @@ QWidget* RestoreFromBackupScreen::buildKeyPhase() {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(16);
   col->addStretch(1);
-  keyTitle_ = wrappedLabel(QString(), TextRole::HeadlineSmall);
+  keyTitle_ = makeWrappedLabel(QString(), TextRole::HeadlineSmall);
   keyTitle_->setObjectName(QStringLiteral("restoreKeyTitle"));
   col->addWidget(keyTitle_);
-  keyText_ = wrappedLabel(QString(), TextRole::BodyMedium, true);
+  keyText_ = makeWrappedLabel(QString(), TextRole::BodyMedium, true);
   keyText_->setObjectName(QStringLiteral("restoreKeyText"));
   col->addWidget(keyText_);
 
@@ -248,7 +242,7 @@ QWidget* RestoreFromBackupScreen::buildKeyPhase() {
     connect(field, &QLineEdit::returnPressed, this, &RestoreFromBackupScreen::restore);
   }
 
-  errorLabel_ = wrappedLabel(QString(), TextRole::BodySmall);
+  errorLabel_ = makeWrappedLabel(QString(), TextRole::BodySmall);
   errorLabel_->setObjectName(QStringLiteral("restoreError"));
   errorLabel_->setProperty("errorText", true);
   col->addWidget(errorLabel_);
@@ -433,7 +427,7 @@ void RestoreFromBackupScreen::afterCwBackupSuccess(const CwBackupRestoreResult& 
 void RestoreFromBackupScreen::showPartialRestore(const CwBackupRestoreResult& result) {
   AlertSpec spec;
   spec.title = QStringLiteral("Partial Restore");
-  QLabel* text = wrappedLabel(QString::number(result.errorCount) +
+  QLabel* text = makeWrappedLabel(QString::number(result.errorCount) +
                                   QStringLiteral(" row(s) could not be restored. Most of your data is loaded, but some "
                                                  "records may be missing.\n\nA restore log has been saved to:\n") +
                                   result.logPath.value_or(QStringLiteral("temp folder")),

@@ -52,12 +52,6 @@ QVBoxLayout* bodyColumn(QWidget* body) {
   return column;
 }
 
-QLabel* wrapped(const QString& text, TextRole role) {
-  QLabel* label = makeLabel(text, role);
-  label->setWordWrap(true);
-  return label;
-}
-
 QPushButton* forwardButton(const QString& text, const QString& objectName) {
   QPushButton* b = makeButton(text, ButtonVariant::Filled);
   b->setObjectName(objectName);
@@ -110,7 +104,7 @@ QWidget* SecurityUpgradeScreen::buildShowKey() {
   auto* body = new QWidget;
   QVBoxLayout* c = bodyColumn(body);
   c->addWidget(makeBoldLabel(QStringLiteral("Your Recovery Key"), TextRole::HeadlineSmall));
-  c->addWidget(wrapped(QStringLiteral("This is the only way to recover your data if you lose device access. Write it "
+  c->addWidget(makeWrappedLabel(QStringLiteral("This is the only way to recover your data if you lose device access. Write it "
                                       "down and store it safely. It is never stored by QuillmereLabs."),
                        TextRole::BodyLarge));
   auto* frame = new QFrame;
@@ -150,7 +144,7 @@ QWidget* SecurityUpgradeScreen::buildShowKey() {
                              .arg(tint.alpha()));
   auto* w = new QVBoxLayout(warning);
   w->setContentsMargins(16, 12, 16, 12);
-  w->addWidget(wrapped(QStringLiteral("Warning: If you lose this key and your device, your data cannot be recovered. "
+  w->addWidget(makeWrappedLabel(QStringLiteral("Warning: If you lose this key and your device, your data cannot be recovered. "
                                       "QuillmereLabs has no way to help."),
                        TextRole::BodyMedium));
   c->addWidget(warning);
@@ -165,7 +159,7 @@ QWidget* SecurityUpgradeScreen::buildShowKey() {
 QWidget* SecurityUpgradeScreen::buildVerifyKey() {
   auto* body = new QWidget;
   QVBoxLayout* c = bodyColumn(body);
-  verifyInstruction_ = wrapped(QString(), TextRole::BodyLarge);
+  verifyInstruction_ = makeWrappedLabel(QString(), TextRole::BodyLarge);
   c->addWidget(verifyInstruction_);
   verifyFieldSlot_ = new QVBoxLayout;
   verifyFieldSlot_->setContentsMargins(0, 0, 0, 0);
@@ -223,7 +217,7 @@ QWidget* SecurityUpgradeScreen::buildOptionalPin() {
   auto* body = new QWidget;
   QVBoxLayout* c = bodyColumn(body);
   c->addWidget(makeBoldLabel(QStringLiteral("Quick unlock PIN"), TextRole::HeadlineSmall));
-  c->addWidget(wrapped(QStringLiteral("A PIN lets you unlock quickly without entering your recovery key each time. You "
+  c->addWidget(makeWrappedLabel(QStringLiteral("A PIN lets you unlock quickly without entering your recovery key each time. You "
                                       "can add one later in Settings -> Security."),
                        TextRole::BodyLarge));
   firstPad_ = new PinPad(kNewPinLength, kNewPinLength, QStringLiteral("Enter a 6-digit PIN"));
@@ -328,7 +322,7 @@ void SecurityUpgradeScreen::performRekey() {
 void SecurityUpgradeScreen::showFailure() {
   AlertSpec spec;
   spec.title = QStringLiteral("Security upgrade failed");
-  spec.content = wrapped(QStringLiteral("Your data is safe and the app is still working normally. You can try the "
+  spec.content = makeWrappedLabel(QStringLiteral("Your data is safe and the app is still working normally. You can try the "
                                         "upgrade again from Settings."),
                          TextRole::BodyMedium);
   spec.actions = {{QStringLiteral("OK"), ButtonVariant::Text, true, QStringLiteral("upgradeFailedOk")}};

@@ -62,10 +62,9 @@ MobileHandoffScreen::MobileHandoffScreen(QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  auto* intro = makeLabel(QStringLiteral("If your Coinwren data is on another device or in a cloud folder (iCloud "
+  auto* intro = makeWrappedLabel(QStringLiteral("If your Coinwren data is on another device or in a cloud folder (iCloud "
                                          "Drive, OneDrive, Google Drive), choose how to bring it here."),
                           TextRole::BodyMedium, true);
-  intro->setWordWrap(true);
   column->addWidget(intro);
   pickCard_ = choiceCard("handoffPickFolder", MaterialIcon::Folder, QStringLiteral("Pick a synced folder"),
                          QStringLiteral("Choose the folder that contains your coinwren.fidb file."), &pickChevron_,

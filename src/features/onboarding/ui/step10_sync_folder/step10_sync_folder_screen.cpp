@@ -59,10 +59,9 @@ void Step10SyncFolderScreen::buildPage() {
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  auto* intro = makeLabel(QStringLiteral("Your Coinwren data is stored as an encrypted database file. By default it "
+  auto* intro = makeWrappedLabel(QStringLiteral("Your Coinwren data is stored as an encrypted database file. By default it "
                                          "stays in the app's private storage. Tap below to choose a different location."),
                           TextRole::BodyMedium, true);
-  intro->setWordWrap(true);
   column->addWidget(intro);
   switch_ = new OnboardingSwitchRow(QStringLiteral("Save to a custom location"), MaterialIcon::Folder);
   switch_->setObjectName(QStringLiteral("syncCustomLocationRow"));

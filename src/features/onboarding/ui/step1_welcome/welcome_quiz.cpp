@@ -72,8 +72,7 @@ CardFrame* quizTile(const QString& name, MaterialIcon icon, const QString& title
 }
 
 QLabel* wrapped(const QString& text, TextRole role, bool muted = false, Qt::Alignment align = Qt::AlignLeft) {
-  auto* l = makeLabel(text, role, muted);
-  l->setWordWrap(true);
+  QLabel* l = makeWrappedLabel(text, role, muted);
   l->setAlignment(align);
   return l;
 }

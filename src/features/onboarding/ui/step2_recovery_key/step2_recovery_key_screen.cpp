@@ -26,20 +26,6 @@ namespace {
 
 const QString kMismatch = QStringLiteral("Doesn't match - check your notes and try again");
 
-QFont keyFont(int px) {
-  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  f.setPixelSize(px);
-  f.setBold(true);
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-  return f;
-}
-
-QLabel* wrapped(const QString& text, TextRole role, bool muted = false) {
-  auto* l = makeLabel(text, role, muted);
-  l->setWordWrap(true);
-  return l;
-}
-
 EditFormatter lastFourOnly() {
   return [](const EditValue& oldValue, const EditValue& newValue) {
     for (QChar ch : newValue.text)
@@ -115,10 +101,10 @@ QWidget* Step2RecoveryKeyScreen::buildShow() {
   auto* column = new QVBoxLayout(view);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(16);
-  auto* title = wrapped(QStringLiteral("Your Recovery Key"), TextRole::HeadlineSmall);
+  auto* title = makeWrappedLabel(QStringLiteral("Your Recovery Key"), TextRole::HeadlineSmall);
   title->setStyleSheet(QStringLiteral("font-weight: 700;"));
   column->addWidget(title);
-  column->addWidget(wrapped(QStringLiteral("This key is the master encryption for all your data. A PIN is optional - "
+  column->addWidget(makeWrappedLabel(QStringLiteral("This key is the master encryption for all your data. A PIN is optional - "
                                            "your recovery key is the only way back in if you lose access. We never "
                                            "store it. Write it down now."),
                             TextRole::BodyMedium, true));
@@ -128,7 +114,7 @@ QWidget* Step2RecoveryKeyScreen::buildShow() {
   boxLayout->setContentsMargins(16, 20, 16, 20);
   auto* keyLabel = new QLabel(key_);
   keyLabel->setObjectName(QStringLiteral("recoveryKeyText"));
-  keyLabel->setFont(keyFont(22));
+  keyLabel->setFont(recoveryKeyFont(22));
   keyLabel->setAlignment(Qt::AlignCenter);
   keyLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   boxLayout->addWidget(keyLabel);
@@ -154,15 +140,15 @@ QWidget* Step2RecoveryKeyScreen::buildVerify() {
   auto* column = new QVBoxLayout(view);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(16);
-  auto* title = wrapped(QStringLiteral("Verify Your Key"), TextRole::HeadlineSmall);
+  auto* title = makeWrappedLabel(QStringLiteral("Verify Your Key"), TextRole::HeadlineSmall);
   title->setStyleSheet(QStringLiteral("font-weight: 700;"));
   column->addWidget(title);
-  column->addWidget(wrapped(fullKeyRequired_ ? QStringLiteral("Enter your full recovery key to continue.")
+  column->addWidget(makeWrappedLabel(fullKeyRequired_ ? QStringLiteral("Enter your full recovery key to continue.")
                                              : QStringLiteral("Enter the last 4 characters of your recovery key."),
                             TextRole::BodyMedium, true));
   field_ = new QLineEdit;
   field_->setObjectName(QStringLiteral("recoveryKeyField"));
-  field_->setFont(keyFont(20));
+  field_->setFont(recoveryKeyFont(20));
   field_->setAlignment(Qt::AlignCenter);
   field_->setMinimumHeight(48);
   if (fullKeyRequired_) {

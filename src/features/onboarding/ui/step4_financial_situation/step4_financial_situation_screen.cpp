@@ -39,12 +39,6 @@ constexpr ComfortLevel kComfortLevels[] = {
 
 const QString kSaveError = QStringLiteral("Error saving your choices");
 
-QLabel* wrapped(const QString& text, TextRole role, bool muted = false) {
-  auto* l = makeLabel(text, role, muted);
-  l->setWordWrap(true);
-  return l;
-}
-
 QCheckBox* optionBox(const char* name, const QString& text) {
   auto* box = new QCheckBox(text);
   box->setObjectName(QLatin1String(name));
@@ -69,7 +63,7 @@ Step4FinancialSituationScreen::Step4FinancialSituationScreen(QWidget* parent) : 
   auto* noteRow = new QHBoxLayout(lockNote_);
   noteRow->setContentsMargins(14, 10, 14, 10);
   noteRow->addWidget(new IconView(MaterialIcon::Lock, 20, appColors().onSecondaryContainer));
-  noteRow->addWidget(wrapped(QStringLiteral("Your module choices are saved and locked. Only the storage location below "
+  noteRow->addWidget(makeWrappedLabel(QStringLiteral("Your module choices are saved and locked. Only the storage location below "
                                             "can be changed."),
                              TextRole::BodySmall),
                      1);
