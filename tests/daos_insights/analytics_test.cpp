@@ -1,5 +1,7 @@
 #include "daos_accounts/dao_fixture.h"
 
+#include "core/database/sql_fragments.h"
+
 using namespace cw;
 using namespace cw::test;
 
@@ -27,7 +29,8 @@ class AnalyticsTest : public DaoTest {
     s.categoryId = cat;
     db.insert(s);
   }
-  void charge(const QString& id, double amount, qint64 date, const QString& status, const std::optional<QString>& cat = {}) {
+  void charge(const QString& id, double amount, qint64 date, const QString& status,
+              const std::optional<QString>& cat = {}) {
     auto c = CcChargesCompanion::insert(id, "card1", "Store", amount, date, clock.now());
     c.status = status;
     c.categoryId = cat;
@@ -84,7 +87,7 @@ TEST_F(AnalyticsTest, MonthlySummaryIncomeIncludesCardCreditsAndPendingRows) {
 TEST_F(AnalyticsTest, MonthlyTotalsUseLocalMonthsAndLabels) {
   clock.set(localMs(2024, 3, 15, 12));
   expense("lateJan", 10, localMs(2024, 1, 31, 22));  // after midnight UTC, still January locally
-  expense("mar", 5, localMs(2024, 3, 10));            // the month holding the DST change
+  expense("mar", 5, localMs(2024, 3, 10));           // the month holding the DST change
   const auto totals = dao.getMonthlyTotals(localMs(2024, 1, 1), localMs(2024, 4, 1));
   ASSERT_EQ(totals.size(), 3u);
   EXPECT_EQ(totals[0], (MonthlyExpenseTotal{"Jan", 10, false}));
@@ -134,6 +137,79 @@ TEST_F(AnalyticsTest, CategorySpendingListsQuietAndUncategorisedEntries) {
   const auto trend = dao.getCategoryMonthlyTrend(localMs(2024, 4, 1), jul1);
   EXPECT_EQ(trend.at(""), (std::vector<double>{0, 0, 7}));
   EXPECT_EQ(trend.at("refund"), (std::vector<double>{0, 12, 0}));
+}
+
+// The per-category sums must match grouping the spending rows themselves,
+// whatever mix of rows a history holds.
+TEST_F(AnalyticsTest, CategorySpendingMatchesTheGroupedSpendingRows) {
+  category("A", "Alpha");
+  category("B", "Beta");
+  category("H", "Hidden");
+  db.customStatement("UPDATE categories SET is_hidden = 1 WHERE id = 'H'");
+  const std::optional<QString> cats[] = {QString("A"),
+                                         QString("B"),
+                                         QString("H"),
+                                         QString("ghost"),
+                                         std::nullopt,
+                                         QString("cc-payments"),
+                                         QString("internal-transfer"),
+                                         QString("")};
+  const qint64 start = localMs(2024, 1, 1);
+  const qint64 day = 86'400'000;
+  db.transaction([&] {
+    for (int i = 0; i < 400; ++i) {
+      const QString id = QString("e%1").arg(i);
+      // Every 50th row sits exactly on a month start, where one period ends and the next begins.
+      const qint64 date = i % 50 == 0 ? localMs(2024, 1 + (i / 50) % 12, 1) : start + (i * 7919 % 360) * day + i;
+      expense(id, 1 + (i * 37 % 113) * 0.01 + i % 9, date, cats[i % 8]);
+      if (i % 13 == 0) db.customStatement(QString("UPDATE expenses SET is_hidden = 1 WHERE id = '%1'").arg(id));
+      if (i % 17 == 0) db.customStatement(QString("UPDATE expenses SET transfer_id = 't' WHERE id = '%1'").arg(id));
+      if (i % 19 == 0) db.customStatement(QString("UPDATE expenses SET cc_payment_id = 'p' WHERE id = '%1'").arg(id));
+      if (i % 11 == 0) {
+        split(id + "s1", id, 2.5, i % 2 ? "A" : "ghost");
+        split(id + "s2", id, 1.25, "B");
+        if (i % 3 == 0)
+          db.customStatement(QString("UPDATE expense_splits SET is_hidden = 1 WHERE expense_id = '%1'").arg(id));
+      }
+      if (i % 4 == 0) {
+        const char* status[] = {"billed", "paid", "pending", "billed"};
+        charge("c" + id, i % 12 == 0 ? -3.0 : 4.75 + i % 5, date, status[(i / 4) % 4], cats[(i / 4) % 8]);
+      }
+    }
+  });
+  auto grouped = [&](qint64 from, qint64 to) {
+    std::map<QString, double> out;
+    for (const QueryRow& r :
+         db.customSelect("SELECT CASE WHEN c.id IS NULL THEN 'Uncategorized' ELSE c.name END AS name, SUM(r.amount) AS "
+                         "total FROM (" +
+                             sql::spendRowsSql(sql::inPeriod) +
+                             ") r LEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0 GROUP BY 1",
+                         {from, to}))
+      out[r.text("name")] = r.real("total");
+    return out;
+  };
+  struct Periods {
+    int thisFrom, thisTo, priorFrom, priorTo;  // months of 2024, ends exclusive
+  };
+  for (const Periods& p : {Periods{6, 7, 5, 6}, Periods{1, 13, 1, 1}, Periods{9, 12, 2, 4}, Periods{3, 4, 3, 4}}) {
+    SCOPED_TRACE(testing::Message() << p.thisFrom << ".." << p.thisTo << " vs " << p.priorFrom << ".." << p.priorTo);
+    auto month = [](int m) { return m > 12 ? localMs(2025, m - 12, 1) : localMs(2024, m, 1); };
+    const auto thisExpected = grouped(month(p.thisFrom), month(p.thisTo));
+    const auto priorExpected = grouped(month(p.priorFrom), month(p.priorTo));
+    const auto list = dao.getCategorySpending(month(p.thisFrom), month(p.thisTo), month(p.priorFrom), month(p.priorTo));
+    std::map<QString, std::pair<double, double>> got;
+    for (const auto& c : list) got[c.name] = {c.thisTotal, c.priorTotal};
+    for (const QString& name : {QString("Alpha"), QString("Beta"), QString("Uncategorized")}) {
+      const double thisWant = thisExpected.count(name) ? thisExpected.at(name) : 0.0;
+      const double priorWant = priorExpected.count(name) ? priorExpected.at(name) : 0.0;
+      const auto at = got.find(name);
+      ASSERT_EQ(at != got.end(), thisWant > 0 || priorWant > 0 || name != "Uncategorized") << name.toStdString();
+      if (at == got.end()) continue;
+      EXPECT_NEAR(at->second.first, thisWant, 1e-9) << name.toStdString();
+      EXPECT_NEAR(at->second.second, priorWant, 1e-9) << name.toStdString();
+    }
+  }
+  EXPECT_GT(grouped(localMs(2024, 1, 1), localMs(2025, 1, 1)).at("Uncategorized"), 0);
 }
 
 TEST_F(AnalyticsTest, TopMerchantsAndRecentTransactionsPage) {

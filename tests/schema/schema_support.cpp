@@ -202,10 +202,15 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
   // Created at every open for the screens' queries, outside the numbered steps.
   out << QStringLiteral("idx_bank_snapshots_account_date bank_snapshots "
                         "(account_id,is_hidden,snapshot_date,last_modified) unique=0 partial=0")
+      << QStringLiteral("idx_cc_charges_category_spend cc_charges "
+                        "(category_id,charge_date,amount,is_hidden,status) unique=0 partial=0")
       << QStringLiteral("idx_cc_charges_status_card cc_charges (status,is_hidden,card_id,amount) unique=0 partial=0")
       << QStringLiteral("idx_expense_splits_expense expense_splits (expense_id) unique=0 partial=0")
       << QStringLiteral("idx_expenses_account_visible_date expenses "
-                        "(bank_account_id,is_hidden,date,cc_payment_id,amount) unique=0 partial=0");
+                        "(bank_account_id,is_hidden,date,cc_payment_id,amount) unique=0 partial=0")
+      << QStringLiteral("idx_expenses_category_spend expenses "
+                        "(category_id,date,amount,is_hidden,transfer_id,cc_payment_id,cc_payment_batch_id) unique=0 "
+                        "partial=0");
   out.sort();
   return out;
 }

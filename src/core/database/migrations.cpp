@@ -275,6 +275,11 @@ void ensureQueryIndexes(AppDatabase& db) {
       // visible rows by date; the balance sums come from the index alone.
       "CREATE INDEX IF NOT EXISTS idx_expenses_account_visible_date ON expenses(bank_account_id, is_hidden, date, "
       "cc_payment_id, amount)",
+      // Category spending sums each category's period from these alone.
+      "CREATE INDEX IF NOT EXISTS idx_expenses_category_spend ON expenses(category_id, date, amount, is_hidden, "
+      "transfer_id, cc_payment_id, cc_payment_batch_id)",
+      "CREATE INDEX IF NOT EXISTS idx_cc_charges_category_spend ON cc_charges(category_id, charge_date, amount, "
+      "is_hidden, status)",
       // Open card charges, summed from the index alone by every balance figure.
       "CREATE INDEX IF NOT EXISTS idx_cc_charges_status_card ON cc_charges(status, is_hidden, card_id, amount)",
       // Every balance figure starts from an account's first or latest snapshot.

@@ -8,8 +8,8 @@ const QString& transferCategoryIdsSql() {
 }
 
 QString notTransferExpenseSql(const QString& prefix) {
-  return prefix + QStringLiteral("transfer_id IS NULL AND COALESCE(") + prefix + QStringLiteral("category_id, '') NOT IN (") +
-         transferCategoryIdsSql() + u')';
+  return prefix + QStringLiteral("transfer_id IS NULL AND COALESCE(") + prefix +
+         QStringLiteral("category_id, '') NOT IN (") + transferCategoryIdsSql() + u')';
 }
 
 QString notTransferIncomeSql(const QString& prefix) {
@@ -21,10 +21,13 @@ QString notTransferIncomeSql(const QString& prefix) {
 QString spendingExpenseSql() {
   const QString e = QStringLiteral("e.");
   return notTransferExpenseSql(e) + QStringLiteral(" AND ") + e + QStringLiteral("cc_payment_id IS NULL AND ") + e +
-         QStringLiteral("cc_payment_batch_id IS NULL AND COALESCE(") + e + QStringLiteral("category_id, '') <> 'cc-payments'");
+         QStringLiteral("cc_payment_batch_id IS NULL AND COALESCE(") + e +
+         QStringLiteral("category_id, '') <> 'cc-payments'");
 }
 
-QString inPeriod(const QString& column) { return column + QStringLiteral(" >= ?1 AND ") + column + QStringLiteral(" < ?2"); }
+QString inPeriod(const QString& column) {
+  return column + QStringLiteral(" >= ?1 AND ") + column + QStringLiteral(" < ?2");
+}
 
 QString allTime(const QString&) { return QStringLiteral("1"); }
 
@@ -33,27 +36,44 @@ QString allTime(const QString&) { return QStringLiteral("1"); }
 // every charge), so the date indexes drive the period scans; the split rows
 // are few, so they drive their own branch (CROSS JOIN keeps that order)
 // instead of a second walk over the period.
+//
+// Split parents are left out by row id: every index carries it, so a sum
+// over a covering index never has to visit the table for the expense id.
+QString spendingExpenseRowSql() {
+  return QStringLiteral("+e.is_hidden = 0 AND ") + spendingExpenseSql() +
+         QStringLiteral(
+             "\n      AND e.rowid NOT IN (SELECT p.rowid FROM expense_splits xs\n"
+             "                          CROSS JOIN expenses p ON p.id = xs.expense_id WHERE xs.is_hidden = 0)");
+}
+
+QString spendingChargeRowSql(const QString& prefix) {
+  return u'+' + prefix + QStringLiteral("is_hidden = 0 AND +") + prefix +
+         QStringLiteral("status IN ('billed', 'paid') AND ") + prefix + QStringLiteral("amount > 0");
+}
+
+QString splitSpendRowsSql(const PeriodCondition& period) {
+  return QStringLiteral(
+             "\n    SELECT e.date AS d, s.amount AS amount, s.category_id AS category_id, e.merchant AS merchant,\n"
+             "           e.bank_account_id AS source_id, 'bank' AS source\n"
+             "    FROM expense_splits s CROSS JOIN expenses e ON e.id = s.expense_id\n"
+             "    WHERE s.is_hidden = 0 AND +e.is_hidden = 0 AND ") +
+         spendingExpenseSql() + QStringLiteral(" AND ") + period(QStringLiteral("+e.date")) + u'\n';
+}
+
 QString spendRowsSql(const PeriodCondition& period) {
   return QStringLiteral(
              "\n    SELECT e.date AS d, e.amount AS amount, e.category_id AS category_id, e.merchant AS merchant,\n"
              "           e.bank_account_id AS source_id, 'bank' AS source\n"
              "    FROM expenses e\n"
-             "    WHERE +e.is_hidden = 0 AND ") +
-         spendingExpenseSql() + QStringLiteral(" AND ") + period(QStringLiteral("e.date")) +
+             "    WHERE ") +
+         spendingExpenseRowSql() + QStringLiteral(" AND ") + period(QStringLiteral("e.date")) +
+         QStringLiteral("\n    UNION ALL") + splitSpendRowsSql(period) +
          QStringLiteral(
-             "\n      AND e.id NOT IN (SELECT xs.expense_id FROM expense_splits xs\n"
-             "                       WHERE xs.is_hidden = 0 AND xs.expense_id IS NOT NULL)\n"
              "    UNION ALL\n"
-             "    SELECT e.date, s.amount, s.category_id, e.merchant, e.bank_account_id, 'bank'\n"
-             "    FROM expense_splits s CROSS JOIN expenses e ON e.id = s.expense_id\n"
-             "    WHERE s.is_hidden = 0 AND +e.is_hidden = 0 AND ") +
-         spendingExpenseSql() + QStringLiteral(" AND ") + period(QStringLiteral("+e.date")) +
-         QStringLiteral(
-             "\n    UNION ALL\n"
              "    SELECT charge_date, amount, category_id, merchant, card_id, 'card'\n"
              "    FROM cc_charges\n"
-             "    WHERE +is_hidden = 0 AND +status IN ('billed', 'paid') AND amount > 0 AND ") +
-         period(QStringLiteral("charge_date")) + u'\n';
+             "    WHERE ") +
+         spendingChargeRowSql() + QStringLiteral(" AND ") + period(QStringLiteral("charge_date")) + u'\n';
 }
 
 QString cardCreditRowsSql() {

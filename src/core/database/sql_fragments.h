@@ -23,6 +23,12 @@ QString allTime(const QString& column);
 
 // Columns d, amount, category_id, merchant, source_id, source.
 QString spendRowsSql(const PeriodCondition& period);
+// The parts of those rows: an expense row of `e` that counts as spending (its
+// visible splits count instead of it), a card charge that counts (columns
+// prefixed by `prefix`), and the split rows (same columns as above).
+QString spendingExpenseRowSql();
+QString spendingChargeRowSql(const QString& prefix = {});
+QString splitSpendRowsSql(const PeriodCondition& period);
 // Columns d, amount (positive), category_id; period always ?1..?2.
 QString cardCreditRowsSql();
 

@@ -26,41 +26,86 @@ SqlParams categoryParams(const std::optional<QString>& id, qint64 start, qint64 
 
 // Ids that never show as an empty category.
 const QSet<QString>& quietIds() {
-  static const QSet<QString> ids{"split",  "cc-payments", "internal-transfer", "savings-transfers",
-                                 "cashback", "refund",    "return",            "statement-credit"};
+  static const QSet<QString> ids{"split",  "cc-payments", "internal-transfer", "savings-transfers", "cashback",
+                                 "refund", "return",      "statement-credit"};
   return ids;
 }
 
 QString twoPeriods(const QString& column) {
-  return QStringLiteral("((") + column + QStringLiteral(" >= ?1 AND ") + column + QStringLiteral(" < ?2) OR (") + column +
-         QStringLiteral(" >= ?3 AND ") + column + QStringLiteral(" < ?4))");
+  return QStringLiteral("((") + column + QStringLiteral(" >= ?1 AND ") + column + QStringLiteral(" < ?2) OR (") +
+         column + QStringLiteral(" >= ?3 AND ") + column + QStringLiteral(" < ?4))");
+}
+
+// Each category's two period sums of one table, as rows (category_id,
+// this_total, prior_total), the uncategorised rows under NULL. Every sum is
+// one range read of a covering index on (category_id, date, ...), never the
+// table; the ids come from a walk of that index, one seek per id (`ids` is
+// the walk's name in the WITH clause). Grouping the periods' rows instead
+// sorts every one of them.
+struct CategorySums {
+  QString table, alias, dateColumn, rowCondition, ids;
+
+  QString walk() const {
+    return ids + QStringLiteral("(id) AS (\n  SELECT (SELECT MIN(category_id) FROM ") + table +
+           QStringLiteral(")\n  UNION ALL\n  SELECT (SELECT MIN(category_id) FROM ") + table +
+           QStringLiteral(" WHERE category_id > ") + ids + QStringLiteral(".id) FROM ") + ids +
+           QStringLiteral(" WHERE ") + ids + QStringLiteral(".id IS NOT NULL)");
+  }
+  QString sum(const QString& category, const char* from, const char* to) const {
+    const QString date = alias + u'.' + dateColumn;
+    return QStringLiteral("(SELECT SUM(") + alias + QStringLiteral(".amount) FROM ") + table + u' ' + alias +
+           QStringLiteral(" WHERE ") + alias + QStringLiteral(".category_id ") + category + QStringLiteral(" AND ") +
+           date + QStringLiteral(" >= ") + QLatin1String(from) + QStringLiteral(" AND ") + date +
+           QStringLiteral(" < ") + QLatin1String(to) + QStringLiteral(" AND ") + rowCondition + u')';
+  }
+  QString rows() const {
+    const QString byId = QStringLiteral("= ") + ids + QStringLiteral(".id");
+    const QString none = QStringLiteral("IS NULL");
+    return QStringLiteral("SELECT id AS category_id, ") + sum(byId, "?1", "?2") + QStringLiteral(" AS this_total, ") +
+           sum(byId, "?3", "?4") + QStringLiteral(" AS prior_total FROM ") + ids +
+           QStringLiteral(" WHERE id IS NOT NULL\nUNION ALL\nSELECT NULL, ") + sum(none, "?1", "?2") +
+           QStringLiteral(", ") + sum(none, "?3", "?4");
+  }
+};
+
+QString categorySpendingSql() {
+  const CategorySums expenses{QStringLiteral("expenses"), QStringLiteral("e"), QStringLiteral("date"),
+                              sql::spendingExpenseRowSql(), QStringLiteral("expense_ids")};
+  const CategorySums charges{QStringLiteral("cc_charges"), QStringLiteral("c"), QStringLiteral("charge_date"),
+                             sql::spendingChargeRowSql(QStringLiteral("c.")), QStringLiteral("charge_ids")};
+  // Splits are few; they are grouped as usual.
+  return QStringLiteral("WITH RECURSIVE ") + expenses.walk() + QStringLiteral(",\n") + charges.walk() +
+         QStringLiteral("\n") + expenses.rows() + QStringLiteral("\nUNION ALL\n") + charges.rows() +
+         QStringLiteral(
+             "\nUNION ALL\n"
+             "SELECT category_id, SUM(CASE WHEN d >= ?1 AND d < ?2 THEN amount END),\n"
+             "  SUM(CASE WHEN d >= ?3 AND d < ?4 THEN amount END)\n"
+             "FROM (") +
+         sql::splitSpendRowsSql(twoPeriods) + QStringLiteral(")\nGROUP BY category_id");
 }
 
 }  // namespace
 
 std::vector<CategorySpend> AnalyticsDao::getCategorySpending(qint64 thisStart, qint64 thisEnd, qint64 priorStart,
                                                              qint64 priorEnd) {
-  const QString q = QStringLiteral(
-                        "SELECT category_id,\n"
-                        "  COALESCE(SUM(CASE WHEN d >= ?1 AND d < ?2 THEN amount END), 0.0) AS this_total,\n"
-                        "  COALESCE(SUM(CASE WHEN d >= ?3 AND d < ?4 THEN amount END), 0.0) AS prior_total\n"
-                        "FROM (") +
-                    sql::spendRowsSql(twoPeriods) + QStringLiteral(")\nGROUP BY category_id");
   QHash<QString, std::pair<double, double>> sums;
-  std::optional<std::pair<double, double>> nullGroup;
-  for (const QueryRow& r : db_.customSelect(q, {thisStart, thisEnd, priorStart, priorEnd})) {
-    const auto id = r.textOrNull("category_id");
-    const std::pair<double, double> v{r.real("this_total"), r.real("prior_total")};
-    if (id)
-      sums.insert(*id, v);
-    else
-      nullGroup = v;
+  double uncThis = 0.0;
+  double uncPrior = 0.0;
+  for (const QueryRow& r : db_.customSelect(categorySpendingSql(), {thisStart, thisEnd, priorStart, priorEnd})) {
+    const double t = r.realOrNull("this_total").value_or(0.0);
+    const double p = r.realOrNull("prior_total").value_or(0.0);
+    if (const auto id = r.textOrNull("category_id")) {
+      auto& v = sums[*id];
+      v.first += t;
+      v.second += p;
+    } else {
+      uncThis += t;
+      uncPrior += p;
+    }
   }
-  const QueryRows cats = db_.customSelect(QStringLiteral(
-      "SELECT id, name, color, budget_group, budget_amount, budget_period, is_system, user_hidden "
-      "FROM categories WHERE is_hidden = 0"));
-  double uncThis = nullGroup ? nullGroup->first : 0.0;
-  double uncPrior = nullGroup ? nullGroup->second : 0.0;
+  const QueryRows cats = db_.customSelect(
+      QStringLiteral("SELECT id, name, color, budget_group, budget_amount, budget_period, is_system, user_hidden "
+                     "FROM categories WHERE is_hidden = 0"));
   QSet<QString> known;
   for (const QueryRow& c : cats) known.insert(c.text("id"));
   for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
