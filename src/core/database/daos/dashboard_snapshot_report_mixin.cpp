@@ -125,16 +125,13 @@ std::vector<ReconSnapshot> DashboardSnapshotReportMixin::accountSnapshots(const 
 
 SnapshotReconciliation DashboardSnapshotReportMixin::reconcileAccountSnapshots(const QString& accountId) {
   const qint64 now = nowMs();
+  const std::vector<ReconSnapshot> snapshots = accountSnapshots(accountId);
   // Only the recent pairs are checked, so older movements are never read.
-  const std::optional<qint64> since = reconWindowStart(now, accountSnapshots(accountId));
-  if (!since) return reconcileSnapshots(now, {}, {});
-  std::vector<ReconSnapshot> snapshots;
+  const std::optional<qint64> since = reconWindowStart(now, snapshots);
   std::vector<ReconTx> movements;
-  for (const SnapshotReportRow& row : reportRows(accountId, since)) {
-    if (row.kind == QLatin1String("snapshot"))
-      snapshots.push_back({row.atMs, row.amount});
-    else if (row.countsAsPosted())
-      movements.push_back(row.toMovement());
+  if (since) {
+    for (const SnapshotReportRow& row : reportRows(accountId, since))
+      if (row.kind != QLatin1String("snapshot") && row.countsAsPosted()) movements.push_back(row.toMovement());
   }
   return reconcileSnapshots(now, movements, snapshots);
 }
