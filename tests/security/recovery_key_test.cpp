@@ -44,3 +44,19 @@ TEST(RecoveryKeyTest, FormatterTable) {
     EXPECT_EQ(out.selectionExtent, out.text.size());
   }
 }
+
+TEST(RecoveryKeyTypedBack, MatchesTheWholeKeyOrItsLastFour) {
+  const QString key = QStringLiteral("ABCD-EFGH-JKLM-NP23");
+  struct Case {
+    const char* typed;
+    bool fullKey;
+    bool match;
+  };
+  for (const Case& c : {Case{"ABCD-EFGH-JKLM-NP23", true, true}, Case{"abcdefghjklmnp23", true, true},
+                        Case{" ABCD-EFGH-JKLM-NP23 ", true, true}, Case{"ABCD-EFGH-JKLM-NP2", true, false},
+                        Case{"NP23", true, false}, Case{"NP23", false, true}, Case{"np23", false, true},
+                        Case{"P23", false, false}, Case{"", false, false}, Case{"", true, false}}) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(recoveryKeyTypedBack(QString::fromLatin1(c.typed), key, c.fullKey), c.match);
+  }
+}

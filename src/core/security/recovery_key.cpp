@@ -17,6 +17,14 @@ QString generateRecoveryKey() {
   return out;
 }
 
+bool recoveryKeyTypedBack(const QString& typed, const QString& key, bool fullKey) {
+  const auto plain = [](QString s) { return s.remove(QLatin1Char('-')).trimmed().toUpper(); };
+  const QString t = plain(typed);
+  const QString k = plain(key);
+  if (t.isEmpty()) return false;
+  return fullKey ? t == k : t == k.right(4);
+}
+
 QString RecoveryKeyFormatter::format(const QString& typed) {
   QString kept;
   for (QChar c : typed) {

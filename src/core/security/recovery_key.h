@@ -18,6 +18,10 @@ struct TextEditValue {
   int selectionExtent = 0;
 };
 
+// Whether what the user typed back is the key: the whole key (dashes and
+// case ignored) or, when `fullKey` is false, its last four characters.
+bool recoveryKeyTypedBack(const QString& typed, const QString& key, bool fullKey);
+
 // Formats what the user types into a recovery-key field: letters and digits
 // only, upper case, at most 16, "-" before the 5th, 9th and 13th character,
 // caret at the end. It does not validate (I, O, 0 and 1 stay).

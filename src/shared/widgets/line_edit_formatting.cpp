@@ -1,6 +1,7 @@
 #include "shared/widgets/line_edit_formatting.h"
 
 #include "core/security/recovery_key.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
@@ -52,9 +53,9 @@ LineEditFormatting* attachInputFormatters(QLineEdit* edit, std::vector<EditForma
 
 EditFormatter recoveryKeyEditFormatter() {
   return [](const EditValue& oldValue, const EditValue& newValue) {
-    const TextEditValue out = RecoveryKeyFormatter().formatEditUpdate(
-        {oldValue.text, oldValue.selectionStart, oldValue.selectionEnd},
-        {newValue.text, newValue.selectionStart, newValue.selectionEnd});
+    const TextEditValue out =
+        RecoveryKeyFormatter().formatEditUpdate({oldValue.text, oldValue.selectionStart, oldValue.selectionEnd},
+                                                {newValue.text, newValue.selectionStart, newValue.selectionEnd});
     return EditValue{out.text, out.selectionBase, out.selectionExtent};
   };
 }
@@ -69,6 +70,24 @@ EditFormatter capitalizeWords() {
     }
     return out;
   };
+}
+
+QLineEdit* makeRecoveryKeyCheckField(bool fullKey, int pixelSize, const QString& lastFourPlaceholder) {
+  auto* field = new QLineEdit;
+  field->setFont(recoveryKeyFont(pixelSize, false));
+  field->setAlignment(Qt::AlignCenter);
+  field->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhSensitiveData);
+  if (fullKey) {
+    field->setPlaceholderText(QStringLiteral("XXXX-XXXX-XXXX-XXXX"));
+    attachInputFormatters(field, {recoveryKeyEditFormatter()});
+  } else {
+    field->setPlaceholderText(lastFourPlaceholder);
+    field->setMaxLength(4);
+    const CharacterFilterFormatter lettersAndDigits(
+        [](QChar c) { return !((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')); });
+    attachInputFormatters(field, {useFormatter(UpperCaseFormatter()), useFormatter(lettersAndDigits)});
+  }
+  return field;
 }
 
 }  // namespace cw

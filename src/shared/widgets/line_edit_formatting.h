@@ -21,6 +21,11 @@ using EditFormatter = std::function<EditValue(const EditValue& oldValue, const E
 // most 16, a dash after every 4.
 EditFormatter recoveryKeyEditFormatter();
 
+// A field for typing a recovery key back: the whole key, formatted as it is
+// typed, or its last four characters (letters and digits, upper case). Its
+// text is a secret: no prediction, no input history.
+QLineEdit* makeRecoveryKeyCheckField(bool fullKey, int pixelSize, const QString& lastFourPlaceholder);
+
 // Wraps one of the shared formatters (copied: they are small values).
 template <typename Formatter>
 EditFormatter useFormatter(Formatter formatter) {

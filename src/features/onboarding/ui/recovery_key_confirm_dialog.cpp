@@ -21,11 +21,6 @@ namespace {
 // Glyphs of the icon font used only here.
 constexpr auto kIconVisibility = static_cast<MaterialIcon>(0xe8f4);
 
-QString withoutDashes(QString text) {
-  text.remove(u'-');
-  return text;
-}
-
 }  // namespace
 
 RecoveryKeyConfirmDialog::RecoveryKeyConfirmDialog(QString recoveryKey, QWidget* parent)
@@ -132,21 +127,8 @@ void RecoveryKeyConfirmDialog::showKeyAgain() {
 void RecoveryKeyConfirmDialog::rebuildField() {
   // A fresh field per mode: its formatting differs.
   delete field_;
-  field_ = new QLineEdit;
+  field_ = makeRecoveryKeyCheckField(fullKeyRequired_, 18, QStringLiteral("XXXX"));
   field_->setObjectName(QStringLiteral("recoveryConfirmField"));
-  field_->setFont(recoveryKeyFont(18, false));
-  field_->setAlignment(Qt::AlignCenter);
-  if (fullKeyRequired_) {
-    field_->setPlaceholderText(QStringLiteral("XXXX-XXXX-XXXX-XXXX"));
-    attachInputFormatters(field_, {recoveryKeyEditFormatter()});
-  } else {
-    field_->setPlaceholderText(QStringLiteral("XXXX"));
-    field_->setMaxLength(4);
-    static const CharacterFilterFormatter onlyLettersAndDigits([](QChar c) {
-      return !((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'));
-    });
-    attachInputFormatters(field_, {useFormatter(UpperCaseFormatter()), useFormatter(onlyLettersAndDigits)});
-  }
   connect(field_, &QLineEdit::textChanged, this, [this] {
     if (error_.isEmpty()) return;
     error_.clear();
@@ -158,10 +140,7 @@ void RecoveryKeyConfirmDialog::rebuildField() {
 
 void RecoveryKeyConfirmDialog::submit() {
   if (!field_) return;
-  const QString typed = field_->text().trimmed().toUpper();
-  const QString key = withoutDashes(key_);
-  const bool match = fullKeyRequired_ ? withoutDashes(typed) == key : typed == key.right(4);
-  if (match) {
+  if (recoveryKeyTypedBack(field_->text(), key_, fullKeyRequired_)) {
     if (ModalOverlay* overlay = ModalOverlay::enclosing(this)) overlay->finish(true);
     return;
   }

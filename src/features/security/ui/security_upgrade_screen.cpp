@@ -26,7 +26,6 @@ namespace cw {
 namespace {
 
 constexpr int kNewPinLength = 6;
-constexpr int kLastChars = 4;
 constexpr int kBodyMaxWidth = 560;
 
 // A page: its app bar, then the body centred at a readable width.
@@ -62,10 +61,6 @@ QPushButton* forwardButton(const QString& text, const QString& objectName) {
 
 bool isCommonPin(const QString& pin) {
   return pin == QLatin1String("123456") || pin == QLatin1String("000000") || pin == QLatin1String("111111");
-}
-
-bool notKeyCharacter(QChar c) {
-  return !((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')));
 }
 
 }  // namespace
@@ -115,12 +110,7 @@ QWidget* SecurityUpgradeScreen::buildShowKey() {
   f->setContentsMargins(16, 20, 16, 20);
   auto* key = new QLabel(recoveryKey_);
   key->setObjectName(QStringLiteral("recoveryKeyText"));
-  QFont mono(QStringLiteral("monospace"));
-  mono.setStyleHint(QFont::Monospace);
-  mono.setBold(true);
-  mono.setPixelSize(22);
-  mono.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-  key->setFont(mono);
+  key->setFont(recoveryKeyFont(22));
   key->setAlignment(Qt::AlignCenter);
   key->setTextInteractionFlags(Qt::TextSelectableByMouse);
   f->addWidget(key);
@@ -187,23 +177,8 @@ void SecurityUpgradeScreen::rebuildVerifyField() {
     verifyFieldSlot_->removeWidget(verifyField_);
     verifyField_->deleteLater();
   }
-  verifyField_ = new QLineEdit;
+  verifyField_ = makeRecoveryKeyCheckField(verifyFullKey_, 20, QStringLiteral("AB3Z"));
   verifyField_->setObjectName(QStringLiteral("upgradeVerifyField"));
-  QFont mono(QStringLiteral("monospace"));
-  mono.setStyleHint(QFont::Monospace);
-  mono.setPixelSize(20);
-  mono.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-  verifyField_->setFont(mono);
-  verifyField_->setAlignment(Qt::AlignCenter);
-  if (verifyFullKey_) {
-    verifyField_->setPlaceholderText(QStringLiteral("XXXX-XXXX-XXXX-XXXX"));
-    attachInputFormatters(verifyField_, {recoveryKeyEditFormatter()});
-  } else {
-    verifyField_->setPlaceholderText(QStringLiteral("AB3Z"));
-    verifyField_->setMaxLength(kLastChars);
-    attachInputFormatters(verifyField_,
-                          {useFormatter(UpperCaseFormatter()), useFormatter(CharacterFilterFormatter(&notKeyCharacter))});
-  }
   connect(verifyField_, &QLineEdit::textEdited, this, [this] {
     if (verifyError_.isEmpty()) return;
     verifyError_.clear();
@@ -285,15 +260,7 @@ void SecurityUpgradeScreen::showKeyAgain() {
 
 void SecurityUpgradeScreen::submitVerify() {
   if (phase_ != Phase::verifyKey) return;
-  const QString typed = verifyField_->text().trimmed().toUpper();
-  bool match = false;
-  if (verifyFullKey_) {
-    QString expected = recoveryKey_;
-    match = QString(typed).remove(QLatin1Char('-')) == expected.remove(QLatin1Char('-'));
-  } else {
-    match = typed == recoveryKey_.right(kLastChars);
-  }
-  if (!match) {
+  if (!recoveryKeyTypedBack(verifyField_->text(), recoveryKey_, verifyFullKey_)) {
     verifyError_ = QStringLiteral("Doesn't match - check your notes and try again");
     verifyField_->clear();
     return render();

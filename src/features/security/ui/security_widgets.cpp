@@ -28,12 +28,7 @@ QLineEdit* makeRecoveryKeyEdit(const QString& placeholder) {
   edit->setPlaceholderText(placeholder);
   edit->setEchoMode(QLineEdit::Normal);
   edit->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhSensitiveData);
-  attachInputFormatters(edit, {[](const EditValue& oldValue, const EditValue& newValue) {
-    const TextEditValue out = RecoveryKeyFormatter().formatEditUpdate(
-        {oldValue.text, oldValue.selectionStart, oldValue.selectionEnd},
-        {newValue.text, newValue.selectionStart, newValue.selectionEnd});
-    return EditValue{out.text, out.selectionBase, out.selectionExtent};
-  }});
+  attachInputFormatters(edit, {recoveryKeyEditFormatter()});
   return edit;
 }
 

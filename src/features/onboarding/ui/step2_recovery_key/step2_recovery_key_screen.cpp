@@ -26,25 +26,6 @@ namespace {
 
 const QString kMismatch = QStringLiteral("Doesn't match - check your notes and try again");
 
-EditFormatter lastFourOnly() {
-  return [](const EditValue& oldValue, const EditValue& newValue) {
-    for (QChar ch : newValue.text)
-      if (!(ch.isDigit() || (ch.toUpper() >= QLatin1Char('A') && ch.toUpper() <= QLatin1Char('Z')))) return oldValue;
-    return newValue.text.size() > 4 ? oldValue : newValue;
-  };
-}
-
-EditFormatter recoveryKeyFormat() {
-  return [](const EditValue& oldValue, const EditValue& newValue) {
-    const TextEditValue formatted = RecoveryKeyFormatter().formatEditUpdate(
-        {oldValue.text, oldValue.selectionStart, oldValue.selectionEnd},
-        {newValue.text, newValue.selectionStart, newValue.selectionEnd});
-    return EditValue{formatted.text, formatted.selectionBase, formatted.selectionExtent};
-  };
-}
-
-QString withoutDashes(QString text) { return text.remove(QLatin1Char('-')); }
-
 }  // namespace
 
 Step2RecoveryKeyScreen::Step2RecoveryKeyScreen(Clipboard& clipboard, QWidget* parent)
@@ -146,18 +127,9 @@ QWidget* Step2RecoveryKeyScreen::buildVerify() {
   column->addWidget(makeWrappedLabel(fullKeyRequired_ ? QStringLiteral("Enter your full recovery key to continue.")
                                              : QStringLiteral("Enter the last 4 characters of your recovery key."),
                             TextRole::BodyMedium, true));
-  field_ = new QLineEdit;
+  field_ = makeRecoveryKeyCheckField(fullKeyRequired_, 20, QStringLiteral("AB3Z"));
   field_->setObjectName(QStringLiteral("recoveryKeyField"));
-  field_->setFont(recoveryKeyFont(20));
-  field_->setAlignment(Qt::AlignCenter);
   field_->setMinimumHeight(48);
-  if (fullKeyRequired_) {
-    field_->setPlaceholderText(QStringLiteral("XXXX-XXXX-XXXX-XXXX"));
-    attachInputFormatters(field_, {recoveryKeyFormat()});
-  } else {
-    field_->setPlaceholderText(QStringLiteral("AB3Z"));
-    attachInputFormatters(field_, {lastFourOnly(), useFormatter(UpperCaseFormatter())});
-  }
   connect(field_, &QLineEdit::textChanged, this, [this] {
     if (error_.isEmpty()) return;
     error_.clear();
@@ -199,9 +171,7 @@ void Step2RecoveryKeyScreen::showAgain() {
 
 void Step2RecoveryKeyScreen::submitVerify() {
   if (!field_ || busy_) return;
-  const QString typed = field_->text().trimmed().toUpper();
-  const bool matches = fullKeyRequired_ ? withoutDashes(typed) == withoutDashes(key_) : typed == key_.right(4);
-  if (!matches) {
+  if (!recoveryKeyTypedBack(field_->text(), key_, fullKeyRequired_)) {
     field_->clear();  // before the error: any change of the text clears it
     error_ = kMismatch;
     errorLabel_->setText(error_);
