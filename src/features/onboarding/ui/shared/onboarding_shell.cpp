@@ -8,6 +8,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "core/error_logger.h"
 #include "app/app_router.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "shared/widgets/app_lock_badge.h"
@@ -91,7 +92,8 @@ OnboardingProgressPanel::OnboardingProgressPanel(const QString& currentStep, std
 void OnboardingProgressPanel::load() {
   try {
     state_ = loadProgressPanelState(sessionDatabaseOrNull(), current_, security_);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Loading the setup progress failed"), e);
     state_ = loadProgressPanelState(nullptr, current_, security_);
   }
   const auto& steps = onboardingSteps();
@@ -153,7 +155,8 @@ OnboardingTopProgressBar::OnboardingTopProgressBar(const QString& currentStep, Q
   setObjectName(QStringLiteral("onboardingTopProgressBar"));
   try {
     state_ = loadTopBarState(sessionDatabaseOrNull(), currentStep);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Loading the setup progress failed"), e);
     state_ = loadTopBarState(nullptr, currentStep);
   }
   setMinimumHeight(52);

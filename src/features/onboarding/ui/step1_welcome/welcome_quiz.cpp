@@ -118,13 +118,8 @@ void WelcomeQuizScreen::rebuild() {
   QWidget* next = quiz_.step == QuizStep::entry ? buildEntry()
                   : quiz_.step == QuizStep::setupStyle ? buildSetupStyle()
                                                        : buildPin();
-  if (view_) {
-    layout_->removeWidget(view_);
-    view_->hide();
-    view_->deleteLater();
-  }
-  view_ = next;
-  layout_->addWidget(view_);
+  clearLayoutLater(layout_);
+  layout_->addWidget(next);
 }
 
 void WelcomeQuizScreen::setBusy(bool busy) {
@@ -368,14 +363,17 @@ void WelcomeQuizScreen::storeAnswers() {
   AppDatabase* db = sessionDatabaseOrNull();
   if (!db) return;
   try {
-    auto& config = db->dao<AppConfigDao>();
-    config.setValue(QStringLiteral("welcome_quiz_completed"), QStringLiteral("1"));
-    config.setValue(QStringLiteral("welcome_quiz_setup_choice"), quiz_.setupChoiceValue());
-    config.setValue(QStringLiteral("welcome_quiz_completed_at"), QString::number(nowMs()));
-    config.setValue(QStringLiteral("welcome_quiz_picked_not_sure"),
-                    quiz_.comparisonOpened ? QStringLiteral("1") : QStringLiteral("0"));
-  } catch (const std::exception&) {
+    db->transaction([&] {
+      auto& config = db->dao<AppConfigDao>();
+      config.setValue(QStringLiteral("welcome_quiz_completed"), QStringLiteral("1"));
+      config.setValue(QStringLiteral("welcome_quiz_setup_choice"), quiz_.setupChoiceValue());
+      config.setValue(QStringLiteral("welcome_quiz_completed_at"), QString::number(nowMs()));
+      config.setValue(QStringLiteral("welcome_quiz_picked_not_sure"),
+                      quiz_.comparisonOpened ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+  } catch (const std::exception& e) {
     // The answers are a nicety; navigation goes on without them.
+    AppErrorLogger::log(QStringLiteral("Storing the welcome quiz answers failed"), e);
   }
 }
 
