@@ -4,9 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <memory>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
+#include "app/app_router.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -15,7 +17,6 @@
 #include "features/onboarding/ui/shared/onboarding_buttons.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
-#include "app/app_router.h"
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/beta_dev_banner.h"
 #include "shared/widgets/card_frame.h"
@@ -91,15 +92,8 @@ QWidget* centredCapped(QWidget* inner, int maxWidth) {
 }
 
 QWidget* appBar(const QString& title, bool backEnabled, std::function<void()> onBack) {
-  auto* bar = new QWidget;
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(8, 8, 16, 8);
-  auto* back = makeIconButton(MaterialIcon::ArrowBack, QStringLiteral("Back"));
-  back->setObjectName(QStringLiteral("quizBack"));
-  back->setEnabled(backEnabled);
-  QObject::connect(back, &QToolButton::clicked, bar, std::move(onBack));
-  row->addWidget(back);
-  row->addWidget(makeLabel(title, TextRole::TitleLarge), 1);
+  QWidget* bar = onboardingAppBar(title, QStringLiteral("quizBack"), std::move(onBack));
+  bar->findChild<QToolButton*>(QStringLiteral("quizBack"))->setEnabled(backEnabled);
   return bar;
 }
 
