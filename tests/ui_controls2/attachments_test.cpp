@@ -40,9 +40,16 @@ class AttachmentsTest : public Controls2Test {
     PrivateTempFiles::removeAll();
     Controls2Test::TearDown();
   }
-  QString snack() {
-    Snackbar* s = Snackbar::current(window.get());
-    return s ? s->text() : QString();
+  QString snack() { return snackText(window.get()); }
+  // A section of expense e1 that has just attached one file of that name and size.
+  DocumentAttachmentSection* sectionWithFile(QWidget* w, const QString& name, qint64 size) {
+    auto* section = new DocumentAttachmentSection("expense", "e1", w);
+    section->show();
+    pumpEvents();
+    dialogs.answer(writeFile(name, size));
+    section->attach();
+    EXPECT_TRUE(waitFor([&] { return visibleChild<ChipButton>(section, "attachmentChip") != nullptr; }));
+    return section;
   }
   qint64 links() {
     return db().customSelect("SELECT COUNT(*) FROM transaction_document_links WHERE is_hidden = 0").front().at(0).toInteger();
@@ -86,12 +93,8 @@ TEST_F(AttachmentsTest, SectionRefusesOversizeAndOddTypesWithMessages) {
 
 TEST_F(AttachmentsTest, AttachOpenPrivatelyAndRemove) {
   QWidget* w = makeShownWindow(900, 700);
-  auto* section = new DocumentAttachmentSection("expense", "e1", w);
-  section->show();
-  pumpEvents();
-  dialogs.answer(writeFile("a-very-long-receipt-name.PDF", 2048));
-  section->attach();
-  ASSERT_TRUE(waitFor([&] { return visibleChild<ChipButton>(section, "attachmentChip") != nullptr; }));
+  DocumentAttachmentSection* section = sectionWithFile(w, "a-very-long-receipt-name.PDF", 2048);
+  ASSERT_NE(visibleChild<ChipButton>(section, "attachmentChip"), nullptr);
   ChipButton* chip = visibleChild<ChipButton>(section, "attachmentChip");
   EXPECT_EQ(chip->text(), "a-very-long-receipt-...");
   const auto rows = DocumentsDao(db(), folders).linksForTransaction("expense", "e1");
@@ -119,7 +122,7 @@ TEST_F(AttachmentsTest, AttachOpenPrivatelyAndRemove) {
 
   click(sheet->content()->findChild<QPushButton*>("removeAttachment"));
   pumpEvents();
-  click(topOverlay(w)->content()->findChild<QPushButton*>("confirmRemove"));
+  click(topOverlay(w)->content()->findChild<QPushButton*>("confirmAccept"));
   ASSERT_TRUE(waitFor([&] { return visibleChild<QPushButton>(section, "attachReceipt") != nullptr; }));
   EXPECT_EQ(links(), 0);
   // The document stays in the vault.
@@ -129,6 +132,46 @@ TEST_F(AttachmentsTest, AttachOpenPrivatelyAndRemove) {
   AppSession::clear();
   EXPECT_FALSE(QFile::exists(openedFiles[0]));
   EXPECT_FALSE(QDir(folder).exists());
+}
+
+TEST_F(AttachmentsTest, FailedRemovalKeepsTheSheetAndTheLink) {
+  QWidget* w = makeShownWindow(900, 700);
+  DocumentAttachmentSection* section = sectionWithFile(w, "receipt.pdf", 100);
+  ASSERT_NE(visibleChild<ChipButton>(section, "attachmentChip"), nullptr);
+  const auto rows = DocumentsDao(db(), folders).linksForTransaction("expense", "e1");
+  ASSERT_EQ(rows.size(), 1u);
+  ModalOverlay* sheet = section->openChip(rows[0]);
+  ASSERT_NE(sheet, nullptr);
+  failWritesTo("transaction_document_links");
+  click(sheet->content()->findChild<QPushButton*>("removeAttachment"));
+  pumpEvents();
+  click(topOverlay(w)->content()->findChild<QPushButton*>("confirmAccept"));
+  pumpEvents();
+  EXPECT_TRUE(snack().startsWith("Error removing attachment: ")) << snack().toStdString();
+  EXPECT_EQ(links(), 1);
+  EXPECT_EQ(topOverlay(w), sheet);
+  allowWritesTo("transaction_document_links");
+}
+
+TEST_F(AttachmentsTest, SavingPendingFilesNeedsAnOpenSession) {
+  const PendingAttachmentList list = {
+      std::make_shared<const PendingAttachment>(PendingAttachment{"a.pdf", "application/pdf", QByteArray("x")})};
+  widgetServices().folders = nullptr;
+  try {
+    savePendingAttachments(list, "inc-1", "income");
+    ADD_FAILURE() << "no folder";
+  } catch (const StateError& e) {
+    EXPECT_EQ(e.message(), "Attachments cannot be saved: no attachment folder is set up");
+  }
+  AppSession::clear();
+  try {
+    savePendingAttachments(list, "inc-1", "income");
+    ADD_FAILURE() << "locked";
+  } catch (const StateError& e) {
+    EXPECT_EQ(e.message(), "Attachments cannot be saved while the app is locked");
+  }
+  // Nothing to store needs nothing.
+  EXPECT_NO_THROW(savePendingAttachments({}, "inc-1", "income"));
 }
 
 TEST_F(AttachmentsTest, LockedSectionOffersNothing) {
@@ -207,9 +250,15 @@ TEST_F(GuideTest, ApiKeyGuideLinksAndEmptyProviders) {
   EXPECT_EQ(apiKeyGuideEntry("openai")->keyUrl.path(), "/api-keys");
   EXPECT_TRUE(gemini.findChild<QLabel*>("costText")->text().startsWith("Gemini Flash"));
   // Only web addresses leave the program.
-  EXPECT_FALSE(openWebLink(QUrl("file:///etc/passwd")));
-  EXPECT_FALSE(openWebLink(QUrl("javascript:alert(1)")));
+  // The guide and the launcher agree: mail links and plain http stay closed too.
+  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "mailto:help@example.com",
+                              "http://example.com/keys", "https://"}) {
+    EXPECT_FALSE(openWebLink(QUrl(refused))) << refused;
+    EXPECT_TRUE(refusedLinkReason(QUrl(refused)).has_value() || QUrl(refused).scheme() == "mailto") << refused;
+  }
   EXPECT_EQ(launcher.openedLinks().size(), 2u);
+  EXPECT_TRUE(openWebLink(QUrl("https://example.com/keys")));
+  EXPECT_EQ(launcher.openedLinks().size(), 3u);
 }
 
 TEST_F(GuideTest, ModelPickerStates) {

@@ -20,6 +20,7 @@
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
 #include "platform/known_folders.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/widget_services.h"
@@ -73,8 +74,30 @@ class Controls2Test : public ::testing::Test {
     return path;
   }
 
+  // Every later insert into and update of the table fails, as a full disk would.
+  void failWritesTo(const QString& table) {
+    for (const char* op : {"INSERT", "UPDATE"})
+      db().customStatement(QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, "
+                                          "'disk I/O error'); END")
+                               .arg(table, QLatin1String(op)),
+                           {}, {});
+  }
+  void allowWritesTo(const QString& table) {
+    for (const char* op : {"INSERT", "UPDATE"})
+      db().customStatement(QStringLiteral("DROP TRIGGER fail_%1_%2").arg(table, QLatin1String(op)), {}, {});
+  }
+  qint64 loggedErrors() {
+    return db().customSelect("SELECT COUNT(*) FROM error_log", {}).front().at(0).toInteger();
+  }
+
   std::unique_ptr<QWidget> window;
 };
+
+// The text of the snack bar showing over that window, or nothing.
+inline QString snackText(const QWidget* window) {
+  Snackbar* s = Snackbar::current(window);
+  return s ? s->text() : QString();
+}
 
 // Clicks the first visible widget of a type with that object name.
 template <typename T = QWidget>

@@ -25,6 +25,13 @@ QStringList tagIdsIn(const QWidget* root, const QString& objectName) {
   return out;
 }
 
+// A chosen row shows a check mark.
+bool hasCheckMark(const QWidget* row) {
+  for (const IconView* icon : row->findChildren<IconView*>())
+    if (icon->glyph() == MaterialIcon::Check) return true;
+  return false;
+}
+
 std::optional<Tag> tagRow(AppDatabase& db, const QString& id) { return tagsDao(db).getTagById(id); }
 
 }  // namespace
@@ -39,6 +46,20 @@ class TagsTest : public Controls2Test {
     QTest::keyClicks(name, text);
   }
   void press(const char* name) { click(top()->content()->findChild<QPushButton*>(name)); }
+  // Opens the picker and its new-tag dialog; returns the picker.
+  ModalOverlay* startCreatingInPicker(QWidget* w, const QString& scope, TagPickerSheet::TagCallback onPicked) {
+    ModalOverlay* picker = TagPickerSheet::show(w, scope, {}, std::move(onPicked));
+    pumpEvents();
+    static_cast<TagPickerSheet*>(picker->content())->createNewTag();
+    pumpEvents();
+    return picker;
+  }
+  TagsManagementScreen* openScreen(QWidget* w) {
+    auto* screen = new TagsManagementScreen(w);
+    screen->resize(w->size());
+    screen->show();
+    return screen;
+  }
 };
 
 TEST_F(TagsTest, ScreenSectionsAddEditDelete) {
@@ -46,9 +67,7 @@ TEST_F(TagsTest, ScreenSectionsAddEditDelete) {
   const QString all = tagsDao(db()).createTag("Trip", "all");
   const QString income = tagsDao(db()).createTag("Bonus", "income");
   QWidget* w = makeShownWindow(900, 800);
-  auto* screen = new TagsManagementScreen(w);
-  screen->resize(900, 800);
-  screen->show();
+  TagsManagementScreen* screen = openScreen(w);
   ASSERT_TRUE(waitFor([&] { return tagIdsIn(screen, "expenseTag").size() == 1; }));
   EXPECT_EQ(tagIdsIn(screen, "expenseTag"), QStringList({all}));
   EXPECT_EQ(tagIdsIn(screen, "incomeTag"), QStringList({income}));
@@ -93,7 +112,7 @@ TEST_F(TagsTest, ScreenSectionsAddEditDelete) {
   tagsDao(db()).addTagToTransaction(income, "exp-1", "income");
   screen->deleteTag(*tagRow(db(), income));
   pumpEvents();
-  press("confirmDelete");
+  press("confirmAccept");
   ASSERT_TRUE(waitFor([&] { return tagIdsIn(screen, "incomeTag").isEmpty(); }));
   EXPECT_EQ(db().customSelect("SELECT COUNT(*) FROM transaction_tags WHERE tag_id = ?", {income}).front().at(0).toInteger(), 1);
   // The section is rebuilt from the live query; its empty text comes with that pass.
@@ -138,10 +157,7 @@ TEST_F(TagsTest, PickerSizeSearchAndCreate) {
   // Creating from the picker returns the new tag of the picker's scope, without colour.
   QWidget* w = makeShownWindow(1000, 800);
   std::optional<Tag> created;
-  ModalOverlay* picker = TagPickerSheet::show(w, "income", {}, [&](std::optional<Tag> t) { created = t; });
-  pumpEvents();
-  static_cast<TagPickerSheet*>(picker->content())->createNewTag();
-  pumpEvents();
+  startCreatingInPicker(w, "income", [&](std::optional<Tag> t) { created = t; });
   typeName("   ");
   press("confirmTag");
   pumpEvents();
@@ -152,6 +168,64 @@ TEST_F(TagsTest, PickerSizeSearchAndCreate) {
   EXPECT_EQ(created->tagScope, "income");
   EXPECT_FALSE(created->color.has_value());
   EXPECT_GT(created->name.size(), 64);
+}
+
+TEST_F(TagsTest, FailedWritesAreLoggedAndSaid) {
+  clearTags();
+  const QString trip = tagsDao(db()).createTag("Trip", "expense");
+  QWidget* w = makeShownWindow(900, 800);
+  TagsManagementScreen* screen = openScreen(w);
+  ASSERT_TRUE(waitFor([&] { return tagIdsIn(screen, "expenseTag").size() == 1; }));
+  failWritesTo("tags");
+  const qint64 logged = loggedErrors();
+  struct Case {
+    std::function<void()> open;
+    QString typed;  // stays in the open dialog; none for the delete question
+    QString said;
+  };
+  const std::vector<Case> cases = {
+      {[&] { screen->addTag("expense"); }, "Gifts", "Error creating tag: "},
+      {[&] { screen->editTag(*tagRow(db(), trip)); }, "Holiday", "Error updating tag: "},
+      {[&] { screen->deleteTag(*tagRow(db(), trip)); }, "", "Error deleting tag: "},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    k.open();
+    pumpEvents();
+    if (!k.typed.isEmpty()) typeName(k.typed);
+    press(k.typed.isEmpty() ? "confirmAccept" : "confirmTag");
+    pumpEvents();
+    EXPECT_TRUE(snackText(w).startsWith(k.said)) << snackText(w).toStdString();
+    EXPECT_EQ(loggedErrors(), logged + ++n);
+    if (k.typed.isEmpty()) {
+      EXPECT_EQ(top(), nullptr);
+    } else {
+      ASSERT_NE(top(), nullptr);
+      EXPECT_EQ(top()->content()->findChild<QLineEdit*>("tagName")->text(), k.typed);
+      press("cancelTag");
+      pumpEvents();
+    }
+  }
+  // Nothing changed, and the screen still lists the tag.
+  EXPECT_EQ(tagsDao(db()).getAllTagsByScope("expense").size(), 1u);
+  EXPECT_EQ(tagRow(db(), trip)->name, "Trip");
+  EXPECT_EQ(tagIdsIn(screen, "expenseTag"), QStringList({trip}));
+
+  // Creating from the picker: the picker stays open with nothing picked.
+  std::optional<std::optional<Tag>> picked;
+  ModalOverlay* picker = startCreatingInPicker(w, "expense", [&](std::optional<Tag> t) { picked = t; });
+  typeName("Gifts");
+  press("confirmTag");
+  pumpEvents();
+  EXPECT_TRUE(snackText(w).startsWith("Error creating tag: "));
+  EXPECT_FALSE(picked.has_value());
+  EXPECT_EQ(top()->content()->findChild<QLineEdit*>("tagName")->text(), "Gifts");
+  press("cancelTag");
+  pumpEvents();
+  EXPECT_EQ(top(), picker);
+  picker->finish();
+  pumpEvents();
+  allowWritesTo("tags");
 }
 
 class TagChipsTest : public TagsTest {
@@ -200,7 +274,6 @@ TEST_F(TagChipsTest, LiveModeWritesLinksAndWarnsOnce) {
   EXPECT_NE(top()->content()->findChild<QPushButton*>("addAnyway"), nullptr);
   press("addAnyway");
   pumpEvents();
-  EXPECT_TRUE(field->warningAccepted());
   pickTag(food);
   EXPECT_EQ(tagsDao(db()).getTagIdsForTransaction("e1", "expense"), QStringList({food}));
   // After "Add anyway" no more questions.
@@ -214,6 +287,27 @@ TEST_F(TagChipsTest, LiveModeWritesLinksAndWarnsOnce) {
   EXPECT_EQ(tagChipColor(QString("blue")), QColor(0x60, 0x7D, 0x8B));
   field->removeTag(food);
   EXPECT_EQ(tagsDao(db()).getTagIdsForTransaction("e1", "expense"), QStringList({fun}));
+}
+
+TEST_F(TagChipsTest, FailedLinkWritesKeepTheChips) {
+  QWidget* w = makeShownWindow(1000, 800);
+  tagsDao(db()).addTagToTransaction(food, "e1", "expense");
+  auto* field = new TagChipsField({"expense", QString("e1"), QString("expense"), std::nullopt, {}}, w);
+  field->show();
+  ASSERT_EQ(field->shownTags().size(), 1u);
+  failWritesTo("transaction_tags");
+  field->addTag();
+  pumpEvents();
+  press("addAnyway");
+  pumpEvents();
+  pickTag(fun);
+  EXPECT_TRUE(snackText(w).startsWith("Error adding tag: ")) << snackText(w).toStdString();
+  field->removeTag(food);
+  EXPECT_TRUE(snackText(w).startsWith("Error removing tag: ")) << snackText(w).toStdString();
+  EXPECT_EQ(tagsDao(db()).getTagIdsForTransaction("e1", "expense"), QStringList({food}));
+  ASSERT_EQ(field->shownTags().size(), 1u);
+  EXPECT_EQ(field->shownTags()[0].id, food);
+  allowWritesTo("transaction_tags");
 }
 
 TEST_F(TagChipsTest, PendingModeReportsOnly) {
@@ -238,7 +332,6 @@ TEST_F(TagChipsTest, PendingModeReportsOnly) {
   press("cancelMultiple");
   pumpEvents();
   EXPECT_EQ(reports.size(), 1u);
-  EXPECT_FALSE(field->warningAccepted());
   field->removeTag(fun);
   EXPECT_EQ(reports.back(), QStringList());
   EXPECT_EQ(db().customSelect("SELECT COUNT(*) FROM transaction_tags", {}).front().at(0).toInteger(), 0);
@@ -282,9 +375,53 @@ TEST_F(CategoriesTest, ListGroupsSystemFirstAndArchive) {
   EXPECT_EQ(visibleChild<QPushButton>(screen, "addCustomCategory"), nullptr);
   screen->confirmArchive(byName("Hobbies"));
   pumpEvents();
-  click(topOverlay(w)->content()->findChild<QPushButton*>("confirmArchive"));
+  click(topOverlay(w)->content()->findChild<QPushButton*>("confirmAccept"));
   ASSERT_TRUE(waitFor([&] { return headers().size() == 1; }));
   EXPECT_EQ(db().customSelect("SELECT is_hidden FROM categories WHERE id = ?", {id}).front().at(0).toInteger(), 1);
+}
+
+TEST_F(CategoriesTest, FailedArchiveIsSaidAndKeepsTheCategory) {
+  QWidget* w = makeShownWindow(1000, 800);
+  const QString id = categoriesDao(db()).insertCategory("Hobbies");
+  auto* screen = new CategoriesScreen(false, w);
+  screen->show();
+  ASSERT_TRUE(waitFor([&] { return screen->hasResult(); }));
+  failWritesTo("categories");
+  screen->confirmArchive(byName("Hobbies"));
+  pumpEvents();
+  click(topOverlay(w)->content()->findChild<QPushButton*>("confirmAccept"));
+  pumpEvents();
+  EXPECT_TRUE(snackText(w).startsWith("Error archiving category: ")) << snackText(w).toStdString();
+  EXPECT_EQ(db().customSelect("SELECT is_hidden FROM categories WHERE id = ?", {id}).front().at(0).toInteger(), 0);
+  allowWritesTo("categories");
+}
+
+TEST_F(CategoriesTest, FormSurvivesAFailedCheckAndKeepsWhatWasTyped) {
+  QWidget* w = makeShownWindow(900, 900);
+  AddEditCategoryScreen* form = openForm(std::nullopt);
+  auto* name = form->findChild<QLineEdit*>("categoryName");
+  name->setText("Garden");
+  click(form->findChild<SwatchButton*>("swatch27AE60"));
+  pumpEvents();
+  // The name check itself fails: the table cannot be read.
+  db().customStatement("ALTER TABLE categories RENAME TO categories_away", {}, {});
+  const qint64 logged = loggedErrors();
+  form->save();
+  EXPECT_TRUE(snackText(w).startsWith("Error saving category: ")) << snackText(w).toStdString();
+  EXPECT_EQ(loggedErrors(), logged + 1);
+  EXPECT_FALSE(form->isSaving());
+  EXPECT_TRUE(form->findChild<QPushButton*>("saveCategory")->isEnabled());
+  EXPECT_EQ(name->text(), "Garden");
+  // The write fails: same, and nothing stored.
+  db().customStatement("ALTER TABLE categories_away RENAME TO categories", {}, {});
+  failWritesTo("categories");
+  form->save();
+  EXPECT_TRUE(snackText(w).startsWith("Error saving category: "));
+  EXPECT_FALSE(form->isSaving());
+  allowWritesTo("categories");
+  // Once writes work again the same form saves what was typed and chosen.
+  form->save();
+  EXPECT_EQ(byName("Garden").color, QString("#27AE60"));
 }
 
 TEST_F(CategoriesTest, FormChecksNameUniquenessAndGroups) {
@@ -295,7 +432,7 @@ TEST_F(CategoriesTest, FormChecksNameUniquenessAndGroups) {
   struct Case {
     QString name;
     QString error;  // under the field
-    QString message;  // the duplicate line
+    QString message;  // the snack bar
   };
   const std::vector<Case> cases = {
       {"   ", "Name is required", ""},
@@ -310,8 +447,7 @@ TEST_F(CategoriesTest, FormChecksNameUniquenessAndGroups) {
     form->save();
     const auto* error = form->findChild<QLabel*>("nameError");
     EXPECT_EQ(error->isVisibleTo(form) ? error->text() : QString(), k.error) << k.name.toStdString();
-    const auto* message = form->findChild<QLabel*>("formMessage");
-    EXPECT_EQ(message->isVisibleTo(form) ? message->text() : QString(), k.message) << k.name.toStdString();
+    EXPECT_EQ(snackText(form->window()), k.message) << k.name.toStdString();
     EXPECT_FALSE(form->isSaving());
     delete form;
   }
@@ -320,6 +456,7 @@ TEST_F(CategoriesTest, FormChecksNameUniquenessAndGroups) {
   form->findChild<QLineEdit*>("categoryName")->setText("Old Stuff");
   click(form->findChild<ClickableRow*>("group_needs"));
   pumpEvents();
+  EXPECT_TRUE(hasCheckMark(visibleChild<ClickableRow>(form, "group_needs")));
   form->save();
   const Category made = byName("Old Stuff");
   EXPECT_EQ(made.budgetGroup, QString("needs"));
@@ -331,7 +468,9 @@ TEST_F(CategoriesTest, FormChecksNameUniquenessAndGroups) {
                        {"categories"});
   AddEditCategoryScreen* edit = openForm(byName("Old Stuff"));
   for (ClickableRow* r : edit->findChildren<ClickableRow*>())
-    if (r->objectName().startsWith("group_")) EXPECT_FALSE(r->property("selectedChoice").toBool());
+    if (r->objectName().startsWith("group_")) {
+      EXPECT_FALSE(hasCheckMark(r)) << r->objectName().toStdString();
+    }
   EXPECT_TRUE(edit->findChild<SwatchButton*>("swatchCustom")->isSelected());
   edit->save();
   EXPECT_EQ(byName("Old Stuff").budgetGroup, QString("income"));

@@ -16,10 +16,6 @@
 
 namespace cw {
 
-QColor storedColorOr(const std::optional<QString>& text, const QColor& fallback) {
-  return QColor::fromRgba(parseCategoryColor(text, fallback.rgba()));
-}
-
 CategoryColorCircle::CategoryColorCircle(const std::optional<QString>& color, double radius, QWidget* parent)
     : QWidget(parent), color_(storedColorOr(color, appColors().outline)), radius_(radius) {
   setFixedSize(sizeHint());

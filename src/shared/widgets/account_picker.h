@@ -7,6 +7,7 @@
 
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/tables/credit_cards_table.h"
+#include "shared/widgets/theme.h"
 
 class QLabel;
 
@@ -35,9 +36,6 @@ class CategoryColorCircle : public QWidget {
   QColor color_;
   double radius_;
 };
-
-// The colour of a stored text, or the fallback when it is missing or unreadable.
-QColor storedColorOr(const std::optional<QString>& text, const QColor& fallback);
 
 // A select field that looks like a text field: the choice with its colour
 // circle, or a placeholder, and an expand arrow. The whole field reports taps.

@@ -36,9 +36,9 @@ std::optional<ApiKeyGuideEntry> apiKeyGuideEntry(const QString& providerId) {
 }
 
 bool openWebLink(const QUrl& url) {
+  // The guide only opens web pages; which of them may open is the launcher's rule.
   const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) || url.host().isEmpty())
-    return false;
+  if ((scheme != QLatin1String("https") && scheme != QLatin1String("http")) || refusedLinkReason(url)) return false;
   Launcher* launcher = widgetServices().launcher;
   return launcher && !launcher->openLink(url).has_value();
 }
@@ -80,9 +80,8 @@ ApiKeyGuide::ApiKeyGuide(const QString& providerId, QWidget* parent)
   v->addLayout(buttons);
   auto* costRow = new QHBoxLayout;
   costRow->addWidget(new IconView(MaterialIcon::Payments, 16, c.onSurfaceVariant), 0, Qt::AlignTop);
-  QLabel* cost = makeLabel(entry_->cost, TextRole::BodySmall, true);
+  QLabel* cost = makeWrappedLabel(entry_->cost, TextRole::BodySmall, true);
   cost->setObjectName(QStringLiteral("costText"));
-  cost->setWordWrap(true);
   costRow->addWidget(cost, 1);
   v->addLayout(costRow);
   outer->addWidget(box);
@@ -111,9 +110,8 @@ AiOllamaModelPicker::AiOllamaModelPicker(Config config, QWidget* parent) : QWidg
   });
   row->addWidget(fetch_);
   v->addLayout(row);
-  error_ = makeLabel(QString(), TextRole::BodySmall);
+  error_ = makeWrappedLabel(QString(), TextRole::BodySmall);
   error_->setObjectName(QStringLiteral("modelError"));
-  error_->setWordWrap(true);
   error_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().error)));
   v->addWidget(error_);
   setConfig(std::move(config));

@@ -21,8 +21,8 @@ struct ApiKeyGuideEntry {
 // The entry of a cloud provider ("gemini", "claude", "openai"), else nothing.
 std::optional<ApiKeyGuideEntry> apiKeyGuideEntry(const QString& providerId);
 
-// Hands a web address to the system browser: only http and https
-// addresses, anything else is refused (false).
+// Hands a web address to the system browser. Only web pages the launcher
+// accepts (https with a host) open; anything else is refused (false).
 bool openWebLink(const QUrl& url);
 
 // Where to get an API key for a cloud provider, and roughly what it costs.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
+#include "core/error_logger.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "features/categories/ui/add_edit_category_screen.h"
@@ -110,8 +111,9 @@ void CategoryPickerSheet::addCategory() {
           self->categories_ = visiblePickerCategories(categoriesDao(AppSession::current()->database()).categories(),
                                                       self->selectedId_, self->includeHidden_);
           self->rebuild();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
           // The list stays as it was.
+          AppErrorLogger::log(QStringLiteral("CategoryPicker reload failed"), e);
         }
       });
 }

@@ -8,8 +8,7 @@ namespace cw {
 
 ModalOverlay* showConfirmDialog(QWidget* context, const QString& title, const QString& message,
                                 const QString& confirmLabel, std::function<void(bool)> onResult) {
-  QLabel* text = makeLabel(message, TextRole::BodyMedium, true);
-  text->setWordWrap(true);
+  QLabel* text = makeWrappedLabel(message, TextRole::BodyMedium, true);
   AlertSpec spec;
   spec.title = title;
   spec.content = text;

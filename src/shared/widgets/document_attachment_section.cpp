@@ -11,9 +11,10 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/documents_dao.h"
+#include "core/error_logger.h"
 #include "core/errors.h"
 #include "shared/utils/private_temp_files.h"
-#include "shared/widgets/alert_dialog.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/flow_layout.h"
@@ -70,7 +71,9 @@ void DocumentAttachmentSection::render(const std::vector<TransactionDocumentLink
     if (dao) {
       try {
         doc = dao->getDocument(link.documentId);
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
+        // The chip shows "..." instead of the name.
+        AppErrorLogger::log(QStringLiteral("DocumentAttachmentSection could not read a document"), e);
       }
     }
     auto* chip = new ChipButton(doc ? shortAttachmentName(doc->fileName) : QStringLiteral("..."));
@@ -104,7 +107,8 @@ void DocumentAttachmentSection::attach() {
       dao->insertAttachment(bytes, self->entityId_, self->entityType_, name, attachmentMimeType(name));
     } catch (const DomainException& e) {
       showSnackbar(self, e.message());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("Failed to attach file"), e);
       showSnackbar(self, QStringLiteral("Failed to attach file"));
     }
   });
@@ -113,11 +117,12 @@ void DocumentAttachmentSection::attach() {
 
 bool DocumentAttachmentSection::openDocument(const QString& documentId) {
   auto dao = documents();
-  const auto doc = dao ? dao->getDocument(documentId) : std::nullopt;
   QString path;
   try {
+    const auto doc = dao ? dao->getDocument(documentId) : std::nullopt;
     if (doc) path = PrivateTempFiles::write(dao->readAttachment(documentId), doc->fileName);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Could not open file"), e);
     path.clear();
   }
   const auto& open = widgetServices().openLocalFile;
@@ -131,7 +136,10 @@ bool DocumentAttachmentSection::openDocument(const QString& documentId) {
 
 ModalOverlay* DocumentAttachmentSection::openChip(const TransactionDocumentLink& link) {
   auto dao = documents();
-  const auto doc = dao ? dao->getDocument(link.documentId) : std::nullopt;
+  std::optional<DocumentFile> doc;
+  if (dao && !runReportingErrors(this, QStringLiteral("Error loading attachment"),
+                                 [&] { doc = dao->getDocument(link.documentId); }))
+    return nullptr;
   if (!doc || doc->isHidden != 0) return nullptr;
   const ColorScheme& c = appColors();
   auto* sheet = new QWidget;
@@ -174,18 +182,17 @@ ModalOverlay* DocumentAttachmentSection::openChip(const TransactionDocumentLink&
   });
   connect(remove, &QPushButton::clicked, this, [self, overlay, linkId] {
     if (!self) return;
-    QLabel* text = makeLabel(QStringLiteral("The file will be removed from this record."), TextRole::BodyMedium);
-    AlertSpec spec;
-    spec.title = QStringLiteral("Remove attachment?");
-    spec.content = text;
-    spec.actions = {{QStringLiteral("Cancel"), ButtonVariant::Text, false, QStringLiteral("cancelRemove")},
-                    {QStringLiteral("Remove"), ButtonVariant::DangerText, true, QStringLiteral("confirmRemove")}};
     QPointer<ModalOverlay> sheetOverlay(overlay);
-    showYesNoDialog(self, spec, [sheetOverlay, linkId](bool yes) {
-      if (!yes) return;
-      if (auto d = documents()) d->unlinkDocumentFromTransaction(linkId);
-      if (sheetOverlay) sheetOverlay->finish();
-    });
+    showConfirmDialog(self, QStringLiteral("Remove attachment?"), QStringLiteral("The file will be removed from this record."),
+                      QStringLiteral("Remove"), [self, sheetOverlay, linkId](bool yes) {
+                        if (!yes) return;
+                        auto d = documents();
+                        // A failed removal keeps the sheet open and says why.
+                        if (d && !runReportingErrors(self, QStringLiteral("Error removing attachment"),
+                                                     [&] { d->unlinkDocumentFromTransaction(linkId); }))
+                          return;
+                        if (sheetOverlay) sheetOverlay->finish();
+                      });
   });
   return overlay;
 }

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "core/error_logger.h"
+#include "core/errors.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {
@@ -59,6 +61,17 @@ bool Snackbar::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void showSnackbar(QWidget* context, const QString& text) { Snackbar::show(context, text); }
+
+bool runReportingErrors(QWidget* context, const QString& what, const std::function<void()>& action) {
+  try {
+    action();
+    return true;
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(what, e);
+    if (context) showSnackbar(context, what + QStringLiteral(": ") + errorMessage(e));
+    return false;
+  }
+}
 
 void showSuccessSnackbar(QWidget* context) {
   Snackbar::show(context, QObject::tr("Copied. Clear your clipboard after saving this key."));

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <functional>
 
 class QLabel;
 
@@ -28,6 +29,10 @@ class Snackbar : public QFrame {
 };
 
 void showSnackbar(QWidget* context, const QString& text);
+// Runs `action`; a thrown error is logged under `what` and said as
+// "<what>: <message>" in a snack bar over `context` (when it still exists),
+// so a failed write does not end the app. True when `action` finished.
+bool runReportingErrors(QWidget* context, const QString& what, const std::function<void()>& action);
 // Said after the recovery key was copied.
 void showSuccessSnackbar(QWidget* context);
 

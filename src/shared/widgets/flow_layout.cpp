@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "shared/widgets/widget_helpers.h"
+
 namespace cw {
 
 FlowLayout::FlowLayout(QWidget* parent, int hSpacing, int vSpacing)
@@ -21,13 +23,7 @@ QLayoutItem* FlowLayout::takeAt(int index) {
 }
 
 void FlowLayout::clear() {
-  while (QLayoutItem* item = takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    delete item;
-  }
+  clearLayoutLater(this);
   invalidate();
 }
 

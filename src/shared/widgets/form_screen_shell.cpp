@@ -10,21 +10,10 @@
 
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
-namespace {
-
-void closeEnclosingFrame(QWidget* from) {
-  if (FormRoute* route = FormRoute::of(from)) {
-    route->close();
-  } else if (ModalOverlay* overlay = ModalOverlay::enclosing(from)) {
-    overlay->finish();
-  }
-}
-
-}  // namespace
-
 QScrollArea* makeScrollArea(QWidget* body) {
   auto* area = new QScrollArea;
   area->setWidgetResizable(true);
@@ -48,7 +37,7 @@ FormDialogHeader::FormDialogHeader(const QString& title, std::function<void()> o
   close->setObjectName(QStringLiteral("formDialogClose"));
   connect(close, &QToolButton::clicked, this, [this] {
     if (onClose_) onClose_();
-    else closeEnclosingFrame(this);
+    else closeScreen(this);
   });
   row->addWidget(close, 0, Qt::AlignTop);
   column->addLayout(row);
@@ -94,7 +83,7 @@ FormScreenShell::FormScreenShell(const FormShellOptions& options, QWidget* paren
     header_ = new FormDialogHeader(options.title, [this] {
       handOverOnce();
       if (options_.onClose) options_.onClose();
-      else closeEnclosingFrame(this);
+      else closeScreen(this);
     });
     column->addWidget(header_);
     if (options.scrollableBody) {
@@ -116,7 +105,7 @@ FormScreenShell::FormScreenShell(const FormShellOptions& options, QWidget* paren
   barLayout->setContentsMargins(4, 8, 12, 8);
   QToolButton* back = makeIconButton(MaterialIcon::ArrowBack, tr("Back"), false, appColors().onSurface);
   back->setObjectName(QStringLiteral("formPageBack"));
-  connect(back, &QToolButton::clicked, this, [this] { closeEnclosingFrame(this); });
+  connect(back, &QToolButton::clicked, this, [this] { closeScreen(this); });
   barLayout->addWidget(back);
   auto* title = new QLabel(options.title);
   title->setObjectName(QStringLiteral("cwAppBarTitle"));

@@ -18,21 +18,6 @@
 
 namespace cw {
 
-namespace {
-
-QIcon dotIcon(const QColor& color, int radius) {
-  QPixmap pm(radius * 2, radius * 2);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(color);
-  p.drawEllipse(pm.rect());
-  return QIcon(pm);
-}
-
-}  // namespace
-
 InstitutionPicker::InstitutionPicker(Config config, QWidget* parent) : QWidget(parent), config_(std::move(config)) {
   const ColorScheme& c = appColors();
   auto* column = new QVBoxLayout(this);
@@ -65,7 +50,7 @@ InstitutionPicker::InstitutionPicker(Config config, QWidget* parent) : QWidget(p
   };
   for (const FinancialInstitution* f : shown) {
     auto* chip = new ChipButton(f->name);
-    chip->setIcon(dotIcon(storedColorOr(f->primaryColor, QColor::fromRgba(kDefaultCategoryColor)), 8));
+    chip->setIcon(colorDotIcon(storedColorOr(f->primaryColor, QColor::fromRgba(kDefaultCategoryColor)), 16));
     const bool selected = sel && *sel == f->id;
     styleChip(chip, selected);
     chip->setProperty("institutionId", f->id);

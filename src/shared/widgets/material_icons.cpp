@@ -20,18 +20,6 @@ QString& familyStore() {
   return family;
 }
 
-void paintGlyph(QPainter& p, const QRectF& rect, MaterialIcon glyph, const QColor& color) {
-  QFont f(iconFontFamily());
-  f.setPixelSize(int(std::min(rect.width(), rect.height())));
-  f.setStyleStrategy(QFont::PreferAntialias);
-  p.save();
-  p.setRenderHint(QPainter::TextAntialiasing);
-  p.setFont(f);
-  p.setPen(color);
-  p.drawText(rect, Qt::AlignCenter, QString(QChar(char16_t(glyph))));
-  p.restore();
-}
-
 class GlyphEngine : public QIconEngine {
  public:
   GlyphEngine(MaterialIcon glyph, QColor color) : glyph_(glyph), color_(std::move(color)) {}
@@ -67,6 +55,18 @@ void ensureIconFont() {
 QString iconFontFamily() {
   ensureIconFont();
   return familyStore();
+}
+
+void paintGlyph(QPainter& p, const QRectF& rect, MaterialIcon glyph, const QColor& color) {
+  QFont f(iconFontFamily());
+  f.setPixelSize(int(std::min(rect.width(), rect.height())));
+  f.setStyleStrategy(QFont::PreferAntialias);
+  p.save();
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setFont(f);
+  p.setPen(color);
+  p.drawText(rect, Qt::AlignCenter, QString(QChar(char16_t(glyph))));
+  p.restore();
 }
 
 QIcon materialIcon(MaterialIcon glyph, const QColor& color) {

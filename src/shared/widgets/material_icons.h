@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
+#include <QRectF>
 #include <QWidget>
+
+class QPainter;
 
 namespace cw {
 
@@ -95,6 +98,8 @@ enum class MaterialIcon : char16_t {
 // Registers the icon font once; safe to call often.
 void ensureIconFont();
 QString iconFontFamily();
+// Draws the glyph centred in `rect`, as tall as the rect's shorter side.
+void paintGlyph(QPainter& p, const QRectF& rect, MaterialIcon glyph, const QColor& color);
 
 // An icon that draws the glyph in the given colour (dimmed when disabled).
 QIcon materialIcon(MaterialIcon glyph, const QColor& color);

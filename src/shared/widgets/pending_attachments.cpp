@@ -12,6 +12,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/documents_dao.h"
+#include "core/errors.h"
 #include "platform/gui/file_dialogs.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/flow_layout.h"
@@ -117,8 +118,11 @@ void PendingAttachmentPicker::pick() {
 
 void savePendingAttachments(const PendingAttachmentList& attachments, const QString& entityId,
                             const QString& entityType) {
-  AppDatabase& db = AppSession::current()->database();
-  DocumentsDao dao(db, *widgetServices().folders);
+  if (attachments.empty()) return;
+  AppSession* session = AppSession::current();
+  if (!session) throw StateError(QStringLiteral("Attachments cannot be saved while the app is locked"));
+  if (!widgetServices().folders) throw StateError(QStringLiteral("Attachments cannot be saved: no attachment folder is set up"));
+  DocumentsDao dao(session->database(), *widgetServices().folders);
   for (const auto& a : attachments) dao.insertAttachment(a->bytes, entityId, entityType, a->fileName, a->mimeType);
 }
 

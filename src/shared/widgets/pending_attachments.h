@@ -48,7 +48,8 @@ class PendingAttachmentPicker : public QWidget {
   QString label_;
 };
 
-// Stores each one in order; the first failure stops the rest and throws.
+// Stores each one in order; the first failure stops the rest and throws
+// (a StateError when locked or without an attachment folder).
 void savePendingAttachments(const PendingAttachmentList& attachments, const QString& entityId,
                             const QString& entityType);
 

@@ -20,14 +20,13 @@
 namespace cw {
 
 ModalOverlay* openPickerAdaptive(QWidget* context, QWidget* content, std::function<void(const QVariant&)> onClosed,
-                                 int breakpoint, int dialogWidth) {
+                                 int breakpoint, int dialogWidth, int dialogMinWidth) {
   const bool dialog = windowWidthOf(context) >= breakpoint;
   OverlayOptions options;
   if (dialog) {
     options.placement = OverlayPlacement::Center;
     options.maxWidth = dialogWidth;
-    options.minWidth = std::min(options.minWidth, dialogWidth);
-    content->setProperty("pickerDialog", true);
+    options.minWidth = std::min(dialogMinWidth, dialogWidth);
   } else {
     options.placement = OverlayPlacement::Bottom;
     options.minWidth = 640;

@@ -16,12 +16,13 @@ class ModalOverlay;
 inline constexpr int kPickerDialogBreakpoint = 700;
 inline constexpr int kPickerDialogMaxWidth = 400;
 
-// A modal dialog at most `dialogWidth` wide from a window width of
+// A modal dialog `dialogMinWidth` to `dialogWidth` wide from a window width of
 // `breakpoint`, else a bottom sheet that takes the height it needs.
 // onClosed gets the result the content finished the overlay with (invalid
 // when dismissed), once and only while `context` exists.
 ModalOverlay* openPickerAdaptive(QWidget* context, QWidget* content, std::function<void(const QVariant&)> onClosed,
-                                 int breakpoint = kPickerDialogBreakpoint, int dialogWidth = kPickerDialogMaxWidth);
+                                 int breakpoint = kPickerDialogBreakpoint, int dialogWidth = kPickerDialogMaxWidth,
+                                 int dialogMinWidth = 280);
 
 // An id result of a picker: a text, or nothing when dismissed.
 std::optional<QString> pickedId(const QVariant& result);

@@ -13,6 +13,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/error_logger.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
@@ -71,7 +72,8 @@ void ScheduledBillPicker::load() {
     }
     subscriptions_ = std::move(subs);
     loaded_ = true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("ScheduledBillPicker load failed"), e);
     return;
   }
   draw();
@@ -90,10 +92,10 @@ void ScheduledBillPicker::draw() {
     return;
   }
   if (bills_.empty() && subscriptions_.empty()) {
-    QLabel* none = makeLabel(QStringLiteral("No unpaid scheduled bills or subscriptions this month."), TextRole::BodySmall);
+    QLabel* none =
+        makeWrappedLabel(QStringLiteral("No unpaid scheduled bills or subscriptions this month."), TextRole::BodySmall);
     none->setObjectName(QStringLiteral("noneText"));
     none->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.outline)));
-    none->setWordWrap(true);
     column_->addWidget(none);
     return;
   }
@@ -228,23 +230,13 @@ ModalOverlay* showScheduledBillPickerAdaptive(QWidget* context, qint64 month,
                                               const std::optional<QString>& cardId) {
   const bool dialog = windowWidthOf(context) >= kScheduledPickerBreakpoint;
   auto* sheet = new ScheduledPickerSheet(month, selectedBillId, selectedSubscriptionId, cardId, dialog);
-  OverlayOptions options;
-  if (dialog) {
-    options.minWidth = kScheduledPickerDialogWidth;
-    options.maxWidth = kScheduledPickerDialogWidth;
-  } else {
-    options.placement = OverlayPlacement::Bottom;
-    options.minWidth = 640;
-    options.maxWidth = 640;
-    options.verticalMargin = 0;
-  }
-  ModalOverlay* overlay = ModalOverlay::open(context, sheet, options);
-  QPointer<QWidget> guard(context);
-  QObject::connect(overlay, &ModalOverlay::finished, overlay, [guard, onDone = std::move(onDone)](const QVariant& r) {
-    if (!guard || !onDone) return;
-    onDone(r.canConvert<ScheduledPickerResult>() ? std::optional(r.value<ScheduledPickerResult>()) : std::nullopt);
-  });
-  return overlay;
+  return openPickerAdaptive(
+      context, sheet,
+      [onDone = std::move(onDone)](const QVariant& r) {
+        if (!onDone) return;
+        onDone(r.canConvert<ScheduledPickerResult>() ? std::optional(r.value<ScheduledPickerResult>()) : std::nullopt);
+      },
+      kScheduledPickerBreakpoint, kScheduledPickerDialogWidth, kScheduledPickerDialogWidth);
 }
 
 }  // namespace cw

@@ -1,9 +1,13 @@
 #include "shared/widgets/swatch_button.h"
 
 #include <QPainter>
+#include <QPointer>
 
 #include "shared/utils/color_parser.h"
+#include "shared/widgets/color_picker_dialog.h"
+#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
@@ -55,6 +59,45 @@ void SwatchButton::paintEvent(QPaintEvent*) {
     p.drawLine(m + QPointF(-arm, 0), m + QPointF(arm, 0));
     p.drawLine(m + QPointF(0, -arm), m + QPointF(0, arm));
   }
+}
+
+SwatchRow::SwatchRow(SwatchRowOptions options, std::optional<QString> color, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)), color_(std::move(color)) {
+  new FlowLayout(this, options_.spacing, options_.spacing);
+  rebuild();
+}
+
+void SwatchRow::choose(std::optional<QString> color) {
+  color_ = std::move(color);
+  rebuild();
+}
+
+void SwatchRow::rebuild() {
+  auto* flow = static_cast<FlowLayout*>(layout());
+  clearLayoutLater(flow);
+  auto add = [&](SwatchButton* s, const QString& name, std::function<void()> tap) {
+    s->setObjectName(name);
+    connect(s, &SwatchButton::clicked, this, std::move(tap));
+    flow->addWidget(s);
+  };
+  const int d = options_.diameter;
+  if (options_.allowNone)
+    add(new SwatchButton(SwatchButton::Kind::None, std::nullopt, d, !color_, options_.ring),
+        QStringLiteral("swatchNone"), [this] { choose(std::nullopt); });
+  for (const QString& hex : options_.palette)
+    add(new SwatchButton(SwatchButton::Kind::Color, hex, d, color_ && *color_ == hex, options_.ring),
+        QStringLiteral("swatch") + hex.mid(1), [this, hex] { choose(hex); });
+  const bool custom = color_ && !options_.palette.contains(*color_);
+  add(new SwatchButton(SwatchButton::Kind::Custom, custom ? color_ : std::nullopt, d, custom, options_.ring),
+      QStringLiteral("swatchCustom"), [this] {
+        QPointer<SwatchRow> self(this);
+        showColorPicker(
+            this, color_.value_or(options_.defaultCustom), QStringLiteral("Custom color"),
+            [self](std::optional<QString> hex) {
+              if (self && hex) self->choose(*hex);
+            },
+            true);
+      });
 }
 
 }  // namespace cw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QStringList>
 #include <optional>
 
 namespace cw {
@@ -33,6 +34,32 @@ class SwatchButton : public QAbstractButton {
   int diameter_;
   bool selected_;
   Ring ring_;
+};
+
+// A wrapping row of swatches: optionally "no colour" first, the palette, then
+// the custom swatch. A palette swatch is chosen only on an exact match of the
+// text; any other colour shows on the custom swatch, which opens the colour
+// picker (starting from the chosen colour, else `defaultCustom`).
+struct SwatchRowOptions {
+  QStringList palette;
+  int diameter = 40;
+  SwatchRing ring;
+  bool allowNone = false;
+  QString defaultCustom;
+  int spacing = 12;
+};
+
+class SwatchRow : public QWidget {
+ public:
+  SwatchRow(SwatchRowOptions options, std::optional<QString> color, QWidget* parent = nullptr);
+  const std::optional<QString>& color() const { return color_; }
+
+ private:
+  void rebuild();
+  void choose(std::optional<QString> color);
+
+  SwatchRowOptions options_;
+  std::optional<QString> color_;
 };
 
 // The plus sign on a custom colour: dark on light colours, else light.

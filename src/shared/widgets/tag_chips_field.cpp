@@ -3,17 +3,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/error_logger.h"
 #include "features/tags/ui/tag_picker_sheet.h"
-#include "shared/utils/color_parser.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/chip_button.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
@@ -27,21 +27,10 @@ constexpr quint32 kTagFallback = 0xFF607D8B;
 
 TagsDao& tags() { return tagsDao(AppSession::current()->database()); }
 
-QIcon circleIcon(const QColor& color) {
-  QPixmap pm(16, 16);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(color);
-  p.drawEllipse(pm.rect());
-  return QIcon(pm);
-}
-
 }  // namespace
 
 QColor tagChipColor(const std::optional<QString>& color) {
-  return QColor::fromRgba(parseCategoryColor(color, kTagFallback));
+  return storedColorOr(color, QColor::fromRgba(kTagFallback));
 }
 
 TagChipsField::TagChipsField(Config config, QWidget* parent) : QWidget(parent), config_(std::move(config)) {
@@ -63,13 +52,20 @@ QStringList TagChipsField::currentIds() const {
 }
 
 void TagChipsField::reload() {
-  tags_.clear();
+  std::vector<Tag> shown;
   if (AppSession::isUnlocked()) {
-    const QStringList ids = currentIds();
-    if (!ids.isEmpty())
-      for (Tag& t : tags().getAllTagsByScope(config_.scope))
-        if (ids.contains(t.id)) tags_.push_back(std::move(t));
+    try {
+      const QStringList ids = currentIds();
+      if (!ids.isEmpty())
+        for (Tag& t : tags().getAllTagsByScope(config_.scope))
+          if (ids.contains(t.id)) shown.push_back(std::move(t));
+    } catch (const std::exception& e) {
+      // The chips shown stay as they were.
+      AppErrorLogger::log(QStringLiteral("TagChipsField reload failed"), e);
+      return;
+    }
   }
+  tags_ = std::move(shown);
   clearLayoutLater(flow_);
   const ColorScheme& c = appColors();
   for (const Tag& t : tags_) {
@@ -82,8 +78,7 @@ void TagChipsField::reload() {
     h->setSpacing(4);
     auto* dot = new QLabel;
     dot->setObjectName(QStringLiteral("tagDot"));
-    dot->setProperty("dotColor", tagChipColor(t.color));
-    dot->setPixmap(circleIcon(tagChipColor(t.color)).pixmap(16, 16));
+    dot->setPixmap(colorDotIcon(tagChipColor(t.color), 16).pixmap(16, 16));
     h->addWidget(dot);
     QLabel* name = new QLabel(t.name);
     QFont f = name->font();
@@ -110,12 +105,12 @@ void TagChipsField::reload() {
 
 void TagChipsField::addTag() {
   if (!AppSession::isUnlocked()) return;
-  const QStringList ids = currentIds();
+  QStringList ids;
+  if (!runReportingErrors(this, QStringLiteral("Error loading tags"), [&] { ids = currentIds(); })) return;
   if (!ids.isEmpty() && !warningAccepted_) {
-    QLabel* text = makeLabel(QStringLiteral("You are adding a second tag to this transaction.\n\nMultiple tags are "
-                                            "supported but may make filtering harder."),
-                             TextRole::BodyMedium);
-    text->setWordWrap(true);
+    QLabel* text = makeWrappedLabel(QStringLiteral("You are adding a second tag to this transaction.\n\nMultiple tags "
+                                                   "are supported but may make filtering harder."),
+                                    TextRole::BodyMedium);
     AlertSpec spec;
     spec.title = QStringLiteral("Multiple Tags");
     spec.content = text;
@@ -144,8 +139,10 @@ void TagChipsField::openPicker(const QStringList& ids) {
           self->config_.onChanged(next);
         }
       } else {
-        tags().addTagToTransaction(tag->id, *self->config_.transactionId,
-                                  self->config_.transactionType.value_or(QString()));
+        runReportingErrors(self, QStringLiteral("Error adding tag"), [&] {
+          tags().addTagToTransaction(tag->id, *self->config_.transactionId,
+                                     self->config_.transactionType.value_or(QString()));
+        });
       }
     }
     if (self) self->reload();
@@ -154,8 +151,8 @@ void TagChipsField::openPicker(const QStringList& ids) {
 
 void TagChipsField::removeTag(const QString& tagId) {
   if (!AppSession::isUnlocked()) return;
-  const QStringList ids = currentIds();
   if (!config_.transactionId) {
+    const QStringList ids = currentIds();
     if (config_.onChanged) {
       QStringList next;
       for (const QString& id : ids)
@@ -163,7 +160,9 @@ void TagChipsField::removeTag(const QString& tagId) {
       config_.onChanged(next);
     }
   } else {
-    tags().removeTagFromTransaction(tagId, *config_.transactionId, config_.transactionType.value_or(QString()));
+    runReportingErrors(this, QStringLiteral("Error removing tag"), [&] {
+      tags().removeTagFromTransaction(tagId, *config_.transactionId, config_.transactionType.value_or(QString()));
+    });
   }
   reload();
 }

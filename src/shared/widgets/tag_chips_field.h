@@ -34,7 +34,6 @@ class TagChipsField : public QWidget {
   // The form passes a new pending list.
   void setPendingTagIds(std::optional<QStringList> ids);
   const std::vector<Tag>& shownTags() const { return tags_; }
-  bool warningAccepted() const { return warningAccepted_; }
 
   void addTag();
   void removeTag(const QString& tagId);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/utils/color_parser.h"
 #include "shared/widgets/material_icons.h"
 
 namespace cw {
@@ -387,6 +388,10 @@ void repolish(QWidget* w) {
   w->style()->unpolish(w);
   w->style()->polish(w);
   w->update();
+}
+
+QColor storedColorOr(const std::optional<QString>& text, const QColor& fallback) {
+  return QColor::fromRgba(parseCategoryColor(text, fallback.rgba()));
 }
 
 QString cssColor(const QColor& c) {

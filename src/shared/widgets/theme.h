@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <optional>
 
 class QApplication;
 class QWidget;
@@ -79,5 +80,7 @@ void applyTheme(QApplication& app);
 
 // "#RRGGBB" of a colour, or "rgba(...)" when it is translucent (for sheets).
 QString cssColor(const QColor& c);
+// The colour of a stored text, or the fallback when it is missing or unreadable.
+QColor storedColorOr(const std::optional<QString>& text, const QColor& fallback);
 
 }  // namespace cw

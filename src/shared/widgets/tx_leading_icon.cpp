@@ -2,17 +2,12 @@
 
 #include <QPainter>
 
-#include "shared/utils/color_parser.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {
 
 namespace {
-
-QColor readOr(const std::optional<QString>& text, const QColor& fallback) {
-  return QColor::fromRgba(parseCategoryColor(text, fallback.rgba()));
-}
 
 MaterialIcon glyphOf(TxLeadingKind kind) {
   switch (kind) {
@@ -31,12 +26,12 @@ TxLeadingChoice chooseTxLeadingIcon(const TxLeadingIconSpec& s) {
   const ColorScheme& c = appColors();
   if (s.isInterest) return {TxLeadingKind::Interest, QColor(0xFF, 0xB3, 0x00)};
   if (s.isInternalTransfer && !s.isSavingsTransfer) return {TxLeadingKind::Transfer, QColor(0x78, 0x90, 0x9C)};
-  if (s.isCcPayment) return {TxLeadingKind::CcPayment, readOr(s.cardColor, c.primary)};
+  if (s.isCcPayment) return {TxLeadingKind::CcPayment, storedColorOr(s.cardColor, c.primary)};
   if (s.isInvestment) return {TxLeadingKind::Investment, QColor(0x21, 0x96, 0xF3)};
-  if (s.isLoanPayment) return {TxLeadingKind::LoanPayment, readOr(s.loanColor, QColor(0xF5, 0x7C, 0x00))};
+  if (s.isLoanPayment) return {TxLeadingKind::LoanPayment, storedColorOr(s.loanColor, QColor(0xF5, 0x7C, 0x00))};
   if (s.isSavingsTransfer) return {TxLeadingKind::Savings, QColor(0x4C, 0xAF, 0x50)};
   if (s.isIncome) return {TxLeadingKind::Income, QColor()};
-  if (s.categoryColor) return {TxLeadingKind::Dot, readOr(s.categoryColor, s.color.value_or(c.outline))};
+  if (s.categoryColor) return {TxLeadingKind::Dot, storedColorOr(s.categoryColor, s.color.value_or(c.outline))};
   if (s.color) return {TxLeadingKind::Dot, *s.color};
   return {TxLeadingKind::Empty, c.outline};
 }
@@ -63,14 +58,8 @@ void paintTxLeadingIcon(QPainter& p, const QPointF& topLeft, const TxLeadingChoi
       p.setBrush(Qt::NoBrush);
       p.drawEllipse(box.adjusted(1.75, 1.75, -1.75, -1.75));
       break;
-    default: {
-      ensureIconFont();
-      QFont f(iconFontFamily());
-      f.setPixelSize(kTxLeadingIconSize);
-      p.setFont(f);
-      p.setPen(choice.color);
-      p.drawText(box, Qt::AlignCenter, QString(QChar(char16_t(glyphOf(choice.kind)))));
-    }
+    default:
+      paintGlyph(p, box, glyphOf(choice.kind), choice.color);
   }
   p.restore();
 }

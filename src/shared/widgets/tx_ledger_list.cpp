@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "core/database/row_keys.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/tx_ledger_row.h"
 #include "shared/widgets/tx_side_panel_scope.h"
@@ -17,10 +18,7 @@ namespace cw {
 namespace {
 
 // Local midnight of the day holding `ms`.
-qint64 localDayMs(qint64 ms) {
-  const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms);
-  return t.date().startOfDay().toMSecsSinceEpoch();
-}
+qint64 localDayMs(qint64 ms) { return dayKey(ms); }
 
 }  // namespace
 
@@ -164,9 +162,12 @@ TxLedgerList::TxLedgerList(Config config, QWidget* parent) : QWidget(parent) {
 }
 
 void TxLedgerList::setConfig(Config config) {
+  // The rows live in the model only.
+  std::vector<TxRowData> rows = std::move(config.rows);
+  config.rows.clear();
   config_ = std::move(config);
   panelColumn_->setFixedWidth(int(config_.panelWidth));
-  model_->setRows(config_.rows, config_.snapshotMs);
+  model_->setRows(std::move(rows), config_.snapshotMs);
   updateLayout();
 }
 

@@ -171,13 +171,7 @@ void paintTxSectionLabel(QPainter& p, const QRect& rect, const QString& label) {
   }
   QRect r = rect.adjusted(kTxRowPadding, 0, -kTxRowPadding, 0);
   if (pending) {
-    ensureIconFont();
-    QFont icon(iconFontFamily());
-    icon.setPixelSize(14);
-    p.setFont(icon);
-    p.setPen(kPendingOrange);
-    p.drawText(QRect(r.left(), r.top(), 14, r.height()), Qt::AlignCenter,
-               QString(QChar(char16_t(MaterialIcon::Schedule))));
+    paintGlyph(p, QRect(r.left(), r.top(), 14, r.height()), MaterialIcon::Schedule, kPendingOrange);
     r.setLeft(r.left() + 20);
   }
   QFont f = textFont(TextRole::LabelSmall);
@@ -202,13 +196,9 @@ void paintTxSnapshotDivider(QPainter& p, const QRect& rect, qint64 snapshotMs) {
   p.setPen(QPen(QColor(0, 0, 0, 100), 1));
   p.drawLine(r.left(), mid, left - 8, mid);
   p.drawLine(left + block + 8, mid, r.right(), mid);
-  ensureIconFont();
-  QFont icon(iconFontFamily());
-  icon.setPixelSize(14);
-  p.setFont(icon);
-  p.setPen(Qt::black);
-  p.drawText(QRect(left, rect.top(), 14, rect.height()), Qt::AlignCenter, QString(QChar(char16_t(MaterialIcon::Camera))));
+  paintGlyph(p, QRect(left, rect.top(), 14, rect.height()), MaterialIcon::Camera, Qt::black);
   p.setFont(f);
+  p.setPen(Qt::black);
   p.drawText(QRect(left + 20, rect.top(), textWidth + 2, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
   p.restore();
 }

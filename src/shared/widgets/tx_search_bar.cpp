@@ -38,14 +38,7 @@ class CategoryChip : public QPushButton {
     QColor bg = color;
     bg.setAlpha(30);
     if (option.color) {
-      QPixmap pm(8, 8);
-      pm.fill(Qt::transparent);
-      QPainter p(&pm);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(Qt::NoPen);
-      p.setBrush(*option.color);
-      p.drawEllipse(pm.rect());
-      setIcon(QIcon(pm));
+      setIcon(colorDotIcon(*option.color, 8));
       setIconSize(QSize(8, 8));
     }
     setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; border: 1.5px solid %2; border-radius: 16px;"

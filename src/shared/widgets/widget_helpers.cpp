@@ -27,6 +27,17 @@ void clearLayoutLater(QLayout* layout) {
   }
 }
 
+QIcon colorDotIcon(const QColor& color, int diameter) {
+  QPixmap pm(diameter, diameter);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawEllipse(pm.rect());
+  return QIcon(pm);
+}
+
 QFrame* makeDivider(Qt::Orientation orientation) {
   auto* line = new QFrame;
   line->setProperty("divider", true);

@@ -15,6 +15,9 @@ namespace cw {
 // one of them may empty the layout that holds it.
 void clearLayoutLater(QLayout* layout);
 
+// A filled circle of that diameter in the colour, as a chip or list icon.
+QIcon colorDotIcon(const QColor& color, int diameter);
+
 // A 1-pixel line in the outline-variant colour.
 QFrame* makeDivider(Qt::Orientation orientation = Qt::Horizontal);
 

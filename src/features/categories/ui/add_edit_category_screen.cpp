@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
@@ -15,10 +14,8 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "shared/widgets/swatch_button.h"
-#include "shared/utils/color_parser.h"
 #include "shared/utils/input_formatters.h"
-#include "shared/widgets/color_picker_dialog.h"
-#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/line_edit_formatting.h"
@@ -65,10 +62,7 @@ std::optional<QString> categoryNameError(const QString& name) {
 AddEditCategoryScreen::AddEditCategoryScreen(std::optional<Category> category, bool asDialog, QWidget* parent)
     : QWidget(parent), category_(std::move(category)) {
   setObjectName(QStringLiteral("AddEditCategoryScreen"));
-  if (category_) {
-    color_ = category_->color;
-    group_ = category_->budgetGroup;
-  }
+  if (category_) group_ = category_->budgetGroup;
   const QString heading = category_ ? QStringLiteral("Edit Category") : QStringLiteral("Add Category");
 
   auto* body = new QWidget;
@@ -92,10 +86,9 @@ AddEditCategoryScreen::AddEditCategoryScreen(std::optional<Category> category, b
   fields->addWidget(nameError_);
 
   fields->addWidget(makeLabel(QStringLiteral("COLOR"), TextRole::LabelMedium, true));
-  swatches_ = new QWidget;
-  new FlowLayout(swatches_, 12, 12);
+  swatches_ = new SwatchRow({categoryPalette(), 40, SwatchRing(), true, QStringLiteral("#4A90D9"), 12},
+                            category_ ? category_->color : std::nullopt);
   fields->addWidget(swatches_);
-  rebuildSwatches();
 
   fields->addWidget(makeLabel(QStringLiteral("50/30/20 CATEGORY"), TextRole::LabelMedium, true));
   fields->addWidget(makeLabel(QStringLiteral("How this category counts in your budget breakdown."), TextRole::BodySmall, true));
@@ -103,13 +96,6 @@ AddEditCategoryScreen::AddEditCategoryScreen(std::optional<Category> category, b
   groups_->setSpacing(8);
   fields->addLayout(groups_);
   rebuildGroups();
-
-  message_ = makeLabel(QString(), TextRole::BodyMedium);
-  message_->setObjectName(QStringLiteral("formMessage"));
-  message_->setWordWrap(true);
-  message_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().error)));
-  message_->hide();
-  fields->addWidget(message_);
 
   auto* saveRow = new QHBoxLayout;
   saveButton_ = makeButton(category_ ? QStringLiteral("Save Changes") : QStringLiteral("Add Category"),
@@ -134,44 +120,6 @@ AddEditCategoryScreen::AddEditCategoryScreen(std::optional<Category> category, b
   column->addWidget(makeScrollArea(body), 1);
 }
 
-void AddEditCategoryScreen::rebuildSwatches() {
-  auto* flow = static_cast<FlowLayout*>(swatches_->layout());
-  clearLayoutLater(flow);
-  auto add = [&](SwatchButton* s, std::function<void()> tap) {
-    connect(s, &SwatchButton::clicked, this, std::move(tap));
-    flow->addWidget(s);
-  };
-  auto* none = new SwatchButton(SwatchButton::Kind::None, std::nullopt, 40, !color_);
-  none->setObjectName(QStringLiteral("swatchNone"));
-  add(none, [this] {
-    color_.reset();
-    rebuildSwatches();
-  });
-  const bool isPalette = color_ && categoryPalette().contains(*color_);
-  for (const QString& hex : categoryPalette()) {
-    auto* s = new SwatchButton(SwatchButton::Kind::Color, hex, 40, color_ && *color_ == hex);
-    s->setObjectName(QStringLiteral("swatch") + hex.mid(1));
-    add(s, [this, hex] {
-      color_ = hex;
-      rebuildSwatches();
-    });
-  }
-  const bool custom = color_ && !isPalette;
-  auto* plus = new SwatchButton(SwatchButton::Kind::Custom, custom ? color_ : std::nullopt, 40, custom);
-  plus->setObjectName(QStringLiteral("swatchCustom"));
-  add(plus, [this] {
-    QPointer<AddEditCategoryScreen> self(this);
-    showColorPicker(
-        this, color_.value_or(QStringLiteral("#4A90D9")), QStringLiteral("Custom color"),
-        [self](std::optional<QString> hex) {
-          if (!self || !hex) return;
-          self->color_ = *hex;
-          self->rebuildSwatches();
-        },
-        true);
-  });
-}
-
 void AddEditCategoryScreen::rebuildGroups() {
   clearLayoutLater(groups_);
   const ColorScheme& c = appColors();
@@ -179,7 +127,6 @@ void AddEditCategoryScreen::rebuildGroups() {
     const bool selected = choice.value == group_;
     auto* row = new ClickableRow;
     row->setObjectName(QStringLiteral("group_") + choice.value.value_or(QStringLiteral("none")));
-    row->setProperty("selectedChoice", selected);
     row->setStyleSheet(QStringLiteral("ClickableRow { border: %1px solid %2; border-radius: 12px; }")
                            .arg(selected ? 2 : 1)
                            .arg(cssColor(selected ? c.primary : c.outlineVariant)));
@@ -209,15 +156,6 @@ void AddEditCategoryScreen::setSaving(bool saving) {
   spinner_->setVisible(saving);
 }
 
-void AddEditCategoryScreen::showMessage(const QString& text, int ms) {
-  message_->setText(text);
-  message_->show();
-  QPointer<QLabel> label(message_);
-  QTimer::singleShot(ms, message_, [label, text] {
-    if (label && label->text() == text) label->hide();
-  });
-}
-
 void AddEditCategoryScreen::closeWith(const QVariant& result) {
   if (FormRoute* route = FormRoute::of(this)) {
     route->close(result);
@@ -236,24 +174,24 @@ void AddEditCategoryScreen::save() {
   nameError_->hide();
   const QString name = name_->text().trimmed();
   CategoriesDao& dao = categoriesDao(AppSession::current()->database());
+  QPointer<AddEditCategoryScreen> self(this);
   // Blocks a second press from the check on.
   saving_ = true;
-  const bool unique =
-      dao.isCategoryNameUnique(name, category_ ? std::optional<QString>(category_->id) : std::nullopt);
-  if (!unique) {
-    saving_ = false;
-    showMessage(QStringLiteral("A category with that name already exists."));
-    return;
-  }
-  setSaving(true);
-  QPointer<AddEditCategoryScreen> self(this);
   try {
+    const bool unique =
+        dao.isCategoryNameUnique(name, category_ ? std::optional<QString>(category_->id) : std::nullopt);
+    if (!unique) {
+      saving_ = false;
+      showSnackbar(this, QStringLiteral("A category with that name already exists."));
+      return;
+    }
+    setSaving(true);
     if (category_) {
-      dao.updateCategory(category_->id, group_, color_, name);
+      dao.updateCategory(category_->id, group_, swatches_->color(), name);
       setSaving(false);
       closeWith({});
     } else {
-      const QString id = dao.insertCategory(name, color_, group_);
+      const QString id = dao.insertCategory(name, swatches_->color(), group_);
       setSaving(false);
       closeWith(id);
     }
@@ -261,7 +199,7 @@ void AddEditCategoryScreen::save() {
     AppErrorLogger::log(QStringLiteral("Error saving category"), e);
     if (!self) return;
     setSaving(false);
-    showMessage(QStringLiteral("Error saving category: ") + QString::fromUtf8(e.what()));
+    showSnackbar(this, QStringLiteral("Error saving category: ") + QString::fromUtf8(e.what()));
   }
 }
 

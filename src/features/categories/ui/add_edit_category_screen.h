@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace cw {
 
 class BusySpinner;
+class SwatchRow;
 
 // Budget groups the form offers, in order (none is "Not classified").
 struct BudgetGroupChoice {
@@ -37,27 +38,22 @@ class AddEditCategoryScreen : public QWidget {
  public:
   AddEditCategoryScreen(std::optional<Category> category, bool asDialog, QWidget* parent = nullptr);
 
-  std::optional<QString> currentColor() const { return color_; }
   std::optional<QString> currentGroup() const { return group_; }
   bool isSaving() const { return saving_; }
   void save();
 
  private:
-  void rebuildSwatches();
   void rebuildGroups();
   void setSaving(bool saving);
-  void showMessage(const QString& text, int ms = 4000);
   void closeWith(const QVariant& result);
 
   std::optional<Category> category_;
   QLineEdit* name_ = nullptr;
   QLabel* nameError_ = nullptr;
-  QLabel* message_ = nullptr;
-  QWidget* swatches_ = nullptr;
+  SwatchRow* swatches_ = nullptr;
   QVBoxLayout* groups_ = nullptr;
   QPushButton* saveButton_ = nullptr;
   BusySpinner* spinner_ = nullptr;
-  std::optional<QString> color_;
   std::optional<QString> group_;
   bool saving_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -13,7 +14,8 @@
 #include "core/database/app_database_daos.h"
 #include "features/categories/ui/add_edit_category_screen.h"
 #include "shared/widgets/account_picker.h"
-#include "shared/widgets/alert_dialog.h"
+#include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/screen_app_bar.h"
@@ -141,26 +143,18 @@ void CategoriesScreen::goToForm(const std::optional<Category>& category) {
 }
 
 ModalOverlay* CategoriesScreen::confirmArchive(const Category& category) {
-  auto* content = new QWidget;
-  auto* v = new QVBoxLayout(content);
-  v->setContentsMargins(0, 0, 0, 0);
-  QLabel* question = makeLabel(QStringLiteral("Archive \"%1\"?").arg(category.name), TextRole::BodyMedium);
-  question->setWordWrap(true);
-  v->addWidget(question);
-  QLabel* note = makeLabel(QStringLiteral("Archiving a category does not change your existing transactions. They will "
-                                          "show \"Archived Category\" as their label."),
-                           TextRole::BodySmall, true);
-  note->setWordWrap(true);
-  v->addWidget(note);
-  AlertSpec spec;
-  spec.title = QStringLiteral("Archive Category?");
-  spec.content = content;
-  spec.actions = {{QStringLiteral("Cancel"), ButtonVariant::Text, false, QStringLiteral("cancelArchive")},
-                  {QStringLiteral("Archive"), ButtonVariant::DangerText, true, QStringLiteral("confirmArchive")}};
   const QString id = category.id;
-  return showYesNoDialog(this, spec, [id](bool yes) {
-    if (yes && AppSession::isUnlocked()) categoriesDao(AppSession::current()->database()).archiveCategory(id);
-  });
+  QPointer<CategoriesScreen> self(this);
+  return showConfirmDialog(
+      this, QStringLiteral("Archive Category?"),
+      QStringLiteral("Archive \"%1\"?").arg(category.name) + QStringLiteral("\n\n") +
+          QStringLiteral("Archiving a category does not change your existing transactions. They will "
+                         "show \"Archived Category\" as their label."),
+      QStringLiteral("Archive"), [self, id](bool yes) {
+        if (!yes || !AppSession::isUnlocked()) return;
+        runReportingErrors(self, QStringLiteral("Error archiving category"),
+                           [&] { categoriesDao(AppSession::current()->database()).archiveCategory(id); });
+      });
 }
 
 void registerCategoriesScreen() {

@@ -9,16 +9,12 @@
 #include <QVBoxLayout>
 
 #include "shared/utils/input_formatters.h"
-#include "shared/widgets/color_picker_dialog.h"
-#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/swatch_button.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
-
-Q_DECLARE_METATYPE(cw::TagDialogResult)
 
 namespace cw {
 
@@ -80,91 +76,45 @@ ModalOverlay* openNameDialog(QWidget* context, const NameDialog& d) {
   return overlay;
 }
 
-class TagColorRow : public QWidget {
- public:
-  explicit TagColorRow(std::optional<QString> color) : color_(std::move(color)) {
-    new FlowLayout(this, 8, 8);
-    rebuild();
-  }
-  const std::optional<QString>& color() const { return color_; }
-
- private:
-  void rebuild() {
-    auto* flow = static_cast<FlowLayout*>(layout());
-    clearLayoutLater(flow);
-    const SwatchButton::Ring ring{2.5, false};
-    for (const QString& hex : tagPalette()) {
-      auto* s = new SwatchButton(SwatchButton::Kind::Color, hex, 28, color_ && *color_ == hex, ring);
-      s->setObjectName(QStringLiteral("swatch") + hex.mid(1));
-      connect(s, &SwatchButton::clicked, this, [this, hex] {
-        color_ = hex;
-        rebuild();
-      });
-      flow->addWidget(s);
-    }
-    const bool custom = color_ && !tagPalette().contains(*color_);
-    auto* plus = new SwatchButton(SwatchButton::Kind::Custom, custom ? color_ : std::nullopt, 28, custom, ring);
-    plus->setObjectName(QStringLiteral("swatchCustom"));
-    connect(plus, &SwatchButton::clicked, this, [this] {
-      QPointer<TagColorRow> self(this);
-      showColorPicker(
-          this, color_.value_or(QStringLiteral("#5CB85C")), QStringLiteral("Custom color"),
-          [self](std::optional<QString> hex) {
-            if (!self || !hex) return;
-            self->color_ = *hex;
-            self->rebuild();
-          },
-          true);
-    });
-    flow->addWidget(plus);
-  }
-
-  std::optional<QString> color_;
-};
-
 }  // namespace
+
+// Closes the dialog once `save` (when it still has a context) accepts.
+void closeWhenSaved(const NameDialog& d, const QPointer<QWidget>& context, const std::function<bool()>& save) {
+  if (context && !save()) return;
+  if (ModalOverlay* o = ModalOverlay::enclosing(d.content)) o->finish();
+}
 
 ModalOverlay* showTagDialog(QWidget* context, const std::optional<QString>& initialName,
                             const std::optional<QString>& initialColor,
-                            std::function<void(std::optional<TagDialogResult>)> onResult) {
+                            std::function<bool(const TagDialogResult&)> onSave) {
   NameDialog d = makeNameDialog(initialName ? QStringLiteral("Edit Tag") : QStringLiteral("New Tag"),
                                 QStringLiteral("Save"));
   d.name->setMaxLength(64);
   if (initialName) d.name->setText(*initialName);
   attachInputFormatters(d.name, {useFormatter(kDenyControlChars), capitalizeWords()});
-  auto* colors = new TagColorRow(initialColor);
+  auto* colors = new SwatchRow({tagPalette(), 28, SwatchRing{2.5, false}, false, QStringLiteral("#5CB85C"), 8},
+                               initialColor);
   colors->setObjectName(QStringLiteral("tagColors"));
   d.extra->addWidget(colors);
-  QObject::connect(d.confirm, &QPushButton::clicked, d.content, [d, colors] {
+  QPointer<QWidget> guard(context);
+  QObject::connect(d.confirm, &QPushButton::clicked, d.content, [d, colors, guard, onSave = std::move(onSave)] {
     const QString name = d.name->text().trimmed();
     if (name.isEmpty() || name.size() > 64) return;
-    if (ModalOverlay* o = ModalOverlay::enclosing(d.content))
-      o->finish(QVariant::fromValue(TagDialogResult{name, colors->color()}));
+    closeWhenSaved(d, guard, [&] { return !onSave || onSave(TagDialogResult{name, colors->color()}); });
   });
-  ModalOverlay* overlay = openNameDialog(context, d);
-  QPointer<QWidget> guard(context);
-  QObject::connect(overlay, &ModalOverlay::finished, overlay, [guard, onResult = std::move(onResult)](const QVariant& r) {
-    if (!guard || !onResult) return;
-    onResult(r.canConvert<TagDialogResult>() ? std::optional(r.value<TagDialogResult>()) : std::nullopt);
-  });
-  return overlay;
+  return openNameDialog(context, d);
 }
 
-ModalOverlay* showNewTagNameDialog(QWidget* context, std::function<void(std::optional<QString>)> onResult) {
+ModalOverlay* showNewTagNameDialog(QWidget* context, std::function<bool(const QString&)> onCreate) {
   NameDialog d = makeNameDialog(QStringLiteral("New Tag"), QStringLiteral("Create"));
   attachInputFormatters(d.name, {capitalizeWords()});
-  QObject::connect(d.confirm, &QPushButton::clicked, d.content, [d] {
+  QPointer<QWidget> guard(context);
+  QObject::connect(d.confirm, &QPushButton::clicked, d.content, [d, guard, onCreate = std::move(onCreate)] {
     const QString name = d.name->text().trimmed();
     if (name.isEmpty()) return;
-    if (ModalOverlay* o = ModalOverlay::enclosing(d.content)) o->finish(name);
+    closeWhenSaved(d, guard, [&] { return !onCreate || onCreate(name); });
   });
-  ModalOverlay* overlay = openNameDialog(context, d);
-  QPointer<QWidget> guard(context);
-  QObject::connect(overlay, &ModalOverlay::finished, overlay, [guard, onResult = std::move(onResult)](const QVariant& r) {
-    if (!guard || !onResult) return;
-    onResult(r.isValid() ? std::optional(r.toString()) : std::nullopt);
-  });
-  return overlay;
+  return openNameDialog(context, d);
 }
 
 }  // namespace cw

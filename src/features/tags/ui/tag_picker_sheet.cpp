@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 #include "core/database/app_database_daos.h"
 #include "features/tags/ui/tag_dialogs.h"
 #include "shared/widgets/account_picker.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
@@ -107,11 +109,19 @@ void TagPickerSheet::rebuild() {
 
 void TagPickerSheet::createNewTag() {
   QPointer<TagPickerSheet> self(this);
-  showNewTagNameDialog(this, [self](std::optional<QString> name) {
-    if (!self || !name || !AppSession::isUnlocked()) return;
+  showNewTagNameDialog(this, [self](const QString& name) {
+    if (!AppSession::isUnlocked()) return true;
     TagsDao& dao = tagsDao(AppSession::current()->database());
-    const QString id = dao.createTag(*name, self->scope_);
-    if (auto tag = dao.getTagById(id); tag && self) self->finish(*tag);
+    std::optional<Tag> tag;
+    if (!runReportingErrors(self, QStringLiteral("Error creating tag"),
+                            [&] { tag = dao.getTagById(dao.createTag(name, self->scope_)); }))
+      return false;
+    // The picker closes with the new tag once the name dialog above it has closed.
+    if (tag)
+      QTimer::singleShot(0, self, [self, t = *tag] {
+        if (self) self->finish(t);
+      });
+    return true;
   });
 }
 
@@ -128,25 +138,18 @@ ModalOverlay* TagPickerSheet::show(QWidget* context, const QString& scope, const
                                    TagCallback onPicked) {
   const bool dialog = windowWidthOf(context) >= kTagPickerDialogBreakpoint;
   auto* sheet = new TagPickerSheet(scope, chosenIds, dialog);
-  OverlayOptions options;
   if (dialog) {
-    options.maxWidth = 400;
-    options.minWidth = 320;
     sheet->setMaximumHeight(520);
     sheet->setMinimumHeight(std::min(520, context->window()->height() - 48));
   } else {
-    options.placement = OverlayPlacement::Bottom;
-    options.minWidth = 640;
-    options.maxWidth = 640;
-    options.verticalMargin = 0;
     sheet->setFixedHeight(int(context->window()->height() * 0.55));
   }
-  ModalOverlay* overlay = ModalOverlay::open(context, sheet, options);
-  QPointer<QWidget> guard(context);
-  QObject::connect(overlay, &ModalOverlay::finished, overlay, [guard, onPicked = std::move(onPicked)](const QVariant& r) {
-    if (guard && onPicked) onPicked(tagOf(r));
-  });
-  return overlay;
+  return openPickerAdaptive(
+      context, sheet,
+      [onPicked = std::move(onPicked)](const QVariant& r) {
+        if (onPicked) onPicked(tagOf(r));
+      },
+      kTagPickerDialogBreakpoint, 400, 320);
 }
 
 }  // namespace cw

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -13,7 +14,8 @@
 #include "core/database/app_database_daos.h"
 #include "features/tags/ui/tag_dialogs.h"
 #include "shared/widgets/account_picker.h"
-#include "shared/widgets/alert_dialog.h"
+#include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/theme.h"
@@ -119,32 +121,30 @@ void TagsManagementScreen::render(const std::vector<Tag>& tags) {
 }
 
 ModalOverlay* TagsManagementScreen::addTag(const QString& scope) {
-  return showTagDialog(this, std::nullopt, std::nullopt, [scope](std::optional<TagDialogResult> r) {
-    if (TagsDao* d = openTags(); r && d) d->createTag(r->name, scope, r->color);
+  return showTagDialog(this, std::nullopt, std::nullopt, [this, scope](const TagDialogResult& r) {
+    TagsDao* d = openTags();
+    return !d || runReportingErrors(this, QStringLiteral("Error creating tag"), [&] { d->createTag(r.name, scope, r.color); });
   });
 }
 
 ModalOverlay* TagsManagementScreen::editTag(const Tag& tag) {
   const QString id = tag.id;
-  return showTagDialog(this, tag.name, tag.color, [id](std::optional<TagDialogResult> r) {
-    if (TagsDao* d = openTags(); r && d) d->renameTag(id, r->name, r->color);
+  return showTagDialog(this, tag.name, tag.color, [this, id](const TagDialogResult& r) {
+    TagsDao* d = openTags();
+    return !d || runReportingErrors(this, QStringLiteral("Error updating tag"), [&] { d->renameTag(id, r.name, r.color); });
   });
 }
 
 ModalOverlay* TagsManagementScreen::deleteTag(const Tag& tag) {
-  QLabel* text = makeLabel(
-      QStringLiteral("\"%1\" will be removed from the tag list. Existing assignments are preserved.").arg(tag.name),
-      TextRole::BodyMedium);
-  text->setWordWrap(true);
-  AlertSpec spec;
-  spec.title = QStringLiteral("Delete tag?");
-  spec.content = text;
-  spec.actions = {{QStringLiteral("Cancel"), ButtonVariant::Text, false, QStringLiteral("cancelDelete")},
-                  {QStringLiteral("Delete"), ButtonVariant::DangerText, true, QStringLiteral("confirmDelete")}};
   const QString id = tag.id;
-  return showYesNoDialog(this, spec, [id](bool yes) {
-    if (TagsDao* d = openTags(); yes && d) d->softDeleteTag(id);
-  });
+  QPointer<TagsManagementScreen> self(this);
+  return showConfirmDialog(
+      this, QStringLiteral("Delete tag?"),
+      QStringLiteral("\"%1\" will be removed from the tag list. Existing assignments are preserved.").arg(tag.name),
+      QStringLiteral("Delete"), [self, id](bool yes) {
+        if (TagsDao* d = openTags(); yes && d)
+          runReportingErrors(self, QStringLiteral("Error deleting tag"), [&] { d->softDeleteTag(id); });
+      });
 }
 
 void registerTagsManagementScreen() {
