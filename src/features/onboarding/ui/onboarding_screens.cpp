@@ -16,6 +16,7 @@
 #include "features/onboarding/ui/step2_recovery_key/step2_recovery_key_screen.h"
 #include "features/onboarding/ui/step4_financial_situation/step4_financial_situation_screen.h"
 #include "platform/gui/clipboard.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -60,7 +61,7 @@ QWidget* pendingStepPage(const PendingStep& step, const RouteArgs& args) {
   QObject::connect(next, &QPushButton::clicked, page, [page, next, key, after] {
     next->setLoading(true);
     QString route;
-    const bool saved = runOnboardingSave(page, QStringLiteral("Error saving the step"), [&] {
+    const bool saved = runReportingErrors(page, QStringLiteral("Error saving the step"), [&] {
       AppDatabase* db = sessionDatabaseOrNull();
       if (!db) throw StateError(QStringLiteral("No open session"));
       db->dao<OnboardingDao>().markComplete(key);

@@ -11,6 +11,7 @@
 #include "features/onboarding/ui/shared/onboarding_shell.h"
 #include "platform/gui/file_dialogs.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -124,7 +125,7 @@ void MobileHandoffScreen::useFolder(const QString& folder) {
       return setBusy(false);
     }
   }
-  const bool saved = runOnboardingSave(this, QStringLiteral("Error using that folder"), [provider, &folder] {
+  const bool saved = runReportingErrors(this, QStringLiteral("Error using that folder"), [provider, &folder] {
     if (!provider) throw StateError(QStringLiteral("Not ready"));
     provider->useDataFolder(folder);
   });

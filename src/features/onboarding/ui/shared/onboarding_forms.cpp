@@ -2,8 +2,6 @@
 
 #include <QPointer>
 
-#include "core/error_logger.h"
-#include "core/errors.h"
 #include "shared/widgets/error_snackbar.h"
 
 namespace cw {
@@ -22,13 +20,8 @@ void showAndPresave(QWidget* context, const FormBuilder& builder, const QString&
       [ctx, errorLabel, preSave = std::move(preSave), onSaved = std::move(onSaved)](const QVariant& draft) {
         if (!draft.isValid()) return;
         QString id;
-        try {
-          id = preSave(draft);
-        } catch (const std::exception& e) {
-          AppErrorLogger::log(errorLabel, e);
-          if (ctx && ctx->isVisible()) showSnackbar(ctx, errorLabel + QStringLiteral(": ") + errorMessage(e));
-          return;
-        }
+        QWidget* shownOver = ctx && ctx->isVisible() ? ctx.data() : nullptr;
+        if (!runReportingErrors(shownOver, errorLabel, [&] { id = preSave(draft); })) return;
         if (onSaved) onSaved(draft, id);
       });
 }

@@ -2,8 +2,6 @@
 
 #include "app/app_router.h"
 #include "core/app_session.h"
-#include "core/error_logger.h"
-#include "core/errors.h"
 #include "shared/widgets/error_snackbar.h"
 
 namespace cw {
@@ -33,17 +31,6 @@ void onboardingPop() {
 AppDatabase* sessionDatabaseOrNull() {
   AppSession* session = AppSession::current();
   return session ? &session->database() : nullptr;
-}
-
-bool runOnboardingSave(QWidget* context, const QString& prefix, const std::function<void()>& save) {
-  try {
-    save();
-    return true;
-  } catch (const std::exception& e) {
-    AppErrorLogger::log(prefix, e);
-    if (context) showSnackbar(context, prefix + QStringLiteral(": ") + errorMessage(e));
-    return false;
-  }
 }
 
 }  // namespace cw

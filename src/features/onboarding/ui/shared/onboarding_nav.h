@@ -34,8 +34,4 @@ void onboardingPop();
 // The open session's database, or null.
 AppDatabase* sessionDatabaseOrNull();
 
-// Runs a save. A failure is logged under `prefix`, shown as "<prefix>: <error>"
-// in a snack bar over `context`, and answered with false.
-bool runOnboardingSave(QWidget* context, const QString& prefix, const std::function<void()>& save);
-
 }  // namespace cw

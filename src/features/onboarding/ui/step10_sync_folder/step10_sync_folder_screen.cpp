@@ -17,6 +17,7 @@
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
 #include "platform/gui/file_dialogs.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -137,7 +138,7 @@ void Step10SyncFolderScreen::chooseFolder() {
 void Step10SyncFolderScreen::save() {
   if (busy_) return;
   setBusy(true);
-  const bool saved = runOnboardingSave(this, kSaveError, [this] {
+  const bool saved = runReportingErrors(this, kSaveError, [this] {
     AppDatabase* db = sessionDatabaseOrNull();
     OnboardingProvider* provider = onboardingServices().provider;
     if (!db || !provider) throw StateError(QStringLiteral("No open session"));

@@ -376,7 +376,7 @@ void WelcomeQuizScreen::skip() {
   quiz_.setupChoice = SetupChoice::skip;
   setBusy(true);
   if (!ensureAccount()) return;
-  const bool marked = runOnboardingSave(this, QStringLiteral("Setup failed"), [] {
+  const bool marked = runReportingErrors(this, QStringLiteral("Setup failed"), [] {
     if (auto* provider = onboardingServices().provider) provider->markAllStepsComplete();
   });
   if (!marked) return setBusy(false);

@@ -17,6 +17,7 @@
 #include "features/onboarding/ui/shared/onboarding_shell.h"
 #include "features/onboarding/ui/step4_financial_situation/step4_financial_situation_handler.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -185,7 +186,7 @@ void Step4FinancialSituationScreen::continuePressed() {
   if (saving_ || (!locked_ && !comfort_)) return;
   saving_ = true;
   refresh();
-  const bool saved = runOnboardingSave(this, kSaveError, [this] {
+  const bool saved = runReportingErrors(this, kSaveError, [this] {
     AppDatabase* db = sessionDatabaseOrNull();
     OnboardingProvider* provider = onboardingServices().provider;
     if (!db || !provider) throw StateError(QStringLiteral("No open session"));
