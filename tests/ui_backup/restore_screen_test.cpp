@@ -178,10 +178,10 @@ TEST_F(RestoreScreen, FileChecksAndBackNavigation) {
   EXPECT_EQ(screen->pickedFile()->path, legacy);
   EXPECT_EQ(left, 0);
   click(button("restoreContinue"));
-  click(find<QToolButton>("restoreBack"));
+  click(find<QToolButton>("pageBack"));
   EXPECT_EQ(screen->phase(), Phase::pickFile);
   EXPECT_EQ(left, 0);
-  click(find<QToolButton>("restoreBack"));
+  click(find<QToolButton>("pageBack"));
   EXPECT_EQ(left, 1) << "from the pick phase the page is left";
 
   // A cancelled dialog changes nothing.

@@ -725,6 +725,14 @@ void OnboardingProvider::useDataFolder(const QString& folder) {
   DbPaths::primaryDbDirectory = folder;
 }
 
+std::optional<OnboardingProvider::DataFolderProblem> OnboardingProvider::dataFolderProblem(
+    const QString& folder) const {
+  const QString bundle = joinPath(folder, QString::fromLatin1(kBundleFileName));
+  if (!services_.fileSystem.isFile(bundle)) return DataFolderProblem::noBundle;
+  if (!bundle_.isZipBundle(bundle)) return DataFolderProblem::notABundle;
+  return std::nullopt;
+}
+
 void OnboardingProvider::markAllStepsComplete() { sessionDatabase().dao<OnboardingDao>().markAllComplete(); }
 
 void OnboardingProvider::resetApp() {

@@ -136,6 +136,10 @@ class OnboardingProvider {
   void moveDataFolderTo(const QString& folder);
   // The hand-off's choice: a folder that already holds the bundle to open.
   void useDataFolder(const QString& folder);
+  // Why a folder cannot be taken over as the data folder: no bundle in it,
+  // or a file of that name that is not one. None when it can.
+  enum class DataFolderProblem { noBundle, notABundle };
+  std::optional<DataFolderProblem> dataFolderProblem(const QString& folder) const;
 
   // After unlock ----------------------------------------------------------------
   static const StepRoutes& pinEntryStepRoutes();

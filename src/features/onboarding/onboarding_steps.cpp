@@ -11,15 +11,6 @@ namespace cw {
 
 namespace {
 
-struct OptionalMember {
-  const char* member;
-  const char* step;
-};
-constexpr OptionalMember kOptionalMembers[] = {{"savings_goals", "savings_goals_setup"},
-                                               {"loans", "loans_setup"},
-                                               {"investments", "investment_accounts_setup"},
-                                               {"ai_setup", "ai_setup"}};
-
 std::optional<QJsonObject> jsonObjectOf(const std::optional<QString>& json) {
   if (!json) return std::nullopt;
   const QJsonDocument doc = QJsonDocument::fromJson(json->toUtf8());
@@ -39,6 +30,15 @@ QSet<QString> storedHiddenSteps(AppDatabase& db) {
 }
 
 }  // namespace
+
+const std::vector<OptionalStepMember>& optionalStepMembers() {
+  static const std::vector<OptionalStepMember> members{
+      {"savings_goals", "savings_goals_setup", &OptionalSteps::savingsGoals},
+      {"loans", "loans_setup", &OptionalSteps::loans},
+      {"investments", "investment_accounts_setup", &OptionalSteps::investments},
+      {"ai_setup", "ai_setup", &OptionalSteps::aiSetup}};
+  return members;
+}
 
 const std::vector<OnboardingStepInfo>& onboardingSteps() {
   static const std::vector<OnboardingStepInfo> steps{
@@ -74,23 +74,21 @@ std::optional<QString> onboardingRouteOf(const QString& stepKey) {
 }
 
 QString encodeOptionalSteps(const OptionalSteps& steps) {
-  auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
-  return QStringLiteral("{\"savings_goals\":%1,\"loans\":%2,\"investments\":%3,\"ai_setup\":%4}")
-      .arg(flag(steps.savingsGoals), flag(steps.loans), flag(steps.investments), flag(steps.aiSetup));
+  QStringList members;
+  for (const auto& m : optionalStepMembers())
+    members << QStringLiteral("\"%1\":%2").arg(QLatin1String(m.member),
+                                                 steps.*m.on ? QStringLiteral("true") : QStringLiteral("false"));
+  return u'{' + members.join(u',') + u'}';
 }
 
 OptionalSteps decodeOptionalSteps(const std::optional<QString>& json) {
   OptionalSteps out;
   const auto object = jsonObjectOf(json);
   if (!object) return out;
-  auto isTrue = [&](const char* member) {
-    const QJsonValue v = object->value(QLatin1String(member));
-    return v.isBool() && v.toBool();
-  };
-  out.savingsGoals = isTrue("savings_goals");
-  out.loans = isTrue("loans");
-  out.investments = isTrue("investments");
-  out.aiSetup = isTrue("ai_setup");
+  for (const auto& m : optionalStepMembers()) {
+    const QJsonValue v = object->value(QLatin1String(m.member));
+    out.*m.on = v.isBool() && v.toBool();
+  }
   return out;
 }
 
@@ -98,7 +96,7 @@ QSet<QString> stepsHiddenByOptionalSteps(const std::optional<QString>& json) {
   QSet<QString> hidden;
   const auto object = jsonObjectOf(json);
   if (!object) return hidden;
-  for (const auto& m : kOptionalMembers) {
+  for (const auto& m : optionalStepMembers()) {
     const QJsonValue v = object->value(QLatin1String(m.member));
     if (v.isBool() && !v.toBool()) hidden.insert(QLatin1String(m.step));
   }
@@ -115,11 +113,8 @@ ProgressPanelState loadProgressPanelState(AppDatabase* db, const QString& curren
     if (!securityShown.value_or(false)) state.hidden = securitySteps;
     return state;
   }
-  auto& onboarding = db->dao<OnboardingDao>();
-  for (size_t i = 0; i < steps.size(); ++i) {
-    const auto row = onboarding.getStep(steps[i].key);
-    state.done[i] = row && row->completed == 1;
-  }
+  const QSet<QString> completed = db->dao<OnboardingDao>().completedSteps();
+  for (size_t i = 0; i < steps.size(); ++i) state.done[i] = completed.contains(steps[i].key);
   state.hidden = storedHiddenSteps(*db);
   if (currentStep != QStringLiteral("welcome")) state.hidden.insert(QStringLiteral("welcome"));
   const bool security = securityShown ? *securityShown
@@ -144,14 +139,10 @@ TopBarState loadTopBarState(AppDatabase* db, const QString& currentStep) {
 }
 
 QString nextUnfinishedStepRoute(AppDatabase& db, const QString& stepKey) {
-  auto& onboarding = db.dao<OnboardingDao>();
-  const auto& steps = onboardingSteps();
+  const QSet<QString> completed = db.dao<OnboardingDao>().completedSteps();
   bool after = false;
-  for (const auto& s : steps) {
-    if (after) {
-      const auto row = onboarding.getStep(s.key);
-      if (!row || row->completed != 1) return s.route;
-    }
+  for (const auto& s : onboardingSteps()) {
+    if (after && !completed.contains(s.key)) return s.route;
     if (s.key == stepKey) after = true;
   }
   return QStringLiteral("/dashboard");

@@ -31,6 +31,14 @@ struct OptionalSteps {
   bool aiSetup = false;
   bool operator==(const OptionalSteps&) const = default;
 };
+// Each optional step: its member in the stored choices, the step it shows
+// and its toggle, in stored order.
+struct OptionalStepMember {
+  const char* member;
+  const char* step;
+  bool OptionalSteps::*on;
+};
+const std::vector<OptionalStepMember>& optionalStepMembers();
 // {"savings_goals":…,"loans":…,"investments":…,"ai_setup":…}, in that order, no spaces.
 QString encodeOptionalSteps(const OptionalSteps& steps);
 // Each toggle is on exactly when its member is the value true.

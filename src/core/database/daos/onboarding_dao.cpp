@@ -35,7 +35,17 @@ void OnboardingDao::markComplete(const QString& stepKey) {
 }
 
 void OnboardingDao::markAllComplete() {
-  for (const QString& step : orderedSteps()) markComplete(step);
+  db_.transaction([&] {
+    for (const QString& step : orderedSteps()) markComplete(step);
+  });
+}
+
+QSet<QString> OnboardingDao::completedSteps() {
+  QSet<QString> out;
+  for (const QueryRow& r :
+       db_.customSelect(QStringLiteral("SELECT step_key FROM onboarding_state WHERE completed = 1")))
+    out.insert(r.text(QStringLiteral("step_key")));
+  return out;
 }
 
 void OnboardingDao::markIncomplete() {
@@ -47,10 +57,9 @@ void OnboardingDao::markIncomplete() {
 }
 
 std::optional<QString> OnboardingDao::getFirstIncompleteStep() {
-  for (const QString& step : orderedSteps()) {
-    const auto row = getStep(step);
-    if (!row || row->completed == 0) return step;
-  }
+  const QSet<QString> completed = completedSteps();
+  for (const QString& step : orderedSteps())
+    if (!completed.contains(step)) return step;
   return std::nullopt;
 }
 

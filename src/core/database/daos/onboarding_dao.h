@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -24,6 +25,8 @@ class OnboardingDao {
   void markAllComplete();
   // Reopens "pin_setup" (after a restore the user sets a new PIN).
   void markIncomplete();
+  // The step keys marked done, one read.
+  QSet<QString> completedSteps();
   std::optional<QString> getFirstIncompleteStep();
 
  private:

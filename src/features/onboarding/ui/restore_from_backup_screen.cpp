@@ -139,25 +139,11 @@ RestoreFromBackupScreen::RestoreFromBackupScreen(RestoreScreenServices services,
   setAutoFillBackground(true);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-
-  auto* bar = new QWidget;
-  bar->setFixedHeight(56);
-  auto* barRow = new QHBoxLayout(bar);
-  barRow->setContentsMargins(8, 0, 16, 0);
-  QToolButton* back = makeIconButton(MaterialIcon::ArrowBack, QStringLiteral("Back"), false, appColors().onSurface);
-  back->setObjectName(QStringLiteral("restoreBack"));
-  connect(back, &QToolButton::clicked, this, &RestoreFromBackupScreen::goBack);
-  barRow->addWidget(back);
-  QLabel* heading = makeLabel(kTitle, TextRole::TitleLarge);
-  heading->setObjectName(QStringLiteral("pageTitle"));
-  barRow->addWidget(heading, 1);
-  column->addWidget(bar);
-
-  phases_ = new QStackedLayout;
+  auto* body = new QWidget;
+  phases_ = new QStackedLayout(body);
   phases_->addWidget(centredColumn(buildPickPhase()));
   phases_->addWidget(centredColumn(buildKeyPhase()));
-  column->addLayout(phases_, 1);
+  column->addWidget(makeTitledPage(kTitle, body, [this] { goBack(); }));
   render();
 }
 

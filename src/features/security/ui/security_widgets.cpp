@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/error_logger.h"
 #include "core/security/recovery_key.h"
 #include "features/security/phrase_rules.h"
 #include "shared/utils/input_formatters.h"
@@ -186,7 +187,9 @@ void trySaveKeyForBiometric(const std::function<void()>& save) {
   if (!save) return;
   try {
     save();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // Biometric unlock is optional; the PIN still works without it.
+    AppErrorLogger::log(QStringLiteral("Saving the key for biometric unlock failed"), e);
   }
 }
 

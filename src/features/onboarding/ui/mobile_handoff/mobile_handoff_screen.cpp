@@ -1,13 +1,10 @@
 #include "features/onboarding/ui/mobile_handoff/mobile_handoff_screen.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/database/db_paths.h"
 #include "core/errors.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"
@@ -93,12 +90,6 @@ MobileHandoffScreen::MobileHandoffScreen(QWidget* parent) : QWidget(parent) {
   outer->addWidget(new OnboardingShell(QStringLiteral("mobile_handoff"), QStringLiteral("Restore from Another Device"), body));
 }
 
-bool MobileHandoffScreen::isValidZip(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  return file.read(4) == QByteArray("\x50\x4B\x03\x04", 4);
-}
-
 void MobileHandoffScreen::setBusy(bool busy) {
   busy_ = busy;
   pickChevron_->setVisible(!busy);
@@ -126,17 +117,14 @@ void MobileHandoffScreen::pickFolder() {
 }
 
 void MobileHandoffScreen::useFolder(const QString& folder) {
-  const QString bundle = folder + QLatin1Char('/') + QLatin1String(kBundleFileName);
-  if (!QFileInfo(bundle).isFile()) {
-    setError(kNoBundle);
-    return setBusy(false);
+  OnboardingProvider* provider = onboardingServices().provider;
+  if (provider) {
+    if (const auto problem = provider->dataFolderProblem(folder)) {
+      setError(*problem == OnboardingProvider::DataFolderProblem::noBundle ? kNoBundle : kNotABundle);
+      return setBusy(false);
+    }
   }
-  if (!isValidZip(bundle)) {
-    setError(kNotABundle);
-    return setBusy(false);
-  }
-  const bool saved = runOnboardingSave(this, QStringLiteral("Error using that folder"), [&folder] {
-    OnboardingProvider* provider = onboardingServices().provider;
+  const bool saved = runOnboardingSave(this, QStringLiteral("Error using that folder"), [provider, &folder] {
     if (!provider) throw StateError(QStringLiteral("Not ready"));
     provider->useDataFolder(folder);
   });

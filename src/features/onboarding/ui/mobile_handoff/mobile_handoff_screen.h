@@ -21,7 +21,6 @@ class MobileHandoffScreen : public QWidget {
   QString errorText() const { return error_; }
   void pickFolder();
   // Whether the file starts like a zip archive (an unreadable one does not).
-  static bool isValidZip(const QString& path);
 
  private:
   void useFolder(const QString& folder);

@@ -6,9 +6,11 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/app_router.h"
+#include "core/error_logger.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/card_frame.h"
@@ -49,6 +51,18 @@ QWidget* appHeader() {
 }
 
 }  // namespace
+
+QWidget* onboardingAppBar(const QString& title, const QString& backName, std::function<void()> onBack) {
+  auto* bar = new QWidget;
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(8, 8, 16, 8);
+  auto* back = makeIconButton(MaterialIcon::ArrowBack, QStringLiteral("Back"));
+  back->setObjectName(backName);
+  QObject::connect(back, &QToolButton::clicked, bar, std::move(onBack));
+  row->addWidget(back);
+  row->addWidget(makeLabel(title, TextRole::TitleLarge), 1);
+  return bar;
+}
 
 QWidget* centredScrollColumn(QWidget* content, int maxWidth) {
   auto* holder = new QWidget;
@@ -91,7 +105,8 @@ OnboardingProgressPanel::OnboardingProgressPanel(const QString& currentStep, std
 void OnboardingProgressPanel::load() {
   try {
     state_ = loadProgressPanelState(sessionDatabaseOrNull(), current_, security_);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Loading the setup progress failed"), e);
     state_ = loadProgressPanelState(nullptr, current_, security_);
   }
   const auto& steps = onboardingSteps();
@@ -153,7 +168,8 @@ OnboardingTopProgressBar::OnboardingTopProgressBar(const QString& currentStep, Q
   setObjectName(QStringLiteral("onboardingTopProgressBar"));
   try {
     state_ = loadTopBarState(sessionDatabaseOrNull(), currentStep);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Loading the setup progress failed"), e);
     state_ = loadTopBarState(nullptr, currentStep);
   }
   setMinimumHeight(52);
@@ -256,16 +272,10 @@ OnboardingShell::OnboardingShell(const QString& stepKey, const QString& title, Q
   auto* narrowColumn = new QVBoxLayout(mobile_);
   narrowColumn->setContentsMargins(0, 0, 0, 0);
   narrowColumn->setSpacing(0);
-  auto* appBar = new QWidget;
-  auto* barRow = new QHBoxLayout(appBar);
-  barRow->setContentsMargins(8, 8, 16, 8);
   hasPrevious_ = hasPrevious;
-  auto* appBarBack = makeIconButton(MaterialIcon::ArrowBack, QStringLiteral("Back"));
-  appBarBack->setObjectName(QStringLiteral("onboardingAppBarBack"));
-  connect(appBarBack, &QToolButton::clicked, this, [this] { hasPrevious_ ? goBack() : onboardingPop(); });
-  barRow->addWidget(appBarBack);
-  appBarBack_ = appBarBack;
-  barRow->addWidget(makeLabel(title, TextRole::TitleLarge), 1);
+  QWidget* appBar = onboardingAppBar(title, QStringLiteral("onboardingAppBarBack"),
+                                     [this] { hasPrevious_ ? goBack() : onboardingPop(); });
+  appBarBack_ = appBar->findChild<QToolButton*>(QStringLiteral("onboardingAppBarBack"));
   narrowColumn->addWidget(appBar);
   auto* narrowContent = new QWidget;
   auto* narrowBody = new QVBoxLayout(narrowContent);

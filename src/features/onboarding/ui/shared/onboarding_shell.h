@@ -89,5 +89,7 @@ class OnboardingShell : public QWidget {
 
 // A scrolling, centred column at most `maxWidth` wide holding `content`.
 QWidget* centredScrollColumn(QWidget* content, int maxWidth);
+// The narrow layout's bar: a back arrow named `backName`, then the title.
+QWidget* onboardingAppBar(const QString& title, const QString& backName, std::function<void()> onBack);
 
 }  // namespace cw

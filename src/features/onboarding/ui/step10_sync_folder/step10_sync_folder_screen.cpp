@@ -48,7 +48,6 @@ Step10SyncFolderScreen::Step10SyncFolderScreen(QWidget* parent) : QWidget(parent
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Reading the storage location failed"), e);
   }
-  loading_ = false;
   buildPage();
 }
 

@@ -20,7 +20,6 @@ class Step10SyncFolderScreen : public QWidget {
   explicit Step10SyncFolderScreen(QWidget* parent = nullptr);
 
   bool busy() const { return busy_; }
-  bool loading() const { return loading_; }
   bool customLocation() const { return customLocation_; }
   std::optional<QString> folder() const { return folder_; }
 
@@ -39,7 +38,6 @@ class Step10SyncFolderScreen : public QWidget {
   bool busy_ = false;
   bool customLocation_ = false;
   std::optional<QString> folder_;
-  bool loading_ = true;
 
   OnboardingSwitchRow* switch_ = nullptr;
   QPushButton* choose_ = nullptr;

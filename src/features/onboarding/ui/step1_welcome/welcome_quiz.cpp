@@ -4,9 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <memory>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
+#include "app/app_router.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -15,7 +17,6 @@
 #include "features/onboarding/ui/shared/onboarding_buttons.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
-#include "app/app_router.h"
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/beta_dev_banner.h"
 #include "shared/widgets/card_frame.h"
@@ -91,15 +92,8 @@ QWidget* centredCapped(QWidget* inner, int maxWidth) {
 }
 
 QWidget* appBar(const QString& title, bool backEnabled, std::function<void()> onBack) {
-  auto* bar = new QWidget;
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(8, 8, 16, 8);
-  auto* back = makeIconButton(MaterialIcon::ArrowBack, QStringLiteral("Back"));
-  back->setObjectName(QStringLiteral("quizBack"));
-  back->setEnabled(backEnabled);
-  QObject::connect(back, &QToolButton::clicked, bar, std::move(onBack));
-  row->addWidget(back);
-  row->addWidget(makeLabel(title, TextRole::TitleLarge), 1);
+  QWidget* bar = onboardingAppBar(title, QStringLiteral("quizBack"), std::move(onBack));
+  bar->findChild<QToolButton*>(QStringLiteral("quizBack"))->setEnabled(backEnabled);
   return bar;
 }
 
@@ -118,13 +112,8 @@ void WelcomeQuizScreen::rebuild() {
   QWidget* next = quiz_.step == QuizStep::entry ? buildEntry()
                   : quiz_.step == QuizStep::setupStyle ? buildSetupStyle()
                                                        : buildPin();
-  if (view_) {
-    layout_->removeWidget(view_);
-    view_->hide();
-    view_->deleteLater();
-  }
-  view_ = next;
-  layout_->addWidget(view_);
+  clearLayoutLater(layout_);
+  layout_->addWidget(next);
 }
 
 void WelcomeQuizScreen::setBusy(bool busy) {
@@ -368,14 +357,17 @@ void WelcomeQuizScreen::storeAnswers() {
   AppDatabase* db = sessionDatabaseOrNull();
   if (!db) return;
   try {
-    auto& config = db->dao<AppConfigDao>();
-    config.setValue(QStringLiteral("welcome_quiz_completed"), QStringLiteral("1"));
-    config.setValue(QStringLiteral("welcome_quiz_setup_choice"), quiz_.setupChoiceValue());
-    config.setValue(QStringLiteral("welcome_quiz_completed_at"), QString::number(nowMs()));
-    config.setValue(QStringLiteral("welcome_quiz_picked_not_sure"),
-                    quiz_.comparisonOpened ? QStringLiteral("1") : QStringLiteral("0"));
-  } catch (const std::exception&) {
+    db->transaction([&] {
+      auto& config = db->dao<AppConfigDao>();
+      config.setValue(QStringLiteral("welcome_quiz_completed"), QStringLiteral("1"));
+      config.setValue(QStringLiteral("welcome_quiz_setup_choice"), quiz_.setupChoiceValue());
+      config.setValue(QStringLiteral("welcome_quiz_completed_at"), QString::number(nowMs()));
+      config.setValue(QStringLiteral("welcome_quiz_picked_not_sure"),
+                      quiz_.comparisonOpened ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+  } catch (const std::exception& e) {
     // The answers are a nicety; navigation goes on without them.
+    AppErrorLogger::log(QStringLiteral("Storing the welcome quiz answers failed"), e);
   }
 }
 

@@ -37,7 +37,6 @@ class WelcomeQuizScreen : public QWidget {
   WelcomeQuizController quiz_;
   bool busy_ = false;
   QVBoxLayout* layout_;
-  QWidget* view_ = nullptr;
 };
 
 // The first page of a new installation: the beta banner over the quiz.

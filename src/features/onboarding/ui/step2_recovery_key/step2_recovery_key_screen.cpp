@@ -56,21 +56,26 @@ Step2RecoveryKeyScreen::Step2RecoveryKeyScreen(Clipboard& clipboard, QWidget* pa
 }
 
 Step2RecoveryKeyScreen::~Step2RecoveryKeyScreen() {
-  // The key lives only in this screen; do not leave it behind in freed memory.
+  // The key lives only in this screen; do not leave it behind in freed
+  // memory. The widgets showing it share its text, so they let go first or
+  // fill() would overwrite a fresh copy instead.
+  dropShownKey();
+  if (field_) field_->clear();
   key_.fill(QLatin1Char('0'));
+}
+
+void Step2RecoveryKeyScreen::dropShownKey() {
+  if (keyLabel_) keyLabel_->clear();
+  keyLabel_ = nullptr;
 }
 
 bool Step2RecoveryKeyScreen::showsSidePanel() const { return twoPanel_ && twoPanel_->showsPanel(); }
 
 void Step2RecoveryKeyScreen::rebuild() {
+  dropShownKey();
   QWidget* next = phase_ == Phase::show ? buildShow() : buildVerify();
-  if (view_) {
-    phaseLayout_->removeWidget(view_);
-    view_->hide();
-    view_->deleteLater();
-  }
-  view_ = next;
-  phaseLayout_->addWidget(view_);
+  clearLayoutLater(phaseLayout_);
+  phaseLayout_->addWidget(next);
   if (field_) field_->setFocus();
 }
 
@@ -93,12 +98,12 @@ QWidget* Step2RecoveryKeyScreen::buildShow() {
   box->setFill(appColors().primaryContainer);
   auto* boxLayout = new QVBoxLayout(box);
   boxLayout->setContentsMargins(16, 20, 16, 20);
-  auto* keyLabel = new QLabel(key_);
-  keyLabel->setObjectName(QStringLiteral("recoveryKeyText"));
-  keyLabel->setFont(recoveryKeyFont(22));
-  keyLabel->setAlignment(Qt::AlignCenter);
-  keyLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  boxLayout->addWidget(keyLabel);
+  keyLabel_ = new QLabel(key_);
+  keyLabel_->setObjectName(QStringLiteral("recoveryKeyText"));
+  keyLabel_->setFont(recoveryKeyFont(22));
+  keyLabel_->setAlignment(Qt::AlignCenter);
+  keyLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  boxLayout->addWidget(keyLabel_);
   column->addWidget(box);
   auto* copy = makeButton(QStringLiteral("Copy to clipboard"), ButtonVariant::Text);
   copy->setObjectName(QStringLiteral("copyRecoveryKey"));

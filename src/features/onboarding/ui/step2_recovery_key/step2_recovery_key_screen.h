@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <QWidget>
 
 class QLabel;
@@ -39,6 +41,7 @@ class Step2RecoveryKeyScreen : public QWidget {
   void toVerify();
   void showAgain();
   void continueSetup();
+  void dropShownKey();
 
   Clipboard& clipboard_;
   QString key_;
@@ -48,7 +51,7 @@ class Step2RecoveryKeyScreen : public QWidget {
   QString error_;
   QWidget* phaseHolder_ = nullptr;
   QVBoxLayout* phaseLayout_ = nullptr;
-  QWidget* view_ = nullptr;
+  QPointer<QLabel> keyLabel_;
   QLineEdit* field_ = nullptr;
   QLabel* errorLabel_ = nullptr;
   OnboardingContinueButton* continue_ = nullptr;

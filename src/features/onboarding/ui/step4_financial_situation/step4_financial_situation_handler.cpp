@@ -29,13 +29,9 @@ void step4Save(OnboardingProvider& provider, AppDatabase& db, const QString& com
     config.setValue(QStringLiteral("custom_db_location_enabled"), customLocation ? QStringLiteral("1") : QStringLiteral("0"));
     auto& onboarding = db.dao<OnboardingDao>();
     onboarding.markComplete(QStringLiteral("income_type"));
-    const std::pair<bool, const char*> leftOut[] = {{steps.savingsGoals, "savings_goals_setup"},
-                                                    {steps.loans, "loans_setup"},
-                                                    {steps.investments, "investment_accounts_setup"},
-                                                    {steps.aiSetup, "ai_setup"},
-                                                    {customLocation, "sync_folder_setup"}};
-    for (const auto& [on, step] : leftOut)
-      if (!on) onboarding.markComplete(QLatin1String(step));
+    for (const auto& m : optionalStepMembers())
+      if (!(steps.*m.on)) onboarding.markComplete(QLatin1String(m.step));
+    if (!customLocation) onboarding.markComplete(QStringLiteral("sync_folder_setup"));
   });
 }
 
