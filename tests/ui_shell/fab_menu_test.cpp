@@ -15,6 +15,7 @@
 #include "features/shell/ui/fab_menu.h"
 #include "features/shell/ui/fab_quick_add.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
 
@@ -164,7 +165,8 @@ TEST_F(FabFlows, LoanPaymentSkipsPaidOffLoansAndAsksOnlyAmongSeveral) {
   ASSERT_EQ(picked.size(), 2);
   EXPECT_TRUE(texts(picked[0]).contains("Min: $150.00"));
   EXPECT_TRUE(texts(picked[1]).contains("$12,000.50 remaining"));
-  EXPECT_EQ(top()->content()->findChild<QWidget*>("dragHandle"), nullptr) << "a dialog at 1280 px";
+  ASSERT_NE(FormRoute::of(picked[0]), nullptr);
+  EXPECT_TRUE(FormRoute::of(picked[0])->asDialog()) << "a dialog at 1280 px";
   tap(picked[1]);
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1].second.value("loanId").toString(), "student");
@@ -211,7 +213,9 @@ TEST_F(FabFlows, InvestmentFlowsChooseTheirAccount) {
   pump();
   auto picked = rows<QWidget>("investmentRow");
   ASSERT_EQ(picked.size(), 2);
-  EXPECT_NE(top()->content()->findChild<QWidget*>("dragHandle"), nullptr) << "a bottom sheet below 700 px";
+  ASSERT_NE(FormRoute::of(picked[0]), nullptr);
+  EXPECT_FALSE(FormRoute::of(picked[0])->asDialog()) << "a bottom sheet below 700 px";
+  EXPECT_EQ(top()->options().placement, OverlayPlacement::Bottom);
   tap(picked[1]);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].second.value("id").toString(), "b");
@@ -222,6 +226,77 @@ TEST_F(FabFlows, InvestmentFlowsChooseTheirAccount) {
   QWidget* page = nav->topPage();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->property(kPlaceholderProperty).toString(), "LogInvestmentWithdrawalScreen");
+}
+
+TEST_F(FabFlows, FormOptionsOpenADialogWhenWideAndTheirRouteWhenNarrow) {
+  QWidget* ctx = context();
+  FabFacts facts;
+  facts.severalBanks = true;
+  const std::vector<FabSection> sections = fabSections(ctx, facts);
+  auto action = [&](const QString& label) {
+    for (const FabSection& s : sections)
+      for (const FabOption& o : s.options)
+        if (o.label == label) return o.action;
+    return std::function<void()>{};
+  };
+  const std::pair<const char*, const char*> cases[] = {{"Account Transfer", "/transfers/log"},
+                                                       {"Money Received", "/income/add-received"},
+                                                       {"Bank Balance Snapshot", "/bank-snapshot/add"}};
+  for (const auto& [label, routeName] : cases) {
+    SCOPED_TRACE(label);
+    const std::function<void()> run = action(QString::fromLatin1(label));
+    ASSERT_TRUE(run);
+
+    nav->resize(1280, 800);
+    pump();
+    const int depth = nav->depth();
+    run();
+    pump();
+    ASSERT_NE(top(), nullptr);
+    FormRoute* route = FormRoute::of(top()->content());
+    ASSERT_NE(route, nullptr);
+    EXPECT_TRUE(route->asDialog());
+    EXPECT_EQ(route->settings().name, routeName);
+    EXPECT_FALSE(top()->options().barrierDismissible) << "a press outside keeps the form";
+    EXPECT_EQ(top()->content()->property(kPlaceholderProperty).toString(), routeName);
+    EXPECT_EQ(nav->depth(), depth);
+    top()->finish();
+    pump();
+
+    nav->resize(600, 800);
+    pump();
+    run();
+    pump();
+    EXPECT_EQ(top(), nullptr) << "no dialog below 700 px";
+    ASSERT_EQ(nav->depth(), depth + 1);
+    EXPECT_EQ(nav->topPage()->property(kPlaceholderProperty).toString(), routeName);
+    nav->pop();
+    pump();
+  }
+
+  loans = {loan("car", 5000)};
+  openLoanPaymentFromFab(ctx);
+  pump();
+  EXPECT_EQ(top(), nullptr);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(qobject_cast<QLabel*>(nav->topPage())->text(), "LogLoanPaymentScreen")
+      << "the payment form is pushed as its route below 700 px";
+}
+
+TEST_F(FabFlows, OptionTileRunsItsActionOnClickAndActivationKeys) {
+  int taps = 0;
+  FabOptionTile tile({MaterialIcon::Payments, "Loan Payment", "Record a loan payment", {}}, [&] { ++taps; });
+  tile.resize(320, 60);
+  tile.show();
+  pump();
+  QTest::mouseClick(&tile, Qt::RightButton, {}, tile.rect().center());
+  QTest::keyClick(&tile, Qt::Key_A);
+  EXPECT_EQ(taps, 0);
+  QTest::mouseClick(&tile, Qt::LeftButton, {}, tile.rect().center());
+  EXPECT_EQ(taps, 1);
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) QTest::keyClick(&tile, key);
+  EXPECT_EQ(taps, 4);
+  EXPECT_EQ(tile.accessibleName(), "Loan Payment");
 }
 
 TEST_F(FabFlows, MenuClosesBeforeItsOptionRuns) {

@@ -10,9 +10,9 @@
 
 namespace cw {
 
-InvestmentPickerSheet::InvestmentPickerSheet(std::vector<InvestmentAccountWithSnapshot> accounts, bool asDialog,
+InvestmentPickerSheet::InvestmentPickerSheet(const std::vector<InvestmentAccountWithSnapshot>& accounts, bool asDialog,
                                              QWidget* parent)
-    : QWidget(parent), accounts_(std::move(accounts)) {
+    : QWidget(parent) {
   setObjectName(QStringLiteral("investmentPicker"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 12);
@@ -20,8 +20,8 @@ InvestmentPickerSheet::InvestmentPickerSheet(std::vector<InvestmentAccountWithSn
   const QString title = QStringLiteral("Select Investment Account");
   addSheetHeader(column, title, asDialog);
   const ColorScheme& c = appColors();
-  for (size_t i = 0; i < accounts_.size(); ++i) {
-    const InvestmentAccountWithSnapshot& a = accounts_[i];
+  for (size_t i = 0; i < accounts.size(); ++i) {
+    const InvestmentAccountWithSnapshot& a = accounts[i];
     ClickableRow* row = makePickerRow(makeIconTile(MaterialIcon::TrendingUp, 40, 10, c.primaryContainer,
                                                    c.onPrimaryContainer),
                                       a.account.name, subtitleFor(a), false);
@@ -31,12 +31,6 @@ InvestmentPickerSheet::InvestmentPickerSheet(std::vector<InvestmentAccountWithSn
     });
     column->addWidget(row);
   }
-}
-
-const InvestmentAccountWithSnapshot* InvestmentPickerSheet::chosen(const QVariant& result) const {
-  if (!result.isValid()) return nullptr;
-  const int i = result.toInt();
-  return i >= 0 && size_t(i) < accounts_.size() ? &accounts_[size_t(i)] : nullptr;
 }
 
 QString InvestmentPickerSheet::subtitleFor(const InvestmentAccountWithSnapshot& a) {

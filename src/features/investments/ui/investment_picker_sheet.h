@@ -12,16 +12,11 @@ namespace cw {
 class InvestmentPickerSheet : public QWidget {
   Q_OBJECT
  public:
-  InvestmentPickerSheet(std::vector<InvestmentAccountWithSnapshot> accounts, bool asDialog, QWidget* parent = nullptr);
-
-  // The account a route result names, or null when dismissed.
-  const InvestmentAccountWithSnapshot* chosen(const QVariant& result) const;
+  InvestmentPickerSheet(const std::vector<InvestmentAccountWithSnapshot>& accounts, bool asDialog,
+                        QWidget* parent = nullptr);
 
   // "Last: $1,234.00", else the account type, else "Investment".
   static QString subtitleFor(const InvestmentAccountWithSnapshot& account);
-
- private:
-  std::vector<InvestmentAccountWithSnapshot> accounts_;
 };
 
 }  // namespace cw

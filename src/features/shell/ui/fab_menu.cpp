@@ -1,18 +1,15 @@
 #include "features/shell/ui/fab_menu.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
 #include "core/app_session.h"
+#include "core/error_logger.h"
 #include "features/shell/ui/app_shell.h"
 #include "features/shell/ui/fab_quick_add.h"
-#include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -23,17 +20,13 @@ namespace {
 
 // Target screens are routed pages until their features build them.
 std::function<void()> route(const char* name) {
-  return [r = QString::fromLatin1(name)] {
-    if (auto* nav = AppNavigator::root()) nav->pushNamed(r);
-  };
+  return [r = QString::fromLatin1(name)] { pushNamedRoute(r); };
 }
 
-// The routed page in the adaptive form frame.
-std::function<void()> adaptiveRoute(QPointer<QWidget> ctx, const char* name) {
+// A form route: a dialog on wide windows, the routed page on narrow ones.
+std::function<void()> formRoute(QPointer<QWidget> ctx, const char* name) {
   return [ctx, r = QString::fromLatin1(name)] {
-    if (!ctx) return;
-    QWidget* page = AppRouter::onGenerateRoute({r, {}}).page;
-    openFormAdaptive(ctx, [page](bool) { return page; });
+    if (ctx) openRoutedForm(ctx, r);
   };
 }
 
@@ -50,12 +43,10 @@ FabSectionHeader::FabSectionHeader(const QString& title, QWidget* parent) : QLab
 }
 
 FabOptionTile::FabOptionTile(const FabOption& option, std::function<void()> onTap, QWidget* parent)
-    : QFrame(parent), label_(option.label), onTap_(std::move(onTap)) {
+    : ClickableRow(parent), label_(option.label) {
   setObjectName(QStringLiteral("fabOption"));
-  setProperty("clickableRow", true);
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(option.label);
+  if (onTap) connect(this, &ClickableRow::clicked, this, std::move(onTap));
   const ColorScheme& c = appColors();
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 6, 8, 6);
@@ -77,16 +68,6 @@ FabOptionTile::FabOptionTile(const FabOption& option, std::function<void()> onTa
   row->addLayout(texts, 1);
 }
 
-void FabOptionTile::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  else QFrame::mouseReleaseEvent(e);
-}
-
-void FabOptionTile::keyPressEvent(QKeyEvent* e) {
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) onTap_();
-  else QFrame::keyPressEvent(e);
-}
-
 std::vector<FabSection> fabSections(QWidget* context, const FabFacts& facts) {
   QPointer<QWidget> ctx(context);
   std::vector<FabSection> sections;
@@ -97,7 +78,7 @@ std::vector<FabSection> fabSections(QWidget* context, const FabFacts& facts) {
       {MaterialIcon::CreditCard, "Credit Card Charge", "Add to pending charges", route("/cc-charges/add")});
   if (facts.severalBanks)
     spending.options.push_back({MaterialIcon::SwapHoriz, "Account Transfer", "Move money between accounts",
-                                adaptiveRoute(ctx, "/transfers/log")});
+                                formRoute(ctx, "/transfers/log")});
   spending.options.push_back({MaterialIcon::TrendingUp, "Investment Contribution",
                               "Log a transfer into an investment account",
                               [ctx] { if (ctx) openInvestmentContributionFromFab(ctx); }});
@@ -110,19 +91,15 @@ std::vector<FabSection> fabSections(QWidget* context, const FabFacts& facts) {
   moneyIn.options.push_back(
       {MaterialIcon::AttachMoney, "Paycheck / Income", "Log a paycheck or income", route("/income/add-period")});
   moneyIn.options.push_back({MaterialIcon::Handshake, "Money Received", "Gift, reimbursement, etc.",
-                             adaptiveRoute(ctx, "/income/add-received")});
+                             formRoute(ctx, "/income/add-received")});
   moneyIn.options.push_back({MaterialIcon::TrendingDown, "Investment Withdrawal",
                              "Log a withdrawal from an investment account",
                              [ctx] { if (ctx) openInvestmentWithdrawalFromFab(ctx); }});
   sections.push_back(moneyIn);
 
   FabSection updates{QStringLiteral("Account Updates"), {}};
-  updates.options.push_back({MaterialIcon::AccountBalance, "Bank Balance Snapshot", "Update your bank balance", [ctx] {
-                               if (!ctx) return;
-                               // Dialog at 700 px and wider, else the page.
-                               if (windowWidthOf(ctx) >= kFormDialogBreakpoint) adaptiveRoute(ctx, "/bank-snapshot/add")();
-                               else route("/bank-snapshot/add")();
-                             }});
+  updates.options.push_back({MaterialIcon::AccountBalance, "Bank Balance Snapshot", "Update your bank balance",
+                             formRoute(ctx, "/bank-snapshot/add")});
   updates.options.push_back({MaterialIcon::TrendingUp, "Investment Balance", "Update investment value",
                              [ctx] { if (ctx) openInvestmentCheckinFromFab(ctx); }});
   sections.push_back(updates);
@@ -153,8 +130,9 @@ void showFabMenu(QWidget* context) {
       if (s.paycheckPresets) facts.presets = s.paycheckPresets(db);
       if (s.visionReady) facts.visionReady = s.visionReady(db);
       if (s.statementImportReady) facts.statementReady = s.statementImportReady(db);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // The menu still opens with what is known.
+      AppErrorLogger::log(QStringLiteral("fab_menu_facts"), e);
     }
   }
   const ColorScheme& c = appColors();
@@ -183,11 +161,6 @@ void showFabMenu(QWidget* context) {
   auto* list = new QVBoxLayout(content);
   list->setContentsMargins(12, 0, 12, 0);
   list->setSpacing(0);
-  OverlayOptions options;
-  options.placement = OverlayPlacement::Bottom;
-  options.minWidth = 640;
-  options.maxWidth = 640;
-  options.verticalMargin = 0;
   auto guard = std::make_shared<QPointer<ModalOverlay>>();
   for (const FabSection& section : fabSections(context, facts)) {
     list->addWidget(new FabSectionHeader(section.caption));
@@ -205,7 +178,7 @@ void showFabMenu(QWidget* context) {
   scroll->setMaximumHeight(std::min(cap, content->sizeHint().height() + 2));
   scroll->setMinimumHeight(std::min(cap, content->sizeHint().height() + 2));
   column->addWidget(scroll);
-  ModalOverlay* overlay = ModalOverlay::open(context, sheet, options);
+  ModalOverlay* overlay = openBottomSheet(context, sheet);
   *guard = overlay;
   QObject::connect(close, &QToolButton::clicked, overlay, [guard] {
     if (*guard) (*guard)->finish();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFrame>
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -8,6 +8,7 @@
 
 #include "core/database/tables/paycheck_presets_table.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/picker_sheet.h"
 
 namespace cw {
 
@@ -44,19 +45,14 @@ class FabSectionHeader : public QLabel {
 };
 
 // One option: its icon in a 44-pixel rounded square, the label over the description.
-class FabOptionTile : public QFrame {
+class FabOptionTile : public ClickableRow {
   Q_OBJECT
  public:
   FabOptionTile(const FabOption& option, std::function<void()> onTap, QWidget* parent = nullptr);
   QString label() const { return label_; }
 
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
-
  private:
   QString label_;
-  std::function<void()> onTap_;
 };
 
 }  // namespace cw

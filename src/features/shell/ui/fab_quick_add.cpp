@@ -21,11 +21,6 @@ namespace cw {
 
 namespace {
 
-// The page a named route builds, for flows that open it in a form frame.
-QWidget* routedPage(const QString& name, const QVariant& args) {
-  return AppRouter::onGenerateRoute({name, args}).page;
-}
-
 // Reads through the shell's services; an empty list when they are not wired
 // or the read fails (logged), so the flow shows its "none" notice.
 template <typename T>
@@ -96,6 +91,32 @@ QWidget* presetRow(const PaycheckPreset& p) {
 
 }  // namespace
 
+void pushNamedRoute(const QString& routeName, const QVariant& arguments) {
+  if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(routeName, arguments);
+}
+
+void openRoutedForm(QWidget* context, const QString& routeName, const QVariant& arguments) {
+  if (!context) return;
+  AppNavigator* nav = AppNavigator::root();
+  if (nav && windowWidthOf(context) < kFormDialogBreakpoint) {
+    nav->pushNamed(routeName, arguments);
+    return;
+  }
+  // Without a root navigator a narrow window gets the form's own page frame.
+  openFormAdaptive(
+      context, [routeName, arguments](bool) { return AppRouter::onGenerateRoute({routeName, arguments}).page; }, {},
+      {routeName, arguments});
+}
+
+ModalOverlay* openBottomSheet(QWidget* context, QWidget* content) {
+  OverlayOptions options;
+  options.placement = OverlayPlacement::Bottom;
+  options.minWidth = 640;
+  options.maxWidth = 640;
+  options.verticalMargin = 0;
+  return ModalOverlay::open(context, content, options);
+}
+
 PresetPickerSheet::PresetPickerSheet(const std::vector<PaycheckPreset>& presets, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("presetPicker"));
   auto* column = new QVBoxLayout(this);
@@ -142,18 +163,13 @@ void openPaycheckFromPreset(QWidget* context, const std::vector<PaycheckPreset>&
   if (presets.empty()) return;
   QPointer<QWidget> ctx(context);
   auto logWith = [ctx](const QString& id) {
-    if (ctx) AppNavigator::root()->pushNamed(QStringLiteral("/income/presets/log"), id);
+    if (ctx) pushNamedRoute(QStringLiteral("/income/presets/log"), id);
   };
   if (presets.size() == 1) {
     logWith(presets.front().id);
     return;
   }
-  OverlayOptions options;
-  options.placement = OverlayPlacement::Bottom;
-  options.minWidth = 640;
-  options.maxWidth = 640;
-  options.verticalMargin = 0;
-  ModalOverlay* overlay = ModalOverlay::open(context, new PresetPickerSheet(presets), options);
+  ModalOverlay* overlay = openBottomSheet(context, new PresetPickerSheet(presets));
   QObject::connect(overlay, &ModalOverlay::finished, overlay, [logWith](const QVariant& result) {
     if (const std::optional<QString> id = pickedId(result)) logWith(*id);
   });
@@ -175,15 +191,14 @@ void openLoanPaymentFromFab(QWidget* context) {
         if (!ctx) return;
         QVariantMap args{{QStringLiteral("loanId"), loan.id}, {QStringLiteral("currentBalance"), loan.currentBalance}};
         if (loan.minPayment) args.insert(QStringLiteral("minPayment"), *loan.minPayment);
-        QWidget* page = routedPage(QStringLiteral("/loans/payment"), args);
-        openFormAdaptive(ctx, [page](bool) { return page; });
+        openRoutedForm(ctx, QStringLiteral("/loans/payment"), args);
       });
 }
 
 void openInvestmentCheckinFromFab(QWidget* context) {
   QPointer<QWidget> ctx(context);
   pickInvestmentAccount(context, [ctx](const InvestmentAccountWithSnapshot& a) {
-    if (ctx) AppNavigator::root()->pushNamed(QStringLiteral("/investments/checkin"), a.account.id);
+    if (ctx) pushNamedRoute(QStringLiteral("/investments/checkin"), a.account.id);
   });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <vector>
 
@@ -7,6 +9,19 @@
 #include "core/database/tables/paycheck_presets_table.h"
 
 namespace cw {
+
+class ModalOverlay;
+
+// Pushes a named route on the root navigator, when there is one.
+void pushNamedRoute(const QString& routeName, const QVariant& arguments = {});
+
+// A form reached through a named route: from a window width of 700 a dialog
+// that a press outside does not close, below it the route pushed on the root
+// navigator.
+void openRoutedForm(QWidget* context, const QString& routeName, const QVariant& arguments = {});
+
+// A modal bottom sheet that takes the height it needs.
+ModalOverlay* openBottomSheet(QWidget* context, QWidget* content);
 
 // The add menu's flows that first choose what they add to. Each needs an
 // open session and stops quietly once `context` is gone.
