@@ -531,10 +531,7 @@ ModalOverlay* showColorPicker(QWidget* context, const QString& startHex, const Q
     options.minWidth = color_picker::kDialogMaxWidth;
     options.maxWidth = color_picker::kDialogMaxWidth;
   } else {
-    options.placement = OverlayPlacement::Bottom;
-    options.minWidth = 640;
-    options.maxWidth = 640;
-    options.verticalMargin = 0;
+    options = OverlayOptions::bottomSheet();
   }
   ModalOverlay* overlay = ModalOverlay::open(context, picker, options);
   QObject::connect(picker, &color_picker::ColorPickerDialog::applied, overlay,

@@ -64,10 +64,7 @@ FormRoute* openRoute(QWidget* context, const FormBuilder& builder, bool dialog, 
       options.verticalMargin = kFormDialogHeightMargin;
       applyDialogInputTheme(form);
     } else {
-      options.placement = OverlayPlacement::Bottom;
-      options.maxWidth = 640;
-      options.minWidth = 640;
-      options.verticalMargin = 0;
+      options = OverlayOptions::bottomSheet();
     }
     ModalOverlay* overlay = ModalOverlay::open(context, form, options);
     auto* route = new FormRoute(overlay, dialog, settings);

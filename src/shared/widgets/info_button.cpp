@@ -52,12 +52,7 @@ InfoButton::InfoButton(QWidget* parent) : QToolButton(parent) {
 }
 
 ModalOverlay* InfoButton::openSheet() {
-  OverlayOptions options;
-  options.placement = OverlayPlacement::Bottom;
-  options.minWidth = 640;
-  options.maxWidth = 640;
-  options.verticalMargin = 0;
-  return ModalOverlay::open(this, buildInfoSheet(), options);
+  return ModalOverlay::open(this, buildInfoSheet(), OverlayOptions::bottomSheet());
 }
 
 }  // namespace cw

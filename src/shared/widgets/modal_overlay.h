@@ -24,6 +24,17 @@ struct OverlayOptions {
   int maxWidth = 560;
   // Centre: at most the window height less this; bottom: less this at the top.
   int verticalMargin = 48;
+
+  // The app's bottom sheet: at the foot of the window, 640 wide at most,
+  // reaching the top edge when its content asks.
+  static OverlayOptions bottomSheet() {
+    OverlayOptions o;
+    o.placement = OverlayPlacement::Bottom;
+    o.minWidth = 640;
+    o.maxWidth = 640;
+    o.verticalMargin = 0;
+    return o;
+  }
 };
 
 // A modal layer inside the top-level window: a scrim that swallows pointer

@@ -28,10 +28,7 @@ ModalOverlay* openPickerAdaptive(QWidget* context, QWidget* content, std::functi
     options.maxWidth = dialogWidth;
     options.minWidth = std::min(dialogMinWidth, dialogWidth);
   } else {
-    options.placement = OverlayPlacement::Bottom;
-    options.minWidth = 640;
-    options.maxWidth = 640;
-    options.verticalMargin = 0;
+    options = OverlayOptions::bottomSheet();
   }
   ModalOverlay* overlay = ModalOverlay::open(context, content, options);
   QPointer<QWidget> guard(context);

@@ -109,12 +109,7 @@ void openRoutedForm(QWidget* context, const QString& routeName, const QVariant& 
 }
 
 ModalOverlay* openBottomSheet(QWidget* context, QWidget* content) {
-  OverlayOptions options;
-  options.placement = OverlayPlacement::Bottom;
-  options.minWidth = 640;
-  options.maxWidth = 640;
-  options.verticalMargin = 0;
-  return ModalOverlay::open(context, content, options);
+  return ModalOverlay::open(context, content, OverlayOptions::bottomSheet());
 }
 
 PresetPickerSheet::PresetPickerSheet(const std::vector<PaycheckPreset>& presets, QWidget* parent) : QWidget(parent) {
