@@ -93,6 +93,7 @@ enum class MaterialIcon : char16_t {
   BusinessCenter = 0xeb3f,
   Badge = 0xea67,
   Handshake = 0xebcb,
+  OpenInBrowser = 0xe89d,
 };
 
 // Registers the icon font once; safe to call often.

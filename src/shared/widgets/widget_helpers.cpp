@@ -74,6 +74,13 @@ QLabel* makeWrappedLabel(const QString& text, TextRole role, bool muted) {
   return label;
 }
 
+QLabel* makeSectionLabel(const QString& text) {
+  auto* label = makeLabel(text.toUpper(), TextRole::LabelSmall);
+  label->setStyleSheet(
+      QStringLiteral("color: %1; font-weight: 700; letter-spacing: 1.1px;").arg(cssColor(appColors().primary)));
+  return label;
+}
+
 QFont recoveryKeyFont(int pixelSize, bool bold) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   f.setPixelSize(pixelSize);
