@@ -112,9 +112,14 @@ class BillEditorsTest : public ::testing::Test {
   }
 };
 
+// The shown child of that name (a rebuilt part leaves hidden ones behind
+// until they are deleted), else any.
 template <typename T = QWidget>
 T* named(const QObject* parent, const QString& name) {
-  return parent->findChild<T*>(name);
+  const QList<T*> all = parent->findChildren<T*>(name);
+  for (T* w : all)
+    if (!w->isHidden()) return w;
+  return all.isEmpty() ? nullptr : all.front();
 }
 
 inline void setLine(const QObject* form, const char* name, const QString& text) {

@@ -5,17 +5,12 @@
 #include <cmath>
 
 #include "shared/utils/amount_parser.h"
+#include "shared/utils/text_values.h"
 #include "shared/utils/thousands_input_formatter.h"
 
 namespace cw {
 
 namespace {
-
-std::optional<QString> trimmedOrNone(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  return t;
-}
 
 const QLatin1String kAccountPrefix{"b:"};
 const QLatin1String kCardPrefix{"c:"};

@@ -3,17 +3,12 @@
 #include <algorithm>
 
 #include "shared/utils/amount_parser.h"
+#include "shared/utils/text_values.h"
 #include "shared/utils/thousands_input_formatter.h"
 
 namespace cw {
 
 namespace {
-
-std::optional<QString> trimmedOrNone(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  return t;
-}
 
 std::optional<QString> nonEmpty(const std::optional<QString>& id) {
   if (!id || id->isEmpty()) return std::nullopt;

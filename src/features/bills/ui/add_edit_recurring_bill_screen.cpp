@@ -1,6 +1,5 @@
 #include "features/bills/ui/add_edit_recurring_bill_screen.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,16 +44,6 @@ std::vector<T> readOnce(const char* what, Read read) {
     AppErrorLogger::log(QString::fromLatin1(what), e);
     return {};
   }
-}
-
-QComboBox* makeChoiceBox(const char* objectName) {
-  auto* combo = new QComboBox;
-  combo->setObjectName(QString::fromLatin1(objectName));
-  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  combo->setMinimumContentsLength(12);
-  combo->setIconSize(QSize(10, 10));
-  combo->view()->setTextElideMode(Qt::ElideRight);
-  return combo;
 }
 
 }  // namespace
@@ -166,7 +155,7 @@ QWidget* AddEditRecurringBillScreen::buildFields() {
   }
   refreshMethod();
 
-  payer_ = makeChoiceBox("billPayer");
+  payer_ = makeChoiceBox(QStringLiteral("billPayer"));
   connect(payer_, &QComboBox::activated, this, [this] {
     setBillPayer(values_, chosenValue(payer_));
     refreshPayer();
@@ -293,17 +282,12 @@ void AddEditRecurringBillScreen::save() {
     return;
   }
   if (!AppSession::isUnlocked()) return;
-  submit_->setSaving(true);
-  QPointer<AddEditRecurringBillScreen> self(this);
-  const bool saved = runReportingErrors(this, QStringLiteral("Error saving bill"), [&] {
+  runEditorSave(this, submit_, QStringLiteral("Error saving bill"), [this] {
     RecurringBillsDao& dao = recurringBillsDao(AppSession::current()->database());
     const BillInput bill = billInputFrom(values_);
     if (mode_ == Mode::Edit) dao.updateBill(input_.bill->id, bill);
     else dao.insertBill(bill);
   });
-  if (!self) return;
-  submit_->setSaving(false);
-  if (saved) closeScreen(this);
 }
 
 }  // namespace cw

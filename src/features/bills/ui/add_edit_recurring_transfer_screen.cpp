@@ -1,6 +1,5 @@
 #include "features/bills/ui/add_edit_recurring_transfer_screen.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,16 +25,6 @@
 namespace cw {
 
 namespace {
-
-QComboBox* makeAccountBox(const char* objectName) {
-  auto* combo = new QComboBox;
-  combo->setObjectName(QString::fromLatin1(objectName));
-  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  combo->setMinimumContentsLength(12);
-  combo->setIconSize(QSize(10, 10));
-  combo->view()->setTextElideMode(Qt::ElideRight);
-  return combo;
-}
 
 bool listed(const std::vector<BankAccountWithSnapshot>& accounts, const std::optional<QString>& id) {
   if (!id) return false;
@@ -82,7 +71,7 @@ QWidget* AddEditRecurringTransferScreen::buildFields() {
   fields->setContentsMargins(0, 0, 0, 0);
   fields->setSpacing(12);
 
-  source_ = makeAccountBox("transferSource");
+  source_ = makeChoiceBox(QStringLiteral("transferSource"));
   connect(source_, &QComboBox::activated, this, [this] {
     values_.sourceId = chosenValue(source_);
     rebuildAccountChoices();
@@ -111,7 +100,7 @@ QWidget* AddEditRecurringTransferScreen::buildFields() {
     row->addWidget(new IconView(MaterialIcon::Lock, 18, c.onSurfaceVariant));
     fields->addWidget(box);
   } else {
-    destination_ = makeAccountBox("transferDestination");
+    destination_ = makeChoiceBox(QStringLiteral("transferDestination"));
     connect(destination_, &QComboBox::activated, this, [this] {
       values_.destinationId = chosenValue(destination_);
       rebuildAccountChoices();
@@ -271,20 +260,15 @@ void AddEditRecurringTransferScreen::save() {
     return;
   }
   if (!AppSession::isUnlocked()) return;
-  submit_->setSaving(true);
-  QPointer<AddEditRecurringTransferScreen> self(this);
   // A failed write would otherwise end the app: it is logged and said, and
   // the form keeps its values.
-  const bool saved = runReportingErrors(this, QStringLiteral("Error saving transfer"), [&] {
+  runEditorSave(this, submit_, QStringLiteral("Error saving transfer"), [this] {
     RecurringBillsDao& dao = recurringBillsDao(AppSession::current()->database());
     const PlannedTransferInput row = transferInputFrom(values_, input_.lockedToAccountId);
     if (input_.transfer) dao.updateTransfer(input_.transfer->id, row, RecurringBillsDao::Destination::Write);
     else dao.insertTransfer(row);
     NotificationService::scheduleLoanPaymentPlan();
   });
-  if (!self) return;
-  submit_->setSaving(false);
-  if (saved) closeScreen(this);
 }
 
 FormRoute* openRecurringTransferForm(QWidget* context, RecurringTransferEditorInput input) {

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -11,6 +12,7 @@
 
 #include "shared/utils/color_parser.h"
 #include "shared/utils/input_formatters.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
@@ -18,6 +20,7 @@
 namespace cw {
 
 FormSubmitButton::FormSubmitButton(const QString& label, QWidget* parent) : QWidget(parent), label_(label) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   auto* stack = new QStackedLayout(this);
   stack->setStackingMode(QStackedLayout::StackAll);
   button_ = makeButton(label, ButtonVariant::Filled);
@@ -125,6 +128,26 @@ void NotesEdit::setError(const std::optional<QString>& error) {
   showFieldError(error_, error);
   edit_->setProperty("error", error.has_value());
   repolish(edit_);
+}
+
+bool runEditorSave(QWidget* editor, FormSubmitButton* submit, const QString& what, const std::function<void()>& write) {
+  submit->setSaving(true);
+  QPointer<QWidget> self(editor);
+  const bool saved = runReportingErrors(editor, what, write);
+  if (!self) return saved;
+  submit->setSaving(false);
+  if (saved) closeScreen(editor);
+  return saved;
+}
+
+QComboBox* makeChoiceBox(const QString& objectName) {
+  auto* combo = new QComboBox;
+  combo->setObjectName(objectName);
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(12);
+  combo->setIconSize(QSize(10, 10));
+  combo->view()->setTextElideMode(Qt::ElideRight);
+  return combo;
 }
 
 void addColorItem(QComboBox* combo, const QString& text, const std::optional<QString>& color, const QVariant& value) {

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QSlider>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -71,6 +72,15 @@ class NotesEdit : public QWidget {
   QLabel* error_;
   bool filtering_ = false;
 };
+
+// Writes through `write` with the submit showing its spinner: a failure is
+// logged under `what` and said in a snack bar while the form stays open; on
+// success the form closes. True when it was written.
+bool runEditorSave(QWidget* editor, FormSubmitButton* submit, const QString& what, const std::function<void()>& write);
+
+// A drop-down of the editors: items with a colour dot, texts cut with an
+// ellipsis instead of widening the form.
+QComboBox* makeChoiceBox(const QString& objectName);
 
 // A drop-down item's value.
 inline constexpr int kChoiceValueRole = Qt::UserRole;
