@@ -67,7 +67,7 @@ class BankAccountStep : public OnboardingUiTest {
     pumpEvents();
     for (auto* row : overlay->findChildren<ClickableRow*>())
       if (row->property("rowId").toString() == id) {
-        QTest::mouseClick(row, Qt::LeftButton);
+        row->clicked();  // the row may lie below the sheet's visible part
         break;
       }
     pumpEvents();
@@ -240,7 +240,13 @@ TEST_F(BankAccountStep, TheGoalSwitchNeedsASecondAccountAndTheApySitsUpFrontOnly
   pumpEvents();
   EXPECT_TRUE(card->findChild<QWidget*>(QStringLiteral("advancedBox"))->isAncestorOf(card->fields()->apySlider()))
       << "a card keeps the APY in its advanced part";
-  EXPECT_TRUE(shown(card->findChild<QWidget*>(QStringLiteral("goalAccountRow")))) << "two accounts on the screen";
+  QWidget* cardGoal = card->findChild<QWidget*>(QStringLiteral("goalAccountRow"));
+  EXPECT_FALSE(shown(cardGoal)) << "one account on the screen";
+  seed(QStringLiteral("Second"));
+  screen()->viewModel().loadDrafts();
+  pumpEvents();
+  EXPECT_TRUE(card->isOpen());
+  EXPECT_TRUE(shown(cardGoal)) << "two accounts on the screen";
 }
 
 TEST_F(BankAccountStep, ACardWithATypedBankNeedsAnInstitutionAndRefusesANegativeBalance) {
