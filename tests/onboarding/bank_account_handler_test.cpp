@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 
 #include "core/database/app_database.h"
 #include "core/database/daos/bank_accounts_dao.h"
@@ -11,15 +10,10 @@
 #include "features/onboarding/step6_bank_account/bank_account_handler.h"
 #include "features/onboarding/step6_bank_account/bank_account_view_model.h"
 #include "onboarding_fixture.h"
+#include "support/new_york_time.h"
 
 namespace cw::test {
 namespace {
-
-const bool kNewYork = [] {
-  qputenv("TZ", "America/New_York");
-  tzset();
-  return true;
-}();
 
 // The fixture clock reads 2023-11-14 17:13 in New York.
 constexpr qint64 kTodayMidnight = 1'699'938'000'000;

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <ctime>
 
 #include "core/database/daos/bank_accounts_dao.h"
 #include "features/onboarding/step6_bank_account/bank_account_handler.h"
@@ -16,6 +15,7 @@
 #include "features/onboarding/ui/step6_bank_account/components/entry_form.h"
 #include "features/onboarding/ui/step6_bank_account/step6_bank_account_screen.h"
 #include "onboarding_ui_fixture.h"
+#include "support/new_york_time.h"
 #include "shared/widgets/apy_slider.h"
 #include "shared/widgets/institution_picker.h"
 #include "shared/widgets/modal_overlay.h"
@@ -23,12 +23,6 @@
 
 namespace cw::test {
 namespace {
-
-const bool kNewYork = [] {
-  qputenv("TZ", "America/New_York");
-  tzset();
-  return true;
-}();
 
 const QString kFinish = QStringLiteral("Finish filling in the current account or clear the form to continue.");
 const QString kAddOne = QStringLiteral("Add at least one account to continue.");
