@@ -128,9 +128,11 @@ inline void setLine(const QObject* form, const char* name, const QString& text) 
   QTest::keyClicks(edit, text);
 }
 
+// Presses the submit button; a form that closed is gone afterwards.
 inline void pressSubmit(QWidget* form) {
   click(named<QPushButton>(form, "submitButton"));
   pumpEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Chooses the drop-down item with that text, as a user would.

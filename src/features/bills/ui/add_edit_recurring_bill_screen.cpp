@@ -108,10 +108,10 @@ QWidget* AddEditRecurringBillScreen::buildFields() {
   amount_ = new QLineEdit;
   amount_->setObjectName(QStringLiteral("billAmount"));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  setLineEditPrefix(amount_, QStringLiteral("$"));
+  // The "$" stands before the field as its leading icon.
   amount_->setText(values_.amount);
   attachInputFormatters(amount_, {useFormatter(ThousandsInputFormatter(false))});
-  amountField_ = new DecoratedField(amount_, QStringLiteral("Expected Amount *"));
+  amountField_ = new DecoratedField(amount_, QStringLiteral("Expected Amount *"), MaterialIcon::AttachMoney);
   fields->addWidget(amountField_);
 
   fields->addSpacing(4);
@@ -205,7 +205,8 @@ void AddEditRecurringBillScreen::refreshMethod() {
 void AddEditRecurringBillScreen::rebuildPayerItems() {
   payer_->clear();
   payer_->addItem(QStringLiteral("None"), QVariant());
-  fillAccountChoices(payer_, accounts_);
+  for (const auto& a : accounts_)
+    addColorItem(payer_, a.name, a.institutionPrimaryColor, QString(QStringLiteral("b:") + a.id));
   for (const QString& name : input_.pendingBankAccountNames)
     payer_->addItem(name + QStringLiteral(" (pending)"), QString(QStringLiteral("b:") + pendingChoice(name)));
   for (const auto& card : cards_)

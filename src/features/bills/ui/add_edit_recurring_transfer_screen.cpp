@@ -113,10 +113,10 @@ QWidget* AddEditRecurringTransferScreen::buildFields() {
   amount_ = new QLineEdit;
   amount_->setObjectName(QStringLiteral("transferAmount"));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  setLineEditPrefix(amount_, QStringLiteral("$"));
+  // The "$" stands before the field as its leading icon.
   amount_->setText(values_.amount);
   attachInputFormatters(amount_, {useFormatter(ThousandsInputFormatter(false)), useFormatter(kDenyControlChars)});
-  amountField_ = new DecoratedField(amount_, QStringLiteral("Amount"));
+  amountField_ = new DecoratedField(amount_, QStringLiteral("Amount"), MaterialIcon::AttachMoney);
   fields->addWidget(amountField_);
 
   fields->addWidget(makeLabel(QStringLiteral("Frequency"), TextRole::TitleSmall));
