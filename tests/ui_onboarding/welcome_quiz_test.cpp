@@ -86,6 +86,59 @@ TEST_F(WelcomeQuiz, JustLetMeInMarksEverythingDoneAndOpensTheDashboard) {
   EXPECT_EQ(config(QStringLiteral("welcome_quiz_setup_choice")), QStringLiteral("skip"));
 }
 
+// The first click against a credential store that times out once is never
+// lost: the busy state shows, then the message; nothing is half made; the
+// second click gets in. Both ways into account creation, at two writes.
+TEST_F(WelcomeQuiz, AStoreThatTimesOutOnceShowsTheMessageAndTheSecondTryGetsIn) {
+  struct Case {
+    bool viaPinQuestion;
+    const char* failingWrite;
+    QString route;
+  };
+  const Case cases[] = {
+      {false, "raw_master_key", QStringLiteral("/dashboard")},
+      {false, "account_initialized", QStringLiteral("/dashboard")},
+      {true, "raw_master_key", QStringLiteral("step4FinancialSituationScreen")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.viaPinQuestion ? "pin question " : "just let me in ") + c.failingWrite);
+    provider.resetApp();
+    start(QStringLiteral("/onboarding/welcome"));
+    if (c.viaPinQuestion) {
+      answerStyle("choiceManual");
+      tap("pinRemindLater");
+    }
+    store.failNextWriteOf(QLatin1String(c.failingWrite));
+    const char* action = c.viaPinQuestion ? "pinContinue" : "entrySkip";
+    // The click shows the busy state before the store is asked.
+    QWidget* target = find(action);
+    ASSERT_NE(target, nullptr);
+    if (auto* button = qobject_cast<QAbstractButton*>(target)) button->click();
+    else QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    EXPECT_TRUE(quiz()->busy());
+    EXPECT_EQ(store.read(QStringLiteral("raw_master_key")), std::nullopt) << "nothing asked yet";
+    const bool shoot = !c.viaPinQuestion && &c == &cases[0];
+    if (shoot) nav->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/onboarding/quiz_entry_busy_1280x800.png"));
+    pumpEvents();
+    if (shoot) screenshot(QStringLiteral("quiz_keyring_message"));
+
+    EXPECT_EQ(snackText(), OnboardingProvider::kKeyringNoAnswer);
+    ASSERT_NE(quiz(), nullptr) << "the quiz stays";
+    EXPECT_FALSE(quiz()->busy());
+    EXPECT_FALSE(AppSession::isUnlocked());
+    EXPECT_EQ(store.read(QStringLiteral("raw_master_key")), std::nullopt);
+    EXPECT_EQ(store.read(QStringLiteral("account_initialized")), std::nullopt);
+    EXPECT_FALSE(QFile::exists(workingPath()));
+    EXPECT_FALSE(QFile::exists(bundlePath()));
+
+    tap(action);
+    EXPECT_EQ(topName(), c.route);
+    ASSERT_TRUE(AppSession::isUnlocked());
+    EXPECT_TRUE(provider.keys().hasRawMasterKey());
+    EXPECT_TRUE(provider.isAccountInitialized().isYes());
+  }
+}
+
 TEST_F(WelcomeQuiz, ComparisonAndBackKeepTheNotSureMark) {
   tap("entrySurvey");
   EXPECT_FALSE(find<QPushButton>("setupContinue")->isEnabled()) << "disabled until a choice is tapped";

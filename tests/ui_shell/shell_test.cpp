@@ -15,6 +15,7 @@
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
 #include "onboarding/onboarding_fixture.h"
+#include "shared/widgets/beta_dev_banner.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/utils/app_version.h"
 
