@@ -6,6 +6,7 @@
 #include "features/onboarding/ui/step1_welcome/welcome_quiz.h"
 #include "features/onboarding/ui/step2_recovery_key/step2_recovery_key_screen.h"
 #include "onboarding_ui_fixture.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw::test {
 namespace {
@@ -110,17 +111,18 @@ TEST_F(WelcomeQuiz, AStoreThatTimesOutOnceShowsTheMessageAndTheSecondTryGetsIn) 
     }
     store.failNextWriteOf(QLatin1String(c.failingWrite));
     const char* action = c.viaPinQuestion ? "pinContinue" : "entrySkip";
-    // The click shows the busy state before the store is asked.
+    // The click only shows the busy state; the store is asked on a later
+    // turn, once the window has painted it.
+    const int writesBefore = store.writeCount();
     QWidget* target = find(action);
     ASSERT_NE(target, nullptr);
     if (auto* button = qobject_cast<QAbstractButton*>(target)) button->click();
     else QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     EXPECT_TRUE(quiz()->busy());
-    EXPECT_EQ(store.read(QStringLiteral("raw_master_key")), std::nullopt) << "nothing asked yet";
-    const bool shoot = !c.viaPinQuestion && &c == &cases[0];
-    if (shoot) nav->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/onboarding/quiz_entry_busy_1280x800.png"));
+    EXPECT_EQ(store.writeCount(), writesBefore) << "nothing asked during the click";
+    if (!c.viaPinQuestion) EXPECT_EQ(quiz()->findChildren<BusySpinner*>().size(), 1);
     pumpEvents();
-    if (shoot) screenshot(QStringLiteral("quiz_keyring_message"));
+    if (!c.viaPinQuestion && &c == &cases[0]) screenshot(QStringLiteral("quiz_keyring_message"));
 
     EXPECT_EQ(snackText(), OnboardingProvider::kKeyringNoAnswer);
     ASSERT_NE(quiz(), nullptr) << "the quiz stays";
