@@ -93,6 +93,9 @@ enum class MaterialIcon : char16_t {
   BusinessCenter = 0xeb3f,
   Badge = 0xea67,
   Handshake = 0xebcb,
+  Repeat = 0xe040,
+  Subscriptions = 0xe064,
+  Dashboard = 0xe871,
 };
 
 // Registers the icon font once; safe to call often.
