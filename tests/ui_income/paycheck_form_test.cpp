@@ -108,7 +108,8 @@ TEST_F(PaycheckFormTest, SavingShowsTheBreakdownAndClosesAfterIt) {
   addAccount("A", "Checking", QString("primary"));
   AddEditIncomePeriodScreen* s = openNew(1000);
   ASSERT_TRUE(waitFor([&] { return !s->formState().bankAccounts.empty(); }));
-  QPointer<AddEditIncomePeriodScreen> guard(s);
+  QPointer<FormRoute> route(FormRoute::of(s));
+  ASSERT_FALSE(route.isNull());
   type(s->form()->amountInput(), "2000");
   click(s->form()->saveButton());
   ASSERT_TRUE(waitFor([&] { return breakdown() && !breakdown()->isLoading(); }));
@@ -122,7 +123,7 @@ TEST_F(PaycheckFormTest, SavingShowsTheBreakdownAndClosesAfterIt) {
   pumpEvents();
   ASSERT_NE(breakdown(), nullptr);
   click(breakdown()->findChild<QToolButton*>("closeBreakdown"));
-  EXPECT_TRUE(waitFor([&] { return guard.isNull(); }));
+  EXPECT_TRUE(waitFor([&] { return route.isNull() || route->isClosed(); }));
 }
 
 TEST_F(PaycheckFormTest, RefusedWritesAreSaidAndNeverDoubleThePaycheck) {
@@ -166,20 +167,22 @@ TEST_F(PaycheckFormTest, AnEditSavesOnlyItsRowAndShowsNoBreakdown) {
   addAccount("A", "Checking", QString("primary"));
   auto row = IncomePeriodsCompanion::insert("p1", 2500, 2000, "salary", clock.now() - 86'400'000, 1);
   row.status = QString("pending");
+  row.bankAccountId = QString("A");
   db().insert(row);
   QWidget* w = makeShownWindow(1000, 800);
   openPaycheckForm(w, incomeDao(db()).getIncomePeriodById("p1"), std::nullopt);
   pumpEvents();
   auto* s = w->findChild<AddEditIncomePeriodScreen*>();
   ASSERT_NE(s, nullptr);
-  QPointer<AddEditIncomePeriodScreen> guard(s);
+  QPointer<FormRoute> route(FormRoute::of(s));
+  ASSERT_FALSE(route.isNull());
   EXPECT_EQ(s->form()->saveButton()->text(), "Save Changes");
   EXPECT_EQ(s->form()->addSplitButton(), nullptr);
   EXPECT_EQ(s->findChild<FirstEntryTypePrompt*>(), nullptr);
   EXPECT_EQ(s->form()->grossInput()->edit()->text(), "2,500.00");
   type(s->form()->amountInput(), "2,100");
   click(s->form()->saveButton());
-  EXPECT_TRUE(waitFor([&] { return guard.isNull(); }));
+  EXPECT_TRUE(waitFor([&] { return route.isNull() || route->isClosed(); }));
   EXPECT_EQ(breakdown(), nullptr);
   EXPECT_DOUBLE_EQ(incomeDao(db()).getIncomePeriodById("p1")->net, 2100);
   EXPECT_EQ(count("income_periods"), 1);
