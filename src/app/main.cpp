@@ -19,6 +19,7 @@
 #include "features/categories/ui/categories_screen.h"
 #include "features/institutions/ui/institutions_screen.h"
 #include "features/export/auto_backup_service.h"
+#include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/onboarding_screens.h"
 #include "features/onboarding/ui/restore_from_backup_screen.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
   };
   cw::registerTagsManagementScreen();
   cw::registerCategoriesScreen();
+  cw::registerIncomePeriodScreens();
   cw::registerInstitutionScreens();
 
   cw::SystemBiometricSupport biometrics;

@@ -94,6 +94,9 @@ enum class MaterialIcon : char16_t {
   Badge = 0xea67,
   Handshake = 0xebcb,
   OpenInBrowser = 0xe89d,
+  Repeat = 0xe040,
+  Subscriptions = 0xe064,
+  Dashboard = 0xe871,
 };
 
 // Registers the icon font once; safe to call often.
