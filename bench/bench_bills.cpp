@@ -63,30 +63,30 @@ void BM_BillsProviderMonthShift(benchmark::State& state) {
 
 // The engine alone over a month of the seeded inputs' size.
 void BM_BuildScheduleItems(benchmark::State& state) {
-  using namespace cw::schedule;
+  namespace sc = cw::schedule;
   const QDateTime now = QDateTime::currentDateTime();
-  QList<BillInput> bills;
+  QList<sc::BillInput> bills;
   for (int b = 0; b < kBills; ++b)
     bills.append({QStringLiteral("bill%1").arg(b), QStringLiteral("Bill"), 40.0 + b, 1 + b % 31,
                   now.addYears(-10), QStringLiteral("Debit"), b % 2 ? std::optional<QString>("posted") : std::nullopt,
                   40.0});
-  QList<SubscriptionInput> subs;
+  QList<sc::SubscriptionInput> subs;
   for (int s = 0; s < kSubscriptions; ++s)
     subs.append({QStringLiteral("sub%1").arg(s), QStringLiteral("Service"), 9.99,
                  QString::fromLatin1(s % 3 ? "monthly" : "custom"), 1 + s % 28, now.date().addYears(-3), 9 + s,
                  s % 2 == 0});
-  QList<TransferInput> transfers;
+  QList<sc::TransferInput> transfers;
   for (int t = 0; t < kScheduledTransfers; ++t)
     transfers.append({QStringLiteral("plan%1").arg(t), QStringLiteral("Plan"), 100, {now.addDays(-t), now.addDays(-30)},
                       QString::fromLatin1(t % 2 ? "weekly" : "monthly"), 1 + t * 4, 1 + t, std::nullopt});
-  QList<PaycheckPresetInput> presets;
+  QList<sc::PaycheckPresetInput> presets;
   for (int p = 0; p < kPresets; ++p)
     presets.append({QStringLiteral("preset%1").arg(p), QStringLiteral("Employer"), 1800, QStringLiteral("biweekly"),
                     now.addYears(-10).addDays(p)});
   QSet<QString> skips;
-  for (int k = 0; k < 40; ++k) skips.insert(skipKey(QStringLiteral("sub%1").arg(k % kSubscriptions), now.date().addDays(k)));
+  for (int k = 0; k < 40; ++k) skips.insert(sc::skipKey(QStringLiteral("sub%1").arg(k % kSubscriptions), now.date().addDays(k)));
   for (auto _ : state)
-    benchmark::DoNotOptimize(buildScheduleItems(now.date().year(), now.date().month(), now, bills, subs, transfers, {},
+    benchmark::DoNotOptimize(sc::buildScheduleItems(now.date().year(), now.date().month(), now, bills, subs, transfers, {},
                                                 presets, skips, now.addYears(-1)));
 }
 

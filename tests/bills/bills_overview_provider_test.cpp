@@ -10,7 +10,7 @@ using namespace cw;
 using namespace cw::test;
 using schedule::ScheduleItem;
 using schedule::ScheduleKind;
-using schedule::ScheduleSource;
+
 using schedule::ScheduleStatus;
 
 namespace {
@@ -173,7 +173,7 @@ TEST_F(BillsProviderTest, OnlyActiveRowsFeedTheItems) {
   EXPECT_EQ(ids(p.items()), QStringList{"on"});
   ASSERT_TRUE(p.bill("off"));
   EXPECT_EQ(p.bill("off")->name, "Bill off");
-  EXPECT_EQ(p.paused(ScheduleKind::bill), (QList<ScheduleSource>{{ScheduleKind::bill, "off", "Bill off", 80.0}}));
+  EXPECT_EQ(p.paused(ScheduleKind::bill), (QList<schedule::ScheduleSource>{{ScheduleKind::bill, "off", "Bill off", 80.0}}));
   EXPECT_EQ(p.paused(ScheduleKind::subscription).size(), 1);
   EXPECT_EQ(p.paused(ScheduleKind::paycheck).size(), 1);
   EXPECT_TRUE(p.presets().empty());
@@ -242,7 +242,7 @@ TEST_F(BillsProviderTest, LinkedTransferMarksItsOccurrenceMoved) {
   ASSERT_EQ(p.linksFor("S").size(), 1u);
   EXPECT_EQ(p.linksFor("S")[0].id, "t1");
   EXPECT_EQ(p.notThisMonth(ScheduleKind::transfer),
-            (QList<ScheduleSource>{{ScheduleKind::transfer, "D", "Save", 50.0}}));
+            (QList<schedule::ScheduleSource>{{ScheduleKind::transfer, "D", "Save", 50.0}}));
   EXPECT_TRUE(p.notThisMonth(ScheduleKind::bill).isEmpty());
 }
 
@@ -254,7 +254,7 @@ TEST_F(BillsProviderTest, SubscriptionReadOuts) {
   settle();
   EXPECT_DOUBLE_EQ(p.subscriptionsNextMonth(), 5 * 5.0 + 12.0);
   EXPECT_EQ(p.notThisMonth(ScheduleKind::subscription),
-            (QList<ScheduleSource>{{ScheduleKind::subscription, "annual", "Sub annual", 99.0}}));
+            (QList<schedule::ScheduleSource>{{ScheduleKind::subscription, "annual", "Sub annual", 99.0}}));
   ASSERT_TRUE(p.subscription("annual"));
 }
 

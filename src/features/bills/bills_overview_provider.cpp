@@ -13,7 +13,7 @@
 namespace cw {
 
 using schedule::ScheduleKind;
-using schedule::ScheduleSource;
+
 
 namespace {
 
@@ -344,8 +344,8 @@ std::optional<QDateTime> BillsOverviewProvider::lastPayDateFor(const QString& pr
   return QDateTime::fromMSecsSinceEpoch(*it);
 }
 
-QList<ScheduleSource> BillsOverviewProvider::notThisMonth(ScheduleKind kind) {
-  QList<ScheduleSource> out;
+QList<schedule::ScheduleSource> BillsOverviewProvider::notThisMonth(ScheduleKind kind) {
+  QList<schedule::ScheduleSource> out;
   if (kind != ScheduleKind::subscription && kind != ScheduleKind::transfer) return out;
   QSet<QString> dated;
   for (const schedule::ScheduleItem& item : items())
@@ -360,8 +360,8 @@ QList<ScheduleSource> BillsOverviewProvider::notThisMonth(ScheduleKind kind) {
   return out;
 }
 
-QList<ScheduleSource> BillsOverviewProvider::paused(ScheduleKind kind) const {
-  QList<ScheduleSource> out;
+QList<schedule::ScheduleSource> BillsOverviewProvider::paused(ScheduleKind kind) const {
+  QList<schedule::ScheduleSource> out;
   switch (kind) {
     case ScheduleKind::paycheck:
       for (const PaycheckPreset& p : presets_)
