@@ -51,7 +51,7 @@ std::optional<int> optionalInt(const std::optional<qint64>& v) {
 
 BillsOverviewProvider::BillsOverviewProvider(Options options) : BillsOverviewProvider(sessionDatabase(), options) {}
 
-BillsOverviewProvider::BillsOverviewProvider(AppDatabase& db, Options options) : db_(db) {
+BillsOverviewProvider::BillsOverviewProvider(AppDatabase& db, Options options) : db_(db), subscriptionsDao_(db) {
   const QDate today = localToday();
   const QDate viewed = firstOfMonth(today.year(), today.month() + options.monthOffset);
   year_ = viewed.year();
@@ -66,7 +66,7 @@ BillsOverviewProvider::BillsOverviewProvider(AppDatabase& db, Options options) :
   sourceSubscriptions_.push_back(bills.watchTransfers(
       [this](const std::vector<RecurringBill>& rows) { set([&] { transfers_ = rows; }); },
       onError("scheduled transfers")));
-  sourceSubscriptions_.push_back(subscriptionsDao(db_).watchAll(
+  sourceSubscriptions_.push_back(subscriptionsDao_.watchAll(
       [this](const std::vector<SubscriptionRow>& rows) { set([&] { subscriptions_ = rows; }); },
       onError("subscriptions")));
   sourceSubscriptions_.push_back(paycheckPresetsDao(db_).watchAllPresets(
@@ -106,7 +106,7 @@ void BillsOverviewProvider::watchMonth() {
   monthSubscriptions_.push_back(recurringBillsDao(db_).watchPaymentsForMonth(
       start, [this](const std::vector<RecurringBillPayment>& rows) { set([&] { monthPayments_ = rows; }); },
       onError("bill payments")));
-  monthSubscriptions_.push_back(subscriptionsDao(db_).watchPaidSubscriptionIds(
+  monthSubscriptions_.push_back(subscriptionsDao_.watchPaidSubscriptionIds(
       start, end - 1, [this](const QSet<QString>& ids) { set([&] { paidSubscriptionIds_ = ids; }); },
       onError("subscription charges")));
   monthSubscriptions_.push_back(incomeDao(db_).watchIncomePeriodsForMonth(

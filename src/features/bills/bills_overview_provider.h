@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/database/change_notifier.h"
+#include "core/database/daos/subscriptions_dao.h"
 #include "core/database/tables/bank_transfers_table.h"
 #include "core/database/tables/income_periods_table.h"
 #include "core/database/tables/paycheck_presets_table.h"
@@ -106,6 +107,8 @@ class BillsOverviewProvider {
   QList<schedule::ReceivedPaycheckInput> receivedInputs() const;
 
   AppDatabase& db_;
+  // Not a shared object of the database: its live queries need it alive.
+  SubscriptionsDao subscriptionsDao_;
   int year_ = 0;
   int month_ = 0;
   std::optional<std::vector<RecurringBill>> bills_;
