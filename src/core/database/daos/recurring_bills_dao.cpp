@@ -210,7 +210,9 @@ std::vector<RecurringBillPayment> RecurringBillsDao::paymentsWhere(const QString
 }
 
 std::vector<RecurringBillPayment> RecurringBillsDao::paymentsForMonth(qint64 billingMonth) {
-  return paymentsWhere(QStringLiteral("p.billing_month = ?"), {}, {billingMonth});
+  // Oldest write first, so "the latest row of a bill" is well defined.
+  return paymentsWhere(QStringLiteral("p.billing_month = ?"), QStringLiteral(" ORDER BY p.last_modified, p.id"),
+                       {billingMonth});
 }
 
 std::vector<RecurringBillPayment> RecurringBillsDao::paymentsForBill(const QString& billId) {

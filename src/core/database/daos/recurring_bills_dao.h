@@ -94,7 +94,8 @@ class RecurringBillsDao {
   // Active bills without any visible payment row (skips included) in the month.
   std::vector<RecurringBill> getUnpaidBillsForMonth(qint64 billingMonth);
 
-  // Payments carry the derived status: a linked transaction decides it.
+  // Payments carry the derived status: a linked transaction decides it. The
+  // month's rows come oldest write first (then by id).
   std::vector<RecurringBillPayment> paymentsForMonth(qint64 billingMonth);
   std::vector<RecurringBillPayment> paymentsForBill(const QString& billId);
   [[nodiscard]] Subscription watchPaymentsForMonth(qint64 billingMonth,
