@@ -13,6 +13,7 @@
 
 #include "app/app_router.h"
 #include "core/app_session.h"
+#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
@@ -146,8 +147,9 @@ class ExpenseFormPrompts : public ExpenseSavePrompts {
 };
 
 AddEditExpenseScreen::AddEditExpenseScreen(ExpenseFormArgs args, bool asDialog, QWidget* parent)
-    : QWidget(parent), args_(std::move(args)), asDialog_(asDialog), pendingRule_(likelyPending(QDateTime::currentDateTime())) {
+    : QWidget(parent), args_(std::move(args)), asDialog_(asDialog), pendingRule_(likelyPending(QDateTime::fromMSecsSinceEpoch(nowMs()))) {
   setObjectName(QStringLiteral("AddEditExpenseScreen"));
+  date_ = QDateTime::fromMSecsSinceEpoch(nowMs());
   merchantDebounce_.setSingleShot(true);
   connect(&merchantDebounce_, &QTimer::timeout, this, [this] { lookupMerchant(pendingLookup_); });
 
@@ -587,7 +589,7 @@ void AddEditExpenseScreen::onPaidFromChosen(const QString& accountId) {
 void AddEditExpenseScreen::setPaidFromOutside(bool on) { paidFromOutside_ = on; }
 
 void AddEditExpenseScreen::applySubscriptionPrefill() {
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
   const QDateTime day = args_.date && *args_.date <= now ? *args_.date : now;
   pendingRule_.onDateChanged(day);
   autoSetTimeForDay(day.date());
@@ -673,7 +675,8 @@ void AddEditExpenseScreen::onLongPressDay(const QDateTime& day) {
   } else {
     onSelectDay(day);
   }
-  const QTime start = day.date() == QDate::currentDate() ? QTime::currentTime() : date_.time();
+  const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
+  const QTime start = day.date() == now.date() ? now.time() : date_.time();
   QPointer<AddEditExpenseScreen> self(this);
   const QDate d = day.date();
   showTimePickerDialog(this, start, [self, d](std::optional<QTime> t) {
@@ -686,7 +689,7 @@ void AddEditExpenseScreen::onLongPressDay(const QDateTime& day) {
 
 void AddEditExpenseScreen::pickDate() {
   QPointer<AddEditExpenseScreen> self(this);
-  showDatePickerDialog(this, date_.date(), QDate(2020, 1, 1), QDate::currentDate(), [self](std::optional<QDate> d) {
+  showDatePickerDialog(this, date_.date(), QDate(2020, 1, 1), QDateTime::fromMSecsSinceEpoch(nowMs()).date(), [self](std::optional<QDate> d) {
     if (self && d) self->onPickedDate(*d);
   });
 }

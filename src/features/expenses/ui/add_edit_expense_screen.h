@@ -118,7 +118,7 @@ class AddEditExpenseScreen : public QWidget {
   QString pendingLookup_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-  QDateTime date_ = QDateTime::currentDateTime();
+  QDateTime date_;
   bool showTime_ = false;
   std::optional<QString> categoryId_;
   bool isSplit_ = false;
