@@ -61,7 +61,7 @@ class ExpenseFormPrompts : public ExpenseSavePrompts {
  public:
   explicit ExpenseFormPrompts(AddEditExpenseScreen* form) : form_(form) {}
 
-  bool isOpen() const override { return form_ && form_->isVisible(); }
+  bool isOpen() const override { return form_ && form_->isStillOpen(); }
   bool validateFields() override { return form_ && form_->fields_->validate(); }
   void setBusy(bool busy) override {
     if (form_) form_->setSaving(busy);
@@ -760,6 +760,13 @@ void AddEditExpenseScreen::setSaving(bool on) {
 
 void AddEditExpenseScreen::closeForm() { closeScreen(this); }
 
+bool AddEditExpenseScreen::isStillOpen() const {
+  // A page covered by another one (the subscription form opened from the
+  // recurring sheet) is still open; only its own frame closing ends it.
+  if (FormRoute* route = FormRoute::of(this)) return !route->isClosed();
+  return window() && window()->isVisible();
+}
+
 void AddEditExpenseScreen::save() {
   // Guarded from the first press: a second one during the checks or the
   // duplicate question would save twice.
@@ -817,7 +824,7 @@ void AddEditExpenseScreen::finishSave(const ExpenseSaveResult& result) {
                              QString::fromUtf8(e.what()));
     }
   }
-  if (result.saved && isVisible()) closeForm();
+  if (result.saved && isStillOpen()) closeForm();
 }
 
 void openExpenseForm(QWidget* context, ExpenseFormArgs args) {

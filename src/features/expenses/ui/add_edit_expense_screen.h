@@ -60,6 +60,8 @@ class AddEditExpenseScreen : public QWidget {
   bool aiEnabled() const { return aiEnabled_; }
   const std::vector<SplitEntry>& splits() const { return splits_; }
   bool isWideDialog() const;
+  // Not closed yet, also while another page covers it.
+  bool isStillOpen() const;
 
   // The user's actions, as the fields report them.
   void save();
