@@ -267,7 +267,7 @@ TEST_F(ExpenseFormTest, AFailedFollowUpClosesTheFormWithTheExpenseKept) {
   addAccount(QStringLiteral("Checking"), QStringLiteral("primary"));
   addExpenseAt(QStringLiteral("Gym Club"), localMs(2024, 4, 15, 9), 40);
   addExpenseAt(QStringLiteral("Gym Club"), localMs(2024, 5, 15, 9), 40);
-  failInsertsInto(QStringLiteral("smart_notifications"));
+  failWritesTo(QStringLiteral("smart_notifications"));
   QWidget* w = makeShownWindow(1000, 900);
   openExpenseForm(w);
   AddEditExpenseScreen* form = openedForm();

@@ -264,7 +264,7 @@ TEST_F(ExpenseSaveTest, LoanPaymentCreatesItsPaymentOrNothing) {
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM loan_payments"), 1);
 
   // A payment that cannot be written takes its expense with it.
-  failInsertsInto(QStringLiteral("loan_payments"));
+  failWritesTo(QStringLiteral("loan_payments"));
   prompts->messages.clear();
   const qint64 before = expenseCount();
   r.merchant = QStringLiteral("Car loan payment 2");
@@ -355,7 +355,7 @@ TEST_F(ExpenseSaveTest, RecurringSheetActionsDismissTheNotice) {
 TEST_F(ExpenseSaveTest, AFailedFollowUpStillReportsTheSavedExpense) {
   addCharge(QStringLiteral("Gym Club"), 40, localMs(2024, 4, 15, 9));
   addCharge(QStringLiteral("Gym Club"), 40, localMs(2024, 5, 15, 9));
-  failInsertsInto(QStringLiteral("smart_notifications"));
+  failWritesTo(QStringLiteral("smart_notifications"));
   const ExpenseSaveResult result = save(request(QStringLiteral("Gym Club"), 40));
   EXPECT_TRUE(result.saved);
   ASSERT_TRUE(result.newId);
@@ -407,7 +407,7 @@ TEST_F(ExpenseSaveTest, ExtrasOfANewExpenseAreWrittenTogether) {
 
   // One failing part writes none of them.
   const QString second = save(request(QStringLiteral("Other"))).newId.value_or(QString());
-  failInsertsInto(QStringLiteral("recurring_bill_payments"));
+  failWritesTo(QStringLiteral("recurring_bill_payments"));
   EXPECT_ANY_THROW(saveNewExpenseExtras(db(), second, extras));
   EXPECT_TRUE(tagsDao(db()).getTagIdsForTransaction(second, QStringLiteral("expense")).isEmpty());
 }
