@@ -31,8 +31,14 @@ class ExpenseFormTest : public ExpenseTest {
     auto* form = new AddEditExpenseScreen(std::move(args), false, w);
     form->resize(width, 900);
     form->show();
-    pumpEvents();
+    settle();
     return form;
+  }
+  // Lets rebuilt sections show and the replaced ones go.
+  void settle() {
+    pumpEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pumpEvents();
   }
   // The form still shown over the window, if any.
   AddEditExpenseScreen* openedForm() {
@@ -145,6 +151,7 @@ TEST_F(ExpenseFormTest, ATransferDestinationFillsTheMerchantUntilTheCategoryChan
   const QString savings = addAccount(QStringLiteral("Savings"));
   AddEditExpenseScreen* form = openPage();
   form->onCategoryPicked(QStringLiteral("internal-transfer"));
+  settle();
   EXPECT_TRUE(visibleChild(form, QStringLiteral("destinationField")));
   form->onDestinationChosen(savings);
   EXPECT_EQ(form->fields()->merchantEdit()->text(), "Transfer to Savings");
@@ -182,16 +189,17 @@ TEST_F(ExpenseFormTest, SplitRowsNeverFallBelowTwo) {
   appConfigDao(db()).setShowSplitTransaction(true);
   AddEditExpenseScreen* form = openPage();
   form->toggleSplit(true);
-  pumpEvents();
+  settle();
   EXPECT_EQ(form->splits().size(), 2u);
   EXPECT_FALSE(visibleChild(form, QStringLiteral("removeSplit")));
   form->removeSplitRow(0);
   EXPECT_EQ(form->splits().size(), 2u);
   form->addSplitRow();
-  pumpEvents();
+  settle();
   EXPECT_TRUE(visibleChild(form, QStringLiteral("removeSplit")));
   form->removeSplitRow(2);
   EXPECT_EQ(form->splits().size(), 2u);
+  settle();
 
   // The allocated line turns red exactly when the save would refuse.
   form->fields()->amountEdit()->setText(QStringLiteral("100.00"));
@@ -225,7 +233,10 @@ TEST_F(ExpenseFormTest, EditingALoanPaymentLocksItsCategory) {
   EXPECT_TRUE(visibleChild(form, QStringLiteral("loanLinkCard")));
   EXPECT_EQ(visibleChild<QPushButton>(form, QStringLiteral("submitExpense"))->text(), "Save Changes");
   form->onCategoryPicked(QStringLiteral("healthcare"));  // what a picker would report; the field never opens one
-  QTest::mouseClick(visibleChild(form, QStringLiteral("categoryField")), Qt::LeftButton);
+  settle();
+  QWidget* field = visibleChild(form, QStringLiteral("categoryField"));
+  ASSERT_TRUE(field);
+  QTest::mouseClick(field, Qt::LeftButton);
   pumpEvents();
   EXPECT_TRUE(ModalOverlay::openOverlays(window.get()).isEmpty());
 }

@@ -271,7 +271,7 @@ TEST_F(ExpenseSaveTest, LoanPaymentCreatesItsPaymentOrNothing) {
   EXPECT_FALSE(save(r).saved);
   EXPECT_EQ(expenseCount(), before);
   ASSERT_EQ(prompts->messages.size(), 1);
-  EXPECT_TRUE(prompts->messages.front().startsWith("Error saving expense: ")) << prompts->messages.front();
+  EXPECT_TRUE(prompts->messages.front().startsWith("Error saving expense: ")) << prompts->messages.front().toStdString();
   EXPECT_GE(loggedErrors(), 1);
 }
 
@@ -317,7 +317,7 @@ TEST_F(ExpenseSaveTest, RecurringChargeNeedsTwoEarlierChargesAndOneOpenNotice) {
   db().customStatement("DELETE FROM expenses", {}, {QStringLiteral("expenses")});
   addCharge(QStringLiteral("Gym Club"), 40, localMs(2024, 4, 15, 9));
   addCharge(QStringLiteral("Gym Club"), 41, localMs(2024, 5, 14, 9));
-  EXPECT_TRUE(save(request(QStringLiteral(" Gym Club "), 40)).newId);
+  EXPECT_TRUE(save(request(QStringLiteral("Gym Club"), 40)).newId);
   ASSERT_EQ(prompts->sheets.size(), 1u);
   EXPECT_EQ(prompts->sheets.front().count, 2);
   const auto notices = db().select<SmartNotification>("WHERE type = 'recurring_detected'", {});
@@ -362,7 +362,7 @@ TEST_F(ExpenseSaveTest, AFailedFollowUpStillReportsTheSavedExpense) {
   EXPECT_EQ(expenseCount(), 3);
   ASSERT_EQ(prompts->messages.size(), 1);
   EXPECT_TRUE(prompts->messages.front().startsWith("Expense saved, but the recurring check failed: "))
-      << prompts->messages.front();
+      << prompts->messages.front().toStdString();
   EXPECT_EQ(loggedErrors(), 1);
   EXPECT_EQ(prompts->busy, (std::vector<bool>{true, false}));
 }

@@ -209,7 +209,6 @@ ExpenseFormFields::ExpenseFormFields(const ExpenseFormValues& values, ExpenseFor
   merchant_ = new QLineEdit;
   merchant_->setObjectName(QStringLiteral("merchantField"));
   merchant_->setPlaceholderText(QStringLiteral("e.g. Walmart, Amazon"));
-  attachInputFormatters(merchant_, {capitalizeWords()});
   merchantError_ = errorLine();
   merchantError_->setObjectName(QStringLiteral("merchantError"));
   auto* merchantBox = labelled(QStringLiteral("Merchant *"), merchant_);
