@@ -55,7 +55,7 @@ RecurringDetectionBanner::RecurringDetectionBanner(SmartNotification notificatio
   no->setStyleSheet(QStringLiteral("padding: 4px 12px; min-height: 0; color: %1;").arg(cssColor(c.onSecondaryContainer)));
   QPushButton* add = makeButton(QStringLiteral("Add recurring bill"), ButtonVariant::Filled);
   add->setObjectName(QStringLiteral("addRecurringBill"));
-  add->setStyleSheet(QStringLiteral("padding: 4px 12px; min-height: 0; background: %1; color: %2;")
+  add->setStyleSheet(QStringLiteral("padding: 4px 12px; min-height: 0; border-radius: 14px; background: %1; color: %2;")
                          .arg(cssColor(c.secondary), cssColor(c.onSecondary)));
   buttons->addWidget(no);
   buttons->addWidget(add);
