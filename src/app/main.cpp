@@ -18,6 +18,7 @@
 #include "core/notifications/notification_service.h"
 #include "features/categories/ui/categories_screen.h"
 #include "features/institutions/ui/institutions_screen.h"
+#include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/export/auto_backup_service.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
   cw::registerCategoriesScreen();
   cw::registerIncomePeriodScreens();
   cw::registerInstitutionScreens();
+  cw::registerExpenseScreens();
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,
