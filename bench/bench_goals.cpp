@@ -4,6 +4,8 @@
 // recompute after an expense. Each should stay under a frame (16 ms).
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -117,10 +119,4 @@ BENCHMARK(BM_GoalsPaceRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavingsActivityFirstResults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoalProgressRecomputeAfterExpense)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return cw::bench::runBenchmarks(argc, argv); }

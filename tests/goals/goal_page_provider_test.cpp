@@ -223,3 +223,31 @@ TEST_F(GoalPage, DisposedPageNotifiesNoMore) {
 
 }  // namespace
 }  // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+// The categories query outlives the data-access object it was made on (a
+// temporary): later changes must still reach the page.
+TEST_F(GoalPage, CategoryFollowsLaterCategoryChanges) {
+  savingsGoalCategoriesDao(db).seedMandatoryCategories();
+  GoalInput in;
+  in.name = "Car";
+  in.targetAmount = 100;
+  in.category = QString("car");
+  const QString id = savingsDao(db).insertGoal(in);
+  GoalPageProvider page(db, id);
+  pumpEvents();
+  ASSERT_TRUE(page.category());
+  EXPECT_EQ(page.category()->name, "Car");
+
+  const QString boat = savingsGoalCategoriesDao(db).insertCategory("#123456", "Boat");
+  in.category = boat;
+  savingsDao(db).updateGoal(id, in);
+  pumpEvents();
+  ASSERT_TRUE(page.category());
+  EXPECT_EQ(page.category()->name, "Boat");
+}
+
+}  // namespace
+}  // namespace cw::test

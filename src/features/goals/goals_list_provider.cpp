@@ -69,7 +69,7 @@ void GoalsListProvider::notify() {
   if (!disposed_) Q_EMIT changed();
 }
 
-double GoalsListProvider::accountPace(AppDatabase& db, const QString& accountId, const QDateTime&) {
+double GoalsListProvider::accountPace(AppDatabase& db, const QString& accountId) {
   const double scheduled = scheduledPerMonth(recurringBillsDao(db).transfersForAccount(accountId));
   if (scheduled > 0) return scheduled;
   return averagePerMonth(dashboardDao(db).getMonthlyNetForAccount(accountId));
@@ -99,7 +99,7 @@ std::map<QString, double> GoalsListProvider::computePaces(AppDatabase& db, const
     auto it = byAccount.find(*account);
     if (it == byAccount.end()) {
       const bool investment = g.goal.goalAccountKind == QLatin1String("investment");
-      it = byAccount.emplace(*account, investment ? investmentPace(db, *account, now) : accountPace(db, *account, now))
+      it = byAccount.emplace(*account, investment ? investmentPace(db, *account, now) : accountPace(db, *account))
                .first;
     }
     paces[g.goal.id] = it->second;

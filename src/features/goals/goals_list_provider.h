@@ -57,7 +57,7 @@ class GoalsListProvider : public QObject {
   // from its entries per month (sum / 6); an account goal from the
   // account's active scheduled transfers, else its six-month net average
   // (bank) or contributions minus withdrawals (investment).
-  static double accountPace(AppDatabase& db, const QString& accountId, const QDateTime& now);
+  static double accountPace(AppDatabase& db, const QString& accountId);
   static double investmentPace(AppDatabase& db, const QString& accountId, const QDateTime& now);
   // Paces of a list, accounts computed once each (the first goal met on an
   // account decides bank or investment).
