@@ -96,7 +96,7 @@ TEST_F(FinancialSituationStep, ProposalsFollowTheLevelAndKeepTheUsersChangesForT
   EXPECT_EQ(config(QStringLiteral("onboarding_optional_steps")),
             QStringLiteral("{\"savings_goals\":false,\"loans\":false,\"investments\":false,\"ai_setup\":true}"));
   EXPECT_EQ(config(QStringLiteral("financial_situation")), QStringLiteral("stressful"));
-  EXPECT_EQ(topName(), QStringLiteral("/onboarding/bank-account"));
+  EXPECT_EQ(topName(), QStringLiteral("step6BankAccountScreen"));
 }
 
 TEST_F(FinancialSituationStep, LeftOutOptionsMarkTheirStepsDone) {
