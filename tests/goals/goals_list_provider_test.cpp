@@ -18,7 +18,7 @@ class GoalsList : public GoalsTest {
 TEST_F(GoalsList, PacesAreZeroUntilTheFirstRunCompletes) {
   addAccount("G", "Goal");
   addTransfer("t", "G", 250);
-  const QString id = addGoal("A", 1000, QString("G"), "bank", localMs(2024, 9, 1));
+  const QString id = addGoal("A", 500, QString("G"), "bank", localMs(2024, 9, 1));  // needs 166.67 a month
   DeferredJobs runs;
   GoalsListProvider list(db, runs.runner());
   pumpEvents();

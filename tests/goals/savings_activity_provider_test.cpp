@@ -33,33 +33,33 @@ TEST_F(SavingsActivity, SharedAccountRowsAreLabelledUnlessEarmarked) {
   addReceived("r1", 100, localMs(2024, 5, 2), QString("G"));
   addReceived("r2", 40, localMs(2024, 5, 9), QString("G"));
   addExpense("e1", 30, localMs(2024, 5, 5), QString("G"));
-  const QString a = addGoal("House", 1000, QString("G"));
-  const QString b = addGoal("Car", 1000, QString("G"));
-  savingsDao(db).setGoalTag(b, "r2", "money_received");
+  const QString house = addGoal("House", 1000, QString("G"));
+  const QString car = addGoal("Car", 1000, QString("G"));  // open goals come by name: Car first
+  savingsDao(db).setGoalTag(house, "r2", "money_received");
   SavingsActivityProvider activity(db);
   pumpEvents();
   const auto rows = activity.items();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].tagKey, QString("money_received:r2"));  // newest date first
-  EXPECT_EQ(rows[0].goalId, b);
-  EXPECT_EQ(rows[0].goalName, QString("Car"));
-  EXPECT_EQ(rows[0].taggedGoalName, QString("Car"));
+  EXPECT_EQ(rows[0].goalId, house);
+  EXPECT_EQ(rows[0].goalName, QString("House"));
+  EXPECT_EQ(rows[0].taggedGoalName, QString("House"));
   for (size_t i = 1; i < rows.size(); ++i) {
-    EXPECT_EQ(rows[i].goalName, QString("House, Car"));
-    EXPECT_EQ(rows[i].goalId, a);
+    EXPECT_EQ(rows[i].goalName, QString("Car, House"));
+    EXPECT_EQ(rows[i].goalId, car);
     EXPECT_EQ(rows[i].accountName, QString("Goal"));
   }
 
   // Earmarked to a goal that has since been completed: the tag stays, no name.
-  savingsDao(db).completeGoal(b);
+  savingsDao(db).completeGoal(house);
   pumpEvents();
   const auto after = activity.items();
   ASSERT_EQ(after.size(), 3u);
-  EXPECT_EQ(after[0].taggedGoalId, b);
-  EXPECT_EQ(after[0].goalId, b);
+  EXPECT_EQ(after[0].taggedGoalId, house);
+  EXPECT_EQ(after[0].goalId, house);
   EXPECT_FALSE(after[0].goalName);
   EXPECT_FALSE(after[0].taggedGoalName);
-  EXPECT_EQ(after[1].goalName, QString("House"));
+  EXPECT_EQ(after[1].goalName, QString("Car"));
 }
 
 TEST_F(SavingsActivity, CompletingTheLastGoalOfAnAccountCancelsIt) {
