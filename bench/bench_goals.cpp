@@ -29,25 +29,31 @@ void pumpUntil(F done) {
   while (!done() && t.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
-// The reads a bank goal's page binds to, in binding order.
+// The reads a bank goal's page binds to, one benchmark each (arg = read).
 void BM_GoalPageBoundReadsBank(benchmark::State& state) {
   const QString account = QString::fromLatin1(kBusiestAccount);
+  static const char* names[] = {"goalsForAccount", "allAccountTransactions(200)", "transfersForAccount",
+                                "monthlyNetForAccount", "monthlyInterestForAccount", "snapshotHistory"};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(savingsDao(db()).goalsForAccount(account));
-    benchmark::DoNotOptimize(dashboardAccountTx(db()).allAccountTransactions(account, 200));
-    benchmark::DoNotOptimize(recurringBillsDao(db()).transfersForAccount(account));
-    benchmark::DoNotOptimize(dashboardDao(db()).getMonthlyNetForAccount(account));
-    benchmark::DoNotOptimize(dashboardDao(db()).getMonthlyInterestForAccount(account));
-    benchmark::DoNotOptimize(bankAccountsDao(db()).getSnapshotHistory(account));
+    switch (state.range(0)) {
+      case 0: benchmark::DoNotOptimize(savingsDao(db()).goalsForAccount(account)); break;
+      case 1: benchmark::DoNotOptimize(dashboardAccountTx(db()).allAccountTransactions(account, 200)); break;
+      case 2: benchmark::DoNotOptimize(recurringBillsDao(db()).transfersForAccount(account)); break;
+      case 3: benchmark::DoNotOptimize(dashboardDao(db()).getMonthlyNetForAccount(account)); break;
+      case 4: benchmark::DoNotOptimize(dashboardDao(db()).getMonthlyInterestForAccount(account)); break;
+      default: benchmark::DoNotOptimize(bankAccountsDao(db()).getSnapshotHistory(account)); break;
+    }
   }
+  state.SetLabel(names[state.range(0)]);
 }
 
 void BM_GoalPageBoundReadsInvestment(benchmark::State& state) {
+  static const char* names[] = {"expensesForInvestmentAccount", "moneyReceivedForInvestmentAccount"};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(savingsDao(db()).goalsForAccount("inv0"));
-    benchmark::DoNotOptimize(expensesDao(db()).expensesForInvestmentAccount("inv0"));
-    benchmark::DoNotOptimize(incomeDao(db()).moneyReceivedForInvestmentAccount("inv0"));
+    if (state.range(0) == 0) benchmark::DoNotOptimize(expensesDao(db()).expensesForInvestmentAccount("inv0"));
+    else benchmark::DoNotOptimize(incomeDao(db()).moneyReceivedForInvestmentAccount("inv0"));
   }
+  state.SetLabel(names[state.range(0)]);
 }
 
 void BM_GoalPageBoundReadsManual(benchmark::State& state) {
@@ -110,8 +116,8 @@ void BM_GoalProgressRecomputeAfterExpense(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GoalPageBoundReadsBank)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GoalPageBoundReadsInvestment)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoalPageBoundReadsBank)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoalPageBoundReadsInvestment)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoalPageBoundReadsManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoalPageDerivedValues)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoalsListFirstListsAndPaceRun)->Unit(benchmark::kMillisecond);

@@ -4,16 +4,13 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
+#include "features/goals/provider_support.h"
 
 namespace cw {
 
 namespace {
 
-std::function<void(const std::exception&)> logAs(const char* what) {
-  return [what](const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("Goal page (%1)").arg(QLatin1String(what)), e);
-  };
-}
+std::function<void(const std::exception&)> logAs(const char* what) { return logStreamError("Goal page", what); }
 
 }  // namespace
 
@@ -202,7 +199,7 @@ void GoalPageProvider::loadAccountHistory(const QString& accountId) {
   });
 }
 
-QDateTime GoalPageProvider::now() const { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
+QDateTime GoalPageProvider::now() const { return clockNow(); }
 
 std::optional<QString> GoalPageProvider::linkedId() const {
   return goal_ ? linkedAccountId(*goal_) : std::nullopt;

@@ -4,19 +4,14 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
+#include "features/goals/provider_support.h"
 #include "features/goals/goal_activity_logic.h"
 
 namespace cw {
 
 namespace {
 
-std::function<void(const std::exception&)> logAs(const char* what) {
-  return [what](const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("Goals list (%1)").arg(QLatin1String(what)), e);
-  };
-}
-
-QDateTime clockNow() { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
+std::function<void(const std::exception&)> logAs(const char* what) { return logStreamError("Goals list", what); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
+#include "features/goals/provider_support.h"
 #include "core/schedule/schedule_dates.h"
 #include "features/goals/goals_logic.h"
 
@@ -13,13 +14,7 @@ namespace cw {
 
 namespace {
 
-std::function<void(const std::exception&)> logAs(const char* what) {
-  return [what](const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("Savings activity (%1)").arg(QLatin1String(what)), e);
-  };
-}
-
-QDateTime clockNow() { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
+std::function<void(const std::exception&)> logAs(const char* what) { return logStreamError("Savings activity", what); }
 
 }  // namespace
 
