@@ -31,6 +31,7 @@ void pumpUntil(F done) {
 
 // The reads a bank goal's page binds to, one benchmark each (arg = read).
 void BM_GoalPageBoundReadsBank(benchmark::State& state) {
+  db();  // the seed is built once, before any timing
   const QString account = QString::fromLatin1(kBusiestAccount);
   static const char* names[] = {"goalsForAccount", "allAccountTransactions(200)", "transfersForAccount",
                                 "monthlyNetForAccount", "monthlyInterestForAccount", "snapshotHistory"};
