@@ -17,6 +17,7 @@
 #include "core/notifications/notification_cache.h"
 #include "core/notifications/notification_service.h"
 #include "features/categories/ui/categories_screen.h"
+#include "features/institutions/ui/institutions_screen.h"
 #include "features/export/auto_backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/onboarding_screens.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   };
   cw::registerTagsManagementScreen();
   cw::registerCategoriesScreen();
+  cw::registerInstitutionScreens();
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,
