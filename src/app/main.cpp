@@ -16,6 +16,7 @@
 #include "core/database/location_pointer.h"
 #include "core/notifications/notification_cache.h"
 #include "core/notifications/notification_service.h"
+#include "features/accounts/ui/accounts_screens.h"
 #include "features/categories/ui/categories_screen.h"
 #include "features/export/auto_backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   };
   cw::registerTagsManagementScreen();
   cw::registerCategoriesScreen();
+  cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,

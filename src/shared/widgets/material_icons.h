@@ -93,6 +93,8 @@ enum class MaterialIcon : char16_t {
   BusinessCenter = 0xeb3f,
   Badge = 0xea67,
   Handshake = 0xebcb,
+  Language = 0xe894,
+  Gavel = 0xe90e,
 };
 
 // Registers the icon font once; safe to call often.
