@@ -92,7 +92,11 @@ TEST(InterestMonitor, LookupRunsZeroToTenDaysAfterTheStatement) {
   // Statement day 5: the lookup runs on the 5th and through the 15th, not the 16th.
   EXPECT_TRUE(interestLookupFor(4.0, 5, 12000, at(2025, 3, 5, 8)));
   EXPECT_TRUE(interestLookupFor(4.0, 5, 12000, at(2025, 3, 15, 23, 59)));
-  EXPECT_FALSE(interestLookupFor(4.0, 5, 12000, at(2025, 3, 16, 0, 1)));
+  // Whole 24-hour days: the spring-forward night (March 9th) makes 00:01 on
+  // the 16th only ten days and 23 hours after the statement.
+  EXPECT_TRUE(interestLookupFor(4.0, 5, 12000, at(2025, 3, 16, 0, 1)));
+  EXPECT_FALSE(interestLookupFor(4.0, 5, 12000, at(2025, 3, 16, 1, 0)));
+  EXPECT_FALSE(interestLookupFor(4.0, 5, 12000, at(2025, 6, 16, 0, 0)));
   EXPECT_FALSE(interestLookupFor(0.0, 5, 12000, at(2025, 3, 5, 8)));
   EXPECT_FALSE(interestLookupFor(4.0, std::nullopt, 12000, at(2025, 3, 5, 8)));
   const auto lookup = interestLookupFor(4.0, 5, 12000, at(2025, 3, 6, 8));
