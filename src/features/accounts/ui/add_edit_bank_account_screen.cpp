@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -100,7 +101,6 @@ AddEditBankAccountScreen::AddEditBankAccountScreen(AddEditBankAccountOptions opt
     balance_ = makeLine("startingBalance", QStringLiteral("0.00"), 0);
     balance_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     setLineEditPrefix(balance_, QStringLiteral("$"));
-    attachInputFormatters(balance_, {useFormatter(ThousandsInputFormatter(false))});
     balanceBox_ = new DecoratedField(balance_, QStringLiteral("Starting balance *"));
     balanceBox_->setHelperText(QStringLiteral("Your current balance - becomes your first snapshot"));
     form->addWidget(balanceBox_);
@@ -248,6 +248,8 @@ AddEditBankAccountScreen::AddEditBankAccountScreen(AddEditBankAccountOptions opt
     if (options_.initialIsGoalAccount) isGoalAccount_ = *options_.initialIsGoalAccount;
     selectedInstitutionId_ = options_.initialInstitutionId;
   }
+  // After the prefill, so a negative prefilled balance stays as given and is refused.
+  if (balance_) attachInputFormatters(balance_, {useFormatter(ThousandsInputFormatter(false))});
   const OpenedAccountType opened = openedAccountType(storedType);
   accountType_ = opened.type;
   customType_->setText(opened.customText);

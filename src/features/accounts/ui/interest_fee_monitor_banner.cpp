@@ -112,7 +112,7 @@ InterestFeeMonitorBanner::InterestFeeMonitorBanner(QString accountId, QWidget* p
       }
     self->rebuild();
   });
-  summaryWatch_ = dashboardDao(db).watchSnapshotSummary(accountId_, [self](const AccountSnapshotSummary& s) {
+  summaryWatch_ = dashboardAccountTx(db).watchSnapshotSummary(accountId_, [self](const AccountSnapshotSummary& s) {
     if (!self) return;
     self->summary_ = s;
     self->rebuild();
@@ -129,10 +129,10 @@ InterestFeeMonitorBanner::InterestFeeMonitorBanner(QString accountId, QWidget* p
 void InterestFeeMonitorBanner::rebuild() {
   clearLayoutLater(column_);
   const bool hasApy = account_ && account_->apy && *account_->apy > 0;
-  bool show = account_ && (hasApy || account_->statementDay) && summary_ && monitorHasEnoughActivity(*summary_);
-  const double balance = show ? monitorBalance(*summary_) : 0.0;
-  show = show && (hasApy || !activeFees_.empty());
-  if (!show) {
+  bool visible = account_ && (hasApy || account_->statementDay) && summary_ && monitorHasEnoughActivity(*summary_);
+  const double balance = visible ? monitorBalance(*summary_) : 0.0;
+  visible = visible && (hasApy || !activeFees_.empty());
+  if (!visible) {
     // The content's state goes with the content.
     showing_ = false;
     checkDone_ = false;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
