@@ -19,8 +19,8 @@ class AccountFormTest : public test::AccountsUiTest {
 TEST_F(AccountFormTest, AddWritesAccountAndFirstSnapshot) {
   shownWindow(500);
   auto* s = open({});
-  test::typeInto(field(s, "accountName"), "rainy day");
-  test::typeInto(field(s, "startingBalance"), "1250.5");
+  typeInto(field(s, "accountName"), "rainy day");
+  typeInto(field(s, "startingBalance"), "1250.5");
   EXPECT_EQ(field(s, "startingBalance")->text(), "1,250.5");
   s->setAccountType("savings");
   shoot("account_form_add_narrow");

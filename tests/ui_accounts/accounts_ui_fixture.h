@@ -145,3 +145,7 @@ inline QPushButton* buttonWithText(const QObject* parent, const QString& text) {
 }
 
 }  // namespace cw::test
+
+namespace cw {
+using test::pumpEvents;
+}

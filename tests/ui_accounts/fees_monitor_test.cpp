@@ -36,9 +36,8 @@ TEST_F(FeesScreenTest, AddSuspendAndDelete) {
   pumpEvents(2);
   ASSERT_TRUE(sheet()) << "an amount of 0 saves nothing and keeps the sheet";
   EXPECT_TRUE(stored().empty());
-  test::typeInto(line(sheet(), "feeAmount"), "");
   line(sheet(), "feeAmount")->clear();
-  test::typeInto(line(sheet(), "feeAmount"), "1250.5");
+  typeInto(line(sheet(), "feeAmount"), "1250.5");
   EXPECT_EQ(line(sheet(), "feeAmount")->text(), "1,250.5");
   line(sheet(), "feeDay")->setText("40");
   sheet()->submit();
