@@ -18,6 +18,7 @@
 #include "core/notifications/notification_service.h"
 #include "features/accounts/ui/accounts_screens.h"
 #include "features/categories/ui/categories_screen.h"
+#include "features/institutions/ui/institutions_screen.h"
 #include "features/export/auto_backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/onboarding_screens.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
   cw::registerTagsManagementScreen();
   cw::registerCategoriesScreen();
   cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  cw::registerInstitutionScreens();
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,

@@ -9,6 +9,11 @@
 #include "features/onboarding/ui/step10_sync_folder/step10_sync_folder_screen.h"
 #include "features/onboarding/ui/step1_welcome/welcome_quiz.h"
 #include "features/onboarding/ui/step2_recovery_key/step2_recovery_key_screen.h"
+#include "features/onboarding/ui/shared/onboarding_text_field.h"
+#include "features/onboarding/ui/step6_bank_account/components/account_form_parts.h"
+#include "features/onboarding/ui/step6_bank_account/components/entry_form.h"
+#include "features/onboarding/ui/step6_bank_account/step6_bank_account_screen.h"
+#include "shared/widgets/chip_button.h"
 #include "onboarding_ui_fixture.h"
 
 namespace cw::test {
@@ -56,13 +61,29 @@ class OnboardingFlow : public OnboardingUiTest {
   }
   FakeBiometricSupport biometrics{false};
   // Continue on every stand-in step until the sync folder or the dashboard.
+  // The bank account step gets one account typed in.
   QStringList walkPendingSteps() {
     QStringList seen;
-    while (nav->topPage() && nav->topPage()->objectName().startsWith(QStringLiteral("pendingStep_"))) {
-      seen.append(topName());
-      tap("pendingStepContinue");
+    for (;;) {
+      if (auto* bank = top<Step6BankAccountScreen>()) {
+        seen.append(QStringLiteral("/onboarding/bank-account"));
+        AccountFields* fields = bank->entryForm()->fields();
+        fields->nameField()->setText(QStringLiteral("Checking"));
+        fields->balanceField()->setText(QStringLiteral("1,200"));
+        for (ChipButton* chip : fields->findChildren<ChipButton*>())
+          if (!chip->property("institutionId").toString().isEmpty()) {
+            chip->click();
+            break;
+          }
+        pumpEvents();
+        tap("stepContinue");
+      } else if (nav->topPage() && nav->topPage()->objectName().startsWith(QStringLiteral("pendingStep_"))) {
+        seen.append(topName());
+        tap("pendingStepContinue");
+      } else {
+        return seen;
+      }
     }
-    return seen;
   }
 };
 

@@ -63,11 +63,16 @@ bool Snackbar::eventFilter(QObject* watched, QEvent* e) {
 void showSnackbar(QWidget* context, const QString& text) { Snackbar::show(context, text); }
 
 bool runReportingErrors(QWidget* context, const QString& what, const std::function<void()>& action) {
+  return runReportingErrors(context, what, what, action);
+}
+
+bool runReportingErrors(QWidget* context, const QString& logContext, const QString& what,
+                        const std::function<void()>& action) {
   try {
     action();
     return true;
   } catch (const std::exception& e) {
-    AppErrorLogger::log(what, e);
+    if (!logContext.isEmpty()) AppErrorLogger::log(logContext, e);
     if (context) showSnackbar(context, what + QStringLiteral(": ") + errorMessage(e));
     return false;
   }

@@ -33,6 +33,10 @@ void showSnackbar(QWidget* context, const QString& text);
 // "<what>: <message>" in a snack bar over `context` (when it still exists),
 // so a failed write does not end the app. True when `action` finished.
 bool runReportingErrors(QWidget* context, const QString& what, const std::function<void()>& action);
+// The same, logged under `logContext` (nothing is logged when it is empty)
+// while the snack bar says "<what>: <message>".
+bool runReportingErrors(QWidget* context, const QString& logContext, const QString& what,
+                        const std::function<void()>& action);
 // Said after the recovery key was copied.
 void showSuccessSnackbar(QWidget* context);
 

@@ -8,6 +8,7 @@
 #include <QLayout>
 
 #include <QPainter>
+#include <QTimer>
 #include <QTimerEvent>
 
 namespace cw {
@@ -25,6 +26,17 @@ void clearLayoutLater(QLayout* layout) {
     }
     delete item;
   }
+}
+
+void runAfterPaint(QWidget* widget, std::function<void()> work) {
+  QTimer::singleShot(0, widget, [widget, work = std::move(work)] {
+    // Paint requests wait behind queued calls; paint the busy view first.
+    if (QWidget* top = widget->window(); top && top->isVisible()) {
+      if (QLayout* layout = top->layout()) layout->activate();
+      top->repaint();
+    }
+    work();
+  });
 }
 
 QIcon colorDotIcon(const QColor& color, int diameter) {

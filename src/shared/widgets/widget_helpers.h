@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,12 @@ namespace cw {
 // Empties a layout; its widgets are hidden and deleted later, so a slot of
 // one of them may empty the layout that holds it.
 void clearLayoutLater(QLayout* layout);
+
+// Runs `work` on the next turn of the event loop, once the window has
+// painted what `widget` shows now: a busy state stays visible through a call
+// that blocks (the credential store may take seconds to answer). Nothing
+// runs when the widget is gone by then.
+void runAfterPaint(QWidget* widget, std::function<void()> work);
 
 // A filled circle of that diameter in the colour, as a chip or list icon.
 QIcon colorDotIcon(const QColor& color, int diameter);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+namespace cw {
+
+// A labelled text field of the setup forms with the text under it: its
+// helper line, or the check's message in the error colour. It checks itself
+// when it loses focus and whenever validate() is called.
+class OnboardingTextField : public QWidget {
+  Q_OBJECT
+ public:
+  using Check = std::function<std::optional<QString>(const QString& text)>;
+  OnboardingTextField(const QString& label, const QString& hint, Check check = {}, QWidget* parent = nullptr);
+
+  QLineEdit* edit() const { return edit_; }
+  QString text() const;
+  void setText(const QString& text);
+  void setHelperText(const QString& text);
+  // Shows a message that is not the field's own check (an empty text clears it).
+  void setErrorText(const QString& text);
+  QString errorText() const { return error_; }
+  // Runs the check and shows its message; true when the text passes.
+  bool validate();
+  void clearError() { setErrorText({}); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void refreshNote();
+  QLineEdit* edit_;
+  QLabel* note_;
+  Check check_;
+  QString helper_;
+  QString error_;
+};
+
+}  // namespace cw
