@@ -117,7 +117,8 @@ InterestFeeMonitorBanner::InterestFeeMonitorBanner(QString accountId, QWidget* p
     self->summary_ = s;
     self->rebuild();
   });
-  feesWatch_ = bankAccountFeesDao(db).watchFeesForAccount(accountId_, [self](const std::vector<BankAccountFee>& fees) {
+  feesDao_ = std::make_unique<BankAccountFeesDao>(db);
+  feesWatch_ = feesDao_->watchFeesForAccount(accountId_, [self](const std::vector<BankAccountFee>& fees) {
     if (!self) return;
     self->activeFees_.clear();
     for (const auto& f : fees)

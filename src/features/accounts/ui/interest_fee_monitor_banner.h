@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/database/change_notifier.h"
+#include "core/database/daos/bank_account_fees_dao.h"
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/dashboard_account_tx_mixin.h"
 #include "core/database/tables/bank_account_fees_table.h"
@@ -45,6 +47,8 @@ class InterestFeeMonitorBanner : public QWidget {
   std::vector<BankAccountFee> activeFees_;
   Subscription accountsWatch_;
   Subscription summaryWatch_;
+  // The live query reads through it: it lives as long as the subscription.
+  std::unique_ptr<BankAccountFeesDao> feesDao_;
   Subscription feesWatch_;
 
   // The content's state: reset whenever the content goes away.

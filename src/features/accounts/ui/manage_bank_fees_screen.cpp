@@ -199,8 +199,8 @@ ManageBankFeesScreen::ManageBankFeesScreen(QString accountId, QString accountNam
   render();
   if (AppSession::isUnlocked()) {
     QPointer<ManageBankFeesScreen> self(this);
-    watch_ = bankAccountFeesDao(AppSession::current()->database())
-                 .watchFeesForAccount(accountId_, [self](const std::vector<BankAccountFee>& fees) {
+    feesDao_ = std::make_unique<BankAccountFeesDao>(AppSession::current()->database());
+    watch_ = feesDao_->watchFeesForAccount(accountId_, [self](const std::vector<BankAccountFee>& fees) {
                    if (!self) return;
                    self->fees_ = fees;
                    self->render();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/database/change_notifier.h"
+#include "core/database/daos/bank_account_fees_dao.h"
 #include "core/database/tables/bank_account_fees_table.h"
 #include "features/accounts/bank_fees_logic.h"
 
@@ -71,6 +73,8 @@ class ManageBankFeesScreen : public QWidget {
   std::vector<BankAccountFee> fees_;
   QVBoxLayout* list_ = nullptr;
   QToolButton* fab_ = nullptr;
+  // The live query reads through it: it lives as long as the subscription.
+  std::unique_ptr<BankAccountFeesDao> feesDao_;
   Subscription watch_;
 };
 
