@@ -1,5 +1,6 @@
 #include "accounts_fixture.h"
 #include "features/accounts/bank_account_form_logic.h"
+#include "features/onboarding/step6_bank_account/bank_account_actions.h"
 #include "shared/utils/account_validators.h"
 
 namespace cw {
@@ -8,10 +9,10 @@ namespace {
 TEST(AccountValidators, Table) {
   const QString long129(129, QChar('a'));
   const QString long128(128, QChar('a'));
-  EXPECT_EQ(validateAccountName("  "), "Enter an account name");
+  EXPECT_EQ(validateAccountName(QString("  ")), "Enter an account name");
   EXPECT_EQ(validateAccountName(long129), "Too long (max 128 characters)");
   EXPECT_FALSE(validateAccountName(QStringLiteral("  ") + long128 + QStringLiteral("  ")));
-  EXPECT_EQ(validateAccountName("abcdef", 5), "Too long (max 5 characters)");
+  EXPECT_EQ(validateAccountName(QString("abcdef"), 5), "Too long (max 5 characters)");
 
   struct Case {
     const char* text;

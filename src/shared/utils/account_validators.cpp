@@ -24,10 +24,4 @@ std::optional<QString> validateNotes(const QString& text) {
   return std::nullopt;
 }
 
-std::optional<QString> parseOptionalNotes(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  return t;
-}
-
 }  // namespace cw

@@ -10,7 +10,5 @@ namespace cw {
 [[nodiscard]] std::optional<QString> validateAccountName(const QString& text, int maxLength = 128);
 [[nodiscard]] std::optional<QString> validateBalance(const QString& text);
 [[nodiscard]] std::optional<QString> validateNotes(const QString& text);
-// The trimmed notes, or nothing when they are blank.
-[[nodiscard]] std::optional<QString> parseOptionalNotes(const QString& text);
 
 }  // namespace cw
