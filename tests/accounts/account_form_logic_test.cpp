@@ -11,7 +11,7 @@ TEST(AccountValidators, Table) {
   const QString long128(128, QChar('a'));
   EXPECT_EQ(validateAccountName(QString("  ")), "Enter an account name");
   EXPECT_EQ(validateAccountName(long129), "Too long (max 128 characters)");
-  EXPECT_FALSE(validateAccountName(QStringLiteral("  ") + long128 + QStringLiteral("  ")));
+  EXPECT_FALSE(validateAccountName(QString(QStringLiteral("  ") + long128 + QStringLiteral("  "))));
   EXPECT_EQ(validateAccountName(QString("abcdef"), 5), "Too long (max 5 characters)");
 
   struct Case {
