@@ -16,6 +16,7 @@
 #include "core/database/location_pointer.h"
 #include "core/notifications/notification_cache.h"
 #include "core/notifications/notification_service.h"
+#include "features/accounts/ui/accounts_screens.h"
 #include "features/categories/ui/categories_screen.h"
 #include "features/institutions/ui/institutions_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
   cw::registerTagsManagementScreen();
   cw::registerCategoriesScreen();
   cw::registerIncomePeriodScreens();
+  cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerInstitutionScreens();
   cw::registerExpenseScreens();
 

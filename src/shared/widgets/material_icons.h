@@ -97,6 +97,8 @@ enum class MaterialIcon : char16_t {
   Repeat = 0xe040,
   Subscriptions = 0xe064,
   Dashboard = 0xe871,
+  Language = 0xe894,
+  Gavel = 0xe90e,
 };
 
 // Registers the icon font once; safe to call often.
