@@ -1,6 +1,5 @@
 #include "accounts_fixture.h"
 #include "features/accounts/bank_account_form_logic.h"
-#include "features/onboarding/step6_bank_account/bank_account_actions.h"
 #include "shared/utils/account_validators.h"
 
 namespace cw {

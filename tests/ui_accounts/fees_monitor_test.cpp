@@ -19,7 +19,12 @@ class FeesScreenTest : public test::AccountsUiTest {
     shownWindow(width);
     screen = pushScreen(new ManageBankFeesScreen(acct, "Everyday", false));
   }
-  BankFeeEditSheet* sheet() { return window->findChild<BankFeeEditSheet*>(); }
+  // The open sheet: a closed one may linger until its deferred delete runs.
+  BankFeeEditSheet* sheet() {
+    for (BankFeeEditSheet* s : window->findChildren<BankFeeEditSheet*>())
+      if (s->isVisible()) return s;
+    return nullptr;
+  }
   static QLineEdit* line(QWidget* w, const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name)); }
   std::vector<BankAccountFee> stored() { return bankAccountFeesDao(db()).feesForAccount(acct); }
 };

@@ -21,7 +21,10 @@ struct LinkCase {
 };
 
 TEST(InstitutionLinks, NormaliseCheckAndStore) {
-  const QString longSite = QString(506, 'a') + QStringLiteral(".com");  // 510 characters
+  // 510 characters of valid host labels (a label may hold at most 63).
+  const QString longSite =
+      QStringList(9, QString(50, 'a')).join('.') + QLatin1Char('.') + QString(47, 'a') + QStringLiteral(".com");
+  ASSERT_EQ(longSite.size(), 510);
   const std::vector<LinkCase> cases = {
       {"https://bank.example.com/login?next=%2Fhome#top", "https://bank.example.com",
        QStringLiteral("https://bank.example.com/login?next=%2Fhome#top")},

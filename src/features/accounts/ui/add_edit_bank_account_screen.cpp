@@ -21,7 +21,6 @@
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 #include "features/accounts/ui/manage_bank_fees_screen.h"
 #include "shared/services/institution_loader_service.h"
-#include "features/onboarding/step6_bank_account/bank_account_actions.h"
 #include "shared/utils/account_validators.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"

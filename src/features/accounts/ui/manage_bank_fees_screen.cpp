@@ -240,9 +240,8 @@ void ManageBankFeesScreen::render() {
     texts->setSpacing(2);
     auto* title = makeLabel(bankFeeLabel(fee.feeType), TextRole::BodyLarge, !active);
     title->setObjectName(QStringLiteral("feeTitle"));
-    QFont f = title->font();
-    f.setStrikeOut(!active);
-    title->setFont(f);
+    // The theme's style sheet sets label fonts, so the strike goes through it too.
+    if (!active) title->setStyleSheet(QStringLiteral("text-decoration: line-through;"));
     texts->addWidget(title);
     QString subtitle = formatCurrency(fee.amount) + QStringLiteral("  \u00B7  ") + billingDescription(fee);
     if (fee.waiveMinBalance)

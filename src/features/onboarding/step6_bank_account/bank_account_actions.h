@@ -6,19 +6,13 @@
 
 #include "core/database/tables/financial_institutions_table.h"
 #include "features/onboarding/step6_bank_account/account_draft.h"
+#include "shared/utils/account_validators.h"
 
 namespace cw {
 
 inline const QString kOtherInstitution = QStringLiteral("__other__");
 inline const QString kLocalBankInstitution = QStringLiteral("inst-local-bank");
 inline constexpr int kMaxOnboardingAccounts = 4;
-inline constexpr int kMaxNotesLength = 500;
-
-[[nodiscard]] std::optional<QString> validateAccountName(const std::optional<QString>& value, int maxLength = 128);
-// Zero is a valid balance; a negative one is not.
-[[nodiscard]] std::optional<QString> validateBalance(const std::optional<QString>& value);
-[[nodiscard]] std::optional<QString> validateNotes(const std::optional<QString>& value);
-[[nodiscard]] std::optional<QString> parseOptionalNotes(const QString& text);
 [[nodiscard]] FormFillState accountFormFillState(const QString& balanceText, const QString& nameText);
 
 // Whether a typed bank name goes with the selection ("Other" or the local bank).
