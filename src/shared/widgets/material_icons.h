@@ -93,6 +93,8 @@ enum class MaterialIcon : char16_t {
   BusinessCenter = 0xeb3f,
   Badge = 0xea67,
   Handshake = 0xebcb,
+  Star = 0xe838,
+  StarBorder = 0xe83a,
 };
 
 // Registers the icon font once; safe to call often.
