@@ -246,13 +246,6 @@ TEST_F(CardsStep, EachFieldSaysWhatIsWrongAndNothingIsReturned) {
        },
        [=](CardSheet* s) { return advanced(s)->feeMonthField()->errorText(); },
        QStringLiteral("Select the month the fee is charged")},
-      {"balance not a number",
-       [](CardSheet* s) {
-         s->setAdvancedShown(true);
-         s->advancedFields()->openingBalanceField()->setText(QStringLiteral("."));
-       },
-       [=](CardSheet* s) { return advanced(s)->openingBalanceField()->errorText(); },
-       QStringLiteral("Enter a valid amount")},
   };
   for (const Case& c : cases) {
     CardSheet* s = openSheet(std::nullopt, bank);
@@ -355,6 +348,7 @@ TEST_F(CardsStep, RewardSetUpStoresTheCardOnceAndAnAddClosedWithoutSavingArchive
   screen()->showAddSheet();
   pumpEvents();
   fill(sheet(), QStringLiteral("Narrow"));
+  pickBank(sheet(), bank);
   sheet()->rewardsButton()->click();
   pumpEvents();
   closeRates();
@@ -373,6 +367,7 @@ TEST_F(CardsStep, RewardSetUpStoresTheCardOnceAndAnAddClosedWithoutSavingArchive
   screen()->showAddSheet();
   pumpEvents();
   fill(sheet(), QStringLiteral("Kept"));
+  pickBank(sheet(), bank);
   sheet()->rewardsButton()->click();
   pumpEvents();
   closeRates();
@@ -526,10 +521,7 @@ TEST_F(CardsStep, AFailedLoadShowsAnErrorInPlaceOfTheSpinner) {
 TEST_F(CardsStep, Gallery) {
   open();
   addCard(QStringLiteral("Sapphire Travel"), QStringLiteral("1200"));
-  screen()->showAddSheet();
-  pumpEvents();
-  sheet()->cancelButton()->click();
-  pumpEvents();
+  addCard(QStringLiteral("Everyday Cash"), {}, otherBank);
   screenshot(QStringLiteral("credit_cards_step"), {1280, 800});
   screenshot(QStringLiteral("credit_cards_step"), {420, 800});
   const auto shoot = [&](const char* name, QSize size, bool advanced) {

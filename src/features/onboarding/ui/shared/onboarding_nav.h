@@ -35,5 +35,7 @@ void onboardingPop();
 
 // The open session's database, or null.
 AppDatabase* sessionDatabaseOrNull();
+// The same; throws "No open session" without one.
+AppDatabase& sessionDatabaseOrThrow();
 
 }  // namespace cw

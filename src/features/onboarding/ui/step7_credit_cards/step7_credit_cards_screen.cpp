@@ -17,16 +17,6 @@
 
 namespace cw {
 
-namespace {
-
-AppDatabase& openDatabase() {
-  AppDatabase* db = sessionDatabaseOrNull();
-  if (!db) throw StateError(QStringLiteral("No open session"));
-  return *db;
-}
-
-}  // namespace
-
 Step7CreditCardsScreen::Step7CreditCardsScreen(QWidget* parent) : QWidget(parent), list_(this, [this] { rebuild(); }) {
   setObjectName(QStringLiteral("step7CreditCardsScreen"));
   setAutoFillBackground(true);
@@ -76,7 +66,7 @@ void Step7CreditCardsScreen::load() {
   std::vector<FinancialInstitution> banks;
   std::vector<CcDraft> cards;
   const bool loaded = runReportingErrors(this, QStringLiteral("Error loading cards"), QStringLiteral("Error"), [&] {
-    AppDatabase& db = openDatabase();
+    AppDatabase& db = sessionDatabaseOrThrow();
     banks = BankAccountHandler::loadInstitutions(db);
     cards = loadOnboardingCards(db);
   });
@@ -129,7 +119,7 @@ CardSheet::Options Step7CreditCardsScreen::sheetOptions(std::optional<CcDraft> d
 void Step7CreditCardsScreen::showAddSheet() {
   list_.add(CardSheet::builder(sheetOptions(std::nullopt)), frame_->info().addErrorPrefix, [this](const CcDraft& d) {
     // A card the sheet stored for its reward rates is not written twice.
-    const QString id = d.id ? *d.id : presaveCard(openDatabase(), d);
+    const QString id = d.id ? *d.id : presaveCard(sessionDatabaseOrThrow(), d);
     if (d.institutionId) lastInstId_ = d.institutionId;
     return id;
   });
@@ -138,11 +128,11 @@ void Step7CreditCardsScreen::showAddSheet() {
 void Step7CreditCardsScreen::showEditSheet(int index) {
   if (index < 0 || index >= int(drafts().size())) return;
   list_.edit(index, CardSheet::builder(sheetOptions(drafts()[size_t(index)])), frame_->info(),
-             [](const CcDraft& d) { updatePresavedCard(openDatabase(), *d.id, d); });
+             [](const CcDraft& d) { updatePresavedCard(sessionDatabaseOrThrow(), *d.id, d); });
 }
 
 void Step7CreditCardsScreen::remove(int index) {
-  list_.remove(index, frame_->info(), [](const QString& id) { archivePresavedCard(openDatabase(), id); });
+  list_.remove(index, frame_->info(), [](const QString& id) { archivePresavedCard(sessionDatabaseOrThrow(), id); });
 }
 
 void Step7CreditCardsScreen::continuePressed() {
@@ -153,7 +143,7 @@ void Step7CreditCardsScreen::continuePressed() {
     std::vector<CcDraft> walked = list_.drafts();
     // The walk marks what it wrote (ids, charged balances) even when it fails.
     try {
-      saveDraftsAndComplete(openDatabase(), *provider, walked);
+      saveDraftsAndComplete(sessionDatabaseOrThrow(), *provider, walked);
     } catch (...) {
       list_.setDrafts(std::move(walked));
       throw;

@@ -27,16 +27,6 @@ struct CardSheet::Written {
   std::optional<QString> id;
 };
 
-namespace {
-
-AppDatabase& openDatabase() {
-  AppDatabase* db = sessionDatabaseOrNull();
-  if (!db) throw StateError(QStringLiteral("No open session"));
-  return *db;
-}
-
-}  // namespace
-
 CardSheet::CardSheet(Options options, bool asDialog, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), isEdit_(options_.draft.has_value()) {
   setObjectName(QStringLiteral("cardSheet"));
@@ -156,7 +146,7 @@ void CardSheet::setupRewards() {
   refresh();
   try {
     const CcDraft draft = currentDraft();
-    AppDatabase& db = openDatabase();
+    AppDatabase& db = sessionDatabaseOrThrow();
     if (written_->id) updatePresavedCard(db, *written_->id, draft);
     else written_->id = presaveCard(db, draft);
     savingRewards_ = false;
@@ -165,9 +155,12 @@ void CardSheet::setupRewards() {
     const QString id = *written_->id;
     const QString name = draft.name;
     QPointer<CardSheet> self(this);
-    openFormAdaptive(this, [screen, id, name](bool) { return screen(id, name); }, [self](const QVariant&) {
-      if (self) self->refresh();
-    });
+    // Below the dialog width a page would open beneath this sheet: a full-height sheet goes over it.
+    openFormDialogOrSheet(
+        this, [screen, id, name](bool) { return screen(id, name); }, kFormDialogBreakpoint, kFormDialogMaxWidth,
+        [self](const QVariant&) {
+          if (self) self->refresh();
+        });
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Error saving card for rewards"), e);
     savingRewards_ = false;
@@ -198,7 +191,7 @@ void CardSheet::watchClose() {
     if (result.isValid() || written->isEdit || !written->id) return;
     const QString id = *std::exchange(written->id, std::nullopt);
     runReportingErrors(window, QStringLiteral("Error archiving card"), QStringLiteral("Error removing card"),
-                       [&] { archivePresavedCard(openDatabase(), id); });
+                       [&] { archivePresavedCard(sessionDatabaseOrThrow(), id); });
   });
 }
 
