@@ -13,6 +13,7 @@
 #include "core/database/daos/dashboard_dao.h"
 #include "core/database/fidb_bundle.h"
 #include "core/security/key_manager.h"
+#include "bench_main.h"
 #include "insights_seed.h"
 #include "platform/secure_storage.h"
 
@@ -158,10 +159,6 @@ CW_READ_BENCH(BM_ReconcileAccount);
 BENCHMARK(BM_CheckpointIntoBundle)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return cw::bench::runBenchmarks(argc, argv, &reporter);
 }

@@ -1,6 +1,8 @@
 // Overhead of the typed query layer against raw SQLite calls on the same
 // encrypted connection: 100,000 bank_accounts-shaped rows written and read.
 #include <benchmark/benchmark.h>
+
+#include "bench_main.h"
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -163,10 +165,4 @@ BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LayerRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return cw::bench::runBenchmarks(argc, argv); }

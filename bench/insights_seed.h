@@ -1,6 +1,9 @@
 // A seeded ten-year history shared by the insight benchmarks: ~100,000
 // expenses, 20,000 card charges, 5,000 paychecks, 15 bank accounts and 15
-// cards with monthly snapshots.
+// cards with monthly snapshots, and savings goals: three on the busiest bank
+// account, one over all goal accounts, a manual one with 500 entries and an
+// investment one with ten years of monthly check-ins and bi-weekly payroll
+// contributions.
 #pragma once
 
 #include <QDateTime>
@@ -17,6 +20,8 @@ constexpr int kCharges = 20'000;
 constexpr int kIncome = 5'000;
 constexpr int kAccounts = 15;
 constexpr qint64 kDay = 86'400'000;
+constexpr int kGoalEntries = 500;
+inline const char* const kBusiestAccount = "acct0";  // one more expense than the others
 
 struct Seeded {
   QTemporaryDir dir;
@@ -60,6 +65,7 @@ struct Seeded {
         p.bankAccountId = QStringLiteral("acct%1").arg(i % kAccounts);
         db->insert(p);
       }
+      seedGoals();
     });
     // A plain copy, to show what encryption costs on the same SQL.
     const QString plainPath = dir.filePath("plain.db");
@@ -73,6 +79,52 @@ struct Seeded {
     db->ensureOpen();
     plain = std::make_unique<AppDatabase>(DatabaseExecutor::unencrypted(plainPath));
     plain->ensureOpen();
+  }
+  void seedGoals() {
+    const QString busiest = QString::fromLatin1(kBusiestAccount);
+    db->customStatement(QStringLiteral("UPDATE bank_accounts SET is_goal_account = 1 WHERE id = ?"), {busiest},
+                        {QStringLiteral("bank_accounts")});
+    auto goal = [&](const QString& id, double target, std::optional<QString> account, const QString& kind, int prio) {
+      auto g = FinanceGoalsCompanion::insert(id, QStringLiteral("Goal %1").arg(id), target, end);
+      g.goalAccountId = account;
+      g.goalAccountKind = kind;
+      g.goalPriority = qint64(prio);
+      g.targetDate = std::optional<qint64>(end + 400 * kDay);
+      db->insert(g);
+    };
+    for (int i = 0; i < 3; ++i) goal(QStringLiteral("goal-bank%1").arg(i), 5000, busiest, QStringLiteral("bank"), i);
+    goal(QStringLiteral("goal-all"), 20000, QStringLiteral("__sag_all__"), QStringLiteral("bank"), 0);
+    goal(QStringLiteral("goal-manual"), 10000, std::nullopt, QStringLiteral("bank"), 0);
+    goal(QStringLiteral("goal-invest"), 100000, QStringLiteral("inv0"), QStringLiteral("investment"), 0);
+    auto transfer = RecurringBillsCompanion::insert(QStringLiteral("sched-goal"), QStringLiteral("To savings"), 250, 5,
+                                                    QStringLiteral("transfer"), end, end);
+    transfer.type = QStringLiteral("transfer");
+    transfer.fromAccountId = QStringLiteral("acct1");
+    transfer.toAccountId = busiest;
+    db->insert(transfer);
+    for (int i = 0; i < kGoalEntries; ++i) {
+      auto e = SavingsEntriesCompanion::insert(QStringLiteral("entry%1").arg(i), 20 + i % 30,
+                                               i % 5 == 0 ? QStringLiteral("out") : QStringLiteral("in"), busiest,
+                                               start + qint64(i) * (3650 * kDay / kGoalEntries), end);
+      e.goalId = QStringLiteral("goal-manual");
+      db->insert(e);
+    }
+    db->insert(InvestmentAccountsCompanion::insert(QStringLiteral("inv0"), QStringLiteral("Brokerage"), end));
+    for (int m = 0; m < 120; ++m)
+      db->insert(InvestmentSnapshotsCompanion::insert(QStringLiteral("inv0-s%1").arg(m), QStringLiteral("inv0"),
+                                                      10000 + 500 * m, start + m * 30 * kDay, end));
+    for (int p = 0; p < 261; ++p) {
+      const qint64 date = start + qint64(p) * 14 * kDay;
+      const char* parts[] = {"My contribution", "Employer match"};
+      for (int k = 0; k < 2; ++k) {
+        auto e = ExpensesCompanion::insert(QStringLiteral("payroll%1-%2").arg(p).arg(k), QStringLiteral("Payroll"),
+                                           k == 0 ? 200 : 100, date, end);
+        e.investmentAccountId = QStringLiteral("inv0");
+        e.notes = QString::fromLatin1(parts[k]);
+        e.createdTs = std::optional<qint64>(date);
+        db->insert(e);
+      }
+    }
   }
   QString path() const { return dir.filePath("bench.db"); }
   // 0: the encrypted database, 1: its plain copy.

@@ -378,6 +378,23 @@ QString AppRouter::screenFor(const QString& routeName) {
 
 void AppRouter::registerScreen(const QString& screen, ScreenFactory factory) { registry().insert(screen, std::move(factory)); }
 void AppRouter::unregisterScreen(const QString& screen) { registry().remove(screen); }
+bool AppRouter::hasScreen(const QString& screen) { return registry().contains(screen); }
+
+QWidget* AppRouter::buildScreen(const QString& screen, const QVariantMap& values) {
+  QString routeName;
+  for (const RouteRow& r : table())
+    if (r.screen == screen) {
+      routeName = r.name;
+      break;
+    }
+  const auto it = registry().constFind(screen);
+  if (it == registry().constEnd()) return makePlaceholderPage(routeName, screen);
+  RouteArgs args;
+  args.routeName = routeName;
+  args.screen = screen;
+  args.values = values;
+  return (*it)(args);
+}
 
 QWidget* makeTitledPage(const QString& title, QWidget* body, std::function<void()> onBack) {
   auto* page = new QWidget;

@@ -63,6 +63,11 @@ class AppRouter {
   // opens a placeholder page naming the route and the screen.
   static void registerScreen(const QString& screen, ScreenFactory factory);
   static void unregisterScreen(const QString& screen);
+  static bool hasScreen(const QString& screen);
+  // Builds a registered screen (or control) from values given directly,
+  // for openers whose values are no route arguments; until the screen is
+  // registered, the placeholder page of the first route naming it.
+  static QWidget* buildScreen(const QString& screen, const QVariantMap& values);
 };
 
 // Marks a placeholder page (tests and the page itself read it).

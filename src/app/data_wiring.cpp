@@ -2,6 +2,7 @@
 
 #include "core/database/app_database_daos.h"
 #include "core/notifications/notification_service.h"
+#include "core/update/service_endpoints.h"
 #include "features/shell/ui/app_shell.h"
 
 namespace cw {
@@ -25,6 +26,7 @@ void wireNotificationSources(NotificationSources& sources) {
 }
 
 void wireShellServices(ShellServices& services) {
+  services.supportAddress = ServiceEndpoints::fromBuild().supportAddress;
   services.reconciliationStatus = [](AppDatabase& db, qint64 fromMs, qint64 toMs) {
     return dashboardDao(db).reconciliationStatus(fromMs, toMs);
   };

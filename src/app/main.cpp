@@ -16,8 +16,12 @@
 #include "core/database/location_pointer.h"
 #include "core/notifications/notification_cache.h"
 #include "core/notifications/notification_service.h"
+#include "features/accounts/ui/accounts_screens.h"
 #include "features/categories/ui/categories_screen.h"
+#include "features/institutions/ui/institutions_screen.h"
+#include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/export/auto_backup_service.h"
+#include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/onboarding_screens.h"
 #include "features/onboarding/ui/restore_from_backup_screen.h"
@@ -133,6 +137,10 @@ int main(int argc, char** argv) {
   };
   cw::registerTagsManagementScreen();
   cw::registerCategoriesScreen();
+  cw::registerIncomePeriodScreens();
+  cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  cw::registerInstitutionScreens();
+  cw::registerExpenseScreens();
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,

@@ -15,6 +15,12 @@ std::optional<QString> InMemorySecureStorage::read(const QString& key) {
 
 void InMemorySecureStorage::write(const QString& key, const QString& value) {
   check();
+  if (!failNextWriteOf_.isEmpty() && key == failNextWriteOf_) {
+    failNextWriteOf_.clear();
+    values_.insert(key, value);
+    ++writes_;
+    throw SecureStorageError(QStringLiteral("Credential store: writing \"%1\": the credential store did not answer in time").arg(key));
+  }
   values_.insert(key, value);
   ++writes_;
 }

@@ -41,6 +41,10 @@ class InMemorySecureStorage : public SecureStorage {
   void deleteAll() override;
 
   void setUnreachable(bool unreachable) { unreachable_ = unreachable; }
+  // The next write of `key` is kept but answers as a store that did not
+  // answer in time would (the worst case: the value landed late); later
+  // writes succeed.
+  void failNextWriteOf(const QString& key) { failNextWriteOf_ = key; }
   QStringList keys() const { return values_.keys(); }
   int writeCount() const { return writes_; }
 
@@ -48,6 +52,7 @@ class InMemorySecureStorage : public SecureStorage {
   void check() const;
   QHash<QString, QString> values_;
   bool unreachable_ = false;
+  QString failNextWriteOf_;
   int writes_ = 0;
 };
 

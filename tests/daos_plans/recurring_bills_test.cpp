@@ -169,3 +169,27 @@ TEST_F(BillsTest, UpdatesWriteTheirColumnsOnly) {
 
 }  // namespace
 }  // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+TEST_F(BillsTest, TransferUpdatesWriteTheDestinationOnlyWhenAsked) {
+  addThreeAccounts();
+  PlannedTransferInput t;
+  t.fromAccountId = "A";
+  t.toAccountId = "B";
+  t.amount = 40;
+  const QString id = dao.insertTransfer(t);
+  t.toAccountId = "G";
+  t.amount = 45;
+  dao.updateTransfer(id, t);
+  EXPECT_EQ(text("SELECT to_account_id FROM recurring_bills WHERE id = ?", {id}), "B");
+  dao.updateTransfer(id, t, RecurringBillsDao::Destination::Write);
+  const auto row = db.selectOne<RecurringBill>("WHERE id = ?", {id});
+  EXPECT_EQ(row->toAccountId, QString("G"));
+  EXPECT_EQ(row->expectedAmount, 45);
+  EXPECT_EQ(row->paymentMethod, "transfer");
+}
+
+}  // namespace
+}  // namespace cw::test

@@ -180,6 +180,45 @@ TEST_F(OnboardingTest, CreationKeepsAnOldBundleAndResetWipesTheMachine) {
   EXPECT_EQ(provider.isAccountInitialized().state, StartupProbe::State::No);
 }
 
+// A credential store that times out once, at any write of either creation:
+// the keyring message, nothing half made (the timed-out write is taken to have
+// landed late), and the next attempt creates the account.
+TEST_F(OnboardingTest, CreationThatTheStoreTimesOutLeavesNothingAndTheRetryWorks) {
+  const QString rk = generateRecoveryKey();
+  struct Case {
+    bool withRecoveryKey;
+    const char* failingWrite;
+  };
+  const Case cases[] = {{false, "raw_master_key"},          {false, "account_initialized"},
+                        {false, "recovery_salt"},           {true, "recovery_salt"},
+                        {true, "account_initialized"},      {true, "master_phrase_salt"},
+                        {true, "wrapped_master_key_phrase"}, {true, "auto_backup_passphrase_wrapped"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.withRecoveryKey ? "recovery " : "plain ") + c.failingWrite);
+    provider.resetApp();
+    store.failNextWriteOf(QLatin1String(c.failingWrite));
+    auto create = [&] { return c.withRecoveryKey ? provider.completeRecoverySetup(rk) : provider.initializeAccount(); };
+
+    EXPECT_EQ(create(), P::kKeyringNoAnswer);
+    EXPECT_FALSE(AppSession::isUnlocked());
+    EXPECT_FALSE(QFile::exists(workingPath())) << "no database without its key";
+    EXPECT_FALSE(QFile::exists(bundlePath()));
+    for (const char* key : {"raw_master_key", "account_initialized", "wrapped_master_key_phrase",
+                            "auto_backup_passphrase_wrapped"})
+      EXPECT_EQ(store.read(QLatin1String(key)), std::nullopt) << key << ": no key without its database";
+    EXPECT_EQ(provider.isAccountInitialized().state, StartupProbe::State::No);
+
+    ASSERT_EQ(create(), std::nullopt);
+    EXPECT_TRUE(AppSession::isUnlocked());
+    EXPECT_TRUE(provider.isAccountInitialized().isYes());
+    EXPECT_EQ(provider.keys().hasRawMasterKey(), !c.withRecoveryKey);
+    wait(provider.lockSession());
+    const auto unlocked = c.withRecoveryKey ? provider.unlockWithRecoveryKey(rk)
+                                            : provider.unlockWithKey(provider.keys().loadRawMasterKey());
+    EXPECT_EQ(unlocked, std::nullopt) << "the stored key opens the stored database";
+  }
+}
+
 TEST_F(OnboardingTest, StartupProbesReportErrorsInsteadOfNo) {
   prefs.setBool(QStringLiteral("pin_initialized"), true);
   EXPECT_TRUE(provider.isAccountInitialized().isYes());

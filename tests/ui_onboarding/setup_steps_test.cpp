@@ -64,6 +64,22 @@ TEST_F(RecoveryKeyStep, AfterShowingTheKeyAgainTheWholeKeyIsNeeded) {
   EXPECT_EQ(provider.unlockWithRecoveryKey(key), std::nullopt) << "the account is keyed by the key shown";
 }
 
+TEST_F(RecoveryKeyStep, AStoreThatTimesOutOnceShowsTheMessageAndTheSecondTryGoesOn) {
+  const QString key = step()->shownKey();
+  tap("writtenDown");
+  type(key.right(4));
+  store.failNextWriteOf(QStringLiteral("wrapped_master_key_phrase"));
+  tap("verifyContinue");
+  EXPECT_EQ(snackText(), OnboardingProvider::kKeyringNoAnswer);
+  ASSERT_NE(step(), nullptr) << "the step stays";
+  EXPECT_FALSE(AppSession::isUnlocked());
+  EXPECT_FALSE(QFile::exists(provider.paths().getWorkingDbPath()));
+  EXPECT_EQ(store.read(QStringLiteral("account_initialized")), std::nullopt);
+  tap("verifyContinue");
+  EXPECT_EQ(topName(), QStringLiteral("/onboarding/pin-setup"));
+  EXPECT_EQ(provider.unlockWithRecoveryKey(key), std::nullopt);
+}
+
 TEST_F(RecoveryKeyStep, ScreenshotsOfBothPhases) {
   screenshot(QStringLiteral("recovery_key_show"));
   screenshot(QStringLiteral("recovery_key_show"), {400, 800});

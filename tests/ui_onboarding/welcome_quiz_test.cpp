@@ -6,6 +6,7 @@
 #include "features/onboarding/ui/step1_welcome/welcome_quiz.h"
 #include "features/onboarding/ui/step2_recovery_key/step2_recovery_key_screen.h"
 #include "onboarding_ui_fixture.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw::test {
 namespace {
@@ -84,6 +85,60 @@ TEST_F(WelcomeQuiz, JustLetMeInMarksEverythingDoneAndOpensTheDashboard) {
   EXPECT_EQ(topName(), QStringLiteral("/dashboard"));
   EXPECT_EQ(db().dao<OnboardingDao>().getFirstIncompleteStep(), std::nullopt);
   EXPECT_EQ(config(QStringLiteral("welcome_quiz_setup_choice")), QStringLiteral("skip"));
+}
+
+// The first click against a credential store that times out once is never
+// lost: the busy state shows, then the message; nothing is half made; the
+// second click gets in. Both ways into account creation, at two writes.
+TEST_F(WelcomeQuiz, AStoreThatTimesOutOnceShowsTheMessageAndTheSecondTryGetsIn) {
+  struct Case {
+    bool viaPinQuestion;
+    const char* failingWrite;
+    QString route;
+  };
+  const Case cases[] = {
+      {false, "raw_master_key", QStringLiteral("/dashboard")},
+      {false, "account_initialized", QStringLiteral("/dashboard")},
+      {true, "raw_master_key", QStringLiteral("step4FinancialSituationScreen")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.viaPinQuestion ? "pin question " : "just let me in ") + c.failingWrite);
+    provider.resetApp();
+    start(QStringLiteral("/onboarding/welcome"));
+    if (c.viaPinQuestion) {
+      answerStyle("choiceManual");
+      tap("pinRemindLater");
+    }
+    store.failNextWriteOf(QLatin1String(c.failingWrite));
+    const char* action = c.viaPinQuestion ? "pinContinue" : "entrySkip";
+    // The click only shows the busy state; the store is asked on a later
+    // turn, once the window has painted it.
+    const int writesBefore = store.writeCount();
+    QWidget* target = find(action);
+    ASSERT_NE(target, nullptr);
+    if (auto* button = qobject_cast<QAbstractButton*>(target)) button->click();
+    else QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    EXPECT_TRUE(quiz()->busy());
+    EXPECT_EQ(store.writeCount(), writesBefore) << "nothing asked during the click";
+    if (!c.viaPinQuestion) EXPECT_EQ(quiz()->findChildren<BusySpinner*>().size(), 1);
+    pumpEvents();
+    if (!c.viaPinQuestion && &c == &cases[0]) screenshot(QStringLiteral("quiz_keyring_message"));
+
+    EXPECT_EQ(snackText(), OnboardingProvider::kKeyringNoAnswer);
+    ASSERT_NE(quiz(), nullptr) << "the quiz stays";
+    EXPECT_FALSE(quiz()->busy());
+    EXPECT_FALSE(AppSession::isUnlocked());
+    EXPECT_EQ(store.read(QStringLiteral("raw_master_key")), std::nullopt);
+    EXPECT_EQ(store.read(QStringLiteral("account_initialized")), std::nullopt);
+    EXPECT_FALSE(QFile::exists(workingPath()));
+    EXPECT_FALSE(QFile::exists(bundlePath()));
+
+    tap(action);
+    EXPECT_EQ(topName(), c.route);
+    ASSERT_TRUE(AppSession::isUnlocked());
+    EXPECT_TRUE(provider.keys().hasRawMasterKey());
+    EXPECT_TRUE(provider.isAccountInitialized().isYes());
+  }
 }
 
 TEST_F(WelcomeQuiz, ComparisonAndBackKeepTheNotSureMark) {

@@ -15,6 +15,7 @@
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
 #include "onboarding/onboarding_fixture.h"
+#include "shared/widgets/beta_dev_banner.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/utils/app_version.h"
 
@@ -337,6 +338,62 @@ TEST_F(AppLocks, BetaNoticeOncePerVersion) {
   pump(100);
   EXPECT_TRUE(ModalOverlay::openOverlays(app.get()).isEmpty());
   shellServices().secureStorage = nullptr;
+}
+
+// Without a configured address the contact sentence is left out, never shown
+// with nothing after it.
+TEST_F(AppLocks, BetaNoticeNamesTheSupportAddressOnlyWhenOneIsConfigured) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  shellServices().secureStorage = &store;
+  shellServices().updateCheckDelayMs = 60'000;
+  AppVersion::setForTesting("1.2.3.5");
+  const QString sentence = QStringLiteral("For issues or feedback, please contact:");
+  struct Case {
+    QString address;
+    const char* shot;
+  };
+  const Case cases[] = {{QString(), "beta_dialog_no_address"},
+                        {QStringLiteral("  "), nullptr},
+                        {QStringLiteral("help@example.test"), "beta_dialog_with_address"}};
+  QDir().mkpath(COINWREN_TEST_OUTPUT_DIR "/gallery");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address.toStdString());
+    shellServices().supportAddress = c.address;
+    store.remove(betaDialogKey(QStringLiteral("1.2.3.5")));
+    auto app = makeApp();
+    app->navigator()->pushNamedAndRemoveAll("/dashboard");
+    pump(100);
+    ASSERT_EQ(ModalOverlay::openOverlays(app.get()).size(), 1);
+    auto* text = app->findChild<QLabel*>(QStringLiteral("betaText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("Coinwren v1.2.3.5 is a beta build.")));
+    if (c.address.trimmed().isEmpty()) {
+      EXPECT_FALSE(text->text().contains(sentence));
+      EXPECT_TRUE(text->text().endsWith(QStringLiteral("each time the app closes.")));
+    } else {
+      EXPECT_TRUE(text->text().endsWith(sentence + QStringLiteral("\n") + c.address));
+    }
+    if (c.shot) {
+      for (QSize size : {QSize(400, 760), QSize(1280, 800)}) {
+        app->resize(size);
+        pump(60);
+        app->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/gallery/%1_%2.png")
+                             .arg(QLatin1String(c.shot))
+                             .arg(size.width()));
+      }
+    }
+    ModalOverlay::openOverlays(app.get()).first()->finish();
+    pump(50);
+  }
+  shellServices().supportAddress.clear();
+  shellServices().secureStorage = nullptr;
+}
+
+TEST(BetaBanner, AddressPartOnlyWhenConfigured) {
+  EXPECT_EQ(betaBannerText(QStringLiteral("1.0"), QString()), QStringLiteral("v1.0 -- Beta Build"));
+  EXPECT_EQ(betaBannerText(QStringLiteral("1.0"), QStringLiteral(" ")), QStringLiteral("v1.0 -- Beta Build"));
+  EXPECT_EQ(betaBannerText(QStringLiteral("1.0"), QStringLiteral("beta@example.test")),
+            QStringLiteral("v1.0 -- Beta Build -- beta@example.test"));
 }
 
 }  // namespace

@@ -5,16 +5,12 @@
 #include "core/clock.h"
 
 namespace cw {
-namespace {
 
-// First day of the (year, month) pair with the month rolled into 1..12.
 QDate firstOfMonth(int year, int month) {
   const int zeroBased = month - 1;
   const int yearShift = zeroBased >= 0 ? zeroBased / 12 : -((-zeroBased + 11) / 12);
   return QDate(year + yearShift, zeroBased - yearShift * 12 + 1, 1);
 }
-
-}  // namespace
 
 int daysInMonth(int year, int month) { return firstOfMonth(year, month).daysInMonth(); }
 

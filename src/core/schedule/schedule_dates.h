@@ -12,6 +12,9 @@
 // 7 = Sunday. Results are local date-times at midnight.
 namespace cw {
 
+// The 1st of that month, the month rolled into 1..12 across years.
+QDate firstOfMonth(int year, int month);
+
 // Days of that month (28 to 31).
 int daysInMonth(int year, int month);
 

@@ -18,6 +18,8 @@
 namespace cw {
 
 const QString OnboardingProvider::kSetupFailed = QStringLiteral("Setup failed. Please try again.");
+const QString OnboardingProvider::kKeyringNoAnswer =
+    QStringLiteral("The system keyring did not answer. Please try again.");
 const QString OnboardingProvider::kOpenFailed =
     QStringLiteral("Could not open the database. If you forgot your PIN, use your recovery key.");
 const QString OnboardingProvider::kIncorrectPin = QStringLiteral("Incorrect PIN. Please try again.");
@@ -140,8 +142,10 @@ std::shared_ptr<AppDatabase> OnboardingProvider::installNewAccount(KeyBytes key)
 
 std::optional<QString> OnboardingProvider::initializeAccount() {
   std::shared_ptr<AppDatabase> db;
+  bool installing = false;
   try {
     KeyBytes key = keys_.generateAndSaveRawMasterKey();
+    installing = true;
     db = installNewAccount(std::move(key));
     (void)keys_.getOrCreateRecoverySalt();
     auto& steps = db->dao<OnboardingDao>();
@@ -151,17 +155,18 @@ std::optional<QString> OnboardingProvider::initializeAccount() {
     db->dao<AppConfigDao>().setValue(QStringLiteral("security_onboarding_enabled"), QStringLiteral("0"));
     checkpointToFidb();
     return std::nullopt;
-  } catch (const std::exception&) {
-    AppSession::clear();
-    if (db) db->close();
-    return kSetupFailed;
+  } catch (const std::exception& e) {
+    // The key may have reached the store before its write timed out.
+    return failAccountCreation(e, db, installing, {SecureKey::rawMasterKey});
   }
 }
 
 std::optional<QString> OnboardingProvider::completeRecoverySetup(const QString& recoveryKey) {
   std::shared_ptr<AppDatabase> db;
+  bool installing = false;
   try {
     KeyBytes key = keys_.deriveRecoveryKey(recoveryKey);
+    installing = true;
     db = installNewAccount(std::move(key));
     auto& steps = db->dao<OnboardingDao>();
     steps.markComplete(QStringLiteral("welcome"));
@@ -171,11 +176,39 @@ std::optional<QString> OnboardingProvider::completeRecoverySetup(const QString& 
     // The data are now keyed by the recovery key; an unprotected key must not linger.
     if (keys_.hasRawMasterKey()) keys_.deleteRawMasterKey();
     return std::nullopt;
-  } catch (const std::exception&) {
-    AppSession::clear();
-    if (db) db->close();
-    return kSetupFailed;
+  } catch (const std::exception& e) {
+    const QStringList made = {SecureKey::wrappedMasterKeyPhrase, SecureKey::autoBackupPassphraseWrapped};
+    return failAccountCreation(e, db, installing, installing ? made : QStringList());
   }
+}
+
+QString OnboardingProvider::failAccountCreation(const std::exception& error, const std::shared_ptr<AppDatabase>& db,
+                                                bool installing, const QStringList& storedKeys) {
+  AppErrorLogger::log(QStringLiteral("Creating the account failed"), error);
+  AppSession::clear();
+  if (db) db->close();
+  // Nothing half made stays: no key without its database, no database
+  // (working file or bundle) without its key, no marker of an account.
+  if (installing) {
+    abortCheckpoints();
+    try {
+      removeWorkingFiles();
+      // Any earlier bundle was set aside before this account was made: one here is this attempt's.
+      const QString bundlePath = paths_.getLocalDbPath();
+      if (services_.fileSystem.isFile(bundlePath)) services_.fileSystem.remove(bundlePath);
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("Removing the files of a failed account creation failed"), e);
+    }
+  }
+  try {
+    AppSecureStorage store(services_.secureStorage);
+    for (const QString& key : storedKeys) store.remove(key);
+    if (installing) store.remove(kAccountInitialized);
+  } catch (const std::exception& e) {
+    // The next attempt writes every entry afresh.
+    AppErrorLogger::log(QStringLiteral("Removing the entries of a failed account creation failed"), e);
+  }
+  return dynamic_cast<const SecureStorageError*>(&error) ? kKeyringNoAnswer : kSetupFailed;
 }
 
 void OnboardingProvider::wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey) {

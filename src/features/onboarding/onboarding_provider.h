@@ -76,6 +76,8 @@ class OnboardingProvider {
 
   static constexpr int kCheckpointAttempts = 4;
   static const QString kSetupFailed;
+  // Account creation's answer when the credential store failed or timed out.
+  static const QString kKeyringNoAnswer;
   static const QString kOpenFailed;
   static const QString kIncorrectPin;
   static const QString kRecoveryDeriveFailed;
@@ -193,6 +195,11 @@ class OnboardingProvider {
   void markAccountInitialized();
   std::shared_ptr<AppDatabase> createFreshDatabase(const QByteArray& rawKey);
   void clearForNewAccount();
+  // Logs the failure, clears the session and removes what the attempt made:
+  // the files (once `installing` began), the account marker and `storedKeys`.
+  // Answers the message to show.
+  QString failAccountCreation(const std::exception& error, const std::shared_ptr<AppDatabase>& db, bool installing,
+                              const QStringList& storedKeys);
   // Fresh database keyed by `key`, session installed, account marked.
   std::shared_ptr<AppDatabase> installNewAccount(KeyBytes key);
   void markStep(const QString& stepKey);

@@ -12,10 +12,15 @@ namespace cw {
 
 const char* betaFeedbackEmail() { return COINWREN_BETA_FEEDBACK_EMAIL; }
 
+QString betaBannerText(const QString& version, const QString& feedbackAddress) {
+  QString text = QStringLiteral("v") + version + QStringLiteral(" -- Beta Build");
+  const QString address = feedbackAddress.trimmed();
+  if (!address.isEmpty()) text += QStringLiteral(" -- ") + address;
+  return text;
+}
+
 BetaDevBanner::BetaDevBanner(QWidget* parent) : QWidget(parent) {
-  text_ = QStringLiteral("v") + AppVersion::current() + QStringLiteral(" -- Beta Build -- ") +
-          QString::fromUtf8(betaFeedbackEmail());
-  text_ = text_.trimmed();
+  text_ = betaBannerText(AppVersion::current(), QString::fromUtf8(betaFeedbackEmail()));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 4, 12, 4);
   row->setSpacing(6);

@@ -6,6 +6,8 @@ namespace cw {
 
 // Where beta testers send feedback: a build setting, empty unless configured.
 const char* betaFeedbackEmail();
+// "v<version> -- Beta Build", and " -- <address>" only when there is one.
+QString betaBannerText(const QString& version, const QString& feedbackAddress);
 
 // A blue strip above the shell and the welcome screen on beta builds.
 class BetaDevBanner : public QWidget {

@@ -104,6 +104,10 @@ FormRoute* openFormAdaptive(QWidget* context, const FormBuilder& builder, RouteR
   return connectResult(openRoute(context, builder, dialog, {}, settings), context, std::move(onClosed));
 }
 
+FormRoute* openFormAsPage(QWidget* context, const FormBuilder& builder, RouteResultCallback onClosed) {
+  return connectResult(openRoute(context, builder, false, {}, {}), context, std::move(onClosed));
+}
+
 FormRoute* openAdaptiveSheet(QWidget* context, const FormBuilder& builder, RouteResultCallback onClosed) {
   const bool dialog = windowWidthOf(context) >= kFormDialogBreakpoint;
   return connectResult(openRoute(context, builder, dialog, {.dismissible = true, .narrowAsSheet = true}, {}), context,

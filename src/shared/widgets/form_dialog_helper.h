@@ -76,6 +76,9 @@ using RouteResultCallback = std::function<void(const QVariant& result)>;
 FormRoute* openFormAdaptive(QWidget* context, const FormBuilder& builder, RouteResultCallback onClosed = {},
                             const RouteSettings& settings = {});
 
+// The same form as a page whatever the window width.
+FormRoute* openFormAsPage(QWidget* context, const FormBuilder& builder, RouteResultCallback onClosed = {});
+
 // The same dialog, except that a press outside closes it; below 700 a bottom
 // sheet that may take the full height, built with asDialog false.
 FormRoute* openAdaptiveSheet(QWidget* context, const FormBuilder& builder, RouteResultCallback onClosed = {});

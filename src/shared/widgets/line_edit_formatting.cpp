@@ -60,6 +60,13 @@ EditFormatter recoveryKeyEditFormatter() {
   };
 }
 
+EditFormatter limitLength(int maxLength) {
+  return [maxLength](const EditValue& oldValue, const EditValue& newValue) {
+    if (newValue.text.size() > maxLength && newValue.text.size() > oldValue.text.size()) return oldValue;
+    return newValue;
+  };
+}
+
 EditFormatter capitalizeWords() {
   return [](const EditValue& oldValue, const EditValue& newValue) {
     EditValue out = newValue;

@@ -56,6 +56,10 @@ class LineEditFormatting : public QValidator {
 // Upper-cases the first letter of each word as it is typed.
 EditFormatter capitalizeWords();
 
+// Refuses an edit that makes the text longer than `maxLength`; a longer text
+// the program put there stays (its length check reports it).
+EditFormatter limitLength(int maxLength);
+
 // Installs the chain as the line edit's validator (replacing any other).
 LineEditFormatting* attachInputFormatters(QLineEdit* edit, std::vector<EditFormatter> formatters);
 

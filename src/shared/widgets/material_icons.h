@@ -93,6 +93,12 @@ enum class MaterialIcon : char16_t {
   BusinessCenter = 0xeb3f,
   Badge = 0xea67,
   Handshake = 0xebcb,
+  OpenInBrowser = 0xe89d,
+  Repeat = 0xe040,
+  Subscriptions = 0xe064,
+  Dashboard = 0xe871,
+  Language = 0xe894,
+  Gavel = 0xe90e,
   Star = 0xe838,
   StarBorder = 0xe83a,
 };

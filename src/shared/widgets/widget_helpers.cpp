@@ -8,6 +8,7 @@
 #include <QLayout>
 
 #include <QPainter>
+#include <QTimer>
 #include <QTimerEvent>
 
 namespace cw {
@@ -25,6 +26,17 @@ void clearLayoutLater(QLayout* layout) {
     }
     delete item;
   }
+}
+
+void runAfterPaint(QWidget* widget, std::function<void()> work) {
+  QTimer::singleShot(0, widget, [widget, work = std::move(work)] {
+    // Paint requests wait behind queued calls; paint the busy view first.
+    if (QWidget* top = widget->window(); top && top->isVisible()) {
+      if (QLayout* layout = top->layout()) layout->activate();
+      top->repaint();
+    }
+    work();
+  });
 }
 
 QIcon colorDotIcon(const QColor& color, int diameter) {
@@ -71,6 +83,13 @@ QToolButton* makeIconButton(MaterialIcon glyph, const QString& tooltip, bool com
 QLabel* makeWrappedLabel(const QString& text, TextRole role, bool muted) {
   QLabel* label = makeLabel(text, role, muted);
   label->setWordWrap(true);
+  return label;
+}
+
+QLabel* makeSectionLabel(const QString& text) {
+  auto* label = makeLabel(text.toUpper(), TextRole::LabelSmall);
+  label->setStyleSheet(
+      QStringLiteral("color: %1; font-weight: 700; letter-spacing: 1.1px;").arg(cssColor(appColors().primary)));
   return label;
 }
 

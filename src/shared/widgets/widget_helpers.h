@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,12 @@ namespace cw {
 // one of them may empty the layout that holds it.
 void clearLayoutLater(QLayout* layout);
 
+// Runs `work` on the next turn of the event loop, once the window has
+// painted what `widget` shows now: a busy state stays visible through a call
+// that blocks (the credential store may take seconds to answer). Nothing
+// runs when the widget is gone by then.
+void runAfterPaint(QWidget* widget, std::function<void()> work);
+
 // A filled circle of that diameter in the colour, as a chip or list icon.
 QIcon colorDotIcon(const QColor& color, int diameter);
 
@@ -28,6 +35,8 @@ QToolButton* makeIconButton(MaterialIcon glyph, const QString& tooltip, bool com
 QPushButton* makeButton(const QString& text, ButtonVariant variant);
 
 QLabel* makeLabel(const QString& text, TextRole role, bool muted = false);
+// A form's section caption: small bold capitals in the primary colour.
+QLabel* makeSectionLabel(const QString& text);
 // The same label, wrapping its text.
 QLabel* makeWrappedLabel(const QString& text, TextRole role, bool muted = false);
 

@@ -17,13 +17,14 @@ Subscription BankAccountFeesDao::watchFeesForAccount(const QString& accountId,
       std::move(onError));
 }
 
-QString BankAccountFeesDao::insertFee(const QString& accountId, const BankAccountFeeValues& in) {
+QString BankAccountFeesDao::insertFee(const QString& accountId, const BankAccountFeeValues& in, bool isActive) {
   const QString id = dao::newId();
   auto c = BankAccountFeesCompanion::insert(id, accountId, in.feeType, in.amount, nowMs());
   c.billingDay = in.billingDay;
   c.billingMonth = in.billingMonth;
   c.waiveMinBalance = in.waiveMinBalance;
   c.notes = in.notes;
+  c.isActive = qint64(isActive ? 1 : 0);
   db_.insert(c);
   return id;
 }

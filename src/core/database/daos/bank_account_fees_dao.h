@@ -33,7 +33,8 @@ class BankAccountFeesDao {
   [[nodiscard]] Subscription watchFeesForAccount(const QString& accountId,
                                                  dao::OnData<std::vector<BankAccountFee>> onData,
                                                  std::function<void(const std::exception&)> onError = {});
-  QString insertFee(const QString& accountId, const BankAccountFeeValues& fee);
+  // A fee added suspended (the form's Active switch off) stays suspended.
+  QString insertFee(const QString& accountId, const BankAccountFeeValues& fee, bool isActive = true);
   void updateFee(const QString& id, const BankAccountFeeValues& fee, bool isActive);
   void softDelete(const QString& feeId);
   // The deposit in [windowStart, windowEnd] closest to the expected amount,

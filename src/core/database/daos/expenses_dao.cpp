@@ -271,15 +271,17 @@ Subscription ExpensesDao::watchRecentExpensesForAccount(const QString& bankAccou
                      std::move(onData), std::move(onError));
 }
 
+std::vector<Expense> ExpensesDao::expensesForInvestmentAccount(const QString& investmentAccountId) {
+  return db_.select<Expense>("WHERE is_hidden = 0 AND investment_account_id = ? ORDER BY date DESC",
+                             {investmentAccountId});
+}
+
 Subscription ExpensesDao::watchExpensesForInvestmentAccount(const QString& investmentAccountId,
                                                             dao::OnData<std::vector<Expense>> onData,
                                                             std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<Expense>>(
       {"expenses"},
-      [this, investmentAccountId] {
-        return db_.select<Expense>("WHERE is_hidden = 0 AND investment_account_id = ? ORDER BY date DESC",
-                                   {investmentAccountId});
-      },
+      [this, investmentAccountId] { return expensesForInvestmentAccount(investmentAccountId); },
       std::move(onData), std::move(onError));
 }
 

@@ -104,6 +104,8 @@ class ExpensesDao {
   [[nodiscard]] Subscription watchRecentExpensesForAccount(const QString& bankAccountId,
                                                            dao::OnData<std::vector<ExpenseWithCategory>> onData,
                                                            std::function<void(const std::exception&)> onError = {});
+  // An investment account's contributions, newest first.
+  std::vector<Expense> expensesForInvestmentAccount(const QString& investmentAccountId);
   [[nodiscard]] Subscription watchExpensesForInvestmentAccount(const QString& investmentAccountId,
                                                                dao::OnData<std::vector<Expense>> onData,
                                                                std::function<void(const std::exception&)> onError = {});

@@ -146,9 +146,15 @@ std::vector<GoalWithProgress> buildGoalProgress(
 }
 
 GoalProgressWatch::BalanceSource GoalProgressWatch::estimatedBalances(AppDatabase& db) {
-  return [&db](dao::OnData<std::vector<GoalBankBalance>> onData, std::function<void(const std::exception&)>) {
+  return [&db](dao::OnData<std::vector<GoalBankBalance>> onData, std::function<void(const std::exception&)> onError) {
+    return balancesOf(db.dao<BalanceDao>().watchAccountEstimatedBalances())(std::move(onData), std::move(onError));
+  };
+}
+
+GoalProgressWatch::BalanceSource GoalProgressWatch::balancesOf(std::shared_ptr<AccountEstimatedBalancesStream> stream) {
+  return [stream = std::move(stream)](dao::OnData<std::vector<GoalBankBalance>> onData,
+                                      std::function<void(const std::exception&)>) {
     // The stream never fails: a failed pass is dropped and the next change retries.
-    auto stream = db.dao<BalanceDao>().watchAccountEstimatedBalances();
     return std::make_shared<EstimatedBalancesListener>(
         stream->listen([onData = std::move(onData)](const std::vector<AccountEstimatedBalance>& estimates) {
           std::vector<GoalBankBalance> out;

@@ -16,6 +16,7 @@
 namespace cw {
 
 class SavingsDao;
+class AccountEstimatedBalancesStream;
 
 // One open goal with its share of its account's balance.
 struct GoalWithProgress {
@@ -86,6 +87,9 @@ class GoalProgressWatch {
 
   // The bank balances of the estimated-balance stream.
   static BalanceSource estimatedBalances(AppDatabase& db);
+  // The bank balances of a stream the caller also listens to, so one pass
+  // of the estimates serves both.
+  static BalanceSource balancesOf(std::shared_ptr<AccountEstimatedBalancesStream> stream);
   GoalProgressWatch(const GoalProgressWatch&) = delete;
   GoalProgressWatch& operator=(const GoalProgressWatch&) = delete;
 

@@ -141,12 +141,17 @@ Subscription IncomeDao::watchMoneyReceivedWithTransferForMonth(
       std::move(onData), std::move(onError));
 }
 
+std::vector<MoneyReceivedWithTransfer> IncomeDao::moneyReceivedForInvestmentAccount(
+    const QString& investmentAccountId) {
+  return moneyReceivedWithTransfer("mr.investment_account_id = ?", {investmentAccountId});
+}
+
 Subscription IncomeDao::watchMoneyReceivedForInvestmentAccount(
     const QString& investmentAccountId, dao::OnData<std::vector<MoneyReceivedWithTransfer>> onData,
     std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<MoneyReceivedWithTransfer>>(
       kReceivedWithTransferTables,
-      [this, investmentAccountId] { return moneyReceivedWithTransfer("mr.investment_account_id = ?", {investmentAccountId}); },
+      [this, investmentAccountId] { return moneyReceivedForInvestmentAccount(investmentAccountId); },
       std::move(onData), std::move(onError));
 }
 

@@ -100,6 +100,8 @@ class IncomeDao {
   [[nodiscard]] Subscription watchMoneyReceivedWithTransferForMonth(
       qint64 start, qint64 end, dao::OnData<std::vector<MoneyReceivedWithTransfer>> onData,
       std::function<void(const std::exception&)> onError = {});
+  // An investment account's withdrawals, newest first.
+  std::vector<MoneyReceivedWithTransfer> moneyReceivedForInvestmentAccount(const QString& investmentAccountId);
   [[nodiscard]] Subscription watchMoneyReceivedForInvestmentAccount(
       const QString& investmentAccountId, dao::OnData<std::vector<MoneyReceivedWithTransfer>> onData,
       std::function<void(const std::exception&)> onError = {});

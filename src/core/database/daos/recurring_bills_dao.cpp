@@ -117,12 +117,13 @@ void RecurringBillsDao::updateBill(const QString& id, const BillInput& bill) {
   setColumnsById(c, id);
 }
 
-void RecurringBillsDao::updateTransfer(const QString& id, const PlannedTransferInput& t) {
+void RecurringBillsDao::updateTransfer(const QString& id, const PlannedTransferInput& t, Destination destination) {
   RecurringBillsCompanion c;
   c.name = transferName(t.name, t.frequency);
   c.expectedAmount = t.amount;
   c.dueDayOfMonth = qint64(t.dueDayOfMonth);
   c.fromAccountId = t.fromAccountId;
+  if (destination == Destination::Write) c.toAccountId = t.toAccountId;
   c.frequency = t.frequency;
   c.dayOfWeek = optInt(t.dayOfWeek);
   c.monthOfYear = optInt(t.monthOfYear);
@@ -209,7 +210,9 @@ std::vector<RecurringBillPayment> RecurringBillsDao::paymentsWhere(const QString
 }
 
 std::vector<RecurringBillPayment> RecurringBillsDao::paymentsForMonth(qint64 billingMonth) {
-  return paymentsWhere(QStringLiteral("p.billing_month = ?"), {}, {billingMonth});
+  // Oldest write first, so "the latest row of a bill" is well defined.
+  return paymentsWhere(QStringLiteral("p.billing_month = ?"), QStringLiteral(" ORDER BY p.last_modified, p.id"),
+                       {billingMonth});
 }
 
 std::vector<RecurringBillPayment> RecurringBillsDao::paymentsForBill(const QString& billId) {

@@ -33,7 +33,7 @@ struct PlannedTransferInput {
   double amount = 0;
   int dueDayOfMonth = 1;
   QString fromAccountId;
-  QString toAccountId;  // insert only; an update keeps the destination
+  QString toAccountId;  // an update writes it only when asked to
   QString frequency = QStringLiteral("monthly");
   std::optional<int> dayOfWeek;
   std::optional<int> monthOfYear;
@@ -71,8 +71,11 @@ class RecurringBillsDao {
   QString insertTransfer(const PlannedTransferInput& transfer);
   // Writes the bill's nine editable columns (nulls clear them).
   void updateBill(const QString& id, const BillInput& bill);
-  // Writes everything but the destination, method, category and active flag.
-  void updateTransfer(const QString& id, const PlannedTransferInput& transfer);
+  enum class Destination { Keep, Write };
+  // Writes everything but the method, category and active flag; the
+  // destination only with Destination::Write (the transfer editor).
+  void updateTransfer(const QString& id, const PlannedTransferInput& transfer,
+                      Destination destination = Destination::Keep);
   void updateBillAmount(const QString& id, double amount);
   void setActive(const QString& id, bool active);
   void archiveBill(const QString& id);
@@ -91,7 +94,8 @@ class RecurringBillsDao {
   // Active bills without any visible payment row (skips included) in the month.
   std::vector<RecurringBill> getUnpaidBillsForMonth(qint64 billingMonth);
 
-  // Payments carry the derived status: a linked transaction decides it.
+  // Payments carry the derived status: a linked transaction decides it. The
+  // month's rows come oldest write first (then by id).
   std::vector<RecurringBillPayment> paymentsForMonth(qint64 billingMonth);
   std::vector<RecurringBillPayment> paymentsForBill(const QString& billId);
   [[nodiscard]] Subscription watchPaymentsForMonth(qint64 billingMonth,

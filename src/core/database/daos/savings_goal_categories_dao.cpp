@@ -12,8 +12,10 @@ std::vector<SavingsGoalCategory> SavingsGoalCategoriesDao::all() {
 
 Subscription SavingsGoalCategoriesDao::watchAll(dao::OnData<std::vector<SavingsGoalCategory>> onData,
                                                 std::function<void(const std::exception&)> onError) {
+  // The object may be a temporary made for this one call: the query holds the database, not it.
   return db_.watch<std::vector<SavingsGoalCategory>>({QStringLiteral("savings_goal_categories")},
-                                                     [this] { return all(); }, std::move(onData), std::move(onError));
+                                                     [db = &db_] { return SavingsGoalCategoriesDao(*db).all(); },
+                                                     std::move(onData), std::move(onError));
 }
 
 QString SavingsGoalCategoriesDao::insertCategory(const QString& colorHex, const QString& name) {

@@ -93,6 +93,16 @@ ShellTabRequests& ShellTabRequests::instance() {
 
 QString betaDialogKey(const QString& version) { return QStringLiteral("beta_dialog_seen_v") + version; }
 
+QString betaDialogText(const QString& version, const QString& supportAddress) {
+  QString text = QStringLiteral("Coinwren v") + version +
+                 QStringLiteral(" is a beta build.\n\nData may change format between updates. Backups are saved "
+                                "automatically each time the app closes.");
+  // A build without a support address has no one to name.
+  const QString address = supportAddress.trimmed();
+  if (!address.isEmpty()) text += QStringLiteral("\n\nFor issues or feedback, please contact:\n") + address;
+  return text;
+}
+
 AppShell* AppShell::maybeOf(const QWidget* inside) {
   for (const QWidget* w = inside; w; w = w->parentWidget())
     if (auto* shell = qobject_cast<AppShell*>(const_cast<QWidget*>(w))) return shell;
@@ -379,10 +389,7 @@ void AppShell::maybeShowBetaDialog() {
   } catch (const std::exception&) {
     return;
   }
-  QString text = QStringLiteral("Coinwren v") + version +
-                 QStringLiteral(" is a beta build.\n\nData may change format between updates. Backups are saved "
-                                "automatically each time the app closes.\n\nFor issues or feedback, please contact:\n") +
-                 shellServices().supportAddress;
+  const QString text = betaDialogText(version, shellServices().supportAddress);
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("betaDialog"));
   auto* col = new QVBoxLayout(content);

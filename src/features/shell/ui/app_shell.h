@@ -111,5 +111,7 @@ class AppShell : public QWidget {
 
 // "Beta Build" notice key for a version.
 QString betaDialogKey(const QString& version);
+// The notice's text; the contact sentence only when a support address is configured.
+QString betaDialogText(const QString& version, const QString& supportAddress);
 
 }  // namespace cw

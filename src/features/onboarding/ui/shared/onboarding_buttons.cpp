@@ -77,12 +77,6 @@ void OnboardingOptionCard::setSelected(bool selected) {
   update();
 }
 
-QLabel* makeSectionLabel(const QString& text) {
-  auto* label = makeLabel(text.toUpper(), TextRole::LabelSmall);
-  label->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; letter-spacing: 1.1px;").arg(cssColor(appColors().primary)));
-  return label;
-}
-
 OnboardingSwitchRow::OnboardingSwitchRow(const QString& title, MaterialIcon icon, QWidget* parent)
     : CardFrame(parent), toggle_(new QCheckBox), subtitle_(makeLabel(QString(), TextRole::BodySmall, true)) {
   auto* row = new QHBoxLayout(this);

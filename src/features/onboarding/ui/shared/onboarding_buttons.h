@@ -58,9 +58,6 @@ class OnboardingOptionCard : public CardFrame {
   QLabel* title_;
 };
 
-// An upper-case section caption in the primary colour.
-QLabel* makeSectionLabel(const QString& text);
-
 // A switch row: icon, title over subtitle, and the toggle at its end.
 class OnboardingSwitchRow : public CardFrame {
   Q_OBJECT

@@ -375,13 +375,15 @@ void WelcomeQuizScreen::skip() {
   if (busy_) return;
   quiz_.setupChoice = SetupChoice::skip;
   setBusy(true);
-  if (!ensureAccount()) return;
-  const bool marked = runReportingErrors(this, QStringLiteral("Setup failed"), [] {
-    if (auto* provider = onboardingServices().provider) provider->markAllStepsComplete();
+  runAfterPaint(this, [this] {
+    if (!ensureAccount()) return;
+    const bool marked = runReportingErrors(this, QStringLiteral("Setup failed"), [] {
+      if (auto* provider = onboardingServices().provider) provider->markAllStepsComplete();
+    });
+    if (!marked) return setBusy(false);
+    storeAnswers();
+    onboardingReplaceAll(QStringLiteral("/dashboard"));
   });
-  if (!marked) return setBusy(false);
-  storeAnswers();
-  onboardingReplaceAll(QStringLiteral("/dashboard"));
 }
 
 void WelcomeQuizScreen::pinContinue() {
@@ -395,6 +397,10 @@ void WelcomeQuizScreen::pinContinue() {
     onboardingReplaceAll(QStringLiteral("/onboarding/recovery-key"));
     return;
   }
+  runAfterPaint(this, [this, choice] { continueWithAccount(choice); });
+}
+
+void WelcomeQuizScreen::continueWithAccount(SetupChoice choice) {
   if (!ensureAccount()) return;
   storeAnswers();
   if (choice == SetupChoice::manual) {

@@ -17,7 +17,8 @@ class WelcomeQuizScreen : public QWidget {
   const WelcomeQuizController& controller() const { return quiz_; }
   bool busy() const { return busy_; }
 
-  // "Just let me in".
+  // "Just let me in". The busy state shows first; the account is made on
+  // the next turn.
   void skip();
   // The PIN question's "Continue".
   void pinContinue();
@@ -31,6 +32,8 @@ class WelcomeQuizScreen : public QWidget {
   // Creates the account without a PIN unless a session is open; false (with
   // the message shown) when that failed.
   bool ensureAccount();
+  // The PIN question's answer without a PIN now: the account, then the next screen.
+  void continueWithAccount(SetupChoice choice);
   void storeAnswers();
   void afterConsentScreen();
 

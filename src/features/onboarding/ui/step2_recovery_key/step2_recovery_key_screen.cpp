@@ -190,16 +190,18 @@ void Step2RecoveryKeyScreen::continueSetup() {
   if (busy_) return;
   busy_ = true;
   if (continue_) continue_->setLoading(true);
-  OnboardingProvider* provider = onboardingServices().provider;
-  const std::optional<QString> failure =
-      provider ? provider->completeRecoverySetup(key_) : std::optional<QString>(OnboardingProvider::kSetupFailed);
-  if (!failure) {
-    onboardingReplace(QStringLiteral("/onboarding/pin-setup"));
-    return;
-  }
-  busy_ = false;
-  if (continue_) continue_->setLoading(false);
-  showSnackbar(this, *failure);
+  runAfterPaint(this, [this] {
+    OnboardingProvider* provider = onboardingServices().provider;
+    const std::optional<QString> failure =
+        provider ? provider->completeRecoverySetup(key_) : std::optional<QString>(OnboardingProvider::kSetupFailed);
+    if (!failure) {
+      onboardingReplace(QStringLiteral("/onboarding/pin-setup"));
+      return;
+    }
+    busy_ = false;
+    if (continue_) continue_->setLoading(false);
+    showSnackbar(this, *failure);
+  });
 }
 
 }  // namespace cw

@@ -1,0 +1,68 @@
+// The reads of the account upkeep screens over the ten-year seed: one drift
+// recomputation of the snapshot entry from the anchor snapshot (three sums
+// over ten years) and the interest lookup of the fee monitor. Each must stay
+// under 16 ms.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "core/database/daos/bank_account_fees_dao.h"
+#include "features/accounts/snapshot_entry_logic.h"
+#include "insights_seed.h"
+
+using namespace cw;
+using namespace cw::bench;
+
+namespace {
+
+const QString kAccount = QStringLiteral("acct0");
+
+// Today's snapshot (stamped 23:00, after now) sends the drift back to the
+// anchor; interest deposits every month give the lookup rows to sort.
+AppDatabase& prepared() {
+  static AppDatabase& db = [] () -> AppDatabase& {
+    Seeded& s = seeded();
+    AppDatabase& d = *s.db;
+    d.transaction([&] {
+      bankAccountsDao(d).insertSnapshot(kAccount, 5000,
+                                        snapshotTimestampFor(QDateTime::fromMSecsSinceEpoch(s.end)));
+      for (int i = 0; i < 4000; ++i) {
+        auto r = MoneyReceivedCompanion::insert(QStringLiteral("mr%1").arg(i), QStringLiteral("Interest"),
+                                                1 + (i % 40), s.start + qint64(i) * (3650 * kDay / 4000), s.end);
+        r.bankAccountId = QStringLiteral("acct%1").arg(i % kAccounts);
+        d.insert(r);
+      }
+    });
+    return d;
+  }();
+  return db;
+}
+
+void BM_DriftFromAnchor(benchmark::State& state) {
+  AppDatabase& db = prepared();
+  const auto account = bankAccountsDao(db).getAccountById(kAccount);
+  const qint64 now = seeded().end;
+  for (auto _ : state) benchmark::DoNotOptimize(computeDrift(db, account, QStringLiteral("4,321.00"), now));
+}
+
+void BM_FindInterestPayment(benchmark::State& state) {
+  AppDatabase& db = prepared();
+  const qint64 statement = seeded().end - 5 * kDay;
+  BankAccountFeesDao fees(db);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        fees.findInterestPayment(kAccount, statement - 72 * 3'600'000LL, statement + 120 * 3'600'000LL, 12.5));
+}
+
+}  // namespace
+
+BENCHMARK(BM_DriftFromAnchor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FindInterestPayment)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

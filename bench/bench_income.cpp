@@ -1,0 +1,64 @@
+// The paycheck form's reads over the ten-year seed (see insights_seed.h),
+// with bills, scheduled transfers, subscriptions and named income sources
+// added. Each should stay under a frame (16 ms).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "insights_seed.h"
+
+using namespace cw;
+using namespace cw::bench;
+
+namespace {
+
+AppDatabase& incomeSeeded() {
+  static bool added = false;
+  AppDatabase& db = *seeded().db;
+  if (!added) {
+    added = true;
+    const qint64 end = seeded().end;
+    db.transaction([&] {
+      for (int i = 0; i < 60; ++i) {
+        auto b = RecurringBillsCompanion::insert(QStringLiteral("bill%1").arg(i), QStringLiteral("Bill %1").arg(i),
+                                                 20 + i, 1 + i % 28, QStringLiteral("bank"), 1, end);
+        if (i % 4 == 0) b.type = QStringLiteral("transfer");
+        db.insert(b);
+      }
+      for (int i = 0; i < 40; ++i) {
+        auto s = SubscriptionsCompanion::insert(QStringLiteral("sub%1").arg(i), QStringLiteral("Sub %1").arg(i), 9.99, end);
+        s.billingDay = std::optional<qint64>(1 + i % 28);
+        if (i % 2 == 0) s.nextBillingDate = std::optional<qint64>(end + (i % 20) * kDay);
+        db.insert(s);
+      }
+      // Names on the seeded paychecks: a few employers over the years.
+      db.customStatement(QStringLiteral("UPDATE income_periods SET income_source = 'Employer ' || (CAST(substr(id, 2) "
+                                        "AS INTEGER) % 12)"),
+                         {}, {QStringLiteral("income_periods")});
+    });
+  }
+  return db;
+}
+
+void BM_PastIncomeSources(benchmark::State& state) {
+  AppDatabase& db = incomeSeeded();
+  for (auto _ : state) benchmark::DoNotOptimize(incomeDao(db).getPastIncomeSources());
+}
+
+void BM_PaycheckBreakdown(benchmark::State& state) {
+  AppDatabase& db = incomeSeeded();
+  const qint64 now = seeded().end;
+  for (auto _ : state) benchmark::DoNotOptimize(incomeDao(db).getPaycheckBreakdown(now, now + 14 * kDay));
+}
+
+}  // namespace
+
+BENCHMARK(BM_PastIncomeSources)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaycheckBreakdown)->Unit(benchmark::kMillisecond);
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

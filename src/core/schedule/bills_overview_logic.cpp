@@ -1,0 +1,307 @@
+#include "core/schedule/bills_overview_logic.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/schedule/schedule_dates.h"
+
+namespace cw::schedule {
+namespace {
+
+// Floor division for a positive divisor.
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int ceilDiv(int a, int b) { return -floorDiv(-a, b); }
+
+QDate localDate(const QDateTime& moment) { return moment.toLocalTime().date(); }
+
+bool inMonth(const QDate& date, const QDate& first) {
+  return date.year() == first.year() && date.month() == first.month();
+}
+
+QDate lastOfMonth(const QDate& first) { return first.addDays(first.daysInMonth() - 1); }
+
+int monthIndex(const QDate& d) { return d.year() * 12 + d.month() - 1; }
+
+// Due today or later: upcoming; earlier in the current month: overdue;
+// in an earlier month: not logged.
+ScheduleStatus unpaidStatus(const QDate& due, const QDate& today) {
+  if (due >= today) return ScheduleStatus::upcoming;
+  return inMonth(due, today) ? ScheduleStatus::overdue : ScheduleStatus::notLogged;
+}
+
+// Dates every `interval` days from the anchor that fall in the month; the
+// steps start one before the month so dates before the anchor count too.
+QList<QDateTime> everyNDaysInMonth(const QDate& anchor, int interval, const QDate& first) {
+  QList<QDateTime> out;
+  const QDate last = lastOfMonth(first);
+  const int n = floorDiv(int(anchor.daysTo(first)), interval);
+  for (qint64 k = n - 1;; ++k) {
+    const QDate d = anchor.addDays(k * interval);
+    if (d > last) break;
+    if (d >= first) out.append(localMidnight(d));
+  }
+  return out;
+}
+
+// The anchor's day in the month when the month lies a whole number of
+// `months` steps from the anchor's month, in either direction.
+QList<QDateTime> everyNMonthsInMonth(const std::optional<QDate>& anchor, int months, const QDate& first) {
+  if (!anchor) return {};
+  const int diff = monthIndex(first) - monthIndex(*anchor);
+  if (((diff % months) + months) % months != 0) return {};
+  return {clampedDay(first.year(), first.month(), anchor->day())};
+}
+
+QList<QDateTime> transferDates(const TransferInput& t, const QDate& first) {
+  return transferDatesInMonth(t.dayOfWeek, t.dueDay, t.frequency, first.month(), t.monthOfYear, first.year());
+}
+
+// The viewed month's occurrences that a linked transfer met: each linked
+// date takes the nearest occurrence of the neighbouring three months.
+QSet<QDate> movedDates(const TransferInput& t, const QDate& first) {
+  QSet<QDate> out;
+  if (t.linkedDates.isEmpty()) return out;
+  QList<QDateTime> candidates = transferDates(t, first.addMonths(-1));
+  candidates += transferDates(t, first);
+  candidates += transferDates(t, first.addMonths(1));
+  const auto window = transferMatchWindow(t.frequency);
+  for (const QDateTime& linked : t.linkedDates) {
+    const auto hit = nearestOccurrence(candidates, linked, window);
+    if (hit && inMonth(localDate(*hit), first)) out.insert(localDate(*hit));
+  }
+  return out;
+}
+
+ScheduleItem makeItem(const QString& sourceId, ScheduleKind kind, const QString& name, const QDateTime& date,
+                      double amount) {
+  ScheduleItem item;
+  item.sourceId = sourceId;
+  item.kind = kind;
+  item.name = name;
+  item.date = date;
+  item.amount = amount;
+  return item;
+}
+
+void appendBills(QList<ScheduleItem>& out, const QList<BillInput>& bills, const QDate& first, const QDate& today) {
+  for (const BillInput& b : bills) {
+    const QDate created = localDate(b.createdAt);
+    const QDate createdMonth(created.year(), created.month(), 1);
+    if (first < createdMonth) continue;
+    const QDateTime due = clampedDay(first.year(), first.month(), b.dueDay);
+    ScheduleStatus status;
+    if (!b.paymentStatus) status = unpaidStatus(due.date(), today);
+    else if (*b.paymentStatus == u"skipped") status = ScheduleStatus::skipped;
+    else if (*b.paymentStatus == u"pending") status = ScheduleStatus::pending;
+    else status = ScheduleStatus::paid;
+    // Created on or after this month's due day: the first due date is still ahead.
+    if (status == ScheduleStatus::overdue && first == createdMonth && created.day() >= b.dueDay)
+      status = ScheduleStatus::upcoming;
+    const bool paidRow = status == ScheduleStatus::paid || status == ScheduleStatus::pending;
+    ScheduleItem item = makeItem(b.id, ScheduleKind::bill, b.name, due,
+                                 paidRow && b.paidAmount ? *b.paidAmount : b.amount);
+    item.status = status;
+    item.note = b.methodLabel;
+    out.append(std::move(item));
+  }
+}
+
+void appendSubscriptions(QList<ScheduleItem>& out, const QList<SubscriptionInput>& subscriptions, const QDate& first,
+                         const QDate& today, const QSet<QString>& skipKeys) {
+  for (const SubscriptionInput& s : subscriptions) {
+    const QList<QDateTime> dates = subscriptionDatesInMonth(s, first.year(), first.month());
+    for (const QDateTime& d : dates) {
+      // Of several dates, a charge this month pays the ones up to today.
+      const bool paid = s.paidThisMonth && (dates.size() == 1 || d.date() <= today);
+      ScheduleItem item = makeItem(s.id, ScheduleKind::subscription, s.name, d, s.amount);
+      if (skipKeys.contains(skipKey(s.id, d.date()))) item.status = ScheduleStatus::skipped;
+      else if (paid) item.status = ScheduleStatus::paid;
+      else item.status = unpaidStatus(d.date(), today);
+      out.append(std::move(item));
+    }
+  }
+}
+
+void appendTransfers(QList<ScheduleItem>& out, const QList<TransferInput>& transfers, const QDate& first,
+                     const QDate& today, const QSet<QString>& skipKeys, const std::optional<QDateTime>& trackedSince) {
+  const std::optional<QDate> trackingDay = trackedSince ? std::optional<QDate>(localDate(*trackedSince)) : std::nullopt;
+  for (const TransferInput& t : transfers) {
+    const QSet<QDate> moved = movedDates(t, first);
+    for (const QDateTime& d : transferDates(t, first)) {
+      const QDate day = d.date();
+      ScheduleItem item = makeItem(t.id, ScheduleKind::transfer, t.name, d, t.amount);
+      if (moved.contains(day)) item.status = ScheduleStatus::paid;
+      else if (skipKeys.contains(skipKey(t.id, day))) item.status = ScheduleStatus::skipped;
+      else if (day > today) item.status = ScheduleStatus::upcoming;
+      else if (!trackingDay || day < *trackingDay) item.status = ScheduleStatus::passed;
+      else item.status = ScheduleStatus::awaiting;
+      out.append(std::move(item));
+    }
+  }
+}
+
+void appendPaychecks(QList<ScheduleItem>& out, const QList<ReceivedPaycheckInput>& received,
+                     const QList<PaycheckPresetInput>& presets, const QDate& first, const QSet<QString>& skipKeys) {
+  for (const ReceivedPaycheckInput& r : received) {
+    const QDate day = localDate(r.payDate);
+    if (!inMonth(day, first)) continue;
+    ScheduleItem item = makeItem(r.id, ScheduleKind::paycheck, r.name, localMidnight(day), r.amount);
+    item.status = ScheduleStatus::received;
+    item.presetId = r.presetId;
+    out.append(std::move(item));
+  }
+  for (const PaycheckPresetInput& p : presets) {
+    if (!p.lastPayDate) continue;
+    for (const QDateTime& d : projectPayDates(*p.lastPayDate, p.payFrequency, first.month(), first.year())) {
+      ScheduleItem item = makeItem(p.id, ScheduleKind::paycheck, p.name, d, p.amount);
+      item.status = skipKeys.contains(skipKey(p.id, d.date())) ? ScheduleStatus::skipped : ScheduleStatus::expected;
+      item.presetId = p.id;
+      out.append(std::move(item));
+    }
+  }
+}
+
+}  // namespace
+
+QString skipKey(const QString& sourceId, const QDate& date) {
+  return sourceId + u'@' + QString::number(date.year()) + u'-' + QString::number(date.month()) + u'-' +
+         QString::number(date.day());
+}
+
+QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now, const QList<BillInput>& bills,
+                                       const QList<SubscriptionInput>& subscriptions,
+                                       const QList<TransferInput>& transfers,
+                                       const QList<ReceivedPaycheckInput>& received,
+                                       const QList<PaycheckPresetInput>& presets, const QSet<QString>& skipKeys,
+                                       const std::optional<QDateTime>& trackedSince) {
+  const QDate first = firstOfMonth(year, month);
+  const QDate today = localDate(now);
+  QList<ScheduleItem> out;
+  appendBills(out, bills, first, today);
+  appendSubscriptions(out, subscriptions, first, today, skipKeys);
+  appendTransfers(out, transfers, first, today, skipKeys, trackedSince);
+  appendPaychecks(out, received, presets, first, skipKeys);
+  std::stable_sort(out.begin(), out.end(), [](const ScheduleItem& a, const ScheduleItem& b) {
+    if (a.date != b.date) return a.date < b.date;
+    return a.kind < b.kind;
+  });
+  return out;
+}
+
+QList<QDateTime> projectPayDates(const QDateTime& lastPayDate, const QString& payFrequency, int month, int year) {
+  const QDate first = firstOfMonth(year, month);
+  const QDate monthEnd = lastOfMonth(first);
+  const QDate last = localDate(lastPayDate);
+  QList<QDateTime> out;
+  if (monthEnd < last) return out;
+  if (payFrequency == u"weekly" || payFrequency == u"biweekly") {
+    const int step = payFrequency == u"weekly" ? 7 : 14;
+    // Start at the first step that can reach the month; the last date itself never counts.
+    for (qint64 k = std::max(1, ceilDiv(int(last.daysTo(first)), step));; ++k) {
+      const QDate d = last.addDays(k * step);
+      if (d > monthEnd) break;
+      if (d >= first) out.append(localMidnight(d));
+    }
+    return out;
+  }
+  if (payFrequency == u"semimonthly") {
+    const int d = last.day();
+    QList<QDate> days;
+    for (int day : d > 15 ? std::array<int, 2>{d - 15, d} : std::array<int, 2>{d, d + 15}) {
+      const QDate clamped = clampedDay(first.year(), first.month(), day).date();
+      if (clamped > last && !days.contains(clamped)) days.append(clamped);
+    }
+    std::sort(days.begin(), days.end());
+    for (const QDate& day : days) out.append(localMidnight(day));
+    return out;
+  }
+  if (payFrequency == u"monthly") {
+    const QDateTime d = clampedDay(first.year(), first.month(), last.day());
+    if (d.date() > last) out.append(d);
+  }
+  return out;
+}
+
+std::optional<QDateTime> nextPayDate(const QDateTime& lastPayDate, const QString& payFrequency, const QDateTime& now) {
+  const QDate today = localDate(now);
+  for (int i = 0; i < 13; ++i) {
+    const QDate first = firstOfMonth(today.year(), today.month() + i);
+    for (const QDateTime& d : projectPayDates(lastPayDate, payFrequency, first.month(), first.year()))
+      if (d.date() >= today) return d;
+  }
+  return std::nullopt;
+}
+
+QList<QDateTime> subscriptionDatesInMonth(const SubscriptionInput& s, int year, int month) {
+  const QDate first = firstOfMonth(year, month);
+  const QString& cycle = s.billingCycle;
+  if (cycle == u"weekly") {
+    if (!s.billingDay || *s.billingDay < 1 || *s.billingDay > 7) return {};
+    return weekdaysInMonth(first.year(), first.month(), *s.billingDay);
+  }
+  if (cycle == u"bi_weekly") {
+    if (!s.nextBillingDate) return {};
+    return everyNDaysInMonth(*s.nextBillingDate, 14, first);
+  }
+  if (cycle == u"quarterly") return everyNMonthsInMonth(s.nextBillingDate, 3, first);
+  if (cycle == u"semi_annual") return everyNMonthsInMonth(s.nextBillingDate, 6, first);
+  if (cycle == u"annual") return everyNMonthsInMonth(s.nextBillingDate, 12, first);
+  if (cycle == u"custom") {
+    if (!s.nextBillingDate || !s.repeatIntervalDays || *s.repeatIntervalDays <= 0) return {};
+    return everyNDaysInMonth(*s.nextBillingDate, *s.repeatIntervalDays, first);
+  }
+  std::optional<int> day = s.billingDay;
+  if (!day && s.nextBillingDate) day = s.nextBillingDate->day();
+  if (!day) return {};
+  return {clampedDay(first.year(), first.month(), *day)};
+}
+
+QList<ScheduleItem> sortItems(const QList<ScheduleItem>& items, ScheduleSort sort, bool ascending) {
+  QList<ScheduleItem> out = items;
+  // -1, 0 or 1 on the chosen field.
+  auto compare = [sort](const ScheduleItem& a, const ScheduleItem& b) -> int {
+    switch (sort) {
+      case ScheduleSort::date:
+        return a.date < b.date ? -1 : (b.date < a.date ? 1 : 0);
+      case ScheduleSort::name: {
+        const int c = QString::compare(a.name.toLower(), b.name.toLower(), Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+      }
+      case ScheduleSort::amount:
+        return a.amount < b.amount ? -1 : (b.amount < a.amount ? 1 : 0);
+    }
+    return 0;
+  };
+  std::stable_sort(out.begin(), out.end(), [&](const ScheduleItem& a, const ScheduleItem& b) {
+    const int c = ascending ? compare(a, b) : compare(b, a);
+    if (c != 0) return c < 0;
+    return a.date < b.date;
+  });
+  return out;
+}
+
+ScheduleGroup groupOf(const ScheduleItem& item) {
+  switch (item.status) {
+    case ScheduleStatus::overdue:
+      return ScheduleGroup::overdue;
+    case ScheduleStatus::notLogged:
+      return ScheduleGroup::notLogged;
+    case ScheduleStatus::upcoming:
+    case ScheduleStatus::expected:
+    case ScheduleStatus::awaiting:
+      return ScheduleGroup::stillToCome;
+    default:
+      return ScheduleGroup::done;
+  }
+}
+
+std::map<ScheduleGroup, QList<ScheduleItem>> groupItems(const QList<ScheduleItem>& items) {
+  std::map<ScheduleGroup, QList<ScheduleItem>> out{{ScheduleGroup::overdue, {}},
+                                                   {ScheduleGroup::stillToCome, {}},
+                                                   {ScheduleGroup::notLogged, {}},
+                                                   {ScheduleGroup::done, {}}};
+  for (const ScheduleItem& item : items) out[groupOf(item)].append(item);
+  return out;
+}
+
+}  // namespace cw::schedule

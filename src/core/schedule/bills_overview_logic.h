@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <map>
+#include <optional>
+
+#include "core/schedule/bills_overview_models.h"
+
+// The month schedule engine: pure functions of their inputs and the moment
+// passed in. Dates are local midnights and days are added on the calendar,
+// so a daylight-saving change never moves a date. A month number outside
+// 1..12 carries into the neighbouring year.
+namespace cw::schedule {
+
+// "<id>@<year>-<month>-<day>", numbers unpadded: "x@2025-3-5".
+QString skipKey(const QString& sourceId, const QDate& date);
+
+// The viewed month's items, sorted by date and, on one date, by kind.
+// `trackedSince` is the moment from which missed scheduled transfers count
+// as awaiting rather than passed.
+QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now, const QList<BillInput>& bills,
+                                       const QList<SubscriptionInput>& subscriptions,
+                                       const QList<TransferInput>& transfers,
+                                       const QList<ReceivedPaycheckInput>& received,
+                                       const QList<PaycheckPresetInput>& presets, const QSet<QString>& skipKeys,
+                                       const std::optional<QDateTime>& trackedSince);
+
+// Pay dates after the last one that fall in the month, ascending; "weekly",
+// "biweekly", "semimonthly" and "monthly" are projected, anything else
+// ("irregular") gives none.
+QList<QDateTime> projectPayDates(const QDateTime& lastPayDate, const QString& payFrequency, int month, int year);
+
+// The first projected pay date on or after today, looking 13 months ahead.
+std::optional<QDateTime> nextPayDate(const QDateTime& lastPayDate, const QString& payFrequency, const QDateTime& now);
+
+// The subscription's billing dates in the month, ascending.
+QList<QDateTime> subscriptionDatesInMonth(const SubscriptionInput& subscription, int year, int month);
+
+// A sorted copy; ties always fall back to the date, ascending.
+QList<ScheduleItem> sortItems(const QList<ScheduleItem>& items, ScheduleSort sort, bool ascending);
+
+ScheduleGroup groupOf(const ScheduleItem& item);
+// All four groups, each with its items in input order.
+std::map<ScheduleGroup, QList<ScheduleItem>> groupItems(const QList<ScheduleItem>& items);
+
+}  // namespace cw::schedule

@@ -1,0 +1,209 @@
+#include "features/goals/savings_activity_provider.h"
+
+#include <algorithm>
+
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "core/error_logger.h"
+#include "features/goals/provider_support.h"
+#include "core/schedule/schedule_dates.h"
+#include "features/goals/goals_logic.h"
+
+namespace cw {
+
+namespace {
+
+std::function<void(const std::exception&)> logAs(const char* what) { return logStreamError("Savings activity", what); }
+
+}  // namespace
+
+SavingsTotals SavingsTotals::forYear(const std::vector<GoalActivityItem>& rows, int year) {
+  SavingsTotals t;
+  for (const GoalActivityItem& r : rows) {
+    if (r.kind == GoalActivityKind::scheduled) continue;
+    if (QDateTime::fromMSecsSinceEpoch(r.date).date().year() != year) continue;
+    if (r.amount >= 0) t.saved += r.amount;
+    else t.withdrawn -= r.amount;
+  }
+  return t;
+}
+
+SavingsActivityProvider::SavingsActivityProvider(AppDatabase& db, QObject* parent) : QObject(parent), db_(db) {
+  SavingsDao& savings = savingsDao(db_);
+  permanent_.push_back(savings.watchActiveGoals(
+      [this](const std::vector<FinanceGoal>& goals) {
+        goals_ = goals;
+        loaded_ = true;
+        rebind();
+        notify();
+      },
+      logAs("goals")));
+  balanceListener_ = balanceDao(db_).watchAccountEstimatedBalances()->listen(
+      [this](const std::vector<AccountEstimatedBalance>& list) {
+        for (const AccountEstimatedBalance& b : list) accountNames_[b.account.id] = b.account.name;
+        notify();
+      });
+  permanent_.push_back(investmentsDao(db_).watchAccountsWithSnapshot(
+      [this](const std::vector<InvestmentAccountWithSnapshot>& list) {
+        for (const InvestmentAccountWithSnapshot& a : list) accountNames_[a.account.id] = a.account.name;
+        notify();
+      },
+      logAs("investments")));
+  permanent_.push_back(savings.watchGoalTags(
+      [this](const std::map<QString, QString>& tags) {
+        tags_ = tags;
+        notify();
+      },
+      logAs("goal tags")));
+  permanent_.push_back(savings.watchEntries(
+      [this](const std::vector<SavingsEntryWithGoal>& list) {
+        entries_ = list;
+        notify();
+      },
+      logAs("entries")));
+  // Fixed at construction: the view keeps the month it opened in.
+  const QDate today = clockNow().date();
+  const QDate first(today.year(), today.month(), 1);
+  permanent_.push_back(dashboardDao(db_).watchMonthSummary(
+      localMidnight(first).toMSecsSinceEpoch(), localMidnight(first.addMonths(1)).toMSecsSinceEpoch(),
+      [this](const MonthSummary& s) {
+        monthIncome_ = s.earned;
+        notify();
+      },
+      logAs("month summary")));
+}
+
+SavingsActivityProvider::~SavingsActivityProvider() { dispose(); }
+
+void SavingsActivityProvider::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  permanent_.clear();
+  balanceListener_.cancel();
+  accounts_.clear();
+}
+
+void SavingsActivityProvider::notify() {
+  if (!disposed_) Q_EMIT changed();
+}
+
+std::vector<std::pair<QString, std::vector<const FinanceGoal*>>> SavingsActivityProvider::goalsByAccount() const {
+  std::vector<std::pair<QString, std::vector<const FinanceGoal*>>> groups;
+  for (const FinanceGoal& g : goals_) {
+    const auto id = linkedAccountId(g);
+    if (!id) continue;
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& grp) { return grp.first == *id; });
+    if (it == groups.end()) groups.push_back({*id, {&g}});
+    else it->second.push_back(&g);
+  }
+  return groups;
+}
+
+std::vector<QString> SavingsActivityProvider::boundAccounts() const {
+  std::vector<QString> ids;
+  for (const auto& [id, flows] : accounts_) ids.push_back(id);
+  return ids;
+}
+
+void SavingsActivityProvider::rebind() {
+  const auto groups = goalsByAccount();
+  std::erase_if(accounts_, [&groups](const auto& entry) {
+    return std::none_of(groups.begin(), groups.end(), [&](const auto& g) { return g.first == entry.first; });
+  });
+  for (const auto& [id, goals] : groups) {
+    if (accounts_.count(id)) continue;
+    AccountFlows& flows = accounts_[id];
+    flows.investment = goals.front()->goalAccountKind == QLatin1String("investment");
+    subscribe(id, flows);
+  }
+}
+
+void SavingsActivityProvider::subscribe(const QString& accountId, AccountFlows& flows) {
+  // The map's nodes are stable, so the handlers may keep the account's entry.
+  AccountFlows* f = &flows;
+  if (flows.investment) {
+    flows.subscriptions.push_back(expensesDao(db_).watchExpensesForInvestmentAccount(
+        accountId,
+        [this, f](const std::vector<Expense>& list) {
+          f->contributions = list;
+          notify();
+        },
+        logAs("contributions")));
+    flows.subscriptions.push_back(incomeDao(db_).watchMoneyReceivedForInvestmentAccount(
+        accountId,
+        [this, f](const std::vector<MoneyReceivedWithTransfer>& list) {
+          f->withdrawals.clear();
+          for (const MoneyReceivedWithTransfer& m : list) f->withdrawals.push_back(m.received);
+          notify();
+        },
+        logAs("withdrawals")));
+    return;
+  }
+  flows.subscriptions.push_back(dashboardAccountTx(db_).watchAllAccountTransactions(
+      accountId, 200,
+      [this, f](const std::vector<AccountTransaction>& list) {
+        f->transactions = list;
+        notify();
+      },
+      logAs("transactions")));
+}
+
+std::optional<QString> SavingsActivityProvider::nameOf(const std::optional<QString>& accountId) const {
+  if (!accountId) return std::nullopt;
+  const auto it = accountNames_.find(*accountId);
+  if (it == accountNames_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<GoalActivityItem> SavingsActivityProvider::items() const {
+  std::map<QString, QString> goalNames;
+  for (const FinanceGoal& g : goals_) goalNames.emplace(g.id, g.name);
+  std::vector<GoalActivityItem> out;
+  for (const auto& [id, goals] : goalsByAccount()) {
+    const auto flows = accounts_.find(id);
+    if (flows == accounts_.end()) continue;
+    const QString accountName = nameOf(id).value_or(QStringLiteral("Goal account"));
+    QStringList names;
+    for (const FinanceGoal* g : goals) names << g->name;
+    const QString label = names.join(QStringLiteral(", "));
+    std::vector<GoalActivityItem> rows;
+    if (flows->second.investment) {
+      for (const Expense& e : flows->second.contributions)
+        rows.push_back(itemFromInvestmentContribution(e, id, accountName, nameOf(e.bankAccountId)));
+      for (const MoneyReceivedData& m : flows->second.withdrawals)
+        rows.push_back(itemFromInvestmentWithdrawal(m, id, accountName, nameOf(m.bankAccountId)));
+    } else {
+      for (const AccountTransaction& t : flows->second.transactions)
+        rows.push_back(itemFromAccountTx(t, id, accountName));
+    }
+    for (GoalActivityItem& r : rows) {
+      r = withGoalTag(std::move(r), tags_, goalNames);
+      r.goalId = r.taggedGoalId ? r.taggedGoalId : std::optional<QString>(goals.front()->id);
+      // A row earmarked to a goal that is no longer open names none.
+      r.goalName = r.taggedGoalId ? r.taggedGoalName : std::optional<QString>(label);
+      out.push_back(std::move(r));
+    }
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const GoalActivityItem& a, const GoalActivityItem& b) { return a.date > b.date; });
+  return out;
+}
+
+std::vector<GoalActivityItem> SavingsActivityProvider::earlierEntries() const {
+  std::vector<GoalActivityItem> out;
+  out.reserve(entries_.size());
+  for (const SavingsEntryWithGoal& e : entries_)
+    out.push_back(itemFromEntry(e.entry, nameOf(e.entry.accountId), e.goalName));
+  return out;
+}
+
+std::optional<double> SavingsActivityProvider::monthRate() const {
+  return savingsRate(items(), clockNow(), monthIncome_);
+}
+
+SavingsTotals SavingsActivityProvider::yearTotals() const {
+  return SavingsTotals::forYear(items(), clockNow().date().year());
+}
+
+}  // namespace cw

@@ -1,0 +1,285 @@
+#include "features/income/ui/add_edit_income_period_screen.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/app_router.h"
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "core/error_logger.h"
+#include "features/income/paycheck_save_service.h"
+#include "features/income/ui/components/income_period_form.h"
+#include "features/income/ui/paycheck_breakdown_screen.h"
+#include "shared/widgets/document_attachment_section.h"
+#include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_screen_shell.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+const QString kSaveError = QStringLiteral("Error saving income");
+
+// Runs a load; a failure is logged and leaves its list as it was.
+template <class Fn>
+void loadQuietly(const QString& what, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(what, e);
+  }
+}
+
+}  // namespace
+
+AddEditIncomePeriodScreen::AddEditIncomePeriodScreen(std::optional<IncomePeriod> paycheck,
+                                                     std::optional<QString> accountId, bool asDialog, QWidget* parent)
+    : QWidget(parent),
+      state_(paycheck ? PaycheckFormState::forEdit(*paycheck) : PaycheckFormState::forNew(accountId)) {
+  setObjectName(QStringLiteral("AddEditIncomePeriodScreen"));
+  const QString title = state_.isEditing() ? QStringLiteral("Edit Paycheck") : QStringLiteral("Add Paycheck");
+
+  IncomePeriodFormActions a;
+  auto change = [this](auto fn) {
+    return [this, fn](auto&&... args) {
+      fn(args...);
+      redraw();
+    };
+  };
+  a.promptType = [this](const QString& type) {
+    state_.chooseIncomeType(type);
+    redraw();
+    saveDefaultIncomeType(type);
+  };
+  a.menuType = change([this](const QString& type) { state_.chooseIncomeType(type); });
+  a.day = change([this](const QDateTime& d) { state_.setPayDay(d); });
+  a.pickDate = [this] { pickDate(); };
+  a.depositAccount = change([this](const QString& id) { state_.bankAccountId = id; });
+  a.sourcePicked = change([this](const IncomePrefill& p) { state_.applySourcePrefill(p); });
+  a.save = [this] { save(); };
+  a.status = change([this](const QString& s) { state_.setStatus(s); });
+  a.addSplit = change([this] {
+    if (state_.canAddSplit()) state_.addSplit();
+  });
+  a.removeSplit = change([this](int i) { state_.removeSplit(i); });
+  a.splitAccount = change([this](int i, const QString& id) {
+    if (i < int(state_.splits.size())) state_.splits[size_t(i)].accountId = id;
+  });
+  a.addDeduction = change([this] { state_.addDeduction(); });
+  a.removeDeduction = change([this](int i) { state_.removeDeduction(i); });
+  a.deductionCategory = change([this](int i, const std::optional<QString>& id) {
+    if (i < int(state_.deductions.size())) state_.deductions[size_t(i)].categoryId = id;
+  });
+  a.toggleInvestment = change([this](bool on) { state_.setLogInvestment(on); });
+  a.addInvContrib = change([this] {
+    if (state_.canAddInvContrib()) state_.addInvContrib();
+  });
+  a.removeInvContrib = change([this](int i) { state_.removeInvContrib(i); });
+  a.invAccount = change([this](int i, const QString& id) {
+    if (i < int(state_.invContribs.size())) state_.invContribs[size_t(i)].accountId = id;
+  });
+
+  QWidget* attachments = nullptr;
+  if (state_.isEditing()) {
+    attachments = new DocumentAttachmentSection(QStringLiteral("income"), *state_.editingId);
+  } else {
+    attachments = new PendingAttachmentPicker(
+        pendingAttachments_, [this](PendingAttachmentList list) { pendingAttachments_ = std::move(list); },
+        QStringLiteral("Attach pay stub"));
+  }
+  form_ = new IncomePeriodForm(state_, std::move(a), attachments);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  if (asDialog) {
+    column->addWidget(new FormDialogHeader(title));
+  } else {
+    column->addWidget(makeScreenAppBar(this, title, true));
+  }
+  column->addWidget(makeScrollArea(form_), 1);
+
+  // Loads finish after the first drawing, as the lists fill in.
+  QPointer<AddEditIncomePeriodScreen> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self) self->loadAll();
+  });
+}
+
+void AddEditIncomePeriodScreen::loadAll() {
+  if (!AppSession::isUnlocked()) return;
+  AppDatabase& db = AppSession::current()->database();
+  loadQuietly(QStringLiteral("Error loading bank accounts"),
+              [&] { state_.setBankAccounts(bankAccountsDao(db).accountsWithSnapshots()); });
+  if (!state_.isEditing()) {
+    loadQuietly(QStringLiteral("Error loading default income type"), [&] {
+      const auto stored = appConfigDao(db).getValue(QString::fromLatin1(kDefaultIncomeTypeKey));
+      if (!stored) {
+        state_.showTypePrompt = true;
+      } else {
+        state_.incomeType = sanitizeIncomeType(stored);
+      }
+    });
+    loadQuietly(QStringLiteral("Error loading income sources"),
+                [&] { state_.sourceSuggestions = incomeDao(db).getPastIncomeSources(); });
+    loadQuietly(QStringLiteral("Error loading investment accounts"),
+                [&] { state_.investmentAccounts = investmentsDao(db).accountsWithSnapshot(); });
+    loadQuietly(QStringLiteral("Error loading categories"),
+                [&] { state_.setExpenseCategories(categoriesDao(db).categories()); });
+  }
+  redraw();
+}
+
+void AddEditIncomePeriodScreen::redraw() { form_->refresh(); }
+
+void AddEditIncomePeriodScreen::setPendingAttachments(PendingAttachmentList attachments) {
+  pendingAttachments_ = std::move(attachments);
+  for (auto* picker : findChildren<PendingAttachmentPicker*>()) picker->setAttachments(pendingAttachments_);
+}
+
+void AddEditIncomePeriodScreen::setSaving(bool saving) {
+  saving_ = saving;
+  form_->setSaving(saving);
+}
+
+void AddEditIncomePeriodScreen::saveDefaultIncomeType(const QString& type) {
+  if (!AppSession::isUnlocked()) return;
+  runReportingErrors(this, QStringLiteral("Error saving income type"),
+                     [&] { PaycheckSaveService(AppSession::current()->database()).saveDefaultIncomeType(type); });
+}
+
+void AddEditIncomePeriodScreen::save() {
+  if (saving_ || saved_ || !AppSession::isUnlocked()) return;
+  const PaycheckFormErrors errors = state_.validate();
+  form_->showErrors(errors);
+  if (errors.any()) return;
+  if (auto splitError = state_.splitTotalError()) {
+    Snackbar::show(this, *splitError, 4000);
+    return;
+  }
+  // Everything below works on this copy, so a screen closed meanwhile
+  // changes nothing about what is written.
+  const PaycheckSavePlan plan = planPaycheckSave(state_);
+  const std::optional<QString> editingId = state_.editingId;
+  const PendingAttachmentList attachments = pendingAttachments_;
+  QPointer<AddEditIncomePeriodScreen> self(this);
+  setSaving(true);
+  PaycheckSaveService service(AppSession::current()->database());
+  auto report = [self](const std::exception& e) {
+    AppErrorLogger::log(kSaveError, e);
+    if (self) showSnackbar(self, kSaveError + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+  };
+
+  if (editingId) {
+    try {
+      service.saveEdit(*editingId, plan.period);
+    } catch (const std::exception& e) {
+      report(e);
+      if (self) setSaving(false);
+      return;
+    }
+    if (!self) return;
+    setSaving(false);
+    closeForm();
+    return;
+  }
+
+  QString id;
+  try {
+    id = service.saveNew(plan);
+  } catch (const std::exception& e) {
+    // Nothing was written: the form keeps its values for another try.
+    report(e);
+    if (self) setSaving(false);
+    return;
+  }
+  if (self) saved_ = true;
+  // The paycheck stands from here on; a pay stub that cannot be stored is
+  // said, never a reason to write the paycheck again.
+  try {
+    savePendingAttachments(attachments, id, QStringLiteral("income"));
+  } catch (const std::exception& e) {
+    report(e);
+  }
+  try {
+    service.saveDefaultIncomeType(plan.period.incomeType);
+  } catch (const std::exception& e) {
+    report(e);
+  }
+  if (!self) return;
+  showPaycheckBreakdownDialog(this, computeWindowEnd(plan.period.incomeType, plan.period.payDate), plan.period.net,
+                              [self] {
+                                if (!self) return;
+                                self->setSaving(false);
+                                self->closeForm();
+                              });
+}
+
+void AddEditIncomePeriodScreen::closeForm() {
+  if (FormRoute* route = FormRoute::of(this)) {
+    if (!route->isClosed()) route->close();
+    return;
+  }
+  // A page closes only while it is still the one on top.
+  if (AppNavigator* nav = AppNavigator::root()) {
+    QWidget* top = nav->topPage();
+    if (top && (top == this || top->isAncestorOf(this))) nav->pop();
+    return;
+  }
+  closeScreen(this);
+}
+
+ModalOverlay* AddEditIncomePeriodScreen::pickDate() {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("payDatePicker"));
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(16, 16, 16, 12);
+  auto* calendar = new QCalendarWidget;
+  calendar->setObjectName(QStringLiteral("payDateCalendar"));
+  calendar->setMinimumDate(QDate(2020, 1, 1));
+  calendar->setMaximumDate(QDateTime::fromMSecsSinceEpoch(nowMs()).date());
+  calendar->setSelectedDate(state_.payDate.date());
+  calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  column->addWidget(calendar);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  QPushButton* cancel = makeButton(QStringLiteral("Cancel"), ButtonVariant::Text);
+  QPushButton* ok = makeButton(QStringLiteral("OK"), ButtonVariant::Text);
+  ok->setObjectName(QStringLiteral("pickDateOk"));
+  buttons->addWidget(cancel);
+  buttons->addWidget(ok);
+  column->addLayout(buttons);
+  OverlayOptions options;
+  options.maxWidth = 400;
+  ModalOverlay* overlay = ModalOverlay::open(this, box, options);
+  QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->finish(); });
+  auto accept = [overlay, calendar] { overlay->finish(calendar->selectedDate()); };
+  QObject::connect(ok, &QPushButton::clicked, overlay, accept);
+  QObject::connect(calendar, &QCalendarWidget::activated, overlay, accept);
+  QPointer<AddEditIncomePeriodScreen> self(this);
+  QObject::connect(overlay, &ModalOverlay::finished, this, [self](const QVariant& result) {
+    if (!self || !result.isValid()) return;
+    self->state_.setPayDay(QDateTime(result.toDate(), QTime(0, 0)));
+    self->redraw();
+  });
+  return overlay;
+}
+
+void registerIncomePeriodScreens() {
+  AppRouter::registerScreen(QStringLiteral("AddEditIncomePeriodScreen"), [](const RouteArgs&) -> QWidget* {
+    return new AddEditIncomePeriodScreen(std::nullopt, std::nullopt, false);
+  });
+}
+
+}  // namespace cw

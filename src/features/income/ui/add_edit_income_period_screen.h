@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+#include "core/database/tables/income_periods_table.h"
+#include "features/income/paycheck_form_state.h"
+#include "shared/widgets/pending_attachments.h"
+
+namespace cw {
+
+class IncomePeriodForm;
+class ModalOverlay;
+
+// Logs a paycheck or corrects one. A new paycheck writes its rows in one
+// go, then shows the breakdown; an edit rewrites only the paycheck row.
+class AddEditIncomePeriodScreen : public QWidget {
+  Q_OBJECT
+ public:
+  AddEditIncomePeriodScreen(std::optional<IncomePeriod> paycheck, std::optional<QString> accountId, bool asDialog,
+                            QWidget* parent = nullptr);
+
+  PaycheckFormState& formState() { return state_; }
+  IncomePeriodForm* form() const { return form_; }
+  bool isSaving() const { return saving_; }
+  const PendingAttachmentList& pendingAttachments() const { return pendingAttachments_; }
+  void setPendingAttachments(PendingAttachmentList attachments);
+
+  void save();
+  // Redraws the form from the state (after the state was changed directly).
+  void redraw();
+  // The calendar for days beyond the quick chips (1 January 2020 to today).
+  ModalOverlay* pickDate();
+
+ private:
+  void loadAll();
+  void setSaving(bool saving);
+  void saveDefaultIncomeType(const QString& type);
+  void closeForm();
+
+  PaycheckFormState state_;
+  PendingAttachmentList pendingAttachments_;
+  IncomePeriodForm* form_ = nullptr;
+  bool saving_ = false;
+  bool saved_ = false;  // a new paycheck exists; never write it again
+};
+
+// Route "/income/add-period".
+void registerIncomePeriodScreens();
+
+}  // namespace cw

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "features/goals/goals_list_provider.h"
+#include "goals_fixture.h"
+
+namespace cw::test {
+namespace {
+
+class GoalsList : public GoalsTest {
+ protected:
+  const GoalWithProgress& active(const GoalsListProvider& list, const QString& id) {
+    for (const auto& g : list.active())
+      if (g.goal.id == id) return g;
+    throw std::runtime_error("goal not listed");
+  }
+};
+
+TEST_F(GoalsList, PacesAreZeroUntilTheFirstRunCompletes) {
+  addAccount("G", "Goal");
+  addTransfer("t", "G", 250);
+  const QString id = addGoal("A", 500, QString("G"), "bank", localMs(2024, 9, 1));  // needs 166.67 a month
+  DeferredJobs runs;
+  GoalsListProvider list(db, runs.runner());
+  pumpEvents();
+  ASSERT_TRUE(list.activeLoaded());
+  ASSERT_FALSE(runs.jobs.empty());
+  EXPECT_TRUE(list.paces().empty());
+  EXPECT_EQ(list.paceOf(active(list, id)), GoalPace::behind);
+  runs.run(runs.jobs.size() - 1);
+  EXPECT_DOUBLE_EQ(list.paces().at(id), 250);
+  EXPECT_EQ(list.paceOf(active(list, id)), GoalPace::onTrack);
+}
+
+TEST_F(GoalsList, PaceByKindOfFunding) {
+  addAccount("A", "Checking");
+  addAccount("G", "Goal");
+  addAccount("N", "Nets");
+  addAccount("S", "Savings");
+  addTransfer("t", "G", 250);
+  addTransfer("off", "N", 999, "monthly", false);
+  addReceived("r1", 900, localMs(2024, 5, 3), QString("N"));
+  addReceived("r2", 300, localMs(2024, 3, 3), QString("N"));
+  addInvestmentAccount("inv", "Broker");
+  addContribution("c1", "inv", 1200, localMs(2024, 5, 3));
+  const QString shareA = addGoal("A", 1000, QString("G"));
+  const QString shareB = addGoal("B", 1000, QString("G"));
+  const QString nets = addGoal("C", 1000, QString("N"));
+  const QString manual = addGoal("D", 1000);
+  const QString invested = addGoal("E", 1000, QString("inv"), "investment");
+  const QString nothing = addGoal("F", 1000);
+  addEntry(manual, "S", 600, localMs(2024, 4, 10));
+  GoalsListProvider list(db);
+  pumpEvents();
+  const std::pair<QString, double> expected[] = {
+      {shareA, 250}, {shareB, 250}, {nets, 200}, {manual, 100}, {invested, 200}, {nothing, 0}};
+  for (const auto& [id, pace] : expected) EXPECT_DOUBLE_EQ(list.paces().at(id), pace) << id.toStdString();
+}
+
+TEST_F(GoalsList, OnlyTheNewestRunApplies) {
+  addAccount("S", "Savings");
+  const QString first = addGoal("A", 1000);
+  addEntry(first, "S", 600, localMs(2024, 5, 3));
+  DeferredJobs runs;
+  GoalsListProvider list(db, runs.runner());
+  pumpEvents();
+  const size_t firstRuns = runs.jobs.size();
+  ASSERT_GE(firstRuns, 1u);
+  const QString second = addGoal("B", 1000);
+  addEntry(second, "S", 1200, localMs(2024, 5, 3));
+  pumpEvents();
+  const size_t newest = runs.jobs.size() - 1;
+  ASSERT_GT(newest, firstRuns - 1);
+  runs.run(newest);
+  EXPECT_DOUBLE_EQ(list.paces().at(second), 200);
+  for (size_t i = 0; i < newest; ++i) runs.run(i);  // older runs, finishing last, are dropped
+  EXPECT_EQ(list.paces().count(second), 1u);
+
+  // Archiving starts another run through the stream.
+  list.archive(second);
+  pumpEvents();
+  EXPECT_GT(runs.jobs.size(), newest + 1);
+  EXPECT_EQ(list.active().size(), 1u);
+}
+
+TEST_F(GoalsList, NothingAppliesAfterDispose) {
+  addAccount("S", "Savings");
+  addGoal("A", 1000);
+  DeferredJobs runs;
+  auto list = std::make_unique<GoalsListProvider>(db, runs.runner());
+  ChangeCount changes;
+  changes.watch(*list);
+  pumpEvents();
+  ASSERT_FALSE(runs.jobs.empty());
+  list->dispose();
+  const int before = changes.count;
+  for (size_t i = 0; i < runs.jobs.size(); ++i) runs.run(i);
+  EXPECT_EQ(changes.count, before);
+  EXPECT_TRUE(list->paces().empty());
+  list.reset();
+  runs.run(0);
+}
+
+TEST_F(GoalsList, CompletedOnlyIsNotEmptyAndSummaryUsesPaces) {
+  addAccount("S", "Savings");
+  const QString done = addGoal("Done", 100);
+  savingsDao(db).completeGoal(done);
+  GoalsListProvider list(db);
+  pumpEvents();
+  EXPECT_TRUE(list.completedLoaded());
+  EXPECT_TRUE(list.active().empty());
+  EXPECT_FALSE(list.isEmpty());
+
+  const QString dated = addGoal("Dated", 600, std::nullopt, "bank", localMs(2024, 12, 15));
+  addEntry(dated, "S", 600, localMs(2024, 5, 3));  // pace 100; fills it
+  pumpEvents();
+  const GoalsSummary s = list.summary();
+  EXPECT_EQ(s.onTrackCount, 1);
+  EXPECT_EQ(s.pacedCount, 1);
+  EXPECT_DOUBLE_EQ(s.savedTotal, 600);
+  EXPECT_EQ(list.neededOf(active(list, dated)), 0.0);
+}
+
+}  // namespace
+}  // namespace cw::test

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <ctime>
+#include <gtest/gtest.h>
+
+#include "../support/temp_dir.h"
+#include "../ui_controls/ui_test_helpers.h"
+#include "app/app_router.h"
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "core/database/migrations.h"
+#include "core/security/crypto.h"
+#include "features/accounts/ui/accounts_screens.h"
+#include "platform/gui/launcher.h"
+#include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/widget_services.h"
+
+namespace cw::test {
+
+inline const bool kUiAccountsTzPinned = [] {
+  qputenv("TZ", "America/New_York");
+  tzset();
+  return true;
+}();
+
+inline qint64 nyMs(int y, int m, int d, int h = 0, int min = 0) {
+  return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
+}
+
+// An unlocked session on a fresh database, a recording launcher, a root
+// navigator and a pinned clock.
+class AccountsUiTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  RecordingLauncher launcher;
+  ScopedClockOverride clock{nyMs(2025, 3, 12, 10)};
+  int checkpoints = 0;
+  std::unique_ptr<QWidget> window;
+  AppNavigator* nav = nullptr;
+
+  void SetUp() override {
+    ensureTheme();
+    KeyBytes master = crypto::randomKey();
+    auto db = std::make_shared<AppDatabase>(openEncryptedDatabaseAtPath(master->toByteArray(), dir.file("w.db")),
+                                            defaultMigration());
+    AppSession::initialize(db, std::make_shared<SecureBytes>(master->toByteArray()));
+    widgetServices().launcher = &launcher;
+    registerAccountsScreens({.startCheckpoint = [this] { ++checkpoints; }});
+  }
+  void TearDown() override {
+    if (window)
+      for (ModalOverlay* o : ModalOverlay::openOverlays(window.get())) o->finish();
+    window.reset();
+    pumpEvents();
+    AppSession::clear();
+    widgetServices() = {};
+    accountsScreenServices() = {};
+  }
+
+  AppDatabase& db() { return AppSession::current()->database(); }
+  // A window holding a root navigator; screens are pushed on it.
+  QWidget* shownWindow(int w, int h = 800) {
+    window = makeWindow(w, h);
+    nav = new AppNavigator(window.get());
+    nav->resize(w, h);
+    nav->show();
+    return window.get();
+  }
+  template <class Screen>
+  Screen* pushScreen(Screen* s) {
+    nav->push(s);
+    pumpEvents(3);
+    return s;
+  }
+
+  QString addAccount(const QString& name, const QString& type = QStringLiteral("checking")) {
+    NewBankAccount a;
+    a.name = name;
+    a.accountType = type;
+    return bankAccountsDao(db()).insertAccount(a);
+  }
+  BankAccountWithSnapshot account(const QString& id) { return *bankAccountsDao(db()).getAccountById(id); }
+  void addExpense(const QString& account, double amount, qint64 date) {
+    auto e = ExpensesCompanion::insert(dao::newId(), "Shop", amount, date, clock.now());
+    e.bankAccountId = account;
+    db().insert(e);
+  }
+  void addReceived(const QString& account, double amount, qint64 date) {
+    auto r = MoneyReceivedCompanion::insert(dao::newId(), "Bank", amount, date, clock.now());
+    r.bankAccountId = account;
+    db().insert(r);
+  }
+  qint64 count(const QString& sql) { return db().customSelect(sql, {}).front().at(0).toInteger(); }
+  void failInsertsInto(const QString& table) {
+    db().customStatement(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
+                                        "'disk I/O error'); END")
+                             .arg(table),
+                         {}, {});
+  }
+  void failUpdatesOf(const QString& table) {
+    db().customStatement(QStringLiteral("CREATE TRIGGER failu_%1 BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, "
+                                        "'disk I/O error'); END")
+                             .arg(table),
+                         {}, {});
+  }
+  QString snack() const {
+    Snackbar* s = window ? Snackbar::current(window.get()) : nullptr;
+    return s ? s->text() : QString();
+  }
+  static void typeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+  }
+  static QString galleryDir() {
+    const QString d = QStringLiteral(COINWREN_TEST_OUTPUT_DIR) + QStringLiteral("/gallery");
+    QDir().mkpath(d);
+    return d;
+  }
+  void shoot(const QString& name) {
+    pumpEvents(5);
+    ASSERT_TRUE(window->grab().save(galleryDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+  }
+};
+
+template <typename T = QWidget>
+T* named(const QObject* parent, const char* name) {
+  for (T* w : parent->findChildren<T*>(QString::fromLatin1(name)))
+    if (w->isVisibleTo(w->window())) return w;
+  return nullptr;
+}
+
+inline QPushButton* buttonWithText(const QObject* parent, const QString& text) {
+  for (QPushButton* b : parent->findChildren<QPushButton*>())
+    if (b->text() == text && b->isVisibleTo(b->window())) return b;
+  return nullptr;
+}
+
+}  // namespace cw::test
+
+namespace cw {
+using test::pumpEvents;
+}
