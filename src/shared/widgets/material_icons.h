@@ -99,6 +99,8 @@ enum class MaterialIcon : char16_t {
   Dashboard = 0xe871,
   Language = 0xe894,
   Gavel = 0xe90e,
+  Star = 0xe838,
+  StarBorder = 0xe83a,
 };
 
 // Registers the icon font once; safe to call often.

@@ -140,31 +140,42 @@ namespace {
 // Sits inside its line edit and follows the edit's height.
 class PrefixLabel : public QLabel {
  public:
-  PrefixLabel(const QString& text, QLineEdit* edit) : QLabel(text, edit) {
-    setObjectName(QStringLiteral("lineEditPrefix"));
+  PrefixLabel(const QString& text, QLineEdit* edit, bool trailing = false) : QLabel(text, edit), trailing_(trailing) {
+    setObjectName(trailing ? QStringLiteral("lineEditSuffix") : QStringLiteral("lineEditPrefix"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setMutedText(this);
     setFont(textFont(TextRole::BodyMedium));
-    setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    setAlignment(Qt::AlignVCenter | (trailing ? Qt::AlignRight : Qt::AlignLeft));
     edit->installEventFilter(this);
-    edit->setTextMargins(width_() + 4, 0, 0, 0);
-    place(edit->height());
+    const QMargins m = edit->textMargins();
+    if (trailing) edit->setTextMargins(m.left(), 0, width_() + 4, 0);
+    else edit->setTextMargins(width_() + 4, 0, m.right(), 0);
+    place(edit->width(), edit->height());
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched == parent() && e->type() == QEvent::Resize) place(static_cast<QWidget*>(watched)->height());
+    if (watched == parent() && e->type() == QEvent::Resize) {
+      const auto* w = static_cast<QWidget*>(watched);
+      place(w->width(), w->height());
+    }
     return QLabel::eventFilter(watched, e);
   }
 
  private:
   int width_() const { return fontMetrics().horizontalAdvance(text()); }
-  void place(int height) { setGeometry(12, 0, width_() + 2, height); }
+  void place(int width, int height) {
+    if (trailing_) setGeometry(width - 12 - width_() - 2, 0, width_() + 2, height);
+    else setGeometry(12, 0, width_() + 2, height);
+  }
+  bool trailing_;
 };
 
 }  // namespace
 
 void setLineEditPrefix(QLineEdit* edit, const QString& prefix) { new PrefixLabel(prefix, edit); }
+
+void setLineEditSuffix(QLineEdit* edit, const QString& suffix) { new PrefixLabel(suffix, edit, true); }
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

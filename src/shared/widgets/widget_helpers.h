@@ -51,6 +51,8 @@ QWidget* makeIconTile(MaterialIcon glyph, int side, int radius, const QColor& fi
 
 // A fixed text ("$") drawn inside the line edit before what is typed.
 void setLineEditPrefix(QLineEdit* edit, const QString& prefix);
+// The same after what is typed ("%").
+void setLineEditSuffix(QLineEdit* edit, const QString& suffix);
 
 // A one-line label that elides instead of growing its parent.
 class ElidedLabel : public QLabel {

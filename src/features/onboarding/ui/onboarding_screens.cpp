@@ -16,6 +16,7 @@
 #include "features/onboarding/ui/step2_recovery_key/step2_recovery_key_screen.h"
 #include "features/onboarding/ui/step4_financial_situation/step4_financial_situation_screen.h"
 #include "features/onboarding/ui/step6_bank_account/step6_bank_account_screen.h"
+#include "features/onboarding/ui/step7_credit_cards/step7_credit_cards_screen.h"
 #include "platform/gui/clipboard.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/widget_helpers.h"
@@ -32,7 +33,6 @@ struct PendingStep {
 };
 constexpr PendingStep kPendingSteps[] = {
     {"Step5IncomeTypeScreen", "income_type", "Income Type", "financial_situation"},
-    {"Step7CreditCardsScreen", "credit_cards_setup", "Credit Cards", "credit_cards_setup"},
     {"Step8SubscriptionsScreen", "subscriptions_setup", "Subscriptions", "subscriptions_setup"},
     {"Step9SavingGoalsScreen", "savings_goals_setup", "Savings Goals", "savings_goals_setup"},
     {"StepLoansOnboardingScreen", "loans_setup", "Loans", "loans_setup"},
@@ -92,6 +92,8 @@ void registerOnboardingScreens(OnboardingScreenServices services) {
                             [](const RouteArgs&) { return new Step4FinancialSituationScreen; });
   AppRouter::registerScreen(QStringLiteral("Step6BankAccountScreen"),
                             [](const RouteArgs&) { return new Step6BankAccountScreen; });
+  AppRouter::registerScreen(QStringLiteral("Step7CreditCardsScreen"),
+                            [](const RouteArgs&) { return new Step7CreditCardsScreen; });
   AppRouter::registerScreen(QStringLiteral("Step10SyncFolderScreen"),
                             [](const RouteArgs&) { return new Step10SyncFolderScreen; });
   AppRouter::registerScreen(QStringLiteral("MobileHandoffScreen"), [](const RouteArgs&) { return new MobileHandoffScreen; });

@@ -2,6 +2,7 @@
 
 #include "app/app_router.h"
 #include "core/app_session.h"
+#include "core/errors.h"
 #include "shared/widgets/error_snackbar.h"
 
 namespace cw {
@@ -31,6 +32,12 @@ void onboardingPop() {
 AppDatabase* sessionDatabaseOrNull() {
   AppSession* session = AppSession::current();
   return session ? &session->database() : nullptr;
+}
+
+AppDatabase& sessionDatabaseOrThrow() {
+  AppDatabase* db = sessionDatabaseOrNull();
+  if (!db) throw StateError(QStringLiteral("No open session"));
+  return *db;
 }
 
 }  // namespace cw

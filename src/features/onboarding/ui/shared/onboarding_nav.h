@@ -19,6 +19,8 @@ struct OnboardingScreenServices {
   FileDialogs* fileDialogs = nullptr;
   Clipboard* clipboard = nullptr;
   std::function<void()> initializeOnAppLaunch;  // optional; started without waiting
+  // The reward-rates screen of a stored card; a stand-in page when not set.
+  std::function<QWidget*(const QString& cardId, const QString& cardName)> rewardRatesScreen;
 };
 
 // The services set by registerOnboardingScreens.
@@ -33,5 +35,7 @@ void onboardingPop();
 
 // The open session's database, or null.
 AppDatabase* sessionDatabaseOrNull();
+// The same; throws "No open session" without one.
+AppDatabase& sessionDatabaseOrThrow();
 
 }  // namespace cw
