@@ -262,8 +262,8 @@ TEST(CardFormReading, BankNamesAndLastFourAreChecked) {
   EXPECT_EQ(validateBankName(QStringLiteral("  ")), QStringLiteral("Enter the bank name"));
   EXPECT_EQ(validateBankName(QString(65, u'a')), QStringLiteral("Name too long (max 64 characters)"));
   EXPECT_EQ(validateBankName(QString(64, u'a')), std::nullopt);
-  EXPECT_EQ(validateLastFour(QStringLiteral("123")), QStringLiteral("Enter 4 digits"));
-  EXPECT_EQ(validateLastFour(QString()), std::nullopt);
+  EXPECT_EQ(validateCardLastFour(QStringLiteral("123")), QStringLiteral("Enter 4 digits"));
+  EXPECT_EQ(validateCardLastFour(QString()), std::nullopt);
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(BankAccountStep, AFourthAccountOnContinueIsAddedSavedAndLeadsToCreditCard
   tap("stepContinue");
   EXPECT_EQ(storedCount(), 4);
   EXPECT_TRUE(stepDone(QStringLiteral("first_bank_account")));
-  EXPECT_EQ(topName(), QStringLiteral("/onboarding/credit-cards"));
+  EXPECT_EQ(topName(), QStringLiteral("step7CreditCardsScreen"));
   nav->pop();
   pumpEvents();
   ASSERT_NE(screen(), nullptr);
@@ -328,7 +328,7 @@ TEST_F(BankAccountStep, AReopenedCompletedStepListsEveryAccountAndContinueInsert
   EXPECT_EQ(screen()->cards().size(), 2u);
   const int snapshotsBefore = int(db().customSelect(QStringLiteral("SELECT id FROM bank_snapshots")).size());
   tap("stepContinue");
-  EXPECT_EQ(topName(), QStringLiteral("/onboarding/credit-cards"));
+  EXPECT_EQ(topName(), QStringLiteral("step7CreditCardsScreen"));
   EXPECT_EQ(storedCount(), 2);
   EXPECT_EQ(int(db().customSelect(QStringLiteral("SELECT id FROM bank_snapshots")).size()), snapshotsBefore);
   EXPECT_EQ(accounts().getAccountById(otherId)->lastFour, QStringLiteral("9911"));

@@ -10,6 +10,7 @@
 #include "features/onboarding/ui/step1_welcome/welcome_quiz.h"
 #include "features/onboarding/ui/step2_recovery_key/step2_recovery_key_screen.h"
 #include "features/onboarding/ui/shared/onboarding_text_field.h"
+#include "features/onboarding/ui/step7_credit_cards/step7_credit_cards_screen.h"
 #include "features/onboarding/ui/step6_bank_account/components/account_form_parts.h"
 #include "features/onboarding/ui/step6_bank_account/components/entry_form.h"
 #include "features/onboarding/ui/step6_bank_account/step6_bank_account_screen.h"
@@ -77,6 +78,9 @@ class OnboardingFlow : public OnboardingUiTest {
           }
         pumpEvents();
         tap("stepContinue");
+      } else if (top<Step7CreditCardsScreen>()) {
+        seen.append(QStringLiteral("/onboarding/credit-cards"));
+        tap("stepSkip");
       } else if (nav->topPage() && nav->topPage()->objectName().startsWith(QStringLiteral("pendingStep_"))) {
         seen.append(topName());
         tap("pendingStepContinue");

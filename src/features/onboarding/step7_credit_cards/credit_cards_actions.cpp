@@ -30,7 +30,7 @@ std::optional<QString> validateBankName(const QString& text) {
   return std::nullopt;
 }
 
-std::optional<QString> validateLastFour(const QString& text) {
+std::optional<QString> validateCardLastFour(const QString& text) {
   const QString t = text.trimmed();
   if (!t.isEmpty() && t.size() != 4) return QStringLiteral("Enter 4 digits");
   return std::nullopt;

@@ -16,7 +16,7 @@ inline const QString kOtherBank = QStringLiteral("__other__");
 
 [[nodiscard]] std::optional<QString> validateBankName(const QString& text);
 // Digits only: empty, or exactly four.
-[[nodiscard]] std::optional<QString> validateLastFour(const QString& text);
+[[nodiscard]] std::optional<QString> validateCardLastFour(const QString& text);
 // "American Express" and the other full names the card sheet's chips show.
 QString networkChipLabel(const QString& network);
 

@@ -182,7 +182,7 @@ bool CardBasicFields::validate(const CardChoices& c) {
       c.network.isEmpty() ? std::optional<QString>(QStringLiteral("Select a network")) : std::nullopt;
   showError(networkError_, network);
   ok = !network && ok;
-  return check(lastFour_, validateLastFour(lastFour_->text())) && ok;
+  return check(lastFour_, validateCardLastFour(lastFour_->text())) && ok;
 }
 
 // Fee month --------------------------------------------------------------------
