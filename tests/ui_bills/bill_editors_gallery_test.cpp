@@ -10,14 +10,7 @@ using namespace cw::test;
 
 namespace {
 
-void saveShot(QWidget* w, const QString& name) {
-  pumpEvents(5);
-  const QString dir = QStringLiteral(COINWREN_TEST_OUTPUT_DIR) + QStringLiteral("/gallery");
-  QDir().mkpath(dir);
-  const QPixmap shot = w->grab();
-  ASSERT_FALSE(shot.isNull());
-  ASSERT_TRUE(shot.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
+void saveShot(QWidget* w, const QString& name) { saveGalleryShot(w, name); }
 
 class BillEditorsGallery : public BillEditorsTest {
  protected:

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
+#include <gtest/gtest.h>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -38,6 +40,16 @@ inline ModalOverlay* topOverlay(const QWidget* window) {
 template <typename T = QPushButton>
 T* child(const QObject* parent, const char* name) {
   return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+// Saves a grab of the widget as test-output/gallery/<name>.png, for review.
+inline void saveGalleryShot(QWidget* w, const QString& name) {
+  pumpEvents(5);
+  const QString dir = QStringLiteral(COINWREN_TEST_OUTPUT_DIR) + QStringLiteral("/gallery");
+  QDir().mkpath(dir);
+  const QPixmap shot = w->grab();
+  ASSERT_FALSE(shot.isNull());
+  ASSERT_TRUE(shot.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 inline void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
