@@ -148,3 +148,22 @@ TEST_F(IncomeTest, PostMoneyReceivedWithoutAmountKeepsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IncomeTest, PastSourcesTakeEachSourcesLatestPaycheckNewestFirst) {
+  dao.insertIncomePeriod(period(QStringLiteral("Acme"), localMs(2024, 3, 1), 900));
+  dao.insertIncomePeriod(period(QStringLiteral("Acme"), localMs(2024, 5, 1), 1100));
+  dao.insertIncomePeriod(period(QStringLiteral("Side gig"), localMs(2024, 4, 1), 300));
+  dao.insertIncomePeriod(period(QStringLiteral(""), localMs(2024, 6, 1), 50));
+  dao.insertIncomePeriod(period({}, localMs(2024, 6, 2), 60));
+  const QString hidden = dao.insertIncomePeriod(period(QStringLiteral("Acme"), localMs(2024, 6, 1), 5000));
+  db.customStatement("UPDATE income_periods SET is_hidden = 1 WHERE id = ?", {hidden}, {"income_periods"});
+  const std::vector<IncomePrefill> sources = dao.getPastIncomeSources();
+  ASSERT_EQ(sources.size(), 2u);
+  EXPECT_EQ(sources[0].incomeSource, QStringLiteral("Acme"));
+  EXPECT_DOUBLE_EQ(sources[0].net, 1100);
+  EXPECT_EQ(sources[1].incomeSource, QStringLiteral("Side gig"));
+}
+
+}  // namespace

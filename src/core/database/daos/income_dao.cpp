@@ -1,5 +1,7 @@
 #include "core/database/daos/income_dao.h"
 
+#include <QSet>
+
 #include <QDate>
 #include <algorithm>
 
@@ -156,16 +158,21 @@ Subscription IncomeDao::watchMoneyReceivedForInvestmentAccount(
 }
 
 std::vector<IncomePrefill> IncomeDao::getPastIncomeSources() {
+  // Newest first, so the first row of each source is its latest paycheck and
+  // the kept rows are already in pay-date order (one scan instead of a
+  // lookup per row).
   const QueryRows rows = db_.customSelect(
-      "SELECT p.income_source, p.net, p.gross, p.income_type, p.bank_account_id FROM income_periods p "
-      "WHERE p.is_hidden = 0 AND p.income_source IS NOT NULL AND p.income_source != '' "
-      "AND p.id = (SELECT q.id FROM income_periods q WHERE q.is_hidden = 0 AND q.income_source = p.income_source "
-      "ORDER BY q.pay_date DESC, q.last_modified DESC LIMIT 1) "
-      "ORDER BY p.pay_date DESC");
+      "SELECT income_source, net, gross, income_type, bank_account_id FROM income_periods "
+      "WHERE is_hidden = 0 AND income_source IS NOT NULL AND income_source != '' "
+      "ORDER BY pay_date DESC, last_modified DESC");
   std::vector<IncomePrefill> out;
-  for (const QueryRow& r : rows)
-    out.push_back({r.text("income_source"), r.real("net"), r.real("gross"), r.text("income_type"),
-                   r.textOrNull("bank_account_id")});
+  QSet<QString> seen;
+  for (const QueryRow& r : rows) {
+    const QString source = r.text("income_source");
+    if (seen.contains(source)) continue;
+    seen.insert(source);
+    out.push_back({source, r.real("net"), r.real("gross"), r.text("income_type"), r.textOrNull("bank_account_id")});
+  }
   return out;
 }
 
