@@ -2,6 +2,7 @@
 // recomputation of the snapshot entry from the anchor snapshot (three sums
 // over ten years) and the interest lookup of the fee monitor. Each must stay
 // under 16 ms.
+#include "bench_main.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -59,10 +60,4 @@ void BM_FindInterestPayment(benchmark::State& state) {
 BENCHMARK(BM_DriftFromAnchor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FindInterestPayment)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return cw::bench::runBenchmarks(argc, argv); }

@@ -1,5 +1,6 @@
 // The expense save's reads over the ten-year seed (see insights_seed.h) with
 // a learned category for every merchant: each should stay under a frame.
+#include "bench_main.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -50,10 +51,4 @@ BENCHMARK(BM_FindPotentialDuplicates)->Unit(benchmark::kMillisecond)->Repetition
 BENCHMARK(BM_MerchantHistoryForDetection)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LookupMerchantCategory)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return cw::bench::runBenchmarks(argc, argv); }

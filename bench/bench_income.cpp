@@ -1,6 +1,7 @@
 // The paycheck form's reads over the ten-year seed (see insights_seed.h),
 // with bills, scheduled transfers, subscriptions and named income sources
 // added. Each should stay under a frame (16 ms).
+#include "bench_main.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -55,10 +56,4 @@ void BM_PaycheckBreakdown(benchmark::State& state) {
 
 BENCHMARK(BM_PastIncomeSources)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaycheckBreakdown)->Unit(benchmark::kMillisecond);
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return cw::bench::runBenchmarks(argc, argv); }
