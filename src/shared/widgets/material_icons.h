@@ -101,6 +101,11 @@ enum class MaterialIcon : char16_t {
   Gavel = 0xe90e,
   Star = 0xe838,
   StarBorder = 0xe83a,
+  HourglassTop = 0xea5b,
+  Percent = 0xeb58,
+  EditNote = 0xe745,
+  EditCalendar = 0xe742,
+  AccountBalanceWallet = 0xe850,
 };
 
 // Registers the icon font once; safe to call often.
