@@ -1,5 +1,7 @@
 // The cleared-charges body both payment screens share: layout by the body's
 // width, the list and summary, the selection and the inline charge card.
+#include <QScrollArea>
+
 #include "card_payment_fixture.h"
 
 using namespace cw;
@@ -17,7 +19,7 @@ class ChargesBodyTest : public CardPaymentTest {
     batchId = addBatch();
     screen = openScreen<CcBatchDetailScreen>(batch(batchId), 1200);
     stack->setGeometry(0, 0, stackWidth, 800);
-    pumpEvents();
+    pumpEvents(8);
     body = screen->body();
   }
   const CcChargeRow& row(const QString& merchant) {
@@ -34,7 +36,7 @@ class ChargesBodyTest : public CardPaymentTest {
     BatchChargeRow* r = rowWidget(merchant);
     ASSERT_TRUE(r) << merchant.toStdString();
     click(r);
-    pumpEvents();
+    pumpEvents(8);
   }
   ChargeDetailInlineCard* card() { return body->inlineCard(); }
   QString rewardsText() {
@@ -53,12 +55,12 @@ TEST_F(ChargesBodyTest, LayoutFollowsTheBodyWidthNotTheWindow) {
   EXPECT_FALSE(body->summary());
   ASSERT_TRUE(body->list());
   stack->setGeometry(0, 0, 900, 800);
-  pumpEvents();
+  pumpEvents(8);
   EXPECT_TRUE(body->isWide());
   ASSERT_TRUE(body->summary());
   EXPECT_EQ(body->list()->width(), 340);
   stack->setGeometry(0, 0, 819, 800);
-  pumpEvents();
+  pumpEvents(8);
   EXPECT_FALSE(body->isWide());
 }
 
@@ -103,7 +105,7 @@ TEST_F(ChargesBodyTest, SelectionTogglesReplacesTheSummaryAndFades) {
   tap(QStringLiteral("Airline Tickets"));
   ASSERT_TRUE(card());
   click(visibleChild<QToolButton>(card(), QStringLiteral("closeInlineCard")));
-  pumpEvents();
+  pumpEvents(8);
   EXPECT_FALSE(body->selected());
 }
 
@@ -112,7 +114,7 @@ TEST_F(ChargesBodyTest, AChargeThatLeavesTheListLosesTheSelection) {
   tap(QStringLiteral("Coffee Corner"));
   cards().hideCharge(row(QStringLiteral("Coffee Corner")).id);
   body->refresh();
-  pumpEvents();
+  pumpEvents(8);
   EXPECT_FALSE(body->selected());
   EXPECT_FALSE(card());
   EXPECT_TRUE(body->summary());
@@ -139,7 +141,7 @@ TEST_F(ChargesBodyTest, BlankNotesAreStoredAsNullAndOfferAddNotes) {
   ASSERT_TRUE(sheet);
   sheet->notesEdit()->setText(QStringLiteral("  team lunch  "));
   sheet->save();
-  pumpEvents();
+  pumpEvents(8);
   const QString id = row(QStringLiteral("Coffee Corner")).id;
   EXPECT_EQ(text("SELECT notes FROM cc_charges WHERE id = ?", {id}), QStringLiteral("team lunch"));
   // The reload kept the same card with its state.
@@ -154,7 +156,7 @@ TEST_F(ChargesBodyTest, BlankNotesAreStoredAsNullAndOfferAddNotes) {
   EXPECT_EQ(sheet->notesEdit()->text(), QStringLiteral("team lunch"));
   sheet->notesEdit()->setText(QStringLiteral("   "));
   sheet->save();
-  pumpEvents();
+  pumpEvents(8);
   EXPECT_EQ(text("SELECT notes FROM cc_charges WHERE id = ?", {id}), std::nullopt);
   EXPECT_EQ(card()->notes(), std::nullopt);
   EXPECT_EQ(actionText("notesAction"), QStringLiteral("Add Notes"));
@@ -173,7 +175,7 @@ TEST_F(ChargesBodyTest, RewardOfZeroIsStoredAndShownWithItsStar) {
   EXPECT_FALSE(sheet->findChild<QPushButton*>(QStringLiteral("clearRewardOverride")));
   sheet->field()->setText(QStringLiteral("0"));
   sheet->save();
-  pumpEvents();
+  pumpEvents(8);
   EXPECT_EQ(real("SELECT manual_reward_percent FROM cc_charges WHERE id = ?", {row("Coffee Corner").id}), 0.0);
   EXPECT_EQ(rewardsText(), QStringLiteral("$0.00 (0.0%) *"));
   EXPECT_EQ(actionText("rewardAction"), QStringLiteral("Edit Reward %"));
@@ -195,7 +197,7 @@ TEST_F(ChargesBodyTest, ClearingTheOwnPercentFallsBackToTheCardRule) {
             QStringLiteral("Card rule: 2.0%. Enter a value to override for this charge only."));
   sheet->field()->setText(QStringLiteral("5"));
   sheet->save();
-  pumpEvents();
+  pumpEvents(8);
   EXPECT_EQ(rewardsText(), QStringLiteral("$2.00 (5.0%) *"));
 
   card()->editRewardPercent();
@@ -203,7 +205,7 @@ TEST_F(ChargesBodyTest, ClearingTheOwnPercentFallsBackToTheCardRule) {
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->field()->text(), QStringLiteral("5"));
   click(child(sheet, "clearRewardOverride"));
-  pumpEvents();
+  pumpEvents(8);
   EXPECT_EQ(text("SELECT manual_reward_percent FROM cc_charges WHERE id = ?", {row("Coffee Corner").id}),
             std::nullopt);
   EXPECT_EQ(card()->manualRewardPercent(), std::nullopt);
@@ -219,11 +221,11 @@ TEST_F(ChargesBodyTest, RewardSheetRefusesLettersAndNegativesAndStaysOpen) {
     ASSERT_TRUE(sheet);
     sheet->field()->setText(QString::fromLatin1(typed));
     sheet->save();
-    pumpEvents();
+    pumpEvents(8);
     EXPECT_EQ(snackText(window.get()), QStringLiteral("Enter a valid percentage, e.g. 1.5")) << typed;
     EXPECT_TRUE(topSheet<EditChargeRewardSheet>()) << typed;
     topOverlay(window.get())->finish();
-    pumpEvents();
+    pumpEvents(8);
   }
   EXPECT_EQ(text("SELECT manual_reward_percent FROM cc_charges WHERE id = ?", {row("Coffee Corner").id}),
             std::nullopt);
@@ -242,7 +244,7 @@ TEST_F(ChargesBodyTest, FailedSheetWritesStayOpenSayItAndChangeNothing) {
   ASSERT_TRUE(notes);
   notes->notesEdit()->setText(QStringLiteral("lost?"));
   notes->save();
-  pumpEvents();
+  pumpEvents(8);
   EXPECT_TRUE(snackText(window.get()).startsWith(QStringLiteral("Error saving notes: ")));
   EXPECT_TRUE(topSheet<EditChargeNotesSheet>());
   EXPECT_EQ(card()->notes(), std::nullopt);
@@ -282,7 +284,7 @@ TEST_F(AutoCategorizeTest, SuggestionIsWrittenAndShownNoneOrFailureIsSaid) {
   openBatch();
   tap(QStringLiteral("Coffee Corner"));
   click(visibleChild<QPushButton>(card(), QStringLiteral("autoCategorize")));
-  pumpEvents();
+  pumpEvents(8);
   const QString id = row(QStringLiteral("Coffee Corner")).id;
   EXPECT_EQ(text("SELECT category_id FROM cc_charges WHERE id = ?", {id}), QStringLiteral("healthcare"));
   auto* category = visibleChild<BatchDetailRow>(card(), QStringLiteral("categoryRow"));
@@ -292,12 +294,12 @@ TEST_F(AutoCategorizeTest, SuggestionIsWrittenAndShownNoneOrFailureIsSaid) {
 
   reply = QStringLiteral("no idea");
   click(visibleChild<QPushButton>(card(), QStringLiteral("autoCategorize")));
-  pumpEvents();
+  pumpEvents(8);
   EXPECT_EQ(snackText(window.get()), QStringLiteral("No matching category found."));
   failure = QStringLiteral("provider down");
   const qint64 logged = loggedErrors();
   click(visibleChild<QPushButton>(card(), QStringLiteral("autoCategorize")));
-  pumpEvents();
+  pumpEvents(8);
   EXPECT_EQ(snackText(window.get()), QStringLiteral("Auto-categorize failed. Please try again."));
   EXPECT_EQ(loggedErrors(), logged + 1);
   EXPECT_EQ(text("SELECT category_id FROM cc_charges WHERE id = ?", {id}), QStringLiteral("healthcare"));

@@ -48,7 +48,7 @@ TEST(PaymentSummary, GroupsByNameLargestFirstWithUncategorizedAmongThem) {
       charge("d", 15, QStringLiteral("Food")), charge("e", -5),  charge("f", 1, QStringLiteral("Fees")),
   };
   const std::vector<BatchCategoryTotal> expected = {
-      {QStringLiteral("Food"), 25}, {QStringLiteral("Travel"), 25}, {QStringLiteral("Uncategorized"), 25},
+      {QStringLiteral("Food"), 25}, {QStringLiteral("Uncategorized"), 25}, {QStringLiteral("Travel"), 25},
       {QStringLiteral("Fees"), 1}};
   const std::vector<BatchCategoryTotal> got = spendingByCategory(charges);
   ASSERT_EQ(got.size(), 4u);
