@@ -21,6 +21,7 @@
 #include "features/expenses/ui/expense_form_dialog.h"
 #include "features/expenses/ui/recurring_detection_banner.h"
 #include "features/shell/ui/notifications_sheet.h"
+#include "features/transactions/ui/components/transaction_dialog_helpers.h"
 #include "platform/gui/launcher.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"
@@ -45,16 +46,6 @@ namespace cw {
 
 int AddEditExpenseScreen::merchantDebounceMs = 300;
 
-namespace {
-
-QLabel* boldLine(const QString& text) {
-  QLabel* l = makeLabel(text, TextRole::BodyMedium);
-  l->setStyleSheet(QStringLiteral("font-weight: 600;"));
-  l->setWordWrap(true);
-  return l;
-}
-
-}  // namespace
 
 // The questions of the save as the app's dialogs and sheets.
 class ExpenseFormPrompts : public ExpenseSavePrompts {
@@ -71,53 +62,12 @@ class ExpenseFormPrompts : public ExpenseSavePrompts {
   }
 
   void askDuplicate(const Expense& d, std::function<void(bool)> answer) override {
-    if (!form_) return;
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(makeWrappedLabel(QStringLiteral("An expense that looks similar already exists:"), TextRole::BodyMedium));
-    QLabel* line = boldLine(d.merchant + QStringLiteral("  ") + formatCurrency(d.amount) + QStringLiteral("  ") +
-                            formatDate(d.date));
-    line->setObjectName(QStringLiteral("duplicateLine"));
-    column->addWidget(line);
-    column->addWidget(makeWrappedLabel(QStringLiteral("Is this a duplicate?"), TextRole::BodyMedium));
-    AlertSpec spec{QStringLiteral("Possible Duplicate"), box,
-                   {{QStringLiteral("Yes, skip"), ButtonVariant::Text, true, QStringLiteral("duplicateSkip")},
-                    {QStringLiteral("No, save anyway"), ButtonVariant::Filled, false, QStringLiteral("duplicateSave")}}};
-    showYesNoDialog(form_, spec, std::move(answer));
+    if (form_) showDupeConfirmDialog(form_, d, std::move(answer));
   }
 
   void chooseSubscription(const std::vector<SubscriptionRow>& matches,
                           std::function<void(std::optional<QString>)> chosen) override {
-    if (!form_) return;
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    std::vector<AlertAction> actions{{QStringLiteral("Skip"), ButtonVariant::Text, QVariant(), QStringLiteral("subscriptionSkip")}};
-    std::vector<std::pair<ClickableRow*, QString>> rows;
-    if (matches.size() == 1) {
-      column->addWidget(makeWrappedLabel(QStringLiteral("This expense looks like a ") + matches.front().name +
-                                             QStringLiteral(" charge. Link it?"),
-                                         TextRole::BodyMedium));
-      actions.push_back({QStringLiteral("Link"), ButtonVariant::Filled, matches.front().id, QStringLiteral("subscriptionLink")});
-    } else {
-      column->addWidget(makeWrappedLabel(QStringLiteral("This expense matches multiple subscriptions:"), TextRole::BodyMedium));
-      for (const SubscriptionRow& s : matches) {
-        auto* row = new ClickableRow;
-        row->setObjectName(QStringLiteral("subscriptionOption"));
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(8, 10, 8, 10);
-        h->addWidget(makeLabel(s.name, TextRole::BodyLarge), 1);
-        column->addWidget(row);
-        rows.emplace_back(row, s.id);
-      }
-    }
-    ModalOverlay* overlay = showAlertDialog(form_, {QStringLiteral("Link to Subscription?"), box, actions});
-    for (auto& [row, id] : rows)
-      QObject::connect(row, &ClickableRow::clicked, overlay, [overlay, id = id] { overlay->finish(id); });
-    QObject::connect(overlay, &ModalOverlay::finished, form_, [cb = std::move(chosen)](const QVariant& r) {
-      cb(r.isValid() && !r.toString().isEmpty() ? std::optional<QString>(r.toString()) : std::nullopt);
-    });
+    if (form_) showSubscriptionLinkDialog(form_, matches, false, std::move(chosen));
   }
 
   void showRecurringSheet(const RecurringMatch& match, std::function<void(RecurringSheetChoice)> closed) override {
@@ -281,7 +231,7 @@ void AddEditExpenseScreen::rebuildFrame() {
     a.aiEnabled = aiEnabled_;
     a.institutionName = institutionName_;
     a.accountId = accountId_;
-    a.onFill = [this](const ParsedReceipt& r) { fillFromReceipt(r); };
+    a.onFill = [this](const ParsedRecord& r) { fillFromReceipt(r); };
     a.onToggleExpand = [this] {
       expanded_ = !expanded_;
       rebuildFrame();
@@ -734,7 +684,7 @@ void AddEditExpenseScreen::removeSplitRow(int index) {
   refresh();
 }
 
-void AddEditExpenseScreen::fillFromReceipt(const ParsedReceipt& record) {
+void AddEditExpenseScreen::fillFromReceipt(const ParsedRecord& record) {
   setMerchantText(record.merchant);
   fields_->amountEdit()->setText(ThousandsInputFormatter::format(std::abs(record.amount)));
   date_ = record.date;
