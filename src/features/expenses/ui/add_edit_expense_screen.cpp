@@ -464,15 +464,9 @@ void AddEditExpenseScreen::onMerchantChanged(const QString& text) {
 void AddEditExpenseScreen::lookupMerchant(const QString& trimmed) {
   // Typing went on meanwhile: this answer is for another text.
   if (fields_->merchantEdit()->text().trimmed() != trimmed) return;
-  AppSession* session = AppSession::current();
-  if (!session) return;
-  std::optional<MerchantCategoryMapData> mapping;
-  try {
-    mapping = expensesDao(session->database()).lookupMerchantCategory(trimmed);
-  } catch (const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("Error looking up merchant category"), e);
-    return;
-  }
+  const LearnedCategoryLookup lookup = lookupLearnedCategory(trimmed);
+  if (lookup.failed) return;
+  const std::optional<MerchantCategoryMapData>& mapping = lookup.mapping;
   if (mapping && mapping->userConfirmed == 1) {
     categoryId_ = mapping->categoryId;
     linkedEntityType_ = mapping->linkedEntityType;

@@ -154,8 +154,8 @@ void AdvancedTransactionDialog::makeForm() {
           if (id) self->loadBankPortal(id);
           self->rebuild();
         },
-        [self](BankFormData data, FormSaveDone done) {
-          if (self) self->saveBank(std::move(data), std::move(done));
+        [self](BankFormData input, FormSaveDone done) {
+          if (self) self->saveBank(std::move(input), std::move(done));
         });
   } else {
     form_ = new CcChargeForm(
@@ -166,8 +166,8 @@ void AdvancedTransactionDialog::makeForm() {
           if (id) self->loadCcPortal(id);
           self->rebuild();
         },
-        [self](CcFormData data, FormSaveDone done) {
-          if (self) self->saveCc(std::move(data), std::move(done));
+        [self](CcFormData input, FormSaveDone done) {
+          if (self) self->saveCc(std::move(input), std::move(done));
         });
   }
 }
@@ -349,11 +349,11 @@ void AdvancedTransactionDialog::close() {
     deleteLater();
 }
 
-void AdvancedTransactionDialog::saveBank(BankFormData data, std::function<void(std::optional<QString>)> done) {
+void AdvancedTransactionDialog::saveBank(BankFormData input, std::function<void(std::optional<QString>)> done) {
   AppSession* session = AppSession::current();
   if (!session) return done(QStringLiteral("No open database"));
   QPointer<AdvancedTransactionDialog> self(this);
-  saveBankTransaction(session->databasePtr(), std::move(data), std::make_shared<DialogPrompts>(this),
+  saveBankTransaction(session->databasePtr(), std::move(input), std::make_shared<DialogPrompts>(this),
                       [self, done](TransactionSaveOutcome outcome) {
                         if (!outcome.saved) return done(outcome.error);
                         TransactionDraft::clearBank();
@@ -364,11 +364,11 @@ void AdvancedTransactionDialog::saveBank(BankFormData data, std::function<void(s
                       });
 }
 
-void AdvancedTransactionDialog::saveCc(CcFormData data, std::function<void(std::optional<QString>)> done) {
+void AdvancedTransactionDialog::saveCc(CcFormData input, std::function<void(std::optional<QString>)> done) {
   AppSession* session = AppSession::current();
   if (!session) return done(QStringLiteral("No open database"));
   QPointer<AdvancedTransactionDialog> self(this);
-  saveCcChargeTransaction(session->databasePtr(), std::move(data), std::make_shared<DialogPrompts>(this),
+  saveCcChargeTransaction(session->databasePtr(), std::move(input), std::make_shared<DialogPrompts>(this),
                           transactionServices().startCheckpoint, [self, done](TransactionSaveOutcome outcome) {
                             if (!outcome.saved) return done(outcome.error);
                             TransactionDraft::clearCc();

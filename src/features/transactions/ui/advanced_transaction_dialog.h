@@ -80,8 +80,8 @@ class AdvancedTransactionDialog : public QWidget {
   void rebuild(bool force = false);
   const std::optional<QString>& currentPortalUrl() const;
   int windowWidth() const;
-  void saveBank(BankFormData data, std::function<void(std::optional<QString>)> done);
-  void saveCc(CcFormData data, std::function<void(std::optional<QString>)> done);
+  void saveBank(BankFormData input, std::function<void(std::optional<QString>)> done);
+  void saveCc(CcFormData input, std::function<void(std::optional<QString>)> done);
 
   bool isBank_ = true;
   bool expanded_ = false;

@@ -123,7 +123,7 @@ void BankTransactionForm::refresh() {
     auto* combo = new QComboBox;
     combo->setObjectName(QStringLiteral("investmentField"));
     combo->addItem(QString(), QString());
-    for (const auto& a : investmentAccounts_) combo->addItem(a.name, a.id);
+    for (const auto& a : investmentAccounts_) combo->addItem(a.account.name, a.account.id);
     const int index = linkedType_ == QLatin1String("investment") && linkedId_ ? combo->findData(*linkedId_) : 0;
     combo->setCurrentIndex(std::max(0, index));
     connect(combo, &QComboBox::activated, this, [this, combo](int i) {
@@ -204,8 +204,8 @@ void BankTransactionForm::handleSave() {
     return showSnackbar(this, QStringLiteral("Select the account you are transferring to"));
   if (categoryId_ == kInvestments && !linkedId_)
     return showSnackbar(this, QStringLiteral("Select an investment account to link this to"));
-  const BankFormData data = formData();
-  runSave([this, data](FormSaveDone done) { onSave_(data, std::move(done)); });
+  const BankFormData input = formData();
+  runSave([this, input](FormSaveDone done) { onSave_(input, std::move(done)); });
 }
 
 }  // namespace cw

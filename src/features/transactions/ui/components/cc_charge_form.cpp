@@ -196,8 +196,8 @@ void CcChargeForm::handleSave() {
   if (isSaving()) return;
   if (!validateFields(ccAmountError(amountEdit()->text()))) return;
   if (!cardId_) return showSnackbar(this, QStringLiteral("Select a card"));
-  const CcFormData data = formData();
-  runSave([this, data](FormSaveDone done) { onSave_(data, std::move(done)); });
+  const CcFormData input = formData();
+  runSave([this, input](FormSaveDone done) { onSave_(input, std::move(done)); });
 }
 
 }  // namespace cw

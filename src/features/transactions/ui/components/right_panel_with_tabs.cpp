@@ -6,6 +6,7 @@
 
 #include "features/transactions/ui/components/ai_receipt_panel.h"
 #include "features/transactions/ui/components/portal_browser_panel.h"
+#include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {

@@ -12,6 +12,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
+#include "features/expenses/expense_init_loader.h"
 #include "features/expenses/expense_save_handler.h"
 #include "features/expenses/ui/expense_form_fields.h"
 #include "shared/utils/date_formatter.h"
@@ -225,15 +226,9 @@ void TransactionFormBase::onMerchantChanged(const QString& text) {
 void TransactionFormBase::lookupMerchant(const QString& trimmed) {
   // Typing went on meanwhile: this answer is for another text.
   if (merchant_->text().trimmed() != trimmed) return;
-  AppSession* session = AppSession::current();
-  if (!session) return;
-  std::optional<MerchantCategoryMapData> mapping;
-  try {
-    mapping = expensesDao(session->database()).lookupMerchantCategory(trimmed);
-  } catch (const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("Error looking up merchant category"), e);
-    return;
-  }
+  const LearnedCategoryLookup lookup = lookupLearnedCategory(trimmed);
+  if (lookup.failed) return;
+  const std::optional<MerchantCategoryMapData>& mapping = lookup.mapping;
   if (!mapping) return;
   if (mapping->userConfirmed == 1) {
     categoryId_ = mapping->categoryId;
