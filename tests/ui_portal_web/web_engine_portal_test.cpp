@@ -42,8 +42,8 @@ TEST(WebEnginePortal, LoadsRefusesFileLinksAndLeavesNoCookie) {
   LoopbackHttpServer server;
   server.setHandler([](const HttpTestRequest&) {
     HttpTestResponse r;
-    r.headers.append({"Content-Type", "text/html"});
-    r.headers.append({"Set-Cookie", "sid=secret; Path=/"});
+    r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html")));
+    r.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("sid=secret; Path=/")));
     r.body = "<html><body><a id='f' href='file:///etc/hostname'>statement</a></body></html>";
     return r;
   });

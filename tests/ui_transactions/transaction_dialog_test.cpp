@@ -125,7 +125,7 @@ TEST_F(DialogTest, ExpandOfferedFrom600WithSomethingToShow) {
   EXPECT_TRUE(expandButtonShown(d));
   d->close();
   pumpEvents();
-  appConfigDao(db()).setValue("ai_enabled", "0");
+  appConfigDao(db()).setValue("ai_enabled", QStringLiteral("0"));
   addAccount("Checking", "primary");
   resizeWindow(1400);
   d = open();
@@ -144,7 +144,7 @@ TEST_F(DialogTest, NarrowingCollapsesAndWideningRestoresWithoutAsking) {
   EXPECT_EQ(question(), nullptr);
   ASSERT_TRUE(d->isExpanded());
   EXPECT_NE(qobject_cast<AiReceiptPanel*>(d->rightPanel()), nullptr);
-  EXPECT_GE(d->width(), 1200 - 32 - 2);
+  EXPECT_EQ(d->frameWidget()->width(), 1200 - 32);
   resizeWindow(590);
   EXPECT_FALSE(d->isExpanded());
   resizeWindow(1200);

@@ -2,7 +2,9 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QLabel>
 #include <QTimer>
+#include <QToolButton>
 
 #include "../ui_controls/ui_test_helpers.h"
 #include "../ui_expenses/expense_fixture.h"

@@ -6,6 +6,7 @@
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QPointer>
+#include <QWidget>
 
 #include "platform/gui/file_dialogs.h"
 

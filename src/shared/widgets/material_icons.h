@@ -101,10 +101,6 @@ enum class MaterialIcon : char16_t {
   Gavel = 0xe90e,
   Star = 0xe838,
   StarBorder = 0xe83a,
-  Undo = 0xe166,
-  LockOpen = 0xe898,
-  Send = 0xe163,
-  PhotoLibrary = 0xe413,
 };
 
 // Registers the icon font once; safe to call often.

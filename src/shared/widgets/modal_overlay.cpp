@@ -86,18 +86,13 @@ void ModalOverlay::finish(const QVariant& result) {
   deleteLater();
 }
 
-void ModalOverlay::setOptions(const OverlayOptions& options) {
-  options_ = options;
-  layoutSurface();
-}
-
 void ModalOverlay::layoutSurface() {
   const QRect area = rect();
   if (options_.placement == OverlayPlacement::Fill) {
     surface_->setGeometry(area);
     return;
   }
-  const int available = std::max(0, area.width() - (options_.placement == OverlayPlacement::Center ? 2 * options_.horizontalMargin : 0));
+  const int available = std::max(0, area.width() - (options_.placement == OverlayPlacement::Center ? 80 : 0));
   const QSize hint = content_->sizeHint();
   int width = std::clamp(hint.width(), options_.minWidth, std::max(options_.minWidth, options_.maxWidth));
   width = std::min(width, std::max(available, std::min(area.width(), options_.minWidth)));

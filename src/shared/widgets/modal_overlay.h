@@ -24,8 +24,6 @@ struct OverlayOptions {
   int maxWidth = 560;
   // Centre: at most the window height less this; bottom: less this at the top.
   int verticalMargin = 48;
-  // Centre: the surface keeps this much of the window free on each side.
-  int horizontalMargin = 40;
 
   // The app's bottom sheet: at the foot of the window, 640 wide at most,
   // reaching the top edge when its content asks.
@@ -57,8 +55,6 @@ class ModalOverlay : public QWidget {
   QWidget* content() const { return content_; }
   QFrame* surface() const { return surface_; }
   const OverlayOptions& options() const { return options_; }
-  // New sizes and margins take effect at once.
-  void setOptions(const OverlayOptions& options);
   bool isClosing() const { return closing_; }
 
   // Closes with a result (an invalid QVariant means "no result"). The first

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QScrollArea>
@@ -206,6 +208,9 @@ void AdvancedTransactionDialog::rebuild(bool force) {
   right_ = nullptr;
   frame_ = new QWidget;
   frame_->setObjectName(QStringLiteral("transactionDialogFrame"));
+  frame_->setAttribute(Qt::WA_StyledBackground);
+  frame_->setStyleSheet(QStringLiteral("#transactionDialogFrame { background: %1; border-radius: 16px; }")
+                            .arg(cssColor(appColors().surfaceContainerLow)));
 
   QPointer<AdvancedTransactionDialog> self(this);
   header_ = new ExpenseDialogHeader(QStringLiteral("Add Transaction"), layout.expanded, layout.offersExpand,
@@ -261,48 +266,52 @@ void AdvancedTransactionDialog::rebuild(bool force) {
     right_->setObjectName(right_->objectName().isEmpty() ? QStringLiteral("rightPanel") : right_->objectName());
     row->addWidget(right_, 1);
   }
-  // No layout of its own: the overlay sizes the dialog from sizeHint alone.
+  // No layout of its own: the frame is placed by hand over the scrim.
   frame_->setParent(this);
-  frame_->setGeometry(rect());
   frame_->show();
-  updateGeometry();
-  if (ModalOverlay* overlay = ModalOverlay::enclosing(this)) {
-    OverlayOptions o = overlay->options();
-    o.horizontalMargin = layout.expanded ? kExpandedMargin : kCompactSideMargin;
-    o.verticalMargin = 2 * (layout.expanded ? kExpandedMargin : kCompactVerticalMargin);
-    overlay->setOptions(o);
-  }
-}
-
-QSize AdvancedTransactionDialog::sizeHint() const {
-  const QWidget* w = window();
-  const QSize win = w && w != this ? w->size() : QSize(1280, 800);
-  if (shownExpanded_) return {win.width() - 2 * kExpandedMargin, win.height() - 2 * kExpandedMargin};
-  const int formHeight = form_ ? form_->sizeHint().height() : 400;
-  const int chrome = (header_ ? header_->sizeHint().height() : 56) + (toggle_ ? toggle_->sizeHint().height() + 24 : 64);
-  return {kTransactionDialogCompactWidth, chrome + formHeight + 24 + 4};
-}
-
-bool AdvancedTransactionDialog::eventFilter(QObject* watched, QEvent* e) {
-  // The window's width decides the arrangement.
-  if (watched == watchedWindow_ && e->type() == QEvent::Resize)
-    QMetaObject::invokeMethod(this, [self = QPointer<AdvancedTransactionDialog>(this)] { if (self) self->rebuild(); },
-                              Qt::QueuedConnection);
-  return QWidget::eventFilter(watched, e);
+  placeFrame();
 }
 
 void AdvancedTransactionDialog::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  if (frame_) frame_->setGeometry(rect());
+  placeFrame();
+  // The window's width decides the arrangement.
+  QMetaObject::invokeMethod(this, [self = QPointer<AdvancedTransactionDialog>(this)] { if (self) self->rebuild(); },
+                            Qt::QueuedConnection);
 }
 
 void AdvancedTransactionDialog::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  if (QWidget* w = window(); w && w != this && w != watchedWindow_) {
-    watchedWindow_ = w;
-    w->installEventFilter(this);
-  }
   rebuild();
+}
+
+void AdvancedTransactionDialog::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QColor scrim = appColors().scrim;
+  scrim.setAlphaF(0.32f);
+  p.fillRect(rect(), scrim);
+}
+
+void AdvancedTransactionDialog::mousePressEvent(QMouseEvent* e) {
+  // A press beside the dialog does not close it.
+  e->accept();
+}
+
+void AdvancedTransactionDialog::placeFrame() {
+  if (!frame_) return;
+  const QRect area = rect();
+  if (shownExpanded_) {
+    frame_->setGeometry(area.adjusted(kExpandedMargin, kExpandedMargin, -kExpandedMargin, -kExpandedMargin));
+    return;
+  }
+  const int sideMargin = expanded_ ? kExpandedMargin : kCompactSideMargin;
+  const int verticalMargin = expanded_ ? kExpandedMargin : kCompactVerticalMargin;
+  const int width = std::max(0, std::min(kTransactionDialogCompactWidth, area.width() - 2 * sideMargin));
+  const int formHeight = form_ ? form_->sizeHint().height() : 400;
+  const int chrome = (header_ ? header_->sizeHint().height() : 56) + (toggle_ ? toggle_->sizeHint().height() + 24 : 64);
+  const int wanted = chrome + formHeight + 24 + 4;
+  const int height = std::max(0, std::min(wanted, area.height() - 2 * verticalMargin));
+  frame_->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width, height);
 }
 
 void AdvancedTransactionDialog::markClosed() { closed_ = true; }
@@ -381,17 +390,14 @@ void AdvancedTransactionDialog::saveCc(CcFormData input, std::function<void(std:
 
 AdvancedTransactionDialog* showAdvancedTransactionDialog(QWidget* context, std::function<void()> onClosed) {
   auto* dialog = new AdvancedTransactionDialog;
+  // Over the whole window: the dialog draws its scrim and places its frame,
+  // which may fill all but 16 pixels of the window.
   OverlayOptions o;
-  o.placement = OverlayPlacement::Center;
+  o.placement = OverlayPlacement::Fill;
   o.barrierDismissible = false;
   o.escapeDismisses = true;
-  o.minWidth = 280;
-  o.maxWidth = 100000;
-  o.horizontalMargin = kCompactSideMargin;
-  o.verticalMargin = 2 * kCompactVerticalMargin;
   ModalOverlay* overlay = ModalOverlay::open(context, dialog, o);
-  overlay->surface()->setStyleSheet(QStringLiteral("QFrame#cwSurface { background: %1; border-radius: 16px; }")
-                                        .arg(cssColor(appColors().surfaceContainerLow)));
+  overlay->surface()->setStyleSheet(QStringLiteral("QFrame#cwSurface { background: transparent; }"));
   QPointer<AdvancedTransactionDialog> alive(dialog);
   QObject::connect(overlay, &ModalOverlay::finished, overlay, [onClosed, alive](const QVariant&) {
     if (alive) alive->markClosed();

@@ -65,12 +65,14 @@ class AdvancedTransactionDialog : public QWidget {
   bool isClosed() const { return closed_; }
   // The overlay holding the dialog went (Escape included).
   void markClosed();
-  QSize sizeHint() const override;
+  // The dialog's own card inside the scrim.
+  QWidget* frameWidget() const { return frame_; }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
 
  private:
   void load();
@@ -78,6 +80,7 @@ class AdvancedTransactionDialog : public QWidget {
   void loadCcPortal(const std::optional<QString>& cardId);
   void makeForm();
   void rebuild(bool force = false);
+  void placeFrame();
   const std::optional<QString>& currentPortalUrl() const;
   int windowWidth() const;
   void saveBank(BankFormData input, std::function<void(std::optional<QString>)> done);
@@ -103,7 +106,6 @@ class AdvancedTransactionDialog : public QWidget {
   bool shownExpanded_ = false;
   bool shownOffersExpand_ = false;
   QString shownKey_;
-  QPointer<QWidget> watchedWindow_;
 };
 
 // What the dialog needs from the program.

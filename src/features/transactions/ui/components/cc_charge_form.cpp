@@ -1,4 +1,5 @@
 #include "features/transactions/ui/components/cc_charge_form.h"
+#include "features/transactions/ui/components/transaction_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +45,7 @@ QWidget* refundBox() {
   auto* h = new QHBoxLayout(box);
   h->setContentsMargins(12, 8, 12, 8);
   h->setSpacing(8);
-  h->addWidget(new IconView(MaterialIcon::Undo, 16, kRefundGreen));
+  h->addWidget(new IconView(kUndoIcon, 16, kRefundGreen));
   QLabel* text = makeWrappedLabel(QStringLiteral("This will be logged as a refund / credit on your account."),
                                   TextRole::BodySmall);
   text->setStyleSheet(QStringLiteral("color: %1;").arg(kRefundGreen.name()));

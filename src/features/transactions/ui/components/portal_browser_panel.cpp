@@ -1,4 +1,5 @@
 #include "features/transactions/ui/components/portal_browser_panel.h"
+#include "features/transactions/ui/components/transaction_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -153,7 +154,7 @@ void PortalBrowserPanel::rebuildBands() {
     QFrame* b = band(QStringLiteral("httpBand"), c.errorContainer, QMargins(16, 6, 16, 6));
     auto* h = static_cast<QHBoxLayout*>(b->layout());
     h->setSpacing(6);
-    h->addWidget(new IconView(MaterialIcon::LockOpen, 14, c.onErrorContainer));
+    h->addWidget(new IconView(kLockOpenIcon, 14, c.onErrorContainer));
     QLabel* text = makeLabel(QStringLiteral("This page is not encrypted (HTTP)"), TextRole::BodySmall);
     text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.onErrorContainer)));
     h->addWidget(text, 1);

@@ -5,15 +5,14 @@
 #include <functional>
 #include <optional>
 
+#include "features/transactions/ui/components/ai_receipt_panel.h"
+#include "features/transactions/ui/components/portal_browser_panel.h"
 #include "shared/models/option_labels.h"
 
 class QTabBar;
 class QVBoxLayout;
 
 namespace cw {
-
-class AiReceiptPanel;
-class PortalBrowserPanel;
 
 // "Portal" and "AI" under a tab bar. Only the shown page exists: the other
 // one is made afresh when its tab is chosen again.
