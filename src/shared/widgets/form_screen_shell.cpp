@@ -29,6 +29,7 @@ FormDialogHeader::FormDialogHeader(const QString& title, std::function<void()> o
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   auto* row = new QHBoxLayout;
+  row_ = row;
   row->setContentsMargins(24, 14, 12, 10);
   title_ = makeLabel(title, TextRole::TitleLarge);
   title_->setWordWrap(true);
@@ -45,6 +46,16 @@ FormDialogHeader::FormDialogHeader(const QString& title, std::function<void()> o
 }
 
 QString FormDialogHeader::title() const { return title_->text(); }
+void FormDialogHeader::setTitle(const QString& title) { title_->setText(title); }
+
+void FormDialogHeader::addLeading(QWidget* w) {
+  row_->setContentsMargins(8, row_->contentsMargins().top(), 12, row_->contentsMargins().bottom());
+  row_->insertWidget(row_->indexOf(title_), w, 0, Qt::AlignVCenter);
+}
+
+void FormDialogHeader::addAction(QWidget* w) {
+  row_->insertWidget(row_->indexOf(title_) + 1 + actions_++, w, 0, Qt::AlignVCenter);
+}
 
 FormDialogShell::FormDialogShell(const QString& title, QWidget* body, QWidget* actions, const QMargins& bodyPadding,
                                  QWidget* parent)

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -19,9 +20,15 @@ class FormDialogHeader : public QWidget {
  public:
   explicit FormDialogHeader(const QString& title, std::function<void()> onClose = {}, QWidget* parent = nullptr);
   QString title() const;
+  void setTitle(const QString& title);
+  // Controls before the title (a back arrow) and between it and the close button.
+  void addLeading(QWidget* w);
+  void addAction(QWidget* w);
 
  private:
+  QHBoxLayout* row_;
   QLabel* title_;
+  int actions_ = 0;
   std::function<void()> onClose_;
 };
 

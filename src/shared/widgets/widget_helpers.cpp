@@ -175,7 +175,11 @@ class PrefixLabel : public QLabel {
 
 void setLineEditPrefix(QLineEdit* edit, const QString& prefix) { new PrefixLabel(prefix, edit); }
 
-void setLineEditSuffix(QLineEdit* edit, const QString& suffix) { new PrefixLabel(suffix, edit, true); }
+void setLineEditSuffix(QLineEdit* edit, const QString& suffix) {
+  // A later call replaces the suffix.
+  delete edit->findChild<QLabel*>(QStringLiteral("lineEditSuffix"), Qt::FindDirectChildrenOnly);
+  new PrefixLabel(suffix, edit, true);
+}
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -51,7 +51,7 @@ QWidget* makeIconTile(MaterialIcon glyph, int side, int radius, const QColor& fi
 
 // A fixed text ("$") drawn inside the line edit before what is typed.
 void setLineEditPrefix(QLineEdit* edit, const QString& prefix);
-// The same after what is typed ("%").
+// The same after what is typed ("%"); a second call replaces the first.
 void setLineEditSuffix(QLineEdit* edit, const QString& suffix);
 
 // A one-line label that elides instead of growing its parent.
