@@ -29,7 +29,6 @@ FormDialogHeader::FormDialogHeader(const QString& title, std::function<void()> o
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   auto* row = new QHBoxLayout;
-  row_ = row;
   row->setContentsMargins(24, 14, 12, 10);
   title_ = makeLabel(title, TextRole::TitleLarge);
   title_->setWordWrap(true);
@@ -48,13 +47,19 @@ FormDialogHeader::FormDialogHeader(const QString& title, std::function<void()> o
 QString FormDialogHeader::title() const { return title_->text(); }
 void FormDialogHeader::setTitle(const QString& title) { title_->setText(title); }
 
+// The row of the title and the close button, the first item of the column.
+QHBoxLayout* FormDialogHeader::row() const { return static_cast<QHBoxLayout*>(layout()->itemAt(0)->layout()); }
+
 void FormDialogHeader::addLeading(QWidget* w) {
-  row_->setContentsMargins(8, row_->contentsMargins().top(), 12, row_->contentsMargins().bottom());
-  row_->insertWidget(row_->indexOf(title_), w, 0, Qt::AlignVCenter);
+  QHBoxLayout* r = row();
+  const QMargins m = r->contentsMargins();
+  r->setContentsMargins(8, m.top(), m.right(), m.bottom());
+  r->insertWidget(r->indexOf(title_), w, 0, Qt::AlignVCenter);
 }
 
 void FormDialogHeader::addAction(QWidget* w) {
-  row_->insertWidget(row_->indexOf(title_) + 1 + actions_++, w, 0, Qt::AlignVCenter);
+  QHBoxLayout* r = row();
+  r->insertWidget(r->count() - 1, w, 0, Qt::AlignVCenter);  // before the close button
 }
 
 FormDialogShell::FormDialogShell(const QString& title, QWidget* body, QWidget* actions, const QMargins& bodyPadding,

@@ -26,9 +26,8 @@ class FormDialogHeader : public QWidget {
   void addAction(QWidget* w);
 
  private:
-  QHBoxLayout* row_;
+  QHBoxLayout* row() const;
   QLabel* title_;
-  int actions_ = 0;
   std::function<void()> onClose_;
 };
 

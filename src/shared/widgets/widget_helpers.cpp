@@ -135,6 +135,12 @@ QLabel* makeLabel(const QString& text, TextRole role, bool muted) {
   return l;
 }
 
+QLabel* makeBoldLabel(const QString& text, TextRole role) {
+  QLabel* label = makeLabel(text, role);
+  label->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  return label;
+}
+
 namespace {
 
 // Sits inside its line edit and follows the edit's height.

@@ -35,6 +35,7 @@ QToolButton* makeIconButton(MaterialIcon glyph, const QString& tooltip, bool com
 QPushButton* makeButton(const QString& text, ButtonVariant variant);
 
 QLabel* makeLabel(const QString& text, TextRole role, bool muted = false);
+QLabel* makeBoldLabel(const QString& text, TextRole role);
 // A form's section caption: small bold capitals in the primary colour.
 QLabel* makeSectionLabel(const QString& text);
 // The same label, wrapping its text.

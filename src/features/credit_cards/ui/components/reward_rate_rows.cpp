@@ -73,14 +73,6 @@ PendingRateRow::PendingRateRow(const PendingRewardRate& rate, std::function<void
     : RateRowView(rewardBadgeText(rate.rewardPercent, rate.rewardUnit), rate.label, rate.notes, std::move(onEdit),
                   std::move(onRemove), parent) {}
 
-QLabel* makeBoldLabel(const QString& text, TextRole role) {
-  auto* l = makeLabel(text, role);
-  QFont f = l->font();
-  f.setBold(true);
-  l->setFont(f);
-  return l;
-}
-
 QFrame* makeRewardPanel(const QString& objectName, const QColor& fill, const std::optional<QColor>& border) {
   auto* box = new QFrame;
   box->setObjectName(objectName);

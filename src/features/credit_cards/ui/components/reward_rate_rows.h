@@ -63,8 +63,6 @@ QWidget* makeAiSummaryBox(const QString& summary);
 // A pill with a rate's value, highlighted in the primary container colours.
 QLabel* makeRateBadge(const QString& text, bool highlighted);
 
-// A bold label in the role's size.
-QLabel* makeBoldLabel(const QString& text, TextRole role);
 // A rounded panel in the fill colour, outlined when a border colour is given.
 QFrame* makeRewardPanel(const QString& objectName, const QColor& fill, const std::optional<QColor>& border = {});
 
