@@ -117,7 +117,10 @@ TEST_F(AutoLink, ClosingTheScreenWhileLinkingEndsQuietly) {
   s->autoLink();
   pumpEvents(5);
   ASSERT_EQ(model->held.size(), 1u);
-  nav->pop();
+  QPointer<ManageRewardRatesScreen> gone(s);
+  nav->removePage(s);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(gone, nullptr);
   pumpEvents(5);
   model->release();
   pumpEvents(10);

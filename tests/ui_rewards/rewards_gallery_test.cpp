@@ -86,13 +86,15 @@ TEST_P(RewardsGallery, Screens) {
 
   if (wide) {
     const QString id = card;
-    openFormAdaptive(window.get(), [this, id](bool asDialog) -> QWidget* {
-      return new ManageRewardRatesScreen(id, QStringLiteral("Sapphire Preferred"), asDialog, model);
+    QPointer<ManageRewardRatesScreen> dlg;
+    openFormAdaptive(window.get(), [this, id, &dlg](bool asDialog) -> QWidget* {
+      dlg = new ManageRewardRatesScreen(id, QStringLiteral("Sapphire Preferred"), asDialog, model);
+      return dlg;
     });
     pumpEvents(3);
     shot("list_dialog");
-    auto* dlg = test::visibleChild<ManageRewardRatesScreen>(window.get(), "ManageRewardRatesScreen");
     ASSERT_NE(dlg, nullptr);
+    ASSERT_FALSE(dlg->rates().empty());
     dlg->startEdit(dlg->rates().front());
     pumpEvents(3);
     shot("list_dialog_form");

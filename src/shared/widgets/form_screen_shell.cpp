@@ -52,8 +52,6 @@ QHBoxLayout* FormDialogHeader::row() const { return static_cast<QHBoxLayout*>(la
 
 void FormDialogHeader::addLeading(QWidget* w) {
   QHBoxLayout* r = row();
-  const QMargins m = r->contentsMargins();
-  r->setContentsMargins(8, m.top(), m.right(), m.bottom());
   r->insertWidget(r->indexOf(title_), w, 0, Qt::AlignVCenter);
 }
 

@@ -184,7 +184,7 @@ QSize RewardRatesFrame::sizeHint() const {
   if (!asDialog_) return QWidget::sizeHint();
   QWidget* body = showingForm() ? static_cast<QWidget*>(form_) : listHost_;
   const QSize content = body ? body->sizeHint() : QSize(480, 200);
-  return {std::max(content.width(), 480), header_->sizeHint().height() + content.height() + 8};
+  return {std::max(content.width(), 480), header_->sizeHint().height() + content.height() + 24};
 }
 
 // ---------------------------------------------------------------------------

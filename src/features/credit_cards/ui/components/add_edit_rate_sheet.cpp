@@ -62,6 +62,7 @@ AddEditRateSheet::AddEditRateSheet(AddEditRateOptions options, QWidget* parent)
   const ColorScheme& c = appColors();
 
   auto* body = new QWidget;
+  body_ = body;
   auto* form = new QVBoxLayout(body);
   form->setContentsMargins(20, 16, 20, 24);
   form->setSpacing(12);
@@ -88,7 +89,8 @@ AddEditRateSheet::AddEditRateSheet(AddEditRateOptions options, QWidget* parent)
     flow->setContentsMargins(0, 0, 0, 0);
     const auto& templates = rateTemplates();
     for (int i = 0; i < int(templates.size()); ++i) {
-      auto* chip = new ChipButton(templates[i].label);
+      // "&" would mark a shortcut letter.
+      auto* chip = new ChipButton(QString(templates[i].label).replace(QLatin1Char('&'), QStringLiteral("&&")));
       chip->setObjectName(QStringLiteral("rateTemplate_%1").arg(i));
       chip->setIcon(materialIcon(rateTemplateIcon(i), c.onSurfaceVariant));
       chip->setIconSize(QSize(16, 16));
@@ -188,10 +190,16 @@ AddEditRateSheet::AddEditRateSheet(AddEditRateOptions options, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  if (options_.asDialog) column->addWidget(new FormDialogHeader(heading));
+  if (options_.asDialog) column->addWidget(header_ = new FormDialogHeader(heading));
   if (options_.embedded) column->addWidget(body, 1);
   else column->addWidget(makeScrollArea(body), 1);
   refresh();
+}
+
+// The dialog and the sheet grow with the fields, up to what the frame allows.
+QSize AddEditRateSheet::sizeHint() const {
+  const QSize body = body_->sizeHint();
+  return {body.width(), body.height() + (header_ ? header_->sizeHint().height() : 0) + 4};
 }
 
 ChipButton* AddEditRateSheet::templateChip(int index) const {

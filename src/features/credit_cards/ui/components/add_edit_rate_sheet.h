@@ -65,6 +65,7 @@ class AddEditRateSheet : public QWidget {
   QPushButton* saveButton() const { return save_; }
   SegmentedButton* unitSelector() const { return units_; }
   bool isSaving() const { return saving_; }
+  QSize sizeHint() const override;
 
  private:
   void refresh();
@@ -74,6 +75,8 @@ class AddEditRateSheet : public QWidget {
 
   AddEditRateOptions options_;
   RateFormState state_;
+  QWidget* body_ = nullptr;
+  QWidget* header_ = nullptr;
   bool saving_ = false;
   QString suffix_;
   std::vector<ChipButton*> chips_;
