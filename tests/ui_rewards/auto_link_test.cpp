@@ -89,6 +89,7 @@ TEST_F(AutoLink, LinksMadeBeforeAFailureStay) {
   model->replies = {groceries, test::ScriptedSuggester::Failure{"timed out"}, travel};
   model->hold = true;
   s->autoLink();
+  s->autoLink();  // before the availability answer: still one run
   pumpEvents(5);
   EXPECT_TRUE(s->isLinking());
   EXPECT_FALSE(s->autoLinkButton()->isVisibleTo(s));

@@ -274,7 +274,8 @@ ModalOverlay* ManageRewardRatesScreen::confirmRemove(const CcRewardRateRow& rate
 }
 
 void ManageRewardRatesScreen::autoLink() {
-  if (linking_ || !AppSession::isUnlocked()) return;
+  if (running_ || !AppSession::isUnlocked()) return;
+  running_ = true;
   QPointer<ManageRewardRatesScreen> self(this);
   RewardAutoLink::start(this, AppSession::current()->database(), suggester_, cardId_, rates_,
                         {[self](bool busy) {
@@ -283,8 +284,11 @@ void ManageRewardRatesScreen::autoLink() {
                            self->autoLink_->setVisible(!busy);
                            self->linkSpinner_->setVisible(busy);
                          },
+                         // Every run ends with a message.
                          [self](const QString& message) {
-                           if (self) showSnackbar(self, message);
+                           if (!self) return;
+                           self->running_ = false;
+                           showSnackbar(self, message);
                          }});
 }
 

@@ -105,6 +105,7 @@ class ManageRewardRatesScreen : public RewardRatesFrame {
   QToolButton* autoLink_ = nullptr;
   BusySpinner* linkSpinner_ = nullptr;
   Subscription watch_;
+  bool running_ = false;  // a run is under way, also before the model answers
 };
 
 // The rates of a card not stored yet, in memory; every change hands the
