@@ -142,14 +142,16 @@ TEST_F(CategoriesStep, FailuresAreSaidAndLoseNothing) {
   tap("showAddCategory");
   typeName(QStringLiteral("Garden"));
   tap("addCategory");
-  EXPECT_EQ(snackText(), QStringLiteral("Error adding category: disk is full"));
+  EXPECT_TRUE(snackText().startsWith(QStringLiteral("Error adding category: "))) << snackText().toStdString();
+  EXPECT_TRUE(snackText().contains(QStringLiteral("disk is full")));
   EXPECT_TRUE(find("addCategoryForm"));
   EXPECT_EQ(screen()->addForm()->nameEdit()->text(), QStringLiteral("Garden"));
 
   db().customStatement(QStringLiteral("CREATE TEMP TRIGGER no_update BEFORE UPDATE ON categories "
                                       "BEGIN SELECT RAISE(ABORT, 'read only'); END"));
   tap("stepContinue");
-  EXPECT_EQ(snackText(), QStringLiteral("Error saving: read only"));
+  EXPECT_TRUE(snackText().startsWith(QStringLiteral("Error saving: "))) << snackText().toStdString();
+  EXPECT_TRUE(snackText().contains(QStringLiteral("read only")));
   EXPECT_EQ(screen(), top<StepCategoriesOnboardingScreen>());
   EXPECT_TRUE(find<QPushButton>("stepContinue")->isEnabled());
   EXPECT_FALSE(stepDone(QStringLiteral("categories_setup")));

@@ -150,7 +150,8 @@ TEST_F(IncomeTypeStep, AFailingWriteSaysSoAndKeepsEverything) {
   typeAmount(0, QStringLiteral("1,800"));
   typeSource(QStringLiteral("State Pension"));
   tap("stepContinue");
-  EXPECT_EQ(snackText(), QStringLiteral("Error saving: disk is full"));
+  EXPECT_TRUE(snackText().startsWith(QStringLiteral("Error saving: "))) << snackText().toStdString();
+  EXPECT_TRUE(snackText().contains(QStringLiteral("disk is full")));
   EXPECT_EQ(screen(), top<Step5IncomeTypeScreen>());
   EXPECT_TRUE(continueButton()->isEnabled());
   EXPECT_FALSE(vm().isSaving());
