@@ -172,7 +172,7 @@ TEST_F(CategoriesStep, Gallery) {
   open();
   tap("showAddCategory");
   typeName(QStringLiteral("Garden"));
-  for (const QSize size : {QSize(1280, 900), QSize(420, 900)}) {
+  for (const QSize size : {QSize(1280, 1500), QSize(420, 1700)}) {
     nav->resize(size);
     pumpEvents();
     saveGalleryShot(nav.get(), QStringLiteral("onboarding_categories_%1").arg(size.width()));

@@ -60,7 +60,7 @@ EntryRow::EntryRow(qint64 date, const QString& amount, const QString& currencySy
   date_ = makeButton(formatDate(date), ButtonVariant::Outlined);
   date_->setObjectName(QStringLiteral("entryDate"));
   date_->setIcon(materialIcon(MaterialIcon::CalendarToday, appColors().primary));
-  date_->setMinimumWidth(150);
+  date_->setFixedWidth(160);  // rows line up whatever the month
   connect(date_, &QPushButton::clicked, this, [pick = actions.pickDate] {
     if (pick) pick();
   });
