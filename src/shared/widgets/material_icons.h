@@ -101,6 +101,12 @@ enum class MaterialIcon : char16_t {
   Gavel = 0xe90e,
   Star = 0xe838,
   StarBorder = 0xe83a,
+  PlayArrow = 0xe037,
+  SkipNext = 0xe044,
+  Checklist = 0xe6b1,
+  RemoveCircleOutline = 0xe15d,
+  MoreVert = 0xe5d4,
+  Remove = 0xe15b,
 };
 
 // Registers the icon font once; safe to call often.
