@@ -1,5 +1,7 @@
 // Renders the ledgers, the expense page and the filter sheets to PNG files
 // under test-output/gallery, narrow and wide.
+#include <algorithm>
+
 #include "features/expenses/ui/components/grouped_expense_list.h"
 #include "features/expenses/ui/components/ledger_view.h"
 #include "features/expenses/ui/components/month_bar.h"

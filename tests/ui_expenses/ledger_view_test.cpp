@@ -3,6 +3,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 
 #include "features/expenses/ui/components/grouped_expense_list.h"
 #include "features/expenses/ui/components/ledger_view.h"
@@ -58,11 +59,12 @@ TEST_F(LedgerViewTest, SelectionFollowsTheListAndTheScopePanelClosesOnTap) {
   QWidget* w = makeShownWindow(1200, 700);
   auto* info = new QLabel("Account info");
   bool closed = false;
+  TxSidePanelScope* scope = nullptr;
   auto* view = new LedgerView(monthList(), accounts());
-  auto* scope = new TxSidePanelScope(view, w);
+  scope = new TxSidePanelScope(view, w);
   scope->setPanel(info, [&] {
     closed = true;
-    scope->setPanel(nullptr);
+    QTimer::singleShot(0, scope, [scope] { scope->setPanel(nullptr); });
   });
   scope->resize(1200, 700);
   scope->show();
@@ -128,14 +130,14 @@ TEST_F(LedgerViewTest, FailedArchiveKeepsThePanelAndSaysWhy) {
 TEST_F(LedgerViewTest, PanelLinksFollowTheirConditions) {
   const QString a = addAccount("Checking");
   const QString loan = addLoan("Car loan");
-  // A learned loan link for the merchant, used without a payment row.
-  expensesDao(db()).upsertMerchantCategory("Auto Lender", kLoanPaymentsCategory, loan, QString("loan"));
   const QString paid = addExpenseRow("Auto Lender", 300, localMs(2024, 6, 3), a, QString(kLoanPaymentsCategory));
   const QString outside = addExpenseRow("Auto Lender", 300, localMs(2024, 6, 4), std::nullopt,
                                         QString(kLoanPaymentsCategory));
   NewExpenseOptions cc;
   cc.ccPaymentId = "pay-1";
   const QString card = addExpenseRow("Card payment", 500, localMs(2024, 6, 5), a, std::nullopt, cc);
+  // A learned loan link for the merchant, used without a payment row.
+  expensesDao(db()).upsertMerchantCategory("Auto Lender", kLoanPaymentsCategory, loan, QString("loan"));
   QWidget* w = makeShownWindow(1200, 700);
   auto* view = new LedgerView(monthList(), accounts(), w);
   view->resize(1200, 700);
@@ -224,14 +226,14 @@ TEST_F(LedgerViewTest, MonthBars) {
   MonthBar december(2024, 12, [&] { ++previous; }, [&] { ++next; });
   EXPECT_EQ(december.label(), "December 2024");
   EXPECT_TRUE(december.nextButton()->isEnabled());
-  click(december.nextButton());
-  click(december.previousButton());
+  december.nextButton()->click();
+  december.previousButton()->click();
   EXPECT_EQ(next, 1);
   EXPECT_EQ(previous, 1);
   december.setMonth(2025, 1, [&] { previous += 10; }, {});
   EXPECT_EQ(december.label(), "January 2025");
   EXPECT_FALSE(december.nextButton()->isEnabled());
-  click(december.previousButton());
+  december.previousButton()->click();
   EXPECT_EQ(previous, 11);
   EXPECT_EQ(december.previousButton()->toolTip(), "Previous month");
   LabelMonthBar bills("March 2025", {}, [&] { ++next; });

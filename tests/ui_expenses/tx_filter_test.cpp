@@ -1,6 +1,8 @@
 // The ledger filters: predicates, category options, the two sheets and the
 // tag filter chip.
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "features/expenses/ui/components/transactions_filter_bar.h"
 #include "features/expenses/ui/components/tx_body.h"

@@ -47,7 +47,7 @@ void openInvestmentPage(QWidget* context, const QString& investmentAccountId,
 }
 
 void openLoanPage(QWidget* context, const QString& loanId, std::function<void()> onClosed) {
-  pushScreen(context, QStringLiteral("LoanPage"), {{QStringLiteral("id"), loanId}, {QStringLiteral("kind"), "owe"}},
+  pushScreen(context, QStringLiteral("LoanPage"), {{QStringLiteral("id"), loanId}, {QStringLiteral("kind"), QStringLiteral("owe")}},
              std::move(onClosed));
 }
 
@@ -65,6 +65,34 @@ void openAccountLedgerPage(QWidget* context, const QString& bankAccountId, const
   QVariantMap values{{QStringLiteral("bankAccountId"), bankAccountId}};
   if (accountName) values.insert(QStringLiteral("accountName"), *accountName);
   pushScreen(context, QStringLiteral("AllTransactionsScreen"), values, std::move(onClosed));
+}
+
+void confirmArchiveExpense(QWidget* context, const QString& expenseId, std::function<void()> onArchived) {
+  QPointer<QWidget> ctx(context);
+  showConfirmDialog(context, QStringLiteral("Archive Expense?"),
+                    QStringLiteral("Archive this expense? It will be removed from your list."),
+                    QStringLiteral("Archive"), [ctx, expenseId, onArchived = std::move(onArchived)](bool confirmed) {
+                      AppSession* session = AppSession::current();
+                      if (!confirmed || !ctx || !session) return;
+                      const bool ok = runReportingErrors(ctx, QStringLiteral("Error archiving expense"), [&] {
+                        expensesDao(session->database()).archiveExpense(expenseId);
+                      });
+                      if (ok && ctx && onArchived) onArchived();
+                    });
+}
+
+QVBoxLayout* addScrollingColumn(QVBoxLayout* outer, const QMargins& margins) {
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(margins);
+  column->setSpacing(0);
+  scroll->setWidget(body);
+  outer->addWidget(scroll, 1);
+  return column;
 }
 
 BusyLinkRow::BusyLinkRow(MaterialIcon icon, QString label, Open open, QWidget* parent)
@@ -94,25 +122,33 @@ void BusyLinkRow::rebuild() {
   layout()->addWidget(link);
 }
 
-namespace {
-
-QWidget* detailRow(const QString& label, const QString& value) {
+QWidget* makeDetailRow(const QString& label, const QString& value, int labelWidth, int verticalPadding,
+                       const std::optional<QColor>& dot) {
   auto* host = new QWidget;
   host->setObjectName(QStringLiteral("detailRow"));
   host->setProperty("detailLabel", label);
   host->setProperty("detailValue", value);
   auto* row = new QHBoxLayout(host);
-  row->setContentsMargins(0, 6, 0, 6);
+  row->setContentsMargins(0, verticalPadding, 0, verticalPadding);
+  row->setSpacing(6);
   auto* l = makeLabel(label, TextRole::LabelMedium);
   l->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().outline.name()));
-  l->setFixedWidth(80);
-  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  l->setFixedWidth(labelWidth);
   row->addWidget(l, 0, Qt::AlignTop);
+  if (dot) {
+    auto* d = new QLabel;
+    d->setPixmap(colorDotIcon(*dot, 10).pixmap(10, 10));
+    row->addWidget(d, 0, Qt::AlignVCenter);
+  }
   auto* v = makeWrappedLabel(value, TextRole::BodyMedium);
   v->setTextInteractionFlags(Qt::TextSelectableByMouse);
   row->addWidget(v, 1, Qt::AlignTop);
   return host;
 }
+
+namespace {
+
+QWidget* detailRow(const QString& label, const QString& value) { return makeDetailRow(label, value, 80, 6); }
 
 QLabel* colorDot(const std::optional<QString>& color, int radius) {
   auto* dot = new QLabel;
@@ -167,16 +203,7 @@ ExpenseDetailScreen::ExpenseDetailScreen(ExpenseWithCategory item, QWidget* pare
   edit_->setObjectName(QStringLiteral("editExpense"));
   connect(edit_, &QPushButton::clicked, this, &ExpenseDetailScreen::edit);
   outer->addWidget(makeScreenAppBar(this, QStringLiteral("Expense Detail"), true, {edit_}));
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget;
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(24, 24, 24, 24);
-  column->setSpacing(0);
-  scroll->setWidget(body);
-  outer->addWidget(scroll, 1);
+  QVBoxLayout* column = addScrollingColumn(outer, QMargins(24, 24, 24, 24));
 
   auto* header = new QHBoxLayout;
   auto* left = new QVBoxLayout;
@@ -377,19 +404,11 @@ void ExpenseDetailScreen::edit() {
 }
 
 void ExpenseDetailScreen::confirmArchive() {
+  // A failed write keeps the page open.
   QPointer<ExpenseDetailScreen> self(this);
-  const QString id = item_.expense.id;
-  showConfirmDialog(this, QStringLiteral("Archive Expense?"),
-                    QStringLiteral("Archive this expense? It will be removed from your list."),
-                    QStringLiteral("Archive"), [self, id](bool confirmed) {
-                      if (!confirmed || !self) return;
-                      AppSession* session = AppSession::current();
-                      if (!session) return;
-                      // A failed write keeps the page open and says why.
-                      const bool ok = runReportingErrors(self, QStringLiteral("Error archiving expense"),
-                                                         [&] { expensesDao(session->database()).archiveExpense(id); });
-                      if (ok && self) closeScreen(self);
-                    });
+  confirmArchiveExpense(this, item_.expense.id, [self] {
+    if (self) closeScreen(self);
+  });
 }
 
 }  // namespace cw

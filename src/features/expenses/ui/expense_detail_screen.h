@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -42,6 +43,19 @@ class BusyLinkRow : public QWidget {
   Open open_;
   bool busy_ = false;
 };
+
+// Asks "Archive Expense?" and archives on "Archive"; a failed write is said
+// in a snack bar over `context`. onArchived runs after a successful write,
+// while `context` exists.
+void confirmArchiveExpense(QWidget* context, const QString& expenseId, std::function<void()> onArchived);
+
+// A detail line: the label in a fixed-width column in the outline colour,
+// an optional colour dot, then the value (tests read both as properties).
+QWidget* makeDetailRow(const QString& label, const QString& value, int labelWidth, int verticalPadding,
+                       const std::optional<QColor>& dot = std::nullopt);
+
+// A scrolling body added to `outer` (stretching); its column is returned.
+QVBoxLayout* addScrollingColumn(QVBoxLayout* outer, const QMargins& margins);
 
 // The read-only page of one expense with Edit and Archive. Shows the record
 // as it was when opened; the account label, tags, splits and links are read.

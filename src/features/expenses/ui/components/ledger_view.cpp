@@ -103,24 +103,7 @@ void LedgerDetailPanel::load() {
 namespace {
 
 QWidget* panelRow(const QString& label, const QString& value, const std::optional<QColor>& dot = std::nullopt) {
-  auto* host = new QWidget;
-  host->setObjectName(QStringLiteral("panelRow"));
-  host->setProperty("rowLabel", label);
-  host->setProperty("rowValue", value);
-  auto* row = new QHBoxLayout(host);
-  row->setContentsMargins(0, 4, 0, 4);
-  row->setSpacing(6);
-  auto* l = makeLabel(label, TextRole::LabelMedium);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().outline.name()));
-  l->setFixedWidth(72);
-  row->addWidget(l, 0, Qt::AlignTop);
-  if (dot) {
-    auto* d = new QLabel;
-    d->setPixmap(colorDotIcon(*dot, 10).pixmap(10, 10));
-    row->addWidget(d, 0, Qt::AlignVCenter);
-  }
-  row->addWidget(makeWrappedLabel(value, TextRole::BodyMedium), 1);
-  return host;
+  return makeDetailRow(label, value, 72, 4, dot);
 }
 
 }  // namespace
@@ -153,16 +136,7 @@ void LedgerDetailPanel::build() {
   outer->addWidget(amount);
   outer->addWidget(makeDivider());
 
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget;
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(0, 0, 8, 0);
-  column->setSpacing(0);
-  scroll->setWidget(body);
-  outer->addWidget(scroll, 1);
+  QVBoxLayout* column = addScrollingColumn(outer, QMargins(0, 0, 8, 0));
 
   column->addWidget(panelRow(QStringLiteral("Date"), formatDate(e.date)));
   std::optional<QString> account;
@@ -291,25 +265,17 @@ QStringList LedgerDetailPanel::linkLabels() const {
 }
 
 QString LedgerDetailPanel::rowValue(const QString& label) const {
-  for (const QWidget* w : findChildren<QWidget*>(QStringLiteral("panelRow")))
-    if (w->property("rowLabel").toString() == label) return w->property("rowValue").toString();
+  for (const QWidget* w : findChildren<QWidget*>(QStringLiteral("detailRow")))
+    if (w->property("detailLabel").toString() == label) return w->property("detailValue").toString();
   return {};
 }
 
 void LedgerDetailPanel::archive() {
+  // A failed write keeps the panel.
   QPointer<LedgerDetailPanel> self(this);
-  const QString id = item_.expense.id;
-  showConfirmDialog(this, QStringLiteral("Archive Expense?"),
-                    QStringLiteral("Archive this expense? It will be removed from your list."),
-                    QStringLiteral("Archive"), [self, id](bool confirmed) {
-                      if (!confirmed || !self) return;
-                      AppSession* session = AppSession::current();
-                      if (!session) return;
-                      // A failed write keeps the panel and says why.
-                      const bool ok = runReportingErrors(self, QStringLiteral("Error archiving expense"),
-                                                         [&] { expensesDao(session->database()).archiveExpense(id); });
-                      if (ok && self && self->onArchived_) self->onArchived_();
-                    });
+  confirmArchiveExpense(this, item_.expense.id, [self] {
+    if (self && self->onArchived_) self->onArchived_();
+  });
 }
 
 LedgerView::LedgerView(std::vector<ExpenseWithCategory> expenses, std::vector<BankAccountWithSnapshot> accounts,

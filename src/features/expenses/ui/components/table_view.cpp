@@ -103,7 +103,7 @@ QVariant ExpenseTableModel::data(const QModelIndex& index, int role) const {
     }
   }
   if (role == Qt::TextAlignmentRole)
-    return col == Column::Amount ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    return col == Column::Amount ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
   if (role == Qt::FontRole && (col == Column::Merchant || col == Column::Amount)) {
     QFont f = textFont(TextRole::BodyMedium);
     f.setWeight(col == Column::Amount ? QFont::DemiBold : QFont::Medium);
@@ -124,8 +124,8 @@ QVariant ExpenseTableModel::headerData(int section, Qt::Orientation orientation,
     }
   }
   if (role == Qt::TextAlignmentRole)
-    return columnAt(section) == Column::Amount ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                               : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    return columnAt(section) == Column::Amount ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                                               : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
   return {};
 }
 

@@ -16,6 +16,7 @@
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
+#include "features/expenses/ui/expense_detail_screen.h"
 #include "shared/widgets/category_picker.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/date_time_pickers.h"
@@ -121,25 +122,27 @@ QWidget* headingRow(const QString& title, QPushButton** clearAll) {
 QVBoxLayout* sheetColumn(QWidget* sheet) {
   auto* outer = new QVBoxLayout(sheet);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget;
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(16, 16, 16, 16);
+  QVBoxLayout* column = addScrollingColumn(outer, QMargins(16, 16, 16, 16));
   column->setSpacing(8);
-  scroll->setWidget(body);
-  outer->addWidget(scroll);
   return column;
 }
 
-QHBoxLayout* boundsRow(QLineEdit* min, QLineEdit* max) {
+// The amount range under its caption and the "Apply Filters" button.
+void addBoundsAndApply(QVBoxLayout* column, const QString& title, std::optional<double> min, std::optional<double> max,
+                       QLineEdit** minEdit, QLineEdit** maxEdit, QPushButton** apply) {
+  column->addWidget(caption(title));
+  *minEdit = boundField(QStringLiteral("Min"), min, "minAmount");
+  *maxEdit = boundField(QStringLiteral("Max"), max, "maxAmount");
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
-  row->addWidget(min, 1);
-  row->addWidget(max, 1);
-  return row;
+  row->addWidget(*minEdit, 1);
+  row->addWidget(*maxEdit, 1);
+  column->addLayout(row);
+  column->addSpacing(16);
+  *apply = makeButton(QStringLiteral("Apply Filters"), ButtonVariant::Filled);
+  (*apply)->setObjectName(QStringLiteral("applyFilters"));
+  column->addWidget(*apply);
+  column->addStretch();
 }
 
 std::optional<double> boundOf(const QLineEdit* edit) { return tryParseAmount(edit->text()); }
@@ -174,15 +177,7 @@ TxFilterSheet::TxFilterSheet(const TxFilter& filter, QWidget* parent)
   dates->addWidget(clearDates_);
   column->addLayout(dates);
   column->addSpacing(8);
-  column->addWidget(caption(QStringLiteral("Amount range")));
-  min_ = boundField(QStringLiteral("Min"), filter.minAmount, "minAmount");
-  max_ = boundField(QStringLiteral("Max"), filter.maxAmount, "maxAmount");
-  column->addLayout(boundsRow(min_, max_));
-  column->addSpacing(16);
-  apply_ = makeButton(QStringLiteral("Apply Filters"), ButtonVariant::Filled);
-  apply_->setObjectName(QStringLiteral("applyFilters"));
-  column->addWidget(apply_);
-  column->addStretch();
+  addBoundsAndApply(column, QStringLiteral("Amount range"), filter.minAmount, filter.maxAmount, &min_, &max_, &apply_);
 
   connect(clearAll_, &QPushButton::clicked, this, &TxFilterSheet::clearAll);
   connect(clearDates_, &QToolButton::clicked, this, [this] {
@@ -321,15 +316,8 @@ AllTxFilterSheet::AllTxFilterSheet(const AllTxFilter& filter, QWidget* parent)
   }
   column->addWidget(chipsHost);
   column->addSpacing(8);
-  column->addWidget(caption(QStringLiteral("Amount range (absolute value)")));
-  min_ = boundField(QStringLiteral("Min"), filter.minAmount, "minAmount");
-  max_ = boundField(QStringLiteral("Max"), filter.maxAmount, "maxAmount");
-  column->addLayout(boundsRow(min_, max_));
-  column->addSpacing(16);
-  apply_ = makeButton(QStringLiteral("Apply Filters"), ButtonVariant::Filled);
-  apply_->setObjectName(QStringLiteral("applyFilters"));
-  column->addWidget(apply_);
-  column->addStretch();
+  addBoundsAndApply(column, QStringLiteral("Amount range (absolute value)"), filter.minAmount, filter.maxAmount, &min_,
+                    &max_, &apply_);
   connect(clearAll_, &QPushButton::clicked, this, &AllTxFilterSheet::clearAll);
   for (QLineEdit* e : {min_, max_}) connect(e, &QLineEdit::textChanged, this, &AllTxFilterSheet::refresh);
   refresh();
