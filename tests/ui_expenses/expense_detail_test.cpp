@@ -2,6 +2,7 @@
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/expense_detail_screen.h"
 #include "ledger_fixture.h"
+#include "shared/widgets/form_dialog_helper.h"
 
 using namespace cw;
 using namespace cw::test;

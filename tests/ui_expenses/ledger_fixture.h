@@ -1,6 +1,7 @@
 #pragma once
 
 #include "expense_fixture.h"
+#include "shared/widgets/tx_row_data.h"
 #include "support/new_york_time.h"
 
 namespace cw::test {

@@ -1,5 +1,6 @@
 // Renders the ledgers, the expense page and the filter sheets to PNG files
 // under test-output/gallery, narrow and wide.
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "features/expenses/ui/components/grouped_expense_list.h"

@@ -9,6 +9,7 @@
 #include "features/expenses/ui/components/ledger_view.h"
 #include "features/expenses/ui/components/month_bar.h"
 #include "features/expenses/ui/components/table_view.h"
+#include "features/expenses/ui/components/tx_filter.h"
 #include "ledger_fixture.h"
 #include "shared/widgets/tx_ledger_list.h"
 #include "shared/widgets/tx_side_panel_scope.h"
