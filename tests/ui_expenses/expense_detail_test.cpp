@@ -138,6 +138,7 @@ TEST_F(ExpenseDetailTest, EditClosesThePageThenOpensTheForm) {
   QPointer<ExpenseDetailScreen> alive(page);
   click(page->editButton());
   pumpEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(alive);
   EXPECT_NE(w->findChild<AddEditExpenseScreen*>(), nullptr);
 }
