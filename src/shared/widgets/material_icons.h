@@ -24,9 +24,7 @@ enum class MaterialIcon : char16_t {
   HomeRepairService = 0xf100,
   LocalGasStation = 0xe546,
   LocalPharmacy = 0xe550,
-  MoreVert = 0xe5d4,
   Percent = 0xeb58,
-  PlayArrow = 0xe037,
   Restaurant = 0xe56c,
   ShoppingBag = 0xf1cc,
   Sort = 0xe164,
@@ -54,6 +52,9 @@ enum class MaterialIcon : char16_t {
   CalendarToday = 0xe935,
   Check = 0xe5ca,
   ChevronRight = 0xe5cc,
+  ChevronLeft = 0xe5cb,
+  SubdirectoryArrowRight = 0xe5da,
+  Archive = 0xe149,
   Close = 0xe5cd,
   Edit = 0xe3c9,
   GridView = 0xe9b0,
@@ -114,6 +115,12 @@ enum class MaterialIcon : char16_t {
   Gavel = 0xe90e,
   Star = 0xe838,
   StarBorder = 0xe83a,
+  PlayArrow = 0xe037,
+  SkipNext = 0xe044,
+  Checklist = 0xe6b1,
+  RemoveCircleOutline = 0xe15d,
+  MoreVert = 0xe5d4,
+  Remove = 0xe15b,
 };
 
 // Registers the icon font once; safe to call often.
