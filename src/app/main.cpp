@@ -18,9 +18,11 @@
 #include "core/notifications/notification_service.h"
 #include "features/accounts/ui/accounts_screens.h"
 #include "features/categories/ui/categories_screen.h"
+#include "features/credit_cards/ui/manage_reward_rates_screen.h"
 #include "features/institutions/ui/institutions_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/transactions/ui/advanced_transaction_dialog.h"
+#include "features/checkup/ui/checkup_screen.h"
 #include "features/export/auto_backup_service.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -149,6 +151,9 @@ int main(int argc, char** argv) {
   cw::QtImagePicker imagePicker(fileDialogs);
   cw::imagePicker() = &imagePicker;
   cw::registerTransactionScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  // Auto-link reports "not configured" until an assistant provider service is wired in here.
+  cw::registerRewardRateScreens({.suggester = std::make_shared<cw::NotConfiguredCategorySuggester>()});
+  cw::registerCheckupScreen();
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,
