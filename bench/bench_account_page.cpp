@@ -1,0 +1,62 @@
+// The account page's reads over the ten-year seed: the view-model's first
+// results for a bank account (estimates of every account, the snapshot
+// summary, the row and the eight newest transactions) and for a card (about
+// 1,300 charges, rates and batches), and one 5,000-row page of the
+// full-history check, which runs one page per event-loop turn so Cancel
+// stays responsive. Each must stay under 16 ms.
+#include "bench_main.h"
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "features/accounts/account_page_provider.h"
+#include "insights_seed.h"
+
+using namespace cw;
+using namespace cw::bench;
+
+namespace {
+
+bool firstResultsIn(const AccountPageProvider& p) {
+  if (!p.loaded()) return false;
+  if (p.kind() == AccountPageKind::bank)
+    return p.estimate() && p.snapshotSummary() && p.bankAccount() && !p.recentTransactions().empty();
+  return p.cardStats() && !p.charges().empty();
+}
+
+void loadPage(benchmark::State& state, const QString& id, AccountPageKind kind) {
+  AppDatabase& db = *seeded().db;
+  for (auto _ : state) {
+    AccountPageProvider p(db, id, kind);
+    while (!firstResultsIn(p)) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    benchmark::DoNotOptimize(p.charges().size());
+  }
+}
+
+void BM_AccountPageBankFirstResults(benchmark::State& state) {
+  loadPage(state, QString::fromLatin1(kBusiestAccount), AccountPageKind::bank);
+}
+
+void BM_AccountPageCardFirstResults(benchmark::State& state) {
+  loadPage(state, QStringLiteral("card0"), AccountPageKind::card);
+}
+
+void BM_FullHistoryCheckPage(benchmark::State& state) {
+  AppDatabase& db = *seeded().db;
+  DashboardSnapshotReportMixin& report = dashboardSnapshotReport(db);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run = report.startFullHistoryCheck(QString::fromLatin1(kBusiestAccount));
+    state.ResumeTiming();
+    run->readPage();
+    benchmark::DoNotOptimize(run->done());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_AccountPageBankFirstResults)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AccountPageCardFirstResults)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullHistoryCheckPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) { return cw::bench::runBenchmarks(argc, argv); }
