@@ -8,6 +8,7 @@ namespace cw {
 namespace {
 
 using test::atMs;
+using test::pumpEvents;
 
 class AccountPageProviderTest : public test::AccountsDbTest {
  protected:
