@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include "core/database/daos/full_history_check_run.h"
 #include "features/accounts/account_page_provider.h"
 #include "insights_seed.h"
 
@@ -43,10 +44,9 @@ void BM_AccountPageCardFirstResults(benchmark::State& state) {
 
 void BM_FullHistoryCheckPage(benchmark::State& state) {
   AppDatabase& db = *seeded().db;
-  DashboardSnapshotReportMixin& report = dashboardSnapshotReport(db);
   for (auto _ : state) {
     state.PauseTiming();
-    auto run = report.startFullHistoryCheck(QString::fromLatin1(kBusiestAccount));
+    auto run = FullHistoryCheckRun::start(db, QString::fromLatin1(kBusiestAccount));
     state.ResumeTiming();
     run->readPage();
     benchmark::DoNotOptimize(run->done());

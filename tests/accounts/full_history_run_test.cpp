@@ -2,6 +2,7 @@
 // result as the one-call run, stores its time only at the end, stops before
 // the next page when cancelled and reports a failure instead of a result.
 #include "accounts_fixture.h"
+#include "core/database/daos/full_history_check_run.h"
 
 namespace cw {
 namespace {
@@ -34,8 +35,8 @@ class FullHistoryRunTest : public test::AccountsDbTest {
     std::vector<std::pair<int, int>> progress;
   };
   void runAsync(Outcome& out, std::function<bool()> cancelled) {
-    report().runFullHistoryCheckSteppedAsync(
-        acct, std::move(cancelled), [&out](int done, int total) { out.progress.emplace_back(done, total); },
+    runFullHistoryCheckStepped(
+        db, acct, std::move(cancelled), [&out](int done, int total) { out.progress.emplace_back(done, total); },
         [&out](std::optional<FullHistoryResult> r) {
           out.finished = true;
           out.result = std::move(r);

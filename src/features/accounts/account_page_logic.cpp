@@ -9,6 +9,7 @@
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/utils/day_ordinal.h"
 
 namespace cw {
 

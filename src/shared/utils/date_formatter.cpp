@@ -11,20 +11,6 @@ QString longMonth(const QDate& d) { return QString::fromLatin1(kLongMonthNames[d
 
 }  // namespace
 
-QString ordinalDay(int day) {
-  const int lastTwo = day % 100;
-  const char* suffix = "th";
-  if (lastTwo < 11 || lastTwo > 13) {
-    switch (day % 10) {
-      case 1: suffix = "st"; break;
-      case 2: suffix = "nd"; break;
-      case 3: suffix = "rd"; break;
-      default: break;
-    }
-  }
-  return QString::number(day) + QLatin1String(suffix);
-}
-
 QString formatDate(qint64 epochMs) {
   const QDate d = local(epochMs).date();
   return shortMonth(d) + u' ' + QString::number(d.day()) + u", " + QString::number(d.year());

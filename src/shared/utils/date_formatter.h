@@ -17,8 +17,6 @@ inline constexpr std::array<const char*, 12> kLongMonthNames = {"January",   "Fe
 inline constexpr std::array<const char*, 7> kLongWeekdayNames = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                                                  "Friday", "Saturday", "Sunday"};
 
-// "1st", "2nd", "3rd", "4th" … with "th" after 11, 12 and 13.
-QString ordinalDay(int day);
 QString formatDate(qint64 epochMs);       // "Jan 5, 2025"
 QString formatShortDate(qint64 epochMs);  // "1/5"
 QString formatMonthYear(qint64 epochMs);  // "Jan 2025"

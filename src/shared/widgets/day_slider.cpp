@@ -1,6 +1,6 @@
 #include "shared/widgets/day_slider.h"
 
-#include "shared/utils/date_formatter.h"
+#include "shared/utils/day_ordinal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

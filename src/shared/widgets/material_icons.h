@@ -43,7 +43,6 @@ enum class MaterialIcon : char16_t {
   ChevronRight = 0xe5cc,
   Close = 0xe5cd,
   Edit = 0xe3c9,
-  FactCheck = 0xf0c5,
   GridView = 0xe9b0,
   Info = 0xe88e,
   InfoOutline = 0xe88f,

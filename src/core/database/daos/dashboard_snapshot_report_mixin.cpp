@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/full_history_check_run.h"
 
 #include <QTimer>
 
@@ -55,6 +56,16 @@ SnapshotReportRow readRow(const QueryRow& r) {
   row.cpStatus = r.textOrNull("cp_status");
   row.trPending = r.integerOrNull("tr_pending") == 1;
   return row;
+}
+
+// Every visible snapshot of the account, in stored order.
+std::vector<ReconSnapshot> readAccountSnapshots(AppDatabase& db, const QString& accountId) {
+  std::vector<ReconSnapshot> snapshots;
+  for (const QueryRow& r : db.customSelect(QStringLiteral("SELECT snapshot_date, balance FROM bank_snapshots "
+                                                          "WHERE account_id = ?1 AND is_hidden = 0"),
+                                           {accountId}))
+    snapshots.push_back({r.integer("snapshot_date"), r.real("balance")});
+  return snapshots;
 }
 
 }  // namespace
@@ -117,12 +128,7 @@ std::vector<std::pair<QString, QString>> DashboardSnapshotReportMixin::snapshotR
 }
 
 std::vector<ReconSnapshot> DashboardSnapshotReportMixin::accountSnapshots(const QString& accountId) {
-  std::vector<ReconSnapshot> snapshots;
-  for (const QueryRow& r : db_.customSelect(QStringLiteral("SELECT snapshot_date, balance FROM bank_snapshots "
-                                                           "WHERE account_id = ?1 AND is_hidden = 0"),
-                                            {accountId}))
-    snapshots.push_back({r.integer("snapshot_date"), r.real("balance")});
-  return snapshots;
+  return readAccountSnapshots(db_, accountId);
 }
 
 SnapshotReconciliation DashboardSnapshotReportMixin::reconcileAccountSnapshots(const QString& accountId) {
@@ -138,8 +144,8 @@ SnapshotReconciliation DashboardSnapshotReportMixin::reconcileAccountSnapshots(c
   return reconcileSnapshots(now, movements, snapshots);
 }
 
-FullHistoryCheckRun::FullHistoryCheckRun(DashboardSnapshotReportMixin& owner, AppDatabase& db, QString accountId)
-    : owner_(owner), db_(db), accountId_(std::move(accountId)), acc_(owner.accountSnapshots(accountId_)) {
+FullHistoryCheckRun::FullHistoryCheckRun(AppDatabase& db, QString accountId)
+    : db_(db), accountId_(std::move(accountId)), acc_(readAccountSnapshots(db_, accountId_)) {
   total_ = int(db_.customSelect(
                       QStringLiteral(
                           "SELECT (SELECT COUNT(*) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1)"
@@ -149,6 +155,10 @@ FullHistoryCheckRun::FullHistoryCheckRun(DashboardSnapshotReportMixin& owner, Ap
                    .front()
                    .at(0)
                    .toInteger());
+}
+
+std::unique_ptr<FullHistoryCheckRun> FullHistoryCheckRun::start(AppDatabase& db, const QString& accountId) {
+  return std::unique_ptr<FullHistoryCheckRun>(new FullHistoryCheckRun(db, accountId));
 }
 
 void FullHistoryCheckRun::readPage() {
@@ -175,14 +185,10 @@ FullHistoryResult FullHistoryCheckRun::complete() {
   return acc_.result();
 }
 
-std::unique_ptr<FullHistoryCheckRun> DashboardSnapshotReportMixin::startFullHistoryCheck(const QString& accountId) {
-  return std::unique_ptr<FullHistoryCheckRun>(new FullHistoryCheckRun(*this, db_, accountId));
-}
-
-std::optional<FullHistoryResult> DashboardSnapshotReportMixin::runFullHistoryCheck(const QString& accountId,
-                                                                                  const CancelledFn& cancelled,
-                                                                                  const ProgressFn& progress) {
-  const std::unique_ptr<FullHistoryCheckRun> run = startFullHistoryCheck(accountId);
+std::optional<FullHistoryResult> DashboardSnapshotReportMixin::runFullHistoryCheck(
+    const QString& accountId, const std::function<bool()>& cancelled,
+    const std::function<void(int done, int total)>& progress) {
+  const std::unique_ptr<FullHistoryCheckRun> run = FullHistoryCheckRun::start(db_, accountId);
   if (progress) progress(0, run->total());
   while (run->hasMorePages()) {
     if (cancelled && cancelled()) return std::nullopt;
@@ -192,14 +198,14 @@ std::optional<FullHistoryResult> DashboardSnapshotReportMixin::runFullHistoryChe
   return run->complete();
 }
 
-void DashboardSnapshotReportMixin::runFullHistoryCheckSteppedAsync(
-    const QString& accountId, CancelledFn cancelled, ProgressFn progress,
-    std::function<void(std::optional<FullHistoryResult>)> onDone,
-    std::function<void(const std::exception&)> onFailed) {
+void runFullHistoryCheckStepped(AppDatabase& db, const QString& accountId, std::function<bool()> cancelled,
+                                std::function<void(int done, int total)> progress,
+                                std::function<void(std::optional<FullHistoryResult>)> onDone,
+                                std::function<void(const std::exception&)> onFailed) {
   struct Job {
     std::unique_ptr<FullHistoryCheckRun> run;
-    CancelledFn cancelled;
-    ProgressFn progress;
+    std::function<bool()> cancelled;
+    std::function<void(int, int)> progress;
     std::function<void(std::optional<FullHistoryResult>)> onDone;
     std::function<void(const std::exception&)> onFailed;
   };
@@ -210,7 +216,7 @@ void DashboardSnapshotReportMixin::runFullHistoryCheckSteppedAsync(
   job->onFailed = std::move(onFailed);
   // Each turn: ask for cancel, read one page, report, then yield.
   auto step = std::make_shared<std::function<void()>>();
-  *step = [this, accountId, job, weakStep = std::weak_ptr<std::function<void()>>(step)]() {
+  *step = [&db, accountId, job, weakStep = std::weak_ptr<std::function<void()>>(step)]() {
     std::optional<FullHistoryResult> result;
     try {
       if (job->cancelled && job->cancelled()) {
@@ -218,19 +224,13 @@ void DashboardSnapshotReportMixin::runFullHistoryCheckSteppedAsync(
         return;
       }
       if (!job->run) {
-        job->run = startFullHistoryCheck(accountId);
+        job->run = FullHistoryCheckRun::start(db, accountId);
         if (job->progress) job->progress(0, job->run->total());
       } else {
         job->run->readPage();
         if (job->progress) job->progress(job->run->done(), job->run->total());
       }
-      if (!job->run->hasMorePages()) {
-        if (job->cancelled && job->cancelled()) {
-          if (job->onDone) job->onDone(std::nullopt);
-          return;
-        }
-        result = job->run->complete();
-      }
+      if (!job->run->hasMorePages()) result = job->run->complete();
     } catch (const std::exception& e) {
       if (job->onFailed) job->onFailed(e);
       return;

@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/daos/full_history_check_run.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "features/accounts/account_page_logic.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr QRgb kWarningOrange = 0xFFB26A00;
 constexpr QRgb kSuccessGreen = 0xFF2E7D32;
+// The font's fact_check glyph (not among the named icons yet).
+constexpr auto kFactCheckIcon = static_cast<MaterialIcon>(0xf0c5);
 
 QLabel* lineLabel(const HistoryLine& line) {
   QLabel* l = makeWrappedLabel(QString(), TextRole::BodySmall);
@@ -91,9 +94,8 @@ void FullHistoryCheckCard::startCheck() {
   result_.reset();
   rebuild();
   QPointer<FullHistoryCheckCard> self(this);
-  dashboardSnapshotReport(AppSession::current()->database())
-      .runFullHistoryCheckSteppedAsync(
-          accountId_, [self] { return !self || self->cancelRequested_; },
+  runFullHistoryCheckStepped(
+          AppSession::current()->database(), accountId_, [self] { return !self || self->cancelRequested_; },
           [self](int done, int total) {
             if (!self) return;
             self->done_ = done;
@@ -176,7 +178,7 @@ void FullHistoryCheckCard::rebuild() {
     QPushButton* run = makeButton(lastCheck_ ? QStringLiteral("Run full check again") : QStringLiteral("Check full history"),
                                   ButtonVariant::Tonal);
     run->setObjectName(QStringLiteral("historyRun"));
-    run->setIcon(materialIcon(MaterialIcon::FactCheck, appColors().onSecondaryContainer));
+    run->setIcon(materialIcon(kFactCheckIcon, appColors().onSecondaryContainer));
     connect(run, &QPushButton::clicked, this, &FullHistoryCheckCard::startCheck);
     auto* row = new QHBoxLayout;
     row->addWidget(run);
