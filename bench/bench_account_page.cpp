@@ -4,8 +4,8 @@
 // 1,300 charges, rates and batches), and one 5,000-row page of the
 // full-history check, which runs one page per event-loop turn so Cancel
 // stays responsive. Each must stay under 16 ms.
-#include "bench_main.h"
 #include <benchmark/benchmark.h>
+#include "bench_main.h"
 
 #include <QCoreApplication>
 

@@ -76,10 +76,9 @@ void openManageRewardRates(QWidget* context, const CreditCardWithStats& card) {
   const QString id = card.id;
   const QString name = card.name;
   openFormAdaptive(context, [id, name](bool asDialog) -> QWidget* {
-    return AppRouter::buildScreen(QStringLiteral("ManageRewardRatesScreen"),
-                                  {{QStringLiteral("cardId"), id},
-                                   {QStringLiteral("cardName"), name},
-                                   {QStringLiteral("asDialog"), asDialog}});
+    return AppRouter::buildScreen(
+        QStringLiteral("ManageRewardRatesScreen"),
+        {{QStringLiteral("cardId"), id}, {QStringLiteral("cardName"), name}, {QStringLiteral("asDialog"), asDialog}});
   });
 }
 
@@ -124,7 +123,8 @@ void AccountInfoPanel::rebuild() {
         case PanelItem::Kind::hint:
         case PanelItem::Kind::rewardsNote: {
           QLabel* l = makeWrappedLabel(item.value, TextRole::BodySmall, true);
-          l->setObjectName(item.kind == PanelItem::Kind::hint ? QStringLiteral("infoHint") : QStringLiteral("rewardsNote"));
+          l->setObjectName(item.kind == PanelItem::Kind::hint ? QStringLiteral("infoHint")
+                                                              : QStringLiteral("rewardsNote"));
           l->setContentsMargins(0, 4, 0, 4);
           children.push_back(l);
           break;

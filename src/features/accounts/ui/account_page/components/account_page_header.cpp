@@ -53,9 +53,9 @@ QWidget* makeTerm(const MathItem& item) {
 }
 
 QWidget* makeOp(const QString& symbol) {
-  QLabel* l = styled(symbol, TextRole::TitleSmall,
-                     QStringLiteral("font-weight: 700; color: %1; padding: 0px 2px;")
-                         .arg(cssColor(appColors().onSurfaceVariant)));
+  QLabel* l = styled(
+      symbol, TextRole::TitleSmall,
+      QStringLiteral("font-weight: 700; color: %1; padding: 0px 2px;").arg(cssColor(appColors().onSurfaceVariant)));
   l->setObjectName(QStringLiteral("mathOp"));
   return l;
 }
@@ -118,9 +118,9 @@ QWidget* makeChip(const ChipSpec& chip) {
 }
 
 QWidget* makeAvatar(const QString& initials, const QColor& color) {
-  QLabel* l = styled(initials, TextRole::TitleMedium,
-                     QStringLiteral("color: white; font-weight: 800; background: %1; border-radius: 12px;")
-                         .arg(cssColor(color)));
+  QLabel* l = styled(
+      initials, TextRole::TitleMedium,
+      QStringLiteral("color: white; font-weight: 800; background: %1; border-radius: 12px;").arg(cssColor(color)));
   l->setObjectName(QStringLiteral("accountAvatar"));
   l->setFixedSize(44, 44);
   l->setAlignment(Qt::AlignCenter);

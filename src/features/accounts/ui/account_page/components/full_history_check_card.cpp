@@ -95,29 +95,29 @@ void FullHistoryCheckCard::startCheck() {
   rebuild();
   QPointer<FullHistoryCheckCard> self(this);
   runFullHistoryCheckStepped(
-          AppSession::current()->database(), accountId_, [self] { return !self || self->cancelRequested_; },
-          [self](int done, int total) {
-            if (!self) return;
-            self->done_ = done;
-            self->total_ = total;
-            self->updateProgress();
-          },
-          [self](std::optional<FullHistoryResult> result) {
-            if (!self) return;
-            self->running_ = false;
-            self->result_ = std::move(result);
-            if (self->result_) self->loadStatus();
-            self->rebuild();
-            Q_EMIT self->runEnded();
-          },
-          [self](const std::exception& e) {
-            AppErrorLogger::log(QStringLiteral("Full history check"), e);
-            if (!self) return;
-            self->running_ = false;
-            self->rebuild();
-            showSnackbar(self, QStringLiteral("Error running the full history check: ") + errorMessage(e));
-            Q_EMIT self->runEnded();
-          });
+      AppSession::current()->database(), accountId_, [self] { return !self || self->cancelRequested_; },
+      [self](int done, int total) {
+        if (!self) return;
+        self->done_ = done;
+        self->total_ = total;
+        self->updateProgress();
+      },
+      [self](std::optional<FullHistoryResult> result) {
+        if (!self) return;
+        self->running_ = false;
+        self->result_ = std::move(result);
+        if (self->result_) self->loadStatus();
+        self->rebuild();
+        Q_EMIT self->runEnded();
+      },
+      [self](const std::exception& e) {
+        AppErrorLogger::log(QStringLiteral("Full history check"), e);
+        if (!self) return;
+        self->running_ = false;
+        self->rebuild();
+        showSnackbar(self, QStringLiteral("Error running the full history check: ") + errorMessage(e));
+        Q_EMIT self->runEnded();
+      });
 }
 
 void FullHistoryCheckCard::requestCancel() {
@@ -175,8 +175,9 @@ void FullHistoryCheckCard::rebuild() {
     column_->addLayout(row);
     updateProgress();
   } else {
-    QPushButton* run = makeButton(lastCheck_ ? QStringLiteral("Run full check again") : QStringLiteral("Check full history"),
-                                  ButtonVariant::Tonal);
+    QPushButton* run =
+        makeButton(lastCheck_ ? QStringLiteral("Run full check again") : QStringLiteral("Check full history"),
+                   ButtonVariant::Tonal);
     run->setObjectName(QStringLiteral("historyRun"));
     run->setIcon(materialIcon(kFactCheckIcon, appColors().onSecondaryContainer));
     connect(run, &QPushButton::clicked, this, &FullHistoryCheckCard::startCheck);

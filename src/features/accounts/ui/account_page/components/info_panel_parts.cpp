@@ -118,7 +118,8 @@ InfoSection::InfoSection(const QString& title, std::vector<QWidget*> children, Q
   v->setSpacing(6);
   QLabel* t = makeLabel(title, TextRole::LabelSmall);
   t->setObjectName(QStringLiteral("infoSectionTitle"));
-  t->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; letter-spacing: 1px;").arg(cssColor(appColors().primary)));
+  t->setStyleSheet(
+      QStringLiteral("color: %1; font-weight: 700; letter-spacing: 1px;").arg(cssColor(appColors().primary)));
   v->addWidget(t);
   body_ = new QVBoxLayout;
   body_->setContentsMargins(0, 0, 0, 0);
