@@ -42,6 +42,33 @@ void BM_AccountPageCardFirstResults(benchmark::State& state) {
   loadPage(state, QStringLiteral("card0"), AccountPageKind::card);
 }
 
+// The bank page's reads one by one, to see which one its first results wait on.
+void BM_AccountPageBankRead(benchmark::State& state) {
+  AppDatabase& db = *seeded().db;
+  const QString id = QString::fromLatin1(kBusiestAccount);
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0:
+        benchmark::DoNotOptimize(balanceDao(db).computeEstimatedBalances(bankAccountsDao(db).accountsWithSnapshots()));
+        break;
+      case 1:
+        benchmark::DoNotOptimize(balanceDao(db).trueAvailableBalance());
+        break;
+      case 2:
+        benchmark::DoNotOptimize(dashboardAccountTx(db).snapshotSummary(id));
+        break;
+      case 3:
+        benchmark::DoNotOptimize(dashboardAccountTx(db).allAccountTransactions(id, AccountPageProvider::kRecentLimit));
+        break;
+      default:
+        benchmark::DoNotOptimize(bankAccountsDao(db).getAccountById(id));
+        break;
+    }
+  }
+  static const char* names[] = {"estimates", "tab", "snapshotSummary", "recent8", "row"};
+  state.SetLabel(names[state.range(0)]);
+}
+
 void BM_FullHistoryCheckPage(benchmark::State& state) {
   AppDatabase& db = *seeded().db;
   for (auto _ : state) {
@@ -57,6 +84,7 @@ void BM_FullHistoryCheckPage(benchmark::State& state) {
 
 BENCHMARK(BM_AccountPageBankFirstResults)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AccountPageCardFirstResults)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AccountPageBankRead)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullHistoryCheckPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) { return cw::bench::runBenchmarks(argc, argv); }
