@@ -178,22 +178,6 @@ QWidget* makeNameBlock(const AccountHeaderView& v) {
   return w;
 }
 
-void clearLayout(QLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    if (QLayout* l = item->layout()) {
-      clearLayout(l);
-      delete l;
-      delete item;
-      continue;
-    }
-    delete item;
-  }
-}
-
 }  // namespace
 
 QColor accountQColor(const AccountPageProvider& provider) { return QColor::fromRgba(accountColor(provider.data())); }
@@ -211,7 +195,7 @@ AccountBalanceMath::AccountBalanceMath(AccountPageProvider* provider, QWidget* p
 }
 
 void AccountBalanceMath::rebuild() {
-  clearLayout(column_);
+  clearLayoutLater(column_);
   if (!provider_) return;
   const BalanceMathView v = balanceMathView(provider_->data());
   if (v.message) {
@@ -250,7 +234,7 @@ AccountPageHeader::AccountPageHeader(AccountPageProvider* provider, bool wide, Q
 
 void AccountPageHeader::rebuild() {
   if (QLayout* old = layout()) {
-    clearLayout(old);
+    clearLayoutLater(old);
     delete old;
   }
   if (!provider_) return;

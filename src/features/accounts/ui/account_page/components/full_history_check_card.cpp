@@ -42,25 +42,6 @@ QLabel* lineLabel(const HistoryLine& line) {
   return l;
 }
 
-void clearColumn(QVBoxLayout* column) {
-  while (QLayoutItem* item = column->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    if (QLayout* l = item->layout()) {
-      while (QLayoutItem* inner = l->takeAt(0)) {
-        if (QWidget* w = inner->widget()) {
-          w->hide();
-          w->deleteLater();
-        }
-        delete inner;
-      }
-    }
-    delete item;
-  }
-}
-
 }  // namespace
 
 FullHistoryCheckCard::FullHistoryCheckCard(QString accountId, QWidget* parent)
@@ -139,7 +120,7 @@ void FullHistoryCheckCard::updateProgress() {
 }
 
 void FullHistoryCheckCard::rebuild() {
-  clearColumn(column_);
+  clearLayoutLater(column_);
   progress_ = nullptr;
   progressText_ = nullptr;
   cancel_ = nullptr;

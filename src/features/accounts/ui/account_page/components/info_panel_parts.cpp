@@ -74,7 +74,6 @@ InfoPanelFrame::InfoPanelFrame(const QString& title, std::function<void()> onEdi
   column_ = new QVBoxLayout(content);
   column_->setContentsMargins(16, 4, 16, 16);
   column_->setSpacing(0);
-  column_->addStretch(1);
   scroll->setWidget(content);
   outer->addWidget(scroll, 1);
   setSections(std::move(sections));
@@ -83,17 +82,8 @@ InfoPanelFrame::InfoPanelFrame(const QString& title, std::function<void()> onEdi
 void InfoPanelFrame::setTitle(const QString& title) { title_->setText(title); }
 
 void InfoPanelFrame::setSections(std::vector<QWidget*> sections) {
-  // Everything but the closing stretch goes: the old sections and dividers.
-  while (column_->count() > 1) {
-    QLayoutItem* item = column_->takeAt(0);
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    delete item;
-  }
+  clearLayoutLater(column_);
   sections_ = std::move(sections);
-  int at = 0;
   for (size_t i = 0; i < sections_.size(); ++i) {
     if (i > 0) {
       auto* gap = new QWidget;
@@ -103,10 +93,11 @@ void InfoPanelFrame::setSections(std::vector<QWidget*> sections) {
       g->addStretch();
       g->addWidget(makeDivider());
       g->addStretch();
-      column_->insertWidget(at++, gap);
+      column_->addWidget(gap);
     }
-    column_->insertWidget(at++, sections_[i]);
+    column_->addWidget(sections_[i]);
   }
+  column_->addStretch(1);
 }
 
 // Section ----------------------------------------------------------------------------
