@@ -1,0 +1,19 @@
+#include "shared/utils/day_ordinal.h"
+
+namespace cw {
+
+QString ordinalDay(int day) {
+  const int lastTwo = day % 100;
+  const char* suffix = "th";
+  if (lastTwo < 11 || lastTwo > 13) {
+    switch (day % 10) {
+      case 1: suffix = "st"; break;
+      case 2: suffix = "nd"; break;
+      case 3: suffix = "rd"; break;
+      default: break;
+    }
+  }
+  return QString::number(day) + QLatin1String(suffix);
+}
+
+}  // namespace cw
