@@ -101,6 +101,9 @@ enum class MaterialIcon : char16_t {
   Gavel = 0xe90e,
   Star = 0xe838,
   StarBorder = 0xe83a,
+  ArrowDownward = 0xe5db,
+  ChevronLeft = 0xe5cb,
+  MoreVert = 0xe5d4,
 };
 
 // Registers the icon font once; safe to call often.

@@ -1,0 +1,118 @@
+#include "features/bills/ui/overview/components/paycheck_presets_section.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/app_router.h"
+#include "features/bills/schedule_words.h"
+#include "features/bills/ui/overview/schedule_style.h"
+#include "features/income/ui/open_add_paycheck.h"
+#include "features/shell/ui/fab_quick_add.h"
+#include "shared/utils/currency_formatter.h"
+#include "shared/widgets/card_frame.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw::schedule {
+
+PaycheckPresetsSection::PaycheckPresetsSection(const std::vector<PaycheckPreset>& presets,
+                                               const LastPayDate& lastPayDateFor, const QDateTime& now,
+                                               Actions actions, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("paycheckPresetsSection"));
+  const ColorScheme& c = appColors();
+  const QColor pay = QColor::fromRgba(kPayGreen);
+  auto shared = std::make_shared<Actions>(std::move(actions));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+  QLabel* heading = makeSectionLabel(QStringLiteral("YOUR PAYCHECKS"));
+  QFont hf = textFont(TextRole::LabelSmall);
+  hf.setWeight(QFont::Bold);
+  hf.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+  heading->setFont(hf);
+  heading->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.primary)));
+  column->addWidget(heading);
+  for (const PaycheckPreset& p : presets) {
+    auto* card = new CardFrame;
+    card->setObjectName(QStringLiteral("presetRow"));
+    card->setRadius(12);
+    card->setFill(c.surfaceContainerLow);
+    card->setBorder(c.outlineVariant, 1);
+    auto* line = new QHBoxLayout(card);
+    line->setContentsMargins(12, 10, 6, 10);
+    line->setSpacing(12);
+    line->addWidget(makeIconTile(MaterialIcon::Payments, 40, 20, withAlpha(pay, 0.12), pay, 20));
+    auto* text = new QVBoxLayout;
+    text->setSpacing(2);
+    auto* name = new ElidedLabel(p.name);
+    QFont nf = textFont(TextRole::BodyLarge);
+    nf.setWeight(QFont::DemiBold);
+    name->setFont(nf);
+    text->addWidget(name);
+    const QString detail = payFrequencyLabel(p.payFrequency) + QStringLiteral(" · ") + formatCurrency(p.typicalNet) +
+                           QStringLiteral(" net · ") +
+                           presetNextPayText(p.payFrequency, lastPayDateFor ? lastPayDateFor(p.id) : std::nullopt, now);
+    auto* sub = new ElidedLabel(detail);
+    sub->setObjectName(QStringLiteral("presetLine"));
+    sub->setFont(textFont(TextRole::BodySmall));
+    sub->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.onSurfaceVariant)));
+    text->addWidget(sub);
+    line->addLayout(text, 1);
+    QToolButton* more = makeIconButton(MaterialIcon::MoreVert, QStringLiteral("More"), true);
+    more->setObjectName(QStringLiteral("presetMenu"));
+    auto* menu = new QMenu(more);
+    QObject::connect(menu->addAction(QStringLiteral("Log paycheck")), &QAction::triggered, card,
+                     [shared, p] { if (shared->log) shared->log(p); });
+    QObject::connect(menu->addAction(QStringLiteral("Edit preset")), &QAction::triggered, card,
+                     [shared, p] { if (shared->edit) shared->edit(p); });
+    more->setMenu(menu);
+    more->setPopupMode(QToolButton::InstantPopup);
+    line->addWidget(more);
+    card->setOnTap([shared, p] {
+      if (shared->log) shared->log(p);
+    });
+    column->addWidget(card);
+  }
+  add_ = makeButton(presets.empty() ? QStringLiteral("Add your first paycheck") : QStringLiteral("Add paycheck"),
+                    ButtonVariant::Outlined);
+  add_->setObjectName(QStringLiteral("addPaycheck"));
+  add_->setIcon(materialIcon(MaterialIcon::Add, c.primary));
+  add_->setIconSize(QSize(18, 18));
+  QObject::connect(add_, &QPushButton::clicked, this, [shared] {
+    if (shared->add) shared->add();
+  });
+  column->addWidget(add_, 0, Qt::AlignLeft);
+}
+
+QStringList PaycheckPresetsSection::presetLines() const {
+  QStringList out;
+  for (const QLabel* l : findChildren<QLabel*>(QStringLiteral("presetLine"))) out << l->text();
+  return out;
+}
+
+PaycheckPresetsSection::Actions routedPresetActions(QWidget* context) {
+  QPointer<QWidget> ctx(context);
+  PaycheckPresetsSection::Actions a;
+  a.log = [ctx](const PaycheckPreset& p) {
+    if (ctx) pushNamedRoute(QStringLiteral("/income/presets/log"), p.id);
+  };
+  a.edit = [ctx](const PaycheckPreset& p) {
+    if (!ctx) return;
+    openFormAdaptive(ctx, [id = p.id](bool asDialog) {
+      return AppRouter::buildScreen(QStringLiteral("AddEditPaycheckPresetScreen"),
+                                    {{QStringLiteral("presetId"), id}, {QStringLiteral("asDialog"), asDialog}});
+    });
+  };
+  a.add = [ctx] {
+    if (ctx) openAddPaycheck(ctx);
+  };
+  return a;
+}
+
+}  // namespace cw::schedule
