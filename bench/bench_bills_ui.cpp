@@ -50,16 +50,16 @@ void BM_OverviewPanelFirstPaint(benchmark::State& state) {
   AppDatabase& db = scheduleDb();
   const int width = int(state.range(0));
   for (auto _ : state) {
-    Window w(width);
+    // The provider outlives the panel that listens to it.
     BillsOverviewProvider p(db, BillsOverviewProvider::Options{.createPendingTransfers = false});
+    Window w(width);
     int arrived = 0;
     p.addListener([&arrived] { ++arrived; });
     auto* panel = new BillsOverviewPanel(p, {});
     w.layout->addWidget(panel);
-    waitFor([&] { return arrived >= kFirstArrivals; });
-    // The panel's coalesced build after the last arrival.
-    const int builds = panel->builds();
-    waitFor([&] { return panel->builds() > builds && !panel->isLoading(); });
+    waitFor([&] { return arrived >= kFirstArrivals && !panel->isLoading(); });
+    // The panel's build after the last arrival comes one turn later.
+    QCoreApplication::processEvents();
     benchmark::DoNotOptimize(w.window.grab());
   }
 }
@@ -67,8 +67,8 @@ void BM_OverviewPanelFirstPaint(benchmark::State& state) {
 // A show-done toggle on a loaded panel: one build and its paint.
 void BM_OverviewPanelRebuild(benchmark::State& state) {
   AppDatabase& db = scheduleDb();
-  Window w(int(state.range(0)));
   BillsOverviewProvider p(db, BillsOverviewProvider::Options{.createPendingTransfers = false});
+  Window w(int(state.range(0)));
   int arrived = 0;
   p.addListener([&arrived] { ++arrived; });
   auto* panel = new BillsOverviewPanel(p, {});

@@ -34,7 +34,7 @@ TEST(ScheduleWords, OrdinalDay) {
 }
 
 TEST(ScheduleWords, DaysFromCountsCalendarDaysAcrossDaylightSaving) {
-  ASSERT_TRUE(kNewYorkTimeZone);
+  ASSERT_TRUE(cw::test::kNewYorkTimeZone);
   struct Case {
     QDateTime now, date;
     int days;

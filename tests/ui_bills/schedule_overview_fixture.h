@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QSet>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "../daos_plans/plans_fixture.h"
@@ -16,6 +19,7 @@
 #include "features/bills/ui/overview/core.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/stat_tile.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw::test {
 

@@ -121,6 +121,16 @@ TEST_F(ScheduleGallery, Panel) {
   addBill("power", "City Power & Light", 96.2, 16);
   addBill("water", "Water", 60, 27);
   addSchedule("save", "monthly", 20);
+  auto sub = SubscriptionsCompanion::insert("music", "Music streaming", 10.99, clock.now());
+  sub.billingCycle = QString("monthly");
+  sub.billingDay = std::optional<qint64>(18);
+  db.insert(sub);
+  auto preset = PaycheckPresetsCompanion::insert("acme", "Acme Corp", 2140.55, clock.now(), clock.now());
+  preset.payFrequency = QString("biweekly");
+  db.insert(preset);
+  auto paid = IncomePeriodsCompanion::insert("p1", 2900, 2140.55, "salary", localMs(2025, 1, 3), clock.now());
+  paid.presetId = QString("acme");
+  db.insert(paid);
   for (int width : {600, 1200}) {
     openPanel(width, 1000);
     saveGalleryShot(window.get(), "schedule_06_panel_" + QString::number(width));

@@ -345,17 +345,21 @@ TEST_F(ScheduleOverviewTest, StepsBackFromJanuary) {
 }
 
 TEST_F(ScheduleOverviewTest, WideFromNineHundredPixels) {
+  // Built parts are replaced, not reused: only the shown ones count.
+  auto columns = [this] {
+    QList<QScrollArea*> out;
+    for (QScrollArea* s : panel->findChildren<QScrollArea*>())
+      if (s->isVisibleTo(window.get())) out << s;
+    return out;
+  };
   openPanel(899);
   EXPECT_FALSE(panel->isWide());
-  EXPECT_EQ(panel->findChildren<QScrollArea*>().size(), 1);
+  EXPECT_EQ(columns().size(), 1);
   window->resize(900, 900);
   pumpEvents();
   EXPECT_TRUE(panel->isWide());
-  QList<QScrollArea*> columns;
-  for (QScrollArea* s : panel->findChildren<QScrollArea*>())
-    if (s->isVisibleTo(window.get())) columns << s;
-  ASSERT_EQ(columns.size(), 2);
-  EXPECT_EQ(columns.back()->width(), BillsOverviewPanel::kSummaryWidth);
+  ASSERT_EQ(columns().size(), 2);
+  EXPECT_EQ(columns().back()->width(), BillsOverviewPanel::kSummaryWidth);
   window->resize(899, 900);
   pumpEvents();
   EXPECT_FALSE(panel->isWide());

@@ -1,5 +1,7 @@
 #include "features/bills/ui/overview/schedule_style.h"
 
+#include <QLabel>
+
 namespace cw::schedule {
 
 QColor kindColor(ScheduleKind kind, const ColorScheme& scheme) {
@@ -49,6 +51,19 @@ QColor withAlpha(const QColor& color, double alpha) {
   QColor c = color;
   c.setAlphaF(float(color.alphaF() * alpha));
   return c;
+}
+
+QFont weightedFont(TextRole role, QFont::Weight weight) {
+  QFont f = textFont(role);
+  f.setWeight(weight);
+  return f;
+}
+
+QLabel* makeToneLabel(const QString& text, TextRole role, const QColor& color, bool bold) {
+  auto* l = new QLabel(text);
+  l->setFont(weightedFont(role, bold ? QFont::Bold : QFont::Normal));
+  l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+  return l;
 }
 
 }  // namespace cw::schedule

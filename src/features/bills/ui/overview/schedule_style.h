@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+
+class QLabel;
 
 #include "features/bills/schedule_words.h"
 #include "shared/widgets/material_icons.h"
@@ -23,5 +26,10 @@ QColor toneColor(ScheduleTone tone, ScheduleKind kind, const ColorScheme& scheme
 QColor groupColor(ScheduleGroup group, const ColorScheme& scheme = appColors());
 // The colour at that opacity.
 QColor withAlpha(const QColor& color, double alpha);
+
+// The role's font at that weight.
+QFont weightedFont(TextRole role, QFont::Weight weight);
+// A label in the role's font, in the colour, bold or not.
+QLabel* makeToneLabel(const QString& text, TextRole role, const QColor& color, bool bold = false);
 
 }  // namespace cw::schedule

@@ -51,9 +51,7 @@ PaycheckPresetsSection::PaycheckPresetsSection(const std::vector<PaycheckPreset>
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     auto* name = new ElidedLabel(p.name);
-    QFont nf = textFont(TextRole::BodyLarge);
-    nf.setWeight(QFont::DemiBold);
-    name->setFont(nf);
+    name->setFont(weightedFont(TextRole::BodyLarge, QFont::DemiBold));
     text->addWidget(name);
     const QString detail = payFrequencyLabel(p.payFrequency) + QStringLiteral(" · ") + formatCurrency(p.typicalNet) +
                            QStringLiteral(" net · ") +

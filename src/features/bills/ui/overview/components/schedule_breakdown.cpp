@@ -14,13 +14,8 @@ namespace cw::schedule {
 
 namespace {
 
-QLabel* coloredLabel(const QString& text, const QColor& color, bool bold, TextRole role = TextRole::BodyMedium) {
-  auto* l = new QLabel(text);
-  QFont f = textFont(role);
-  if (bold) f.setWeight(QFont::Bold);
-  l->setFont(f);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
-  return l;
+QLabel* bodyLabel(const QString& text, const QColor& color, bool bold) {
+  return makeToneLabel(text, TextRole::BodyMedium, color, bold);
 }
 
 // A label on the left, the amount at the right end.
@@ -45,19 +40,19 @@ ScheduleInVsOut::ScheduleInVsOut(const ScheduleTotals& t, QWidget* parent) : Car
   column->setContentsMargins(14, 10, 14, 12);
   column->setSpacing(0);
   const QColor pay = QColor::fromRgba(kPayGreen);
-  column->addWidget(moneyLine(coloredLabel(QStringLiteral("Paychecks still coming"), c.onSurface, false),
-                              coloredLabel(QStringLiteral("+") + formatCurrency(t.payComing), pay, true)));
-  column->addWidget(moneyLine(coloredLabel(QStringLiteral("Bills & subscriptions left"), c.onSurface, false),
-                              coloredLabel(QStringLiteral("-") + formatCurrency(t.remainingAmount), c.error, true)));
+  column->addWidget(moneyLine(bodyLabel(QStringLiteral("Paychecks still coming"), c.onSurface, false),
+                              bodyLabel(QStringLiteral("+") + formatCurrency(t.payComing), pay, true)));
+  column->addWidget(moneyLine(bodyLabel(QStringLiteral("Bills & subscriptions left"), c.onSurface, false),
+                              bodyLabel(QStringLiteral("-") + formatCurrency(t.remainingAmount), c.error, true)));
   column->addSpacing(4);
   column->addWidget(makeDivider());
   column->addSpacing(4);
   const double net = t.net();
   const bool short_ = net < 0;
   // formatCurrency prints a negative zero as $0.00.
-  netLabel_ = coloredLabel(short_ ? QStringLiteral("Short by") : QStringLiteral("Left over"), c.onSurface, true);
+  netLabel_ = bodyLabel(short_ ? QStringLiteral("Short by") : QStringLiteral("Left over"), c.onSurface, true);
   netLabel_->setObjectName(QStringLiteral("netLabel"));
-  netAmount_ = coloredLabel(formatCurrency(short_ ? -net : net), short_ ? c.error : pay, true);
+  netAmount_ = bodyLabel(formatCurrency(short_ ? -net : net), short_ ? c.error : pay, true);
   netAmount_->setObjectName(QStringLiteral("netAmount"));
   column->addWidget(moneyLine(netLabel_, netAmount_));
   const QString cover = short_ ? QStringLiteral("Upcoming pay doesn't cover the rest of the month; the gap comes out "
@@ -87,7 +82,7 @@ ScheduleByType::ScheduleByType(const QList<ScheduleItem>& items, QWidget* parent
   grid->setColumnStretch(2, 1);
   int r = 0;
   for (const char* head : {"Done", "Left"}) {
-    QLabel* l = coloredLabel(QString::fromLatin1(head), c.onSurfaceVariant, false, TextRole::BodySmall);
+    QLabel* l = makeToneLabel(QString::fromLatin1(head), TextRole::BodySmall, c.onSurfaceVariant);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(l, r, head[0] == 'D' ? 1 : 2);
   }
@@ -106,14 +101,12 @@ ScheduleByType::ScheduleByType(const QList<ScheduleItem>& items, QWidget* parent
       line->addWidget(swatch);
     }
     auto* text = new ElidedLabel(label);
-    QFont f = textFont(TextRole::BodyMedium);
-    if (bold) f.setWeight(QFont::Bold);
-    text->setFont(f);
+    text->setFont(weightedFont(TextRole::BodyMedium, bold ? QFont::Bold : QFont::Normal));
     line->addWidget(text, 1);
     grid->addWidget(name, r, 0);
     int col = 1;
     for (double amount : {totals.doneAmount, totals.leftAmount}) {
-      QLabel* l = coloredLabel(formatCurrency(amount), c.onSurface, bold);
+      QLabel* l = bodyLabel(formatCurrency(amount), c.onSurface, bold);
       l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       grid->addWidget(l, r, col++);
     }

@@ -14,13 +14,9 @@ namespace cw::schedule {
 
 namespace {
 
-QLabel* sumLabel(const QString& name, const QString& text, const QColor& color) {
-  auto* l = new QLabel(text);
+QLabel* makeSumLabel(const QString& name, const QString& text, const QColor& color) {
+  QLabel* l = makeToneLabel(text, TextRole::LabelLarge, color, true);
   l->setObjectName(name);
-  QFont f = textFont(TextRole::LabelLarge);
-  f.setWeight(QFont::Bold);
-  l->setFont(f);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
   return l;
 }
 
@@ -50,13 +46,13 @@ ScheduleGroupHeader::ScheduleGroupHeader(ScheduleGroup group, const QList<Schedu
   line->addStretch(1);
 
   const GroupSums s = groupSums(items);
-  if (s.out > 0) sums_ << sumLabel(QStringLiteral("groupOut"), QStringLiteral("-") + formatCurrency(s.out), c.onSurface);
+  if (s.out > 0) sums_ << makeSumLabel(QStringLiteral("groupOut"), QStringLiteral("-") + formatCurrency(s.out), c.onSurface);
   if (s.out > 0 && s.in > 0)
-    sums_ << sumLabel(QStringLiteral("groupSeparator"), QStringLiteral("  ·  "), c.onSurfaceVariant);
+    sums_ << makeSumLabel(QStringLiteral("groupSeparator"), QStringLiteral("  ·  "), c.onSurfaceVariant);
   if (s.in > 0)
-    sums_ << sumLabel(QStringLiteral("groupIn"), QStringLiteral("+") + formatCurrency(s.in), QColor::fromRgba(kPayGreen));
+    sums_ << makeSumLabel(QStringLiteral("groupIn"), QStringLiteral("+") + formatCurrency(s.in), QColor::fromRgba(kPayGreen));
   if (s.out == 0 && s.in == 0 && s.moved > 0)
-    sums_ << sumLabel(QStringLiteral("groupMoved"), formatCurrency(s.moved), QColor::fromRgba(kBlueGrey));
+    sums_ << makeSumLabel(QStringLiteral("groupMoved"), formatCurrency(s.moved), QColor::fromRgba(kBlueGrey));
   for (QLabel* l : sums_) line->addWidget(l, 0, Qt::AlignBaseline);
 }
 

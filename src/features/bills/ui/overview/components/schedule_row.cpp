@@ -96,9 +96,7 @@ ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::fu
   middle->setSpacing(2);
   auto* name = new ElidedLabel(item.name);
   name->setObjectName(QStringLiteral("scheduleName"));
-  QFont nameFont = textFont(TextRole::BodyLarge);
-  nameFont.setWeight(QFont::Medium);
-  name->setFont(nameFont);
+  name->setFont(weightedFont(TextRole::BodyLarge, QFont::Medium));
   if (done) setMutedText(name);
   middle->addWidget(name);
   auto* details = new QWidget;

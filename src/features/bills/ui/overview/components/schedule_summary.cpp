@@ -36,15 +36,6 @@ StatTile* makeTile(const QString& label, double amount, const QColor& color, con
 
 QString countNoun(int count, const KindWords& w) { return count == 1 ? w.singular : w.plural; }
 
-QLabel* styledLabel(const QString& text, TextRole role, const QColor& color, bool bold = false) {
-  auto* l = new QLabel(text);
-  QFont f = textFont(role);
-  if (bold) f.setWeight(QFont::Bold);
-  l->setFont(f);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
-  return l;
-}
-
 }  // namespace
 
 QLabel* makeScheduleHeading(const QString& title, const QColor& color) {
@@ -131,9 +122,7 @@ ScheduleUpNextRow::ScheduleUpNextRow(const ScheduleItem& item, const QDateTime& 
   auto* middle = new QVBoxLayout;
   middle->setSpacing(0);
   auto* name = new ElidedLabel(item.name);
-  QFont nameFont = textFont(TextRole::BodyMedium);
-  nameFont.setWeight(QFont::Medium);
-  name->setFont(nameFont);
+  name->setFont(weightedFont(TextRole::BodyMedium, QFont::Medium));
   middle->addWidget(name);
   QString when = w.text;
   if (nameKind) when += QStringLiteral(" · ") + kindNoun(item.kind);
@@ -143,7 +132,7 @@ ScheduleUpNextRow::ScheduleUpNextRow(const ScheduleItem& item, const QDateTime& 
   line->addLayout(middle, 1);
 
   const bool paycheck = item.kind == ScheduleKind::paycheck;
-  line->addWidget(styledLabel((paycheck ? QStringLiteral("+") : QString()) + formatCurrency(item.amount),
+  line->addWidget(makeToneLabel((paycheck ? QStringLiteral("+") : QString()) + formatCurrency(item.amount),
                               TextRole::BodyMedium, paycheck ? QColor::fromRgba(kPayGreen) : c.onSurface, true));
 }
 
@@ -179,10 +168,10 @@ void ScheduleSummary::addCaptionRow(const QString& caption, const QString& perce
   auto* row = new QWidget;
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 6, 0, 0);
-  caption_ = styledLabel(caption, TextRole::BodySmall, appColors().onSurfaceVariant);
+  caption_ = makeToneLabel(caption, TextRole::BodySmall, appColors().onSurfaceVariant);
   caption_->setObjectName(QStringLiteral("summaryCaption"));
   line->addWidget(caption_, 1);
-  percent_ = styledLabel(percent, TextRole::BodySmall, percentColor, true);
+  percent_ = makeToneLabel(percent, TextRole::BodySmall, percentColor, true);
   percent_->setObjectName(QStringLiteral("summaryPercent"));
   line->addWidget(percent_);
   layout()->addWidget(row);
