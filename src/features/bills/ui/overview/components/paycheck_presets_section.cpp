@@ -3,19 +3,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
 #include "features/bills/schedule_words.h"
 #include "features/bills/ui/overview/schedule_style.h"
-#include "features/income/ui/open_add_paycheck.h"
-#include "features/shell/ui/fab_quick_add.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
-#include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw::schedule {
@@ -92,25 +87,6 @@ QStringList PaycheckPresetsSection::presetLines() const {
   QStringList out;
   for (const QLabel* l : findChildren<QLabel*>(QStringLiteral("presetLine"))) out << l->text();
   return out;
-}
-
-PaycheckPresetsSection::Actions routedPresetActions(QWidget* context) {
-  QPointer<QWidget> ctx(context);
-  PaycheckPresetsSection::Actions a;
-  a.log = [ctx](const PaycheckPreset& p) {
-    if (ctx) pushNamedRoute(QStringLiteral("/income/presets/log"), p.id);
-  };
-  a.edit = [ctx](const PaycheckPreset& p) {
-    if (!ctx) return;
-    openFormAdaptive(ctx, [id = p.id](bool asDialog) {
-      return AppRouter::buildScreen(QStringLiteral("AddEditPaycheckPresetScreen"),
-                                    {{QStringLiteral("presetId"), id}, {QStringLiteral("asDialog"), asDialog}});
-    });
-  };
-  a.add = [ctx] {
-    if (ctx) openAddPaycheck(ctx);
-  };
-  return a;
 }
 
 }  // namespace cw::schedule
