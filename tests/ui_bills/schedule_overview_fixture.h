@@ -17,6 +17,7 @@
 #include "features/bills/ui/overview/components/schedule_summary.h"
 #include "features/bills/ui/overview/components/tab_explainer.h"
 #include "features/bills/ui/overview/core.h"
+#include "features/bills/ui/overview/schedule_style.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/stat_tile.h"
 #include "shared/widgets/widget_helpers.h"

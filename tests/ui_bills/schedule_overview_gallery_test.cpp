@@ -37,18 +37,26 @@ QList<ScheduleItem> everyStatus() {
   };
 }
 
+// A board: a column of samples in a scroll area, as the Bills screen
+// holds them, so wrapping parts get the height their width needs.
 struct Board {
   std::unique_ptr<QWidget> window;
   QVBoxLayout* column;
   Board(int width, int height) : window(makeWindow(width, height)) {
     window->setAutoFillBackground(true);
-    column = new QVBoxLayout(window.get());
+    auto* outer = new QVBoxLayout(window.get());
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
   }
   void shoot(const QString& name) {
     column->addStretch(1);
-    window->adjustSize();
-    window->resize(window->width(), std::max(window->sizeHint().height(), 200));
     saveGalleryShot(window.get(), name);
   }
 };
@@ -70,7 +78,7 @@ TEST_F(ScheduleGallery, Parts) {
       b.shoot("schedule_02_summary_overview_" + w);
     }
     {
-      Board b(width, 900);
+      Board b(width, 1000);
       QList<ScheduleItem> bills;
       for (const ScheduleItem& i : items)
         if (i.kind == ScheduleKind::bill) bills << i;
@@ -83,7 +91,7 @@ TEST_F(ScheduleGallery, Parts) {
       b.shoot("schedule_03_summary_kind_" + w);
     }
     {
-      Board b(width + 40, 900);
+      Board b(width + 40, 860);
       b.column->addWidget(new schedule::ScheduleTypeCards(true, {}));
       b.column->addSpacing(12);
       b.column->addWidget(new schedule::ScheduleTypeCards(false, {}));
@@ -107,7 +115,7 @@ TEST_F(ScheduleGallery, Parts) {
     return std::nullopt;
   };
   for (int width : {380, 760}) {
-    Board b(width, 600);
+    Board b(width, 420);
     b.column->addWidget(new schedule::PaycheckPresetsSection(presets, last, kNow, {}));
     b.column->addSpacing(16);
     b.column->addWidget(new schedule::PaycheckPresetsSection({}, last, kNow, {}));

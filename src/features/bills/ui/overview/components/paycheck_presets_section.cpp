@@ -66,6 +66,8 @@ PaycheckPresetsSection::PaycheckPresetsSection(const std::vector<PaycheckPreset>
                      [shared, p] { if (shared->edit) shared->edit(p); });
     more->setMenu(menu);
     more->setPopupMode(QToolButton::InstantPopup);
+    // The dots already say "menu".
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     line->addWidget(more);
     card->setOnTap([shared, p] {
       if (shared->log) shared->log(p);

@@ -44,6 +44,7 @@ ScheduleGroupHeader::ScheduleGroupHeader(ScheduleGroup group, const QList<Schedu
   count_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.onSurfaceVariant)));
   line->addWidget(count_, 0, Qt::AlignBaseline);
   line->addStretch(1);
+  line->addSpacing(8);
 
   const GroupSums s = groupSums(items);
   if (s.out > 0) sums_ << makeSumLabel(QStringLiteral("groupOut"), QStringLiteral("-") + formatCurrency(s.out), c.onSurface);

@@ -1,6 +1,7 @@
 #include "features/bills/ui/overview/components/schedule_row.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "features/bills/ui/overview/schedule_style.h"
@@ -14,6 +15,17 @@ namespace cw::schedule {
 namespace {
 
 constexpr int kAvatarSide = 36;
+
+// A wrapping line that asks for the height its width needs, so a wrapped
+// tag is never cut off by a row that took one line's height.
+class WrapLine : public QWidget {
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    const int h = layout()->heightForWidth(width());
+    if (h > 0 && h != minimumHeight()) setMinimumHeight(h);
+  }
+};
 
 QWidget* makeAvatar(const ScheduleItem& item, const RowPresentation& r) {
   const QColor ink = toneColor(r.avatarTone, item.kind);
@@ -99,7 +111,7 @@ ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::fu
   name->setFont(weightedFont(TextRole::BodyLarge, QFont::Medium));
   if (done) setMutedText(name);
   middle->addWidget(name);
-  auto* details = new QWidget;
+  auto* details = new WrapLine;
   auto* flow = new FlowLayout(details, 6, 2);
   flow->setContentsMargins(0, 0, 0, 0);
   when_ = makeLabel(r.verb + QLatin1Char(' ') + formatDayMonth(item.date), TextRole::BodySmall, true);
