@@ -102,7 +102,7 @@ TEST_F(ScheduleWidgets, GroupHeaderSums) {
   {
     schedule::ScheduleGroupHeader h(schedule::ScheduleGroup::stillToCome, {transfer});
     EXPECT_EQ(h.sumTexts(), (Sums{"$300.00"}));
-    EXPECT_TRUE(h.sumLabel("groupMoved")->styleSheet().contains(cssColor(QColor::fromRgba(schedule::kBlueGrey))));
+    EXPECT_EQ(h.sumLabel("groupMoved")->palette().color(QPalette::WindowText), QColor::fromRgba(schedule::kBlueGrey));
     EXPECT_EQ(h.countText(), QStringLiteral("1 item"));
   }
   {

@@ -147,7 +147,7 @@ QWidget* BillsOverviewPanel::buildControls(bool hasTransfers) {
   QFont f = textFont(TextRole::BodySmall);
   f.setPixelSize(12);  // 12.5 in the design; whole pixels draw sharper
   label->setFont(f);
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.onSurfaceVariant)));
+  schedule::setInk(label, c.onSurfaceVariant);
   line->addWidget(label, 0, Qt::AlignVCenter);
   showDoneSwitch_ = new QCheckBox;
   showDoneSwitch_->setObjectName(QStringLiteral("showDoneSwitch"));

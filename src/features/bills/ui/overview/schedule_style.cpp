@@ -59,10 +59,17 @@ QFont weightedFont(TextRole role, QFont::Weight weight) {
   return f;
 }
 
+void setInk(QWidget* w, const QColor& color) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, color);
+  p.setColor(QPalette::Text, color);
+  w->setPalette(p);
+}
+
 QLabel* makeToneLabel(const QString& text, TextRole role, const QColor& color, bool bold) {
   auto* l = new QLabel(text);
   l->setFont(weightedFont(role, bold ? QFont::Bold : QFont::Normal));
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+  setInk(l, color);
   return l;
 }
 

@@ -29,6 +29,9 @@ QColor withAlpha(const QColor& color, double alpha);
 
 // The role's font at that weight.
 QFont weightedFont(TextRole role, QFont::Weight weight);
+// Text drawn in the colour, through the palette: far cheaper than a style
+// sheet per label when a month lists a hundred rows.
+void setInk(QWidget* w, const QColor& color);
 // A label in the role's font, in the colour, bold or not.
 QLabel* makeToneLabel(const QString& text, TextRole role, const QColor& color, bool bold = false);
 

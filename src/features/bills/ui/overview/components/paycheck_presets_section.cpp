@@ -31,7 +31,7 @@ PaycheckPresetsSection::PaycheckPresetsSection(const std::vector<PaycheckPreset>
   hf.setWeight(QFont::Bold);
   hf.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
   heading->setFont(hf);
-  heading->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.primary)));
+  setInk(heading, c.primary);
   column->addWidget(heading);
   for (const PaycheckPreset& p : presets) {
     auto* card = new CardFrame;
@@ -54,7 +54,7 @@ PaycheckPresetsSection::PaycheckPresetsSection(const std::vector<PaycheckPreset>
     auto* sub = new ElidedLabel(detail);
     sub->setObjectName(QStringLiteral("presetLine"));
     sub->setFont(textFont(TextRole::BodySmall));
-    sub->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.onSurfaceVariant)));
+    setInk(sub, c.onSurfaceVariant);
     text->addWidget(sub);
     line->addLayout(text, 1);
     QToolButton* more = makeIconButton(MaterialIcon::MoreVert, QStringLiteral("More"), true);

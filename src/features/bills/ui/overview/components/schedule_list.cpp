@@ -35,13 +35,13 @@ ScheduleGroupHeader::ScheduleGroupHeader(ScheduleGroup group, const QList<Schedu
   tf.setWeight(QFont::Bold);
   tf.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
   title->setFont(tf);
-  title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(groupColor(group))));
+  setInk(title, groupColor(group));
   line->addWidget(title, 0, Qt::AlignBaseline);
   line->addSpacing(8);
   count_ = new QLabel(itemCountText(int(items.size())));
   count_->setObjectName(QStringLiteral("groupCount"));
   count_->setFont(textFont(TextRole::LabelSmall));
-  count_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.onSurfaceVariant)));
+  setInk(count_, c.onSurfaceVariant);
   line->addWidget(count_, 0, Qt::AlignBaseline);
   line->addStretch(1);
   line->addSpacing(8);

@@ -1,6 +1,7 @@
 #include "features/bills/ui/overview/components/schedule_row.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -55,7 +56,7 @@ QWidget* makeAvatar(const ScheduleItem& item, const RowPresentation& r) {
   QFont f = textFont(TextRole::TitleMedium);
   f.setWeight(QFont::Bold);
   letter->setFont(f);
-  letter->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ink)));
+  setInk(letter, ink);
   box->addWidget(letter, 0, Qt::AlignCenter);
   return tile;
 }
@@ -70,12 +71,27 @@ ScheduleTag::ScheduleTag(const QString& text, const QColor& color, bool filled, 
   f.setWeight(QFont::Bold);
   f.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
   setFont(f);
-  const QString box = filled ? QStringLiteral("background: %1; border: none;").arg(cssColor(withAlpha(color, 0.12)))
-                             : QStringLiteral("background: transparent; border: 1px solid %1;")
-                                   .arg(cssColor(withAlpha(color, 0.5)));
-  setStyleSheet(QStringLiteral("QLabel { color: %1; %2 border-radius: 5px; padding: %3px 6px; }")
-                    .arg(cssColor(color), box, filled ? QStringLiteral("1") : QStringLiteral("0")));
+  setInk(this, color);
+  setContentsMargins(6, 1, 6, 1);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void ScheduleTag::paintEvent(QPaintEvent*) {
+  // Painted whole: the label's own painting would go through the style sheet.
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  if (filled_) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(color_, 0.12));
+  } else {
+    p.setPen(QPen(withAlpha(color_, 0.5), 1));
+    p.setBrush(Qt::NoBrush);
+  }
+  p.drawRoundedRect(box, 5, 5);
+  p.setPen(color_);
+  p.setFont(font());
+  p.drawText(contentsRect(), Qt::AlignCenter, text());
 }
 
 ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::function<void()> onTap, QWidget* menu,
@@ -141,7 +157,7 @@ ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::fu
   amountFont.setStrikeOut(item.status == ScheduleStatus::skipped);
   amount_->setFont(amountFont);
   const QColor amountColor = paycheck ? QColor::fromRgba(kPayGreen) : (done ? c.onSurfaceVariant : c.onSurface);
-  amount_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(amountColor)));
+  setInk(amount_, amountColor);
   right->addWidget(amount_, 0, Qt::AlignRight);
   if (item.note && !item.note->isEmpty()) {
     note_ = makeLabel(*item.note, TextRole::LabelSmall, true);

@@ -17,6 +17,9 @@ class ScheduleTag : public QLabel {
   QColor color() const { return color_; }
   bool isFilled() const { return filled_; }
 
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
  private:
   QColor color_;
   bool filled_;

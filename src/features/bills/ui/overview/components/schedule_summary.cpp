@@ -45,7 +45,7 @@ QLabel* makeScheduleHeading(const QString& title, const QColor& color) {
   f.setWeight(QFont::Bold);
   f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
   l->setFont(f);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+  setInk(l, color);
   l->setContentsMargins(0, 22, 0, 8);
   return l;
 }
@@ -115,7 +115,7 @@ ScheduleUpNextRow::ScheduleUpNextRow(const ScheduleItem& item, const QDateTime& 
   dayFont.setWeight(QFont::Bold);
   day_ = new QLabel(ordinalDay(item.date.toLocalTime().date().day()));
   day_->setFont(dayFont);
-  day_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(tone_)));
+  setInk(day_, tone_);
   boxLine->addWidget(day_, 0, Qt::AlignCenter);
   line->addWidget(box);
 

@@ -91,7 +91,7 @@ CardFrame* makeTypeCard(ScheduleKind kind) {
   auto* text = new ElidedLabel(QString::fromLatin1(t.line));
   text->setFont(textFont(TextRole::BodySmall));
   setMutedText(text);
-  text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().onSurfaceVariant)));
+  setInk(text, appColors().onSurfaceVariant);
   column->addWidget(text);
   return box;
 }
