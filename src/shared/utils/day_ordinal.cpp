@@ -1,12 +1,14 @@
 #include "shared/utils/day_ordinal.h"
 
+#include <cstdlib>
+
 namespace cw {
 
 QString ordinalDay(int day) {
-  const int lastTwo = day % 100;
+  const int lastTwo = std::abs(day) % 100;
   const char* suffix = "th";
   if (lastTwo < 11 || lastTwo > 13) {
-    switch (day % 10) {
+    switch (std::abs(day) % 10) {
       case 1: suffix = "st"; break;
       case 2: suffix = "nd"; break;
       case 3: suffix = "rd"; break;

@@ -121,6 +121,7 @@ enum class MaterialIcon : char16_t {
   RemoveCircleOutline = 0xe15d,
   MoreVert = 0xe5d4,
   Remove = 0xe15b,
+  ArrowDownward = 0xe5db,
 };
 
 // Registers the icon font once; safe to call often.
