@@ -1,13 +1,12 @@
 #pragma once
 
-#include "shared/utils/day_ordinal.h"
-
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <optional>
 
 #include "core/schedule/bills_overview_models.h"
+#include "shared/utils/day_ordinal.h"
 
 // The schedule's words: per kind its label, noun and captions, the texts of
 // a row's status, of the up-next rows, of the group headers and of a
