@@ -14,13 +14,6 @@ namespace cw {
 class AppNavigator;
 class OnboardingProvider;
 
-// Set while the portal browser panel is open: going inactive then shows no
-// privacy cover (the panel's own sign-in windows take the focus).
-inline bool portalBrowserOpen = false;
-
-// Made once at start-up when a web-view runtime is installed.
-inline std::optional<WebViewEnvironment> webViewEnvironment;
-
 enum class AppLifecycle { resumed, inactive, hidden, paused, detached };
 
 // The root window: the navigator over every screen, the privacy cover and

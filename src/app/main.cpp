@@ -18,9 +18,12 @@
 #include "core/notifications/notification_service.h"
 #include "features/accounts/ui/accounts_screens.h"
 #include "features/categories/ui/categories_screen.h"
+#include "features/credit_cards/ui/manage_reward_rates_screen.h"
 #include "features/institutions/ui/institutions_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/payment_batch_screen.h"
+#include "features/transactions/ui/advanced_transaction_dialog.h"
+#include "features/checkup/ui/checkup_screen.h"
 #include "features/export/auto_backup_service.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -32,6 +35,8 @@
 #include "features/security/ui/pin_recovery_sheet.h"
 #include "features/security/ui/pin_reset_screen.h"
 #include "features/security/ui/pin_setup_screen.h"
+#include "platform/gui/image_picker.h"
+#include "platform/gui/portal_view.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
 #include "features/security/ui/security_settings_services.h"
@@ -66,6 +71,8 @@ int main(int argc, char** argv) {
   const bool background = cw::isBackgroundRun(arguments);
 
   // 1. The toolkit: the background run needs no windows.
+  // The embedded browser shares the window's GL contexts.
+  if (!background) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   std::unique_ptr<QCoreApplication> app = background ? std::make_unique<QCoreApplication>(argc, argv)
                                                      : std::make_unique<QApplication>(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Coinwren"));
@@ -98,7 +105,7 @@ int main(int argc, char** argv) {
   }
 
   // 6. The embedded web view's environment, when a runtime is installed.
-  cw::NoWebViewPlatform webViews;
+  cw::WebEngineViewPlatform webViews;
   if (webViews.runtimeVersion())
     cw::webViewEnvironment = webViews.createEnvironment(folders.applicationSupport() + QStringLiteral("/WebCache"));
 
@@ -143,6 +150,12 @@ int main(int argc, char** argv) {
   cw::registerInstitutionScreens();
   cw::registerExpenseScreens();
   cw::registerCardPaymentScreens();
+  cw::QtImagePicker imagePicker(fileDialogs);
+  cw::imagePicker() = &imagePicker;
+  cw::registerTransactionScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  // Auto-link reports "not configured" until an assistant provider service is wired in here.
+  cw::registerRewardRateScreens({.suggester = std::make_shared<cw::NotConfiguredCategorySuggester>()});
+  cw::registerCheckupScreen();
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,

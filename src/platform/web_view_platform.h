@@ -12,6 +12,13 @@ struct WebViewEnvironment {
   QString runtimeVersion;
 };
 
+// Set while the portal browser panel is open: going inactive then shows no
+// privacy cover (the panel's own sign-in windows take the focus).
+inline bool portalBrowserOpen = false;
+
+// Made once at start-up when a web-view runtime is installed.
+inline std::optional<WebViewEnvironment> webViewEnvironment;
+
 // Whether an embedded web-view runtime is installed, and its environment.
 class WebViewPlatform {
  public:

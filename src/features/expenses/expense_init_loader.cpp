@@ -129,4 +129,15 @@ QDateTime autoTimeForDay(const QDate& day, std::optional<qint64> latestExpenseMs
   return QDateTime(day, QTime(minutes / 60, minutes % 60));
 }
 
+LearnedCategoryLookup lookupLearnedCategory(const QString& trimmedMerchant) {
+  AppSession* session = AppSession::current();
+  if (!session) return {true, std::nullopt};
+  try {
+    return {false, expensesDao(session->database()).lookupMerchantCategory(trimmedMerchant)};
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Error looking up merchant category"), e);
+    return {true, std::nullopt};
+  }
+}
+
 }  // namespace cw

@@ -10,6 +10,7 @@
 #include "core/database/daos/investments_dao.h"
 #include "core/database/daos/loans_dao.h"
 #include "core/database/tables/categories_table.h"
+#include "core/database/tables/merchant_category_map_table.h"
 #include "features/expenses/expense_save_handler.h"
 
 namespace cw {
@@ -51,6 +52,14 @@ void loadTransferDestination(const StillShown& stillShown, const std::function<v
 // The linked entity learned for the merchant, only when one was learned.
 void restoreLinkedEntityFromMap(const QString& merchant, const StillShown& stillShown,
                                 const std::function<void(QString id, std::optional<QString> type)>& onData);
+
+// The category learned for a merchant, read from the open session. A failed
+// read is logged and says so; "nothing learned" is a mapping of none.
+struct LearnedCategoryLookup {
+  bool failed = false;
+  std::optional<MerchantCategoryMapData> mapping;
+};
+LearnedCategoryLookup lookupLearnedCategory(const QString& trimmedMerchant);
 
 // A language model is set up for receipts: "ai_enabled" is "1" and a vision
 // or assistant provider other than "none" is chosen.

@@ -5,9 +5,9 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
+#include "features/transactions/transaction_save_handler.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"
-#include "shared/utils/subscription_date_utils.h"
 
 namespace cw {
 
@@ -160,10 +160,7 @@ struct SaveRun : std::enable_shared_from_this<SaveRun> {
     if (!prompts->isOpen()) return checkRecurring();
     std::vector<SubscriptionRow> kept;
     try {
-      for (SubscriptionRow& s : subscriptionsDao(*db).findAmountMatches(req.amount))
-        if (s.nextBillingDate &&
-            SubscriptionDateUtils::isDateMatch(expenseDate(), QDateTime::fromMSecsSinceEpoch(*s.nextBillingDate)))
-          kept.push_back(std::move(s));
+      kept = findSubscriptionMatches(*db, req.date, req.amount);
     } catch (const std::exception& e) {
       warnFollowUp(QStringLiteral("the subscription match"), e);
       return checkRecurring();

@@ -4,7 +4,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "features/goals/provider_support.h"
+#include "shared/utils/provider_support.h"
 #include "features/goals/goal_activity_logic.h"
 
 namespace cw {

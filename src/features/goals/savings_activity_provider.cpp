@@ -6,7 +6,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "features/goals/provider_support.h"
+#include "shared/utils/provider_support.h"
 #include "core/schedule/schedule_dates.h"
 #include "features/goals/goals_logic.h"
 

@@ -30,6 +30,14 @@ void CardFrame::setBorder(const QColor& color, qreal width) {
 void CardFrame::setLeftStripe(const QColor& color, int width) {
   stripe_ = color;
   stripeWidth_ = width;
+  stripeOnTop_ = false;
+  update();
+}
+
+void CardFrame::setTopStripe(const QColor& color, int height) {
+  stripe_ = color;
+  stripeWidth_ = height;
+  stripeOnTop_ = true;
   update();
 }
 
@@ -51,7 +59,7 @@ void CardFrame::paintEvent(QPaintEvent*) {
   if (stripeWidth_ > 0) {
     p.save();
     p.setClipPath(shape);
-    p.fillRect(QRectF(0, 0, stripeWidth_, height()), stripe_);
+    p.fillRect(stripeOnTop_ ? QRectF(0, 0, width(), stripeWidth_) : QRectF(0, 0, stripeWidth_, height()), stripe_);
     p.restore();
   }
   if (onTap_ && (hovered_ || pressed_ || hasFocus())) {

@@ -23,6 +23,8 @@ class CardFrame : public QWidget {
   qreal borderWidth() const { return borderWidth_; }
   // A strip painted along the left edge, inside the rounded shape.
   void setLeftStripe(const QColor& color, int width);
+  // The same strip along the top edge, `height` pixels high.
+  void setTopStripe(const QColor& color, int height);
 
  Q_SIGNALS:
   void tapped();
@@ -42,6 +44,7 @@ class CardFrame : public QWidget {
   qreal borderWidth_ = 0;
   QColor stripe_;
   int stripeWidth_ = 0;
+  bool stripeOnTop_ = false;
   std::function<void()> onTap_;
   bool hovered_ = false;
   bool pressed_ = false;

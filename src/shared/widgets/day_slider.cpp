@@ -1,5 +1,7 @@
 #include "shared/widgets/day_slider.h"
 
+#include "shared/utils/day_ordinal.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -22,17 +24,7 @@ DaySlider::DaySlider(const QString& label, bool ordinal, QWidget* parent) : Slid
 
 QString DaySlider::dayText(int day, bool ordinal) {
   if (!ordinal) return QStringLiteral("Day %1").arg(day);
-  const int lastTwo = day % 100;
-  const char* suffix = "th";
-  if (lastTwo < 11 || lastTwo > 13) {
-    switch (day % 10) {
-      case 1: suffix = "st"; break;
-      case 2: suffix = "nd"; break;
-      case 3: suffix = "rd"; break;
-      default: break;
-    }
-  }
-  return QString::number(day) + QLatin1String(suffix);
+  return ordinalDay(day);
 }
 
 void DaySlider::setValue(std::optional<int> day) {

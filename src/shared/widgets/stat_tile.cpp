@@ -78,8 +78,10 @@ StatTile::StatTile(const StatTileData& tile, QWidget* parent) : CardFrame(parent
   }
 }
 
-StatTileRow::StatTileRow(std::vector<QWidget*> tiles, int breakpoint, QWidget* parent)
-    : QWidget(parent), tiles_(std::move(tiles)), breakpoint_(breakpoint) {
+QString StatTile::captionText() const { return caption_ ? caption_->text() : QString(); }
+
+StatTileRow::StatTileRow(std::vector<QWidget*> tiles, int breakpoint, QWidget* parent, int gap)
+    : QWidget(parent), tiles_(std::move(tiles)), breakpoint_(breakpoint), gap_(gap) {
   for (QWidget* t : tiles_) t->setParent(this);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
@@ -99,7 +101,7 @@ int StatTileRow::heightForWidth(int width) const {
     for (size_t i = start; i < std::min(tiles_.size(), start + size_t(cols)); ++i) {
       line = std::max(line, tiles_[i]->sizeHint().height());
     }
-    total += line + (start > 0 ? kGap : 0);
+    total += line + (start > 0 ? gap_ : 0);
   }
   return total;
 }
@@ -114,7 +116,7 @@ void StatTileRow::resizeEvent(QResizeEvent* e) {
 
 void StatTileRow::place(int width) {
   const int cols = columnsFor(width);
-  const double tileWidth = (width - double(kGap) * (cols - 1)) / cols;
+  const double tileWidth = (width - double(gap_) * (cols - 1)) / cols;
   int y = 0;
   for (size_t start = 0; start < tiles_.size(); start += size_t(cols)) {
     const size_t end = std::min(tiles_.size(), start + size_t(cols));
@@ -122,11 +124,11 @@ void StatTileRow::place(int width) {
     for (size_t i = start; i < end; ++i) line = std::max(line, tiles_[i]->sizeHint().height());
     for (size_t i = start; i < end; ++i) {
       const int col = int(i - start);
-      const int x0 = int(std::lround(col * (tileWidth + kGap)));
-      const int x1 = int(std::lround(col * (tileWidth + kGap) + tileWidth));
+      const int x0 = int(std::lround(col * (tileWidth + gap_)));
+      const int x1 = int(std::lround(col * (tileWidth + gap_) + tileWidth));
       tiles_[i]->setGeometry(x0, y, x1 - x0, line);
     }
-    y += line + kGap;
+    y += line + gap_;
   }
 }
 

@@ -38,6 +38,7 @@ class StatTile : public CardFrame {
   explicit StatTile(const StatTileData& tile, QWidget* parent = nullptr);
   bool showsCaption() const { return caption_ != nullptr; }
   bool showsBadge() const { return badge_ != nullptr; }
+  QString captionText() const;
   FitLabel* valueLabel() const { return value_; }
 
  private:
@@ -47,12 +48,12 @@ class StatTile : public CardFrame {
 };
 
 // All tiles on one line from `breakpoint` pixels on, else two columns;
-// 10 pixels between tiles both ways.
+// `gap` pixels between tiles both ways.
 class StatTileRow : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kGap = 10;
-  StatTileRow(std::vector<QWidget*> tiles, int breakpoint, QWidget* parent = nullptr);
+  StatTileRow(std::vector<QWidget*> tiles, int breakpoint, QWidget* parent = nullptr, int gap = kGap);
   int columnsFor(int width) const;
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -66,6 +67,7 @@ class StatTileRow : public QWidget {
   void place(int width);
   std::vector<QWidget*> tiles_;
   int breakpoint_;
+  int gap_;
 };
 
 }  // namespace cw

@@ -3,6 +3,9 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/full_history_check_run.h"
+
+#include <QTimer>
 
 namespace cw {
 
@@ -53,6 +56,16 @@ SnapshotReportRow readRow(const QueryRow& r) {
   row.cpStatus = r.textOrNull("cp_status");
   row.trPending = r.integerOrNull("tr_pending") == 1;
   return row;
+}
+
+// Every visible snapshot of the account, in stored order.
+std::vector<ReconSnapshot> readAccountSnapshots(AppDatabase& db, const QString& accountId) {
+  std::vector<ReconSnapshot> snapshots;
+  for (const QueryRow& r : db.customSelect(QStringLiteral("SELECT snapshot_date, balance FROM bank_snapshots "
+                                                          "WHERE account_id = ?1 AND is_hidden = 0"),
+                                           {accountId}))
+    snapshots.push_back({r.integer("snapshot_date"), r.real("balance")});
+  return snapshots;
 }
 
 }  // namespace
@@ -115,12 +128,7 @@ std::vector<std::pair<QString, QString>> DashboardSnapshotReportMixin::snapshotR
 }
 
 std::vector<ReconSnapshot> DashboardSnapshotReportMixin::accountSnapshots(const QString& accountId) {
-  std::vector<ReconSnapshot> snapshots;
-  for (const QueryRow& r : db_.customSelect(QStringLiteral("SELECT snapshot_date, balance FROM bank_snapshots "
-                                                           "WHERE account_id = ?1 AND is_hidden = 0"),
-                                            {accountId}))
-    snapshots.push_back({r.integer("snapshot_date"), r.real("balance")});
-  return snapshots;
+  return readAccountSnapshots(db_, accountId);
 }
 
 SnapshotReconciliation DashboardSnapshotReportMixin::reconcileAccountSnapshots(const QString& accountId) {
@@ -136,38 +144,104 @@ SnapshotReconciliation DashboardSnapshotReportMixin::reconcileAccountSnapshots(c
   return reconcileSnapshots(now, movements, snapshots);
 }
 
+FullHistoryCheckRun::FullHistoryCheckRun(AppDatabase& db, QString accountId)
+    : db_(db), accountId_(std::move(accountId)), acc_(readAccountSnapshots(db_, accountId_)) {
+  total_ = int(db_.customSelect(
+                      QStringLiteral(
+                          "SELECT (SELECT COUNT(*) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1)"
+                          " + (SELECT COUNT(*) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1)"
+                          " + (SELECT COUNT(*) FROM money_received WHERE is_hidden = 0 AND bank_account_id = ?1)"),
+                      {accountId_})
+                   .front()
+                   .at(0)
+                   .toInteger());
+}
+
+std::unique_ptr<FullHistoryCheckRun> FullHistoryCheckRun::start(AppDatabase& db, const QString& accountId) {
+  return std::unique_ptr<FullHistoryCheckRun>(new FullHistoryCheckRun(db, accountId));
+}
+
+void FullHistoryCheckRun::readPage() {
+  if (!hasMorePages()) return;
+  static const QString page = QStringLiteral(" AND x.bank_account_id = ?1 AND x.rowid > ?2 ORDER BY x.rowid LIMIT ?3");
+  static const QString sources[kSourceCount] = {expenseRowsSql(page), incomeRowsSql(page), receivedRowsSql(page)};
+  const int pageSize = DashboardSnapshotReportMixin::kPageSize;
+  const QueryRows rows = db_.customSelect(sources[source_], {accountId_, lastRowId_, qint64(pageSize)});
+  for (const QueryRow& r : rows) {
+    const SnapshotReportRow row = readRow(r);
+    if (row.countsAsPosted()) acc_.add(row.toMovement());
+  }
+  done_ += int(rows.size());
+  if (int(rows.size()) < pageSize) {
+    ++source_;
+    lastRowId_ = 0;
+  } else {
+    lastRowId_ = rows.back().integer("rid");
+  }
+}
+
+FullHistoryResult FullHistoryCheckRun::complete() {
+  AppConfigDao(db_).setValue(DashboardSnapshotReportMixin::fullHistoryCheckKey(accountId_), QString::number(nowMs()));
+  return acc_.result();
+}
+
 std::optional<FullHistoryResult> DashboardSnapshotReportMixin::runFullHistoryCheck(
     const QString& accountId, const std::function<bool()>& cancelled,
     const std::function<void(int done, int total)>& progress) {
-  FullHistoryAccumulator acc(accountSnapshots(accountId));
-  const int total = int(db_.customSelect(QStringLiteral(
-                                             "SELECT (SELECT COUNT(*) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1)"
-                                             " + (SELECT COUNT(*) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1)"
-                                             " + (SELECT COUNT(*) FROM money_received WHERE is_hidden = 0 AND bank_account_id = ?1)"),
-                                         {accountId})
-                            .front()
-                            .at(0)
-                            .toInteger());
-  if (progress) progress(0, total);
-  int done = 0;
-  const QString page = QStringLiteral(" AND x.bank_account_id = ?1 AND x.rowid > ?2 ORDER BY x.rowid LIMIT ?3");
-  for (const QString& source : {expenseRowsSql(page), incomeRowsSql(page), receivedRowsSql(page)}) {
-    qint64 lastRowId = 0;
-    for (;;) {
-      if (cancelled && cancelled()) return std::nullopt;
-      const QueryRows rows = db_.customSelect(source, {accountId, lastRowId, qint64(kPageSize)});
-      for (const QueryRow& r : rows) {
-        const SnapshotReportRow row = readRow(r);
-        if (row.countsAsPosted()) acc.add(row.toMovement());
-      }
-      done += int(rows.size());
-      if (progress) progress(done, total);
-      if (int(rows.size()) < kPageSize) break;
-      lastRowId = rows.back().integer("rid");
-    }
+  const std::unique_ptr<FullHistoryCheckRun> run = FullHistoryCheckRun::start(db_, accountId);
+  if (progress) progress(0, run->total());
+  while (run->hasMorePages()) {
+    if (cancelled && cancelled()) return std::nullopt;
+    run->readPage();
+    if (progress) progress(run->done(), run->total());
   }
-  AppConfigDao(db_).setValue(fullHistoryCheckKey(accountId), QString::number(nowMs()));
-  return acc.result();
+  return run->complete();
+}
+
+void runFullHistoryCheckStepped(AppDatabase& db, const QString& accountId, std::function<bool()> cancelled,
+                                std::function<void(int done, int total)> progress,
+                                std::function<void(std::optional<FullHistoryResult>)> onDone,
+                                std::function<void(const std::exception&)> onFailed) {
+  struct Job {
+    std::unique_ptr<FullHistoryCheckRun> run;
+    std::function<bool()> cancelled;
+    std::function<void(int, int)> progress;
+    std::function<void(std::optional<FullHistoryResult>)> onDone;
+    std::function<void(const std::exception&)> onFailed;
+  };
+  auto job = std::make_shared<Job>();
+  job->cancelled = std::move(cancelled);
+  job->progress = std::move(progress);
+  job->onDone = std::move(onDone);
+  job->onFailed = std::move(onFailed);
+  // Each turn: ask for cancel, read one page, report, then yield.
+  auto step = std::make_shared<std::function<void()>>();
+  *step = [&db, accountId, job, weakStep = std::weak_ptr<std::function<void()>>(step)]() {
+    std::optional<FullHistoryResult> result;
+    try {
+      if (job->cancelled && job->cancelled()) {
+        if (job->onDone) job->onDone(std::nullopt);
+        return;
+      }
+      if (!job->run) {
+        job->run = FullHistoryCheckRun::start(db, accountId);
+        if (job->progress) job->progress(0, job->run->total());
+      } else {
+        job->run->readPage();
+        if (job->progress) job->progress(job->run->done(), job->run->total());
+      }
+      if (!job->run->hasMorePages()) result = job->run->complete();
+    } catch (const std::exception& e) {
+      if (job->onFailed) job->onFailed(e);
+      return;
+    }
+    if (result) {
+      if (job->onDone) job->onDone(std::move(result));
+      return;
+    }
+    if (auto next = weakStep.lock()) QTimer::singleShot(0, [next] { (*next)(); });
+  };
+  QTimer::singleShot(0, [step] { (*step)(); });
 }
 
 bool DashboardSnapshotReportMixin::olderEntriesChangedSince(const QString& accountId, qint64 beforeMs, qint64 sinceMs) {

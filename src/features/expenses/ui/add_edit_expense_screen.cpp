@@ -1,5 +1,7 @@
 #include "features/expenses/ui/add_edit_expense_screen.h"
 
+#include "features/expenses/ui/expense_detail_screen.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,9 +20,11 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "features/expenses/expense_init_loader.h"
+#include "features/expenses/ui/expense_detail_screen.h"
 #include "features/expenses/ui/expense_form_dialog.h"
 #include "features/expenses/ui/recurring_detection_banner.h"
 #include "features/shell/ui/notifications_sheet.h"
+#include "features/transactions/ui/components/transaction_dialog_helpers.h"
 #include "platform/gui/launcher.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"
@@ -45,16 +49,6 @@ namespace cw {
 
 int AddEditExpenseScreen::merchantDebounceMs = 300;
 
-namespace {
-
-QLabel* boldLine(const QString& text) {
-  QLabel* l = makeLabel(text, TextRole::BodyMedium);
-  l->setStyleSheet(QStringLiteral("font-weight: 600;"));
-  l->setWordWrap(true);
-  return l;
-}
-
-}  // namespace
 
 // The questions of the save as the app's dialogs and sheets.
 class ExpenseFormPrompts : public ExpenseSavePrompts {
@@ -71,53 +65,12 @@ class ExpenseFormPrompts : public ExpenseSavePrompts {
   }
 
   void askDuplicate(const Expense& d, std::function<void(bool)> answer) override {
-    if (!form_) return;
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(makeWrappedLabel(QStringLiteral("An expense that looks similar already exists:"), TextRole::BodyMedium));
-    QLabel* line = boldLine(d.merchant + QStringLiteral("  ") + formatCurrency(d.amount) + QStringLiteral("  ") +
-                            formatDate(d.date));
-    line->setObjectName(QStringLiteral("duplicateLine"));
-    column->addWidget(line);
-    column->addWidget(makeWrappedLabel(QStringLiteral("Is this a duplicate?"), TextRole::BodyMedium));
-    AlertSpec spec{QStringLiteral("Possible Duplicate"), box,
-                   {{QStringLiteral("Yes, skip"), ButtonVariant::Text, true, QStringLiteral("duplicateSkip")},
-                    {QStringLiteral("No, save anyway"), ButtonVariant::Filled, false, QStringLiteral("duplicateSave")}}};
-    showYesNoDialog(form_, spec, std::move(answer));
+    if (form_) showDupeConfirmDialog(form_, d, std::move(answer));
   }
 
   void chooseSubscription(const std::vector<SubscriptionRow>& matches,
                           std::function<void(std::optional<QString>)> chosen) override {
-    if (!form_) return;
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    std::vector<AlertAction> actions{{QStringLiteral("Skip"), ButtonVariant::Text, QVariant(), QStringLiteral("subscriptionSkip")}};
-    std::vector<std::pair<ClickableRow*, QString>> rows;
-    if (matches.size() == 1) {
-      column->addWidget(makeWrappedLabel(QStringLiteral("This expense looks like a ") + matches.front().name +
-                                             QStringLiteral(" charge. Link it?"),
-                                         TextRole::BodyMedium));
-      actions.push_back({QStringLiteral("Link"), ButtonVariant::Filled, matches.front().id, QStringLiteral("subscriptionLink")});
-    } else {
-      column->addWidget(makeWrappedLabel(QStringLiteral("This expense matches multiple subscriptions:"), TextRole::BodyMedium));
-      for (const SubscriptionRow& s : matches) {
-        auto* row = new ClickableRow;
-        row->setObjectName(QStringLiteral("subscriptionOption"));
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(8, 10, 8, 10);
-        h->addWidget(makeLabel(s.name, TextRole::BodyLarge), 1);
-        column->addWidget(row);
-        rows.emplace_back(row, s.id);
-      }
-    }
-    ModalOverlay* overlay = showAlertDialog(form_, {QStringLiteral("Link to Subscription?"), box, actions});
-    for (auto& [row, id] : rows)
-      QObject::connect(row, &ClickableRow::clicked, overlay, [overlay, id = id] { overlay->finish(id); });
-    QObject::connect(overlay, &ModalOverlay::finished, form_, [cb = std::move(chosen)](const QVariant& r) {
-      cb(r.isValid() && !r.toString().isEmpty() ? std::optional<QString>(r.toString()) : std::nullopt);
-    });
+    if (form_) showSubscriptionLinkDialog(form_, matches, false, std::move(chosen));
   }
 
   void showRecurringSheet(const RecurringMatch& match, std::function<void(RecurringSheetChoice)> closed) override {
@@ -281,7 +234,7 @@ void AddEditExpenseScreen::rebuildFrame() {
     a.aiEnabled = aiEnabled_;
     a.institutionName = institutionName_;
     a.accountId = accountId_;
-    a.onFill = [this](const ParsedReceipt& r) { fillFromReceipt(r); };
+    a.onFill = [this](const ParsedRecord& r) { fillFromReceipt(r); };
     a.onToggleExpand = [this] {
       expanded_ = !expanded_;
       rebuildFrame();
@@ -514,15 +467,9 @@ void AddEditExpenseScreen::onMerchantChanged(const QString& text) {
 void AddEditExpenseScreen::lookupMerchant(const QString& trimmed) {
   // Typing went on meanwhile: this answer is for another text.
   if (fields_->merchantEdit()->text().trimmed() != trimmed) return;
-  AppSession* session = AppSession::current();
-  if (!session) return;
-  std::optional<MerchantCategoryMapData> mapping;
-  try {
-    mapping = expensesDao(session->database()).lookupMerchantCategory(trimmed);
-  } catch (const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("Error looking up merchant category"), e);
-    return;
-  }
+  const LearnedCategoryLookup lookup = lookupLearnedCategory(trimmed);
+  if (lookup.failed) return;
+  const std::optional<MerchantCategoryMapData>& mapping = lookup.mapping;
   if (mapping && mapping->userConfirmed == 1) {
     categoryId_ = mapping->categoryId;
     linkedEntityType_ = mapping->linkedEntityType;
@@ -734,7 +681,7 @@ void AddEditExpenseScreen::removeSplitRow(int index) {
   refresh();
 }
 
-void AddEditExpenseScreen::fillFromReceipt(const ParsedReceipt& record) {
+void AddEditExpenseScreen::fillFromReceipt(const ParsedRecord& record) {
   setMerchantText(record.merchant);
   fields_->amountEdit()->setText(ThousandsInputFormatter::format(std::abs(record.amount)));
   date_ = record.date;
@@ -834,6 +781,15 @@ void openExpenseForm(QWidget* context, ExpenseFormArgs args) {
 void registerExpenseScreens() {
   AppRouter::registerScreen(QStringLiteral("AddEditExpenseScreen"), [](const RouteArgs& a) {
     return new AddEditExpenseScreen({}, a.value(QStringLiteral("asDialog")).toBool());
+  });
+  // Built by id for openers that hold no record; an unknown id shows the
+  // navigation error page.
+  AppRouter::registerScreen(QStringLiteral("ExpenseDetailScreen"), [](const RouteArgs& a) -> QWidget* {
+    const QString id = a.value(QStringLiteral("id")).toString();
+    std::optional<ExpenseWithCategory> item;
+    if (AppSession* session = AppSession::current()) item = expensesDao(session->database()).getExpenseById(id);
+    if (!item) return makeUnknownRoutePage(QStringLiteral("ExpenseDetailScreen"));
+    return new ExpenseDetailScreen(std::move(*item));
   });
 }
 

@@ -23,7 +23,7 @@ namespace cw {
 
 class BusySpinner;
 class FormRoute;
-struct ParsedReceipt;
+struct ParsedRecord;
 
 struct ExpenseFormArgs {
   std::optional<Expense> expense;
@@ -75,7 +75,7 @@ class AddEditExpenseScreen : public QWidget {
   void addSplitRow();
   void removeSplitRow(int index);
   void applyScheduledPick(const ScheduledPickerResult& result);
-  void fillFromReceipt(const ParsedReceipt& record);
+  void fillFromReceipt(const ParsedRecord& record);
   void setPaidFromOutside(bool on);
   void openPortalUrl();
 

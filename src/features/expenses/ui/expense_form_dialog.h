@@ -5,18 +5,13 @@
 #include <functional>
 #include <optional>
 
+#include "shared/models/option_labels.h"
+
 class QLabel;
 class QPushButton;
 class QToolButton;
 
 namespace cw {
-
-// A record read from a receipt: merchant, amount and when.
-struct ParsedReceipt {
-  QString merchant;
-  double amount = 0;
-  QDateTime date;
-};
 
 // What the side panel beside the fields gets.
 struct ExpenseRightPanelArgs {
@@ -24,7 +19,7 @@ struct ExpenseRightPanelArgs {
   bool showAi = false;
   std::optional<QString> portalName;
   std::optional<QString> bankAccountId;
-  std::function<void(const ParsedReceipt&)> onFill;
+  std::function<void(const ParsedRecord&)> onFill;
 };
 
 // The side panel (bank website, receipt reader) is built by the
@@ -57,7 +52,7 @@ struct ExpenseFormDialogArgs {
   bool aiEnabled = false;
   std::optional<QString> institutionName;
   std::optional<QString> accountId;
-  std::function<void(const ParsedReceipt&)> onFill;
+  std::function<void(const ParsedRecord&)> onFill;
   std::function<void()> onToggleExpand;
   std::function<void()> onClose;
   int windowWidth = 0;

@@ -1,0 +1,90 @@
+// The account page's reads over the ten-year seed: the view-model's first
+// results for a bank account (estimates of every account, the snapshot
+// summary, the row and the eight newest transactions) and for a card (about
+// 1,300 charges, rates and batches), and one 5,000-row page of the
+// full-history check, which runs one page per event-loop turn so Cancel
+// stays responsive. Each must stay under 16 ms.
+#include <benchmark/benchmark.h>
+#include "bench_main.h"
+
+#include <QCoreApplication>
+
+#include "core/database/daos/full_history_check_run.h"
+#include "features/accounts/account_page_provider.h"
+#include "insights_seed.h"
+
+using namespace cw;
+using namespace cw::bench;
+
+namespace {
+
+bool firstResultsIn(const AccountPageProvider& p) {
+  if (!p.loaded()) return false;
+  if (p.kind() == AccountPageKind::bank)
+    return p.estimate() && p.snapshotSummary() && p.bankAccount() && !p.recentTransactions().empty();
+  return p.cardStats() && !p.charges().empty();
+}
+
+void loadPage(benchmark::State& state, const QString& id, AccountPageKind kind) {
+  AppDatabase& db = *seeded().db;
+  for (auto _ : state) {
+    AccountPageProvider p(db, id, kind);
+    while (!firstResultsIn(p)) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    benchmark::DoNotOptimize(p.charges().size());
+  }
+}
+
+void BM_AccountPageBankFirstResults(benchmark::State& state) {
+  loadPage(state, QString::fromLatin1(kBusiestAccount), AccountPageKind::bank);
+}
+
+void BM_AccountPageCardFirstResults(benchmark::State& state) {
+  loadPage(state, QStringLiteral("card0"), AccountPageKind::card);
+}
+
+// The bank page's reads one by one, to see which one its first results wait on.
+void BM_AccountPageBankRead(benchmark::State& state) {
+  AppDatabase& db = *seeded().db;
+  const QString id = QString::fromLatin1(kBusiestAccount);
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0:
+        benchmark::DoNotOptimize(balanceDao(db).computeEstimatedBalances(bankAccountsDao(db).accountsWithSnapshots()));
+        break;
+      case 1:
+        benchmark::DoNotOptimize(balanceDao(db).trueAvailableBalance());
+        break;
+      case 2:
+        benchmark::DoNotOptimize(dashboardAccountTx(db).snapshotSummary(id));
+        break;
+      case 3:
+        benchmark::DoNotOptimize(dashboardAccountTx(db).allAccountTransactions(id, AccountPageProvider::kRecentLimit));
+        break;
+      default:
+        benchmark::DoNotOptimize(bankAccountsDao(db).getAccountById(id));
+        break;
+    }
+  }
+  static const char* names[] = {"estimates", "tab", "snapshotSummary", "recent8", "row"};
+  state.SetLabel(names[state.range(0)]);
+}
+
+void BM_FullHistoryCheckPage(benchmark::State& state) {
+  AppDatabase& db = *seeded().db;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run = FullHistoryCheckRun::start(db, QString::fromLatin1(kBusiestAccount));
+    state.ResumeTiming();
+    run->readPage();
+    benchmark::DoNotOptimize(run->done());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_AccountPageBankFirstResults)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AccountPageCardFirstResults)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AccountPageBankRead)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullHistoryCheckPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) { return cw::bench::runBenchmarks(argc, argv); }

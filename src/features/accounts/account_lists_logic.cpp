@@ -1,0 +1,116 @@
+#include "features/accounts/account_lists_logic.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+namespace cw {
+
+namespace {
+
+QDateTime localMidnightOf(const QDate& day) { return QDateTime(day, QTime(0, 0)); }
+
+// The due day in the given month, cut to the month's length.
+QDate dueInMonth(int year, int month, int dueDay) {
+  const QDate first(year, month, 1);
+  return QDate(year, month, std::min(dueDay, first.daysInMonth()));
+}
+
+// The grouping key of a bank account's type.
+QString typeKey(const std::optional<QString>& type) {
+  if (type && (*type == QLatin1String("checking") || *type == QLatin1String("savings") ||
+               *type == QLatin1String("money_market")))
+    return *type;
+  return QStringLiteral("other");
+}
+
+}  // namespace
+
+QString enumName(CardDueGroup v) {
+  switch (v) {
+    case CardDueGroup::soon:
+      return QStringLiteral("CardDueGroup.soon");
+    case CardDueGroup::later:
+      return QStringLiteral("CardDueGroup.later");
+    case CardDueGroup::nothingOwed:
+      return QStringLiteral("CardDueGroup.nothingOwed");
+  }
+  return {};
+}
+
+std::optional<QDateTime> nextDueDate(std::optional<qint64> dueDay, const QDateTime& now) {
+  if (!dueDay || *dueDay < 1) return std::nullopt;
+  const int day = int(std::min<qint64>(*dueDay, 31));
+  const QDate today = now.date();
+  const QDate thisMonth = dueInMonth(today.year(), today.month(), day);
+  if (thisMonth >= today) return localMidnightOf(thisMonth);
+  const QDate next = QDate(today.year(), today.month(), 1).addMonths(1);
+  return localMidnightOf(dueInMonth(next.year(), next.month(), day));
+}
+
+qint64 wholeDaysFromTodayTo(const QDateTime& day, const QDateTime& now) {
+  const qint64 diff = day.toMSecsSinceEpoch() - localMidnightOf(now.date()).toMSecsSinceEpoch();
+  return diff / 86'400'000;  // truncates toward zero
+}
+
+CardDueGroup cardDueGroup(const CreditCardWithStats& card, const QDateTime& now) {
+  if (card.pendingBilledTotal <= kCardAmountTolerance) return CardDueGroup::nothingOwed;
+  const auto due = nextDueDate(card.dueDay, now);
+  if (!due) return CardDueGroup::later;
+  return wholeDaysFromTodayTo(*due, now) > kCardDueSoonDays ? CardDueGroup::later : CardDueGroup::soon;
+}
+
+std::optional<double> cardUtilization(const CreditCardWithStats& card) {
+  if (!card.creditLimit || *card.creditLimit <= 0) return std::nullopt;
+  return std::clamp(card.pendingBilledTotal / *card.creditLimit, 0.0, 1.0);
+}
+
+std::vector<CreditCardWithStats> filterCards(const std::vector<CreditCardWithStats>& cards, CardListFilter filter) {
+  if (filter == CardListFilter::all) return cards;
+  std::vector<CreditCardWithStats> out;
+  for (const CreditCardWithStats& c : cards) {
+    const double part = filter == CardListFilter::pending ? c.pendingTotal : cardReadyToBill(c);
+    if (part > kCardAmountTolerance) out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<BankInstitutionGroup> groupBanksByInstitution(const std::vector<BankAccountWithSnapshot>& accounts) {
+  std::vector<BankInstitutionGroup> groups;
+  for (const BankAccountWithSnapshot& a : accounts) {
+    const QString label = a.institutionName ? *a.institutionName
+                          : a.institution   ? *a.institution
+                                            : QStringLiteral("Other");
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const BankInstitutionGroup& g) { return g.label == label; });
+    if (it == groups.end()) {
+      groups.push_back({{}, a.institutionPrimaryColor, label});
+      it = std::prev(groups.end());
+    }
+    it->accounts.push_back(a);
+  }
+  return groups;
+}
+
+QString bankAccountTypeLabel(const std::optional<QString>& accountType) {
+  const QString key = typeKey(accountType);
+  if (key == QLatin1String("checking")) return QStringLiteral("Checking");
+  if (key == QLatin1String("savings")) return QStringLiteral("Savings");
+  if (key == QLatin1String("money_market")) return QStringLiteral("Money market");
+  return QStringLiteral("Other");
+}
+
+std::vector<BankTypeGroup> groupBanksByType(const std::vector<BankAccountWithSnapshot>& accounts) {
+  static const std::array<const char*, 4> kOrder = {"checking", "savings", "money_market", "other"};
+  std::vector<BankTypeGroup> groups;
+  for (const char* key : kOrder) {
+    BankTypeGroup g;
+    for (const BankAccountWithSnapshot& a : accounts)
+      if (typeKey(a.accountType) == QLatin1String(key)) g.accounts.push_back(a);
+    if (g.accounts.empty()) continue;
+    g.label = bankAccountTypeLabel(QString::fromLatin1(key));
+    groups.push_back(std::move(g));
+  }
+  return groups;
+}
+
+}  // namespace cw

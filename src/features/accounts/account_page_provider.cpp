@@ -1,0 +1,130 @@
+#include "features/accounts/account_page_provider.h"
+
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "shared/utils/provider_support.h"
+
+namespace cw {
+
+namespace {
+
+std::function<void(const std::exception&)> logAs(const char* what) { return logStreamError("Account page", what); }
+
+double sumWithStatus(const std::vector<CcChargeRow>& charges, QLatin1String status) {
+  double sum = 0.0;
+  for (const CcChargeRow& c : charges)
+    if (c.status == status) sum += c.amount;
+  return sum;
+}
+
+}  // namespace
+
+AccountPageProvider::AccountPageProvider(AppDatabase& db, QString accountId, AccountPageKind kind, QObject* parent)
+    : QObject(parent), db_(db) {
+  data_.kind = kind;
+  data_.accountId = std::move(accountId);
+  if (kind == AccountPageKind::bank) subscribeBank();
+  else subscribeCard();
+}
+
+AccountPageProvider::~AccountPageProvider() { dispose(); }
+
+void AccountPageProvider::subscribeBank() {
+  estimates_ = balanceDao(db_).watchAccountEstimatedBalances()->listen(
+      [this](const std::vector<AccountEstimatedBalance>& list) { applyEstimates(list); });
+  subscriptions_.push_back(dashboardAccountTx(db_).watchSnapshotSummary(
+      data_.accountId,
+      [this](const AccountSnapshotSummary& s) {
+        data_.snapshotSummary = s;
+        notify();
+      },
+      logAs("snapshot summary")));
+  subscriptions_.push_back(bankAccountsDao(db_).watchAccountRow(
+      data_.accountId,
+      [this](const std::optional<BankAccount>& row) {
+        data_.bankAccount = row;
+        notify();
+      },
+      logAs("account row")));
+  subscriptions_.push_back(dashboardAccountTx(db_).watchAllAccountTransactions(
+      data_.accountId, kRecentLimit,
+      [this](const std::vector<AccountTransaction>& list) {
+        data_.recentTransactions = list;
+        notify();
+      },
+      logAs("recent transactions")));
+}
+
+void AccountPageProvider::subscribeCard() {
+  CreditCardsDao& cards = creditCardsDao(db_);
+  subscriptions_.push_back(cards.watchCardsWithStats(
+      [this](const std::vector<CreditCardWithStats>& list) { applyCards(list); }, logAs("cards")));
+  subscriptions_.push_back(cards.watchCharges(
+      [this](const std::vector<CcChargeRow>& list) {
+        data_.charges = list;
+        notify();
+      },
+      data_.accountId, logAs("charges")));
+  subscriptions_.push_back(cards.watchRewardRatesForCard(
+      data_.accountId,
+      [this](const std::vector<CcRewardRateRow>& list) {
+        data_.rewardRates = list;
+        notify();
+      },
+      logAs("reward rates")));
+  subscriptions_.push_back(cards.watchPaymentBatchesForCard(
+      data_.accountId,
+      [this](const std::vector<CcPaymentBatche>& list) {
+        data_.paymentBatches = list;
+        notify();
+      },
+      logAs("payment batches")));
+}
+
+void AccountPageProvider::applyEstimates(const std::vector<AccountEstimatedBalance>& list) {
+  for (const AccountEstimatedBalance& e : list)
+    if (e.account.id == data_.accountId) data_.estimate = e;
+  data_.loaded = true;
+  notify();
+}
+
+void AccountPageProvider::applyCards(const std::vector<CreditCardWithStats>& list) {
+  for (const CreditCardWithStats& c : list)
+    if (c.id == data_.accountId) data_.cardStats = c;
+  data_.loaded = true;
+  notify();
+}
+
+void AccountPageProvider::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  estimates_.cancel();
+  for (Subscription& s : subscriptions_) s.cancel();
+  subscriptions_.clear();
+}
+
+void AccountPageProvider::notify() {
+  if (!disposed_) Q_EMIT changed();
+}
+
+double AccountPageData::cardBilled() const { return sumWithStatus(charges, QLatin1String("billed")); }
+double AccountPageData::cardPending() const { return sumWithStatus(charges, QLatin1String("pending")); }
+
+std::vector<CcChargeRow> AccountPageData::recentCharges() const {
+  const size_t n = std::min<size_t>(charges.size(), AccountPageProvider::kRecentLimit);
+  return {charges.begin(), charges.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+void AccountPageProvider::approveAllPending() { creditCardsDao(db_).confirmAllPendingForCard(data_.accountId); }
+
+double cardMonthSpent(const std::vector<CcChargeRow>& charges, const QDateTime& day) {
+  const QDate first(day.date().year(), day.date().month(), 1);
+  const qint64 start = QDateTime(first, QTime(0, 0)).toMSecsSinceEpoch();
+  const qint64 end = QDateTime(first.addMonths(1), QTime(0, 0)).toMSecsSinceEpoch();
+  double sum = 0.0;
+  for (const CcChargeRow& c : charges)
+    if (c.chargeDate >= start && c.chargeDate < end) sum += c.amount;
+  return sum;
+}
+
+}  // namespace cw

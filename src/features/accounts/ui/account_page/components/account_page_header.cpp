@@ -1,0 +1,295 @@
+#include "features/accounts/ui/account_page/components/account_page_header.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "features/accounts/account_page_logic.h"
+#include "shared/utils/currency_formatter.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+QLabel* styled(const QString& text, TextRole role, const QString& css) {
+  QLabel* l = makeLabel(text, role);
+  l->setStyleSheet(css);
+  return l;
+}
+
+QColor withAlpha(QColor c, double alpha) {
+  c.setAlphaF(alpha);
+  return c;
+}
+
+// Colour over the surface, as the header and badges lay it.
+QColor over(const QColor& top, double alpha, const QColor& base) {
+  return QColor::fromRgbF(top.redF() * alpha + base.redF() * (1 - alpha),
+                          top.greenF() * alpha + base.greenF() * (1 - alpha),
+                          top.blueF() * alpha + base.blueF() * (1 - alpha));
+}
+
+// One term of the sum: its value over its label.
+QWidget* makeTerm(const MathItem& item) {
+  auto* w = new QWidget;
+  w->setObjectName(item.strong ? QStringLiteral("mathResult") : QStringLiteral("mathTerm"));
+  auto* v = new QVBoxLayout(w);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  QLabel* value = styled(formatCurrency(item.value), TextRole::TitleSmall,
+                         item.strong ? QStringLiteral("font-weight: 700; color: %1;").arg(cssColor(appColors().primary))
+                                     : QStringLiteral("font-weight: 700;"));
+  value->setObjectName(QStringLiteral("mathValue"));
+  v->addWidget(value);
+  QLabel* label = makeLabel(item.label, TextRole::LabelSmall, true);
+  label->setObjectName(QStringLiteral("mathLabel"));
+  v->addWidget(label);
+  return w;
+}
+
+QWidget* makeOp(const QString& symbol) {
+  QLabel* l = styled(
+      symbol, TextRole::TitleSmall,
+      QStringLiteral("font-weight: 700; color: %1; padding: 0px 2px;").arg(cssColor(appColors().onSurfaceVariant)));
+  l->setObjectName(QStringLiteral("mathOp"));
+  return l;
+}
+
+QWidget* makeUtilization(const UtilizationView& u) {
+  auto* w = new QWidget;
+  w->setObjectName(QStringLiteral("mathUtilization"));
+  auto* v = new QVBoxLayout(w);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(4);
+  class Bar : public QWidget {
+   public:
+    explicit Bar(double ratio) : ratio_(ratio) { setFixedHeight(8); }
+    void paintEvent(QPaintEvent*) override {
+      QPainter p(this);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(appColors().surfaceContainerHighest);
+      p.drawRoundedRect(rect(), 4, 4);
+      if (ratio_ > 0) {
+        p.setBrush(appColors().error);
+        p.drawRoundedRect(QRectF(0, 0, width() * ratio_, height()), 4, 4);
+      }
+    }
+    double ratio_;
+  };
+  auto* bar = new Bar(u.ratio);
+  bar->setObjectName(QStringLiteral("utilizationBar"));
+  bar->setProperty("ratio", u.ratio);
+  v->addWidget(bar);
+  QLabel* caption = makeLabel(u.caption, TextRole::BodySmall, true);
+  caption->setObjectName(QStringLiteral("utilizationText"));
+  v->addWidget(caption);
+  return w;
+}
+
+QWidget* makeChip(const ChipSpec& chip) {
+  QColor ink;
+  QColor fill;
+  switch (chip.tone) {
+    case ChipTone::ok:
+      ink = QColor(0xFF2E7D32);
+      fill = QColor(0xFFE3F1E4);
+      break;
+    case ChipTone::warn:
+      ink = QColor(0xFF9A5B00);
+      fill = QColor(0xFFFFF0D6);
+      break;
+    case ChipTone::mute:
+      ink = appColors().onSurfaceVariant;
+      fill = appColors().surfaceContainerHigh;
+      break;
+  }
+  QLabel* l = styled(chip.label, TextRole::LabelMedium,
+                     QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
+                         .arg(cssColor(ink), cssColor(fill)));
+  l->setObjectName(QStringLiteral("accountChip"));
+  l->setProperty("tone", int(chip.tone));
+  return l;
+}
+
+QWidget* makeAvatar(const QString& initials, const QColor& color) {
+  QLabel* l = styled(
+      initials, TextRole::TitleMedium,
+      QStringLiteral("color: white; font-weight: 800; background: %1; border-radius: 12px;").arg(cssColor(color)));
+  l->setObjectName(QStringLiteral("accountAvatar"));
+  l->setFixedSize(44, 44);
+  l->setAlignment(Qt::AlignCenter);
+  return l;
+}
+
+QWidget* makeBadge(const QString& text, const QColor& color) {
+  QLabel* l = styled(text, TextRole::LabelSmall,
+                     QStringLiteral("color: %1; font-weight: 800; letter-spacing: 1px; background: %2; "
+                                    "border-radius: 6px; padding: 3px 8px;")
+                         .arg(cssColor(color), cssColor(withAlpha(color, 0.18))));
+  l->setObjectName(QStringLiteral("accountBadge"));
+  l->setAlignment(Qt::AlignCenter);
+  return l;
+}
+
+QWidget* makeBalanceBlock(const AccountHeaderView& v) {
+  auto* w = new QWidget;
+  auto* col = new QVBoxLayout(w);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  QLabel* amount = styled(formatCurrency(v.headline), TextRole::DisplaySmall, QStringLiteral("font-weight: 800;"));
+  amount->setObjectName(QStringLiteral("headlineAmount"));
+  col->addWidget(amount);
+  QLabel* caption = makeLabel(v.caption, TextRole::BodySmall, true);
+  caption->setObjectName(QStringLiteral("headlineCaption"));
+  col->addWidget(caption);
+  return w;
+}
+
+QWidget* makeChipRow(const std::vector<ChipSpec>& chips) {
+  auto* w = new QWidget;
+  auto* flow = new FlowLayout(w, 8, 6);
+  flow->setContentsMargins(0, 0, 0, 0);
+  for (const ChipSpec& c : chips) flow->addWidget(makeChip(c));
+  return w;
+}
+
+QWidget* makeNameBlock(const AccountHeaderView& v) {
+  auto* w = new QWidget;
+  auto* col = new QVBoxLayout(w);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(2);
+  auto* name = new ElidedLabel(v.name);
+  setTextRole(name, TextRole::TitleLarge);
+  name->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  name->setObjectName(QStringLiteral("accountName"));
+  name->setToolTip(v.name);
+  col->addWidget(name);
+  if (v.subtitle && !v.subtitle->isEmpty()) {
+    QLabel* sub = makeLabel(*v.subtitle, TextRole::BodySmall, true);
+    sub->setObjectName(QStringLiteral("accountSubtitle"));
+    col->addWidget(sub);
+  }
+  return w;
+}
+
+}  // namespace
+
+QColor accountQColor(const AccountPageProvider& provider) { return QColor::fromRgba(accountColor(provider.data())); }
+
+// Balance math -------------------------------------------------------------------------
+
+AccountBalanceMath::AccountBalanceMath(AccountPageProvider* provider, QWidget* parent)
+    : QFrame(parent), provider_(provider) {
+  setObjectName(QStringLiteral("accountBalanceMath"));
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(14, 10, 14, 10);
+  column_->setSpacing(0);
+  if (provider_) connect(provider_, &AccountPageProvider::changed, this, &AccountBalanceMath::rebuild);
+  rebuild();
+}
+
+void AccountBalanceMath::rebuild() {
+  clearLayoutLater(column_);
+  if (!provider_) return;
+  const BalanceMathView v = balanceMathView(provider_->data());
+  if (v.message) {
+    QLabel* l = makeWrappedLabel(*v.message, TextRole::BodySmall, true);
+    l->setObjectName(QStringLiteral("mathMessage"));
+    column_->addWidget(l);
+    return;
+  }
+  auto* terms = new QWidget;
+  auto* flow = new FlowLayout(terms, 6, 6);
+  flow->setContentsMargins(0, 0, 0, 0);
+  for (const MathItem& item : v.items) flow->addWidget(item.isOperator ? makeOp(item.symbol) : makeTerm(item));
+  column_->addWidget(terms);
+  if (v.utilization) {
+    column_->addSpacing(8);
+    column_->addWidget(makeUtilization(*v.utilization));
+  }
+}
+
+void AccountBalanceMath::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(appColors().outlineVariant, 1));
+  p.setBrush(appColors().surfaceContainerLowest);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+}
+
+// Header ---------------------------------------------------------------------------------
+
+AccountPageHeader::AccountPageHeader(AccountPageProvider* provider, bool wide, QWidget* parent)
+    : QFrame(parent), provider_(provider), wide_(wide) {
+  setObjectName(QStringLiteral("accountPageHeader"));
+  if (provider_) connect(provider_, &AccountPageProvider::changed, this, &AccountPageHeader::rebuild);
+  rebuild();
+}
+
+void AccountPageHeader::rebuild() {
+  if (QLayout* old = layout()) {
+    clearLayoutLater(old);
+    delete old;
+  }
+  if (!provider_) return;
+  const AccountHeaderView v = accountHeaderView(provider_->data());
+  color_ = accountQColor(*provider_);
+  const std::vector<ChipSpec> chips = accountChips(provider_->data());
+  if (wide_) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(18, 14, 18, 14);
+    row->setSpacing(0);
+    row->addWidget(makeAvatar(v.initials, color_), 0, Qt::AlignTop);
+    row->addSpacing(14);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(0);
+    left->addWidget(makeNameBlock(v));
+    left->addSpacing(8);
+    left->addWidget(makeChipRow(chips));
+    left->addStretch(1);
+    row->addLayout(left, 4);
+    row->addSpacing(16);
+    auto* right = new QWidget;
+    auto* flow = new FlowLayout(right, 20, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(makeBalanceBlock(v));
+    auto* math = new AccountBalanceMath(provider_);
+    math->setMaximumWidth(420);
+    flow->addWidget(math);
+    row->addWidget(right, 6, Qt::AlignVCenter);
+    row->addSpacing(12);
+    row->addWidget(makeBadge(v.badge, color_), 0, Qt::AlignTop);
+  } else {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(18, 16, 18, 16);
+    col->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(0);
+    top->addWidget(makeAvatar(v.initials, color_));
+    top->addSpacing(14);
+    top->addWidget(makeNameBlock(v), 1);
+    top->addWidget(makeBadge(v.badge, color_), 0, Qt::AlignTop);
+    col->addLayout(top);
+    col->addSpacing(12);
+    col->addWidget(makeBalanceBlock(v));
+    col->addSpacing(10);
+    col->addWidget(makeChipRow(chips));
+  }
+  update();
+}
+
+void AccountPageHeader::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(withAlpha(color_, 0.25), 1));
+  p.setBrush(over(color_, 0.12, appColors().surface));
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+}
+
+}  // namespace cw

@@ -1,0 +1,184 @@
+#include "features/bills/ui/overview/components/tab_explainer.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "features/bills/ui/overview/components/schedule_row.h"
+#include "features/bills/ui/overview/schedule_style.h"
+#include "shared/widgets/card_frame.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/stat_tile.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw::schedule {
+
+namespace {
+
+struct CardText {
+  const char* tag;  // null: none
+  const char* line;
+};
+
+CardText cardText(ScheduleKind kind) {
+  switch (kind) {
+    case ScheduleKind::paycheck: return {"MONEY IN", "Salary, side gig"};
+    case ScheduleKind::bill: return {nullptr, "Rent, utilities, HOA"};
+    case ScheduleKind::subscription: return {nullptr, "Apple, Google, Netflix"};
+    case ScheduleKind::transfer: return {"OPTIONAL", "Between your own accounts"};
+  }
+  return {nullptr, ""};
+}
+
+struct ExplainerText {
+  const char* title;
+  const char* text;
+  std::vector<const char*> examples;
+};
+
+ExplainerText explainerText(ScheduleKind kind) {
+  switch (kind) {
+    case ScheduleKind::paycheck:
+      return {"Paychecks",
+              "Money coming in on a schedule. Log one paycheck from a preset and its next pay dates fill in "
+              "automatically.",
+              {"Bi-weekly", "Semi-monthly", "Monthly", "Side gig"}};
+    case ScheduleKind::bill:
+      return {"Bills",
+              "Fixed monthly payments for where you live and keep the lights on. Due on the same day each month.",
+              {"Rent / mortgage", "Power", "Water", "Internet", "HOA", "Insurance"}};
+    case ScheduleKind::subscription:
+      return {"Subscriptions",
+              "Apps and services that renew on their own, monthly or yearly. Easy to forget, easy to cancel.",
+              {"Apple", "Google", "Netflix", "Spotify", "Adobe", "Gym"}};
+    case ScheduleKind::transfer:
+      return {"Scheduled transfers (optional)",
+              "Money you move between your own accounts on a schedule. It stays yours, so it is never counted in "
+              "totals.",
+              {"Checking -> Savings", "Car fund", "Emergency fund"}};
+  }
+  return {"", "", {}};
+}
+
+QToolButton* makeDismiss(std::function<void()> onDismiss) {
+  QToolButton* b = makeIconButton(MaterialIcon::Close, QStringLiteral("Dismiss"), true);
+  b->setObjectName(QStringLiteral("dismissExplainer"));
+  b->setIconSize(QSize(18, 18));
+  QObject::connect(b, &QToolButton::clicked, b, [cb = std::move(onDismiss)] {
+    if (cb) cb();
+  });
+  return b;
+}
+
+CardFrame* makeTypeCard(ScheduleKind kind) {
+  const QColor color = kindColor(kind);
+  CardFrame* box = makeAccentBox(color, 10, false, QMargins(12, 11, 12, 10));
+  box->setObjectName(QStringLiteral("typeCard"));
+  auto* column = static_cast<QVBoxLayout*>(box->layout());
+  column->setSpacing(4);
+  auto* line = new QHBoxLayout;
+  line->setSpacing(6);
+  line->addWidget(new IconView(kindIcon(kind), 16, color));
+  auto* label = new ElidedLabel(kindLabel(kind));
+  QFont f = textFont(TextRole::LabelLarge);
+  f.setWeight(QFont::DemiBold);
+  label->setFont(f);
+  line->addWidget(label, 1);
+  const CardText t = cardText(kind);
+  if (t.tag) line->addWidget(new ScheduleTag(QString::fromLatin1(t.tag), color, false));
+  column->addLayout(line);
+  auto* text = new ElidedLabel(QString::fromLatin1(t.line));
+  text->setFont(textFont(TextRole::BodySmall));
+  setMutedText(text);
+  setInk(text, appColors().onSurfaceVariant);
+  column->addWidget(text);
+  return box;
+}
+
+}  // namespace
+
+CardFrame* makeAccentBox(const QColor& accent, int radius, bool vertical, const QMargins& margins) {
+  const ColorScheme& c = appColors();
+  auto* box = new CardFrame;
+  box->setRadius(radius);
+  box->setFill(c.surfaceContainerLowest);
+  box->setBorder(c.outlineVariant, 1);
+  QMargins m = margins;
+  if (vertical) {
+    box->setLeftStripe(accent, 4);
+    m.setLeft(m.left() + 4);
+  } else {
+    box->setTopStripe(accent, 3);
+    m.setTop(m.top() + 3);
+  }
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(m);
+  return box;
+}
+
+ScheduleTypeCards::ScheduleTypeCards(bool hasTransfers, std::function<void()> onDismiss, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("scheduleTypeCards"));
+  std::vector<QWidget*> cards;
+  for (ScheduleKind kind : kAllKinds) {
+    if (kind == ScheduleKind::transfer && !hasTransfers) continue;
+    kinds_ << kind;
+    cards.push_back(makeTypeCard(kind));
+  }
+  auto* line = new QHBoxLayout(this);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(4);
+  cards_ = new StatTileRow(std::move(cards), kOneLineWidth, nullptr, 8);
+  line->addWidget(cards_, 1);
+  dismiss_ = makeDismiss(std::move(onDismiss));
+  line->addWidget(dismiss_, 0, Qt::AlignTop);
+}
+
+QList<CardFrame*> ScheduleTypeCards::cards() const {
+  return cards_->findChildren<CardFrame*>(QStringLiteral("typeCard"), Qt::FindDirectChildrenOnly);
+}
+
+ScheduleTabExplainer::ScheduleTabExplainer(ScheduleKind kind, std::function<void()> onDismiss, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("scheduleTabExplainer"));
+  const ColorScheme& c = appColors();
+  const QColor color = kindColor(kind);
+  const ExplainerText t = explainerText(kind);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  CardFrame* box = makeAccentBox(color, 12, true, QMargins(12, 12, 8, 12));
+  outer->addWidget(box);
+  auto* line = new QHBoxLayout;
+  line->setSpacing(12);
+  static_cast<QVBoxLayout*>(box->layout())->addLayout(line);
+  line->addWidget(makeIconTile(kindIcon(kind), 36, 10, withAlpha(color, 0.12), color, 20), 0, Qt::AlignTop);
+  auto* text = new QVBoxLayout;
+  text->setSpacing(4);
+  auto* title = new QLabel(QString::fromLatin1(t.title));
+  title->setObjectName(QStringLiteral("explainerTitle"));
+  QFont tf = textFont(TextRole::TitleSmall);
+  tf.setWeight(QFont::DemiBold);
+  title->setFont(tf);
+  text->addWidget(title);
+  QLabel* body = makeWrappedLabel(QString::fromLatin1(t.text), TextRole::BodySmall, true);
+  body->setObjectName(QStringLiteral("explainerText"));
+  text->addWidget(body);
+  auto* chips = new QWidget;
+  auto* flow = new FlowLayout(chips, 5, 4);
+  flow->setContentsMargins(0, 2, 0, 0);
+  for (const char* example : t.examples) {
+    auto* chip = new QLabel(QString::fromLatin1(example));
+    chip->setObjectName(QStringLiteral("explainerChip"));
+    chip->setFont(textFont(TextRole::LabelSmall));
+    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 2px 7px; }")
+                            .arg(cssColor(c.onSurfaceVariant), cssColor(c.surfaceContainerHigh)));
+    flow->addWidget(chip);
+  }
+  text->addWidget(chips);
+  line->addLayout(text, 1);
+  dismiss_ = makeDismiss(std::move(onDismiss));
+  line->addWidget(dismiss_, 0, Qt::AlignTop);
+}
+
+}  // namespace cw::schedule

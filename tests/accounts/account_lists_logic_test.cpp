@@ -1,0 +1,146 @@
+// The card list functions and the two bank groupings.
+#include "accounts_fixture.h"
+#include "features/accounts/account_lists_logic.h"
+
+namespace cw {
+namespace {
+
+using test::at;
+
+CreditCardWithStats card(double owed, double pending = 0, std::optional<qint64> dueDay = std::nullopt,
+                         std::optional<double> limit = std::nullopt) {
+  CreditCardWithStats c;
+  c.id = QStringLiteral("c%1").arg(owed);
+  c.pendingBilledTotal = owed;
+  c.pendingTotal = pending;
+  c.dueDay = dueDay;
+  c.creditLimit = limit;
+  return c;
+}
+
+BankAccountWithSnapshot bank(const QString& id, std::optional<QString> instName, std::optional<QString> inst,
+                             std::optional<QString> color = std::nullopt, std::optional<QString> type = std::nullopt) {
+  BankAccountWithSnapshot a;
+  a.id = id;
+  a.institutionName = std::move(instName);
+  a.institution = std::move(inst);
+  a.institutionPrimaryColor = std::move(color);
+  a.accountType = std::move(type);
+  return a;
+}
+
+TEST(CardListLogic, NextDueDate) {
+  struct Case {
+    std::optional<qint64> day;
+    QDateTime now;
+    std::optional<QDate> expected;
+  };
+  const Case cases[] = {
+      {31, at(2024, 2, 10, 9), QDate(2024, 2, 29)},   // leap February: cut to the 29th
+      {31, at(2024, 3, 1, 9), QDate(2024, 3, 31)},
+      {31, at(2025, 4, 10), QDate(2025, 4, 30)},
+      {31, at(2025, 2, 28, 23), QDate(2025, 2, 28)},  // the cut day itself is today
+      {15, at(2025, 6, 15, 18), QDate(2025, 6, 15)},  // due today
+      {15, at(2025, 6, 16, 0), QDate(2025, 7, 15)},
+      {15, at(2025, 12, 20), QDate(2026, 1, 15)},     // December rolls into January
+      {31, at(2025, 1, 31, 12), QDate(2025, 1, 31)},
+      {30, at(2025, 1, 31, 12), QDate(2025, 2, 28)},  // next month cut as well, never rolled over
+      {0, at(2025, 6, 1), std::nullopt},
+      {-3, at(2025, 6, 1), std::nullopt},
+      {std::nullopt, at(2025, 6, 1), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto got = nextDueDate(c.day, c.now);
+    SCOPED_TRACE(c.now.toString(Qt::ISODate).toStdString());
+    ASSERT_EQ(got.has_value(), c.expected.has_value());
+    if (!got) continue;
+    EXPECT_EQ(got->date(), *c.expected);
+    EXPECT_EQ(got->time(), QTime(0, 0));
+  }
+}
+
+TEST(CardListLogic, DueGroups) {
+  const QDateTime now = at(2025, 6, 1, 15);  // due days 15 and 16 are 14 and 15 days away
+  struct Case {
+    CreditCardWithStats c;
+    CardDueGroup expected;
+  };
+  const Case cases[] = {
+      {card(0.005, 0, 2), CardDueGroup::nothingOwed},
+      {card(-40, 0, 2), CardDueGroup::nothingOwed},
+      {card(0.006, 0, 15), CardDueGroup::soon},
+      {card(0.006, 0, 16), CardDueGroup::later},
+      {card(100, 0, 1), CardDueGroup::soon},  // today
+      {card(100, 0, 0), CardDueGroup::later},
+      {card(100), CardDueGroup::later},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cardDueGroup(c.c, now), c.expected) << c.c.pendingBilledTotal;
+  EXPECT_EQ(enumName(CardDueGroup::nothingOwed), "CardDueGroup.nothingOwed");
+  // Whole 24-hour periods: across the spring change 14 calendar days hold
+  // only 13 full periods, so the 15th of March is still soon from the 1st.
+  EXPECT_EQ(wholeDaysFromTodayTo(at(2025, 3, 15), at(2025, 3, 1, 12)), 13);
+  EXPECT_EQ(cardDueGroup(card(10, 0, 16), at(2025, 3, 1, 12)), CardDueGroup::soon);
+}
+
+TEST(CardListLogic, UtilizationAndFilters) {
+  EXPECT_EQ(cardUtilization(card(1500, 0, std::nullopt, 1000)), 1.0);
+  EXPECT_EQ(cardUtilization(card(-50, 0, std::nullopt, 1000)), 0.0);
+  EXPECT_DOUBLE_EQ(*cardUtilization(card(250, 0, std::nullopt, 1000)), 0.25);
+  EXPECT_FALSE(cardUtilization(card(250)).has_value());
+  EXPECT_FALSE(cardUtilization(card(250, 0, std::nullopt, 0)).has_value());
+
+  const std::vector<CreditCardWithStats> cards = {card(10, 10), card(20, 0.005), card(30, 29.999), card(40, 0)};
+  EXPECT_EQ(filterCards(cards, CardListFilter::all).size(), 4u);
+  const auto pending = filterCards(cards, CardListFilter::pending);
+  ASSERT_EQ(pending.size(), 2u);  // 0.005 pending is nothing
+  EXPECT_EQ(pending[0].pendingBilledTotal, 10);
+  EXPECT_EQ(pending[1].pendingBilledTotal, 30);
+  const auto ready = filterCards(cards, CardListFilter::readyToBill);
+  ASSERT_EQ(ready.size(), 2u);  // billed parts 0, 19.995, 0.001, 40
+  EXPECT_EQ(ready[0].pendingBilledTotal, 20);
+  EXPECT_EQ(ready[1].pendingBilledTotal, 40);
+}
+
+TEST(BankGroupings, ByInstitution) {
+  const std::vector<BankAccountWithSnapshot> accounts = {
+      bank("a", QString("Harbor"), QString("ignored"), QString("#111111")),
+      bank("b", std::nullopt, QString("Credit Union")),
+      bank("c", QString("Harbor"), std::nullopt, QString("#222222")),  // joins with the first colour
+      bank("d", QString(""), QString("Shown?")),                       // an empty name is its own label
+      bank("e", std::nullopt, std::nullopt),
+      bank("f", std::nullopt, std::nullopt, QString("#333333")),
+  };
+  const auto groups = groupBanksByInstitution(accounts);
+  ASSERT_EQ(groups.size(), 4u);
+  EXPECT_EQ(groups[0].label, "Harbor");
+  ASSERT_EQ(groups[0].accounts.size(), 2u);
+  EXPECT_EQ(groups[0].accounts[1].id, "c");
+  EXPECT_EQ(groups[0].color, QString("#111111"));
+  EXPECT_EQ(groups[1].label, "Credit Union");
+  EXPECT_EQ(groups[2].label, "");
+  EXPECT_EQ(groups[3].label, "Other");
+  EXPECT_FALSE(groups[3].color.has_value());  // the first account's, even when a later one has one
+}
+
+TEST(BankGroupings, ByType) {
+  const std::vector<BankAccountWithSnapshot> accounts = {
+      bank("a", std::nullopt, std::nullopt, std::nullopt, QString("brokerage")),
+      bank("b", std::nullopt, std::nullopt, std::nullopt, QString("checking")),
+      bank("c", std::nullopt, std::nullopt),
+  };
+  const auto groups = groupBanksByType(accounts);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].label, "Checking");
+  EXPECT_EQ(groups[1].label, "Other");
+  ASSERT_EQ(groups[1].accounts.size(), 2u);
+  EXPECT_EQ(groups[1].accounts[0].id, "a");
+
+  const auto all = groupBanksByType({bank("m", std::nullopt, std::nullopt, std::nullopt, QString("money_market")),
+                                     bank("s", std::nullopt, std::nullopt, std::nullopt, QString("savings"))});
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].label, "Savings");
+  EXPECT_EQ(all[1].label, "Money market");
+}
+
+}  // namespace
+}  // namespace cw
