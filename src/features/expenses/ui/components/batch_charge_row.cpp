@@ -48,12 +48,6 @@ QColor dotColor(const CcChargeRow& charge) {
 
 }  // namespace
 
-QLabel* makeBoldText(const QString& text, TextRole role) {
-  QLabel* l = makeLabel(text, role);
-  l->setStyleSheet(QStringLiteral("font-weight: bold;"));
-  return l;
-}
-
 SubscriptionChip::SubscriptionChip(const QString& flag, QWidget* parent)
     : QLabel(subscriptionChipText(flag), parent) {
   setObjectName(QStringLiteral("subscriptionChip"));
@@ -66,7 +60,7 @@ SubscriptionChip::SubscriptionChip(const QString& flag, QWidget* parent)
 
 QLabel* makeChargeAmountLabel(double amount, TextRole role, bool bold) {
   const ChargeAmountText t = chargeAmountText(amount);
-  QLabel* l = bold ? makeBoldText(t.text, role) : makeLabel(t.text, role);
+  QLabel* l = bold ? makeBoldLabel(t.text, role) : makeLabel(t.text, role);
   l->setObjectName(QStringLiteral("chargeAmount"));
   l->setProperty("credit", t.credit);
   if (t.credit)
@@ -185,8 +179,8 @@ ChargesList::ChargesList(const std::vector<CcChargeRow>& charges, double total,
 
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(16, 12, 16, 12);
-  footer->addWidget(makeBoldText(QStringLiteral("Total cleared"), TextRole::BodyMedium), 1);
-  auto* totalLabel = makeBoldText(formatCurrency(total), TextRole::BodyMedium);
+  footer->addWidget(makeBoldLabel(QStringLiteral("Total cleared"), TextRole::BodyMedium), 1);
+  auto* totalLabel = makeBoldLabel(formatCurrency(total), TextRole::BodyMedium);
   totalLabel->setObjectName(QStringLiteral("chargesTotal"));
   footer->addWidget(totalLabel);
   column->addLayout(footer);
@@ -221,8 +215,8 @@ BatchCategorySummary::BatchCategorySummary(const std::vector<CcChargeRow>& charg
   }
   column->addWidget(makeDivider());
   auto* totalLine = new QHBoxLayout;
-  totalLine->addWidget(makeBoldText(QStringLiteral("Total"), TextRole::BodyMedium), 1);
-  auto* total = makeBoldText(formatCurrency(chargesTotal(charges)), TextRole::BodyMedium);
+  totalLine->addWidget(makeBoldLabel(QStringLiteral("Total"), TextRole::BodyMedium), 1);
+  auto* total = makeBoldLabel(formatCurrency(chargesTotal(charges)), TextRole::BodyMedium);
   total->setObjectName(QStringLiteral("summaryGrandTotal"));
   totalLine->addWidget(total);
   column->addLayout(totalLine);

@@ -21,9 +21,6 @@ class SubscriptionChip : public QLabel {
   explicit SubscriptionChip(const QString& flag, QWidget* parent = nullptr);
 };
 
-// A label in bold type (the style sheet sets label fonts, so through it).
-QLabel* makeBoldText(const QString& text, TextRole role);
-
 // A label with a charge amount: credits in green with a "+".
 QLabel* makeChargeAmountLabel(double amount, TextRole role, bool bold = false);
 

@@ -56,7 +56,7 @@ QVBoxLayout* makeSheetColumn(QWidget* sheet, const QString& title, bool withHand
   column->setContentsMargins(24, withHandle ? 12 : 24, 24, 24);
   column->setSpacing(12);
   if (withHandle) column->addWidget(makeDragHandle(), 0, Qt::AlignHCenter);
-  column->addWidget(makeBoldText(title, TextRole::TitleMedium));
+  column->addWidget(makeBoldLabel(title, TextRole::TitleMedium));
   return column;
 }
 
