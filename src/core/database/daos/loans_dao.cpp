@@ -113,6 +113,21 @@ int LoansDao::updateLoan(const QString& id, const LoanInput& in) {
   return db_.update(loanValues(in, nowMs()), "id = ?", {id});
 }
 
+int LoansDao::updateLoanBasics(const QString& id, const LoanInput& in) {
+  LoansCompanion c;
+  c.name = in.name;
+  c.principal = in.principal;
+  c.currentBalance = in.currentBalance;
+  c.apr = in.apr;
+  c.institution = in.institution;
+  c.institutionId = in.institutionId;
+  c.portalUrl = in.portalUrl;
+  c.loanType = in.loanType;
+  c.minPayment = in.minPayment;
+  c.lastModified = nowMs();
+  return db_.update(c, "id = ?", {id});
+}
+
 int LoansDao::archiveLoan(const QString& id) { return dao::hideRows(db_, "loans", nowMs(), "id = ?", {id}); }
 
 }  // namespace cw

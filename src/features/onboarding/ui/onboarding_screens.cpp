@@ -17,6 +17,8 @@
 #include "features/onboarding/ui/step4_financial_situation/step4_financial_situation_screen.h"
 #include "features/onboarding/ui/step6_bank_account/step6_bank_account_screen.h"
 #include "features/onboarding/ui/step7_credit_cards/step7_credit_cards_screen.h"
+#include "features/onboarding/ui/step8_investment_accounts/step8_investment_accounts_screen.h"
+#include "features/onboarding/ui/step_loans_onboarding/step_loans_onboarding_screen.h"
 #include "platform/gui/clipboard.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/widget_helpers.h"
@@ -35,8 +37,6 @@ constexpr PendingStep kPendingSteps[] = {
     {"Step5IncomeTypeScreen", "income_type", "Income Type", "financial_situation"},
     {"Step8SubscriptionsScreen", "subscriptions_setup", "Subscriptions", "subscriptions_setup"},
     {"Step9SavingGoalsScreen", "savings_goals_setup", "Savings Goals", "savings_goals_setup"},
-    {"StepLoansOnboardingScreen", "loans_setup", "Loans", "loans_setup"},
-    {"Step8InvestmentAccountsScreen", "investment_accounts_setup", "Investments", "investment_accounts_setup"},
     {"StepCategoriesOnboardingScreen", "categories_setup", "Categories", "categories_setup"},
     {"Step9AiSetupScreen", "ai_setup", "AI Setup", "ai_setup"}};
 
@@ -94,6 +94,10 @@ void registerOnboardingScreens(OnboardingScreenServices services) {
                             [](const RouteArgs&) { return new Step6BankAccountScreen; });
   AppRouter::registerScreen(QStringLiteral("Step7CreditCardsScreen"),
                             [](const RouteArgs&) { return new Step7CreditCardsScreen; });
+  AppRouter::registerScreen(QStringLiteral("StepLoansOnboardingScreen"),
+                            [](const RouteArgs&) { return new StepLoansOnboardingScreen; });
+  AppRouter::registerScreen(QStringLiteral("Step8InvestmentAccountsScreen"),
+                            [](const RouteArgs&) { return new Step8InvestmentAccountsScreen; });
   AppRouter::registerScreen(QStringLiteral("Step10SyncFolderScreen"),
                             [](const RouteArgs&) { return new Step10SyncFolderScreen; });
   AppRouter::registerScreen(QStringLiteral("MobileHandoffScreen"), [](const RouteArgs&) { return new MobileHandoffScreen; });
