@@ -1,7 +1,9 @@
 // Savings-goal reads over the seeded ten-year history (see insights_seed.h):
-// what the goal page binds to, the goals list's first lists with one pace
-// run, the all-activity view's first results and one goal-progress
-// recompute after an expense. Each should stay under a frame (16 ms).
+// what the goal page binds to, the inputs of goal progress, the goals list's
+// first lists with one pace run, the all-activity view's first results and
+// one goal-progress recompute after an expense. Each single read should stay
+// under a frame (16 ms); the first-results cases add up several of them
+// (among them the start-up passes of the estimated balances).
 #include <benchmark/benchmark.h>
 
 #include "bench_main.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "core/database/daos/balance_dao.h"
 #include "features/goals/goal_page_provider.h"
 #include "features/goals/goals_list_provider.h"
 #include "features/goals/savings_activity_provider.h"
@@ -75,6 +78,28 @@ void BM_GoalPageDerivedValues(benchmark::State& state) {
   state.SetLabel(goals[state.range(0)]);
 }
 
+// The inputs goal progress and the goals list read, one benchmark each.
+void BM_GoalProgressInputs(benchmark::State& state) {
+  static const char* names[] = {"accountsWithSnapshots", "estimatedBalances", "investmentAccountsWithSnapshot",
+                                "goalEarmarks", "activeGoalsByDate", "completedGoals"};
+  db();  // the seed is built once, before any timing
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0: benchmark::DoNotOptimize(bankAccountsDao(db()).accountsWithSnapshots()); break;
+      case 1: {
+        BalanceDao& b = db().dao<BalanceDao>();
+        benchmark::DoNotOptimize(b.computeEstimatedBalances(bankAccountsDao(db()).accountsWithSnapshots()));
+        break;
+      }
+      case 2: benchmark::DoNotOptimize(db().dao<InvestmentsDao>().accountsWithSnapshot()); break;
+      case 3: benchmark::DoNotOptimize(savingsDao(db()).goalEarmarks()); break;
+      case 4: benchmark::DoNotOptimize(savingsDao(db()).activeGoalsByDate()); break;
+      default: benchmark::DoNotOptimize(savingsDao(db()).completedGoals()); break;
+    }
+  }
+  state.SetLabel(names[state.range(0)]);
+}
+
 void BM_GoalsListFirstListsAndPaceRun(benchmark::State& state) {
   for (auto _ : state) {
     GoalsListProvider list(db());
@@ -121,6 +146,7 @@ BENCHMARK(BM_GoalPageBoundReadsBank)->DenseRange(0, 5)->Unit(benchmark::kMillise
 BENCHMARK(BM_GoalPageBoundReadsInvestment)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoalPageBoundReadsManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoalPageDerivedValues)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoalProgressInputs)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoalsListFirstListsAndPaceRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoalsPaceRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavingsActivityFirstResults)->Unit(benchmark::kMillisecond);

@@ -210,7 +210,11 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
                         "(bank_account_id,is_hidden,date,cc_payment_id,amount) unique=0 partial=0")
       << QStringLiteral("idx_expenses_category_spend expenses "
                         "(category_id,date,amount,is_hidden,transfer_id,cc_payment_id,cc_payment_batch_id) unique=0 "
-                        "partial=0");
+                        "partial=0")
+      << QStringLiteral("idx_expenses_investment_visible_date expenses "
+                        "(investment_account_id,is_hidden,date,amount) unique=0 partial=0")
+      << QStringLiteral("idx_money_received_investment_visible_date money_received "
+                        "(investment_account_id,is_hidden,received_date,amount) unique=0 partial=0");
   out.sort();
   return out;
 }

@@ -285,6 +285,12 @@ void ensureQueryIndexes(AppDatabase& db) {
       // Every balance figure starts from an account's first or latest snapshot.
       "CREATE INDEX IF NOT EXISTS idx_bank_snapshots_account_date ON bank_snapshots(account_id, is_hidden, "
       "snapshot_date, last_modified)",
+      // An investment account's contributions and withdrawals (its balance,
+      // its goal's pace and activity) are read by account, summed by date.
+      "CREATE INDEX IF NOT EXISTS idx_expenses_investment_visible_date ON expenses(investment_account_id, is_hidden, "
+      "date, amount)",
+      "CREATE INDEX IF NOT EXISTS idx_money_received_investment_visible_date ON money_received(investment_account_id, "
+      "is_hidden, received_date, amount)",
   };
   for (const char* sql : kQueryIndexes) db.customStatement(QString::fromLatin1(sql));
   // Almost every row is visible, so the one-column is_hidden indexes select
