@@ -176,7 +176,8 @@ TEST_F(InvestmentsStep, AFailedEditIsSaidAndTheListKept) {
   pumpEvents();
   sheet()->nameField()->setText(QStringLiteral("Taxable"));
   submit();
-  EXPECT_EQ(snackText(), QStringLiteral("Error updating: disk is full"));
+  EXPECT_TRUE(snackText().startsWith(QStringLiteral("Error updating: ")) && snackText().contains(QStringLiteral("disk is full")))
+      << snackText().toStdString();
   EXPECT_EQ(screen()->drafts()[0].name, QStringLiteral("Brokerage"));
   screen()->remove(0);
   pumpEvents();

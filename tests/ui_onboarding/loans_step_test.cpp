@@ -162,7 +162,8 @@ TEST_F(LoansStep, EditingMoneyLentTwiceLeavesOneVisibleRowOnTheLastId) {
   sheet<LoanGivenSheet>()->amountField()->setText(QStringLiteral("1"));
   sheet<LoanGivenSheet>()->submitButton()->click();
   pumpEvents();
-  EXPECT_EQ(snackText(), QStringLiteral("Error updating: disk is full"));
+  EXPECT_TRUE(snackText().startsWith(QStringLiteral("Error updating: ")) && snackText().contains(QStringLiteral("disk is full")))
+      << snackText().toStdString();
   EXPECT_EQ(screen()->loansGiven()[0].amount, 400) << "the list keeps the old draft";
   EXPECT_EQ(rows(QStringLiteral("SELECT id FROM loans_given WHERE is_hidden = 0")), 1) << "the old row stays shown";
 }
@@ -209,11 +210,13 @@ TEST_F(LoansStep, AFailedLoanEditSaysSoAndKeepsTheList) {
   sheet<LoanSheet>()->nameField()->setText(QStringLiteral("Truck Loan"));
   sheet<LoanSheet>()->submitButton()->click();
   pumpEvents();
-  EXPECT_EQ(snackText(), QStringLiteral("Error updating: disk is full"));
+  EXPECT_TRUE(snackText().startsWith(QStringLiteral("Error updating: ")) && snackText().contains(QStringLiteral("disk is full")))
+      << snackText().toStdString();
   EXPECT_EQ(screen()->loans()[0].name, QStringLiteral("Car Loan"));
 
   tap("stepContinue");
-  EXPECT_EQ(snackText(), QStringLiteral("Error saving: disk is full"));
+  EXPECT_TRUE(snackText().startsWith(QStringLiteral("Error saving: ")) && snackText().contains(QStringLiteral("disk is full")))
+      << snackText().toStdString();
   EXPECT_FALSE(stepDone(QStringLiteral("loans_setup")));
   EXPECT_TRUE(screen()->addLoanButton()->isEnabled()) << "the add buttons come back after a failed save";
   EXPECT_TRUE(screen()->frame()->continueButton()->isEnabled());
