@@ -8,8 +8,10 @@
 
 namespace cw::bench {
 
-inline int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr) {
-  QCoreApplication app(argc, argv);
+// App is QApplication for the programs that paint widgets.
+template <class App = QCoreApplication>
+int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr) {
+  App app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (reporter) benchmark::RunSpecifiedBenchmarks(reporter);
   else benchmark::RunSpecifiedBenchmarks();

@@ -18,8 +18,10 @@
 #include "core/notifications/notification_service.h"
 #include "features/accounts/ui/accounts_screens.h"
 #include "features/categories/ui/categories_screen.h"
+#include "features/credit_cards/ui/manage_reward_rates_screen.h"
 #include "features/institutions/ui/institutions_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
+#include "features/checkup/ui/checkup_screen.h"
 #include "features/export/auto_backup_service.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -141,6 +143,9 @@ int main(int argc, char** argv) {
   cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerInstitutionScreens();
   cw::registerExpenseScreens();
+  // Auto-link reports "not configured" until an assistant provider service is wired in here.
+  cw::registerRewardRateScreens({.suggester = std::make_shared<cw::NotConfiguredCategorySuggester>()});
+  cw::registerCheckupScreen();
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,

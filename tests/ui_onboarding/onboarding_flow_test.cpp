@@ -10,9 +10,11 @@
 #include "features/onboarding/ui/step1_welcome/welcome_quiz.h"
 #include "features/onboarding/ui/step2_recovery_key/step2_recovery_key_screen.h"
 #include "features/onboarding/ui/shared/onboarding_text_field.h"
+#include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "features/onboarding/ui/step7_credit_cards/step7_credit_cards_screen.h"
 #include "features/onboarding/ui/step8_investment_accounts/step8_investment_accounts_screen.h"
 #include "features/onboarding/ui/step_loans_onboarding/step_loans_onboarding_screen.h"
+#include "features/onboarding/ui/step_categories_onboarding/step_categories_onboarding_screen.h"
 #include "features/onboarding/ui/step6_bank_account/components/account_form_parts.h"
 #include "features/onboarding/ui/step6_bank_account/components/entry_form.h"
 #include "features/onboarding/ui/step6_bank_account/step6_bank_account_screen.h"
@@ -89,6 +91,14 @@ class OnboardingFlow : public OnboardingUiTest {
       } else if (top<Step8InvestmentAccountsScreen>()) {
         seen.append(QStringLiteral("/onboarding/investment-accounts"));
         tap("stepSkip");
+      } else if (top<StepCategoriesOnboardingScreen>()) {
+        seen.append(QStringLiteral("/onboarding/categories-setup"));
+        tap("stepSkip");
+      } else if (topName() == QStringLiteral("stand-in AiConsentLevelScreen")) {
+        // The consent screen goes on to the route it was given.
+        seen.append(QStringLiteral("/ai/finance-builder/consent-level"));
+        onboardingPush(opened.back().values.value(QStringLiteral("nextRoute")).toString());
+        pumpEvents();
       } else if (nav->topPage() && nav->topPage()->objectName().startsWith(QStringLiteral("pendingStep_"))) {
         seen.append(topName());
         tap("pendingStepContinue");
@@ -110,7 +120,7 @@ TEST_F(OnboardingFlow, ANewUserGoesFromTheQuizToTheDashboardThroughTheChosenFold
   EXPECT_EQ(walkPendingSteps(),
             (QStringList{"/onboarding/bank-account", "/onboarding/credit-cards", "/onboarding/subscriptions",
                          "/onboarding/savings-goals", "/onboarding/loans", "/onboarding/categories-setup",
-                         "/onboarding/ai-setup"}));
+                         "/ai/finance-builder/consent-level", "/onboarding/ai-setup"}));
   ASSERT_TRUE(top<Step10SyncFolderScreen>());
   const QString folder = dir.path() + QStringLiteral("/Sync/Coinwren");
   dialogs.answer(folder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -34,6 +35,13 @@ QString paycheckIncomeTypeLabel(const QString& key);
 // A stored type as the form shows it: "freelance" reads as "gig", anything
 // unknown (or nothing) as "salary".
 QString sanitizeIncomeType(const std::optional<QString>& type);
+
+// One recent payment typed in the onboarding income step: when, and the
+// amount as typed.
+struct IncomeEntry {
+  qint64 date = 0;  // epoch milliseconds
+  QString amount;
+};
 
 inline constexpr char kDefaultIncomeTypeKey[] = "default_income_type";
 

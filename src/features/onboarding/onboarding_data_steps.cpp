@@ -46,7 +46,7 @@ const std::vector<DataEntryStepInfo>& dataEntrySteps() {
                    {QStringLiteral("skipRoute"), QStringLiteral("/onboarding/sync-folder")},
                    {QStringLiteral("nextRoute"), QStringLiteral("/onboarding/ai-setup")},
                    {QStringLiteral("onboardingStepKey"), QStringLiteral("ai_setup")}},
-       kSkip, false, {}, {}, {}, {}, &P::completeCategoriesSetupStep}};
+       kSkip, false, {}, {}, {}, QStringLiteral("Error saving categories"), &P::completeCategoriesSetupStep}};
   return steps;
 }
 

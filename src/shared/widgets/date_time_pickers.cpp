@@ -19,7 +19,7 @@ std::vector<AlertAction> okCancel() {
 }  // namespace
 
 ModalOverlay* showDatePickerDialog(QWidget* context, const QDate& initial, const QDate& first, const QDate& last,
-                                   std::function<void(std::optional<QDate>)> onPicked) {
+                                   std::function<void(std::optional<QDate>)> onPicked, const QString& title) {
   auto* calendar = new QCalendarWidget;
   calendar->setObjectName(QStringLiteral("datePickerCalendar"));
   calendar->setDateRange(first, last);
@@ -27,7 +27,7 @@ ModalOverlay* showDatePickerDialog(QWidget* context, const QDate& initial, const
   calendar->setGridVisible(false);
   calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   QPointer<QCalendarWidget> read(calendar);
-  ModalOverlay* overlay = showAlertDialog(context, {QStringLiteral("Select date"), calendar, okCancel()});
+  ModalOverlay* overlay = showAlertDialog(context, {title, calendar, okCancel()});
   QObject::connect(overlay, &ModalOverlay::finished, context, [read, cb = std::move(onPicked)](const QVariant& r) {
     if (!cb) return;
     cb(r.toBool() && read ? std::optional<QDate>(read->selectedDate()) : std::nullopt);

@@ -45,6 +45,20 @@ FormDialogHeader::FormDialogHeader(const QString& title, std::function<void()> o
 }
 
 QString FormDialogHeader::title() const { return title_->text(); }
+void FormDialogHeader::setTitle(const QString& title) { title_->setText(title); }
+
+// The row of the title and the close button, the first item of the column.
+QHBoxLayout* FormDialogHeader::row() const { return static_cast<QHBoxLayout*>(layout()->itemAt(0)->layout()); }
+
+void FormDialogHeader::addLeading(QWidget* w) {
+  QHBoxLayout* r = row();
+  r->insertWidget(r->indexOf(title_), w, 0, Qt::AlignVCenter);
+}
+
+void FormDialogHeader::addAction(QWidget* w) {
+  QHBoxLayout* r = row();
+  r->insertWidget(r->count() - 1, w, 0, Qt::AlignVCenter);  // before the close button
+}
 
 FormDialogShell::FormDialogShell(const QString& title, QWidget* body, QWidget* actions, const QMargins& bodyPadding,
                                  QWidget* parent)

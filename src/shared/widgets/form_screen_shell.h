@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -19,8 +20,13 @@ class FormDialogHeader : public QWidget {
  public:
   explicit FormDialogHeader(const QString& title, std::function<void()> onClose = {}, QWidget* parent = nullptr);
   QString title() const;
+  void setTitle(const QString& title);
+  // Controls before the title (a back arrow) and between it and the close button.
+  void addLeading(QWidget* w);
+  void addAction(QWidget* w);
 
  private:
+  QHBoxLayout* row() const;
   QLabel* title_;
   std::function<void()> onClose_;
 };

@@ -24,6 +24,7 @@ QString surfaceRole(OverlayPlacement p) {
     case OverlayPlacement::Center: return QStringLiteral("dialog");
     case OverlayPlacement::Bottom: return QStringLiteral("sheet");
     case OverlayPlacement::Fill: return QStringLiteral("page");
+    case OverlayPlacement::Anchored: return QStringLiteral("popover");
   }
   return QStringLiteral("dialog");
 }
@@ -90,6 +91,17 @@ void ModalOverlay::layoutSurface() {
   const QRect area = rect();
   if (options_.placement == OverlayPlacement::Fill) {
     surface_->setGeometry(area);
+    return;
+  }
+  if (options_.placement == OverlayPlacement::Anchored) {
+    const int width = std::min(options_.maxWidth, area.width());
+    const int top = options_.anchor.bottom() + 1 + options_.anchorGap;
+    const int maxHeight = std::max(0, area.height() - top - options_.verticalMargin);
+    int wanted = content_->hasHeightForWidth() ? content_->heightForWidth(width) : content_->sizeHint().height();
+    if (QLayout* l = content_->layout(); l && l->hasHeightForWidth()) wanted = l->totalHeightForWidth(width);
+    const int height = std::min(std::max(wanted, content_->minimumSizeHint().height()), maxHeight);
+    const int left = std::clamp(options_.anchor.right() + 1 - width, 0, std::max(0, area.width() - width));
+    surface_->setGeometry(left, top, width, height);
     return;
   }
   const int available = std::max(0, area.width() - (options_.placement == OverlayPlacement::Center ? 80 : 0));
@@ -163,7 +175,7 @@ void ModalOverlay::paintEvent(QPaintEvent*) {
   if (options_.placement == OverlayPlacement::Fill) return;
   QPainter p(this);
   QColor scrim = appColors().scrim;
-  scrim.setAlphaF(0.32f);
+  scrim.setAlphaF(float(options_.scrimOpacity));
   p.fillRect(rect(), scrim);
 }
 

@@ -11,6 +11,7 @@ enum class OverlayPlacement {
   Center,  // a dialog card in the middle of the window
   Bottom,  // a sheet rising from the bottom edge
   Fill,    // a full page over the whole window
+  Anchored,  // a popover under a control, right edges in line
 };
 
 struct OverlayOptions {
@@ -24,6 +25,13 @@ struct OverlayOptions {
   int maxWidth = 560;
   // Centre: at most the window height less this; bottom: less this at the top.
   int verticalMargin = 48;
+  // Anchored: the control's rectangle in window coordinates; the surface's
+  // top is `anchorGap` below it and its height at most the window's less
+  // that top and `verticalMargin`.
+  QRect anchor;
+  int anchorGap = 8;
+  // Opacity of the scrim (the anchored popover dims lightly).
+  qreal scrimOpacity = 0.32;
 
   // The app's bottom sheet: at the foot of the window, 640 wide at most,
   // reaching the top edge when its content asks.
@@ -33,6 +41,18 @@ struct OverlayOptions {
     o.minWidth = 640;
     o.maxWidth = 640;
     o.verticalMargin = 0;
+    return o;
+  }
+
+  // A popover of that width under `anchorInWindow`.
+  static OverlayOptions anchoredTo(const QRect& anchorInWindow, int width) {
+    OverlayOptions o;
+    o.placement = OverlayPlacement::Anchored;
+    o.anchor = anchorInWindow;
+    o.minWidth = width;
+    o.maxWidth = width;
+    o.verticalMargin = 16;
+    o.scrimOpacity = 0.12;
     return o;
   }
 };

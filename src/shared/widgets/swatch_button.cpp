@@ -70,6 +70,7 @@ SwatchRow::SwatchRow(SwatchRowOptions options, std::optional<QString> color, QWi
 void SwatchRow::choose(std::optional<QString> color) {
   color_ = std::move(color);
   rebuild();
+  if (options_.onChanged) options_.onChanged(color_);
 }
 
 void SwatchRow::rebuild() {
@@ -87,6 +88,7 @@ void SwatchRow::rebuild() {
   for (const QString& hex : options_.palette)
     add(new SwatchButton(SwatchButton::Kind::Color, hex, d, color_ && *color_ == hex, options_.ring),
         QStringLiteral("swatch") + hex.mid(1), [this, hex] { choose(hex); });
+  if (!options_.allowCustom) return;
   const bool custom = color_ && !options_.palette.contains(*color_);
   add(new SwatchButton(SwatchButton::Kind::Custom, custom ? color_ : std::nullopt, d, custom, options_.ring),
       QStringLiteral("swatchCustom"), [this] {

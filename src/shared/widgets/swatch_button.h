@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace cw {
@@ -47,6 +48,9 @@ struct SwatchRowOptions {
   bool allowNone = false;
   QString defaultCustom;
   int spacing = 12;
+  bool allowCustom = true;
+  // Told each colour the user picks.
+  std::function<void(const std::optional<QString>&)> onChanged;
 };
 
 class SwatchRow : public QWidget {

@@ -14,6 +14,9 @@ namespace cw {
 
 // The one colour the whole scheme grows from.
 inline constexpr QRgb kSeedColor = 0xFF4A90D9;
+// Fixed state colours: money gained or done (green), a warning (amber).
+inline constexpr QRgb kSuccessGreen = 0xFF2E7D32;
+inline constexpr QRgb kWarningAmber = 0xFFF59E0B;
 
 // Colour roles of a light Material-style scheme. Every control paints with
 // these; nothing picks its own colours outside them.

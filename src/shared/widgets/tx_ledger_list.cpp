@@ -107,6 +107,7 @@ void TxLedgerDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
       TxRowLook look;
       look.even = it.even;
       look.selected = highlighted_ && row.id == *highlighted_;
+      look.showAccount = showAccount_;
       paintTxLedgerRow(*p, option.rect, row, look);
       break;
     }
@@ -133,7 +134,8 @@ TxLedgerList::TxLedgerList(Config config, QWidget* parent) : QWidget(parent) {
   row->setSpacing(0);
   auto* listColumn = new QVBoxLayout;
   listColumn->setSpacing(0);
-  listColumn->addWidget(new TxLedgerHeader(false, QStringLiteral("MERCHANT"), QStringLiteral("CATEGORY")));
+  header_ = new TxLedgerHeader(false, QStringLiteral("MERCHANT"), QStringLiteral("CATEGORY"));
+  listColumn->addWidget(header_);
   listColumn->addWidget(makeDivider());
   view_ = new QListView;
   view_->setObjectName(QStringLiteral("ledgerView"));
@@ -167,6 +169,8 @@ void TxLedgerList::setConfig(Config config) {
   config.rows.clear();
   config_ = std::move(config);
   panelColumn_->setFixedWidth(int(config_.panelWidth));
+  header_->setShowAccount(config_.showAccount);
+  delegate_->setShowAccount(config_.showAccount);
   model_->setRows(std::move(rows), config_.snapshotMs);
   updateLayout();
 }

@@ -15,6 +15,7 @@ class QListView;
 namespace cw {
 
 class TxSidePanelScope;
+class TxLedgerHeader;
 
 // One entry of the flat list the ledger draws.
 struct TxLedgerItem {
@@ -61,12 +62,14 @@ class TxLedgerDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
   void setHighlightedId(std::optional<QString> id) { highlighted_ = std::move(id); }
+  void setShowAccount(bool on) { showAccount_ = on; }
   // Rows painted since the counter was reset (tests check lazy drawing).
   mutable int paintedRows = 0;
 
  private:
   const TxLedgerModel* model_;
   std::optional<QString> highlighted_;
+  bool showAccount_ = false;
 };
 
 // The bank-statement ledger: header, lazily drawn rows, and on wide lists
@@ -82,6 +85,7 @@ class TxLedgerList : public QWidget {
     double wideBreakpoint = 700;
     QPointer<QWidget> sidePanel;
     std::optional<qint64> snapshotMs;
+    bool showAccount = false;
   };
   explicit TxLedgerList(Config config, QWidget* parent = nullptr);
   // The caller rebuilds with new data.
@@ -91,6 +95,7 @@ class TxLedgerList : public QWidget {
   // Whether the row with this id is drawn selected.
   bool isHighlighted(const QString& id) const;
   QListView* view() const { return view_; }
+  TxLedgerHeader* header() const { return header_; }
   TxLedgerModel* model() const { return model_; }
   TxLedgerDelegate* delegate() const { return delegate_; }
   // Routes a tap on the flat item at `index`.
@@ -107,6 +112,7 @@ class TxLedgerList : public QWidget {
   Config config_;
   TxLedgerModel* model_;
   TxLedgerDelegate* delegate_;
+  TxLedgerHeader* header_;
   QListView* view_;
   QWidget* panelColumn_;
   QWidget* panelDivider_;

@@ -160,6 +160,12 @@ void TxLedgerHeader::paintEvent(QPaintEvent*) {
   p.drawText(cols.amount, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("AMOUNT"));
 }
 
+void TxLedgerHeader::setShowAccount(bool on) {
+  if (showAccount_ == on) return;
+  showAccount_ = on;
+  update();
+}
+
 void paintTxSectionLabel(QPainter& p, const QRect& rect, const QString& label) {
   const ColorScheme& c = appColors();
   p.save();

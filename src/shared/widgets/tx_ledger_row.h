@@ -64,6 +64,8 @@ class TxLedgerHeader : public QWidget {
  public:
   TxLedgerHeader(bool showAccount, QString titleHeading, QString categoryHeading, QWidget* parent = nullptr);
   QSize sizeHint() const override { return {600, 36}; }
+  void setShowAccount(bool on);
+  bool showAccount() const { return showAccount_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;

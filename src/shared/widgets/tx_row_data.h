@@ -23,6 +23,10 @@ struct TxRowData {
   std::optional<QString> cardColor;
   std::optional<QString> categoryColor;
   std::optional<QString> accountLabel;
+  std::optional<QString> investmentAccountId;
+  // The other own account of a transfer into this one.
+  std::optional<QString> linkedAccountId;
+  std::optional<QString> linkedAccountName;
   bool isInternalTransfer = false;
   std::optional<QString> loanColor;
   bool isPending = false;

@@ -135,6 +135,12 @@ QLabel* makeLabel(const QString& text, TextRole role, bool muted) {
   return l;
 }
 
+QLabel* makeBoldLabel(const QString& text, TextRole role) {
+  QLabel* label = makeLabel(text, role);
+  label->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  return label;
+}
+
 namespace {
 
 // Sits inside its line edit and follows the edit's height.
@@ -175,7 +181,11 @@ class PrefixLabel : public QLabel {
 
 void setLineEditPrefix(QLineEdit* edit, const QString& prefix) { new PrefixLabel(prefix, edit); }
 
-void setLineEditSuffix(QLineEdit* edit, const QString& suffix) { new PrefixLabel(suffix, edit, true); }
+void setLineEditSuffix(QLineEdit* edit, const QString& suffix) {
+  // A later call replaces the suffix.
+  delete edit->findChild<QLabel*>(QStringLiteral("lineEditSuffix"), Qt::FindDirectChildrenOnly);
+  new PrefixLabel(suffix, edit, true);
+}
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -35,6 +35,7 @@ QToolButton* makeIconButton(MaterialIcon glyph, const QString& tooltip, bool com
 QPushButton* makeButton(const QString& text, ButtonVariant variant);
 
 QLabel* makeLabel(const QString& text, TextRole role, bool muted = false);
+QLabel* makeBoldLabel(const QString& text, TextRole role);
 // A form's section caption: small bold capitals in the primary colour.
 QLabel* makeSectionLabel(const QString& text);
 // The same label, wrapping its text.
@@ -51,7 +52,7 @@ QWidget* makeIconTile(MaterialIcon glyph, int side, int radius, const QColor& fi
 
 // A fixed text ("$") drawn inside the line edit before what is typed.
 void setLineEditPrefix(QLineEdit* edit, const QString& prefix);
-// The same after what is typed ("%").
+// The same after what is typed ("%"); a second call replaces the first.
 void setLineEditSuffix(QLineEdit* edit, const QString& suffix);
 
 // A one-line label that elides instead of growing its parent.

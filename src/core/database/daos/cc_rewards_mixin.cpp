@@ -1,12 +1,11 @@
 // Card reward rates: the per-card lists, the overview groupings, the
 // estimated rewards total and the card's one-line rewards note.
 
-#include <cmath>
-
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/tables/cc_reward_rates_table.h"
+#include "shared/utils/reward_rate_format.h"
 
 namespace cw {
 
@@ -37,14 +36,8 @@ CcRewardRateRow toRewardRate(const QueryRow& r) {
 
 // "3% Dining", "2x pts Travel", "1.3% Everything".
 QString notePart(const CcRewardRateRow& rate) {
-  const double pct = rate.rewardPercent;
-  const QString number = pct == std::floor(pct) ? QString::number(static_cast<qint64>(pct))
-                                                : QString::number(std::round(pct * 10.0) / 10.0, 'f', 1);
-  QString unit = QStringLiteral("% ");
-  if (rate.rewardUnit == QLatin1String("points")) unit = QStringLiteral("x pts ");
-  if (rate.rewardUnit == QLatin1String("miles")) unit = QStringLiteral("x miles ");
-  const QString label = rate.categoryName.value_or(rate.siteName.value_or(QStringLiteral("Everything")));
-  return number + unit + label;
+  return rewardSummaryText(rate.rewardPercent, rate.rewardUnit,
+                           rate.categoryName.value_or(rate.siteName.value_or(QStringLiteral("Everything"))));
 }
 
 const QStringList kGroupedTables{"cc_reward_rates", "credit_cards", "categories"};

@@ -1,5 +1,7 @@
 #include "features/expenses/ui/add_edit_expense_screen.h"
 
+#include "features/expenses/ui/expense_detail_screen.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "features/expenses/expense_init_loader.h"
+#include "features/expenses/ui/expense_detail_screen.h"
 #include "features/expenses/ui/expense_form_dialog.h"
 #include "features/expenses/ui/recurring_detection_banner.h"
 #include "features/shell/ui/notifications_sheet.h"
@@ -834,6 +837,15 @@ void openExpenseForm(QWidget* context, ExpenseFormArgs args) {
 void registerExpenseScreens() {
   AppRouter::registerScreen(QStringLiteral("AddEditExpenseScreen"), [](const RouteArgs& a) {
     return new AddEditExpenseScreen({}, a.value(QStringLiteral("asDialog")).toBool());
+  });
+  // Built by id for openers that hold no record; an unknown id shows the
+  // navigation error page.
+  AppRouter::registerScreen(QStringLiteral("ExpenseDetailScreen"), [](const RouteArgs& a) -> QWidget* {
+    const QString id = a.value(QStringLiteral("id")).toString();
+    std::optional<ExpenseWithCategory> item;
+    if (AppSession* session = AppSession::current()) item = expensesDao(session->database()).getExpenseById(id);
+    if (!item) return makeUnknownRoutePage(QStringLiteral("ExpenseDetailScreen"));
+    return new ExpenseDetailScreen(std::move(*item));
   });
 }
 

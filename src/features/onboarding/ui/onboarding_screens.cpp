@@ -15,10 +15,12 @@
 #include "features/onboarding/ui/step1_welcome/welcome_quiz.h"
 #include "features/onboarding/ui/step2_recovery_key/step2_recovery_key_screen.h"
 #include "features/onboarding/ui/step4_financial_situation/step4_financial_situation_screen.h"
+#include "features/onboarding/ui/step5_income_type/step5_income_type_screen.h"
 #include "features/onboarding/ui/step6_bank_account/step6_bank_account_screen.h"
 #include "features/onboarding/ui/step7_credit_cards/step7_credit_cards_screen.h"
 #include "features/onboarding/ui/step8_investment_accounts/step8_investment_accounts_screen.h"
 #include "features/onboarding/ui/step_loans_onboarding/step_loans_onboarding_screen.h"
+#include "features/onboarding/ui/step_categories_onboarding/step_categories_onboarding_screen.h"
 #include "platform/gui/clipboard.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/widget_helpers.h"
@@ -34,10 +36,8 @@ struct PendingStep {
   const char* after;  // the step whose successor comes next
 };
 constexpr PendingStep kPendingSteps[] = {
-    {"Step5IncomeTypeScreen", "income_type", "Income Type", "financial_situation"},
     {"Step8SubscriptionsScreen", "subscriptions_setup", "Subscriptions", "subscriptions_setup"},
     {"Step9SavingGoalsScreen", "savings_goals_setup", "Savings Goals", "savings_goals_setup"},
-    {"StepCategoriesOnboardingScreen", "categories_setup", "Categories", "categories_setup"},
     {"Step9AiSetupScreen", "ai_setup", "AI Setup", "ai_setup"}};
 
 // A step not built yet: Continue marks it done and opens the next unfinished step.
@@ -98,6 +98,10 @@ void registerOnboardingScreens(OnboardingScreenServices services) {
                             [](const RouteArgs&) { return new StepLoansOnboardingScreen; });
   AppRouter::registerScreen(QStringLiteral("Step8InvestmentAccountsScreen"),
                             [](const RouteArgs&) { return new Step8InvestmentAccountsScreen; });
+  AppRouter::registerScreen(QStringLiteral("Step5IncomeTypeScreen"),
+                            [](const RouteArgs&) { return new Step5IncomeTypeScreen; });
+  AppRouter::registerScreen(QStringLiteral("StepCategoriesOnboardingScreen"),
+                            [](const RouteArgs&) { return new StepCategoriesOnboardingScreen; });
   AppRouter::registerScreen(QStringLiteral("Step10SyncFolderScreen"),
                             [](const RouteArgs&) { return new Step10SyncFolderScreen; });
   AppRouter::registerScreen(QStringLiteral("MobileHandoffScreen"), [](const RouteArgs&) { return new MobileHandoffScreen; });

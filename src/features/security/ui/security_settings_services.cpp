@@ -75,12 +75,6 @@ QWidget* makeSecurityAppBar(const QString& title, std::function<void()> onBack) 
   return bar;
 }
 
-QLabel* makeBoldLabel(const QString& text, TextRole role) {
-  QLabel* label = makeLabel(text, role);
-  label->setStyleSheet(QStringLiteral("font-weight: bold;"));
-  return label;
-}
-
 QWidget* makeCentredProgress(const QString& objectName) {
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);

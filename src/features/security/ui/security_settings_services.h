@@ -57,8 +57,6 @@ inline constexpr int kExistingPinMaxLength = 9;
 // A page's top bar: an optional back arrow and the title, left-aligned.
 QWidget* makeSecurityAppBar(const QString& title, std::function<void()> onBack);
 
-QLabel* makeBoldLabel(const QString& text, TextRole role);
-
 // A centred indeterminate progress indicator.
 QWidget* makeCentredProgress(const QString& objectName);
 

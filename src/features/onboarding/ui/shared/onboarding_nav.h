@@ -19,7 +19,7 @@ struct OnboardingScreenServices {
   FileDialogs* fileDialogs = nullptr;
   Clipboard* clipboard = nullptr;
   std::function<void()> initializeOnAppLaunch;  // optional; started without waiting
-  // The reward-rates screen of a stored card; a stand-in page when not set.
+  // The reward-rates screen of a stored card; the routed ManageRewardRatesScreen when not set.
   std::function<QWidget*(const QString& cardId, const QString& cardName)> rewardRatesScreen;
 };
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <QVBoxLayout>
 
+#include "app/app_router.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "features/onboarding/step7_credit_cards/credit_cards_handler.h"
@@ -151,13 +152,21 @@ void CardSheet::setupRewards() {
     else written_->id = presaveCard(db, draft);
     savingRewards_ = false;
     refresh();
-    const RewardRatesScreen screen = options_.rewardRatesScreen ? options_.rewardRatesScreen : rewardRatesStandIn;
+    const RewardRatesScreen screen = options_.rewardRatesScreen;
     const QString id = *written_->id;
     const QString name = draft.name;
     QPointer<CardSheet> self(this);
     // Below the dialog width a page would open beneath this sheet: a full-height sheet goes over it.
     openFormDialogOrSheet(
-        this, [screen, id, name](bool) { return screen(id, name); }, kFormDialogBreakpoint, kFormDialogMaxWidth,
+        this,
+        [screen, id, name](bool asDialog) -> QWidget* {
+          if (screen) return screen(id, name);
+          return AppRouter::buildScreen(QStringLiteral("ManageRewardRatesScreen"),
+                                        {{QStringLiteral("cardId"), id},
+                                         {QStringLiteral("cardName"), name},
+                                         {QStringLiteral("asDialog"), asDialog}});
+        },
+        kFormDialogBreakpoint, kFormDialogMaxWidth,
         [self](const QVariant&) {
           if (self) self->refresh();
         });
@@ -193,18 +202,6 @@ void CardSheet::watchClose() {
     runReportingErrors(window, QStringLiteral("Error archiving card"), QStringLiteral("Error removing card"),
                        [&] { archivePresavedCard(sessionDatabaseOrThrow(), id); });
   });
-}
-
-QWidget* rewardRatesStandIn(const QString& cardId, const QString& cardName) {
-  auto* body = makeWrappedLabel(
-      QStringLiteral("Reward rates for %1 can be set up here once the credit card screens are available. "
-                     "The card is saved.")
-          .arg(cardName),
-      TextRole::BodyMedium);
-  auto* page = new FormDialogShell(QStringLiteral("Reward Rates"), body, new QWidget);
-  page->setObjectName(QStringLiteral("rewardRatesStandIn"));
-  page->setProperty("cardId", cardId);
-  return page;
 }
 
 }  // namespace cw

@@ -31,7 +31,7 @@ class CardSheet : public QWidget {
     std::vector<FinancialInstitution> institutions;
     std::optional<CcDraft> draft;  // none when adding
     std::optional<QString> defaultInstitutionId;
-    RewardRatesScreen rewardRatesScreen;  // a stand-in page when not set
+    RewardRatesScreen rewardRatesScreen;  // the routed ManageRewardRatesScreen when not set
   };
 
   CardSheet(Options options, bool asDialog, QWidget* parent = nullptr);
@@ -83,8 +83,5 @@ class CardSheet : public QWidget {
   QPushButton* cancel_;
   QPushButton* submit_;
 };
-
-// A page standing in for the reward-rates screen until it is built.
-QWidget* rewardRatesStandIn(const QString& cardId, const QString& cardName);
 
 }  // namespace cw
