@@ -12,6 +12,8 @@
 #include "features/onboarding/ui/shared/onboarding_text_field.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "features/onboarding/ui/step7_credit_cards/step7_credit_cards_screen.h"
+#include "features/onboarding/ui/step8_investment_accounts/step8_investment_accounts_screen.h"
+#include "features/onboarding/ui/step_loans_onboarding/step_loans_onboarding_screen.h"
 #include "features/onboarding/ui/step_categories_onboarding/step_categories_onboarding_screen.h"
 #include "features/onboarding/ui/step6_bank_account/components/account_form_parts.h"
 #include "features/onboarding/ui/step6_bank_account/components/entry_form.h"
@@ -82,6 +84,12 @@ class OnboardingFlow : public OnboardingUiTest {
         tap("stepContinue");
       } else if (top<Step7CreditCardsScreen>()) {
         seen.append(QStringLiteral("/onboarding/credit-cards"));
+        tap("stepSkip");
+      } else if (top<StepLoansOnboardingScreen>()) {
+        seen.append(QStringLiteral("/onboarding/loans"));
+        tap("stepSkip");
+      } else if (top<Step8InvestmentAccountsScreen>()) {
+        seen.append(QStringLiteral("/onboarding/investment-accounts"));
         tap("stepSkip");
       } else if (top<StepCategoriesOnboardingScreen>()) {
         seen.append(QStringLiteral("/onboarding/categories-setup"));

@@ -78,7 +78,8 @@ Subscription LoansDao::watchPaymentTx(const QString& loanId, bool given,
 
 namespace {
 
-LoansCompanion loanValues(const LoanInput& in, qint64 now) {
+// The columns a loan's basic details fill.
+LoansCompanion basicLoanValues(const LoanInput& in, qint64 now) {
   LoansCompanion c;
   c.name = in.name;
   c.principal = in.principal;
@@ -89,13 +90,18 @@ LoansCompanion loanValues(const LoanInput& in, qint64 now) {
   c.minPayment = in.minPayment;
   c.institutionId = in.institutionId;
   c.portalUrl = in.portalUrl;
+  c.lastModified = now;
+  return c;
+}
+
+LoansCompanion loanValues(const LoanInput& in, qint64 now) {
+  LoansCompanion c = basicLoanValues(in, now);
   c.paymentDueDay = in.paymentDueDay;
   c.notes = in.notes;
   c.bankAccountId = in.bankAccountId;
   c.countAgainstNetWorth = qint64(in.countAgainstNetWorth ? 1 : 0);
   c.currency = QStringLiteral("USD");
   c.originationDate = std::optional<qint64>();
-  c.lastModified = now;
   return c;
 }
 
@@ -111,6 +117,10 @@ QString LoansDao::insertLoan(const LoanInput& in) {
 
 int LoansDao::updateLoan(const QString& id, const LoanInput& in) {
   return db_.update(loanValues(in, nowMs()), "id = ?", {id});
+}
+
+int LoansDao::updateLoanBasics(const QString& id, const LoanInput& in) {
+  return db_.update(basicLoanValues(in, nowMs()), "id = ?", {id});
 }
 
 int LoansDao::archiveLoan(const QString& id) { return dao::hideRows(db_, "loans", nowMs(), "id = ?", {id}); }

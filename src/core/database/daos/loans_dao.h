@@ -112,6 +112,10 @@ class LoansDao {
 
   QString insertLoan(const LoanInput& loan);
   int updateLoan(const QString& id, const LoanInput& loan);
+  // Writes only what the setup step edits (name, balances, lender text and
+  // id, portal address, type, APR, payment), so a loan made elsewhere keeps
+  // its due day, dates, notes, bank account, currency and net-worth flag.
+  int updateLoanBasics(const QString& id, const LoanInput& loan);
   int archiveLoan(const QString& id);
 
   // Throws StateError "Loan <id> not found". Returns the payment id.

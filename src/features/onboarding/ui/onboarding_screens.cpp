@@ -18,6 +18,8 @@
 #include "features/onboarding/ui/step5_income_type/step5_income_type_screen.h"
 #include "features/onboarding/ui/step6_bank_account/step6_bank_account_screen.h"
 #include "features/onboarding/ui/step7_credit_cards/step7_credit_cards_screen.h"
+#include "features/onboarding/ui/step8_investment_accounts/step8_investment_accounts_screen.h"
+#include "features/onboarding/ui/step_loans_onboarding/step_loans_onboarding_screen.h"
 #include "features/onboarding/ui/step_categories_onboarding/step_categories_onboarding_screen.h"
 #include "platform/gui/clipboard.h"
 #include "shared/widgets/error_snackbar.h"
@@ -36,8 +38,6 @@ struct PendingStep {
 constexpr PendingStep kPendingSteps[] = {
     {"Step8SubscriptionsScreen", "subscriptions_setup", "Subscriptions", "subscriptions_setup"},
     {"Step9SavingGoalsScreen", "savings_goals_setup", "Savings Goals", "savings_goals_setup"},
-    {"StepLoansOnboardingScreen", "loans_setup", "Loans", "loans_setup"},
-    {"Step8InvestmentAccountsScreen", "investment_accounts_setup", "Investments", "investment_accounts_setup"},
     {"Step9AiSetupScreen", "ai_setup", "AI Setup", "ai_setup"}};
 
 // A step not built yet: Continue marks it done and opens the next unfinished step.
@@ -94,6 +94,10 @@ void registerOnboardingScreens(OnboardingScreenServices services) {
                             [](const RouteArgs&) { return new Step6BankAccountScreen; });
   AppRouter::registerScreen(QStringLiteral("Step7CreditCardsScreen"),
                             [](const RouteArgs&) { return new Step7CreditCardsScreen; });
+  AppRouter::registerScreen(QStringLiteral("StepLoansOnboardingScreen"),
+                            [](const RouteArgs&) { return new StepLoansOnboardingScreen; });
+  AppRouter::registerScreen(QStringLiteral("Step8InvestmentAccountsScreen"),
+                            [](const RouteArgs&) { return new Step8InvestmentAccountsScreen; });
   AppRouter::registerScreen(QStringLiteral("Step5IncomeTypeScreen"),
                             [](const RouteArgs&) { return new Step5IncomeTypeScreen; });
   AppRouter::registerScreen(QStringLiteral("StepCategoriesOnboardingScreen"),

@@ -78,12 +78,49 @@ bool DataEntryStepFrame::replaceIfComplete() {
   return complete;
 }
 
+StepLoadingPage::StepLoadingPage(QWidget* parent) : QWidget(parent) {
+  auto* column = new QVBoxLayout(this);
+  column->addStretch();
+  spinner_ = new BusySpinner(32, appColors().primary);
+  column->addWidget(spinner_, 0, Qt::AlignHCenter);
+  error_ = makeWrappedLabel(QString(), TextRole::BodyMedium);
+  error_->setObjectName(QStringLiteral("loadError"));
+  error_->setAlignment(Qt::AlignHCenter);
+  error_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().error)));
+  error_->hide();
+  column->addWidget(error_);
+  column->addStretch();
+}
+
+void StepLoadingPage::showError(const QString& text) {
+  spinner_->hide();
+  error_->setText(text);
+  error_->show();
+}
+
+QString StepLoadingPage::error() const { return error_->isHidden() ? QString() : error_->text(); }
+
 bool runEditWrite(QWidget* screen, const DataEntryStepInfo& info, const std::function<void()>& write) {
   return runReportingErrors(screen, info.editLogContext, info.editFailureText, write);
 }
 
-QLabel* makeNumberBadge(int number) {
+namespace {
+
+struct ToneColors {
+  QColor container, accent, onAccent;
+};
+
+ToneColors toneColors(DraftTileTone tone) {
   const ColorScheme& c = appColors();
+  if (tone == DraftTileTone::primary) return {c.primaryContainer, c.primary, c.onPrimary};
+  if (c.tertiary.isValid()) return {c.tertiaryContainer, c.tertiary, c.onTertiary};
+  return {c.secondaryContainer, c.secondary, c.onSecondary};
+}
+
+}  // namespace
+
+QLabel* makeNumberBadge(int number, DraftTileTone tone) {
+  const ToneColors colors = toneColors(tone);
   auto* badge = new QLabel(QString::number(number));
   badge->setObjectName(QStringLiteral("numberBadge"));
   badge->setFixedSize(28, 28);
@@ -92,7 +129,7 @@ QLabel* makeNumberBadge(int number) {
   f.setBold(true);
   badge->setFont(f);
   badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 14px; }")
-                           .arg(cssColor(c.primary), cssColor(c.onPrimary)));
+                           .arg(cssColor(colors.accent), cssColor(colors.onAccent)));
   return badge;
 }
 
@@ -104,19 +141,21 @@ QString joinSubtitleParts(const QStringList& parts) {
 }
 
 OnboardingDraftTile::OnboardingDraftTile(int number, const QString& title, const QStringList& subtitleParts,
-                                         std::function<void()> onEdit, std::function<void()> onRemove, QWidget* parent)
+                                         std::function<void()> onEdit, std::function<void()> onRemove, QWidget* parent,
+                                         DraftTileTone tone)
     : CardFrame(parent) {
   const ColorScheme& c = appColors();
   setObjectName(QStringLiteral("draftTile"));
   setRadius(12);
-  setFill(c.primaryContainer);
-  QColor border = c.primary;
+  const ToneColors colors = toneColors(tone);
+  setFill(colors.container);
+  QColor border = colors.accent;
   border.setAlphaF(0.3);
   setBorder(border, 1);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 10, 8, 10);
   row->setSpacing(12);
-  row->addWidget(makeNumberBadge(number), 0, Qt::AlignVCenter);
+  row->addWidget(makeNumberBadge(number, tone), 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* name = new ElidedLabel(title);

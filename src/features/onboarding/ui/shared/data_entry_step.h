@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -14,10 +15,10 @@
 #include "shared/widgets/error_snackbar.h"
 
 class QLabel;
-class QVBoxLayout;
 
 namespace cw {
 
+class BusySpinner;
 class OnboardingContinueButton;
 class OnboardingSkipButton;
 
@@ -61,8 +62,26 @@ class DataEntryStepFrame : public QWidget {
   bool allowed_ = true;
 };
 
-// The 28-pixel circle in the primary colour holding a draft's number.
-QLabel* makeNumberBadge(int number);
+// What a listing step shows until its rows are loaded: a spinner, or the
+// error text in its place when the load failed.
+class StepLoadingPage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit StepLoadingPage(QWidget* parent = nullptr);
+  void showError(const QString& text);
+  QString error() const;  // empty while loading
+
+ private:
+  BusySpinner* spinner_;
+  QLabel* error_;
+};
+
+// The colour family of a draft tile: primary, or tertiary (secondary when
+// the theme has no tertiary colour) for a second kind of item on one page.
+enum class DraftTileTone { primary, tertiary };
+
+// The 28-pixel circle holding a draft's number, in the tone's colour.
+QLabel* makeNumberBadge(int number, DraftTileTone tone = DraftTileTone::primary);
 
 // One draft of a listing step: its number, name, subtitle parts joined by
 // " · " (none when there are none), and edit and remove buttons.
@@ -70,12 +89,22 @@ class OnboardingDraftTile : public CardFrame {
   Q_OBJECT
  public:
   OnboardingDraftTile(int number, const QString& title, const QStringList& subtitleParts,
-                      std::function<void()> onEdit, std::function<void()> onRemove, QWidget* parent = nullptr);
+                      std::function<void()> onEdit, std::function<void()> onRemove, QWidget* parent = nullptr,
+                      DraftTileTone tone = DraftTileTone::primary);
   QString subtitle() const;
 
  private:
   QLabel* subtitle_ = nullptr;
 };
+
+// The tiles of type T laid out in a step's column, in order.
+template <class T = OnboardingDraftTile>
+std::vector<OnboardingDraftTile*> tilesInColumn(QVBoxLayout* column) {
+  std::vector<OnboardingDraftTile*> list;
+  for (int i = 0; i < column->count(); ++i)
+    if (auto* tile = qobject_cast<T*>(column->itemAt(i)->widget())) list.push_back(tile);
+  return list;
+}
 
 // Runs an edit's write: a failure is logged under the step's edit context
 // (when it has one) and said as "<edit failure text>: <error>".
@@ -118,17 +147,18 @@ class DraftList {
   // draft keeps the listed id (or the one the sheet gives); a stored row is
   // written first, and a failed write leaves the list as it was.
   void edit(int index, const FormBuilder& sheet, const DataEntryStepInfo& info, std::function<void(const Draft&)> update) {
-    if (index < 0 || index >= int(drafts_.size())) return;
-    QPointer<QWidget> screen(screen_);
-    const std::optional<QString> listedId = drafts_[size_t(index)].id;
-    showAdaptiveOnboardingDialog(screen_, sheet, [this, screen, index, listedId, info, update = std::move(update)](
-                                                     const QVariant& v) {
-      if (!screen || !v.isValid() || index >= int(drafts_.size())) return;
-      Draft edited = v.value<Draft>();
-      if (!edited.id) edited = edited.withId(listedId);
-      if (edited.id && !runEditWrite(screen, info, [&] { update(edited); })) return;
-      drafts_[size_t(index)] = edited;
-      onChanged_();
+    editWith(index, sheet, info, [update = std::move(update)](const Draft& d) -> std::optional<QString> {
+      update(d);
+      return d.id;
+    });
+  }
+
+  // The same, for rows that an edit replaces: `replace` stores the edited
+  // draft as a new row and gives its id, which the listed draft then carries.
+  void editReplacing(int index, const FormBuilder& sheet, const DataEntryStepInfo& info,
+                     std::function<QString(const Draft&)> replace) {
+    editWith(index, sheet, info, [replace = std::move(replace)](const Draft& d) -> std::optional<QString> {
+      return replace(d);
     });
   }
 
@@ -145,6 +175,27 @@ class DraftList {
   }
 
  private:
+  // `write` stores a draft that has an id and gives the id it then carries.
+  void editWith(int index, const FormBuilder& sheet, const DataEntryStepInfo& info,
+                std::function<std::optional<QString>(const Draft&)> write) {
+    if (index < 0 || index >= int(drafts_.size())) return;
+    QPointer<QWidget> screen(screen_);
+    const std::optional<QString> listedId = drafts_[size_t(index)].id;
+    showAdaptiveOnboardingDialog(screen_, sheet, [this, screen, index, listedId, info, write = std::move(write)](
+                                                     const QVariant& v) {
+      if (!screen || !v.isValid() || index >= int(drafts_.size())) return;
+      Draft edited = v.value<Draft>();
+      if (!edited.id) edited = edited.withId(listedId);
+      if (edited.id) {
+        std::optional<QString> storedId;
+        if (!runEditWrite(screen, info, [&] { storedId = write(edited); })) return;
+        edited = edited.withId(storedId);
+      }
+      drafts_[size_t(index)] = edited;
+      onChanged_();
+    });
+  }
+
   QWidget* screen_;
   Changed onChanged_;
   std::vector<Draft> drafts_;

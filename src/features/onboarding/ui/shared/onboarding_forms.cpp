@@ -1,8 +1,13 @@
 #include "features/onboarding/ui/shared/onboarding_forms.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/form_screen_shell.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
@@ -24,6 +29,27 @@ void showAndPresave(QWidget* context, const FormBuilder& builder, const QString&
         if (!runReportingErrors(shownOver, errorLabel, [&] { id = preSave(draft); })) return;
         if (onSaved) onSaved(draft, id);
       });
+}
+
+OnboardingSheetButtons layOutOnboardingSheet(QWidget* sheet, const QString& title, QWidget* body,
+                                             const QString& submitText, bool asDialog) {
+  auto* actions = new QWidget;
+  auto* row = new QHBoxLayout(actions);
+  row->setContentsMargins(24, 12, 24, 16);
+  row->setSpacing(12);
+  OnboardingSheetButtons buttons{makeButton(QStringLiteral("Cancel"), ButtonVariant::Outlined),
+                                 makeButton(submitText, ButtonVariant::Filled)};
+  buttons.cancel->setObjectName(QStringLiteral("sheetCancel"));
+  buttons.submit->setObjectName(QStringLiteral("sheetSubmit"));
+  QObject::connect(buttons.cancel, &QPushButton::clicked, sheet, [sheet] {
+    if (FormRoute* route = FormRoute::of(sheet)) route->close();
+  });
+  row->addWidget(buttons.cancel, 1);
+  row->addWidget(buttons.submit, 1);
+  auto* outer = new QVBoxLayout(sheet);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(new FormDialogShell(title, body, actions, asDialog ? QMargins(24, 16, 24, 16) : QMargins(20, 12, 20, 12)));
+  return buttons;
 }
 
 }  // namespace cw

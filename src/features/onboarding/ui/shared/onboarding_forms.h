@@ -3,6 +3,8 @@
 #include <QVariant>
 #include <functional>
 
+class QPushButton;
+
 #include "shared/widgets/form_dialog_helper.h"
 
 namespace cw {
@@ -21,5 +23,15 @@ FormRoute* showAdaptiveOnboardingDialog(QWidget* context, const FormBuilder& bui
 void showAndPresave(QWidget* context, const FormBuilder& builder, const QString& errorLabel,
                     std::function<QString(const QVariant& draft)> preSave,
                     std::function<void(const QVariant& draft, const QString& savedId)> onSaved);
+
+// Lays out a setup sheet in `sheet`: the title header, the scrolling body
+// and a row of two equal buttons, "Cancel" (closing with no result) and the
+// filled submit button, which are handed back.
+struct OnboardingSheetButtons {
+  QPushButton* cancel;
+  QPushButton* submit;
+};
+OnboardingSheetButtons layOutOnboardingSheet(QWidget* sheet, const QString& title, QWidget* body,
+                                             const QString& submitText, bool asDialog);
 
 }  // namespace cw

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "shared/utils/thousands_input_formatter.h"
+#include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -15,7 +17,8 @@ OnboardingTextField::OnboardingTextField(const QString& label, const QString& hi
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  column->addWidget(makeLabel(label, TextRole::BodySmall, true));
+  label_ = makeLabel(label, TextRole::BodySmall, true);
+  column->addWidget(label_);
   edit_ = new QLineEdit;
   edit_->setPlaceholderText(hint);
   edit_->setAccessibleName(label);
@@ -57,6 +60,29 @@ void OnboardingTextField::refreshNote() {
   note_->setStyleSheet(error ? QStringLiteral("color: %1;").arg(cssColor(appColors().error)) : QString());
   setMutedText(note_, !error);
   note_->setVisible(!note_->text().isEmpty());
+}
+
+QString OnboardingTextField::label() const { return label_->text(); }
+
+void OnboardingTextField::setLabel(const QString& label) { label_->setText(label); }
+
+OnboardingTextField* makeOnboardingField(const QString& label, const QString& hint, const char* editName) {
+  auto* field = new OnboardingTextField(label, hint);
+  field->edit()->setObjectName(QLatin1String(editName));
+  return field;
+}
+
+OnboardingTextField* makeOnboardingAmountField(const QString& label, const QString& hint, const char* editName) {
+  auto* field = makeOnboardingField(label, hint, editName);
+  field->edit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  setLineEditPrefix(field->edit(), QStringLiteral("$"));
+  attachInputFormatters(field->edit(), {useFormatter(ThousandsInputFormatter(false))});
+  return field;
+}
+
+bool showFieldCheck(OnboardingTextField* field, const std::optional<QString>& message) {
+  field->setErrorText(message.value_or(QString()));
+  return !message;
 }
 
 }  // namespace cw

@@ -19,6 +19,8 @@ class OnboardingTextField : public QWidget {
   OnboardingTextField(const QString& label, const QString& hint, Check check = {}, QWidget* parent = nullptr);
 
   QLineEdit* edit() const { return edit_; }
+  QString label() const;
+  void setLabel(const QString& label);
   QString text() const;
   void setText(const QString& text);
   void setHelperText(const QString& text);
@@ -34,11 +36,20 @@ class OnboardingTextField : public QWidget {
 
  private:
   void refreshNote();
+  QLabel* label_;
   QLineEdit* edit_;
   QLabel* note_;
   Check check_;
   QString helper_;
   QString error_;
 };
+
+// A field of the setup sheets whose line edit is named `editName`, without
+// a check of its own (the sheet checks on submit through setErrorText).
+OnboardingTextField* makeOnboardingField(const QString& label, const QString& hint, const char* editName);
+// The same for an amount: "$" in front, digits grouped as typed, no minus.
+OnboardingTextField* makeOnboardingAmountField(const QString& label, const QString& hint, const char* editName);
+// Shows the message (or clears it); true when there is none.
+bool showFieldCheck(OnboardingTextField* field, const std::optional<QString>& message);
 
 }  // namespace cw

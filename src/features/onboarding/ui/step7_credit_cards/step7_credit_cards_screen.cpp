@@ -22,19 +22,8 @@ Step7CreditCardsScreen::Step7CreditCardsScreen(QWidget* parent) : QWidget(parent
   setAutoFillBackground(true);
   stack_ = new QStackedWidget;
 
-  auto* loadingPage = new QWidget;
-  auto* loadingColumn = new QVBoxLayout(loadingPage);
-  loadingColumn->addStretch();
-  spinner_ = new BusySpinner(32, appColors().primary);
-  loadingColumn->addWidget(spinner_, 0, Qt::AlignHCenter);
-  loadError_ = makeWrappedLabel(QString(), TextRole::BodyMedium);
-  loadError_->setObjectName(QStringLiteral("loadError"));
-  loadError_->setAlignment(Qt::AlignHCenter);
-  loadError_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().error)));
-  loadError_->hide();
-  loadingColumn->addWidget(loadError_);
-  loadingColumn->addStretch();
-  stack_->addWidget(loadingPage);
+  loadingPage_ = new StepLoadingPage;
+  stack_->addWidget(loadingPage_);
 
   frame_ = new DataEntryStepFrame(dataEntryStep(DataEntryStep::creditCards));
   QVBoxLayout* content = frame_->content();
@@ -72,9 +61,7 @@ void Step7CreditCardsScreen::load() {
   });
   if (!loaded) {
     // Nothing to list: the error stays where the spinner was.
-    spinner_->hide();
-    loadError_->setText(QStringLiteral("Your cards could not be loaded. Go back and open this step again."));
-    loadError_->show();
+    loadingPage_->showError(QStringLiteral("Your cards could not be loaded. Go back and open this step again."));
     return;
   }
   institutions_ = std::move(banks);
@@ -85,14 +72,9 @@ void Step7CreditCardsScreen::load() {
   list_.setDrafts(std::move(all));
 }
 
-QString Step7CreditCardsScreen::loadError() const { return loadError_->isHidden() ? QString() : loadError_->text(); }
+QString Step7CreditCardsScreen::loadError() const { return loadingPage_->error(); }
 
-std::vector<OnboardingDraftTile*> Step7CreditCardsScreen::tiles() const {
-  std::vector<OnboardingDraftTile*> list;
-  for (int i = 0; i < tilesColumn_->count(); ++i)
-    if (auto* tile = qobject_cast<OnboardingDraftTile*>(tilesColumn_->itemAt(i)->widget())) list.push_back(tile);
-  return list;
-}
+std::vector<OnboardingDraftTile*> Step7CreditCardsScreen::tiles() const { return tilesInColumn(tilesColumn_); }
 
 void Step7CreditCardsScreen::rebuild() {
   stack_->setCurrentIndex(loading_ ? 0 : 1);

@@ -16,8 +16,6 @@ class QVBoxLayout;
 
 namespace cw {
 
-class BusySpinner;
-
 // The credit cards step: each card entered in the card sheet is stored at
 // once, edits rewrite it, removal archives it, and Continue writes every
 // card with its opening balance as a charge.
@@ -48,8 +46,7 @@ class Step7CreditCardsScreen : public QWidget {
   std::optional<QString> lastInstId_;
   bool loading_ = true;
   QStackedWidget* stack_;
-  BusySpinner* spinner_;
-  QLabel* loadError_;
+  StepLoadingPage* loadingPage_;
   DataEntryStepFrame* frame_;
   QVBoxLayout* tilesColumn_;
   QPushButton* addButton_;

@@ -153,13 +153,18 @@ void AdvancedToggleRow::mouseReleaseEvent(QMouseEvent* e) {
 
 // Notes ---------------------------------------------------------------------
 
-NotesField::NotesField(QWidget* parent) : QWidget(parent) {
+NotesField::NotesField(QWidget* parent)
+    : NotesField(QStringLiteral("Notes"), QStringLiteral("e.g. High-yield savings, not primary banking"),
+                 kMaxNotesLength, true, parent) {}
+
+NotesField::NotesField(const QString& label, const QString& hint, int maxLength, bool lineBreaks, QWidget* parent)
+    : QWidget(parent), maxLength_(maxLength), lineBreaks_(lineBreaks) {
   auto* column = tightColumn(this, 4);
-  column->addWidget(makeLabel(QStringLiteral("Notes"), TextRole::BodySmall, true));
+  column->addWidget(makeLabel(label, TextRole::BodySmall, true));
   edit_ = new QPlainTextEdit;
   edit_->setObjectName(QStringLiteral("notesField"));
-  edit_->setPlaceholderText(QStringLiteral("e.g. High-yield savings, not primary banking"));
-  edit_->setAccessibleName(QStringLiteral("Notes"));
+  edit_->setPlaceholderText(hint);
+  edit_->setAccessibleName(label);
   edit_->setTabChangesFocus(true);
   const int line = edit_->fontMetrics().lineSpacing();
   edit_->setFixedHeight(2 * line + 18);
@@ -178,7 +183,9 @@ void NotesField::setText(const QString& text) { edit_->setPlainText(text); }
 void NotesField::clean() {
   const QString text = edit_->toPlainText();
   const QString next =
-      kDenyControlCharsMultiline.formatEditUpdate({}, TextEditingValue::withCaretAtEnd(text)).text.left(kMaxNotesLength);
+      (lineBreaks_ ? kDenyControlCharsMultiline : kDenyControlChars)
+          .formatEditUpdate({}, TextEditingValue::withCaretAtEnd(text))
+          .text.left(maxLength_);
   if (next == text) return;
   QSignalBlocker quiet(edit_);
   const int pos = std::min<int>(edit_->textCursor().position(), int(next.size()));

@@ -73,12 +73,14 @@ class AdvancedToggleRow : public QWidget {
   QLabel* chevron_;
 };
 
-// Notes of at most two lines and 500 characters; control characters other
-// than the line feed are dropped as they are typed or pasted.
+// Notes two lines high of at most `maxLength` characters (500 unless
+// given); control characters other than the line feed (with `lineBreaks`
+// off, all of them) are dropped as they are typed or pasted.
 class NotesField : public QWidget {
   Q_OBJECT
  public:
   explicit NotesField(QWidget* parent = nullptr);
+  NotesField(const QString& label, const QString& hint, int maxLength, bool lineBreaks, QWidget* parent = nullptr);
   QPlainTextEdit* edit() const { return edit_; }
   QString text() const;
   void setText(const QString& text);
@@ -88,6 +90,8 @@ class NotesField : public QWidget {
   void clean();
   QPlainTextEdit* edit_;
   QLabel* error_;
+  int maxLength_;
+  bool lineBreaks_;
 };
 
 // What differs between the entry form and an open card.

@@ -44,10 +44,7 @@ void showError(QLabel* label, const std::optional<QString>& message) {
 }
 
 // Fields check only when the sheet asks, never on focus loss.
-bool check(OnboardingTextField* field, const std::optional<QString>& message) {
-  field->setErrorText(message.value_or(QString()));
-  return !message;
-}
+bool check(OnboardingTextField* field, const std::optional<QString>& message) { return showFieldCheck(field, message); }
 
 bool notDigit(QChar c) { return c < u'0' || c > u'9'; }
 bool notAprChar(QChar c) { return notDigit(c) && c != u'.'; }
@@ -55,17 +52,11 @@ const CharacterFilterFormatter kDigitsOnly(&notDigit);
 const CharacterFilterFormatter kAprChars(&notAprChar);
 
 OnboardingTextField* textField(const QString& label, const QString& hint, const char* name) {
-  auto* field = new OnboardingTextField(label, hint);
-  field->edit()->setObjectName(QLatin1String(name));
-  return field;
+  return makeOnboardingField(label, hint, name);
 }
 
 OnboardingTextField* amountField(const QString& label, const QString& hint, const char* name) {
-  auto* field = textField(label, hint, name);
-  field->edit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  setLineEditPrefix(field->edit(), QStringLiteral("$"));
-  attachInputFormatters(field->edit(), {useFormatter(ThousandsInputFormatter(false))});
-  return field;
+  return makeOnboardingAmountField(label, hint, name);
 }
 
 std::optional<QString> dayText(std::optional<int> day) {
