@@ -13,7 +13,7 @@
 
 #include "app/app_router.h"
 #include "core/app_session.h"
-#include "core/error_logger.h"
+#include "core/run_logging_errors.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/form_screen_shell.h"
@@ -28,17 +28,9 @@ namespace {
 
 constexpr int kSplitWidth = 600;
 
-// A provider call from a slot: a failure is logged and changes nothing on
-// screen (an exception must not leave a Qt slot).
 template <class F>
 bool guarded(const char* what, F&& f) {
-  try {
-    f();
-    return true;
-  } catch (const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("Checkup (%1)").arg(QLatin1String(what)), e);
-    return false;
-  }
+  return runLoggingErrors(QStringLiteral("Checkup (%1)").arg(QLatin1String(what)), std::forward<F>(f));
 }
 
 QColor successColor() { return QColor(kSuccessGreen); }

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_router.h"
-#include "core/error_logger.h"
+#include "core/run_logging_errors.h"
 #include "features/checkup/ui/checkup_screen.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/card_frame.h"
@@ -25,13 +25,7 @@ const QColor kDoneInk(0x1B, 0x5E, 0x20);
 
 template <class F>
 bool guarded(const char* what, F&& f) {
-  try {
-    f();
-    return true;
-  } catch (const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("Daily check-in (%1)").arg(QLatin1String(what)), e);
-    return false;
-  }
+  return runLoggingErrors(QStringLiteral("Daily check-in (%1)").arg(QLatin1String(what)), std::forward<F>(f));
 }
 
 bool isFinished(CheckupStepState s) { return s == CheckupStepState::complete || s == CheckupStepState::skipped; }
