@@ -27,6 +27,14 @@ namespace {
 using P = CheckupProvider;
 using S = CheckupStepState;
 
+// Turns of the loop and the deletions pages ask for (the test's own loop
+// does not run deferred deletes by itself).
+void settle() {
+  pumpEvents(3);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  pumpEvents(2);
+}
+
 qint64 nyMs(int y, int m, int d, int h = 0, int min = 0) {
   return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
 }
@@ -75,7 +83,7 @@ class CheckInUi : public ::testing::Test {
   CheckupScreen* pushScreen(std::optional<CheckupState> run) {
     auto* s = new CheckupScreen(db(), std::move(run));
     nav->push(s, RouteSettings{QStringLiteral("/checkup"), {}});
-    pumpEvents(3);
+    settle();
     return s;
   }
   QString title(QWidget* page) { return child<QLabel>(page, "cwAppBarTitle")->text(); }
@@ -93,13 +101,13 @@ TEST_F(CheckInUi, AFreshScreenStartsARunAndSplitsFromSixHundredPixels) {
 
   window->resize(600, 800);
   nav->resize(600, 800);
-  pumpEvents(3);
+  settle();
   EXPECT_TRUE(screen->isSplitLayout());
   EXPECT_TRUE(child<QWidget>(screen, "checkupSidePane"));
   window->resize(1000, 700);
   nav->resize(1000, 700);
   click(child(screen, "markDone"));
-  pumpEvents(3);
+  settle();
   EXPECT_EQ(title(screen), QStringLiteral("Financial Checkup  1/8"));
   EXPECT_EQ(child<QLabel>(screen, "checkupPercent")->text(), "13%");  // 12.5 rounds away from zero
   saveGalleryShot(window.get(), "checkup_screen_wide");
@@ -110,7 +118,7 @@ TEST_F(CheckInUi, FinishingReplacesTheScreenWithTheCompletionPage) {
   QPointer<CheckupScreen> screen = pushScreen(runWithDone(6, 1));
   const int depth = nav->depth();
   click(child(screen, "skipStep"));
-  pumpEvents(5);
+  settle();
   EXPECT_FALSE(screen);
   EXPECT_EQ(nav->depth(), depth);  // replaced, not pushed: back cannot return
   QWidget* top = nav->topPage();
@@ -133,7 +141,7 @@ TEST_F(CheckInUi, AbandonAsksAndOnlyAbandonRemovesTheRun) {
   ModalOverlay* dialog = topOverlay(window.get());
   ASSERT_TRUE(dialog);
   pressOutside(dialog);
-  pumpEvents(3);
+  settle();
   EXPECT_TRUE(screen);
   EXPECT_TRUE(P::loadState(db()));
 
@@ -146,7 +154,7 @@ TEST_F(CheckInUi, AbandonAsksAndOnlyAbandonRemovesTheRun) {
     if (b->text() == "Abandon") abandon = b;
   ASSERT_TRUE(abandon);
   click(abandon);
-  pumpEvents(5);
+  settle();
   EXPECT_FALSE(screen);
   EXPECT_FALSE(P::loadState(db()));
 }
@@ -192,7 +200,7 @@ TEST_F(CheckInUi, StepActionsMarkWhenTheUserComesBackAndTheDashboardStepAtOnce) 
   EXPECT_EQ(nav->depth(), depth + 1);
   EXPECT_EQ(P::loadState(db())->stateOf("cc_payoff"), S::inProgress);
   nav->pop();
-  pumpEvents(3);
+  settle();
   EXPECT_EQ(P::loadState(db())->stateOf("cc_payoff"), S::complete);
   EXPECT_EQ(P::loadStreak(db()), 1);
 
@@ -202,7 +210,7 @@ TEST_F(CheckInUi, StepActionsMarkWhenTheUserComesBackAndTheDashboardStepAtOnce) 
   gone->doAction(*gone->today().next());
   delete gone;
   nav->pop();
-  pumpEvents(3);
+  settle();
   EXPECT_FALSE(P::loadState(db()));
 }
 
@@ -211,12 +219,12 @@ TEST_F(CheckInUi, FinishingOnTheFullScreenRecordsWhenItIsReplacedAndAbandoningNo
   runWithDone(7);
   DailyCheckInTile tile(db());
   tile.openFull();
-  pumpEvents(3);
+  settle();
   auto* screen = qobject_cast<CheckupScreen*>(nav->topPage());
   ASSERT_TRUE(screen);
   EXPECT_EQ(P::loadStreak(db()), 0);
   click(child(screen, "markDone"));
-  pumpEvents(5);
+  settle();
   EXPECT_EQ(P::loadStreak(db()), 1);
   EXPECT_TRUE(child<QLabel>(&tile, "checkInAllDoneTitle"));
 
@@ -225,14 +233,14 @@ TEST_F(CheckInUi, FinishingOnTheFullScreenRecordsWhenItIsReplacedAndAbandoningNo
   tile.load();
   EXPECT_EQ(child<QLabel>(&tile, "checkInHeadline")->text(), "Not started today");
   tile.openFull();
-  pumpEvents(3);
+  settle();
   auto* fresh = qobject_cast<CheckupScreen*>(nav->topPage());
   ASSERT_TRUE(fresh);
   fresh->abandon();
   pumpEvents();
   for (QPushButton* b : topOverlay(window.get())->findChildren<QPushButton*>())
     if (b->text() == "Abandon") click(b);
-  pumpEvents(5);
+  settle();
   EXPECT_FALSE(P::loadState(db()));
   EXPECT_EQ(P::loadStreak(db()), 1);
   EXPECT_EQ(child<QLabel>(&tile, "checkInHeadline")->text(), "Not started today");
@@ -264,7 +272,7 @@ TEST_F(CheckInUi, TheChipOpensASheetBelowNineHundredAndAPopoverFromIt) {
     if (width >= 900) EXPECT_EQ(chip->labelText(), "Check-in · Update bank balances");
     saveGalleryShot(chip, QStringLiteral("check_in_chip_%1").arg(width));
     chip->open();
-    pumpEvents(3);
+    settle();
     ModalOverlay* overlay = topOverlay(window.get());
     ASSERT_TRUE(overlay);
     if (width >= 900) {
@@ -282,7 +290,7 @@ TEST_F(CheckInUi, TheChipOpensASheetBelowNineHundredAndAPopoverFromIt) {
     click(child(overlay, "checkInMarkDone"));
     pumpEvents();
     overlay->finish();
-    pumpEvents(3);
+    settle();
     EXPECT_EQ(chip->today()->doneCount(), 1);
     P::abandonCheckup(db());
     closeWindow();

@@ -179,7 +179,9 @@ void CheckupScreen::resizeEvent(QResizeEvent* e) {
 
 void CheckupScreen::rebuild() {
   if (content_) {
+    // Out of the tree at once (a slot of one of its buttons may be running).
     content_->hide();
+    content_->setParent(nullptr);
     content_->deleteLater();
   }
   content_ = new QWidget;

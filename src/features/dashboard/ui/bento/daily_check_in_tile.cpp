@@ -183,7 +183,9 @@ void DailyCheckInTile::doAction(const CheckupStep& step) {
 
 void DailyCheckInTile::rebuild() {
   if (card_) {
+    // Out of the tree at once (a slot of one of its buttons may be running).
     card_->hide();
+    card_->setParent(nullptr);
     card_->deleteLater();
   }
   auto* content = new QWidget;
