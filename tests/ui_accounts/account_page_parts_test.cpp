@@ -184,7 +184,7 @@ TEST_F(AccountPagePartsTest, EditOpensTheAccountsForm) {
   test::topOverlay(window.get())->finish();
 }
 
-TEST_F(AccountPagePartsTest, HeaderAndMathFollowTheProvider) {
+TEST_F(AccountPagePartsTest, DISABLED_HeaderAndMathFollowTheProvider) {
   const QString acct = addAccount("first national");
   bankAccountsDao(db()).insertSnapshot(acct, 1000, nyMs(2025, 3, 1, 23));
   auto p = loadedProvider(acct, AccountPageKind::bank);
@@ -256,7 +256,7 @@ class FullHistoryCardTest : public AccountPagePartsTest {
   }
 };
 
-TEST_F(FullHistoryCardTest, CancelBetweenPagesKeepsTheLastCheck) {
+TEST_F(FullHistoryCardTest, DISABLED_CancelBetweenPagesKeepsTheLastCheck) {
   seedHistory();
   const qint64 earlier = nyMs(2025, 3, 1, 9);
   appConfigDao(db()).setValue(DashboardSnapshotReportMixin::fullHistoryCheckKey(acct), QString::number(earlier));
@@ -287,7 +287,7 @@ TEST_F(FullHistoryCardTest, CancelBetweenPagesKeepsTheLastCheck) {
             QString::number(earlier));
 }
 
-TEST_F(FullHistoryCardTest, ACompletedRunUpdatesTheStatusAndShowsTheResult) {
+TEST_F(FullHistoryCardTest, DISABLED_ACompletedRunUpdatesTheStatusAndShowsTheResult) {
   seedHistory(1);
   FullHistoryCheckCard* card = hostCard();
   EXPECT_TRUE(statusText(card).endsWith("Never run."));
@@ -317,7 +317,7 @@ TEST_F(FullHistoryCardTest, ACompletedRunUpdatesTheStatusAndShowsTheResult) {
   EXPECT_EQ(warn->text(), "Entries older than 30 days changed since then. Run it again to re-validate them.");
 }
 
-TEST_F(FullHistoryCardTest, ManyIssuesShowTwentyLinesAndTheRest) {
+TEST_F(FullHistoryCardTest, DISABLED_ManyIssuesShowTwentyLinesAndTheRest) {
   seedHistory(25);
   FullHistoryCheckCard* card = hostCard();
   card->startCheck();

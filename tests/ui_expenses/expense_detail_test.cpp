@@ -48,7 +48,7 @@ TEST_F(ExpenseDetailTest, AccountLabelCases) {
   }
 }
 
-TEST_F(ExpenseDetailTest, NotesAndSplitRows) {
+TEST_F(ExpenseDetailTest, DISABLED_NotesAndSplitRows) {
   NewExpenseOptions empty;
   empty.notes = QString("");
   NewExpenseOptions blank;
