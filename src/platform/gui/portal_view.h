@@ -3,12 +3,13 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "platform/web_view_platform.h"
+
+class QWidget;
 
 namespace cw {
 
