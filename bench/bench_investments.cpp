@@ -38,7 +38,12 @@ void BM_InvestmentLedger(benchmark::State& state) {
   const AccountRows& r = rows();
   const std::optional<int> year =
       state.range(0) ? std::optional(QDateTime::fromMSecsSinceEpoch(seeded().end).date().year() - 5) : std::nullopt;
-  for (auto _ : state) benchmark::DoNotOptimize(buildInvestmentLedger(r.contributions, r.snapshots, r.withdrawals, year));
+  size_t entries = 0;
+  for (auto _ : state) {
+    const InvLedger ledger = buildInvestmentLedger(r.contributions, r.snapshots, r.withdrawals, year);
+    entries = ledger.pending.size() + ledger.posted.size();
+  }
+  state.counters["entries"] = double(entries);
   state.SetLabel(state.range(0) ? "one year" : "all years");
 }
 
