@@ -21,7 +21,6 @@ class SegmentedButton;
 // itself; the month, `busy` and `generating` come from the page, which runs
 // the export through the callbacks.
 class PdfSection : public QWidget {
-  Q_OBJECT
  public:
   struct Callbacks {
     std::function<void(qint64 monthStartMs)> onMonthChanged;
