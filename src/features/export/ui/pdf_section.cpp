@@ -130,6 +130,8 @@ PdfSection::PdfSection(std::vector<qint64> months, qint64 selectedMonth, Callbac
                                  TextRole::BodySmall, true);
   local->setAlignment(Qt::AlignCenter);
   root->addWidget(local);
+  root->addStretch(1);
+  save_->installEventFilter(this);
   refresh();
 }
 
@@ -202,7 +204,18 @@ void PdfSection::refresh() {
   save_->setText(generating_ ? QStringLiteral("Generating...") : QStringLiteral("Save PDF As..."));
   save_->setIcon(generating_ ? QIcon() : materialIcon(MaterialIcon::InsertDriveFile, appColors().onPrimary));
   spinner_->setVisible(generating_);
-  if (generating_) spinner_->move(16, (save_->height() - 20) / 2);
+  placeSpinner();
+}
+
+// Just before the centred text.
+void PdfSection::placeSpinner() {
+  const int textWidth = save_->fontMetrics().horizontalAdvance(save_->text());
+  spinner_->move(std::max(8, (save_->width() - textWidth) / 2 - 28), (save_->height() - 20) / 2);
+}
+
+bool PdfSection::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == save_ && event->type() == QEvent::Resize) placeSpinner();
+  return QWidget::eventFilter(watched, event);
 }
 
 void PdfSection::handleGenerate() {

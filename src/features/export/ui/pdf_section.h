@@ -37,6 +37,8 @@ class PdfSection : public QWidget {
   void setBusy(bool busy);
   void setGenerating(bool generating);
 
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
   Period period() const { return period_; }
   int year() const { return year_; }
   const PdfExportOptions& options() const { return options_; }
@@ -45,6 +47,7 @@ class PdfSection : public QWidget {
   QWidget* optionTile(const QString& title, const QString& subtitle, QCheckBox*& box,
                       std::function<PdfExportOptions(bool)> change);
   void refresh();
+  void placeSpinner();
   void handleGenerate();
 
   std::vector<qint64> months_;
