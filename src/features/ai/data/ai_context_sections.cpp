@@ -42,15 +42,27 @@ void writeBlock(QString& out, const QString& title, const QueryRows& rows, Line 
   out += u'\n';
 }
 
-QString latestSnapshotBalanceSql(const QString& table) {
-  return QStringLiteral("(SELECT s.balance FROM %1 s WHERE s.account_id = a.id AND s.is_hidden = 0 "
-                        "ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1)")
-      .arg(table);
-}
+// Each account with the balance of its latest visible snapshot (latest
+// date, then latest edit), or "no snapshot".
+struct AccountBlock {
+  const char* title;
+  const char* accounts;
+  const char* snapshots;
+  const char* order;
+  const char* typeFallback;
+};
 
-QString accountLine(const QueryRow& row, const QString& typeFallback) {
-  return text(row, 0, "name") + QStringLiteral(" (") + textOr(row, 1, typeFallback) + QStringLiteral("): ") +
-         (row.at(2).isNull() ? QStringLiteral("no snapshot") : money(row, 2, "balance"));
+void writeAccountBlock(AppDatabase& db, QString& out, const AccountBlock& b) {
+  const QueryRows rows = db.customSelect(
+      QStringLiteral("SELECT a.name, a.account_type, (SELECT s.balance FROM %1 s WHERE s.account_id = a.id AND "
+                     "s.is_hidden = 0 ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1) FROM %2 a "
+                     "WHERE a.is_hidden = 0 ORDER BY %3")
+          .arg(QLatin1String(b.snapshots), QLatin1String(b.accounts), QLatin1String(b.order)));
+  const QString fallback = QString::fromLatin1(b.typeFallback);
+  writeBlock(out, QString::fromLatin1(b.title), rows, [&fallback](const QueryRow& r) -> QString {
+    return text(r, 0, "name") + QStringLiteral(" (") + textOr(r, 1, fallback) + QStringLiteral("): ") +
+           (r.at(2).isNull() ? QStringLiteral("no snapshot") : money(r, 2, "balance"));
+  });
 }
 
 QString windowExpensesSql() {
@@ -74,12 +86,7 @@ QString contextOpening(const QString& tierName) {
 qint64 contextWindowStart() { return nowMs() - 7'776'000'000LL; }
 
 void AiContextSections::writeBankAccounts(QString& out) {
-  const QueryRows rows = db_.customSelect(QStringLiteral("SELECT a.name, a.account_type, ") +
-                                          latestSnapshotBalanceSql(QStringLiteral("bank_snapshots")) +
-                                          QStringLiteral(" FROM bank_accounts a WHERE a.is_hidden = 0 "
-                                                         "ORDER BY a.sort_order ASC, a.name ASC"));
-  writeBlock(out, QStringLiteral("Bank Accounts:"), rows,
-             [](const QueryRow& r) -> QString { return accountLine(r, QStringLiteral("bank")); });
+  writeAccountBlock(db_, out, {"Bank Accounts:", "bank_accounts", "bank_snapshots", "a.sort_order ASC, a.name ASC", "bank"});
 }
 
 void AiContextSections::writeBankTransactions(QString& out, qint64 sinceMs) {
@@ -195,12 +202,8 @@ void AiContextSections::writePaycheckDeductions(QString& out) {
 }
 
 void AiContextSections::writeInvestmentAccounts(QString& out) {
-  const QueryRows rows = db_.customSelect(QStringLiteral("SELECT a.name, a.account_type, ") +
-                                          latestSnapshotBalanceSql(QStringLiteral("investment_snapshots")) +
-                                          QStringLiteral(" FROM investment_accounts a WHERE a.is_hidden = 0 "
-                                                         "ORDER BY a.name ASC"));
-  writeBlock(out, QStringLiteral("Investment Accounts:"), rows,
-             [](const QueryRow& r) -> QString { return accountLine(r, QStringLiteral("investment")); });
+  writeAccountBlock(db_, out,
+                    {"Investment Accounts:", "investment_accounts", "investment_snapshots", "a.name ASC", "investment"});
 }
 
 void AiContextSections::writeInvestmentGrowth(QString& out) {
