@@ -39,10 +39,10 @@ using PdfFiguresTest = PdfDbTest;
 TEST_F(PdfFiguresTest, CardChargesSumVisibleBilledAndPaidInTheWindowOnly) {
   const QString a = addCard("A"), b = addCard("B"), c = addCard("C");
   const PeriodWindow dec = monthWindow(2025, 12);
-  addCharge(a, 10, localMs(2025, 12, 1));        // at the start: counted
+  addCharge(a, 10, localMs(2025, 12, 1));  // at the start: counted
   addCharge(a, 5.5, localMs(2025, 12, 31, 23, 30), "paid");
-  addCharge(a, 100, dec.endMs);                   // at the end: next window
-  addCharge(a, 7, localMs(2025, 11, 30, 23, 59)); // before the start
+  addCharge(a, 100, dec.endMs);                    // at the end: next window
+  addCharge(a, 7, localMs(2025, 11, 30, 23, 59));  // before the start
   hideCharge(addCharge(a, 1000, localMs(2025, 12, 10)));
   addCharge(b, 60, localMs(2025, 12, 15), "pending");  // counts in the balance only
   const auto charges = fetchCardCharges(db(), creditCardsDao(db()).cardsWithStats(), dec.startMs, dec.endMs);

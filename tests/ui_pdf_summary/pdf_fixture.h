@@ -1,11 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QPdfDocument>
 #include <QPdfSelection>
-#include <gtest/gtest.h>
 
 #include "../support/new_york_time.h"
 #include "../support/temp_dir.h"

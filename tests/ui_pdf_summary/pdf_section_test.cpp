@@ -23,11 +23,11 @@ class PdfSectionTest : public ::testing::Test {
 
   void build(int width = 420) {
     window = makeWindow(width, 900);
-    section = new PdfSection(months, months[0],
-                             {[this](qint64 m) { pickedMonths.push_back(m); },
-                              [this](const PdfExportOptions& o) { monthly.push_back(o); },
-                              [this](int y, const PdfExportOptions& o) { annual.emplace_back(y, o); }},
-                             window.get());
+    section = new PdfSection(
+        months, months[0],
+        {[this](qint64 m) { pickedMonths.push_back(m); }, [this](const PdfExportOptions& o) { monthly.push_back(o); },
+         [this](int y, const PdfExportOptions& o) { annual.emplace_back(y, o); }},
+        window.get());
     section->setGeometry(16, 16, width - 32, 860);
     section->show();
     pumpEvents();
@@ -45,8 +45,13 @@ class PdfSectionTest : public ::testing::Test {
 TEST_F(PdfSectionTest, BusyDisablesEveryControlAndGeneratingShowsTheLabel) {
   build();
   section->setBusy(true);
-  std::vector<QWidget*> controls{periods(), list("pdfMonth"), list("pdfYear"), box("pdfIncludeTransactions"),
-                                 box("pdfIncludeAccountNames"), box("pdfIncludeInstitutionNames"), save()};
+  std::vector<QWidget*> controls{periods(),
+                                 list("pdfMonth"),
+                                 list("pdfYear"),
+                                 box("pdfIncludeTransactions"),
+                                 box("pdfIncludeAccountNames"),
+                                 box("pdfIncludeInstitutionNames"),
+                                 save()};
   for (QWidget* w : controls) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
@@ -141,12 +146,14 @@ TEST(PdfDocumentGallery, FirstPagesRendered) {
   in.income.moneyReceivedTotal = 350;
   in.budgetTotals = {1900, 500, 1100, 0};
   in.categories = {{"Rent", {}, 1500, 1500}, {"Groceries", {}, 420.75, 380}, {"Dining", {}, 210, 260}};
-  in.cards = {{"Visa Rewards", "1234", "First Bank", 840, 5000, 620}, {"Store Card", std::nullopt, std::nullopt, 0, 0, 0}};
+  in.cards = {{"Visa Rewards", "1234", "First Bank", 840, 5000, 620},
+              {"Store Card", std::nullopt, std::nullopt, 0, 0, 0}};
   in.loans.loans = {{"Car loan", 18000, 9200}};
   in.investments = {25400, 2, 300};
   in.netWorth = NetWorthData{31000, 6400, 8400, 25400, 9200};
   in.goals = {{"Emergency fund", 4200, 10000}};
-  for (int m = 0; m < 12; ++m) in.monthRows.push_back({QString::fromLatin1(kShortMonthNames[m]), 4500, 3100 + m * 20, 400});
+  for (int m = 0; m < 12; ++m)
+    in.monthRows.push_back({QString::fromLatin1(kShortMonthNames[m]), 4500, 3100 + m * 20, 400});
   const QString dir = QStringLiteral(COINWREN_TEST_OUTPUT_DIR) + QStringLiteral("/gallery");
   QDir().mkpath(dir);
   const PdfExportOptions options{false, true, true};

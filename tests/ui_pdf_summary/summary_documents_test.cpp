@@ -46,10 +46,10 @@ TEST(PdfSummaryDocuments, LetterPagesWithHeaderAndSectionsInOrder) {
   ASSERT_TRUE(monthly.ok());
   EXPECT_EQ(monthly.pageSize(0), QSizeF(612, 792));
   const QString m = monthly.allText();
-  expectOrder(m, {"Coinwren Financial Summary", "Mar 2026", "Generated Mar 5, 2026", "50/30/20 Budget Overview",
-                  "Needs (50%)", "Income", "Paycheck (net)", "Spending by Category", "Credit Cards", "****1234",
-                  "Loans", "75.0%", "Investments", "Contributions This Period", "Net Worth", "Cash & Checking",
-                  "Savings Goals", "Trip"});
+  expectOrder(
+      m, {"Coinwren Financial Summary", "Mar 2026", "Generated Mar 5, 2026", "50/30/20 Budget Overview", "Needs (50%)",
+          "Income", "Paycheck (net)", "Spending by Category", "Credit Cards", "****1234", "Loans", "75.0%",
+          "Investments", "Contributions This Period", "Net Worth", "Cash & Checking", "Savings Goals", "Trip"});
   EXPECT_FALSE(m.contains("Month-by-Month")) << "the monthly document has no month table";
   EXPECT_FALSE(m.contains("Corner Grocer")) << "no transaction table without the option";
 
@@ -67,7 +67,8 @@ TEST(PdfSummaryDocuments, TransactionTableOnlyWithItsOption) {
   const PdfExportOptions withTx{true, false, false};
   for (bool annualDoc : {false, true}) {
     const PdfSummaryInput in = sampleInput();
-    PdfReadBack on(waitBytes(annualDoc ? buildAnnualSummaryPdf(in, withTx) : buildMonthlySummaryPdfFromInput(in, withTx)));
+    PdfReadBack on(
+        waitBytes(annualDoc ? buildAnnualSummaryPdf(in, withTx) : buildMonthlySummaryPdfFromInput(in, withTx)));
     ASSERT_TRUE(on.ok());
     const QString text = on.allText();
     expectOrder(text, {"Savings Goals", "Transactions", "Merchant", "Category", "Corner Grocer", "Mar 4, 2026",
@@ -126,8 +127,8 @@ TEST(PdfSummaryDocuments, FriendSummaryHasNoInventedNetWorthAndNoGoals) {
                                                    income, investments, loans, "Feb 2026")));
   ASSERT_TRUE(doc.ok());
   const QString text = doc.allText();
-  expectOrder(text, {"Feb 2026", "Generated Mar 5, 2026", "50/30/20 Budget Overview", "Income", "Rent",
-                     "****4321", "$77.00", "25%", "Loans", "Investments"});
+  expectOrder(text, {"Feb 2026", "Generated Mar 5, 2026", "50/30/20 Budget Overview", "Income", "Rent", "****4321",
+                     "$77.00", "25%", "Loans", "Investments"});
   EXPECT_FALSE(text.contains("Net Worth"));
   EXPECT_FALSE(text.contains("Savings Goals"));
 }

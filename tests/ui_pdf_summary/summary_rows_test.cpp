@@ -21,9 +21,9 @@ TEST(PdfPercent, RoundsHalvesAwayFromZero) {
     double value;
     QString whole, oneDecimal;
   } cases[] = {
-      {45, "45%", "45.0%"},   {33.33, "33%", "33.3%"}, {0.5, "1%", "0.5%"}, {2.5, "3%", "2.5%"},
-      {0.05, "0%", "0.1%"},   {0, "0%", "0.0%"},       {-0.4, "0%", "-0.4%"}, {-2.5, "-3%", "-2.5%"},
-      {5000, "5000%", "5000.0%"},
+      {45, "45%", "45.0%"},  {33.33, "33%", "33.3%"}, {0.5, "1%", "0.5%"},
+      {2.5, "3%", "2.5%"},   {0.05, "0%", "0.1%"},    {0, "0%", "0.0%"},
+      {-0.4, "0%", "-0.4%"}, {-2.5, "-3%", "-2.5%"},  {5000, "5000%", "5000.0%"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(wholePercent(c.value), c.whole) << c.value;
@@ -42,7 +42,9 @@ TEST(PdfBudgetTable, BaseIsTheIncomeSummaryNotTheBudgetIncome) {
        incomeOf(0),
        {50, 0, 0, 9999},
        {{"Needs (50%)", "$50.00", "5000%"}, {"Wants (30%)", "$0.00", "0%"}, {"Savings (20%)", "$0.00", "0%"}}},
-      {"negative income: base 1", incomeOf(-100), {1, 0, 0, 0},
+      {"negative income: base 1",
+       incomeOf(-100),
+       {1, 0, 0, 0},
        {{"Needs (50%)", "$1.00", "100%"}, {"Wants (30%)", "$0.00", "0%"}, {"Savings (20%)", "$0.00", "0%"}}},
       {"net, received and credits make the base",
        incomeOf(600, {{"gift", 300}}, 100),
@@ -63,10 +65,13 @@ TEST(PdfIncomeTable, ListsSourcesAndTotalsWithCardCredits) {
     IncomeAnalyticsSummary income;
     Texts rows;
   } cases[] = {
-      {"empty map, card credits only", incomeOf(0, {}, 25),
-       {{"Paycheck (net)", "$0.00"}, {"Total Income", "$25.00"}}},
-      {"sources capitalised in map order", incomeOf(1000, {{"side_income", 200}, {"", 5}, {"gift", 50}}),
-       {{"Paycheck (net)", "$1,000.00"}, {"", "$5.00"}, {"Gift", "$50.00"}, {"Side_income", "$200.00"},
+      {"empty map, card credits only", incomeOf(0, {}, 25), {{"Paycheck (net)", "$0.00"}, {"Total Income", "$25.00"}}},
+      {"sources capitalised in map order",
+       incomeOf(1000, {{"side_income", 200}, {"", 5}, {"gift", 50}}),
+       {{"Paycheck (net)", "$1,000.00"},
+        {"", "$5.00"},
+        {"Gift", "$50.00"},
+        {"Side_income", "$200.00"},
         {"Total Income", "$1,255.00"}}},
   };
   for (const auto& c : cases) {
@@ -101,7 +106,8 @@ TEST(PdfCardTable, CellsFollowTheOptionsAndUtilizationIsClamped) {
     std::vector<QString> columns;
     Texts rows;
   } cases[] = {
-      {"default", {},
+      {"default",
+       {},
        {"Card", "Charges", "Balance", "Utilization"},
        {{"****1234", "$80.00", "$250.00", "25%"},
         {"--", "$0.00", "$50.00", "0%"},
@@ -109,7 +115,8 @@ TEST(PdfCardTable, CellsFollowTheOptionsAndUtilizationIsClamped) {
         {"****9", "$0.00", "$1,500.00", "100%"},
         {"****7", "$0.00", "-$40.00", "0%"},
         {"****5", "$0.00", "$300.00", "0%"}}},
-      {"account and institution names", {false, true, true},
+      {"account and institution names",
+       {false, true, true},
        {"Institution", "Card Name", "Charges", "Balance", "Utilization"},
        {{"First Bank", "Visa ****1234", "$80.00", "$250.00", "25%"},
         {"--", "Store", "$0.00", "$50.00", "0%"},
@@ -143,8 +150,8 @@ TEST(PdfCardTable, SummaryTakesChargesFromTheMapAndZeroWithoutLimit) {
 
 TEST(PdfLoanAndGoalTables, PercentagesAreGuardedAndClamped) {
   LoanAnalyticsSummary loans;
-  loans.loans = {{"Car", 10000, 2500}, {"Above", 1000, 1500}, {"Done", 800, 0}, {"NoPrincipal", 0, 100},
-                 {"Third", 300, 200}};
+  loans.loans = {
+      {"Car", 10000, 2500}, {"Above", 1000, 1500}, {"Done", 800, 0}, {"NoPrincipal", 0, 100}, {"Third", 300, 200}};
   EXPECT_EQ(tableTexts(*loanTable(loans)), (Texts{{"Car", "$2,500.00", "75.0%"},
                                                   {"Above", "$1,500.00", "0.0%"},
                                                   {"Done", "$0.00", "100.0%"},
@@ -168,12 +175,13 @@ TEST(PdfNetWorthAndInvestmentTables, RowsAndLiabilitySign) {
                                      {"Loans (Liability)", "- $0.00"},
                                      {"Net Worth", "$0.00"}}));
   EXPECT_TRUE(zero.rows.back().bold);
-  EXPECT_EQ(tableTexts(netWorthTable({-500, 1000, 2000, 3000, 6500}))[3], (std::vector<QString>{"Loans (Liability)", "- $6,500.00"}));
-  EXPECT_EQ(tableTexts(netWorthTable({-500, 1000, 2000, 3000, 6500}))[4], (std::vector<QString>{"Net Worth", "-$500.00"}));
+  EXPECT_EQ(tableTexts(netWorthTable({-500, 1000, 2000, 3000, 6500}))[3],
+            (std::vector<QString>{"Loans (Liability)", "- $6,500.00"}));
+  EXPECT_EQ(tableTexts(netWorthTable({-500, 1000, 2000, 3000, 6500}))[4],
+            (std::vector<QString>{"Net Worth", "-$500.00"}));
 
-  EXPECT_EQ(tableTexts(investmentTable({12345.6, 3, 250})), (Texts{{"Accounts", "3"},
-                                                                   {"Total Value", "$12,345.60"},
-                                                                   {"Contributions This Period", "$250.00"}}));
+  EXPECT_EQ(tableTexts(investmentTable({12345.6, 3, 250})),
+            (Texts{{"Accounts", "3"}, {"Total Value", "$12,345.60"}, {"Contributions This Period", "$250.00"}}));
 }
 
 TEST(PdfMonthTable, TotalsEveryColumnAndIsAbsentWithoutMonths) {
@@ -218,16 +226,16 @@ TEST(PdfSections, OrderEmptyLinesAndOptionalSectionsPerDocument) {
   const PdfExportOptions withTx{true, false, false};
   EXPECT_EQ(titlesOf(monthlySections(in, withTx)).back(), "Transactions");
   EXPECT_EQ(titlesOf(monthlySections(in, {})).back(), "Savings Goals");
-  EXPECT_EQ(titlesOf(annualSections(in, withTx)),
-            (std::vector<QString>{"Annual Income Summary", "Month-by-Month Overview",
-                                  "Spending by Category (Full Year)", "Credit Cards", "Savings Goals",
-                                  "Transactions"}));
+  EXPECT_EQ(
+      titlesOf(annualSections(in, withTx)),
+      (std::vector<QString>{"Annual Income Summary", "Month-by-Month Overview", "Spending by Category (Full Year)",
+                            "Credit Cards", "Savings Goals", "Transactions"}));
 }
 
 TEST(PdfTransactionTable, ColumnsAndEmptyState) {
   EXPECT_FALSE(transactionTable({}).has_value());
-  const auto t = transactionTable({{"Grocer", QDateTime(QDate(2026, 3, 4), QTime(12, 0)).toMSecsSinceEpoch(), 12.5,
-                                    "Uncategorized"}});
+  const auto t = transactionTable(
+      {{"Grocer", QDateTime(QDate(2026, 3, 4), QTime(12, 0)).toMSecsSinceEpoch(), 12.5, "Uncategorized"}});
   EXPECT_EQ(t->columns, (std::vector<QString>{"Merchant", "Date", "Amount", "Category"}));
   EXPECT_EQ(tableTexts(*t), (Texts{{"Grocer", "Mar 4, 2026", "$12.50", "Uncategorized"}}));
 }

@@ -100,8 +100,8 @@ PdfSummaryInput gatherAnnualSummary(AppDatabase& db, int year, bool withTransact
   for (int m = 1; m <= 12; ++m) {
     const PeriodWindow mw = monthWindow(year, m);
     const MonthlySummary s = a.getMonthlySummary(mw.startMs, mw.endMs);
-    in.monthRows.push_back({QString::fromLatin1(kShortMonthNames[m - 1]), s.income, s.spending,
-                            a.getSavingsTotal(mw.startMs, mw.endMs)});
+    in.monthRows.push_back(
+        {QString::fromLatin1(kShortMonthNames[m - 1]), s.income, s.spending, a.getSavingsTotal(mw.startMs, mw.endMs)});
   }
   in.income = a.getIncomeAnalytics(w.startMs, w.endMs);
   in.categories = a.getAnalyticsBreakdown(w.startMs, w.endMs, yearWindow(year - 1).startMs, w.startMs);

@@ -32,7 +32,8 @@ QString todayLabel() { return formatDate(nowMs()); }
 namespace pdf_summary {
 namespace {
 
-const QString kIncomeCaption = QStringLiteral("Total money you received this period -- the starting point for your budget.");
+const QString kIncomeCaption =
+    QStringLiteral("Total money you received this period -- the starting point for your budget.");
 const QString kCategoryCaption = QStringLiteral("Where your money went, grouped by category.");
 const QString kCardCaption = QStringLiteral("Your credit card balances relative to your limits.");
 const QString kNetWorthCaption =
@@ -88,7 +89,8 @@ PdfTable budgetTable(const BudgetGroupTotals& totals, const IncomeAnalyticsSumma
 PdfTable incomeTable(const IncomeAnalyticsSummary& income) {
   PdfTable t{{QStringLiteral("Source"), QStringLiteral("Amount")}, {3, 2}, {}};
   t.rows.push_back(row({QStringLiteral("Paycheck (net)"), formatCurrency(income.netTotal)}));
-  for (const auto& [source, total] : income.bySourceType) t.rows.push_back(row({capitalize(source), formatCurrency(total)}));
+  for (const auto& [source, total] : income.bySourceType)
+    t.rows.push_back(row({capitalize(source), formatCurrency(total)}));
   t.rows.push_back(row({QStringLiteral("Total Income"), formatCurrency(totalIncome(income))}, true));
   return t;
 }
@@ -156,8 +158,8 @@ PdfTable goalTable(const std::vector<GoalSummary>& goals) {
              {3, 2, 2, 1},
              {}};
   for (const GoalSummary& g : goals)
-    t.rows.push_back(row({g.name, formatCurrency(g.saved), formatCurrency(g.target),
-                          wholePercent(clampedShare(g.saved, g.target))}));
+    t.rows.push_back(row(
+        {g.name, formatCurrency(g.saved), formatCurrency(g.target), wholePercent(clampedShare(g.saved, g.target))}));
   return t;
 }
 
@@ -211,7 +213,8 @@ void addClosingSections(std::vector<Section>& out, const PdfSummaryInput& in, co
 
 std::vector<Section> monthlySections(const PdfSummaryInput& in, const PdfExportOptions& o) {
   std::vector<Section> out;
-  out.push_back(section(QStringLiteral("50/30/20 Budget Overview"), kIncomeCaption, budgetTable(in.budgetTotals, in.income)));
+  out.push_back(
+      section(QStringLiteral("50/30/20 Budget Overview"), kIncomeCaption, budgetTable(in.budgetTotals, in.income)));
   out.push_back(section(QStringLiteral("Income"), kIncomeCaption, incomeTable(in.income)));
   out.push_back(categorySection(in, QStringLiteral("Spending by Category")));
   out.push_back(cardSection(in, o));

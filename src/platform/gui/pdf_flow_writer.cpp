@@ -35,8 +35,8 @@ PdfFlowWriter::PdfFlowWriter(Band header, Band footer)
   buffer_->open(QIODevice::WriteOnly);
   writer_ = std::make_unique<QPdfWriter>(buffer_.get());
   writer_->setResolution(72);
-  writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                     QPageLayout::Point));
+  writer_->setPageLayout(
+      QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
   writer_->setTitle(QString());
   writer_->setCreator(QString());
   if (!painter_.begin(writer_.get())) throw StateError(QStringLiteral("The PDF writer could not start a page"));
@@ -113,9 +113,9 @@ qreal PdfFlowWriter::rowHeight(const std::vector<PdfCell>& cells, const std::vec
   const QFontMetricsF fm(fontOf({kTableFontSize, bold}), writer_.get());
   qreal h = fm.height();
   for (size_t c = 0; c < cells.size() && c < widths.size(); ++c)
-    h = std::max(h, fm.boundingRect(QRectF(0, 0, std::max<qreal>(1, widths[c] - 2 * kCellPadX), 1e6), kTextFlags,
-                                    cells[c].text)
-                        .height());
+    h = std::max(
+        h, fm.boundingRect(QRectF(0, 0, std::max<qreal>(1, widths[c] - 2 * kCellPadX), 1e6), kTextFlags, cells[c].text)
+               .height());
   return h + 2 * kCellPadY;
 }
 

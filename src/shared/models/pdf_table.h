@@ -12,7 +12,7 @@ struct PdfCell {
   QString text;
   std::optional<QString> color;
   PdfCell() = default;
-  PdfCell(QString t) : text(std::move(t)) {}  // NOLINT: cells are written as plain texts
+  PdfCell(QString t) : text(std::move(t)) {}              // NOLINT: cells are written as plain texts
   PdfCell(const char* t) : text(QString::fromUtf8(t)) {}  // NOLINT
   PdfCell(QString t, QString c) : text(std::move(t)), color(std::move(c)) {}
   bool operator==(const PdfCell&) const = default;

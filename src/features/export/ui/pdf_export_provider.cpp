@@ -43,8 +43,8 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 // Offers the save dialog for the finished bytes and writes the chosen file.
 void save(QPointer<QWidget> context, FileDialogs* dialogs, const Promise& p, const QByteArray& bytes,
           const QString& fileName) {
-  SaveFileRequest request{QStringLiteral("Save PDF Summary"), fileName,
-                          {{QStringLiteral("PDF files"), {QStringLiteral("*.pdf")}}}, {}};
+  SaveFileRequest request{
+      QStringLiteral("Save PDF Summary"), fileName, {{QStringLiteral("PDF files"), {QStringLiteral("*.pdf")}}}, {}};
   dialogs->saveFile(context, request, [p, bytes](std::optional<QString> path) {
     if (!path) return succeed(p, false);
     try {

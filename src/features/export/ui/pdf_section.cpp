@@ -61,9 +61,8 @@ PdfSection::PdfSection(std::vector<qint64> months, qint64 selectedMonth, Callbac
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(16);
-  root->addWidget(
-      makeWrappedLabel(QStringLiteral("Export a PDF snapshot of your finances for a selected period."),
-                       TextRole::BodyMedium, true));
+  root->addWidget(makeWrappedLabel(QStringLiteral("Export a PDF snapshot of your finances for a selected period."),
+                                   TextRole::BodyMedium, true));
 
   periods_ = new SegmentedButton({{kMonthly, QStringLiteral("Monthly"), MaterialIcon::Event},
                                   {kAnnual, QStringLiteral("Annual"), MaterialIcon::CalendarToday}});
@@ -100,18 +99,18 @@ PdfSection::PdfSection(std::vector<qint64> months, qint64 selectedMonth, Callbac
   optionsLayout->setContentsMargins(0, 0, 0, 0);
   optionsLayout->setSpacing(4);
   optionsLayout->addWidget(makeLabel(QStringLiteral("Export options"), TextRole::LabelLarge));
-  optionsLayout->addWidget(optionTile(
-      QStringLiteral("Include Transaction Table"),
-      QStringLiteral("Adds a full list of transactions (merchant, date, amount, category)."), transactionsBox_,
-      [this](bool on) { return options_.copyWith({.includeTransactionTable = on}); }));
-  optionsLayout->addWidget(optionTile(
-      QStringLiteral("Include Account Names"),
-      QStringLiteral("Shows your account names (e.g. \"Chase Checking\") in the relevant tables."), accountsBox_,
-      [this](bool on) { return options_.copyWith({.includeAccountNames = on}); }));
-  optionsLayout->addWidget(optionTile(
-      QStringLiteral("Include Institution Names"),
-      QStringLiteral("Shows institution names (e.g. \"Chase Bank\") on credit card rows."), institutionsBox_,
-      [this](bool on) { return options_.copyWith({.includeInstitutionNames = on}); }));
+  optionsLayout->addWidget(
+      optionTile(QStringLiteral("Include Transaction Table"),
+                 QStringLiteral("Adds a full list of transactions (merchant, date, amount, category)."),
+                 transactionsBox_, [this](bool on) { return options_.copyWith({.includeTransactionTable = on}); }));
+  optionsLayout->addWidget(
+      optionTile(QStringLiteral("Include Account Names"),
+                 QStringLiteral("Shows your account names (e.g. \"Chase Checking\") in the relevant tables."),
+                 accountsBox_, [this](bool on) { return options_.copyWith({.includeAccountNames = on}); }));
+  optionsLayout->addWidget(
+      optionTile(QStringLiteral("Include Institution Names"),
+                 QStringLiteral("Shows institution names (e.g. \"Chase Bank\") on credit card rows."), institutionsBox_,
+                 [this](bool on) { return options_.copyWith({.includeInstitutionNames = on}); }));
   transactionsBox_->setObjectName(QStringLiteral("pdfIncludeTransactions"));
   accountsBox_->setObjectName(QStringLiteral("pdfIncludeAccountNames"));
   institutionsBox_->setObjectName(QStringLiteral("pdfIncludeInstitutionNames"));
@@ -126,8 +125,9 @@ PdfSection::PdfSection(std::vector<qint64> months, qint64 selectedMonth, Callbac
   connect(save_, &QPushButton::clicked, this, [this] { handleGenerate(); });
   root->addWidget(save_);
 
-  auto* local = makeWrappedLabel(QStringLiteral("All data is read from your local device. Nothing is sent to any server."),
-                                 TextRole::BodySmall, true);
+  auto* local =
+      makeWrappedLabel(QStringLiteral("All data is read from your local device. Nothing is sent to any server."),
+                       TextRole::BodySmall, true);
   local->setAlignment(Qt::AlignCenter);
   root->addWidget(local);
   root->addStretch(1);

@@ -53,8 +53,10 @@ void drawSection(PdfFlowWriter& w, const pdf_summary::Section& s) {
   w.keepTogether(start);
   w.text(s.title, kSectionTitleStyle, 4);
   if (!s.caption.isEmpty()) w.text(s.caption, kCaptionStyle, 6);
-  if (s.table) w.table(*s.table);
-  else w.text(s.emptyLine, kEmptyLineStyle);
+  if (s.table)
+    w.table(*s.table);
+  else
+    w.text(s.emptyLine, kEmptyLineStyle);
 }
 
 }  // namespace
@@ -74,8 +76,7 @@ QByteArray layoutAnnualSummaryPdf(const PdfSummaryInput& input, const PdfExportO
 }
 
 QFuture<QByteArray> buildMonthlySummaryPdfFromInput(PdfSummaryInput input, PdfExportOptions options) {
-  return QtConcurrent::run(
-      [input = std::move(input), options] { return layoutMonthlySummaryPdf(input, options); });
+  return QtConcurrent::run([input = std::move(input), options] { return layoutMonthlySummaryPdf(input, options); });
 }
 
 QFuture<QByteArray> buildAnnualSummaryPdf(PdfSummaryInput input, PdfExportOptions options) {
