@@ -189,5 +189,15 @@ TEST_F(PdfExportTest, LockedSessionFailsWithoutOpeningTheSaveDialog) {
   EXPECT_FALSE(QFile::exists(dir.file("x.pdf")));
 }
 
+TEST_F(PdfExportTest, UnwritablePathIsAnErrorNotSuccess) {
+  dialogs.answer(dir.file("missing-folder/summary.pdf"));
+  PdfExportProvider provider(window.get(), &dialogs);
+  QFuture<bool> f = provider.exportAnnualPdf(2026, {});
+  consent(true);
+  EXPECT_TRUE(waitFor([&] { return f.isFinished(); }, 20000));
+  EXPECT_THROW(f.result(), FileSystemError);
+  EXPECT_FALSE(QFile::exists(dir.file("missing-folder/summary.pdf")));
+}
+
 }  // namespace
 }  // namespace cw::test
