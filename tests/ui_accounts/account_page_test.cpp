@@ -4,16 +4,19 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QToolButton>
 
 #include "accounts_ui_fixture.h"
 #include "features/accounts/ui/account_page/account_page.h"
 #include "features/accounts/ui/account_page/components/account_info_panel.h"
+#include "features/accounts/ui/account_page/components/full_history_check_card.h"
 #include "features/accounts/ui/account_page/components/account_page_sections.h"
 #include "features/accounts/ui/account_page/components/card_activity_view.h"
 #include "features/accounts/ui/account_page/components/card_ledger_parts.h"
 #include "features/expenses/ui/components/month_bar.h"
 #include "features/expenses/ui/components/tx_body.h"
 #include "shared/widgets/segmented_button.h"
+#include "shared/widgets/tx_ledger_row.h"
 
 namespace cw {
 namespace {
@@ -232,7 +235,7 @@ TEST_F(AccountPageTest, SearchAppliesWhenTheDebounceFiresAndLeavingClearsIt) {
   CardActivityView* v = page->cardActivity();
   v->setMode(CardActivityMode::search);
   const int all = v->model()->entryCount();
-  test::typeInto(v->searchField(), " STAR");
+  typeInto(v->searchField(), " STAR");
   // Nothing applies until the timer fires; each keystroke restarted it.
   EXPECT_TRUE(v->debounce()->isActive());
   EXPECT_EQ(v->debounce()->interval(), 300);
@@ -247,7 +250,7 @@ TEST_F(AccountPageTest, SearchAppliesWhenTheDebounceFiresAndLeavingClearsIt) {
   // Typing keeps the selection; leaving search clears the field and it.
   v->tapEntry(entryOf(v, "Books"));
   ASSERT_TRUE(v->selectedId());
-  test::typeInto(v->searchField(), "zz");
+  typeInto(v->searchField(), "zz");
   EXPECT_TRUE(v->selectedId());
   test::click(v->modeSelector()->button("recent"));
   EXPECT_EQ(v->searchField()->text(), "");
@@ -288,7 +291,7 @@ TEST_F(AccountPageTest, SelectionTogglesWithoutThePanelAndSelectsWithIt) {
   // With the info panel open the pane shows it; a tap closes it and selects
   // the charge even when it was the selected one.
   v->shiftMonth(3);
-  test::click(buttonWithText(page, "Info"));
+  test::click(test::buttonWithText(page, "Info"));
   settle();
   ASSERT_TRUE(page->infoOpen());
   v = page->cardActivity();
@@ -399,10 +402,10 @@ TEST_F(AccountPageTest, NarrowCardRowsSignAndStatusAndTheInfoSheet) {
   EXPECT_TRUE(rows[0]->amountText().startsWith("-")) << rows[0]->amountText().toStdString();
   EXPECT_EQ(rows[0]->amountColor(), appColors().onSurface);
   EXPECT_EQ(rows[1]->amountText(), "+$25.00");
-  EXPECT_EQ(rows[1]->subtitle(), "Paid");
+  EXPECT_TRUE(rows[1]->subtitle().endsWith(QString::fromUtf8(" · Paid"))) << rows[1]->subtitle().toStdString();
 
   ModalOverlay* sheet = nullptr;
-  test::click(buttonWithText(page, "Info"));
+  test::click(test::buttonWithText(page, "Info"));
   pumpEvents(3);
   sheet = test::topOverlay(window.get());
   ASSERT_TRUE(sheet);
