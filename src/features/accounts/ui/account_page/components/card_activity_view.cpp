@@ -53,8 +53,7 @@ TxRowData cardChargeRowData(const CcChargeRow& charge, const std::optional<QStri
   r.categoryLabel = charge.categoryName;
   r.categoryColor = charge.categoryColor ? charge.categoryColor : cardColor;
   r.isPending = charge.status == QLatin1String("pending");
-  r.isIncome = charge.amount < 0;
-  r.isCcPayment = false;
+  // A credit shows as money in by its sign; its icon stays the category dot.
   return r;
 }
 

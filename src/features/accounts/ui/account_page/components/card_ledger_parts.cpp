@@ -63,7 +63,7 @@ CardLedgerSectionHeader::CardLedgerSectionHeader(QString title, std::optional<Ca
     }
     action_->setFixedHeight(28);
     action_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1.4px solid %1; "
-                                          "border-radius: 14px; padding: 0 12px; font-weight: 600; }"
+                                          "border-radius: 14px; padding: 0 12px; min-height: 0px; max-height: 28px; font-weight: 600; }"
                                           "QPushButton:hover { background: %3; }")
                                .arg(c.primary.name(), c.surface.name(), c.surfaceContainerLow.name()));
     connect(action_, &QPushButton::clicked, this, [this] {
