@@ -9,12 +9,7 @@ namespace cw {
 namespace {
 
 using test::nyMs;
-
-void settle() {
-  pumpEvents(3);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  pumpEvents(3);
-}
+using test::settle;
 
 class AccountPageScreenGallery : public test::AccountsUiTest, public ::testing::WithParamInterface<int> {
  protected:
@@ -55,18 +50,8 @@ class AccountPageScreenGallery : public test::AccountsUiTest, public ::testing::
       const QString id = creditCardsDao(db()).insertCharge(ch);
       if (i >= 5) paid << id;
     }
-    batch("b1", 240, nyMs(2025, 3, 10, 9), true, paid.mid(0, 2));
-    batch("b2", 410, nyMs(2025, 2, 25, 9), false, paid.mid(2, 4));
-  }
-  void batch(const QString& id, double amount, qint64 date, bool pending, const QStringList& ids) {
-    db().customStatement(QStringLiteral("INSERT INTO cc_payment_batches (id, card_id, payment_amount, payment_date_ms, "
-                                        "principal_paid, interest_paid, is_pending, last_modified) "
-                                        "VALUES (?, ?, ?, ?, ?, 0, ?, ?)"),
-                         {id, card, amount, date, amount, pending ? 1 : 0, nowMs()},
-                         {QStringLiteral("cc_payment_batches")});
-    for (const QString& c : ids)
-      db().customStatement(QStringLiteral("UPDATE cc_charges SET payment_batch_id = ? WHERE id = ?"), {id, c},
-                           {QStringLiteral("cc_charges")});
+    addPaymentBatch(card, "b1", 240, nyMs(2025, 3, 10, 9), true, paid.mid(0, 2));
+    addPaymentBatch(card, "b2", 410, nyMs(2025, 2, 25, 9), false, paid.mid(2, 4));
   }
   AccountPage* open(AccountPageKind kind, const QString& id) {
     shownWindow(GetParam(), 860);

@@ -22,13 +22,7 @@ namespace cw {
 namespace {
 
 using test::nyMs;
-
-// Turns of the loop and the deletions rebuilt parts ask for.
-void settle() {
-  pumpEvents(3);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  pumpEvents(2);
-}
+using test::settle;
 
 template <typename T>
 QList<T*> shown(const QWidget* root, const char* name = nullptr) {
@@ -60,16 +54,6 @@ class AccountPageTest : public test::AccountsUiTest {
     c.notes = notes;
     return creditCardsDao(db()).insertCharge(c);
   }
-  void addBatch(const QString& id, double amount, qint64 date, bool pending, const QStringList& chargeIds) {
-    db().customStatement(QStringLiteral("INSERT INTO cc_payment_batches (id, card_id, payment_amount, payment_date_ms, "
-                                        "principal_paid, interest_paid, is_pending, last_modified) "
-                                        "VALUES (?, ?, ?, ?, ?, 0, ?, ?)"),
-                         {id, card, amount, date, amount, pending ? 1 : 0, nowMs()},
-                         {QStringLiteral("cc_payment_batches")});
-    for (const QString& c : chargeIds)
-      db().customStatement(QStringLiteral("UPDATE cc_charges SET payment_batch_id = ?, status = 'paid' WHERE id = ?"),
-                           {id, c}, {QStringLiteral("cc_charges")});
-  }
   // Pending, billed, a processing payment with one charge, a posted payment
   // with two, and a paid charge linked to nothing.
   void seedCard() {
@@ -80,8 +64,8 @@ class AccountPageTest : public test::AccountsUiTest {
     const QString d1 = addCharge(70, nyMs(2025, 2, 20, 9), "paid", "Hardware");
     const QString d2 = addCharge(80, nyMs(2025, 2, 18, 9), "paid", "Books", QStringLiteral("star chart"));
     addCharge(90, nyMs(2025, 2, 10, 9), "paid", "Loose");
-    addBatch("bp", 60, nyMs(2025, 3, 11, 9), true, {proc});
-    addBatch("bd", 150, nyMs(2025, 3, 1, 9), false, {d1, d2});
+    addPaymentBatch(card, "bp", 60, nyMs(2025, 3, 11, 9), true, {proc});
+    addPaymentBatch(card, "bd", 150, nyMs(2025, 3, 1, 9), false, {d1, d2});
   }
   AccountPage* openPage(AccountPageKind kind, const QString& id, int width, AccountPageArgs extra = {}) {
     shownWindow(width, 900);

@@ -10,11 +10,7 @@
 namespace cw {
 namespace {
 
-void settle() {
-  pumpEvents(3);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  pumpEvents(2);
-}
+using test::settle;
 
 class AccountsNavTest : public test::AccountsUiTest {
  protected:

@@ -211,16 +211,7 @@ CardActivityView::CardActivityView(CardActivityViewArgs args, QWidget* parent)
   listLayout->addWidget(makeDivider());
   model_ = new CardLedgerModel(this);
   delegate_ = new CardLedgerDelegate(model_, this);
-  view_ = new QListView;
-  view_->setObjectName(QStringLiteral("cardLedgerView"));
-  view_->setModel(model_);
-  view_->setItemDelegate(delegate_);
-  view_->setFrameShape(QFrame::NoFrame);
-  view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  view_->setSelectionMode(QAbstractItemView::NoSelection);
-  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view_->setUniformItemSizes(false);
+  view_ = makeLedgerListView(model_, delegate_, QStringLiteral("cardLedgerView"));
   connect(view_, &QListView::clicked, this, [this](const QModelIndex& i) { tapEntry(i.row()); });
   listLayout->addWidget(view_, 1);
   listStack_->addWidget(listColumn_);
