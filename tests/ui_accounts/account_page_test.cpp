@@ -295,6 +295,45 @@ TEST_F(AccountPageTest, SelectionTogglesWithoutThePanelAndSelectsWithIt) {
   EXPECT_EQ(page->bodyBuilds(), builds);
 }
 
+TEST_F(AccountPageTest, PayBilledAndPaymentRowsCloseThePanelAndOpenTheirPages) {
+  seedCard();
+  AccountPage* page = openPage(AccountPageKind::card, card, 1300);
+  page->toggleInfo();
+  settle();
+  const int depth = nav->depth();
+  auto* billed = qobject_cast<CardLedgerSectionHeader*>(
+      page->cardActivity()->view()->indexWidget(page->cardActivity()->model()->index(2)));
+  ASSERT_TRUE(billed && billed->actionButton());
+  EXPECT_EQ(billed->actionButton()->text(), "Pay billed");
+  test::click(billed->actionButton());
+  settle();
+  EXPECT_FALSE(page->infoOpen());
+  ASSERT_EQ(nav->depth(), depth + 1);
+  // Not built here: its placeholder stands in.
+  auto names = [&](const QString& screen) {
+    for (QLabel* l : nav->topPage()->findChildren<QLabel*>())
+      if (l->text() == "Placeholder: " + screen) return true;
+    return false;
+  };
+  EXPECT_TRUE(names("CcReconcileScreen"));
+  nav->pop();
+  settle();
+
+  // A payment row opens its batch's page.
+  page->toggleInfo();
+  settle();
+  CardActivityView* v = page->cardActivity();
+  int payment = -1;
+  for (int i = 0; i < v->model()->entryCount(); ++i)
+    if (v->model()->entry(i).kind == CardLedgerEntry::Kind::payment) payment = i;
+  ASSERT_GE(payment, 0);
+  v->tapEntry(payment);
+  settle();
+  EXPECT_FALSE(page->infoOpen());
+  ASSERT_EQ(nav->depth(), depth + 1);
+  EXPECT_TRUE(names("CcBatchDetailScreen"));
+}
+
 TEST_F(AccountPageTest, OnlyTheVisibleRowsArePainted) {
   card = addCard();
   db().transaction([&] {
