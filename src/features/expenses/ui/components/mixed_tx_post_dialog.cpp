@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/clock.h"
 #include "shared/utils/date_formatter.h"
@@ -56,6 +57,16 @@ class PostTransactionBody : public QWidget {
     auto* post = makeButton(QStringLiteral("Post"), ButtonVariant::Filled);
     post->setObjectName(QStringLiteral("postSubmit"));
     connect(post, &QPushButton::clicked, this, [this] { submit(); });
+    if (amountEdit_) {
+      // A zero final amount would be written as such: "Post" waits for a
+      // real amount. A blank field still means "as it was".
+      const auto allow = [this, post] {
+        const std::optional<double> typed = typedAmount();
+        post->setEnabled(!typed || *typed != 0.0);
+      };
+      connect(amountEdit_, &QLineEdit::textChanged, post, allow);
+      allow();
+    }
     if (wide) {
       post->setIcon(materialIcon(MaterialIcon::CheckCircle, appColors().onPrimary));
       auto* cancel = makeButton(QStringLiteral("Cancel"), ButtonVariant::Text);
@@ -88,14 +99,21 @@ class PostTransactionBody : public QWidget {
       self->showChosen();
     });
   }
+  // The field as a number (thousands commas dropped); nothing when blank
+  // or unreadable.
+  std::optional<double> typedAmount() const {
+    if (!amountEdit_) return std::nullopt;
+    bool ok = false;
+    const double typed = QString(amountEdit_->text()).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return typed;
+  }
   void submit() {
+    const std::optional<double> typed = typedAmount();
+    if (typed && *typed == 0.0) return;
     PostedValues values;
-    values.amount = amount_;
-    if (amountEdit_) {
-      bool ok = false;
-      const double typed = QString(amountEdit_->text()).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
-      if (ok) values.amount = typed;
-    }
+    // The formatter admits no sign; one set another way is dropped too.
+    values.amount = typed ? std::abs(*typed) : amount_;
     values.date = dateWithDefaultTime(chosen_, QDateTime::fromMSecsSinceEpoch(nowMs()));
     if (ModalOverlay* o = ModalOverlay::enclosing(this))
       o->finish(QVariantMap{{QStringLiteral("amount"), values.amount}, {QStringLiteral("date"), values.date}});
