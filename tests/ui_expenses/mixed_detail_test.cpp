@@ -132,8 +132,11 @@ TEST_F(MixedDetailTest, LinksAndActionsByKind) {
     EXPECT_EQ(d->linkTexts(), c.links) << c.name;
     EXPECT_EQ(d->actionTexts(), c.actions) << c.name;
     // A row that cannot be read keeps its edit button disabled.
-    for (const char* edit : {"Edit", "Edit Expense", "Edit Income"})
-      if (QPushButton* b = d->actionButton(edit)) EXPECT_FALSE(b->isEnabled()) << c.name;
+    for (const char* edit : {"Edit", "Edit Expense", "Edit Income"}) {
+      if (QPushButton* b = d->actionButton(edit)) {
+        EXPECT_FALSE(b->isEnabled()) << c.name;
+      }
+    }
     delete d;
   }
 }

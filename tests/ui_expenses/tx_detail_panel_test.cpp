@@ -87,8 +87,10 @@ TEST_F(TxDetailPanelTest, EachKindReadsItsRecordAndOffersItsActions) {
     EXPECT_EQ(panel->expense().has_value() || panel->incomePeriod().has_value() || panel->moneyReceived().has_value(),
               c.loaded)
         << c.row.id.toStdString();
-    if (QPushButton* edit = panel->actionButton(c.actions.front())) {
-      if (c.actions.front() != "Open Full Details") EXPECT_EQ(edit->isEnabled(), c.loaded);
+    QPushButton* edit = panel->actionButton(c.actions.front());
+    ASSERT_TRUE(edit);
+    if (c.actions.front() != "Open Full Details") {
+      EXPECT_EQ(edit->isEnabled(), c.loaded);
     }
     delete panel;
   }

@@ -122,6 +122,8 @@ bool MixedLedgerBody::showsProgress() const { return stack_->currentWidget() == 
 
 QString MixedLedgerBody::emptyText() const { return stack_->currentWidget() == empty_ ? empty_->text() : QString(); }
 
+ModalOverlay* MixedLedgerBody::sheet() const { return sheet_; }
+
 MixedTxDetail* MixedLedgerBody::panelDetail() const { return qobject_cast<MixedTxDetail*>(panel_.data()); }
 
 QWidget* MixedLedgerBody::sidePanel(bool wide) {

@@ -61,7 +61,7 @@ class MixedLedgerBody : public QWidget {
   // The detail shown beside the list, if any.
   MixedTxDetail* panelDetail() const;
   // The sheet of the last narrow tap while it is open.
-  ModalOverlay* sheet() const { return sheet_; }
+  ModalOverlay* sheet() const;
   std::optional<qint64> snapshotMs() const { return snapshotMs_; }
 
   // A tap on a row (what each row's onTap runs).

@@ -42,13 +42,23 @@ class PostTransactionBody : public QWidget {
       amountEdit_->setObjectName(QStringLiteral("postAmount"));
       setLineEditPrefix(amountEdit_, QStringLiteral("$"));
       attachInputFormatters(amountEdit_, {useFormatter(ThousandsInputFormatter(false))});
-      column->addWidget(new DecoratedField(amountEdit_, QStringLiteral("Final Amount")));
+      // A plain outlined field: the "$" sits in its own padding.
+      auto* label = makeLabel(QStringLiteral("Final Amount"), TextRole::LabelMedium);
+      auto* box = new QVBoxLayout;
+      box->setSpacing(4);
+      box->addWidget(label);
+      box->addWidget(amountEdit_);
+      column->addLayout(box);
     }
     dateButton_ = new QPushButton;
     dateButton_->setObjectName(QStringLiteral("postDate"));
-    dateButton_->setProperty("bare", true);
+    dateButton_->setAutoDefault(false);
     dateButton_->setCursor(Qt::PointingHandCursor);
-    dateButton_->setStyleSheet(QStringLiteral("text-align: left; padding: 8px 0px;"));
+    // It reads as the field's value, not as a button.
+    dateButton_->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding: 8px 4px; background: transparent; border: none; "
+                       "color: %1; }")
+            .arg(appColors().onSurface.name()));
     connect(dateButton_, &QPushButton::clicked, this, [this] { pickDate(); });
     column->addWidget(new DecoratedField(dateButton_, QStringLiteral("Posted on"), std::nullopt,
                                          MaterialIcon::CalendarToday));

@@ -85,12 +85,24 @@ void TagFilterChip::load() {
 }
 
 void TagFilterChip::rebuild() {
-  clearLayoutLater(layout());
+  // The old chip leaves the widget tree at once, so lookups find only the
+  // new one.
+  while (QLayoutItem* item = layout()->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
+    delete item;
+  }
   setVisible(tag_.has_value());
   if (!tag_) return;
-  layout()->addWidget(makeTagChip(*tag_, [this] {
+  QWidget* chip = makeTagChip(*tag_, [this] {
     if (onRemove_) onRemove_();
-  }));
+  });
+  layout()->addWidget(chip);
+  // Shown with the chip, not a turn of the event loop later.
+  chip->show();
 }
 
 }  // namespace cw
