@@ -55,6 +55,13 @@ class MixedDetailTest : public MixedTest {
     c.chargeDate = localMs(2024, 5, 2, 8);
     return creditCardsDao(db()).insertCharge(c);
   }
+  void addGoal(const QString& name) {
+    GoalInput g;
+    g.goalAccountId = savings;
+    g.name = name;
+    g.targetAmount = 1000;
+    savingsDao(db()).insertGoal(g);
+  }
   qint64 scalar(const QString& sql, const SqlParams& params = {}) {
     return db().customSelect(sql, params).front().at(0).toInteger();
   }
@@ -157,11 +164,7 @@ TEST_F(MixedDetailTest, CardPaymentAndGoalLinksFillInOnceRead) {
   EXPECT_EQ(d->actionTexts(), QStringList());
   EXPECT_EQ(d->findChild<QWidget*>("txInfoBox")->property("infoText").toString(), "Managed by CC payment batch");
 
-  GoalInput g;
-  g.goalAccountId = savings;
-  g.name = "Trip";
-  g.targetAmount = 1000;
-  savingsDao(db()).insertGoal(g);
+  addGoal("Trip");
   AccountTransaction t = synthetic(AccountTxType::expense);
   t.isSavingsTransfer = true;
   t.transferToAccountId = savings;
@@ -313,11 +316,7 @@ TEST_F(MixedDetailTest, AFailingWriteIsSaidAndKeepsTheDetailOpen) {
 }
 
 TEST_F(MixedDetailTest, SheetLinksCloseTheSheetButTheGoalLinkKeepsIt) {
-  GoalInput g;
-  g.goalAccountId = savings;
-  g.name = "Trip";
-  g.targetAmount = 1000;
-  savingsDao(db()).insertGoal(g);
+  addGoal("Trip");
   AccountTransaction t = synthetic(AccountTxType::expense);
   t.isInternalTransfer = t.isSavingsTransfer = true;
   t.transferToAccountId = savings;

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "core/database/app_database_daos.h"
+#include "core/error_logger.h"
 #include "features/expenses/ui/components/tx_body.h"
 #include "features/expenses/ui/components/tx_filter.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -88,11 +90,7 @@ MixedLedgerBody::MixedLedgerBody(QString accountId, AccountPageBuilder accountPa
   stack_ = new QStackedLayout;
   blank_ = new QWidget;
   stack_->addWidget(blank_);
-  progress_ = new QWidget;
-  auto* progressColumn = new QVBoxLayout(progress_);
-  progressColumn->addStretch();
-  progressColumn->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
-  progressColumn->addStretch();
+  progress_ = makeCentredProgress();
   stack_->addWidget(progress_);
   ledger_ = new TxLedgerList({});
   stack_->addWidget(ledger_);
@@ -112,6 +110,21 @@ MixedLedgerBody::MixedLedgerBody(QString accountId, AccountPageBuilder accountPa
 }
 
 void MixedLedgerBody::setSearchBarShown(bool shown) { searchBar_->setVisible(shown); }
+
+void MixedLedgerBody::watchSnapshot(AppDatabase& db) {
+  snapshotMs_.reset();
+  summarySub_ = dashboardAccountTx(db).watchSnapshotSummary(
+      accountId_,
+      [this](const AccountSnapshotSummary& s) {
+        snapshotMs_ = s.snapshotDateMs > 0 ? std::optional(s.snapshotDateMs) : std::nullopt;
+        rebuild();
+      },
+      [this](const std::exception& e) {
+        AppErrorLogger::log(QStringLiteral("Error loading snapshot summary"), e);
+        snapshotMs_.reset();
+        rebuild();
+      });
+}
 
 void MixedLedgerBody::setCategoryChoice(std::optional<QString> choice) {
   categoryChoice_ = std::move(choice);

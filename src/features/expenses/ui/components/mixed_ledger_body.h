@@ -18,6 +18,7 @@ class QStackedLayout;
 
 namespace cw {
 
+class AppDatabase;
 class ModalOverlay;
 class TxLedgerList;
 
@@ -73,6 +74,9 @@ class MixedLedgerBody : public QWidget {
   // Shows the current lists; the subclasses call it on every change.
   void rebuild();
   void setSearchBarShown(bool shown);
+  // The account's latest snapshot, marked among the rows; a failure only
+  // drops the mark.
+  void watchSnapshot(AppDatabase& db);
   void resizeEvent(QResizeEvent* e) override;
 
   virtual bool titleWithNotes() const = 0;

@@ -53,20 +53,8 @@ void MixedMonthlyBody::rebuildStreams() {
   reported_.reset();
   transactions_.reset();
   transactionsFailed_ = false;
-  snapshotMs_.reset();
   streamsMade_ = true;
-  summarySub_ = dashboardAccountTx(db).watchSnapshotSummary(
-      accountId_,
-      [this](const AccountSnapshotSummary& s) {
-        snapshotMs_ = s.snapshotDateMs > 0 ? std::optional(s.snapshotDateMs) : std::nullopt;
-        rebuild();
-      },
-      [this](const std::exception& e) {
-        // Only the snapshot mark is lost.
-        AppErrorLogger::log(QStringLiteral("Error loading snapshot summary"), e);
-        snapshotMs_.reset();
-        rebuild();
-      });
+  watchSnapshot(db);
   txSub_ = dashboardAccountTx(db).watchAllAccountTransactionsForMonth(
       accountId_, args_.fromMs, args_.toMs,
       [this](const std::vector<AccountTransaction>& list) { onTransactions(list); },

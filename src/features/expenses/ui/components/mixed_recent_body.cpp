@@ -37,18 +37,7 @@ void MixedRecentBody::subscribe() {
   AppDatabase& db = AppSession::current()->database();
   subscribed_ = true;
   transactions_.reset();
-  snapshotMs_.reset();
-  summarySub_ = dashboardAccountTx(db).watchSnapshotSummary(
-      accountId_,
-      [this](const AccountSnapshotSummary& s) {
-        snapshotMs_ = s.snapshotDateMs > 0 ? std::optional(s.snapshotDateMs) : std::nullopt;
-        rebuild();
-      },
-      [this](const std::exception& e) {
-        AppErrorLogger::log(QStringLiteral("Error loading snapshot summary"), e);
-        snapshotMs_.reset();
-        rebuild();
-      });
+  watchSnapshot(db);
   // A failure before the first list keeps the progress indicator.
   txSub_ = dashboardAccountTx(db).watchAllAccountTransactions(
       accountId_, kLimit,

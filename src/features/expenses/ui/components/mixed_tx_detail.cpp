@@ -253,6 +253,13 @@ void TxDetailView::addAction(QVBoxLayout* column, QPushButton* button, std::func
   column->addWidget(button);
 }
 
+void TxDetailView::addEditAndArchive(QVBoxLayout* column, const QString& editText, std::function<void()> archive) {
+  auto* e = makeButton(editText, ButtonVariant::Tonal);
+  e->setEnabled(expense_ || incomePeriod_ || moneyReceived_);
+  addAction(column, e, [this] { edit(); });
+  addAction(column, makeDangerOutlinedButton(QStringLiteral("Archive")), std::move(archive));
+}
+
 QStringList TxDetailView::linkTexts() const {
   QStringList out;
   if (links_)
@@ -291,6 +298,62 @@ void TxDetailView::openWhileBusy(bool* busy, const std::function<void(std::funct
     self->rebuild();
   };
   if (!runReportingErrors(this, QStringLiteral("Error opening page"), [&] { open(done); })) done();
+}
+
+void TxDetailView::pushPage(const std::function<QWidget*()>& build, std::function<void()> onClosed) {
+  openFormAsPage(
+      this, [build](bool) { return build(); },
+      [onClosed = std::move(onClosed)](const QVariant&) {
+        if (onClosed) onClosed();
+      });
+}
+
+void TxDetailView::loadCcPayment(const QString& paymentId) {
+  schedule([this, paymentId](AppDatabase& db) {
+    if (std::optional<CcPaymentWithCard> found = loadCcPaymentWithCard(db, paymentId)) {
+      ccPayment_ = found->payment;
+      ccCard_ = found->card;
+    }
+  });
+}
+
+void TxDetailView::loadBatch(const QString& batchId) {
+  schedule([this, batchId](AppDatabase& db) { batch_ = creditCardsDao(db).getPaymentBatchById(batchId); });
+}
+
+void TxDetailView::goCcBatch() {
+  if (!ccPayment_ || !ccCard_) return;
+  const QVariantMap values{{QStringLiteral("paymentId"), ccPayment_->id}};
+  openWhileBusy(&openingCcPayment_, [this, values](std::function<void()> done) {
+    pushPage([values] { return AppRouter::buildScreen(QStringLiteral("PaymentBatchScreen"), values); }, done);
+  });
+}
+
+void TxDetailView::goCcBatchDetail() {
+  if (!batch_) return;
+  const QVariantMap values{{QStringLiteral("batchId"), batch_->id}};
+  openWhileBusy(&openingBatch_, [this, values](std::function<void()> done) {
+    pushPage([values] { return AppRouter::buildScreen(QStringLiteral("CcBatchDetailScreen"), values); }, done);
+  });
+}
+
+void TxDetailView::goSavingsGoal() {
+  if (!goal_) return;
+  const QString goalId = goal_->id;
+  // The goal page opens over a sheet, which stays.
+  openWhileBusy(&openingGoal_, [this, goalId](std::function<void()> done) { openGoalPage(this, goalId, done); });
+}
+
+void TxDetailView::edit() {
+  if (expense_) {
+    ExpenseFormArgs args;
+    args.expense = expense_->expense;
+    openExpenseForm(this, args);
+  } else if (incomePeriod_) {
+    openIncomePeriodForm(this, *incomePeriod_);
+  } else if (moneyReceived_) {
+    openMoneyReceivedForm(this, moneyReceived_->id);
+  }
 }
 
 MixedTxDetail::MixedTxDetail(AccountTransaction transaction, std::function<void()> onClose,
@@ -335,16 +398,8 @@ QSize MixedTxDetail::sizeHint() const {
 }
 
 void MixedTxDetail::startLoads() {
-  if (tx_.ccPaymentId) {
-    schedule([this](AppDatabase& db) {
-      if (std::optional<CcPaymentWithCard> found = loadCcPaymentWithCard(db, *tx_.ccPaymentId)) {
-        ccPayment_ = found->payment;
-        ccCard_ = found->card;
-      }
-    });
-  }
-  if (tx_.ccPaymentBatchId)
-    schedule([this](AppDatabase& db) { batch_ = creditCardsDao(db).getPaymentBatchById(*tx_.ccPaymentBatchId); });
+  if (tx_.ccPaymentId) loadCcPayment(*tx_.ccPaymentId);
+  if (tx_.ccPaymentBatchId) loadBatch(*tx_.ccPaymentBatchId);
   if (tx_.isSavingsTransfer && tx_.transferToAccountId) {
     schedule([this](AppDatabase& db) {
       goal_ = savingsDao(db).getGoalForAccount(*tx_.transferToAccountId);
@@ -424,27 +479,18 @@ QWidget* MixedTxDetail::buildActions() {
         e->setEnabled(expense_.has_value());
         addAction(column, e, [this] { edit(); });
       } else {
-        auto* e = makeButton(QStringLiteral("Edit Expense"), ButtonVariant::Tonal);
-        e->setEnabled(expense_.has_value());
-        addAction(column, e, [this] { edit(); });
-        addAction(column, makeDangerOutlinedButton(QStringLiteral("Archive")), [this] { archiveExpense(); });
+        addEditAndArchive(column, QStringLiteral("Edit Expense"), [this] { archiveExpense(); });
       }
       break;
     }
     case AccountTxType::income: {
-      auto* e = makeButton(QStringLiteral("Edit Income"), ButtonVariant::Tonal);
-      e->setEnabled(incomePeriod_.has_value());
-      addAction(column, e, [this] { edit(); });
-      addAction(column, makeDangerOutlinedButton(QStringLiteral("Archive")), [this] { archiveIncome(); });
+      addEditAndArchive(column, QStringLiteral("Edit Income"), [this] { archiveIncome(); });
       break;
     }
     case AccountTxType::moneyReceived: {
       if (tx_.isPending)
         addAction(column, busyFilled(QStringLiteral("Post"), posting_), [this] { postMoneyReceived(); });
-      auto* e = makeButton(QStringLiteral("Edit"), ButtonVariant::Tonal);
-      e->setEnabled(moneyReceived_.has_value());
-      addAction(column, e, [this] { edit(); });
-      addAction(column, makeDangerOutlinedButton(QStringLiteral("Archive")), [this] { archiveMoneyReceived(); });
+      addEditAndArchive(column, QStringLiteral("Edit"), [this] { archiveMoneyReceived(); });
       break;
     }
   }
@@ -452,12 +498,10 @@ QWidget* MixedTxDetail::buildActions() {
 }
 
 void MixedTxDetail::pushPage(const std::function<QWidget*()>& build, std::function<void()> onClosed) {
-  QWidget* context = this;
-  if (!inPanel_) {
-    // The sheet goes first; the page opens on the navigator under it.
-    context = AppNavigator::root() ? static_cast<QWidget*>(AppNavigator::root()) : window();
-    dismiss();
-  }
+  if (inPanel_) return TxDetailView::pushPage(build, std::move(onClosed));
+  // The sheet goes first; the page opens on the navigator under it.
+  QWidget* context = AppNavigator::root() ? static_cast<QWidget*>(AppNavigator::root()) : window();
+  dismiss();
   openFormAsPage(
       context, [build](bool) { return build(); },
       [onClosed = std::move(onClosed)](const QVariant&) {
@@ -478,53 +522,12 @@ void MixedTxDetail::goInvestment() {
   pushPage([values] { return AppRouter::buildScreen(QStringLiteral("InvestmentAccountPage"), values); });
 }
 
-void MixedTxDetail::goCcBatch() {
-  if (!ccPayment_ || !ccCard_) return;
-  const QVariantMap values{{QStringLiteral("paymentId"), ccPayment_->id}};
-  openWhileBusy(&openingCcPayment_, [this, values](std::function<void()> done) {
-    pushPage([values] { return AppRouter::buildScreen(QStringLiteral("PaymentBatchScreen"), values); }, done);
-  });
-}
-
-void MixedTxDetail::goCcBatchDetail() {
-  if (!batch_) return;
-  const QVariantMap values{{QStringLiteral("batchId"), batch_->id}};
-  openWhileBusy(&openingBatch_, [this, values](std::function<void()> done) {
-    pushPage([values] { return AppRouter::buildScreen(QStringLiteral("CcBatchDetailScreen"), values); }, done);
-  });
-}
-
 void MixedTxDetail::goTransferAccount() {
   const QDate day = QDateTime::fromMSecsSinceEpoch(tx_.dateMs).date();
   const QString id = *tx_.transferToAccountId;
   const std::optional<QString> name = tx_.transferToAccountName;
   const AccountPageBuilder builder = accountPageBuilder_;
   pushPage([=] { return builder(id, name, day.year(), day.month()); });
-}
-
-void MixedTxDetail::goSavingsGoal() {
-  if (!goal_) return;
-  const QString goalId = goal_->id;
-  // The goal page opens over the sheet, which stays.
-  openWhileBusy(&openingGoal_, [this, goalId](std::function<void()> done) { openGoalPage(this, goalId, done); });
-}
-
-void MixedTxDetail::edit() {
-  switch (tx_.txType) {
-    case AccountTxType::expense:
-      if (expense_) {
-        ExpenseFormArgs args;
-        args.expense = expense_->expense;
-        openExpenseForm(this, args);
-      }
-      break;
-    case AccountTxType::income:
-      if (incomePeriod_) openIncomePeriodForm(this, *incomePeriod_);
-      break;
-    case AccountTxType::moneyReceived:
-      if (moneyReceived_) openMoneyReceivedForm(this, moneyReceived_->id);
-      break;
-  }
 }
 
 void MixedTxDetail::archiveExpense() {

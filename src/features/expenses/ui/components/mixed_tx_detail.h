@@ -69,6 +69,15 @@ class TxDetailView : public QWidget {
   // The texts of the shown action buttons, in order.
   QStringList actionTexts() const;
   QPushButton* actionButton(const QString& text) const;
+  // The records read at start (each none until read, or when not found).
+  const std::optional<ExpenseWithCategory>& expense() const { return expense_; }
+  const std::optional<IncomePeriod>& incomePeriod() const { return incomePeriod_; }
+  const std::optional<MoneyReceivedData>& moneyReceived() const { return moneyReceived_; }
+  const std::optional<CcPayment>& ccPayment() const { return ccPayment_; }
+  const std::optional<CcPaymentBatche>& batch() const { return batch_; }
+  const std::optional<FinanceGoal>& goal() const { return goal_; }
+  // Opens the form of the record read (expense, paycheck or money received).
+  void edit();
 
  protected:
   TxDetailView(const QString& title, double amount, std::function<void()> onClose, QWidget* parent);
@@ -88,10 +97,32 @@ class TxDetailView : public QWidget {
   static void addLink(QVBoxLayout* column, MaterialIcon icon, const QString& text, std::function<void()> onTap,
                       bool loading);
   static void addAction(QVBoxLayout* column, QPushButton* button, std::function<void()> run);
+  // A tonal edit button, enabled once its record is read, over "Archive" in
+  // the error colour.
+  void addEditAndArchive(QVBoxLayout* column, const QString& editText, std::function<void()> archive);
   void dismiss();
   // Sets *busy and rebuilds, then runs `open` with a callback that clears
   // it again (when the opened page closes, or at once when opening failed).
   void openWhileBusy(bool* busy, const std::function<void(std::function<void()> done)>& open);
+  // Pushes a page on the navigator above (over the window when none).
+  virtual void pushPage(const std::function<QWidget*()>& build, std::function<void()> onClosed = {});
+  void loadCcPayment(const QString& paymentId);
+  void loadBatch(const QString& batchId);
+  // The card payment's page once its card is known; the batch's page.
+  void goCcBatch();
+  void goCcBatchDetail();
+  void goSavingsGoal();
+
+  std::optional<ExpenseWithCategory> expense_;
+  std::optional<IncomePeriod> incomePeriod_;
+  std::optional<MoneyReceivedData> moneyReceived_;
+  std::optional<CcPayment> ccPayment_;
+  std::optional<CreditCardWithStats> ccCard_;
+  bool openingCcPayment_ = false;
+  std::optional<CcPaymentBatche> batch_;
+  bool openingBatch_ = false;
+  std::optional<FinanceGoal> goal_;
+  bool openingGoal_ = false;
 
  private:
   std::function<void()> onClose_;
@@ -115,12 +146,6 @@ class MixedTxDetail : public TxDetailView {
 
   const AccountTransaction& transaction() const { return tx_; }
   bool inPanel() const { return inPanel_; }
-  const std::optional<ExpenseWithCategory>& expense() const { return expense_; }
-  const std::optional<IncomePeriod>& incomePeriod() const { return incomePeriod_; }
-  const std::optional<MoneyReceivedData>& moneyReceived() const { return moneyReceived_; }
-  const std::optional<CcPayment>& ccPayment() const { return ccPayment_; }
-  const std::optional<CcPaymentBatche>& batch() const { return batch_; }
-  const std::optional<FinanceGoal>& goal() const { return goal_; }
   bool isPosting() const { return posting_; }
   bool isConfirming() const { return confirming_; }
   QSize sizeHint() const override;
@@ -133,42 +158,27 @@ class MixedTxDetail : public TxDetailView {
   void archiveIncome();
   void archiveMoneyReceived();
   void deleteBatch();
-  void edit();
 
  protected:
   QWidget* buildLinks() override;
   QWidget* buildActions() override;
+  // In the sheet the sheet closes first.
+  void pushPage(const std::function<QWidget*()>& build, std::function<void()> onClosed = {}) override;
 
  private:
   void startLoads();
-  // Pushes a page: in the sheet the sheet closes first.
-  void pushPage(const std::function<QWidget*()>& build, std::function<void()> onClosed = {});
   void goLoan();
   void goInvestment();
-  void goCcBatch();
-  void goCcBatchDetail();
   void goTransferAccount();
-  void goSavingsGoal();
   void post(bool moneyReceived);
   void deleteLinkedTransfer(const QString& transferId);
 
   AccountTransaction tx_;
   AccountPageBuilder accountPageBuilder_;
   bool inPanel_;
-
-  std::optional<CcPayment> ccPayment_;
-  std::optional<CreditCardWithStats> ccCard_;
-  bool openingCcPayment_ = false;
-  std::optional<CcPaymentBatche> batch_;
-  bool openingBatch_ = false;
   bool confirming_ = false;
   bool posting_ = false;
-  std::optional<FinanceGoal> goal_;
   bool goalLoaded_ = false;
-  bool openingGoal_ = false;
-  std::optional<ExpenseWithCategory> expense_;
-  std::optional<IncomePeriod> incomePeriod_;
-  std::optional<MoneyReceivedData> moneyReceived_;
 };
 
 }  // namespace cw

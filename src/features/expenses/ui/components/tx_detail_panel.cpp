@@ -8,7 +8,6 @@
 #include "app/app_router.h"
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
-#include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/components/tx_body.h"
 #include "features/expenses/ui/expense_detail_screen.h"
 #include "shared/utils/date_formatter.h"
@@ -70,19 +69,8 @@ TxDetailPanel::TxDetailPanel(TxRowData row, std::function<void()> onClose, Accou
 
 void TxDetailPanel::loadExpenseLinks(const Expense& e) {
   // The three reads follow the expense, side by side.
-  if (e.ccPaymentId) {
-    const QString paymentId = *e.ccPaymentId;
-    schedule([this, paymentId](AppDatabase& db) {
-      if (std::optional<CcPaymentWithCard> found = loadCcPaymentWithCard(db, paymentId)) {
-        ccPayment_ = found->payment;
-        ccCard_ = found->card;
-      }
-    });
-  }
-  if (e.ccPaymentBatchId) {
-    const QString batchId = *e.ccPaymentBatchId;
-    schedule([this, batchId](AppDatabase& db) { batch_ = creditCardsDao(db).getPaymentBatchById(batchId); });
-  }
+  if (e.ccPaymentId) loadCcPayment(*e.ccPaymentId);
+  if (e.ccPaymentBatchId) loadBatch(*e.ccPaymentBatchId);
   if (expense_->transferToGoalAccount) {
     const QString expenseId = e.id;
     schedule([this, expenseId](AppDatabase& db) { goal_ = savingsDao(db).findGoalForExpenseTransfer(expenseId); });
@@ -155,25 +143,16 @@ QWidget* TxDetailPanel::buildActions() {
         column->addWidget(makeTxInfoBox(MaterialIcon::Lock, QStringLiteral("Managed by CC payment batch"),
                                         appColors().onSurfaceVariant));
       } else {
-        auto* e = makeButton(QStringLiteral("Edit Expense"), ButtonVariant::Tonal);
-        e->setEnabled(expense_.has_value());
-        addAction(column, e, [this] { edit(); });
-        addAction(column, makeDangerOutlinedButton(QStringLiteral("Archive")), [this] { archive(); });
+        addEditAndArchive(column, QStringLiteral("Edit Expense"), [this] { archive(); });
       }
       break;
     }
     case TxRowKeyKind::incomePeriod: {
-      auto* e = makeButton(QStringLiteral("Edit Income"), ButtonVariant::Tonal);
-      e->setEnabled(incomePeriod_.has_value());
-      addAction(column, e, [this] { edit(); });
-      addAction(column, makeDangerOutlinedButton(QStringLiteral("Archive")), [this] { archive(); });
+      addEditAndArchive(column, QStringLiteral("Edit Income"), [this] { archive(); });
       break;
     }
     case TxRowKeyKind::moneyReceived: {
-      auto* e = makeButton(QStringLiteral("Edit"), ButtonVariant::Tonal);
-      e->setEnabled(moneyReceived_.has_value());
-      addAction(column, e, [this] { edit(); });
-      addAction(column, makeDangerOutlinedButton(QStringLiteral("Archive")), [this] { archive(); });
+      addEditAndArchive(column, QStringLiteral("Edit"), [this] { archive(); });
       break;
     }
     case TxRowKeyKind::other: {
@@ -195,50 +174,6 @@ void TxDetailPanel::openLinkedAccount() {
   const QString id = *row_.linkedAccountId;
   const std::optional<QString> name = row_.linkedAccountName;
   openFormAsPage(this, [=](bool) { return builder(id, name, day.year(), day.month()); });
-}
-
-void TxDetailPanel::goCcBatch() {
-  if (!ccPayment_ || !ccCard_) return;
-  const QString paymentId = ccPayment_->id;
-  openWhileBusy(&openingCcPayment_, [this, paymentId](std::function<void()> done) {
-    openPaymentBatchPage(this, paymentId, done);
-  });
-}
-
-void TxDetailPanel::goCcBatchDetail() {
-  if (!batch_) return;
-  const QVariantMap values{{QStringLiteral("batchId"), batch_->id}};
-  openWhileBusy(&openingBatch_, [this, values](std::function<void()> done) {
-    openFormAsPage(
-        this, [values](bool) { return AppRouter::buildScreen(QStringLiteral("CcBatchDetailScreen"), values); },
-        [done](const QVariant&) { done(); });
-  });
-}
-
-void TxDetailPanel::goSavingsGoal() {
-  if (!goal_) return;
-  const QString goalId = goal_->id;
-  openWhileBusy(&openingGoal_, [this, goalId](std::function<void()> done) { openGoalPage(this, goalId, done); });
-}
-
-void TxDetailPanel::edit() {
-  switch (key_.kind) {
-    case TxRowKeyKind::expense:
-      if (expense_) {
-        ExpenseFormArgs args;
-        args.expense = expense_->expense;
-        openExpenseForm(this, args);
-      }
-      break;
-    case TxRowKeyKind::incomePeriod:
-      if (incomePeriod_) openIncomePeriodForm(this, *incomePeriod_);
-      break;
-    case TxRowKeyKind::moneyReceived:
-      if (moneyReceived_) openMoneyReceivedForm(this, moneyReceived_->id);
-      break;
-    case TxRowKeyKind::other:
-      break;
-  }
 }
 
 void TxDetailPanel::assignGoal() { edit(); }

@@ -34,14 +34,7 @@ class TxDetailPanel : public TxDetailView {
 
   const TxRowData& row() const { return row_; }
   const TxRowKey& key() const { return key_; }
-  const std::optional<ExpenseWithCategory>& expense() const { return expense_; }
-  const std::optional<IncomePeriod>& incomePeriod() const { return incomePeriod_; }
-  const std::optional<MoneyReceivedData>& moneyReceived() const { return moneyReceived_; }
-  const std::optional<CcPayment>& ccPayment() const { return ccPayment_; }
-  const std::optional<CcPaymentBatche>& batch() const { return batch_; }
-  const std::optional<FinanceGoal>& goal() const { return goal_; }
   void archive();
-  void edit();
   void assignGoal();
   void openLinkedAccount();
 
@@ -51,24 +44,10 @@ class TxDetailPanel : public TxDetailView {
 
  private:
   void loadExpenseLinks(const Expense& e);
-  void goCcBatch();
-  void goCcBatchDetail();
-  void goSavingsGoal();
 
   TxRowData row_;
   AccountPageBuilder accountPageBuilder_;
   TxRowKey key_;
-
-  std::optional<ExpenseWithCategory> expense_;
-  std::optional<IncomePeriod> incomePeriod_;
-  std::optional<MoneyReceivedData> moneyReceived_;
-  std::optional<CcPayment> ccPayment_;
-  std::optional<CreditCardWithStats> ccCard_;
-  bool openingCcPayment_ = false;
-  std::optional<CcPaymentBatche> batch_;
-  bool openingBatch_ = false;
-  std::optional<FinanceGoal> goal_;
-  bool openingGoal_ = false;
 };
 
 }  // namespace cw
