@@ -85,24 +85,12 @@ void TagFilterChip::load() {
 }
 
 void TagFilterChip::rebuild() {
-  // The old chip leaves the widget tree at once, so lookups find only the
-  // new one.
-  while (QLayoutItem* item = layout()->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
+  clearLayoutLater(layout());
   setVisible(tag_.has_value());
   if (!tag_) return;
-  QWidget* chip = makeTagChip(*tag_, [this] {
+  layout()->addWidget(makeTagChip(*tag_, [this] {
     if (onRemove_) onRemove_();
-  });
-  layout()->addWidget(chip);
-  // Shown with the chip, not a turn of the event loop later.
-  chip->show();
+  }));
 }
 
 }  // namespace cw
