@@ -114,7 +114,7 @@ GoalFormData loadGoalForm(AppDatabase& db, const std::optional<QString>& goalId)
   for (const InvestmentAccountWithSnapshot& a : investmentsDao(db).accountsWithSnapshot())
     investments.push_back(a.account);
   data.choices = goalAccountChoices(data.banks, investments);
-  data.categories = SavingsGoalCategoriesDao(db).all();
+  data.categories = savingsGoalCategoriesDao(db).all();
   if (goalId) data.goal = savingsDao(db).getGoalById(*goalId);
   return data;
 }

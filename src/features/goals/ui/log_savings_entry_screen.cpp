@@ -160,9 +160,7 @@ void LogSavingsEntryScreen::buildForm() {
     tags.pendingTagIds = tagIds_;
     QPointer<LogSavingsEntryScreen> self(this);
     tags.onChanged = [self](QStringList ids) {
-      if (!self) return;
-      self->tagIds_ = ids;
-      if (self->tags_) self->tags_->setPendingTagIds(ids);
+      if (self) self->setPendingTagIds(ids);
     };
   }
   tags_ = new TagChipsField(tags);
@@ -257,6 +255,11 @@ void LogSavingsEntryScreen::rebuildAttachments() {
 void LogSavingsEntryScreen::setPendingAttachments(PendingAttachmentList attachments) {
   pending_ = std::move(attachments);
   if (attachmentsSlot_) rebuildAttachments();
+}
+
+void LogSavingsEntryScreen::setPendingTagIds(const QStringList& ids) {
+  tagIds_ = ids;
+  if (tags_) tags_->setPendingTagIds(ids);
 }
 
 QString LogSavingsEntryScreen::title() const {

@@ -44,6 +44,8 @@ class LogSavingsEntryScreen : public QWidget {
   const QDateTime& entryDate() const { return entryDate_; }
   const std::vector<BankAccountWithSnapshot>& offeredAccounts() const { return offered_; }
   void setPendingAttachments(PendingAttachmentList attachments);
+  // A new entry's chosen tags, in the order chosen.
+  void setPendingTagIds(const QStringList& ids);
   void pickDay(const QDateTime& day);
   ModalOverlay* openDatePicker();
   void save();

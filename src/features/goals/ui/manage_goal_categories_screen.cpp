@@ -17,6 +17,7 @@
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/floating_add_button.h"
+#include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/modal_overlay.h"

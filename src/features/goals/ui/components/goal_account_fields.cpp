@@ -60,7 +60,7 @@ GoalAccountFields::GoalAccountFields(std::vector<GoalAccountChoice> choices, std
   for (const GoalAccountChoice& choice : choices_) {
     if (choice.group != group) {
       group = choice.group;
-      account_->addItem(group.toUpper(), QStringLiteral("group:") + group);
+      account_->addItem(group.toUpper(), QString(QStringLiteral("group:") + group));
       if (QStandardItem* heading = model ? model->item(account_->count() - 1) : nullptr) {
         heading->setFlags(heading->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
         QFont f = account_->font();
