@@ -3,6 +3,7 @@
 #include "features/goals/goal_form_logic.h"
 #include "features/goals/ui/manage_goal_categories_screen.h"
 #include "goal_forms_fixture.h"
+#include "shared/utils/color_parser.h"
 #include "shared/widgets/swatch_button.h"
 
 using namespace cw;

@@ -1,3 +1,4 @@
+#include "features/bills/ui/bill_form_parts.h"
 #include "features/goals/goal_form_logic.h"
 #include "features/goals/ui/add_edit_goal_screen.h"
 #include "features/goals/ui/components/goal_account_fields.h"
@@ -271,9 +272,14 @@ TEST_F(GoalFormTest, EditKeepsStoredProgressAndWritesClearedFieldsEmpty) {
   EXPECT_EQ(f->state().priority, 2);
   EXPECT_TRUE(f->accountFields()->priorityField()->button("2")->isChecked());
   click(named<QWidget>(f, "clearGoalDate"));
-  click(f->categoryPicker()->chips().front());  // the selected chip again clears it
+  for (ChipButton* chip : f->categoryPicker()->chips())  // the selected chip again clears it
+    if (chip->text() == "Car") {
+      EXPECT_TRUE(chip->isHighlighted());
+      click(chip);
+      break;
+    }
   pumpEvents();
-  named<QPlainTextEdit>(f, "goalNotes")->setPlainText("   ");
+  named<NotesEdit>(f, "goalNotes")->edit()->setPlainText("   ");
   pressSubmit(f);
   EXPECT_FALSE(formOpen());
   const auto g = goal(id);

@@ -4,6 +4,7 @@
 #include "features/goals/ui/log_savings_entry_screen.h"
 #include "goal_forms_fixture.h"
 #include "shared/widgets/chip_button.h"
+#include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/quick_date_row.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_services.h"

@@ -65,7 +65,7 @@ GoalAccountFields::GoalAccountFields(std::vector<GoalAccountChoice> choices, std
         heading->setFlags(heading->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
         QFont f = account_->font();
         f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 0.85);
+        f.setPixelSize(11);
         heading->setFont(f);
         heading->setForeground(c.primary);
       }
