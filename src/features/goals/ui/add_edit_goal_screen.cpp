@@ -79,17 +79,18 @@ QWidget* AddEditGoalScreen::buildFields() {
   target_ = new QLineEdit(state_.targetText);
   target_->setObjectName(QStringLiteral("goalTarget"));
   target_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  setLineEditPrefix(target_, QStringLiteral("$"));
+  // The "$" stands before the field as its leading icon.
   attachInputFormatters(target_, {useFormatter(ThousandsInputFormatter(false))});
-  targetBox_ = new DecoratedField(target_, QStringLiteral("Target Amount *"));
+  targetBox_ = new DecoratedField(target_, QStringLiteral("Target Amount *"), MaterialIcon::AttachMoney);
   fields->addWidget(targetBox_);
 
   date_ = new QPushButton;
   date_->setObjectName(QStringLiteral("goalDate"));
-  date_->setProperty("bare", true);
   date_->setFlat(true);
   date_->setCursor(Qt::PointingHandCursor);
-  date_->setStyleSheet(QStringLiteral("text-align: left; padding: 10px 0px;"));
+  date_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1; "
+                                      "text-align: left; padding: 8px 0px; }")
+                           .arg(cssColor(appColors().onSurface)));
   connect(date_, &QPushButton::clicked, this, [this] { openDatePicker(); });
   clearDate_ = makeIconButton(MaterialIcon::Close, QStringLiteral("Clear date"), true);
   clearDate_->setObjectName(QStringLiteral("clearGoalDate"));

@@ -125,10 +125,9 @@ void LogSavingsEntryScreen::buildForm() {
   amount_ = new QLineEdit(loadedAmount_);
   amount_->setObjectName(QStringLiteral("entryAmount"));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  setLineEditPrefix(amount_, QStringLiteral("$"));
   attachInputFormatters(amount_, {useFormatter(ThousandsInputFormatter(false))});
   connect(amount_, &QLineEdit::textChanged, this, &LogSavingsEntryScreen::refreshLabels);
-  amountBox_ = new DecoratedField(amount_, QStringLiteral("Amount *"));
+  amountBox_ = new DecoratedField(amount_, QStringLiteral("Amount *"), MaterialIcon::AttachMoney);
   fields->addWidget(amountBox_);
   setFocusProxy(amount_);
 

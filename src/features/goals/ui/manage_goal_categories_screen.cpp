@@ -67,6 +67,24 @@ ManageGoalCategoriesScreen::ManageGoalCategoriesScreen(bool asDialog, QWidget* p
   list_ = new QVBoxLayout(listBox);
   list_->setContentsMargins(0, 0, 0, 0);
   list_->setSpacing(0);
+  // The first rows are in place before the dialog takes its size.
+  if (AppSession::isUnlocked()) {
+    dao_.emplace(AppSession::current()->database());
+    QPointer<ManageGoalCategoriesScreen> self(this);
+    watch_ = dao_->watchAll(
+        [self](std::vector<SavingsGoalCategory> rows) {
+          if (!self) return;
+          self->categories_ = std::move(rows);
+          self->render();
+        },
+        [](const std::exception& e) { AppErrorLogger::log(QStringLiteral("Error loading goal categories"), e); });
+    try {
+      categories_ = dao_->all();
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("Error loading goal categories"), e);
+    }
+  }
+  render();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -93,16 +111,6 @@ ManageGoalCategoriesScreen::ManageGoalCategoriesScreen(bool asDialog, QWidget* p
     fab->setObjectName(QStringLiteral("addGoalCategory"));
     connect(fab, &QPushButton::clicked, this, [this] { openEditSheet(std::nullopt); });
   }
-  if (!AppSession::isUnlocked()) return;
-  dao_.emplace(AppSession::current()->database());
-  QPointer<ManageGoalCategoriesScreen> self(this);
-  watch_ = dao_->watchAll(
-      [self](std::vector<SavingsGoalCategory> rows) {
-        if (!self) return;
-        self->categories_ = std::move(rows);
-        self->render();
-      },
-      [](const std::exception& e) { AppErrorLogger::log(QStringLiteral("Error loading goal categories"), e); });
 }
 
 void ManageGoalCategoriesScreen::render() {
