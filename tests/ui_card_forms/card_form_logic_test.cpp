@@ -2,6 +2,7 @@
 #include "card_forms_fixture.h"
 #include "features/credit_cards/card_form_logic.h"
 #include "shared/utils/amount_parser.h"
+#include "shared/utils/credit_card_validators.h"
 
 namespace cw {
 namespace {
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"fixedWithUnreadableAmount", "none", "", std::nullopt, std::nullopt, "fixed", "abc",
                     std::nullopt, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("fixed"),
                     std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(CardSaveMappingValues, AprAsFractionAndEmptyAmountsAsNone) {
   CardFormInput in;
@@ -189,7 +190,7 @@ TEST_F(CardWrites, LocalBankWithTypedNameMatchesOrAddsAnInstitution) {
                                .at(0)
                                .toText();
     if (c.expected) {
-      EXPECT_EQ(linked, *c.expected) << c.typed;
+      EXPECT_EQ(linked, *c.expected) << c.typed.toStdString();
     } else {
       const QueryRow inst = row(QStringLiteral("SELECT name, primary_color FROM financial_institutions WHERE id = ?"), {linked});
       EXPECT_EQ(inst.at(0).toText(), QStringLiteral("Bilt"));

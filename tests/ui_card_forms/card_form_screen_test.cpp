@@ -1,7 +1,11 @@
 // The card form on screen: saving, editing, refusals, configure mode.
 #include <QSlider>
 
+#include <QToolButton>
+#include <QVBoxLayout>
+
 #include "card_forms_fixture.h"
+#include "shared/widgets/widget_helpers.h"
 #include "features/credit_cards/ui/add_edit_credit_card_screen.h"
 #include "shared/widgets/apy_slider.h"
 #include "shared/widgets/card_auto_pay.h"
@@ -185,7 +189,7 @@ TEST_F(CardFormScreen, AFailedSaveWritesNoCardAndARetryWritesOne) {
   fillMinimum(s, QStringLiteral("Grocery Card"));
   failInsertsInto(QStringLiteral("cc_reward_rates"));
   click(s->body()->submitButton());
-  EXPECT_TRUE(snack().startsWith(QStringLiteral("Error saving card: "))) << snack();
+  EXPECT_TRUE(snack().startsWith(QStringLiteral("Error saving card: "))) << snack().toStdString();
   EXPECT_EQ(cardCount(), 0);
   EXPECT_FALSE(s->isSaving());
   EXPECT_TRUE(isOpen(s));
@@ -207,7 +211,7 @@ TEST_F(CardFormScreen, ConfigureModeHandsBackOnceAndWritesNothing) {
   };
   shownWindow(500);
   // A page: saving hands back, the pop after it hands back nothing more.
-  openCreditCardForm(window.get(), configure());
+  openCreditCardForm(nav, configure());
   flush();
   auto* page = qobject_cast<AddEditCreditCardScreen*>(nav->currentWidget());
   ASSERT_TRUE(page);

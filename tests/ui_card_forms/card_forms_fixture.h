@@ -128,5 +128,7 @@ inline QPushButton* buttonWithText(const QObject* parent, const QString& text) {
 }  // namespace cw::test
 
 namespace cw {
+using test::buttonWithText;
+using test::click;
 using test::pumpEvents;
 }

@@ -2,7 +2,11 @@
 // components at a narrow and a wide width, as PNG files under test-output/gallery.
 #include <QPlainTextEdit>
 
+#include <QToolButton>
+#include <QVBoxLayout>
+
 #include "card_forms_fixture.h"
+#include "shared/widgets/widget_helpers.h"
 #include "features/accounts/ui/components/credit_cards_panel_empty_state.h"
 #include "features/credit_cards/ui/add_edit_credit_card_screen.h"
 #include "features/credit_cards/ui/cc_education_screen.h"

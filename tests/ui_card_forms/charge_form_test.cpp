@@ -1,7 +1,12 @@
 // The charge form: refunds, dates and status, links, matches, failures.
+#include <QCompleter>
 #include <QPlainTextEdit>
 
+#include <QToolButton>
+#include <QVBoxLayout>
+
 #include "card_forms_fixture.h"
+#include "shared/widgets/widget_helpers.h"
 #include "features/credit_cards/cc_charge_entry_logic.h"
 #include "shared/widgets/scheduled_bill_picker.h"
 #include "shared/widgets/segmented_button.h"
@@ -94,13 +99,17 @@ TEST_F(ChargeForm, PendingFollowsTheDateUntilSetByHand) {
   auto* s = open();
   EXPECT_EQ(s->status(), QStringLiteral("pending"));
   const QDateTime today = QDateTime::fromMSecsSinceEpoch(nowMs());
+  s->chooseDay(today);
+  EXPECT_EQ(s->date(), today);  // today keeps the time
   s->chooseDay(today.addDays(-2));
   EXPECT_EQ(s->status(), QStringLiteral("pending"));
   s->chooseDay(today.addDays(-5));
   EXPECT_EQ(s->status(), QStringLiteral("billed"));
   EXPECT_EQ(s->date().time(), QTime(12, 0));  // another day takes noon
-  s->chooseDay(today);
-  EXPECT_EQ(s->date(), today);  // today keeps the time
+  // Chosen by hand, the status no longer follows the date.
+  click(s->fields()->statusChoice()->button(QStringLiteral("pending")));
+  s->chooseDay(today.addDays(-9));
+  EXPECT_EQ(s->status(), QStringLiteral("pending"));
   click(s->fields()->statusChoice()->button(QStringLiteral("billed")));
   s->chooseDay(today.addDays(-1));
   EXPECT_EQ(s->status(), QStringLiteral("billed"));
@@ -191,46 +200,26 @@ struct LinkCase {
 
 class ChargeLinkAmounts : public ChargeForm, public ::testing::WithParamInterface<LinkCase> {};
 
+// The amount field keeps two decimals, so the half-cent rule is driven
+// through the save itself.
 TEST_P(ChargeLinkAmounts, BillAndSubscriptionTakeTheChargeOnlyBeyondHalfACent) {
   const LinkCase& c = GetParam();
-  const QString bill = addBill(QStringLiteral("Internet"), c.linkedAmount);
-  auto* s = open();
-  ScheduledPickerResult pick;
-  pick.billId = bill;
-  pick.billName = QStringLiteral("Internet");
-  pick.billAmount = c.linkedAmount;
-  s->applyScheduledPick(pick);
-  retype(s->fields()->amountEdit(), QString::number(c.charged, 'f', 3));
-  click(s->fields()->submitButton());
-  flush();
-  const QueryRow paid = row(QStringLiteral("SELECT amount_paid, billing_month, paid_from_account_id, "
-                                           "paid_from_account_type, paid_from_label, linked_expense_id, status FROM "
-                                           "recurring_bill_payments"));
-  EXPECT_NEAR(paid.at(0).toReal(), c.charged, 1e-9);
-  EXPECT_EQ(paid.at(1).toInteger(), test::nyMs(2025, 3, 1, 0));
-  EXPECT_EQ(paid.at(2).toText(), card);
-  EXPECT_EQ(paid.at(3).toText(), QStringLiteral("credit_card"));
-  EXPECT_EQ(paid.at(4).toText(), QStringLiteral("Blue Card"));
-  EXPECT_EQ(paid.at(5).toText(), row(QStringLiteral("SELECT id FROM cc_charges")).at(0).toText());
-  EXPECT_EQ(paid.at(6).toText(), QStringLiteral("pending"));
-  const double stored = row(QStringLiteral("SELECT expected_amount FROM recurring_bills WHERE id = ?"), {bill}).at(0).toReal();
-  EXPECT_NEAR(stored, c.updated ? c.charged : c.linkedAmount, 1e-9);
-
-  // The same rule for a subscription chosen in the picker.
-  const QString sub = addSubscription(QStringLiteral("Stream"), c.linkedAmount, test::nyMs(2025, 4, 12));
-  auto* again = open();
-  ScheduledPickerResult subPick;
-  subPick.subscriptionId = sub;
-  subPick.subscriptionName = QStringLiteral("Stream");
-  subPick.subscriptionAmount = c.linkedAmount;
-  again->applyScheduledPick(subPick);
-  retype(again->fields()->amountEdit(), QString::number(c.charged, 'f', 3));
-  click(again->fields()->submitButton());
-  flush();
-  EXPECT_EQ(overlay(), nullptr);  // a linked subscription asks nothing
-  const double subAmount = row(QStringLiteral("SELECT amount FROM subscriptions WHERE id = ?"), {sub}).at(0).toReal();
-  EXPECT_NEAR(subAmount, c.updated ? c.charged : c.linkedAmount, 1e-9);
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cc_charges WHERE subscription_id = ?"), {sub}), 1);
+  CcChargeEntry e;
+  e.cardId = card;
+  e.cardName = QStringLiteral("Blue Card");
+  e.merchant = QStringLiteral("Internet");
+  e.amount = c.charged;
+  e.chargeDate = nowMs();
+  e.billId = addBill(QStringLiteral("Internet"), c.linkedAmount);
+  e.billAmount = c.linkedAmount;
+  e.subscriptionId = addSubscription(QStringLiteral("Stream"), c.linkedAmount, test::nyMs(2025, 4, 12));
+  e.subscriptionAmount = c.linkedAmount;
+  saveCcChargeEntry(db(), e);
+  const double bill = row(QStringLiteral("SELECT expected_amount FROM recurring_bills WHERE id = ?"), {*e.billId}).at(0).toReal();
+  const double sub = row(QStringLiteral("SELECT amount FROM subscriptions WHERE id = ?"), {*e.subscriptionId}).at(0).toReal();
+  EXPECT_NEAR(bill, c.updated ? c.charged : c.linkedAmount, 1e-9);
+  EXPECT_NEAR(sub, c.updated ? c.charged : c.linkedAmount, 1e-9);
+  EXPECT_NEAR(row(QStringLiteral("SELECT amount_paid FROM recurring_bill_payments")).at(0).toReal(), c.charged, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threshold, ChargeLinkAmounts,
@@ -238,7 +227,44 @@ INSTANTIATE_TEST_SUITE_P(Threshold, ChargeLinkAmounts,
                                            LinkCase{"withinHalfCent", 15.99, 15.994, false},
                                            LinkCase{"justBeyond", 15.99, 15.996, true},
                                            LinkCase{"equal", 20.0, 20.0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(ChargeForm, ALinkedBillIsPaidByTheChargeForItsMonth) {
+  const QString bill = addBill(QStringLiteral("Internet"), 15.99);
+  auto* s = open();
+  ScheduledPickerResult pick;
+  pick.billId = bill;
+  pick.billName = QStringLiteral("Internet");
+  pick.billAmount = 15.99;
+  s->applyScheduledPick(pick);
+  retype(s->fields()->amountEdit(), QStringLiteral("16.49"));
+  click(s->fields()->submitButton());
+  flush();
+  const QueryRow paid = row(QStringLiteral("SELECT amount_paid, billing_month, paid_from_account_id, "
+                                           "paid_from_account_type, paid_from_label, linked_expense_id, status FROM "
+                                           "recurring_bill_payments"));
+  EXPECT_NEAR(paid.at(0).toReal(), 16.49, 1e-9);
+  EXPECT_EQ(paid.at(1).toInteger(), test::nyMs(2025, 3, 1, 0));
+  EXPECT_EQ(paid.at(2).toText(), card);
+  EXPECT_EQ(paid.at(3).toText(), QStringLiteral("credit_card"));
+  EXPECT_EQ(paid.at(4).toText(), QStringLiteral("Blue Card"));
+  EXPECT_EQ(paid.at(5).toText(), row(QStringLiteral("SELECT id FROM cc_charges")).at(0).toText());
+  EXPECT_EQ(paid.at(6).toText(), QStringLiteral("pending"));
+  EXPECT_NEAR(row(QStringLiteral("SELECT expected_amount FROM recurring_bills")).at(0).toReal(), 16.49, 1e-9);
+
+  // A subscription chosen in the picker is linked, and nothing is asked.
+  const QString sub = addSubscription(QStringLiteral("Stream"), 16.49, nowMs() + 86400000);
+  auto* again = open();
+  ScheduledPickerResult subPick;
+  subPick.subscriptionId = sub;
+  subPick.subscriptionName = QStringLiteral("Stream");
+  subPick.subscriptionAmount = 16.49;
+  again->applyScheduledPick(subPick);
+  click(again->fields()->submitButton());
+  flush();
+  EXPECT_EQ(overlay(), nullptr);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cc_charges WHERE subscription_id = ?"), {sub}), 1);
+}
 
 TEST_F(ChargeForm, MatchingSubscriptionsAreOfferedAfterTheSave) {
   clock.set(test::nyMs(2025, 3, 3, 10));
@@ -273,7 +299,9 @@ TEST_F(ChargeForm, MatchingSubscriptionsAreOfferedAfterTheSave) {
     click(skip ? overlay()->findChild<QPushButton*>(QStringLiteral("subscriptionSkip")) : options[1]);
     flush();
     EXPECT_EQ(charge().at(4).isNull(), skip);
-    if (!skip) EXPECT_EQ(charge().at(4).toText(), second);
+    if (!skip) {
+      EXPECT_EQ(charge().at(4).toText(), second);
+    }
   }
 
   // A credit matches nothing.
@@ -297,7 +325,7 @@ TEST_F(ChargeForm, AFailedSaveLeavesNoChargeAndStartsNoCheckpoint) {
   failInsertsInto(QStringLiteral("recurring_bill_payments"));
   click(s->fields()->submitButton());
   flush();
-  EXPECT_TRUE(snack().startsWith(QStringLiteral("Error logging charge: "))) << snack();
+  EXPECT_TRUE(snack().startsWith(QStringLiteral("Error logging charge: "))) << snack().toStdString();
   EXPECT_EQ(chargeCount(), 0);
   EXPECT_EQ(checkpoints, 0);
   EXPECT_FALSE(s->isSaving());

@@ -2,6 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "features/accounts/bank_account_form_logic.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/thousands_input_formatter.h"
 
@@ -102,15 +103,15 @@ CardFormInput cardFormInputFrom(const CreditCardWithStats& card) {
 
 bool advancedStartsOpen(const CreditCardWithStats& card) {
   const bool plain = !card.annualFee && card.autoPayType.value_or(QStringLiteral("none")) == QLatin1String("none") &&
-                     card.autoPayDaysBefore == kDefaultReminderDays;
+                     card.autoPayDaysBefore == kCardReminderDefaultDays;
   return !plain;
 }
 
 std::optional<QString> resolveCardIssuer(AppDatabase& db, const std::optional<QString>& institutionId,
                                          const QString& customIssuer) {
   const QString typed = customIssuer.trimmed();
-  if (institutionId == QLatin1String(kLocalBankInstitution) && !typed.isEmpty())
-    return institutionsDao(db).insertInstitutionIfAbsent(typed, QLatin1String(kCustomIssuerColor));
+  if (institutionId == QLatin1String(kLocalBankInstitutionId) && !typed.isEmpty())
+    return institutionsDao(db).insertInstitutionIfAbsent(typed, QLatin1String(kTypedInstitutionColor));
   return institutionId;
 }
 
@@ -163,12 +164,6 @@ std::optional<QString> fixedAutoPayRefusal(const CardFormInput& input) {
   const std::optional<double> v = tryParseAmount(input.fixedAutoPayText);
   if (v && *v > 0) return std::nullopt;
   return QStringLiteral("Enter a valid fixed auto-pay amount");
-}
-
-std::optional<QString> validateCardLastFour(const QString& text) {
-  const qsizetype n = text.trimmed().size();
-  if (n >= 1 && n <= 3) return QStringLiteral("Enter 4 digits");
-  return std::nullopt;
 }
 
 std::optional<InterestEstimate> estimateInterest(const QString& balanceText, const QString& aprText,

@@ -13,9 +13,7 @@ namespace cw {
 
 class AppDatabase;
 
-inline constexpr char kLocalBankInstitution[] = "inst-local-bank";
-inline constexpr char kCustomIssuerColor[] = "#607D8B";
-inline constexpr int kDefaultReminderDays = 3;
+inline constexpr int kCardReminderDefaultDays = 3;
 
 // Everything the form holds, as typed; texts are the fields' raw texts.
 struct CardFormInput {
@@ -30,7 +28,7 @@ struct CardFormInput {
   std::optional<double> aprPercent;
   std::optional<int> dueDay;
   std::optional<int> statementDay;
-  int reminderDays = kDefaultReminderDays;
+  int reminderDays = kCardReminderDefaultDays;
   QString feeType = QStringLiteral("none");  // "none", "monthly", "annual"
   std::optional<int> feeMonth;
   std::optional<int> feeDay;
@@ -84,8 +82,6 @@ ConfiguredCard configuredCardFrom(const CardFormInput& input, const std::optiona
 // "Enter a valid fixed auto-pay amount" when the type is "fixed" and the
 // amount is not above 0.
 std::optional<QString> fixedAutoPayRefusal(const CardFormInput& input);
-// "Enter 4 digits" for 1 to 3 digits.
-std::optional<QString> validateCardLastFour(const QString& text);
 
 // Simple interest on a balance: APR / 100 / 12 × balance × months. None
 // when any text is not a number (months must be whole).

@@ -1,3 +1,4 @@
+#include "features/accounts/bank_account_form_logic.h"
 #include "features/credit_cards/ui/add_edit_credit_card_screen.h"
 
 #include <QLineEdit>
@@ -134,7 +135,7 @@ void AddEditCreditCardScreen::loadInstitutions() {
 
 void AddEditCreditCardScreen::setInstitution(const std::optional<QString>& id) {
   state_.input.institutionId = id;
-  if (id && *id != QLatin1String(kLocalBankInstitution)) body_->customIssuerEdit()->clear();
+  if (id && *id != QLatin1String(kLocalBankInstitutionId)) body_->customIssuerEdit()->clear();
   redraw();
 }
 

@@ -1,3 +1,4 @@
+#include "features/accounts/bank_account_form_logic.h"
 #include "features/credit_cards/ui/components/card_form_body.h"
 
 #include <QComboBox>
@@ -284,11 +285,11 @@ CardFormBody::CardFormBody(Mode mode, CardFormBodyCallbacks callbacks, QWidget* 
 
   fixedAutoPay_ = makeMoneyLine("fixedAutoPay");
   autoPay_ = new CardAutoPay(QStringLiteral("none"), fixedAutoPay_);
-  connect(autoPay_, &CardAutoPay::modeChosen, this, [this](const QString& mode) {
-    if (cb_.autoPayTypeChanged) cb_.autoPayTypeChanged(mode);
+  connect(autoPay_, &CardAutoPay::modeChosen, this, [this](const QString& chosen) {
+    if (cb_.autoPayTypeChanged) cb_.autoPayTypeChanged(chosen);
   });
   adv->addWidget(autoPay_);
-  reminder_ = new ReminderSlider(kDefaultReminderDays);
+  reminder_ = new ReminderSlider(kCardReminderDefaultDays);
   connect(reminder_, &ReminderSlider::changed, this, [this](int days) {
     if (cb_.reminderDaysChanged) cb_.reminderDaysChanged(days);
   });
@@ -342,7 +343,7 @@ void CardFormBody::show(const CardFormBodyState& s) {
   const CardFormInput& in = s.input;
   const ColorScheme& c = appColors();
   rebuildInstitutions(s);
-  customIssuerBox_->setVisible(in.institutionId == QLatin1String(kLocalBankInstitution));
+  customIssuerBox_->setVisible(in.institutionId == QLatin1String(kLocalBankInstitutionId));
   int networkIndex = -1;
   for (int i = 0; i < network_->count(); ++i)
     if (in.cardNetwork && network_->itemData(i).toString() == *in.cardNetwork) networkIndex = i;
