@@ -21,7 +21,7 @@ class CardFormsGallery : public test::CardFormsTest, public ::testing::WithParam
   void shot(const QString& name) { test::saveGalleryShot(window.get(), QStringLiteral("card_forms_") + name + suffix()); }
   void closeAll() {
     for (ModalOverlay* o : ModalOverlay::openOverlays(window.get())) o->finish();
-    for (int i = 0; i < 10 && nav->depth() > 0; ++i) nav->pop();
+    for (int i = 0; i < 10 && nav->depth() > 1; ++i) nav->pop();
     flush();
   }
   QString seedCard() {
@@ -52,6 +52,7 @@ class CardFormsGallery : public test::CardFormsTest, public ::testing::WithParam
 
 TEST_P(CardFormsGallery, Screens) {
   shownWindow(GetParam(), 900);
+  pushScreen(new QWidget);  // the root page, which stays
   const QString card = seedCard();
 
   openCreditCardForm(window.get());
@@ -78,7 +79,8 @@ TEST_P(CardFormsGallery, Screens) {
 
   openCcChargeForm(window.get());
   flush();
-  LogCcChargeScreen* charge = window->findChild<LogCcChargeScreen*>();
+  ModalOverlay* top = test::topOverlay(window.get());
+  LogCcChargeScreen* charge = top ? top->findChild<LogCcChargeScreen*>() : nav->findChild<LogCcChargeScreen*>();
   ASSERT_TRUE(charge);
   fillCharge(charge, QStringLiteral("-18.50"));
   flush();
@@ -87,7 +89,7 @@ TEST_P(CardFormsGallery, Screens) {
 
   openFormAdaptive(window.get(), [](bool asDialog) { return new CcEducationScreen(0.2499, asDialog); });
   flush();
-  if (auto* s = window->findChild<CcEducationScreen*>()) s->balanceEdit()->setText(QStringLiteral("2,500"));
+  for (auto* s : window->findChildren<CcEducationScreen*>()) s->balanceEdit()->setText(QStringLiteral("2,500"));
   shot("interest");
   closeAll();
 

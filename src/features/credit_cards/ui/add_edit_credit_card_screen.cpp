@@ -97,12 +97,19 @@ AddEditCreditCardScreen::AddEditCreditCardScreen(AddEditCreditCardOptions option
     shell.popWatch = true;
   }
   shell_ = buildFormShell(shell);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(shell_);
+  // No layout of its own: a dialog then sizes by the shell's hint, not by
+  // the height its scroll area would take for the width.
+  shell_->setParent(this);
 
   redraw();
   loadInstitutions();
+}
+
+QSize AddEditCreditCardScreen::sizeHint() const { return shell_->sizeHint(); }
+
+void AddEditCreditCardScreen::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  shell_->setGeometry(rect());
 }
 
 bool AddEditCreditCardScreen::showAsEdit() const {

@@ -45,6 +45,7 @@ class AddEditCreditCardScreen : public QWidget {
   bool isSaving() const { return state_.saving; }
   // The values typed and chosen now.
   CardFormInput currentInput() const;
+  QSize sizeHint() const override;
 
   void save();
   // Configure mode, closing without a save: hands the card back once.
@@ -53,6 +54,9 @@ class AddEditCreditCardScreen : public QWidget {
   void setPendingRates(std::vector<PendingRewardRate> rates);
   void openPendingRatesOverview();
   void openInterestScreen();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void loadInstitutions();

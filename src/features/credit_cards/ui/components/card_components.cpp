@@ -113,8 +113,9 @@ RewardChip::RewardChip(const CcRewardRateRow& rate, std::function<void()> onTap,
   setCursor(Qt::PointingHandCursor);
   const ColorScheme& c = appColors();
   setStyleSheet(QStringLiteral("QPushButton#rewardChip { background: %1; color: %2; border: none; border-radius: 8px; "
-                               "padding: 4px 10px; font-size: 12px; }")
+                               "padding: 0 10px; min-height: 0; font-size: 12px; }")
                     .arg(cssColor(c.secondaryContainer), cssColor(c.onSecondaryContainer)));
+  setFixedHeight(28);
   connect(this, &QPushButton::clicked, this, [cb = std::move(onTap)] {
     if (cb) cb();
   });

@@ -140,7 +140,12 @@ CcChargeFormFields::CcChargeFormFields(CcChargeFieldsCallbacks callbacks, QWidge
   notes_ = new QPlainTextEdit;
   notes_->setObjectName(QStringLiteral("notes"));
   notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 2 + 20);
-  v->addWidget(new DecoratedField(notes_, QStringLiteral("Notes")));
+  // A plain caption: the notes box draws its own outline.
+  auto* notesBox = new QVBoxLayout;
+  notesBox->setSpacing(4);
+  notesBox->addWidget(makeLabel(QStringLiteral("Notes"), TextRole::LabelMedium, true));
+  notesBox->addWidget(notes_);
+  v->addLayout(notesBox);
 
   scheduledSlot_ = new QVBoxLayout;
   scheduledSlot_->setContentsMargins(0, 0, 0, 0);
