@@ -406,3 +406,53 @@ TEST_F(ChargeForm, WithoutCardsTheFormSaysSo) {
 
 }  // namespace
 }  // namespace cw
+
+namespace cw {
+namespace {
+
+class ChargeDialog : public test::CardFormsTest {};
+
+TEST_F(ChargeDialog, TheSidePanelNeedsAWebsiteAndRoom) {
+  const QString inst = institutionsDao(db()).insertInstitutionIfAbsent(QStringLiteral("Web Bank"), QStringLiteral("#123456"));
+  db().customStatement(QStringLiteral("UPDATE financial_institutions SET portal_url = 'https://web.example' WHERE id = ?"),
+                       {inst}, {QStringLiteral("financial_institutions")});
+  const QString withSite = addCard(QStringLiteral("A Web Card"), inst);
+  addCard(QStringLiteral("B Plain Card"));
+  shownWindow(1100);
+  openCcChargeForm(window.get(), {.initialCardId = withSite});
+  flush();
+  ModalOverlay* overlay = test::topOverlay(window.get());
+  ASSERT_TRUE(overlay);
+  auto* s = overlay->findChild<LogCcChargeScreen*>();
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(s->dialogHeader()->expandButton());
+  EXPECT_EQ(s->dialogHeader()->expandButton()->toolTip(), QStringLiteral("Expand"));
+  click(s->dialogHeader()->expandButton());
+  flush();
+  EXPECT_TRUE(s->panelShown());
+  EXPECT_TRUE(s->findChild<QWidget*>(QStringLiteral("ccChargeRightPanel")));
+  EXPECT_EQ(s->dialogHeader()->expandButton()->toolTip(), QStringLiteral("Collapse"));
+  EXPECT_GT(overlay->surface()->width(), 900);
+
+  // A card without a website offers no toggle.
+  const QString plain = s->cards().back().id;
+  s->chooseCard(plain);
+  flush();
+  EXPECT_FALSE(s->panelShown());
+  EXPECT_EQ(s->dialogHeader()->expandButton(), nullptr);
+  click(overlay->findChild<QToolButton*>(QStringLiteral("dialogClose")));
+  flush();
+  EXPECT_TRUE(ModalOverlay::openOverlays(window.get()).isEmpty());
+}
+
+TEST_F(ChargeDialog, TheThreeFormsAreRouted) {
+  for (const char* screen : {"AddEditCreditCardScreen", "CcEducationScreen", "LogCcChargeScreen"})
+    EXPECT_TRUE(AppRouter::hasScreen(QString::fromLatin1(screen))) << screen;
+  shownWindow(500);
+  nav->pushNamed(QStringLiteral("/cc-charges/add"));
+  flush();
+  EXPECT_TRUE(qobject_cast<LogCcChargeScreen*>(nav->currentWidget()));
+}
+
+}  // namespace
+}  // namespace cw
