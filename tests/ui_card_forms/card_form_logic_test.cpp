@@ -206,12 +206,12 @@ TEST_F(CardWrites, PendingRatesFollowTheCardAndAFailureLeavesNothing) {
   in.customIssuer = QStringLiteral("Brand New Bank");
   const std::vector<PendingRewardRate> rates{{"category", 3, "Dining", "percent", QStringLiteral("Restaurants only")},
                                              {"site", 5, "Amazon", "points", std::nullopt}};
-  failInsertsInto(QStringLiteral("cc_reward_rates"));
+  failWritesOf(QStringLiteral("cc_reward_rates"));
   EXPECT_ANY_THROW(insertCardWithRates(db(), in, rates));
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM credit_cards")), 0);
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financial_institutions WHERE name = 'Brand New Bank'")), 0);
 
-  healInsertsInto(QStringLiteral("cc_reward_rates"));
+  healWritesOf(QStringLiteral("cc_reward_rates"));
   const QString id = insertCardWithRates(db(), in, rates);
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM credit_cards")), 1);
   const auto stored = db().customSelect(

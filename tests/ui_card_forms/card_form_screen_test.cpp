@@ -175,7 +175,7 @@ TEST_F(CardFormScreen, IssuerAndFixedAutoPayRefusalsAreSaid) {
 
 TEST_F(CardFormScreen, FirstRecentInstitutionIsTheDefaultOnlyWhenAdding) {
   const QString bank = institutionsDao(db()).insertInstitutionIfAbsent(QStringLiteral("Recent Bank"), QStringLiteral("#111111"));
-  addCard(QStringLiteral("Uses Recent"), bank);
+  addCardWithIssuer(QStringLiteral("Uses Recent"), bank);
   EXPECT_EQ(open()->state().input.institutionId, bank);
   AddEditCreditCardOptions configure;
   configure.onConfigure = [](const ConfiguredCard&) {};
@@ -187,14 +187,14 @@ TEST_F(CardFormScreen, AFailedSaveWritesNoCardAndARetryWritesOne) {
   o.prefillRewards = std::vector<PendingRewardRate>{{"category", 4, "Groceries", "percent", std::nullopt}};
   auto* s = open(o);
   fillMinimum(s, QStringLiteral("Grocery Card"));
-  failInsertsInto(QStringLiteral("cc_reward_rates"));
+  failWritesOf(QStringLiteral("cc_reward_rates"));
   click(s->body()->submitButton());
   EXPECT_TRUE(snack().startsWith(QStringLiteral("Error saving card: "))) << snack().toStdString();
   EXPECT_EQ(cardCount(), 0);
   EXPECT_FALSE(s->isSaving());
   EXPECT_TRUE(isOpen(s));
 
-  healInsertsInto(QStringLiteral("cc_reward_rates"));
+  healWritesOf(QStringLiteral("cc_reward_rates"));
   click(s->body()->submitButton());
   EXPECT_EQ(cardCount(), 1);
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cc_reward_rates WHERE site_name = 'Groceries'")), 1);

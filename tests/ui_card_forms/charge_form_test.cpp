@@ -322,7 +322,7 @@ TEST_F(ChargeForm, AFailedSaveLeavesNoChargeAndStartsNoCheckpoint) {
   pick.billName = QStringLiteral("Gym");
   pick.billAmount = 30;
   s->applyScheduledPick(pick);
-  failInsertsInto(QStringLiteral("recurring_bill_payments"));
+  failWritesOf(QStringLiteral("recurring_bill_payments"));
   click(s->fields()->submitButton());
   flush();
   EXPECT_TRUE(snack().startsWith(QStringLiteral("Error logging charge: "))) << snack().toStdString();
@@ -331,7 +331,7 @@ TEST_F(ChargeForm, AFailedSaveLeavesNoChargeAndStartsNoCheckpoint) {
   EXPECT_FALSE(s->isSaving());
   EXPECT_EQ(nav->currentWidget(), s);
 
-  healInsertsInto(QStringLiteral("recurring_bill_payments"));
+  healWritesOf(QStringLiteral("recurring_bill_payments"));
   click(s->fields()->submitButton());
   flush();
   EXPECT_EQ(chargeCount(), 1);
@@ -386,7 +386,7 @@ TEST_F(ChargeForm, TheCardWebsiteOpensOnlySafeLinks) {
                                                                           QStringLiteral("#123456"));
     db().customStatement(QStringLiteral("UPDATE financial_institutions SET portal_url = ? WHERE id = ?"),
                          {QString::fromLatin1(url), inst}, {QStringLiteral("financial_institutions")});
-    const QString id = addCard(QStringLiteral("AAA ") + QString::fromLatin1(url), inst);
+    const QString id = addCardWithIssuer(QStringLiteral("AAA ") + QString::fromLatin1(url), inst);
     CcChargeFormArgs args;
     args.initialCardId = id;
     auto* s = open(args);
@@ -416,7 +416,7 @@ TEST_F(ChargeDialog, TheSidePanelNeedsAWebsiteAndRoom) {
   const QString inst = institutionsDao(db()).insertInstitutionIfAbsent(QStringLiteral("Web Bank"), QStringLiteral("#123456"));
   db().customStatement(QStringLiteral("UPDATE financial_institutions SET portal_url = 'https://web.example' WHERE id = ?"),
                        {inst}, {QStringLiteral("financial_institutions")});
-  const QString withSite = addCard(QStringLiteral("A Web Card"), inst);
+  const QString withSite = addCardWithIssuer(QStringLiteral("A Web Card"), inst);
   addCard(QStringLiteral("B Plain Card"));
   shownWindow(1100);
   openCcChargeForm(window.get(), {.initialCardId = withSite});

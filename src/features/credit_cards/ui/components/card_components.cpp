@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,6 +14,7 @@
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/utils/reward_rate_format.h"
+#include "shared/widgets/account_picker.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/theme.h"
@@ -32,25 +32,6 @@ QLabel* coloured(QLabel* label, const QColor& color) {
 }
 
 QString owedText(double amount) { return QStringLiteral("-") + formatCurrency(amount); }
-
-// A filled dot of the colour, sized for a label line.
-class Dot : public QWidget {
- public:
-  Dot(const QColor& color, int px) : color_(color), px_(px) { setFixedSize(px, px); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    p.drawEllipse(rect());
-  }
-
- private:
-  QColor color_;
-  int px_;
-};
 
 // Centred icon and texts, as the empty states show them.
 QVBoxLayout* centredColumn(QWidget* host) {
@@ -229,7 +210,7 @@ CcSectionMiniHeader::CcSectionMiniHeader(int count, const QString& summary, cons
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(16, 8, 16, 8);
   h->setSpacing(8);
-  h->addWidget(new Dot(color, 8), 0, Qt::AlignVCenter);
+  h->addWidget(CategoryColorCircle::filled(color, 4), 0, Qt::AlignVCenter);
   QLabel* counted = makeLabel(countText(count), TextRole::LabelMedium, true);
   counted->setObjectName(QStringLiteral("miniHeaderCount"));
   h->addWidget(counted);
