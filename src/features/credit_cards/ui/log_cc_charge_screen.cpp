@@ -178,11 +178,11 @@ void LogCcChargeScreen::refreshScheduledOptions() {
 
 void LogCcChargeScreen::chooseCard(const QString& id) {
   selectedCardId_ = id;
-  const bool hadPortal = portalUrl_.has_value();
   portalUrl_.reset();
   institutionName_.reset();
   loadPortal();
-  if (asDialog_ && hadPortal != portalUrl_.has_value()) rebuildFrame();
+  // The header's toggle and the side panel follow the new card's website.
+  if (asDialog_) rebuildFrame();
   else refresh();
 }
 
