@@ -32,7 +32,9 @@ class CardFormsTest : public RewardsUiTest {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     widgetServices() = {};
     ccChargeFormServices() = {};
+    LogCcChargeScreen::categoryDelayMs = kCategoryDelayMs;
   }
+  static inline const int kCategoryDelayMs = LogCcChargeScreen::categoryDelayMs;
 
   // Events, then the deletions they queued.
   static void flush() {

@@ -156,15 +156,16 @@ TEST_F(ChargeForm, AnotherMonthDropsTheBillButKeepsTheSubscription) {
 
 TEST_F(ChargeForm, KeywordCategoryWaitsForTheLastKeystroke) {
   const QString category = categoriesDao(db()).insertCategory(QStringLiteral("Zorblax"));
-  LogCcChargeScreen::categoryDelayMs = 80;
+  LogCcChargeScreen::categoryDelayMs = 1000;
   auto* s = open();
   typeInto(s->fields()->merchantEdit(), QStringLiteral("Zorblax Mar"));
   ASSERT_TRUE(s->categoryTimer().isActive());
-  QTest::qWait(50);
+  QTest::qWait(200);
+  const int waited = s->categoryTimer().remainingTime();
   typeInto(s->fields()->merchantEdit(), QStringLiteral("k"));
-  EXPECT_GT(s->categoryTimer().remainingTime(), 50);  // started again
+  EXPECT_GT(s->categoryTimer().remainingTime(), waited);  // started again
   EXPECT_EQ(s->categoryId(), std::nullopt);
-  QTest::qWait(150);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s->categoryId().has_value(); }, 5000));
   EXPECT_EQ(s->categoryId(), category);
   // A chosen category stays; typing starts no new wait.
   const QString other = categoriesDao(db()).insertCategory(QStringLiteral("Other Things"));
@@ -172,7 +173,6 @@ TEST_F(ChargeForm, KeywordCategoryWaitsForTheLastKeystroke) {
   typeInto(s->fields()->merchantEdit(), QStringLiteral(" Zorblax"));
   EXPECT_FALSE(s->categoryTimer().isActive());
   EXPECT_EQ(s->categoryId(), other);
-  LogCcChargeScreen::categoryDelayMs = 300;
 }
 
 TEST_F(ChargeForm, MerchantOptionsComeFromTwoCharacters) {
