@@ -18,6 +18,7 @@
 #include "core/notifications/notification_service.h"
 #include "features/accounts/ui/accounts_screens.h"
 #include "features/categories/ui/categories_screen.h"
+#include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "features/credit_cards/ui/manage_reward_rates_screen.h"
 #include "features/institutions/ui/institutions_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
   // Auto-link reports "not configured" until an assistant provider service is wired in here.
   cw::registerRewardRateScreens({.suggester = std::make_shared<cw::NotConfiguredCategorySuggester>()});
   cw::registerCheckupScreen();
+  cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,
