@@ -26,6 +26,7 @@
 #include "features/checkup/ui/checkup_screen.h"
 #include "features/export/auto_backup_service.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
+#include "features/income/ui/paycheck_presets_screen.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/onboarding_screens.h"
 #include "features/onboarding/ui/restore_from_backup_screen.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
   cw::registerTagsManagementScreen();
   cw::registerCategoriesScreen();
   cw::registerIncomePeriodScreens();
+  cw::registerPaycheckPresetScreens();
   cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerInstitutionScreens();
   cw::registerExpenseScreens();
