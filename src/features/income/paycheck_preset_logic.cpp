@@ -173,6 +173,10 @@ QString savePaycheckPreset(AppDatabase& db, const std::optional<QString>& preset
   });
 }
 
+QString amountFieldText(const std::optional<double>& amount) {
+  return amount ? ThousandsInputFormatter::format(*amount) : QString();
+}
+
 QString percentOneDecimal(double percent) {
   const QString digits = formatFixedMagnitude(percent, 1);
   return percent < 0 ? u'-' + digits : digits;

@@ -68,6 +68,9 @@ QString savePaycheckPreset(AppDatabase& db, const std::optional<QString>& preset
 
 // --- logging a paycheck from a preset ---
 
+// An amount field's starting text: two decimals with grouping, empty when absent.
+QString amountFieldText(const std::optional<double>& amount);
+
 // A percentage with one decimal and no grouping: 6.25 -> "6.3".
 QString percentOneDecimal(double percent);
 

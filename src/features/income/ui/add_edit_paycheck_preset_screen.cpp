@@ -13,6 +13,7 @@
 #include "core/error_logger.h"
 #include "features/income/ui/components/allocation_editor_dialog.h"
 #include "features/income/ui/components/allocations_section.h"
+#include "features/income/ui/components/fitting_scroll_area.h"
 #include "features/income/ui/components/preset_fields_section.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/error_snackbar.h"
@@ -26,8 +27,6 @@ namespace cw {
 namespace {
 
 const QString kSaveError = QStringLiteral("Error saving paycheck preset");
-
-QString amountText(const std::optional<double>& v) { return v ? ThousandsInputFormatter::format(*v) : QString(); }
 
 }  // namespace
 
@@ -76,7 +75,13 @@ AddEditPaycheckPresetScreen::AddEditPaycheckPresetScreen(std::optional<QString> 
     pageLayout->addStretch(1);
     scrolled = page;
   }
-  column->addWidget(makeScrollArea(scrolled), 1);
+  if (asDialog_) {
+    // As a dialog the form takes the height it needs.
+    fitting_ = new FittingScrollArea(scrolled);
+    column->addWidget(fitting_, 1);
+  } else {
+    column->addWidget(makeScrollArea(scrolled), 1);
+  }
 
   QPointer<AddEditPaycheckPresetScreen> self(this);
   QTimer::singleShot(0, this, [self] {
@@ -101,8 +106,8 @@ void AddEditPaycheckPresetScreen::load() {
       if (const std::optional<PaycheckPreset> p = dao.getPreset(*presetId_)) {
         choices_.name = p->name;
         choices_.employer = p->employer.value_or(QString());
-        choices_.typicalGross = amountText(p->typicalGross);
-        choices_.typicalNet = amountText(p->typicalNet);
+        choices_.typicalGross = amountFieldText(p->typicalGross);
+        choices_.typicalNet = amountFieldText(p->typicalNet);
         choices_.incomeType = p->incomeType;
         choices_.payFrequency = p->payFrequency;
         choices_.primaryAccountId = p->primaryAccountId;
@@ -143,12 +148,17 @@ void AddEditPaycheckPresetScreen::buildForm() {
   allocations_ = new AllocationsSection(drafts_, std::move(a));
   bodyLayout_->addWidget(allocations_);
   bodyLayout_->addStretch(1);
+  fitDialog();
+}
+
+void AddEditPaycheckPresetScreen::fitDialog() {
+  if (fitting_) fitting_->refitSoon();
   updateGeometry();
 }
 
 void AddEditPaycheckPresetScreen::refreshAllocations() {
   if (allocations_) allocations_->setDrafts(drafts_);
-  updateGeometry();
+  fitDialog();
 }
 
 AllocationEditorDialog* AddEditPaycheckPresetScreen::openAllocationEditor(std::optional<int> index) {

@@ -17,6 +17,7 @@ namespace cw {
 class AllocationEditorDialog;
 class AllocationsSection;
 class BusySpinner;
+class FittingScrollArea;
 class PresetFieldsSection;
 
 // Creates or edits a paycheck preset with its ordered allocations. The
@@ -46,6 +47,7 @@ class AddEditPaycheckPresetScreen : public QWidget {
   void load();
   void buildForm();
   void refreshAllocations();
+  void fitDialog();
   void setSaving(bool saving);
 
   std::optional<QString> presetId_;
@@ -60,6 +62,7 @@ class AddEditPaycheckPresetScreen : public QWidget {
   QPushButton* save_ = nullptr;
   QVBoxLayout* bodyLayout_ = nullptr;
   QWidget* body_ = nullptr;
+  FittingScrollArea* fitting_ = nullptr;  // the dialog's list
   QWidget* spinner_ = nullptr;
   PresetFieldsSection* fields_ = nullptr;
   AllocationsSection* allocations_ = nullptr;

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -15,6 +14,7 @@
 #include "core/error_logger.h"
 #include "features/income/paycheck_preset_logic.h"
 #include "features/income/ui/components/alloc_tile.h"
+#include "features/income/ui/components/fitting_scroll_area.h"
 #include "features/income/ui/components/income_form_cards.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"
@@ -35,8 +35,6 @@ namespace {
 
 const QString kLogError = QStringLiteral("Error logging paycheck from preset");
 constexpr int kAllocFieldWidth = 110;
-
-QString amountText(const std::optional<double>& v) { return v ? ThousandsInputFormatter::format(*v) : QString(); }
 
 QFont weighted(TextRole role, QFont::Weight weight) {
   QFont f = textFont(role);
@@ -149,18 +147,17 @@ PaycheckSummarySheet::PaycheckSummarySheet(const PaycheckApplicationResult& resu
 ModalOverlay* PaycheckSummarySheet::show(QWidget* context, const PaycheckApplicationResult& result, double gross,
                                          double net, const QString& presetName) {
   auto* sheet = new PaycheckSummarySheet(result, gross, net, presetName);
-  // Tall lists scroll inside the sheet, which may reach the top edge.
+  // Long lists scroll inside the sheet, which may reach the top edge.
   auto* frame = new QWidget;
   auto* column = new QVBoxLayout(frame);
   column->setContentsMargins(0, 0, 0, 0);
-  QScrollArea* area = makeScrollArea(sheet);
+  auto* area = new FittingScrollArea(sheet);
   column->addWidget(area);
-  frame->setMinimumHeight(std::min(sheet->sizeHint().height(), 640));
   OverlayOptions options = OverlayOptions::bottomSheet();
-  options.verticalMargin = 0;
   ModalOverlay* overlay = ModalOverlay::open(context, frame, options);
   overlay->surface()->setStyleSheet(
       QStringLiteral("QFrame#cwSurface { border-top-left-radius: 20px; border-top-right-radius: 20px; }"));
+  area->refitSoon();
   return overlay;
 }
 
@@ -246,8 +243,9 @@ void LogPaycheckWithPresetScreen::buildForm() {
     auto* chip = new QLabel(*preset_->employer);
     chip->setObjectName(QStringLiteral("employerChip"));
     setTextRole(chip, TextRole::LabelLarge);
+    chip->setFixedHeight(28);
     chip->setStyleSheet(QStringLiteral("QLabel#employerChip { background: %1; color: %2; border-radius: 14px; "
-                                       "padding: 4px 14px; }")
+                                       "padding: 0px 14px; }")
                             .arg(cssColor(c.secondaryContainer), cssColor(c.onSecondaryContainer)));
     bodyLayout_->addWidget(chip, 0, Qt::AlignLeft);
   }
@@ -255,11 +253,11 @@ void LogPaycheckWithPresetScreen::buildForm() {
   auto* amounts = new QHBoxLayout;
   amounts->setSpacing(12);
   gross_ = makeAmountInput(QStringLiteral("Gross pay *"), QString(),
-                           preset_ ? amountText(preset_->typicalGross) : QString(),
+                           preset_ ? amountFieldText(preset_->typicalGross) : QString(),
                            [this](const QString& t) { grossChanged(t); });
   gross_->setObjectName(QStringLiteral("logGross"));
   net_ = makeAmountInput(QStringLiteral("Net pay (take-home) *"), QString(),
-                         preset_ ? amountText(preset_->typicalNet) : QString(), {});
+                         preset_ ? amountFieldText(preset_->typicalNet) : QString(), {});
   net_->setObjectName(QStringLiteral("logNet"));
   amounts->addWidget(gross_, 1, Qt::AlignTop);
   amounts->addWidget(net_, 1, Qt::AlignTop);
@@ -267,8 +265,9 @@ void LogPaycheckWithPresetScreen::buildForm() {
 
   dateButton_ = new QPushButton(formatDate(payDate_.toMSecsSinceEpoch()));
   dateButton_->setObjectName(QStringLiteral("payDateField"));
-  dateButton_->setFlat(true);
-  dateButton_->setStyleSheet(QStringLiteral("text-align: left; padding: 8px 4px;"));
+  setButtonVariant(dateButton_, ButtonVariant::Text);
+  dateButton_->setStyleSheet(
+      QStringLiteral("text-align: left; padding: 2px 4px; color: %1;").arg(cssColor(c.onSurface)));
   connect(dateButton_, &QPushButton::clicked, this, [this] { pickDate(); });
   bodyLayout_->addWidget(selectFieldDecoration(dateButton_, QStringLiteral("Pay date"), MaterialIcon::CalendarToday));
 

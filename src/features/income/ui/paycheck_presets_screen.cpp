@@ -101,8 +101,7 @@ void PaycheckPresetsScreen::render() {
                                                    "it to auto-log all your allocations at once."),
                                     TextRole::BodyMedium, true);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setMaximumWidth(420);
-    v->addWidget(hint, 0, Qt::AlignHCenter);
+    v->addWidget(hint);
     QPushButton* create = makeButton(QStringLiteral("New Preset"), ButtonVariant::Filled);
     create->setObjectName(QStringLiteral("newPresetButton"));
     create->setIcon(materialIcon(MaterialIcon::Add, c.onPrimary));

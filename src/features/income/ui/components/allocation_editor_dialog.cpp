@@ -44,7 +44,7 @@ QString startingAmountText(const AllocDraft& d) {
     const QString digits = formatFixedMagnitude(*d.percentOfGross, 2);
     return *d.percentOfGross < 0 ? u'-' + digits : digits;
   }
-  return d.fixedAmount ? ThousandsInputFormatter::format(*d.fixedAmount) : QString();
+  return amountFieldText(d.fixedAmount);
 }
 
 }  // namespace
@@ -122,8 +122,7 @@ AllocationEditorDialog::AllocationEditorDialog(std::vector<BankAccountWithSnapsh
   connect(percent_, &QCheckBox::toggled, this, [this](bool on) { setPercent(on); });
 
   match_ = makeAmountInput(QStringLiteral("Employer match (optional)"), QString(),
-                           start && start->employerMatch ? ThousandsInputFormatter::format(*start->employerMatch)
-                                                         : QString(),
+                           start ? amountFieldText(start->employerMatch) : QString(),
                            {});
   match_->setObjectName(QStringLiteral("allocMatch"));
   fields->addWidget(match_);
