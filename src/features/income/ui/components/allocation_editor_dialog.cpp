@@ -160,7 +160,7 @@ AllocationEditorDialog* AllocationEditorDialog::open(QWidget* context, std::vect
                                                      std::function<void(std::optional<AllocDraft>)> onDone) {
   auto* dialog = new AllocationEditorDialog(std::move(bankAccounts), std::move(investmentAccounts), selfEmployed, start);
   OverlayOptions options;
-  options.minWidth = 320;
+  options.minWidth = 400;
   options.maxWidth = 460;
   ModalOverlay* overlay = ModalOverlay::open(context, dialog, options);
   auto result = std::make_shared<std::optional<AllocDraft>>();
