@@ -28,6 +28,7 @@
 #include "features/export/auto_backup_service.h"
 #include "features/goals/ui/log_savings_entry_screen.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
+#include "features/income/ui/paycheck_presets_screen.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/onboarding_screens.h"
 #include "features/onboarding/ui/restore_from_backup_screen.h"
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
   cw::registerCategoriesScreen();
   cw::registerIncomePeriodScreens();
   cw::registerGoalFormScreens();
+  cw::registerPaycheckPresetScreens();
   cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerInstitutionScreens();
   cw::registerExpenseScreens();

@@ -117,4 +117,33 @@ TEST_F(PaycheckPresetsTest, UpsertOverwritesHiddenLineAndKeepsItHidden) {
   EXPECT_TRUE(dao.getAllocationsForPreset(preset).empty());
 }
 
+TEST_F(PaycheckPresetsTest, HidingLinesNotKeptLeavesOthersAndOtherPresets) {
+  const QString kept = line(0, "tax", 5);
+  const QString dropped = line(1, "pretax", 3);
+  const QString alreadyHidden = line(2, "posttax", 1);
+  db.customStatement("UPDATE paycheck_allocations SET is_hidden = 1, hidden_at = 7 WHERE id = ?", {alreadyHidden});
+  PaycheckPresetInput other;
+  other.name = "Side gig";
+  other.typicalNet = 1;
+  const QString otherPreset = dao.insertPreset(other);
+  PaycheckAllocationInput foreign;
+  foreign.presetId = otherPreset;
+  foreign.category = foreign.type = foreign.label = "tax";
+  const QString foreignLine = dao.upsertAllocation(foreign);
+  clock.advance(1000);
+
+  EXPECT_EQ(dao.hideAllocationsExcept(preset, {kept}), 1);
+  const auto row = [&](const QString& id) { return *db.selectOne<PaycheckAllocation>("WHERE id = ?", {id}); };
+  EXPECT_EQ(row(dropped).isHidden, 1);
+  EXPECT_EQ(row(dropped).hiddenAt, clock.now());
+  EXPECT_EQ(row(dropped).lastModified, clock.now());
+  EXPECT_EQ(row(kept).isHidden, 0);
+  EXPECT_EQ(row(alreadyHidden).hiddenAt, 7);  // its first hiding stands
+  EXPECT_EQ(row(foreignLine).isHidden, 0);
+  // Nothing kept hides the whole list, and rows are never erased.
+  EXPECT_EQ(dao.hideAllocationsExcept(preset, {}), 1);
+  EXPECT_TRUE(dao.getAllocationsForPreset(preset).empty());
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM paycheck_allocations WHERE preset_id = ?", {preset}), 3);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/schedule/bills_overview_logic.h"
+#include "features/income/paycheck_preset_logic.h"
 #include "shared/utils/date_formatter.h"
 
 namespace cw::schedule {
@@ -180,16 +181,7 @@ GroupSums groupSums(const QList<ScheduleItem>& items) {
   return s;
 }
 
-QString payFrequencyLabel(const QString& payFrequency) {
-  static const std::array<std::pair<const char*, const char*>, 5> labels{{{"weekly", "Weekly"},
-                                                                           {"biweekly", "Bi-weekly"},
-                                                                           {"semimonthly", "Semi-monthly"},
-                                                                           {"monthly", "Monthly"},
-                                                                           {"irregular", "Irregular"}}};
-  for (const auto& [code, label] : labels)
-    if (payFrequency == QLatin1String(code)) return QString::fromLatin1(label);
-  return payFrequency;
-}
+QString payFrequencyLabel(const QString& payFrequency) { return presetFrequencyLabel(payFrequency); }
 
 QString presetNextPayText(const QString& payFrequency, const std::optional<QDateTime>& lastPayDate,
                           const QDateTime& now) {

@@ -93,6 +93,20 @@ QString PaycheckPresetsDao::upsertAllocation(const PaycheckAllocationInput& in) 
   return id;
 }
 
+int PaycheckPresetsDao::hideAllocationsExcept(const QString& presetId, const QStringList& keptIds) {
+  QString where = QStringLiteral("preset_id = ?3 AND is_hidden = 0");
+  SqlParams params{presetId};
+  if (!keptIds.isEmpty()) {
+    QStringList marks;
+    for (const QString& id : keptIds) {
+      marks << QStringLiteral("?%1").arg(params.size() + 3);
+      params.push_back(id);
+    }
+    where += QStringLiteral(" AND id NOT IN (") + marks.join(u',') + u')';
+  }
+  return dao::hideRows(db_, QStringLiteral("paycheck_allocations"), nowMs(), where, params);
+}
+
 double PaycheckPresetsDao::roundToCents(double value) {
   // std::round takes halves away from zero; the small nudge keeps 0.125
   // stored as 0.12499999... from rounding down.

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -81,6 +82,9 @@ class PaycheckPresetsDao {
                                              std::function<void(const std::exception&)> onError = {});
   std::vector<PaycheckAllocation> getAllocationsForPreset(const QString& presetId);
   QString upsertAllocation(const PaycheckAllocationInput& allocation);
+  // Hides every visible allocation of the preset whose id is not kept (the
+  // lines a user took out of the list); returns how many.
+  int hideAllocationsExcept(const QString& presetId, const QStringList& keptIds);
   // The income period and every record of the applied lines, in one
   // transaction. A line that writes nothing is listed for reference.
   PaycheckApplicationResult applyPreset(const PaycheckApplication& paycheck);

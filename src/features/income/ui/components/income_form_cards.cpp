@@ -1,5 +1,6 @@
 #include "features/income/ui/components/income_form_cards.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,11 +77,11 @@ QVBoxLayout* makeEntryCard(QWidget* owner, const QString& title, const QString& 
 }  // namespace
 
 FormTextInput::FormTextInput(const QString& label, const QString& hint, QWidget* parent)
-    : QWidget(parent), edit_(new QLineEdit), error_(makeErrorLine()) {
+    : QWidget(parent), label_(makeLabel(label, TextRole::LabelMedium, true)), edit_(new QLineEdit), error_(makeErrorLine()) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  column->addWidget(makeLabel(label, TextRole::LabelMedium, true));
+  column->addWidget(label_);
   edit_->setPlaceholderText(hint);
   column->addWidget(edit_);
   column->addWidget(error_);
@@ -101,6 +102,21 @@ FormTextInput* makeAmountInput(const QString& label, const QString& hint, const 
     if (onText) onText(t);
   });
   return input;
+}
+
+QWidget* makeSwitchRow(const QString& title, const QString& subtitle, QCheckBox* toggle) {
+  auto* switchRow = new CardFrame;
+  switchRow->setFill(Qt::transparent);
+  auto* row = new QHBoxLayout(switchRow);
+  row->setContentsMargins(0, 4, 0, 4);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  texts->addWidget(makeLabel(title, TextRole::BodyLarge));
+  texts->addWidget(makeWrappedLabel(subtitle, TextRole::BodySmall, true));
+  row->addLayout(texts, 1);
+  toggle->setAccessibleName(title);
+  row->addWidget(toggle, 0, Qt::AlignVCenter);
+  return switchRow;
 }
 
 FormMenu::FormMenu(const QString& label, QWidget* parent)

@@ -10,6 +10,7 @@
 #include "core/database/tables/categories_table.h"
 #include "features/income/income_form_models.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -27,10 +28,12 @@ class FormTextInput : public QWidget {
  public:
   FormTextInput(const QString& label, const QString& hint, QWidget* parent = nullptr);
   QLineEdit* edit() const { return edit_; }
+  QLabel* labelWidget() const { return label_; }
   void setError(const QString& text);
   QString error() const;
 
  private:
+  QLabel* label_;
   QLineEdit* edit_;
   QLabel* error_;
 };
@@ -39,6 +42,9 @@ class FormTextInput : public QWidget {
 // change is handed to onText.
 FormTextInput* makeAmountInput(const QString& label, const QString& hint, const QString& text,
                                std::function<void(const QString&)> onText);
+
+// A switch with its title and a muted line under it, the switch at the end.
+QWidget* makeSwitchRow(const QString& title, const QString& subtitle, QCheckBox* toggle);
 
 // Label above a drop-down with its error line below.
 class FormMenu : public QWidget {

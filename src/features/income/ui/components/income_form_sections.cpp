@@ -63,20 +63,10 @@ IncomeInvestmentSection::IncomeInvestmentSection(PaycheckFormState& state,
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  auto* switchRow = new CardFrame;
-  switchRow->setFill(Qt::transparent);
-  auto* row = new QHBoxLayout(switchRow);
-  row->setContentsMargins(0, 4, 0, 4);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(2);
-  texts->addWidget(makeLabel(QStringLiteral("Log investment contribution"), TextRole::BodyLarge));
-  texts->addWidget(makeLabel(QStringLiteral("Track the deduction from this paycheck"), TextRole::BodySmall, true));
-  row->addLayout(texts, 1);
   toggle_->setObjectName(QStringLiteral("logInvestment"));
-  toggle_->setAccessibleName(QStringLiteral("Log investment contribution"));
   toggle_->setChecked(state.logInvestment);
-  row->addWidget(toggle_, 0, Qt::AlignVCenter);
-  column->addWidget(switchRow);
+  column->addWidget(makeSwitchRow(QStringLiteral("Log investment contribution"),
+                                  QStringLiteral("Track the deduction from this paycheck"), toggle_));
   auto toggleAction = actions.toggleInvestment;
   connect(toggle_, &QCheckBox::toggled, this, [this, toggleAction](bool on) {
     if (toggleAction) postFrameCallbackOpt(this, [toggleAction, on] { toggleAction(on); })();
