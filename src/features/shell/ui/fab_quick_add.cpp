@@ -8,6 +8,7 @@
 #include "core/app_session.h"
 #include "core/error_logger.h"
 #include "features/investments/ui/investment_picker_sheet.h"
+#include "features/loans/ui/log_loan_payment_screen.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/error_snackbar.h"
@@ -184,9 +185,13 @@ void openLoanPaymentFromFab(QWidget* context) {
       [](const std::vector<Loan>& list, bool asDialog) -> QWidget* { return new LoanPickerSheet(list, asDialog); },
       [ctx](const Loan& loan) {
         if (!ctx) return;
-        QVariantMap args{{QStringLiteral("loanId"), loan.id}, {QStringLiteral("currentBalance"), loan.currentBalance}};
-        if (loan.minPayment) args.insert(QStringLiteral("minPayment"), *loan.minPayment);
-        openRoutedForm(ctx, QStringLiteral("/loans/payment"), args);
+        LogLoanPaymentArgs args;
+        args.loanId = loan.id;
+        args.currentBalance = loan.currentBalance;
+        args.minPayment = loan.minPayment;
+        args.apr = loan.apr;
+        args.paymentDueDay = loan.paymentDueDay;
+        openLogLoanPaymentForm(ctx, std::move(args));
       });
 }
 
