@@ -65,9 +65,9 @@ TEST(LoanFigures, NextDueDateClampsTheDayInBothMonths) {
   };
   for (const Case& c : cases) {
     const std::optional<QDateTime> due = nextLoanDueDate(c.day, c.now);
-    ASSERT_EQ(due.has_value(), c.expected.has_value()) << c.now.toString(Qt::ISODate);
+    ASSERT_EQ(due.has_value(), c.expected.has_value()) << c.now.toString(Qt::ISODate).toStdString();
     if (!due) continue;
-    EXPECT_EQ(due->date(), *c.expected) << c.now.toString(Qt::ISODate);
+    EXPECT_EQ(due->date(), *c.expected) << c.now.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(due->time(), QTime(0, 0));
   }
 }
@@ -77,7 +77,7 @@ TEST(LoanFigures, MonthsToPayoffStopsAtFiftyYears) {
   EXPECT_EQ(monthsToPayoff(1000, 0.18, 15), std::nullopt);
   EXPECT_EQ(monthsToPayoff(1000, 0.18, 16), 187);
   EXPECT_EQ(monthsToPayoff(1000, 0.18, 100), 11);
-  EXPECT_EQ(monthsToPayoff(1000, 0.18, 15.01), 600);
+  EXPECT_EQ(monthsToPayoff(1000, 0.18, 15.001), 600);
   EXPECT_EQ(monthsToPayoff(1000, std::nullopt, 100), 10);
   EXPECT_EQ(monthsToPayoff(1000, std::nullopt, 0), std::nullopt);
   EXPECT_EQ(monthsToPayoff(0.004, 0.1, 50), 0);

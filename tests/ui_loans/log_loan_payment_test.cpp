@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include "../ui_controls2/controls2_fixture.h"
@@ -158,6 +159,31 @@ TEST_F(LogLoanPaymentTest, PendingFollowsTheDateUntilSetByHand) {
   click(chips.at(1));
   EXPECT_FALSE(s->pending());
   EXPECT_FALSE(s->pendingSwitch()->isChecked());
+
+  // A long press sets the day, then asks for the time.
+  const QDateTime fourBack = QDateTime::fromMSecsSinceEpoch(clock.now()).addDays(-4);
+  Q_EMIT s->dateRow()->dateLongPressed(QDateTime(fourBack.date(), QTime(0, 0)));
+  pumpEvents();
+  EXPECT_EQ(s->paymentDate(), QDateTime(fourBack.date(), QTime(12, 0)));
+  ModalOverlay* timePicker = topOverlay(window.get());
+  ASSERT_NE(timePicker, nullptr);
+  auto* edit = timePicker->findChild<QTimeEdit*>("timePickerEdit");
+  ASSERT_NE(edit, nullptr);
+  edit->setTime(QTime(14, 5));
+  timePicker->finish(true);
+  pumpEvents();
+  EXPECT_EQ(s->paymentDate(), QDateTime(fourBack.date(), QTime(14, 5)));
+  EXPECT_EQ(s->timeButton()->text(), "2:05 PM");
+
+  ModalOverlay* datePicker = s->pickPaymentDate();
+  auto* calendar = datePicker->findChild<QCalendarWidget*>("datePickerCalendar");
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->minimumDate(), QDate(2000, 1, 1));
+  EXPECT_EQ(calendar->maximumDate(), QDateTime::fromMSecsSinceEpoch(clock.now()).date());
+  calendar->setSelectedDate(QDate(2020, 5, 5));
+  datePicker->finish(true);
+  pumpEvents();
+  EXPECT_EQ(s->paymentDate(), QDateTime(QDate(2020, 5, 5), QTime(12, 0)));
 }
 
 TEST_F(LogLoanPaymentTest, PredictionAndSecondPaymentNoteFromThePayments) {

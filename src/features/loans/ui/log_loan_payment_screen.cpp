@@ -17,17 +17,19 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
+#include "core/errors.h"
 #include "features/loans/ui/components/loan_account_field.h"
 #include "features/loans/ui/loans_screens.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
+#include "shared/widgets/amount_line_edit.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/document_attachment_section.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/form_rows.h"
 #include "shared/widgets/form_screen_shell.h"
-#include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/quick_date_row.h"
 #include "shared/widgets/screen_app_bar.h"
@@ -47,9 +49,7 @@ QDateTime now() { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
 QLineEdit* moneyField(const QString& objectName) {
   auto* edit = new QLineEdit;
   edit->setObjectName(objectName);
-  setLineEditPrefix(edit, QStringLiteral("$"));
-  edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  attachInputFormatters(edit, {useFormatter(ThousandsInputFormatter(false))});
+  setUpAmountEdit(edit);
   return edit;
 }
 
@@ -59,33 +59,10 @@ QLabel* colored(QLabel* label, const QColor& color) {
 }
 
 // A label above its field, an optional note below.
-QWidget* labelled(const QString& label, QWidget* field, const QString& note = {}, QLabel** noteOut = nullptr) {
-  auto* box = new QWidget;
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(4);
-  column->addWidget(makeLabel(label, TextRole::LabelMedium, true));
-  column->addWidget(field);
-  if (!note.isEmpty()) {
-    QLabel* n = makeLabel(note, TextRole::BodySmall, true);
-    column->addWidget(n);
-    if (noteOut) *noteOut = n;
-  }
+QWidget* labelled(const QString& label, QWidget* field, const QString& note = {}) {
+  QWidget* box = makeLabelledField(label, field);
+  if (!note.isEmpty()) box->layout()->addWidget(makeLabel(note, TextRole::BodySmall, true));
   return box;
-}
-
-QWidget* switchRow(const QString& title, const QString& subtitle, QCheckBox* box) {
-  auto* row = new QWidget;
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(0, 4, 0, 4);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(0);
-  texts->addWidget(makeLabel(title, TextRole::BodyLarge));
-  texts->addWidget(makeWrappedLabel(subtitle, TextRole::BodySmall, true));
-  h->addLayout(texts, 1);
-  box->setAccessibleName(title);
-  h->addWidget(box);
-  return row;
 }
 
 QString plainTwoDecimals(double v) { return (v < 0 ? QStringLiteral("-") : QString()) + formatFixedMagnitude(v, 2); }
@@ -165,6 +142,7 @@ InterestPeriodCard::InterestPeriodCard(double apr, std::function<void()> onPickN
   infoRow(QStringLiteral("Last payment"), QStringLiteral("lastPayment"), c.onSurface, false);
   auto* next = new CardFrame;
   next->setObjectName(QStringLiteral("nextPaymentRow"));
+  next->setFill(Qt::transparent);
   next->setOnTap(std::move(onPickNextDate));
   {
     auto* h = new QHBoxLayout(next);
@@ -315,7 +293,7 @@ void LogLoanPaymentScreen::buildUi() {
     pending_.setManually(on);
     refresh();
   });
-  form->addWidget(switchRow(QStringLiteral("Pending"), QStringLiteral("Not cleared in the account yet"), pendingSwitch_));
+  form->addWidget(makeSwitchRow(QStringLiteral("Pending"), QStringLiteral("Not cleared in the account yet"), pendingSwitch_));
 
   QPointer<LogLoanPaymentScreen> self(this);
   accountField_ = new LoanAccountField(
@@ -344,10 +322,10 @@ void LogLoanPaymentScreen::buildUi() {
   breakdownSwitch_->setObjectName(QStringLiteral("breakdownSwitch"));
   breakdownSwitch_->setChecked(showBreakdown_);
   connect(breakdownSwitch_, &QCheckBox::toggled, this, [this](bool on) { setShowBreakdown(on); });
-  form->addWidget(hasApr() ? switchRow(QStringLiteral("Enter exact values from statement"),
+  form->addWidget(hasApr() ? makeSwitchRow(QStringLiteral("Enter exact values from statement"),
                                        QStringLiteral("Override the auto-calculation with your statement numbers"),
                                        breakdownSwitch_)
-                           : switchRow(QStringLiteral("Add principal/interest breakdown"),
+                           : makeSwitchRow(QStringLiteral("Add principal/interest breakdown"),
                                        QStringLiteral("Optional -- from your loan statement"), breakdownSwitch_));
   breakdownFields_ = new QWidget;
   breakdownFields_->setObjectName(QStringLiteral("breakdownFields"));
@@ -554,29 +532,22 @@ void LogLoanPaymentScreen::save() {
   QPointer<LogLoanPaymentScreen> self(this);
   LoansDao& loans = loansDao(AppSession::current()->database());
   std::optional<QString> expenseId;
+  LoanPaymentUpdate values;
+  values.amount = amount;
+  values.paymentDate = paymentDate_.toMSecsSinceEpoch();
+  values.principalPortion = split.principal;
+  values.interestPortion = split.interest;
+  values.explicitNewBalance = split.newBalance;
+  values.notes = notes;
+  values.bankAccountId = accountId_;
+  values.pending = pending_.pending();
   const bool saved = runReportingErrors(this, kErrorPrefix, [&] {
     if (args_.existing) {
-      LoanPaymentUpdate u;
-      u.amount = amount;
-      u.paymentDate = paymentDate_.toMSecsSinceEpoch();
-      u.principalPortion = split.principal;
-      u.interestPortion = split.interest;
-      u.explicitNewBalance = split.newBalance;
-      u.notes = notes;
-      u.bankAccountId = accountId_;
-      u.pending = pending_.pending();
-      loans.updatePayment(args_.existing->id, u);
+      loans.updatePayment(args_.existing->id, values);
       return;
     }
     LoanPaymentInput in;
-    in.amount = amount;
-    in.paymentDate = paymentDate_.toMSecsSinceEpoch();
-    in.principalPortion = split.principal;
-    in.interestPortion = split.interest;
-    in.explicitNewBalance = split.newBalance;
-    in.notes = notes;
-    in.bankAccountId = accountId_;
-    in.pending = pending_.pending();
+    static_cast<LoanPaymentUpdate&>(in) = values;
     in.expenseId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     loans.logPayment(args_.loanId, in);
     expenseId = in.expenseId;
@@ -594,7 +565,7 @@ void LogLoanPaymentScreen::save() {
       savePendingAttachments(attachments_, *expenseId, QStringLiteral("expense"));
     } catch (const std::exception& e) {
       AppErrorLogger::log(QStringLiteral("Error storing loan payment attachment"), e);
-      attachmentError = QString::fromUtf8(e.what());
+      attachmentError = errorMessage(e);
     }
   }
   if (!self) return;

@@ -2,8 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "features/loans/loans_logic.h"
@@ -31,9 +29,13 @@ QString loanLinkDetail(const std::optional<LoanPayment>& payment, const std::opt
 
 LoanLinkCard::LoanLinkCard(std::optional<LoanPayment> payment, std::optional<LoanGivenPayment> givenPayment,
                            QString name, QWidget* parent)
-    : QFrame(parent) {
+    : CardFrame(parent) {
   setObjectName(QStringLiteral("loanLinkCard"));
   const ColorScheme& c = appColors();
+  QColor tint = c.surfaceContainerHighest;
+  tint.setAlphaF(0.5f);
+  setRadius(12);
+  setFill(tint);
   const bool isPayment = payment.has_value();
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 12, 12, 12);
@@ -60,16 +62,6 @@ LoanLinkCard::LoanLinkCard(std::optional<LoanPayment> payment, std::optional<Loa
   texts->addWidget(note);
   row->addLayout(texts, 1);
   row->addWidget(new IconView(MaterialIcon::Lock, 18, c.onSurfaceVariant), 0, Qt::AlignTop);
-}
-
-void LoanLinkCard::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QColor fill = appColors().surfaceContainerHighest;
-  fill.setAlphaF(0.5);
-  QPainterPath path;
-  path.addRoundedRect(QRectF(rect()), 12, 12);
-  p.fillPath(path, fill);
 }
 
 }  // namespace cw

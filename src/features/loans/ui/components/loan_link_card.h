@@ -1,24 +1,21 @@
 #pragma once
 
-#include <QFrame>
 #include <optional>
 
 #include "core/database/tables/loan_given_payments_table.h"
 #include "core/database/tables/loan_payments_table.h"
+#include "shared/widgets/card_frame.h"
 
 namespace cw {
 
 // Shown by the expense and money-received editors for a row that stands for
 // a loan payment (`payment`, `name` the loan's) or a repayment of money lent
 // (`givenPayment`, `name` the borrower's). It has no action.
-class LoanLinkCard : public QFrame {
+class LoanLinkCard : public CardFrame {
   Q_OBJECT
  public:
   LoanLinkCard(std::optional<LoanPayment> payment, std::optional<LoanGivenPayment> givenPayment, QString name,
                QWidget* parent = nullptr);
-
- protected:
-  void paintEvent(QPaintEvent* e) override;
 };
 
 // The known parts of a payment's split: "$400.00 principal · $100.00
