@@ -63,7 +63,9 @@ class LogLoanPaymentTest : public Controls2Test {
     pumpEvents();
     auto* s = w->findChild<LogLoanPaymentScreen*>();
     EXPECT_NE(s, nullptr);
-    if (s) EXPECT_TRUE(waitFor([&] { return s->isLoaded(); }));
+    if (s) {
+      EXPECT_TRUE(waitFor([&] { return s->isLoaded(); }));
+    }
     return s;
   }
   qint64 count(const QString& sql) { return db().customSelect(sql).front().at(0).toInteger(); }
@@ -73,7 +75,12 @@ class LogLoanPaymentTest : public Controls2Test {
     edit->clear();
     QTest::keyClicks(edit, text);
   }
-  QWidget* screenWidget() { return window ? window->findChild<LogLoanPaymentScreen*>() : nullptr; }
+  // The form still in the window once closed forms are really gone.
+  QWidget* screenWidget() {
+    pumpEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return window ? window->findChild<LogLoanPaymentScreen*>() : nullptr;
+  }
 };
 
 TEST_F(LogLoanPaymentTest, TheWorkedExampleStoresTheUnroundedSplit) {
@@ -384,6 +391,7 @@ TEST_F(LogLoanPaymentTest, ValidationAndWriteFailuresKeepTheFormOpen) {
   missing.loanId = "nope";
   window.reset();
   LogLoanPaymentScreen* other = open(missing);
+  type(other->amountEdit(), "25");
   click(other->saveButton());
   pumpEvents();
   EXPECT_EQ(snackText(window.get()), "Error logging payment: Loan nope not found");

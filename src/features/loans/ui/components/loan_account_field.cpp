@@ -57,8 +57,8 @@ LoanAccountField::LoanAccountField(std::vector<BankAccountWithSnapshot> accounts
   column->addWidget(confirmRow_);
 
   connect(combo_, &QComboBox::activated, this, [this](int index) {
-    const QVariant data = combo_->itemData(index);
-    const std::optional<QString> id = data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt;
+    const QVariant value = combo_->itemData(index);
+    const std::optional<QString> id = value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
     if (onAccountChanged_) onAccountChanged_(id);
     if (id && onConfirmedChanged_) onConfirmedChanged_(false);
   });
