@@ -24,14 +24,6 @@ namespace {
 
 AppDatabase& db() { return *seeded().db; }
 
-// Runs the event loop until `done` holds (live queries deliver on it).
-template <class F>
-void pumpUntil(F done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-}
-
 // The reads a bank goal's page binds to, one benchmark each (arg = read).
 void BM_GoalPageBoundReadsBank(benchmark::State& state) {
   db();  // the seed is built once, before any timing

@@ -5,8 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace cw::bench {
+
+// Runs the event loop until `done` holds (live queries deliver on it), for
+// at most ten seconds.
+template <class F>
+void pumpUntil(F done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
 
 // App is QApplication for the programs that paint widgets.
 template <class App = QCoreApplication>

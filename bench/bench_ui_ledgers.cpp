@@ -40,11 +40,6 @@ void ensureSession() {
   applyTheme(*qApp);
 }
 
-template <class F>
-void pumpUntil(F done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 void BM_AllBodyFirstResultsAndRows(benchmark::State& state) {
   AppDatabase& db = *seeded().db;
   const Month m = lastFullMonth();

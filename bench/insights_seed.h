@@ -2,8 +2,8 @@
 // expenses, 20,000 card charges, 5,000 paychecks, 15 bank accounts and 15
 // cards with monthly snapshots, and savings goals: three on the busiest bank
 // account, one over all goal accounts, a manual one with 500 entries and an
-// investment one with ten years of monthly check-ins and bi-weekly payroll
-// contributions.
+// investment one with ten years of monthly check-ins, bi-weekly payroll
+// contributions and a withdrawal every five months.
 #pragma once
 
 #include <QDateTime>
@@ -124,6 +124,14 @@ struct Seeded {
         e.createdTs = std::optional<qint64>(date);
         db->insert(e);
       }
+    }
+    // A withdrawal about every five months.
+    for (int w = 0; w < 24; ++w) {
+      auto r = MoneyReceivedCompanion::insert(QStringLiteral("inv0-w%1").arg(w), QStringLiteral("Investment Withdrawal"),
+                                              300 + 25 * w, start + qint64(w) * 152 * kDay + 3 * kDay, end);
+      r.investmentAccountId = QStringLiteral("inv0");
+      r.sourceType = QStringLiteral("investment_withdrawal");
+      db->insert(r);
     }
   }
   QString path() const { return dir.filePath("bench.db"); }

@@ -19,7 +19,7 @@ class TempDir {
   QTemporaryDir dir_;
 };
 
-// Runs queued events until the queue is empty (a few turns).
+// Runs queued events and deferred deletions until the queue is empty (a few turns).
 void pumpEvents(int turns = 3);
 
 // Runs events until `done` holds or the limit passes; a loaded machine needs

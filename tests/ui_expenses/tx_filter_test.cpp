@@ -204,7 +204,7 @@ TEST_F(TxFilterTest, AllKindsSheetTogglesTypesAndClearAllNeedsApply) {
   EXPECT_EQ(*applied, AllTxFilter());
 }
 
-TEST_F(TxFilterTest, DISABLED_TagChipsShowTheirTagAndTakeNoSpaceUntilFound) {
+TEST_F(TxFilterTest, TagChipsShowTheirTagAndTakeNoSpaceUntilFound) {
   EXPECT_EQ(tagDotColor(QString("#FF5722")), QColor(0xFF, 0x57, 0x22));
   EXPECT_EQ(tagDotColor(std::nullopt), QColor(0x60, 0x7D, 0x8B));
   EXPECT_EQ(tagDotColor(QString("#zzzzzz")), QColor(0x60, 0x7D, 0x8B));

@@ -165,7 +165,7 @@ TEST_F(InvestmentsStep, TheSheetChecksItsFields) {
   EXPECT_TRUE(screen()->drafts().empty());
 }
 
-TEST_F(InvestmentsStep, DISABLED_AFailedEditIsSaidAndTheListKept) {
+TEST_F(InvestmentsStep, AFailedEditIsSaidAndTheListKept) {
   open();
   InvSheet* s = openAdd();
   s->nameField()->setText(QStringLiteral("Brokerage"));
@@ -179,9 +179,11 @@ TEST_F(InvestmentsStep, DISABLED_AFailedEditIsSaidAndTheListKept) {
   EXPECT_TRUE(snackText().startsWith(QStringLiteral("Error updating: ")) && snackText().contains(QStringLiteral("disk is full")))
       << snackText().toStdString();
   EXPECT_EQ(screen()->drafts()[0].name, QStringLiteral("Brokerage"));
+  // Removing hides the row with an update too: lift the failure first.
+  db().customStatement(QStringLiteral("DROP TRIGGER fail_inv"));
   screen()->remove(0);
   pumpEvents();
-  EXPECT_TRUE(screen()->drafts().empty());
+  EXPECT_TRUE(screen()->drafts().empty()) << snackText().toStdString();
   EXPECT_TRUE(screen()->frame()->skipButton()->isVisibleTo(screen()));
 }
 

@@ -112,7 +112,7 @@ TEST_F(AiPanelTest, UnreadableThenReadableShowsRecordsWithoutAnErrorBox) {
   EXPECT_EQ(child<QPushButton>(panel, "aiAdd")->text(), "Add All (2)");
 }
 
-TEST_F(AiPanelTest, DISABLED_TwoUnreadableImageAnswersOfferRetry) {
+TEST_F(AiPanelTest, TwoUnreadableImageAnswersOfferRetry) {
   enableAi();
   makePanel(true, std::nullopt, std::nullopt);
   ScriptedAiClient::script = {text("nope"), text("still nope")};
@@ -152,7 +152,7 @@ TEST_F(AiPanelTest, TypedInputUsesTheChatPromptAndItsOwnMessage) {
   EXPECT_TRUE(panel->chatField()->text().isEmpty());
 }
 
-TEST_F(AiPanelTest, DISABLED_OneRecordFillsOrAdds) {
+TEST_F(AiPanelTest, OneRecordFillsOrAdds) {
   enableAi();
   const QString acct = addAccount("Checking");
   makePanel(true, acct, std::nullopt);
@@ -173,7 +173,7 @@ TEST_F(AiPanelTest, DISABLED_OneRecordFillsOrAdds) {
   EXPECT_EQ(expenseCount(), 1);
 }
 
-TEST_F(AiPanelTest, DISABLED_AddAllSavesOnlyTickedRecords) {
+TEST_F(AiPanelTest, AddAllSavesOnlyTickedRecords) {
   enableAi();
   const QString acct = addAccount("Checking");
   makePanel(true, acct, std::nullopt);
@@ -193,7 +193,7 @@ TEST_F(AiPanelTest, DISABLED_AddAllSavesOnlyTickedRecords) {
   EXPECT_EQ(expenseCount(), 1);
 }
 
-TEST_F(AiPanelTest, DISABLED_MidBatchFailureDropsTheSavedRecords) {
+TEST_F(AiPanelTest, MidBatchFailureDropsTheSavedRecords) {
   enableAi();
   const QString card = addCard("Visa");
   makePanel(false, std::nullopt, card);

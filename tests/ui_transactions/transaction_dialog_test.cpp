@@ -91,7 +91,7 @@ TEST_F(DialogTest, SwitchingAwayAndBackKeepsTheSixBankFieldsButNotTheLink) {
   EXPECT_FALSE(d->bankForm()->categoryId());
 }
 
-TEST_F(DialogTest, DISABLED_CardTagsAreNotKeptButTheCardHalfIs) {
+TEST_F(DialogTest, CardTagsAreNotKeptButTheCardHalfIs) {
   const QString a = addCard("Amex"), b = addCard("Visa");
   AdvancedTransactionDialog* d = open();
   d->switchType(false);
@@ -334,7 +334,7 @@ TEST_F(DialogTest, FailureAfterTheInsertSavesOneRowAndCloses) {
   EXPECT_TRUE(d->bankForm()->merchantEdit()->text().isEmpty());
 }
 
-TEST_F(DialogTest, DISABLED_FailingInsertSaysErrorAndKeepsEverything) {
+TEST_F(DialogTest, FailingInsertSaysErrorAndKeepsEverything) {
   addAccount("Checking", "primary");
   failWritesTo("expenses");
   AdvancedTransactionDialog* d = open();

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/daos/investment_figures.h"
 #include "core/error_logger.h"
 #include "shared/utils/provider_support.h"
 
@@ -242,9 +243,7 @@ QString GoalPageProvider::accountName() const {
 double GoalPageProvider::accountBalance() const {
   if (isInvestment()) {
     const auto inv = investment();
-    if (!inv || !inv->latestBalance) return 0;
-    // The account's estimated value: its latest check-in and the flows after it.
-    return *inv->latestBalance + inv->postSnapshotContribSum - inv->postSnapshotWithdrawalSum;
+    return inv ? estimatedInvestmentValue(*inv).value_or(0.0) : 0.0;
   }
   const auto id = linkedId();
   if (!id) return 0;

@@ -156,6 +156,21 @@ std::vector<PaycheckTemplate> withTemplateAdded(const std::vector<PaycheckTempla
   return list;
 }
 
+std::vector<PaycheckTemplate> withTemplateUpdated(const std::vector<PaycheckTemplate>& stored,
+                                                  const PaycheckTemplate& updated) {
+  std::vector<PaycheckTemplate> list = stored;
+  for (PaycheckTemplate& t : list)
+    if (t.name == updated.name) t = updated;
+  return list;
+}
+
+std::vector<PaycheckTemplate> withTemplateRemoved(const std::vector<PaycheckTemplate>& stored, const QString& name) {
+  std::vector<PaycheckTemplate> list;
+  for (const PaycheckTemplate& t : stored)
+    if (t.name != name) list.push_back(t);
+  return list;
+}
+
 std::vector<PaycheckTemplate> loadPaycheckTemplates(AppConfigDao& config) {
   const std::optional<QString> text = config.getValue(kPaycheckTemplatesKey);
   return text ? parsePaycheckTemplates(*text) : std::vector<PaycheckTemplate>{};

@@ -66,6 +66,13 @@ QString paycheckTemplatesJson(const std::vector<PaycheckTemplate>& templates);
 // (exact) are dropped, and the first ten are kept.
 std::vector<PaycheckTemplate> withTemplateAdded(const std::vector<PaycheckTemplate>& stored, PaycheckTemplate added);
 
+// The list with every template named like `updated` replaced in place
+// (no reordering, no trimming).
+std::vector<PaycheckTemplate> withTemplateUpdated(const std::vector<PaycheckTemplate>& stored,
+                                                  const PaycheckTemplate& updated);
+// The list without any template of that name.
+std::vector<PaycheckTemplate> withTemplateRemoved(const std::vector<PaycheckTemplate>& stored, const QString& name);
+
 // The stored list (none stored: empty), and the whole list written back.
 std::vector<PaycheckTemplate> loadPaycheckTemplates(AppConfigDao& config);
 void storePaycheckTemplates(AppConfigDao& config, const std::vector<PaycheckTemplate>& templates);

@@ -16,7 +16,9 @@ namespace cw {
 void clearLayoutLater(QLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
     if (QWidget* w = item->widget()) {
+      // Detached at once so lookups by name only see the rebuilt widgets.
       w->hide();
+      w->setParent(nullptr);
       w->deleteLater();
     }
     if (QLayout* inner = item->layout()) {

@@ -4,6 +4,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/daos/balance_dao.h"
+#include "core/database/daos/investment_figures.h"
 #include "core/database/daos/savings_dao.h"
 #include "core/error_logger.h"
 
@@ -111,7 +112,7 @@ std::vector<GoalWithProgress> buildGoalProgress(
       if (const auto it = investmentById.find(accountId); it != investmentById.end()) {
         const InvestmentAccountWithSnapshot& a = *it->second;
         name = a.account.name;
-        amount = a.latestBalance ? *a.latestBalance + a.postSnapshotContribSum - a.postSnapshotWithdrawalSum : 0.0;
+        amount = estimatedInvestmentValue(a).value_or(0.0);
       }
     } else if (const auto it = bankById.find(accountId); it != bankById.end()) {
       name = it->second->name;

@@ -113,8 +113,11 @@ void IncomeDao::postMoneyReceived(const QString& id, std::optional<double> final
 }
 
 void IncomeDao::archiveMoneyReceived(const QString& id) {
-  dao::hideRows(db_, "money_received", nowMs(), "id = ?3", {id});
-  loansDao(db_).hideGivenPaymentForIncome(id);
+  // The row and its linked repayment go together or not at all.
+  db_.transaction([&] {
+    dao::hideRows(db_, "money_received", nowMs(), "id = ?3", {id});
+    loansDao(db_).hideGivenPaymentForIncome(id);
+  });
 }
 
 void IncomeDao::renamePersonPayee(const QString& oldName, const QString& newName) {

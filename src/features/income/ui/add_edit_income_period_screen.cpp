@@ -16,7 +16,10 @@
 #include "core/error_logger.h"
 #include "features/income/paycheck_save_service.h"
 #include "features/income/ui/components/income_period_form.h"
+#include "features/income/ui/components/template_bar.h"
+#include "features/income/ui/template_section_dialog.h"
 #include "features/income/ui/paycheck_breakdown_screen.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/document_attachment_section.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -30,6 +33,10 @@ namespace cw {
 namespace {
 
 const QString kSaveError = QStringLiteral("Error saving income");
+const QString kTemplateLog = QStringLiteral("Error saving paycheck template");
+const QString kTemplateError = QStringLiteral("Error saving template");
+
+QString quoted(const QString& name) { return QStringLiteral("\"") + name + QStringLiteral("\""); }
 
 // Runs a load; a failure is logged and leaves its list as it was.
 template <class Fn>
@@ -99,6 +106,16 @@ AddEditIncomePeriodScreen::AddEditIncomePeriodScreen(std::optional<IncomePeriod>
         QStringLiteral("Attach pay stub"));
   }
   form_ = new IncomePeriodForm(state_, std::move(a), attachments);
+  if (!state_.isEditing()) {
+    TemplateBarActions bar;
+    bar.apply = [this](const PaycheckTemplate& t) { applyTemplate(t); };
+    bar.remove = [this](const QString& name) { deleteTemplate(name); };
+    bar.saveAs = [this] { saveAsTemplate(); };
+    bar.update = [this] { updateTemplate(); };
+    bar.clear = [this] { clearTemplate(); };
+    templateBar_ = new TemplateBar(std::move(bar));
+    form_->setTemplateBar(templateBar_);
+  }
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -137,11 +154,105 @@ void AddEditIncomePeriodScreen::loadAll() {
                 [&] { state_.investmentAccounts = investmentsDao(db).accountsWithSnapshot(); });
     loadQuietly(QStringLiteral("Error loading categories"),
                 [&] { state_.setExpenseCategories(categoriesDao(db).categories()); });
+    loadTemplates();
   }
   redraw();
 }
 
-void AddEditIncomePeriodScreen::redraw() { form_->refresh(); }
+void AddEditIncomePeriodScreen::redraw() {
+  form_->refresh();
+  if (templateBar_) templateBar_->setTemplates(templates_.templates, templates_.activeName);
+}
+
+void AddEditIncomePeriodScreen::loadTemplates() {
+  loadQuietly(QStringLiteral("Error loading paycheck templates"),
+              [&] { templates_.templates = loadPaycheckTemplates(appConfigDao(AppSession::current()->database())); });
+}
+
+bool AddEditIncomePeriodScreen::storeTemplates(const std::vector<PaycheckTemplate>& list) {
+  if (!AppSession::isUnlocked()) return false;
+  // A failed write keeps the list as it was and says so.
+  return runReportingErrors(this, kTemplateLog, kTemplateError, [&] {
+    storePaycheckTemplates(appConfigDao(AppSession::current()->database()), list);
+  });
+}
+
+void AddEditIncomePeriodScreen::writeTemplate(const QString& dialogTitle, const QString& name,
+                                              std::function<std::vector<PaycheckTemplate>(const PaycheckTemplate&)> make,
+                                              std::function<void(const PaycheckTemplate&)> done) {
+  const double net = *templateNetAmount(state_);
+  QPointer<AddEditIncomePeriodScreen> self(this);
+  auto finish = [self, net, name, make, done](const TemplateSections& chosen) {
+    if (!self) return;
+    const PaycheckTemplate t = buildPaycheckTemplate(self->state_, net, name, chosen);
+    const std::vector<PaycheckTemplate> list = make(t);
+    if (!self->storeTemplates(list) || !self) return;
+    self->templates_.templates = list;
+    self->redraw();
+    done(t);
+  };
+  const TemplateSections offered = offeredTemplateSections(state_);
+  if (!offered.any()) {
+    finish({});
+    return;
+  }
+  TemplateSectionDialog::open(this, dialogTitle, offered, [finish](std::optional<TemplateSections> chosen) {
+    if (chosen) finish(*chosen);
+  });
+}
+
+void AddEditIncomePeriodScreen::saveAsTemplate() {
+  const std::optional<double> net = templateNetAmount(state_);
+  if (!net) {
+    Snackbar::show(this, QStringLiteral("Enter an income amount before saving a template"));
+    return;
+  }
+  if (isDuplicateTemplate(templates_.templates, buildPaycheckTemplate(state_, *net, QString(), {}))) {
+    Snackbar::show(this, QStringLiteral("A template with this setup already exists"));
+    return;
+  }
+  const QString name = templateNameFor(state_);
+  writeTemplate(
+      QStringLiteral("Save Template"), name,
+      [this](const PaycheckTemplate& t) { return withTemplateAdded(templates_.templates, t); },
+      [this](const PaycheckTemplate& t) { Snackbar::show(this, quoted(t.name) + QStringLiteral(" saved as template")); });
+}
+
+void AddEditIncomePeriodScreen::updateTemplate() {
+  if (!templates_.activeName) return;
+  if (!templateNetAmount(state_)) {
+    Snackbar::show(this, QStringLiteral("Enter an income amount before updating the template"));
+    return;
+  }
+  writeTemplate(
+      QStringLiteral("Update Template"), *templates_.activeName,
+      [this](const PaycheckTemplate& t) { return withTemplateUpdated(templates_.templates, t); },
+      [this](const PaycheckTemplate& t) { Snackbar::show(this, quoted(t.name) + QStringLiteral(" template updated")); });
+}
+
+void AddEditIncomePeriodScreen::applyTemplate(const PaycheckTemplate& t) {
+  applyPaycheckTemplate(state_, templates_, t);
+  redraw();
+}
+
+void AddEditIncomePeriodScreen::clearTemplate() {
+  clearPaycheckTemplate(state_, templates_);
+  redraw();
+}
+
+void AddEditIncomePeriodScreen::deleteTemplate(const QString& name) {
+  QPointer<AddEditIncomePeriodScreen> self(this);
+  showConfirmDialog(this, QStringLiteral("Remove Template"),
+                    QStringLiteral("Remove ") + quoted(name) + QStringLiteral(" from saved templates?"),
+                    QStringLiteral("Remove"), [self, name](bool remove) {
+                      if (!remove || !self) return;
+                      const std::vector<PaycheckTemplate> list = withTemplateRemoved(self->templates_.templates, name);
+                      if (!self->storeTemplates(list) || !self) return;
+                      // The applied name stays: the bar keeps offering Clear and Update.
+                      self->templates_.templates = list;
+                      self->redraw();
+                    });
+}
 
 void AddEditIncomePeriodScreen::setPendingAttachments(PendingAttachmentList attachments) {
   pendingAttachments_ = std::move(attachments);

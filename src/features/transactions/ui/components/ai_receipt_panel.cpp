@@ -355,7 +355,7 @@ void AiReceiptPanel::addAll() {
   if (!session) return;
   adding_ = true;
   rebuild();
-  auto plural = [](int n) {
+  auto plural = [](int n) -> QString {
     return QString::number(n) + QStringLiteral(" ") + (n == 1 ? QStringLiteral("record") : QStringLiteral("records"));
   };
   try {

@@ -1,0 +1,83 @@
+#include "features/investments/investment_performance_data.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shared/utils/date_formatter.h"
+
+namespace cw {
+
+namespace {
+
+constexpr double kDayMs = 86'400'000.0;
+constexpr double kMinAnnualizedDays = 180.0;
+
+}  // namespace
+
+InvestmentPerformanceData InvestmentPerformanceData::compute(const std::vector<Expense>& contributions,
+                                                             const std::vector<InvestmentFlow>& flows,
+                                                             const std::vector<InvestmentSnapshot>& snapshots,
+                                                             double currentValue, double netPutIn) {
+  InvestmentPerformanceData d;
+  d.netPutIn = netPutIn;
+  d.marketGain = currentValue - netPutIn;
+  d.totalReturnPct = netPutIn > 0 ? (currentValue - netPutIn) / netPutIn * 100 : 0.0;
+
+  std::vector<InvestmentSnapshot> sorted = snapshots;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const InvestmentSnapshot& a, const InvestmentSnapshot& b) {
+    return a.snapshotDate < b.snapshotDate;
+  });
+  std::vector<InvestmentFlow> byDate = flows;
+  std::stable_sort(byDate.begin(), byDate.end(),
+                   [](const InvestmentFlow& a, const InvestmentFlow& b) { return a.dateMs < b.dateMs; });
+  const auto after = [&](qint64 ms) {
+    return std::upper_bound(byDate.begin(), byDate.end(), ms,
+                            [](qint64 v, const InvestmentFlow& f) { return v < f.dateMs; });
+  };
+
+  double factor = 1.0;
+  bool validPeriod = false;
+  for (size_t i = 1; i < sorted.size(); ++i) {
+    const InvestmentSnapshot& prev = sorted[i - 1];
+    const InvestmentSnapshot& cur = sorted[i];
+    double netFlow = 0.0;
+    if (cur.snapshotDate > prev.snapshotDate)
+      for (auto it = after(prev.snapshotDate), end = after(cur.snapshotDate); it != end; ++it) netFlow += it->amount;
+    double pct = 0.0;
+    if (prev.balance > 0) {
+      pct = (cur.balance - prev.balance - netFlow) / prev.balance * 100;
+      factor *= (cur.balance - netFlow) / prev.balance;
+      validPeriod = true;
+    }
+    d.monthly.push_back({QDateTime::fromMSecsSinceEpoch(cur.snapshotDate), pct});
+  }
+
+  if (!sorted.empty()) {
+    const double days = double(sorted.back().snapshotDate - sorted.front().snapshotDate) / kDayMs;
+    if (validPeriod && factor > 0 && days >= kMinAnnualizedDays) d.annualized = std::pow(factor, 365.25 / days) - 1;
+  }
+
+  const MonthlyReturn* best = nullptr;
+  for (const MonthlyReturn& m : d.monthly) {
+    if (!best || m.pct > best->pct) best = &m;
+    if (m.pct > 0) ++d.positiveMonths;
+    if (m.pct < 0) ++d.negativeMonths;
+  }
+  if (best) {
+    d.bestMonthPct = best->pct;
+    d.bestMonthLabel = formatMonthYear(best->date.toMSecsSinceEpoch());
+  }
+
+  for (const Expense& e : contributions) {
+    if (e.bankAccountId) d.bankTransfers += e.amount;
+    else if (e.notes == kMyContributionNote) d.payrollContributions += e.amount;
+    else if (e.notes == kEmployerMatchNote) d.employerMatch += e.amount;
+  }
+  double negative = 0.0;
+  for (const InvestmentFlow& f : flows)
+    if (f.amount < 0) negative += f.amount;
+  d.withdrawn = 0.0 - negative;
+  return d;
+}
+
+}  // namespace cw

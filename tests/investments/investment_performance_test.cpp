@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "features/investments/investment_performance_data.h"
+#include "investment_rows.h"
+
+namespace cw::test {
+namespace {
+
+constexpr qint64 kDayMs = 86'400'000;
+
+InvestmentPerformanceData compute(const std::vector<InvestmentSnapshot>& snapshots,
+                                  const std::vector<InvestmentFlow>& flows = {}, double current = 0,
+                                  double netPutIn = 0) {
+  return InvestmentPerformanceData::compute({}, flows, snapshots, current, netPutIn);
+}
+
+TEST(InvestmentPerformance, APeriodsReturnIsNetOfItsFlows) {
+  const qint64 jan1 = localMs(2025, 1, 1, 12), feb1 = localMs(2025, 2, 1, 12);
+  struct Case {
+    const char* name;
+    std::vector<InvestmentFlow> flows;
+    double pct;
+  } cases[] = {
+      {"50 in on 15 Jan", {{50, localMs(2025, 1, 15, 12)}}, 5},
+      {"50 in on the closing check-in's day", {{50, feb1}}, 5},
+      {"50 in on the opening check-in's day belongs to the period before", {{50, jan1}}, 10},
+      {"a pending withdrawal of 100", {{-100, localMs(2025, 1, 20, 12)}}, 20},
+      {"money after the last check-in", {{50, localMs(2025, 2, 2, 12)}}, 10},
+  };
+  for (const Case& c : cases) {
+    // Snapshots in any order.
+    const auto d = compute({checkin("feb", 1100, feb1), checkin("jan", 1000, jan1)}, c.flows);
+    ASSERT_EQ(d.monthly.size(), 1u) << c.name;
+    EXPECT_EQ(d.monthly[0].date, QDateTime::fromMSecsSinceEpoch(feb1)) << c.name;
+    EXPECT_NEAR(d.monthly[0].pct, c.pct, 1e-9) << c.name;
+    EXPECT_FALSE(d.annualized) << c.name;  // 31 days of history
+    EXPECT_EQ(d.positiveMonths, 1) << c.name;
+    EXPECT_EQ(d.bestMonthLabel, QString("Feb 2025")) << c.name;
+  }
+}
+
+TEST(InvestmentPerformance, AnEmptyStartingBalanceAddsAPeriodButNoGrowth) {
+  const qint64 start = localMs(2024, 1, 1, 12);
+  // Funded later: the first period starts from 0, then 1,000 -> 1,100 over a year.
+  const auto funded = compute({checkin("a", 0, start), checkin("b", 1000, start + 10 * kDayMs),
+                               checkin("c", 1100, start + 10 * kDayMs + qint64(365.25 * kDayMs))},
+                              {{1000, start + 5 * kDayMs}});
+  ASSERT_EQ(funded.monthly.size(), 2u);
+  EXPECT_EQ(funded.monthly[0].pct, 0);
+  EXPECT_NEAR(funded.monthly[1].pct, 10, 1e-9);
+  ASSERT_TRUE(funded.annualized);
+  // The factor is 1.10 only, spread over the whole history.
+  EXPECT_NEAR(*funded.annualized, std::pow(1.10, 365.25 / (10 + 365.25)) - 1, 1e-12);
+  EXPECT_EQ(funded.positiveMonths, 1);
+  EXPECT_EQ(funded.negativeMonths, 0);
+
+  const auto neverFunded =
+      compute({checkin("a", 0, start), checkin("b", 0, start + 200 * kDayMs), checkin("c", 500, start + 400 * kDayMs)});
+  EXPECT_EQ(neverFunded.monthly.size(), 2u);
+  EXPECT_FALSE(neverFunded.annualized);
+  EXPECT_EQ(neverFunded.positiveMonths, 0);
+}
+
+TEST(InvestmentPerformance, AnnualisedOnlyFrom180DaysOfHistory) {
+  const qint64 start = localMs(2024, 1, 1, 12);
+  struct Case {
+    const char* name;
+    double days;
+    std::optional<double> annualized;
+  } cases[] = {
+      {"179.9 days", 179.9, std::nullopt},
+      {"exactly 180 days", 180, std::pow(1.10, 365.25 / 180) - 1},
+      {"182.625 days", 182.625, 0.21},
+      {"365.25 days", 365.25, 0.10},
+  };
+  for (const Case& c : cases) {
+    const auto d = compute({checkin("a", 1000, start), checkin("b", 1100, start + qint64(c.days * kDayMs))});
+    ASSERT_EQ(bool(d.annualized), bool(c.annualized)) << c.name;
+    if (c.annualized) {
+      EXPECT_NEAR(*d.annualized, *c.annualized, 1e-9) << c.name;
+    }
+  }
+  // A factor that is not above 0 gives none.
+  EXPECT_FALSE(compute({checkin("a", 1000, start), checkin("b", 0, start + 400 * kDayMs)},
+                       {{100, start + 10 * kDayMs}})
+                   .annualized);
+}
+
+TEST(InvestmentPerformance, BestPeriodAndCounts) {
+  const std::vector<InvestmentSnapshot> snapshots = {
+      checkin("a", 1000, localMs(2025, 1, 1, 12)), checkin("b", 1100, localMs(2025, 2, 1, 12)),  // +10%
+      checkin("c", 1000, localMs(2025, 3, 3, 12)),                                              // -9.1%
+      checkin("d", 1100, localMs(2025, 4, 1, 12)),                                              // +10%, a tie
+      checkin("e", 1100, localMs(2025, 5, 1, 12)),                                              // 0
+  };
+  const auto d = compute(snapshots);
+  ASSERT_EQ(d.monthly.size(), 4u);
+  EXPECT_NEAR(*d.bestMonthPct, 10, 1e-9);
+  EXPECT_EQ(d.bestMonthLabel, QString("Feb 2025"));  // the earlier of the two
+  EXPECT_EQ(d.positiveMonths, 2);
+  EXPECT_EQ(d.negativeMonths, 1);
+
+  const auto single = compute({checkin("a", 1000, localMs(2025, 1, 1, 12))});
+  EXPECT_TRUE(single.monthly.empty());
+  EXPECT_FALSE(single.annualized);
+  EXPECT_FALSE(single.bestMonthPct);
+  EXPECT_FALSE(single.bestMonthLabel);
+  EXPECT_EQ(single.positiveMonths + single.negativeMonths, 0);
+}
+
+TEST(InvestmentPerformance, SourcesOfMoneyAndTotals) {
+  const qint64 day = localMs(2025, 3, 1, 12);
+  const std::vector<Expense> contributions = {
+      myPart("m", 300, day), matchPart("e", 150, day),
+      contribution("b", 100, day, {}, QString("chk"), QString("pending")),
+      contribution("mb", 40, day, kMyContributionNote, QString("chk")),  // a bank payment, whatever its note
+      contribution("x", 70, day),                                         // neither: counted nowhere
+  };
+  const std::vector<InvestmentFlow> flows = {{100, day}, {-200, day}, {-50, day + 1}};
+  const auto d = InvestmentPerformanceData::compute(contributions, flows, {}, 1500, 1000);
+  EXPECT_DOUBLE_EQ(d.payrollContributions, 300);
+  EXPECT_DOUBLE_EQ(d.employerMatch, 150);
+  EXPECT_DOUBLE_EQ(d.bankTransfers, 140);
+  EXPECT_DOUBLE_EQ(d.withdrawn, 250);
+  EXPECT_DOUBLE_EQ(d.netPutIn, 1000);
+  EXPECT_DOUBLE_EQ(d.marketGain, 500);
+  EXPECT_DOUBLE_EQ(d.totalReturnPct, 50);
+
+  struct Base {
+    double current, netPutIn, gain;
+  } bases[] = {{500, 0, 500}, {300, -200, 500}};
+  for (const Base& b : bases) {
+    const auto z = compute({}, {}, b.current, b.netPutIn);
+    EXPECT_EQ(z.totalReturnPct, 0) << b.netPutIn;
+    EXPECT_DOUBLE_EQ(z.marketGain, b.gain) << b.netPutIn;
+  }
+}
+
+}  // namespace
+}  // namespace cw::test
