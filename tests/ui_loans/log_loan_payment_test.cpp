@@ -277,6 +277,26 @@ TEST_F(LogLoanPaymentTest, ChoosingNoneNeedsTheConfirmationAgain) {
   EXPECT_FALSE(s->noAccountConfirmed());
 }
 
+TEST_F(LogLoanPaymentTest, AccountFieldTextsForMoneyReceived) {
+  BankAccountWithSnapshot a;
+  a.id = "A";
+  a.name = "Checking";
+  std::vector<std::optional<QString>> chosen;
+  std::vector<bool> confirmed;
+  LoanAccountField field({a}, std::nullopt, [&](std::optional<QString> id) { chosen.push_back(id); }, false,
+                         [&](bool on) { confirmed.push_back(on); }, true);
+  EXPECT_EQ(field.combo()->itemText(1), "None (received outside my accounts)");
+  EXPECT_EQ(field.confirmBox()->accessibleName(), "This money did not go into one of my accounts");
+  EXPECT_EQ(field.note()->text(), "Counts as income on this account");
+  EXPECT_EQ(field.findChild<QLabel*>("loanAccountLabel")->text(), "Deposited to");
+  field.combo()->activated(0);
+  EXPECT_EQ(chosen, (std::vector<std::optional<QString>>{QString("A")}));
+  EXPECT_EQ(confirmed, std::vector<bool>{false});
+  field.combo()->activated(1);
+  EXPECT_EQ(chosen.back(), std::nullopt);
+  EXPECT_EQ(confirmed.size(), 1u);  // choosing none leaves the confirmation alone
+}
+
 TEST_F(LogLoanPaymentTest, EditingStartsFromTheStoredPayment) {
   addAccount("A", "Checking");
   addAccount("P", "Main", QString("primary"));

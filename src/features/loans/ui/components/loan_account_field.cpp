@@ -24,8 +24,10 @@ LoanAccountField::LoanAccountField(std::vector<BankAccountWithSnapshot> accounts
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  column->addWidget(makeLabel(received_ ? QStringLiteral("Deposited to") : QStringLiteral("Paid from"),
-                              TextRole::LabelMedium, true));
+  QLabel* label = makeLabel(received_ ? QStringLiteral("Deposited to") : QStringLiteral("Paid from"),
+                            TextRole::LabelMedium, true);
+  label->setObjectName(QStringLiteral("loanAccountLabel"));
+  column->addWidget(label);
   combo_ = new QComboBox;
   combo_->setObjectName(QStringLiteral("loanAccountCombo"));
   combo_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
