@@ -23,6 +23,9 @@ void registerLoanScreens(LoanScreenServices services) {
     a.currentBalance = args.value(QStringLiteral("currentBalance")).toDouble();
     if (args.has(QStringLiteral("minPayment")) && !args.value(QStringLiteral("minPayment")).isNull())
       a.minPayment = args.value(QStringLiteral("minPayment")).toDouble();
+    // The add menu also passes the loan's rate and due day.
+    if (args.has(QStringLiteral("apr"))) a.apr = args.value(QStringLiteral("apr")).toDouble();
+    if (args.has(QStringLiteral("paymentDueDay"))) a.paymentDueDay = args.value(QStringLiteral("paymentDueDay")).toLongLong();
     a.asDialog = args.value(QStringLiteral("asDialog")).toBool();
     return new LogLoanPaymentScreen(std::move(a));
   });

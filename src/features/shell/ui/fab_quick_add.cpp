@@ -8,7 +8,6 @@
 #include "core/app_session.h"
 #include "core/error_logger.h"
 #include "features/investments/ui/investment_picker_sheet.h"
-#include "features/loans/ui/log_loan_payment_screen.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/error_snackbar.h"
@@ -185,13 +184,16 @@ void openLoanPaymentFromFab(QWidget* context) {
       [](const std::vector<Loan>& list, bool asDialog) -> QWidget* { return new LoanPickerSheet(list, asDialog); },
       [ctx](const Loan& loan) {
         if (!ctx) return;
-        LogLoanPaymentArgs args;
-        args.loanId = loan.id;
-        args.currentBalance = loan.currentBalance;
-        args.minPayment = loan.minPayment;
-        args.apr = loan.apr;
-        args.paymentDueDay = loan.paymentDueDay;
-        openLogLoanPaymentForm(ctx, std::move(args));
+        // Unlike the route, the form gets the loan's rate and due day.
+        QVariantMap values{{QStringLiteral("loanId"), loan.id}, {QStringLiteral("currentBalance"), loan.currentBalance}};
+        if (loan.minPayment) values.insert(QStringLiteral("minPayment"), *loan.minPayment);
+        if (loan.apr) values.insert(QStringLiteral("apr"), *loan.apr);
+        if (loan.paymentDueDay) values.insert(QStringLiteral("paymentDueDay"), *loan.paymentDueDay);
+        openFormAdaptive(ctx, [values](bool asDialog) {
+          QVariantMap v = values;
+          v.insert(QStringLiteral("asDialog"), asDialog);
+          return AppRouter::buildScreen(QStringLiteral("LogLoanPaymentScreen"), v);
+        });
       });
 }
 
