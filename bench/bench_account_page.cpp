@@ -3,14 +3,17 @@
 // summary, the row and the eight newest transactions) and for a card (about
 // 1,300 charges, rates and batches), and one 5,000-row page of the
 // full-history check, which runs one page per event-loop turn so Cancel
-// stays responsive. Each must stay under 16 ms.
+// stays responsive. Each must stay under 16 ms, as must the card ledger's
+// entries of that card in each mode (sections, payment groups, rows).
 #include <benchmark/benchmark.h>
 #include "bench_main.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 #include "core/database/daos/full_history_check_run.h"
 #include "features/accounts/account_page_provider.h"
+#include "features/accounts/card_activity_logic.h"
 #include "insights_seed.h"
 
 using namespace cw;
@@ -80,8 +83,23 @@ void BM_FullHistoryCheckPage(benchmark::State& state) {
   }
 }
 
+void BM_CardLedgerEntries(benchmark::State& state) {
+  AppDatabase& db = *seeded().db;
+  const QString card = QStringLiteral("card0");
+  const std::vector<CcChargeRow> charges = creditCardsDao(db).charges(card);
+  const std::vector<CcPaymentBatche> batches = creditCardsDao(db).paymentBatchesForCard(card);
+  const auto mode = CardActivityMode(state.range(0));
+  const QDate shown = QDateTime::fromMSecsSinceEpoch(charges.front().chargeDate).date();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        cardLedgerEntries(charges, batches, mode, shown.year(), shown.month(), QStringLiteral("grocer")).size());
+  static const char* names[] = {"recent", "month", "search"};
+  state.SetLabel(QStringLiteral("%1 of %2 charges").arg(names[state.range(0)]).arg(charges.size()).toStdString());
+}
+
 }  // namespace
 
+BENCHMARK(BM_CardLedgerEntries)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AccountPageBankFirstResults)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AccountPageCardFirstResults)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AccountPageBankRead)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);

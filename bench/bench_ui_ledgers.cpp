@@ -10,6 +10,7 @@
 #include "core/security/secure_bytes.h"
 #include "features/expenses/ui/components/grouped_expense_list.h"
 #include "features/expenses/ui/components/ledger_view.h"
+#include "features/expenses/ui/components/mixed_monthly_body.h"
 #include "features/expenses/ui/components/table_view.h"
 #include "features/expenses/ui/components/tx_body.h"
 #include "insights_seed.h"
@@ -145,8 +146,46 @@ void BM_StripedListLoadToFirstPaint(benchmark::State& state) {
   }
 }
 
+// One account's month as the mixed monthly body reads and lists it.
+void BM_MixedMonthOneAccountRows(benchmark::State& state) {
+  AppDatabase& db = *seeded().db;
+  const Month m = lastFullMonth();
+  size_t rows = 0;
+  for (auto _ : state) {
+    const auto list = dashboardAccountTx(db).allAccountTransactionsForMonth(QString::fromLatin1(kBusiestAccount), m.from, m.to);
+    const MixedRowsView view = filterAccountTransactions(list, QString(), std::nullopt);
+    std::vector<TxRowData> built;
+    built.reserve(view.rows.size());
+    for (const AccountTransaction* t : view.rows) built.push_back(accountTxRowData(*t, true));
+    benchmark::DoNotOptimize(mixedMonthTotals(list));
+    rows = built.size();
+    benchmark::DoNotOptimize(built.data());
+  }
+  state.counters["rows"] = double(rows);
+}
+
+void BM_MixedMonthlyBodyLoadToFirstPaint(benchmark::State& state) {
+  ensureSession();
+  const Month m = lastFullMonth();
+  for (auto _ : state) {
+    MixedMonthlyBodyArgs args;
+    args.accountId = QString::fromLatin1(kBusiestAccount);
+    args.fromMs = m.from;
+    args.toMs = m.to;
+    args.year = m.year;
+    args.month = m.month;
+    MixedMonthlyBody body(args);
+    body.resize(1100, 800);
+    pumpUntil([&] { return !body.rows().empty() || !body.emptyText().isEmpty(); });
+    const QPixmap shot = body.grab();
+    benchmark::DoNotOptimize(shot.cacheKey());
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_MixedMonthOneAccountRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixedMonthlyBodyLoadToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllBodyFirstResultsAndRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllBodyRowsWithSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllBodyLoadToFirstPaint)->Unit(benchmark::kMillisecond);

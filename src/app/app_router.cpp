@@ -431,8 +431,11 @@ QWidget* makePlaceholderPage(const QString& routeName, const QString& screen, bo
   column->addSpacing(16);
   column->addWidget(centeredLabel(QStringLiteral("Placeholder: ") + screen, TextRole::TitleMedium));
   column->addSpacing(8);
-  auto* note = centeredLabel(QStringLiteral("The screen for the route \"") + routeName +
-                                 QStringLiteral("\" is not part of this build yet."),
+  // A screen reached only through the registry has no route to name.
+  auto* note = centeredLabel(routeName.isEmpty()
+                                 ? QStringLiteral("This screen is not part of this build yet.")
+                                 : QStringLiteral("The screen for the route \"") + routeName +
+                                       QStringLiteral("\" is not part of this build yet."),
                              TextRole::BodyMedium);
   setMutedText(note);
   column->addWidget(note);

@@ -18,6 +18,7 @@
 #include "core/notifications/notification_service.h"
 #include "features/accounts/ui/accounts_screens.h"
 #include "features/categories/ui/categories_screen.h"
+#include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "features/credit_cards/ui/manage_reward_rates_screen.h"
 #include "features/institutions/ui/institutions_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
@@ -25,6 +26,7 @@
 #include "features/transactions/ui/advanced_transaction_dialog.h"
 #include "features/checkup/ui/checkup_screen.h"
 #include "features/export/auto_backup_service.h"
+#include "features/goals/ui/log_savings_entry_screen.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/loans/ui/loans_screens.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -147,6 +149,7 @@ int main(int argc, char** argv) {
   cw::registerTagsManagementScreen();
   cw::registerCategoriesScreen();
   cw::registerIncomePeriodScreens();
+  cw::registerGoalFormScreens();
   cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerInstitutionScreens();
   cw::registerExpenseScreens();
@@ -158,6 +161,7 @@ int main(int argc, char** argv) {
   cw::registerRewardRateScreens({.suggester = std::make_shared<cw::NotConfiguredCategorySuggester>()});
   cw::registerCheckupScreen();
   cw::registerLoanScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,

@@ -184,7 +184,7 @@ TEST_F(AccountPagePartsTest, EditOpensTheAccountsForm) {
   test::topOverlay(window.get())->finish();
 }
 
-TEST_F(AccountPagePartsTest, DISABLED_HeaderAndMathFollowTheProvider) {
+TEST_F(AccountPagePartsTest, HeaderAndMathFollowTheProvider) {
   const QString acct = addAccount("first national");
   bankAccountsDao(db()).insertSnapshot(acct, 1000, nyMs(2025, 3, 1, 23));
   auto p = loadedProvider(acct, AccountPageKind::bank);
@@ -200,7 +200,10 @@ TEST_F(AccountPagePartsTest, DISABLED_HeaderAndMathFollowTheProvider) {
   pushScreen(page);
   EXPECT_EQ(test::named<QLabel>(header, "accountAvatar")->text(), "FN");
   EXPECT_EQ(test::named<QLabel>(header, "headlineAmount")->text(), "$1,000.00");
+  // The spending and the bank's next snapshot agree, so the sum is shown
+  // (a lone snapshot with spending after it would read as drifting).
   addExpense(acct, 25, nyMs(2025, 3, 4, 9));
+  bankAccountsDao(db()).insertSnapshot(acct, 975, nyMs(2025, 3, 5, 23));
   ASSERT_TRUE(test::waitFor([&] {
     auto* l = test::named<QLabel>(header, "headlineAmount");
     return l && l->text() == "$975.00";
@@ -256,7 +259,7 @@ class FullHistoryCardTest : public AccountPagePartsTest {
   }
 };
 
-TEST_F(FullHistoryCardTest, DISABLED_CancelBetweenPagesKeepsTheLastCheck) {
+TEST_F(FullHistoryCardTest, CancelBetweenPagesKeepsTheLastCheck) {
   seedHistory();
   const qint64 earlier = nyMs(2025, 3, 1, 9);
   appConfigDao(db()).setValue(DashboardSnapshotReportMixin::fullHistoryCheckKey(acct), QString::number(earlier));
@@ -287,7 +290,7 @@ TEST_F(FullHistoryCardTest, DISABLED_CancelBetweenPagesKeepsTheLastCheck) {
             QString::number(earlier));
 }
 
-TEST_F(FullHistoryCardTest, DISABLED_ACompletedRunUpdatesTheStatusAndShowsTheResult) {
+TEST_F(FullHistoryCardTest, ACompletedRunUpdatesTheStatusAndShowsTheResult) {
   seedHistory(1);
   FullHistoryCheckCard* card = hostCard();
   EXPECT_TRUE(statusText(card).endsWith("Never run."));
@@ -317,7 +320,7 @@ TEST_F(FullHistoryCardTest, DISABLED_ACompletedRunUpdatesTheStatusAndShowsTheRes
   EXPECT_EQ(warn->text(), "Entries older than 30 days changed since then. Run it again to re-validate them.");
 }
 
-TEST_F(FullHistoryCardTest, DISABLED_ManyIssuesShowTwentyLinesAndTheRest) {
+TEST_F(FullHistoryCardTest, ManyIssuesShowTwentyLinesAndTheRest) {
   seedHistory(25);
   FullHistoryCheckCard* card = hostCard();
   card->startCheck();

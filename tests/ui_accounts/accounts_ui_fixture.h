@@ -36,6 +36,14 @@ inline qint64 nyMs(int y, int m, int d, int h = 0, int min = 0) {
   return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
 }
 
+// Turns of the loop and the deletions that rebuilt parts ask for (the
+// test's own loop does not run deferred deletes by itself).
+inline void settle() {
+  pumpEvents(3);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  pumpEvents(2);
+}
+
 // An unlocked session on a fresh database, a recording launcher, a root
 // navigator and a pinned clock.
 class AccountsUiTest : public ::testing::Test {
@@ -98,6 +106,18 @@ class AccountsUiTest : public ::testing::Test {
     auto r = MoneyReceivedCompanion::insert(dao::newId(), "Bank", amount, date, clock.now());
     r.bankAccountId = account;
     db().insert(r);
+  }
+  // A payment of the card; the listed charges become paid by it.
+  void addPaymentBatch(const QString& card, const QString& id, double amount, qint64 date, bool pending,
+                       const QStringList& chargeIds) {
+    db().customStatement(QStringLiteral("INSERT INTO cc_payment_batches (id, card_id, payment_amount, payment_date_ms, "
+                                        "principal_paid, interest_paid, is_pending, last_modified) "
+                                        "VALUES (?, ?, ?, ?, ?, 0, ?, ?)"),
+                         {id, card, amount, date, amount, pending ? 1 : 0, nowMs()},
+                         {QStringLiteral("cc_payment_batches")});
+    for (const QString& c : chargeIds)
+      db().customStatement(QStringLiteral("UPDATE cc_charges SET payment_batch_id = ?, status = 'paid' WHERE id = ?"),
+                           {id, c}, {QStringLiteral("cc_charges")});
   }
   qint64 count(const QString& sql) { return db().customSelect(sql, {}).front().at(0).toInteger(); }
   void failInsertsInto(const QString& table) {

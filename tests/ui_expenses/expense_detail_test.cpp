@@ -12,9 +12,10 @@ namespace {
 class ExpenseDetailTest : public LedgerTest {
  protected:
   ExpenseWithCategory record(const QString& id) { return *expensesDao(db()).getExpenseById(id); }
-  ExpenseDetailScreen* open(const QString& id) {
+  ExpenseDetailScreen* open(const QString& id) { return open(record(id)); }
+  ExpenseDetailScreen* open(const ExpenseWithCategory& item) {
     QWidget* w = window ? window.get() : makeShownWindow(800, 900);
-    auto* page = new ExpenseDetailScreen(record(id), w);
+    auto* page = new ExpenseDetailScreen(item, w);
     page->resize(800, 900);
     page->show();
     pumpEvents();
@@ -48,7 +49,7 @@ TEST_F(ExpenseDetailTest, AccountLabelCases) {
   }
 }
 
-TEST_F(ExpenseDetailTest, DISABLED_NotesAndSplitRows) {
+TEST_F(ExpenseDetailTest, NotesAndSplitRows) {
   NewExpenseOptions empty;
   empty.notes = QString("");
   NewExpenseOptions blank;
@@ -58,8 +59,14 @@ TEST_F(ExpenseDetailTest, DISABLED_NotesAndSplitRows) {
   split.splits = {{30, std::nullopt}, {20, QString("grocery-food")}};
   EXPECT_EQ(open(addExpenseRow("A", 5, localMs(2024, 6, 3), std::nullopt, std::nullopt, empty))->detailLabels(),
             QStringList({"Date", "Account"}));
-  auto* withBlank = open(addExpenseRow("B", 5, localMs(2024, 6, 3), std::nullopt, std::nullopt, blank));
-  EXPECT_EQ(withBlank->detailLabels(), QStringList({"Date", "Account", "Notes"}));
+  // Notes are stored trimmed, so blank notes written through the data
+  // access show no row...
+  ExpenseWithCategory stored = record(addExpenseRow("B", 5, localMs(2024, 6, 3), std::nullopt, std::nullopt, blank));
+  EXPECT_EQ(stored.expense.notes, QString(""));
+  EXPECT_EQ(open(stored)->detailLabels(), QStringList({"Date", "Account"}));
+  // ...while the page itself shows any notes that are not empty.
+  stored.expense.notes = QString("   ");
+  EXPECT_EQ(open(stored)->detailLabels(), QStringList({"Date", "Account", "Notes"}));
   auto* splitPage = open(addExpenseRow("C", 50, localMs(2024, 6, 3), std::nullopt, std::nullopt, split));
   QStringList cats;
   for (QLabel* l : splitPage->findChildren<QLabel*>("splitCategory")) cats << l->text();

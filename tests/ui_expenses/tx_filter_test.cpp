@@ -2,6 +2,7 @@
 // tag filter chip.
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "features/expenses/ui/components/transactions_filter_bar.h"
@@ -211,12 +212,26 @@ TEST_F(TxFilterTest, TagChipsShowTheirTagAndTakeNoSpaceUntilFound) {
   QWidget* w = makeShownWindow(600, 200);
   const QString trip = tagsDao(db()).createTag("Trip", "all", QString("#4CAF50"));
   const QString work = tagsDao(db()).createTag("Work", "all");
+  // The row fills the window, as a host's layout would size it: a bare
+  // child keeps the size it had while still empty and squeezes the chips
+  // to nothing.
   auto* row = new QWidget(w);
+  (new QVBoxLayout(w))->addWidget(row);
   auto* layout = new QHBoxLayout(row);
   std::vector<QString> active{trip, work};
   std::vector<TagFilterChip*> chips;
+  // A chip is laid out (and so clickable) only once the posted layout
+  // requests have run; the host's old chips go with the deferred deletions.
+  const auto settle = [] {
+    pumpEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pumpEvents();
+  };
   const auto rebuild = [&] {
-    for (auto* c : chips) c->deleteLater();
+    for (auto* c : chips) {
+      c->hide();
+      c->deleteLater();
+    }
     chips.clear();
     for (const QString& id : active) {
       auto* chip = new TagFilterChip(id, [&, id] { active.erase(std::find(active.begin(), active.end(), id)); });
@@ -227,11 +242,13 @@ TEST_F(TxFilterTest, TagChipsShowTheirTagAndTakeNoSpaceUntilFound) {
   rebuild();
   row->show();
   ASSERT_TRUE(waitFor([&] { return chips[0]->tag() && chips[1]->tag(); }));
+  settle();
   EXPECT_EQ(chips[0]->findChild<QLabel*>("tagName")->text(), "Trip");
   click(chips[0]->findChild<QToolButton*>("removeTag"));
   rebuild();
   ASSERT_EQ(chips.size(), 1u);
   ASSERT_TRUE(waitFor([&] { return chips[0]->tag().has_value(); }));
+  settle();
   EXPECT_EQ(chips[0]->tag()->name, "Work");
   click(chips[0]->findChild<QToolButton*>("removeTag"));
   EXPECT_TRUE(active.empty());

@@ -66,6 +66,12 @@ std::optional<QString> validateReminderDays(const QString& text) {
   return std::nullopt;
 }
 
+std::optional<QString> validateCardLastFour(const QString& text) {
+  const QString t = text.trimmed();
+  if (!t.isEmpty() && t.size() != 4) return QStringLiteral("Enter 4 digits");
+  return std::nullopt;
+}
+
 std::optional<QString> feeHelperText(const QString& feeText, const QString& frequency) {
   if (frequency != u"monthly") return std::nullopt;
   const double fee = tryParseAmount(feeText).value_or(0);

@@ -12,6 +12,8 @@ std::optional<QString> validateApr(const QString& text);
 std::optional<QString> validateFee(const QString& text);
 std::optional<QString> validateSpendingAlert(const QString& text, const QString& creditLimitText);
 std::optional<QString> validateReminderDays(const QString& text);
+// Last four digits: empty, or exactly four ("Enter 4 digits").
+std::optional<QString> validateCardLastFour(const QString& text);
 
 // "= $54.00/yr" for a monthly fee above 0; nullopt otherwise.
 std::optional<QString> feeHelperText(const QString& feeText, const QString& frequency);

@@ -116,6 +116,12 @@ void PendingAttachmentPicker::pick() {
   if (!opened) showSnackbar(this, QStringLiteral("Could not open file picker"));
 }
 
+std::optional<QString> pendingAttachmentRefusal(const PendingAttachmentList& attachments) {
+  for (const auto& a : attachments)
+    if (auto refusal = DocumentsDao::attachmentRefusal(a->bytes.size(), a->mimeType)) return refusal;
+  return std::nullopt;
+}
+
 void savePendingAttachments(const PendingAttachmentList& attachments, const QString& entityId,
                             const QString& entityType) {
   if (attachments.empty()) return;

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace cw {
@@ -47,6 +48,10 @@ class PendingAttachmentPicker : public QWidget {
   std::function<void(PendingAttachmentList)> onChanged_;
   QString label_;
 };
+
+// What the document store would refuse among them (a file over 25 MB or of
+// an unsupported type), found before anything is written; none when all pass.
+std::optional<QString> pendingAttachmentRefusal(const PendingAttachmentList& attachments);
 
 // Stores each one in order; the first failure stops the rest and throws
 // (a StateError when locked or without an attachment folder).

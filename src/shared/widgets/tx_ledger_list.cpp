@@ -125,6 +125,21 @@ QSize TxLedgerDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
   return {w, kTxRowHeight};
 }
 
+QListView* makeLedgerListView(QAbstractItemModel* model, QAbstractItemDelegate* delegate, const QString& objectName) {
+  auto* view = new QListView;
+  view->setObjectName(objectName);
+  view->setModel(model);
+  view->setItemDelegate(delegate);
+  view->setFrameShape(QFrame::NoFrame);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view->setSelectionMode(QAbstractItemView::NoSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setMouseTracking(false);
+  view->setUniformItemSizes(false);
+  return view;
+}
+
 TxLedgerList::TxLedgerList(Config config, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("TxLedgerList"));
   model_ = new TxLedgerModel(this);
@@ -137,17 +152,7 @@ TxLedgerList::TxLedgerList(Config config, QWidget* parent) : QWidget(parent) {
   header_ = new TxLedgerHeader(false, QStringLiteral("MERCHANT"), QStringLiteral("CATEGORY"));
   listColumn->addWidget(header_);
   listColumn->addWidget(makeDivider());
-  view_ = new QListView;
-  view_->setObjectName(QStringLiteral("ledgerView"));
-  view_->setModel(model_);
-  view_->setItemDelegate(delegate_);
-  view_->setFrameShape(QFrame::NoFrame);
-  view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  view_->setSelectionMode(QAbstractItemView::NoSelection);
-  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view_->setMouseTracking(false);
-  view_->setUniformItemSizes(false);
+  view_ = makeLedgerListView(model_, delegate_, QStringLiteral("ledgerView"));
   connect(view_, &QListView::clicked, this, [this](const QModelIndex& index) { tapItem(index.row()); });
   listColumn->addWidget(view_, 1);
   row->addLayout(listColumn, 1);

@@ -54,6 +54,10 @@ class TxLedgerModel : public QAbstractListModel {
 
 inline constexpr int kTxLedgerEndSpace = 80;
 
+// A list view for painted ledger rows: no frame, no selection or editing,
+// pixel scrolling, rows of their own heights.
+QListView* makeLedgerListView(QAbstractItemModel* model, QAbstractItemDelegate* delegate, const QString& objectName);
+
 class TxLedgerDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:

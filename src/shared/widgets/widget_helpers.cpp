@@ -173,8 +173,10 @@ class PrefixLabel : public QLabel {
  private:
   int width_() const { return fontMetrics().horizontalAdvance(text()); }
   void place(int width, int height) {
-    if (trailing_) setGeometry(width - 12 - width_() - 2, 0, width_() + 2, height);
-    else setGeometry(12, 0, width_() + 2, height);
+    // A bare edit (inside a decorated field's frame) has no padding of its own.
+    const int inset = parentWidget()->property("bare").toBool() ? 0 : 12;
+    if (trailing_) setGeometry(width - inset - width_() - 2, 0, width_() + 2, height);
+    else setGeometry(inset, 0, width_() + 2, height);
   }
   bool trailing_;
 };

@@ -63,11 +63,16 @@ QString DocumentsDao::attachmentsDir() const {
   return dir;
 }
 
+std::optional<QString> DocumentsDao::attachmentRefusal(qint64 byteSize, const QString& mimeType) {
+  if (byteSize > kMaxAttachmentBytes) return QStringLiteral("File exceeds 25 MB limit");
+  if (extForMime(mimeType).isEmpty()) return QStringLiteral("File type not supported");
+  return std::nullopt;
+}
+
 QString DocumentsDao::insertAttachment(const QByteArray& content, const QString& entityId, const QString& entityType,
                                        const QString& fileName, const QString& mimeType) {
-  if (content.size() > kMaxAttachmentBytes) throw DomainException(QStringLiteral("File exceeds 25 MB limit"));
+  if (const auto refusal = attachmentRefusal(content.size(), mimeType)) throw DomainException(*refusal);
   const QString ext = extForMime(mimeType);
-  if (ext.isEmpty()) throw DomainException(QStringLiteral("File type not supported"));
 
   const QString id = dao::newId();
   const qint64 now = nowMs();

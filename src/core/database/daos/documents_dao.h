@@ -64,6 +64,8 @@ class DocumentsDao {
   // ArgumentError, or FileSystemError for a missing file.
   QByteArray readAttachment(const QString& documentId);
 
+  // Why content of that size and type would be refused, or none.
+  static std::optional<QString> attachmentRefusal(qint64 byteSize, const QString& mimeType);
   // The stored extension for an accepted MIME type, "" for any other.
   static QString extForMime(const QString& mimeType);
 

@@ -51,6 +51,11 @@ void FormSubmitButton::setSaving(bool saving) {
   if (saving) spinnerBox_->raise();
 }
 
+void FormSubmitButton::setLabel(const QString& label) {
+  label_ = label;
+  if (!saving_) button_->setText(label);
+}
+
 void layoutEditor(QWidget* editor, const QString& title, QWidget* fields, QWidget* submit, bool asDialog) {
   auto* column = new QVBoxLayout(editor);
   column->setContentsMargins(0, 0, 0, 0);

@@ -23,6 +23,8 @@ class FormSubmitButton : public QWidget {
   explicit FormSubmitButton(const QString& label, QWidget* parent = nullptr);
   void setSaving(bool saving);
   bool isSaving() const { return saving_; }
+  // A label that follows the form (an amount typed) outlives the spinner.
+  void setLabel(const QString& label);
   QPushButton* button() const { return button_; }
 
  Q_SIGNALS:

@@ -40,6 +40,7 @@
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
+#include "shared/widgets/scheduled_payment_tile.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -344,27 +345,9 @@ QWidget* AddEditExpenseScreen::buildExtraSection() {
   }
   if (isEditing()) column->addWidget(new DocumentAttachmentSection(QStringLiteral("expense"), args_.expense->id));
   if (!isEditing()) {
-    auto* tile = new ClickableRow;
-    tile->setObjectName(QStringLiteral("scheduledTile"));
-    const ColorScheme& c = appColors();
-    auto* h = new QHBoxLayout(tile);
-    h->setContentsMargins(4, 8, 4, 8);
-    h->setSpacing(12);
-    h->addWidget(new IconView(MaterialIcon::Event, 22, linked ? c.primary : c.onSurfaceVariant));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    texts->addWidget(makeLabel(QStringLiteral("Mark as scheduled payment"), TextRole::BodyLarge));
-    if (linked) {
-      QLabel* sub = makeLabel(linkedBillName_.value_or(linkedSubscriptionName_.value_or(QStringLiteral("Linked"))),
-                              TextRole::BodySmall);
-      sub->setObjectName(QStringLiteral("scheduledName"));
-      sub->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.primary)));
-      texts->addWidget(sub);
-    }
-    h->addLayout(texts, 1);
-    h->addWidget(new IconView(MaterialIcon::ChevronRight, 18, c.onSurfaceVariant));
-    connect(tile, &ClickableRow::clicked, this, [this] { pickScheduled(); });
-    column->addWidget(tile);
+    std::optional<QString> linkedName;
+    if (linked) linkedName = linkedBillName_.value_or(linkedSubscriptionName_.value_or(QStringLiteral("Linked")));
+    column->addWidget(makeScheduledPaymentTile(linkedName, [this] { pickScheduled(); }));
   }
   return box;
 }

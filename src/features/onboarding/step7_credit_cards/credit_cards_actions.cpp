@@ -30,12 +30,6 @@ std::optional<QString> validateBankName(const QString& text) {
   return std::nullopt;
 }
 
-std::optional<QString> validateCardLastFour(const QString& text) {
-  const QString t = text.trimmed();
-  if (!t.isEmpty() && t.size() != 4) return QStringLiteral("Enter 4 digits");
-  return std::nullopt;
-}
-
 QString networkChipLabel(const QString& network) {
   return network == QStringLiteral("amex") ? QStringLiteral("American Express") : networkLabel(network);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/database/tables/financial_institutions_table.h"
+#include "shared/utils/credit_card_validators.h"
 #include "features/onboarding/step7_credit_cards/cc_draft.h"
 
 namespace cw {
@@ -15,8 +16,6 @@ inline constexpr int kDefaultReminderDays = 3;
 inline const QString kOtherBank = QStringLiteral("__other__");
 
 [[nodiscard]] std::optional<QString> validateBankName(const QString& text);
-// Digits only: empty, or exactly four.
-[[nodiscard]] std::optional<QString> validateCardLastFour(const QString& text);
 // "American Express" and the other full names the card sheet's chips show.
 QString networkChipLabel(const QString& network);
 

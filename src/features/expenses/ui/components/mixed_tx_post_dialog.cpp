@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/clock.h"
 #include "shared/utils/date_formatter.h"
@@ -41,13 +42,23 @@ class PostTransactionBody : public QWidget {
       amountEdit_->setObjectName(QStringLiteral("postAmount"));
       setLineEditPrefix(amountEdit_, QStringLiteral("$"));
       attachInputFormatters(amountEdit_, {useFormatter(ThousandsInputFormatter(false))});
-      column->addWidget(new DecoratedField(amountEdit_, QStringLiteral("Final Amount")));
+      // A plain outlined field: the "$" sits in its own padding.
+      auto* label = makeLabel(QStringLiteral("Final Amount"), TextRole::LabelMedium);
+      auto* box = new QVBoxLayout;
+      box->setSpacing(4);
+      box->addWidget(label);
+      box->addWidget(amountEdit_);
+      column->addLayout(box);
     }
     dateButton_ = new QPushButton;
     dateButton_->setObjectName(QStringLiteral("postDate"));
-    dateButton_->setProperty("bare", true);
+    dateButton_->setAutoDefault(false);
     dateButton_->setCursor(Qt::PointingHandCursor);
-    dateButton_->setStyleSheet(QStringLiteral("text-align: left; padding: 8px 0px;"));
+    // It reads as the field's value, not as a button.
+    dateButton_->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding: 8px 4px; background: transparent; border: none; "
+                       "color: %1; }")
+            .arg(appColors().onSurface.name()));
     connect(dateButton_, &QPushButton::clicked, this, [this] { pickDate(); });
     column->addWidget(new DecoratedField(dateButton_, QStringLiteral("Posted on"), std::nullopt,
                                          MaterialIcon::CalendarToday));
@@ -56,6 +67,16 @@ class PostTransactionBody : public QWidget {
     auto* post = makeButton(QStringLiteral("Post"), ButtonVariant::Filled);
     post->setObjectName(QStringLiteral("postSubmit"));
     connect(post, &QPushButton::clicked, this, [this] { submit(); });
+    if (amountEdit_) {
+      // A zero final amount would be written as such: "Post" waits for a
+      // real amount. A blank field still means "as it was".
+      const auto allow = [this, post] {
+        const std::optional<double> typed = typedAmount();
+        post->setEnabled(!typed || *typed != 0.0);
+      };
+      connect(amountEdit_, &QLineEdit::textChanged, post, allow);
+      allow();
+    }
     if (wide) {
       post->setIcon(materialIcon(MaterialIcon::CheckCircle, appColors().onPrimary));
       auto* cancel = makeButton(QStringLiteral("Cancel"), ButtonVariant::Text);
@@ -88,14 +109,21 @@ class PostTransactionBody : public QWidget {
       self->showChosen();
     });
   }
+  // The field as a number (thousands commas dropped); nothing when blank
+  // or unreadable.
+  std::optional<double> typedAmount() const {
+    if (!amountEdit_) return std::nullopt;
+    bool ok = false;
+    const double typed = QString(amountEdit_->text()).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return typed;
+  }
   void submit() {
+    const std::optional<double> typed = typedAmount();
+    if (typed && *typed == 0.0) return;
     PostedValues values;
-    values.amount = amount_;
-    if (amountEdit_) {
-      bool ok = false;
-      const double typed = QString(amountEdit_->text()).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
-      if (ok) values.amount = typed;
-    }
+    // The formatter admits no sign; one set another way is dropped too.
+    values.amount = typed ? std::abs(*typed) : amount_;
     values.date = dateWithDefaultTime(chosen_, QDateTime::fromMSecsSinceEpoch(nowMs()));
     if (ModalOverlay* o = ModalOverlay::enclosing(this))
       o->finish(QVariantMap{{QStringLiteral("amount"), values.amount}, {QStringLiteral("date"), values.date}});

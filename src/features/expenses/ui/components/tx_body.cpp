@@ -199,6 +199,15 @@ EmptyMonthState::EmptyMonthState(int year, int month, QWidget* parent) : QWidget
 
 QString EmptyMonthState::text() const { return label_->text(); }
 
+QWidget* makeCentredProgress() {
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  column->addStretch();
+  column->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
+  column->addStretch();
+  return page;
+}
+
 EmptyTxPanel::EmptyTxPanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("EmptyTxPanel"));
   auto* column = new QVBoxLayout(this);
@@ -223,11 +232,7 @@ AllBody::AllBody(AllBodyArgs args, QWidget* parent) : QWidget(parent), args_(std
   searchBar_ = new TxSearchBar({}, search_);
   column->addWidget(searchBar_);
   stack_ = new QStackedLayout;
-  progress_ = new QWidget;
-  auto* progressColumn = new QVBoxLayout(progress_);
-  progressColumn->addStretch();
-  progressColumn->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
-  progressColumn->addStretch();
+  progress_ = makeCentredProgress();
   stack_->addWidget(progress_);
   ledger_ = new TxLedgerList({});
   stack_->addWidget(ledger_);

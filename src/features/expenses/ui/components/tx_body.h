@@ -66,6 +66,9 @@ class EmptyMonthState : public QWidget {
   QLabel* label_;
 };
 
+// A spinner centred in an otherwise empty page, while a ledger loads.
+QWidget* makeCentredProgress();
+
 class EmptyTxPanel : public QWidget {
   Q_OBJECT
  public:

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "features/credit_cards/ui/components/cc_charge_form_fields.h"
 #include "features/transactions/transaction_draft.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/thousands_input_formatter.h"
@@ -19,41 +20,6 @@
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
-
-namespace {
-
-const QColor kRefundGreen(0xFF4CAF50u);
-
-std::optional<QString> ccAmountError(const QString& text) {
-  if (text.trimmed().isEmpty()) return QStringLiteral("Amount is required");
-  const auto value = tryParseAmount(text);
-  if (!value || *value == 0) return QStringLiteral("Enter a valid amount");
-  return std::nullopt;
-}
-
-QWidget* refundBox() {
-  auto* box = new QFrame;
-  box->setObjectName(QStringLiteral("refundBox"));
-  QColor fill = kRefundGreen;
-  fill.setAlpha(20);
-  box->setStyleSheet(QStringLiteral("#refundBox { border: 1px solid %1; background: %2; border-radius: 8px; }")
-                         .arg(kRefundGreen.name(), QStringLiteral("rgba(%1,%2,%3,%4)")
-                                                       .arg(fill.red())
-                                                       .arg(fill.green())
-                                                       .arg(fill.blue())
-                                                       .arg(fill.alpha())));
-  auto* h = new QHBoxLayout(box);
-  h->setContentsMargins(12, 8, 12, 8);
-  h->setSpacing(8);
-  h->addWidget(new IconView(kUndoIcon, 16, kRefundGreen));
-  QLabel* text = makeWrappedLabel(QStringLiteral("This will be logged as a refund / credit on your account."),
-                                  TextRole::BodySmall);
-  text->setStyleSheet(QStringLiteral("color: %1;").arg(kRefundGreen.name()));
-  h->addWidget(text, 1);
-  return box;
-}
-
-}  // namespace
 
 CcChargeForm::CcChargeForm(std::vector<Category> categories, std::vector<CreditCard> cards,
                            std::function<void(std::optional<QString>)> onCardChanged, SaveAction onSave,
@@ -162,7 +128,7 @@ void CcChargeForm::refresh() {
   refill(cardBlock_, {card});
   lastRefund_ = isRefund();
   if (lastRefund_)
-    refill(refundBlock_, {refundBox()}, 8);
+    refill(refundBlock_, {makeRefundNotice()}, 8);
   else
     refill(refundBlock_, {});
   setSubmitText(lastRefund_ ? QStringLiteral("Log Refund") : QStringLiteral("Log Charge"));
@@ -195,7 +161,7 @@ CcFormData CcChargeForm::formData() const {
 
 void CcChargeForm::handleSave() {
   if (isSaving()) return;
-  if (!validateFields(ccAmountError(amountEdit()->text()))) return;
+  if (!validateFields(validateChargeAmount(amountEdit()->text()))) return;
   if (!cardId_) return showSnackbar(this, QStringLiteral("Select a card"));
   const CcFormData input = formData();
   runSave([this, input](FormSaveDone done) { onSave_(input, std::move(done)); });

@@ -9,6 +9,7 @@
 #include "features/accounts/account_page_logic.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/layout_show.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -202,6 +203,7 @@ void AccountBalanceMath::rebuild() {
     QLabel* l = makeWrappedLabel(*v.message, TextRole::BodySmall, true);
     l->setObjectName(QStringLiteral("mathMessage"));
     column_->addWidget(l);
+    showLaidOutWidgets(column_);
     return;
   }
   auto* terms = new QWidget;
@@ -213,6 +215,7 @@ void AccountBalanceMath::rebuild() {
     column_->addSpacing(8);
     column_->addWidget(makeUtilization(*v.utilization));
   }
+  showLaidOutWidgets(column_);
 }
 
 void AccountBalanceMath::paintEvent(QPaintEvent*) {
@@ -281,6 +284,7 @@ void AccountPageHeader::rebuild() {
     col->addSpacing(10);
     col->addWidget(makeChipRow(chips));
   }
+  showLaidOutWidgets(layout());
   update();
 }
 

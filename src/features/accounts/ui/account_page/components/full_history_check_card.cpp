@@ -17,6 +17,7 @@
 #include "features/accounts/account_page_logic.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/layout_show.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -170,6 +171,7 @@ void FullHistoryCheckCard::rebuild() {
 
   if (result_)
     for (const HistoryLine& line : fullHistoryResultLines(*result_)) column_->addWidget(lineLabel(line));
+  showLaidOutWidgets(column_);
 }
 
 }  // namespace cw

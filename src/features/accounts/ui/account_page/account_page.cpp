@@ -1,0 +1,337 @@
+#include "features/accounts/ui/account_page/account_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/app_router.h"
+#include "core/app_session.h"
+#include "features/accounts/ui/account_page/components/account_info_panel.h"
+#include "features/accounts/ui/account_page/components/account_page_actions.h"
+#include "features/accounts/ui/account_page/components/account_page_header.h"
+#include "features/accounts/ui/account_page/components/account_page_sections.h"
+#include "features/accounts/ui/account_page/components/card_activity_view.h"
+#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "features/accounts/ui/account_page/components/full_history_check_card.h"
+#include "features/accounts/ui/desktop_accounts_shell.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/segmented_button.h"
+#include "shared/widgets/tx_side_panel_scope.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+QWidget* centred(QWidget* w) {
+  auto* host = new QWidget;
+  auto* v = new QVBoxLayout(host);
+  v->addStretch(1);
+  v->addWidget(w, 0, Qt::AlignHCenter);
+  v->addStretch(1);
+  return host;
+}
+
+// Out of the widget tree at once, deleted later (a slot of it may be running).
+void discard(QWidget* w) {
+  if (!w) return;
+  w->hide();
+  w->setParent(nullptr);
+  w->deleteLater();
+}
+
+QWidget* scrolling(QWidget* body) {
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(body);
+  return scroll;
+}
+
+}  // namespace
+
+QWidget* makeAccountPageSectionBody(AccountPageProvider* provider, AccountPageSection section) {
+  if (section == AccountPageSection::upcoming)
+    return embeddedScreen(QStringLiteral("AccountUpcomingSection"),
+                          {{QStringLiteral("accountId"), provider ? provider->accountId() : QString()}});
+  return new RecentActivityList(provider);
+}
+
+AccountPage::AccountPage(AccountPageArgs args, QWidget* parent)
+    : QWidget(parent),
+      args_(std::move(args)),
+      provider_(new AccountPageProvider(AppSession::current()->database(), args_.accountId, args_.kind, this)) {
+  setObjectName(QStringLiteral("AccountPage"));
+  setAutoFillBackground(true);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(makeScreenAppBar(this, QString(), true));
+  title_ = findChild<QLabel*>(QStringLiteral("cwAppBarTitle"));
+  bodyHost_ = new QVBoxLayout;
+  bodyHost_->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(bodyHost_, 1);
+  connect(provider_, &AccountPageProvider::changed, this, &AccountPage::refresh);
+  rebuildBody();
+}
+
+AccountPage::~AccountPage() { provider_->dispose(); }
+
+QString AccountPage::title() const { return title_ ? title_->text() : QString(); }
+
+AccountPage::Body AccountPage::wantedBody() const {
+  if (!provider_->loaded()) return Body::loading;
+  const bool present =
+      args_.kind == AccountPageKind::card ? provider_->cardStats().has_value() : provider_->estimate().has_value();
+  if (!present) return Body::missing;
+  return windowWidthOf(this) >= kWideBreakpoint ? Body::wide : Body::narrow;
+}
+
+void AccountPage::refresh() {
+  QString name;
+  if (args_.kind == AccountPageKind::card && provider_->cardStats()) name = provider_->cardStats()->name;
+  if (args_.kind == AccountPageKind::bank && provider_->estimate()) name = provider_->estimate()->account.name;
+  if (title_ && title_->text() != name) title_->setText(name);
+  if (wantedBody() != body_) rebuildBody();
+}
+
+void AccountPage::setSection(AccountPageSection section) {
+  if (section == section_) return;
+  section_ = section;
+  rebuildBody();
+}
+
+void AccountPage::toggleInfo() {
+  infoOpen_ = !infoOpen_;
+  rebuildBody();
+}
+
+void AccountPage::closeInfo() {
+  if (!infoOpen_) return;
+  infoOpen_ = false;
+  rebuildBody();
+}
+
+void AccountPage::rebuildBody() {
+  ++builds_;
+  // The card view's mode, month, search and selection go on in the new one.
+  std::optional<CardActivityState> carried;
+  if (cardView_) carried = cardView_->state();
+  discard(content_);
+  cardView_ = nullptr;
+  switch_ = nullptr;
+  body_ = wantedBody();
+  QWidget* content = nullptr;
+  switch (body_) {
+    case Body::loading: {
+      auto* bar = new QProgressBar;
+      bar->setObjectName(QStringLiteral("accountPageLoading"));
+      bar->setRange(0, 0);
+      bar->setTextVisible(false);
+      bar->setFixedWidth(160);
+      content = centred(bar);
+      break;
+    }
+    case Body::missing: {
+      QLabel* l = makeLabel(QStringLiteral("This account is no longer available."), TextRole::BodyLarge, true);
+      l->setObjectName(QStringLiteral("accountMissing"));
+      content = centred(l);
+      break;
+    }
+    case Body::narrow: content = buildNarrow(); break;
+    case Body::wide:
+      pendingCarried_ = carried;
+      content = buildWide();
+      pendingCarried_.reset();
+      break;
+  }
+  content_ = content;
+  bodyHost_->addWidget(content);
+  refresh();
+}
+
+SegmentedButton* AccountPage::makeSwitch() {
+  auto* sw = new SegmentedButton(
+      {{QStringLiteral("activity"), QStringLiteral("Activity"), std::nullopt},
+       {QStringLiteral("upcoming"), QStringLiteral("Upcoming"), std::nullopt}});
+  sw->setObjectName(QStringLiteral("accountSectionSwitch"));
+  sw->setSelected(section_ == AccountPageSection::activity ? QStringLiteral("activity") : QStringLiteral("upcoming"));
+  QPointer<AccountPage> self(this);
+  connect(sw, &SegmentedButton::chosen, this, [self](const QString& v) {
+    if (self)
+      self->setSection(v == QLatin1String("upcoming") ? AccountPageSection::upcoming : AccountPageSection::activity);
+  });
+  switch_ = sw;
+  return sw;
+}
+
+QWidget* AccountPage::buildNarrow() {
+  auto* inner = new QWidget;
+  inner->setObjectName(QStringLiteral("accountPageNarrow"));
+  inner->setMaximumWidth(kNarrowMaxWidth);
+  auto* v = new QVBoxLayout(inner);
+  v->setContentsMargins(16, 16, 16, 24);
+  v->setSpacing(12);
+  v->addWidget(new AccountPageHeader(provider_, false));
+  v->addWidget(new AccountBalanceMath(provider_));
+  QPointer<AccountPage> self(this);
+  v->addWidget(new AccountPageActions(provider_, false, [self] {
+    if (self) self->openInfoSheet();
+  }));
+  v->addWidget(makeSwitch(), 0, Qt::AlignLeft);
+  v->addWidget(makeAccountPageSectionBody(provider_, section_));
+  v->addStretch(1);
+  auto* holder = new QWidget;
+  auto* h = new QHBoxLayout(holder);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->addWidget(inner, 0, Qt::AlignTop | Qt::AlignHCenter);
+  return scrolling(holder);
+}
+
+QWidget* AccountPage::makeUpcomingView(QWidget* infoPanel) {
+  auto* body = new QWidget;
+  auto* v = new QVBoxLayout(body);
+  v->setContentsMargins(16, 12, 16, 24);
+  v->addWidget(makeAccountPageSectionBody(provider_, AccountPageSection::upcoming));
+  v->addStretch(1);
+  QWidget* scroll = scrolling(body);
+  auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("accountUpcomingView"));
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(0);
+  h->addWidget(scroll, 1);
+  if (infoPanel) {
+    h->addWidget(makeDivider(Qt::Vertical));
+    h->addWidget(infoPanel);
+  }
+  return row;
+}
+
+QWidget* AccountPage::buildWide() {
+  QPointer<AccountPage> self(this);
+  auto close = [self] {
+    if (self) self->closeInfo();
+  };
+
+  auto* headerBlock = new QWidget;
+  headerBlock->setObjectName(QStringLiteral("accountHeaderBlock"));
+  auto* hv = new QVBoxLayout(headerBlock);
+  hv->setContentsMargins(16, 16, 16, 8);
+  hv->setSpacing(12);
+  hv->addWidget(new AccountPageHeader(provider_, true));
+  hv->addWidget(new AccountPageActions(provider_, infoOpen_, [self] {
+    if (self) self->toggleInfo();
+  }));
+
+  AccountInfoPanel* info = nullptr;
+  if (infoOpen_) {
+    info = new AccountInfoPanel(provider_, close);
+    info->setFixedWidth(kInfoPanelWidth);
+  }
+  const bool upcoming = section_ == AccountPageSection::upcoming;
+  QWidget* upcomingView = upcoming ? makeUpcomingView(info) : nullptr;
+  SegmentedButton* sw = makeSwitch();
+  sw->setFixedWidth(kSwitchWidth);
+
+  if (args_.kind == AccountPageKind::card) {
+    CardActivityViewArgs a;
+    a.provider = provider_;
+    a.header = headerBlock;
+    a.tabs = sw;
+    a.onCloseInfo = close;
+    a.replacementBody = upcomingView;
+    a.infoPanel = upcoming ? nullptr : info;
+    a.year = args_.year;
+    a.month = args_.month;
+    a.selectedId = args_.selectedId;
+    a.context = this;
+    a.carried = pendingCarried_;
+    auto* view = new CardActivityView(std::move(a));
+    cardView_ = view;
+    return view;
+  }
+
+  if (AppRouter::hasScreen(QString::fromLatin1(kEmbeddedLedgerScreen))) {
+    QVariantMap values{{QStringLiteral("bankAccountId"), args_.accountId},
+                       {QStringLiteral("accountName"), title()},
+                       {QStringLiteral("headerBlock"), QVariant::fromValue<QWidget*>(headerBlock)},
+                       {QStringLiteral("sectionSwitch"), QVariant::fromValue<QWidget*>(sw)}};
+    if (args_.year) values.insert(QStringLiteral("year"), *args_.year);
+    if (args_.month) values.insert(QStringLiteral("month"), *args_.month);
+    if (upcomingView) values.insert(QStringLiteral("upcomingView"), QVariant::fromValue<QWidget*>(upcomingView));
+    auto* scope = new TxSidePanelScope(AppRouter::buildScreen(QString::fromLatin1(kEmbeddedLedgerScreen), values));
+    if (info && !upcoming) scope->setPanel(info, close);
+    return scope;
+  }
+
+  // Until the ledger's embedded form exists: the header block and the
+  // switch over the upcoming view or a placeholder beside the info panel.
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("accountBankWide"));
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  v->addWidget(headerBlock);
+  auto* switchRow = new QHBoxLayout;
+  switchRow->setContentsMargins(16, 0, 16, 8);
+  switchRow->addWidget(sw);
+  switchRow->addStretch(1);
+  v->addLayout(switchRow);
+  v->addWidget(makeDivider());
+  if (upcomingView) {
+    v->addWidget(upcomingView, 1);
+    return page;
+  }
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(embeddedScreen(QString::fromLatin1(kEmbeddedLedgerScreen),
+                                {{QStringLiteral("bankAccountId"), args_.accountId}}),
+                 1);
+  if (info) {
+    row->addWidget(makeDivider(Qt::Vertical));
+    row->addWidget(info);
+  }
+  v->addLayout(row, 1);
+  return page;
+}
+
+ModalOverlay* AccountPage::openInfoSheet() {
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("accountInfoSheet"));
+  const int h = window() ? int(window()->height() * 0.8) : 600;
+  content->setFixedHeight(h);
+  auto* v = new QVBoxLayout(content);
+  v->setContentsMargins(0, 0, 0, 0);
+  QPointer<QWidget> sheet(content);
+  v->addWidget(new AccountInfoPanel(provider_, [sheet] {
+    if (ModalOverlay* o = sheet ? ModalOverlay::enclosing(sheet) : nullptr) o->finish();
+  }));
+  return ModalOverlay::open(this, content, OverlayOptions::bottomSheet());
+}
+
+void AccountPage::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  refresh();
+}
+
+void AccountPage::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  refresh();
+  if (announced_) return;
+  announced_ = true;
+  // After the first frame: the workspace's sidebar highlights this account.
+  QPointer<AccountPage> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self || !self->isVisible()) return;
+    if (AccountsShellScope* scope = AccountsShellScope::maybeOf(self)) scope->openAccountId()->set(self->args_.accountId);
+  });
+}
+
+}  // namespace cw

@@ -1,0 +1,100 @@
+#include "features/accounts/ui/account_page/components/account_page_actions.h"
+
+#include <QPushButton>
+
+#include "app/app_router.h"
+#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "features/accounts/ui/add_bank_snapshot_screen.h"
+#include "features/expenses/ui/add_edit_expense_screen.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+constexpr int kBatchDialogBreakpoint = 600;
+constexpr int kBatchDialogWidth = 900;
+
+QString bankName(const AccountPageProvider& p) { return p.estimate() ? p.estimate()->account.name : QString(); }
+QString cardName(const AccountPageProvider& p) { return p.cardStats() ? p.cardStats()->name : QString(); }
+
+// The batch entry screen: a dialog up to 900 wide from 600 on, else a page.
+void openBatchExpenses(QWidget* context, const QString& title, const QString& key, const QString& id) {
+  const QVariantMap values{{QStringLiteral("title"), title}, {key, id}};
+  auto build = [values](bool asDialog) {
+    QVariantMap v = values;
+    v.insert(QStringLiteral("asDialog"), asDialog);
+    return AppRouter::buildScreen(QStringLiteral("BatchExpensesScreen"), v);
+  };
+  if (windowWidthOf(context) >= kBatchDialogBreakpoint)
+    openFormDialogOrSheet(context, build, kBatchDialogBreakpoint, kBatchDialogWidth);
+  else
+    openFormAsPage(context, build);
+}
+
+}  // namespace
+
+AccountPageActions::AccountPageActions(AccountPageProvider* provider, bool infoOpen, std::function<void()> onInfo,
+                                       QWidget* parent)
+    : QWidget(parent), provider_(provider), onInfo_(std::move(onInfo)) {
+  setObjectName(QStringLiteral("accountPageActions"));
+  auto* flow = new FlowLayout(this, 8, 8);
+  flow->setContentsMargins(0, 0, 0, 0);
+  auto add = [&](const QString& label, ButtonVariant variant, std::function<void()> action) {
+    QPushButton* b = makeButton(label, variant);
+    connect(b, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+    flow->addWidget(b);
+  };
+  QPointer<AccountPageActions> self(this);
+  const QString id = provider_ ? provider_->accountId() : QString();
+  if (provider_ && provider_->kind() == AccountPageKind::bank) {
+    add(QStringLiteral("Update snapshot"), ButtonVariant::Filled, [self, id] {
+      if (!self || !self->provider_) return;
+      const QString name = bankName(*self->provider_);
+      openFormAdaptive(self, [id, name](bool asDialog) {
+        return new AddBankSnapshotScreen({id, name, std::nullopt, asDialog});
+      });
+    });
+    add(QStringLiteral("Pay money"), ButtonVariant::Outlined, [self, id] {
+      if (!self) return;
+      ExpenseFormArgs args;
+      args.initialBankAccountId = id;
+      openExpenseForm(self, args);
+    });
+    add(QStringLiteral("Receive money"), ButtonVariant::Outlined, [self, id] {
+      if (self) openScreenAdaptive(self, QStringLiteral("AddEditMoneyReceivedScreen"), {{QStringLiteral("accountId"), id}});
+    });
+    add(QStringLiteral("Transfer"), ButtonVariant::Outlined, [self, id] {
+      if (self)
+        openScreenAdaptive(self, QStringLiteral("LogTransferScreen"),
+                           {{QStringLiteral("fromAccountId"), id},
+                            {QStringLiteral("offerRepeatReminder"), true},
+                            {QStringLiteral("guessPending"), true}});
+    });
+    add(QStringLiteral("Batch"), ButtonVariant::Outlined, [self, id] {
+      if (self && self->provider_)
+        openBatchExpenses(self, bankName(*self->provider_), QStringLiteral("bankAccountId"), id);
+    });
+  } else if (provider_) {
+    add(QStringLiteral("Add charge"), ButtonVariant::Filled, [self, id] {
+      if (self) openScreenAdaptive(self, QStringLiteral("LogCcChargeScreen"), {{QStringLiteral("initialCardId"), id}});
+    });
+    add(QStringLiteral("Batch"), ButtonVariant::Outlined, [self, id] {
+      if (self && self->provider_)
+        openBatchExpenses(self, cardName(*self->provider_), QStringLiteral("creditCardId"), id);
+    });
+  }
+  add(QStringLiteral("Info"), infoOpen ? ButtonVariant::Tonal : ButtonVariant::Outlined, [self] {
+    if (self && self->onInfo_) self->onInfo_();
+  });
+}
+
+QPushButton* AccountPageActions::button(const QString& label) const {
+  for (QPushButton* b : findChildren<QPushButton*>())
+    if (b->text() == label) return b;
+  return nullptr;
+}
+
+}  // namespace cw

@@ -1,0 +1,167 @@
+#include "platform/gui/pdf_flow_writer.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <algorithm>
+#include <numeric>
+
+#include "core/errors.h"
+
+namespace cw {
+namespace {
+
+constexpr qreal kCellPadX = 6;
+constexpr qreal kCellPadY = 4;
+constexpr qreal kTableFontSize = 9;
+const QColor kGridColor(0xE0, 0xE0, 0xE0);
+const QColor kHeaderBand(0xCF, 0xD8, 0xDC);
+
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+}  // namespace
+
+QFont PdfFlowWriter::fontOf(const PdfTextStyle& style) {
+  QFont f;
+  f.setPointSizeF(style.pointSize);
+  f.setBold(style.bold);
+  return f;
+}
+
+PdfFlowWriter::PdfFlowWriter(Band header, Band footer)
+    : buffer_(std::make_unique<QBuffer>()), header_(std::move(header)), footer_(std::move(footer)) {
+  buffer_->open(QIODevice::WriteOnly);
+  writer_ = std::make_unique<QPdfWriter>(buffer_.get());
+  writer_->setResolution(72);
+  writer_->setPageLayout(
+      QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+  writer_->setTitle(QString());
+  writer_->setCreator(QString());
+  if (!painter_.begin(writer_.get())) throw StateError(QStringLiteral("The PDF writer could not start a page"));
+  startPage();
+}
+
+PdfFlowWriter::~PdfFlowWriter() {
+  if (painter_.isActive()) painter_.end();
+}
+
+qreal PdfFlowWriter::remaining() const { return bottom_ - y_; }
+
+void PdfFlowWriter::startPage() {
+  const QRectF area(kMargin, kMargin, contentWidth(), kPageHeight - 2 * kMargin);
+  painter_.save();
+  const qreal footerHeight = footer_ ? footer_(painter_, area) : 0;
+  painter_.restore();
+  bottom_ = kPageHeight - kMargin - footerHeight;
+  painter_.save();
+  const qreal headerHeight = header_ ? header_(painter_, area) : 0;
+  painter_.restore();
+  y_ = kMargin + headerHeight;
+}
+
+void PdfFlowWriter::newPage() {
+  if (!writer_->newPage()) throw StateError(QStringLiteral("The PDF writer could not add a page"));
+  startPage();
+}
+
+void PdfFlowWriter::gap(qreal points) { y_ = std::min(y_ + points, bottom_); }
+
+void PdfFlowWriter::keepTogether(qreal points) {
+  if (points > remaining()) newPage();
+}
+
+qreal PdfFlowWriter::textHeight(const QString& text, const PdfTextStyle& style) const {
+  const QFontMetricsF fm(fontOf(style), writer_.get());
+  return fm.boundingRect(QRectF(0, 0, contentWidth(), 1e6), kTextFlags, text).height();
+}
+
+void PdfFlowWriter::text(const QString& text, const PdfTextStyle& style, qreal spaceAfter) {
+  const qreal h = textHeight(text, style);
+  keepTogether(h);
+  painter_.setFont(fontOf(style));
+  painter_.setPen(style.color);
+  painter_.drawText(QRectF(kMargin, y_, contentWidth(), h), kTextFlags, text);
+  y_ += h;
+  gap(spaceAfter);
+}
+
+std::vector<qreal> PdfFlowWriter::columnWidths(const PdfTable& table) const {
+  const size_t n = table.columns.size();
+  std::vector<qreal> weights(n, 1.0);
+  if (table.ratios.size() == n) {
+    weights = table.ratios;
+  } else {
+    // By content: the widest text of each column, padding included.
+    const QFontMetricsF plain(fontOf({kTableFontSize, false}), writer_.get());
+    const QFontMetricsF bold(fontOf({kTableFontSize, true}), writer_.get());
+    for (size_t c = 0; c < n; ++c) {
+      qreal w = bold.horizontalAdvance(table.columns[c]);
+      for (const PdfTableRow& r : table.rows)
+        if (c < r.cells.size()) w = std::max(w, (r.bold ? bold : plain).horizontalAdvance(r.cells[c].text));
+      weights[c] = w + 2 * kCellPadX;
+    }
+  }
+  const qreal sum = std::accumulate(weights.begin(), weights.end(), 0.0);
+  std::vector<qreal> widths;
+  for (qreal w : weights) widths.push_back(sum > 0 ? w / sum * contentWidth() : contentWidth() / qreal(n));
+  return widths;
+}
+
+qreal PdfFlowWriter::rowHeight(const std::vector<PdfCell>& cells, const std::vector<qreal>& widths, bool bold) const {
+  const QFontMetricsF fm(fontOf({kTableFontSize, bold}), writer_.get());
+  qreal h = fm.height();
+  for (size_t c = 0; c < cells.size() && c < widths.size(); ++c)
+    h = std::max(
+        h, fm.boundingRect(QRectF(0, 0, std::max<qreal>(1, widths[c] - 2 * kCellPadX), 1e6), kTextFlags, cells[c].text)
+               .height());
+  return h + 2 * kCellPadY;
+}
+
+void PdfFlowWriter::drawRow(const std::vector<PdfCell>& cells, const std::vector<qreal>& widths, qreal height,
+                            bool bold, const QColor* band) {
+  painter_.setFont(fontOf({kTableFontSize, bold}));
+  qreal x = kMargin;
+  for (size_t c = 0; c < widths.size(); ++c) {
+    const QRectF cell(x, y_, widths[c], height);
+    if (band) painter_.fillRect(cell, *band);
+    painter_.setPen(QPen(kGridColor, 1));
+    painter_.drawRect(cell);
+    if (c < cells.size()) {
+      painter_.setPen(cells[c].color ? QColor::fromString(*cells[c].color) : QColor(Qt::black));
+      painter_.drawText(cell.adjusted(kCellPadX, kCellPadY, -kCellPadX, -kCellPadY), kTextFlags, cells[c].text);
+    }
+    x += widths[c];
+  }
+  y_ += height;
+}
+
+qreal PdfFlowWriter::tableStartHeight(const PdfTable& table) const {
+  const std::vector<qreal> widths = columnWidths(table);
+  std::vector<PdfCell> titles(table.columns.begin(), table.columns.end());
+  qreal h = rowHeight(titles, widths, true);
+  if (!table.rows.empty()) h += rowHeight(table.rows.front().cells, widths, table.rows.front().bold);
+  return h;
+}
+
+void PdfFlowWriter::table(const PdfTable& table) {
+  const std::vector<qreal> widths = columnWidths(table);
+  const std::vector<PdfCell> titles(table.columns.begin(), table.columns.end());
+  keepTogether(tableStartHeight(table));
+  drawRow(titles, widths, rowHeight(titles, widths, true), true, &kHeaderBand);
+  for (const PdfTableRow& r : table.rows) {
+    const qreal h = rowHeight(r.cells, widths, r.bold);
+    keepTogether(h);
+    drawRow(r.cells, widths, h, r.bold, nullptr);
+  }
+}
+
+QByteArray PdfFlowWriter::finish() {
+  if (painter_.isActive() && !painter_.end()) throw StateError(QStringLiteral("The PDF writer could not finish"));
+  writer_.reset();
+  buffer_->close();
+  return buffer_->data();
+}
+
+}  // namespace cw
