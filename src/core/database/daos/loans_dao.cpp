@@ -35,11 +35,15 @@ Subscription LoansDao::watchLoansWithPayments(dao::OnData<std::vector<LoanWithPa
 Subscription LoansDao::watchPaymentsForLoan(const QString& loanId, dao::OnData<std::vector<LoanPayment>> onData,
                                             std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<LoanPayment>>(
-      {"loan_payments"},
-      [this, loanId] {
-        return db_.select<LoanPayment>("WHERE loan_id = ? AND is_hidden = 0 ORDER BY payment_date DESC", {loanId});
-      },
-      std::move(onData), std::move(onError));
+      {"loan_payments"}, [this, loanId] { return paymentsForLoan(loanId); }, std::move(onData), std::move(onError));
+}
+
+std::vector<LoanPayment> LoansDao::paymentsForLoan(const QString& loanId) {
+  return db_.select<LoanPayment>("WHERE loan_id = ? AND is_hidden = 0 ORDER BY payment_date DESC", {loanId});
+}
+
+std::optional<LoanPayment> LoansDao::getPaymentById(const QString& paymentId) {
+  return db_.selectOne<LoanPayment>("WHERE id = ? AND is_hidden = 0", {paymentId});
 }
 
 std::optional<LoanLink> LoansDao::loanLinkForExpense(const QString& expenseId) {

@@ -101,6 +101,9 @@ class LoansDao {
   std::vector<LoanWithPayments> loansWithPayments();
   [[nodiscard]] Subscription watchLoansWithPayments(dao::OnData<std::vector<LoanWithPayments>> onData,
                                                     std::function<void(const std::exception&)> onError = {});
+  // Visible payments, newest first.
+  std::vector<LoanPayment> paymentsForLoan(const QString& loanId);
+  std::optional<LoanPayment> getPaymentById(const QString& paymentId);
   [[nodiscard]] Subscription watchPaymentsForLoan(const QString& loanId, dao::OnData<std::vector<LoanPayment>> onData,
                                                   std::function<void(const std::exception&)> onError = {});
   std::optional<LoanLink> loanLinkForExpense(const QString& expenseId);

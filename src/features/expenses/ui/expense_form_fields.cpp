@@ -14,8 +14,10 @@
 #include "shared/utils/date_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/account_picker.h"
+#include "shared/widgets/amount_line_edit.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/category_picker.h"
+#include "shared/widgets/form_rows.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
@@ -45,20 +47,8 @@ void showError(QLabel* line, const std::optional<QString>& error) {
 QLineEdit* amountField(const QString& objectName) {
   auto* edit = new QLineEdit;
   edit->setObjectName(objectName);
-  setLineEditPrefix(edit, QStringLiteral("$"));
-  edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  attachInputFormatters(edit, {useFormatter(ThousandsInputFormatter(false))});
+  setUpAmountEdit(edit);
   return edit;
-}
-
-QWidget* labelled(const QString& label, QWidget* field) {
-  auto* box = new QWidget;
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(4);
-  column->addWidget(makeLabel(label, TextRole::LabelMedium, true));
-  column->addWidget(field);
-  return box;
 }
 
 // A row that cannot be changed: icon, small label, name and a lock.
@@ -211,7 +201,7 @@ ExpenseFormFields::ExpenseFormFields(const ExpenseFormValues& values, ExpenseFor
   merchant_->setPlaceholderText(QStringLiteral("e.g. Walmart, Amazon"));
   merchantError_ = errorLine();
   merchantError_->setObjectName(QStringLiteral("merchantError"));
-  auto* merchantBox = labelled(QStringLiteral("Merchant *"), merchant_);
+  auto* merchantBox = makeLabelledField(QStringLiteral("Merchant *"), merchant_);
   merchantBox->layout()->addWidget(merchantError_);
   column->addWidget(merchantBox);
   connect(merchant_, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -221,7 +211,7 @@ ExpenseFormFields::ExpenseFormFields(const ExpenseFormValues& values, ExpenseFor
   amount_ = amountField(QStringLiteral("amountField"));
   amountError_ = errorLine();
   amountError_->setObjectName(QStringLiteral("amountError"));
-  auto* amountBox = labelled(QStringLiteral("Amount *"), amount_);
+  auto* amountBox = makeLabelledField(QStringLiteral("Amount *"), amount_);
   amountBox->layout()->addWidget(amountError_);
   column->addWidget(amountBox);
   connect(amount_, &QLineEdit::textChanged, this, [this] {
@@ -254,7 +244,7 @@ ExpenseFormFields::ExpenseFormFields(const ExpenseFormValues& values, ExpenseFor
   notes_ = new QPlainTextEdit;
   notes_->setObjectName(QStringLiteral("notesField"));
   notes_->setFixedHeight(64);
-  column->addWidget(labelled(QStringLiteral("Notes"), notes_));
+  column->addWidget(makeLabelledField(QStringLiteral("Notes"), notes_));
 
   TagChipsField::Config tagConfig;
   tagConfig.scope = QStringLiteral("expense");

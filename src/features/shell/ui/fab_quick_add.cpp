@@ -184,9 +184,16 @@ void openLoanPaymentFromFab(QWidget* context) {
       [](const std::vector<Loan>& list, bool asDialog) -> QWidget* { return new LoanPickerSheet(list, asDialog); },
       [ctx](const Loan& loan) {
         if (!ctx) return;
-        QVariantMap args{{QStringLiteral("loanId"), loan.id}, {QStringLiteral("currentBalance"), loan.currentBalance}};
-        if (loan.minPayment) args.insert(QStringLiteral("minPayment"), *loan.minPayment);
-        openRoutedForm(ctx, QStringLiteral("/loans/payment"), args);
+        // Unlike the route, the form gets the loan's rate and due day.
+        QVariantMap values{{QStringLiteral("loanId"), loan.id}, {QStringLiteral("currentBalance"), loan.currentBalance}};
+        if (loan.minPayment) values.insert(QStringLiteral("minPayment"), *loan.minPayment);
+        if (loan.apr) values.insert(QStringLiteral("apr"), *loan.apr);
+        if (loan.paymentDueDay) values.insert(QStringLiteral("paymentDueDay"), *loan.paymentDueDay);
+        openFormAdaptive(ctx, [values](bool asDialog) {
+          QVariantMap v = values;
+          v.insert(QStringLiteral("asDialog"), asDialog);
+          return AppRouter::buildScreen(QStringLiteral("LogLoanPaymentScreen"), v);
+        });
       });
 }
 

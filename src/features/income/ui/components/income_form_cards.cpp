@@ -104,21 +104,6 @@ FormTextInput* makeAmountInput(const QString& label, const QString& hint, const 
   return input;
 }
 
-QWidget* makeSwitchRow(const QString& title, const QString& subtitle, QCheckBox* toggle) {
-  auto* switchRow = new CardFrame;
-  switchRow->setFill(Qt::transparent);
-  auto* row = new QHBoxLayout(switchRow);
-  row->setContentsMargins(0, 4, 0, 4);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(2);
-  texts->addWidget(makeLabel(title, TextRole::BodyLarge));
-  texts->addWidget(makeWrappedLabel(subtitle, TextRole::BodySmall, true));
-  row->addLayout(texts, 1);
-  toggle->setAccessibleName(title);
-  row->addWidget(toggle, 0, Qt::AlignVCenter);
-  return switchRow;
-}
-
 FormMenu::FormMenu(const QString& label, QWidget* parent)
     : QWidget(parent), label_(makeLabel(label, TextRole::LabelMedium, true)), combo_(new QComboBox), error_(makeErrorLine()) {
   auto* column = new QVBoxLayout(this);

@@ -9,6 +9,7 @@
 #include "core/database/daos/investments_dao.h"
 #include "core/database/tables/categories_table.h"
 #include "features/income/income_form_models.h"
+#include "shared/widgets/form_rows.h"
 
 class QCheckBox;
 class QComboBox;
@@ -42,9 +43,6 @@ class FormTextInput : public QWidget {
 // change is handed to onText.
 FormTextInput* makeAmountInput(const QString& label, const QString& hint, const QString& text,
                                std::function<void(const QString&)> onText);
-
-// A switch with its title and a muted line under it, the switch at the end.
-QWidget* makeSwitchRow(const QString& title, const QString& subtitle, QCheckBox* toggle);
 
 // Label above a drop-down with its error line below.
 class FormMenu : public QWidget {
