@@ -3,21 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <ctime>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/database/migrations.h"
 #include "support/temp_dir.h"
+#include "support/new_york_time.h"
 
 namespace cw::test {
-
-inline const bool kAccountsTzPinned = [] {
-  qputenv("TZ", "America/New_York");
-  tzset();
-  return true;
-}();
 
 inline QDateTime at(int y, int m, int d, int h = 0, int min = 0, int s = 0, int ms = 0) {
   return QDateTime(QDate(y, m, d), QTime(h, min, s, ms));

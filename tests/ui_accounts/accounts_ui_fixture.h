@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
-#include <ctime>
 #include <gtest/gtest.h>
 
 #include "../support/temp_dir.h"
@@ -23,26 +22,16 @@
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/widget_services.h"
+#include "support/new_york_time.h"
 
 namespace cw::test {
-
-inline const bool kUiAccountsTzPinned = [] {
-  qputenv("TZ", "America/New_York");
-  tzset();
-  return true;
-}();
 
 inline qint64 nyMs(int y, int m, int d, int h = 0, int min = 0) {
   return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
 }
 
-// Turns of the loop and the deletions that rebuilt parts ask for (the
-// test's own loop does not run deferred deletes by itself).
-inline void settle() {
-  pumpEvents(3);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  pumpEvents(2);
-}
+// Turns of the loop, with the deletions that rebuilt parts ask for.
+inline void settle() { pumpEvents(5); }
 
 // An unlocked session on a fresh database, a recording launcher, a root
 // navigator and a pinned clock.

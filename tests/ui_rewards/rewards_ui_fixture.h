@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QPromise>
 #include <QTest>
-#include <ctime>
 #include <deque>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -23,14 +22,9 @@
 #include "features/credit_cards/ui/manage_reward_rates_screen.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/modal_overlay.h"
+#include "support/new_york_time.h"
 
 namespace cw::test {
-
-inline const bool kUiRewardsTzPinned = [] {
-  qputenv("TZ", "America/New_York");
-  tzset();
-  return true;
-}();
 
 // A model stand-in that answers from a script: a reply text (handed back as
 // the suggestion, unfiltered) or an error.

@@ -5,8 +5,6 @@
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
-#include <QPointer>
-#include <QWidget>
 
 #include "platform/gui/file_dialogs.h"
 
@@ -24,7 +22,8 @@ QByteArray encodePickedImage(const QImage& image, int maxWidth, int quality) {
 
 bool QtImagePicker::hasCamera() const { return !QMediaDevices::videoInputs().isEmpty(); }
 
-void QtImagePicker::pick(QWidget* parent, ImageSource source, int quality, int maxWidth, Done done) {
+void QtImagePicker::pick(QWidget* dialogParent, QObject* owner, ImageSource source, int quality, int maxWidth,
+                         Done done) {
   if (source == ImageSource::Gallery) {
     OpenFileRequest request;
     request.title = QStringLiteral("Choose an image");
@@ -32,7 +31,7 @@ void QtImagePicker::pick(QWidget* parent, ImageSource source, int quality, int m
                                                     QStringLiteral("*.jpeg"), QStringLiteral("*.webp"),
                                                     QStringLiteral("*.bmp")}}};
     // The user's own file is only read, never moved or removed.
-    dialogs_.openFile(parent, request, [done, quality, maxWidth](std::optional<QString> path) {
+    dialogs_.openFile(dialogParent, request, [done, quality, maxWidth](std::optional<QString> path) {
       if (!path) return done(std::nullopt);
       const QByteArray bytes = encodePickedImage(QImage(*path), maxWidth, quality);
       done(bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes));
@@ -40,7 +39,7 @@ void QtImagePicker::pick(QWidget* parent, ImageSource source, int quality, int m
     return;
   }
   if (!hasCamera()) return done(std::nullopt);
-  auto* session = new QMediaCaptureSession(parent);
+  auto* session = new QMediaCaptureSession(owner);
   auto* camera = new QCamera(QMediaDevices::defaultVideoInput(), session);
   auto* capture = new QImageCapture(session);
   session->setCamera(camera);

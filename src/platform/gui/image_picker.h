@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace cw {
@@ -17,13 +18,15 @@ enum class ImageSource { Camera, Gallery };
 QByteArray encodePickedImage(const QImage& image, int maxWidth, int quality);
 
 // The camera or the picture files. The answer comes later: the encoded
-// image, or nothing when cancelled or failed.
+// image, or nothing when cancelled or failed. The file dialog opens over
+// `dialogParent`; a camera capture belongs to `owner` and goes with it.
 class ImagePicker {
  public:
   using Done = std::function<void(std::optional<QByteArray>)>;
   virtual ~ImagePicker() = default;
   virtual bool hasCamera() const = 0;
-  virtual void pick(QWidget* parent, ImageSource source, int quality, int maxWidth, Done done) = 0;
+  virtual void pick(QWidget* dialogParent, QObject* owner, ImageSource source, int quality, int maxWidth,
+                    Done done) = 0;
 };
 
 // The file dialog for pictures; one frame of the first camera Qt lists.
@@ -31,7 +34,8 @@ class QtImagePicker : public ImagePicker {
  public:
   explicit QtImagePicker(FileDialogs& dialogs) : dialogs_(dialogs) {}
   bool hasCamera() const override;
-  void pick(QWidget* parent, ImageSource source, int quality, int maxWidth, Done done) override;
+  void pick(QWidget* dialogParent, QObject* owner, ImageSource source, int quality, int maxWidth,
+            Done done) override;
 
  private:
   FileDialogs& dialogs_;

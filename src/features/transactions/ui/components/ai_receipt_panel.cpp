@@ -258,9 +258,10 @@ void AiReceiptPanel::scanImage() {
   QPointer<AiReceiptPanel> self(this);
   connect(overlay, &ModalOverlay::finished, this, [self, picker](const QVariant& r) {
     if (!self || !r.isValid() || imagePicker() != picker) return;
-    picker->pick(self, ImageSource(r.toInt()), kImageQuality, kImageMaxWidth, [self](std::optional<QByteArray> bytes) {
-      if (self && bytes && !self->isBusy()) self->callVisionAndParse(*bytes);
-    });
+    picker->pick(self, self, ImageSource(r.toInt()), kImageQuality, kImageMaxWidth,
+                 [self](std::optional<QByteArray> bytes) {
+                   if (self && bytes && !self->isBusy()) self->callVisionAndParse(*bytes);
+                 });
   });
 }
 
