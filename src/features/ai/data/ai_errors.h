@@ -62,5 +62,8 @@ class KioAiException : public Error {
 // The text form of any error a model request can fail with: "<kind>: <message>"
 // for the system's own errors, what() for the rest.
 QString aiErrorText(std::exception_ptr error);
+// Only the message of the system's own errors (what callers show), what()
+// for the rest.
+QString aiErrorMessage(std::exception_ptr error);
 
 }  // namespace cw

@@ -37,6 +37,11 @@ AiProviderEnvironment AiProviderEnvironment::current() {
     if (!session) throw StateError(QStringLiteral("No open session"));
     return AppConfigDao(session->database()).getValue(key);
   };
+  e.writeConfig = [](const QString& key, const QString& value) {
+    AppSession* session = AppSession::current();
+    if (!session) throw StateError(QStringLiteral("No open session"));
+    AppConfigDao(session->database()).setValue(key, value);
+  };
   e.readSecret = [](const QString& key) -> std::optional<QString> {
     if (!gSecureStorage) return std::nullopt;
     return AppSecureStorage(*gSecureStorage).read(key);

@@ -27,6 +27,8 @@ using AiStatusCallback = std::function<void(const QString&)>;
 struct AiProviderEnvironment {
   // The app-config value, nullopt when absent.
   std::function<std::optional<QString>(const QString& key)> readConfig;
+  // Stores an app-config value (the model-list cache).
+  std::function<void(const QString& key, const QString& value)> writeConfig;
   // The credential-store value, nullopt when absent.
   std::function<std::optional<QString>(const QString& key)> readSecret;
   HttpTransport* transport = nullptr;  // null: defaultAiTransport()
