@@ -68,7 +68,11 @@ TEST_F(AiModelRegistryTest, CachedListsReadBadTextAsEmpty) {
       {std::nullopt, {}},     {"", {}}, {"{}", {}}, {"not json", {}}, {R"(["b","a"])", {"b", "a"}},
   };
   for (const auto& [stored, expected] : cases) {
-    if (stored) config["openai_models_json"] = *stored; else config.remove("openai_models_json");
+    if (stored) {
+      config["openai_models_json"] = *stored;
+    } else {
+      config.remove("openai_models_json");
+    }
     EXPECT_EQ(AiModelRegistry::getCachedModels("openai"), expected);
   }
 }

@@ -479,10 +479,16 @@ TEST_F(KioAiTest, FailuresAndAMissingKeyOrHost) {
   for (const std::optional<QString>& bad :
        {std::optional<QString>(), std::optional<QString>(""), std::optional<QString>(kProxyKeyHex.left(62)),
         std::optional<QString>(kProxyKeyHex.left(62) + "zz")}) {
-    if (bad) secrets["key"] = *bad; else secrets.remove("key");
+    if (bad) {
+      secrets["key"] = *bad;
+    } else {
+      secrets.remove("key");
+    }
     const QString got = outcome(KioAiService(transport, settings()).callText("x"));
     EXPECT_EQ(got, "KioAiException: Proxy is not configured.");
-    if (bad && !bad->isEmpty()) EXPECT_FALSE(got.contains(bad->left(16)));
+    if (bad && !bad->isEmpty()) {
+      EXPECT_FALSE(got.contains(bad->left(16)));
+    }
   }
   secrets["key"] = kProxyKeyHex;
   KioAiSettings noHost = settings();
