@@ -206,19 +206,18 @@ class Parser {
   JsonNode number() {
     const qsizetype start = pos_;
     bool real = false;
-    if (at(u'-')) ++pos_;
-    if (at(u'0')) {
-      ++pos_;
-    } else if (pos_ < s_.size() && s_[pos_] >= u'1' && s_[pos_] <= u'9') {
-      while (pos_ < s_.size() && s_[pos_].isDigit() && s_[pos_].unicode() < 128) ++pos_;
-    } else {
-      fail(QStringLiteral("Invalid number"));
-    }
     auto digits = [&] {
       const qsizetype from = pos_;
       while (pos_ < s_.size() && s_[pos_] >= u'0' && s_[pos_] <= u'9') ++pos_;
       if (pos_ == from) fail(QStringLiteral("Invalid number"));
     };
+    if (at(u'-')) ++pos_;
+    // No leading zeros: "0" alone or a digit run starting at 1-9.
+    if (at(u'0')) {
+      ++pos_;
+    } else {
+      digits();
+    }
     if (at(u'.')) {
       real = true;
       ++pos_;
