@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/daos/cc_models.h"
+
+namespace cw {
+
+class AppDatabase;
+
+namespace bills {
+
+inline constexpr char kBankAccountPayer[] = "bank_account";
+inline constexpr char kCreditCardPayer[] = "credit_card";
+
+// One entry of "Paid from": an account or a card. The label and type are
+// also written to the payment row.
+struct PaidFromOption {
+  QString id;
+  QString label;
+  QString type;  // kBankAccountPayer or kCreditCardPayer
+  std::optional<QString> color;
+  bool operator==(const PaidFromOption&) const = default;
+};
+
+// "Visa ....1234", or the name alone without stored digits.
+QString cardPayerLabel(const CreditCardWithStats& card);
+// Accounts (by name) first, then cards, each in the order given.
+std::vector<PaidFromOption> checklistPayerOptions(const std::vector<BankAccountWithSnapshot>& accounts,
+                                                  const std::vector<CreditCardWithStats>& cards);
+
+// What one confirmed "Mark as Paid" writes.
+struct BillPaymentRequest {
+  QString billId;
+  QString billName;
+  qint64 billingMonth = 0;
+  std::optional<PaidFromOption> payer;
+  QString amountText;  // as typed; what does not read as a number is 0
+  QString notesText;   // trimmed; blank is none
+  qint64 datePaid = 0;
+  std::optional<QString> categoryId;
+  QString status = QStringLiteral("posted");  // or "pending"
+};
+
+enum class BillPaymentOutcome { Recorded, NoPayer, AlreadyPaid };
+
+// The check for an existing payment of the month, the expense (account) or
+// card charge, and the payment row that links it, in one transaction: a
+// failure leaves nothing behind, so a retry cannot count the spending twice.
+// Database errors are thrown.
+BillPaymentOutcome recordBillPayment(AppDatabase& db, const BillPaymentRequest& request);
+
+}  // namespace bills
+}  // namespace cw
