@@ -49,7 +49,7 @@ TEST_F(MarkPaidTest, StartsEmptyWithAccountsThenCards) {
   QComboBox* payer = d->payerBox();
   QStringList items;
   for (int i = 0; i < payer->count(); ++i) items << payer->itemText(i);
-  EXPECT_EQ(items, (QStringList{"Everyday Checking", "Visa ....1234", "Store Card"}));
+  EXPECT_EQ(items, (QStringList{"Everyday Checking", "Store Card", "Visa ....1234"}));
   EXPECT_EQ(payer->currentIndex(), -1);
   EXPECT_FALSE(d->chosenOption());
   EXPECT_EQ(d->findChild<QLineEdit*>("paidAmount")->text(), "45.50");

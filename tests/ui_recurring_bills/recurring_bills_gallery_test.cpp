@@ -4,6 +4,8 @@
 
 #include <QTabBar>
 
+#include "features/recurring_bills/ui/bill_actions.h"
+
 using namespace cw;
 using namespace cw::bills;
 using namespace cw::test;
@@ -94,6 +96,47 @@ TEST_F(RecurringBillsGallery, Dialogs) {
     settle();
     ASSERT_NE(dialog<BillHistoryDialog>(), nullptr);
     saveGalleryShot(window.get(), QStringLiteral("recurring_bills_history_%1").arg(width));
+  }
+}
+
+TEST_F(RecurringBillsGallery, ScheduleVariantDialogs) {
+  seed();
+  auto* snapshot = &bankAccountsDao(db());
+  (void)snapshot->insertSnapshot("chk", 1204.17, localMs(2026, 6, 1));
+  BillInput in;
+  in.name = "Water & Sewer";
+  in.expectedAmount = 64.3;
+  in.dueDayOfMonth = 18;
+  in.paymentMethod = "auto_debit";
+  in.notes = "City utilities, account 4471";
+  in.fromAccountId = "chk";
+  in.managementUrl = "https://water.example";
+  const QString water = dao().insertBill(in);
+  for (int width : {480, 1200}) {
+    showWindow(width, 820);
+    bill_actions::showBillMarkPaidDialog(window.get(), bill(water), junePaymentKey());
+    settle();
+    ASSERT_NE(dialog<MarkBillPaidDialog>(), nullptr);
+    saveGalleryShot(window.get(), QStringLiteral("bill_actions_mark_paid_%1").arg(width));
+    click(dialog<MarkBillPaidDialog>()->findChild<QPushButton*>("confirmButton"));
+    settle();
+    BillPaymentInput old;
+    old.billId = water;
+    old.billingMonth = ShownMonth{2026, 5}.billingMonth();
+    old.datePaid = localMs(2026, 5, 18);
+    old.amountPaid = 61.9;
+    old.paidFromAccountId = "visa";
+    old.paidFromAccountType = "credit_card";
+    old.paidFromLabel = "Travel Card ....4821";
+    (void)dao().markAsPaid(old);
+    bill_actions::showBillHistoryDialog(window.get(), bill(water), junePaymentKey());
+    settle();
+    ASSERT_NE(dialog<BillHistoryDialog>(), nullptr);
+    saveGalleryShot(window.get(), QStringLiteral("bill_actions_history_%1").arg(width));
+    for (ModalOverlay* o : ModalOverlay::openOverlays(window.get())) o->finish();
+    settle();
+    db().customStatement("DELETE FROM recurring_bill_payments WHERE bill_id = ?", {water},
+                         {"recurring_bill_payments"});
   }
 }
 

@@ -12,6 +12,7 @@
 #include "features/bills/ui/add_edit_recurring_bill_screen.h"
 #include "features/bills/ui/add_edit_recurring_transfer_screen.h"
 #include "shared/utils/day_ordinal.h"
+#include "shared/widgets/widget_helpers.h"
 
 using namespace cw;
 using namespace cw::bills;
@@ -196,8 +197,9 @@ TEST_F(ScreenTest, LayoutFollowsTheChecklistsOwnWidth) {
   RecurringBillsScreen* s = openScreen(1200);
   for (int width : {720, 719, 1000, 400}) {
     SCOPED_TRACE(width);
-    s->checklist()->resize(width, 600);
+    window->resize(width, 700);
     settle();
+    ASSERT_EQ(s->checklist()->width(), width);
     EXPECT_EQ(s->checklist()->isWide(), width >= 720);
     EXPECT_EQ(s->checklist()->findChild<QWidget*>("billDetailPanel") != nullptr, width >= 720);
     EXPECT_EQ(s->checklist()->findChild<QWidget*>("SummaryFooter") != nullptr, width < 720);
@@ -288,8 +290,6 @@ TEST_F(TransfersTest, DueMarksAndStatStripOnTheTenth) {
   EXPECT_EQ(labelTexts(t, "statSubtitle"), (QStringList{"2 transfers", "Past due day", "Later this month"}));
   EXPECT_EQ(labelTexts(t, "transferDay"), (QStringList{"Day 10th of each month", "Day 11th of each month"}));
   clock->set(localMs(2026, 6, 11));
-  t->resize(1199, 700);
-  t->resize(1200, 700);
   dao().updateBillAmount(dao().transfers().front().id, 200);  // a stream emission rebuilds
   settle();
   EXPECT_EQ(labelTexts(t, "statSubtitle"), (QStringList{"2 transfers", "Past due day", "All processed"}));
@@ -345,7 +345,7 @@ TEST_F(TransfersTest, BothEmptyStates) {
   PlannedTransfersSection* t = section(600);
   EXPECT_NE(t->findChild<QLabel*>("noTransfers"), nullptr);
   EXPECT_NE(t->findChild<QWidget*>("addTransferTile"), nullptr);
-  t->resize(900, 600);
+  window->resize(900, 600);
   settle();
   EXPECT_TRUE(t->isWide());
   EXPECT_NE(t->findChild<QWidget*>("transfersEmptyState"), nullptr);

@@ -3,6 +3,10 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "shared/utils/amount_parser.h"
+#include "shared/utils/currency_formatter.h"
+
+#include <QDateTime>
+#include <QStringList>
 
 namespace cw::bills {
 
@@ -19,6 +23,60 @@ std::vector<PaidFromOption> checklistPayerOptions(const std::vector<BankAccountW
   for (const CreditCardWithStats& c : cards)
     out.push_back({c.id, cardPayerLabel(c), QString::fromLatin1(kCreditCardPayer), c.cardColor});
   return out;
+}
+
+QString bankPayerLabel(const BankAccountWithSnapshot& a) {
+  QStringList parts{a.name};
+  const std::optional<QString> institution = a.institutionName ? a.institutionName : a.institution;
+  if (institution && !institution->trimmed().isEmpty()) parts << *institution;
+  if (a.lastBalance) parts << formatCurrency(*a.lastBalance);
+  return parts.join(QStringLiteral(" - "));
+}
+
+std::vector<PaidFromOption> billActionsPayerOptions(const std::vector<BankAccountWithSnapshot>& accounts,
+                                                    const std::vector<CreditCardWithStats>& cards) {
+  std::vector<PaidFromOption> out = checklistPayerOptions(accounts, cards);
+  for (size_t i = 0; i < accounts.size(); ++i) out[i].label = bankPayerLabel(accounts[i]);
+  return out;
+}
+
+std::optional<QString> preselectedPayerId(const RecurringBill& bill, const std::vector<PaidFromOption>& options) {
+  const std::optional<QString> wanted =
+      bill.linkedCardId && !bill.linkedCardId->isEmpty() ? bill.linkedCardId : bill.fromAccountId;
+  if (!wanted) return std::nullopt;
+  for (const PaidFromOption& o : options)
+    if (o.id == *wanted) return o.id;
+  return std::nullopt;
+}
+
+QDate earliestPickableDay(qint64 billingMonth, const QDate& today) {
+  const QDate month = QDateTime::fromMSecsSinceEpoch(billingMonth).date();
+  const QDate first(month.year(), month.month(), 1);
+  const QDate current(today.year(), today.month(), 1);
+  return first > current ? current : first;
+}
+
+bool togglePaymentStatus(AppDatabase& db, const RecurringBillPayment& payment) {
+  const bool pending = payment.status == QLatin1String("pending");
+  if (!payment.linkedExpenseId) {
+    recurringBillsDao(db).updatePaymentStatus(payment.id, pending ? QStringLiteral("posted") : QStringLiteral("pending"));
+    return true;
+  }
+  const QString& linked = *payment.linkedExpenseId;
+  if (payment.paidFromAccountType == std::optional<QString>(QString::fromLatin1(kCreditCardPayer))) {
+    const auto charge = db.selectOne<CcCharge>("WHERE id = ? AND is_hidden = 0", {linked});
+    if (!charge) return false;
+    if (charge->status == QLatin1String("pending")) creditCardsDao(db).markAsBilled(linked);
+    else if (charge->status == QLatin1String("billed")) creditCardsDao(db).markChargePending(linked);
+    else return false;
+    return true;
+  }
+  const auto expense = expensesDao(db).getExpenseById(linked);
+  if (!expense) return false;
+  const bool expensePending = expense->expense.bankStatus == std::optional<QString>(QStringLiteral("pending"));
+  expensesDao(db).updateExpenseBankStatus(linked, expensePending ? std::nullopt
+                                                                 : std::optional<QString>(QStringLiteral("pending")));
+  return true;
 }
 
 BillPaymentOutcome recordBillPayment(AppDatabase& db, const BillPaymentRequest& request) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <optional>
 #include <vector>
 
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/cc_models.h"
+#include "core/database/tables/recurring_bill_payments_table.h"
+#include "core/database/tables/recurring_bills_table.h"
 
 namespace cw {
 
@@ -32,6 +35,19 @@ QString cardPayerLabel(const CreditCardWithStats& card);
 std::vector<PaidFromOption> checklistPayerOptions(const std::vector<BankAccountWithSnapshot>& accounts,
                                                   const std::vector<CreditCardWithStats>& cards);
 
+// The Bills schedule's labels: name, institution (the linked one's name,
+// else the account's own text) and the newest balance, each only when
+// present, joined by " - ".
+QString bankPayerLabel(const BankAccountWithSnapshot& account);
+std::vector<PaidFromOption> billActionsPayerOptions(const std::vector<BankAccountWithSnapshot>& accounts,
+                                                    const std::vector<CreditCardWithStats>& cards);
+// The bill's linked card, or its paying account when it has no card; none
+// when no option has that id.
+std::optional<QString> preselectedPayerId(const RecurringBill& bill, const std::vector<PaidFromOption>& options);
+// Day 1 of the billing month, or of the current month when the billing
+// month lies after it.
+QDate earliestPickableDay(qint64 billingMonth, const QDate& today);
+
 // What one confirmed "Mark as Paid" writes.
 struct BillPaymentRequest {
   QString billId;
@@ -52,6 +68,13 @@ enum class BillPaymentOutcome { Recorded, NoPayer, AlreadyPaid };
 // failure leaves nothing behind, so a retry cannot count the spending twice.
 // Database errors are thrown.
 BillPaymentOutcome recordBillPayment(AppDatabase& db, const BillPaymentRequest& request);
+
+// Flips a payment between pending and posted where its status lives: the
+// row itself without a link (a skip counts as not pending), the linked
+// expense's bank status, or the linked card charge ("pending" and "billed";
+// a charge already paid by a card payment is left alone). False when
+// nothing could be changed.
+bool togglePaymentStatus(AppDatabase& db, const RecurringBillPayment& payment);
 
 }  // namespace bills
 }  // namespace cw

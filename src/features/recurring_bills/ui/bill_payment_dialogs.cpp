@@ -28,6 +28,7 @@
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/line_edit_formatting.h"
+#include "shared/widgets/linked_item_row.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
@@ -39,12 +40,11 @@ namespace {
 
 QColor argb(quint32 v) { return QColor::fromRgba(v); }
 
+// A pending payment in the schedule's history.
+constexpr quint32 kHistoryPendingAmber = 0xFFFF8F00;
+
 void closeOverlayOf(QWidget* inside) {
   if (ModalOverlay* o = ModalOverlay::enclosing(inside)) o->finish();
-}
-
-QPixmap dot(const std::optional<QString>& color, int px) {
-  return colorDotIcon(argb(bills::hexColor(color)), px).pixmap(px, px);
 }
 
 }  // namespace
@@ -101,22 +101,11 @@ MarkBillPaidDialog::MarkBillPaidDialog(MarkPaidDialogConfig config, QWidget* par
   setLineEditPrefix(amount_, QStringLiteral("$"));
   column->addWidget(new DecoratedField(amount_, QStringLiteral("Amount Paid")));
 
-  auto* payerBox = new QWidget;
-  auto* payerRow = new QHBoxLayout(payerBox);
-  payerRow->setContentsMargins(0, 0, 0, 0);
-  payerRow->setSpacing(8);
-  payerDot_ = new QLabel;
-  payerDot_->setObjectName(QStringLiteral("payerDot"));
-  payerDot_->setFixedSize(20, 20);
-  payerDot_->setAlignment(Qt::AlignCenter);
-  payerRow->addWidget(payerDot_);
-  payer_ = new QComboBox;
-  payer_->setObjectName(QStringLiteral("paidFrom"));
+  payer_ = makeChoiceBox(QStringLiteral("paidFrom"));
   payer_->setPlaceholderText(QStringLiteral("Select an account or card"));
-  payer_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  payer_->setMinimumContentsLength(12);
+  payer_->setIconSize(QSize(12, 12));
   for (const bills::PaidFromOption& o : config_.options)
-    payer_->addItem(colorDotIcon(argb(bills::hexColor(o.color)), 10), o.label, o.id);
+    payer_->addItem(colorDotIcon(argb(bills::hexColor(o.color)), 12), o.label, o.id);
   payer_->setCurrentIndex(-1);
   if (config_.preselectedId)
     for (size_t i = 0; i < config_.options.size(); ++i)
@@ -124,10 +113,7 @@ MarkBillPaidDialog::MarkBillPaidDialog(MarkPaidDialogConfig config, QWidget* par
         payer_->setCurrentIndex(static_cast<int>(i));
         break;
       }
-  connect(payer_, &QComboBox::currentIndexChanged, this, [this] { refreshPayerDot(); });
-  payerRow->addWidget(payer_, 1);
-  column->addWidget(new DecoratedField(payerBox, QStringLiteral("Paid from *")));
-  refreshPayerDot();
+  column->addWidget(selectFieldDecoration(payer_, QStringLiteral("Paid from *"), MaterialIcon::AccountBalance));
 
   categoryHolder_ = new QVBoxLayout;
   categoryHolder_->setContentsMargins(0, 0, 0, 0);
@@ -146,14 +132,23 @@ MarkBillPaidDialog::MarkBillPaidDialog(MarkPaidDialogConfig config, QWidget* par
     column->addWidget(statusChoice_);
   }
 
-  dateRow_ = new QPushButton;
-  dateRow_->setObjectName(QStringLiteral("datePaidRow"));
-  dateRow_->setCursor(Qt::PointingHandCursor);
-  dateRow_->setIcon(materialIcon(MaterialIcon::CalendarToday, c.primary));
-  setButtonVariant(dateRow_, ButtonVariant::Outlined);
-  dateRow_->setStyleSheet(QStringLiteral("text-align: left; padding: 10px 12px;"));
-  connect(dateRow_, &QPushButton::clicked, this, &MarkBillPaidDialog::pickDate);
-  column->addWidget(dateRow_);
+  auto* dateRow = new CardFrame;
+  dateRow->setObjectName(QStringLiteral("datePaidRow"));
+  dateRow->setFill(c.surface);
+  dateRow->setBorder(c.outline, 1);
+  dateRow->setRadius(10);
+  dateRow->setCursor(Qt::PointingHandCursor);
+  dateRow->setOnTap([this] { pickDate(); });
+  auto* dateLine = new QHBoxLayout(dateRow);
+  dateLine->setContentsMargins(12, 12, 12, 12);
+  dateLine->setSpacing(10);
+  dateLine->addWidget(new IconView(MaterialIcon::CalendarToday, 18, c.onSurfaceVariant));
+  dateLine->addWidget(makeLabel(QStringLiteral("Date Paid"), TextRole::BodyLarge));
+  dateLine->addStretch(1);
+  dateText_ = makeBoldLabel(QString(), TextRole::BodyLarge);
+  dateText_->setObjectName(QStringLiteral("datePaidText"));
+  dateLine->addWidget(dateText_);
+  column->addWidget(dateRow);
   refreshDate();
 
   notes_ = new NotesEdit(QStringLiteral("Notes (optional)"));
@@ -179,6 +174,8 @@ MarkBillPaidDialog::MarkBillPaidDialog(MarkPaidDialogConfig config, QWidget* par
   connect(confirm_, &QPushButton::clicked, this, &MarkBillPaidDialog::confirm);
   buttons->addWidget(confirm_);
 
+  body_ = body;
+  actions_ = actions;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
@@ -187,16 +184,15 @@ MarkBillPaidDialog::MarkBillPaidDialog(MarkPaidDialogConfig config, QWidget* par
   setMaximumWidth(420);
 }
 
+QSize MarkBillPaidDialog::sizeHint() const {
+  // The whole form when the window has room; the overlay caps the height.
+  return {420, body_->sizeHint().height() + actions_->sizeHint().height()};
+}
+
 std::optional<bills::PaidFromOption> MarkBillPaidDialog::chosenOption() const {
   const int i = payer_->currentIndex();
   if (i < 0 || i >= static_cast<int>(config_.options.size())) return std::nullopt;
   return config_.options[static_cast<size_t>(i)];
-}
-
-void MarkBillPaidDialog::refreshPayerDot() {
-  const auto chosen = chosenOption();
-  if (chosen) payerDot_->setPixmap(dot(chosen->color, 12));
-  else payerDot_->setPixmap(materialPixmap(MaterialIcon::AccountBalance, 18, appColors().onSurfaceVariant));
 }
 
 void MarkBillPaidDialog::rebuildCategoryField() {
@@ -223,7 +219,7 @@ void MarkBillPaidDialog::openCategoryPicker() {
 }
 
 void MarkBillPaidDialog::refreshDate() {
-  dateRow_->setText(QStringLiteral("Date Paid    ") + formatDate(datePaid_));
+  dateText_->setText(formatDate(datePaid_));
 }
 
 void MarkBillPaidDialog::pickDate() {
@@ -366,17 +362,41 @@ void BillHistoryDialog::rebuild() {
     return;
   }
   for (const RecurringBillPayment& p : payments_) {
+    // The schedule's variant colours each card by its status; the
+    // checklist's shows every payment as done.
+    const bool pending = options_.showStatusToggle && p.status == QLatin1String("pending");
+    const QColor tone = pending ? argb(kHistoryPendingAmber) : green;
     auto* card = new CardFrame;
     card->setObjectName(QStringLiteral("paymentCard"));
     card->setProperty("paymentId", p.id);
-    card->setFill(c.surfaceContainerLow);
-    card->setBorder(c.outlineVariant, 1);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(12, 10, 6, 10);
+    if (options_.showStatusToggle) {
+      card->setFill(QColor(tone.red(), tone.green(), tone.blue(), 18));
+      card->setBorder(QColor(tone.red(), tone.green(), tone.blue(), 90), 1);
+    } else {
+      card->setFill(c.surfaceContainerLow);
+      card->setBorder(c.outlineVariant, 1);
+    }
+    auto* outerCol = new QVBoxLayout(card);
+    outerCol->setContentsMargins(12, 10, 6, 10);
+    outerCol->setSpacing(6);
+    auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(makeIconTile(MaterialIcon::CheckCircle, 32, 16, QColor(green.red(), green.green(), green.blue(), 30),
-                                green, 20),
-                   0, Qt::AlignTop);
+    if (options_.showStatusToggle) {
+      auto* toggle = makeIconButton(pending ? MaterialIcon::Schedule : MaterialIcon::Check,
+                                    pending ? QStringLiteral("Mark as posted") : QStringLiteral("Mark as pending"),
+                                    false, tone);
+      toggle->setObjectName(QStringLiteral("statusToggle"));
+      toggle->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 8px; }")
+                                .arg(cssColor(QColor(tone.red(), tone.green(), tone.blue(), 40))));
+      connect(toggle, &QToolButton::clicked, this, [this, p] {
+        if (options_.onToggleStatus) options_.onToggleStatus(p);
+      });
+      row->addWidget(toggle, 0, Qt::AlignTop);
+    } else {
+      row->addWidget(makeIconTile(MaterialIcon::CheckCircle, 32, 16,
+                                  QColor(green.red(), green.green(), green.blue(), 30), green, 20),
+                     0, Qt::AlignTop);
+    }
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
     auto* date = makeBoldLabel(formatDate(p.datePaid), TextRole::BodyMedium);
@@ -395,12 +415,24 @@ void BillHistoryDialog::rebuild() {
     }
     row->addLayout(words, 1);
     auto* amount = makeBoldLabel(formatCurrency(p.amountPaid), TextRole::TitleSmall);
-    amount->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(green)));
+    amount->setObjectName(QStringLiteral("paymentAmount"));
+    amount->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(tone)));
     row->addWidget(amount);
     auto* remove = makeIconButton(MaterialIcon::Delete, QStringLiteral("Remove payment"), true, c.error);
     remove->setObjectName(QStringLiteral("removePayment"));
     connect(remove, &QToolButton::clicked, this, [this, p] { askRemove(p); });
     row->addWidget(remove);
+    outerCol->addLayout(row);
+    if (options_.onViewAccount && p.paidFromAccountId) {
+      outerCol->addWidget(makeDivider());
+      const bool byCard = p.paidFromAccountType == std::optional<QString>(QString::fromLatin1(bills::kCreditCardPayer));
+      const QString text = QStringLiteral("View ") + p.paidFromLabel.value_or(QStringLiteral("account"));
+      auto* link = new LinkedItemRow(byCard ? MaterialIcon::CreditCard : MaterialIcon::AccountBalance, text,
+                                     [this, p] { viewAccount(p); });
+      link->setObjectName(QStringLiteral("viewAccount"));
+      link->setProperty("linkText", text);
+      outerCol->addWidget(link);
+    }
     list_->addWidget(card);
   }
   list_->addStretch(1);
@@ -416,6 +448,12 @@ void BillHistoryDialog::askRemove(const RecurringBillPayment& payment) {
                         recurringBillsDao(AppSession::current()->database()).removePayment(id);
                       });
                     });
+}
+
+void BillHistoryDialog::viewAccount(const RecurringBillPayment& payment) {
+  const auto view = options_.onViewAccount;
+  closeOverlayOf(this);
+  if (view) view(payment);
 }
 
 void BillHistoryDialog::logPayment() {

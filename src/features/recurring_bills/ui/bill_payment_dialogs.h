@@ -65,11 +65,11 @@ class MarkBillPaidDialog : public QWidget {
   // Opens the bounded calendar; a picked day is kept as its local midnight.
   void pickDate();
   void confirm();
+  QSize sizeHint() const override;
 
  private:
   void setSaving(bool saving);
   void refreshDate();
-  void refreshPayerDot();
   void openCategoryPicker();
   void rebuildCategoryField();
 
@@ -80,10 +80,11 @@ class MarkBillPaidDialog : public QWidget {
   bool saving_ = false;
   QLineEdit* amount_ = nullptr;
   QComboBox* payer_ = nullptr;
-  QLabel* payerDot_ = nullptr;
   QVBoxLayout* categoryHolder_ = nullptr;
   CategoryPickerField* category_ = nullptr;
-  QPushButton* dateRow_ = nullptr;
+  QLabel* dateText_ = nullptr;
+  QWidget* body_ = nullptr;
+  QWidget* actions_ = nullptr;
   NotesEdit* notes_ = nullptr;
   SegmentedButton* statusChoice_ = nullptr;
   QPushButton* cancel_ = nullptr;
@@ -110,6 +111,8 @@ class BillHistoryDialog : public QWidget {
                     QWidget* parent = nullptr);
   const std::vector<RecurringBillPayment>& payments() const { return payments_; }
   void askRemove(const RecurringBillPayment& payment);
+  // Closes the dialog, then opens the paying account's or card's ledger.
+  void viewAccount(const RecurringBillPayment& payment);
   void logPayment();
 
  private:

@@ -11,8 +11,8 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/schedule/schedule_dates.h"
-#include "features/bills/ui/add_edit_recurring_bill_screen.h"
 #include "features/bills/ui/add_edit_recurring_transfer_screen.h"
+#include "features/recurring_bills/ui/bill_actions.h"
 #include "features/recurring_bills/ui/bill_payment_dialogs.h"
 #include "features/recurring_bills/ui/components/bill_checklist.h"
 #include "features/recurring_bills/ui/components/planned_transfers_section.h"
@@ -155,9 +155,7 @@ void RecurringBillsScreen::showHistory(const RecurringBill& bill) {
 }
 
 void RecurringBillsScreen::openBillForm(const std::optional<RecurringBill>& bill) {
-  RecurringBillEditorInput input;
-  input.bill = bill;
-  openFormAdaptive(this, [input](bool asDialog) { return new AddEditRecurringBillScreen(input, asDialog); });
+  bill_actions::openBillForm(this, bill);
 }
 
 void RecurringBillsScreen::logTransfer(const RecurringBill& transfer) {

@@ -196,6 +196,7 @@ BillRow::BillRow(RecurringBill bill, std::optional<RecurringBillPayment> payment
   });
   more_->setMenu(menu);
   more_->setPopupMode(QToolButton::InstantPopup);
+  more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
   row->addWidget(more_);
 
   longPress_.setSingleShot(true);

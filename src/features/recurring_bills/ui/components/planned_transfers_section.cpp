@@ -50,6 +50,7 @@ QToolButton* moreMenu(QWidget* owner, const std::vector<std::pair<QString, std::
   for (const auto& [label, run] : entries) menu->addAction(label, owner, run);
   more->setMenu(menu);
   more->setPopupMode(QToolButton::InstantPopup);
+  more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
   return more;
 }
 
@@ -308,12 +309,12 @@ QWidget* PlannedTransfersSection::buildWideCard(const RecurringBill& t, bool isD
   auto* chips = new QHBoxLayout;
   chips->setSpacing(6);
   auto chip = [&](const QString& text) {
-    auto* l = new ElidedLabel(text);
-    setTextRole(l, TextRole::LabelMedium);
+    auto* l = makeLabel(QString(), TextRole::LabelMedium);
     l->setObjectName(QStringLiteral("accountChip"));
+    l->setToolTip(text);
+    l->setText(l->fontMetrics().elidedText(text, Qt::ElideRight, 200));
     l->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; padding: 2px 8px;")
                          .arg(cssColor(c.surfaceContainerHighest)));
-    l->setMaximumWidth(220);
     return l;
   };
   chips->addWidget(chip(accountName(t.fromAccountId)));
