@@ -16,6 +16,7 @@
 #include "core/schedule/schedule_dates.h"
 #include "features/bills/ui/bill_form_parts.h"
 #include "features/recurring_bills/bill_checklist_logic.h"
+#include "features/recurring_bills/ui/components/bill_ui_parts.h"
 #include "platform/gui/launcher.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
@@ -38,7 +39,7 @@ namespace cw {
 
 namespace {
 
-QColor argb(quint32 v) { return QColor::fromRgba(v); }
+using bills_ui::argb;
 
 // A pending payment in the schedule's history.
 constexpr quint32 kHistoryPendingAmber = 0xFFFF8F00;
@@ -302,12 +303,7 @@ BillHistoryDialog::BillHistoryDialog(RecurringBill bill, std::function<void()> o
   header->setContentsMargins(20, 16, 12, 12);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
-  auto* name = new ElidedLabel(bill_.name);
-  setTextRole(name, TextRole::TitleMedium);
-  QFont nf = name->font();
-  nf.setWeight(QFont::DemiBold);
-  name->setFont(nf);
-  titles->addWidget(name);
+  titles->addWidget(bills_ui::semiBoldName(bill_.name, TextRole::TitleMedium));
   titles->addWidget(makeLabel(QStringLiteral("Payment History"), TextRole::BodySmall, true));
   header->addLayout(titles, 1);
   auto* close = makeIconButton(MaterialIcon::Close, QStringLiteral("Close"), true);
@@ -321,7 +317,8 @@ BillHistoryDialog::BillHistoryDialog(RecurringBill bill, std::function<void()> o
   list_ = new QVBoxLayout(listBody_);
   list_->setContentsMargins(16, 12, 16, 12);
   list_->setSpacing(8);
-  outer->addWidget(makeScrollArea(listBody_), 1);
+  scroll_ = makeScrollArea(listBody_);
+  outer->addWidget(scroll_, 1);
 
   outer->addWidget(makeDivider());
   auto* footer = new QHBoxLayout;
@@ -344,7 +341,14 @@ BillHistoryDialog::BillHistoryDialog(RecurringBill bill, std::function<void()> o
              });
 }
 
+QSize BillHistoryDialog::sizeHint() const {
+  // As tall as the cards need; the overlay keeps it within the window.
+  const int chrome = layout()->sizeHint().height() - scroll_->sizeHint().height();
+  return {480, chrome + listBody_->sizeHint().height() + 2};
+}
+
 void BillHistoryDialog::rebuild() {
+  if (layout()) layout()->invalidate();
   clearLayoutLater(list_);
   const ColorScheme& c = appColors();
   const QColor green = argb(bills::kPaidGreen);
@@ -469,7 +473,7 @@ ModalOverlay* showBillHistoryDialog(QWidget* context, const RecurringBill& bill,
   o.minWidth = 320;
   o.maxWidth = 480;
   const int windowHeight = context->window()->height();
-  o.verticalMargin = windowHeight / 8;  // at most three quarters of the window
+  o.verticalMargin = windowHeight / 4;  // at most three quarters of the window
   return ModalOverlay::open(context, dialog, o);
 }
 

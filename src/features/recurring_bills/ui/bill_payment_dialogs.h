@@ -114,6 +114,7 @@ class BillHistoryDialog : public QWidget {
   // Closes the dialog, then opens the paying account's or card's ledger.
   void viewAccount(const RecurringBillPayment& payment);
   void logPayment();
+  QSize sizeHint() const override;
 
  private:
   void rebuild();
@@ -124,6 +125,7 @@ class BillHistoryDialog : public QWidget {
   std::vector<RecurringBillPayment> payments_;
   QVBoxLayout* list_ = nullptr;
   QWidget* listBody_ = nullptr;
+  QWidget* scroll_ = nullptr;
   Subscription sub_;
 };
 

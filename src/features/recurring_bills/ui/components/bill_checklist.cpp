@@ -13,7 +13,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "features/bills/ui/overview/schedule_style.h"
 #include "features/expenses/ui/components/month_bar.h"
+#include "features/recurring_bills/ui/components/bill_ui_parts.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/utils/day_ordinal.h"
@@ -27,16 +29,9 @@ namespace cw {
 
 namespace {
 
-QColor argb(quint32 v) { return QColor::fromRgba(v); }
-QColor alpha(QColor c, double a) {
-  c.setAlphaF(a);
-  return c;
-}
-
-QLabel* coloured(QLabel* label, const QColor& color) {
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
-  return label;
-}
+using bills_ui::argb;
+using schedule::withAlpha;
+QLabel* coloured(QLabel* label, const QColor& color) { return bills_ui::inked(label, color); }
 
 // A small bold capitals label on a tint of its colour.
 QLabel* statusBadge(const QString& text, const QColor& color) {
@@ -47,7 +42,7 @@ QLabel* statusBadge(const QString& text, const QColor& color) {
   badge->setFont(f);
   badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %1; border-radius: 4px;"
                                       " padding: 0px 5px;")
-                           .arg(cssColor(color), cssColor(alpha(color, 0.12))));
+                           .arg(cssColor(color), cssColor(withAlpha(color, 0.12))));
   return badge;
 }
 
@@ -115,15 +110,15 @@ BillRow::BillRow(RecurringBill bill, std::optional<RecurringBillPayment> payment
   row->setContentsMargins(12, 10, 4, 10);
   row->setSpacing(12);
   switch (state) {
-    case RowState::Paid: row->addWidget(circle(40, alpha(green, 0.12), MaterialIcon::Check, {}, green)); break;
+    case RowState::Paid: row->addWidget(circle(40, withAlpha(green, 0.12), MaterialIcon::Check, {}, green)); break;
     case RowState::Pending:
-      row->addWidget(circle(40, alpha(c.primaryContainer, 0.5), MaterialIcon::Schedule, {}, amber));
+      row->addWidget(circle(40, withAlpha(c.primaryContainer, 0.5), MaterialIcon::Schedule, {}, amber));
       break;
     case RowState::Skipped:
       row->addWidget(circle(40, c.surfaceContainerHighest, MaterialIcon::SkipNext, {}, c.onSurfaceVariant));
       break;
     case RowState::Open:
-      row->addWidget(circle(40, alpha(flags_.overdue ? c.errorContainer : c.primaryContainer, 0.5), std::nullopt,
+      row->addWidget(circle(40, withAlpha(flags_.overdue ? c.errorContainer : c.primaryContainer, 0.5), std::nullopt,
                             bills::billInitial(bill_.name), flags_.overdue ? c.error : c.primary));
       break;
   }
@@ -131,11 +126,9 @@ BillRow::BillRow(RecurringBill bill, std::optional<RecurringBillPayment> payment
   auto* text = new QVBoxLayout;
   text->setSpacing(4);
   auto* first = new QHBoxLayout;
-  auto* name = new ElidedLabel(bill_.name);
+  auto* name = bills_ui::semiBoldName(bill_.name, TextRole::TitleSmall);
   name->setObjectName(QStringLiteral("billName"));
-  setTextRole(name, TextRole::TitleSmall);
   QFont nf = name->font();
-  nf.setWeight(QFont::DemiBold);
   nf.setStrikeOut(state == RowState::Paid);
   name->setFont(nf);
   if (state == RowState::Paid) setMutedText(name);
@@ -181,22 +174,12 @@ BillRow::BillRow(RecurringBill bill, std::optional<RecurringBillPayment> payment
     });
     row->addWidget(portal);
   }
-  more_ = makeIconButton(MaterialIcon::MoreVert, QStringLiteral("More"), true);
-  more_->setObjectName(QStringLiteral("rowMenu"));
-  auto* menu = new QMenu(more_);
+  bills_ui::MenuEntries entries;
   if (flags_.canMarkPaid)
-    menu->addAction(materialIcon(MaterialIcon::CheckCircle, c.onSurface), QStringLiteral("Mark Paid"), this, [this] {
-      if (actions_.onMarkPaid) actions_.onMarkPaid(bill_);
-    });
-  menu->addAction(materialIcon(MaterialIcon::Restore, c.onSurface), QStringLiteral("View History"), this, [this] {
-    if (actions_.onViewHistory) actions_.onViewHistory(bill_);
-  });
-  menu->addAction(materialIcon(MaterialIcon::Edit, c.onSurface), QStringLiteral("Edit"), this, [this] {
-    if (actions_.onEdit) actions_.onEdit(bill_);
-  });
-  more_->setMenu(menu);
-  more_->setPopupMode(QToolButton::InstantPopup);
-  more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    entries.push_back({QStringLiteral("Mark Paid"), [this] { if (actions_.onMarkPaid) actions_.onMarkPaid(bill_); }});
+  entries.push_back({QStringLiteral("View History"), [this] { if (actions_.onViewHistory) actions_.onViewHistory(bill_); }});
+  entries.push_back({QStringLiteral("Edit"), [this] { if (actions_.onEdit) actions_.onEdit(bill_); }});
+  more_ = bills_ui::makeMoreMenu(this, entries, QStringLiteral("rowMenu"));
   row->addWidget(more_);
 
   longPress_.setSingleShot(true);
@@ -221,19 +204,9 @@ void BillRow::tap() {
   }
 }
 
-QStringList BillRow::menuEntries() const {
-  QStringList out;
-  for (QAction* a : more_->menu()->actions()) out << a->text();
-  return out;
-}
+QStringList BillRow::menuEntries() const { return bills_ui::menuTexts(more_); }
 
-void BillRow::triggerMenuEntry(const QString& text) {
-  for (QAction* a : more_->menu()->actions())
-    if (a->text() == text) {
-      a->trigger();
-      return;
-    }
-}
+void BillRow::triggerMenuEntry(const QString& text) { bills_ui::triggerMenuText(more_, text); }
 
 void BillRow::showContextSheet() {
   const RecurringBill bill = bill_;
@@ -427,7 +400,7 @@ QWidget* BillChecklist::buildList(const bills::ChecklistTotals&) {
     auto* card = new CardFrame;
     card->setObjectName(QStringLiteral("billCard"));
     card->setFill(c.surfaceContainerLow);
-    card->setBorder(payment ? alpha(argb(bills::kPaidGreen), 0.4) : c.outlineVariant, 1);
+    card->setBorder(payment ? withAlpha(argb(bills::kPaidGreen), 0.4) : c.outlineVariant, 1);
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->addWidget(new BillRow(b, payment, data_.isCurrentOrFuture, today_, actions_));
@@ -503,8 +476,8 @@ QWidget* BillChecklist::buildDetailPanel(const bills::ChecklistTotals& t) {
   if (t.upNext.empty()) {
     auto* banner = new CardFrame;
     banner->setObjectName(QStringLiteral("allPaidBanner"));
-    banner->setFill(alpha(green, 0.1));
-    banner->setBorder(alpha(green, 0.3), 1);
+    banner->setFill(withAlpha(green, 0.1));
+    banner->setBorder(withAlpha(green, 0.3), 1);
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(14, 12, 14, 12);
     row->addWidget(new IconView(MaterialIcon::CheckCircle, 24, green));
@@ -534,16 +507,11 @@ QWidget* BillChecklist::buildDetailPanel(const bills::ChecklistTotals& t) {
       setTextRole(badge, TextRole::LabelSmall);
       badge->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px; color: %3;"
                                           " font-weight: 700;")
-                               .arg(cssColor(alpha(ink, 0.1)), cssColor(alpha(ink, 0.25)), cssColor(ink)));
+                               .arg(cssColor(withAlpha(ink, 0.1)), cssColor(withAlpha(ink, 0.25)), cssColor(ink)));
       row->addWidget(badge);
       auto* words = new QVBoxLayout;
       words->setSpacing(0);
-      auto* name = new ElidedLabel(b.name);
-      setTextRole(name, TextRole::BodyMedium);
-      QFont nf = name->font();
-      nf.setWeight(QFont::DemiBold);
-      name->setFont(nf);
-      words->addWidget(name);
+      words->addWidget(bills_ui::semiBoldName(b.name, TextRole::BodyMedium));
       auto* days = makeLabel(bills::upNextDaysLabel(d), TextRole::BodySmall, d > 3);
       days->setObjectName(QStringLiteral("upNextDays"));
       if (d <= 3) {

@@ -13,7 +13,9 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/schedule/schedule_dates.h"
+#include "features/bills/ui/overview/schedule_style.h"
 #include "features/recurring_bills/bill_checklist_logic.h"
+#include "features/recurring_bills/ui/components/bill_ui_parts.h"
 #include "features/recurring_bills/ui/components/bill_checklist.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/day_ordinal.h"
@@ -25,16 +27,9 @@ namespace cw {
 
 namespace {
 
-QColor argb(quint32 v) { return QColor::fromRgba(v); }
-QColor alpha(QColor c, double a) {
-  c.setAlphaF(a);
-  return c;
-}
-
-QLabel* coloured(QLabel* label, const QColor& color) {
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
-  return label;
-}
+using bills_ui::argb;
+using schedule::withAlpha;
+QLabel* coloured(QLabel* label, const QColor& color) { return bills_ui::inked(label, color); }
 
 QWidget* swapBadge(bool filled, int side) {
   const ColorScheme& c = appColors();
@@ -42,16 +37,8 @@ QWidget* swapBadge(bool filled, int side) {
                       filled ? c.onPrimaryContainer : c.onSurfaceVariant, side / 2);
 }
 
-// A "more" button whose menu runs the entries given, in order.
-QToolButton* moreMenu(QWidget* owner, const std::vector<std::pair<QString, std::function<void()>>>& entries) {
-  auto* more = makeIconButton(MaterialIcon::MoreVert, QStringLiteral("More"), true);
-  more->setObjectName(QStringLiteral("transferMenu"));
-  auto* menu = new QMenu(more);
-  for (const auto& [label, run] : entries) menu->addAction(label, owner, run);
-  more->setMenu(menu);
-  more->setPopupMode(QToolButton::InstantPopup);
-  more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
-  return more;
+QToolButton* moreMenu(QWidget* owner, const bills_ui::MenuEntries& entries) {
+  return bills_ui::makeMoreMenu(owner, entries, QStringLiteral("transferMenu"));
 }
 
 }  // namespace
@@ -68,12 +55,7 @@ PlannedTransferTile::PlannedTransferTile(const RecurringBill& transfer, const QS
   row->addWidget(swapBadge(isDue, 40));
   auto* words = new QVBoxLayout;
   words->setSpacing(2);
-  auto* name = new ElidedLabel(transfer.name);
-  setTextRole(name, TextRole::TitleSmall);
-  QFont nf = name->font();
-  nf.setWeight(QFont::DemiBold);
-  name->setFont(nf);
-  words->addWidget(name);
+  words->addWidget(bills_ui::semiBoldName(transfer.name, TextRole::TitleSmall));
   auto* sub = new ElidedLabel(fromName + QStringLiteral(" -> ") + toName + QStringLiteral("  |  Day ") +
                               QString::number(transfer.dueDayOfMonth) + QStringLiteral(" of each month"));
   sub->setObjectName(QStringLiteral("transferSubtitle"));
@@ -90,16 +72,9 @@ PlannedTransferTile::PlannedTransferTile(const RecurringBill& transfer, const QS
   row->addWidget(more_);
 }
 
-QStringList PlannedTransferTile::menuEntries() const {
-  QStringList out;
-  for (QAction* a : static_cast<QToolButton*>(more_)->menu()->actions()) out << a->text();
-  return out;
-}
+QStringList PlannedTransferTile::menuEntries() const { return bills_ui::menuTexts(more_); }
 
-void PlannedTransferTile::triggerMenuEntry(const QString& text) {
-  for (QAction* a : static_cast<QToolButton*>(more_)->menu()->actions())
-    if (a->text() == text) return a->trigger();
-}
+void PlannedTransferTile::triggerMenuEntry(const QString& text) { bills_ui::triggerMenuText(more_, text); }
 
 PlannedTransfersSection::PlannedTransfersSection(PlannedTransferActions actions, QWidget* parent)
     : QWidget(parent), actions_(std::move(actions)) {
@@ -233,7 +208,7 @@ QWidget* PlannedTransfersSection::buildWide(const QDate& today) {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(makeIconTile(glyph, 36, 10, alpha(accent, 0.12), accent, 20), 0, Qt::AlignTop);
+    row->addWidget(makeIconTile(glyph, 36, 10, withAlpha(accent, 0.12), accent, 20), 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
     col->addWidget(makeLabel(title, TextRole::LabelMedium, true));
@@ -291,7 +266,7 @@ QWidget* PlannedTransfersSection::buildWideCard(const RecurringBill& t, bool isD
   b->setSpacing(4);
   badge->setAttribute(Qt::WA_StyledBackground);
   badge->setStyleSheet(QStringLiteral("#transferStatus { background: %1; border-radius: 8px; }")
-                           .arg(cssColor(alpha(statusColor, 0.12))));
+                           .arg(cssColor(withAlpha(statusColor, 0.12))));
   b->addWidget(new IconView(isDue ? MaterialIcon::Schedule : MaterialIcon::CheckCircle, 12, statusColor));
   auto* statusText = coloured(makeBoldLabel(isDue ? QStringLiteral("Due this month") : QStringLiteral("Upcoming"),
                                             TextRole::LabelSmall),

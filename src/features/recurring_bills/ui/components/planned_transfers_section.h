@@ -9,6 +9,7 @@
 #include "core/database/change_notifier.h"
 #include "core/database/tables/recurring_bills_table.h"
 
+class QToolButton;
 class QVBoxLayout;
 
 namespace cw {
@@ -31,7 +32,7 @@ class PlannedTransferTile : public QWidget {
   void triggerMenuEntry(const QString& text);
 
  private:
-  QWidget* more_ = nullptr;
+  QToolButton* more_ = nullptr;
 };
 
 // The "Transfers" tab: the planned transfers with their due marks. It reads
