@@ -81,12 +81,15 @@ void showBillHistoryDialog(QWidget* context, const RecurringBill& bill, qint64 b
                        [&] { (void)bills::togglePaymentStatus(AppSession::current()->database(), p); });
   };
   options.onViewAccount = [host](const RecurringBillPayment& p) { viewPayingAccount(host, p); };
-  cw::showBillHistoryDialog(
-      context, bill,
-      [ctx, bill, billingMonth] {
-        if (ctx) showBillMarkPaidDialog(ctx, bill, billingMonth);
-      },
-      std::move(options));
+  withShellFabHiddenAsync(context, [&](std::function<void()> done) {
+    ModalOverlay* overlay = cw::showBillHistoryDialog(
+        context, bill,
+        [ctx, bill, billingMonth] {
+          if (ctx) showBillMarkPaidDialog(ctx, bill, billingMonth);
+        },
+        std::move(options));
+    QObject::connect(overlay, &ModalOverlay::finished, overlay, [done](const QVariant&) { done(); });
+  });
 }
 
 void confirmArchiveBill(QWidget* context, const RecurringBill& bill) { cw::confirmArchiveBill(context, bill); }

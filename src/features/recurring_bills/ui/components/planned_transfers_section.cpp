@@ -255,7 +255,11 @@ QWidget* PlannedTransfersSection::buildWideCard(const RecurringBill& t, bool isD
   row->setContentsMargins(16, 12, 12, 12);
   row->setSpacing(16);
 
-  auto* left = new QVBoxLayout;
+  // A fixed column, so the names of every card line up.
+  auto* leftBox = new QWidget;
+  leftBox->setFixedWidth(128);
+  auto* left = new QVBoxLayout(leftBox);
+  left->setContentsMargins(0, 0, 0, 0);
   left->setSpacing(6);
   left->addWidget(makeIconTile(MaterialIcon::SwapHoriz, 40, 12, c.primaryContainer, c.onPrimaryContainer, 22), 0,
                   Qt::AlignHCenter);
@@ -275,7 +279,7 @@ QWidget* PlannedTransfersSection::buildWideCard(const RecurringBill& t, bool isD
   b->addWidget(statusText);
   left->addWidget(badge, 0, Qt::AlignHCenter);
   left->addStretch(1);
-  row->addLayout(left);
+  row->addWidget(leftBox);
 
   auto* middle = new QVBoxLayout;
   middle->setSpacing(6);
