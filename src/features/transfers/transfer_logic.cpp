@@ -160,19 +160,31 @@ QString transferKindLabel(bool toGoalAccount) {
 
 QString goalPercentText(double pct) { return QString::number(std::lround(pct * 100)) + QStringLiteral("%"); }
 
-std::vector<TransferMonthGroup> groupTransfersByMonth(const std::vector<TransferWithAccounts>& transfers) {
+std::vector<TransferMonthGroup> groupTransfersByMonth(std::vector<TransferWithAccounts> transfers) {
   std::vector<TransferMonthGroup> groups;
   QHash<QString, size_t> indexOf;
-  for (const TransferWithAccounts& t : transfers) {
-    const QString key = formatMonthYear(t.transfer.transferDate);
-    auto it = indexOf.constFind(key);
-    if (it == indexOf.constEnd()) {
-      it = indexOf.insert(key, groups.size());
-      groups.push_back({key, 0, {}});
+  // The list comes newest first, so most rows fall in the month of the row
+  // before: that month's bounds spare formatting each date.
+  qint64 monthStart = 0, monthEnd = 0;
+  size_t current = 0;
+  for (TransferWithAccounts& t : transfers) {
+    const qint64 ms = t.transfer.transferDate;
+    if (groups.empty() || ms < monthStart || ms >= monthEnd) {
+      const QDate day = QDateTime::fromMSecsSinceEpoch(ms).date();
+      const QDate first(day.year(), day.month(), 1);
+      monthStart = QDateTime(first, QTime(0, 0)).toMSecsSinceEpoch();
+      monthEnd = QDateTime(first.addMonths(1), QTime(0, 0)).toMSecsSinceEpoch();
+      const QString key = formatMonthYear(ms);
+      auto it = indexOf.constFind(key);
+      if (it == indexOf.constEnd()) {
+        it = indexOf.insert(key, groups.size());
+        groups.push_back({key, 0, {}});
+      }
+      current = *it;
     }
-    TransferMonthGroup& g = groups[*it];
+    TransferMonthGroup& g = groups[current];
     g.total += t.transfer.amount;
-    g.transfers.push_back(t);
+    g.transfers.push_back(std::move(t));
   }
   return groups;
 }

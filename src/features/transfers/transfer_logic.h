@@ -111,6 +111,6 @@ struct TransferMonthGroup {
   std::vector<TransferWithAccounts> transfers;
 };
 // Groups in the order their months are first met in the (newest first) list.
-std::vector<TransferMonthGroup> groupTransfersByMonth(const std::vector<TransferWithAccounts>& transfers);
+std::vector<TransferMonthGroup> groupTransfersByMonth(std::vector<TransferWithAccounts> transfers);
 
 }  // namespace cw

@@ -21,7 +21,7 @@ void TransfersListModel::setTransfers(const std::vector<TransferWithAccounts>& t
   beginResetModel();
   groups_ = groupTransfersByMonth(transfers);
   rows_.clear();
-  rows_.reserve(transfers.size() + groups_.size());
+  rows_.reserve(transfers.size() + 2 * groups_.size());
   for (int g = 0; g < static_cast<int>(groups_.size()); ++g) {
     rows_.push_back({g, -1});
     for (int i = 0; i < static_cast<int>(groups_[g].transfers.size()); ++i) rows_.push_back({g, i});

@@ -128,6 +128,7 @@ TransferDetailScreen::TransferDetailScreen(TransferWithAccounts entry, QWidget* 
   menu_->setObjectName(QStringLiteral("transferMenu"));
   more->setMenu(menu_);
   more->setPopupMode(QToolButton::InstantPopup);
+  more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   outer->addWidget(makeScreenAppBar(this, QStringLiteral("Transfer Detail"), true, {more}));
   rebuildMenu();
 

@@ -86,7 +86,9 @@ ReconcileOverdraftWarning::ReconcileOverdraftWarning(double currentBalance, doub
   button_ = makeButton(QStringLiteral("I understand -- my account will go to ") + formatCurrency(projected_),
                        ButtonVariant::Filled);
   button_->setObjectName(QStringLiteral("overdraftAcknowledge"));
-  button_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; padding: 4px 12px; }")
+  // Compact, so the whole sentence fits a narrow form.
+  button_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; padding: 4px 12px; font-size: 12px; "
+                                        "min-height: 28px; }")
                              .arg(cssColor(c.error), cssColor(c.onError)));
   connect(button_, &QPushButton::clicked, this, [cb = std::move(onAcknowledge)] {
     if (cb) cb();
