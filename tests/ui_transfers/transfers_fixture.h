@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/new_york_time.h"
+#include "../ui_goals/goal_forms_fixture.h"
 #include "../support/temp_dir.h"
 #include "../ui_controls/ui_test_helpers.h"
 #include "core/app_session.h"
@@ -25,7 +26,6 @@
 namespace cw::test {
 
 inline constexpr qint64 kMar31Noon = 1743436800000;  // 2025-03-31 12:00 in New York
-inline constexpr qint64 kDayMs = 86'400'000;
 
 // An unlocked session on a fresh database, a fixed clock on 31 March 2025
 // and a shown window forms open in.
@@ -117,44 +117,12 @@ class TransfersTest : public ::testing::Test {
   }
 };
 
-// The shown child of that name (rebuilt parts leave hidden ones behind until
-// they are deleted), else any.
-template <typename T = QWidget>
-T* named(const QObject* parent, const QString& name) {
-  const QList<T*> all = parent->findChildren<T*>(name);
-  for (T* w : all)
-    if (!w->isHidden()) return w;
-  return all.isEmpty() ? nullptr : all.front();
-}
-
 inline void typeInto(QLineEdit* edit, const QString& text) {
   ASSERT_TRUE(edit);
   edit->setFocus();
   edit->selectAll();
   QTest::keyClick(edit, Qt::Key_Delete);
   QTest::keyClicks(edit, text);
-}
-
-inline bool chooseItem(QComboBox* combo, const QString& text) {
-  if (!combo) return false;
-  const int i = combo->findText(text);
-  if (i < 0) return false;
-  combo->setCurrentIndex(i);
-  Q_EMIT combo->activated(i);
-  pumpEvents();
-  return true;
-}
-
-inline QStringList itemTexts(const QComboBox* combo) {
-  QStringList out;
-  for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
-  return out;
-}
-
-inline void pressSubmit(QWidget* form) {
-  click(named<QPushButton>(form, "submitButton"));
-  pumpEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace cw::test
