@@ -150,6 +150,16 @@ TEST_F(TransfersListTest, AFailedDeleteIsSaidAndTheTransferStays) {
   EXPECT_EQ(screen->shownState(), "list");
 }
 
+TEST_F(TransfersListTest, AFailingStreamShowsTheEmptyState) {
+  addBank("chk", "Checking", false, 1);
+  addBank("sav", "Savings", false, 2);
+  logAt(kMar31Noon, 80);
+  db().customStatement("ALTER TABLE bank_transfers RENAME TO bank_transfers_gone", {}, {});
+  TransfersScreen* screen = openList();
+  EXPECT_EQ(screen->shownState(), "empty");
+  EXPECT_GE(loggedErrors(), 1);
+}
+
 TEST_F(TransfersListTest, EmptyStateOffersTheForm) {
   addBank("chk", "Checking", false, 1);
   TransfersScreen* screen = openList(1000);
