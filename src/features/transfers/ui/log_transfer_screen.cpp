@@ -75,7 +75,16 @@ LogTransferArgs LogTransferArgs::fromValues(const QVariantMap& values) {
   a.lockedToAccountId = textValue(values, "lockedToAccountId");
   a.lockedToAccountName = textValue(values, "lockedToAccountName");
   const QVariant amount = values.value(QStringLiteral("initialAmount"));
-  if (amount.isValid() && !amount.isNull() && amount.canConvert<double>()) a.initialAmount = amount.toDouble();
+  switch (amount.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      a.initialAmount = amount.toDouble();
+      break;
+    default:
+      break;  // no number: no preset
+  }
   a.hideReminder = flagValue(values, "hideReminder", false);
   a.pendingFromDate = flagValue(values, "pendingFromDate", true);
   const QVariant date = values.value(QStringLiteral("initialDate"));
