@@ -97,18 +97,18 @@ TEST_F(AccountFormTest, AMissingBrokerageIsSaidBeforeAnyFieldIsChecked) {
 }
 
 TEST_F(AccountFormTest, ABrokerageNoBrokerHasRoundTripsAsOther) {
-  addInvestmentAccount("acc", "Side Stocks", QString("brokerage"), false, QString("Webull"));
+  addInvestmentAccount("acc", "Side Stocks", QString("brokerage"), false, QString("Tiny Broker Co"));
   AddEditInvestmentAccountScreen* f = openAccount({.accountId = QString("acc")});
   ASSERT_TRUE(f);
   ASSERT_TRUE(f->isLoaded());
   EXPECT_EQ(f->title(), "Edit Account");
   EXPECT_EQ(f->chosenBrokerage(), std::optional<QString>(kOtherBrokerage));
-  EXPECT_EQ(named<QLineEdit>(f, "brokerageName")->text(), "Webull");
+  EXPECT_EQ(named<QLineEdit>(f, "brokerageName")->text(), "Tiny Broker Co");
   EXPECT_FALSE(named(f, "currentValue")) << "editing never offers the current value";
   EXPECT_EQ(named<QLineEdit>(f, "totalInvested")->text(), "") << "a total of 0 shows empty";
   pressSubmit(f);
   EXPECT_TRUE(closed);
-  EXPECT_EQ(investment("acc")->institution, std::optional<QString>("Webull"));
+  EXPECT_EQ(investment("acc")->institution, std::optional<QString>("Tiny Broker Co"));
   EXPECT_EQ(count("investment_snapshots"), 0);
 
   // A broker's name picks that broker.
@@ -119,7 +119,7 @@ TEST_F(AccountFormTest, ABrokerageNoBrokerHasRoundTripsAsOther) {
 }
 
 TEST_F(AccountFormTest, TheCryptoSwitchShowsOnlyForCryptoAndItsFlagIsKept) {
-  addInvestmentAccount("acc", "Coins", QString("crypto"), false, QString("Webull"));
+  addInvestmentAccount("acc", "Coins", QString("crypto"), false, QString("Tiny Broker Co"));
   db().customStatement("UPDATE investment_accounts SET track_crypto_cost_basis = 1, track401k_contributions = 1 "
                        "WHERE id = 'acc'",
                        {}, {"investment_accounts"});
@@ -138,7 +138,7 @@ TEST_F(AccountFormTest, TheCryptoSwitchShowsOnlyForCryptoAndItsFlagIsKept) {
 
 TEST_F(AccountFormTest, ConfigureModeHandsTheValuesBackOnceAndNeverWithoutAName) {
   // Dialog: the header's close hands back.
-  AddEditInvestmentAccountScreen* f = openAccount(configureArgs(QString("Roth at Schwab")));
+  AddEditInvestmentAccountScreen* f = openAccount(configureArgs(QString("Roth IRA")));
   ASSERT_TRUE(f->isConfiguring());
   EXPECT_EQ(f->title(), "Edit Account");
   EXPECT_FALSE(named(f, "deleteAccount")) << "nothing to delete without onDelete";
@@ -146,7 +146,7 @@ TEST_F(AccountFormTest, ConfigureModeHandsTheValuesBackOnceAndNeverWithoutAName)
   click(named<QToolButton>(window.get(), "formDialogClose"));
   pumpEvents();
   ASSERT_EQ(handed.size(), 1u);
-  EXPECT_EQ(handed[0].name, "Roth at Schwab");
+  EXPECT_EQ(handed[0].name, "Roth IRA");
   EXPECT_EQ(handed[0].institutionId, std::optional<QString>("broker-schwab"));
   EXPECT_EQ(handed[0].institutionName, std::optional<QString>("Charles Schwab"));
   EXPECT_EQ(handed[0].accountType, "roth_ira");

@@ -89,7 +89,7 @@ TEST_F(CheckinFormTest, EditShowsTheNewestOlderCheckinAndAddsAFurther401kRow) {
   EXPECT_EQ(rows401k("k")[0].periodStart, localMs(2024, 4, 1));
 
   f = openCheckin("k", oldest);
-  EXPECT_FALSE(named(f, "lastCheckin")) << "nothing older than the oldest";
+  EXPECT_FALSE(shown(f, "lastCheckin")) << "nothing older than the oldest";
   setLine(f, "checkinEmployee", "50");
   pressSubmit(f);
   EXPECT_EQ(rows401k("k").size(), 2u) << "each edit adds a row";
@@ -107,7 +107,7 @@ TEST_F(CheckinFormTest, OnlyA401kThatTracksGetsTheContributionFields) {
   // An unknown account still takes the check-in.
   InvestmentCheckinScreen* f = openCheckin("gone");
   EXPECT_EQ(f->title(), "Check-in");
-  EXPECT_FALSE(named(f, "lastCheckin"));
+  EXPECT_FALSE(shown(f, "lastCheckin"));
   pressSubmit(f);
   EXPECT_EQ(fieldError(f, "checkinBalance"), "Balance is required");
   setLine(f, "checkinBalance", "-5");

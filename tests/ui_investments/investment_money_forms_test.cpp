@@ -10,6 +10,8 @@
 #include "features/shell/ui/fab_quick_add.h"
 #include "investment_forms_fixture.h"
 #include "shared/widgets/goal_tag_picker.h"
+#include "shared/widgets/chip_button.h"
+#include "shared/widgets/quick_date_row.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -141,8 +143,10 @@ TEST_F(MoneyFormsTest, ANewContributionCannotExceedTheBankSnapshot) {
     EXPECT_EQ(shown(f, "availableLine"), QString(c.bank) == "chk");
     setLine(f, "entryAmount", c.amount);
     pressSubmit(f);
-    EXPECT_EQ(fieldError(f, "entryAmount"), c.error) << c.amount;
-    EXPECT_EQ(closed, c.error.isEmpty());
+    EXPECT_EQ(closed, c.error.isEmpty()) << c.amount;
+    if (!closed) {
+      EXPECT_EQ(fieldError(f, "entryAmount"), c.error) << c.amount;
+    }
   }
   EXPECT_EQ(contributions("brk").size(), 2u);
   // Editing sets no limit.

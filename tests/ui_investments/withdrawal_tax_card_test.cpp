@@ -29,6 +29,7 @@ class TaxCardTest : public InvestmentFormsTest {
     appConfigDao(db()).setUserBirthDate(QDateTime(QDate(2024 - yearsAgo, 1, 15), QTime(0, 0)));
   }
   static QString text(QWidget* parent, const char* name) {
+    pumpEvents();  // a rebuilt part shows on the next turn
     auto* l = named<QLabel>(parent, name);
     return l && !l->isHidden() ? l->text() : QString();
   }

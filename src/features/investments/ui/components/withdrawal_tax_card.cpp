@@ -319,8 +319,9 @@ void WithdrawalTaxCard::openHelp(const QString& url) {
 
 QStringList WithdrawalTaxCard::figureLines() const {
   QStringList out;
-  for (QWidget* row : findChildren<QWidget*>(QStringLiteral("taxRow"))) {
-    if (row->isHidden() || !row->parentWidget() || row->parentWidget()->isHidden()) continue;
+  for (int i = 0; i < figures_->count(); ++i) {
+    QWidget* row = figures_->itemAt(i)->widget();
+    if (!row || row->objectName() != QStringLiteral("taxRow")) continue;
     auto* label = row->findChild<QLabel*>(QStringLiteral("taxRowLabel"));
     auto* value = row->findChild<QLabel*>(QStringLiteral("taxRowValue"));
     if (label && value) out << label->text() + QStringLiteral("|") + value->text();
