@@ -157,7 +157,7 @@ QWidget* WithdrawalTaxCard::buildSetup() {
     b->setIcon(materialIcon(MaterialIcon::OpenInNew, appColors().primary));
     b->setLayoutDirection(Qt::RightToLeft);
     connect(b, &QPushButton::clicked, this, [this, url = l.url] { openHelp(url); });
-    column->addWidget(b, 0, Qt::AlignLeft);
+    column->addWidget(b, 0, Qt::AlignLeft | Qt::AlignAbsolute);  // the icon sits after the text
   }
   return box;
 }
