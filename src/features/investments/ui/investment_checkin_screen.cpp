@@ -81,8 +81,7 @@ InvestmentCheckinScreen::InvestmentCheckinScreen(QString accountId, std::optiona
     fields->addLayout(pair);
   }
 
-  notes_ = new NotesEdit(QStringLiteral("Notes (optional)"));
-  notes_->setObjectName(QStringLiteral("checkinNotes"));
+  notes_ = makeEntryNotes(QStringLiteral("checkinNotes"), std::nullopt);
   notes_->edit()->setPlaceholderText(QStringLiteral("e.g. includes employer match this month"));
   fields->addWidget(notes_);
 
@@ -90,8 +89,7 @@ InvestmentCheckinScreen::InvestmentCheckinScreen(QString accountId, std::optiona
       new EntryAttachments(QStringLiteral("investment_snapshot"), existingId_, QStringLiteral("Attach the statement"));
   fields->addWidget(attachments_);
 
-  submit_ = new FormSubmitButton(existingId_ ? QStringLiteral("Save changes") : QStringLiteral("Save check-in"));
-  submit_->button()->setMinimumHeight(52);
+  submit_ = makeEntrySubmit(existingId_ ? QStringLiteral("Save changes") : QStringLiteral("Save check-in"));
   connect(submit_, &FormSubmitButton::clicked, this, &InvestmentCheckinScreen::save);
   layoutEditor(this, title(), body, submit_, asDialog_);
 }

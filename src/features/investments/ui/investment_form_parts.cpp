@@ -1,6 +1,7 @@
 #include "features/investments/ui/investment_form_parts.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -90,6 +91,19 @@ void EntryAttachments::setPending(PendingAttachmentList attachments) {
 QWidget* makePendingSwitchRow(QCheckBox* toggle) {
   return makeSwitchRow(QStringLiteral("Pending at the bank"), QStringLiteral("On for the last 3 days by default"),
                        toggle);
+}
+
+NotesEdit* makeEntryNotes(const QString& objectName, const std::optional<QString>& notes) {
+  auto* edit = new NotesEdit(QStringLiteral("Notes (optional)"));
+  edit->setObjectName(objectName);
+  edit->setText(notes.value_or(QString()));
+  return edit;
+}
+
+FormSubmitButton* makeEntrySubmit(const QString& label) {
+  auto* submit = new FormSubmitButton(label);
+  submit->button()->setMinimumHeight(52);
+  return submit;
 }
 
 std::vector<BankAccountWithSnapshot> readBankAccountsOnce(const char* logContext) {

@@ -15,6 +15,7 @@ namespace cw {
 
 class FormSubmitButton;
 class ModalOverlay;
+class NotesEdit;
 class PendingAttachmentPicker;
 class QuickDateRow;
 
@@ -63,6 +64,10 @@ class EntryAttachments : public QWidget {
 
 // The "Pending at the bank" switch row; `toggle` is its check box.
 QWidget* makePendingSwitchRow(QCheckBox* toggle);
+// "Notes (optional)", two lines, filled with a stored row's notes.
+NotesEdit* makeEntryNotes(const QString& objectName, const std::optional<QString>& notes);
+// The 52-pixel submit button that shows a spinner while saving.
+FormSubmitButton* makeEntrySubmit(const QString& label);
 
 // The bank accounts of the entry forms, read once; empty (logged) on failure.
 std::vector<BankAccountWithSnapshot> readBankAccountsOnce(const char* logContext);

@@ -91,9 +91,7 @@ LogInvestmentContributionScreen::LogInvestmentContributionScreen(InvestmentContr
     connect(pendingSwitch_, &QCheckBox::clicked, this, &LogInvestmentContributionScreen::setPendingByHand);
     pendingRow_ = makePendingSwitchRow(pendingSwitch_);
     fields->addWidget(pendingRow_);
-    notes_ = new NotesEdit(QStringLiteral("Notes (optional)"));
-    notes_->setObjectName(QStringLiteral("entryNotes"));
-    if (editing) notes_->setText(args_.existing->notes.value_or(QString()));
+    notes_ = makeEntryNotes(QStringLiteral("entryNotes"), editing ? args_.existing->notes : std::nullopt);
     fields->addWidget(notes_);
   }
 
@@ -102,8 +100,7 @@ LogInvestmentContributionScreen::LogInvestmentContributionScreen(InvestmentContr
                                       QStringLiteral("Attach screenshot or file"));
   fields->addWidget(attachments_);
 
-  submit_ = new FormSubmitButton(editing ? QStringLiteral("Save changes") : QStringLiteral("Log Contribution"));
-  submit_->button()->setMinimumHeight(52);
+  submit_ = makeEntrySubmit(editing ? QStringLiteral("Save changes") : QStringLiteral("Log Contribution"));
   connect(submit_, &FormSubmitButton::clicked, this, &LogInvestmentContributionScreen::save);
   layoutEditor(this, editing ? QStringLiteral("Edit contribution") : QStringLiteral("Log Contribution"), body, submit_,
                args_.asDialog);

@@ -83,9 +83,7 @@ LogInvestmentWithdrawalScreen::LogInvestmentWithdrawalScreen(InvestmentWithdrawa
   connect(pendingSwitch_, &QCheckBox::clicked, this, &LogInvestmentWithdrawalScreen::setPendingByHand);
   fields->addWidget(makePendingSwitchRow(pendingSwitch_));
 
-  notes_ = new NotesEdit(QStringLiteral("Notes (optional)"));
-  notes_->setObjectName(QStringLiteral("entryNotes"));
-  if (editing) notes_->setText(args_.existing->notes.value_or(QString()));
+  notes_ = makeEntryNotes(QStringLiteral("entryNotes"), editing ? args_.existing->notes : std::nullopt);
   fields->addWidget(notes_);
 
   attachments_ = new EntryAttachments(QStringLiteral("income"),
@@ -93,8 +91,7 @@ LogInvestmentWithdrawalScreen::LogInvestmentWithdrawalScreen(InvestmentWithdrawa
                                       QStringLiteral("Attach screenshot or file"));
   fields->addWidget(attachments_);
 
-  submit_ = new FormSubmitButton(editing ? QStringLiteral("Save changes") : QStringLiteral("Log Withdrawal"));
-  submit_->button()->setMinimumHeight(52);
+  submit_ = makeEntrySubmit(editing ? QStringLiteral("Save changes") : QStringLiteral("Log Withdrawal"));
   connect(submit_, &FormSubmitButton::clicked, this, &LogInvestmentWithdrawalScreen::save);
   layoutEditor(this, editing ? QStringLiteral("Edit withdrawal") : QStringLiteral("Log Withdrawal"), body, submit_,
                args_.asDialog);
