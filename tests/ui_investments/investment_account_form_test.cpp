@@ -57,7 +57,9 @@ TEST_F(AccountFormTest, AddStoresTheAccountWithItsFirstCheckinOnlyForAValue) {
     f->chooseBrokerage(QString("broker-fidelity"));
     setLine(f, "currentValue", c.value);
     setLine(f, "totalInvested", c.total);
-    if (QString(c.value) == "12500") EXPECT_EQ(named<QLineEdit>(f, "currentValue")->text(), "12,500");
+    if (QString(c.value) == "12500") {
+      EXPECT_EQ(named<QLineEdit>(f, "currentValue")->text(), "12,500");
+    }
     pressSubmit(f);
     EXPECT_TRUE(closed);
     EXPECT_FALSE(result.isValid()) << "a save closes without a result";
