@@ -20,6 +20,7 @@
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "features/loans/ui/components/loan_account_field.h"
+#include "features/loans/ui/components/loan_form_parts.h"
 #include "features/loans/ui/loans_screens.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"
@@ -84,13 +85,6 @@ class FittingScrollArea : public QScrollArea {
     return {hint.width(), widget()->hasHeightForWidth() ? widget()->heightForWidth(width) : hint.height()};
   }
 };
-
-void closeWithResult(QWidget* inside, const QVariant& result) {
-  if (FormRoute* route = FormRoute::of(inside))
-    route->close(result);
-  else
-    closeScreen(inside);
-}
 
 }  // namespace
 
@@ -594,7 +588,7 @@ void LogLoanPaymentScreen::finishSaved(const std::optional<QString>& attachmentE
   if (loanScreenServices().startCheckpoint) loanScreenServices().startCheckpoint();
   QPointer<QWidget> host = window();
   setSaving(false);
-  closeWithResult(this, true);
+  closeLoanForm(this, true);
   if (attachmentError && host)
     showSnackbar(host, QStringLiteral("Saved, but an attachment could not be stored: ") + *attachmentError);
 }

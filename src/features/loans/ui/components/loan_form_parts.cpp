@@ -1,0 +1,93 @@
+#include "features/loans/ui/components/loan_form_parts.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "shared/utils/input_formatters.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/line_edit_formatting.h"
+#include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+BusyButton::BusyButton(const QString& text, int height, QWidget* parent) : QPushButton(text, parent), label_(text) {
+  setButtonVariant(this, ButtonVariant::Filled);
+  setFixedHeight(height);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto* row = new QHBoxLayout(this);
+  row->setAlignment(Qt::AlignCenter);
+  row->setContentsMargins(0, 0, 0, 0);
+  spinner_ = new BusySpinner(20, appColors().onPrimary);
+  spinner_->hide();
+  row->addWidget(spinner_);
+}
+
+void BusyButton::setBusy(bool busy) {
+  busy_ = busy;
+  setText(busy ? QString() : label_);
+  spinner_->setVisible(busy);
+  if (busy) setEnabled(false);
+}
+
+QPushButton* makeLoanDeleteButton() {
+  QPushButton* b = makeButton(QStringLiteral("Delete"), ButtonVariant::Outlined);
+  b->setObjectName(QStringLiteral("deleteButton"));
+  b->setFixedHeight(52);
+  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(cssColor(appColors().error)));
+  return b;
+}
+
+QLineEdit* makeLoanTextField(const char* objectName, const QString& hint, int maxLength, bool capitalize) {
+  auto* e = new QLineEdit;
+  e->setObjectName(QLatin1String(objectName));
+  e->setPlaceholderText(hint);
+  std::vector<EditFormatter> chain{useFormatter(kDenyControlChars)};
+  if (capitalize) chain.push_back(capitalizeWords());
+  chain.push_back(limitLength(maxLength));
+  attachInputFormatters(e, std::move(chain));
+  return e;
+}
+
+void setStoredText(QLineEdit* edit, const QString& text) {
+  const QValidator* chain = edit->validator();
+  edit->setValidator(nullptr);
+  edit->setText(text);
+  edit->setValidator(chain);
+}
+
+QPlainTextEdit* makeLoanNotesEdit(const char* objectName, int lines) {
+  auto* notes = new QPlainTextEdit;
+  notes->setObjectName(QLatin1String(objectName));
+  notes->setFixedHeight(lines * notes->fontMetrics().lineSpacing() + 20);
+  QObject::connect(notes, &QPlainTextEdit::textChanged, notes, [notes] {
+    const QString text = notes->toPlainText();
+    const TextEditingValue cleaned = kDenyControlCharsMultiline.formatEditUpdate({text, 0, 0}, {text, 0, 0});
+    if (cleaned.text != text) notes->setPlainText(cleaned.text);
+  });
+  return notes;
+}
+
+void closeLoanForm(QWidget* inside, const QVariant& result) {
+  if (FormRoute* route = FormRoute::of(inside))
+    route->close(result);
+  else
+    closeScreen(inside);
+}
+
+QWidget* makeLoanFormLoadingBody() {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("loanFormLoading"));
+  box->setMinimumHeight(160);
+  auto* column = new QVBoxLayout(box);
+  column->addStretch(1);
+  column->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
+  column->addStretch(1);
+  return box;
+}
+
+}  // namespace cw

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+#include <QVariant>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace cw {
+
+class BusySpinner;
+
+// A full-width filled button whose label gives way to a small spinner
+// while its action runs; it is disabled meanwhile.
+class BusyButton : public QPushButton {
+  Q_OBJECT
+ public:
+  BusyButton(const QString& text, int height, QWidget* parent = nullptr);
+  void setBusy(bool busy);
+  bool isBusy() const { return busy_; }
+
+ private:
+  QString label_;
+  bool busy_ = false;
+  BusySpinner* spinner_;
+};
+
+// The full-width outlined "Delete" in the error colour.
+QPushButton* makeLoanDeleteButton();
+
+// A one-line text field: control characters refused, words capitalised
+// when asked, typing stopped at `maxLength` (a longer text put there by the
+// program stays, so its check can report it).
+QLineEdit* makeLoanTextField(const char* objectName, const QString& hint, int maxLength, bool capitalize);
+
+// Fills the field with stored text as it is, past the formatting chain (a
+// loaded name keeps its capitals as stored).
+void setStoredText(QLineEdit* edit, const QString& text);
+
+// A notes box `lines` high; control characters other than line breaks are
+// dropped as they arrive.
+QPlainTextEdit* makeLoanNotesEdit(const char* objectName, int lines);
+
+// Closes the form frame holding `inside` with the result, or the page.
+void closeLoanForm(QWidget* inside, const QVariant& result = {});
+
+// The centred progress indicator a form shows until its row is read.
+QWidget* makeLoanFormLoadingBody();
+
+}  // namespace cw
