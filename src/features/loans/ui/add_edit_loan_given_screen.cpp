@@ -90,7 +90,7 @@ AddEditLoanGivenScreen::AddEditLoanGivenScreen(std::optional<QString> loanGivenI
   shell.centerTitle = false;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(buildFormShell(shell));
+  column->addWidget(buildLoanFormShell(shell));
 }
 
 QString AddEditLoanGivenScreen::title() const {

@@ -140,7 +140,7 @@ AddEditLoanScreen::AddEditLoanScreen(AddEditLoanOptions options, QWidget* parent
     shell.onHandOver = [this] { handOverOnClose(); };
     shell.popWatch = true;
   }
-  shell_ = buildFormShell(shell);
+  shell_ = buildLoanFormShell(shell);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(shell_);
@@ -203,6 +203,7 @@ void AddEditLoanScreen::buildForm(QVBoxLayout* form) {
 
   portal_ = makeLoanTextField("portalUrl", kPortalHint, kLoanFormUrlMax, false);
   portal_->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+  portal_->setProperty("bare", true);  // the decorated frame around it draws the outline
   portalBox_ = new QWidget;
   portalBox_->setObjectName(QStringLiteral("portalBox"));
   {

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
@@ -68,23 +67,6 @@ QWidget* labelled(const QString& label, QWidget* field, const QString& note = {}
 }
 
 QString plainTwoDecimals(double v) { return (v < 0 ? QStringLiteral("-") : QString()) + formatFixedMagnitude(v, 2); }
-
-// Asks for the whole height of what it scrolls, so a dialog grows to fit
-// the form (up to the window's height) instead of the default few rows.
-class FittingScrollArea : public QScrollArea {
- public:
-  explicit FittingScrollArea(QWidget* body) {
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidget(body);
-  }
-  QSize sizeHint() const override {
-    const QSize hint = widget()->sizeHint();
-    const int width = std::max(viewport()->width(), hint.width());
-    return {hint.width(), widget()->hasHeightForWidth() ? widget()->heightForWidth(width) : hint.height()};
-  }
-};
 
 }  // namespace
 
@@ -396,7 +378,7 @@ void LogLoanPaymentScreen::buildUi() {
     column->addWidget(new FormDialogHeader(kTitle));
   else
     column->addWidget(makeScreenAppBar(this, kTitle, true));
-  column->addWidget(new FittingScrollArea(body), 1);
+  column->addWidget(makeFittingScrollArea(body), 1);
 }
 
 void LogLoanPaymentScreen::load() {

@@ -3,16 +3,51 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "shared/utils/input_formatters.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
+
+namespace {
+
+class FittingScrollArea : public QScrollArea {
+ public:
+  explicit FittingScrollArea(QWidget* body) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidget(body);
+  }
+  QSize sizeHint() const override {
+    const QSize hint = widget()->sizeHint();
+    const int width = std::max(viewport()->width(), hint.width());
+    return {hint.width(), widget()->hasHeightForWidth() ? widget()->heightForWidth(width) : hint.height()};
+  }
+};
+
+}  // namespace
+
+QScrollArea* makeFittingScrollArea(QWidget* body) { return new FittingScrollArea(body); }
+
+FormScreenShell* buildLoanFormShell(FormShellOptions options) {
+  if (options.asDialog && options.body) {
+    auto* inset = new QWidget;
+    auto* insetLayout = new QVBoxLayout(inset);
+    insetLayout->setContentsMargins(24, 16, 24, 16);
+    insetLayout->addWidget(options.body);
+    options.body = makeFittingScrollArea(inset);
+    options.scrollableBody = false;
+  }
+  return buildFormShell(options);
+}
 
 BusyButton::BusyButton(const QString& text, int height, QWidget* parent) : QPushButton(text, parent), label_(text) {
   setButtonVariant(this, ButtonVariant::Filled);
@@ -64,6 +99,9 @@ QPlainTextEdit* makeLoanNotesEdit(const char* objectName, int lines) {
   auto* notes = new QPlainTextEdit;
   notes->setObjectName(QLatin1String(objectName));
   notes->setFixedHeight(lines * notes->fontMetrics().lineSpacing() + 20);
+  // The decorated frame around it draws the outline.
+  notes->setFrameShape(QFrame::NoFrame);
+  notes->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: transparent; padding: 0; }"));
   QObject::connect(notes, &QPlainTextEdit::textChanged, notes, [notes] {
     const QString text = notes->toPlainText();
     const TextEditingValue cleaned = kDenyControlCharsMultiline.formatEditUpdate({text, 0, 0}, {text, 0, 0});

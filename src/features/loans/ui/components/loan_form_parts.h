@@ -6,10 +6,13 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollArea;
 
 namespace cw {
 
 class BusySpinner;
+class FormScreenShell;
+struct FormShellOptions;
 
 // A full-width filled button whose label gives way to a small spinner
 // while its action runs; it is disabled meanwhile.
@@ -44,6 +47,15 @@ QPlainTextEdit* makeLoanNotesEdit(const char* objectName, int lines);
 
 // Closes the form frame holding `inside` with the result, or the page.
 void closeLoanForm(QWidget* inside, const QVariant& result = {});
+
+// A frameless vertical scroll area that asks for the whole height of what it
+// scrolls, so a dialog grows to fit its form (up to the window's height)
+// instead of the few rows a scroll area asks for by default.
+QScrollArea* makeFittingScrollArea(QWidget* body);
+
+// The shared form frame; as a dialog the body scrolls in a fitting area with
+// the dialog's insets.
+FormScreenShell* buildLoanFormShell(FormShellOptions options);
 
 // The centred progress indicator a form shows until its row is read.
 QWidget* makeLoanFormLoadingBody();

@@ -1,6 +1,7 @@
 #include "features/loans/ui/loan_page/components/log_payment_received_dialog.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -69,7 +70,19 @@ LogPaymentReceivedForm::LogPaymentReceivedForm(LoansGivenData loanGiven, std::ve
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   if (asDialog_) {
-    column->addWidget(new FormDialogShell(title(), body, save_));
+    // Header, the fields, and the button in the action row.
+    column->setSpacing(0);
+    column->addWidget(new FormDialogHeader(title()));
+    auto* inset = new QWidget;
+    auto* insetLayout = new QVBoxLayout(inset);
+    insetLayout->setContentsMargins(24, 16, 24, 16);
+    insetLayout->addWidget(body);
+    column->addWidget(makeFittingScrollArea(inset), 1);
+    column->addWidget(makeDivider());
+    auto* actions = new QHBoxLayout;
+    actions->setContentsMargins(24, 12, 24, 16);
+    actions->addWidget(save_);
+    column->addLayout(actions);
   } else {
     FormShellOptions shell;
     shell.body = body;
