@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "../ui_controls2/controls2_fixture.h"
+#include "loan_screens_fixture.h"
 #include "app/app_router.h"
 #include "features/loans/ui/add_edit_loan_given_screen.h"
 #include "features/loans/ui/add_edit_loan_screen.h"
@@ -27,20 +27,8 @@ using namespace cw::test;
 
 namespace {
 
-class LoanEditorsTest : public Controls2Test {
+class LoanEditorsTest : public LoanScreensTest {
  protected:
-  ScopedClockOverride clock{QDateTime(QDate::currentDate(), QTime(9, 0)).toMSecsSinceEpoch()};
-  std::vector<QVariant> results;
-  int checkpoints = 0;
-
-  void SetUp() override {
-    Controls2Test::SetUp();
-    registerLoanScreens({.startCheckpoint = [this] { ++checkpoints; }});
-  }
-  void TearDown() override {
-    loanScreenServices() = {};
-    Controls2Test::TearDown();
-  }
 
   QWidget* host(int width) { return window ? window.get() : makeShownWindow(width, 900); }
   RouteResultCallback record() {
@@ -74,11 +62,6 @@ class LoanEditorsTest : public Controls2Test {
     return window ? window->findChild<T*>() : nullptr;
   }
 
-  void addAccount(const QString& id, const QString& name, std::optional<QString> tier = {}) {
-    auto a = BankAccountsCompanion::insert(id, name, 1);
-    a.accountTier = std::move(tier);
-    db().insert(a);
-  }
   QString addLoan(std::function<void(LoanInput&)> edit = {}) {
     LoanInput in;
     in.name = "Car loan";
@@ -97,12 +80,7 @@ class LoanEditorsTest : public Controls2Test {
     for (LoanWithPayments& l : loansDao(db()).loansWithPayments()) out.push_back(std::move(l.loan));
     return out;
   }
-  qint64 count(const QString& sql) { return db().customSelect(sql).front().at(0).toInteger(); }
   QString text(const QString& sql) { return db().customSelect(sql).front().at(0).toText(); }
-  static void type(QLineEdit* edit, const QString& t) {
-    edit->clear();
-    QTest::keyClicks(edit, t);
-  }
   // A loan form with everything required filled.
   static void fillRequired(AddEditLoanScreen* s, const QString& lender = QString("inst-chase")) {
     type(s->nameEdit(), "Car loan");

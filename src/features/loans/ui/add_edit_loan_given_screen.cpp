@@ -128,15 +128,11 @@ void AddEditLoanGivenScreen::buildForm(QVBoxLayout* form) {
   notesBox_ = new DecoratedField(notes_, QStringLiteral("Notes (optional)"));
   form->addWidget(notesBox_);
 
-  save_ = new BusyButton(QStringLiteral("Save"), 52);
-  save_->setObjectName(QStringLiteral("saveLoanGiven"));
-  connect(save_, &QPushButton::clicked, this, &AddEditLoanGivenScreen::save);
-  form->addWidget(save_);
-  if (isEditing()) {
-    delete_ = makeLoanDeleteButton();
-    connect(delete_, &QPushButton::clicked, this, [this] { confirmDelete(); });
-    form->addWidget(delete_);
-  }
+  const LoanFormButtons buttons = addLoanFormButtons(form, "saveLoanGiven", this, [this] { save(); },
+                                                     isEditing() ? std::function<void()>([this] { confirmDelete(); })
+                                                                 : std::function<void()>());
+  save_ = buttons.save;
+  delete_ = buttons.remove;
   form->addStretch(1);
 }
 

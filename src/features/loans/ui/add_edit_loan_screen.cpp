@@ -296,15 +296,11 @@ void AddEditLoanScreen::buildForm(QVBoxLayout* form) {
                                 QStringLiteral("When off, this loan is excluded from your net worth liability total."),
                                 netWorth_));
 
-  save_ = new BusyButton(QStringLiteral("Save"), 52);
-  save_->setObjectName(QStringLiteral("saveLoan"));
-  connect(save_, &QPushButton::clicked, this, &AddEditLoanScreen::save);
-  form->addWidget(save_);
-  if (isEditing()) {
-    delete_ = makeLoanDeleteButton();
-    connect(delete_, &QPushButton::clicked, this, [this] { confirmDelete(); });
-    form->addWidget(delete_);
-  }
+  const LoanFormButtons buttons = addLoanFormButtons(form, "saveLoan", this, [this] { save(); },
+                                                     isEditing() ? std::function<void()>([this] { confirmDelete(); })
+                                                                 : std::function<void()>());
+  save_ = buttons.save;
+  delete_ = buttons.remove;
   form->addStretch(1);
 }
 

@@ -281,13 +281,10 @@ void LogLoanPaymentScreen::buildUi() {
   connect(dateRow_, &QuickDateRow::pickRequested, this, [this] { pickPaymentDate(); });
   form->addWidget(dateRow_);
 
-  pendingSwitch_ = new QCheckBox;
-  pendingSwitch_->setObjectName(QStringLiteral("pendingSwitch"));
-  connect(pendingSwitch_, &QCheckBox::toggled, this, [this](bool on) {
+  pendingSwitch_ = addPendingSwitch(form, this, [this](bool on) {
     pending_.setManually(on);
     refresh();
   });
-  form->addWidget(makeSwitchRow(QStringLiteral("Pending"), QStringLiteral("Not cleared in the account yet"), pendingSwitch_));
 
   QPointer<LogLoanPaymentScreen> self(this);
   accountField_ = new LoanAccountField(

@@ -1,5 +1,6 @@
 #include "features/loans/ui/components/loan_form_parts.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -8,6 +9,7 @@
 
 #include "shared/utils/input_formatters.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_rows.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/screen_app_bar.h"
@@ -75,6 +77,29 @@ QPushButton* makeLoanDeleteButton() {
   b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(cssColor(appColors().error)));
   return b;
+}
+
+LoanFormButtons addLoanFormButtons(QVBoxLayout* form, const char* saveName, QObject* receiver,
+                                   std::function<void()> onSave, std::function<void()> onDelete) {
+  LoanFormButtons out;
+  out.save = new BusyButton(QStringLiteral("Save"), 52);
+  out.save->setObjectName(QLatin1String(saveName));
+  QObject::connect(out.save, &QPushButton::clicked, receiver, std::move(onSave));
+  form->addWidget(out.save);
+  if (onDelete) {
+    out.remove = makeLoanDeleteButton();
+    QObject::connect(out.remove, &QPushButton::clicked, receiver, std::move(onDelete));
+    form->addWidget(out.remove);
+  }
+  return out;
+}
+
+QCheckBox* addPendingSwitch(QVBoxLayout* form, QObject* receiver, std::function<void(bool)> onToggled) {
+  auto* toggle = new QCheckBox;
+  toggle->setObjectName(QStringLiteral("pendingSwitch"));
+  QObject::connect(toggle, &QCheckBox::toggled, receiver, std::move(onToggled));
+  form->addWidget(makeSwitchRow(QStringLiteral("Pending"), QStringLiteral("Not cleared in the account yet"), toggle));
+  return toggle;
 }
 
 QLineEdit* makeLoanTextField(const char* objectName, const QString& hint, int maxLength, bool capitalize) {

@@ -3,9 +3,12 @@
 #include <QPushButton>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
+class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QVBoxLayout;
 class QScrollArea;
 
 namespace cw {
@@ -31,6 +34,18 @@ class BusyButton : public QPushButton {
 
 // The full-width outlined "Delete" in the error colour.
 QPushButton* makeLoanDeleteButton();
+
+// "Save" (52 high) and, for an edit, "Delete" below it, added to the form.
+struct LoanFormButtons {
+  BusyButton* save = nullptr;
+  QPushButton* remove = nullptr;
+};
+LoanFormButtons addLoanFormButtons(QVBoxLayout* form, const char* saveName, QObject* receiver,
+                                   std::function<void()> onSave, std::function<void()> onDelete);
+
+// The "Pending" switch row ("pendingSwitch"), added to the form; a toggle is
+// the user's own choice.
+QCheckBox* addPendingSwitch(QVBoxLayout* form, QObject* receiver, std::function<void(bool)> onToggled);
 
 // A one-line text field: control characters refused, words capitalised
 // when asked, typing stopped at `maxLength` (a longer text put there by the

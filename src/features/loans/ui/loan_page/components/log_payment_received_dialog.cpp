@@ -26,7 +26,6 @@
 #include "shared/widgets/amount_line_edit.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/error_snackbar.h"
-#include "shared/widgets/form_rows.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/quick_date_row.h"
 #include "shared/widgets/widget_helpers.h"
@@ -123,13 +122,10 @@ QWidget* LogPaymentReceivedForm::buildBody() {
   connect(dateRow_, &QuickDateRow::pickRequested, this, [this] { pickDate(); });
   form->addWidget(dateRow_);
 
-  pendingSwitch_ = new QCheckBox;
-  pendingSwitch_->setObjectName(QStringLiteral("pendingSwitch"));
-  connect(pendingSwitch_, &QCheckBox::toggled, this, [this](bool on) {
+  pendingSwitch_ = addPendingSwitch(form, this, [this](bool on) {
     pending_.setManually(on);
     refresh();
   });
-  form->addWidget(makeSwitchRow(QStringLiteral("Pending"), QStringLiteral("Not cleared in the account yet"), pendingSwitch_));
 
   QPointer<LogPaymentReceivedForm> self(this);
   accountField_ = new LoanAccountField(
