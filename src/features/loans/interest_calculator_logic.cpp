@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "features/loans/loans_logic.h"
+#include "features/loans/log_loan_payment_logic.h"
 #include "shared/utils/currency_formatter.h"
 
 namespace cw {
@@ -11,18 +12,7 @@ InterestPeriod predictInterestPeriod(const std::vector<LoanPayment>& newestFirst
                                      const QDateTime& now) {
   const QDateTime anchor =
       newestFirst.empty() ? now : QDateTime::fromMSecsSinceEpoch(newestFirst.front().paymentDate);
-  std::optional<qint64> day;
-  if (newestFirst.size() >= 2) {
-    const size_t n = std::min<size_t>(6, newestFirst.size());
-    int lo = 31, hi = 1, sum = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const int d = QDateTime::fromMSecsSinceEpoch(newestFirst[i].paymentDate).date().day();
-      lo = std::min(lo, d);
-      hi = std::max(hi, d);
-      sum += d;
-    }
-    if (hi - lo <= 5) day = sum / int(n);
-  }
+  std::optional<qint64> day = typicalPaymentDay(newestFirst);
   if (!day) day = dueDay;
 
   InterestPeriod p;

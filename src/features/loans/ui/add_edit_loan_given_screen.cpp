@@ -18,7 +18,6 @@
 #include "shared/utils/account_validators.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/thousands_input_formatter.h"
-#include "shared/widgets/amount_line_edit.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/error_snackbar.h"
@@ -29,14 +28,6 @@
 namespace cw {
 
 namespace {
-
-QLineEdit* amountField(const char* name) {
-  auto* e = new QLineEdit;
-  e->setObjectName(QLatin1String(name));
-  e->setPlaceholderText(QStringLiteral("0.00"));
-  setUpAmountEdit(e);
-  return e;
-}
 
 void setError(DecoratedField* box, const std::optional<QString>& error) { box->setErrorText(error.value_or(QString())); }
 
@@ -104,7 +95,7 @@ void AddEditLoanGivenScreen::buildForm(QVBoxLayout* form) {
   nameBox_ = new DecoratedField(name_, QStringLiteral("Borrower Name *"));
   form->addWidget(nameBox_);
 
-  amount_ = amountField("amountLent");
+  amount_ = makeLoanAmountField("amountLent");
   amountBox_ = new DecoratedField(amount_, QStringLiteral("Amount Lent *"));
   if (isEditing()) {
     amount_->setEnabled(false);
@@ -121,7 +112,7 @@ void AddEditLoanGivenScreen::buildForm(QVBoxLayout* form) {
     form->addWidget(new DecoratedField(date_, QStringLiteral("Date Lent"), std::nullopt, MaterialIcon::CalendarToday));
   }
 
-  payment_ = amountField("expectedPayment");
+  payment_ = makeLoanAmountField("expectedPayment");
   form->addWidget(new DecoratedField(payment_, QStringLiteral("Expected Monthly Payment (optional)")));
 
   notes_ = makeLoanNotesEdit("loanGivenNotes", 3);

@@ -24,7 +24,6 @@
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/text_values.h"
 #include "shared/utils/thousands_input_formatter.h"
-#include "shared/widgets/amount_line_edit.h"
 #include "shared/widgets/apy_slider.h"
 #include "shared/widgets/chip_option_picker.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -43,14 +42,6 @@ namespace {
 
 const QString kSaveError = QStringLiteral("Error saving");
 const QString kPortalHint = QStringLiteral("https://www.example.com/login");
-
-QLineEdit* amountField(const char* name) {
-  auto* e = new QLineEdit;
-  e->setObjectName(QLatin1String(name));
-  e->setPlaceholderText(QStringLiteral("0.00"));
-  setUpAmountEdit(e);
-  return e;
-}
 
 std::vector<ChipOption> loanTypeOptions(size_t count) {
   std::vector<ChipOption> out;
@@ -247,10 +238,10 @@ void AddEditLoanScreen::buildForm(QVBoxLayout* form) {
   });
   form->addWidget(types_);
 
-  principal_ = amountField("principal");
+  principal_ = makeLoanAmountField("principal");
   principalBox_ = new DecoratedField(principal_, QStringLiteral("Original Principal *"));
   form->addWidget(principalBox_);
-  balance_ = amountField("currentBalance");
+  balance_ = makeLoanAmountField("currentBalance");
   balanceBox_ = new DecoratedField(balance_, QStringLiteral("Current Balance *"));
   form->addWidget(balanceBox_);
 
@@ -262,7 +253,7 @@ void AddEditLoanScreen::buildForm(QVBoxLayout* form) {
   });
   form->addWidget(apr_);
 
-  minPayment_ = amountField("minPayment");
+  minPayment_ = makeLoanAmountField("minPayment");
   minPaymentBox_ = new DecoratedField(minPayment_, QStringLiteral("Minimum Payment (optional)"));
   form->addWidget(minPaymentBox_);
 

@@ -109,11 +109,7 @@ InterestPeriodCard::InterestPeriodCard(double apr, std::function<void()> onPickN
 
   auto* head = new QHBoxLayout;
   head->addWidget(makeBoldLabel(QStringLiteral("Interest Period"), TextRole::TitleSmall), 1);
-  QLabel* badge = makeLabel(QString::number(apr * 100, 'f', 3) + QStringLiteral("% APR"), TextRole::LabelSmall);
-  badge->setObjectName(QStringLiteral("aprBadge"));
-  badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;")
-                           .arg(cssColor(c.errorContainer), cssColor(c.onErrorContainer)));
-  head->addWidget(badge);
+  head->addWidget(makeAprBadge(apr));
   column->addLayout(head);
 
   const auto infoRow = [&](const QString& label, const QString& name, const QColor& color, bool emphasized,

@@ -2,12 +2,14 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "shared/utils/input_formatters.h"
+#include "shared/widgets/amount_line_edit.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_rows.h"
 #include "shared/widgets/form_screen_shell.h"
@@ -113,6 +115,14 @@ QLineEdit* makeLoanTextField(const char* objectName, const QString& hint, int ma
   return e;
 }
 
+QLineEdit* makeLoanAmountField(const char* objectName) {
+  auto* e = new QLineEdit;
+  e->setObjectName(QLatin1String(objectName));
+  e->setPlaceholderText(QStringLiteral("0.00"));
+  setUpAmountEdit(e);
+  return e;
+}
+
 void setStoredText(QLineEdit* edit, const QString& text) {
   const QValidator* chain = edit->validator();
   edit->setValidator(nullptr);
@@ -140,6 +150,15 @@ void closeLoanForm(QWidget* inside, const QVariant& result) {
     route->close(result);
   else
     closeScreen(inside);
+}
+
+QLabel* makeAprBadge(double apr) {
+  const ColorScheme& c = appColors();
+  QLabel* badge = makeLabel(QString::number(apr * 100, 'f', 3) + QStringLiteral("% APR"), TextRole::LabelSmall);
+  badge->setObjectName(QStringLiteral("aprBadge"));
+  badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;")
+                           .arg(cssColor(c.errorContainer), cssColor(c.onErrorContainer)));
+  return badge;
 }
 
 QWidget* makeLoanFormLoadingBody() {

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QVBoxLayout;
@@ -56,6 +57,9 @@ QLineEdit* makeLoanTextField(const char* objectName, const QString& hint, int ma
 // loaded name keeps its capitals as stored).
 void setStoredText(QLineEdit* edit, const QString& text);
 
+// An amount field: "$" before it, hint "0.00", commas as thousands, no minus.
+QLineEdit* makeLoanAmountField(const char* objectName);
+
 // A notes box `lines` high; control characters other than line breaks are
 // dropped as they arrive.
 QPlainTextEdit* makeLoanNotesEdit(const char* objectName, int lines);
@@ -71,6 +75,9 @@ QScrollArea* makeFittingScrollArea(QWidget* body);
 // The shared form frame; as a dialog the body scrolls in a fitting area with
 // the dialog's insets.
 FormScreenShell* buildLoanFormShell(FormShellOptions options);
+
+// The "6.500% APR" badge on the error container colour ("aprBadge").
+QLabel* makeAprBadge(double apr);
 
 // The centred progress indicator a form shows until its row is read.
 QWidget* makeLoanFormLoadingBody();

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "core/clock.h"
+#include "features/loans/ui/components/loan_form_parts.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/card_frame.h"
@@ -58,11 +59,7 @@ LoanInterestCalculator::LoanInterestCalculator(Loan loan, std::vector<LoanPaymen
   a->setSpacing(8);
   auto* head = new QHBoxLayout;
   head->addWidget(makeBoldLabel(QStringLiteral("Interest Accrual"), TextRole::TitleSmall), 1);
-  QLabel* badge = makeLabel(QString::number(apr * 100, 'f', 3) + QStringLiteral("% APR"), TextRole::LabelSmall);
-  badge->setObjectName(QStringLiteral("aprBadge"));
-  badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;")
-                           .arg(cssColor(c.errorContainer), cssColor(c.onErrorContainer)));
-  head->addWidget(badge);
+  head->addWidget(makeAprBadge(apr));
   a->addLayout(head);
   QLabel* dpr = tinted(makeLabel(dailyPeriodicRateText(apr), TextRole::BodySmall), c.outline);
   dpr->setObjectName(QStringLiteral("dpr"));
