@@ -226,18 +226,25 @@ class PlanWriter {
     return 1;
   }
 
-  int plannedTransfer(const AddScheduledTransferAction& x) {
+  void insertTransfer(const QString& name, double amount, int day, const std::optional<QString>& from,
+                      const std::optional<QString>& to, const QString& frequency, const std::optional<QString>& notes) {
     PlannedTransferInput t;
-    t.name = x.name;
-    t.amount = x.amount;
-    t.dueDayOfMonth = x.billingDay.value_or(15);
-    t.fromAccountId = x.resolvedFromAccountId.value_or(QString());
-    t.toAccountId = x.resolvedToAccountId.value_or(QString());
-    t.frequency = x.billingCycle == QLatin1String("weekly")   ? QStringLiteral("weekly")
-                  : x.billingCycle == QLatin1String("annual") ? QStringLiteral("yearly")
-                                                              : QStringLiteral("monthly");
-    t.notes = _buildSubNotes(x.notes, std::nullopt, !x.billingDay);
+    t.name = name;
+    t.amount = amount;
+    t.dueDayOfMonth = day;
+    t.fromAccountId = from.value_or(QString());
+    t.toAccountId = to.value_or(QString());
+    t.frequency = frequency;
+    t.notes = notes;
     RecurringBillsDao(db_).insertTransfer(t);
+  }
+
+  int plannedTransfer(const AddScheduledTransferAction& x) {
+    const QString frequency = x.billingCycle == QLatin1String("weekly")   ? QStringLiteral("weekly")
+                              : x.billingCycle == QLatin1String("annual") ? QStringLiteral("yearly")
+                                                                          : QStringLiteral("monthly");
+    insertTransfer(x.name, x.amount, x.billingDay.value_or(15), x.resolvedFromAccountId, x.resolvedToAccountId,
+                   frequency, _buildSubNotes(x.notes, std::nullopt, !x.billingDay));
     return 1;
   }
 
@@ -246,13 +253,8 @@ class PlanWriter {
     const int day = x.billingDay.value_or(15);
     const bool estimated = !x.billingDay;
     if (c == QLatin1String("transfer") || c == QLatin1String("rent")) {
-      PlannedTransferInput t;
-      t.name = x.name;
-      t.amount = x.amount;
-      t.dueDayOfMonth = day;
-      t.fromAccountId = x.resolvedAccountId.value_or(QString());
-      t.notes = _buildSubNotes(x.notes, x.category, estimated);
-      RecurringBillsDao(db_).insertTransfer(t);
+      insertTransfer(x.name, x.amount, day, x.resolvedAccountId, std::nullopt, QStringLiteral("monthly"),
+                     _buildSubNotes(x.notes, x.category, estimated));
     } else if (c == QLatin1String("utility")) {
       BillInput b;
       b.name = x.name;
