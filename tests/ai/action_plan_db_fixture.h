@@ -12,7 +12,9 @@
 
 namespace cw::test {
 
-inline qint64 nyMs(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)).toMSecsSinceEpoch(); }
+inline qint64 nyMs(int y, int m, int d, int h = 0) {
+  return QDateTime(QDate(y, m, d), QTime(h, 0)).toMSecsSinceEpoch();
+}
 
 // A fresh database with the full schema, a settable clock and helpers that
 // write the stored rows hints resolve to.

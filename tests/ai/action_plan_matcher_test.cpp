@@ -30,16 +30,15 @@ TEST(ActionPlanMatcher, BankAccountPassesRunOverTheWholeList) {
 }
 
 TEST(ActionPlanMatcher, CardsByNameThenLastFourThenContainment) {
-  const std::vector<MatchCandidate> cards{{"plat", "Platinum", QString("4321")},
-                                          {"saph", "Sapphire", QString("9999")},
-                                          {"none", "Freedom", std::nullopt}};
+  const std::vector<MatchCandidate> cards{
+      {"plat", "Platinum", QString("4321")}, {"saph", "Sapphire", QString("9999")}, {"none", "Freedom", std::nullopt}};
   struct Case {
     Id hint;
     Id want;
   };
-  for (const Case& c : {Case{"Sapphire ....4321", "plat"}, Case{"Sapphire ....1111", "saph"},
-                        Case{"Visa 4321 ", Id{}}, Case{"Visa 4321", "plat"}, Case{"sapphire", "saph"},
-                        Case{"Freedom ..4321", "plat"}, Case{"Platinum", "plat"}, Case{Id{}, Id{}}}) {
+  for (const Case& c : {Case{"Sapphire ....4321", "plat"}, Case{"Sapphire ....1111", "saph"}, Case{"Visa 4321 ", Id{}},
+                        Case{"Visa 4321", "plat"}, Case{"sapphire", "saph"}, Case{"Freedom ..4321", "plat"},
+                        Case{"Platinum", "plat"}, Case{Id{}, Id{}}}) {
     EXPECT_EQ(_matchCard(c.hint, cards), c.want) << c.hint.value_or("<none>").toStdString();
   }
   EXPECT_EQ(_matchCard(std::nullopt, {{"c1", "Visa", {}}}), Id("c1"));
@@ -111,12 +110,12 @@ TEST_F(ActionPlanMatchTest, EveryKindResolvesFromTheStoredLists) {
 TEST_F(ActionPlanMatchTest, HintlessActionsTakeTheOnlyCandidate) {
   bankAccount("main", "Main Checking");
   card("c1", "Everyday Visa");
-  ActionPlanResult p = plan(
-      R"([{"action":"add_scheduled_transfer","name":"Save","amount":1},)"
-      R"({"action":"add_subscription","name":"Flix","amount":1,"card_hint":"Everyday"},)"
-      R"({"action":"add_cc_payment","amount":1,"payment_date":"2026-01-02"},)"
-      R"({"action":"update_loan_apr","apr":5},)"
-      R"({"action":"add_bank_snapshot","account_hint":"Vault","balance":1,"as_of_date":"2026-01-02"}])");
+  ActionPlanResult p =
+      plan(R"([{"action":"add_scheduled_transfer","name":"Save","amount":1},)"
+           R"({"action":"add_subscription","name":"Flix","amount":1,"card_hint":"Everyday"},)"
+           R"({"action":"add_cc_payment","amount":1,"payment_date":"2026-01-02"},)"
+           R"({"action":"update_loan_apr","apr":5},)"
+           R"({"action":"add_bank_snapshot","account_hint":"Vault","balance":1,"as_of_date":"2026-01-02"}])");
   matchActions(p, db);
   auto transfer = actionAs<AddScheduledTransferAction>(p.actions[0]);
   EXPECT_EQ(transfer->resolvedFromAccountId, Id("main"));
@@ -124,7 +123,7 @@ TEST_F(ActionPlanMatchTest, HintlessActionsTakeTheOnlyCandidate) {
   EXPECT_EQ(p.actions[1]->resolvedCardId, Id("c1"));
   EXPECT_EQ(p.actions[1]->resolvedAccountId, Id("main"));
   EXPECT_EQ(p.actions[2]->resolvedCardId, Id("c1"));
-  EXPECT_EQ(p.actions[3]->resolvedLoanId, Id{});   // no loans at all
+  EXPECT_EQ(p.actions[3]->resolvedLoanId, Id{});     // no loans at all
   EXPECT_EQ(p.actions[4]->resolvedAccountId, Id{});  // a hint that names nothing
 }
 

@@ -87,7 +87,8 @@ TEST_F(ActionPlanSaveTest, EveryKindWritesItsRowsAndCounts) {
 }
 
 TEST_F(ActionPlanSaveTest, SavingsInterestCountsOnlyWhenPositive) {
-  const QString snap = R"({"action":"add_savings_snapshot","account_hint":"Vault","balance":900%1,"as_of_date":"2026-01-31"})";
+  const QString snap =
+      R"({"action":"add_savings_snapshot","account_hint":"Vault","balance":900%1,"as_of_date":"2026-01-31"})";
   EXPECT_EQ(save(actions("[" + snap.arg(R"(,"interest_earned":12.5)") + "]")), 2);
   EXPECT_EQ(save(actions("[" + snap.arg(R"(,"interest_earned":0)") + "]")), 1);
   EXPECT_EQ(save(actions("[" + snap.arg("") + "]")), 1);
@@ -96,12 +97,13 @@ TEST_F(ActionPlanSaveTest, SavingsInterestCountsOnlyWhenPositive) {
 }
 
 TEST_F(ActionPlanSaveTest, ChargesCreditsAndIncomeDefaults) {
-  EXPECT_EQ(save(actions(
-                R"([{"action":"add_cc_charge","merchant":"Refund","amount":-25.0,"date":"2026-01-03"},)"
-                R"({"action":"add_cc_charge","merchant":"Cafe","amount":4,"date":"2026-01-03","charge_status":"billed"},)"
-                R"({"action":"add_income","source":"Me","amount_net":100,"date":"2026-01-03","source_type":"transfer",)"
-                R"("receipt_status":"pending"}])")),
-            3);
+  EXPECT_EQ(
+      save(actions(
+          R"([{"action":"add_cc_charge","merchant":"Refund","amount":-25.0,"date":"2026-01-03"},)"
+          R"({"action":"add_cc_charge","merchant":"Cafe","amount":4,"date":"2026-01-03","charge_status":"billed"},)"
+          R"({"action":"add_income","source":"Me","amount_net":100,"date":"2026-01-03","source_type":"transfer",)"
+          R"("receipt_status":"pending"}])")),
+      3);
   const QueryRow credit = row("SELECT * FROM cc_charges WHERE merchant = 'Refund'");
   EXPECT_DOUBLE_EQ(credit.real("amount"), -25.0);
   EXPECT_EQ(credit.textOrNull("category_id"), std::optional<QString>("statement-credit"));
@@ -182,13 +184,13 @@ TEST_F(ActionPlanSaveTest, PaymentsLinkTheChargesTheyCover) {
   };
   for (const Case& c : {Case{100.0, 3}, Case{90.0, 2}, Case{0.0005, 0}}) {
     db.customStatement("DELETE FROM cc_charges", {}, {"cc_charges"});
-    const QString json = QStringLiteral(
-        R"([{"action":"add_cc_charge","merchant":"A","amount":60,"date":"2026-01-01"},)"
-        R"({"action":"add_cc_charge","merchant":"B","amount":30,"date":"2026-01-02"},)"
-        R"({"action":"add_cc_charge","merchant":"C","amount":20,"date":"2026-01-03"},)"
-        R"({"action":"add_cc_payment","amount":%1,"payment_date":"2026-01-10"},)"
-        R"({"action":"add_cc_charge","merchant":"Later","amount":5,"date":"2026-01-11"}])")
-                             .arg(c.payment);
+    const QString json =
+        QStringLiteral(R"([{"action":"add_cc_charge","merchant":"A","amount":60,"date":"2026-01-01"},)"
+                       R"({"action":"add_cc_charge","merchant":"B","amount":30,"date":"2026-01-02"},)"
+                       R"({"action":"add_cc_charge","merchant":"C","amount":20,"date":"2026-01-03"},)"
+                       R"({"action":"add_cc_payment","amount":%1,"payment_date":"2026-01-10"},)"
+                       R"({"action":"add_cc_charge","merchant":"Later","amount":5,"date":"2026-01-11"}])")
+            .arg(c.payment);
     EXPECT_EQ(save(actions(json)), 5);
     EXPECT_EQ(count("cc_charges", "status = 'paid' AND payment_id IS NOT NULL"), c.paid) << c.payment;
     EXPECT_EQ(count("cc_charges", "merchant = 'Later' AND payment_id IS NULL AND status = 'pending'"), 1);

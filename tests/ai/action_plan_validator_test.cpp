@@ -2,10 +2,10 @@
 
 #include <QDateTime>
 
+#include "ai/action_plan_test_support.h"
 #include "core/clock.h"
 #include "features/ai/data/action_plan_validator.h"
 #include "support/new_york_time.h"
-#include "ai/action_plan_test_support.h"
 
 namespace cw::test {
 namespace {
@@ -67,7 +67,8 @@ TEST_F(ActionPlanValidatorTest, DatesAgainstThePeriodWidenedBySevenDays) {
       EXPECT_TRUE(issues[0].includeAnyway);
     }
   }
-  const auto issues = check("[" + snapshot("2025-12-24") + "]", QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"));
+  const auto issues =
+      check("[" + snapshot("2025-12-24") + "]", QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"));
   ASSERT_EQ(issues.size(), 1u);
   EXPECT_EQ(issues[0].message(), R"(Date "2025-12-24" is outside the statement period (2026-01-01 to 2026-01-31).)");
   EXPECT_EQ(issues[0].fix(),
@@ -89,8 +90,9 @@ TEST_F(ActionPlanValidatorTest, DateFormatAndRange) {
   EXPECT_EQ(issues[0].category(), VC::dateFormatInvalid);
   EXPECT_FALSE(issues[0].includeAnyway);
   EXPECT_EQ(issues[0].message(), R"(Date "2026-1-5" is not in YYYY-MM-DD format.)");
-  EXPECT_EQ(issues[0].fix(),
-            R"(The date "2026-1-5" must be formatted as YYYY-MM-DD (e.g., "2026-01-15"). Reformat it from the statement.)");
+  EXPECT_EQ(
+      issues[0].fix(),
+      R"(The date "2026-1-5" must be formatted as YYYY-MM-DD (e.g., "2026-01-15"). Reformat it from the statement.)");
 
   for (const QString& d : {QStringLiteral("1999-12-31"), QStringLiteral("2026-02-20")}) {
     issues = check("[" + snapshot(d) + "]", QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"));
@@ -104,7 +106,8 @@ TEST_F(ActionPlanValidatorTest, DateFormatAndRange) {
   // The ceiling and the floor themselves pass; an impossible day skips range and period.
   EXPECT_TRUE(check("[" + snapshot("2000-01-01") + "]").empty());
   EXPECT_TRUE(check("[" + snapshot("2026-02-19") + "]").empty());
-  EXPECT_TRUE(check("[" + snapshot("2026-02-30") + "]", QStringLiteral("2025-01-01"), QStringLiteral("2025-01-31")).empty());
+  EXPECT_TRUE(
+      check("[" + snapshot("2026-02-30") + "]", QStringLiteral("2025-01-01"), QStringLiteral("2025-01-31")).empty());
   EXPECT_TRUE(check("[" + snapshot("") + "]").empty());
 }
 
@@ -141,13 +144,13 @@ TEST_F(ActionPlanValidatorTest, AmountsAndPercentScales) {
 }
 
 TEST_F(ActionPlanValidatorTest, LoanPartsMustAddUpWithinOneDollar) {
-  const QString pay =
-      R"({"action":"add_loan_payment","loan_hint":"Car Loan ....1111","payment_amount":%1,)"
-      R"("principal_portion":100.0%2,"payment_date":"2026-01-10"})";
+  const QString pay = R"({"action":"add_loan_payment","loan_hint":"Car Loan ....1111","payment_amount":%1,)"
+                      R"("principal_portion":100.0%2,"payment_date":"2026-01-10"})";
   auto issues = check("[" + pay.arg("121.5", R"(,"interest_portion":20.0)") + "]");
   ASSERT_EQ(issues.size(), 1u);
   EXPECT_EQ(issues[0].category(), VC::loanMathMismatch);
-  EXPECT_EQ(issues[0].message(), "Loan payment: principal $100.0 + interest $20.0 = $120.0 but payment_amount is $121.5.");
+  EXPECT_EQ(issues[0].message(),
+            "Loan payment: principal $100.0 + interest $20.0 = $120.0 but payment_amount is $121.5.");
   EXPECT_EQ(issues[0].fix(),
             "The loan payment amounts do not add up: principal $100.0 + interest $20.0 = $120.0 but payment_amount "
             "is $121.5. Re-read the payment breakdown from the statement.");
@@ -208,7 +211,8 @@ TEST_F(ActionPlanValidatorTest, MerchantsTypeWordsAndRequiredHints) {
 }
 
 TEST_F(ActionPlanValidatorTest, HintsThatContainOneAnother) {
-  const QString exp = R"({"action":"add_expense","merchant":"Shop","amount":5,"date":"2026-01-10","account_hint":"%1"})";
+  const QString exp =
+      R"({"action":"add_expense","merchant":"Shop","amount":5,"date":"2026-01-10","account_hint":"%1"})";
   auto issues = only(check("[" + exp.arg("Main") + "," + exp.arg("Main Checking") + "," + exp.arg("main") + "]"),
                      VC::hintInconsistency);
   ASSERT_EQ(issues.size(), 2u);
@@ -219,14 +223,15 @@ TEST_F(ActionPlanValidatorTest, HintsThatContainOneAnother) {
   EXPECT_EQ(issues[1].message(),
             R"(Hint "main" likely means the same account as "Main Checking". Inconsistent naming breaks matching.)");
   EXPECT_TRUE(issues[0].includeAnyway);
-  EXPECT_TRUE(only(check("[" + exp.arg("Main Checking") + "," + exp.arg("Main Checking ....5678") + "]"),
-                   VC::hintInconsistency)
-                  .empty());
+  EXPECT_TRUE(
+      only(check("[" + exp.arg("Main Checking") + "," + exp.arg("Main Checking ....5678") + "]"), VC::hintInconsistency)
+          .empty());
 
   // Card and loan hints share the one map.
-  issues = only(check(R"([{"action":"update_loan_apr","loan_hint":"Sapphire","apr":5},)"
-                      R"({"action":"add_cc_payment","card_hint":"Sapphire Preferred","amount":5,"payment_date":"2026-01-10"}])"),
-                VC::hintInconsistency);
+  issues = only(
+      check(R"([{"action":"update_loan_apr","loan_hint":"Sapphire","apr":5},)"
+            R"({"action":"add_cc_payment","card_hint":"Sapphire Preferred","amount":5,"payment_date":"2026-01-10"}])"),
+      VC::hintInconsistency);
   ASSERT_EQ(issues.size(), 1u);
   EXPECT_EQ(issues[0].actionIndex(), 0);
 }
@@ -251,8 +256,9 @@ TEST_F(ActionPlanValidatorTest, OneMissingLimitWarningPerCard) {
 TEST_F(ActionPlanValidatorTest, SavingsAccountsWithoutApy) {
   const QString snap = R"({"action":"add_savings_snapshot","account_hint":"%1","balance":5,"as_of_date":"2026-01-10"})";
   const QString apy = R"({"action":"update_account_apy","account_hint":"%1","apy":4.5})";
-  EXPECT_TRUE(only(check("[" + snap.arg("Harbor Savings") + "," + apy.arg("harbor savings ....9999") + "]"), VC::missingApy)
-                  .empty());
+  EXPECT_TRUE(
+      only(check("[" + snap.arg("Harbor Savings") + "," + apy.arg("harbor savings ....9999") + "]"), VC::missingApy)
+          .empty());
 
   auto issues = check("[" + snap.arg("") + "]");
   ASSERT_EQ(issues.size(), 2u);
@@ -274,9 +280,9 @@ TEST_F(ActionPlanValidatorTest, IssuesListPerActionInStepOrderThenPlanWide) {
   std::vector<std::pair<int, VC>> got;
   for (const ValidationIssue& i : issues) got.emplace_back(i.actionIndex(), i.category());
   const std::vector<std::pair<int, VC>> want{
-      {0, VC::dateFormatInvalid},   {0, VC::amountNotPositive}, {0, VC::missingCardDetail},
-      {0, VC::suspiciousMerchantName}, {0, VC::missingLastFour}, {1, VC::missingCardDetail},
-      {0, VC::hintInconsistency},   {0, VC::missingCardDetail}, {1, VC::missingCardDetail}};
+      {0, VC::dateFormatInvalid},      {0, VC::amountNotPositive}, {0, VC::missingCardDetail},
+      {0, VC::suspiciousMerchantName}, {0, VC::missingLastFour},   {1, VC::missingCardDetail},
+      {0, VC::hintInconsistency},      {0, VC::missingCardDetail}, {1, VC::missingCardDetail}};
   EXPECT_EQ(got, want);
   EXPECT_EQ(validationCategoryText(VC::suspiciousMerchantName), "ValidationCategory.suspiciousMerchantName");
   EXPECT_EQ(validationSeverityText(ValidationSeverity::warning), "ValidationSeverity.warning");
@@ -287,9 +293,9 @@ TEST_F(ActionPlanValidatorTest, NormalisedHintsAndLabels) {
     QString hint;
     QString key;
   };
-  for (const Case& c : {Case{"Chase Sapphire ....1234", "chase sapphire"}, Case{"  Main-Checking  (x)", "main checking x"},
-                        Case{"Card XX9876 end", "card end"}, Case{"Caf\u00E9 \u00B7\u00B71111", "caf"},
-                        Case{"a_b\t\tc", "a_b c"}}) {
+  for (const Case& c :
+       {Case{"Chase Sapphire ....1234", "chase sapphire"}, Case{"  Main-Checking  (x)", "main checking x"},
+        Case{"Card XX9876 end", "card end"}, Case{"Caf\u00E9 \u00B7\u00B71111", "caf"}, Case{"a_b\t\tc", "a_b c"}}) {
     EXPECT_EQ(ActionPlanValidator::_normalizeHint(c.hint), c.key) << c.hint.toStdString();
   }
   const auto plan = actions(R"([{"action":"add_income","source":"Acme","amount_net":1,"date":"2026-01-10"},)"

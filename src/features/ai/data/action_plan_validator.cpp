@@ -24,9 +24,9 @@ QString num(double v) { return shortestDouble(v); }
 bool blank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
 
 const QSet<QString>& suspiciousMerchants() {
-  static const QSet<QString> names{"visa",     "mastercard",     "amex",        "american express", "discover",
-                                   "discover card", "capital one", "chase",   "citi",             "citibank",
-                                   "wells fargo",   "bank of america", "synchrony", "barclays"};
+  static const QSet<QString> names{
+      "visa",  "mastercard", "amex",     "american express", "discover",        "discover card", "capital one",
+      "chase", "citi",       "citibank", "wells fargo",      "bank of america", "synchrony",     "barclays"};
   return names;
 }
 
@@ -41,8 +41,7 @@ struct CheckedFields {
 CheckedFields checkedFields(const ParsedAction& a) {
   if (auto* x = actionAs<Add401kContributionAction>(&a))
     return {x->accountHint, x->periodDate, x->employeeContribution, x->accountHint};
-  if (auto* x = actionAs<AddLoanPaymentAction>(&a))
-    return {x->loanHint, x->paymentDate, x->paymentAmount, x->loanHint};
+  if (auto* x = actionAs<AddLoanPaymentAction>(&a)) return {x->loanHint, x->paymentDate, x->paymentAmount, x->loanHint};
   if (auto* x = actionAs<AddCcPaymentAction>(&a)) return {x->cardHint, x->paymentDate, x->amount, x->cardHint};
   if (auto* x = actionAs<AddIncomeAction>(&a)) return {x->accountHint, x->date, x->amountNet, x->accountHint};
   if (auto* x = actionAs<AddCcChargeAction>(&a)) return {x->cardHint, x->date, x->amount, x->cardHint};
@@ -162,8 +161,7 @@ void checkAction(std::vector<ValidationIssue>& out, int i, const ParsedAction& a
 
   // 1. Required hints.
   if (const std::optional<RequiredHint> required = requiredHint(a); required && blank(f.recordedHint)) {
-    out.emplace_back(i, required->message, required->fix, ValidationCategory::missingHint,
-                     ValidationSeverity::error);
+    out.emplace_back(i, required->message, required->fix, ValidationCategory::missingHint, ValidationSeverity::error);
   } else if (!blank(f.recordedHint)) {
     hints.record(i, *f.recordedHint);
   }
@@ -225,10 +223,10 @@ void checkAction(std::vector<ValidationIssue>& out, int i, const ParsedAction& a
     if (std::abs(s - x->paymentAmount) > 1.0) {
       const QString sum = "principal $" + num(p) + " + interest $" + num(n) + " = $" + num(s) +
                           " but payment_amount is $" + num(x->paymentAmount) + ".";
-      out.emplace_back(i, "Loan payment: " + sum,
-                       "The loan payment amounts do not add up: " + sum +
-                           " Re-read the payment breakdown from the statement.",
-                       ValidationCategory::loanMathMismatch, ValidationSeverity::warning);
+      out.emplace_back(
+          i, "Loan payment: " + sum,
+          "The loan payment amounts do not add up: " + sum + " Re-read the payment breakdown from the statement.",
+          ValidationCategory::loanMathMismatch, ValidationSeverity::warning);
     }
   }
 
@@ -255,14 +253,13 @@ void checkAction(std::vector<ValidationIssue>& out, int i, const ParsedAction& a
     bool typed = false;
     for (const QString& word : ActionPlanValidator::_bankTypeKeywords()) typed = typed || lower.contains(word);
     if (!typed) {
-      out.emplace_back(i,
-                       "Hint " + quoted(hint) +
-                           " has no account type keyword (checking, savings, money market, CD, etc.).",
-                       "The account hint " + quoted(hint) +
-                           " does not include an account type keyword (checking, savings, money market, CD, high "
-                           "yield). Include the account type from the statement header so the system can classify "
-                           "it correctly.",
-                       ValidationCategory::missingTypeKeyword, ValidationSeverity::warning);
+      out.emplace_back(
+          i, "Hint " + quoted(hint) + " has no account type keyword (checking, savings, money market, CD, etc.).",
+          "The account hint " + quoted(hint) +
+              " does not include an account type keyword (checking, savings, money market, CD, high "
+              "yield). Include the account type from the statement header so the system can classify "
+              "it correctly.",
+          ValidationCategory::missingTypeKeyword, ValidationSeverity::warning);
     }
   }
 
@@ -276,8 +273,9 @@ void checkAction(std::vector<ValidationIssue>& out, int i, const ParsedAction& a
                        "The hint " + quoted(h) +
                            " has no last-4 account digits. If visible in the statement header, append them as "
                            "....XXXX (e.g., " +
-                           quoted(h.trimmed() + " ....1234") + "). For CC actions also populate card_last_four "
-                                                                "separately.",
+                           quoted(h.trimmed() + " ....1234") +
+                           "). For CC actions also populate card_last_four "
+                           "separately.",
                        ValidationCategory::missingLastFour, ValidationSeverity::warning);
     }
   }
@@ -337,7 +335,8 @@ void checkCreditLimits(std::vector<ValidationIssue>& out, const std::vector<Pars
 void checkMissingApy(std::vector<ValidationIssue>& out, const std::vector<ParsedActionPtr>& actions) {
   QSet<QString> apyKeys;
   for (const ParsedActionPtr& a : actions)
-    if (auto* x = actionAs<UpdateAccountApyAction>(a.get())) apyKeys.insert(ActionPlanValidator::_normalizeHint(x->accountHint));
+    if (auto* x = actionAs<UpdateAccountApyAction>(a.get()))
+      apyKeys.insert(ActionPlanValidator::_normalizeHint(x->accountHint));
   QSet<QString> done;
   for (int i = 0; i < int(actions.size()); ++i) {
     auto* x = actionAs<AddSavingsSnapshotAction>(actions[i].get());
@@ -392,10 +391,11 @@ QString validationSeverityText(ValidationSeverity severity) {
 }
 
 QString validationCategoryText(ValidationCategory category) {
-  static const char* const names[] = {
-      "missingHint",     "hintInconsistency",     "missingTypeKeyword", "missingLastFour",   "missingCardDetail",
-      "missingApy",      "dateFormatInvalid",     "dateOutOfRange",     "dateOutsidePeriod", "amountNotPositive",
-      "amountSuspiciousScale", "loanMathMismatch", "accountNotMatched", "suspiciousMerchantName"};
+  static const char* const names[] = {"missingHint",       "hintInconsistency",     "missingTypeKeyword",
+                                      "missingLastFour",   "missingCardDetail",     "missingApy",
+                                      "dateFormatInvalid", "dateOutOfRange",        "dateOutsidePeriod",
+                                      "amountNotPositive", "amountSuspiciousScale", "loanMathMismatch",
+                                      "accountNotMatched", "suspiciousMerchantName"};
   return QStringLiteral("ValidationCategory.") + QLatin1String(names[int(category)]);
 }
 
@@ -419,8 +419,8 @@ const QRegularExpression& ActionPlanValidator::_lastFourRe() {
 }
 
 const QStringList& ActionPlanValidator::_bankTypeKeywords() {
-  static const QStringList words{"checking",   "savings",      "saver",        "save", "hysa",
-                                 "high yield", "high-yield",   "money market", "cd",   "certificate of deposit"};
+  static const QStringList words{"checking",   "savings",    "saver",        "save", "hysa",
+                                 "high yield", "high-yield", "money market", "cd",   "certificate of deposit"};
   return words;
 }
 
