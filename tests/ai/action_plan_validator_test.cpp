@@ -28,8 +28,9 @@ class ActionPlanValidatorTest : public ::testing::Test {
   }
   static std::vector<ValidationIssue> only(const std::vector<ValidationIssue>& all, VC category) {
     std::vector<ValidationIssue> out;
-    for (const ValidationIssue& i : all)
+    for (const ValidationIssue& i : all) {
       if (i.category() == category) out.push_back(i);
+    }
     return out;
   }
   static QStringList messages(const std::vector<ValidationIssue>& all) {

@@ -10,8 +10,9 @@ namespace {
 
 // Each pass runs over the whole list before the next starts.
 std::optional<QString> exactName(const QString& h, const std::vector<MatchCandidate>& list) {
-  for (const MatchCandidate& c : list)
+  for (const MatchCandidate& c : list) {
     if (c.name.toLower() == h) return c.id;
+  }
   return std::nullopt;
 }
 
@@ -38,8 +39,9 @@ std::optional<QString> nameMatch(const QString& hint, const std::vector<MatchCan
 std::optional<QString> trailingFourDigits(const QString& hint) {
   if (hint.size() < 4) return std::nullopt;
   const QString tail = hint.right(4);
-  for (QChar c : tail)
+  for (QChar c : tail) {
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+  }
   return tail;
 }
 
@@ -64,8 +66,9 @@ std::optional<QString> _matchCard(const std::optional<QString>& hint, const std:
   const QString h = hint->toLower();
   if (auto id = exactName(h, cards)) return id;
   if (const std::optional<QString> four = trailingFourDigits(*hint)) {
-    for (const MatchCandidate& c : cards)
+    for (const MatchCandidate& c : cards) {
       if (c.lastFour.value_or(QString()) == *four) return c.id;
+    }
   }
   return containment(h, cards);
 }
@@ -78,8 +81,9 @@ std::optional<QString> _matchLoan(const QString& hint, const std::vector<MatchCa
 void matchActions(ActionPlanResult& plan, AppDatabase& db) {
   const std::vector<MatchCandidate> accounts = candidates(BankAccountsDao(db).accountsWithSnapshots());
   std::vector<MatchCandidate> cards;
-  for (const CreditCard& c : db.select<CreditCard>(QStringLiteral("WHERE is_hidden = 0")))
+  for (const CreditCard& c : db.select<CreditCard>(QStringLiteral("WHERE is_hidden = 0"))) {
     cards.push_back({c.id, c.name, c.lastFour});
+  }
   const std::vector<MatchCandidate> loans = candidates(db.select<Loan>(QStringLiteral("WHERE is_hidden = 0")));
   const std::vector<MatchCandidate> investments =
       candidates(db.select<InvestmentAccount>(QStringLiteral("WHERE is_hidden = 0")));

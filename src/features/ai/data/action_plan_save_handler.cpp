@@ -271,9 +271,11 @@ class PlanWriter {
       s.billingCycle = x.billingCycle;
       s.billingDay = day;
       s.linkedCardId = idOrNull(x.resolvedCardId);
-      if (x.nextBillingDateStr)
-        if (const std::optional<QDateTime> next = parseActionDate(*x.nextBillingDateStr))
+      if (x.nextBillingDateStr) {
+        if (const std::optional<QDateTime> next = parseActionDate(*x.nextBillingDateStr)) {
           s.nextBillingDate = next->toMSecsSinceEpoch();
+        }
+      }
       s.fromAccountId = idOrNull(x.resolvedAccountId);
       s.notes = _buildSubNotes(x.notes, x.category, estimated);
       s.currency = x.currency;

@@ -334,9 +334,11 @@ void checkCreditLimits(std::vector<ValidationIssue>& out, const std::vector<Pars
 // 14. Savings accounts without an APY action (a blank hint is a key too).
 void checkMissingApy(std::vector<ValidationIssue>& out, const std::vector<ParsedActionPtr>& actions) {
   QSet<QString> apyKeys;
-  for (const ParsedActionPtr& a : actions)
-    if (auto* x = actionAs<UpdateAccountApyAction>(a.get()))
+  for (const ParsedActionPtr& a : actions) {
+    if (auto* x = actionAs<UpdateAccountApyAction>(a.get())) {
       apyKeys.insert(ActionPlanValidator::_normalizeHint(x->accountHint));
+    }
+  }
   QSet<QString> done;
   for (int i = 0; i < int(actions.size()); ++i) {
     auto* x = actionAs<AddSavingsSnapshotAction>(actions[i].get());
