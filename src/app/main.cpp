@@ -28,6 +28,7 @@
 #include "features/export/auto_backup_service.h"
 #include "features/goals/ui/log_savings_entry_screen.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
+#include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
 #include "features/loans/ui/loans_screens.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
   cw::registerTagsManagementScreen();
   cw::registerCategoriesScreen();
   cw::registerIncomePeriodScreens();
+  cw::registerMoneyReceivedScreens();
   cw::registerGoalFormScreens();
   cw::registerPaycheckPresetScreens();
   cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
