@@ -343,6 +343,12 @@ bool AddEditMoneyReceivedScreen::eventFilter(QObject* watched, QEvent* e) {
   return QWidget::eventFilter(watched, e);
 }
 
+void AddEditMoneyReceivedScreen::setPendingTagIds(QStringList ids) {
+  if (isEditing()) return;
+  tagIds_ = std::move(ids);
+  if (auto* field = findChild<TagChipsField*>()) field->setPendingTagIds(tagIds_);
+}
+
 void AddEditMoneyReceivedScreen::chooseType(const QString& code) {
   sourceType_ = code;
   refreshSourceField();

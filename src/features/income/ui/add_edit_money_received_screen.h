@@ -47,6 +47,9 @@ class AddEditMoneyReceivedScreen : public QWidget {
   const QStringList& personSuggestions() const { return suggestions_; }
   const std::vector<SourceTypeChoice>& typeChoices() const { return choices_; }
   bool hasLoanLink() const { return loanLink_.has_value(); }
+  // A new record's tags, linked when it is saved.
+  const QStringList& pendingTagIds() const { return tagIds_; }
+  void setPendingTagIds(QStringList ids);
   // The person field with its suggestions (rather than the plain source field).
   bool suggestionForm() const;
 
