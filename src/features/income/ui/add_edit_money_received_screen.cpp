@@ -351,7 +351,7 @@ void AddEditMoneyReceivedScreen::setPendingTagIds(QStringList ids) {
 
 void AddEditMoneyReceivedScreen::chooseType(const QString& code) {
   sourceType_ = code;
-  refreshSourceField();
+  refresh();
 }
 
 void AddEditMoneyReceivedScreen::chooseAccount(const QString& id) {
