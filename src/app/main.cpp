@@ -29,6 +29,7 @@
 #include "features/goals/ui/log_savings_entry_screen.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/income/ui/add_edit_money_received_screen.h"
+#include "features/income/ui/spending_safe_zone_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
 #include "features/loans/ui/loans_screens.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
   cw::registerCategoriesScreen();
   cw::registerIncomePeriodScreens();
   cw::registerMoneyReceivedScreens();
+  cw::registerSpendingSafeZoneScreen();
   cw::registerGoalFormScreens();
   cw::registerPaycheckPresetScreens();
   cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});

@@ -26,6 +26,7 @@
 #include "features/income/default_deposit_account.h"
 #include "features/income/money_received_payees.h"
 #include "features/income/ui/components/income_form_cards.h"
+#include "features/income/ui/components/income_screen_parts.h"
 #include "features/income/ui/money_received_payees_screen.h"
 #include "features/income/ui/money_received_types_screen.h"
 #include "features/loans/ui/components/loan_link_card.h"
@@ -53,25 +54,6 @@ namespace {
 
 const QString kSaveError = QStringLiteral("Error saving");
 constexpr int kSuggestionBoxMax = 200;
-
-QVBoxLayout* addSlot(QVBoxLayout* column) {
-  auto* holder = new QWidget;
-  auto* slot = new QVBoxLayout(holder);
-  slot->setContentsMargins(0, 0, 0, 0);
-  slot->setSpacing(8);
-  column->addWidget(holder);
-  return slot;
-}
-
-// A load that fails leaves its part of the form at its first value.
-template <class Fn>
-void loadQuietly(const QString& what, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    AppErrorLogger::log(what, e);
-  }
-}
 
 }  // namespace
 
@@ -147,8 +129,8 @@ AddEditMoneyReceivedScreen::AddEditMoneyReceivedScreen(std::optional<MoneyReceiv
   connect(dateRow_, &QuickDateRow::pickRequested, this, [this] { pickDate(); });
   column->addWidget(makeLabelledField(QStringLiteral("Date"), dateRow_));
 
-  loanSlot_ = addSlot(column);
-  accountSlot_ = addSlot(column);
+  loanSlot_ = addFormSlot(column, 8);
+  accountSlot_ = addFormSlot(column, 8);
 
   outside_ = new QCheckBox(QStringLiteral("This money did not go into one of my accounts"));
   outside_->setObjectName(QStringLiteral("receivedOutside"));
@@ -440,18 +422,7 @@ void AddEditMoneyReceivedScreen::save() {
   closeForm();
 }
 
-void AddEditMoneyReceivedScreen::closeForm() {
-  if (FormRoute* route = FormRoute::of(this)) {
-    if (!route->isClosed()) route->close();
-    return;
-  }
-  if (AppNavigator* nav = AppNavigator::root()) {
-    QWidget* top = nav->topPage();
-    if (top && (top == this || top->isAncestorOf(this))) nav->pop();
-    return;
-  }
-  closeScreen(this);
-}
+void AddEditMoneyReceivedScreen::closeForm() { closeIncomeForm(this); }
 
 void openMoneyReceivedForm(QWidget* context, std::optional<QString> accountId) {
   openFormAdaptive(context, [accountId](bool asDialog) {

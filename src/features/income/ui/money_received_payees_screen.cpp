@@ -15,6 +15,7 @@
 #include "core/error_logger.h"
 #include "features/income/money_received_payees.h"
 #include "features/income/ui/components/income_form_cards.h"
+#include "features/income/ui/components/income_screen_parts.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
@@ -29,7 +30,6 @@ namespace cw {
 
 namespace {
 
-constexpr int kListMaxWidth = 700;
 constexpr int kPayeeNameMax = 128;
 
 QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
@@ -49,20 +49,7 @@ QWidget* initialCircle(const QString& name) {
 
 MoneyReceivedPayeesScreen::MoneyReceivedPayeesScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("MoneyReceivedPayeesScreen"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(makeScreenAppBar(this, QStringLiteral("Payee Names"), true));
-  auto* bodyWidget = new QWidget;
-  auto* centred = new QHBoxLayout(bodyWidget);
-  centred->setContentsMargins(0, 0, 0, 0);
-  auto* list = new QWidget;
-  list->setMaximumWidth(kListMaxWidth);
-  body_ = new QVBoxLayout(list);
-  body_->setContentsMargins(0, 8, 0, 24);
-  body_->setSpacing(0);
-  centred->addWidget(list, 1);
-  column->addWidget(makeScrollArea(bodyWidget), 1);
+  body_ = buildCentredListPage(this, QStringLiteral("Payee Names"), 24);
   render();
   QPointer<MoneyReceivedPayeesScreen> self(this);
   QTimer::singleShot(0, this, [self] {
@@ -116,13 +103,8 @@ void MoneyReceivedPayeesScreen::render() {
   QStringList shown, hiddenRows;
   for (const QString& p : payees_) (hidden_.contains(p) ? hiddenRows : shown) << p;
   auto heading = [&](const QString& text, const QString& name) {
-    QLabel* h = makeLabel(text.toUpper(), TextRole::LabelSmall);
+    QLabel* h = makeListSectionHeading(text);
     h->setObjectName(name);
-    QFont f = h->font();
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    h->setFont(f);
-    h->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.outline)));
-    h->setContentsMargins(16, 16, 16, 4);
     body_->addWidget(h);
   };
   auto row = [&](const QString& name, bool hidden) {

@@ -14,6 +14,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
+#include "features/income/ui/components/income_screen_parts.h"
 #include "features/income/ui/components/income_type_dialog.h"
 #include "shared/utils/color_parser.h"
 #include "shared/widgets/account_picker.h"
@@ -26,8 +27,6 @@
 namespace cw {
 
 namespace {
-
-constexpr int kListMaxWidth = 700;
 
 QWidget* typeRow(const QString& objectName, quint32 color, const QString& label, const QString& subtitle,
                  const QList<QWidget*>& actions) {
@@ -63,20 +62,7 @@ QToolButton* rowButton(MaterialIcon icon, const QString& tooltip, const QString&
 
 MoneyReceivedTypesScreen::MoneyReceivedTypesScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("MoneyReceivedTypesScreen"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(makeScreenAppBar(this, QStringLiteral("Income Types"), true));
-  auto* bodyWidget = new QWidget;
-  auto* centred = new QHBoxLayout(bodyWidget);
-  centred->setContentsMargins(0, 0, 0, 0);
-  auto* list = new QWidget;
-  list->setMaximumWidth(kListMaxWidth);
-  body_ = new QVBoxLayout(list);
-  body_->setContentsMargins(0, 8, 0, 96);  // the add button never covers the last row
-  body_->setSpacing(0);
-  centred->addWidget(list, 1);
-  column->addWidget(makeScrollArea(bodyWidget), 1);
+  body_ = buildCentredListPage(this, QStringLiteral("Income Types"), 96);  // the add button never covers the last row
   auto* add = new FloatingAddButton(this, QStringLiteral("Add income type"));
   add->setObjectName(QStringLiteral("addIncomeTypeFab"));
   connect(add, &QPushButton::clicked, this, [this] { addCustomType(); });
@@ -111,12 +97,7 @@ void MoneyReceivedTypesScreen::render() {
                                    TextRole::BodyMedium, true);
   intro->setContentsMargins(16, 8, 16, 8);
   body_->addWidget(intro);
-  auto heading = [this](const QString& text) {
-    QLabel* h = makeLabel(text.toUpper(), TextRole::LabelSmall);
-    h->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().outline)));
-    h->setContentsMargins(16, 16, 16, 4);
-    body_->addWidget(h);
-  };
+  auto heading = [this](const QString& text) { body_->addWidget(makeListSectionHeading(text)); };
   heading(QStringLiteral("Built-in types"));
   for (const BuiltInSourceType& t : builtInSourceTypes()) body_->addWidget(builtInRow(t));
   if (!settings_.custom.isEmpty()) {
