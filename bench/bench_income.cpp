@@ -87,8 +87,15 @@ void BM_PersonPayees(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(personPayees(db));
 }
 
+// The safe-to-spend figure over the seed's 100,000 expenses.
+void BM_ComputeSafeZone(benchmark::State& state) {
+  AppDatabase& db = incomeSeeded();
+  for (auto _ : state) benchmark::DoNotOptimize(incomeDao(db).computeSafeZone());
+}
+
 }  // namespace
 
+BENCHMARK(BM_ComputeSafeZone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PersonSuggestions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PersonPayees)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PastIncomeSources)->Unit(benchmark::kMillisecond);
