@@ -75,11 +75,8 @@ void MoneyReceivedPayeesScreen::load() {
 
 void MoneyReceivedPayeesScreen::render() {
   clearLayoutLater(body_);
-  const ColorScheme& c = appColors();
   if (loading_) {
-    body_->addStretch();
-    body_->addWidget(new BusySpinner(32, c.primary), 0, Qt::AlignCenter);
-    body_->addStretch();
+    addCentredSpinner(body_);
     return;
   }
   if (payees_.isEmpty()) {

@@ -87,9 +87,7 @@ void MoneyReceivedTypesScreen::load() {
 void MoneyReceivedTypesScreen::render() {
   clearLayoutLater(body_);
   if (loading_) {
-    body_->addStretch();
-    body_->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
-    body_->addStretch();
+    addCentredSpinner(body_);
     return;
   }
   QLabel* intro = makeWrappedLabel(QStringLiteral("Tap the edit icon to rename or change color. Use the + button to add "

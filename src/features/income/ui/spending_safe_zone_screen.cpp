@@ -14,6 +14,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "features/income/safe_zone_logic.h"
+#include "features/income/ui/components/income_screen_parts.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/form_screen_shell.h"
@@ -267,9 +268,7 @@ void SpendingSafeZoneScreen::load() {
 void SpendingSafeZoneScreen::render() {
   clearLayoutLater(body_);
   if (loading_) {
-    body_->addStretch();
-    body_->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
-    body_->addStretch();
+    addCentredSpinner(body_);
     return;
   }
   if (!error_.isEmpty()) {

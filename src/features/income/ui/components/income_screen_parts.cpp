@@ -54,6 +54,12 @@ QVBoxLayout* buildCentredListPage(QWidget* page, const QString& title, int botto
   return body;
 }
 
+void addCentredSpinner(QVBoxLayout* column) {
+  column->addStretch();
+  column->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
+  column->addStretch();
+}
+
 QLabel* makeListSectionHeading(const QString& text) {
   QLabel* h = makeLabel(text.toUpper(), TextRole::LabelSmall);
   QFont f = h->font();

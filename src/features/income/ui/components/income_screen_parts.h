@@ -32,6 +32,9 @@ void closeIncomeForm(QWidget* form);
 // wide and centred; returns the column.
 QVBoxLayout* buildCentredListPage(QWidget* page, const QString& title, int bottomSpace);
 
+// A progress ring centred in the column's free space (a screen loading).
+void addCentredSpinner(QVBoxLayout* column);
+
 // A section heading in capitals, small and in the outline colour.
 QLabel* makeListSectionHeading(const QString& text);
 
