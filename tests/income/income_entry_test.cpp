@@ -6,6 +6,7 @@
 #include "support/new_york_time.h"
 
 using namespace cw;
+using namespace cw::income;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <algorithm>
 
-namespace cw {
+namespace cw::income {
 
 namespace {
 qint64 localMidnightMs(int year, int month) {
@@ -112,4 +112,4 @@ IncomePredictionView incomePredictionFor(const std::vector<IncomePeriod>& period
   return view;
 }
 
-}  // namespace cw
+}  // namespace cw::income

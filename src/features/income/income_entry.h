@@ -9,7 +9,10 @@
 #include "core/database/tables/money_received_table.h"
 #include "shared/utils/income_prediction_service.h"
 
-namespace cw {
+namespace cw::income {
+
+// The onboarding income step has a row type named IncomeEntry as well;
+// the income list's entries live in this namespace.
 
 // One entry of the income list: a paycheck or other money received.
 struct PeriodEntry {
@@ -65,4 +68,4 @@ struct IncomePredictionView {
 // the type seen first.
 IncomePredictionView incomePredictionFor(const std::vector<IncomePeriod>& periods);
 
-}  // namespace cw
+}  // namespace cw::income
