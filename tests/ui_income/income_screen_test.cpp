@@ -2,7 +2,7 @@
 #include <QToolButton>
 
 #include "features/income/ui/components/income_list_rows.h"
-#include "features/income/ui/components/income_month_bar.h"
+#include "features/expenses/ui/components/month_bar.h"
 #include "features/income/ui/income_screen.h"
 #include "features/income/ui/prediction_card.h"
 #include "money_received_fixture.h"
@@ -53,14 +53,14 @@ class IncomeScreenTest : public MoneyReceivedTest {
 TEST_F(IncomeScreenTest, StepsMonthsAndStopsAtTheCurrentOne) {
   ScopedClockOverride janClock(day(2025, 1, 15));
   IncomeScreen* s = openScreen(1000);
-  auto* bar = s->findChild<IncomeMonthBar*>();
-  EXPECT_EQ(bar->title()->text(), "January 2025");
+  auto* bar = s->findChild<MonthBar*>();
+  EXPECT_EQ(bar->label(), "January 2025");
   EXPECT_FALSE(bar->nextButton()->isEnabled());
   click(bar->previousButton());
   ASSERT_TRUE(waitFor([&] { return s->hasLoaded(); }));
   settle();
-  bar = s->findChild<IncomeMonthBar*>();
-  EXPECT_EQ(bar->title()->text(), "December 2024");
+  bar = s->findChild<MonthBar*>();
+  EXPECT_EQ(bar->label(), "December 2024");
   EXPECT_TRUE(bar->nextButton()->isEnabled());
   // An empty month shows only the empty state.
   EXPECT_EQ(s->findChild<QLabel*>("emptyIncomeText")->text(), "No income logged for December 2024.");

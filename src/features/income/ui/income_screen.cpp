@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 
 #include "app/app_router.h"
+#include "features/expenses/ui/components/month_bar.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "features/income/ui/components/income_list_rows.h"
-#include "features/income/ui/components/income_month_bar.h"
 #include "features/income/ui/components/income_screen_parts.h"
 #include "features/income/ui/open_add_paycheck.h"
 #include "features/income/ui/prediction_card.h"
@@ -50,7 +50,7 @@ IncomeScreen::IncomeScreen(QWidget* parent) : QWidget(parent), month_(IncomeMont
   body_->setContentsMargins(0, 0, 0, 0);
   body_->setSpacing(0);
   column->addWidget(bodyWidget, 1);
-  bar_ = new IncomeMonthBar;
+  bar_ = new MonthBar(month_.year, month_.month, {}, {});
   watchMonth();
   render();
   QPointer<IncomeScreen> self(this);
@@ -165,7 +165,7 @@ void IncomeScreen::render() {
   wide_ = width() >= kWideBreakpoint;
   bar_->setParent(nullptr);
   clearLayoutLater(body_);
-  bar_->setMonth(month_, [this] { previousMonth(); },
+  bar_->setMonth(month_.year, month_.month, [this] { previousMonth(); },
                  isCurrentMonth() ? std::function<void()>() : std::function<void()>([this] { nextMonth(); }));
   auto* main = new QWidget;
   auto* column = new QVBoxLayout(main);

@@ -13,7 +13,7 @@ class QVBoxLayout;
 
 namespace cw {
 
-class IncomeMonthBar;
+class MonthBar;
 
 // The month's paychecks and other money received, newest first, under
 // "Total Money In" and the prediction card; on wide windows the selected
@@ -61,7 +61,7 @@ class IncomeScreen : public QWidget {
   std::vector<income::IncomeEntry> entries_;
   Subscription periodsWatch_, receivedWatch_;
   bool wide_ = false;
-  IncomeMonthBar* bar_ = nullptr;
+  MonthBar* bar_ = nullptr;
   QHBoxLayout* body_ = nullptr;
 };
 
