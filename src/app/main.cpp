@@ -28,6 +28,9 @@
 #include "features/export/auto_backup_service.h"
 #include "features/goals/ui/log_savings_entry_screen.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
+#include "features/income/ui/add_edit_money_received_screen.h"
+#include "features/income/ui/income_screen.h"
+#include "features/income/ui/spending_safe_zone_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
 #include "features/investments/ui/investment_forms.h"
 #include "features/loans/ui/loans_screens.h"
@@ -159,6 +162,9 @@ int main(int argc, char** argv) {
   cw::registerTagsManagementScreen();
   cw::registerCategoriesScreen();
   cw::registerIncomePeriodScreens();
+  cw::registerMoneyReceivedScreens();
+  cw::registerSpendingSafeZoneScreen();
+  cw::registerIncomeScreen();
   cw::registerGoalFormScreens();
   cw::registerPaycheckPresetScreens();
   cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
