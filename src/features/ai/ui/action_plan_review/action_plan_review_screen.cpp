@@ -1,0 +1,402 @@
+#include "features/ai/ui/action_plan_review/action_plan_review_screen.h"
+
+#include <QAbstractListModel>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <algorithm>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/app_session.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "core/error_logger.h"
+#include "features/ai/data/action_plan_matcher.h"
+#include "features/ai/data/action_plan_models_transactions.h"
+#include "features/ai/data/action_plan_save_handler.h"
+#include "features/ai/ui/action_plan_review/components/action_row.h"
+#include "shared/utils/merchant_normalizer.h"
+#include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+QString plural(int n, const char* word) {
+  return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(word) + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+int sectionOf(const ParsedAction& a) {
+  if (a.confidence < kConfidentThreshold) return 4;
+  switch (a.kind()) {
+    case ActionKind::updateLoanApr:
+    case ActionKind::updateAccountApy:
+      return 0;
+    case ActionKind::addInvestmentSnapshot:
+    case ActionKind::addSavingsSnapshot:
+    case ActionKind::addBankSnapshot:
+      return 1;
+    case ActionKind::addIncome:
+      return 2;
+    default:
+      return 3;
+  }
+}
+
+std::optional<QString>* resolvedCategory(ParsedAction& a) {
+  if (auto* e = actionAs<AddExpenseAction>(&a)) return &e->resolvedCategoryId;
+  if (auto* c = actionAs<AddCcChargeAction>(&a)) return &c->resolvedCategoryId;
+  return nullptr;
+}
+const QString* merchantOf(const ParsedAction& a) {
+  if (auto* e = actionAs<AddExpenseAction>(&a)) return &e->merchant;
+  if (auto* c = actionAs<AddCcChargeAction>(&a)) return &c->merchant;
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<ActionGroup> buildActionGroups(const std::vector<ParsedActionPtr>& actions) {
+  static const char* const kLabels[] = {"RATE UPDATES", "ACCOUNT SNAPSHOTS", "INCOME", "TRANSACTIONS", "REVIEW REQUIRED"};
+  std::vector<ActionGroup> sections(5);
+  for (int i = 0; i < int(actions.size()); ++i) sections[sectionOf(*actions[i])].indices.push_back(i);
+  std::vector<ActionGroup> out;
+  for (int s = 0; s < 5; ++s) {
+    if (sections[s].indices.empty()) continue;
+    sections[s].label = QString::fromUtf8(kLabels[s]);
+    out.push_back(std::move(sections[s]));
+  }
+  return out;
+}
+
+void prefillActionCategories(const std::vector<ParsedActionPtr>& actions, AppDatabase& db) {
+  MerchantCategoryMapDao& map = merchantCategoryMapDao(db);
+  for (const ParsedActionPtr& a : actions) {
+    std::optional<QString>* category = resolvedCategory(*a);
+    if (!category) continue;
+    const QString key = normalizeMerchant(*merchantOf(*a));
+    if (auto exact = map.findByNormalized(key)) {
+      *category = exact->categoryId;
+    } else if (auto fuzzy = map.findFuzzyMatch(key)) {
+      *category = fuzzy->entry.categoryId;
+    }
+  }
+}
+
+int applyActionPlan(const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& checked, AppDatabase& db) {
+  // One transaction: a failure part-way writes nothing, so "try again" cannot
+  // write the first actions twice.
+  return db.transaction([&] { return saveActionPlan(actions, checked, db); });
+}
+
+QString planDocTypeLabel(const QString& type) {
+  static const std::pair<const char*, const char*> kLabels[] = {
+      {"bank_statement", "Bank Statement"},   {"cc_statement", "Credit Card Statement"},
+      {"investment_statement", "Investment Statement"}, {"savings_statement", "Savings Statement"},
+      {"loan_statement", "Loan Statement"},   {"paycheck", "Paycheck"},
+      {"receipt", "Receipt"},                 {"transaction_list", "Transaction List"},
+  };
+  for (const auto& [key, label] : kLabels)
+    if (type == QLatin1String(key)) return QString::fromUtf8(label);
+  return QStringLiteral("Document");
+}
+
+QString planPeriodLabel(const std::optional<QString>& from, const std::optional<QString>& to) {
+  if (from && to) return *from + QStringLiteral(" -- ") + *to;
+  if (from) return *from;
+  if (to) return *to;
+  return {};
+}
+
+// ---- the list model ----
+
+struct ReviewItem {
+  ReviewItemType type = ReviewItemType::Spacer;
+  QString title;
+  std::optional<QString> subtitle;
+  std::optional<QString> confidence;
+  bool unmatched = false;
+  bool checked = false;
+  int actionIndex = -1;
+  QStringList lines;
+  bool hasSummary = false;
+};
+
+class ReviewListModel : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+  void setItems(std::vector<ReviewItem> items) {
+    beginResetModel();
+    items_ = std::move(items);
+    endResetModel();
+  }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(items_.size()); }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= int(items_.size())) return {};
+    const ReviewItem& it = items_[index.row()];
+    switch (role) {
+      case Qt::DisplayRole:
+      case review_roles::Title:
+        return it.title;
+      case review_roles::ItemType:
+        return int(it.type);
+      case review_roles::Subtitle:
+        if (it.type == ReviewItemType::Summary) return it.hasSummary;
+        return it.subtitle ? QVariant(*it.subtitle) : QVariant();
+      case review_roles::ConfidenceLine:
+        return it.confidence ? QVariant(*it.confidence) : QVariant();
+      case review_roles::Unmatched:
+        return it.unmatched;
+      case review_roles::Checked:
+        return it.checked;
+      case review_roles::ActionIndex:
+        return it.actionIndex;
+      case review_roles::Lines:
+        return it.lines;
+      case Qt::AccessibleTextRole:
+        return it.title;
+      default:
+        return {};
+    }
+  }
+
+ private:
+  std::vector<ReviewItem> items_;
+};
+
+// ---- the screen ----
+
+ActionPlanReviewScreen::ActionPlanReviewScreen(ActionPlanResult plan, QWidget* parent)
+    : QWidget(parent), plan_(std::move(plan)), actions_(plan_.actions) {
+  setObjectName(QStringLiteral("ActionPlanReviewScreen"));
+  for (const ParsedActionPtr& a : actions_) checked_.push_back(a->confidence >= kConfidentThreshold);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  QToolButton* close = makeIconButton(MaterialIcon::Close, QStringLiteral("Cancel -- discard all"), false,
+                                      appColors().onSurface);
+  close->setObjectName(QStringLiteral("reviewClose"));
+  connect(close, &QToolButton::clicked, this, [this] { closeScreen(this); });
+  auto* bar = new QWidget;
+  auto* barRow = new QHBoxLayout(bar);
+  barRow->setContentsMargins(4, 0, 0, 0);
+  barRow->setSpacing(0);
+  barRow->addWidget(close);
+  QWidget* titleBar = makeScreenAppBar(this, QStringLiteral("Review Action Plan"), false);
+  titleBar->layout()->setContentsMargins(4, 0, 8, 0);
+  barRow->addWidget(titleBar, 1);
+  column->addWidget(bar);
+
+  body_ = new QStackedWidget;
+  column->addWidget(body_, 1);
+  auto* loadingPage = new QWidget;
+  auto* loadingBox = new QVBoxLayout(loadingPage);
+  auto* spinner = new BusySpinner(36, appColors().primary);
+  spinner->setObjectName(QStringLiteral("reviewLoading"));
+  loadingBox->addWidget(spinner, 0, Qt::AlignCenter);
+  body_->addWidget(loadingPage);
+
+  auto* reviewPage = new QWidget;
+  auto* reviewColumn = new QVBoxLayout(reviewPage);
+  reviewColumn->setContentsMargins(0, 0, 0, 0);
+  reviewColumn->setSpacing(0);
+  list_ = new QListView;
+  list_->setObjectName(QStringLiteral("reviewList"));
+  list_->setFrameShape(QFrame::NoFrame);
+  list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list_->setSelectionMode(QAbstractItemView::NoSelection);
+  list_->setMouseTracking(true);
+  list_->setUniformItemSizes(false);
+  list_->setResizeMode(QListView::Adjust);
+  model_ = new ReviewListModel(list_);
+  list_->setModel(model_);
+  list_->setItemDelegate(new ActionRowDelegate(list_));
+  list_->viewport()->installEventFilter(this);
+  reviewColumn->addWidget(list_, 1);
+
+  auto* bottom = new QFrame;
+  bottom->setObjectName(QStringLiteral("reviewBottomBar"));
+  bottom->setAutoFillBackground(true);
+  auto* shadow = new QGraphicsDropShadowEffect(bottom);
+  shadow->setBlurRadius(12);
+  shadow->setOffset(0, -2);
+  shadow->setColor(QColor(0, 0, 0, 40));
+  bottom->setGraphicsEffect(shadow);
+  auto* bottomColumn = new QVBoxLayout(bottom);
+  bottomColumn->setContentsMargins(16, 10, 16, 12);
+  bottomColumn->setSpacing(6);
+  unmatchedLine_ = makeWrappedLabel({}, TextRole::BodySmall);
+  unmatchedLine_->setObjectName(QStringLiteral("reviewUnmatchedLine"));
+  unmatchedLine_->setAlignment(Qt::AlignCenter);
+  QPalette pal = unmatchedLine_->palette();
+  pal.setColor(QPalette::WindowText, appColors().error);
+  unmatchedLine_->setPalette(pal);
+  bottomColumn->addWidget(unmatchedLine_);
+  apply_ = makeButton(QString(), ButtonVariant::Filled);
+  apply_->setObjectName(QStringLiteral("reviewApply"));
+  apply_->setFixedHeight(48);
+  auto* applyInner = new QHBoxLayout(apply_);
+  applySpinner_ = new BusySpinner(18, appColors().onPrimary);
+  applySpinner_->hide();
+  applyInner->addWidget(applySpinner_, 0, Qt::AlignCenter);
+  connect(apply_, &QPushButton::clicked, this, &ActionPlanReviewScreen::applyPlan);
+  bottomColumn->addWidget(apply_);
+  uncheckedLine_ = makeLabel({}, TextRole::BodySmall, true);
+  uncheckedLine_->setObjectName(QStringLiteral("reviewUncheckedLine"));
+  uncheckedLine_->setAlignment(Qt::AlignCenter);
+  bottomColumn->addWidget(uncheckedLine_);
+  reviewColumn->addWidget(bottom);
+  body_->addWidget(reviewPage);
+
+  // Started after the page shows so its spinner paints first.
+  QTimer::singleShot(0, this, &ActionPlanReviewScreen::init);
+}
+
+ActionPlanReviewScreen::~ActionPlanReviewScreen() = default;
+
+void ActionPlanReviewScreen::init() {
+  try {
+    AppSession* session = AppSession::current();
+    if (!session) throw std::runtime_error("No open database");
+    AppDatabase& db = session->database();
+    matchActions(plan_, db);
+    prefillActionCategories(actions_, db);
+  } catch (const std::exception& e) {
+    // The page stays on its spinner; only the close control acts.
+    AppErrorLogger::log(QStringLiteral("ActionPlanReviewScreen.init"), e);
+    return;
+  }
+  loading_ = false;
+  body_->setCurrentIndex(1);
+  rebuild();
+}
+
+int ActionPlanReviewScreen::checkedCount() const { return int(std::count(checked_.begin(), checked_.end(), true)); }
+
+int ActionPlanReviewScreen::unmatchedCheckedCount() const {
+  int n = 0;
+  for (size_t i = 0; i < actions_.size(); ++i)
+    if (checked_[i] && isActionUnmatched(*actions_[i])) ++n;
+  return n;
+}
+
+void ActionPlanReviewScreen::setChecked(int index, bool value) {
+  if (index < 0 || index >= int(checked_.size())) return;
+  checked_[index] = value;
+  rebuild();
+}
+
+void ActionPlanReviewScreen::removeAction(int index) {
+  if (index < 0 || index >= int(actions_.size())) return;
+  actions_.erase(actions_.begin() + index);
+  checked_.erase(checked_.begin() + index);
+  rebuild();
+}
+
+void ActionPlanReviewScreen::refresh() { rebuild(); }
+
+void ActionPlanReviewScreen::rebuild() {
+  if (loading_) return;
+  std::vector<ReviewItem> items;
+  ReviewItem summary{.type = ReviewItemType::Summary, .title = planDocTypeLabel(plan_.documentType)};
+  if (plan_.accountHint && !plan_.accountHint->isEmpty()) summary.lines << *plan_.accountHint;
+  if (plan_.statementFrom || plan_.statementTo)
+    summary.lines << planPeriodLabel(plan_.statementFrom, plan_.statementTo);
+  if (!plan_.summary.isEmpty()) {
+    summary.lines << plan_.summary;
+    summary.hasSummary = true;
+  }
+  items.push_back(std::move(summary));
+  for (const QString& w : plan_.warnings) items.push_back({.type = ReviewItemType::Warning, .title = w});
+  for (const ActionGroup& g : buildActionGroups(actions_)) {
+    items.push_back({.type = ReviewItemType::SectionHeader, .title = g.label});
+    for (int i : g.indices) {
+      const ParsedAction& a = *actions_[i];
+      items.push_back({.type = ReviewItemType::Action,
+                       .title = actionRowTitle(a),
+                       .subtitle = actionRowSubtitle(a),
+                       .confidence = actionConfidenceLine(a),
+                       .unmatched = isActionUnmatched(a),
+                       .checked = checked_[i],
+                       .actionIndex = i});
+    }
+  }
+  items.push_back({.type = ReviewItemType::Spacer});
+  const int scroll = list_->verticalScrollBar() ? list_->verticalScrollBar()->value() : 0;
+  model_->setItems(std::move(items));
+  list_->verticalScrollBar()->setValue(scroll);
+
+  const int unmatched = unmatchedCheckedCount();
+  unmatchedLine_->setVisible(unmatched > 0);
+  unmatchedLine_->setText(plural(unmatched, "action") + QStringLiteral(" need account selection -- tap Edit."));
+  const int c = checkedCount();
+  apply_->setText(applying_ ? QString()
+                  : c == 0  ? QStringLiteral("No actions selected")
+                            : QStringLiteral("Apply ") + plural(c, "action"));
+  applySpinner_->setVisible(applying_);
+  apply_->setEnabled(!applying_ && c > 0 && unmatched == 0);
+  const int u = int(actions_.size()) - c;
+  uncheckedLine_->setVisible(u > 0);
+  uncheckedLine_->setText(plural(u, "item") + QStringLiteral(" unchecked"));
+}
+
+bool ActionPlanReviewScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    const QModelIndex index = list_->indexAt(me->position().toPoint());
+    if (index.isValid() && index.data(review_roles::ItemType).toInt() == int(ReviewItemType::Action) &&
+        me->button() == Qt::LeftButton) {
+      const int i = index.data(review_roles::ActionIndex).toInt();
+      const QRect box = ActionRowDelegate::checkboxRect(list_->visualRect(index)).adjusted(-8, -8, 8, 8);
+      if (box.contains(me->position().toPoint())) setChecked(i, !checked_[i]);
+      else openEdit(i);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ActionPlanReviewScreen::openEdit(int index) {
+  if (loading_ || index < 0 || index >= int(actions_.size())) return;
+  emit editRequested(index);
+  if (editOpener) editOpener(this, index);
+}
+
+void ActionPlanReviewScreen::applyPlan() {
+  if (applying_ || loading_ || checkedCount() == 0 || hasUnmatchedChecked()) return;
+  applying_ = true;
+  rebuild();
+  QPointer<ActionPlanReviewScreen> self(this);
+  int written = 0;
+  try {
+    AppSession* session = AppSession::current();
+    if (!session) throw std::runtime_error("No open database");
+    written = applyActionPlan(actions_, checked_, session->database());
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("ActionPlanReviewScreen.applyPlan"), e);
+    if (!self) return;
+    applying_ = false;
+    rebuild();
+    Snackbar::show(this, QStringLiteral("Error saving records. Please try again."), 4000);
+    return;
+  }
+  if (!self) return;
+  QWidget* context = window();
+  closeScreen(this);
+  Snackbar::show(context, plural(written, "record") + QStringLiteral(" applied."));
+}
+
+}  // namespace cw

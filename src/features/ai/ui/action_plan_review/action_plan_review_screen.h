@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "features/ai/data/action_plan_models_result.h"
+
+class QLabel;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+
+namespace cw {
+
+class AppDatabase;
+class BusySpinner;
+class ReviewListModel;
+
+// One section of the review list: the action indices it shows, in order.
+struct ActionGroup {
+  std::vector<int> indices;
+  QString label;
+};
+
+// Confidence first ("REVIEW REQUIRED" below the threshold), then kind; empty
+// sections are left out.
+std::vector<ActionGroup> buildActionGroups(const std::vector<ParsedActionPtr>& actions);
+
+// Expenses and card charges learn their category from the merchant map:
+// exact key first, then the fuzzy match.
+void prefillActionCategories(const std::vector<ParsedActionPtr>& actions, AppDatabase& db);
+
+// Writes the checked actions all or nothing; returns the records written.
+int applyActionPlan(const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& checked, AppDatabase& db);
+
+QString planDocTypeLabel(const QString& documentType);
+QString planPeriodLabel(const std::optional<QString>& from, const std::optional<QString>& to);
+
+// The page a parsed plan opens as: summarised, grouped, ticked, edited and
+// applied. Nothing is written before "Apply"; closing discards the plan.
+class ActionPlanReviewScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ActionPlanReviewScreen(ActionPlanResult plan, QWidget* parent = nullptr);
+  ~ActionPlanReviewScreen() override;
+
+  const std::vector<ParsedActionPtr>& actions() const { return actions_; }
+  const std::vector<bool>& checked() const { return checked_; }
+  bool isLoading() const { return loading_; }
+  bool isApplying() const { return applying_; }
+  int checkedCount() const;
+  bool hasUnmatchedChecked() const { return unmatchedCheckedCount() > 0; }
+  int unmatchedCheckedCount() const;
+  std::vector<ActionGroup> groups() const { return buildActionGroups(actions_); }
+
+  void setChecked(int index, bool value);
+  // Drops one action from both lists in one change (the edit sheet's remove).
+  void removeAction(int index);
+  // Redraws rows and counts after an action was changed in place.
+  void refresh();
+  void applyPlan();
+
+  // Tapping a row or its "Edit" asks for the edit sheet of that index; the
+  // opener calls refresh() (or removeAction) when the sheet closes.
+  std::function<void(ActionPlanReviewScreen* screen, int index)> editOpener;
+
+  QListView* list() const { return list_; }
+  QPushButton* applyButton() const { return apply_; }
+  QLabel* unmatchedLine() const { return unmatchedLine_; }
+  QLabel* uncheckedLine() const { return uncheckedLine_; }
+
+ signals:
+  void editRequested(int index);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void init();
+  void rebuild();
+  void openEdit(int index);
+
+  ActionPlanResult plan_;
+  std::vector<ParsedActionPtr> actions_;
+  std::vector<bool> checked_;
+  bool loading_ = true;
+  bool applying_ = false;
+
+  QStackedWidget* body_ = nullptr;
+  QListView* list_ = nullptr;
+  ReviewListModel* model_ = nullptr;
+  QLabel* unmatchedLine_ = nullptr;
+  QPushButton* apply_ = nullptr;
+  BusySpinner* applySpinner_ = nullptr;
+  QLabel* uncheckedLine_ = nullptr;
+};
+
+}  // namespace cw
