@@ -186,10 +186,11 @@ TEST_F(ActionPlanReviewTest, MerchantMapFillsTheCategoriesOfExpensesAndCharges) 
   db().insert(CategoriesCompanion::insert("coffee", "Coffee", clock.now()));
   merchantCategoryMapDao(db()).upsert("coffee", normalizeMerchant("Blue Bottle Coffee"), true);
   ActionPlanReviewScreen* s = openActions(
-      R"([{"action":"add_expense","merchant":"Blue Bottle Coffee","amount":4,"date":"2026-01-02","category_hint":"Food"},)"
-      R"({"action":"add_cc_charge","merchant":"BLUE BOTTLE COFFEE","amount":5,"date":"2026-01-03"},)"
-      R"({"action":"add_expense","merchant":"Never Seen Place","amount":6,"date":"2026-01-04"}])");
+      R"([{"confidence":0.9,"action":"add_expense","merchant":"Blue Bottle Coffee","amount":4,"date":"2026-01-02","category_hint":"Food"},)"
+      R"({"confidence":0.9,"action":"add_cc_charge","merchant":"BLUE BOTTLE COFFEE","amount":5,"date":"2026-01-03"},)"
+      R"({"confidence":0.9,"action":"add_expense","merchant":"Never Seen Place","amount":6,"date":"2026-01-04"}])");
   const auto& a = s->actions();
+  ASSERT_EQ(a.size(), 3u);
   EXPECT_EQ(actionAs<AddExpenseAction>(a[0])->resolvedCategoryId, QString("coffee"));
   EXPECT_EQ(actionAs<AddExpenseAction>(a[0])->categoryHint, QString("Food"));  // the model's hint is kept
   EXPECT_EQ(actionAs<AddCcChargeAction>(a[1])->resolvedCategoryId, QString("coffee"));
@@ -284,7 +285,9 @@ TEST(ActionRowTexts, TitlesSubtitlesAndMarksPerKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry.toStdString());
-    const ActionPlanResult plan = readActions("[" + c.entry + "]");
+    QString entry = c.entry;
+    if (!entry.contains("confidence")) entry.replace(R"({"action":)", R"({"confidence":0.95,"action":)");
+    const ActionPlanResult plan = readActions("[" + entry + "]");
     ASSERT_EQ(plan.actions.size(), 1u);
     const ParsedAction& a = *plan.actions[0];
     EXPECT_EQ(actionRowTitle(a), c.title);
@@ -295,13 +298,14 @@ TEST(ActionRowTexts, TitlesSubtitlesAndMarksPerKind) {
 
 TEST(ActionRowTexts, OnlyTheFiveLinkedKindsCanBeUnmatched) {
   const ActionPlanResult plan = readActions(
-      R"([{"action":"add_loan_payment","payment_amount":1,"payment_date":"2026-01-05"},)"
-      R"({"action":"add_cc_payment","amount":1,"payment_date":"2026-01-05"},)"
-      R"({"action":"add_bank_snapshot","balance":1,"as_of_date":"2026-01-05"},)"
-      R"({"action":"add_savings_snapshot","balance":1,"as_of_date":"2026-01-05"},)"
-      R"({"action":"add_investment_snapshot","balance":1,"as_of_date":"2026-01-05"},)"
-      R"({"action":"add_expense","merchant":"x","amount":1,"date":"2026-01-05"},)"
-      R"({"action":"add_401k_contribution","employee_contribution":1,"period_date":"2026-01-05"}])");
+      R"([{"confidence":0.9,"action":"add_loan_payment","payment_amount":1,"payment_date":"2026-01-05"},)"
+      R"({"confidence":0.9,"action":"add_cc_payment","amount":1,"payment_date":"2026-01-05"},)"
+      R"({"confidence":0.9,"action":"add_bank_snapshot","balance":1,"as_of_date":"2026-01-05"},)"
+      R"({"confidence":0.9,"action":"add_savings_snapshot","balance":1,"as_of_date":"2026-01-05"},)"
+      R"({"confidence":0.9,"action":"add_investment_snapshot","balance":1,"as_of_date":"2026-01-05"},)"
+      R"({"confidence":0.9,"action":"add_expense","merchant":"x","amount":1,"date":"2026-01-05"},)"
+      R"({"confidence":0.9,"action":"add_401k_contribution","employee_contribution":1,"period_date":"2026-01-05"}])");
+  ASSERT_EQ(plan.actions.size(), 7u);
   std::vector<bool> unmatched;
   for (const auto& a : plan.actions) unmatched.push_back(isActionUnmatched(*a));
   EXPECT_EQ(unmatched, (std::vector<bool>{true, true, true, true, true, false, false}));

@@ -371,7 +371,7 @@ bool ActionPlanReviewScreen::eventFilter(QObject* watched, QEvent* event) {
 
 void ActionPlanReviewScreen::openEdit(int index) {
   if (loading_ || index < 0 || index >= int(actions_.size())) return;
-  emit editRequested(index);
+  Q_EMIT editRequested(index);
   if (editOpener) editOpener(this, index);
 }
 

@@ -72,7 +72,7 @@ class ActionPlanReviewScreen : public QWidget {
   QLabel* unmatchedLine() const { return unmatchedLine_; }
   QLabel* uncheckedLine() const { return uncheckedLine_; }
 
- signals:
+ Q_SIGNALS:
   void editRequested(int index);
 
  protected:
