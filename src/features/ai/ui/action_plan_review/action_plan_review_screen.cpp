@@ -219,6 +219,7 @@ ActionPlanReviewScreen::ActionPlanReviewScreen(ActionPlanResult plan, QWidget* p
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setMouseTracking(true);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setUniformItemSizes(false);
   list_->setResizeMode(QListView::Adjust);
   model_ = new ReviewListModel(list_);
