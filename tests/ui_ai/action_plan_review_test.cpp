@@ -345,8 +345,10 @@ TEST_F(ActionPlanReviewTest, Gallery) {
       R"({"action":"add_expense","merchant":"A very long merchant name that will not fit on a narrow row at all","amount":12,"date":"2026-01-09","confidence":0.625}]})");
   for (int width : {380, 1000}) {
     const QString suffix = width < 700 ? QStringLiteral("narrow") : QStringLiteral("wide");
-    open(plan, width, 900);
+    ActionPlanReviewScreen* s = open(plan, width, 900);
     saveGalleryShot(window.get(), QStringLiteral("action_plan_review_") + suffix);
+    s->list()->scrollToBottom();
+    saveGalleryShot(window.get(), QStringLiteral("action_plan_review_end_") + suffix);
   }
 }
 

@@ -192,6 +192,12 @@ QFont headerFont() {
 }
 QColor darkAmber() { return QColor(0xB4, 0x53, 0x09); }
 
+// Height of the wrapped summary inside the card of an item `width` wide.
+int summaryHeight(const QString& text, int width) {
+  const int inner = std::max(width - kPadX * 2 - 24, 40);
+  return QFontMetrics(textFont(TextRole::BodySmall)).boundingRect(QRect(0, 0, inner, 100000), Qt::TextWordWrap, text).height();
+}
+
 }  // namespace
 
 QRect ActionRowDelegate::checkboxRect(const QRect& r) {
@@ -210,8 +216,14 @@ QSize ActionRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     case ReviewItemType::Warning:
       return {width, small + 8};
     case ReviewItemType::Summary: {
-      const int lines = index.data(review_roles::Lines).toStringList().size();
-      return {width, 16 + QFontMetrics(textFont(TextRole::TitleMedium)).height() + lines * (small + kLineGap) + 20};
+      const QStringList lines = index.data(review_roles::Lines).toStringList();
+      const bool hasSummary = index.data(review_roles::Subtitle).toBool();
+      int h = 16 + QFontMetrics(textFont(TextRole::TitleMedium)).height() + 20;
+      for (int i = 0; i < lines.size(); ++i) {
+        const bool summary = hasSummary && i == lines.size() - 1;
+        h += (summary ? kLineGap * 2 : kLineGap) + (summary ? summaryHeight(lines[i], width) : small);
+      }
+      return {width, h};
     }
     case ReviewItemType::Action: {
       int h = 12 + QFontMetrics(titleFont()).height();
@@ -275,6 +287,13 @@ void ActionRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         const bool summary = index.data(review_roles::Subtitle).toBool() && i == lines.size() - 1;
         y += summary ? kLineGap * 2 : kLineGap;
         p->setPen(summary ? c.onSurface : c.onSurfaceVariant);
+        if (summary) {
+          // The summary wraps; the shorter lines above it elide.
+          const int h = summaryHeight(lines[i], r.width());
+          p->drawText(QRect(card.left() + 12, y, card.width() - 24, h), Qt::AlignLeft | Qt::TextWordWrap, lines[i]);
+          y += h;
+          continue;
+        }
         p->drawText(QRect(card.left() + 12, y, card.width() - 24, small), Qt::AlignLeft,
                     elided(smallFont, lines[i], card.width() - 24));
         y += small;
