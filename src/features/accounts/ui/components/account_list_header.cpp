@@ -83,6 +83,7 @@ AccountListHeader::AccountListHeader(const QString& title, QWidget* summary, Acc
     summary->setObjectName(QStringLiteral("listSummary"));
     lh->addWidget(summary, 0, Qt::AlignBaseline);
   }
+  lh->addStretch(1);
 
   right_ = new QWidget(this);
   auto* rh = new QHBoxLayout(right_);
@@ -131,10 +132,10 @@ void AccountListHeader::place(int width) {
   const QSize l = left_->sizeHint();
   const QSize r = right_->sizeHint();
   const bool wrap = l.width() + kGroupGap + r.width() > width;
-  if (wrap != wrapped_) {
-    wrapped_ = wrap;
-    updateGeometry();
-  }
+  wrapped_ = wrap;
+  // Parents that do not ask for the height at a width still leave room.
+  const int needed = heightForWidth(width);
+  if (minimumHeight() != needed) setMinimumHeight(needed);
   if (!wrap) {
     const int h = std::max(l.height(), r.height());
     left_->setGeometry(0, (h - l.height()) / 2, width - r.width() - kGroupGap, l.height());

@@ -160,9 +160,7 @@ AccountRow::AccountRow(const BankAccountWithSnapshot& account, std::optional<Acc
   auto* name = new ElidedLabel(account.name);
   name->setObjectName(QStringLiteral("rowName"));
   setTextRole(name, TextRole::BodyLarge);
-  QFont nf = name->font();
-  nf.setBold(true);
-  name->setFont(nf);
+  name->setStyleSheet(QStringLiteral("font-weight: 700;"));
   names->addWidget(name);
   if (!embedded) {
     const std::optional<QString> inst = account.institutionName ? account.institutionName : account.institution;

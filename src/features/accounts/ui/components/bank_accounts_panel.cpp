@@ -79,7 +79,8 @@ PanelReorderableList::PanelReorderableList(std::vector<BankAccountWithSnapshot> 
   list_->setItemDelegate(new ReorderRowDelegate(list_));
   list_->setFrameShape(QFrame::NoFrame);
   h->addStretch(1);
-  h->addWidget(list_, 100, Qt::AlignTop);
+  list_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+  h->addWidget(list_, 100);
   h->addStretch(1);
   connect(list_->model(), &QAbstractItemModel::rowsMoved, this, [this] { syncFromList(); });
   fill();

@@ -140,6 +140,7 @@ QWidget* makeListAddRow(const QString& label, std::function<void()> onTap) {
   h->addWidget(new IconView(MaterialIcon::Add, 16, c.outline));
   auto* text = new ElidedLabel(label);
   text->setObjectName(QStringLiteral("listAddRowLabel"));
+  text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   QFont f = text->font();
   f.setPixelSize(13);
   f.setWeight(QFont::Normal);
@@ -295,12 +296,16 @@ void BankTableList::build(QVBoxLayout* column, int width) {
       h->addWidget(bal);
       if (wide_) {
         h->addSpacing(16);
+        auto* snapCell = new QWidget;
+        snapCell->setFixedWidth(150);
+        auto* sh = new QHBoxLayout(snapCell);
+        sh->setContentsMargins(0, 0, 0, 0);
         auto* snap = new ElidedLabel(bankSnapshotLabel(a, e));
         snap->setObjectName(QStringLiteral("rowLastUpdate"));
         setTextRole(snap, TextRole::BodySmall);
         setMutedText(snap);
-        snap->setFixedWidth(150);
-        h->addWidget(snap);
+        sh->addWidget(snap, 1);
+        h->addWidget(snapCell);
         auto* apyCell = new QWidget;
         apyCell->setObjectName(QStringLiteral("apyCell"));
         apyCell->setFixedWidth(90);
