@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-#include "accounts_ui_fixture.h"
+#include "bank_lists_fixture.h"
 #include "features/accounts/accounts_hub_provider.h"
 #include "features/accounts/ui/components/accounts_sidebar.h"
 #include "features/accounts/ui/components/bank_accounts_panel.h"
@@ -17,19 +17,9 @@ namespace {
 
 using test::settle;
 
-class BankListsGallery : public test::AccountsUiTest, public ::testing::WithParamInterface<int> {
+class BankListsGallery : public test::BankListsUiTest, public ::testing::WithParamInterface<int> {
  protected:
-  InMemoryPreferences store;
   QString checking;
-  void SetUp() override {
-    AccountsUiTest::SetUp();
-    AccountListStylePref::instance().resetForTesting();
-    AccountListStylePref::instance().setStore(&store);
-  }
-  void TearDown() override {
-    AccountListStylePref::instance().resetForTesting();
-    AccountsUiTest::TearDown();
-  }
   void seed() {
     NewInstitution ni;
     ni.name = "Harbor Bank";

@@ -1,7 +1,7 @@
 #include <QListWidget>
 #include <QToolButton>
 
-#include "accounts_ui_fixture.h"
+#include "bank_lists_fixture.h"
 #include "features/accounts/accounts_hub_provider.h"
 #include "features/accounts/ui/components/account_list_header.h"
 #include "features/accounts/ui/components/account_list_parts.h"
@@ -50,18 +50,8 @@ AccountEstimatedBalance estimateOf(const BankAccountWithSnapshot& a, double est,
   return e;
 }
 
-class BankListsTest : public test::AccountsUiTest {
+class BankListsTest : public test::BankListsUiTest {
  protected:
-  InMemoryPreferences store;
-  void SetUp() override {
-    AccountsUiTest::SetUp();
-    AccountListStylePref::instance().resetForTesting();
-    AccountListStylePref::instance().setStore(&store);
-  }
-  void TearDown() override {
-    AccountListStylePref::instance().resetForTesting();
-    AccountsUiTest::TearDown();
-  }
   // A widget shown at that size inside the window.
   template <class W>
   W* host(W* w, int width, int height = 600) {
@@ -475,8 +465,8 @@ TEST_F(BankListsTest, InstitutionLinksOpenOnlyThroughTheSafeLauncher) {
   EXPECT_EQ(launcher.openedLinks().size(), 1u);
 
   // Both links: the sheet; the store page opens as https after the refused market link.
-  const QString store = QStringLiteral("https://play.google.com/store/apps/details?id=com.harbor");
-  auto* both = host(new InstitutionContainer(institution("https://harbor.example", store), one, {}, {}), 600, 300);
+  const QString storePage = QStringLiteral("https://play.google.com/store/apps/details?id=com.harbor");
+  auto* both = host(new InstitutionContainer(institution("https://harbor.example", storePage), one, {}, {}), 600, 300);
   both->showLinkSheet();
   settle();
   ASSERT_TRUE(both->linkSheet());
@@ -485,7 +475,7 @@ TEST_F(BankListsTest, InstitutionLinksOpenOnlyThroughTheSafeLauncher) {
   settle();
   EXPECT_FALSE(both->linkSheet());
   ASSERT_EQ(launcher.openedLinks().size(), 2u);
-  EXPECT_EQ(launcher.openedLinks()[1], QUrl(store));
+  EXPECT_EQ(launcher.openedLinks()[1], QUrl(storePage));
 }
 
 }  // namespace

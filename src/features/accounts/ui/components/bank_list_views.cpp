@@ -12,6 +12,7 @@
 #include "features/accounts/ui/components/account_list_header.h"
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "features/accounts/ui/components/bank_account_widgets.h"
+#include "features/accounts/ui/components/empty_state.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/flow_layout.h"
@@ -154,28 +155,15 @@ QWidget* makeListAddRow(const QString& label, std::function<void()> onTap) {
 
 BankAccountsEmptyState::BankAccountsEmptyState(std::function<void()> onAdd, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("BankAccountsEmptyState"));
-  const ColorScheme& c = appColors();
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(24, 24, 24, 24);
-  v->setSpacing(12);
-  v->addStretch(1);
-  v->addWidget(new IconView(MaterialIcon::AccountBalance, 64, c.outline), 0, Qt::AlignHCenter);
-  QLabel* title = makeWrappedLabel(QStringLiteral("No bank accounts yet."), TextRole::TitleLarge);
-  title->setAlignment(Qt::AlignCenter);
-  v->addWidget(title);
-  QLabel* body = makeWrappedLabel(
-      QStringLiteral("Add your first account to start tracking your True Available Balance."), TextRole::BodyMedium);
-  body->setAlignment(Qt::AlignCenter);
-  body->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.outline)));
-  v->addWidget(body);
-  QPushButton* add = makeButton(QStringLiteral("Add Bank Account"), ButtonVariant::Filled);
-  add->setObjectName(QStringLiteral("addBankAccount"));
-  add->setIcon(materialIcon(MaterialIcon::Add, c.onPrimary));
-  connect(add, &QPushButton::clicked, this, [cb = std::move(onAdd)] {
-    if (cb) cb();
-  });
-  v->addWidget(add, 0, Qt::AlignHCenter);
-  v->addStretch(1);
+  buildEmptyState(this,
+                  {.icon = MaterialIcon::AccountBalance,
+                   .title = QStringLiteral("No bank accounts yet."),
+                   .titleRole = TextRole::TitleLarge,
+                   .body = QStringLiteral("Add your first account to start tracking your True Available Balance."),
+                   .buttonText = QStringLiteral("Add Bank Account"),
+                   .buttonName = QStringLiteral("addBankAccount"),
+                   .margin = 24},
+                  std::move(onAdd));
 }
 
 BankListView::BankListView(BankListInput input, QWidget* parent) : QScrollArea(parent), input_(std::move(input)) {
@@ -193,6 +181,24 @@ void BankListView::setInput(BankListInput input) {
 const AccountEstimatedBalance* BankListView::estimateOf(const QString& id) const {
   const auto it = input_.estimates.constFind(id);
   return it == input_.estimates.constEnd() ? nullptr : &*it;
+}
+
+std::optional<QString> BankListView::groupTotalText(const std::vector<BankAccountWithSnapshot>& accounts) const {
+  QSet<QString> maskedIds;
+  for (const BankAccountWithSnapshot& a : accounts)
+    if (masked(a.id)) maskedIds.insert(a.id);
+  const auto total = bankGroupTotal(accounts, input_.estimates, maskedIds);
+  return total ? std::optional(formatCurrency(*total)) : std::nullopt;
+}
+
+TapArea* BankListView::pageTap(const QString& objectName, const QString& accountId) {
+  QPointer<BankListView> self(this);
+  auto* tap = new TapArea([self, accountId] {
+    if (self) openBankPage(self, accountId);
+  });
+  tap->setObjectName(objectName);
+  tap->setProperty("accountId", accountId);
+  return tap;
 }
 
 void BankListView::rebuild() {
@@ -235,22 +241,12 @@ void BankTableList::build(QVBoxLayout* column, int width) {
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
   v->addWidget(headerStrip(wide_));
-  QPointer<BankTableList> self(this);
   for (const BankTypeGroup& g : groupBanksByType(input_.accounts)) {
-    std::optional<QString> total;
-    QSet<QString> maskedIds;
-    for (const BankAccountWithSnapshot& a : g.accounts)
-      if (masked(a.id)) maskedIds.insert(a.id);
-    if (const auto t = bankGroupTotal(g.accounts, input_.estimates, maskedIds)) total = formatCurrency(*t);
-    v->addWidget(groupLabel(g.label.toUpper() + QStringLiteral(" · ") + QString::number(g.accounts.size()), total));
+    v->addWidget(groupLabel(g.label.toUpper() + QStringLiteral(" · ") + QString::number(g.accounts.size()),
+                            groupTotalText(g.accounts)));
     for (const BankAccountWithSnapshot& a : g.accounts) {
       const AccountEstimatedBalance* e = estimateOf(a.id);
-      const QString id = a.id;
-      auto* row = new TapArea([self, id] {
-        if (self) openBankPage(self, id);
-      });
-      row->setObjectName(QStringLiteral("bankTableRow"));
-      row->setProperty("accountId", a.id);
+      TapArea* row = pageTap(QStringLiteral("bankTableRow"), a.id);
       QColor line = c.outlineVariant;
       line.setAlphaF(0.5);
       row->setStyleSheet(QStringLiteral("#bankTableRow { border-top: 1px solid %1; }").arg(cssColor(line)));
@@ -338,16 +334,10 @@ void BankTileGrid::build(QVBoxLayout* column, int width) {
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(kTileGap);
   grid->setVerticalSpacing(kTileGap);
-  QPointer<BankTileGrid> self(this);
   int i = 0;
   for (const BankAccountWithSnapshot& a : input_.accounts) {
     const AccountEstimatedBalance* e = estimateOf(a.id);
-    const QString id = a.id;
-    auto* tile = new TapArea([self, id] {
-      if (self) openBankPage(self, id);
-    });
-    tile->setObjectName(QStringLiteral("bankTile"));
-    tile->setProperty("accountId", a.id);
+    TapArea* tile = pageTap(QStringLiteral("bankTile"), a.id);
     const QColor inst = bankInstitutionColor(a);
     // The institution colour at 10 % laid over the surface, as one colour.
     const QColor s = c.surface;
@@ -448,11 +438,8 @@ void BankGroupedList::build(QVBoxLayout* column, int) {
     count->setObjectName(QStringLiteral("groupCount"));
     h->addWidget(count);
     h->addStretch(1);
-    QSet<QString> maskedIds;
-    for (const BankAccountWithSnapshot& a : g.accounts)
-      if (masked(a.id)) maskedIds.insert(a.id);
-    if (const auto t = bankGroupTotal(g.accounts, input_.estimates, maskedIds)) {
-      QLabel* total = makeBoldLabel(formatCurrency(*t), TextRole::BodyMedium);
+    if (const auto t = groupTotalText(g.accounts)) {
+      QLabel* total = makeBoldLabel(*t, TextRole::BodyMedium);
       total->setObjectName(QStringLiteral("groupTotal"));
       h->addWidget(total);
     }

@@ -10,6 +10,10 @@
 class QVBoxLayout;
 
 namespace cw {
+class TapArea;
+}
+
+namespace cw {
 
 // The add row that ends a list: an outlined row with a plus and the label.
 QWidget* makeListAddRow(const QString& label, std::function<void()> onTap);
@@ -58,6 +62,10 @@ class BankListView : public QScrollArea {
   virtual void relayout(int /*width*/) {}
   const AccountEstimatedBalance* estimateOf(const QString& id) const;
   bool masked(const QString& id) const { return input_.isMasked && input_.isMasked(id); }
+  // The group's total, none while one of its accounts is masked.
+  std::optional<QString> groupTotalText(const std::vector<BankAccountWithSnapshot>& accounts) const;
+  // A tappable area that opens the account's page.
+  TapArea* pageTap(const QString& objectName, const QString& accountId);
 
   BankListInput input_;
 
