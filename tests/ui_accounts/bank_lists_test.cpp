@@ -121,8 +121,11 @@ TEST_F(BankListsTest, RowDriftShowsTheStripOnlyInTheTab) {
     EXPECT_TRUE(named(row, "driftWarning")) << inTab;
     EXPECT_EQ(textOf(row, "rowLastSnap"), "last snap $100.00");
     EXPECT_EQ(textOf(row, "rowTab"), inTab ? "TAB" : "Excluded");
-    if (inTab) EXPECT_EQ(textOf(row, "driftText"), "+$12.34 net activity since last snapshot");
-    else EXPECT_FALSE(named(row, "driftStrip"));
+    if (inTab) {
+      EXPECT_EQ(textOf(row, "driftText"), "+$12.34 net activity since last snapshot");
+    } else {
+      EXPECT_FALSE(named(row, "driftStrip"));
+    }
   }
 }
 
@@ -223,7 +226,9 @@ TEST_F(BankListsTest, MaskingHidesOnlyItsGroupsTotal) {
     EXPECT_EQ(totals, grouped ? QStringList{} : QStringList{"$5.00"}) << grouped;
     QStringList balances;
     for (QLabel* l : view->findChildren<QLabel*>("rowBalance")) balances << l->text();
-    if (!grouped) EXPECT_EQ(balances, (QStringList{"****", "$20.00", "$5.00"}));
+    if (!grouped) {
+      EXPECT_EQ(balances, (QStringList{"****", "$20.00", "$5.00"}));
+    }
   }
   auto* table = host(new BankTableList(viewInput({c1, c2, s1})), 900, 600);
   QStringList labels;
