@@ -1,5 +1,7 @@
 #include <QLabel>
 #include <QPushButton>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include "accounts_ui_fixture.h"
 #include "features/accounts/ui/components/neighbour_controls.h"
@@ -73,6 +75,63 @@ TEST_F(NeighbourControlsTest, InvestmentTableGroupsAndWidensAt760) {
   settle();
   EXPECT_TRUE(table->wide());
 }
+
+}  // namespace
+}  // namespace cw
+
+namespace cw {
+namespace {
+
+class ReconcileAndNeighbourGallery : public test::AccountsUiTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReconcileAndNeighbourGallery, Controls) {
+  const int w = GetParam();
+  shownWindow(w, 900);
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(16, 16, 16, 16);
+  CcChargeRow c;
+  c.id = "c1";
+  c.merchant = QStringLiteral("Corner Cafe");
+  c.amount = 18.4;
+  c.chargeDate = test::nyMs(2025, 3, 3, 12);
+  c.status = QStringLiteral("pending");
+  c.categoryName = QStringLiteral("Dining");
+  c.categoryColor = QStringLiteral("#E65100");
+  c.subscriptionFlag = QStringLiteral("monthly");
+  c.notes = QStringLiteral("Team breakfast");
+  c.rewardPercent = 3;
+  CreditCardWithStats card;
+  card.cardColor = QStringLiteral("#6A1B9A");
+  v->addWidget(new ChargeColumnRow(c, card));
+  CcChargeRow credit = c;
+  credit.amount = -25;
+  credit.merchant = QStringLiteral("Refund: Shoes");
+  credit.status = QStringLiteral("billed");
+  credit.subscriptionFlag.reset();
+  v->addWidget(new ChargeColumnRow(credit, card));
+  v->addWidget(new ReconcileChargeDetail(c, {}, {}));
+  v->addWidget(new ClarificationSectionHeader(MaterialIcon::Receipt, "Utilities", 3, appColors().primary, "Help"));
+  v->addWidget(new AccountsSettingsSectionHeader("Bank Accounts", {}));
+  auto* chips = new QHBoxLayout;
+  for (const char* s : {"resolved", "in-progress", "closed", "open"}) chips->addWidget(makeDisputeStatusChip(s));
+  chips->addStretch(1);
+  v->addLayout(chips);
+  InvestmentAccountWithSnapshot a;
+  a.account.name = QStringLiteral("Brokerage");
+  a.account.accountType = QStringLiteral("brokerage");
+  a.latestBalance = 15200;
+  InvestmentAccountWithSnapshot b = a;
+  b.account.name = QStringLiteral("Roth IRA");
+  b.account.accountType = QStringLiteral("roth_ira");
+  b.latestBalance = 8000;
+  v->addWidget(new InvestmentTableList({a, b}, nullptr, true));
+  v->addStretch(1);
+  pushScreen(page);
+  shoot(QStringLiteral("gallery_reconcile_and_neighbours") + (w < 700 ? "_narrow" : "_wide"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ReconcileAndNeighbourGallery, ::testing::Values(420, 1000));
 
 }  // namespace
 }  // namespace cw

@@ -60,9 +60,7 @@ QLabel* italicNotes(const QString& notes) {
   l->setObjectName(QStringLiteral("chargeNotes"));
   setTextRole(l, TextRole::BodySmall);
   setMutedText(l);
-  QFont f = l->font();
-  f.setItalic(true);
-  l->setFont(f);
+  l->setStyleSheet(QStringLiteral("font-style: italic;"));
   return l;
 }
 
