@@ -185,4 +185,63 @@ double tileWidth(double width) {
   return (width - 32 - (n - 1) * kTileGap) / n;
 }
 
+QString cardDueLabel(const CreditCardWithStats& card, const QDateTime& now) {
+  const auto due = nextDueDate(card.dueDay, now);
+  if (!due) return QStringLiteral("No due day");
+  return QStringLiteral("Due ") + formatDayMonth(*due);
+}
+
+QString cardTableSubtitle(const CreditCardWithStats& card, const QDateTime& now) {
+  QStringList parts{QStringLiteral("****") + card.lastFour.value_or(QString())};
+  if (card.issuer) parts << *card.issuer;
+  if (card.dueDay) parts << cardDueLabel(card, now).toLower();
+  return parts.join(QStringLiteral(" · "));
+}
+
+QString CardPanelSummary::joined() const {
+  return count + QStringLiteral(" · ") + pending + QStringLiteral(" · ") + readyToBill;
+}
+
+CardPanelSummary cardPanelSummary(const std::vector<CreditCardWithStats>& cards) {
+  double pending = 0, billed = 0;
+  for (const CreditCardWithStats& c : cards) {
+    pending += c.pendingTotal;
+    billed += cardReadyToBill(c);
+  }
+  const qsizetype n = qsizetype(cards.size());
+  return {QString::number(n) + QStringLiteral(" card") + (n == 1 ? QString() : QStringLiteral("s")),
+          formatCurrency(pending) + QStringLiteral(" pending"),
+          formatCurrency(billed) + QStringLiteral(" ready to be billed")};
+}
+
+CardFigure cardTileFigure(const CreditCardWithStats& card, CardListFilter filter) {
+  switch (filter) {
+    case CardListFilter::pending: return {card.pendingTotal, QStringLiteral("pending")};
+    case CardListFilter::readyToBill: return {cardReadyToBill(card), QStringLiteral("ready to be billed")};
+    case CardListFilter::all: break;
+  }
+  return {card.pendingBilledTotal, QStringLiteral("owed")};
+}
+
+QString cardFilterLabel(CardListFilter filter) {
+  switch (filter) {
+    case CardListFilter::pending: return QStringLiteral("Pending");
+    case CardListFilter::readyToBill: return QStringLiteral("Ready to be billed");
+    case CardListFilter::all: break;
+  }
+  return QStringLiteral("All cards");
+}
+
+UtilizationTone utilizationTone(double utilization) {
+  if (utilization < 0.3) return UtilizationTone::green;
+  if (utilization < 0.7) return UtilizationTone::amber;
+  return UtilizationTone::error;
+}
+
+QString utilizationText(const std::optional<double>& utilization) {
+  if (!utilization) return QStringLiteral("no limit");
+  // The epsilon keeps a stored 0.285 (28.4999...) on the half that goes up.
+  return QString::number(qint64(std::floor(*utilization * 100 + 0.5 + 1e-9))) + QLatin1Char('%');
+}
+
 }  // namespace cw

@@ -56,6 +56,34 @@ std::vector<BankTypeGroup> groupBanksByType(const std::vector<BankAccountWithSna
 // "Checking", "Savings", "Money market", else "Other".
 QString bankAccountTypeLabel(const std::optional<QString>& accountType);
 
+// The card lists' texts and figures.
+// "No due day" without a next due date, else "Due " + day and month ("Due Mar 5").
+QString cardDueLabel(const CreditCardWithStats& card, const QDateTime& now);
+// "****1234 · Issuer · due mar 5"; the due part only with a due day, lower-cased.
+QString cardTableSubtitle(const CreditCardWithStats& card, const QDateTime& now);
+// The panel summary over all cards, in three pieces: "2 cards", "$X pending",
+// "$Y ready to be billed" (joined with " · "; the middle one is orange).
+struct CardPanelSummary {
+  QString count;
+  QString pending;
+  QString readyToBill;
+  QString joined() const;
+};
+CardPanelSummary cardPanelSummary(const std::vector<CreditCardWithStats>& cards);
+// A tile's main figure by filter: owed, pending or ready to be billed.
+struct CardFigure {
+  double amount = 0;
+  QString caption;
+};
+CardFigure cardTileFigure(const CreditCardWithStats& card, CardListFilter filter);
+// The filter's segment label: "All cards", "Pending", "Ready to be billed".
+QString cardFilterLabel(CardListFilter filter);
+// Below 0.3 green, below 0.7 amber, else the error colour.
+enum class UtilizationTone { green, amber, error };
+UtilizationTone utilizationTone(double utilization);
+// The nearest whole percent (halves up) + "%", or "no limit".
+QString utilizationText(const std::optional<double>& utilization);
+
 // The bank lists' figures. An estimate map holds at most one entry per id.
 using BankEstimates = QHash<QString, AccountEstimatedBalance>;
 // The list's estimates by account id; a later entry for the same id wins.
