@@ -54,6 +54,7 @@
 #include "platform/web_view_platform.h"
 #include "shared/services/account_list_style_pref.h"
 #include "features/ai/data/ai_provider_base.h"
+#include "features/ai/ui/ai_assistant_screen.h"
 #include "shared/utils/app_version.h"
 #include "shared/utils/private_temp_files.h"
 #include "shared/widgets/app_lock_badge.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
   cw::NotificationService::configure(&notifier, schedulePath, std::move(sources));
   cw::shellServices().secureStorage = &secureStorage;
   cw::AiProviderEnvironment::setSecureStorage(&secureStorage);
+  cw::registerAiAssistantScreen();
   cw::wireShellServices(cw::shellServices());
   cw::AccountListStylePref::instance().setStore(&preferences);
   cw::CcLayoutPref::instance().setStore(&preferences);
@@ -162,7 +164,7 @@ int main(int argc, char** argv) {
   cw::imagePicker() = &imagePicker;
   cw::registerTransactionScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   // Auto-link reports "not configured" until an assistant provider service is wired in here.
-  cw::registerRewardRateScreens({.suggester = std::make_shared<cw::NotConfiguredCategorySuggester>()});
+  cw::registerRewardRateScreens({.suggester = std::make_shared<cw::AssistantCategorySuggester>()});
   cw::registerCheckupScreen();
   cw::registerLoanScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
