@@ -166,12 +166,7 @@ BankAccountsEmptyState::BankAccountsEmptyState(std::function<void()> onAdd, QWid
                   std::move(onAdd));
 }
 
-BankListView::BankListView(BankListInput input, QWidget* parent) : QScrollArea(parent), input_(std::move(input)) {
-  setWidgetResizable(true);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  viewport()->setAutoFillBackground(false);
-}
+BankListView::BankListView(BankListInput input, QWidget* parent) : WidthLayoutList(parent), input_(std::move(input)) {}
 
 void BankListView::setInput(BankListInput input) {
   input_ = std::move(input);
@@ -199,32 +194,6 @@ TapArea* BankListView::pageTap(const QString& objectName, const QString& account
   tap->setObjectName(objectName);
   tap->setProperty("accountId", accountId);
   return tap;
-}
-
-void BankListView::rebuild() {
-  const int w = viewport()->width() > 0 ? viewport()->width() : width();
-  key_ = layoutKey(w);
-  auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("bankListContent"));
-  content->setAutoFillBackground(false);
-  auto* column = new QVBoxLayout(content);
-  column->setSpacing(0);
-  build(column, w);
-  column->addStretch(1);
-  if (QWidget* old = takeWidget()) {
-    old->hide();
-    old->deleteLater();
-  }
-  setWidget(content);
-  content_ = content;
-  relayout(w);
-}
-
-void BankListView::resizeEvent(QResizeEvent* e) {
-  QScrollArea::resizeEvent(e);
-  const int w = viewport()->width();
-  if (!content_ || layoutKey(w) != key_) rebuild();
-  else relayout(w);
 }
 
 BankTableList::BankTableList(BankListInput input, QWidget* parent) : BankListView(std::move(input), parent) {
@@ -334,6 +303,7 @@ void BankTileGrid::build(QVBoxLayout* column, int width) {
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(kTileGap);
   grid->setVerticalSpacing(kTileGap);
+  grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // a short last row stays at the left
   int i = 0;
   for (const BankAccountWithSnapshot& a : input_.accounts) {
     const AccountEstimatedBalance* e = estimateOf(a.id);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QScrollArea>
 #include <QSet>
 #include <functional>
 #include <vector>
 
 #include "features/accounts/account_lists_logic.h"
+#include "features/accounts/ui/components/width_layout_list.h"
 
 class QVBoxLayout;
 
@@ -42,24 +42,16 @@ struct BankGroupedActions {
   std::function<void(const BankAccountWithSnapshot&)> openSnapshot;
 };
 
-// A scrolling bank list that lays itself out again when its width crosses
-// one of its breakpoints.
-class BankListView : public QScrollArea {
+// A bank list view over the panel's accounts.
+class BankListView : public WidthLayoutList {
   Q_OBJECT
  public:
   explicit BankListView(BankListInput input, QWidget* parent = nullptr);
   const BankListInput& input() const { return input_; }
   // New data for the living view (a grouped view keeps what is expanded).
   void setInput(BankListInput input);
-  // Rebuilds the content for the current width.
-  void rebuild();
 
  protected:
-  void resizeEvent(QResizeEvent* e) override;
-  // A key that changes when the content must be rebuilt for a width.
-  virtual int layoutKey(int width) const = 0;
-  virtual void build(QVBoxLayout* column, int width) = 0;
-  virtual void relayout(int /*width*/) {}
   const AccountEstimatedBalance* estimateOf(const QString& id) const;
   bool masked(const QString& id) const { return input_.isMasked && input_.isMasked(id); }
   // The group's total, none while one of its accounts is masked.
@@ -68,10 +60,6 @@ class BankListView : public QScrollArea {
   TapArea* pageTap(const QString& objectName, const QString& accountId);
 
   BankListInput input_;
-
- private:
-  QWidget* content_ = nullptr;
-  int key_ = -1;
 };
 
 // Accounts grouped by type in one card, with column captions; from 760 of
