@@ -1,5 +1,6 @@
 #include "features/accounts/ui/components/account_list_parts.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
@@ -42,6 +43,34 @@ void TapArea::mouseReleaseEvent(QMouseEvent* e) {
     auto cb = onTap_;  // the tap may rebuild the area's owner
     cb();
   }
+}
+
+void styleGradientTile(QWidget* tile, const QColor& tint, double strength) {
+  const ColorScheme& c = appColors();
+  const QColor s = c.surface;
+  // The tint laid over the surface, as one colour for the gradient's top.
+  const QColor top = QColor::fromRgbF(s.redF() + (tint.redF() - s.redF()) * strength,
+                                      s.greenF() + (tint.greenF() - s.greenF()) * strength,
+                                      s.blueF() + (tint.blueF() - s.blueF()) * strength);
+  tile->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 14px; background: "
+                                     "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %3, stop:1 %4); }")
+                          .arg(tile->objectName(), cssColor(c.outlineVariant), cssColor(top), cssColor(s)));
+}
+
+QGridLayout* makeTileGridLayout(QWidget* host) {
+  auto* grid = new QGridLayout(host);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(14);
+  grid->setVerticalSpacing(14);
+  grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return grid;
+}
+
+QLabel* makeListNameLabel(const QString& text) {
+  auto* name = new ElidedLabel(text);
+  setTextRole(name, TextRole::BodyMedium);
+  name->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  return name;
 }
 
 QLabel* makePill(const QString& text, const QColor& ink, const QColor& fill, int hPad, int vPad, int radius,

@@ -9,6 +9,7 @@
 
 #include "core/database/daos/bank_accounts_dao.h"
 
+class QGridLayout;
 class QWidget;
 
 // Small pieces the bank account rows, cards and list views share.
@@ -29,6 +30,14 @@ class TapArea : public QFrame {
  private:
   std::function<void()> onTap_;
 };
+
+// A list tile's look: outline, radius 14 and a vertical gradient from
+// `tint` at `strength` over the surface down to the surface.
+void styleGradientTile(QWidget* tile, const QColor& tint, double strength);
+// A grid for list tiles, 14 apart, a short last row kept at the left.
+QGridLayout* makeTileGridLayout(QWidget* host);
+// A one-line semibold name.
+QLabel* makeListNameLabel(const QString& text);
 
 // A rounded pill label.
 QLabel* makePill(const QString& text, const QColor& ink, const QColor& fill, int hPad, int vPad, int radius,

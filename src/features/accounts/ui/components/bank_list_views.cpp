@@ -229,11 +229,7 @@ void BankTableList::build(QVBoxLayout* column, int width) {
       h->addSpacing(12);
       auto* texts = new QVBoxLayout;
       texts->setSpacing(0);
-      auto* name = new ElidedLabel(a.name);
-      setTextRole(name, TextRole::BodyMedium);
-      QFont nf = name->font();
-      nf.setWeight(QFont::DemiBold);
-      name->setFont(nf);
+      QLabel* name = makeListNameLabel(a.name);
       texts->addWidget(name);
       auto* detail = new ElidedLabel(bankTableDetail(a));
       detail->setObjectName(QStringLiteral("rowDetail"));
@@ -297,26 +293,14 @@ void BankTileGrid::build(QVBoxLayout* column, int width) {
   columns_ = tileColumns(width);
   tiles_.clear();
   column->setContentsMargins(16, 4, 16, 24);
-  const ColorScheme& c = appColors();
   auto* gridHost = new QWidget;
-  auto* grid = new QGridLayout(gridHost);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(kTileGap);
-  grid->setVerticalSpacing(kTileGap);
-  grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // a short last row stays at the left
+  QGridLayout* grid = makeTileGridLayout(gridHost);
   int i = 0;
   for (const BankAccountWithSnapshot& a : input_.accounts) {
     const AccountEstimatedBalance* e = estimateOf(a.id);
     TapArea* tile = pageTap(QStringLiteral("bankTile"), a.id);
     const QColor inst = bankInstitutionColor(a);
-    // The institution colour at 10 % laid over the surface, as one colour.
-    const QColor s = c.surface;
-    const QColor topMix = QColor::fromRgbF(s.redF() + (inst.redF() - s.redF()) * 0.10,
-                                           s.greenF() + (inst.greenF() - s.greenF()) * 0.10,
-                                           s.blueF() + (inst.blueF() - s.blueF()) * 0.10);
-    tile->setStyleSheet(QStringLiteral("#bankTile { border: 1px solid %1; border-radius: 14px; background: "
-                                       "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:1 %3); }")
-                            .arg(cssColor(c.outlineVariant), cssColor(topMix), cssColor(s)));
+    styleGradientTile(tile, inst, 0.10);
     auto* v = new QVBoxLayout(tile);
     v->setContentsMargins(14, 14, 14, 14);
     v->setSpacing(0);
@@ -325,11 +309,7 @@ void BankTileGrid::build(QVBoxLayout* column, int width) {
     top1->addWidget(makeIconTile(tableTypeIcon(a.accountType), 36, 10, inst, Qt::white, 20));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto* name = new ElidedLabel(a.name);
-    setTextRole(name, TextRole::BodyMedium);
-    QFont nf = name->font();
-    nf.setWeight(QFont::DemiBold);
-    name->setFont(nf);
+    QLabel* name = makeListNameLabel(a.name);
     texts->addWidget(name);
     auto* inst2 = new ElidedLabel(bankInstitutionText(a).value_or(QString()));
     setTextRole(inst2, TextRole::BodySmall);

@@ -156,9 +156,7 @@ void CardTableList::build(QVBoxLayout* column, int width) {
     h->addSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto* name = new ElidedLabel(card.name);
-    setTextRole(name, TextRole::BodyMedium);
-    name->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    QLabel* name = makeListNameLabel(card.name);
     texts->addWidget(name);
     auto* sub = new ElidedLabel(cardTableSubtitle(card, now));
     sub->setObjectName(QStringLiteral("cardSubtitle"));
@@ -200,22 +198,12 @@ void CardTileGrid::build(QVBoxLayout* column, int width) {
   const ColorScheme& c = appColors();
   const QDateTime now = clockNow();
   auto* gridHost = new QWidget;
-  auto* grid = new QGridLayout(gridHost);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(kTileGap);
-  grid->setVerticalSpacing(kTileGap);
-  grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // a short last row stays at the left
+  QGridLayout* grid = makeTileGridLayout(gridHost);
   int i = 0;
   for (const CreditCardWithStats& card : input_.cards) {
     TapArea* tile = cardTap(this, QStringLiteral("cardTile"), card.id);
     const QColor color = cardListColor(card);
-    const QColor s = c.surface;
-    const QColor top = QColor::fromRgbF(s.redF() + (color.redF() - s.redF()) * 0.11,
-                                        s.greenF() + (color.greenF() - s.greenF()) * 0.11,
-                                        s.blueF() + (color.blueF() - s.blueF()) * 0.11);
-    tile->setStyleSheet(QStringLiteral("#cardTile { border: 1px solid %1; border-radius: 14px; background: "
-                                       "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:1 %3); }")
-                            .arg(cssColor(c.outlineVariant), cssColor(top), cssColor(s)));
+    styleGradientTile(tile, color, 0.11);
     auto* v = new QVBoxLayout(tile);
     v->setContentsMargins(14, 14, 14, 14);
     v->setSpacing(8);
@@ -224,9 +212,7 @@ void CardTileGrid::build(QVBoxLayout* column, int width) {
     topLine->addWidget(cardIcon(color));
     auto* names = new QVBoxLayout;
     names->setSpacing(0);
-    auto* name = new ElidedLabel(card.name);
-    setTextRole(name, TextRole::BodyMedium);
-    name->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    QLabel* name = makeListNameLabel(card.name);
     names->addWidget(name);
     auto* issuer = new ElidedLabel(card.issuer.value_or(QString()));
     setTextRole(issuer, TextRole::BodySmall);
