@@ -30,12 +30,14 @@
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
 #include "features/loans/ui/loans_screens.h"
+#include "features/recurring_bills/ui/recurring_bills_screen.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/onboarding_screens.h"
 #include "features/onboarding/ui/restore_from_backup_screen.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
 #include "features/security/ui/pin_entry_screen.h"
 #include "features/tags/ui/tags_management_screen.h"
+#include "features/transfers/ui/transfers_screens.h"
 #include "features/security/ui/pin_recovery_sheet.h"
 #include "features/security/ui/pin_reset_screen.h"
 #include "features/security/ui/pin_setup_screen.h"
@@ -166,8 +168,11 @@ int main(int argc, char** argv) {
   // Auto-link reports "not configured" until an assistant provider service is wired in here.
   cw::registerRewardRateScreens({.suggester = std::make_shared<cw::AssistantCategorySuggester>()});
   cw::registerCheckupScreen();
+  cw::registerRecurringBillsScreens();
   cw::registerLoanScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
+                               .showScheduleForTransferPicker = {}});
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,
