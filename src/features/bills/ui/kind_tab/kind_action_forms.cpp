@@ -1,0 +1,129 @@
+#include "features/bills/ui/kind_tab/kind_action_forms.h"
+
+#include <QPointer>
+
+#include "core/app_session.h"
+#include "core/database/app_database_daos.h"
+#include "core/notifications/notification_service.h"
+#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "features/accounts/ui/accounts_nav.h"
+#include "features/accounts/ui/desktop_accounts_shell.h"
+#include "features/bills/ui/add_edit_recurring_bill_screen.h"
+#include "features/bills/ui/add_edit_recurring_transfer_screen.h"
+#include "features/credit_cards/ui/log_cc_charge_screen.h"
+#include "features/expenses/ui/add_edit_expense_screen.h"
+#include "features/shell/ui/fab_quick_add.h"
+#include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/form_dialog_helper.h"
+
+namespace cw::schedule {
+namespace {
+
+// The bill dialogs belong to the bill actions; until those register the
+// screens, their placeholder pages stand in.
+QVariantMap billValues(const RecurringBill& bill, std::optional<qint64> monthStart = std::nullopt) {
+  QVariantMap v{{QStringLiteral("billId"), bill.id}};
+  if (monthStart) v.insert(QStringLiteral("billingMonth"), *monthStart);
+  return v;
+}
+
+}  // namespace
+
+KindActionForms defaultKindActionForms() {
+  KindActionForms f;
+  f.markBillPaid = [](QWidget* ctx, const RecurringBill& bill, qint64 monthStart) {
+    openScreenAdaptive(ctx, QStringLiteral("BillMarkPaidDialog"), billValues(bill, monthStart));
+  };
+  f.billHistory = [](QWidget* ctx, const RecurringBill& bill, qint64 monthStart) {
+    openScreenAdaptive(ctx, QStringLiteral("BillHistoryDialog"), billValues(bill, monthStart));
+  };
+  f.confirmArchiveBill = [](QWidget* ctx, const RecurringBill& bill, std::function<void(bool)> done) {
+    QPointer<QWidget> self(ctx);
+    showConfirmDialog(ctx, QStringLiteral("Archive Payment?"),
+                      QStringLiteral("Archive \"%1\"? It won't appear in future months but past records are preserved.")
+                          .arg(bill.name),
+                      QStringLiteral("Archive"), [self, id = bill.id, done = std::move(done)](bool ok) {
+                        bool archived = false;
+                        if (ok)
+                          archived = runReportingErrors(self, QStringLiteral("Error archiving bill"), [&] {
+                            recurringBillsDao(AppSession::current()->database()).archiveBill(id);
+                          });
+                        if (done) done(archived);
+                      });
+  };
+  f.launchBillUrl = [](QWidget* ctx, const RecurringBill& bill) {
+    openScreenAdaptive(ctx, QStringLiteral("LaunchBillUrl"), billValues(bill));
+  };
+  f.openBillForm = [](QWidget* ctx, const std::optional<RecurringBill>& bill) {
+    withShellFabHidden(ctx, [&] {
+      openFormAdaptive(ctx, [bill](bool asDialog) {
+        RecurringBillEditorInput input;
+        input.bill = bill;
+        return new AddEditRecurringBillScreen(std::move(input), asDialog);
+      });
+    });
+  };
+  f.logSubscriptionExpense = [](QWidget* ctx, const SubscriptionRow& sub, const QDateTime& date) {
+    ExpenseFormArgs args;
+    args.initialBankAccountId = sub.fromAccountId;
+    args.subscription = sub;
+    args.date = date;
+    openExpenseForm(ctx, std::move(args));
+  };
+  f.logSubscriptionCharge = [](QWidget* ctx, const SubscriptionRow& sub, const QString& cardId,
+                               const QDateTime& date) {
+    CcChargeFormArgs args;
+    args.initialCardId = cardId;
+    args.subscription = sub;
+    args.date = date;
+    openCcChargeForm(ctx, std::move(args));
+  };
+  f.editSubscription = [](QWidget* ctx, const QString& id) {
+    openScreenAdaptive(ctx, QStringLiteral("AddEditSubscriptionScreen"),
+                       {{QStringLiteral("subscriptionId"), id},
+                        {QStringLiteral("pendingBankAccountNames"), QStringList()},
+                        {QStringLiteral("pendingCardNames"), QStringList()}});
+  };
+  f.logTransfer = [](QWidget* ctx, const RecurringBill& schedule, const QDateTime& date) {
+    openScreenAdaptive(ctx, QStringLiteral("LogTransferScreen"),
+                       {{QStringLiteral("fromAccountId"), schedule.fromAccountId.value_or(QString())},
+                        {QStringLiteral("toAccountId"), schedule.toAccountId.value_or(QString())},
+                        {QStringLiteral("amount"), schedule.expectedAmount},
+                        {QStringLiteral("date"), date.toMSecsSinceEpoch()},
+                        {QStringLiteral("scheduleId"), schedule.id},
+                        {QStringLiteral("offerRepeatReminder"), false},
+                        {QStringLiteral("guessPending"), false}});
+  };
+  f.openTransferForm = [](QWidget* ctx, const std::optional<RecurringBill>& transfer) {
+    RecurringTransferEditorInput input;
+    input.transfer = transfer;
+    openRecurringTransferForm(ctx, std::move(input));
+  };
+  f.logPaycheck = [](QWidget* ctx, const QString& presetId) {
+    if (ctx) pushNamedRoute(QStringLiteral("/income/presets/log"), presetId);
+  };
+  f.editPreset = [](QWidget* ctx, const QString& presetId) {
+    openScreenAdaptive(ctx, QStringLiteral("AddEditPaycheckPresetScreen"), {{QStringLiteral("presetId"), presetId}});
+  };
+  f.openAccount = [](QWidget* ctx, const QString& accountId, bool isCard, const QDate& month,
+                     const std::optional<QString>& recordId) {
+    AccountPageOpenOptions options;
+    options.leaveOverlay = true;
+    options.year = month.year();
+    options.month = month.month();
+    options.selectedId = recordId;
+    openAccountPage(ctx, accountId, isCard ? AccountPageKind::card : AccountPageKind::bank, options);
+  };
+  f.confirm = [](QWidget* ctx, const QString& title, const QString& message, const QString& confirmLabel,
+                 std::function<void(bool)> done) { showConfirmDialog(ctx, title, message, confirmLabel, std::move(done)); };
+  f.ensureNotifications = [] { NotificationService::scheduleLoanPaymentPlan(); };
+  return f;
+}
+
+KindActionForms& kindActionForms() {
+  static KindActionForms forms = defaultKindActionForms();
+  return forms;
+}
+
+}  // namespace cw::schedule
