@@ -54,6 +54,7 @@
 #include "platform/secret_service_storage.h"
 #include "platform/web_view_platform.h"
 #include "shared/services/account_list_style_pref.h"
+#include "features/ai/data/ai_provider_base.h"
 #include "shared/utils/app_version.h"
 #include "shared/utils/private_temp_files.h"
 #include "shared/widgets/app_lock_badge.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   cw::wireNotificationSources(sources);
   cw::NotificationService::configure(&notifier, schedulePath, std::move(sources));
   cw::shellServices().secureStorage = &secureStorage;
+  cw::AiProviderEnvironment::setSecureStorage(&secureStorage);
   cw::wireShellServices(cw::shellServices());
   cw::AccountListStylePref::instance().setStore(&preferences);
   cw::CcLayoutPref::instance().setStore(&preferences);

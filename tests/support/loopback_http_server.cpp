@@ -1,7 +1,9 @@
 #include "support/loopback_http_server.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace cw::test {
 namespace {
@@ -89,6 +91,17 @@ void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
 void LoopbackHttpServer::respond(QTcpSocket* socket, const HttpTestRequest& request) {
   const HttpTestResponse r = handler_ ? handler_(request) : HttpTestResponse{};
   if (r.neverRespond) return;
+  if (r.delayMs > 0) {
+    QPointer<QTcpSocket> target(socket);
+    QTimer::singleShot(r.delayMs, this, [this, target, r] {
+      if (target) write(target, r);
+    });
+    return;
+  }
+  write(socket, r);
+}
+
+void LoopbackHttpServer::write(QTcpSocket* socket, const HttpTestResponse& r) {
   QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonFor(r.status) + "\r\n";
   for (const auto& [name, value] : r.headers) out += name + ": " + value + "\r\n";
   if (r.withLength) {

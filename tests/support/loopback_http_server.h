@@ -35,6 +35,7 @@ struct HttpTestResponse {
   std::optional<qint64> announcedLength;  // a Content-Length other than the body's size
   bool neverRespond = false;              // keep the connection open, send nothing
   bool stallAfterBody = false;            // send headers and body, then keep the connection open
+  int delayMs = 0;                        // wait this long before answering
 
   static HttpTestResponse json(const QByteArray& body, int status = 200) {
     HttpTestResponse r;
@@ -68,6 +69,7 @@ class LoopbackHttpServer : public QObject {
   void accept();
   void readFrom(QTcpSocket* socket);
   void respond(QTcpSocket* socket, const HttpTestRequest& request);
+  void write(QTcpSocket* socket, const HttpTestResponse& response);
 
   QTcpServer server_;
   Handler handler_;

@@ -13,6 +13,7 @@
 #include "core/update/http_transport.h"
 #include "core/update/service_endpoints.h"
 #include "support/loopback_http_server.h"
+#include "support/loopback_transport.h"
 
 namespace cw::test {
 
@@ -31,34 +32,6 @@ inline ServiceEndpoints testEndpoints() {
   return e;
 }
 
-class LoopbackTransport : public HttpTransport {
- public:
-  explicit LoopbackTransport(quint16 port) : port_(port) { manager_.setProxy(QNetworkProxy::NoProxy); }
-
-  QNetworkReply* get(const QNetworkRequest& request) override { return manager_.get(rewrite(request)); }
-  QNetworkReply* post(const QNetworkRequest& request, QHttpMultiPart* multipart) override {
-    return manager_.post(rewrite(request), multipart);
-  }
-  // Every URL the code asked for, as it asked.
-  const std::vector<QUrl>& requested() const { return requested_; }
-
- private:
-  QNetworkRequest rewrite(const QNetworkRequest& original) {
-    requested_.push_back(original.url());
-    QNetworkRequest r = original;
-    QUrl url = original.url();
-    r.setRawHeader("X-Test-Host", url.host().toUtf8());
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(QStringLiteral("127.0.0.1"));
-    url.setPort(port_);
-    r.setUrl(url);
-    return r;
-  }
-
-  quint16 port_;
-  QNetworkAccessManager manager_;
-  std::vector<QUrl> requested_;
-};
 
 // The whole file, or empty when it cannot be read.
 inline QByteArray readFileBytes(const QString& path) {
@@ -70,25 +43,6 @@ inline QString writeFileBytes(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   if (f.open(QIODevice::WriteOnly)) f.write(bytes);
   return path;
-}
-
-// Runs the event loop until the future is done (or the time is up).
-template <class T>
-bool waitFor(const QFuture<T>& future, int timeoutMs = 20000) {
-  return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
-}
-
-// The exception a finished future failed with, when it is an E.
-template <class E, class T>
-std::optional<E> failureOf(QFuture<T> future) {
-  if (!waitFor(future)) return std::nullopt;
-  try {
-    future.result();
-  } catch (const E& e) {
-    return e;
-  } catch (...) {
-  }
-  return std::nullopt;
 }
 
 }  // namespace cw::test

@@ -13,6 +13,10 @@ QNetworkReply* NetworkTransport::post(const QNetworkRequest& request, QHttpMulti
   return manager_.post(request, multipart);
 }
 
+QNetworkReply* NetworkTransport::post(const QNetworkRequest& request, const QByteArray& body) {
+  return manager_.post(request, body);
+}
+
 QNetworkRequest makeServiceRequest(const QUrl& url, const QString& userAgent) {
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -122,6 +126,7 @@ void HttpExchange::handleFinished() {
   if (!headersSeen_ || !isStatusError(code)) {
     TransferError e;
     e.text = reply_->errorString();
+    e.code = code;
     e.closedEarly = headersSeen_ && contentLength_ && received_ < *contentLength_;
     error = e;
   } else if (contentLength_ && received_ < *contentLength_) {

@@ -24,6 +24,7 @@ class HttpTransport {
   virtual QNetworkReply* get(const QNetworkRequest& request) = 0;
   // The caller parents `multipart` to the returned reply.
   virtual QNetworkReply* post(const QNetworkRequest& request, QHttpMultiPart* multipart) = 0;
+  virtual QNetworkReply* post(const QNetworkRequest& request, const QByteArray& body) = 0;
 };
 
 // The real transport over a QNetworkAccessManager the caller owns.
@@ -32,6 +33,7 @@ class NetworkTransport : public HttpTransport {
   explicit NetworkTransport(QNetworkAccessManager& manager) : manager_(manager) {}
   QNetworkReply* get(const QNetworkRequest& request) override;
   QNetworkReply* post(const QNetworkRequest& request, QHttpMultiPart* multipart) override;
+  QNetworkReply* post(const QNetworkRequest& request, const QByteArray& body) override;
 
  private:
   QNetworkAccessManager& manager_;
@@ -57,6 +59,7 @@ struct TransferError {
   bool timedOut = false;
   bool closedEarly = false;  // the peer closed before the announced length arrived
   QString text;
+  QNetworkReply::NetworkError code = QNetworkReply::NoError;  // the network layer's cause, when it gave one
 };
 
 // One request/response with the time limits the callers need. Owns the

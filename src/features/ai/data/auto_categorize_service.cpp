@@ -2,22 +2,47 @@
 
 #include <QStringList>
 
+#include "features/ai/data/ai_errors.h"
+#include "features/ai/data/ai_provider_service.h"
+
 namespace cw {
 
 namespace {
 
 AutoCategorizeService::Backend& backend() {
-  static AutoCategorizeService::Backend b;
+  static AutoCategorizeService::Backend b = AutoCategorizeService::providerBackend();
   return b;
 }
+
+bool mayShare() { return !backend().mayShare || backend().mayShare(); }
 
 }  // namespace
 
 void AutoCategorizeService::setBackend(Backend b) { backend() = std::move(b); }
-void AutoCategorizeService::clearBackend() { backend() = {}; }
+void AutoCategorizeService::clearBackend() { backend() = providerBackend(); }
+
+AutoCategorizeService::Backend AutoCategorizeService::providerBackend() {
+  Backend b;
+  b.isAvailable = [](std::function<void(bool)> onResult) {
+    whenAiDone<bool>(AiProviderService().isAssistantAvailable(), onResult, [onResult](std::exception_ptr) { onResult(false); });
+  };
+  b.callText = [](const QString& prompt, OnReply onReply, OnError onError) {
+    whenAiDone<QString>(AiProviderService().callText(prompt), std::move(onReply),
+                        [onError](std::exception_ptr error) { onError(aiErrorMessage(error)); });
+  };
+  // Level "0" promises that nothing is sent; an absent level counts as "1".
+  b.mayShare = [] {
+    try {
+      return AiProviderEnvironment::current().readConfig(QStringLiteral("ai_statement_tier")) != QStringLiteral("0");
+    } catch (const std::exception&) {
+      return false;  // no open session: nothing to send from
+    }
+  };
+  return b;
+}
 
 void AutoCategorizeService::isAvailable(std::function<void(bool)> onResult) {
-  if (!backend().isAvailable || !backend().callText) {
+  if (!backend().isAvailable || !backend().callText || !mayShare()) {
     onResult(false);
     return;
   }
@@ -26,7 +51,7 @@ void AutoCategorizeService::isAvailable(std::function<void(bool)> onResult) {
 
 void AutoCategorizeService::suggestCategoryId(const std::vector<Category>& categories, const QString& merchant,
                                               std::function<void(std::optional<QString>)> onResult, OnError onError) {
-  if (categories.empty()) {
+  if (categories.empty() || !mayShare()) {
     onResult(std::nullopt);
     return;
   }
