@@ -17,6 +17,7 @@
 #include "core/notifications/notification_cache.h"
 #include "core/notifications/notification_service.h"
 #include "features/accounts/ui/accounts_screens.h"
+#include "features/bills/ui/bills_screen.h"
 #include "features/bills/ui/schedule_source_links.h"
 #include "features/categories/ui/categories_screen.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
   cw::registerGoalFormScreens();
   cw::registerPaycheckPresetScreens();
   cw::registerScheduleScreens();
+  cw::registerBillsScreen();
   cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerInstitutionScreens();
   cw::registerExpenseScreens();

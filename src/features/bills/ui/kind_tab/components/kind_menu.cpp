@@ -56,6 +56,7 @@ KindMenu::KindMenu(QList<ActionEntry> entries, std::function<void(ScheduleAction
   button_ = makeIconButton(MaterialIcon::MoreVert, QStringLiteral("More"));
   button_->setObjectName(QStringLiteral("kindMenuButton"));
   button_->setPopupMode(QToolButton::InstantPopup);
+  button_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   layout->addWidget(button_);
   menu_ = new QMenu(button_);
   menu_->setObjectName(QStringLiteral("kindMenu"));
