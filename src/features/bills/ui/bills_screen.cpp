@@ -21,6 +21,7 @@
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
 #include "features/shell/ui/fab_quick_add.h"
+#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/floating_add_button.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
@@ -44,13 +45,6 @@ BillsTab tabOf(ScheduleKind kind) {
     case ScheduleKind::transfer: return BillsTab::transfers;
   }
   return BillsTab::overview;
-}
-
-void discard(QWidget* w) {
-  if (!w) return;
-  w->hide();
-  w->setParent(nullptr);
-  w->deleteLater();
 }
 
 }  // namespace
@@ -177,7 +171,7 @@ void BillsScreen::buildTabs(BillsTab show) {
   while (pages_->count() > 0) {
     QWidget* w = pages_->widget(0);
     pages_->removeWidget(w);
-    discard(w);
+    discardWidget(w);
   }
   QPointer<BillsScreen> self(this);
   for (BillsTab tab : visible_) {
@@ -252,9 +246,7 @@ void BillsScreen::pickAddKind() {
         column->setSpacing(0);
         if (asDialog) {
           auto* heading = makeLabel(QStringLiteral("Add to schedule"), TextRole::TitleMedium);
-          QFont f = heading->font();
-          f.setWeight(QFont::DemiBold);
-          heading->setFont(f);
+          heading->setFont(schedule::weightedFont(TextRole::TitleMedium, QFont::DemiBold));
           column->addWidget(heading);
           column->addSpacing(8);
         }

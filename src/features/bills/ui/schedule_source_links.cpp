@@ -11,6 +11,7 @@
 #include "features/bills/ui/kind_tab/components/detail_sheet.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/linked_item_row.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 namespace {
@@ -79,14 +80,7 @@ void ScheduleSourceLinks::load() {
 }
 
 void ScheduleSourceLinks::rebuild() {
-  while (QLayoutItem* item = column_->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
+  clearLayoutLater(column_);
   // No links, no space: hidden widgets take none in the detail's column.
   if (links_.empty()) hide();
   else if (parentWidget()) show();

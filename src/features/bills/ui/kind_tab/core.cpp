@@ -26,11 +26,13 @@
 #include "features/bills/ui/overview/components/schedule_summary.h"
 #include "features/bills/ui/overview/components/tab_explainer.h"
 #include "features/bills/ui/overview/core.h"
+#include "features/bills/ui/overview/provider_listener.h"
 #include "features/bills/ui/overview/schedule_style.h"
 #include "features/shell/ui/fab_quick_add.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw::schedule {
@@ -83,17 +85,7 @@ ScheduleKindTab::ScheduleKindTab(BillsOverviewProvider& vm, ScheduleKind kind, s
   root_ = new QVBoxLayout(this);
   root_->setContentsMargins(0, 0, 0, 0);
   root_->setSpacing(0);
-  // One build per turn of the event loop however many streams deliver.
-  auto pending = std::make_shared<bool>(false);
-  QPointer<ScheduleKindTab> self(this);
-  listener_ = vm_.addListener([self, pending] {
-    if (!self || *pending) return;
-    *pending = true;
-    QTimer::singleShot(0, self, [self, pending] {
-      *pending = false;
-      if (self) self->rebuild();
-    });
-  });
+  listener_ = listenOncePerTurn(vm_, this, [this] { rebuild(); });
   rebuild();
 }
 
@@ -127,9 +119,7 @@ QWidget* ScheduleKindTab::buildToolbar() {
   line->setContentsMargins(0, 4, 0, 0);
   line->setSpacing(4);
   auto* title = makeLabel(kindLabel(kind_), TextRole::TitleSmall);
-  QFont f = title->font();
-  f.setWeight(QFont::DemiBold);
-  title->setFont(f);
+  title->setFont(weightedFont(TextRole::TitleSmall, QFont::DemiBold));
   line->addWidget(title);
   line->addStretch(1);
   if (kind_ == ScheduleKind::subscription) {
@@ -293,11 +283,7 @@ void ScheduleKindTab::rebuild() {
   notThisMonth_ = nullptr;
   paused_ = nullptr;
   sortButton_ = nullptr;
-  if (body_) {
-    body_->hide();
-    body_->setParent(nullptr);
-    body_->deleteLater();
-  }
+  discardWidget(body_);
   body_ = new QWidget;
   root_->addWidget(body_);
   auto* bodyLayout = new QVBoxLayout(body_);

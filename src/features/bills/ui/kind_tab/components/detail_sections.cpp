@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "features/bills/ui/kind_tab/kind_action_forms.h"
+#include "features/bills/ui/overview/schedule_style.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/material_icons.h"
@@ -18,17 +19,22 @@
 
 namespace cw::schedule {
 
+QLabel* makeSpacedCapsLabel(const QString& text) {
+  auto* label = new QLabel(text.toUpper());
+  QFont f = textFont(TextRole::LabelSmall);
+  f.setBold(true);
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+  label->setFont(f);
+  setMutedText(label);
+  return label;
+}
+
 DetailSection::DetailSection(const QString& title, QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 20, 0, 0);
   column->setSpacing(0);
-  auto* caption = new QLabel(title.toUpper());
+  QLabel* caption = makeSpacedCapsLabel(title);
   caption->setObjectName(QStringLiteral("sectionTitle"));
-  QFont f = textFont(TextRole::LabelSmall);
-  f.setBold(true);
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-  caption->setFont(f);
-  setMutedText(caption);
   column->addWidget(caption);
   column->addSpacing(8);
   rows_ = new QVBoxLayout;
@@ -161,9 +167,7 @@ void HistorySection::rebuildList() {
     date->setObjectName(QStringLiteral("historyDate"));
     line->addWidget(date, 1);
     auto* amount = makeLabel(formatCurrency(e.amount), TextRole::BodyMedium);
-    QFont f = amount->font();
-    f.setWeight(QFont::DemiBold);
-    amount->setFont(f);
+    amount->setFont(weightedFont(TextRole::BodyMedium, QFont::DemiBold));
     line->addWidget(amount);
     if (e.accountId) {
       line->addWidget(new IconView(MaterialIcon::ChevronRight, 18, c.onSurfaceVariant));

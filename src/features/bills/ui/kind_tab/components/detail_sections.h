@@ -10,9 +10,14 @@
 #include "core/schedule/bills_overview_models.h"
 #include "features/bills/ui/kind_tab/schedule_history.h"
 
+class QLabel;
 class QVBoxLayout;
 
 namespace cw::schedule {
+
+// Small bold capitals, letter-spaced, in the on-surface-variant colour: the
+// sheet's section titles and the source groups' headers.
+QLabel* makeSpacedCapsLabel(const QString& text);
 
 // A titled block of the detail sheet: the title in spaced capitals, then
 // its rows at full width.

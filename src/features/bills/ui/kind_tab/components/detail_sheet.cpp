@@ -16,6 +16,7 @@
 #include "features/bills/ui/overview/schedule_style.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
@@ -48,13 +49,6 @@ QString presetCadence(const PaycheckPreset& p) {
   if (p.payFrequency == u"semimonthly") return QStringLiteral("Twice a month");
   if (p.payFrequency == u"monthly") return QStringLiteral("Monthly");
   return QStringLiteral("Irregular");
-}
-
-void discard(QWidget* w) {
-  if (!w) return;
-  w->hide();
-  w->setParent(nullptr);
-  w->deleteLater();
 }
 
 }  // namespace
@@ -146,8 +140,8 @@ void ScheduleDetailView::close() {
 
 void ScheduleDetailView::rebuild() {
   const std::optional<SourceSummary> s = sourceSummary(vm_, kind_, sourceId_);
-  discard(top_);
-  discard(buttons_);
+  discardWidget(top_);
+  discardWidget(buttons_);
   top_ = nullptr;
   buttons_ = nullptr;
   removed_->setVisible(!s);

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "features/bills/ui/kind_tab/components/detail_sections.h"
 #include "features/bills/ui/kind_tab/components/kind_menu.h"
+#include "features/bills/ui/overview/schedule_style.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/picker_sheet.h"
@@ -38,12 +40,7 @@ SourceGroup::SourceGroup(const QString& title, QList<ScheduleSource> sources, bo
   headerRow->setCursor(Qt::PointingHandCursor);
   auto* line = new QHBoxLayout(headerRow);
   line->setContentsMargins(4, 12, 4, 4);
-  header_ = new QLabel(title.toUpper() + QStringLiteral(" (") + QString::number(sources_.size()) + QLatin1Char(')'));
-  QFont f = textFont(TextRole::LabelSmall);
-  f.setBold(true);
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-  header_->setFont(f);
-  setMutedText(header_);
+  header_ = makeSpacedCapsLabel(title + QStringLiteral(" (") + QString::number(sources_.size()) + QLatin1Char(')'));
   line->addWidget(header_);
   chevron_ = new IconView(MaterialIcon::ExpandMore, 18, c.onSurfaceVariant);
   line->addWidget(chevron_);
@@ -71,9 +68,7 @@ SourceGroup::SourceGroup(const QString& title, QList<ScheduleSource> sources, bo
                                TextRole::BodySmall, true));
     row->addLayout(texts, 1);
     auto* amount = makeLabel(formatCurrency(s.amount), TextRole::BodyMedium);
-    QFont af = amount->font();
-    af.setWeight(QFont::DemiBold);
-    amount->setFont(af);
+    amount->setFont(weightedFont(TextRole::BodyMedium, QFont::DemiBold));
     row->addWidget(amount);
     QList<ActionEntry> entries{{ScheduleAction::edit, QStringLiteral("Edit"), MaterialIcon::Edit, true, false}};
     entries << sourceActions(s.kind, paused);

@@ -12,6 +12,7 @@
 
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
+#include "features/bills/ui/overview/schedule_style.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/modal_overlay.h"
@@ -48,9 +49,7 @@ void pick(QWidget* context, const QString& title, const QString& subtitle, const
   column->setSpacing(0);
   auto* heading = new QLabel(title);
   heading->setObjectName(QStringLiteral("pickerTitle"));
-  QFont f = textFont(TextRole::TitleMedium);
-  f.setWeight(QFont::DemiBold);
-  heading->setFont(f);
+  heading->setFont(weightedFont(TextRole::TitleMedium, QFont::DemiBold));
   column->addWidget(heading);
   column->addSpacing(2);
   auto* sub = makeWrappedLabel(subtitle, TextRole::BodySmall, true);
