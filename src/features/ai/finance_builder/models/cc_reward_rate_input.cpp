@@ -1,0 +1,35 @@
+#include "features/ai/finance_builder/models/cc_reward_rate_input.h"
+
+namespace cw {
+
+namespace {
+
+JsonNode textOrNull(const std::optional<QString>& v) { return v ? JsonNode::string(*v) : JsonNode::null(); }
+
+}  // namespace
+
+CcRewardRateInput CcRewardRateInput::fromJson(const JsonNode& json) {
+  using namespace json_read;
+  CcRewardRateInput r;
+  r.categoryHint = optText(json, QStringLiteral("category_hint"));
+  r.siteName = optText(json, QStringLiteral("site_name"));
+  r.siteUrl = optText(json, QStringLiteral("site_url"));
+  r.rewardPercent = numberOr(json, QStringLiteral("reward_percent"), 1.0);
+  r.rewardUnit = textOr(json, QStringLiteral("reward_unit"), QStringLiteral("percent"));
+  r.notes = optText(json, QStringLiteral("notes"));
+  r.kind = r.siteName ? QStringLiteral("site") : QStringLiteral("category");
+  return r;
+}
+
+JsonNode CcRewardRateInput::toJson() const {
+  return JsonNode::object({
+      {QStringLiteral("category_hint"), textOrNull(categoryHint)},
+      {QStringLiteral("site_name"), textOrNull(siteName)},
+      {QStringLiteral("site_url"), textOrNull(siteUrl)},
+      {QStringLiteral("reward_percent"), JsonNode::real(rewardPercent)},
+      {QStringLiteral("reward_unit"), JsonNode::string(rewardUnit)},
+      {QStringLiteral("notes"), textOrNull(notes)},
+  });
+}
+
+}  // namespace cw
