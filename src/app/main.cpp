@@ -32,6 +32,7 @@
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
 #include "features/loans/ui/loans_screens.h"
+#include "features/recurring_bills/ui/recurring_bills_screen.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/onboarding_screens.h"
 #include "features/onboarding/ui/restore_from_backup_screen.h"
@@ -56,6 +57,7 @@
 #include "platform/web_view_platform.h"
 #include "shared/services/account_list_style_pref.h"
 #include "features/ai/data/ai_provider_base.h"
+#include "features/ai/ui/ai_assistant_screen.h"
 #include "shared/utils/app_version.h"
 #include "shared/utils/private_temp_files.h"
 #include "shared/widgets/app_lock_badge.h"
@@ -136,6 +138,7 @@ int main(int argc, char** argv) {
   cw::NotificationService::configure(&notifier, schedulePath, std::move(sources));
   cw::shellServices().secureStorage = &secureStorage;
   cw::AiProviderEnvironment::setSecureStorage(&secureStorage);
+  cw::registerAiAssistantScreen();
   cw::wireShellServices(cw::shellServices());
   cw::AccountListStylePref::instance().setStore(&preferences);
   cw::CcLayoutPref::instance().setStore(&preferences);
@@ -166,8 +169,9 @@ int main(int argc, char** argv) {
   cw::imagePicker() = &imagePicker;
   cw::registerTransactionScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   // Auto-link reports "not configured" until an assistant provider service is wired in here.
-  cw::registerRewardRateScreens({.suggester = std::make_shared<cw::NotConfiguredCategorySuggester>()});
+  cw::registerRewardRateScreens({.suggester = std::make_shared<cw::AssistantCategorySuggester>()});
   cw::registerCheckupScreen();
+  cw::registerRecurringBillsScreens();
   cw::registerLoanScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
 

@@ -87,12 +87,17 @@ TEST_F(BillsTest, LinkedTransactionsDecideThePaymentStatusLive) {
   ASSERT_EQ(seen.values.size(), 1u);
   std::map<QString, QString> status;
   for (const auto& p : seen.values.back()) status[*p.linkedExpenseId] = p.status;
-  EXPECT_EQ(status["tx-1"], "posted");   // a card charge reads posted
+  EXPECT_EQ(status["tx-1"], "pending");   // follows the pending card charge
   EXPECT_EQ(status["exp-1"], "pending");  // follows the expense
 
   db.customStatement("UPDATE expenses SET bank_status = NULL WHERE id = 'exp-1'", {}, {"expenses"});
   pumpEvents();
   ASSERT_EQ(seen.values.size(), 2u);
+  for (const auto& p : seen.values.back()) EXPECT_EQ(p.status, *p.linkedExpenseId == "tx-1" ? "pending" : "posted");
+
+  db.customStatement("UPDATE cc_charges SET status = 'billed' WHERE id = 'tx-1'", {}, {"cc_charges"});
+  pumpEvents();
+  ASSERT_EQ(seen.values.size(), 3u);
   for (const auto& p : seen.values.back()) EXPECT_EQ(p.status, "posted");
 }
 

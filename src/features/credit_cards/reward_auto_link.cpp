@@ -6,6 +6,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
+#include "features/ai/data/auto_categorize_service.h"
 #include "features/credit_cards/reward_rates_logic.h"
 
 namespace cw {
@@ -28,6 +29,33 @@ QFuture<bool> NotConfiguredCategorySuggester::isAvailable() { return readyFuture
 QFuture<std::optional<QString>> NotConfiguredCategorySuggester::suggestCategoryId(const std::vector<Category>&,
                                                                                   const QString&) {
   return readyFuture(std::optional<QString>());
+}
+
+QFuture<bool> AssistantCategorySuggester::isAvailable() {
+  auto promise = std::make_shared<QPromise<bool>>();
+  promise->start();
+  AutoCategorizeService::isAvailable([promise](bool available) {
+    promise->addResult(available);
+    promise->finish();
+  });
+  return promise->future();
+}
+
+QFuture<std::optional<QString>> AssistantCategorySuggester::suggestCategoryId(const std::vector<Category>& categories,
+                                                                              const QString& description) {
+  auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+  promise->start();
+  AutoCategorizeService::suggestCategoryId(
+      categories, description,
+      [promise](std::optional<QString> id) {
+        promise->addResult(std::move(id));
+        promise->finish();
+      },
+      [promise](const QString& message) {
+        promise->setException(std::make_exception_ptr(Error(message)));
+        promise->finish();
+      });
+  return promise->future();
 }
 
 RewardAutoLink* RewardAutoLink::start(QObject* context, AppDatabase& db, std::shared_ptr<CategorySuggester> suggester,

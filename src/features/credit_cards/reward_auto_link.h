@@ -27,7 +27,15 @@ class CategorySuggester {
                                                             const QString& description) = 0;
 };
 
-// Stands in until an assistant provider service is wired in: never available.
+// The assistant model through the automatic category suggestion.
+class AssistantCategorySuggester : public CategorySuggester {
+ public:
+  QFuture<bool> isAvailable() override;
+  QFuture<std::optional<QString>> suggestCategoryId(const std::vector<Category>& categories,
+                                                    const QString& description) override;
+};
+
+// Never available (tests and builds without a model).
 class NotConfiguredCategorySuggester : public CategorySuggester {
  public:
   QFuture<bool> isAvailable() override;

@@ -1,13 +1,12 @@
 #include "features/transactions/ai_receipt_reader.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "features/ai/data/vision_parse_result.h"
+#include "shared/utils/json_node.h"
 #include "features/transactions/transaction_save_handler.h"
 
 namespace cw {
@@ -112,17 +111,14 @@ QString aiChatPrompt(const QDate& today, const QString& input) {
 }
 
 std::optional<std::vector<ParsedRecord>> parseAiRecords(const QString& answer) {
-  QJsonParseError error{};
-  const QJsonDocument doc = QJsonDocument::fromJson(stripAiCodeFences(answer).toUtf8(), &error);
-  if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
   try {
-    const VisionParseResult result = VisionParseResult::fromJson(doc.object());
+    const VisionParseResult result = VisionParseResult::fromJson(JsonNode::parse(stripAiCodeFences(answer)));
     std::vector<ParsedRecord> out;
     for (const VisionRecord& r : result.records)
       out.push_back(ParsedRecord::fromParsed(r.merchant, r.amount, r.date, r.confidence));
     return out;
-  } catch (const VisionParseError&) {
-    return std::nullopt;
+  } catch (const Error&) {
+    return std::nullopt;  // not JSON, or not the record shape
   }
 }
 

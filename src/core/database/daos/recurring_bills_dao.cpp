@@ -27,14 +27,17 @@ std::optional<qint64> optInt(const std::optional<int>& v) {
 }
 
 // A linked transaction decides the status: pending while its expense is
-// bank-pending, otherwise posted (a card charge or a missing row reads posted).
+// bank-pending or its card charge is pending, otherwise posted (a missing
+// row reads posted).
 const char* const kPaymentsSql = R"(
 SELECT p.*,
-  CASE WHEN p.linked_expense_id IS NOT NULL
-       THEN (CASE WHEN e.bank_status = 'pending' THEN 'pending' ELSE 'posted' END)
-       ELSE p.status END AS derived_status
+  CASE WHEN p.linked_expense_id IS NULL THEN p.status
+       WHEN p.paid_from_account_type = 'credit_card'
+       THEN (CASE WHEN c.status = 'pending' THEN 'pending' ELSE 'posted' END)
+       ELSE (CASE WHEN e.bank_status = 'pending' THEN 'pending' ELSE 'posted' END) END AS derived_status
 FROM recurring_bill_payments p
 LEFT JOIN expenses e ON e.id = p.linked_expense_id AND e.is_hidden = 0
+LEFT JOIN cc_charges c ON c.id = p.linked_expense_id AND c.is_hidden = 0
 WHERE p.is_hidden = 0 AND )";
 
 const char* const kSubscriptionOfChargeSql = R"(
@@ -64,7 +67,8 @@ JOIN paycheck_presets pp ON pp.id = ip.preset_id AND pp.is_hidden = 0 WHERE ip.i
 }  // namespace
 
 const QStringList& RecurringBillsDao::paymentReadTables() {
-  static const QStringList t{QStringLiteral("recurring_bill_payments"), QStringLiteral("expenses")};
+  static const QStringList t{QStringLiteral("recurring_bill_payments"), QStringLiteral("expenses"),
+                             QStringLiteral("cc_charges")};
   return t;
 }
 

@@ -8,13 +8,17 @@ using namespace json_read;
 
 const QString kFence = QStringLiteral("```");
 
-QString stripFence(const QString& trimmed) {
+}  // namespace
+
+QString stripCodeFence(const QString& trimmed) {
   if (!trimmed.startsWith(kFence)) return trimmed;
   const qsizetype lineBreak = trimmed.indexOf(QLatin1Char('\n'));
   const qsizetype closing = trimmed.lastIndexOf(kFence);
   if (lineBreak < 0 || lineBreak + 1 >= closing) return trimmed;
   return trimmed.mid(lineBreak + 1, closing - lineBreak - 1).trimmed();
 }
+
+namespace {
 
 JsonNode textOrNull(const std::optional<QString>& v) { return v ? JsonNode::string(*v) : JsonNode::null(); }
 
@@ -191,7 +195,7 @@ std::optional<ActionPlanResult> tryConvertNestedAccountsJson(const JsonNode& rep
 }
 
 ActionPlanParse parseAndValidateActionPlan(const QString& reply) {
-  const QString text = stripFence(reply.trimmed());
+  const QString text = stripCodeFence(reply.trimmed());
   JsonNode decoded;
   try {
     decoded = JsonNode::parse(text);

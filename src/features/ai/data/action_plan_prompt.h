@@ -8,6 +8,11 @@
 
 namespace cw {
 
+// A trimmed reply without the code fence around it: a first line starting
+// with three backticks and a last run of them, with text between; anything
+// else unchanged.
+QString stripCodeFence(const QString& trimmed);
+
 // Either an error text (to show, or to send back to the model on a retry) or
 // a plan; exactly one is set.
 using ActionPlanParse = std::pair<std::optional<QString>, std::optional<ActionPlanResult>>;

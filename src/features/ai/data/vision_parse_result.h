@@ -1,42 +1,39 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QString>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace cw {
 
-// A model answer that does not have the expected shape.
-class VisionParseError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+class JsonNode;
 
-// One transaction of a model answer ("records" item).
+// One money record a vision model found in a picture ("records" item).
 struct VisionRecord {
   QString type;
-  QString merchant;  // empty when absent
+  QString merchant;  // "" when the reply gives none
   double amount = 0;
-  QString date;
+  QString date;  // "YYYY-MM-DD", as the reply wrote it
   QString currency = QStringLiteral("USD");
   double confidence = 0;
   std::optional<QString> notes;
+  // Filled by the category prefill; never by a reply.
+  std::optional<QString> categoryId;
+  bool aiSuggested = false;  // the category came from an unconfirmed or similar merchant's mapping
 
-  // Throws VisionParseError when a required field is missing or of the wrong kind.
-  static VisionRecord fromJson(const QJsonObject& json);
+  // Throws JsonTypeError when a value has the wrong kind or a required one is missing.
+  static VisionRecord fromJson(const JsonNode& json);
 };
 
-// A decoded model answer about a document.
+// A decoded vision reply about one picture.
 struct VisionParseResult {
   std::vector<VisionRecord> records;
   QString summary;
-  std::optional<double> detectedApy;
+  std::optional<double> detectedApy;  // a percentage
 
-  // Throws VisionParseError when "records" is not a list, "document_type" is
-  // not a text, or an optional field is of the wrong kind.
-  static VisionParseResult fromJson(const QJsonObject& json);
+  // Throws JsonTypeError when a value breaks the reply shape (also for keys
+  // that are checked but not kept).
+  static VisionParseResult fromJson(const JsonNode& json);
 };
 
 }  // namespace cw

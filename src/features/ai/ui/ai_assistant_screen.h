@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QFuture>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "features/ai/ui/components/ai_chat_message.h"
+
+class QPlainTextEdit;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class QLabel;
+
+namespace cw {
+
+class AiInputBar;
+
+// What the chat sends a question with.
+struct AiChatSettings {
+  QString provider = QStringLiteral("none");
+  QString model;
+  QString accessLevel = QStringLiteral("banks_only");
+  QString ollamaUrl = QStringLiteral("http://localhost");
+  QString ollamaPort = QStringLiteral("11434");
+  QString ollamaModel = QStringLiteral("llama3");
+};
+
+// The chat's reads and its model call. Empty members use the open session,
+// the context builder and the chat caller.
+struct AiAssistantServices {
+  std::function<std::optional<QString>(const QString& key)> readConfig;
+  std::function<QStringList()> suggestions;
+  std::function<QString(const QString& tier, const QString& question)> buildPrompt;
+  std::function<QFuture<QString>(const AiChatSettings&, const QString& prompt)> call;
+};
+AiAssistantServices& aiAssistantServices();
+
+// The effective settings from the stored configuration: no provider unless
+// AI is switched on and the access level shares something.
+AiChatSettings readAiChatSettings(const std::function<std::optional<QString>(const QString&)>& readConfig);
+
+// A chat about the user's own finances. Each question is one request with
+// the context of the allowed data tier; nothing is stored.
+class AiAssistantScreen : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kSettingsDialogBreakpoint = 900;
+
+  explicit AiAssistantScreen(QWidget* parent = nullptr);
+
+  const AiChatSettings& settings() const { return settings_; }
+  const std::vector<AiChatMessage>& messages() const { return messages_; }
+  bool isSending() const { return sending_; }
+  QStringList suggestions() const { return suggestions_; }
+  bool suggestionsShown() const;
+  QPlainTextEdit* input() const { return input_; }
+
+  // Sends the input's text (what the send button and Ctrl+Enter do).
+  void sendMessage(const QString& text);
+  void chooseSuggestion(const QString& text);
+  void openAiSettings();
+
+ private:
+  void loadConfig();
+  void loadSuggestions();
+  void onInputChanged();
+  void ask(const QString& question);
+  void finishWith(const AiChatMessage& entry);
+  void append(const AiChatMessage& entry);
+  void refresh();
+  void rebuildSuggestions();
+  void scrollToBottom();
+  void buildChat();
+
+  AiChatSettings settings_;
+  std::vector<AiChatMessage> messages_;
+  QStringList suggestions_;
+  bool sending_ = false;
+  bool hasText_ = false;
+  bool showSuggestions_ = true;
+  bool warningSuppressed_ = false;
+
+  QStackedWidget* pages_ = nullptr;
+  QWidget* chat_ = nullptr;
+  QLabel* usingLabel_ = nullptr;
+  QStackedWidget* messageArea_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QVBoxLayout* list_ = nullptr;
+  QWidget* typing_ = nullptr;
+  QVBoxLayout* suggestionsSlot_ = nullptr;
+  QPointer<QWidget> suggestionsRow_;
+  QPlainTextEdit* input_ = nullptr;
+  AiInputBar* inputBar_ = nullptr;
+};
+
+// Registers the chat under its screen name.
+void registerAiAssistantScreen();
+
+}  // namespace cw
