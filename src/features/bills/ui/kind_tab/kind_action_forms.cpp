@@ -1,69 +1,33 @@
 #include "features/bills/ui/kind_tab/kind_action_forms.h"
 
-#include <QPointer>
-
-#include "core/app_session.h"
-#include "core/database/app_database_daos.h"
 #include "core/notifications/notification_service.h"
 #include "features/accounts/ui/account_page/components/embedded_screens.h"
 #include "features/accounts/ui/accounts_nav.h"
-#include "features/accounts/ui/desktop_accounts_shell.h"
-#include "features/bills/ui/add_edit_recurring_bill_screen.h"
 #include "features/bills/ui/add_edit_recurring_transfer_screen.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
+#include "features/recurring_bills/ui/bill_actions.h"
 #include "features/shell/ui/fab_quick_add.h"
 #include "shared/widgets/confirm_dialog.h"
-#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 
 namespace cw::schedule {
-namespace {
-
-// The bill dialogs belong to the bill actions; until those register the
-// screens, their placeholder pages stand in.
-QVariantMap billValues(const RecurringBill& bill, std::optional<qint64> monthStart = std::nullopt) {
-  QVariantMap v{{QStringLiteral("billId"), bill.id}};
-  if (monthStart) v.insert(QStringLiteral("billingMonth"), *monthStart);
-  return v;
-}
-
-}  // namespace
 
 KindActionForms defaultKindActionForms() {
   KindActionForms f;
   f.markBillPaid = [](QWidget* ctx, const RecurringBill& bill, qint64 monthStart) {
-    openScreenAdaptive(ctx, QStringLiteral("BillMarkPaidDialog"), billValues(bill, monthStart));
+    bill_actions::showBillMarkPaidDialog(ctx, bill, monthStart);
   };
   f.billHistory = [](QWidget* ctx, const RecurringBill& bill, qint64 monthStart) {
-    openScreenAdaptive(ctx, QStringLiteral("BillHistoryDialog"), billValues(bill, monthStart));
+    bill_actions::showBillHistoryDialog(ctx, bill, monthStart);
   };
+  // The bill's own confirmation answers nobody: the caller hears at once.
   f.confirmArchiveBill = [](QWidget* ctx, const RecurringBill& bill, std::function<void(bool)> done) {
-    QPointer<QWidget> self(ctx);
-    showConfirmDialog(ctx, QStringLiteral("Archive Payment?"),
-                      QStringLiteral("Archive \"%1\"? It won't appear in future months but past records are preserved.")
-                          .arg(bill.name),
-                      QStringLiteral("Archive"), [self, id = bill.id, done = std::move(done)](bool ok) {
-                        bool archived = false;
-                        if (ok)
-                          archived = runReportingErrors(self, QStringLiteral("Error archiving bill"), [&] {
-                            recurringBillsDao(AppSession::current()->database()).archiveBill(id);
-                          });
-                        if (done) done(archived);
-                      });
+    bill_actions::confirmArchiveBill(ctx, bill);
+    if (done) done(false);
   };
-  f.launchBillUrl = [](QWidget* ctx, const RecurringBill& bill) {
-    openScreenAdaptive(ctx, QStringLiteral("LaunchBillUrl"), billValues(bill));
-  };
-  f.openBillForm = [](QWidget* ctx, const std::optional<RecurringBill>& bill) {
-    withShellFabHidden(ctx, [&] {
-      openFormAdaptive(ctx, [bill](bool asDialog) {
-        RecurringBillEditorInput input;
-        input.bill = bill;
-        return new AddEditRecurringBillScreen(std::move(input), asDialog);
-      });
-    });
-  };
+  f.launchBillUrl = [](QWidget* ctx, const RecurringBill& bill) { bill_actions::launchBillUrl(ctx, bill); };
+  f.openBillForm = [](QWidget* ctx, const std::optional<RecurringBill>& bill) { bill_actions::openBillForm(ctx, bill); };
   f.logSubscriptionExpense = [](QWidget* ctx, const SubscriptionRow& sub, const QDateTime& date) {
     ExpenseFormArgs args;
     args.initialBankAccountId = sub.fromAccountId;

@@ -7,7 +7,6 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "core/schedule/schedule_dates.h"
-#include "features/accounts/ui/desktop_accounts_shell.h"
 #include "features/bills/bills_overview_provider.h"
 #include "features/bills/ui/kind_tab/components/detail_sheet.h"
 #include "features/bills/ui/kind_tab/components/transfer_link_picker.h"
@@ -113,8 +112,7 @@ void primary(QWidget* context, BillsOverviewProvider& vm, ScheduleKind kind, con
   KindActionForms& forms = kindActionForms();
   switch (kind) {
     case ScheduleKind::bill:
-      if (const auto bill = vm.bill(id))
-        withShellFabHidden(context, [&] { forms.markBillPaid(context, *bill, monthStart); });
+      if (const auto bill = vm.bill(id)) forms.markBillPaid(context, *bill, monthStart);
       break;
     case ScheduleKind::subscription:
       if (const auto sub = vm.subscription(id)) {
@@ -240,7 +238,7 @@ void runAction(QWidget* context, BillsOverviewProvider& vm, ScheduleAction actio
     case ScheduleAction::history:
       if (kind == ScheduleKind::bill)
         if (const auto bill = vm.bill(sourceId)) {
-          withShellFabHidden(context, [&] { forms.billHistory(context, *bill, monthStart); });
+          forms.billHistory(context, *bill, monthStart);
           break;
         }
       showScheduleDetail(context, vm, kind, sourceId);
