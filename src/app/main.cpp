@@ -39,6 +39,7 @@
 #include "features/onboarding/ui/shared/onboarding_shell.h"
 #include "features/security/ui/pin_entry_screen.h"
 #include "features/tags/ui/tags_management_screen.h"
+#include "features/transfers/ui/transfers_screens.h"
 #include "features/security/ui/pin_recovery_sheet.h"
 #include "features/security/ui/pin_reset_screen.h"
 #include "features/security/ui/pin_setup_screen.h"
@@ -174,6 +175,8 @@ int main(int argc, char** argv) {
   cw::registerRecurringBillsScreens();
   cw::registerLoanScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
+                               .showScheduleForTransferPicker = {}});
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,

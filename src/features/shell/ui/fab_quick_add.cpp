@@ -103,9 +103,17 @@ void openRoutedForm(QWidget* context, const QString& routeName, const QVariant& 
     return;
   }
   // Without a root navigator a narrow window gets the form's own page frame.
+  // A page route's form is told which frame it is built for.
   openFormAdaptive(
-      context, [routeName, arguments](bool) { return AppRouter::onGenerateRoute({routeName, arguments}).page; }, {},
-      {routeName, arguments});
+      context,
+      [routeName, arguments](bool asDialog) {
+        RouteArgs args = AppRouter::readArguments({routeName, arguments});
+        const QString key = QStringLiteral("asDialog");
+        if (!args.has(key)) return AppRouter::onGenerateRoute({routeName, arguments}).page;
+        args.values.insert(key, asDialog);
+        return AppRouter::buildScreen(args.screen, args.values);
+      },
+      {}, {routeName, arguments});
 }
 
 ModalOverlay* openBottomSheet(QWidget* context, QWidget* content) {
