@@ -18,6 +18,7 @@
 #include "core/notifications/notification_service.h"
 #include "features/accounts/ui/accounts_screens.h"
 #include "features/bills/ui/bills_screen.h"
+#include "features/bills/ui/kind_tab/components/transfer_link_picker.h"
 #include "features/bills/ui/schedule_source_links.h"
 #include "features/categories/ui/categories_screen.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
   cw::registerLoanScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
-                               .showScheduleForTransferPicker = {}});
+                               .showScheduleForTransferPicker = cw::schedule::scheduleForTransferPickerService()});
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,

@@ -51,13 +51,13 @@ KindActionForms defaultKindActionForms() {
   };
   f.logTransfer = [](QWidget* ctx, const RecurringBill& schedule, const QDateTime& date) {
     openScreenAdaptive(ctx, QStringLiteral("LogTransferScreen"),
-                       {{QStringLiteral("fromAccountId"), schedule.fromAccountId.value_or(QString())},
-                        {QStringLiteral("toAccountId"), schedule.toAccountId.value_or(QString())},
-                        {QStringLiteral("amount"), schedule.expectedAmount},
-                        {QStringLiteral("date"), date.toMSecsSinceEpoch()},
+                       {{QStringLiteral("initialFromAccountId"), schedule.fromAccountId.value_or(QString())},
+                        {QStringLiteral("initialToAccountId"), schedule.toAccountId.value_or(QString())},
+                        {QStringLiteral("initialAmount"), schedule.expectedAmount},
+                        {QStringLiteral("initialDate"), date.toMSecsSinceEpoch()},
                         {QStringLiteral("scheduleId"), schedule.id},
-                        {QStringLiteral("offerRepeatReminder"), false},
-                        {QStringLiteral("guessPending"), false}});
+                        {QStringLiteral("hideReminder"), true},
+                        {QStringLiteral("pendingFromDate"), false}});
   };
   f.openTransferForm = [](QWidget* ctx, const std::optional<RecurringBill>& transfer) {
     RecurringTransferEditorInput input;

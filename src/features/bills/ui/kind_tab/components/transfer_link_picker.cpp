@@ -12,9 +12,11 @@
 
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
+#include "core/error_logger.h"
 #include "features/bills/ui/overview/schedule_style.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/theme.h"
@@ -131,6 +133,23 @@ void whenStillShown(QWidget* context, std::function<void()> show, PickerDone don
 }
 
 }  // namespace
+
+std::function<void(QWidget*, const BankTransfer&, std::function<void()>)> scheduleForTransferPickerService() {
+  return [](QWidget* context, const BankTransfer& transfer, std::function<void()> done) {
+    QPointer<QWidget> self(context);
+    showScheduleForTransferPicker(context, transfer, [self, done](std::exception_ptr error) {
+      if (error) {
+        try {
+          std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+          AppErrorLogger::log(QStringLiteral("Error linking transfer"), e);
+          if (self) showSnackbar(self, QStringLiteral("Error linking transfer: ") + errorMessage(e));
+        }
+      }
+      if (done) done();
+    });
+  };
+}
 
 QString linkCandidateSubtitle(const BankTransfer& transfer, double expectedAmount) {
   QString text = formatDayMonth(QDateTime::fromMSecsSinceEpoch(transfer.transferDate));

@@ -27,6 +27,10 @@ void showTransferLinkPicker(QWidget* context, const RecurringBill& schedule, con
 // accounts; the transfer is linked to the chosen one.
 void showScheduleForTransferPicker(QWidget* context, const BankTransfer& transfer, PickerDone done = {});
 
+// The picker for the transfer detail: a failed link is logged and said in a
+// snack bar; `done` runs when it is over.
+std::function<void(QWidget*, const BankTransfer&, std::function<void()> done)> scheduleForTransferPickerService();
+
 // A candidate's subtitle: its date, and " - +$5.00 vs scheduled" when it is
 // at least a cent off the expected amount.
 QString linkCandidateSubtitle(const BankTransfer& transfer, double expectedAmount);
