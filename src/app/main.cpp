@@ -28,7 +28,11 @@
 #include "features/export/auto_backup_service.h"
 #include "features/goals/ui/log_savings_entry_screen.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
+#include "features/income/ui/add_edit_money_received_screen.h"
+#include "features/income/ui/income_screen.h"
+#include "features/income/ui/spending_safe_zone_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
+#include "features/investments/ui/investment_forms.h"
 #include "features/loans/ui/loans_screens.h"
 #include "features/recurring_bills/ui/recurring_bills_screen.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -58,6 +62,7 @@
 #include "features/ai/data/ai_provider_base.h"
 #include "features/ai/ui/ai_assistant_screen.h"
 #include "features/ai/ui/excel_import/excel_import_services.h"
+#include "features/resources/ui/resources_widgets.h"
 #include "shared/utils/app_version.h"
 #include "shared/utils/private_temp_files.h"
 #include "shared/widgets/app_lock_badge.h"
@@ -140,6 +145,7 @@ int main(int argc, char** argv) {
   cw::AiProviderEnvironment::setSecureStorage(&secureStorage);
   cw::registerAiAssistantScreen();
   cw::registerExcelImportScreens();
+  cw::registerResourcesScreens();
   cw::wireShellServices(cw::shellServices());
   cw::AccountListStylePref::instance().setStore(&preferences);
   cw::CcLayoutPref::instance().setStore(&preferences);
@@ -158,6 +164,9 @@ int main(int argc, char** argv) {
   cw::registerTagsManagementScreen();
   cw::registerCategoriesScreen();
   cw::registerIncomePeriodScreens();
+  cw::registerMoneyReceivedScreens();
+  cw::registerSpendingSafeZoneScreen();
+  cw::registerIncomeScreen();
   cw::registerGoalFormScreens();
   cw::registerPaycheckPresetScreens();
   cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
@@ -175,6 +184,7 @@ int main(int argc, char** argv) {
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
                                .showScheduleForTransferPicker = {}});
+  cw::registerInvestmentScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,

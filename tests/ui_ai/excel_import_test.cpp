@@ -46,11 +46,11 @@ QByteArray workbook(const std::vector<std::pair<const char*, std::vector<std::ve
 }
 
 const char* kPlanJson = R"({"document_type":"multi_account_dataset","summary":"Two records","actions":[
-  {"action":"add_bank_snapshot","account_hint":"Harbor Checking","balance":1200,"as_of_date":"2026-03-01"},
-  {"action":"add_subscription","name":"StreamBox","amount":12.99,"card_hint":"Harbor Visa"}]})";
+  {"confidence":1,"action":"add_bank_snapshot","account_hint":"Harbor Checking","balance":1200,"as_of_date":"2026-03-01"},
+  {"confidence":1,"action":"add_subscription","name":"StreamBox","amount":12.99,"card_hint":"Harbor Visa"}]})";
 
 class ExcelImportTest : public ::testing::Test {
- protected:
+ public:
   std::unique_ptr<AppNavigator> nav;
   ScriptedFileDialogs dialogs;
   InMemoryClipboard clipboard;
@@ -254,7 +254,9 @@ TEST_F(ExcelImportTest, FailuresShowTheirTextOnTheSelectionView) {
     ExcelImportScreen* screen = openAi();
     c.run(*this, screen);
     ASSERT_TRUE(screen->error());
-    if (!c.expected.isEmpty()) EXPECT_EQ(*screen->error(), c.expected);
+    if (!c.expected.isEmpty()) {
+      EXPECT_EQ(*screen->error(), c.expected);
+    }
     EXPECT_FALSE(screen->isProcessing());
     EXPECT_FALSE(screen->result());
     EXPECT_TRUE(child<QWidget>(screen, "selectionView")->isVisible());
@@ -356,10 +358,10 @@ TEST_F(ExcelImportTest, StatementTierZeroOpensNoPickerAndSendsNothing) {
 // ---- manual ----
 
 const char* kDroppedJson = R"({"document_type":"x","actions":[
-  {"action":"add_bank_snapshot","account_hint":"Harbor Checking","balance":5,"as_of_date":"2026-01-01"},
-  {"action":"add_magic","amount":1},
-  {"action":"record_gift","amount":2},
-  {"action":"add_magic","amount":3}]})";
+  {"confidence":1,"action":"add_bank_snapshot","account_hint":"Harbor Checking","balance":5,"as_of_date":"2026-01-01"},
+  {"confidence":1,"action":"add_magic","amount":1},
+  {"confidence":1,"action":"record_gift","amount":2},
+  {"confidence":1,"action":"add_magic","amount":3}]})";
 
 TEST_F(ExcelImportTest, ManualBlankPasteAsksForTheReply) {
   ExcelImportManualScreen* screen = openManual();
@@ -408,9 +410,9 @@ TEST_F(ExcelImportTest, ManualUnknownKindsAreHeldBackUntilProceedAnyway) {
 TEST_F(ExcelImportTest, ManualFilterRemovesPaymentsAndTransferIncomeWithAWarning) {
   ExcelImportManualScreen* screen = openManual();
   screen->pasteField()->setPlainText(R"({"document_type":"x","actions":[
-    {"action":"add_cc_payment","card_hint":"Harbor Visa","amount":1,"payment_date":"2026-01-02"},
-    {"action":"add_income","amount_net":3,"date":"2026-01-03","source_type":"transfer"},
-    {"action":"add_bank_snapshot","account_hint":"Harbor Checking","balance":5,"as_of_date":"2026-01-01"}]})");
+    {"confidence":1,"action":"add_cc_payment","card_hint":"Harbor Visa","amount":1,"payment_date":"2026-01-02"},
+    {"confidence":1,"action":"add_income","amount_net":3,"date":"2026-01-03","source_type":"transfer"},
+    {"confidence":1,"action":"add_bank_snapshot","account_hint":"Harbor Checking","balance":5,"as_of_date":"2026-01-01"}]})");
   click(child(screen, "reviewImport"));
   ASSERT_TRUE(screen->result());
   EXPECT_EQ(screen->result()->actions.size(), 1u);
@@ -470,21 +472,21 @@ std::vector<ParsedActionPtr> actionsOf(const QString& json) {
 }
 
 QString profile(const char* hint, const char* color, const char* rewards = "[]") {
-  return QString(R"({"action":"add_credit_card_profile","card_hint":"%1","card_color":%2,"rewards":%3})")
+  return QString(R"({"confidence":1,"action":"add_credit_card_profile","card_hint":"%1","card_color":%2,"rewards":%3})")
       .arg(hint, color, rewards);
 }
 
 TEST(ImportSummaryDetectors, CountsSortByCountKeepingFirstOccurrenceForTies) {
   const auto actions = actionsOf(R"([
-    {"action":"add_cc_charge","card_hint":"Visa","amount":1,"date":"2026-01-01"},
-    {"action":"add_subscription","amount":1,"card_hint":"Visa"},
-    {"action":"add_bank_snapshot","account_hint":"Checking","balance":1,"as_of_date":"2026-01-01"},
-    {"action":"add_cc_charge","card_hint":"visa","amount":1,"date":"2026-01-01"},
-    {"action":"add_subscription","amount":1,"card_hint":"Visa","account_hint":"Checking"},
-    {"action":"add_cc_charge","card_hint":"Visa","amount":1,"date":"2026-01-01"},
-    {"action":"add_subscription","amount":1,"card_hint":"Amex","account_hint":"Savings"},
-    {"action":"add_scheduled_transfer","amount":1,"from_account_hint":"Rent acct"},
-    {"action":"add_credit_card_profile","card_hint":"Profile card"}])");
+    {"confidence":1,"action":"add_cc_charge","card_hint":"Visa","amount":1,"date":"2026-01-01"},
+    {"confidence":1,"action":"add_subscription","amount":1,"card_hint":"Visa"},
+    {"confidence":1,"action":"add_bank_snapshot","account_hint":"Checking","balance":1,"as_of_date":"2026-01-01"},
+    {"confidence":1,"action":"add_cc_charge","card_hint":"visa","amount":1,"date":"2026-01-01"},
+    {"confidence":1,"action":"add_subscription","amount":1,"card_hint":"Visa","account_hint":"Checking"},
+    {"confidence":1,"action":"add_cc_charge","card_hint":"Visa","amount":1,"date":"2026-01-01"},
+    {"confidence":1,"action":"add_subscription","amount":1,"card_hint":"Amex","account_hint":"Savings"},
+    {"confidence":1,"action":"add_scheduled_transfer","amount":1,"from_account_hint":"Rent acct"},
+    {"confidence":1,"action":"add_credit_card_profile","card_hint":"Profile card"}])");
   using import_summary::LabelCounts;
   EXPECT_EQ(import_summary::sortedForTiles(import_summary::countByType(actions)),
             (LabelCounts{{"CC charges", 3}, {"Subscriptions", 3}, {"Bank snapshots", 1}, {"Scheduled transfers", 1},
@@ -529,7 +531,7 @@ class ImportSummaryViewTest : public ::testing::Test {
 
 TEST_F(ImportSummaryViewTest, MinimalPlanShowsTitleTilesAndButtonsOnly) {
   auto [err, plan] = parseAndValidateActionPlan(
-      R"({"document_type":"x","actions":[{"action":"add_cc_charge","amount":1,"date":"2026-01-01"}]})");
+      R"({"document_type":"x","actions":[{"confidence":1,"action":"add_cc_charge","amount":1,"date":"2026-01-01"}]})");
   ASSERT_TRUE(plan);
   ImportSummaryView view(*plan, "f.xlsx", {}, {});
   EXPECT_EQ(texts(&view, "summaryHeading"), QStringList{"What was found"});
@@ -553,11 +555,11 @@ TEST_F(ImportSummaryViewTest, CardWarningsHeadingOnceAndNoticesCopyWithoutDashes
     EXPECT_EQ(texts(&view, "cardWarning").size(), withColours ? 2 : 1);
     EXPECT_TRUE(texts(&view, "summaryHeading").contains("AI had questions"));
     EXPECT_EQ(texts(&view, "questionsBoxItem"), QStringList{"- Is rent recurring?"});
-    if (!plan->parserNotices.isEmpty()) {
-      click(child(&view, "copyNotices"));
-      EXPECT_EQ(clipboard.text(), plan->parserNotices.join('\n'));
-      EXPECT_EQ(child(&view, "copyNotices")->text(), "Copied!");
-    }
+    ASSERT_FALSE(plan->parserNotices.isEmpty());
+    click(child(&view, "copyNotices"));
+    EXPECT_EQ(clipboard.text(), plan->parserNotices.join('\n'));
+    EXPECT_FALSE(clipboard.text().startsWith("- "));
+    EXPECT_EQ(child(&view, "copyNotices")->text(), "Copied!");
   }
 }
 
@@ -581,9 +583,9 @@ TEST_P(ExcelImportGallery, Views) {
   answer(QString(R"({"document_type":"multi_account_dataset","summary":"Imported 4 records across 3 accounts.",
     "warnings":["1 individual payment/transfer entry skipped -- use the photo/PDF import for full history."],
     "questions":["Is the Venmo payment to J. Park your rent?"],"unused_top":1,"actions":[
-    {"action":"add_bank_snapshot","account_hint":"Harbor Checking ....1234","balance":1200,"as_of_date":"2026-03-01"},
-    {"action":"add_subscription","name":"StreamBox","amount":12.99,"card_hint":"Harbor Visa","account_hint":"Harbor Checking ....1234"},
-    {"action":"add_subscription","name":"CloudDrive","amount":2.99,"card_hint":"Harbor Visa"},)") +
+    {"confidence":1,"action":"add_bank_snapshot","account_hint":"Harbor Checking ....1234","balance":1200,"as_of_date":"2026-03-01"},
+    {"confidence":1,"action":"add_subscription","name":"StreamBox","amount":12.99,"card_hint":"Harbor Visa","account_hint":"Harbor Checking ....1234"},
+    {"confidence":1,"action":"add_subscription","name":"CloudDrive","amount":2.99,"card_hint":"Harbor Visa"},)") +
          profile("Harbor Visa", "\"#1A1F71\"", R"([{"category_hint":"Groceries","reward_percent":3},{"category_hint":"Groceries"}])") +
          "," + profile("Metro Visa", "\"#1A1F71\"") + "]}");
   shot("summary");

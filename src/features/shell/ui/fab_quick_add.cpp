@@ -76,9 +76,17 @@ void openInvestmentForm(QWidget* context, const char* screen) {
   pickInvestmentAccount(context, [ctx, screen](const InvestmentAccountWithSnapshot& a) {
     if (!ctx || a.account.id.isEmpty() || a.account.name.isEmpty()) return;
     const QString name = QString::fromLatin1(screen);
-    openFormAdaptive(ctx, [name](bool) { return makePlaceholderPage(name, name); }, {},
-                     {name, QVariantMap{{QStringLiteral("accountId"), a.account.id},
-                                        {QStringLiteral("accountName"), a.account.name}}});
+    const QVariantMap values{{QStringLiteral("accountId"), a.account.id},
+                             {QStringLiteral("accountName"), a.account.name}};
+    // No type and no goal: a withdrawal logged here shows no tax card.
+    openFormAdaptive(
+        ctx,
+        [name, values](bool asDialog) {
+          QVariantMap v = values;
+          v.insert(QStringLiteral("asDialog"), asDialog);
+          return AppRouter::buildScreen(name, v);
+        },
+        {}, {name, values});
   });
 }
 

@@ -56,9 +56,9 @@ QWidget* ExcelImportManualScreen::buildEntryView() {
   auto* prompt = new QPlainTextEdit(manualConverterPrompt());
   prompt->setObjectName(QStringLiteral("promptBox"));
   prompt->setReadOnly(true);
-  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPixelSize(11);
-  prompt->setFont(mono);
+  // The app style sheet sets the editors' font, so the small fixed face goes there too.
+  prompt->setStyleSheet(QStringLiteral("QPlainTextEdit#promptBox { font-family: \"%1\"; font-size: 11px; }")
+                            .arg(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
   prompt->setFixedHeight(220);
   col->addWidget(prompt);
   copyButton_ = makeButton(QString(), ButtonVariant::Filled);
