@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/app_router.h"
@@ -95,14 +94,7 @@ QWidget* ExcelImportManualScreen::buildEntryView() {
 }
 
 void ExcelImportManualScreen::copyPrompt() {
-  excel_import::clipboard().setText(manualConverterPrompt());
-  copied_ = true;
-  refresh();
-  // Bound to this screen: nothing runs once it is gone.
-  QTimer::singleShot(2000, this, [this] {
-    copied_ = false;
-    refresh();
-  });
+  excel_import::copyWithFeedback(this, manualConverterPrompt(), copied_, [this] { refresh(); });
 }
 
 void ExcelImportManualScreen::parseResponse() {
@@ -214,15 +206,11 @@ void ExcelImportManualScreen::refresh() {
   errorLabel_->setText(error_.value_or(QString()));
   const bool boxShown = droppedBox_ != nullptr;
   if (boxShown || !dropped_.empty()) rebuildDroppedBox();
-  if (!result_ && summary_) {
-    excel_import::discardLater(summary_);
-    summary_ = nullptr;
-  }
-  if (result_ && !summary_) {
-    summary_ = new ImportSummaryView(*result_, kFileName, [this] { proceedToBuilder(); }, [this] { resetToEntry(); });
-    views_->addWidget(summary_);
-  }
-  views_->setCurrentWidget(summary_ ? static_cast<QWidget*>(summary_) : entry_);
+  excel_import::showPlanOrEntry(views_, entry_, summary_, result_, [this](const ActionPlanResult& plan) {
+    return new ImportSummaryView(plan, kFileName, [this] { proceedToBuilder(); }, [this] { resetToEntry(); });
+  });
 }
+
+ImportSummaryView* ExcelImportManualScreen::summary() const { return qobject_cast<ImportSummaryView*>(summary_); }
 
 }  // namespace cw

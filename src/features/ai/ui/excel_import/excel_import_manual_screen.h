@@ -38,7 +38,7 @@ class ExcelImportManualScreen : public QWidget {
   const std::optional<ActionPlanResult>& result() const { return result_; }
   const ActionCounts& droppedActionCounts() const { return dropped_; }
   QPlainTextEdit* pasteField() const { return paste_; }
-  ImportSummaryView* summary() const { return summary_; }
+  ImportSummaryView* summary() const;
 
   // "- \"kind\"  (N entries dropped)".
   static QString droppedLine(const QString& kind, int count);
@@ -63,7 +63,7 @@ class ExcelImportManualScreen : public QWidget {
   QVBoxLayout* droppedSlot_ = nullptr;
   QWidget* droppedBox_ = nullptr;
   QPushButton* reviewButton_ = nullptr;
-  ImportSummaryView* summary_ = nullptr;
+  QWidget* summary_ = nullptr;
 };
 
 }  // namespace cw

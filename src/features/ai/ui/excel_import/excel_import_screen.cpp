@@ -315,15 +315,12 @@ void ExcelImportScreen::refresh() {
   errorBox_->setVisible(error_.has_value());
   errorLabel_->setText(error_.value_or(QString()));
   statusLabel_->setText(status_);
-  if (!result_ && summary_) {
-    excel_import::discardLater(summary_);
-    summary_ = nullptr;
-  }
-  if (result_ && !summary_) {
-    summary_ = new ImportSummaryView(*result_, fileName_, [this] { proceedToBuilder(); }, [this] { resetToSelection(); });
-    views_->addWidget(summary_);
-  }
-  views_->setCurrentWidget(summary_ ? static_cast<QWidget*>(summary_) : processing_ ? processingView_ : selection_);
+  QWidget* idle = processing_ ? processingView_ : selection_;
+  excel_import::showPlanOrEntry(views_, idle, summary_, result_, [this](const ActionPlanResult& plan) {
+    return new ImportSummaryView(plan, fileName_, [this] { proceedToBuilder(); }, [this] { resetToSelection(); });
+  });
 }
+
+ImportSummaryView* ExcelImportScreen::summary() const { return qobject_cast<ImportSummaryView*>(summary_); }
 
 }  // namespace cw

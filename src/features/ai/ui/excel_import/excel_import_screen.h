@@ -58,7 +58,7 @@ class ExcelImportScreen : public QWidget {
   const std::optional<QString>& error() const { return error_; }
   const std::optional<ActionPlanResult>& result() const { return result_; }
   const QString& fileName() const { return fileName_; }
-  ImportSummaryView* summary() const { return summary_; }
+  ImportSummaryView* summary() const;
 
  private:
   void onPicked(const QString& path);
@@ -81,7 +81,7 @@ class ExcelImportScreen : public QWidget {
   QWidget* errorBox_ = nullptr;
   QLabel* errorLabel_ = nullptr;
   QLabel* statusLabel_ = nullptr;
-  ImportSummaryView* summary_ = nullptr;
+  QWidget* summary_ = nullptr;
 };
 
 }  // namespace cw

@@ -1,6 +1,8 @@
 #include "features/ai/ui/excel_import/excel_import_services.h"
 
 #include <QFile>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -58,6 +60,29 @@ void openFinanceBuilder(const ActionPlanResult& plan, const QString& fileName) {
   nav->replaceNamed(QStringLiteral("/ai/finance-builder"),
                     QVariantMap{{QStringLiteral("result"), QVariant::fromValue(plan)},
                                 {QStringLiteral("fileName"), fileName}});
+}
+
+void copyWithFeedback(QWidget* owner, const QString& text, bool& copied, std::function<void()> update) {
+  clipboard().setText(text);
+  copied = true;
+  update();
+  QTimer::singleShot(2000, owner, [&copied, update] {
+    copied = false;
+    update();
+  });
+}
+
+void showPlanOrEntry(QStackedWidget* views, QWidget* entry, QWidget*& summary, const std::optional<ActionPlanResult>& plan,
+                     const std::function<QWidget*(const ActionPlanResult&)>& makeSummary) {
+  if (!plan && summary) {
+    discardLater(summary);
+    summary = nullptr;
+  }
+  if (plan && !summary) {
+    summary = makeSummary(*plan);
+    views->addWidget(summary);
+  }
+  views->setCurrentWidget(summary ? summary : entry);
 }
 
 void discardLater(QWidget* widget) {

@@ -9,6 +9,7 @@
 #include "features/ai/data/action_plan_models_result.h"
 #include "features/ai/data/ai_provider_base.h"
 
+class QStackedWidget;
 class QWidget;
 
 namespace cw {
@@ -40,6 +41,15 @@ Clipboard& clipboard();
 // Replaces the screen on top by the finance builder, which starts a session
 // from the plan under that document name.
 void openFinanceBuilder(const ActionPlanResult& plan, const QString& fileName);
+
+// Puts `text` on the clipboard and sets `copied` for 2 seconds, calling
+// `update` after each change; nothing runs once `owner` is gone.
+void copyWithFeedback(QWidget* owner, const QString& text, bool& copied, std::function<void()> update);
+
+// Shows the summary of `plan` in `views` (made once per plan), or `entry`
+// and no summary while there is none.
+void showPlanOrEntry(QStackedWidget* views, QWidget* entry, QWidget*& summary, const std::optional<ActionPlanResult>& plan,
+                     const std::function<QWidget*(const ActionPlanResult&)>& makeSummary);
 
 // Takes the widget off its parent and deletes it later, so lookups no longer
 // find it.

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -370,13 +369,7 @@ void ImportSummaryView::build() {
 }
 
 void ImportSummaryView::copyNotices() {
-  excel_import::clipboard().setText(result_.parserNotices.join(QLatin1Char('\n')));
-  copied_ = true;
-  updateCopyButton();
-  QTimer::singleShot(2000, this, [this] {
-    copied_ = false;
-    updateCopyButton();
-  });
+  excel_import::copyWithFeedback(this, result_.parserNotices.join(QLatin1Char('\n')), copied_, [this] { updateCopyButton(); });
 }
 
 void ImportSummaryView::updateCopyButton() {
