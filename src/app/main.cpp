@@ -64,6 +64,7 @@
 #include "shared/services/account_list_style_pref.h"
 #include "features/ai/data/ai_provider_base.h"
 #include "features/ai/ui/ai_assistant_screen.h"
+#include "features/ai/ui/excel_import/excel_import_services.h"
 #include "features/resources/ui/resources_widgets.h"
 #include "shared/utils/app_version.h"
 #include "shared/utils/private_temp_files.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
   cw::shellServices().secureStorage = &secureStorage;
   cw::AiProviderEnvironment::setSecureStorage(&secureStorage);
   cw::registerAiAssistantScreen();
+  cw::registerExcelImportScreens();
   cw::registerResourcesScreens();
   cw::wireShellServices(cw::shellServices());
   cw::AccountListStylePref::instance().setStore(&preferences);
