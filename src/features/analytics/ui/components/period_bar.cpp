@@ -33,6 +33,16 @@ QString kindValue(PeriodKind kind) {
   return {};  // a custom range selects no segment
 }
 
+// Flow items sit on lines of one height, so texts centre against the switch.
+QWidget* onLine(QWidget* item, int height) {
+  auto* box = new QWidget;
+  box->setFixedHeight(height);
+  auto* v = new QVBoxLayout(box);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(item, 0, Qt::AlignVCenter | Qt::AlignLeft);
+  return box;
+}
+
 }  // namespace
 
 PeriodBar::PeriodBar(AnalyticsPeriod period, std::function<void(const AnalyticsPeriod&)> onChanged, QWidget* parent)
@@ -55,6 +65,7 @@ PeriodBar::PeriodBar(AnalyticsPeriod period, std::function<void(const AnalyticsP
     else if (value == QLatin1String("year")) hand(AnalyticsPeriod::year(now_.date().year()));
   });
   flow->addWidget(kinds);
+  const int line = std::max(kinds->sizeHint().height(), 36);
 
   auto* labelRow = new QWidget;
   auto* row = new QHBoxLayout(labelRow);
@@ -85,12 +96,11 @@ PeriodBar::PeriodBar(AnalyticsPeriod period, std::function<void(const AnalyticsP
     row->addWidget(label);
     row->addSpacing(6);
   }
-  flow->addWidget(labelRow);
+  flow->addWidget(onLine(labelRow, line));
 
   QLabel* compared = makeLabel(QStringLiteral("compared with ") + period_.priorLabel(), TextRole::BodySmall, true);
   compared->setObjectName(QStringLiteral("periodCompared"));
-  compared->setMinimumHeight(28);
-  flow->addWidget(compared);
+  flow->addWidget(onLine(compared, line));
 
   QToolButton* custom = makeIconButton(kIconDateRange, QStringLiteral("Custom range"), true, appColors().onSurfaceVariant);
   custom->setObjectName(QStringLiteral("periodCustom"));
@@ -98,12 +108,14 @@ PeriodBar::PeriodBar(AnalyticsPeriod period, std::function<void(const AnalyticsP
   custom->setCheckable(true);
   custom->setChecked(period_.kind() == PeriodKind::custom);
   setButtonVariant(custom, ButtonVariant::Outlined);
+  custom->setStyleSheet(QStringLiteral("QToolButton:checked { background: %1; border: 1px solid %2; }")
+                            .arg(cssColor(appColors().secondaryContainer), cssColor(appColors().outline)));
   // The check shows the period's kind only; a press opens the picker.
   connect(custom, &QToolButton::clicked, this, [this, custom] {
     custom->setChecked(period_.kind() == PeriodKind::custom);
     pickCustom();
   });
-  flow->addWidget(custom);
+  flow->addWidget(onLine(custom, line));
 }
 
 void PeriodBar::hand(const AnalyticsPeriod& next) {
