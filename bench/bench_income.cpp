@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include "features/income/money_received_payees.h"
 #include "insights_seed.h"
 
 using namespace cw;
@@ -52,8 +53,51 @@ void BM_PaycheckBreakdown(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(incomeDao(db).getPaycheckBreakdown(now, now + 14 * kDay));
 }
 
+// 20,000 money-received rows, a third from 400 people.
+AppDatabase& receivedSeeded() {
+  static bool added = false;
+  AppDatabase& db = incomeSeeded();
+  if (!added) {
+    added = true;
+    const qint64 end = seeded().end;
+    db.transaction([&] {
+      for (int i = 0; i < 20000; ++i) {
+        const bool person = i % 3 == 0;
+        auto r = MoneyReceivedCompanion::insert(QStringLiteral("mr%1").arg(i),
+                                                person ? QStringLiteral("Person %1").arg(i % 400)
+                                                       : QStringLiteral("Source %1").arg(i % 50),
+                                                10 + i % 90, end - qint64(i) * 3600000, end - qint64(i) * 3600000);
+        r.sourceType = person ? QStringLiteral("person") : QStringLiteral("gift");
+        if (i % 97 == 0) r.isHidden = qint64(1);
+        db.insert(r);
+      }
+    });
+    appConfigDao(db).setSuppressedPayees({QStringLiteral("Person 3"), QStringLiteral("Person 12")});
+  }
+  return db;
+}
+
+void BM_PersonSuggestions(benchmark::State& state) {
+  AppDatabase& db = receivedSeeded();
+  for (auto _ : state) benchmark::DoNotOptimize(personSuggestions(db));
+}
+
+void BM_PersonPayees(benchmark::State& state) {
+  AppDatabase& db = receivedSeeded();
+  for (auto _ : state) benchmark::DoNotOptimize(personPayees(db));
+}
+
+// The safe-to-spend figure over the seed's 100,000 expenses.
+void BM_ComputeSafeZone(benchmark::State& state) {
+  AppDatabase& db = incomeSeeded();
+  for (auto _ : state) benchmark::DoNotOptimize(incomeDao(db).computeSafeZone());
+}
+
 }  // namespace
 
+BENCHMARK(BM_ComputeSafeZone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PersonSuggestions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PersonPayees)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PastIncomeSources)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaycheckBreakdown)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) { return cw::bench::runBenchmarks(argc, argv); }

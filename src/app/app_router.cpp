@@ -146,7 +146,7 @@ const std::vector<RouteRow>& table() {
       row("/settings/brokers/edit", "AddEditInstitutionScreen", Arg::OptionalId, {}, false,
           page({{"type", "broker"}})),
       row("/transfers", "TransfersScreen"),
-      pageRow("/transfers/log", "LogTransferScreen", {{"offerRepeatReminder", true}, {"guessPending", true}}),
+      pageRow("/transfers/log", "LogTransferScreen"),
       row("/investments", "InvestmentsScreen"),
       row("/investments/detail", "InvestmentAccountPage", Arg::Id),
       row("/investments/checkin", "InvestmentCheckinScreen", Arg::Id, {}, false, kPage),

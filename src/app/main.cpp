@@ -28,7 +28,11 @@
 #include "features/export/auto_backup_service.h"
 #include "features/goals/ui/log_savings_entry_screen.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
+#include "features/income/ui/add_edit_money_received_screen.h"
+#include "features/income/ui/income_screen.h"
+#include "features/income/ui/spending_safe_zone_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
+#include "features/investments/ui/investment_forms.h"
 #include "features/loans/ui/loans_screens.h"
 #include "features/recurring_bills/ui/recurring_bills_screen.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -37,6 +41,7 @@
 #include "features/onboarding/ui/shared/onboarding_shell.h"
 #include "features/security/ui/pin_entry_screen.h"
 #include "features/tags/ui/tags_management_screen.h"
+#include "features/transfers/ui/transfers_screens.h"
 #include "features/security/ui/pin_recovery_sheet.h"
 #include "features/security/ui/pin_reset_screen.h"
 #include "features/security/ui/pin_setup_screen.h"
@@ -56,6 +61,7 @@
 #include "shared/services/account_list_style_pref.h"
 #include "features/ai/data/ai_provider_base.h"
 #include "features/ai/ui/ai_assistant_screen.h"
+#include "features/resources/ui/resources_widgets.h"
 #include "shared/utils/app_version.h"
 #include "shared/utils/private_temp_files.h"
 #include "shared/widgets/app_lock_badge.h"
@@ -137,6 +143,7 @@ int main(int argc, char** argv) {
   cw::shellServices().secureStorage = &secureStorage;
   cw::AiProviderEnvironment::setSecureStorage(&secureStorage);
   cw::registerAiAssistantScreen();
+  cw::registerResourcesScreens();
   cw::wireShellServices(cw::shellServices());
   cw::AccountListStylePref::instance().setStore(&preferences);
   cw::CcLayoutPref::instance().setStore(&preferences);
@@ -155,6 +162,9 @@ int main(int argc, char** argv) {
   cw::registerTagsManagementScreen();
   cw::registerCategoriesScreen();
   cw::registerIncomePeriodScreens();
+  cw::registerMoneyReceivedScreens();
+  cw::registerSpendingSafeZoneScreen();
+  cw::registerIncomeScreen();
   cw::registerGoalFormScreens();
   cw::registerPaycheckPresetScreens();
   cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
@@ -170,6 +180,9 @@ int main(int argc, char** argv) {
   cw::registerRecurringBillsScreens();
   cw::registerLoanScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
+                               .showScheduleForTransferPicker = {}});
+  cw::registerInvestmentScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,

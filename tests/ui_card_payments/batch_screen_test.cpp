@@ -167,10 +167,10 @@ TEST_F(BatchScreenTest, PaidFromLinkOpensTheLedgerAtTheMonthAsOpened) {
   pumpEvents();
   AppRouter::unregisterScreen(QStringLiteral("AllTransactionsScreen"));
   EXPECT_EQ(stack->count(), before + 1);
-  EXPECT_EQ(opened.value("accountId").toString(), accountId);
-  EXPECT_EQ(opened.value("accountLabel").toString(), QStringLiteral("Everyday Checking"));
-  EXPECT_EQ(opened.value("year").toInt(), 2024);
-  EXPECT_EQ(opened.value("month").toInt(), 6);
+  EXPECT_EQ(opened.value("bankAccountId").toString(), accountId);
+  EXPECT_EQ(opened.value("accountName").toString(), QStringLiteral("Everyday Checking"));
+  EXPECT_EQ(opened.value("initialYear").toInt(), 2024);
+  EXPECT_EQ(opened.value("initialMonth").toInt(), 6);
 }
 
 }  // namespace

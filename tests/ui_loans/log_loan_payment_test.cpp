@@ -8,7 +8,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "../ui_controls2/controls2_fixture.h"
+#include "loan_screens_fixture.h"
 #include "app/app_router.h"
 #include "features/loans/ui/components/loan_account_field.h"
 #include "features/loans/ui/components/loan_link_card.h"
@@ -25,26 +25,8 @@ using namespace cw::test;
 
 namespace {
 
-class LogLoanPaymentTest : public Controls2Test {
+class LogLoanPaymentTest : public LoanScreensTest {
  protected:
-  ScopedClockOverride clock{QDateTime(QDate::currentDate(), QTime(9, 0)).toMSecsSinceEpoch()};
-  int checkpoints = 0;
-  std::vector<QVariant> results;
-
-  void SetUp() override {
-    Controls2Test::SetUp();
-    registerLoanScreens({.startCheckpoint = [this] { ++checkpoints; }});
-  }
-  void TearDown() override {
-    loanScreenServices() = {};
-    Controls2Test::TearDown();
-  }
-
-  void addAccount(const QString& id, const QString& name, std::optional<QString> tier = {}) {
-    auto a = BankAccountsCompanion::insert(id, name, 1);
-    a.accountTier = std::move(tier);
-    db().insert(a);
-  }
   Loan addLoan(double balance, std::optional<double> apr, std::optional<double> minPayment = {},
                std::optional<QString> bankAccount = {}) {
     LoanInput in;
@@ -68,13 +50,8 @@ class LogLoanPaymentTest : public Controls2Test {
     }
     return s;
   }
-  qint64 count(const QString& sql) { return db().customSelect(sql).front().at(0).toInteger(); }
   std::vector<LoanPayment> payments(const QString& loanId) { return loansDao(db()).paymentsForLoan(loanId); }
   double balanceOf(const QString& loanId) { return loansDao(db()).getLoanById(loanId)->currentBalance; }
-  static void type(QLineEdit* edit, const QString& text) {
-    edit->clear();
-    QTest::keyClicks(edit, text);
-  }
   // The form still in the window once closed forms are really gone.
   QWidget* screenWidget() {
     pumpEvents();

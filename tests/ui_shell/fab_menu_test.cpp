@@ -73,7 +73,8 @@ class FabFlows : public ::testing::Test {
     AppSession::initialize(db, std::make_shared<SecureBytes>(master->toByteArray()));
     shellServices().loans = [this](AppDatabase&) { return loans; };
     shellServices().investmentAccounts = [this](AppDatabase&) { return accounts; };
-    for (const char* screen : {"LogLoanPaymentScreen", "LogPaycheckWithPresetScreen", "InvestmentCheckinScreen"}) {
+    for (const char* screen : {"LogLoanPaymentScreen", "LogPaycheckWithPresetScreen", "InvestmentCheckinScreen",
+                               "LogInvestmentWithdrawalScreen", "LogInvestmentContributionScreen"}) {
       AppRouter::registerScreen(QString::fromLatin1(screen), [this, screen](const RouteArgs& args) -> QWidget* {
         opened.emplace_back(QString::fromLatin1(screen), args.values);
         return new QLabel(QString::fromLatin1(screen));
@@ -89,7 +90,8 @@ class FabFlows : public ::testing::Test {
     for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
     nav.reset();
     pump();
-    for (const char* screen : {"LogLoanPaymentScreen", "LogPaycheckWithPresetScreen", "InvestmentCheckinScreen"})
+    for (const char* screen : {"LogLoanPaymentScreen", "LogPaycheckWithPresetScreen", "InvestmentCheckinScreen",
+                               "LogInvestmentWithdrawalScreen", "LogInvestmentContributionScreen"})
       AppRouter::unregisterScreen(QString::fromLatin1(screen));
     shellServices().loans = {};
     shellServices().investmentAccounts = {};
@@ -220,12 +222,20 @@ TEST_F(FabFlows, InvestmentFlowsChooseTheirAccount) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].second.value("id").toString(), "b");
 
-  accounts = {account("solo")};
-  openInvestmentWithdrawalFromFab(context());
-  pump();
-  QWidget* page = nav->topPage();
-  ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->property(kPlaceholderProperty).toString(), "LogInvestmentWithdrawalScreen");
+  accounts = {account("solo", {}, QString("roth_ira"))};
+  for (const char* screen : {"LogInvestmentWithdrawalScreen", "LogInvestmentContributionScreen"}) {
+    opened.clear();
+    if (QString(screen) == "LogInvestmentWithdrawalScreen") openInvestmentWithdrawalFromFab(context());
+    else openInvestmentContributionFromFab(context());
+    pump();
+    ASSERT_EQ(opened.size(), 1u) << screen;
+    EXPECT_EQ(opened[0].first, screen);
+    const QVariantMap& v = opened[0].second;
+    EXPECT_EQ(v.value("accountId").toString(), "solo");
+    EXPECT_EQ(v.value("accountName").toString(), "Broker solo");
+    EXPECT_FALSE(v.value("asDialog").toBool()) << "a page below 700 px";
+    EXPECT_FALSE(v.contains("accountType")) << "id and name only";
+  }
 }
 
 TEST_F(FabFlows, FormOptionsOpenADialogWhenWideAndTheirRouteWhenNarrow) {

@@ -1,5 +1,7 @@
 #include "features/income/paycheck_form_state.h"
 
+#include "features/income/default_deposit_account.h"
+
 #include <algorithm>
 
 #include "core/clock.h"
@@ -74,16 +76,7 @@ void PaycheckFormState::setPayDay(const QDateTime& day) {
 void PaycheckFormState::setBankAccounts(std::vector<BankAccountWithSnapshot> accounts) {
   bankAccounts = std::move(accounts);
   if (isEditing() || bankAccountId || bankAccounts.empty()) return;
-  for (const auto& a : bankAccounts)
-    if (a.accountTier == QStringLiteral("primary") && a.includeInTab) {
-      bankAccountId = a.id;
-      return;
-    }
-  for (const auto& a : bankAccounts)
-    if (a.includeInTab) {
-      bankAccountId = a.id;
-      return;
-    }
+  bankAccountId = defaultDepositAccount(bankAccounts);
 }
 
 void PaycheckFormState::setExpenseCategories(const std::vector<Category>& categories) {

@@ -12,20 +12,23 @@ constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 
 }  // namespace
 
+std::optional<qint64> typicalPaymentDay(const std::vector<LoanPayment>& newestFirst) {
+  if (newestFirst.size() < 2) return std::nullopt;
+  const size_t n = std::min<size_t>(newestFirst.size(), 6);
+  int lo = 31, hi = 1, sum = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const int d = QDateTime::fromMSecsSinceEpoch(newestFirst[i].paymentDate).date().day();
+    lo = std::min(lo, d);
+    hi = std::max(hi, d);
+    sum += d;
+  }
+  if (hi - lo > 5) return std::nullopt;
+  return sum / qint64(n);
+}
+
 QDateTime predictNextPaymentDate(const std::vector<LoanPayment>& newestFirst, std::optional<qint64> dueDay,
                                  const QDateTime& now) {
-  std::optional<qint64> day;
-  if (newestFirst.size() >= 2) {
-    const size_t n = std::min<size_t>(newestFirst.size(), 6);
-    int lo = 31, hi = 1, sum = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const int d = QDateTime::fromMSecsSinceEpoch(newestFirst[i].paymentDate).date().day();
-      lo = std::min(lo, d);
-      hi = std::max(hi, d);
-      sum += d;
-    }
-    if (hi - lo <= 5) day = sum / qint64(n);
-  }
+  std::optional<qint64> day = typicalPaymentDay(newestFirst);
   if (!day) day = dueDay;
   const QDateTime base =
       newestFirst.empty() ? now : QDateTime::fromMSecsSinceEpoch(newestFirst.front().paymentDate);

@@ -15,6 +15,10 @@ namespace cw {
 // of their mean day; else on the due day; in the month after the newest
 // payment (or now), the day clamped to that month. Without any day: the
 // newest payment (or now) + 30 days.
+// The floor of the mean day of the month of the newest six payments, when
+// there are two or more and their days lie within 5 of each other.
+std::optional<qint64> typicalPaymentDay(const std::vector<LoanPayment>& newestFirst);
+
 QDateTime predictNextPaymentDate(const std::vector<LoanPayment>& newestFirst, std::optional<qint64> dueDay,
                                  const QDateTime& now);
 

@@ -15,6 +15,10 @@ QColor plusSignColorOn(const QColor& fill) {
   return relativeLuminance(fill) > 0.35 ? QColor(0, 0, 0, int(0.54 * 255)) : QColor(255, 255, 255, int(0.70 * 255));
 }
 
+QColor checkMarkColorOn(const QColor& fill) {
+  return relativeLuminance(fill) > 0.35 ? QColor(0, 0, 0, int(0.87 * 255)) : QColor(255, 255, 255);
+}
+
 SwatchButton::SwatchButton(Kind kind, std::optional<QString> color, int diameter, bool selected, Ring ring,
                            QWidget* parent)
     : QAbstractButton(parent), kind_(kind), color_(std::move(color)), diameter_(diameter), selected_(selected),
@@ -58,6 +62,9 @@ void SwatchButton::paintEvent(QPaintEvent*) {
     p.setPen(QPen(color_ ? plusSignColorOn(fill) : darkGrey, 2));
     p.drawLine(m + QPointF(-arm, 0), m + QPointF(arm, 0));
     p.drawLine(m + QPointF(0, -arm), m + QPointF(0, arm));
+  } else if (hasCheckMark()) {
+    const QPixmap mark = materialIcon(MaterialIcon::Check, checkMarkColorOn(fill)).pixmap(16, 16);
+    p.drawPixmap(QPointF(m.x() - 8, m.y() - 8), mark);
   }
 }
 
@@ -85,16 +92,18 @@ void SwatchRow::rebuild() {
   if (options_.allowNone)
     add(new SwatchButton(SwatchButton::Kind::None, std::nullopt, d, !color_, options_.ring),
         QStringLiteral("swatchNone"), [this] { choose(std::nullopt); });
-  for (const QString& hex : options_.palette)
-    add(new SwatchButton(SwatchButton::Kind::Color, hex, d, color_ && *color_ == hex, options_.ring),
-        QStringLiteral("swatch") + hex.mid(1), [this, hex] { choose(hex); });
+  for (const QString& hex : options_.palette) {
+    auto* swatch = new SwatchButton(SwatchButton::Kind::Color, hex, d, color_ && *color_ == hex, options_.ring);
+    swatch->setCheckMark(options_.checkMark);
+    add(swatch, QStringLiteral("swatch") + hex.mid(1), [this, hex] { choose(hex); });
+  }
   if (!options_.allowCustom) return;
   const bool custom = color_ && !options_.palette.contains(*color_);
   add(new SwatchButton(SwatchButton::Kind::Custom, custom ? color_ : std::nullopt, d, custom, options_.ring),
       QStringLiteral("swatchCustom"), [this] {
         QPointer<SwatchRow> self(this);
         showColorPicker(
-            this, color_.value_or(options_.defaultCustom), QStringLiteral("Custom color"),
+            this, color_.value_or(options_.defaultCustom), options_.pickerTitle,
             [self](std::optional<QString> hex) {
               if (self && hex) self->choose(*hex);
             },

@@ -24,6 +24,9 @@ class SwatchButton : public QAbstractButton {
                QWidget* parent = nullptr);
   bool isSelected() const { return selected_; }
   std::optional<QString> colorText() const { return color_; }
+  // A selected colour swatch also shows a check mark.
+  void setCheckMark(bool on) { checkMark_ = on; }
+  bool hasCheckMark() const { return checkMark_ && selected_ && kind_ == Kind::Color; }
   QSize sizeHint() const override { return {diameter_ + 8, diameter_ + 8}; }
 
  protected:
@@ -35,6 +38,7 @@ class SwatchButton : public QAbstractButton {
   int diameter_;
   bool selected_;
   Ring ring_;
+  bool checkMark_ = false;
 };
 
 // A wrapping row of swatches: optionally "no colour" first, the palette, then
@@ -49,6 +53,8 @@ struct SwatchRowOptions {
   QString defaultCustom;
   int spacing = 12;
   bool allowCustom = true;
+  bool checkMark = false;
+  QString pickerTitle = QStringLiteral("Custom color");
   // Told each colour the user picks.
   std::function<void(const std::optional<QString>&)> onChanged;
 };
@@ -68,5 +74,7 @@ class SwatchRow : public QWidget {
 
 // The plus sign on a custom colour: dark on light colours, else light.
 QColor plusSignColorOn(const QColor& fill);
+// The check mark on a chosen colour: black at 87 % on light colours, else white.
+QColor checkMarkColorOn(const QColor& fill);
 
 }  // namespace cw

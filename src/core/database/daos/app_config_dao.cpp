@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "shared/utils/ordered_json.h"
 
 namespace cw {
 
@@ -242,13 +243,22 @@ QList<AppConfigDao::TextMap> AppConfigDao::getCustomSourceTypes() {
   return out;
 }
 void AppConfigDao::saveCustomSourceTypes(const QList<TextMap>& types) {
-  QJsonArray arr;
+  // Members in the order "code", "label", "color", then any others by name:
+  // readers outside this app compare the stored text.
+  static const QStringList kLead{QStringLiteral("code"), QStringLiteral("label"), QStringLiteral("color")};
+  QStringList elements;
   for (const TextMap& m : types) {
-    QJsonObject obj;
-    for (auto it = m.begin(); it != m.end(); ++it) obj.insert(it.key(), it.value());
-    arr.append(obj);
+    OrderedJsonObject obj;
+    for (const QString& key : kLead)
+      if (m.contains(key)) obj.add(key, m.value(key));
+    QStringList rest;
+    for (auto it = m.begin(); it != m.end(); ++it)
+      if (!kLead.contains(it.key())) rest << it.key();
+    rest.sort();
+    for (const QString& key : rest) obj.add(key, m.value(key));
+    elements << obj.text();
   }
-  setValue(kCustomSourceTypes, compactJson(arr));
+  setValue(kCustomSourceTypes, jsonArrayText(elements));
 }
 
 AppConfigDao::TextMap AppConfigDao::getSourceTypeLabels() { return textMap(kSourceTypeLabels); }

@@ -122,30 +122,6 @@ void BusyLinkRow::rebuild() {
   layout()->addWidget(link);
 }
 
-QWidget* makeDetailRow(const QString& label, const QString& value, int labelWidth, int verticalPadding,
-                       const std::optional<QColor>& dot) {
-  auto* host = new QWidget;
-  host->setObjectName(QStringLiteral("detailRow"));
-  host->setProperty("detailLabel", label);
-  host->setProperty("detailValue", value);
-  auto* row = new QHBoxLayout(host);
-  row->setContentsMargins(0, verticalPadding, 0, verticalPadding);
-  row->setSpacing(6);
-  auto* l = makeLabel(label, TextRole::LabelMedium);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().outline.name()));
-  l->setFixedWidth(labelWidth);
-  row->addWidget(l, 0, Qt::AlignTop);
-  if (dot) {
-    auto* d = new QLabel;
-    d->setPixmap(colorDotIcon(*dot, 10).pixmap(10, 10));
-    row->addWidget(d, 0, Qt::AlignVCenter);
-  }
-  auto* v = makeWrappedLabel(value, TextRole::BodyMedium);
-  v->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  row->addWidget(v, 1, Qt::AlignTop);
-  return host;
-}
-
 namespace {
 
 QWidget* detailRow(const QString& label, const QString& value) { return makeDetailRow(label, value, 80, 6); }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/database/daos/expenses_dao.h"
+#include "shared/widgets/detail_rows.h"
 #include "shared/widgets/material_icons.h"
 
 class QLabel;
@@ -49,10 +50,6 @@ class BusyLinkRow : public QWidget {
 // while `context` exists.
 void confirmArchiveExpense(QWidget* context, const QString& expenseId, std::function<void()> onArchived);
 
-// A detail line: the label in a fixed-width column in the outline colour,
-// an optional colour dot, then the value (tests read both as properties).
-QWidget* makeDetailRow(const QString& label, const QString& value, int labelWidth, int verticalPadding,
-                       const std::optional<QColor>& dot = std::nullopt);
 
 // A scrolling body added to `outer` (stretching); its column is returned.
 QVBoxLayout* addScrollingColumn(QVBoxLayout* outer, const QMargins& margins);

@@ -16,6 +16,7 @@
 #include "core/error_logger.h"
 #include "features/income/paycheck_save_service.h"
 #include "features/income/ui/components/income_period_form.h"
+#include "features/income/ui/components/income_screen_parts.h"
 #include "features/income/ui/components/template_bar.h"
 #include "features/income/ui/template_section_dialog.h"
 #include "features/income/ui/paycheck_breakdown_screen.h"
@@ -37,16 +38,6 @@ const QString kTemplateLog = QStringLiteral("Error saving paycheck template");
 const QString kTemplateError = QStringLiteral("Error saving template");
 
 QString quoted(const QString& name) { return QStringLiteral("\"") + name + QStringLiteral("\""); }
-
-// Runs a load; a failure is logged and leaves its list as it was.
-template <class Fn>
-void loadQuietly(const QString& what, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    AppErrorLogger::log(what, e);
-  }
-}
 
 }  // namespace
 
@@ -337,19 +328,7 @@ void AddEditIncomePeriodScreen::save() {
                               });
 }
 
-void AddEditIncomePeriodScreen::closeForm() {
-  if (FormRoute* route = FormRoute::of(this)) {
-    if (!route->isClosed()) route->close();
-    return;
-  }
-  // A page closes only while it is still the one on top.
-  if (AppNavigator* nav = AppNavigator::root()) {
-    QWidget* top = nav->topPage();
-    if (top && (top == this || top->isAncestorOf(this))) nav->pop();
-    return;
-  }
-  closeScreen(this);
-}
+void AddEditIncomePeriodScreen::closeForm() { closeIncomeForm(this); }
 
 ModalOverlay* AddEditIncomePeriodScreen::pickDate() {
   auto* box = new QWidget;

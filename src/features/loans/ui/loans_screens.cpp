@@ -5,6 +5,8 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
+#include "features/loans/ui/add_edit_loan_given_screen.h"
+#include "features/loans/ui/add_edit_loan_screen.h"
 #include "features/loans/ui/components/loan_link_card.h"
 #include "features/loans/ui/log_loan_payment_screen.h"
 
@@ -28,6 +30,19 @@ void registerLoanScreens(LoanScreenServices services) {
     if (args.has(QStringLiteral("paymentDueDay"))) a.paymentDueDay = args.value(QStringLiteral("paymentDueDay")).toLongLong();
     a.asDialog = args.value(QStringLiteral("asDialog")).toBool();
     return new LogLoanPaymentScreen(std::move(a));
+  });
+  // The stored-mode editors, for openers outside this feature.
+  AppRouter::registerScreen(QStringLiteral("AddEditLoanScreen"), [](const RouteArgs& args) -> QWidget* {
+    AddEditLoanOptions o;
+    const QString id = args.value(QStringLiteral("loanId")).toString();
+    if (!id.isEmpty()) o.loanId = id;
+    o.asDialog = args.value(QStringLiteral("asDialog")).toBool();
+    return new AddEditLoanScreen(std::move(o));
+  });
+  AppRouter::registerScreen(QStringLiteral("AddEditLoanGivenScreen"), [](const RouteArgs& args) -> QWidget* {
+    const QString id = args.value(QStringLiteral("loanGivenId")).toString();
+    return new AddEditLoanGivenScreen(id.isEmpty() ? std::nullopt : std::optional<QString>(id),
+                                      args.value(QStringLiteral("asDialog")).toBool());
   });
   // The expense editor names the payment by id.
   AppRouter::registerScreen(QStringLiteral("LoanLinkCard"), [](const RouteArgs& args) -> QWidget* {

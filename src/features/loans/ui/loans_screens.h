@@ -11,8 +11,9 @@ struct LoanScreenServices {
 };
 LoanScreenServices& loanScreenServices();
 
-// Route "/loans/payment" and the "LoanLinkCard" control of the expense
-// editor; fills the services.
+// Route "/loans/payment", the "LoanLinkCard" control of the expense editor
+// and the "AddEditLoanScreen" / "AddEditLoanGivenScreen" forms (values
+// "loanId" / "loanGivenId" and "asDialog"); fills the services.
 void registerLoanScreens(LoanScreenServices services);
 
 }  // namespace cw

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
@@ -20,6 +19,7 @@
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "features/loans/ui/components/loan_account_field.h"
+#include "features/loans/ui/components/loan_form_parts.h"
 #include "features/loans/ui/loans_screens.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"
@@ -68,30 +68,6 @@ QWidget* labelled(const QString& label, QWidget* field, const QString& note = {}
 
 QString plainTwoDecimals(double v) { return (v < 0 ? QStringLiteral("-") : QString()) + formatFixedMagnitude(v, 2); }
 
-// Asks for the whole height of what it scrolls, so a dialog grows to fit
-// the form (up to the window's height) instead of the default few rows.
-class FittingScrollArea : public QScrollArea {
- public:
-  explicit FittingScrollArea(QWidget* body) {
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidget(body);
-  }
-  QSize sizeHint() const override {
-    const QSize hint = widget()->sizeHint();
-    const int width = std::max(viewport()->width(), hint.width());
-    return {hint.width(), widget()->hasHeightForWidth() ? widget()->heightForWidth(width) : hint.height()};
-  }
-};
-
-void closeWithResult(QWidget* inside, const QVariant& result) {
-  if (FormRoute* route = FormRoute::of(inside))
-    route->close(result);
-  else
-    closeScreen(inside);
-}
-
 }  // namespace
 
 LogLoanPaymentArgs logLoanPaymentArgs(const Loan& loan, std::optional<double> amount,
@@ -133,11 +109,7 @@ InterestPeriodCard::InterestPeriodCard(double apr, std::function<void()> onPickN
 
   auto* head = new QHBoxLayout;
   head->addWidget(makeBoldLabel(QStringLiteral("Interest Period"), TextRole::TitleSmall), 1);
-  QLabel* badge = makeLabel(QString::number(apr * 100, 'f', 3) + QStringLiteral("% APR"), TextRole::LabelSmall);
-  badge->setObjectName(QStringLiteral("aprBadge"));
-  badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;")
-                           .arg(cssColor(c.errorContainer), cssColor(c.onErrorContainer)));
-  head->addWidget(badge);
+  head->addWidget(makeAprBadge(apr));
   column->addLayout(head);
 
   const auto infoRow = [&](const QString& label, const QString& name, const QColor& color, bool emphasized,
@@ -305,13 +277,10 @@ void LogLoanPaymentScreen::buildUi() {
   connect(dateRow_, &QuickDateRow::pickRequested, this, [this] { pickPaymentDate(); });
   form->addWidget(dateRow_);
 
-  pendingSwitch_ = new QCheckBox;
-  pendingSwitch_->setObjectName(QStringLiteral("pendingSwitch"));
-  connect(pendingSwitch_, &QCheckBox::toggled, this, [this](bool on) {
+  pendingSwitch_ = addPendingSwitch(form, this, [this](bool on) {
     pending_.setManually(on);
     refresh();
   });
-  form->addWidget(makeSwitchRow(QStringLiteral("Pending"), QStringLiteral("Not cleared in the account yet"), pendingSwitch_));
 
   QPointer<LogLoanPaymentScreen> self(this);
   accountField_ = new LoanAccountField(
@@ -402,7 +371,7 @@ void LogLoanPaymentScreen::buildUi() {
     column->addWidget(new FormDialogHeader(kTitle));
   else
     column->addWidget(makeScreenAppBar(this, kTitle, true));
-  column->addWidget(new FittingScrollArea(body), 1);
+  column->addWidget(makeFittingScrollArea(body), 1);
 }
 
 void LogLoanPaymentScreen::load() {
@@ -594,7 +563,7 @@ void LogLoanPaymentScreen::finishSaved(const std::optional<QString>& attachmentE
   if (loanScreenServices().startCheckpoint) loanScreenServices().startCheckpoint();
   QPointer<QWidget> host = window();
   setSaving(false);
-  closeWithResult(this, true);
+  closeLoanForm(this, true);
   if (attachmentError && host)
     showSnackbar(host, QStringLiteral("Saved, but an attachment could not be stored: ") + *attachmentError);
 }

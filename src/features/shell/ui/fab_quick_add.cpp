@@ -76,9 +76,17 @@ void openInvestmentForm(QWidget* context, const char* screen) {
   pickInvestmentAccount(context, [ctx, screen](const InvestmentAccountWithSnapshot& a) {
     if (!ctx || a.account.id.isEmpty() || a.account.name.isEmpty()) return;
     const QString name = QString::fromLatin1(screen);
-    openFormAdaptive(ctx, [name](bool) { return makePlaceholderPage(name, name); }, {},
-                     {name, QVariantMap{{QStringLiteral("accountId"), a.account.id},
-                                        {QStringLiteral("accountName"), a.account.name}}});
+    const QVariantMap values{{QStringLiteral("accountId"), a.account.id},
+                             {QStringLiteral("accountName"), a.account.name}};
+    // No type and no goal: a withdrawal logged here shows no tax card.
+    openFormAdaptive(
+        ctx,
+        [name, values](bool asDialog) {
+          QVariantMap v = values;
+          v.insert(QStringLiteral("asDialog"), asDialog);
+          return AppRouter::buildScreen(name, v);
+        },
+        {}, {name, values});
   });
 }
 
@@ -103,9 +111,17 @@ void openRoutedForm(QWidget* context, const QString& routeName, const QVariant& 
     return;
   }
   // Without a root navigator a narrow window gets the form's own page frame.
+  // A page route's form is told which frame it is built for.
   openFormAdaptive(
-      context, [routeName, arguments](bool) { return AppRouter::onGenerateRoute({routeName, arguments}).page; }, {},
-      {routeName, arguments});
+      context,
+      [routeName, arguments](bool asDialog) {
+        RouteArgs args = AppRouter::readArguments({routeName, arguments});
+        const QString key = QStringLiteral("asDialog");
+        if (!args.has(key)) return AppRouter::onGenerateRoute({routeName, arguments}).page;
+        args.values.insert(key, asDialog);
+        return AppRouter::buildScreen(args.screen, args.values);
+      },
+      {}, {routeName, arguments});
 }
 
 ModalOverlay* openBottomSheet(QWidget* context, QWidget* content) {

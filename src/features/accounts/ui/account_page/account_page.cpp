@@ -263,8 +263,8 @@ QWidget* AccountPage::buildWide() {
                        {QStringLiteral("accountName"), title()},
                        {QStringLiteral("headerBlock"), QVariant::fromValue<QWidget*>(headerBlock)},
                        {QStringLiteral("sectionSwitch"), QVariant::fromValue<QWidget*>(sw)}};
-    if (args_.year) values.insert(QStringLiteral("year"), *args_.year);
-    if (args_.month) values.insert(QStringLiteral("month"), *args_.month);
+    if (args_.year) values.insert(QStringLiteral("initialYear"), *args_.year);
+    if (args_.month) values.insert(QStringLiteral("initialMonth"), *args_.month);
     if (upcomingView) values.insert(QStringLiteral("upcomingView"), QVariant::fromValue<QWidget*>(upcomingView));
     auto* scope = new TxSidePanelScope(AppRouter::buildScreen(QString::fromLatin1(kEmbeddedLedgerScreen), values));
     if (info && !upcoming) scope->setPanel(info, close);

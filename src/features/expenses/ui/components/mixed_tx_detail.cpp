@@ -116,10 +116,10 @@ void openMoneyReceivedForm(QWidget* context, const QString& receivedId) {
 
 AccountPageBuilder allTransactionsPageBuilder() {
   return [](const QString& accountId, const std::optional<QString>& accountName, int year, int month) {
-    QVariantMap values{{QStringLiteral("accountId"), accountId},
-                       {QStringLiteral("year"), year},
-                       {QStringLiteral("month"), month}};
-    if (accountName) values.insert(QStringLiteral("accountLabel"), *accountName);
+    QVariantMap values{{QStringLiteral("bankAccountId"), accountId},
+                       {QStringLiteral("initialYear"), year},
+                       {QStringLiteral("initialMonth"), month}};
+    if (accountName) values.insert(QStringLiteral("accountName"), *accountName);
     return AppRouter::buildScreen(QStringLiteral("AllTransactionsScreen"), values);
   };
 }

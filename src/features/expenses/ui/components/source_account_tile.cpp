@@ -16,10 +16,10 @@ namespace cw {
 void openAccountLedger(QWidget* context, const QString& accountId, const QString& accountName, qint64 dateMs) {
   const QDate day = QDateTime::fromMSecsSinceEpoch(dateMs).date();
   QWidget* page = AppRouter::buildScreen(QStringLiteral("AllTransactionsScreen"),
-                                         {{QStringLiteral("accountId"), accountId},
-                                          {QStringLiteral("accountLabel"), accountName},
-                                          {QStringLiteral("year"), day.year()},
-                                          {QStringLiteral("month"), day.month()}});
+                                         {{QStringLiteral("bankAccountId"), accountId},
+                                          {QStringLiteral("accountName"), accountName},
+                                          {QStringLiteral("initialYear"), day.year()},
+                                          {QStringLiteral("initialMonth"), day.month()}});
   if (PageHost* host = PageHost::of(context))
     host->pushPage(page);
   else

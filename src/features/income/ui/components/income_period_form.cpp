@@ -12,6 +12,7 @@
 
 #include "features/income/ui/components/first_entry_type_prompt.h"
 #include "features/income/ui/components/income_form_cards.h"
+#include "features/income/ui/components/income_screen_parts.h"
 #include "features/income/ui/components/source_options_view.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/quick_date_row.h"
@@ -22,15 +23,6 @@
 namespace cw {
 
 namespace {
-
-QVBoxLayout* addSlot(QVBoxLayout* column) {
-  auto* holder = new QWidget;
-  auto* slot = new QVBoxLayout(holder);
-  slot->setContentsMargins(0, 0, 0, 0);
-  slot->setSpacing(12);
-  column->addWidget(holder);
-  return slot;
-}
 
 void setSlotShown(QVBoxLayout* slot, bool shown) { slot->parentWidget()->setVisible(shown); }
 
@@ -54,7 +46,7 @@ IncomePeriodForm::IncomePeriodForm(PaycheckFormState& state, IncomePeriodFormAct
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(16);
 
-  templateSlot_ = addSlot(column);
+  templateSlot_ = addFormSlot(column);
   setSlotShown(templateSlot_, false);
 
   if (!editing) {
@@ -100,7 +92,7 @@ IncomePeriodForm::IncomePeriodForm(PaycheckFormState& state, IncomePeriodFormAct
   });
   column->addWidget(deposit_);
   if (!editing) {
-    splits_ = addSlot(column);
+    splits_ = addFormSlot(column);
     addSplit_ = makeButton(QStringLiteral("Split to another account"), ButtonVariant::Text);
     addSplit_->setObjectName(QStringLiteral("addSplit"));
     addSplit_->setIcon(materialIcon(MaterialIcon::Add, appColors().primary));
@@ -128,7 +120,7 @@ IncomePeriodForm::IncomePeriodForm(PaycheckFormState& state, IncomePeriodFormAct
     if (actions_.sourcePicked) actions_.sourcePicked(pick);
   });
   column->addWidget(source_);
-  suggestions_ = addSlot(column);
+  suggestions_ = addFormSlot(column);
   setSlotShown(suggestions_, false);
 
   gross_ = makeAmountInput(QStringLiteral("Gross / Pre-tax Amount"), QStringLiteral("Optional - from your pay statement"),
@@ -137,8 +129,8 @@ IncomePeriodForm::IncomePeriodForm(PaycheckFormState& state, IncomePeriodFormAct
   column->addWidget(gross_);
 
   if (!editing) {
-    investment_ = addSlot(column);
-    deductions_ = addSlot(column);
+    investment_ = addFormSlot(column);
+    deductions_ = addFormSlot(column);
   }
 
   auto* notesBox = new QWidget;

@@ -69,9 +69,7 @@ AccountPageActions::AccountPageActions(AccountPageProvider* provider, bool infoO
     add(QStringLiteral("Transfer"), ButtonVariant::Outlined, [self, id] {
       if (self)
         openScreenAdaptive(self, QStringLiteral("LogTransferScreen"),
-                           {{QStringLiteral("fromAccountId"), id},
-                            {QStringLiteral("offerRepeatReminder"), true},
-                            {QStringLiteral("guessPending"), true}});
+                           {{QStringLiteral("initialFromAccountId"), id}});
     });
     add(QStringLiteral("Batch"), ButtonVariant::Outlined, [self, id] {
       if (self && self->provider_)

@@ -75,6 +75,7 @@ ActivityRow::ActivityRow(const TxLeadingIconSpec& leading, const QString& title,
   texts->addWidget(title_);
   if (subtitle) {
     subtitle_ = makeLabel(*subtitle, TextRole::BodySmall, true);
+    subtitle_->setTextFormat(Qt::PlainText);  // a category name is the user's text
     subtitle_->setObjectName(QStringLiteral("activitySubtitle"));
     texts->addWidget(subtitle_);
   }

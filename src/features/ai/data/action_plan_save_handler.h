@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "features/ai/data/action_plan_models_result.h"
+
+namespace cw {
+
+class AppDatabase;
+
+// Writes the flagged actions (flags[i] true saves actions[i]) by kind, in
+// list order, then links each new card payment to the unpaid charges it
+// covers. Returns the number of records written; an action whose required id
+// is empty is skipped silently. Catches nothing and opens no transaction of
+// its own: a caller that needs all-or-nothing wraps the call in one.
+int saveActionPlan(const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& flags, AppDatabase& db);
+
+// An ISO-8601 date (local midnight) or date-time; the current time when unreadable.
+QDateTime _parseDate(const QString& text);
+// The notes, "[category:<c>]" unless c is exactly "transfer" or "rent", and
+// "[bd:est]" for an estimated day, joined with " | "; none when empty.
+std::optional<QString> _buildSubNotes(const std::optional<QString>& notes, const std::optional<QString>& category,
+                                      bool dayEstimated);
+std::optional<QString> _buildIncomeNotes(const AddIncomeAction& action);
+
+}  // namespace cw

@@ -1,0 +1,255 @@
+#include "features/income/ui/income_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/app_router.h"
+#include "features/expenses/ui/components/month_bar.h"
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "core/error_logger.h"
+#include "features/income/ui/components/income_list_rows.h"
+#include "features/income/ui/components/income_screen_parts.h"
+#include "features/income/ui/open_add_paycheck.h"
+#include "features/income/ui/prediction_card.h"
+#include "shared/utils/currency_formatter.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_screen_shell.h"
+#include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+using namespace income;
+
+IncomeScreen::IncomeScreen(QWidget* parent) : QWidget(parent), month_(IncomeMonth::containing(nowMs())) {
+  setObjectName(QStringLiteral("IncomeScreen"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  QToolButton* presets = makeIconButton(MaterialIcon::Description, QStringLiteral("Paycheck presets"));
+  presets->setObjectName(QStringLiteral("paycheckPresets"));
+  connect(presets, &QToolButton::clicked, this, [] {
+    if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(QStringLiteral("/income/presets"));
+  });
+  QToolButton* add = makeIconButton(MaterialIcon::Add, QStringLiteral("Add paycheck"));
+  add->setObjectName(QStringLiteral("addPaycheck"));
+  connect(add, &QToolButton::clicked, this, [this] { openAddPaycheck(this); });
+  column->addWidget(makeScreenAppBar(this, QStringLiteral("Income"), true, {presets, add}));
+  auto* bodyWidget = new QWidget;
+  body_ = new QHBoxLayout(bodyWidget);
+  body_->setContentsMargins(0, 0, 0, 0);
+  body_->setSpacing(0);
+  column->addWidget(bodyWidget, 1);
+  bar_ = new MonthBar(month_.year, month_.month, {}, {});
+  watchMonth();
+  render();
+  QPointer<IncomeScreen> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self) self->loadOnce();
+  });
+}
+
+bool IncomeScreen::isCurrentMonth() const { return month_ == IncomeMonth::containing(nowMs()); }
+
+std::optional<QString> IncomeScreen::selectedKey() const {
+  if (!selected_) return std::nullopt;
+  return incomeEntryKey(*selected_);
+}
+
+void IncomeScreen::loadOnce() {
+  if (!AppSession::isUnlocked()) return;
+  AppDatabase& db = AppSession::current()->database();
+  // Names and the prediction are read once per opening.
+  loadQuietly(QStringLiteral("Error loading bank accounts"), [&] { accounts_ = bankAccountsDao(db).accountsWithSnapshots(); });
+  loadQuietly(QStringLiteral("Error computing income prediction"),
+              [&] { prediction_ = incomePredictionFor(incomeDao(db).getAllIncomePeriodsForPrediction()); });
+  predictionDone_ = true;
+  render();
+}
+
+void IncomeScreen::watchMonth() {
+  periods_.reset();
+  received_.reset();
+  periodsWatch_ = Subscription();
+  receivedWatch_ = Subscription();
+  if (!AppSession::isUnlocked()) return;
+  IncomeDao& dao = incomeDao(AppSession::current()->database());
+  QPointer<IncomeScreen> self(this);
+  // A failed month query shows as an empty month.
+  periodsWatch_ = dao.watchIncomePeriodsForMonth(
+      month_.fromMs(), month_.toMs(),
+      [self](const std::vector<IncomePeriod>& rows) {
+        if (!self) return;
+        self->periods_ = rows;
+        self->render();
+      },
+      [self](const std::exception& e) {
+        AppErrorLogger::log(QStringLiteral("Error loading paychecks"), e);
+        if (!self) return;
+        self->periods_ = std::vector<IncomePeriod>{};
+        self->render();
+      });
+  receivedWatch_ = dao.watchMoneyReceivedForMonth(
+      month_.fromMs(), month_.toMs(),
+      [self](const std::vector<MoneyReceivedData>& rows) {
+        if (!self) return;
+        self->received_ = rows;
+        self->render();
+      },
+      [self](const std::exception& e) {
+        AppErrorLogger::log(QStringLiteral("Error loading money received"), e);
+        if (!self) return;
+        self->received_ = std::vector<MoneyReceivedData>{};
+        self->render();
+      });
+}
+
+void IncomeScreen::previousMonth() {
+  month_ = month_.previous();
+  watchMonth();
+  render();
+}
+
+void IncomeScreen::nextMonth() {
+  if (isCurrentMonth()) return;
+  month_ = month_.next();
+  watchMonth();
+  render();
+}
+
+void IncomeScreen::tapEntry(const IncomeEntry& entry) {
+  if (wide_) {
+    selected_ = entry;
+    render();
+    return;
+  }
+  const bool period = std::holds_alternative<PeriodEntry>(entry);
+  const QString id = period ? std::get<PeriodEntry>(entry).period.id : std::get<ReceivedEntry>(entry).received.id;
+  // The detail pages belong to the income detail screens (a placeholder
+  // until they are registered).
+  openFormAsPage(this, [period, id](bool) {
+    return AppRouter::buildScreen(period ? QStringLiteral("IncomePeriodDetailScreen")
+                                         : QStringLiteral("MoneyReceivedDetailScreen"),
+                                  {{QStringLiteral("id"), id}});
+  });
+}
+
+void IncomeScreen::clearSelection() {
+  selected_.reset();
+  render();
+}
+
+void IncomeScreen::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if ((width() >= kWideBreakpoint) != wide_) render();
+}
+
+std::optional<QString> IncomeScreen::accountName(const std::optional<QString>& id) const {
+  if (!id) return std::nullopt;
+  for (const BankAccountWithSnapshot& a : accounts_)
+    if (a.id == *id) return a.name;
+  return std::nullopt;
+}
+
+void IncomeScreen::render() {
+  wide_ = width() >= kWideBreakpoint;
+  bar_->setParent(nullptr);
+  clearLayoutLater(body_);
+  bar_->setMonth(month_.year, month_.month, [this] { previousMonth(); },
+                 isCurrentMonth() ? std::function<void()>() : std::function<void()>([this] { nextMonth(); }));
+  auto* main = new QWidget;
+  auto* column = new QVBoxLayout(main);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(bar_);
+  column->addWidget(buildList(), 1);
+  body_->addWidget(main, 1);
+  if (wide_) {
+    body_->addWidget(makeDivider(Qt::Vertical));
+    QWidget* panel = buildPanel();
+    panel->setFixedWidth(kPanelWidth);
+    body_->addWidget(panel);
+  }
+}
+
+QWidget* IncomeScreen::buildList() {
+  auto* area = new QWidget;
+  area->setObjectName(QStringLiteral("incomeListArea"));
+  auto* column = new QVBoxLayout(area);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  if (!hasLoaded()) {
+    addCentredSpinner(column);
+    return area;
+  }
+  entries_ = mergeIncomeEntries(*periods_, *received_);
+  if (entries_.empty()) {
+    column->addWidget(makeEmptyIncomeState(month_), 1);
+    return area;
+  }
+  auto* fixed = new QVBoxLayout;
+  fixed->setContentsMargins(16, 8, 16, 8);
+  fixed->setSpacing(12);
+  fixed->addWidget(makeIncomeMonthSummaryCard(incomeEntriesTotal(entries_)));
+  if (prediction_.showCard)
+    fixed->addWidget(new income::PredictionCard(prediction_.result, prediction_.incomeType.value_or(QString())));
+  column->addLayout(fixed);
+  auto* rows = new QWidget;
+  auto* list = new QVBoxLayout(rows);
+  list->setContentsMargins(0, 0, 0, 24);
+  list->setSpacing(0);
+  const std::optional<QString> key = wide_ ? selectedKey() : std::nullopt;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const IncomeEntry entry = entries_[i];
+    if (i > 0) list->addWidget(makeDivider());
+    list->addWidget(new IncomeEntryRow(entry, accountName(incomeEntryAccountId(entry)),
+                                       key && *key == incomeEntryKey(entry), [this, entry] { tapEntry(entry); }));
+  }
+  list->addStretch();
+  // Only the rows scroll; the cards above stay.
+  column->addWidget(makeScrollArea(rows), 1);
+  return area;
+}
+
+QWidget* IncomeScreen::buildPanel() {
+  if (!selected_) return makeEmptyIncomePanel();
+  // The detail panel belongs to the income detail screens; until it is
+  // registered the entry's figures show with a close control.
+  const QString key = incomeEntryKey(*selected_);
+  if (AppRouter::hasScreen(QStringLiteral("IncomeDetailPanel")))
+    return AppRouter::buildScreen(QStringLiteral("IncomeDetailPanel"), {{QStringLiteral("key"), key}});
+  auto* panel = new QWidget;
+  panel->setObjectName(QStringLiteral("incomeEntryPanel"));
+  panel->setProperty("entryKey", key);
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(16, 12, 8, 16);
+  auto* head = new QHBoxLayout;
+  head->addWidget(makeBoldLabel(std::holds_alternative<PeriodEntry>(*selected_) ? QStringLiteral("Paycheck")
+                                                                                : QStringLiteral("Money Received"),
+                                TextRole::TitleMedium),
+                  1);
+  QToolButton* close = makeIconButton(MaterialIcon::Close, QStringLiteral("Close"));
+  close->setObjectName(QStringLiteral("closeIncomePanel"));
+  connect(close, &QToolButton::clicked, this, [this] { clearSelection(); });
+  head->addWidget(close);
+  column->addLayout(head);
+  column->addWidget(makeBoldLabel(formatCurrency(incomeEntryAmount(*selected_)), TextRole::HeadlineSmall));
+  column->addStretch();
+  return panel;
+}
+
+void registerIncomeScreen() {
+  AppRouter::registerScreen(QStringLiteral("IncomeScreen"), [](const RouteArgs&) -> QWidget* { return new IncomeScreen; });
+}
+
+}  // namespace cw

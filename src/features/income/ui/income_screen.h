@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "core/database/change_notifier.h"
+#include "core/database/daos/bank_accounts_dao.h"
+#include "features/income/income_entry.h"
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace cw {
+
+class MonthBar;
+
+// The month's paychecks and other money received, newest first, under
+// "Total Money In" and the prediction card; on wide windows the selected
+// entry shows in a side panel.
+class IncomeScreen : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kWideBreakpoint = 820;
+  static constexpr int kPanelWidth = 360;
+
+  explicit IncomeScreen(QWidget* parent = nullptr);
+
+  income::IncomeMonth month() const { return month_; }
+  bool isCurrentMonth() const;
+  bool isWide() const { return wide_; }
+  bool hasLoaded() const { return periods_.has_value() && received_.has_value(); }
+  const std::vector<income::IncomeEntry>& entries() const { return entries_; }
+  std::optional<QString> selectedKey() const;
+  const income::IncomePredictionView& prediction() const { return prediction_; }
+  bool predictionComputed() const { return predictionDone_; }
+
+  void previousMonth();
+  void nextMonth();
+  void tapEntry(const income::IncomeEntry& entry);
+  void clearSelection();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void loadOnce();
+  void watchMonth();
+  void render();
+  QWidget* buildList();
+  QWidget* buildPanel();
+  std::optional<QString> accountName(const std::optional<QString>& id) const;
+
+  income::IncomeMonth month_;
+  std::optional<income::IncomeEntry> selected_;
+  std::vector<BankAccountWithSnapshot> accounts_;
+  income::IncomePredictionView prediction_;
+  bool predictionDone_ = false;
+  std::optional<std::vector<IncomePeriod>> periods_;
+  std::optional<std::vector<MoneyReceivedData>> received_;
+  std::vector<income::IncomeEntry> entries_;
+  Subscription periodsWatch_, receivedWatch_;
+  bool wide_ = false;
+  MonthBar* bar_ = nullptr;
+  QHBoxLayout* body_ = nullptr;
+};
+
+// "/income".
+void registerIncomeScreen();
+
+}  // namespace cw

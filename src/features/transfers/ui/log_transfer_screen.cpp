@@ -1,0 +1,456 @@
+#include "features/transfers/ui/log_transfer_screen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/app_router.h"
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "core/error_logger.h"
+#include "core/errors.h"
+#include "features/bills/ui/bill_form_parts.h"
+#include "features/transfers/transfer_logic.h"
+#include "features/transfers/ui/components/scheduled_transfer_row.h"
+#include "shared/utils/amount_parser.h"
+#include "shared/utils/color_parser.h"
+#include "shared/utils/date_formatter.h"
+#include "shared/utils/input_formatters.h"
+#include "shared/utils/thousands_input_formatter.h"
+#include "shared/widgets/date_time_pickers.h"
+#include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_rows.h"
+#include "shared/widgets/form_screen_shell.h"
+#include "shared/widgets/goal_tag_picker.h"
+#include "shared/widgets/line_edit_formatting.h"
+#include "shared/widgets/quick_date_row.h"
+#include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Log Transfer");
+const QString kErrorContext = QStringLiteral("Error logging transfer");
+constexpr int kQuickDays = 7;
+
+TransferScreenServices& services() {
+  static TransferScreenServices s;
+  return s;
+}
+
+std::optional<QString> textValue(const QVariantMap& values, const char* key) {
+  const QVariant v = values.value(QLatin1String(key));
+  if (v.typeId() != QMetaType::QString || v.toString().isEmpty()) return std::nullopt;
+  return v.toString();
+}
+
+bool flagValue(const QVariantMap& values, const char* key, bool fallback) {
+  const QVariant v = values.value(QLatin1String(key));
+  return v.typeId() == QMetaType::Bool ? v.toBool() : fallback;
+}
+
+QDateTime now() { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
+
+}  // namespace
+
+const TransferScreenServices& transferScreenServices() { return services(); }
+
+void setTransferScreenServices(TransferScreenServices s) { services() = std::move(s); }
+
+LogTransferArgs LogTransferArgs::fromValues(const QVariantMap& values) {
+  LogTransferArgs a;
+  a.asDialog = flagValue(values, "asDialog", false);
+  a.initialFromAccountId = textValue(values, "initialFromAccountId");
+  a.initialToAccountId = textValue(values, "initialToAccountId");
+  a.lockedToAccountId = textValue(values, "lockedToAccountId");
+  a.lockedToAccountName = textValue(values, "lockedToAccountName");
+  const QVariant amount = values.value(QStringLiteral("initialAmount"));
+  switch (amount.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      a.initialAmount = amount.toDouble();
+      break;
+    default:
+      break;  // no number: no preset
+  }
+  a.hideReminder = flagValue(values, "hideReminder", false);
+  a.pendingFromDate = flagValue(values, "pendingFromDate", true);
+  const QVariant date = values.value(QStringLiteral("initialDate"));
+  if (date.typeId() == QMetaType::QDateTime) a.initialDate = date.toDateTime();
+  else if (date.typeId() == QMetaType::LongLong || date.typeId() == QMetaType::Int)
+    a.initialDate = QDateTime::fromMSecsSinceEpoch(date.toLongLong());
+  a.scheduleId = textValue(values, "scheduleId");
+  a.intoGoalId = textValue(values, "intoGoalId");
+  a.fromGoalId = textValue(values, "fromGoalId");
+  return a;
+}
+
+LogTransferScreen::LogTransferScreen(LogTransferArgs args, QWidget* parent)
+    : QWidget(parent), args_(std::move(args)), intoGoal_(args_.intoGoalId), fromGoal_(args_.fromGoalId) {
+  setObjectName(QStringLiteral("LogTransferScreen"));
+  date_ = now();
+  reminderDay_ = defaultReminderDay(date_.date());
+  if (args_.initialDate) date_ = dateWithDefaultTime(*args_.initialDate, date_);
+  pending_ = PendingDateRule(args_.pendingFromDate && likelyPending(date_));
+  loadAccounts();
+  if (!accounts_) {
+    buildLoading();
+    return;
+  }
+  buildForm();
+  if (!args_.scheduleId) loadSchedules();
+}
+
+void LogTransferScreen::loadAccounts() {
+  AppSession* session = AppSession::current();
+  if (!session) return;
+  try {
+    accounts_ = bankAccountsDao(session->database()).accountsWithSnapshots();
+  } catch (const std::exception& e) {
+    // The loading view stays; nothing can be logged without the accounts.
+    AppErrorLogger::log(QStringLiteral("Error loading accounts"), e);
+    return;
+  }
+  const TransferStartChoices start =
+      transferStartChoices(*accounts_, args_.initialFromAccountId, args_.initialToAccountId, args_.lockedToAccountId);
+  from_ = start.fromAccountId;
+  to_ = start.toAccountId;
+}
+
+void LogTransferScreen::loadSchedules() {
+  AppSession* session = AppSession::current();
+  if (!session || !accounts_) return;
+  try {
+    openSchedules_ = offeredTransferSchedules(
+        transfersDao(session->database()).getOpenTransferSchedules(date_.date().year(), date_.date().month(), now()),
+        *accounts_, args_.lockedToAccountId);
+  } catch (const std::exception& e) {
+    // The transfer can still be logged, only without a schedule to mark.
+    AppErrorLogger::log(QStringLiteral("Error loading scheduled transfers"), e);
+    openSchedules_.clear();
+  }
+  rebuildScheduleRow();
+}
+
+void LogTransferScreen::buildLoading() {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  if (args_.asDialog) {
+    column->addWidget(new FormDialogHeader(kTitle));
+    column->addSpacing(48);
+    column->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
+    column->addSpacing(48);
+    return;
+  }
+  column->addWidget(makeScreenAppBar(this, kTitle, true));
+  column->addWidget(new BusySpinner(32, appColors().primary), 1, Qt::AlignCenter);
+}
+
+void LogTransferScreen::buildForm() {
+  QWidget* fields = buildFields();
+  submit_ = new FormSubmitButton(kTitle);
+  submit_->button()->setMinimumHeight(48);
+  connect(submit_, &FormSubmitButton::clicked, this, &LogTransferScreen::save);
+  layoutEditor(this, kTitle, fields, submit_, args_.asDialog);
+}
+
+QWidget* LogTransferScreen::buildFields() {
+  const ColorScheme& c = appColors();
+  auto* body = new QWidget;
+  auto* fields = new QVBoxLayout(body);
+  fields->setContentsMargins(0, 0, 0, 0);
+  fields->setSpacing(12);
+
+  fromField_ = makeChoiceBox(QStringLiteral("transferFrom"));
+  fromField_->setIconSize(QSize(12, 12));
+  connect(fromField_, &QComboBox::activated, this, [this] {
+    from_ = chosenValue(fromField_);
+    rebuildAccountChoices();
+  });
+  fields->addWidget(new DecoratedField(fromField_, QStringLiteral("From account"), MaterialIcon::AccountBalance));
+
+  if (args_.lockedToAccountId) {
+    fields->addSpacing(4);
+    lockedTo_ = new QLineEdit;
+    lockedTo_->setObjectName(QStringLiteral("transferLockedTo"));
+    lockedTo_->setReadOnly(true);
+    lockedTo_->setText(destinationLabel());
+    fields->addWidget(new DecoratedField(lockedTo_, QStringLiteral("To account"), MaterialIcon::AccountBalance,
+                                         MaterialIcon::Lock));
+  } else {
+    auto* swapRow = new QHBoxLayout;
+    swapRow->setContentsMargins(0, 0, 0, 0);
+    swapRow->addStretch(1);
+    QToolButton* swap = makeIconButton(MaterialIcon::SwapHoriz, QStringLiteral("Swap accounts"), false, c.primary);
+    swap->setObjectName(QStringLiteral("transferSwap"));
+    swap->setAccessibleName(QStringLiteral("Swap accounts"));
+    connect(swap, &QToolButton::clicked, this, &LogTransferScreen::swapAccounts);
+    swapRow->addWidget(swap);
+    fields->addLayout(swapRow);
+    toField_ = makeChoiceBox(QStringLiteral("transferTo"));
+    toField_->setIconSize(QSize(12, 12));
+    connect(toField_, &QComboBox::activated, this, [this] {
+      to_ = chosenValue(toField_);
+      rebuildAccountChoices();
+      refreshAutoName();
+    });
+    fields->addWidget(new DecoratedField(toField_, QStringLiteral("To account"), MaterialIcon::AccountBalance));
+  }
+
+  fromGoalPicker_ = new GoalTagPicker(from_, false, fromGoal_, [this](std::optional<QString> id) { fromGoal_ = id; });
+  fromGoalPicker_->setObjectName(QStringLiteral("transferFromGoal"));
+  fields->addWidget(fromGoalPicker_);
+  intoGoalPicker_ = new GoalTagPicker(to_, true, intoGoal_, [this](std::optional<QString> id) { intoGoal_ = id; });
+  intoGoalPicker_->setObjectName(QStringLiteral("transferIntoGoal"));
+  fields->addWidget(intoGoalPicker_);
+
+  amount_ = new QLineEdit;
+  amount_->setObjectName(QStringLiteral("transferAmount"));
+  amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  attachInputFormatters(amount_, {useFormatter(ThousandsInputFormatter(false))});
+  if (args_.initialAmount) amount_->setText(ThousandsInputFormatter::format(*args_.initialAmount));
+  fields->addWidget(new DecoratedField(amount_, QStringLiteral("Amount"), MaterialIcon::AttachMoney));
+  setFocusProxy(amount_);
+
+  auto* scheduleBox = new QWidget;
+  scheduleSlot_ = new QVBoxLayout(scheduleBox);
+  scheduleSlot_->setContentsMargins(0, 0, 0, 0);
+  fields->addWidget(scheduleBox);
+
+  dates_ = new QuickDateRow(date_, kQuickDays);
+  dates_->setObjectName(QStringLiteral("transferDates"));
+  dates_->calendarButton()->setToolTip(QStringLiteral("Pick a date"));
+  connect(dates_, &QuickDateRow::dateSelected, this, &LogTransferScreen::setDate);
+  connect(dates_, &QuickDateRow::pickRequested, this, [this] { pickDate(); });
+  fields->addWidget(dates_);
+
+  pendingSwitch_ = new QCheckBox;
+  pendingSwitch_->setObjectName(QStringLiteral("transferPending"));
+  pendingSwitch_->setChecked(pending_.pending());
+  connect(pendingSwitch_, &QCheckBox::toggled, this, [this](bool on) { pending_.setManually(on); });
+  fields->addWidget(makeSwitchRow(QStringLiteral("Pending"), QStringLiteral("Transfer has not fully cleared yet"),
+                                  pendingSwitch_));
+
+  fields->addWidget(makeDivider());
+  name_ = new QLineEdit;
+  name_->setObjectName(QStringLiteral("transferName"));
+  attachInputFormatters(name_, {useFormatter(kDenyControlChars)});
+  // Only the user's own edits end the generated name.
+  connect(name_, &QLineEdit::textEdited, this, [this] { autoName_ = false; });
+  fields->addWidget(new DecoratedField(name_, QStringLiteral("Name (optional)")));
+
+  reminderBox_ = new QWidget;
+  reminderBox_->setObjectName(QStringLiteral("transferReminder"));
+  auto* reminder = new QVBoxLayout(reminderBox_);
+  reminder->setContentsMargins(0, 0, 0, 0);
+  reminder->setSpacing(4);
+  reminderSwitch_ = new QCheckBox;
+  reminderSwitch_->setObjectName(QStringLiteral("transferRepeatMonthly"));
+  connect(reminderSwitch_, &QCheckBox::toggled, this, [this](bool on) {
+    repeatMonthly_ = on;
+    refreshReminder();
+  });
+  reminder->addWidget(makeSwitchRow(QStringLiteral("Repeat monthly reminder"),
+                                    QStringLiteral("Get reminded to make this transfer each month"), reminderSwitch_));
+  reminderDayBox_ = new QWidget;
+  auto* dayColumn = new QVBoxLayout(reminderDayBox_);
+  dayColumn->setContentsMargins(0, 0, 0, 0);
+  auto* dayLine = new QHBoxLayout;
+  dayLine->addWidget(makeLabel(QStringLiteral("Remind me on day"), TextRole::BodyMedium), 1);
+  reminderDayText_ = makeLabel(QString(), TextRole::BodyMedium);
+  reminderDayText_->setObjectName(QStringLiteral("transferReminderDay"));
+  reminderDayText_->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  dayLine->addWidget(reminderDayText_);
+  dayColumn->addLayout(dayLine);
+  reminderSlider_ = new WholeSlider(1, 28);
+  reminderSlider_->setObjectName(QStringLiteral("transferReminderSlider"));
+  connect(reminderSlider_, &WholeSlider::moved, this, &LogTransferScreen::setReminderDay);
+  dayColumn->addWidget(reminderSlider_);
+  reminder->addWidget(reminderDayBox_);
+  fields->addWidget(reminderBox_);
+
+  rebuildAccountChoices();
+  refreshAutoName();
+  refreshReminder();
+  return body;
+}
+
+QString LogTransferScreen::destinationLabel() const {
+  if (accounts_)
+    for (const BankAccountWithSnapshot& a : *accounts_)
+      if (to_ && a.id == *to_) return transferAccountLabel(a);
+  return args_.lockedToAccountName.value_or(QString());
+}
+
+void LogTransferScreen::fillAccounts(QComboBox* combo, const std::optional<QString>& excluded,
+                                     const std::optional<QString>& chosen) {
+  combo->clear();
+  for (const BankAccountWithSnapshot& a : accountsExcept(*accounts_, excluded)) {
+    const QColor dot = QColor::fromRgba(parseCategoryColor(a.institutionPrimaryColor, appColors().outline.rgba()));
+    combo->addItem(colorDotIcon(dot, 12), transferAccountLabel(a), a.id);
+  }
+  selectChoice(combo, chosen);
+  if (!chosen) combo->setCurrentIndex(-1);
+}
+
+void LogTransferScreen::rebuildAccountChoices() {
+  if (!accounts_ || !fromField_) return;
+  fillAccounts(fromField_, to_, from_);
+  if (toField_) fillAccounts(toField_, from_, to_);
+  if (lockedTo_) lockedTo_->setText(destinationLabel());
+  fromGoalPicker_->setAccountId(from_);
+  intoGoalPicker_->setAccountId(to_);
+}
+
+void LogTransferScreen::refreshAutoName() {
+  if (!autoName_ || !to_ || !accounts_ || !name_) return;
+  for (const BankAccountWithSnapshot& a : *accounts_)
+    if (a.id == *to_) name_->setText(autoTransferName(a.name));
+}
+
+void LogTransferScreen::rebuildScheduleRow() {
+  if (!scheduleSlot_) return;
+  clearLayoutLater(scheduleSlot_);
+  if (!args_.scheduleId && (!openSchedules_.empty() || selectedSchedule_)) {
+    QPointer<LogTransferScreen> self(this);
+    scheduleSlot_->addWidget(new ScheduledTransferRow(
+        openSchedules_, selectedSchedule_, from_, to_,
+        [self](const OpenTransferSchedule& e) {
+          if (self) self->pickSchedule(e);
+        },
+        [self] {
+          if (self) self->clearSchedule();
+        }));
+  }
+  refreshReminder();
+}
+
+void LogTransferScreen::refreshReminder() {
+  if (!reminderBox_) return;
+  reminderBox_->setVisible(!args_.hideReminder && !selectedSchedule_);
+  reminderSwitch_->blockSignals(true);
+  reminderSwitch_->setChecked(repeatMonthly_);
+  reminderSwitch_->blockSignals(false);
+  reminderDayBox_->setVisible(repeatMonthly_);
+  reminderSlider_->setPosition(reminderDay_);
+  reminderDayText_->setText(QStringLiteral("Day ") + QString::number(reminderDay_));
+  reminderSlider_->setToolTip(reminderDayText_->text());
+}
+
+void LogTransferScreen::setReminderDay(int day) {
+  reminderDay_ = std::clamp(day, 1, 28);
+  refreshReminder();
+}
+
+void LogTransferScreen::swapAccounts() {
+  if (args_.lockedToAccountId || !accounts_) return;
+  std::swap(from_, to_);
+  rebuildAccountChoices();
+  refreshAutoName();
+  rebuildScheduleRow();
+}
+
+void LogTransferScreen::setDate(const QDateTime& date) {
+  date_ = dateWithDefaultTime(date, date_);
+  pending_.onDateChanged(date_);
+  if (dates_) dates_->setSelectedDate(date_);
+  if (pendingSwitch_) {
+    pendingSwitch_->blockSignals(true);
+    pendingSwitch_->setChecked(pending_.pending());
+    pendingSwitch_->blockSignals(false);
+  }
+}
+
+ModalOverlay* LogTransferScreen::pickDate() {
+  QPointer<LogTransferScreen> self(this);
+  return showDatePickerDialog(this, date_.date(), QDate(2000, 1, 1), now().date(), [self](std::optional<QDate> day) {
+    if (self && day) self->setDate(QDateTime(*day, QTime(0, 0)));
+  });
+}
+
+void LogTransferScreen::pickSchedule(const OpenTransferSchedule& entry) {
+  selectedSchedule_ = entry;
+  from_ = entry.schedule.fromAccountId;
+  if (!args_.lockedToAccountId) to_ = entry.schedule.toAccountId;
+  if (amount_) amount_->setText(ThousandsInputFormatter::format(entry.schedule.expectedAmount));
+  if (name_) name_->setText(entry.schedule.name);
+  autoName_ = false;
+  repeatMonthly_ = false;
+  if (entry.occurrence <= now()) setDate(entry.occurrence);
+  rebuildAccountChoices();
+  rebuildScheduleRow();
+}
+
+void LogTransferScreen::clearSchedule() {
+  selectedSchedule_.reset();
+  rebuildScheduleRow();
+}
+
+void LogTransferScreen::save() {
+  if (!accounts_ || saving_ || !submit_) return;
+  if (const auto problem = transferInputError(from_, to_, amount_->text())) {
+    Snackbar::show(this, *problem);
+    return;
+  }
+  AppSession* session = AppSession::current();
+  if (!session) return;
+  TransferSaveInput input;
+  input.amount = *tryParseAmount(amount_->text());
+  input.fromAccountId = *from_;
+  input.toAccountId = *to_;
+  input.transferDate = date_.toMSecsSinceEpoch();
+  input.isPending = pending_.pending();
+  const QString typed = name_->text().trimmed();
+  if (!autoName_ && !typed.isEmpty()) input.name = typed;
+  input.intoGoalId = intoGoal_;
+  input.fromGoalId = fromGoal_;
+  input.scheduleId = args_.scheduleId ? args_.scheduleId
+                                      : (selectedSchedule_ ? std::optional<QString>(selectedSchedule_->schedule.id)
+                                                           : std::nullopt);
+  if (repeatMonthly_ && !args_.hideReminder && !selectedSchedule_) input.reminderDay = reminderDay_;
+
+  saving_ = true;
+  submit_->setSaving(true);
+  QPointer<LogTransferScreen> self(this);
+  TransferSaveResult result;
+  try {
+    result = saveLoggedTransfer(session->database(), input, services().startCheckpoint);
+  } catch (const std::exception& e) {
+    // Nothing was written: the form keeps its values for another try.
+    AppErrorLogger::log(kErrorContext, e);
+    if (!self) return;
+    saving_ = false;
+    submit_->setSaving(false);
+    Snackbar::show(this, kErrorContext + QStringLiteral(": ") + errorMessage(e));
+    return;
+  }
+  if (!self) return;
+  saving_ = false;
+  submit_->setSaving(false);
+  QPointer<QWidget> win(window());
+  if (FormRoute* route = FormRoute::of(this)) route->close();
+  else closeScreen(this);
+  if (win) Snackbar::show(win, transferSavedMessage(input, result));
+}
+
+void openLogTransferForm(QWidget* context, LogTransferArgs args) {
+  openFormAdaptive(context, [args](bool asDialog) {
+    LogTransferArgs a = args;
+    a.asDialog = asDialog;
+    return new LogTransferScreen(a);
+  });
+}
+
+}  // namespace cw

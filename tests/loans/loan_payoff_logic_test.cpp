@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "features/loans/loan_payoff_logic.h"
+#include "support/new_york_time.h"
+
+using namespace cw;
+
+namespace {
+
+constexpr qint64 kNow = 1'750'000'000'000LL;
+
+Loan loanOf(double balance, std::optional<double> apr, std::optional<double> minPayment) {
+  Loan l;
+  l.id = "L";
+  l.currentBalance = balance;
+  l.apr = apr;
+  l.minPayment = minPayment;
+  return l;
+}
+
+TEST(LoanPayoffLogic, RecordedPaymentsBecomeActualPointsOldestFirst) {
+  LoanPayment older;
+  older.amount = 120;
+  older.paymentDate = 1000;
+  older.balanceBefore = 1000.0;
+  older.newBalance = 900.0;
+  LoanPayment newer;
+  newer.amount = 50;
+  newer.paymentDate = 2000;
+  const std::vector<AmortPoint> points = buildPayoffProjection(loanOf(850, std::nullopt, 50), {newer, older}, kNow);
+  ASSERT_EQ(points.size(), 2u);  // no APR: no projection
+  // Without portions the split comes from the balances: 100 principal, 20 interest.
+  EXPECT_EQ(points[0], (AmortPoint{1000, 900, 100, 20, 120, false}));
+  // Nothing known: the loan's balance and no split.
+  EXPECT_EQ(points[1], (AmortPoint{2000, 850, 0, 0, 50, false}));
+}
+
+TEST(LoanPayoffLogic, TheProjectionNeedsAnAprAMinimumAndABalance) {
+  EXPECT_TRUE(buildPayoffProjection(loanOf(1000, 0.1, std::nullopt), {}, kNow).empty());
+  EXPECT_TRUE(buildPayoffProjection(loanOf(1000, 0.1, 0), {}, kNow).empty());
+  EXPECT_TRUE(buildPayoffProjection(loanOf(0, 0.1, 50), {}, kNow).empty());
+  EXPECT_TRUE(buildPayoffProjection(loanOf(-5, 0.1, 50), {}, kNow).empty());
+
+  // An APR of 0 still projects; the exact last step ends at 0.
+  const std::vector<AmortPoint> exact = buildPayoffProjection(loanOf(1000, 0.0, 500), {}, kNow);
+  ASSERT_EQ(exact.size(), 2u);
+  EXPECT_EQ(exact[0].date, kNow + 2'592'000'000LL);
+  EXPECT_EQ(exact[1].balance, 0);
+  EXPECT_EQ(exact[1].payment, 500);
+  EXPECT_TRUE(exact[1].projected);
+
+  // The last payment is only what is left.
+  const std::vector<AmortPoint> tail = buildPayoffProjection(loanOf(1200, 0.12, 500), {}, kNow);
+  ASSERT_EQ(tail.size(), 3u);
+  EXPECT_NEAR(tail[2].payment, tail[1].balance * 1.01, 1e-9);
+}
+
+TEST(LoanPayoffLogic, AMinimumAtOrBelowTheInterestNeverPaysOff) {
+  // 12,000 at 10 %: 100 a month is exactly the interest.
+  const std::vector<AmortPoint> flat = buildPayoffProjection(loanOf(12000, 0.1, 100), {}, kNow);
+  EXPECT_EQ(flat.size(), 360u);
+  EXPECT_NEAR(flat.back().balance, 12000, 1e-6);
+  EXPECT_TRUE(payoffSchedule(loanOf(12000, 0.1, 100), 0).rows.empty());
+
+  const std::vector<AmortPoint> rising = buildPayoffProjection(loanOf(12000, 0.1, 80), {}, kNow);
+  ASSERT_EQ(rising.size(), 360u);
+  EXPECT_LT(rising.front().principal, 0);
+  EXPECT_GT(rising.back().balance, rising.front().balance);
+  EXPECT_TRUE(payoffSchedule(loanOf(12000, 0.1, 80), 0).rows.empty());
+  // An extra payment that covers the interest gives a schedule.
+  EXPECT_FALSE(payoffSchedule(loanOf(12000, 0.1, 80), 50).rows.empty());
+}
+
+TEST(LoanPayoffLogic, TheSchedule) {
+  EXPECT_TRUE(payoffSchedule(loanOf(1000, 0.1, std::nullopt), 0).rows.empty());
+  EXPECT_TRUE(payoffSchedule(loanOf(0, 0.1, 100), 0).rows.empty());
+
+  const PayoffSchedule plain = payoffSchedule(loanOf(1000, std::nullopt, 300), 0);
+  ASSERT_EQ(plain.rows.size(), 4u);
+  EXPECT_EQ(plain.rows.back(), (AmortRow{4, 100, 0, 100, 0}));
+  EXPECT_EQ(plain.totalInterest, 0);
+
+  const PayoffSchedule withExtra = payoffSchedule(loanOf(1000, 0.12, 300), 200);
+  ASSERT_EQ(withExtra.rows.size(), 3u);
+  EXPECT_EQ(withExtra.rows[0], (AmortRow{1, 500, 10, 490, 510}));
+  EXPECT_DOUBLE_EQ(withExtra.rows.back().balance, 0);
+  double interest = 0;
+  for (const AmortRow& r : withExtra.rows) interest += r.interest;
+  EXPECT_DOUBLE_EQ(withExtra.totalInterest, interest);
+
+  // A negative extra that would leave nothing falls back to the minimum.
+  EXPECT_EQ(payoffSchedule(loanOf(1000, std::nullopt, 300), -400).rows.size(), 4u);
+  // Cut at 360 rows, the last balance stays above 0.
+  const PayoffSchedule longOne = payoffSchedule(loanOf(100000, 0.06, 501), 0);
+  EXPECT_EQ(longOne.rows.size(), 360u);
+  EXPECT_GT(longOne.rows.back().balance, 0);
+}
+
+TEST(LoanPayoffLogic, TabFigures) {
+  EXPECT_EQ(payoffSliderMax(200.0), 1000);
+  EXPECT_EQ(payoffSliderMax(500.0), 1500);
+  EXPECT_EQ(payoffSliderMax(std::nullopt), 1000);
+  EXPECT_EQ(roundedExtra(347), 350);
+  EXPECT_EQ(roundedExtra(344), 340);
+  const QDateTime now(QDate(2025, 1, 1), QTime(9, 0));
+  EXPECT_EQ(debtFreeDate(12, now), now.addDays(365));
+  EXPECT_EQ(debtFreeDate(0, now), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include <QScrollArea>
+#include <QToolButton>
+
+#include "features/income/ui/components/income_list_rows.h"
+#include "features/expenses/ui/components/month_bar.h"
+#include "features/income/ui/income_screen.h"
+#include "features/income/ui/prediction_card.h"
+#include "money_received_fixture.h"
+
+using namespace cw;
+using namespace cw::test;
+using namespace cw::income;
+
+namespace {
+
+class IncomeScreenTest : public MoneyReceivedTest {
+ protected:
+  qint64 day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(12, 0)).toMSecsSinceEpoch(); }
+  void addPaycheck(const QString& id, const QString& type, qint64 payDate, double net = 1000,
+                   std::optional<QString> account = {}) {
+    auto p = IncomePeriodsCompanion::insert(id, net + 100, net, type, payDate, payDate);
+    p.bankAccountId = account;
+    db().insert(p);
+  }
+  IncomeScreen* openScreen(int width) {
+    QWidget* w = makeShownWindow(width, 800);
+    auto* s = new IncomeScreen(w);
+    s->resize(w->size());
+    s->show();
+    EXPECT_TRUE(waitFor([&] { return s->hasLoaded() && s->predictionComputed(); }));
+    pumpEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return s;
+  }
+  void settle() {
+    pumpEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  static QString total(IncomeScreen* s) {
+    auto* l = s->findChild<QLabel*>("incomeTotal");
+    return l ? l->text() : QString();
+  }
+  static QList<IncomeEntryRow*> rows(IncomeScreen* s) { return s->findChildren<IncomeEntryRow*>(); }
+  static IncomeEntryRow* rowFor(IncomeScreen* s, const QString& key) {
+    for (IncomeEntryRow* r : rows(s))
+      if (r->property("entryKey").toString() == key) return r;
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+TEST_F(IncomeScreenTest, StepsMonthsAndStopsAtTheCurrentOne) {
+  ScopedClockOverride janClock(day(2025, 1, 15));
+  IncomeScreen* s = openScreen(1000);
+  auto* bar = s->findChild<MonthBar*>();
+  EXPECT_EQ(bar->label(), "January 2025");
+  EXPECT_FALSE(bar->nextButton()->isEnabled());
+  click(bar->previousButton());
+  ASSERT_TRUE(waitFor([&] { return s->hasLoaded(); }));
+  settle();
+  bar = s->findChild<MonthBar*>();
+  EXPECT_EQ(bar->label(), "December 2024");
+  EXPECT_TRUE(bar->nextButton()->isEnabled());
+  // An empty month shows only the empty state.
+  EXPECT_EQ(s->findChild<QLabel*>("emptyIncomeText")->text(), "No income logged for December 2024.");
+  EXPECT_EQ(s->findChild<QWidget*>("incomeSummaryCard"), nullptr);
+  EXPECT_EQ(s->findChild<income::PredictionCard*>(), nullptr);
+  click(bar->nextButton());
+  settle();
+  EXPECT_EQ(s->month(), (IncomeMonth{2025, 1}));
+  s->nextMonth();
+  EXPECT_EQ(s->month(), (IncomeMonth{2025, 1}));
+}
+
+TEST_F(IncomeScreenTest, TotalCountsEverythingAndFollowsTheDatabase) {
+  addAccount("A", "Checking", QString("primary"));
+  addAccount("B", "Savings");
+  addPaycheck("p1", "salary", now() - 86400000LL, 1500, QString("A"));
+  auto pending = MoneyReceivedCompanion::insert("m1", "Mom", 50, now(), now());
+  pending.status = QString("pending");
+  db().insert(pending);
+  (void)transfersDao(db()).logTransfer(200, "A", "B", now());
+  IncomeScreen* s = openScreen(1000);
+  EXPECT_EQ(s->entries().size(), 3u);
+  EXPECT_EQ(total(s), "$1,750.00");
+  EXPECT_EQ(rowFor(s, "period-p1")->findChild<QLabel*>("incomeRowTitle")->text(), "Paycheck");
+  EXPECT_TRUE(rowFor(s, "period-p1")->findChild<QLabel*>("incomeRowSubtitle")->text().endsWith(" · Checking"));
+  EXPECT_EQ(rowFor(s, "period-p1")->findChild<QLabel*>("incomeBadge")->text(), "Salary");
+  EXPECT_EQ(rowFor(s, "received-m1")->findChild<QLabel*>("incomeBadge")->text(), "Received");
+
+  // Written elsewhere: the list and the total follow.
+  addReceived("m2", "Refund", "tax_refund", now());
+  ASSERT_TRUE(waitFor([&] { return s->entries().size() == 4; }));
+  settle();
+  EXPECT_EQ(total(s), "$1,760.00");
+  incomeDao(db()).archiveIncomePeriod("p1");
+  ASSERT_TRUE(waitFor([&] { return s->entries().size() == 3; }));
+  settle();
+  EXPECT_EQ(total(s), "$260.00");
+}
+
+TEST_F(IncomeScreenTest, PredictionCardNeedsTwoPaychecksAndAConfidentResult) {
+  addPaycheck("p1", "salary", now() - 14 * 86400000LL);
+  IncomeScreen* s = openScreen(1000);
+  EXPECT_EQ(s->findChild<income::PredictionCard*>(), nullptr);
+  addPaycheck("p2", "salary", now() - 28 * 86400000LL);
+  addPaycheck("p3", "salary", now());
+  s = openScreen(1000);
+  auto* card = s->findChild<income::PredictionCard*>();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->findChild<QLabel*>("predictionCaption")->text(), "Next paycheck");
+  EXPECT_EQ(card->findChild<QLabel*>("predictionConfidence")->text(), "80%");
+}
+
+TEST_F(IncomeScreenTest, SelectionIsWideOnlyAndSurvivesMonthsAndLayouts) {
+  addPaycheck("p1", "salary", now());
+  addReceived("m1", "Mom", "person", now() - 3600000LL);
+  // 819 pixels: a tap opens a page and nothing is highlighted.
+  IncomeScreen* s = openScreen(819);
+  EXPECT_FALSE(s->isWide());
+  click(rowFor(s, "period-p1"));
+  settle();
+  EXPECT_EQ(s->selectedKey(), std::nullopt);
+  for (IncomeEntryRow* r : rows(s)) EXPECT_FALSE(r->isSelected());
+
+  s = openScreen(820);
+  EXPECT_TRUE(s->isWide());
+  EXPECT_NE(s->findChild<QWidget*>("emptyIncomePanel"), nullptr);
+  click(rowFor(s, "received-m1"));
+  settle();
+  EXPECT_EQ(s->selectedKey(), "received-m1");
+  EXPECT_TRUE(rowFor(s, "received-m1")->isSelected());
+  EXPECT_EQ(s->findChild<QWidget*>("incomeEntryPanel")->property("entryKey").toString(), "received-m1");
+  s->previousMonth();
+  settle();
+  EXPECT_EQ(s->selectedKey(), "received-m1");
+  EXPECT_NE(s->findChild<QWidget*>("incomeEntryPanel"), nullptr);
+  s->nextMonth();
+  ASSERT_TRUE(waitFor([&] { return s->hasLoaded(); }));
+  // Narrow keeps the selection without showing it; wide again shows it.
+  window->resize(700, 800);
+  s->resize(700, 800);
+  settle();
+  EXPECT_FALSE(rowFor(s, "received-m1")->isSelected());
+  window->resize(1000, 800);
+  s->resize(1000, 800);
+  settle();
+  EXPECT_TRUE(rowFor(s, "received-m1")->isSelected());
+  click(s->findChild<QToolButton*>("closeIncomePanel"));
+  settle();
+  EXPECT_EQ(s->selectedKey(), std::nullopt);
+  EXPECT_NE(s->findChild<QWidget*>("emptyIncomePanel"), nullptr);
+}
+
+TEST_F(IncomeScreenTest, Gallery) {
+  addAccount("A", "Everyday Checking", QString("primary"));
+  addPaycheck("p1", "salary", now() - 28 * 86400000LL, 2145.67, QString("A"));
+  addPaycheck("p2", "salary", now() - 14 * 86400000LL, 2145.67, QString("A"));
+  addPaycheck("p3", "salary", now(), 2145.67, QString("A"));
+  addReceived("m1", "Grandma", "gift", now() - 2 * 86400000LL);
+  for (int w : {600, 1200}) {
+    IncomeScreen* s = openScreen(w);
+    if (s->isWide()) {
+      click(rowFor(s, "received-m1"));
+      settle();
+    }
+    saveGalleryShot(window.get(), QString("income_screen_%1").arg(w));
+    window.reset();
+  }
+}
