@@ -66,10 +66,10 @@ QString InvestmentJourneyChart::tooltip(const Data& data, int index) {
 InvestmentJourneyChart::InvestmentJourneyChart(const std::vector<InvestmentSnapshot>& newestFirst,
                                                std::optional<int> highlighted, SelectFn onSelect,
                                                const std::vector<InvestmentFlow>& flows, QWidget* parent)
-    : QWidget(parent), onSelect_(std::move(onSelect)) {
+    : QWidget(parent), onSelect_(std::move(onSelect)), data_(buildData(newestFirst, flows)) {
   setObjectName(QStringLiteral("journeyChart"));
   const auto& c = appColors();
-  const Data data = buildData(newestFirst, flows);
+  const Data& data = data_;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
@@ -100,22 +100,17 @@ InvestmentJourneyChart::InvestmentJourneyChart(const std::vector<InvestmentSnaps
 
   QColor dotColor = c.primary;
   dotColor.setAlphaF(0.6);
-  auto* dots = new QScatterSeries;
-  dots->setMarkerSize(6);
-  dots->setColor(dotColor);
-  dots->setBorderColor(Qt::transparent);
-  for (int i = 0; i < int(data.values.size()); ++i)
-    if (!highlighted || *highlighted != i) dots->append(data.values[i].x, data.values[i].y);
-  chart->addSeries(dots);
-  if (highlighted && *highlighted >= 0 && *highlighted < int(data.values.size())) {
-    auto* ring = new QScatterSeries;
-    ring->setObjectName(QStringLiteral("highlight"));
-    ring->setMarkerSize(14);
-    ring->setColor(c.primary);
-    ring->setPen(QPen(c.surface, 2));
-    ring->append(data.values[*highlighted].x, data.values[*highlighted].y);
-    chart->addSeries(ring);
-  }
+  dots_ = new QScatterSeries;
+  dots_->setMarkerSize(6);
+  dots_->setColor(dotColor);
+  dots_->setBorderColor(Qt::transparent);
+  chart->addSeries(dots_);
+  ring_ = new QScatterSeries;
+  ring_->setObjectName(QStringLiteral("highlight"));
+  ring_->setMarkerSize(14);
+  ring_->setColor(c.primary);
+  ring_->setPen(QPen(c.surface, 2));
+  chart->addSeries(ring_);
 
   if (!data.running.empty()) {
     auto* running = new QLineSeries;
@@ -134,10 +129,10 @@ InvestmentJourneyChart::InvestmentJourneyChart(const std::vector<InvestmentSnaps
   auto* view = makeChartView(chart, 180, this);
   column->addWidget(view);
 
-  auto hover = [this, view, data](const QPointF& point, bool state) {
+  auto hover = [this, view](const QPointF& point, bool state) {
     const int index = int(std::lround(point.x()));
     if (state) {
-      showChartTooltip(view, tooltip(data, index));
+      showChartTooltip(view, tooltip(data_, index));
       reportHover(index);
     } else {
       showChartTooltip(view, {});
@@ -145,9 +140,19 @@ InvestmentJourneyChart::InvestmentJourneyChart(const std::vector<InvestmentSnaps
     }
   };
   connect(value, &QLineSeries::hovered, this, hover);
-  connect(dots, &QScatterSeries::hovered, this, hover);
+  connect(dots_, &QScatterSeries::hovered, this, hover);
   connect(value, &QLineSeries::released, this, [this](const QPointF&) { reportRelease(); });
-  connect(dots, &QScatterSeries::released, this, [this](const QPointF&) { reportRelease(); });
+  connect(dots_, &QScatterSeries::released, this, [this](const QPointF&) { reportRelease(); });
+  setHighlighted(highlighted);
+}
+
+void InvestmentJourneyChart::setHighlighted(std::optional<int> index) {
+  highlighted_ = index;
+  QList<QPointF> plain, ring;
+  for (int i = 0; i < int(data_.values.size()); ++i)
+    (index == i ? ring : plain).append(QPointF(data_.values[i].x, data_.values[i].y));
+  dots_->replace(plain);
+  ring_->replace(ring);
 }
 
 void InvestmentJourneyChart::reportHover(std::optional<int> index) {

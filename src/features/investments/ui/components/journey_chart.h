@@ -8,6 +8,8 @@
 #include "features/investments/investment_page_logic.h"
 #include "features/investments/ui/components/investment_chart_rules.h"
 
+class QScatterSeries;
+
 namespace cw {
 
 // Balance history of check-ins, with a running total of the money put in
@@ -33,9 +35,16 @@ class InvestmentJourneyChart : public QWidget {
   // Hover on a point reports it; leaving or lifting reports none.
   void reportHover(std::optional<int> index);
   void reportRelease();
+  // Redraws the check-in dots with a new highlighted one.
+  void setHighlighted(std::optional<int> index);
+  std::optional<int> highlighted() const { return highlighted_; }
 
  private:
   SelectFn onSelect_;
+  Data data_;
+  std::optional<int> highlighted_;
+  QScatterSeries* dots_ = nullptr;
+  QScatterSeries* ring_ = nullptr;
 };
 
 }  // namespace cw

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -176,8 +175,8 @@ void InvestmentPerformanceTab::setYear(std::optional<int> year) {
 void InvestmentPerformanceTab::selectCheckin(std::optional<int> index) {
   if (index == highlighted_) return;
   highlighted_ = index;
-  // The chart that asked is still in its own signal: swap it after.
-  QTimer::singleShot(0, this, [this] { rebuildJourney(); });
+  // Redrawn in place: the chart that asked is still in its own signal.
+  if (journey_) journey_->setHighlighted(index);
 }
 
 void InvestmentPerformanceTab::rebuild() {

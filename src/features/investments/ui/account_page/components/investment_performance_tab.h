@@ -12,6 +12,7 @@ class QVBoxLayout;
 
 namespace cw {
 
+class InvestmentJourneyChart;
 class InvestmentPageProvider;
 
 // A headline figure: label, value and its colour (default when absent).
@@ -63,7 +64,7 @@ class InvestmentPerformanceTab : public QWidget {
   QVBoxLayout* outer_;
   QPointer<QWidget> content_;
   QPointer<QVBoxLayout> journeySlot_;
-  QPointer<QWidget> journey_;
+  QPointer<InvestmentJourneyChart> journey_;
 };
 
 }  // namespace cw
