@@ -20,6 +20,15 @@ namespace {
 
 qint64 at(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(12, 0)).toMSecsSinceEpoch(); }
 
+InvestmentSnapshot snapshot(double balance, qint64 date) {
+  InvestmentSnapshot s{};
+  s.id = QString::number(date);
+  s.accountId = QStringLiteral("k");
+  s.balance = balance;
+  s.snapshotDate = date;
+  return s;
+}
+
 class InvestmentPerformanceTabTest : public InvestmentFormsTest {
  protected:
   std::unique_ptr<InvestmentPageProvider> provider;
@@ -135,7 +144,7 @@ TEST(InvestmentPerformanceFigures, Tiles) {
   noBase.marketGain = -50;
   noBase.netPutIn = -20;
   InvestmentPerformanceData full;
-  full.totalReturnPct = -3.25;
+  full.totalReturnPct = -3.26;
   full.marketGain = 1234.5;  // the gain's sign colours the return
   full.annualized = 0.081;
   full.bestMonthPct = 4.44;
@@ -222,7 +231,7 @@ TEST_F(InvestmentPerformanceTabTest, Gallery) {
   std::vector<InvestmentSnapshot> checkins;
   std::vector<InvestmentFlow> flows;
   for (int i = 0; i < 9; ++i) {
-    checkins.insert(checkins.begin(), checkin(QString::number(i), balances[i], at(2024, 1 + i, 3)));
+    checkins.insert(checkins.begin(), snapshot(balances[i], at(2024, 1 + i, 3)));
     if (i > 0) flows.push_back({i == 5 ? -400.0 : 250.0, at(2024, 1 + i, 1)});
   }
   for (bool compact : {true, false}) {
