@@ -55,6 +55,7 @@ class InvestmentPerformanceTabTest : public InvestmentFormsTest {
     return tab;
   }
   static void settle() {
+    QTest::qWait(250);  // the charts' 150 ms animation
     pumpEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

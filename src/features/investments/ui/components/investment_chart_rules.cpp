@@ -67,7 +67,7 @@ QChartView* makeChartView(QChart* chart, int height, QWidget* parent) {
   chart->setBackgroundVisible(false);
   chart->setPlotAreaBackgroundVisible(false);
   chart->setBackgroundRoundness(0);
-  chart->setMargins(QMargins(0, 0, 0, 0));
+  chart->setMargins(QMargins(0, 8, 4, 0));  // room for the top value label
   chart->layout()->setContentsMargins(0, 0, 0, 0);
   chart->setAnimationOptions(QChart::SeriesAnimations);
   chart->setAnimationDuration(150);
