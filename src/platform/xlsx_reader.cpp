@@ -165,9 +165,9 @@ struct XlsxWorkbook::State {
     return out;
   }
   QByteArray required(const QString& path) const {
-    auto bytes = part(path);
-    if (!bytes) broken(QStringLiteral("Missing part: ") + path);
-    return *bytes;
+    auto found = part(path);
+    if (!found) broken(QStringLiteral("Missing part: ") + path);
+    return *found;
   }
 };
 

@@ -108,6 +108,8 @@ TEST(IncomePrediction, CardCasesAsATable) {
     EXPECT_EQ(v.showCard, c.card) << c.name;
     EXPECT_EQ(v.incomeType, c.type) << c.name;
     ASSERT_EQ(v.result.has_value(), c.confidence.has_value()) << c.name;
-    if (v.result) EXPECT_DOUBLE_EQ(v.result->confidence, *c.confidence) << c.name;
+    if (v.result) {
+      EXPECT_DOUBLE_EQ(v.result->confidence, *c.confidence) << c.name;
+    }
   }
 }

@@ -15,6 +15,7 @@
 #include "core/error_logger.h"
 #include "features/income/safe_zone_logic.h"
 #include "features/income/ui/components/income_screen_parts.h"
+#include "features/income/ui/components/income_stat_rows.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/form_screen_shell.h"
@@ -124,25 +125,8 @@ QWidget* warningBanner() {
 
 QWidget* breakdownRow(const QString& sign, const QString& label, double amount, const QColor& color,
                       const QString& explanation, bool bold, const QString& name) {
-  auto* row = new QWidget;
+  auto* row = new SafeZoneBreakdownRow(sign, label, amount, color, explanation, bold);
   row->setObjectName(name);
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(0, 6, 0, 6);
-  h->setSpacing(8);
-  QLabel* s = inked(bold ? makeBoldLabel(sign, TextRole::BodyLarge) : makeLabel(sign, TextRole::BodyLarge), color);
-  s->setFixedWidth(20);
-  s->setAlignment(Qt::AlignCenter);
-  h->addWidget(s);
-  h->addWidget(bold ? makeBoldLabel(label, TextRole::BodyLarge) : makeLabel(label, TextRole::BodyLarge));
-  QToolButton* info = makeIconButton(MaterialIcon::Info, explanation, true);
-  info->setObjectName(QStringLiteral("breakdownInfo"));
-  h->addWidget(info);
-  h->addStretch(1);
-  QLabel* value = inked(bold ? makeBoldLabel(formatCurrency(amount), TextRole::BodyLarge)
-                             : makeLabel(formatCurrency(amount), TextRole::BodyLarge),
-                        color);
-  value->setObjectName(QStringLiteral("breakdownAmount"));
-  h->addWidget(value);
   return row;
 }
 
