@@ -174,7 +174,7 @@ HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapsho
   auto* todayLabel = new QGraphicsSimpleTextItem(QStringLiteral("Today"), chart_);
   todayLabel->setFont(axisFont());
   todayLabel->setBrush(c.outline);
-  connect(chart_, &QChart::plotAreaChanged, todayLabel, [this, todayLabel, today](const QRectF& plot) {
+  connect(chart_, &QChart::plotAreaChanged, this, [this, todayLabel, today](const QRectF& plot) {
     const QPointF top = chart_->mapToPosition(QPointF(0, data_.maxY), today);
     todayLabel->setPos(top.x() + 3, plot.top());
   });
