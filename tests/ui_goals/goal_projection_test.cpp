@@ -363,7 +363,8 @@ TEST_F(GoalProjectionViews, ProjectionTabGallery) {
     auto* lay = new QVBoxLayout(w);
     lay->setContentsMargins(20, 20, 20, 20);
     lay->addWidget(new GoalProjectionTab(*provider));
-    w->resize(s.width, w->sizeHint().height());
+    const int h = lay->hasHeightForWidth() ? lay->totalHeightForWidth(s.width) : lay->totalSizeHint().height();
+    w->resize(s.width, std::max(h, lay->totalMinimumSize().height()));
     pumpEvents();
     QTest::qWait(250);  // the chart's animation
     saveGalleryShot(w, QString::fromLatin1(s.name));
