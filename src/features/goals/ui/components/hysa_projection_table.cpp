@@ -29,6 +29,7 @@ QLabel* cell(const QString& text, TextRole role, const QColor& color, int weight
 QWidget* makeRow(const std::vector<QWidget*>& cells, bool band, const QString& corners = {}) {
   auto* row = new QWidget;
   row->setAttribute(Qt::WA_StyledBackground);
+  row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // rows never squeeze their text
   if (band)
     row->setStyleSheet(QStringLiteral("background: %1; %2").arg(cssColor(appColors().surfaceContainerLow), corners));
   auto* h = new QHBoxLayout(row);
