@@ -1,7 +1,7 @@
 // The reads of the account upkeep screens over the ten-year seed: one drift
 // recomputation of the snapshot entry from the anchor snapshot (three sums
 // over ten years) and the interest lookup of the fee monitor. Each must stay
-// under 16 ms.
+// under 16 ms, as must the accounts hub's nine first results together.
 #include "bench_main.h"
 #include <benchmark/benchmark.h>
 
@@ -55,8 +55,38 @@ void BM_FindInterestPayment(benchmark::State& state) {
         fees.findInterestPayment(kAccount, statement - 72 * 3'600'000LL, statement + 120 * 3'600'000LL, 12.5));
 }
 
+// The accounts hub's nine first results: the estimates and the eight other
+// streams' reads, one after the other as the hub's subscriptions run them.
+void hubRead(AppDatabase& db, int which) {
+  switch (which) {
+    case 0: benchmark::DoNotOptimize(balanceDao(db).computeEstimatedBalances(bankAccountsDao(db).accountsWithSnapshots())); break;
+    case 1: benchmark::DoNotOptimize(bankAccountsDao(db).lastActivityByAccount()); break;
+    case 2: benchmark::DoNotOptimize(creditCardsDao(db).cardsWithStats()); break;
+    case 3: benchmark::DoNotOptimize(creditCardsDao(db).lastChargeByCard()); break;
+    case 4: benchmark::DoNotOptimize(investmentsDao(db).accountsWithSnapshot()); break;
+    case 5: benchmark::DoNotOptimize(analyticsDao(db).calculateNetWorth()); break;
+    case 6: benchmark::DoNotOptimize(creditCardsDao(db).cardsWithRewardRates()); break;
+    case 7: benchmark::DoNotOptimize(loansDao(db).loansWithPayments()); break;
+    case 8: benchmark::DoNotOptimize(loansDao(db).activeLoansGiven()); break;
+  }
+}
+
+void BM_AccountsHubFirstResults(benchmark::State& state) {
+  AppDatabase& db = prepared();
+  for (auto _ : state)
+    for (int i = 0; i < 9; ++i) hubRead(db, i);
+}
+
+// Each of the nine alone, in the hub's order.
+void BM_AccountsHubRead(benchmark::State& state) {
+  AppDatabase& db = prepared();
+  for (auto _ : state) hubRead(db, int(state.range(0)));
+}
+
 }  // namespace
 
+BENCHMARK(BM_AccountsHubFirstResults)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AccountsHubRead)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DriftFromAnchor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FindInterestPayment)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

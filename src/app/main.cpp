@@ -17,6 +17,9 @@
 #include "core/notifications/notification_cache.h"
 #include "core/notifications/notification_service.h"
 #include "features/accounts/ui/accounts_screens.h"
+#include "features/bills/ui/bills_screen.h"
+#include "features/bills/ui/kind_tab/components/transfer_link_picker.h"
+#include "features/bills/ui/schedule_source_links.h"
 #include "features/categories/ui/categories_screen.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "features/credit_cards/ui/manage_reward_rates_screen.h"
@@ -61,6 +64,7 @@
 #include "shared/services/account_list_style_pref.h"
 #include "features/ai/data/ai_provider_base.h"
 #include "features/ai/ui/ai_assistant_screen.h"
+#include "features/ai/ui/excel_import/excel_import_services.h"
 #include "features/resources/ui/resources_widgets.h"
 #include "shared/utils/app_version.h"
 #include "shared/utils/private_temp_files.h"
@@ -143,6 +147,7 @@ int main(int argc, char** argv) {
   cw::shellServices().secureStorage = &secureStorage;
   cw::AiProviderEnvironment::setSecureStorage(&secureStorage);
   cw::registerAiAssistantScreen();
+  cw::registerExcelImportScreens();
   cw::registerResourcesScreens();
   cw::wireShellServices(cw::shellServices());
   cw::AccountListStylePref::instance().setStore(&preferences);
@@ -167,6 +172,8 @@ int main(int argc, char** argv) {
   cw::registerIncomeScreen();
   cw::registerGoalFormScreens();
   cw::registerPaycheckPresetScreens();
+  cw::registerScheduleScreens();
+  cw::registerBillsScreen();
   cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerInstitutionScreens();
   cw::registerExpenseScreens();
@@ -181,7 +188,7 @@ int main(int argc, char** argv) {
   cw::registerLoanScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
-                               .showScheduleForTransferPicker = {}});
+                               .showScheduleForTransferPicker = cw::schedule::scheduleForTransferPickerService()});
   cw::registerInvestmentScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
 
   cw::SystemBiometricSupport biometrics;

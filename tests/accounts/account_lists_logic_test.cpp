@@ -142,5 +142,45 @@ TEST(BankGroupings, ByType) {
   EXPECT_EQ(all[1].label, "Money market");
 }
 
+TEST(CardListTexts, SummaryCountsEveryCardAndSplitsPendingFromBilled) {
+  EXPECT_EQ(cardPanelSummary({card(100, 40)}).joined(), "1 card · $40.00 pending · $60.00 ready to be billed");
+  const CardPanelSummary two = cardPanelSummary({card(100, 40), card(10)});
+  EXPECT_EQ(two.count, "2 cards");
+  EXPECT_EQ(two.pending, "$40.00 pending");
+  EXPECT_EQ(two.readyToBill, "$70.00 ready to be billed");
+}
+
+TEST(CardListTexts, SubtitleAndDueLabels) {
+  const QDateTime now = at(2025, 2, 20, 10);
+  CreditCardWithStats c = card(10, 0, 5);
+  EXPECT_EQ(cardTableSubtitle(c, now), "**** · due mar 5");
+  c.lastFour = QStringLiteral("1234");
+  c.issuer = QStringLiteral("Harbor");
+  EXPECT_EQ(cardTableSubtitle(c, now), "****1234 · Harbor · due mar 5");
+  c.dueDay = 0;  // a stored day that gives no date
+  EXPECT_EQ(cardTableSubtitle(c, now), "****1234 · Harbor · no due day");
+  c.dueDay.reset();
+  EXPECT_EQ(cardTableSubtitle(c, now), "****1234 · Harbor");
+  EXPECT_EQ(cardDueLabel(c, now), "No due day");
+}
+
+TEST(CardListTexts, TileFigureByFilterAndUtilization) {
+  const CreditCardWithStats c = card(100, 30);
+  EXPECT_EQ(cardTileFigure(c, CardListFilter::all).amount, 100);
+  EXPECT_EQ(cardTileFigure(c, CardListFilter::pending).caption, "pending");
+  EXPECT_EQ(cardTileFigure(c, CardListFilter::readyToBill).amount, 70);
+  EXPECT_EQ(cardFilterLabel(CardListFilter::readyToBill), "Ready to be billed");
+  struct Case {
+    double u;
+    UtilizationTone tone;
+  };
+  for (const Case& k : {Case{0.29, UtilizationTone::green}, Case{0.3, UtilizationTone::amber},
+                        Case{0.69, UtilizationTone::amber}, Case{0.7, UtilizationTone::error}})
+    EXPECT_EQ(utilizationTone(k.u), k.tone) << k.u;
+  EXPECT_EQ(utilizationText(std::nullopt), "no limit");
+  EXPECT_EQ(utilizationText(0.285), "29%");
+  EXPECT_EQ(utilizationText(0.125), "13%");
+}
+
 }  // namespace
 }  // namespace cw

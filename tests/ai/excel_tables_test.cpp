@@ -11,21 +11,10 @@
 #include "features/ai/data/converter_prompt.h"
 #include "features/ai/data/excel_table_extractor.h"
 #include "support/temp_dir.h"
+#include "support/xlsx_fixture.h"
 
 namespace cw::test {
 namespace {
-
-// A workbook built with the xlsx writer; `fill` writes its sheets.
-QByteArray writtenWorkbook(const std::function<void(lxw_workbook*)>& fill) {
-  TempDir dir;
-  const QByteArray path = dir.file("book.xlsx").toUtf8();
-  lxw_workbook* book = workbook_new(path.constData());
-  fill(book);
-  EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
-  QFile f(QString::fromUtf8(path));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-  return f.readAll();
-}
 
 // A workbook zipped from parts; the sheet XML holds `sheetData` as given.
 QByteArray handWorkbook(const QByteArray& sheetData, const QByteArray& sharedStrings = {}, bool date1904 = false,

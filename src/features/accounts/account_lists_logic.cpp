@@ -1,8 +1,12 @@
 #include "features/accounts/account_lists_logic.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <iterator>
+
+#include "shared/utils/currency_formatter.h"
+#include "shared/utils/date_formatter.h"
 
 namespace cw {
 
@@ -111,6 +115,133 @@ std::vector<BankTypeGroup> groupBanksByType(const std::vector<BankAccountWithSna
     groups.push_back(std::move(g));
   }
   return groups;
+}
+
+BankEstimates bankEstimatesById(const std::vector<AccountEstimatedBalance>& list) {
+  BankEstimates map;
+  for (const AccountEstimatedBalance& e : list) map.insert(e.account.id, e);
+  return map;
+}
+
+double bankDisplayBalance(const BankAccountWithSnapshot& account, const AccountEstimatedBalance* estimate) {
+  if (estimate) return estimate->estimatedBalance;
+  if (account.lastBalance) return *account.lastBalance;
+  if (account.anchorBalance) return *account.anchorBalance;
+  return 0.0;
+}
+
+double bankDisplayBalance(const BankAccountWithSnapshot& account, const BankEstimates& estimates) {
+  const auto it = estimates.constFind(account.id);
+  return bankDisplayBalance(account, it == estimates.constEnd() ? nullptr : &*it);
+}
+
+std::optional<double> bankGroupTotal(const std::vector<BankAccountWithSnapshot>& accounts,
+                                     const BankEstimates& estimates, const QSet<QString>& masked) {
+  double sum = 0.0;
+  for (const BankAccountWithSnapshot& a : accounts) {
+    if (masked.contains(a.id)) return std::nullopt;
+    sum += bankDisplayBalance(a, estimates);
+  }
+  return sum;
+}
+
+bool bankVerified(const BankAccountWithSnapshot& account, const AccountEstimatedBalance* estimate) {
+  return account.lastSnapshotDate.has_value() && !(estimate && estimate->hasMismatch);
+}
+
+QString bankSnapshotLabel(const BankAccountWithSnapshot& account, const AccountEstimatedBalance* estimate) {
+  if (!account.lastSnapshotDate) return QStringLiteral("No snapshot");
+  const QString date = formatShortDate(*account.lastSnapshotDate);
+  if (estimate && estimate->hasMismatch) return QStringLiteral("Unverified · ") + date;
+  return QStringLiteral("Snapshot ") + date;
+}
+
+QString bankPanelSummary(const std::vector<BankAccountWithSnapshot>& accounts, const BankEstimates& estimates,
+                         const QSet<QString>& masked) {
+  const qsizetype n = qsizetype(accounts.size());
+  QString text = QString::number(n) + QStringLiteral(" account") + (n == 1 ? QString() : QStringLiteral("s"));
+  if (n == 0 || !masked.isEmpty()) return text;
+  if (const auto total = bankGroupTotal(accounts, estimates, masked))
+    text += QStringLiteral(" · ") + formatCurrency(*total) + QStringLiteral(" total");
+  return text;
+}
+
+std::optional<QString> bankInstitutionText(const BankAccountWithSnapshot& account) {
+  if (account.institutionName) return account.institutionName;
+  return account.institution;
+}
+
+QString bankTableDetail(const BankAccountWithSnapshot& account) {
+  QString text = QStringLiteral("****") + account.lastFour.value_or(QString());
+  const std::optional<QString> inst = bankInstitutionText(account);
+  if (inst && !inst->isEmpty()) text += QStringLiteral(" · ") + *inst;
+  return text;
+}
+
+int tileColumns(double width) { return std::clamp(int(std::floor((width - 32) / 300)), 1, 4); }
+
+double tileWidth(double width) {
+  const int n = tileColumns(width);
+  return (width - 32 - (n - 1) * kTileGap) / n;
+}
+
+QString cardDueLabel(const CreditCardWithStats& card, const QDateTime& now) {
+  const auto due = nextDueDate(card.dueDay, now);
+  if (!due) return QStringLiteral("No due day");
+  return QStringLiteral("Due ") + formatDayMonth(*due);
+}
+
+QString cardTableSubtitle(const CreditCardWithStats& card, const QDateTime& now) {
+  QStringList parts{QStringLiteral("****") + card.lastFour.value_or(QString())};
+  if (card.issuer) parts << *card.issuer;
+  if (card.dueDay) parts << cardDueLabel(card, now).toLower();
+  return parts.join(QStringLiteral(" · "));
+}
+
+QString CardPanelSummary::joined() const {
+  return count + QStringLiteral(" · ") + pending + QStringLiteral(" · ") + readyToBill;
+}
+
+CardPanelSummary cardPanelSummary(const std::vector<CreditCardWithStats>& cards) {
+  double pending = 0, billed = 0;
+  for (const CreditCardWithStats& c : cards) {
+    pending += c.pendingTotal;
+    billed += cardReadyToBill(c);
+  }
+  const qsizetype n = qsizetype(cards.size());
+  return {QString::number(n) + QStringLiteral(" card") + (n == 1 ? QString() : QStringLiteral("s")),
+          formatCurrency(pending) + QStringLiteral(" pending"),
+          formatCurrency(billed) + QStringLiteral(" ready to be billed")};
+}
+
+CardFigure cardTileFigure(const CreditCardWithStats& card, CardListFilter filter) {
+  switch (filter) {
+    case CardListFilter::pending: return {card.pendingTotal, QStringLiteral("pending")};
+    case CardListFilter::readyToBill: return {cardReadyToBill(card), QStringLiteral("ready to be billed")};
+    case CardListFilter::all: break;
+  }
+  return {card.pendingBilledTotal, QStringLiteral("owed")};
+}
+
+QString cardFilterLabel(CardListFilter filter) {
+  switch (filter) {
+    case CardListFilter::pending: return QStringLiteral("Pending");
+    case CardListFilter::readyToBill: return QStringLiteral("Ready to be billed");
+    case CardListFilter::all: break;
+  }
+  return QStringLiteral("All cards");
+}
+
+UtilizationTone utilizationTone(double utilization) {
+  if (utilization < 0.3) return UtilizationTone::green;
+  if (utilization < 0.7) return UtilizationTone::amber;
+  return UtilizationTone::error;
+}
+
+QString utilizationText(const std::optional<double>& utilization) {
+  if (!utilization) return QStringLiteral("no limit");
+  // The epsilon keeps a stored 0.285 (28.4999...) on the half that goes up.
+  return QString::number(qint64(std::floor(*utilization * 100 + 0.5 + 1e-9))) + QLatin1Char('%');
 }
 
 }  // namespace cw

@@ -5,6 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include <QHash>
+#include <QSet>
+
+#include "core/database/daos/balance_dao.h"
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/cc_models.h"
 #include "shared/services/account_list_style_pref.h"
@@ -51,5 +55,60 @@ std::vector<BankInstitutionGroup> groupBanksByInstitution(const std::vector<Bank
 std::vector<BankTypeGroup> groupBanksByType(const std::vector<BankAccountWithSnapshot>& accounts);
 // "Checking", "Savings", "Money market", else "Other".
 QString bankAccountTypeLabel(const std::optional<QString>& accountType);
+
+// The card lists' texts and figures.
+// "No due day" without a next due date, else "Due " + day and month ("Due Mar 5").
+QString cardDueLabel(const CreditCardWithStats& card, const QDateTime& now);
+// "****1234 · Issuer · due mar 5"; the due part only with a due day, lower-cased.
+QString cardTableSubtitle(const CreditCardWithStats& card, const QDateTime& now);
+// The panel summary over all cards, in three pieces: "2 cards", "$X pending",
+// "$Y ready to be billed" (joined with " · "; the middle one is orange).
+struct CardPanelSummary {
+  QString count;
+  QString pending;
+  QString readyToBill;
+  QString joined() const;
+};
+CardPanelSummary cardPanelSummary(const std::vector<CreditCardWithStats>& cards);
+// A tile's main figure by filter: owed, pending or ready to be billed.
+struct CardFigure {
+  double amount = 0;
+  QString caption;
+};
+CardFigure cardTileFigure(const CreditCardWithStats& card, CardListFilter filter);
+// The filter's segment label: "All cards", "Pending", "Ready to be billed".
+QString cardFilterLabel(CardListFilter filter);
+// Below 0.3 green, below 0.7 amber, else the error colour.
+enum class UtilizationTone { green, amber, error };
+UtilizationTone utilizationTone(double utilization);
+// The nearest whole percent (halves up) + "%", or "no limit".
+QString utilizationText(const std::optional<double>& utilization);
+
+// The bank lists' figures. An estimate map holds at most one entry per id.
+using BankEstimates = QHash<QString, AccountEstimatedBalance>;
+// The list's estimates by account id; a later entry for the same id wins.
+BankEstimates bankEstimatesById(const std::vector<AccountEstimatedBalance>& list);
+// The estimate, else the latest snapshot, else the first, else 0.
+double bankDisplayBalance(const BankAccountWithSnapshot& account, const AccountEstimatedBalance* estimate);
+double bankDisplayBalance(const BankAccountWithSnapshot& account, const BankEstimates& estimates);
+// Sum of the display balances; none when any account is masked.
+std::optional<double> bankGroupTotal(const std::vector<BankAccountWithSnapshot>& accounts,
+                                     const BankEstimates& estimates, const QSet<QString>& masked);
+// A last snapshot and no drift (no estimate counts as no drift).
+bool bankVerified(const BankAccountWithSnapshot& account, const AccountEstimatedBalance* estimate);
+// "No snapshot", "Unverified · 3/14" or "Snapshot 3/14".
+QString bankSnapshotLabel(const BankAccountWithSnapshot& account, const AccountEstimatedBalance* estimate);
+// "N accounts" ("1 account"), then " · $X total" when not empty and nothing masked.
+QString bankPanelSummary(const std::vector<BankAccountWithSnapshot>& accounts, const BankEstimates& estimates,
+                         const QSet<QString>& masked);
+// The detail line of a table row: "****1234 · Bank".
+QString bankTableDetail(const BankAccountWithSnapshot& account);
+// The linked institution's name, else the free-text one; none when both are missing.
+std::optional<QString> bankInstitutionText(const BankAccountWithSnapshot& account);
+
+// Tile grids: floor((w - 32) / 300) columns clamped to 1..4, 14 apart.
+inline constexpr int kTileGap = 14;
+int tileColumns(double width);
+double tileWidth(double width);
 
 }  // namespace cw

@@ -48,6 +48,7 @@ class BillsOverviewProvider {
   BillsOverviewProvider(const BillsOverviewProvider&) = delete;
   BillsOverviewProvider& operator=(const BillsOverviewProvider&) = delete;
 
+  AppDatabase& database() const { return db_; }
   int year() const { return year_; }
   int month() const { return month_; }
   // Visible bills by due day, paused ones included; absent while loading.

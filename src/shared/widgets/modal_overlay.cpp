@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QEasingCurve>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +27,7 @@ QString surfaceRole(OverlayPlacement p) {
     case OverlayPlacement::Bottom: return QStringLiteral("sheet");
     case OverlayPlacement::Fill: return QStringLiteral("page");
     case OverlayPlacement::Anchored: return QStringLiteral("popover");
+    case OverlayPlacement::Right: return QStringLiteral("panel");
   }
   return QStringLiteral("dialog");
 }
@@ -55,9 +58,23 @@ ModalOverlay* ModalOverlay::open(QWidget* context, QWidget* content, const Overl
   overlay->layoutSurface();
   overlay->show();
   overlay->raise();
+  if (options.placement == OverlayPlacement::Right) {
+    // Slides in from one panel width beyond the right edge.
+    const QPoint end = overlay->surface_->pos();
+    auto* slide = new QPropertyAnimation(overlay->surface_, "pos", overlay);
+    slide->setDuration(kSlideMs);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setStartValue(QPoint(end.x() + overlay->surface_->width(), end.y()));
+    slide->setEndValue(end);
+    overlay->slide_ = slide;
+    overlay->surface_->move(slide->startValue().toPoint());
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+  }
   overlay->focusFirst();
   return overlay;
 }
+
+QPropertyAnimation* ModalOverlay::slideAnimation() const { return slide_; }
 
 ModalOverlay* ModalOverlay::enclosing(const QWidget* inside) {
   for (const QWidget* w = inside; w; w = w->parentWidget()) {
@@ -91,6 +108,15 @@ void ModalOverlay::layoutSurface() {
   const QRect area = rect();
   if (options_.placement == OverlayPlacement::Fill) {
     surface_->setGeometry(area);
+    return;
+  }
+  if (options_.placement == OverlayPlacement::Right) {
+    const int width = std::min(options_.maxWidth, area.width());
+    const QPoint place(area.width() - width, 0);
+    surface_->resize(width, area.height());
+    // During the entry a new place only moves where the slide ends.
+    if (slide_ && slide_->state() == QAbstractAnimation::Running) slide_->setEndValue(place);
+    else surface_->move(place);
     return;
   }
   if (options_.placement == OverlayPlacement::Anchored) {

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QWidget>
 
+class QPropertyAnimation;
+
 namespace cw {
 
 enum class OverlayPlacement {
@@ -12,6 +14,7 @@ enum class OverlayPlacement {
   Bottom,  // a sheet rising from the bottom edge
   Fill,    // a full page over the whole window
   Anchored,  // a popover under a control, right edges in line
+  Right,     // a full-height side panel against the right edge, sliding in
 };
 
 struct OverlayOptions {
@@ -40,6 +43,16 @@ struct OverlayOptions {
     o.placement = OverlayPlacement::Bottom;
     o.minWidth = 640;
     o.maxWidth = 640;
+    o.verticalMargin = 0;
+    return o;
+  }
+
+  // A side panel of that width (at most the window's), full height.
+  static OverlayOptions rightPanel(int width) {
+    OverlayOptions o;
+    o.placement = OverlayPlacement::Right;
+    o.minWidth = width;
+    o.maxWidth = width;
     o.verticalMargin = 0;
     return o;
   }
@@ -76,6 +89,9 @@ class ModalOverlay : public QWidget {
   QFrame* surface() const { return surface_; }
   const OverlayOptions& options() const { return options_; }
   bool isClosing() const { return closing_; }
+  // The side panel's entry: from beyond the right edge to its place.
+  static constexpr int kSlideMs = 250;
+  QPropertyAnimation* slideAnimation() const;
 
   // Closes with a result (an invalid QVariant means "no result"). The first
   // call wins; later ones are ignored.
@@ -102,6 +118,7 @@ class ModalOverlay : public QWidget {
   QWidget* content_ = nullptr;
   QPointer<QWidget> previousFocus_;
   bool closing_ = false;
+  QPointer<QPropertyAnimation> slide_;
 };
 
 }  // namespace cw

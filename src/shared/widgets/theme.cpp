@@ -277,6 +277,7 @@ QFrame[divider="true"] { background: {outlineVariant}; border: none; }
 QFrame#cwSurface[cwSurface="dialog"] { background: {surfaceContainerHigh}; border-radius: 28px; }
 QFrame#cwSurface[cwSurface="sheet"] { background: {surfaceContainerLow}; border-top-left-radius: 28px; border-top-right-radius: 28px; }
 QFrame#cwSurface[cwSurface="page"] { background: {surface}; }
+QFrame#cwSurface[cwSurface="panel"] { background: {surface}; border-left: 1px solid {outlineVariant}; }
 QFrame#cwSurface[cwSurface="popover"] { background: {surfaceContainerLow}; border-radius: 20px; border: 1px solid {outlineVariant}; }
 
 QFrame#cwSnackbar { background: {inverseSurface}; border-radius: 4px; }

@@ -265,6 +265,12 @@ QString RecurringBillsDao::skipBillForMonth(const QString& billId, qint64 billin
   return markAsPaid(skip);
 }
 
+int RecurringBillsDao::unskipBillForMonth(const QString& billId, qint64 billingMonth) {
+  return dao::hideRows(db_, QStringLiteral("recurring_bill_payments"), nowMs(),
+                       QStringLiteral("bill_id = ?3 AND billing_month = ?4 AND status = 'skipped' AND is_hidden = 0"),
+                       {billId, billingMonth});
+}
+
 bool RecurringBillsDao::hasPaymentForBillMonth(const QString& billId, qint64 billingMonth) {
   const QueryRows rows = db_.customSelect(
       QStringLiteral("SELECT COUNT(*) AS cnt FROM recurring_bill_payments WHERE bill_id = ? AND billing_month = ? "

@@ -107,6 +107,9 @@ class RecurringBillsDao {
   // Inserts one payment row (no check for an existing one); returns its id.
   QString markAsPaid(const BillPaymentInput& payment);
   QString skipBillForMonth(const QString& billId, qint64 billingMonth);
+  // Hides only the bill's "skipped" rows of the month (they carry no linked
+  // transaction), so a real payment of the same month stays; returns how many.
+  int unskipBillForMonth(const QString& billId, qint64 billingMonth);
   // A non-skipped visible payment exists for the month (pending counts).
   bool hasPaymentForBillMonth(const QString& billId, qint64 billingMonth);
   void updatePaymentStatus(const QString& paymentId, const QString& status);

@@ -15,6 +15,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "features/accounts/ui/accounts_screens.h"
+#include "features/accounts/ui/components/institution_links.h"
 #include "features/accounts/ui/components/snapshot_form_parts.h"
 #include "platform/gui/launcher.h"
 #include "shared/utils/amount_parser.h"
@@ -242,13 +243,6 @@ void AddBankSnapshotScreen::fileDispute() {
   if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(QStringLiteral("/disputes/document-error"), args);
 }
 
-void AddBankSnapshotScreen::openInstitutionLink(const QString& link) {
-  Launcher* launcher = widgetServices().launcher;
-  if (!launcher) return;
-  // The launcher refuses anything but https and mailto; a refusal is a failed
-  // open, so the next form of the link is tried.
-  for (const QUrl& url : institutionLinkAttempts(link))
-    if (!launcher->openLink(url)) return;
-}
+void AddBankSnapshotScreen::openInstitutionLink(const QString& link) { cw::openInstitutionLink(link); }
 
 }  // namespace cw

@@ -17,6 +17,7 @@
 #include "features/accounts/ui/account_page/components/embedded_screens.h"
 #include "features/accounts/ui/account_page/components/full_history_check_card.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
+#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/screen_app_bar.h"
@@ -35,14 +36,6 @@ QWidget* centred(QWidget* w) {
   v->addWidget(w, 0, Qt::AlignHCenter);
   v->addStretch(1);
   return host;
-}
-
-// Out of the widget tree at once, deleted later (a slot of it may be running).
-void discard(QWidget* w) {
-  if (!w) return;
-  w->hide();
-  w->setParent(nullptr);
-  w->deleteLater();
 }
 
 QWidget* scrolling(QWidget* body) {
@@ -123,7 +116,7 @@ void AccountPage::rebuildBody() {
   // The card view's mode, month, search and selection go on in the new one.
   std::optional<CardActivityState> carried;
   if (cardView_) carried = cardView_->state();
-  discard(content_);
+  discardWidget(content_);
   cardView_ = nullptr;
   switch_ = nullptr;
   body_ = wantedBody();

@@ -17,6 +17,7 @@
 #include "features/bills/ui/overview/components/schedule_list.h"
 #include "features/bills/ui/overview/components/schedule_summary.h"
 #include "features/bills/ui/overview/components/tab_explainer.h"
+#include "features/bills/ui/overview/provider_listener.h"
 #include "features/bills/ui/overview/schedule_style.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/chip_button.h"
@@ -68,18 +69,7 @@ BillsOverviewPanel::BillsOverviewPanel(BillsOverviewProvider& provider,
   root_ = new QVBoxLayout(this);
   root_->setContentsMargins(0, 0, 0, 0);
   root_->setSpacing(0);
-  // Arrivals come in bursts at start and after a month step: one build per
-  // turn of the event loop.
-  auto pending = std::make_shared<bool>(false);
-  QPointer<BillsOverviewPanel> self(this);
-  listener_ = provider_.addListener([self, pending] {
-    if (!self || *pending) return;
-    *pending = true;
-    QTimer::singleShot(0, self, [self, pending] {
-      *pending = false;
-      if (self) self->rebuild();
-    });
-  });
+  listener_ = listenOncePerTurn(provider_, this, [this] { rebuild(); });
   rebuild();
 }
 

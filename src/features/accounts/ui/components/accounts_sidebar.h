@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "features/accounts/ui/desktop_accounts_shell.h"
+#include "shared/widgets/material_icons.h"
+
+class QVBoxLayout;
+
+namespace cw {
+
+class AccountsHubProvider;
+
+// One entry of the accounts sidebar (also of the goals block): an icon or a
+// colour square, the label and an optional detail at the right.
+class SidebarItem : public QWidget {
+  Q_OBJECT
+ public:
+  SidebarItem(const QString& label, std::function<void()> onTap, std::optional<MaterialIcon> icon = std::nullopt,
+              std::optional<QColor> color = std::nullopt, std::optional<QString> detail = std::nullopt,
+              bool selected = false, QWidget* parent = nullptr);
+  bool selected() const { return selected_; }
+  QString label() const { return label_; }
+  std::optional<QString> detail() const { return detail_; }
+  void tap();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  QString label_;
+  std::optional<QString> detail_;
+  std::function<void()> onTap_;
+  bool selected_;
+};
+
+// A small bold caption in the primary colour ("BANK").
+class SidebarHeader : public QWidget {
+  Q_OBJECT
+ public:
+  explicit SidebarHeader(const QString& title, QWidget* parent = nullptr);
+};
+
+// The accounts workspace's 230-pixel left column: sections, recent bank
+// accounts and cards, investments, loans, goals; "Accounts" back row when
+// standalone, else "Home" at the bottom. Rebuilt whenever the hub changes.
+class AccountsSidebar : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 230;
+  AccountsSidebar(AccountsHubProvider* hub, AccountSection selected, bool standalone,
+                  std::optional<QString> selectedId, std::function<void(AccountSection)> onSelect,
+                  std::function<void()> onBack, QWidget* parent = nullptr);
+  // The entry with that label, or null.
+  SidebarItem* item(const QString& label) const;
+
+ private:
+  void rebuildEntries();
+
+  QPointer<AccountsHubProvider> hub_;
+  AccountSection selected_;
+  std::optional<QString> selectedId_;
+  std::function<void(AccountSection)> onSelect_;
+  std::function<void()> onBack_;
+  QVBoxLayout* entries_;
+};
+
+}  // namespace cw

@@ -1,0 +1,275 @@
+#include "features/accounts/ui/components/card_list_views.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "features/accounts/ui/accounts_nav.h"
+#include "features/accounts/ui/components/account_list_header.h"
+#include "features/accounts/ui/components/account_list_parts.h"
+#include "features/accounts/ui/components/bank_list_views.h"
+#include "shared/utils/color_parser.h"
+#include "shared/utils/currency_formatter.h"
+#include "shared/utils/provider_support.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+constexpr QRgb kPendingOrange = 0xFFEF8A00;
+constexpr QRgb kHighlightBox = 0xFFFFF1DE;
+constexpr QRgb kUtilGreen = 0xFF4CAF50;
+constexpr QRgb kUtilAmber = 0xFFFFA000;
+constexpr QRgb kSoonFill = 0xFFFFE9CC;
+constexpr QRgb kSoonInk = 0xFFA35600;
+
+bool above(double v) { return v > kCardAmountTolerance; }
+
+QLabel* amountLabel(double amount, bool highlighted, std::optional<QColor> color, bool bold, int width) {
+  auto* l = new QLabel(formatCurrency(amount));
+  l->setObjectName(highlighted ? QStringLiteral("highlightedAmount") : QStringLiteral("cardAmount"));
+  l->setProperty("highlighted", highlighted);
+  QFont f = textFont(TextRole::BodyMedium);
+  f.setWeight(bold ? QFont::Bold : QFont::Medium);
+  l->setFont(f);
+  QString css = QStringLiteral("QLabel { color: %1;").arg(cssColor(color.value_or(appColors().onSurface)));
+  if (highlighted) css += QStringLiteral(" background: %1; border-radius: 6px; padding: 2px 6px;").arg(cssColor(QColor::fromRgba(kHighlightBox)));
+  l->setStyleSheet(css + QStringLiteral(" }"));
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  if (width > 0) l->setFixedWidth(width);
+  return l;
+}
+
+QLabel* caption(const QString& text, int width, bool marked = false) {
+  QLabel* l = makeLabel(text, TextRole::LabelSmall, true);
+  l->setObjectName(marked ? QStringLiteral("markedCaption") : QStringLiteral("caption"));
+  QString css = QStringLiteral("font-weight: 600; letter-spacing: 0.8px;");
+  if (marked) css += QStringLiteral(" background: %1; border-radius: 6px; padding: 2px 6px;").arg(cssColor(QColor::fromRgba(kHighlightBox)));
+  l->setStyleSheet(css);
+  if (width > 0) l->setFixedWidth(width);
+  l->setAlignment((width > 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  return l;
+}
+
+QWidget* cardIcon(const QColor& color) { return makeIconTile(MaterialIcon::CreditCard, 36, 10, color, Qt::white, 20); }
+
+TapArea* cardTap(QWidget* context, const QString& objectName, const QString& id) {
+  QPointer<QWidget> ctx(context);
+  auto* t = new TapArea([ctx, id] {
+    if (ctx) openAccountPage(ctx, id, AccountPageKind::card);
+  });
+  t->setObjectName(objectName);
+  t->setProperty("cardId", id);
+  return t;
+}
+
+}  // namespace
+
+QColor cardListColor(const CreditCardWithStats& card) {
+  const quint32 primary = appColors().primary.rgba();
+  return QColor::fromRgba(card.cardColor ? parseCategoryColor(card.cardColor, primary)
+                                         : parseCategoryColor(card.institutionPrimaryColor, primary));
+}
+
+QWidget* makeCardUtilBar(const CreditCardWithStats& card, int width) {
+  const ColorScheme& c = appColors();
+  const std::optional<double> u = cardUtilization(card);
+  auto* w = new QWidget;
+  w->setObjectName(QStringLiteral("utilBar"));
+  auto* h = new QHBoxLayout(w);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(8);
+  auto* bar = new QProgressBar;
+  bar->setObjectName(QStringLiteral("utilFill"));
+  bar->setRange(0, 1000);
+  bar->setValue(u ? int(std::lround(*u * 1000)) : 0);
+  bar->setTextVisible(false);
+  bar->setFixedSize(width, 6);
+  QColor fill = c.error;
+  if (u && utilizationTone(*u) == UtilizationTone::green) fill = QColor::fromRgba(kUtilGreen);
+  else if (u && utilizationTone(*u) == UtilizationTone::amber) fill = QColor::fromRgba(kUtilAmber);
+  bar->setProperty("fillColor", fill);
+  bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                                    "QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                         .arg(cssColor(c.surfaceContainerHighest), cssColor(fill)));
+  h->addWidget(bar);
+  QLabel* text = makeLabel(utilizationText(u), TextRole::LabelSmall, true);
+  text->setObjectName(QStringLiteral("utilText"));
+  h->addWidget(text);
+  h->addStretch(1);
+  return w;
+}
+
+CardTableList::CardTableList(CardListInput input, QWidget* parent) : WidthLayoutList(parent), input_(std::move(input)) {
+  setObjectName(QStringLiteral("CardTableList"));
+  rebuild();
+}
+
+void CardTableList::build(QVBoxLayout* column, int width) {
+  wide_ = width >= kWideWidth;
+  column->setContentsMargins(16, 0, 16, 24);
+  const ColorScheme& c = appColors();
+  const QDateTime now = clockNow();
+  auto* inner = new QWidget;
+  auto* v = new QVBoxLayout(inner);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  auto* header = new QWidget;
+  header->setObjectName(QStringLiteral("cardTableHeader"));
+  header->setAttribute(Qt::WA_StyledBackground);
+  header->setStyleSheet(QStringLiteral("#cardTableHeader { background: %1; }").arg(cssColor(c.surfaceContainerLow)));
+  auto* hh = new QHBoxLayout(header);
+  hh->setContentsMargins(16, 10, 16, 10);
+  hh->setSpacing(0);
+  hh->addWidget(caption(QStringLiteral("CARD"), 0), 1);
+  hh->addWidget(caption(QStringLiteral("PENDING"), 110, input_.filter == CardListFilter::pending));
+  hh->addWidget(caption(QStringLiteral("READY TO BE BILLED"), 160, input_.filter == CardListFilter::readyToBill));
+  hh->addWidget(caption(QStringLiteral("OWED"), 110));
+  if (wide_) {
+    hh->addSpacing(24);
+    QLabel* u = caption(QStringLiteral("UTILIZATION"), 170);
+    u->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    hh->addWidget(u);
+  }
+  hh->addSpacing(24);
+  v->addWidget(header);
+  if (input_.cards.empty()) {
+    QLabel* none = makeLabel(QStringLiteral("No cards match this filter."), TextRole::BodyMedium, true);
+    none->setObjectName(QStringLiteral("noCardsMatch"));
+    none->setContentsMargins(24, 24, 24, 24);
+    v->addWidget(none);
+  }
+  QColor line = c.outlineVariant;
+  line.setAlphaF(0.5);
+  for (const CreditCardWithStats& card : input_.cards) {
+    TapArea* row = cardTap(this, QStringLiteral("cardTableRow"), card.id);
+    row->setStyleSheet(QStringLiteral("#cardTableRow { border-top: 1px solid %1; }").arg(cssColor(line)));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(16, 10, 16, 10);
+    h->setSpacing(0);
+    h->addWidget(cardIcon(cardListColor(card)));
+    h->addSpacing(12);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    QLabel* name = makeListNameLabel(card.name);
+    texts->addWidget(name);
+    auto* sub = new ElidedLabel(cardTableSubtitle(card, now));
+    sub->setObjectName(QStringLiteral("cardSubtitle"));
+    setTextRole(sub, TextRole::BodySmall);
+    setMutedText(sub);
+    texts->addWidget(sub);
+    h->addLayout(texts, 1);
+    h->addWidget(amountLabel(card.pendingTotal, input_.filter == CardListFilter::pending,
+                             above(card.pendingTotal) ? std::optional(QColor::fromRgba(kPendingOrange)) : std::nullopt,
+                             false, 110));
+    h->addWidget(amountLabel(cardReadyToBill(card), input_.filter == CardListFilter::readyToBill, std::nullopt, false, 160));
+    h->addWidget(amountLabel(card.pendingBilledTotal, false, std::nullopt, true, 110));
+    if (wide_) {
+      h->addSpacing(24);
+      auto* cell = new QWidget;
+      cell->setFixedWidth(170);
+      auto* ch = new QHBoxLayout(cell);
+      ch->setContentsMargins(0, 0, 0, 0);
+      ch->addWidget(makeCardUtilBar(card, 120));
+      h->addWidget(cell);
+    }
+    h->addSpacing(4);
+    h->addWidget(new IconView(MaterialIcon::ChevronRight, 20, c.onSurfaceVariant));
+    v->addWidget(row);
+  }
+  column->addWidget(new AccountListCard(inner));
+  column->addWidget(makeListAddRow(input_.addLabel, input_.onAdd));
+}
+
+CardTileGrid::CardTileGrid(CardListInput input, QWidget* parent) : WidthLayoutList(parent), input_(std::move(input)) {
+  setObjectName(QStringLiteral("CardTileGrid"));
+  rebuild();
+}
+
+void CardTileGrid::build(QVBoxLayout* column, int width) {
+  columns_ = tileColumns(width);
+  tiles_.clear();
+  column->setContentsMargins(16, 4, 16, 24);
+  const ColorScheme& c = appColors();
+  const QDateTime now = clockNow();
+  auto* gridHost = new QWidget;
+  QGridLayout* grid = makeTileGridLayout(gridHost);
+  int i = 0;
+  for (const CreditCardWithStats& card : input_.cards) {
+    TapArea* tile = cardTap(this, QStringLiteral("cardTile"), card.id);
+    const QColor color = cardListColor(card);
+    styleGradientTile(tile, color, 0.11);
+    auto* v = new QVBoxLayout(tile);
+    v->setContentsMargins(14, 14, 14, 14);
+    v->setSpacing(8);
+    auto* topLine = new QHBoxLayout;
+    topLine->setSpacing(10);
+    topLine->addWidget(cardIcon(color));
+    auto* names = new QVBoxLayout;
+    names->setSpacing(0);
+    QLabel* name = makeListNameLabel(card.name);
+    names->addWidget(name);
+    auto* issuer = new ElidedLabel(card.issuer.value_or(QString()));
+    setTextRole(issuer, TextRole::BodySmall);
+    setMutedText(issuer);
+    names->addWidget(issuer);
+    topLine->addLayout(names, 1);
+    v->addLayout(topLine);
+    const CardFigure fig = cardTileFigure(card, input_.filter);
+    QLabel* main = makeLabel(formatCurrency(fig.amount), TextRole::HeadlineSmall);
+    main->setObjectName(QStringLiteral("tileFigure"));
+    main->setStyleSheet(QStringLiteral("font-weight: 800;"));
+    v->addWidget(main);
+    QLabel* mainCaption = makeLabel(fig.caption, TextRole::LabelSmall, true);
+    mainCaption->setObjectName(QStringLiteral("tileFigureCaption"));
+    v->addWidget(mainCaption);
+    auto* smalls = new QHBoxLayout;
+    smalls->setSpacing(18);
+    auto small = [&](double amount, const QString& cap, std::optional<QColor> ink) {
+      auto* box = new QVBoxLayout;
+      box->setSpacing(0);
+      QLabel* a = makeLabel(formatCurrency(amount), TextRole::BodyMedium);
+      a->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(cssColor(ink.value_or(c.onSurface))));
+      box->addWidget(a);
+      box->addWidget(makeLabel(cap, TextRole::LabelSmall, true));
+      smalls->addLayout(box);
+    };
+    small(card.pendingTotal, QStringLiteral("pending"),
+          above(card.pendingTotal) ? std::optional(QColor::fromRgba(kPendingOrange)) : std::nullopt);
+    small(cardReadyToBill(card), QStringLiteral("ready to be billed"), std::nullopt);
+    smalls->addStretch(1);
+    v->addLayout(smalls);
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(8);
+    bottom->addWidget(makeCardUtilBar(card, 90), 1);
+    const CardDueGroup group = cardDueGroup(card, now);
+    const QString dueText = group == CardDueGroup::nothingOwed ? QStringLiteral("Nothing due") : cardDueLabel(card, now);
+    QLabel* chip = group == CardDueGroup::soon
+                       ? makePill(dueText, QColor::fromRgba(kSoonInk), QColor::fromRgba(kSoonFill), 8, 2, 6)
+                       : makePill(dueText, c.onSurfaceVariant, c.surfaceContainerHighest, 8, 2, 6);
+    chip->setObjectName(QStringLiteral("dueChip"));
+    chip->setProperty("soon", group == CardDueGroup::soon);
+    bottom->addWidget(chip);
+    v->addLayout(bottom);
+    grid->addWidget(tile, i / columns_, i % columns_, Qt::AlignTop);
+    tiles_.push_back(tile);
+    ++i;
+  }
+  column->addWidget(gridHost);
+  column->addSpacing(kTileGap);
+  QWidget* add = makeListAddRow(input_.addLabel, input_.onAdd);
+  add->layout()->setContentsMargins(0, 4, 0, 4);
+  column->addWidget(add);
+}
+
+void CardTileGrid::relayout(int width) {
+  const int w = int(std::floor(tileWidth(width)));
+  for (QWidget* t : tiles_) t->setFixedWidth(w);
+}
+
+}  // namespace cw

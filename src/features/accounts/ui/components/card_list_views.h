@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <functional>
+#include <vector>
+
+#include "features/accounts/account_lists_logic.h"
+#include "features/accounts/ui/components/width_layout_list.h"
+
+namespace cw {
+
+// The card's own colour, else its institution's, else the primary colour.
+QColor cardListColor(const CreditCardWithStats& card);
+// A bar of `width` filled to the utilization, then "29%" or "no limit".
+QWidget* makeCardUtilBar(const CreditCardWithStats& card, int width);
+
+struct CardListInput {
+  std::vector<CreditCardWithStats> cards;  // already filtered
+  CardListFilter filter = CardListFilter::all;
+  QString addLabel = QStringLiteral("Add credit card here");
+  std::function<void()> onAdd;
+};
+
+// Cards in one outlined table; from 820 of its width a utilization column.
+class CardTableList : public WidthLayoutList {
+  Q_OBJECT
+ public:
+  static constexpr int kWideWidth = 820;
+  explicit CardTableList(CardListInput input, QWidget* parent = nullptr);
+  bool wide() const { return wide_; }
+
+ protected:
+  int layoutKey(int width) const override { return width >= kWideWidth ? 1 : 0; }
+  void build(QVBoxLayout* column, int width) override;
+
+ private:
+  CardListInput input_;
+  bool wide_ = false;
+};
+
+// Card tiles in floor((w − 32) / 300) columns (1..4), 14 apart.
+class CardTileGrid : public WidthLayoutList {
+  Q_OBJECT
+ public:
+  explicit CardTileGrid(CardListInput input, QWidget* parent = nullptr);
+  int columns() const { return columns_; }
+  const std::vector<QWidget*>& tiles() const { return tiles_; }
+
+ protected:
+  int layoutKey(int width) const override { return tileColumns(width); }
+  void build(QVBoxLayout* column, int width) override;
+  void relayout(int width) override;
+
+ private:
+  CardListInput input_;
+  int columns_ = 1;
+  std::vector<QWidget*> tiles_;
+};
+
+}  // namespace cw

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace cw {
+
+// Opens an institution's website or app link through the launcher, which
+// takes only https and mailto links: an app-store page is tried in its
+// "market://" form first (refused like any other scheme), then as itself.
+// Anything refused does nothing, as a failed open does.
+void openInstitutionLink(const QString& link);
+
+}  // namespace cw

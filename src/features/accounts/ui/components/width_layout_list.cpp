@@ -1,0 +1,41 @@
+#include "features/accounts/ui/components/width_layout_list.h"
+
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace cw {
+
+WidthLayoutList::WidthLayoutList(QWidget* parent) : QScrollArea(parent) {
+  setWidgetResizable(true);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  viewport()->setAutoFillBackground(false);
+}
+
+void WidthLayoutList::rebuild() {
+  const int w = viewport()->width() > 0 ? viewport()->width() : width();
+  key_ = layoutKey(w);
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("listContent"));
+  content->setAutoFillBackground(false);
+  auto* column = new QVBoxLayout(content);
+  column->setSpacing(0);
+  build(column, w);
+  column->addStretch(1);
+  if (QWidget* old = takeWidget()) {
+    old->hide();
+    old->deleteLater();
+  }
+  setWidget(content);
+  content_ = content;
+  relayout(w);
+}
+
+void WidthLayoutList::resizeEvent(QResizeEvent* e) {
+  QScrollArea::resizeEvent(e);
+  const int w = viewport()->width();
+  if (!content_ || layoutKey(w) != key_) rebuild();
+  else relayout(w);
+}
+
+}  // namespace cw

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QScrollArea>
+
+class QVBoxLayout;
+
+namespace cw {
+
+// A scrolling list that builds its content for its width and builds it
+// again when the width crosses one of its breakpoints.
+class WidthLayoutList : public QScrollArea {
+  Q_OBJECT
+ public:
+  explicit WidthLayoutList(QWidget* parent = nullptr);
+  // Rebuilds the content for the current width.
+  void rebuild();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  // A key that changes when the content must be rebuilt for a width.
+  virtual int layoutKey(int width) const = 0;
+  virtual void build(QVBoxLayout* column, int width) = 0;
+  // Resizes what the content holds without rebuilding it.
+  virtual void relayout(int /*width*/) {}
+
+ private:
+  QWidget* content_ = nullptr;
+  int key_ = -1;
+};
+
+}  // namespace cw

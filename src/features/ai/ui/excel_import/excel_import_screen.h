@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QFrame>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "features/ai/data/action_plan_models_result.h"
+#include "features/ai/data/excel_table_extractor.h"
+#include "shared/widgets/material_icons.h"
+
+class QLabel;
+class QStackedWidget;
+
+namespace cw {
+
+class ImportSummaryView;
+
+// A tappable card of the import choices: icon, title over a muted
+// description, and a chevron.
+class ExcelImportModeCard : public QFrame {
+  Q_OBJECT
+ public:
+  ExcelImportModeCard(MaterialIcon icon, const QString& title, const QString& description, std::function<void()> onTap,
+                      QWidget* parent = nullptr);
+  void tap();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  std::function<void()> onTap_;
+};
+
+// Imports an .xlsx workbook through the assistant's model: only the tables'
+// CSV text is sent, never the file. The reply's plan is summarised and then
+// handed to the finance builder.
+class ExcelImportScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ExcelImportScreen(QWidget* parent = nullptr);
+
+  // The tables first, then the converter instructions.
+  static QString buildPrompt(const std::vector<ExcelTable>& tables, const QString& fileName);
+  // "Sending to AI (N table(s) found)...".
+  static QString sendingStatus(int tableCount);
+
+  void processWithAi();
+  void openManual();
+  void proceedToBuilder();
+  void resetToSelection();
+
+  bool isProcessing() const { return processing_; }
+  const QString& status() const { return status_; }
+  const std::optional<QString>& error() const { return error_; }
+  const std::optional<ActionPlanResult>& result() const { return result_; }
+  const QString& fileName() const { return fileName_; }
+  ImportSummaryView* summary() const;
+
+ private:
+  void onPicked(const QString& path);
+  void fail(const QString& message);
+  void refresh();
+  void onBack();
+  QWidget* buildSelectionView();
+  QWidget* buildProcessingView();
+
+  bool processing_ = false;
+  QString status_;
+  std::optional<QString> error_;
+  std::optional<ActionPlanResult> result_;
+  QString fileName_;
+  QString pendingName_;
+
+  QStackedWidget* views_ = nullptr;
+  QWidget* selection_ = nullptr;
+  QWidget* processingView_ = nullptr;
+  QWidget* errorBox_ = nullptr;
+  QLabel* errorLabel_ = nullptr;
+  QLabel* statusLabel_ = nullptr;
+  QWidget* summary_ = nullptr;
+};
+
+}  // namespace cw

@@ -1,0 +1,103 @@
+#include "features/ai/ui/excel_import/excel_import_services.h"
+
+#include <QFile>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVariantMap>
+#include <QWidget>
+
+#include "app/app_router.h"
+#include "features/ai/data/ai_provider_service.h"
+#include "features/ai/ui/excel_import/excel_import_manual_screen.h"
+#include "features/ai/ui/excel_import/excel_import_screen.h"
+#include "platform/gui/clipboard.h"
+#include "shared/widgets/widget_services.h"
+
+namespace cw {
+
+ExcelImportServices& excelImportServices() {
+  static ExcelImportServices services;
+  return services;
+}
+
+namespace excel_import {
+
+std::optional<QString> readConfig(const QString& key) {
+  const ExcelImportServices& s = excelImportServices();
+  if (s.readConfig) return s.readConfig(key);
+  const AiProviderEnvironment env = AiProviderEnvironment::current();
+  return env.readConfig ? env.readConfig(key) : std::nullopt;
+}
+
+QFuture<QString> callText(const QString& prompt, const AiStatusCallback& onStatus) {
+  const ExcelImportServices& s = excelImportServices();
+  if (s.callText) return s.callText(prompt, onStatus);
+  return AiProviderService().callText(prompt, onStatus);
+}
+
+FileDialogs* fileDialogs() {
+  const ExcelImportServices& s = excelImportServices();
+  return s.fileDialogs ? s.fileDialogs : widgetServices().fileDialogs;
+}
+
+std::optional<QByteArray> readFile(const QString& path) {
+  const ExcelImportServices& s = excelImportServices();
+  if (s.readFile) return s.readFile(path);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.readAll();
+}
+
+Clipboard& clipboard() {
+  static SystemClipboard system;
+  Clipboard* c = excelImportServices().clipboard;
+  return c ? *c : system;
+}
+
+void openFinanceBuilder(const ActionPlanResult& plan, const QString& fileName) {
+  AppNavigator* nav = AppNavigator::root();
+  if (!nav) return;
+  nav->replaceNamed(QStringLiteral("/ai/finance-builder"),
+                    QVariantMap{{QStringLiteral("result"), QVariant::fromValue(plan)},
+                                {QStringLiteral("fileName"), fileName}});
+}
+
+void copyWithFeedback(QWidget* owner, const QString& text, bool& copied, std::function<void()> update) {
+  clipboard().setText(text);
+  copied = true;
+  update();
+  QTimer::singleShot(2000, owner, [&copied, update] {
+    copied = false;
+    update();
+  });
+}
+
+void showPlanOrEntry(QStackedWidget* views, QWidget* entry, QWidget*& summary, const std::optional<ActionPlanResult>& plan,
+                     const std::function<QWidget*(const ActionPlanResult&)>& makeSummary) {
+  if (!plan && summary) {
+    discardLater(summary);
+    summary = nullptr;
+  }
+  if (plan && !summary) {
+    summary = makeSummary(*plan);
+    views->addWidget(summary);
+  }
+  views->setCurrentWidget(summary ? summary : entry);
+}
+
+void discardLater(QWidget* widget) {
+  if (!widget) return;
+  widget->hide();
+  widget->setParent(nullptr);
+  widget->deleteLater();
+}
+
+}  // namespace excel_import
+
+void registerExcelImportScreens() {
+  AppRouter::registerScreen(QStringLiteral("ExcelImportScreen"), [](const RouteArgs&) { return new ExcelImportScreen; });
+  AppRouter::registerScreen(QStringLiteral("ExcelImportManualScreen"),
+                            [](const RouteArgs&) { return new ExcelImportManualScreen; });
+}
+
+}  // namespace cw

@@ -1,0 +1,325 @@
+#include "features/analytics/ui/components/radar_section.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "core/app_session.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "core/error_logger.h"
+#include "features/analytics/analytics_period.h"
+#include "features/analytics/ui/components/analytics_icons.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+// Painter --------------------------------------------------------------------
+
+void ComparisonRadarPainter::paint(QPainter& p, const QSizeF& size) const {
+  const int n = current ? int(current->size()) : 0;
+  if (n == 0) return;
+  SpendingRadarPainter{current, currentColor, gridColor, labelStyle}.paint(p, size);
+  if (!prior || prior->empty()) return;
+  // Over the labels, on the same geometry as the filled shape.
+  QPolygonF outline;
+  for (int i = 0; i < n; ++i) {
+    const double v = size_t(i) < prior->size() ? (*prior)[size_t(i)].value : 0;
+    outline << SpendingRadarPainter::vertex(size, i, n, v);
+  }
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  QPen pen(priorColor, 1.5);
+  pen.setJoinStyle(Qt::RoundJoin);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  p.drawPolygon(outline);
+  p.restore();
+}
+
+bool ComparisonRadarPainter::shouldRepaint(const ComparisonRadarPainter& old) const {
+  return current != old.current || prior != old.prior || currentColor != old.currentColor ||
+         priorColor != old.priorColor;
+}
+
+// Callout text ---------------------------------------------------------------
+
+QString radarCalloutText(const std::optional<RadarComparisonData>& data) {
+  if (!data) return QStringLiteral("Loading spending data...");
+  if (data->axes.empty()) return QStringLiteral("No spending recorded yet. Add expenses to see your spending shape.");
+  const RadarComparisonAxis* best = nullptr;
+  double bestShift = 0;
+  for (const RadarComparisonAxis& a : data->axes) {
+    const double shift = std::abs(a.current - a.prior);
+    if (shift > bestShift) {
+      bestShift = shift;
+      best = &a;
+    }
+  }
+  if (!best || bestShift < 0.03)
+    return QStringLiteral("Your spending shape looks pretty similar to last month -- nice and steady.");
+  const QString n = QString::number(qint64(std::round(bestShift * 100)));  // halves away from zero
+  if (best->current > best->prior)
+    return QStringLiteral("Your ") + best->label + QStringLiteral(" spending is up this month (about ") + n +
+           QStringLiteral("% more than last month). Take a look to see if that was a one-time expense or "
+                          "something that will repeat.");
+  return QStringLiteral("Your ") + best->label + QStringLiteral(" spending is down this month (about ") + n +
+         QStringLiteral("% less than last month). Nice work -- that is the biggest shift in your spending shape.");
+}
+
+RadarSectionArgs RadarSectionArgs::forPeriod(const AnalyticsPeriod& period, const QDateTime& now) {
+  return {period.shortLabel(now), period.priorLabel(), period.fromMs(), period.toMs(), period.priorFromMs(),
+          period.fromMs()};
+}
+
+// Chart box ------------------------------------------------------------------
+
+class RadarChartBox : public QWidget {
+ public:
+  explicit RadarChartBox(QWidget* parent = nullptr) : QWidget(parent) {
+    setObjectName(QStringLiteral("radarChart"));
+    setFixedHeight(240);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* stack = new QStackedLayout(this);
+    spinner_ = new BusySpinner(24, appColors().primary);
+    spinner_->setObjectName(QStringLiteral("radarSpinner"));
+    auto* spinnerBox = new QWidget;
+    auto* centre = new QVBoxLayout(spinnerBox);
+    centre->addWidget(spinner_, 0, Qt::AlignCenter);
+    empty_ = makeLabel(QStringLiteral("No spending data for this period."), TextRole::BodySmall, true);
+    empty_->setObjectName(QStringLiteral("radarEmpty"));
+    empty_->setAlignment(Qt::AlignCenter);
+    canvas_ = new QWidget;
+    stack->addWidget(spinnerBox);
+    stack->addWidget(empty_);
+    stack->addWidget(canvas_);
+    stack_ = stack;
+    canvas_->installEventFilter(this);
+  }
+
+  void setData(const std::optional<RadarComparisonData>& value) {
+    if (!value) {
+      stack_->setCurrentIndex(0);
+      return;
+    }
+    if (value->axes.empty()) {
+      stack_->setCurrentIndex(1);
+      return;
+    }
+    auto current = std::make_shared<std::vector<RadarAxisData>>();
+    auto prior = std::make_shared<std::vector<RadarAxisData>>();
+    for (const RadarComparisonAxis& a : value->axes) {
+      current->push_back({a.label, a.current});
+      prior->push_back({a.label, a.prior});
+    }
+    const ColorScheme& c = appColors();
+    RadarLabelStyle style{textFont(TextRole::LabelSmall), c.onSurface, -1};
+    ComparisonRadarPainter next{current, prior, c.primary, c.outline, c.outlineVariant, style};
+    if (!painter_ || next.shouldRepaint(*painter_)) {
+      painter_ = next;
+      canvas_->update();
+    }
+    stack_->setCurrentIndex(2);
+  }
+
+  bool showsSpinner() const { return stack_->currentIndex() == 0; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == canvas_ && e->type() == QEvent::Paint && painter_) {
+      QPainter p(canvas_);
+      painter_->paint(p, canvas_->size());
+      return true;
+    }
+    return QWidget::eventFilter(watched, e);
+  }
+
+ private:
+  QStackedLayout* stack_ = nullptr;
+  BusySpinner* spinner_ = nullptr;
+  QLabel* empty_ = nullptr;
+  QWidget* canvas_ = nullptr;
+  std::optional<ComparisonRadarPainter> painter_;
+};
+
+namespace {
+
+// A 10-pixel circle with a 1.5 border, filled or hollow.
+class LegendDot : public QWidget {
+ public:
+  LegendDot(const QColor& color, bool filled) : color_(color), filled_(filled) { setFixedSize(10, 10); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color_, 1.5));
+    p.setBrush(filled_ ? QBrush(color_) : QBrush(Qt::transparent));
+    p.drawEllipse(QRectF(0.75, 0.75, 8.5, 8.5));
+  }
+
+ private:
+  QColor color_;
+  bool filled_;
+};
+
+}  // namespace
+
+// Callout ---------------------------------------------------------------------
+
+RadarCalloutWidget::RadarCalloutWidget(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("radarCallout"));
+  setAttribute(Qt::WA_StyledBackground);
+  const ColorScheme& c = appColors();
+  setStyleSheet(QStringLiteral("#radarCallout { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                    .arg(cssColor(c.surfaceContainerLow), cssColor(c.outlineVariant)));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(12, 10, 12, 10);
+  row->setSpacing(10);
+  auto* bulb = new QLabel;
+  bulb->setPixmap(materialPixmap(kIconLightbulb, 20, c.primary, devicePixelRatioF()));
+  bulb->setFixedSize(20, 20);
+  row->addWidget(bulb, 0, Qt::AlignTop);
+  text_ = makeWrappedLabel(radarCalloutText(std::nullopt), TextRole::BodySmall, true);
+  text_->setObjectName(QStringLiteral("radarCalloutText"));
+  row->addWidget(text_, 1);
+}
+
+void RadarCalloutWidget::setData(const std::optional<RadarComparisonData>& value) {
+  text_->setText(radarCalloutText(value));
+}
+
+QString RadarCalloutWidget::text() const { return text_->text(); }
+
+// Section ----------------------------------------------------------------------
+
+AnalyticsRadarSection::AnalyticsRadarSection(RadarSectionArgs args, QWidget* parent)
+    : QWidget(parent), args_(std::move(args)) {
+  setObjectName(QStringLiteral("analyticsRadarSection"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(12);
+  chart_ = new RadarChartBox;
+  column->addWidget(chart_);
+
+  const ColorScheme& c = appColors();
+  auto* legend = new QHBoxLayout;
+  legend->setSpacing(6);
+  legend->addWidget(new LegendDot(c.primary, true));
+  currentLegend_ = makeLabel(args_.currentLabel, TextRole::LabelSmall);
+  currentLegend_->setObjectName(QStringLiteral("radarCurrentLegend"));
+  legend->addWidget(currentLegend_);
+  legend->addSpacing(16 - 6);
+  legend->addWidget(new LegendDot(c.outline, false));
+  priorLegend_ = makeLabel(args_.priorLabel, TextRole::LabelSmall);
+  priorLegend_->setObjectName(QStringLiteral("radarPriorLegend"));
+  legend->addWidget(priorLegend_);
+  legend->addStretch(1);
+  column->addLayout(legend);
+
+  callout_ = new RadarCalloutWidget;
+  column->addWidget(callout_);
+  subscribe();
+  showData();
+}
+
+void AnalyticsRadarSection::setArgs(RadarSectionArgs args) {
+  const bool resubscribe = !args.sameBounds(args_);
+  args_ = std::move(args);
+  currentLegend_->setText(args_.currentLabel);
+  priorLegend_->setText(args_.priorLabel);
+  if (!resubscribe) return;
+  // The old ranges' values must never arrive after the change.
+  subscription_.cancel();
+  data_.reset();
+  showData();
+  subscribe();
+}
+
+void AnalyticsRadarSection::subscribe() {
+  AppSession* session = AppSession::current();
+  if (!session) return;
+  QPointer<AnalyticsRadarSection> self(this);
+  subscription_ = analyticsDao(session->database())
+                      .watchRadarComparison(
+                          args_.priorFromMs, args_.priorToMs, args_.currentFromMs, args_.currentToMs,
+                          [self](const RadarComparisonData& data) {
+                            if (!self) return;
+                            self->data_ = data;
+                            self->showData();
+                          },
+                          [](const std::exception& error) {
+                            // The chart keeps loading; the failure goes to the log only.
+                            AppErrorLogger::log(QStringLiteral("Spending shape comparison"), error);
+                          });
+}
+
+void AnalyticsRadarSection::showData() {
+  chart_->setData(data_);
+  callout_->setData(data_);
+}
+
+// Info sheet -------------------------------------------------------------------
+
+namespace {
+
+QWidget* infoRow(MaterialIcon icon, const QColor& iconColor, const QString& heading, const QString& body) {
+  auto* row = new QWidget;
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(12);
+  auto* glyph = new QLabel;
+  glyph->setPixmap(materialPixmap(icon, 22, iconColor, row->devicePixelRatioF()));
+  glyph->setFixedSize(22, 22);
+  h->addWidget(glyph, 0, Qt::AlignTop);
+  auto* text = new QVBoxLayout;
+  text->setSpacing(2);
+  text->addWidget(makeBoldLabel(heading, TextRole::TitleSmall));
+  text->addWidget(makeWrappedLabel(body, TextRole::BodySmall, true));
+  h->addLayout(text, 1);
+  return row;
+}
+
+}  // namespace
+
+ModalOverlay* RadarInfoSheet::show(QWidget* context) {
+  const ColorScheme& c = appColors();
+  auto* sheet = new QWidget;
+  sheet->setObjectName(QStringLiteral("radarInfoSheet"));
+  auto* column = new QVBoxLayout(sheet);
+  column->setContentsMargins(24, 8, 24, 24);
+  column->setSpacing(16);
+  column->addWidget(makeDragHandle(), 0, Qt::AlignHCenter);
+  column->addWidget(makeBoldLabel(QStringLiteral("How to read this chart"), TextRole::TitleLarge));
+  column->addWidget(infoRow(kIconRadar, c.primary, QStringLiteral("Each point is a spending category"),
+                            QStringLiteral("The chart has one arm for each of your top spending categories -- things "
+                                           "like Groceries, Gas, or Dining Out. The further out a point is, the more "
+                                           "you spent there.")));
+  column->addWidget(infoRow(kIconFilledCircle, c.primary, QStringLiteral("Filled shape = this month"),
+                            QStringLiteral("The solid blue shape shows what you have spent so far this month. A "
+                                           "bigger shape means more total spending.")));
+  column->addWidget(infoRow(kIconHollowCircle, c.outline, QStringLiteral("Outline = last month"),
+                            QStringLiteral("The grey outline shows last month for comparison. If this month's shape "
+                                           "is bigger in one direction, you spent more there than last month.")));
+  column->addWidget(infoRow(kIconOpposingArrows, c.secondary, QStringLiteral("Shape shifts tell a story"),
+                            QStringLiteral("If the shape grows in one corner and shrinks in another, your spending "
+                                           "moved around. No alarm colors are used -- this chart is just for "
+                                           "awareness, not judgment.")));
+  QPushButton* done = makeButton(QStringLiteral("Got it"), ButtonVariant::Filled);
+  done->setObjectName(QStringLiteral("radarInfoDone"));
+  done->setMinimumHeight(44);
+  column->addWidget(done);
+  ModalOverlay* overlay = ModalOverlay::open(context, sheet, OverlayOptions::bottomSheet());
+  QObject::connect(done, &QPushButton::clicked, overlay, [overlay] { overlay->finish(); });
+  return overlay;
+}
+
+}  // namespace cw

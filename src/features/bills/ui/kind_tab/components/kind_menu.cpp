@@ -1,0 +1,87 @@
+#include "features/bills/ui/kind_tab/components/kind_menu.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw::schedule {
+namespace {
+
+// A menu line drawn by hand, so its label can take the error colour.
+class InkedMenuRow : public QWidget {
+ public:
+  InkedMenuRow(const ActionEntry& e, const QColor& ink, QWidgetAction* action) : action_(action) {
+    setObjectName(QStringLiteral("inkedMenuRow"));
+    setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#inkedMenuRow:hover { background: %1; }").arg(cssColor(appColors().surfaceContainerHigh)));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 8, 24, 8);
+    row->setSpacing(10);
+    row->addWidget(new IconView(e.icon, 18, ink));
+    auto* label = new QLabel(e.label);
+    label->setObjectName(QStringLiteral("inkedMenuLabel"));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, ink);
+    label->setPalette(p);
+    row->addWidget(label, 1);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+    if (auto* menu = qobject_cast<QMenu*>(action_->parent())) menu->close();
+    action_->trigger();
+  }
+
+ private:
+  QWidgetAction* action_;
+};
+
+}  // namespace
+
+KindMenu::KindMenu(QList<ActionEntry> entries, std::function<void(ScheduleAction)> onSelected, QWidget* parent)
+    : QWidget(parent), entries_(std::move(entries)) {
+  setObjectName(QStringLiteral("KindMenu"));
+  setFixedSize(kSide, kSide);
+  if (entries_.isEmpty()) return;
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  button_ = makeIconButton(MaterialIcon::MoreVert, QStringLiteral("More"));
+  button_->setObjectName(QStringLiteral("kindMenuButton"));
+  button_->setPopupMode(QToolButton::InstantPopup);
+  button_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+  layout->addWidget(button_);
+  menu_ = new QMenu(button_);
+  menu_->setObjectName(QStringLiteral("kindMenu"));
+  const ColorScheme& c = appColors();
+  for (const ActionEntry& e : entries_) {
+    if (e.action == ScheduleAction::pause || e.action == ScheduleAction::resume) menu_->addSeparator();
+    QAction* a = nullptr;
+    if (e.destructive && e.enabled) {
+      auto* inked = new QWidgetAction(menu_);
+      inked->setText(e.label);
+      inked->setDefaultWidget(new InkedMenuRow(e, c.error, inked));
+      menu_->addAction(inked);
+      a = inked;
+    } else {
+      a = menu_->addAction(materialIcon(e.icon, c.onSurfaceVariant), e.label);
+    }
+    a->setEnabled(e.enabled);
+    a->setProperty("destructive", e.destructive);
+    a->setData(int(e.action));
+    connect(a, &QAction::triggered, this, [onSelected, action = e.action] {
+      if (onSelected) onSelected(action);
+    });
+  }
+  menu_->setStyleSheet(QStringLiteral("QMenu::item:disabled { color: %1; }").arg(cssColor(c.outline)));
+  button_->setMenu(menu_);
+}
+
+}  // namespace cw::schedule

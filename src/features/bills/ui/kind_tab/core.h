@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "core/schedule/bills_overview_models.h"
+#include "shared/utils/listener_list.h"
+
+class QToolButton;
+class QVBoxLayout;
+
+namespace cw {
+class BillsOverviewProvider;
+}
+
+namespace cw::schedule {
+
+class ScheduleList;
+class ScheduleSummary;
+class SourceGroup;
+
+// One kind's tab of the Bills screen: its items of the viewed month sorted
+// as chosen, the month stepper, the kind's summary, the paused and
+// not-this-month sources, and the presets section or an add row. Reads the
+// screen's provider and redraws when it changes.
+class ScheduleKindTab : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kWideWidth = 900;
+  static constexpr int kSummaryWidth = 420;
+
+  ScheduleKindTab(BillsOverviewProvider& vm, ScheduleKind kind, std::function<void()> onAdd,
+                  std::function<void(const QString& presetId)> onLogPreset,
+                  std::function<void(const QString& presetId)> onOpenPreset, QWidget* parent = nullptr);
+  ~ScheduleKindTab() override;
+
+  ScheduleKind kind() const { return kind_; }
+  ScheduleSort sort() const { return sort_; }
+  bool ascending() const { return ascending_; }
+  // The same sort flips the direction; another starts ascending.
+  void setSort(ScheduleSort sort);
+  bool isWide() const { return wide_; }
+  // Parts of the current build; null while loading.
+  ScheduleList* list() const { return list_; }
+  ScheduleSummary* summary() const { return summary_; }
+  SourceGroup* notThisMonthGroup() const { return notThisMonth_; }
+  SourceGroup* pausedGroup() const { return paused_; }
+  QToolButton* sortButton() const { return sortButton_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void rebuild();
+  QWidget* buildToolbar();
+  QWidget* buildFooter();
+  QWidget* buildListArea(const QList<ScheduleItem>& items, const QDateTime& now);
+  void open(const std::optional<QString>& sourceId);
+
+  BillsOverviewProvider& vm_;
+  ScheduleKind kind_;
+  std::function<void()> onAdd_;
+  std::function<void(const QString&)> onLogPreset_;
+  std::function<void(const QString&)> onOpenPreset_;
+  ScheduleSort sort_ = ScheduleSort::date;
+  bool ascending_ = true;
+  bool wide_ = false;
+  ListenerList::Id listener_ = 0;
+  QVBoxLayout* root_;
+  QWidget* body_ = nullptr;
+  ScheduleList* list_ = nullptr;
+  ScheduleSummary* summary_ = nullptr;
+  SourceGroup* notThisMonth_ = nullptr;
+  SourceGroup* paused_ = nullptr;
+  QToolButton* sortButton_ = nullptr;
+};
+
+}  // namespace cw::schedule

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "core/database/daos/cc_models.h"
+
+namespace cw {
+
+// The charge detail and edit of the card charges feature, opened through
+// the router's registry ("CcChargeDetailScreen", "EditCcChargeScreen") until
+// that feature provides them; tests replace them.
+struct CcChargeViews {
+  std::function<void(QWidget* context, const CcChargeRow& charge, const CreditCardWithStats& card)> showDetail;
+  // `done` gets true only when the charge was saved.
+  std::function<void(QWidget* context, const CcChargeRow& charge, std::function<void(bool saved)> done)> showEdit;
+};
+CcChargeViews& ccChargeViews();
+
+// "Pending", "Billed", else the stored status text.
+QString chargeStatusLabel(const QString& status);
+// Amber for pending, blue for billed, else the muted outline colour.
+QColor chargeStatusColor(const QString& status);
+// A reward shows from one cent on.
+bool showsReward(const std::optional<double>& reward);
+
+// One row of a card's charges column; a tap opens the charge's detail.
+class ChargeColumnRow : public QWidget {
+  Q_OBJECT
+ public:
+  ChargeColumnRow(const CcChargeRow& charge, const CreditCardWithStats& card, QWidget* parent = nullptr);
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  CcChargeRow charge_;
+  CreditCardWithStats card_;
+};
+
+// The detail card of the charge selected in the reconcile charges panel,
+// with edit and delete.
+class ReconcileChargeDetail : public QWidget {
+  Q_OBJECT
+ public:
+  ReconcileChargeDetail(const CcChargeRow& charge, std::function<void()> onClose, std::function<void()> onChanged,
+                        QWidget* parent = nullptr);
+  void edit();
+  void confirmDelete();
+
+ private:
+  CcChargeRow charge_;
+  std::function<void()> onClose_;
+  std::function<void()> onChanged_;
+};
+
+}  // namespace cw

@@ -1,0 +1,145 @@
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "accounts_ui_fixture.h"
+#include "features/accounts/ui/components/card_list_views.h"
+
+namespace cw {
+namespace {
+
+using test::named;
+using test::settle;
+
+CreditCardWithStats card(const QString& id, double owed, double pending = 0, std::optional<qint64> dueDay = {},
+                         std::optional<double> limit = {}) {
+  CreditCardWithStats c;
+  c.id = id;
+  c.name = QStringLiteral("Card ") + id;
+  c.pendingBilledTotal = owed;
+  c.pendingTotal = pending;
+  c.dueDay = dueDay;
+  c.creditLimit = limit;
+  return c;
+}
+
+class CardListViewsTest : public test::AccountsUiTest {
+ protected:
+  template <class W>
+  W* host(W* w, int width, int height = 600) {
+    if (!window) shownWindow(2040, 900);
+    w->setParent(window.get());
+    w->setGeometry(0, 0, width, height);
+    w->show();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return w;
+  }
+  static CardListInput input(std::vector<CreditCardWithStats> cards, CardListFilter f = CardListFilter::all) {
+    CardListInput in;
+    in.cards = std::move(cards);
+    in.filter = f;
+    return in;
+  }
+};
+
+TEST_F(CardListViewsTest, TableWidensAt820AndMarksOnlyTheFilteredColumn) {
+  auto* table = host(new CardTableList(input({card("a", 100, 40, 5, 1000)}, CardListFilter::pending)), 819);
+  EXPECT_FALSE(table->wide());
+  EXPECT_FALSE(named(table, "utilBar"));
+  QStringList marked;
+  for (QLabel* l : table->findChildren<QLabel*>("markedCaption")) marked << l->text();
+  EXPECT_EQ(marked, QStringList{"PENDING"});
+  QStringList highlighted;
+  for (QLabel* l : table->findChildren<QLabel*>("highlightedAmount")) highlighted << l->text();
+  EXPECT_EQ(highlighted, QStringList{"$40.00"});
+  table->resize(820, 600);
+  settle();
+  EXPECT_TRUE(table->wide());
+  EXPECT_TRUE(named(table, "utilBar"));
+  EXPECT_EQ(named<QLabel>(table, "cardSubtitle")->text(), "**** · due apr 5");
+  auto* none = host(new CardTableList(input({})), 900);
+  EXPECT_EQ(named<QLabel>(none, "noCardsMatch")->text(), "No cards match this filter.");
+  auto* tilesNone = host(new CardTileGrid(input({})), 900);
+  EXPECT_TRUE(tilesNone->tiles().empty());
+  EXPECT_TRUE(named(tilesNone, "listAddRow"));
+}
+
+TEST_F(CardListViewsTest, TileColumnsAndDueChips) {
+  struct Case {
+    int w;
+    int cols;
+  };
+  for (const Case& k : {Case{200, 1}, Case{331, 1}, Case{632, 2}, Case{1232, 4}, Case{2000, 4}}) {
+    auto* grid = host(new CardTileGrid(input({card("a", 1)})), k.w);
+    EXPECT_EQ(grid->columns(), k.cols) << k.w;
+    delete grid;
+  }
+  auto* grid = host(new CardTileGrid(input({card("owes", 50), card("none", 0)}, CardListFilter::readyToBill)), 900);
+  QStringList chips;
+  for (QLabel* l : grid->findChildren<QLabel*>("dueChip")) chips << l->text();
+  EXPECT_EQ(chips, (QStringList{"No due day", "Nothing due"}));
+  EXPECT_EQ(named<QLabel>(grid, "tileFigureCaption")->text(), "ready to be billed");
+}
+
+TEST_F(CardListViewsTest, UtilBarColoursAndColourFallback) {
+  struct Case {
+    double owed;
+    QColor color;
+  };
+  for (const Case& k : {Case{29, QColor::fromRgba(0xFF4CAF50)}, Case{30, QColor::fromRgba(0xFFFFA000)},
+                        Case{69, QColor::fromRgba(0xFFFFA000)}, Case{70, appColors().error}}) {
+    QWidget* bar = makeCardUtilBar(card("a", k.owed, 0, {}, 100), 90);
+    EXPECT_EQ(bar->findChild<QProgressBar*>("utilFill")->property("fillColor").value<QColor>(), k.color) << k.owed;
+    delete bar;
+  }
+  QWidget* noLimit = makeCardUtilBar(card("a", 10), 90);
+  EXPECT_EQ(noLimit->findChild<QLabel*>("utilText")->text(), "no limit");
+  EXPECT_EQ(noLimit->findChild<QProgressBar*>("utilFill")->value(), 0);
+  delete noLimit;
+  CreditCardWithStats odd = card("a", 1);
+  odd.cardColor = QStringLiteral("not a colour");
+  EXPECT_EQ(cardListColor(odd), appColors().primary);
+  odd.cardColor.reset();
+  odd.institutionPrimaryColor = QStringLiteral("#112233");
+  EXPECT_EQ(cardListColor(odd), QColor(0x11, 0x22, 0x33));
+}
+
+}  // namespace
+}  // namespace cw
+
+namespace cw {
+namespace {
+
+class CardListViewsGallery : public test::AccountsUiTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CardListViewsGallery, TableAndTiles) {
+  const int w = GetParam();
+  shownWindow(w, 900);
+  CreditCardWithStats a = card("1", 1250.4, 310.2, 15, 5000);
+  a.name = QStringLiteral("Everyday Visa");
+  a.lastFour = QStringLiteral("4821");
+  a.issuer = QStringLiteral("Harbor Bank");
+  a.cardColor = QStringLiteral("#6A1B9A");
+  CreditCardWithStats b = card("2", 0, 0, std::nullopt, std::nullopt);
+  b.name = QStringLiteral("Travel Rewards");
+  CreditCardWithStats c = card("3", 4100, 0, 20, 5000);
+  c.name = QStringLiteral("Store Card");
+  c.institutionPrimaryColor = QStringLiteral("#C62828");
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  CardListInput in;
+  in.cards = {a, b, c};
+  in.filter = CardListFilter::pending;
+  v->addWidget(new CardTableList(in), 1);
+  in.filter = CardListFilter::all;
+  v->addWidget(new CardTileGrid(in), 2);
+  pushScreen(page);
+  shoot(QStringLiteral("gallery_card_list_views") + (w < 700 ? "_narrow" : "_wide"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, CardListViewsGallery, ::testing::Values(520, 1240));
+
+}  // namespace
+}  // namespace cw

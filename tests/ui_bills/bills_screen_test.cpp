@@ -1,0 +1,251 @@
+// The Schedule page: its tabs over one provider, the add control, and the
+// kind tabs with their sorting, source groups and footers.
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTabBar>
+
+#include "features/bills/ui/add_edit_recurring_transfer_screen.h"
+#include "features/bills/ui/bills_screen.h"
+#include "features/bills/ui/kind_tab/components/kind_menu.h"
+#include "features/bills/ui/kind_tab/components/source_group.h"
+#include "features/bills/ui/kind_tab/core.h"
+#include "features/bills/ui/overview/components/schedule_list.h"
+#include "features/bills/ui/overview/components/schedule_row.h"
+#include "features/bills/ui/overview/components/tab_explainer.h"
+#include "kind_actions_fixture.h"
+#include "shared/widgets/floating_add_button.h"
+
+using namespace cw;
+using namespace cw::test;
+using schedule::ScheduleKind;
+using schedule::ScheduleSort;
+
+namespace {
+
+class BillsScreenTest : public KindActionsTest {
+ protected:
+  BillsScreen* screen = nullptr;
+
+  BillsScreen* openScreen(int width, int height = 800) {
+    window = makeWindow(width, height);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    screen = new BillsScreen;
+    layout->addWidget(screen);
+    settle();
+    return screen;
+  }
+  QStringList tabLabels() const {
+    QStringList out;
+    for (int i = 0; i < screen->tabBar()->count(); ++i) out << screen->tabBar()->tabText(i);
+    return out;
+  }
+  schedule::ScheduleKindTab* kindTab(BillsTab tab) const {
+    return qobject_cast<schedule::ScheduleKindTab*>(screen->page(tab));
+  }
+  static QStringList names(schedule::ScheduleList* list) {
+    QStringList out;
+    for (const schedule::ScheduleRow* r : list->rows()) out << r->item().name;
+    return out;
+  }
+  void TearDown() override {
+    screen = nullptr;
+    KindActionsTest::TearDown();
+  }
+};
+
+TEST_F(BillsScreenTest, TransfersTabFollowsTheScheduledTransfers) {
+  addAccount("A", "Checking");
+  addAccount("B", "Savings");
+  openScreen(1000);
+  EXPECT_EQ(tabLabels(), QStringList({"Overview", "Paychecks", "Bills", "Subscriptions"}));
+  screen->goTo(BillsTab::bills);
+  // A hidden tab cannot be opened from the overview.
+  screen->openKind(ScheduleKind::transfer);
+  EXPECT_EQ(screen->current(), BillsTab::bills);
+  addSchedule("t", "monthly", 10);
+  settle();
+  EXPECT_EQ(tabLabels(), QStringList({"Overview", "Paychecks", "Bills", "Subscriptions", "Transfers"}));
+  EXPECT_EQ(screen->current(), BillsTab::bills);
+  screen->openKind(ScheduleKind::transfer);
+  EXPECT_EQ(screen->current(), BillsTab::transfers);
+  // Paused still counts; gone moves the user to Overview.
+  db.customStatement("UPDATE recurring_bills SET is_active = 0 WHERE id = 't'", {}, {"recurring_bills"});
+  settle();
+  EXPECT_EQ(screen->current(), BillsTab::transfers);
+  db.customStatement("UPDATE recurring_bills SET is_hidden = 1 WHERE id = 't'", {}, {"recurring_bills"});
+  settle();
+  EXPECT_EQ(tabLabels().size(), 4);
+  EXPECT_EQ(screen->current(), BillsTab::overview);
+}
+
+TEST_F(BillsScreenTest, AddControlByWidthAndTab) {
+  for (int width : {599, 600}) {
+    openScreen(width);
+    const bool wide = width == 600;
+    EXPECT_EQ(screen->appBarAddButton()->isVisible(), wide) << width;
+    EXPECT_EQ(screen->floatingAddButton()->isVisible(), !wide) << width;
+    EXPECT_EQ(screen->floatingAddButton()->toolTip(), "Add...");
+    screen->goTo(BillsTab::bills);
+    EXPECT_EQ(screen->appBarAddButton()->text(), "Add bill");
+    EXPECT_EQ(screen->floatingAddButton()->toolTip(), "Add bill");
+    screen->goTo(BillsTab::subscriptions);
+    EXPECT_EQ(screen->appBarAddButton()->text(), "Add subscription");
+  }
+}
+
+TEST_F(BillsScreenTest, OverviewAsksWhichKindToAdd) {
+  openScreen(1000);
+  // Cancel and a tap outside add nothing.
+  for (int way = 0; way < 2; ++way) {
+    click(screen->appBarAddButton());
+    settle();
+    ModalOverlay* chooser = topOverlay(window.get());
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->findChildren<ClickableRow*>("addKindRow").size(), 4);
+    if (way == 0) click(child<QPushButton>(chooser, "addKindCancel"));
+    else pressOutside(chooser);
+    settle();
+    EXPECT_FALSE(topOverlay(window.get()));
+  }
+  // Transfers is offered while its tab is hidden and opens the transfer form.
+  click(screen->appBarAddButton());
+  settle();
+  const QList<ClickableRow*> rows = topOverlay(window.get())->findChildren<ClickableRow*>("addKindRow");
+  QStringList texts;
+  for (ClickableRow* r : rows)
+    for (QLabel* l : r->findChildren<QLabel*>())
+      if (!l->text().isEmpty()) texts << l->text();
+  EXPECT_EQ(texts, QStringList({"Add paycheck", "Add bill", "Add subscription", "Add scheduled transfer"}));
+  click(rows[3]);
+  settle();
+  ModalOverlay* form = topOverlay(window.get());
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(form->findChild<AddEditRecurringTransferScreen*>());
+}
+
+TEST_F(BillsScreenTest, SortingFlipsOnTheSameChoice) {
+  addBill("b1", "Water", 3);
+  addBill("b2", "Rent", 1);
+  addBill("b3", "Power", 9);
+  db.customStatement("UPDATE recurring_bills SET expected_amount = 500 WHERE id = 'b1'", {}, {"recurring_bills"});
+  db.customStatement("UPDATE recurring_bills SET expected_amount = 20 WHERE id = 'b3'", {}, {"recurring_bills"});
+  openScreen(1000);
+  screen->goTo(BillsTab::bills);
+  schedule::ScheduleKindTab* tab = kindTab(BillsTab::bills);
+  ASSERT_TRUE(tab);
+  struct Step {
+    ScheduleSort sort;
+    bool ascending;
+    QStringList order;
+  } steps[] = {{ScheduleSort::name, true, {"Power", "Rent", "Water"}},
+               {ScheduleSort::name, false, {"Water", "Rent", "Power"}},
+               {ScheduleSort::amount, true, {"Power", "Rent", "Water"}}};
+  for (const Step& s : steps) {
+    tab->setSort(s.sort);
+    settle();
+    EXPECT_EQ(tab->sort(), s.sort);
+    EXPECT_EQ(tab->ascending(), s.ascending);
+    QStringList all;
+    for (const QString& n : names(tab->list())) all << n;
+    EXPECT_EQ(all, s.order);
+  }
+  // The sort menu marks the current entry.
+  QMenu* menu = tab->sortButton()->menu();
+  ASSERT_TRUE(menu);
+  QStringList marked;
+  for (QAction* a : menu->actions())
+    if (a->property("current").toBool()) marked << a->text();
+  EXPECT_EQ(marked, QStringList({"Amount"}));
+}
+
+TEST_F(BillsScreenTest, SourceGroupsFooterAndBlankMenus) {
+  auto sub = [this](const QString& id) {
+    auto s = SubscriptionsCompanion::insert(id, id, 9.0, clock.now());
+    s.billingCycle = QString("annual");
+    s.nextBillingDate = std::optional<qint64>(localMs(2025, 6, 1));
+    db.insert(s);
+  };
+  sub("Cloud");
+  sub("News");
+  addBill("b", "Gym", 5);
+  db.customStatement("UPDATE recurring_bills SET is_active = 0 WHERE id = 'b'", {}, {"recurring_bills"});
+  addPaycheck("free", localMs(2025, 1, 3), std::nullopt);
+  openScreen(1000);
+
+  schedule::ScheduleKindTab* subs = kindTab(BillsTab::subscriptions);
+  EXPECT_EQ(subs->list()->emptyMessage(), "No subscriptions this month.");
+  EXPECT_EQ(subs->notThisMonthGroup()->headerText(), "NOT THIS MONTH (2)");
+  EXPECT_FALSE(subs->notThisMonthGroup()->isExpanded());
+  EXPECT_TRUE(subs->findChild<QLabel*>("kindFooterText")->text().contains("Next month: "));
+  EXPECT_TRUE(kindTab(BillsTab::bills)->findChild<QLabel*>("kindFooterText") == nullptr);
+
+  schedule::ScheduleKindTab* bills = kindTab(BillsTab::bills);
+  EXPECT_EQ(bills->pausedGroup()->headerText(), "PAUSED (1)");
+  EXPECT_TRUE(bills->list()->rows().isEmpty());
+  bills->pausedGroup()->setExpanded(true);
+  const auto* menu = bills->pausedGroup()->cards().first()->findChild<schedule::KindMenu*>();
+  QStringList entries;
+  for (const schedule::ActionEntry& e : menu->entries()) entries << e.label;
+  EXPECT_EQ(entries, QStringList({"Edit", "Resume", "Archive"}));
+  EXPECT_TRUE(bills->pausedGroup()->cards().first()->graphicsEffect());
+
+  schedule::ScheduleKindTab* pay = kindTab(BillsTab::paychecks);
+  ASSERT_EQ(pay->list()->rows().size(), 1);
+  schedule::ScheduleRow* row = pay->list()->rows().first();
+  EXPECT_FALSE(row->isTappable());
+  const auto* blank = row->findChild<schedule::KindMenu*>();
+  ASSERT_TRUE(blank);
+  EXPECT_FALSE(blank->button());
+  EXPECT_EQ(blank->width(), 40);
+}
+
+TEST_F(BillsScreenTest, KindTabLayoutAndExplainers) {
+  addBill("b", "Rent", 20);
+  openScreen(1000);
+  for (int width : {899, 900}) {
+    schedule::ScheduleKindTab tab(screen->provider(), ScheduleKind::bill, {}, {}, {});
+    tab.resize(width, 700);
+    tab.show();
+    settle();
+    EXPECT_EQ(tab.isWide(), width == 900) << width;
+  }
+  screen->goTo(BillsTab::bills);
+  schedule::ScheduleKindTab* bills = kindTab(BillsTab::bills);
+  ASSERT_TRUE(bills->findChild<schedule::ScheduleTabExplainer*>());
+  screen->provider().dismissExplainer("bill");
+  settle();
+  EXPECT_FALSE(kindTab(BillsTab::bills)->findChild<schedule::ScheduleTabExplainer*>());
+  EXPECT_TRUE(kindTab(BillsTab::subscriptions)->findChild<schedule::ScheduleTabExplainer*>());
+}
+
+TEST_F(BillsScreenTest, Gallery) {
+  addAccount("A", "Checking");
+  addAccount("B", "Savings");
+  addBill("b1", "Rent", 1);
+  addBill("b2", "City Power & Light", 20, QString("https://power.example"));
+  addBill("b3", "Gym", 5);
+  db.customStatement("UPDATE recurring_bills SET is_active = 0 WHERE id = 'b3'", {}, {"recurring_bills"});
+  addSub("s", "Streaming", 18);
+  addSchedule("t", "monthly", 10);
+  addPreset("p", "Acme Corp");
+  addPaycheck("last", localMs(2024, 12, 20), QString("p"));
+  for (int width : {1200, 500}) {
+    openScreen(width, 900);
+    window->setAutoFillBackground(true);
+    saveGalleryShot(window.get(), "bills_screen_01_overview_" + QString::number(width));
+    screen->goTo(BillsTab::bills);
+    kindTab(BillsTab::bills)->pausedGroup()->setExpanded(true);
+    settle();
+    saveGalleryShot(window.get(), "bills_screen_02_bills_" + QString::number(width));
+    screen->goTo(BillsTab::subscriptions);
+    settle();
+    saveGalleryShot(window.get(), "bills_screen_03_subscriptions_" + QString::number(width));
+  }
+  screen->goTo(BillsTab::overview);
+  screen->onAdd(BillsTab::overview);
+  settle();
+  saveGalleryShot(window.get(), "bills_screen_04_add_chooser_sheet");
+}
+
+}  // namespace
