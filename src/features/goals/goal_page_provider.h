@@ -68,6 +68,8 @@ class GoalPageProvider : public QObject {
   std::vector<GoalActivityItem> items() const;   // source order, tags filled in
   GoalLedger ledger() const;
   double pendingAmount() const;
+  double current() const;  // the progress's amount, else the goal's, else 0
+  double target() const;   // 0 without a goal
   double pct() const;        // 0..1
   double remaining() const;  // at least 0
   std::optional<double> neededPerMonth() const;
@@ -106,8 +108,6 @@ class GoalPageProvider : public QObject {
   void notify();
   std::optional<QString> linkedId() const;
   std::optional<QString> bankOrInvestmentName(const std::optional<QString>& id) const;
-  double current() const;
-  double target() const;
   QDateTime now() const;
 
   AppDatabase& db_;

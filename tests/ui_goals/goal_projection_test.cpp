@@ -1,0 +1,373 @@
+// The goal projection: the twelve-month projection, compound growth, the
+// balance chart's points and labels, and the Projection tab's views.
+#include <QChartView>
+#include <QLineSeries>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "features/goals/goal_page_provider.h"
+#include "features/goals/goal_projection_logic.h"
+#include "features/goals/ui/components/compound_interest_card.h"
+#include "features/goals/ui/components/goal_projection_tab.h"
+#include "features/goals/ui/components/hysa_projection_chart.h"
+#include "features/goals/ui/components/hysa_projection_panel.h"
+#include "features/goals/ui/components/hysa_projection_table.h"
+#include "goal_forms_fixture.h"
+#include "shared/utils/currency_formatter.h"
+#include "shared/utils/date_formatter.h"
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+qint64 localMs(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)).toMSecsSinceEpoch(); }
+qint64 todayMidnight() { return QDateTime::fromMSecsSinceEpoch(kJune10).date().startOfDay().toMSecsSinceEpoch(); }
+BankSnapshotEntry snap(const QString& id, double balance, qint64 date) { return {id, balance, date}; }
+BankSnapshotEntry snapDaysAgo(const QString& id, double balance, double days) {
+  return {id, balance, todayMidnight() - qint64(std::llround(days * kDayMs))};
+}
+
+}  // namespace
+
+// --- Twelve-month projection -------------------------------------------------
+
+TEST(GoalProjectionLogic, ProjectionEarnsOnStartBalanceOnly) {
+  const auto m = buildProjections(4.5, 500, 10000, QDate(2024, 6, 10));
+  ASSERT_EQ(m.size(), 12u);
+  EXPECT_EQ(m[0].label, "Jul 2024");
+  EXPECT_DOUBLE_EQ(m[0].interest, 37.5);
+  EXPECT_DOUBLE_EQ(m[0].balance, 10537.5);
+  EXPECT_DOUBLE_EQ(m[1].interest, 39.515625);  // not cut to cents
+  EXPECT_DOUBLE_EQ(m[1].balance, 11077.015625);
+  EXPECT_EQ(formatCurrency(m[1].interest), "$39.52");
+  for (const auto& p : m) EXPECT_DOUBLE_EQ(p.contribution, 500);
+}
+
+TEST(GoalProjectionLogic, ProjectionMonthsRollIntoNextYear) {
+  struct Case {
+    QDate today;
+    const char* first;
+    const char* last;
+  } cases[] = {{QDate(2024, 11, 15), "Dec 2024", "Nov 2025"},
+               {QDate(2024, 12, 31), "Jan 2025", "Dec 2025"},
+               {QDate(2024, 1, 31), "Feb 2024", "Jan 2025"}};
+  for (const Case& c : cases) {
+    const auto m = buildProjections(5, 100, 0, c.today);
+    EXPECT_EQ(m.front().label, c.first) << qPrintable(c.today.toString());
+    EXPECT_EQ(m.back().label, c.last) << qPrintable(c.today.toString());
+  }
+}
+
+TEST(GoalProjectionLogic, ZeroContributionCompoundsAlone) {
+  const auto m = buildProjections(6, 0, 1000, QDate(2024, 6, 10));
+  EXPECT_DOUBLE_EQ(m[0].contribution, 0);
+  EXPECT_DOUBLE_EQ(m[0].balance, 1005);
+  EXPECT_NEAR(m[11].balance, 1000 * std::pow(1.005, 12), 1e-9);
+}
+
+TEST(GoalProjectionLogic, TimeToDoubleByRuleOf72) {
+  EXPECT_EQ(timeToDoubleText(4.5), "~16.0 yrs");
+  EXPECT_EQ(timeToDoubleText(7), "~10.3 yrs");
+  EXPECT_EQ(timeToDoubleText(0), "--");
+}
+
+TEST(GoalProjectionLogic, FirstGoalMonthNeedsPositiveTarget) {
+  const auto m = buildProjections(4.5, 500, 10000, QDate(2024, 6, 10));
+  EXPECT_EQ(firstGoalMonth(m, 0), std::nullopt);
+  EXPECT_EQ(firstGoalMonth(m, 5000), 0u);
+  EXPECT_EQ(firstGoalMonth(m, 10600), 1u);
+  EXPECT_EQ(firstGoalMonth(m, 1e9), std::nullopt);
+}
+
+// --- Projected interest of a recorded month ---------------------------------
+
+TEST(GoalProjectionLogic, ProjectedInterestPicksRecordedBalance) {
+  // APY 12 gives 1 % a month, so the interest is the picked balance / 100.
+  const std::vector<BankSnapshotEntry> list = {
+      snap("a", 1000, localMs(2024, 3, 1)),  snap("b", 2000, localMs(2024, 3, 1)),
+      snap("c", 3000, localMs(2024, 4, 15)), snap("d", 4000, localMs(2024, 2, 10)),
+      snap("e", 5000, localMs(2024, 2, 10)),
+  };
+  struct Case {
+    int year, month;
+    double interest;
+    const char* why;
+  } cases[] = {
+      {2024, 3, 10, "at the month's first day; the first found of equal dates"},
+      {2024, 4, 10, "latest at or before the 1st; the 15th is later"},
+      {2024, 5, 30, "latest before"},
+      {2024, 1, 50, "before every snapshot: the earliest, the later found of equal dates"},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(projectedInterestForMonth(list, c.year, c.month, 12), c.interest) << c.why;
+  EXPECT_DOUBLE_EQ(projectedInterestForMonth({}, 2024, 3, 12), 0);
+}
+
+TEST(GoalProjectionLogic, RecentInterestKeepsLastSix) {
+  std::vector<MonthlyNet> eight;
+  for (int m = 1; m <= 8; ++m) eight.push_back({2024, m, double(m)});
+  const auto six = recentInterestMonths(eight);
+  ASSERT_EQ(six.size(), 6u);
+  EXPECT_EQ(six.front().month, 3);
+  EXPECT_EQ(six.back().month, 8);
+  EXPECT_EQ(recentInterestMonths({eight.begin(), eight.begin() + 4}).size(), 4u);
+}
+
+// --- Compound growth ----------------------------------------------------------
+
+TEST(GoalProjectionLogic, CompoundGrowthCases) {
+  struct Case {
+    double apy, balance, contribution, target;
+    int months;
+    std::optional<int> saved;
+    const char* why;
+  } cases[] = {
+      {5, 10000, 100, 20000, 62, 38, "interest saves 38 of 100 months"},
+      {6, 1000, 100, 2000, 10, std::nullopt, "as fast as without interest"},
+      {5, 10000, 0, 20000, 167, std::nullopt, "no comparison without a contribution"},
+      {5, 0, 0, 1000, 600, std::nullopt, "never grows: stops at the bound"},
+      {3, 5000, 200, 5200, 1, std::nullopt, "one contribution away"},
+      {0, 0, 1, 1000, 600, 400, "bound passed with a contribution: n - 600"},
+      {5, 2000, 100, 1000, 0, std::nullopt, "already there"},
+      {5, 1000, 100, std::nan(""), 0, std::nullopt, "a NaN target ends the loop"},
+  };
+  for (const Case& c : cases) {
+    const auto r = calculateCompoundGrowth(c.apy, c.balance, c.contribution, c.target);
+    EXPECT_EQ(r.months, c.months) << c.why;
+    EXPECT_EQ(r.monthsSaved, c.saved) << c.why;
+  }
+  EXPECT_EQ(formatCurrency(calculateCompoundGrowth(5, 10000, 100, 20000).currentMonthlyInterest), "$41.67");
+}
+
+TEST(GoalProjectionLogic, FinishDaysAndMonthWords) {
+  EXPECT_EQ(compoundFinishDays(600), 18264);
+  EXPECT_EQ(compoundFinishDays(1), 30);
+  EXPECT_EQ(compoundFinishDays(62), 1887);
+  EXPECT_EQ(compoundFinishDays(25), 761);  // 761.0 exactly
+  EXPECT_EQ(monthCountText(1), "1 month");
+  EXPECT_EQ(monthCountText(62), "62 months");
+  EXPECT_EQ(monthCountText(0), "0 months");
+}
+
+// --- Balance chart points and labels -----------------------------------------
+
+class HysaChartLogic : public ::testing::Test {
+ protected:
+  ScopedClockOverride clock{kJune10};
+  HysaChartData chart(const std::vector<BankSnapshotEntry>& s, double current, double apy) {
+    return buildHysaChart(s, current, apy, kJune10);
+  }
+  static std::vector<double> xs(const std::vector<ChartPoint>& pts) {
+    std::vector<double> out;
+    for (const auto& p : pts) out.push_back(p.x);
+    return out;
+  }
+};
+
+TEST_F(HysaChartLogic, SnapshotsOutsideWindowGiveCurrentPointOnly) {
+  const auto d = chart({snapDaysAgo("old", 500, 183), snapDaysAgo("older", 400, 300)}, 1200, 6);
+  EXPECT_EQ(d.todayMs, todayMidnight());
+  ASSERT_EQ(d.actual, (std::vector<ChartPoint>{{0, 1200}}));
+  EXPECT_EQ(xs(d.projected), (std::vector<double>{0, 30, 60, 90, 120, 150, 180, 210}));
+  EXPECT_DOUBLE_EQ(d.minY, 0.92 * 1200);
+  EXPECT_DOUBLE_EQ(d.maxY, 1.05 * d.projected.back().y);
+}
+
+TEST_F(HysaChartLogic, RecentSnapshotDecidesAppendedPoint) {
+  struct Case {
+    double daysAgo;
+    bool appended;
+    const char* why;
+  } cases[] = {
+      {-0.5, false, "dated today (noon): the last point"},
+      {0.9, false, "less than a day ago"},
+      {2, true, "two days ago: the current amount is appended"},
+  };
+  for (const Case& c : cases) {
+    const auto d = chart({snapDaysAgo("now", 900, c.daysAgo), snapDaysAgo("x", 800, 100)}, 1000, 5);
+    ASSERT_EQ(d.actual.size(), c.appended ? 3u : 2u) << c.why;
+    EXPECT_DOUBLE_EQ(d.actual[0].x, -100) << "sorted oldest first";
+    EXPECT_DOUBLE_EQ(d.actual[1].y, 900) << c.why;
+    if (c.appended) EXPECT_EQ(d.actual.back(), (ChartPoint{0, 1000})) << c.why;
+  }
+}
+
+TEST_F(HysaChartLogic, ProjectionStepsFromOldestPoint) {
+  const auto d = chart({snapDaysAgo("b", 10500, 20), snapDaysAgo("a", 10000, 170)}, 10600, 6);
+  std::vector<double> want;
+  for (double x = -170; x <= 190; x += 30) want.push_back(x);
+  EXPECT_EQ(xs(d.projected), want);
+  for (size_t i = 0; i < d.projected.size(); ++i)
+    EXPECT_NEAR(d.projected[i].y, 10000 * std::pow(1.005, double(i)), 1e-6) << i;
+  EXPECT_DOUBLE_EQ(d.minY, 0.92 * 10000);
+  EXPECT_DOUBLE_EQ(d.maxY, 1.05 * d.projected.back().y);
+}
+
+TEST(HysaChartLabels, MoneyAndDates) {
+  struct Money {
+    double value;
+    const char* text;
+  } money[] = {{950, "$950"}, {12000, "$12k"}, {1000, "$1k"}, {12500, "$13k"}, {0, "$0"}, {99.5, "$100"}};
+  for (const Money& m : money) EXPECT_EQ(hysaAxisMoney(m.value), m.text) << m.value;
+  const qint64 t = todayMidnight();
+  EXPECT_EQ(hysaAxisDate(t, 0), "Jun '24");
+  EXPECT_EQ(hysaAxisDate(t, -180), "Dec '23");
+  EXPECT_EQ(hysaAxisDate(t, 180), "Dec '24");
+}
+
+// --- Views ---------------------------------------------------------------------
+
+class GoalProjectionViews : public GoalFormsTest {
+ protected:
+  // A goal of that target on a savings account at 4.5 % APY whose newest
+  // snapshot holds `balance`.
+  std::unique_ptr<GoalPageProvider> goalOnHysa(double target, double balance, bool withSnapshots = true) {
+    const QString acct = addBank(QStringLiteral("hy%1").arg(++accounts_), "High-Yield Savings", QString("savings"));
+    db().customStatement("UPDATE bank_accounts SET apy = 4.5 WHERE id = ?", {acct}, {});
+    if (withSnapshots) {
+      bankAccountsDao(db()).insertSnapshot(acct, balance * 0.9, kJune10 - 120 * kDayMs);
+      bankAccountsDao(db()).insertSnapshot(acct, balance, kJune10 - 5 * kDayMs);
+    }
+    GoalInput in;
+    in.name = "Emergency Fund";
+    in.targetAmount = target;
+    in.goalAccountId = acct;
+    in.goalAccountKind = "bank";
+    const QString id = savingsDao(db()).insertGoal(in);
+    auto p = std::make_unique<GoalPageProvider>(db(), id);
+    pumpEvents();
+    return p;
+  }
+  int accounts_ = 0;
+};
+
+TEST_F(GoalProjectionViews, CompoundCardTexts) {
+  CompoundInterestCard card(10000, 20000, 5, 100);
+  EXPECT_EQ(card.estimateText(),
+            "Est. goal in 62 months -- by " + formatDate(QDateTime::fromMSecsSinceEpoch(kJune10).addDays(1887)
+                                                             .toMSecsSinceEpoch()));
+  EXPECT_EQ(card.interestText(), "~$41.67/mo in interest at current balance");
+  EXPECT_EQ(card.savesText(), "Interest saves you ~38 months vs no APY");
+
+  CompoundInterestCard one(5000, 5200, 3, 200);
+  EXPECT_EQ(one.estimateText(), "Est. goal in 1 month -- by " + formatDate(kJune10 + 30 * kDayMs));
+  EXPECT_TRUE(one.savesText().isEmpty());
+  EXPECT_TRUE(CompoundInterestCard(1000, 2000, 6, 100).savesText().isEmpty());
+  EXPECT_TRUE(CompoundInterestCard(10000, 20000, 5, 0).savesText().isEmpty());
+}
+
+TEST_F(GoalProjectionViews, TableBadgeAndColours) {
+  const auto months = buildProjections(4.5, 500, 10000, QDate(2024, 6, 10));
+  const QColor tertiary = appColors().tertiary, primary = appColors().primary;
+  {
+    HysaProjectionTable t(months, 0);
+    EXPECT_EQ(t.badgeRow(), std::nullopt);
+    EXPECT_FALSE(t.findChild<QLabel*>("goalBadge"));
+    for (int i = 0; i < t.rowCount(); ++i) EXPECT_EQ(t.balanceColor(i), tertiary) << i;
+  }
+  {
+    HysaProjectionTable t(months, 5000);  // below the start balance
+    EXPECT_EQ(t.badgeRow(), 0);
+    EXPECT_EQ(t.findChildren<QLabel*>("goalBadge").size(), 1);
+  }
+  {
+    HysaProjectionTable t(months, 10600);
+    EXPECT_EQ(t.badgeRow(), 1);
+    EXPECT_EQ(t.balanceColor(0), primary);
+    EXPECT_EQ(t.balanceColor(1), tertiary);
+    EXPECT_EQ(t.balanceColor(11), tertiary);
+    EXPECT_EQ(t.balanceLabel(1)->text(), "$11,077.02");
+  }
+}
+
+TEST_F(GoalProjectionViews, SummaryStripValues) {
+  const auto months = buildProjections(4.5, 0, 10000, QDate(2024, 6, 10));
+  HysaSummaryStrip strip(4.5, 0, months);
+  EXPECT_EQ(strip.valueOf("Monthly Interest"), "$37.50");
+  EXPECT_EQ(strip.valueOf("Time to Double"), "~16.0 yrs");
+  EXPECT_EQ(strip.valueOf("Year Contributions"), "$0.00");
+  EXPECT_EQ(HysaSummaryStrip(4.5, 0, {}).valueOf("Monthly Interest"), "--");
+}
+
+TEST_F(GoalProjectionViews, ActualVsProjectedShowsLastSix) {
+  std::vector<MonthlyNet> eight;
+  for (int m = 1; m <= 8; ++m) eight.push_back({2024, m, 10.0 * m});
+  // Every month lies before the only snapshot: the earliest one is used.
+  const std::vector<BankSnapshotEntry> snaps = {snap("s", 12000, localMs(2024, 10, 1))};
+  HysaProjectionPanel panel(12000, 20000, 12, 100, eight, snaps);
+  ASSERT_TRUE(panel.actualVsProjected());
+  EXPECT_EQ(panel.actualVsProjected()->rowCount(), 6);
+  const auto earned = panel.actualVsProjected()->findChildren<QLabel*>("earnedInterest");
+  ASSERT_EQ(earned.size(), 6);
+  EXPECT_EQ(earned.front()->text(), "earned: $30.00");
+  const auto projected = panel.actualVsProjected()->findChildren<QLabel*>("projectedInterest");
+  EXPECT_EQ(projected.front()->text(), "projected: $120.00");
+
+  HysaProjectionPanel bare(12000, 20000, 12, 100, {}, {});
+  EXPECT_FALSE(bare.actualVsProjected());
+  EXPECT_FALSE(bare.chart()) << "no snapshots, no chart";
+}
+
+TEST_F(GoalProjectionViews, TooltipOnlyForActualLine) {
+  QWidget* w = showWindow(800, 400);
+  auto* chart = new HysaBalanceChart({snapDaysAgo("a", 950, 100), snapDaysAgo("b", 1000, 10)}, 1020, 6, w);
+  chart->resize(800, 240);
+  chart->show();
+  pumpEvents();
+  Q_EMIT chart->projectedSeries()->hovered(QPointF(20, 1030), true);
+  EXPECT_TRUE(chart->tooltip()->isHidden());
+  Q_EMIT chart->actualSeries()->hovered(QPointF(-99, 951), true);
+  ASSERT_FALSE(chart->tooltip()->isHidden());
+  EXPECT_EQ(chart->tooltip()->text(), hysaAxisDate(todayMidnight(), -100) + "\n$950.00");
+  const QRect tip = chart->tooltip()->geometry();
+  EXPECT_GE(tip.left(), 0);
+  EXPECT_LE(tip.right(), chart->chartView()->width());
+  Q_EMIT chart->actualSeries()->hovered(QPointF(0, 1020), true);  // the rightmost point
+  EXPECT_LE(chart->tooltip()->geometry().right(), chart->chartView()->width());
+  Q_EMIT chart->actualSeries()->hovered(QPointF(0, 1020), false);
+  EXPECT_TRUE(chart->tooltip()->isHidden());
+}
+
+TEST_F(GoalProjectionViews, TabShowsCardWhileOpenAndSentenceWhenReached) {
+  {
+    auto open = goalOnHysa(5000, 2000);
+    ASSERT_TRUE(open->apy());
+    GoalProjectionTab tab(*open);
+    EXPECT_TRUE(tab.compoundCard());
+    EXPECT_TRUE(tab.reachedText().isEmpty());
+    ASSERT_TRUE(tab.panel()->chart());
+  }
+  auto reached = goalOnHysa(1000, 2000);
+  GoalProjectionTab tab(*reached);
+  EXPECT_FALSE(tab.compoundCard());
+  EXPECT_EQ(tab.reachedText(),
+            "Goal reached. At 4.50% APY it earns about " + formatCurrency(reached->current() * 4.5 / 1200) +
+                " a month.");
+  EXPECT_TRUE(tab.panel()->table()) << "the rest of the tab is unchanged";
+}
+
+TEST_F(GoalProjectionViews, ProjectionTabGallery) {
+  struct Shot {
+    const char* name;
+    int width;
+    bool snapshots;
+  } shots[] = {{"goals_10_projection_wide", 1280, true},
+               {"goals_11_projection_narrow", 600, true},
+               {"goals_12_projection_wide_no_history", 1280, false},
+               {"goals_13_projection_narrow_no_history", 600, false}};
+  for (const Shot& s : shots) {
+    auto provider = goalOnHysa(12000, 9500, s.snapshots);
+    QWidget* w = showWindow(s.width, 1600);
+    auto* lay = new QVBoxLayout(w);
+    lay->setContentsMargins(20, 20, 20, 20);
+    lay->addWidget(new GoalProjectionTab(*provider));
+    const int h = lay->hasHeightForWidth() ? lay->totalHeightForWidth(s.width) : lay->totalSizeHint().height();
+    w->resize(s.width, std::max(h, lay->totalMinimumSize().height()));
+    pumpEvents();
+    QTest::qWait(250);  // the chart's animation
+    saveGalleryShot(w, QString::fromLatin1(s.name));
+    closeWindow();
+  }
+}
