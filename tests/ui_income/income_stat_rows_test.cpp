@@ -26,7 +26,8 @@ TEST(IncomeStatRows, BreakdownLineKeepsTheAmountsOwnSign) {
     SafeZoneBreakdownRow row(c.sign, "Line", c.amount, outline, "Why", c.bold);
     EXPECT_EQ(row.signLabel()->text(), c.sign);
     EXPECT_EQ(row.amountLabel()->text(), c.amountText);
-    EXPECT_EQ(row.amountLabel()->font().bold(), c.bold);
+    EXPECT_EQ(row.amountLabel()->styleSheet().contains("font-weight: bold"), c.bold);
+    EXPECT_EQ(row.signLabel()->styleSheet().contains("font-weight: bold"), c.bold);
     EXPECT_TRUE(row.amountLabel()->styleSheet().contains(outline.name(), Qt::CaseInsensitive));
     EXPECT_EQ(row.signLabel()->width() > 0 ? row.signLabel()->minimumWidth() : 20, 20);
     EXPECT_EQ(row.infoButton()->toolTip(), "Why");

@@ -321,10 +321,10 @@ TEST_F(BillActionsTest, ViewAccountOpensTheLedgerAtThePaymentsMonth) {
   settle();
   EXPECT_EQ(dialog<BillHistoryDialog>(), nullptr);
   EXPECT_EQ(host->currentWidget()->objectName(), "fakeLedger");
-  EXPECT_EQ(ledger.value("accountId").toString(), "acc");
-  EXPECT_EQ(ledger.value("accountLabel").toString(), "Checking");
-  EXPECT_EQ(ledger.value("year").toInt(), 2026);
-  EXPECT_EQ(ledger.value("month").toInt(), 4);
+  EXPECT_EQ(ledger.value("bankAccountId").toString(), "acc");
+  EXPECT_EQ(ledger.value("accountName").toString(), "Checking");
+  EXPECT_EQ(ledger.value("initialYear").toInt(), 2026);
+  EXPECT_EQ(ledger.value("initialMonth").toInt(), 4);
 
   r.billingMonth = junePaymentKey();
   r.payer = PaidFromOption{"card", "Visa", "credit_card", std::nullopt};

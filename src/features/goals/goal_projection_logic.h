@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/utils/chart_point.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -62,13 +64,7 @@ int compoundFinishDays(int months);
 // "1 month", "62 months".
 QString monthCountText(int months);
 
-// The balance chart's points: x in days from today's local midnight.
-struct ChartPoint {
-  double x = 0;
-  double y = 0;
-  bool operator==(const ChartPoint&) const = default;
-};
-
+// The balance chart's points (ChartPoint) have x in days from today's local midnight.
 struct HysaChartData {
   qint64 todayMs = 0;  // today's local midnight
   std::vector<ChartPoint> actual;

@@ -14,9 +14,10 @@ namespace cw {
 namespace {
 
 QLabel* styled(const QString& text, bool bold, const QColor& color) {
-  QLabel* l = bold ? makeBoldLabel(text, TextRole::BodyMedium) : makeLabel(text, TextRole::BodyMedium);
+  QLabel* l = makeLabel(text, TextRole::BodyMedium);
   l->setTextFormat(Qt::PlainText);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+  // One sheet for both, so the colour does not replace the weight.
+  l->setStyleSheet(QStringLiteral("color: %1;%2").arg(cssColor(color), bold ? QStringLiteral(" font-weight: bold;") : QString()));
   return l;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/utils/chart_point.h"
+
 #include <QColor>
 #include <QString>
 #include <functional>
@@ -21,12 +23,6 @@ struct ChartRange {
   double bottom = 0;
   double top = 0;
   bool operator==(const ChartRange&) const = default;
-};
-
-struct ChartPoint {
-  double x = 0;
-  double y = 0;
-  bool operator==(const ChartPoint&) const = default;
 };
 
 inline constexpr QRgb kChartGreen = 0xFF4CAF50;
