@@ -49,8 +49,8 @@ InvestmentDualChart::InvestmentDualChart(const std::vector<InvestmentSnapshot>& 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
-  const Data data = buildData(checkins, flows, base);
-  if (data.values.empty()) return;
+  const Data series = buildData(checkins, flows, base);
+  if (series.values.empty()) return;
   drawn_ = true;
   const auto& c = appColors();
   column->addWidget(makeChartLegend({{c.primary, tr("Net put in")}, {QColor(kChartValueGreen), tr("Portfolio value")}}, 9));
@@ -60,7 +60,7 @@ InvestmentDualChart::InvestmentDualChart(const std::vector<InvestmentSnapshot>& 
   put->setObjectName(QStringLiteral("netPutIn"));
   put->setPen(QPen(c.primary, 2));
   auto* floor = new QLineSeries;
-  for (const auto& p : data.netPutIn) {
+  for (const auto& p : series.netPutIn) {
     put->append(p.x, p.y);
     floor->append(p.x, 0);
   }
@@ -74,13 +74,13 @@ InvestmentDualChart::InvestmentDualChart(const std::vector<InvestmentSnapshot>& 
   auto* value = new QLineSeries;
   value->setObjectName(QStringLiteral("value"));
   value->setPen(QPen(QColor(kChartValueGreen), 2.5));
-  value->setPointsVisible(data.valueDots);
-  for (const auto& p : data.values) value->append(p.x, p.y);
+  value->setPointsVisible(series.valueDots);
+  for (const auto& p : series.values) value->append(p.x, p.y);
   chart->addSeries(value);
 
-  const int n = int(data.values.size());
-  const auto dates = data.dates;
-  addChartAxes(chart, n, false, 5, -0.2, n - 0.8, [dates](int i) { return chartMonthLabel(dates[i]); }, 9, data.range,
+  const int n = int(series.values.size());
+  const auto dates = series.dates;
+  addChartAxes(chart, n, false, 5, -0.2, n - 0.8, [dates](int i) { return chartMonthLabel(dates[i]); }, 9, series.range,
                [](double v) { return compact(v); });
   auto* view = makeChartView(chart, 180, this);
   column->addWidget(view);
@@ -93,8 +93,8 @@ InvestmentDualChart::InvestmentDualChart(const std::vector<InvestmentSnapshot>& 
                                  : QString());
     };
   };
-  connect(put, &QLineSeries::hovered, this, tip(tr("Contributed"), data.netPutIn));
-  connect(value, &QLineSeries::hovered, this, tip(tr("Value"), data.values));
+  connect(put, &QLineSeries::hovered, this, tip(tr("Contributed"), series.netPutIn));
+  connect(value, &QLineSeries::hovered, this, tip(tr("Value"), series.values));
 }
 
 }  // namespace cw

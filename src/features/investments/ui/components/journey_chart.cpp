@@ -69,11 +69,11 @@ InvestmentJourneyChart::InvestmentJourneyChart(const std::vector<InvestmentSnaps
     : QWidget(parent), onSelect_(std::move(onSelect)), data_(buildData(newestFirst, flows)) {
   setObjectName(QStringLiteral("journeyChart"));
   const auto& c = appColors();
-  const Data& data = data_;
+  const Data& shown = data_;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
-  if (!data.running.empty()) {
+  if (!shown.running.empty()) {
     auto* legend = makeChartLegend({{c.primary, tr("Value")}, {QColor(kChartGreen), tr("Net put in (running total)")}}, 10);
     legend->setObjectName(QStringLiteral("journeyLegend"));
     column->addWidget(legend);
@@ -86,9 +86,9 @@ InvestmentJourneyChart::InvestmentJourneyChart(const std::vector<InvestmentSnaps
   valuePen.setCapStyle(Qt::RoundCap);
   value->setPen(valuePen);
   auto* floor = new QLineSeries;
-  for (const auto& p : data.values) {
+  for (const auto& p : shown.values) {
     value->append(p.x, p.y);
-    floor->append(p.x, data.range.bottom);
+    floor->append(p.x, shown.range.bottom);
   }
   auto* area = new QAreaSeries(value, floor);
   QColor fill = c.primary;
@@ -112,20 +112,20 @@ InvestmentJourneyChart::InvestmentJourneyChart(const std::vector<InvestmentSnaps
   ring_->setPen(QPen(c.surface, 2));
   chart->addSeries(ring_);
 
-  if (!data.running.empty()) {
+  if (!shown.running.empty()) {
     auto* running = new QLineSeries;
     running->setObjectName(QStringLiteral("running"));
     QPen pen(QColor(kChartGreen), 1.5);
     pen.setDashPattern({5 / 1.5, 3 / 1.5});
     running->setPen(pen);
-    for (const auto& p : data.running) running->append(p.x, p.y);
+    for (const auto& p : shown.running) running->append(p.x, p.y);
     chart->addSeries(running);
   }
 
-  const int n = int(data.values.size());
-  const auto dates = data.dates;
+  const int n = int(shown.values.size());
+  const auto dates = shown.dates;
   addChartAxes(chart, n, true, 4, -0.3, std::max(0.3, n - 0.7),
-               [dates](int i) { return formatShortDate(dates[i]); }, 10, data.range);
+               [dates](int i) { return formatShortDate(dates[i]); }, 10, shown.range);
   auto* view = makeChartView(chart, 180, this);
   column->addWidget(view);
 
