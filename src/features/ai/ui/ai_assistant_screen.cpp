@@ -14,9 +14,9 @@
 
 #include "app/app_router.h"
 #include "core/app_session.h"
-#include "core/database/daos/app_config_dao.h"
 #include "core/error_logger.h"
 #include "features/ai/data/ai_context_builder.h"
+#include "features/ai/data/ai_provider_base.h"
 #include "features/ai/data/assistant_suggestions.h"
 #include "features/ai/ui/components/ai_assistant_empty_states.h"
 #include "features/ai/ui/components/ai_provider_caller.h"
@@ -45,8 +45,6 @@ AppDatabase& sessionDatabase() {
   if (!session) throw StateError(QStringLiteral("No open session"));
   return session->database();
 }
-
-std::optional<QString> readSessionConfig(const QString& key) { return AppConfigDao(sessionDatabase()).getValue(key); }
 
 QFuture<QString> callProvider(const AiChatSettings& s, const QString& prompt) {
   return AiProviderCaller(s.provider, s.model, s.ollamaUrl, s.ollamaPort, s.ollamaModel).call(prompt);
@@ -160,7 +158,7 @@ void AiAssistantScreen::buildChat() {
 void AiAssistantScreen::loadConfig() {
   AiAssistantServices& services = aiAssistantServices();
   try {
-    settings_ = readAiChatSettings(services.readConfig ? services.readConfig : readSessionConfig);
+    settings_ = readAiChatSettings(services.readConfig ? services.readConfig : AiProviderEnvironment::current().readConfig);
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("AI assistant: reading the configuration"), e);
     settings_ = AiChatSettings();
