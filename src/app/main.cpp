@@ -38,6 +38,7 @@
 #include "features/investments/ui/investment_forms.h"
 #include "features/loans/ui/loans_screens.h"
 #include "features/recurring_bills/ui/recurring_bills_screen.h"
+#include "features/subscriptions/ui/add_edit_subscription_screen.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/onboarding_screens.h"
 #include "features/onboarding/ui/restore_from_backup_screen.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
   cw::registerRewardRateScreens({.suggester = std::make_shared<cw::AssistantCategorySuggester>()});
   cw::registerCheckupScreen();
   cw::registerRecurringBillsScreens();
+  cw::registerSubscriptionScreens();
   cw::registerLoanScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
