@@ -26,6 +26,7 @@
 #include "shared/widgets/segmented_button.h"
 #include "support/new_york_time.h"
 #include "support/temp_dir.h"
+#include "ui_ai/review_test_support.h"
 #include "ui_controls/ui_test_helpers.h"
 
 namespace cw::test {
@@ -476,19 +477,15 @@ class ReviewEditTest : public ::testing::Test {
   // Taps the row of action i; returns the sheet it opened.
   EditActionSheet* tapRow(ActionPlanReviewScreen* s, int i) {
     QListView* list = s->list();
-    for (int row = 0; row < list->model()->rowCount(); ++row) {
-      const QModelIndex index = list->model()->index(row, 0);
-      if (index.data(review_roles::ItemType).toInt() != int(ReviewItemType::Action) ||
-          index.data(review_roles::ActionIndex).toInt() != i)
-        continue;
-      list->scrollTo(index);
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-      pumpEvents();
-      ModalOverlay* overlay = topOverlay(window.get());
-      return overlay ? qobject_cast<EditActionSheet*>(overlay->content()) : nullptr;
+    const QModelIndex index = reviewRowOf(list, i);
+    if (!index.isValid()) {
+      ADD_FAILURE() << "no row for action " << i;
+      return nullptr;
     }
-    ADD_FAILURE() << "no row for action " << i;
-    return nullptr;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    pumpEvents();
+    ModalOverlay* overlay = topOverlay(window.get());
+    return overlay ? qobject_cast<EditActionSheet*>(overlay->content()) : nullptr;
   }
 };
 
