@@ -345,7 +345,15 @@ QWidget* ProcessStatementScreen::buildContent() {
                                    [this] { handleMultiPageScan(); }));
   column->addStretch(1);
 
-  auto* scroll = makeFittingScrollArea(list);
+  // Wide windows keep the column at a readable width.
+  list->setMaximumWidth(720);
+  auto* centred = new QWidget;
+  auto* centredRow = new QHBoxLayout(centred);
+  centredRow->setContentsMargins(0, 0, 0, 0);
+  centredRow->addStretch(1);
+  centredRow->addWidget(list, 1000);
+  centredRow->addStretch(1);
+  auto* scroll = makeFittingScrollArea(centred);
   scroll->setObjectName(QStringLiteral("statementContent"));
   return scroll;
 }
