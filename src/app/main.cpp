@@ -34,6 +34,7 @@
 #include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/income/ui/income_screen.h"
 #include "features/income/ui/spending_safe_zone_screen.h"
+#include "features/ai/ui/process_statement_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
 #include "features/investments/ui/investment_forms.h"
 #include "features/loans/ui/loans_screens.h"
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
   cw::AiProviderEnvironment::setSecureStorage(&secureStorage);
   cw::registerAiAssistantScreen();
   cw::registerExcelImportScreens();
+  // Statement processing.
+  cw::registerProcessStatementScreen();
   cw::registerResourcesScreens();
   cw::wireShellServices(cw::shellServices());
   cw::AccountListStylePref::instance().setStore(&preferences);
