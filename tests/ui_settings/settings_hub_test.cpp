@@ -41,6 +41,7 @@ TEST_F(Hub, RowsOpenADialogFrom700AndAPageOrTheNamedRouteBelow) {
   QWidget* box = dialog->findChild<QWidget*>("settingsDialogBox");
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->size(), QSize(700, static_cast<int>(600 * 0.84)));
+  EXPECT_EQ(dialog->surface()->size(), box->size());
   auto* route = dialog->findChild<FormRoute*>();
   ASSERT_NE(route, nullptr);
   EXPECT_EQ(route->settings().name, "/settings/accounts");

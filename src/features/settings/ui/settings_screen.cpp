@@ -251,7 +251,8 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  QWidget* bar = makeScreenAppBar(this, QStringLiteral("Settings"), true);
+  bar_ = makeScreenAppBar(this, QStringLiteral("Settings"), true);
+  QWidget* bar = bar_;
   back_ = bar->findChild<QWidget*>(QStringLiteral("screenBack"));
   if (back_) back_->setVisible(false);
   column->addWidget(bar);
@@ -270,7 +271,11 @@ std::vector<SettingsScreen::SectionDef> SettingsScreen::sections() {
   QPointer<SettingsScreen> self(this);
   std::vector<SectionDef> out;
   out.push_back({icons::AccountCircle, QStringLiteral("Accounts"), [] {
-                   auto* ccLayout = new CcLayoutRow;
+                   // Indented like the rows around it.
+                   auto* ccLayout = new QWidget;
+                   auto* ccIndent = new QVBoxLayout(ccLayout);
+                   ccIndent->setContentsMargins(kSettingsRowPadding - 16, 0, kSettingsRowPadding - 16, 0);
+                   ccIndent->addWidget(new CcLayoutRow);
                    markSettingsRow(ccLayout, QStringLiteral("Simple credit card layout"));
                    return std::vector<QWidget*>{
                        screenRow(icons::AccountCircle, QStringLiteral("Accounts"),
@@ -585,7 +590,9 @@ void SettingsScreen::showEvent(QShowEvent* e) {
   }
   // Pushed as a page of its own (the narrow top bar), it can go back.
   auto* nav = qobject_cast<AppNavigator*>(parentWidget());
-  if (back_) back_->setVisible(nav && nav->depth() > 1 && nav->topPage() == this);
+  const bool canGoBack = nav && nav->depth() > 1 && nav->topPage() == this;
+  if (back_) back_->setVisible(canGoBack);
+  bar_->layout()->setContentsMargins(canGoBack ? 4 : 16, 0, 8, 0);
 }
 
 }  // namespace cw

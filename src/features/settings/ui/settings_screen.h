@@ -103,6 +103,7 @@ class SettingsScreen : public QWidget {
   std::vector<QWidget*> tiles_;
   std::vector<SettingsSection*> collapsibles_;
   QWidget* paneContent_ = nullptr;
+  QWidget* bar_ = nullptr;
   QWidget* back_ = nullptr;
 };
 

@@ -146,6 +146,21 @@ void SettingsTile::paintEvent(QPaintEvent*) {
 
 // Rows and the opener -----------------------------------------------------------------
 
+namespace {
+
+// A box of one size whatever it holds: the dialog frame sizes itself by it.
+class FixedBox : public QWidget {
+ public:
+  explicit FixedBox(QSize size) : size_(size) { setFixedSize(size); }
+  QSize sizeHint() const override { return size_; }
+  QSize minimumSizeHint() const override { return size_; }
+
+ private:
+  QSize size_;
+};
+
+}  // namespace
+
 SettingsRow::SettingsRow(SettingsRowSpec spec, QWidget* parent)
     : SettingsTile(spec.icon, spec.title, spec.subtitle, true, parent), spec_(std::move(spec)) {
   connect(this, &SettingsTile::clicked, this, &SettingsRow::tap);
@@ -174,9 +189,8 @@ void openSettingsAdaptive(QWidget* context, const SettingsScreenBuilder& builder
     if (routeName) settings.name = *routeName;
     const FormFrameStyle style{.dismissible = true, .narrowAsSheet = false, .dialogWidth = width};
     const FormBuilder box = [builder, width, height](bool) -> QWidget* {
-      auto* frame = new QWidget;
+      auto* frame = new FixedBox(QSize(width, height));
       frame->setObjectName(QStringLiteral("settingsDialogBox"));
-      frame->setFixedSize(width, height);
       auto* column = new QVBoxLayout(frame);
       column->setContentsMargins(0, 0, 0, 0);
       column->addWidget(builder());
