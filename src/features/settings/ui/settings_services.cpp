@@ -6,6 +6,7 @@
 #include "core/security/key_manager.h"
 #include "core/update/service_endpoints.h"
 #include "features/settings/ui/auto_lock_screen.h"
+#include "features/settings/ui/export_data_screen.h"
 #include "features/settings/ui/legal_doc_screen.h"
 #include "features/settings/ui/settings_screen.h"
 #include "features/shell/shell_tabs.h"
@@ -40,6 +41,8 @@ void registerSettingsScreens(SettingsServices services) {
   settingsServices() = std::move(services);
   AppRouter::registerScreen(QStringLiteral("SettingsScreen"), [](const RouteArgs&) -> QWidget* { return new SettingsScreen; });
   AppRouter::registerScreen(QStringLiteral("AutoLockScreen"), [](const RouteArgs&) -> QWidget* { return new AutoLockScreen; });
+  AppRouter::registerScreen(QStringLiteral("ExportDataScreen"),
+                            [](const RouteArgs&) -> QWidget* { return new ExportDataScreen; });
   ShellServices& shell = shellServices();
   // Tabs another feature fills keep their screen.
   std::function<QWidget*(int)> previous = shell.tabScreen;

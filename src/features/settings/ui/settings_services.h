@@ -52,7 +52,7 @@ SettingsServices& settingsServices();
 SettingsServices defaultSettingsServices();
 
 // Makes the Settings tab, the narrow top bar's settings page and the
-// auto-lock route open their screens.
+// auto-lock and data-export routes open their screens.
 void registerSettingsScreens(SettingsServices services);
 
 // "Linux" or "Windows", as the version row shows it.
