@@ -1,6 +1,7 @@
 #include "features/settings/export/export_texts.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QJsonDocument>
 
