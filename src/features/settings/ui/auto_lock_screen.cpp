@@ -10,6 +10,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/errors.h"
+#include "features/settings/ui/settings_support.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/theme.h"
@@ -21,11 +22,7 @@ namespace {
 
 const QString kAutoLockKey = QStringLiteral("auto_lock_seconds");
 
-AppConfigDao& config() {
-  AppSession* session = AppSession::current();
-  if (!session) throw StateError(QStringLiteral("No open session"));
-  return session->database().dao<AppConfigDao>();
-}
+AppConfigDao& config() { return sessionConfig(); }
 
 }  // namespace
 
@@ -47,14 +44,7 @@ AutoLockScreen::AutoLockScreen(QWidget* parent) : QWidget(parent) {
   auto* body = new QWidget;
   stack_ = new QStackedLayout(body);
 
-  auto* waiting = new QWidget;
-  auto* waitColumn = new QVBoxLayout(waiting);
-  waitColumn->addStretch(1);
-  auto* spinner = new BusySpinner(36, appColors().primary);
-  spinner->setObjectName(QStringLiteral("autoLockProgress"));
-  waitColumn->addWidget(spinner, 0, Qt::AlignHCenter);
-  waitColumn->addStretch(1);
-  stack_->addWidget(waiting);
+  stack_->addWidget(makeCentredSpinner(QStringLiteral("autoLockProgress")));
 
   auto* list = new QWidget;
   auto* listColumn = new QVBoxLayout(list);

@@ -15,6 +15,7 @@
 #include "features/settings/export/export_data_loader.h"
 #include "features/settings/export/export_texts.h"
 #include "features/settings/ui/components/export_writers.h"
+#include "features/settings/ui/settings_support.h"
 #include "platform/gui/file_dialogs.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/date_time_pickers.h"
@@ -233,14 +234,7 @@ ExportDataScreen::ExportDataScreen(QWidget* parent) : QWidget(parent) {
   stack_->addWidget(choosing);
 
   // Exporting.
-  auto* busy = new QWidget;
-  auto* busyColumn = new QVBoxLayout(busy);
-  busyColumn->addStretch(1);
-  auto* spinner = new BusySpinner(40, c.primary);
-  spinner->setObjectName(QStringLiteral("exportProgress"));
-  busyColumn->addWidget(spinner, 0, Qt::AlignHCenter);
-  busyColumn->addStretch(1);
-  stack_->addWidget(busy);
+  stack_->addWidget(makeCentredSpinner(QStringLiteral("exportProgress")));
   refresh();
 }
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "features/settings/ui/settings_services.h"
+#include "features/settings/ui/settings_support.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -41,13 +42,7 @@ LegalDocScreen::LegalDocScreen(const QString& title, const QString& assetPath, Q
   auto* body = new QWidget;
   stack_ = new QStackedLayout(body);
 
-  spinner_ = new QWidget;
-  auto* spinColumn = new QVBoxLayout(spinner_);
-  spinColumn->addStretch(1);
-  auto* spin = new BusySpinner(36, appColors().primary);
-  spin->setObjectName(QStringLiteral("legalProgress"));
-  spinColumn->addWidget(spin, 0, Qt::AlignHCenter);
-  spinColumn->addStretch(1);
+  spinner_ = makeCentredSpinner(QStringLiteral("legalProgress"));
   stack_->addWidget(spinner_);
 
   failure_ = makeLabel(kLoadFailed, TextRole::BodyLarge);

@@ -20,6 +20,7 @@
 #include "features/settings/ui/components/settings_icons.h"
 #include "features/settings/ui/legal_doc_screen.h"
 #include "features/settings/ui/settings_services.h"
+#include "features/settings/ui/settings_support.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/launcher.h"
 #include "shared/utils/app_version.h"
@@ -315,9 +316,7 @@ void AboutVersionRow::submitted() {
   const bool next = !devMode_;
   QPointer<QWidget> window(this->window());
   const bool saved = runReportingErrors(this, QStringLiteral("Error saving developer mode"), [next] {
-    AppSession* session = AppSession::current();
-    if (!session) throw StateError(QStringLiteral("No open session"));
-    session->database().dao<AppConfigDao>().setDeveloperMode(next);
+    sessionConfig().setDeveloperMode(next);
   });
   if (!saved) return;
   devMode_ = next;

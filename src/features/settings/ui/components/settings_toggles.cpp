@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "features/settings/ui/components/settings_icons.h"
 #include "features/settings/ui/components/settings_rows.h"
+#include "features/settings/ui/settings_support.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -25,11 +26,7 @@ namespace icons = settings_icons;
 
 namespace {
 
-AppConfigDao& config() {
-  AppSession* session = AppSession::current();
-  if (!session) throw StateError(QStringLiteral("No open session"));
-  return session->database().dao<AppConfigDao>();
-}
+AppConfigDao& config() { return sessionConfig(); }
 
 const QString kSaveError = QStringLiteral("Error saving setting");
 
