@@ -186,6 +186,8 @@ CcExpandableCardTile::CcExpandableCardTile(const CreditCardWithStats& card, bool
   QFont nf = name->font();
   nf.setWeight(QFont::DemiBold);
   name->setFont(nf);
+  // Its full width when there is room (the badge follows it), cut when not.
+  name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   nameRow->addWidget(name, 0);
   if (card.cardNetwork && !card.cardNetwork->isEmpty()) nameRow->addWidget(new CcNetworkBadge(*card.cardNetwork));
   nameRow->addStretch(1);
