@@ -10,6 +10,7 @@
 #include "features/accounts/ui/components/card_list_views.h"
 #include "features/accounts/ui/components/cc_card_tile.h"
 #include "features/accounts/ui/components/credit_cards_panel.h"
+#include "features/credit_cards/ui/add_edit_credit_card_screen.h"
 #include "features/credit_cards/ui/components/reconcile_charge_rows.h"
 #include "shared/widgets/segmented_button.h"
 
@@ -97,6 +98,21 @@ TEST_F(CreditCardsPanelTest, EmptyStateWithoutCardsHidesTheFilterAndTheNote) {
   AppSession::clear();
   CreditCardsPanel bare;
   EXPECT_EQ(bare.body()->objectName(), "CreditCardsPanelEmptyState");
+}
+
+TEST_F(CreditCardsPanelTest, TheRouteOpensTheListPageAndAddOpensTheCardForm) {
+  shownWindow(800, 900);
+  const PageRoute route = AppRouter::onGenerateRoute({QStringLiteral("/accounts/credit-cards"), {}});
+  auto* page = qobject_cast<AccountListPage*>(route.page);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->section(), AccountSection::creditCards);
+  pushScreen(page);
+  drain();
+  test::buttonWithText(page, QStringLiteral("Add Card"))->click();
+  drain();
+  const auto overlays = ModalOverlay::openOverlays(window.get());
+  ASSERT_EQ(overlays.size(), 1);
+  EXPECT_TRUE(overlays.front()->findChild<AddEditCreditCardScreen*>());
 }
 
 TEST_F(CreditCardsPanelTest, ALoneCardOpensItsPageOnlyOnce) {
