@@ -20,7 +20,6 @@
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
-#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -79,22 +78,11 @@ CcActionRow::CcActionRow(std::function<void()> onLogCharge, std::function<void()
                          std::function<void()> onView, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("CcActionRow"));
-  auto* flow = new FlowLayout(this, 4, 4);
-  flow->setContentsMargins(0, 0, 0, 0);
-  const std::pair<QString, std::function<void()>> actions[] = {{QStringLiteral("Log Charge"), std::move(onLogCharge)},
-                                                               {QStringLiteral("Edit"), std::move(onEdit)},
-                                                               {QStringLiteral("View"), std::move(onView)}};
-  for (const auto& [label, action] : actions) {
-    QPushButton* b = makeButton(label, ButtonVariant::Text);
-    b->setObjectName(QStringLiteral("ccAction") + QString(label).remove(QLatin1Char(' ')));
-    QFont f = b->font();
-    f.setPointSize(12);
-    b->setFont(f);
-    connect(b, &QPushButton::clicked, this, [action] {
-      if (action) action();
-    });
-    flow->addWidget(b);
-  }
+  addListActionButtons(this,
+                       {{QStringLiteral("Log Charge"), std::move(onLogCharge)},
+                        {QStringLiteral("Edit"), std::move(onEdit)},
+                        {QStringLiteral("View"), std::move(onView)}},
+                       QStringLiteral("ccAction"), 12);
 }
 
 CardChargesSection::CardChargesSection(const CreditCardWithStats& card, std::function<void()> onLogCharge,
@@ -337,7 +325,6 @@ void CardGroupedList::toggleMasked(const QString& id) {
 void CardGroupedList::build(QVBoxLayout* column, int) {
   tiles_.clear();
   column->setContentsMargins(16, 0, 16, 24);
-  const ColorScheme& c = appColors();
   QPointer<CardGroupedList> self(this);
   if (cards_.empty()) {
     QLabel* none = makeLabel(QStringLiteral("No cards match this filter."), TextRole::BodyMedium, true);
@@ -352,25 +339,9 @@ void CardGroupedList::build(QVBoxLayout* column, int) {
     auto* v = new QVBoxLayout(inner);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    auto* strip = new QWidget;
-    strip->setObjectName(QStringLiteral("groupHeader"));
-    strip->setAttribute(Qt::WA_StyledBackground);
-    strip->setStyleSheet(QStringLiteral("#groupHeader { background: %1; }").arg(cssColor(c.surfaceContainerLow)));
-    auto* h = new QHBoxLayout(strip);
-    h->setContentsMargins(14, 10, 14, 10);
-    h->setSpacing(0);
     QLabel* label = makeLabel(cardDueGroupLabel(section.group), TextRole::LabelMedium);
-    label->setObjectName(QStringLiteral("groupName"));
     label->setStyleSheet(QStringLiteral("font-weight: 700; letter-spacing: 0.6px;"));
-    h->addWidget(label);
-    QLabel* count = makeLabel(QStringLiteral("  · ") + QString::number(section.cards.size()), TextRole::BodySmall, true);
-    count->setObjectName(QStringLiteral("groupCount"));
-    h->addWidget(count);
-    h->addStretch(1);
-    QLabel* total = makeBoldLabel(formatCurrency(section.owed), TextRole::BodyMedium);
-    total->setObjectName(QStringLiteral("groupTotal"));
-    h->addWidget(total);
-    v->addWidget(strip);
+    v->addWidget(makeListGroupCaption(nullptr, label, qsizetype(section.cards.size()), formatCurrency(section.owed)));
     bool first = true;
     for (const CreditCardWithStats& card : section.cards) {
       if (!first) v->addWidget(makeDivider());

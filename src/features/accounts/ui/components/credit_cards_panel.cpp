@@ -10,6 +10,7 @@
 #include "core/database/app_database_daos.h"
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/accounts/ui/components/account_list_header.h"
+#include "features/accounts/ui/components/account_list_parts.h"
 #include "features/accounts/ui/components/card_list_views.h"
 #include "features/accounts/ui/components/cc_card_tile.h"
 #include "features/accounts/ui/components/credit_cards_panel_empty_state.h"
@@ -42,21 +43,9 @@ QLabel* summaryLabel(const CardPanelSummary& s) {
 
 CreditCardsPanel::CreditCardsPanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("CreditCardsPanel"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  auto* headerHost = new QWidget;
-  headerHost->setObjectName(QStringLiteral("panelHeaderHost"));
-  headerColumn_ = new QVBoxLayout(headerHost);
-  headerColumn_->setContentsMargins(16, 12, 16, 8);
-  headerColumn_->setSpacing(6);
-  column->addWidget(headerHost);
-  column->addWidget(makeDivider());
-  column->addSpacing(12);
-  auto* bodyWidget = new QWidget;
-  bodyHost_ = new QVBoxLayout(bodyWidget);
-  bodyHost_->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(bodyWidget, 1);
+  const ListPanelFrame frame = buildListPanelFrame(this);
+  headerColumn_ = frame.header;
+  bodyHost_ = frame.body;
 
   // Started for the card screens that read it later; nothing here uses it.
   CcLayoutPref::instance().load();
