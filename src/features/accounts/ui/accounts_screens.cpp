@@ -3,6 +3,7 @@
 #include "app/app_router.h"
 #include "features/accounts/ui/account_list_page.h"
 #include "features/accounts/ui/account_page/account_page.h"
+#include "features/accounts/ui/account_page/components/account_upcoming.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 
 namespace cw {
@@ -55,6 +56,7 @@ void registerAccountsScreens(AccountsScreenServices services) {
   AppRouter::registerScreen(QStringLiteral("AccountListPage"), [](const RouteArgs& args) -> QWidget* {
     return new AccountListPage(sectionNamed(args.value(QStringLiteral("section")).toString()));
   });
+  registerAccountUpcomingSection();
 }
 
 }  // namespace cw
