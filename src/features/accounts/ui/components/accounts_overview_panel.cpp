@@ -27,6 +27,7 @@
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/picker_sheet.h"
+#include "shared/widgets/scroll_column.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -116,18 +117,7 @@ AccountsOverviewPanel::AccountsOverviewPanel(AccountsHubProvider* hub, std::vect
     : QWidget(parent), hub_(hub) {
   setObjectName(QStringLiteral("AccountsOverviewPanel"));
   for (QWidget* w : extraChildren) extra_.emplace_back(w);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* content = new QWidget;
-  column_ = new QVBoxLayout(content);
-  column_->setContentsMargins(20, 16, 20, 24);
-  column_->setSpacing(0);
-  scroll->setWidget(content);
-  outer->addWidget(scroll);
+  column_ = addScrollColumn(this, QMargins(20, 16, 20, 24));
   if (hub) connect(hub, &AccountsHubProvider::changed, this, [this] { rebuild(); });
   rebuild();
 }

@@ -12,6 +12,7 @@
 #include "shared/utils/color_parser.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/scroll_column.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -151,18 +152,8 @@ QWidget* matrixGrid(const RewardsMatrix& m) {
 
 RewardsPanel::RewardsPanel(AccountsHubProvider* hub, QWidget* parent) : QWidget(parent), hub_(hub) {
   setObjectName(QStringLiteral("RewardsPanel"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* content = new QWidget;
-  column_ = new QVBoxLayout(content);
-  column_->setContentsMargins(20, 16, 20, 24);
+  column_ = addScrollColumn(this, QMargins(20, 16, 20, 24));
   column_->setSpacing(10);
-  scroll->setWidget(content);
-  outer->addWidget(scroll);
   if (hub) connect(hub, &AccountsHubProvider::changed, this, [this] { rebuild(); });
   rebuild();
 }
