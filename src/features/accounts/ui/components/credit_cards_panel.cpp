@@ -29,7 +29,7 @@ constexpr QRgb kPendingOrange = 0xFFEF8A00;
 
 const CardListFilter kFilters[] = {CardListFilter::all, CardListFilter::pending, CardListFilter::readyToBill};
 
-// The summary line with its pending piece in orange.
+// The summary line with its pending amount in orange.
 QLabel* summaryLabel(const CardPanelSummary& s) {
   QLabel* l = makeLabel(QString(), TextRole::BodySmall, true);
   l->setTextFormat(Qt::RichText);
