@@ -71,6 +71,26 @@ QLineEdit* makeCellField(QWidget* owner, const char* name) {
   return edit;
 }
 
+// The chips wrap onto more lines without passing a height-for-width up, so
+// the dialog around the screen keeps the window's height.
+class WrapBox : public QWidget {
+ public:
+  WrapBox() { flow = new FlowLayout(this, 16, 6); }
+  FlowLayout* flow;
+  bool hasHeightForWidth() const override { return false; }
+  QSize sizeHint() const override { return {flow->sizeHint().width(), heightAt(width())}; }
+  QSize minimumSizeHint() const override { return {flow->minimumSize().width(), heightAt(width())}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (heightAt(width()) != height()) updateGeometry();
+  }
+
+ private:
+  int heightAt(int w) const { return flow->heightForWidth(w > 0 ? w : flow->sizeHint().width()); }
+};
+
 QString chipHtml(const QString& label, const QString& value, const QColor& color) {
   const ColorScheme& c = appColors();
   return QStringLiteral("<span style=\"color:%1; font-size:11px;\">%2: </span><b style=\"color:%3;\">%4</b>")
@@ -125,8 +145,9 @@ BatchTotalsBar::BatchTotalsBar(std::function<void()> onSaveAll, QWidget* parent)
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 10, 16, 10);
   row->setSpacing(12);
-  chips_ = new QWidget;
-  flow_ = new FlowLayout(chips_, 16, 6);
+  auto* chips = new WrapBox;
+  chips_ = chips;
+  flow_ = chips->flow;
   flow_->setContentsMargins(0, 0, 0, 0);
   row->addWidget(chips_, 1, Qt::AlignVCenter);
   save_ = makeButton(QStringLiteral("Save All"), ButtonVariant::Filled);
@@ -168,6 +189,7 @@ void BatchTotalsBar::update(const BatchTotals& totals, bool saving) {
     valid->setProperty("plainText", t.valid);
     flow_->addWidget(valid);
   }
+  chips_->updateGeometry();
   save_->setText(saving ? QString() : t.saveLabel);
   save_->setIcon(saving ? QIcon() : materialIcon(MaterialIcon::CheckCircleOutline, c.onPrimary));
   spinner_->setVisible(saving);

@@ -26,12 +26,12 @@ namespace cw {
 namespace {
 
 // Table column widths; the heading uses the same.
-constexpr int kDateWidth = 150;
+constexpr int kDateWidth = 156;
 constexpr int kNameWidth = 170;
-constexpr int kAmountWidth = 80;
-constexpr int kCategoryWidth = 170;
-constexpr int kFlagWidth = 64;
-constexpr int kColumnGap = 10;
+constexpr int kAmountWidth = 92;
+constexpr int kCategoryWidth = 140;
+constexpr int kFlagWidth = 58;
+constexpr int kColumnGap = 8;
 constexpr int kMobileAmountWidth = 110;
 constexpr int kPopupMaxWidth = 230;
 constexpr int kPopupMaxHeight = 220;
@@ -111,7 +111,7 @@ BatchGrid::BatchGrid(BatchExpenseScreen* screen, bool narrow, QWidget* parent)
     : QWidget(parent), screen_(screen), narrow_(narrow) {
   setObjectName(narrow ? QStringLiteral("batchCards") : QStringLiteral("batchTable"));
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(16, 12, 16, 16);
+  column->setContentsMargins(12, 12, 12, 16);
   column->setSpacing(narrow ? 10 : 0);
   if (!narrow) {
     auto* heading = new QWidget;
@@ -121,7 +121,7 @@ BatchGrid::BatchGrid(BatchExpenseScreen* screen, bool narrow, QWidget* parent)
     heading->setStyleSheet(QStringLiteral("#batchHeading { background: %1; border-radius: 8px; }")
                                .arg(cssColor(appColors().surfaceContainerLow)));
     auto* h = new QHBoxLayout(heading);
-    h->setContentsMargins(8, 0, 8, 0);
+    h->setContentsMargins(4, 0, 4, 0);
     h->setSpacing(kColumnGap);
     h->addWidget(headingLabel(QStringLiteral("Date"), kDateWidth));
     h->addWidget(headingLabel(QStringLiteral("Name"), kNameWidth));
@@ -258,7 +258,7 @@ QWidget* BatchGrid::buildRowCells(BatchPendingRow* row, bool narrow) {
     line->setMinimumHeight(48);
     line->setMaximumHeight(56);
     auto* h = new QHBoxLayout(line);
-    h->setContentsMargins(8, 4, 8, 4);
+    h->setContentsMargins(4, 4, 4, 4);
     h->setSpacing(kColumnGap);
     QWidget* date = dateCell(row);
     date->setFixedWidth(kDateWidth);

@@ -38,8 +38,24 @@ namespace {
 const QDate kFirstPickableDay(2000, 1, 1);
 constexpr double kSheetHeightShare = 0.85;
 constexpr int kDialogPadding = 48;
+constexpr int kWrapAllowance = 72;
 
 QDateTime midnightOf(const QDate& day) { return QDateTime(day, QTime(0, 0)); }
+
+// Asks for the whole form's height (a plain scroll area caps its wish), so
+// the dialog only scrolls when the window is too short.
+class FormScroll : public QScrollArea {
+ public:
+  QSize sizeHint() const override {
+    QSize s = QScrollArea::sizeHint();
+    if (const QWidget* w = widget()) {
+      const int width = std::max(viewport()->width(), BatchRowEditor::kFormWidth);
+      // The day chips' wrap is estimated short by about a line.
+      s.setHeight((w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height()) + kWrapAllowance);
+    }
+    return s;
+  }
+};
 
 }  // namespace
 
@@ -65,7 +81,7 @@ BatchRowEditor::BatchRowEditor(BatchExpenseScreen* screen, BatchPendingRow* row,
   }
 
   QVBoxLayout* outer = makeSheetColumn(this, QStringLiteral("Edit Row"), asSheet);
-  auto* scroll = new QScrollArea;
+  auto* scroll = new FormScroll;
   scroll->setObjectName(QStringLiteral("editRowScroll"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -332,7 +348,7 @@ void BatchRowEditor::save() {
 QSize BatchRowEditor::sizeHint() const {
   const QSize base = QWidget::sizeHint();
   if (!property("asSheet").toBool() || !window()) return base;
-  return {base.width(), static_cast<int>(window()->height() * kSheetHeightShare)};
+  return {base.width(), std::max(base.height(), static_cast<int>(window()->height() * kSheetHeightShare))};
 }
 
 FormRoute* showBatchEditDialog(BatchExpenseScreen* screen, BatchPendingRow* row) {
