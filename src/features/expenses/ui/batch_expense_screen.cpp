@@ -557,6 +557,7 @@ void BatchExpenseScreen::openEditor(BatchPendingRow* row) {
 ModalOverlay* BatchExpenseScreen::openDefaults() {
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("batchDefaultsDialog"));
+  content->setMinimumWidth(340);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(10);

@@ -107,6 +107,28 @@ QComboBox* makeBatchRowDropDown(bool isCard, bool income, const std::vector<Cate
   return combo;
 }
 
+void connectBatchDropDown(QComboBox* combo, QObject* context, BatchDropDownActions actions) {
+  const QString kind = combo->property("kind").toString();
+  combo->setProperty("shownIndex", combo->currentIndex());
+  QObject::connect(combo, &QComboBox::activated, context, [combo, kind, actions = std::move(actions)](int index) {
+    const QVariant value = combo->itemData(index, kChoiceValueRole);
+    const QString code = value.toString();
+    const bool addCategory = code == QLatin1String(kAddCategoryValue);
+    if (addCategory || code == QLatin1String(kAddSourceTypeValue)) {
+      combo->setCurrentIndex(combo->property("shownIndex").toInt());
+      if (addCategory) actions.addCategory();
+      else if (actions.addSourceType) actions.addSourceType();
+      return;
+    }
+    combo->setProperty("shownIndex", index);
+    if (kind == QLatin1String("category")) actions.setCategory(value.isValid() ? std::optional<QString>(code)
+                                                                               : std::nullopt);
+    else if (code.isEmpty()) return;  // an empty type is no choice
+    else if (kind == QLatin1String("creditType")) actions.setCashbackType(code);
+    else actions.setSourceType(code);
+  });
+}
+
 BatchGrid::BatchGrid(BatchExpenseScreen* screen, bool narrow, QWidget* parent)
     : QWidget(parent), screen_(screen), narrow_(narrow) {
   setObjectName(narrow ? QStringLiteral("batchCards") : QStringLiteral("batchTable"));
@@ -202,30 +224,29 @@ QWidget* BatchGrid::dropDown(BatchPendingRow* row) {
   QComboBox* combo = makeBatchRowDropDown(screen_->isCard(), v.isIncome, screen_->categories(),
                                           screen_->customSourceTypes(), true, v.categoryId, v.sourceType,
                                           v.cashbackType);
-  const QString kind = combo->property("kind").toString();
-  QPointer<BatchExpenseScreen> screen(screen_);
-  connect(combo, &QComboBox::activated, this, [screen, row, combo, kind](int index) {
-    if (!screen) return;
-    const QVariant value = combo->itemData(index, kChoiceValueRole);
-    const QString code = value.toString();
-    if (kind == QLatin1String("category")) {
-      if (code == QLatin1String(kAddCategoryValue)) {
-        // The action is no choice: show the row's category again.
-        const std::optional<QString> current = row->values.categoryId;
-        if (isBatchCategoryOffered(screen->categories(), false, current)) selectChoice(combo, current);
-        else combo->setCurrentIndex(-1);
-        screen->addCategory(row);
-        return;
-      }
-      screen->setCategory(row, value.isValid() ? std::optional<QString>(code) : std::nullopt);
-    } else if (code == QLatin1String(kAddSourceTypeValue)) {
-      selectChoice(combo, row->values.sourceType);
-      screen->addSourceType(row);
-    } else if (!code.isEmpty()) {
-      if (kind == QLatin1String("creditType")) screen->setCashbackType(row, code);
-      else screen->setSourceType(row, code);
-    }
-  });
+  QPointer<BatchExpenseScreen> s(screen_);
+  auto on = [s, row](void (*act)(BatchExpenseScreen*, BatchPendingRow*, const QString&)) {
+    return [s, row, act](const QString& code) {
+      if (s) act(s, row, code);
+    };
+  };
+  connectBatchDropDown(
+      combo, this,
+      {.setCategory =
+           [s, row](const std::optional<QString>& id) {
+             if (s) s->setCategory(row, id);
+           },
+       .setSourceType = on([](BatchExpenseScreen* x, BatchPendingRow* r, const QString& c) { x->setSourceType(r, c); }),
+       .setCashbackType =
+           on([](BatchExpenseScreen* x, BatchPendingRow* r, const QString& c) { x->setCashbackType(r, c); }),
+       .addCategory =
+           [s, row] {
+             if (s) s->addCategory(row);
+           },
+       .addSourceType =
+           [s, row] {
+             if (s) s->addSourceType(row);
+           }});
   return combo;
 }
 

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,17 @@ QComboBox* makeBatchRowDropDown(bool isCard, bool income, const std::vector<Cate
                                 const QList<AppConfigDao::TextMap>& customTypes, bool withAddType,
                                 const std::optional<QString>& categoryId, const QString& sourceType,
                                 const QString& cashbackType);
+// What a choice in that drop-down does. The two add entries are actions:
+// the drop-down shows its former choice again before they run.
+struct BatchDropDownActions {
+  std::function<void(const std::optional<QString>&)> setCategory;
+  std::function<void(const QString&)> setSourceType;
+  std::function<void(const QString&)> setCashbackType;
+  std::function<void()> addCategory;
+  std::function<void()> addSourceType;
+};
+void connectBatchDropDown(QComboBox* combo, QObject* context, BatchDropDownActions actions);
+
 // "Credit Type", "Income Type" or "Category".
 QString batchDropDownLabel(bool isCard, bool income);
 

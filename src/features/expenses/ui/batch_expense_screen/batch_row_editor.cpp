@@ -177,23 +177,12 @@ void BatchRowEditor::rebuildDropDown() {
   }
   QComboBox* combo = makeBatchRowDropDown(isCard_, isIncome_, categories_, customTypes_, false, categoryId_,
                                           sourceType_, cashbackType_);
-  const QString kind = combo->property("kind").toString();
-  connect(combo, &QComboBox::activated, this, [this, combo, kind](int index) {
-    const QVariant value = combo->itemData(index, kChoiceValueRole);
-    const QString code = value.toString();
-    if (kind == QLatin1String("category")) {
-      if (code == QLatin1String(kAddCategoryValue)) {
-        if (isBatchCategoryOffered(categories_, false, categoryId_)) selectChoice(combo, categoryId_);
-        else combo->setCurrentIndex(-1);
-        addNewCategory();
-        return;
-      }
-      categoryId_ = value.isValid() ? std::optional<QString>(code) : std::nullopt;
-    } else if (!code.isEmpty()) {
-      if (kind == QLatin1String("creditType")) cashbackType_ = code;
-      else sourceType_ = code;
-    }
-  });
+  connectBatchDropDown(combo, this,
+                       {.setCategory = [this](const std::optional<QString>& id) { categoryId_ = id; },
+                        .setSourceType = [this](const QString& code) { sourceType_ = code; },
+                        .setCashbackType = [this](const QString& code) { cashbackType_ = code; },
+                        .addCategory = [this] { addNewCategory(); },
+                        .addSourceType = {}});
   dropDownBox_ = makeLabelledField(batchDropDownLabel(isCard_, isIncome_), combo);
   dropDownHolder_->addWidget(dropDownBox_);
 }
