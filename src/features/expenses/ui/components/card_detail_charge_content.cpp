@@ -14,6 +14,7 @@
 #include "features/ai/data/auto_categorize_service.h"
 #include "features/bills/ui/schedule_source_links.h"
 #include "features/expenses/ui/components/batch_detail_card.h"
+#include "features/expenses/ui/components/card_detail_edit_charge.h"
 #include "features/expenses/ui/payment_batch_screen.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
@@ -32,7 +33,6 @@ namespace cw {
 namespace {
 
 constexpr int kDetailDialogWidth = 420;
-constexpr int kEditDialogWidth = 480;
 constexpr int kMoveDialogWidth = 360;
 const QColor kCreditGreen(0x4C, 0xAF, 0x50);
 const QColor kPendingAmber(0xFF, 0xA0, 0x00);
@@ -379,18 +379,9 @@ void CardDetailChargeContent::autoCategorize() {
 
 void CardDetailChargeContent::showEditSheet() {
   QPointer<CardDetailChargeContent> self(this);
-  const QVariantMap values{{QStringLiteral("chargeId"), charge_.id}};
-  // The edit form registers under this name; until then its placeholder shows.
-  openBatchSheet(
-      this, kEditDialogWidth,
-      [values](bool asDialog) -> QWidget* {
-        QVariantMap v = values;
-        v.insert(QStringLiteral("asDialog"), asDialog);
-        return AppRouter::buildScreen(QStringLiteral("CardDetailEditCharge"), v);
-      },
-      [self](const QVariant& result) {
-        if (self && result.toBool()) self->close();
-      });
+  showCcChargeEdit(this, charge_, [self](bool saved) {
+    if (self && saved) self->close();
+  });
 }
 
 void showCcChargeDetail(QWidget* context, const CcChargeRow& charge, const CreditCardWithStats& card) {
