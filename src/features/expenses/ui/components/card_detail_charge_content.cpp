@@ -337,44 +337,22 @@ void CardDetailChargeContent::autoCategorize() {
   categorizing_ = true;
   render();
   QPointer<CardDetailChargeContent> self(this);
-  const QString chargeId = charge_.id;
-  auto finish = [self] {
-    if (!self) return;
-    self->categorizing_ = false;
-    self->render();
-  };
-  auto fail = [self, finish](const QString& message) {
-    AppErrorLogger::log(QStringLiteral("Auto-categorize error"), QStringLiteral("AutoCategorizeError"), message);
-    if (self) Snackbar::show(self, QStringLiteral("Auto-categorize failed. Please try again."));
-    finish();
-  };
-  AutoCategorizeService::suggestCategoryId(
-      categories_, charge_.merchant,
-      [self, chargeId, finish](std::optional<QString> suggested) {
-        if (!suggested) {
-          if (self) Snackbar::show(self, QStringLiteral("No matching category found."));
-          finish();
-          return;
-        }
-        try {
-          if (!AppSession::isUnlocked()) throw StateError(QStringLiteral("The database is locked."));
-          creditCardsDao(AppSession::current()->database()).updateChargeCategory(chargeId, *suggested);
-        } catch (const std::exception& e) {
-          AppErrorLogger::log(QStringLiteral("Auto-categorize error"), e);
-          if (self) Snackbar::show(self, QStringLiteral("Auto-categorize failed. Please try again."));
-          finish();
-          return;
-        }
+  autoCategorizeCharge(
+      this, categories_, charge_.id, charge_.merchant,
+      [self](const QString& id) {
         if (!self) return;
         QString name;
         for (const Category& c : self->categories_)
-          if (c.id == *suggested) name = c.name;
-        self->categorizing_ = false;
+          if (c.id == id) name = c.name;
         QWidget* window = self->window();
         self->close();
         Snackbar::show(window, QStringLiteral("Category set to \"") + name + QStringLiteral("\""));
       },
-      fail);
+      [self] {
+        if (!self) return;
+        self->categorizing_ = false;
+        self->render();
+      });
 }
 
 void CardDetailChargeContent::showEditSheet() {
