@@ -26,6 +26,7 @@
 #include "features/institutions/ui/institutions_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/payment_batch_screen.h"
+#include "features/expenses/ui/batch_expense_screen.h"
 #include "features/transactions/ui/advanced_transaction_dialog.h"
 #include "features/checkup/ui/checkup_screen.h"
 #include "features/export/auto_backup_service.h"
@@ -184,6 +185,8 @@ int main(int argc, char** argv) {
   cw::registerInstitutionScreens();
   cw::registerExpenseScreens();
   cw::registerCardPaymentScreens();
+  // Batch entry of card charges, expenses and money received.
+  cw::registerBatchExpenseScreen();
   cw::QtImagePicker imagePicker(fileDialogs);
   cw::imagePicker() = &imagePicker;
   cw::registerTransactionScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
