@@ -33,6 +33,7 @@
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/income/ui/income_screen.h"
+#include "features/income/ui/income_period_detail_screen.h"
 #include "features/income/ui/spending_safe_zone_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
 #include "features/investments/ui/investment_forms.h"
@@ -170,6 +171,8 @@ int main(int argc, char** argv) {
   cw::registerMoneyReceivedScreens();
   cw::registerSpendingSafeZoneScreen();
   cw::registerIncomeScreen();
+  // Income detail pages by id (the transactions ledger opens them).
+  cw::registerIncomeDetailScreens();
   cw::registerGoalFormScreens();
   cw::registerPaycheckPresetScreens();
   cw::registerScheduleScreens();
