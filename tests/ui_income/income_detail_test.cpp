@@ -1,6 +1,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include "features/income/income_detail_logic.h"
 #include "features/income/ui/components/income_detail_panel.h"
 #include "features/income/ui/components/income_list_rows.h"
 #include "features/income/ui/income_period_detail_screen.h"
@@ -280,6 +281,27 @@ TEST_F(IncomeDetailTest, IncomeScreenOpensPagesNarrowAndThePanelWide) {
   EXPECT_EQ(screen->selectedKey(), std::nullopt);
   EXPECT_EQ(screen->findChild<IncomeDetailPanel*>(), nullptr);
   EXPECT_NE(screen->findChild<QWidget*>("emptyIncomePanel"), nullptr);
+}
+
+TEST_F(IncomeDetailTest, PredictionReadsVisiblePaychecksOldestFirst) {
+  for (const auto& [id, type, daysAgo] : std::vector<std::tuple<QString, QString, int>>{
+           {"b", "gig", 10}, {"a", "salary", 30}, {"c", "salary", 2}, {"gone", "salary", 20}}) {
+    auto p = IncomePeriodsCompanion::insert(id, 100, 90, type, now() - daysAgo * 86400000LL, now());
+    db().insert(p);
+  }
+  incomeDao(db()).archiveIncomePeriod("gone");
+  const auto read = paycheckTypesAndDates(db());
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0].incomeType, "salary");
+  EXPECT_EQ(read[0].payDate, now() - 30 * 86400000LL);
+  EXPECT_EQ(read[1].incomeType, "gig");
+  EXPECT_EQ(read[2].payDate, now() - 2 * 86400000LL);
+  // The same view as over the full rows.
+  const auto slim = incomePredictionFor(read);
+  const auto full = incomePredictionFor(incomeDao(db()).getAllIncomePeriodsForPrediction());
+  EXPECT_EQ(slim.showCard, full.showCard);
+  EXPECT_EQ(slim.incomeType, full.incomeType);
+  EXPECT_EQ(slim.result.has_value(), full.result.has_value());
 }
 
 TEST_F(IncomeDetailTest, Gallery) {

@@ -22,6 +22,15 @@ std::optional<QString> transferSourceName(AppDatabase& db, const QString& transf
   return from->name;
 }
 
+std::vector<PaycheckTypeAndDate> paycheckTypesAndDates(AppDatabase& db) {
+  const QueryRows rows = db.customSelect(QStringLiteral("SELECT income_type, pay_date FROM income_periods WHERE "
+                                                       "is_hidden = 0 ORDER BY pay_date ASC"));
+  std::vector<PaycheckTypeAndDate> out;
+  out.reserve(rows.size());
+  for (const QueryRow& r : rows) out.push_back({r.at(0).toText(), r.at(1).toInteger()});
+  return out;
+}
+
 QString incomeTypeDetailLabel(const QString& incomeType) {
   for (const auto& [key, label] : paycheckIncomeTypes())
     if (key == incomeType) return label;

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
+
+#include "features/income/income_entry.h"
 
 namespace cw {
 
@@ -17,6 +20,10 @@ QString incomeAccountLabel(AppDatabase& db, const std::optional<QString>& accoun
 // The sending account's name (without its institution) of a transfer,
 // hidden transfers included; none when the transfer or the account is gone.
 std::optional<QString> transferSourceName(AppDatabase& db, const QString& transferId);
+
+// The type and pay date of every visible paycheck, pay date ascending: the
+// prediction card's read, without the rest of the rows.
+std::vector<PaycheckTypeAndDate> paycheckTypesAndDates(AppDatabase& db);
 
 // A paycheck's income type in words: "Salary / W-2", "Gig / Freelance",
 // "Retirement", "Seasonal / Other", else "Income".

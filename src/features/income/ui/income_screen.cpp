@@ -11,6 +11,7 @@
 
 #include "app/app_router.h"
 #include "features/expenses/ui/components/month_bar.h"
+#include "features/income/income_detail_logic.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -75,7 +76,7 @@ void IncomeScreen::loadOnce() {
   // Names and the prediction are read once per opening.
   loadQuietly(QStringLiteral("Error loading bank accounts"), [&] { accounts_ = bankAccountsDao(db).accountsWithSnapshots(); });
   loadQuietly(QStringLiteral("Error computing income prediction"),
-              [&] { prediction_ = incomePredictionFor(incomeDao(db).getAllIncomePeriodsForPrediction()); });
+              [&] { prediction_ = incomePredictionFor(paycheckTypesAndDates(db)); });
   predictionDone_ = true;
   render();
 }
