@@ -19,6 +19,7 @@
 #include "features/income/ui/money_received_detail_screen.h"
 #include "features/income/ui/paycheck_breakdown_screen.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/widgets/detail_rows.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/theme.h"
@@ -77,7 +78,7 @@ IncomePeriodDetailScreen::IncomePeriodDetailScreen(IncomePeriod paycheck, QWidge
   column->addStretch();
 }
 
-QString IncomePeriodDetailScreen::detailValue(const QString& label) const { return incomeDetailValue(this, label); }
+QString IncomePeriodDetailScreen::detailValue(const QString& label) const { return detailRowValue(this, label); }
 
 void IncomePeriodDetailScreen::showBreakdown() {
   showPaycheckBreakdownDialog(this, income::paycheckBreakdownEnd(paycheck_.nextExpectedDate, nowMs()), paycheck_.net);

@@ -14,6 +14,7 @@
 #include "features/income/ui/components/income_detail_parts.h"
 #include "features/income/ui/components/income_screen_parts.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/widgets/detail_rows.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/theme.h"
@@ -63,7 +64,7 @@ MoneyReceivedDetailScreen::MoneyReceivedDetailScreen(MoneyReceivedData row, QWid
   column->addStretch();
 }
 
-QString MoneyReceivedDetailScreen::detailValue(const QString& label) const { return incomeDetailValue(this, label); }
+QString MoneyReceivedDetailScreen::detailValue(const QString& label) const { return detailRowValue(this, label); }
 
 void MoneyReceivedDetailScreen::edit() {
   // The form opens over the window once this page is gone.

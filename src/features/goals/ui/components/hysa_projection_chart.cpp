@@ -14,6 +14,7 @@
 
 #include "core/clock.h"
 #include "shared/utils/currency_formatter.h"
+#include "shared/widgets/chart_legend_item.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -32,53 +33,6 @@ QFont axisFont() {
   return f;
 }
 
-// A legend entry: a dot, or two short dashes for a dashed line, then the label.
-class LegendItem : public QWidget {
- public:
-  LegendItem(const QString& label, const QColor& color, bool dashed, QWidget* parent = nullptr)
-      : QWidget(parent), color_(color), dashed_(dashed) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    auto* mark = new QWidget;
-    mark->setFixedSize(dashed ? 14 : 10, 10);
-    mark->installEventFilter(this);
-    mark_ = mark;
-    row->addWidget(mark);
-    auto* text = makeLabel(label, TextRole::LabelSmall);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
-    row->addWidget(text);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-  }
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (o != mark_ || e->type() != QEvent::Paint) return false;
-    QPainter p(mark_);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    if (dashed_) {
-      p.drawRect(QRectF(1, 4, 5, 2));
-      p.drawRect(QRectF(8, 4, 5, 2));
-    } else {
-      p.drawEllipse(QRectF(0, 0, 10, 10));
-    }
-    return true;
-  }
-
- private:
-  QColor color_;
-  bool dashed_;
-  QWidget* mark_ = nullptr;
-};
-
-QPen dashedPen(const QColor& color, double width, double on, double off) {
-  QPen pen(color, width);
-  pen.setStyle(Qt::CustomDashLine);
-  pen.setDashPattern({on / width, off / width});  // in units of the pen width
-  return pen;
-}
 }  // namespace
 
 HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapshots, double currentAmount,
@@ -93,8 +47,8 @@ HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapsho
   auto* head = new QHBoxLayout;
   head->setSpacing(12);
   head->addWidget(makeBoldLabel(QStringLiteral("Balance History & Projection"), TextRole::TitleSmall), 1);
-  head->addWidget(new LegendItem(QStringLiteral("Actual"), c.primary, false));
-  head->addWidget(new LegendItem(QStringLiteral("Projected"), faded(c.outline, 0.7), true));
+  head->addWidget(new ChartLegendItem(QStringLiteral("Actual"), c.primary, false));
+  head->addWidget(new ChartLegendItem(QStringLiteral("Projected"), faded(c.outline, 0.7), true));
   col->addLayout(head);
 
   chart_ = new QChart;
@@ -151,14 +105,14 @@ HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapsho
   projected_ = new QLineSeries;
   projected_->setObjectName(QStringLiteral("projectedLine"));
   for (const auto& p : data_.projected) projected_->append(p.x, p.y);
-  projected_->setPen(dashedPen(faded(c.outline, 0.6), 1.5, 6, 4));
+  projected_->setPen(dashedChartPen(faded(c.outline, 0.6), 1.5, 6, 4));
   attach(projected_);
 
   auto* today = new QLineSeries;
   today->setObjectName(QStringLiteral("todayLine"));
   today->append(0, data_.minY);
   today->append(0, data_.maxY);
-  today->setPen(dashedPen(faded(c.outline, 0.5), 1.5, 4, 4));
+  today->setPen(dashedChartPen(faded(c.outline, 0.5), 1.5, 4, 4));
   attach(today);
 
   actual_ = new QLineSeries;

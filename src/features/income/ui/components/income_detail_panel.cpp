@@ -88,7 +88,7 @@ IncomeDetailPanel::IncomeDetailPanel(IncomeEntry entry, std::optional<QString> a
   column->addWidget(makeScrollArea(body), 1);
 }
 
-QString IncomeDetailPanel::detailValue(const QString& label) const { return incomeDetailValue(this, label); }
+QString IncomeDetailPanel::detailValue(const QString& label) const { return detailRowValue(this, label); }
 
 void IncomeDetailPanel::edit() {
   // The panel stays as it is; the list follows the saved row.

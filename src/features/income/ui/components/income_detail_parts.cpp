@@ -44,10 +44,4 @@ QPushButton* makeIncomeDetailButton(const QString& text, MaterialIcon icon, bool
   return b;
 }
 
-QString incomeDetailValue(const QWidget* view, const QString& label) {
-  for (const QWidget* w : view->findChildren<QWidget*>(QStringLiteral("detailRow")))
-    if (w->property("detailLabel").toString() == label) return w->property("detailValue").toString();
-  return {};
-}
-
 }  // namespace cw

@@ -20,8 +20,4 @@ QWidget* makeIncomeDetailRow(const QString& label, const QString& value);
 // An outlined button with a leading icon; in the error colour when `danger`.
 QPushButton* makeIncomeDetailButton(const QString& text, MaterialIcon icon, bool danger);
 
-// The value of the detail row labelled `label` inside `view`, or an empty
-// string when no such row shows.
-QString incomeDetailValue(const QWidget* view, const QString& label);
-
 }  // namespace cw
