@@ -198,6 +198,7 @@ TEST_F(LoanPayoffTabTest, Gallery) {
     tab->setExtra(100);
     tab->findChild<LoanPayoffChart*>()->setTouchedIndex(10);
     settle();
+    QTest::qWait(400);  // the line animation
     saveGalleryShot(window.get(), width < LoanPayoffTab::kSideBySideWidth ? "loan_payoff_narrow" : "loan_payoff_wide");
   }
 }
