@@ -37,6 +37,7 @@
 #include "features/income/ui/spending_safe_zone_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
 #include "features/investments/ui/investment_forms.h"
+#include "features/loans/ui/loans_list/loans_list_view.h"
 #include "features/loans/ui/loans_screens.h"
 #include "features/recurring_bills/ui/recurring_bills_screen.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -173,6 +174,8 @@ int main(int argc, char** argv) {
   cw::registerIncomeScreen();
   // Income detail pages by id (the transactions ledger opens them).
   cw::registerIncomeDetailScreens();
+  // The loans list ("/loans") and the accounts workspace's loans section.
+  cw::registerLoansListScreens();
   cw::registerGoalFormScreens();
   cw::registerPaycheckPresetScreens();
   cw::registerScheduleScreens();
