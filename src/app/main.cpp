@@ -35,11 +35,13 @@
 #include "features/income/ui/income_screen.h"
 #include "features/income/ui/income_period_detail_screen.h"
 #include "features/income/ui/spending_safe_zone_screen.h"
+#include "features/ai/ui/process_statement_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
 #include "features/investments/ui/investment_forms.h"
 #include "features/loans/ui/loans_list/loans_list_view.h"
 #include "features/loans/ui/loans_screens.h"
 #include "features/recurring_bills/ui/recurring_bills_screen.h"
+#include "features/subscriptions/ui/add_edit_subscription_screen.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/onboarding_screens.h"
 #include "features/onboarding/ui/restore_from_backup_screen.h"
@@ -150,6 +152,8 @@ int main(int argc, char** argv) {
   cw::AiProviderEnvironment::setSecureStorage(&secureStorage);
   cw::registerAiAssistantScreen();
   cw::registerExcelImportScreens();
+  // Statement processing.
+  cw::registerProcessStatementScreen();
   cw::registerResourcesScreens();
   cw::wireShellServices(cw::shellServices());
   cw::AccountListStylePref::instance().setStore(&preferences);
@@ -191,6 +195,7 @@ int main(int argc, char** argv) {
   cw::registerRewardRateScreens({.suggester = std::make_shared<cw::AssistantCategorySuggester>()});
   cw::registerCheckupScreen();
   cw::registerRecurringBillsScreens();
+  cw::registerSubscriptionScreens();
   cw::registerLoanScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
