@@ -40,6 +40,17 @@ bool ChartLegendItem::eventFilter(QObject* o, QEvent* e) {
   return true;
 }
 
+QColor withAlpha(QColor color, double alpha) {
+  color.setAlphaF(float(alpha));
+  return color;
+}
+
+QFont chartAxisFont() {
+  QFont f = textFont(TextRole::LabelSmall);
+  f.setPixelSize(9);
+  return f;
+}
+
 QPen dashedChartPen(const QColor& color, double width, double on, double off) {
   QPen pen(color, width);
   pen.setStyle(Qt::CustomDashLine);

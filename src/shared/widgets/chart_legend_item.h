@@ -22,6 +22,11 @@ class ChartLegendItem : public QWidget {
   QWidget* mark_ = nullptr;
 };
 
+// `color` at `alpha` (0 to 1) opacity.
+QColor withAlpha(QColor color, double alpha);
+// The small font of chart axis labels.
+QFont chartAxisFont();
+
 // A dashed chart pen: `on` and `off` in pixels.
 QPen dashedChartPen(const QColor& color, double width, double on, double off);
 

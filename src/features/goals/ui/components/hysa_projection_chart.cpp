@@ -21,18 +21,6 @@ namespace cw {
 
 namespace {
 constexpr int kChartHeight = 200;
-
-QColor faded(QColor c, double alpha) {
-  c.setAlphaF(float(alpha));
-  return c;
-}
-
-QFont axisFont() {
-  QFont f = textFont(TextRole::LabelSmall);
-  f.setPixelSize(9);
-  return f;
-}
-
 }  // namespace
 
 HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapshots, double currentAmount,
@@ -48,7 +36,7 @@ HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapsho
   head->setSpacing(12);
   head->addWidget(makeBoldLabel(QStringLiteral("Balance History & Projection"), TextRole::TitleSmall), 1);
   head->addWidget(new ChartLegendItem(QStringLiteral("Actual"), c.primary, false));
-  head->addWidget(new ChartLegendItem(QStringLiteral("Projected"), faded(c.outline, 0.7), true));
+  head->addWidget(new ChartLegendItem(QStringLiteral("Projected"), withAlpha(c.outline, 0.7), true));
   col->addLayout(head);
 
   chart_ = new QChart;
@@ -78,13 +66,13 @@ HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapsho
     if (!yAxis->categoriesLabels().contains(label)) yAxis->append(label, y);  // labels must be unique
   }
   for (QCategoryAxis* axis : {xAxis, yAxis}) {
-    axis->setLabelsFont(axisFont());
+    axis->setLabelsFont(chartAxisFont());
     axis->setLabelsColor(c.outline);
     axis->setLineVisible(false);
     axis->setGridLineVisible(false);
   }
   yAxis->setGridLineVisible(true);
-  yAxis->setGridLinePen(QPen(faded(c.outlineVariant, 0.35), 1));
+  yAxis->setGridLinePen(QPen(withAlpha(c.outlineVariant, 0.35), 1));
   chart_->addAxis(xAxis, Qt::AlignBottom);
   chart_->addAxis(yAxis, Qt::AlignLeft);
 
@@ -99,20 +87,20 @@ HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapsho
   for (const auto& p : data_.actual) upper->append(p.x, p.y);
   auto* area = new QAreaSeries(upper);
   area->setPen(Qt::NoPen);
-  area->setBrush(faded(c.primary, 0.08));
+  area->setBrush(withAlpha(c.primary, 0.08));
   attach(area);
 
   projected_ = new QLineSeries;
   projected_->setObjectName(QStringLiteral("projectedLine"));
   for (const auto& p : data_.projected) projected_->append(p.x, p.y);
-  projected_->setPen(dashedChartPen(faded(c.outline, 0.6), 1.5, 6, 4));
+  projected_->setPen(dashedChartPen(withAlpha(c.outline, 0.6), 1.5, 6, 4));
   attach(projected_);
 
   auto* today = new QLineSeries;
   today->setObjectName(QStringLiteral("todayLine"));
   today->append(0, data_.minY);
   today->append(0, data_.maxY);
-  today->setPen(dashedChartPen(faded(c.outline, 0.5), 1.5, 4, 4));
+  today->setPen(dashedChartPen(withAlpha(c.outline, 0.5), 1.5, 4, 4));
   attach(today);
 
   actual_ = new QLineSeries;
@@ -126,7 +114,7 @@ HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapsho
   attach(actual_);
 
   auto* todayLabel = new QGraphicsSimpleTextItem(QStringLiteral("Today"), chart_);
-  todayLabel->setFont(axisFont());
+  todayLabel->setFont(chartAxisFont());
   todayLabel->setBrush(c.outline);
   connect(chart_, &QChart::plotAreaChanged, this, [this, todayLabel, today](const QRectF& plot) {
     const QPointF top = chart_->mapToPosition(QPointF(0, data_.maxY), today);

@@ -32,17 +32,6 @@ constexpr QRgb kPrincipalProjected = 0xFFA5D6A7;
 constexpr QRgb kInterest = 0xFFFFA000;
 constexpr QRgb kInterestProjected = 0xFFFFE082;
 
-QColor faded(QColor c, double alpha) {
-  c.setAlphaF(float(alpha));
-  return c;
-}
-
-QFont axisFont() {
-  QFont f = textFont(TextRole::LabelSmall);
-  f.setPixelSize(9);
-  return f;
-}
-
 QLabel* tinted(QLabel* label, const QColor& color, bool bold = false) {
   label->setStyleSheet(
       QStringLiteral("color: %1;%2").arg(cssColor(color), bold ? QStringLiteral(" font-weight: 600;") : QString()));
@@ -117,7 +106,7 @@ LoanPayoffChart::LoanPayoffChart(const Loan& loan, const std::vector<LoanPayment
 
   QHBoxLayout* head = headingRow(QStringLiteral("Payoff Projection"));
   head->addWidget(new ChartLegendItem(QStringLiteral("Actual"), c.primary, false));
-  head->addWidget(new ChartLegendItem(QStringLiteral("Projected"), faded(c.outline, 0.7), true));
+  head->addWidget(new ChartLegendItem(QStringLiteral("Projected"), withAlpha(c.outline, 0.7), true));
   head->addWidget(new ChartLegendItem(QStringLiteral("Today"), c.outline, true));
   column->addLayout(head);
   column->addWidget(buildBalanceChart());
@@ -190,13 +179,13 @@ QWidget* LoanPayoffChart::buildBalanceChart() {
     if (!yAxis->categoriesLabels().contains(label)) yAxis->append(label, maxY * i / 4);
   }
   for (QCategoryAxis* axis : {xAxis, yAxis}) {
-    axis->setLabelsFont(axisFont());
+    axis->setLabelsFont(chartAxisFont());
     axis->setLabelsColor(c.outline);
     axis->setLineVisible(false);
     axis->setGridLineVisible(false);
   }
   yAxis->setGridLineVisible(true);
-  yAxis->setGridLinePen(QPen(faded(c.outlineVariant, 0.35), 1));
+  yAxis->setGridLinePen(QPen(withAlpha(c.outlineVariant, 0.35), 1));
   chart->addAxis(xAxis, Qt::AlignBottom);
   chart->addAxis(yAxis, Qt::AlignLeft);
   const auto attach = [&](QAbstractSeries* s) {
@@ -226,10 +215,10 @@ QWidget* LoanPayoffChart::buildBalanceChart() {
     for (const QPointF& pt : actual->points()) upper->append(pt);
     auto* area = new QAreaSeries(upper);
     area->setPen(Qt::NoPen);
-    area->setBrush(faded(c.primary, 0.10));
+    area->setBrush(withAlpha(c.primary, 0.10));
     attach(area);
   }
-  projected->setPen(dashedChartPen(faded(c.outline, 0.6), 1.5, 6, 4));
+  projected->setPen(dashedChartPen(withAlpha(c.outline, 0.6), 1.5, 6, 4));
   attach(projected);
   QPen actualPen(c.primary, 2.5);
   actualPen.setCapStyle(Qt::RoundCap);
@@ -240,10 +229,10 @@ QWidget* LoanPayoffChart::buildBalanceChart() {
     today->setObjectName(QStringLiteral("todayLine"));
     today->append(lastActual, 0);
     today->append(lastActual, maxY);
-    today->setPen(dashedChartPen(faded(c.outline, 0.6), 1.5, 4, 4));
+    today->setPen(dashedChartPen(withAlpha(c.outline, 0.6), 1.5, 4, 4));
     attach(today);
     auto* todayLabel = new QGraphicsSimpleTextItem(QStringLiteral("Today"), chart);
-    todayLabel->setFont(axisFont());
+    todayLabel->setFont(chartAxisFont());
     todayLabel->setBrush(c.outline);
     connect(chart, &QChart::plotAreaChanged, chart, [chart, todayLabel, today, lastActual, maxY](const QRectF& plot) {
       const QPointF top = chart->mapToPosition(QPointF(lastActual, maxY), today);
@@ -322,7 +311,7 @@ QWidget* LoanPayoffChart::buildBreakdownChart() {
   yAxis->setLabelsVisible(false);
   yAxis->setLineVisible(false);
   yAxis->setTickCount(4);
-  yAxis->setGridLinePen(QPen(faded(c.outlineVariant, 0.35), 1));
+  yAxis->setGridLinePen(QPen(withAlpha(c.outlineVariant, 0.35), 1));
   chart->addAxis(xAxis, Qt::AlignBottom);
   chart->addAxis(yAxis, Qt::AlignLeft);
   series->attachAxis(xAxis);

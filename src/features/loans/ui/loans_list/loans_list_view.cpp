@@ -25,6 +25,7 @@
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/chart_legend_item.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -46,11 +47,6 @@ constexpr int kTileWidth = 300;
 constexpr int kMenuWidth = 40;
 
 QColor kindColor(LoanPageKind kind) { return QColor(kind == LoanPageKind::owe ? kOweColor : kGivenColor); }
-
-QColor faded(QColor c, double alpha) {
-  c.setAlphaF(float(alpha));
-  return c;
-}
 
 QString sideValue(LoansSide side) { return side == LoansSide::owe ? QStringLiteral("owe") : QStringLiteral("owedToMe"); }
 
@@ -280,7 +276,7 @@ QWidget* LoansListView::row(const LoanListItem& item) {
   row->setContentsMargins(16, 8, 8, 8);
   row->setSpacing(12);
   row->addWidget(makeIconTile(kind == LoanPageKind::owe ? MaterialIcon::Payments : MaterialIcon::PersonAdd, 36, 8,
-                              faded(color, 0.15), color, 20));
+                              withAlpha(color, 0.15), color, 20));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* title = new ElidedLabel(item.title);
@@ -396,7 +392,7 @@ QWidget* LoansListView::buildTiles(const std::vector<LoanListItem>& items) {
     tile->setCursor(Qt::PointingHandCursor);
     tile->setFixedWidth(kTileWidth);
     tile->setStyleSheet(QStringLiteral("#loanTile { background: %1; border: 1px solid %2; border-radius: 14px; }")
-                            .arg(cssColor(faded(color, 0.08)), cssColor(faded(color, 0.25))));
+                            .arg(cssColor(withAlpha(color, 0.08)), cssColor(withAlpha(color, 0.25))));
     auto* col = new QVBoxLayout(tile);
     col->setContentsMargins(14, 12, 8, 12);
     col->setSpacing(4);

@@ -17,6 +17,7 @@
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/chart_legend_item.h"
 #include "shared/widgets/detail_rows.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/material_icons.h"
@@ -44,11 +45,6 @@ QLabel* sectionLabel(const QString& text) {
   QLabel* l = makeLabel(text, TextRole::TitleSmall);
   l->setStyleSheet(QStringLiteral("font-weight: 600;"));
   return l;
-}
-
-QColor faded(QColor c, double alpha) {
-  c.setAlphaF(float(alpha));
-  return c;
 }
 
 // A hairline under every row but the last.
@@ -93,7 +89,7 @@ QVariant AmortScheduleModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
       switch (index.column()) {
         case 0: return c.outline;
-        case 2: return faded(c.error, 0.85);
+        case 2: return withAlpha(c.error, 0.85);
         case 3: return c.primary;
         default: return c.onSurface;
       }
