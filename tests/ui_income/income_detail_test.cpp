@@ -1,6 +1,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include "app/app_router.h"
 #include "features/income/income_detail_logic.h"
 #include "features/income/ui/components/income_detail_panel.h"
 #include "features/income/ui/components/income_list_rows.h"
@@ -302,6 +303,23 @@ TEST_F(IncomeDetailTest, PredictionReadsVisiblePaychecksOldestFirst) {
   EXPECT_EQ(slim.showCard, full.showCard);
   EXPECT_EQ(slim.incomeType, full.incomeType);
   EXPECT_EQ(slim.result.has_value(), full.result.has_value());
+}
+
+TEST_F(IncomeDetailTest, OpenersWithAnIdGetTheRowOnce) {
+  registerIncomeDetailScreens();
+  paycheck("p1", 1200, 1000);
+  std::unique_ptr<QWidget> page(AppRouter::buildScreen("IncomePeriodDetailScreen", {{"id", "p1"}}));
+  auto* detail = qobject_cast<IncomePeriodDetailScreen*>(page.get());
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->paycheck().net, 1000);
+  // An unknown record says so instead of failing.
+  std::unique_ptr<QWidget> gone(AppRouter::buildScreen("MoneyReceivedDetailScreen", {{"id", "nope"}}));
+  EXPECT_EQ(qobject_cast<MoneyReceivedDetailScreen*>(gone.get()), nullptr);
+  QStringList shown;
+  for (const QLabel* l : gone->findChildren<QLabel*>()) shown << l->text();
+  EXPECT_TRUE(shown.contains("This record is no longer available."));
+  AppRouter::unregisterScreen("IncomePeriodDetailScreen");
+  AppRouter::unregisterScreen("MoneyReceivedDetailScreen");
 }
 
 TEST_F(IncomeDetailTest, Gallery) {
