@@ -57,6 +57,8 @@
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
 #include "features/security/ui/security_settings_services.h"
+#include "features/security/ui/master_phrase_screen.h"
+#include "features/settings/ui/settings_services.h"
 #include "platform/biometric_support.h"
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
@@ -230,6 +232,22 @@ int main(int argc, char** argv) {
       provider, [pinSetup] { return new cw::Step3PinSetupScreen(pinSetup, false, true); }));
   cw::registerSecuritySettingsScreens(cw::securitySettingsServicesFor(provider, secureStorage, biometrics, clipboard));
   cw::registerRestoreFromBackupScreen(cw::restoreScreenServicesFor(provider, fileDialogs));
+
+  // The settings hub and its rows.
+  {
+    cw::SettingsServices settings = cw::defaultSettingsServices();
+    settings.keys = cw::keyPresenceFor(provider.keys());
+    settings.biometrics = &biometrics;
+    settings.clipboard = &clipboard;
+    settings.launcher = &launcher;
+    settings.showMasterPhraseDialog = [&provider, &biometrics, &clipboard](QWidget* context,
+                                                                          std::function<void()> onClosed) {
+      cw::showMasterPhraseDialog(context, cw::masterPhraseServicesFor(provider, biometrics, clipboard),
+                                 std::move(onClosed));
+    };
+    settings.resetApp = [&provider] { provider.resetApp(); };
+    cw::registerSettingsScreens(std::move(settings));
+  }
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };

@@ -1,6 +1,8 @@
 #include "app/app_router.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
 #include "features/subscriptions/ui/manage_subscriptions_screen.h"
+#include "features/subscriptions/ui/subscription_analytics_screen.h"
+#include "features/subscriptions/ui/subscription_suggestions_screen.h"
 #include "features/subscriptions/ui/subscription_detail_screen.h"
 
 namespace cw {
@@ -31,6 +33,13 @@ void registerSubscriptionScreens() {
                             [](const RouteArgs&) -> QWidget* { return new ManageSubscriptionsScreen; });
   AppRouter::registerScreen(QStringLiteral("SubscriptionDetailScreen"),
                             [](const RouteArgs& args) -> QWidget* { return new SubscriptionDetailScreen(idOf(args)); });
+  AppRouter::registerScreen(QStringLiteral("SubscriptionAnalyticsScreen"),
+                            [](const RouteArgs&) -> QWidget* { return new SubscriptionAnalyticsScreen; });
+  AppRouter::registerScreen(QStringLiteral("SubscriptionAnalyticsDetailScreen"), [](const RouteArgs& args) -> QWidget* {
+    return new SubscriptionAnalyticsDetailScreen(idOf(args));
+  });
+  AppRouter::registerScreen(QStringLiteral("SubscriptionSuggestionsScreen"),
+                            [](const RouteArgs&) -> QWidget* { return new SubscriptionSuggestionsScreen; });
 }
 
 }  // namespace cw
