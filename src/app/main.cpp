@@ -34,10 +34,12 @@
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/income/ui/income_screen.h"
+#include "features/income/ui/income_period_detail_screen.h"
 #include "features/income/ui/spending_safe_zone_screen.h"
 #include "features/ai/ui/process_statement_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
 #include "features/investments/ui/investment_forms.h"
+#include "features/loans/ui/loans_list/loans_list_view.h"
 #include "features/loans/ui/loans_screens.h"
 #include "features/recurring_bills/ui/recurring_bills_screen.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
@@ -177,6 +179,10 @@ int main(int argc, char** argv) {
   cw::registerMoneyReceivedScreens();
   cw::registerSpendingSafeZoneScreen();
   cw::registerIncomeScreen();
+  // Income detail pages by id (the transactions ledger opens them).
+  cw::registerIncomeDetailScreens();
+  // The loans list ("/loans") and the accounts workspace's loans section.
+  cw::registerLoansListScreens();
   cw::registerGoalFormScreens();
   cw::registerPaycheckPresetScreens();
   cw::registerScheduleScreens();
