@@ -269,6 +269,17 @@ TEST_F(QuestPassTest, AFailingStepKeepsWhatEarlierStepsWrote) {
   EXPECT_FALSE(done("base_log_expense"));  // a later step never ran
 }
 
+TEST_F(QuestPassTest, AFailingRuleKeepsTheMarksOfTheRulesBeforeIt) {
+  recorded(5, clock.now());
+  loanPayment();
+  for (int i = 0; i < 2; ++i) loanPayment();
+  db.customStatement("ALTER TABLE subscriptions RENAME TO subscriptions_elsewhere");  // rule 8 fails
+  EXPECT_ANY_THROW(pass());
+  EXPECT_TRUE(done("base_log_expense"));
+  EXPECT_TRUE(done("track_starter_expense"));  // rule 1
+  EXPECT_FALSE(done("track_manager_loan3"));   // rule 9 never ran
+}
+
 TEST_F(QuestPassTest, StartedWithoutWaitingRunsLaterAndSwallowsAFailure) {
   KeyBytes key = crypto::randomKey();
   auto shared = std::make_shared<AppDatabase>(openEncryptedDatabaseAtPath(key->toByteArray(), dir.file("s.db")));

@@ -1,7 +1,9 @@
 #include "features/quests/quest_provider.h"
 
 #include <QCoreApplication>
+#include <QTimeZone>
 #include <QTimer>
+#include <utility>
 
 #include "core/app_session.h"
 #include "core/clock.h"
@@ -48,6 +50,34 @@ double savedTotal(AppDatabase& db) {
       .real(QStringLiteral("s"));
 }
 
+// The local calendar day (days since 1970-01-01 of the local date) of the
+// epoch-ms column. Inside [from, to) it is integer arithmetic over the zone's
+// offsets there; outside, SQLite's own local-time conversion (slower, same
+// answer).
+QString localDaySql(const QString& t, qint64 from, qint64 to) {
+  const QTimeZone zone = QTimeZone::systemTimeZone();
+  auto offsetMsAt = [&zone](qint64 ms) {
+    return qint64(zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC))) * 1000;
+  };
+  QString offset = QString::number(offsetMsAt(to - 1));
+  const auto changes = zone.transitions(QDateTime::fromMSecsSinceEpoch(from, Qt::UTC),
+                                        QDateTime::fromMSecsSinceEpoch(to, Qt::UTC));
+  if (!changes.isEmpty()) {
+    QString cases = QStringLiteral("CASE");
+    for (const QTimeZone::OffsetData& change : changes) {
+      const qint64 at = change.atUtc.toMSecsSinceEpoch();
+      cases += QStringLiteral(" WHEN %1 < %2 THEN %3").arg(t).arg(at).arg(offsetMsAt(at - 1));
+    }
+    offset = cases + QStringLiteral(" ELSE ") + offset + QStringLiteral(" END");
+  }
+  return QStringLiteral("CASE WHEN %1 >= %2 AND %1 < %3 THEN (%1 + %4) / 86400000 "
+                        "ELSE CAST(julianday(date(%1 / 1000, 'unixepoch', 'localtime')) - 2440587.5 AS INTEGER) END")
+      .arg(t)
+      .arg(from)
+      .arg(to)
+      .arg(offset);
+}
+
 // The expense figures the track rules share, read in one pass over the table.
 struct ExpenseFigures {
   qint64 count = 0;
@@ -57,7 +87,17 @@ struct ExpenseFigures {
   qint64 daysInLast10 = 0;
 };
 
+// The recorded time of every visible expense. The unary plus keeps the
+// planner off the is_hidden index (every row is read anyway); LIMIT -1 keeps
+// the subquery from being folded into its user, so the time is worked out
+// once per row rather than once per use.
+QString recordedTimesSql(const QString& extraColumns = {}) {
+  return QStringLiteral("(SELECT ") + kRecordedSql + QStringLiteral(" AS t") + extraColumns +
+         QStringLiteral(" FROM expenses WHERE +is_hidden = 0 LIMIT -1)");
+}
+
 ExpenseFigures expenseFigures(AppDatabase& db, qint64 now, qint64 monthStart, qint64 monthEnd) {
+  const qint64 tenDaysBack = now - 10 * kDayMs;
   const QueryRow r =
       db.customSelect(
             QStringLiteral(
@@ -65,10 +105,10 @@ ExpenseFigures expenseFigures(AppDatabase& db, qint64 now, qint64 monthStart, qi
                 "COALESCE(SUM(CASE WHEN t >= ?1 THEN amount END), 0.0) AS last30, "
                 "COALESCE(SUM(CASE WHEN t >= ?2 THEN amount END), 0.0) AS last60, "
                 "COALESCE(SUM(CASE WHEN t >= ?3 AND t < ?4 THEN amount END), 0.0) AS month, "
-                "COUNT(DISTINCT CASE WHEN t >= ?5 THEN date(t / 1000, 'unixepoch', 'localtime') END) AS days10 "
-                "FROM (SELECT ") +
-                kRecordedSql + QStringLiteral(" AS t, amount FROM expenses WHERE is_hidden = 0)"),
-            {now - 30 * kDayMs, now - 60 * kDayMs, monthStart, monthEnd, now - 10 * kDayMs})
+                "COUNT(DISTINCT CASE WHEN t >= ?5 THEN ") +
+                localDaySql(QStringLiteral("t"), tenDaysBack, now + 30 * kDayMs) +
+                QStringLiteral(" END) AS days10 FROM ") + recordedTimesSql(QStringLiteral(", amount")),
+            {now - 30 * kDayMs, now - 60 * kDayMs, monthStart, monthEnd, tenDaysBack})
           .front();
   ExpenseFigures f;
   f.count = r.integer(QStringLiteral("n"));
@@ -81,11 +121,11 @@ ExpenseFigures expenseFigures(AppDatabase& db, qint64 now, qint64 monthStart, qi
 
 // Whether the recorded times fall on at least `wanted` local dates; the
 // scan stops at the wanted-th date.
-bool recordedOnAtLeastDays(AppDatabase& db, int wanted) {
+bool recordedOnAtLeastDays(AppDatabase& db, qint64 now, int wanted) {
   return db
-             .customSelect(QStringLiteral("SELECT COUNT(*) AS n FROM (SELECT DISTINCT date(") + kRecordedSql +
-                               QStringLiteral(" / 1000, 'unixepoch', 'localtime') FROM expenses WHERE is_hidden = 0 "
-                                              "LIMIT ?1)"),
+             .customSelect(QStringLiteral("SELECT COUNT(*) AS n FROM (SELECT DISTINCT ") +
+                               localDaySql(QStringLiteral("t"), now - 400 * kDayMs, now + 30 * kDayMs) +
+                               QStringLiteral(" FROM ") + recordedTimesSql() + QStringLiteral(" LIMIT ?1)"),
                            {qint64(wanted)})
              .front()
              .integer(QStringLiteral("n")) >= wanted;
@@ -120,6 +160,38 @@ LoanFigures loanFigures(AppDatabase& db) {
   return f;
 }
 
+// The marks one step makes, written together as single statements when the
+// step ends. When a read of the step fails, the marks of the rules before it
+// are written all the same and the failure goes on.
+class StepMarks {
+ public:
+  explicit StepMarks(QuestDao& quests) : quests_(quests) {}
+  void show(const char* id) { shown_ << QString::fromLatin1(id); }
+  void complete(const char* id) { completed_ << QString::fromLatin1(id); }
+  void completeIf(const char* id, bool holds) {
+    if (holds) complete(id);
+  }
+  void write() {
+    quests_.setVisible(std::exchange(shown_, {}));
+    quests_.setComplete(std::exchange(completed_, {}));
+  }
+  template <class F>
+  void run(F&& rules) {
+    try {
+      rules();
+    } catch (...) {
+      write();
+      throw;
+    }
+    write();
+  }
+
+ private:
+  QuestDao& quests_;
+  QStringList shown_;
+  QStringList completed_;
+};
+
 }  // namespace
 
 int QuestProvider::isoWeekNumber(const QDateTime& local) {
@@ -147,43 +219,44 @@ void QuestProvider::checkWeeklyReset(AppDatabase& db) {
 
 void QuestProvider::checkAndUnlockConditionalQuests(AppDatabase& db) {
   auto& quests = db.dao<QuestDao>();
-  if (anyVisible(db, "credit_cards")) quests.setVisible(QStringLiteral("cc_log_first_charge"));
-  if (anyVisible(db, "cc_charges")) {
-    quests.setComplete(QStringLiteral("cc_log_first_charge"));
-    quests.setVisible(QStringLiteral("cc_reconcile_payment"));
-  }
-  if (anyVisible(db, "cc_payments")) quests.setComplete(QStringLiteral("cc_reconcile_payment"));
-  if (anyVisible(db, "investment_accounts")) quests.setVisible(QStringLiteral("invest_first_snapshot"));
-  if (anyVisible(db, "investment_snapshots")) quests.setComplete(QStringLiteral("invest_first_snapshot"));
-  if (anyVisible(db, "loans")) quests.setVisible(QStringLiteral("loan_first_payment"));
-  if (anyVisible(db, "loan_payments")) {
-    quests.setComplete(QStringLiteral("loan_first_payment"));
-    quests.setVisible(QStringLiteral("loan_payoff_calc"));
-  }
-  if (anyVisible(db, "finance_goals")) quests.setVisible(QStringLiteral("goal_first_transfer"));
-  if (anyVisible(db, "savings_entries")) quests.setComplete(QStringLiteral("goal_first_transfer"));
   auto& config = db.dao<AppConfigDao>();
-  if (config.getValue(QStringLiteral("ai_access_level")) == QStringLiteral("full")) {
-    quests.setVisible(QStringLiteral("ai_ask_spending"));
-    quests.setVisible(QStringLiteral("ai_ask_payoff"));
-  }
+  StepMarks marks(quests);
+  marks.run([&] {
+    if (anyVisible(db, "credit_cards")) marks.show("cc_log_first_charge");
+    if (anyVisible(db, "cc_charges")) {
+      marks.complete("cc_log_first_charge");
+      marks.show("cc_reconcile_payment");
+    }
+    marks.completeIf("cc_reconcile_payment", anyVisible(db, "cc_payments"));
+    if (anyVisible(db, "investment_accounts")) marks.show("invest_first_snapshot");
+    marks.completeIf("invest_first_snapshot", anyVisible(db, "investment_snapshots"));
+    if (anyVisible(db, "loans")) marks.show("loan_first_payment");
+    if (anyVisible(db, "loan_payments")) {
+      marks.complete("loan_first_payment");
+      marks.show("loan_payoff_calc");
+    }
+    if (anyVisible(db, "finance_goals")) marks.show("goal_first_transfer");
+    marks.completeIf("goal_first_transfer", anyVisible(db, "savings_entries"));
+    if (config.getValue(QStringLiteral("ai_access_level")) == QStringLiteral("full")) {
+      marks.show("ai_ask_spending");
+      marks.show("ai_ask_payoff");
+    }
+  });
   // Only the exact text shows them; anything else hides them again.
   quests.setWeeklyVisible(config.getValue(QStringLiteral("weekly_tasks_enabled")) == QStringLiteral("true"));
 }
 
 void QuestProvider::checkBaseQuestCompletions(AppDatabase& db, const PinKeyQuestion& hasWrappedMasterKey) {
-  auto& quests = db.dao<QuestDao>();
-  if (hasWrappedMasterKey && hasWrappedMasterKey()) quests.setComplete(QStringLiteral("base_set_pin"));
-  if (anyVisible(db, "bank_accounts")) quests.setComplete(QStringLiteral("base_add_bank"));
-  if (anyVisible(db, "expenses")) quests.setComplete(QStringLiteral("base_log_expense"));
-  if (anyVisible(db, "income_periods")) quests.setComplete(QStringLiteral("base_log_income"));
+  StepMarks marks(db.dao<QuestDao>());
+  marks.run([&] {
+    marks.completeIf("base_set_pin", hasWrappedMasterKey && hasWrappedMasterKey());
+    marks.completeIf("base_add_bank", anyVisible(db, "bank_accounts"));
+    marks.completeIf("base_log_expense", anyVisible(db, "expenses"));
+    marks.completeIf("base_log_income", anyVisible(db, "income_periods"));
+  });
 }
 
 void QuestProvider::checkTrackQuestCompletions(AppDatabase& db) {
-  auto& quests = db.dao<QuestDao>();
-  auto complete = [&quests](const char* id, bool holds) {
-    if (holds) quests.setComplete(QString::fromLatin1(id));
-  };
   const qint64 now = nowMs();
   const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
   const QDate first(today.year(), today.month(), 1);
@@ -201,38 +274,44 @@ void QuestProvider::checkTrackQuestCompletions(AppDatabase& db) {
                         .real(QStringLiteral("mi"));
   const double ms = e.month;
 
-  complete("track_starter_expense", e.count > 0);
-  complete("track_starter_paycheck", anyIncome);
-  complete("track_starter_goal", anyGoal);
-  complete("track_starter_budget",
-           !db.dao<AppConfigDao>().getValue(QStringLiteral("budget_income_target")).value_or(QString()).isEmpty());
-  complete("track_builder_7days", e.daysInLast10 >= 7);
-  complete("track_builder_30days", e.count > 0 && recordedOnAtLeastDays(db, 30));
-  complete("track_builder_goal25", anyGoal && someGoalQuarterSaved(db));
-  complete("track_builder_sub", anyVisible(db, "subscriptions"));
-  complete("track_manager_loan3", visibleCount(db, "loan_payments") >= 3);
-  complete("track_manager_emergency", e.last30 > 0 && e.last30 <= savedTotal(db));
-  complete("track_manager_invest", anyVisible(db, "four_oh_one_k_contributions"));
-  complete("track_manager_budget", mi > 0 && ms < mi);
-  const LoanFigures loans = loanFigures(db);
-  complete("track_wealth_debtfree", loans.anyPaidOff);
-  const double sixMonths = e.last60 / 2.0 * 6.0;
-  complete("track_wealth_6mo", sixMonths > 0 && sixMonths <= savedTotal(db));
-  auto& analytics = db.dao<AnalyticsDao>();
-  const double n = analytics.calculateNetWorth().netWorth;
-  complete("track_wealth_positive", n > 0);
-  complete("track_starter_networth", anyVisible(db, "bank_snapshots") || anyVisible(db, "investment_snapshots"));
-  complete("track_builder_savings_rate", mi > 0 && (mi - ms) / mi >= 0.10);
-  complete("track_manager_paydown", loans.anyQuarterPaid);
-  const double a = analytics.getFireExpenseData().avgMonthly;
-  const double f = 12.0 * a * 25.0;
-  complete("track_wealth_fire_calc", a > 0);
-  complete("track_wealth_fire25", f > 0 && n >= 0.25 * f);
-  complete("track_fire_calc", a > 0);
-  complete("track_fire_10pct", f > 0 && n / f >= 0.10);
-  complete("track_fire_25pct", f > 0 && n / f >= 0.25);
-  complete("track_fire_50pct", f > 0 && n / f >= 0.50);
-  complete("track_fire_fi", f > 0 && n / f >= 1.0);
+  StepMarks marks(db.dao<QuestDao>());
+  marks.run([&] {
+    marks.completeIf("track_starter_expense", e.count > 0);
+    marks.completeIf("track_starter_paycheck", anyIncome);
+    marks.completeIf("track_starter_goal", anyGoal);
+    marks.completeIf("track_starter_budget", !db.dao<AppConfigDao>()
+                                                   .getValue(QStringLiteral("budget_income_target"))
+                                                   .value_or(QString())
+                                                   .isEmpty());
+    marks.completeIf("track_builder_7days", e.daysInLast10 >= 7);
+    marks.completeIf("track_builder_30days", e.count > 0 && recordedOnAtLeastDays(db, now, 30));
+    marks.completeIf("track_builder_goal25", anyGoal && someGoalQuarterSaved(db));
+    marks.completeIf("track_builder_sub", anyVisible(db, "subscriptions"));
+    marks.completeIf("track_manager_loan3", visibleCount(db, "loan_payments") >= 3);
+    marks.completeIf("track_manager_emergency", e.last30 > 0 && e.last30 <= savedTotal(db));
+    marks.completeIf("track_manager_invest", anyVisible(db, "four_oh_one_k_contributions"));
+    marks.completeIf("track_manager_budget", mi > 0 && ms < mi);
+    const LoanFigures loans = loanFigures(db);
+    marks.completeIf("track_wealth_debtfree", loans.anyPaidOff);
+    const double sixMonths = e.last60 / 2.0 * 6.0;
+    marks.completeIf("track_wealth_6mo", sixMonths > 0 && sixMonths <= savedTotal(db));
+    auto& analytics = db.dao<AnalyticsDao>();
+    const double n = analytics.calculateNetWorth().netWorth;
+    marks.completeIf("track_wealth_positive", n > 0);
+    marks.completeIf("track_starter_networth",
+                     anyVisible(db, "bank_snapshots") || anyVisible(db, "investment_snapshots"));
+    marks.completeIf("track_builder_savings_rate", mi > 0 && (mi - ms) / mi >= 0.10);
+    marks.completeIf("track_manager_paydown", loans.anyQuarterPaid);
+    const double a = analytics.getFireExpenseData().avgMonthly;
+    const double f = 12.0 * a * 25.0;
+    marks.completeIf("track_wealth_fire_calc", a > 0);
+    marks.completeIf("track_wealth_fire25", f > 0 && n >= 0.25 * f);
+    marks.completeIf("track_fire_calc", a > 0);
+    marks.completeIf("track_fire_10pct", f > 0 && n / f >= 0.10);
+    marks.completeIf("track_fire_25pct", f > 0 && n / f >= 0.25);
+    marks.completeIf("track_fire_50pct", f > 0 && n / f >= 0.50);
+    marks.completeIf("track_fire_fi", f > 0 && n / f >= 1.0);
+  });
 }
 
 void QuestProvider::initializeOnAppLaunch(AppDatabase& db, const PinKeyQuestion& hasWrappedMasterKey) {

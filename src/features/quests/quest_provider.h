@@ -14,9 +14,10 @@ using PinKeyQuestion = std::function<bool()>;
 // runs after every unlock, after a restore and after a demo reset; nothing
 // re-evaluates quests after an ordinary save.
 //
-// A pass is four steps of single-row or single-statement writes with no
-// surrounding transaction: a failing read or write ends the pass and what
-// the earlier steps wrote stays. Nothing here catches.
+// A pass is four steps with no surrounding transaction. Each step writes its
+// marks as single statements: a failing read or write ends the pass, and
+// what the earlier steps and the rules before the failing one found stays
+// written. Nothing here swallows a failure.
 class QuestProvider {
  public:
   QuestProvider() = delete;
