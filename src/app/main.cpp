@@ -58,6 +58,7 @@
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
 #include "platform/gui/clipboard.h"
+#include "platform/gui/share_service.h"
 #include "platform/known_folders.h"
 #include "platform/qsettings_preferences.h"
 #include "platform/secret_service_storage.h"
@@ -221,6 +222,9 @@ int main(int argc, char** argv) {
   pinSetup.progressPanel = [] { return new cw::OnboardingProgressPanel(QStringLiteral("pin_setup"), true); };
   cw::registerPinSetupScreen(pinSetup);
   cw::SystemClipboard clipboard;
+  // Quest share texts: this desktop has no share sheet, so they are copied.
+  cw::ClipboardShareService shareSheet(clipboard);
+  cw::shareService() = &shareSheet;
   cw::registerOnboardingScreens({.provider = &provider, .fileDialogs = &fileDialogs,
                                  .clipboard = &clipboard, .initializeOnAppLaunch = startQuestPass});
   cw::registerPinResetScreen(cw::pinResetServicesFor(

@@ -160,20 +160,37 @@ LoanFigures loanFigures(AppDatabase& db) {
   return f;
 }
 
-// The marks one step makes, written together as single statements when the
-// step ends. When a read of the step fails, the marks of the rules before it
-// are written all the same and the failure goes on.
+// One statement over several quest rows by id; an empty list writes nothing.
+// `assignments` may use ?1 for now.
+void updateQuests(AppDatabase& db, const QStringList& questIds, const QString& assignments) {
+  if (questIds.isEmpty()) return;
+  SqlParams params{nowMs()};
+  QStringList marks;
+  for (const QString& id : questIds) {
+    params.push_back(id);
+    marks << QStringLiteral("?%1").arg(params.size());
+  }
+  db.customStatement(QStringLiteral("UPDATE quest_state SET ") + assignments + QStringLiteral(" WHERE quest_id IN (") +
+                         marks.join(QStringLiteral(", ")) + u')',
+                     params, {QStringLiteral("quest_state")});
+}
+
+// The marks one step makes, written together when the step ends (the same
+// columns as QuestDao's single-quest setVisible and setComplete). When a read
+// of the step fails, the marks of the rules before it are written all the
+// same and the failure goes on.
 class StepMarks {
  public:
-  explicit StepMarks(QuestDao& quests) : quests_(quests) {}
+  explicit StepMarks(AppDatabase& db) : db_(db) {}
   void show(const char* id) { shown_ << QString::fromLatin1(id); }
   void complete(const char* id) { completed_ << QString::fromLatin1(id); }
   void completeIf(const char* id, bool holds) {
     if (holds) complete(id);
   }
   void write() {
-    quests_.setVisible(std::exchange(shown_, {}));
-    quests_.setComplete(std::exchange(completed_, {}));
+    updateQuests(db_, std::exchange(shown_, {}), QStringLiteral("is_visible = 1, last_modified = ?1"));
+    updateQuests(db_, std::exchange(completed_, {}),
+                 QStringLiteral("completed = 1, completed_at = ?1, last_modified = ?1"));
   }
   template <class F>
   void run(F&& rules) {
@@ -187,7 +204,7 @@ class StepMarks {
   }
 
  private:
-  QuestDao& quests_;
+  AppDatabase& db_;
   QStringList shown_;
   QStringList completed_;
 };
@@ -220,7 +237,7 @@ void QuestProvider::checkWeeklyReset(AppDatabase& db) {
 void QuestProvider::checkAndUnlockConditionalQuests(AppDatabase& db) {
   auto& quests = db.dao<QuestDao>();
   auto& config = db.dao<AppConfigDao>();
-  StepMarks marks(quests);
+  StepMarks marks(db);
   marks.run([&] {
     if (anyVisible(db, "credit_cards")) marks.show("cc_log_first_charge");
     if (anyVisible(db, "cc_charges")) {
@@ -247,7 +264,7 @@ void QuestProvider::checkAndUnlockConditionalQuests(AppDatabase& db) {
 }
 
 void QuestProvider::checkBaseQuestCompletions(AppDatabase& db, const PinKeyQuestion& hasWrappedMasterKey) {
-  StepMarks marks(db.dao<QuestDao>());
+  StepMarks marks(db);
   marks.run([&] {
     marks.completeIf("base_set_pin", hasWrappedMasterKey && hasWrappedMasterKey());
     marks.completeIf("base_add_bank", anyVisible(db, "bank_accounts"));
@@ -274,7 +291,7 @@ void QuestProvider::checkTrackQuestCompletions(AppDatabase& db) {
                         .real(QStringLiteral("mi"));
   const double ms = e.month;
 
-  StepMarks marks(db.dao<QuestDao>());
+  StepMarks marks(db);
   marks.run([&] {
     marks.completeIf("track_starter_expense", e.count > 0);
     marks.completeIf("track_starter_paycheck", anyIncome);

@@ -30,27 +30,6 @@ void QuestDao::setComplete(const QString& questId) {
 
 void QuestDao::setVisible(const QString& questId) { setQuestVisible(questId, true); }
 
-void QuestDao::updateEach(const QStringList& questIds, const QString& assignments) {
-  if (questIds.isEmpty()) return;
-  SqlParams params{nowMs()};
-  QStringList marks;
-  for (const QString& id : questIds) {
-    params.push_back(id);
-    marks << QStringLiteral("?%1").arg(params.size());
-  }
-  db_.customStatement(QStringLiteral("UPDATE quest_state SET ") + assignments +
-                          QStringLiteral(" WHERE quest_id IN (") + marks.join(QStringLiteral(", ")) + u')',
-                      params, {kTable});
-}
-
-void QuestDao::setComplete(const QStringList& questIds) {
-  updateEach(questIds, QStringLiteral("completed = 1, completed_at = ?1, last_modified = ?1"));
-}
-
-void QuestDao::setVisible(const QStringList& questIds) {
-  updateEach(questIds, QStringLiteral("is_visible = 1, last_modified = ?1"));
-}
-
 void QuestDao::setQuestVisible(const QString& questId, bool visible) {
   setColumn(QStringLiteral("quest_id = ?3"), {questId}, QStringLiteral("is_visible"), qint64(visible ? 1 : 0));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -36,9 +35,6 @@ class QuestDao {
 
   void setComplete(const QString& questId);
   void setVisible(const QString& questId);
-  // The same for several quests in one statement; an empty list writes nothing.
-  void setComplete(const QStringList& questIds);
-  void setVisible(const QStringList& questIds);
   void setQuestVisible(const QString& questId, bool visible);
   void setWeeklyVisible(bool visible);
   void setTrackVisible(const QString& track, bool visible);
@@ -55,7 +51,6 @@ class QuestDao {
 
  private:
   void setColumn(const QString& where, const SqlParams& params, const QString& column, const SqlValue& value);
-  void updateEach(const QStringList& questIds, const QString& assignments);
 
   AppDatabase& db_;
 };
