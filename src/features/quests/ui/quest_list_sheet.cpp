@@ -99,22 +99,18 @@ QuestTile::QuestTile(const QuestStateData& quest, bool noteOpen, QWidget* parent
   column->setSpacing(6);
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
-  row->addWidget(makeQuestCheck(done, 22), 0, Qt::AlignTop);
+  row->addWidget(makeQuestCheck(done, 22), 0, Qt::AlignVCenter);
   auto* label = makeWrappedLabel(questListLabel(quest), TextRole::BodyLarge);
   label->setObjectName(QStringLiteral("questLabel"));
   styleQuestTitle(label, done);
   row->addWidget(label, 1);
   if (track) {
-    auto* info = new QToolButton;
+    auto* info = makeIconButton(MaterialIcon::InfoOutline, QStringLiteral("Why this matters"), true,
+                                appColors().outline);
     info->setObjectName(QStringLiteral("questNoteToggle"));
-    info->setAutoRaise(true);
-    info->setCursor(Qt::PointingHandCursor);
-    info->setIconSize(QSize(18, 18));
-    info->setFixedSize(28, 28);
-    info->setToolTip(QStringLiteral("Why this matters"));
     connect(info, &QToolButton::clicked, this, &QuestTile::toggleNote);
     noteButton_ = info;
-    row->addWidget(info, 0, Qt::AlignTop);
+    row->addWidget(info, 0, Qt::AlignVCenter);
   }
   column->addLayout(row);
   if (track) {

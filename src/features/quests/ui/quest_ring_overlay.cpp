@@ -72,7 +72,8 @@ void QuestRingOverlay::paintEvent(QPaintEvent*) {
   f.setPixelSize(9);
   f.setBold(true);
   p.setFont(f);
-  p.setPen(Qt::white);
+  // Read on the light top bar: white would vanish there.
+  p.setPen(appColors().onSurface);
   p.drawText(square, Qt::AlignCenter, countText());
 }
 
