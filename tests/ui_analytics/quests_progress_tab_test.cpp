@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "analytics_ui_fixture.h"
@@ -7,6 +8,7 @@
 #include "features/analytics/ui/components/quest_list_widgets.h"
 #include "features/analytics/ui/components/quest_track_card.h"
 #include "features/analytics/ui/quests_progress_tab.h"
+#include "features/quests/ui/quest_widgets.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/share_service.h"
 #include "shared/widgets/error_snackbar.h"

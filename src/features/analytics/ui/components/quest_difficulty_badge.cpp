@@ -103,13 +103,11 @@ QuestTrophyTile::QuestTrophyTile(const QString& trackId, const ShareTrackFn& onS
   row->addWidget(makeIconTile(kIconTrophy, 40, 20, disc, color, 22));
   auto* text = new QVBoxLayout;
   text->setSpacing(2);
-  text->addWidget(makeBoldLabel(track ? track->label : trackId, TextRole::TitleSmall));
-  auto* sub = new QHBoxLayout;
-  sub->setSpacing(8);
-  sub->addWidget(makeLabel(track ? track->subtitle : QString(), TextRole::BodySmall, true));
-  sub->addWidget(new QuestDifficultyBadge(track ? track->level : 1, color));
-  sub->addStretch(1);
-  text->addLayout(sub);
+  auto* name = makeBoldLabel(track ? track->label : trackId, TextRole::TitleSmall);
+  name->setWordWrap(true);
+  text->addWidget(name);
+  text->addWidget(makeWrappedLabel(track ? track->subtitle : QString(), TextRole::BodySmall, true));
+  text->addWidget(new QuestDifficultyBadge(track ? track->level : 1, color));
   row->addLayout(text, 1);
   row->addWidget(makeQuestShareButton(trackId, onShare), 0, Qt::AlignVCenter);
 }

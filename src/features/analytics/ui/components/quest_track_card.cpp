@@ -64,8 +64,11 @@ QuestTrackCard::QuestTrackCard(const QuestTrackInfo& track, const std::vector<Qu
   }
   auto* names = new QVBoxLayout;
   names->setSpacing(0);
-  names->addWidget(makeBoldLabel(track.label, TextRole::TitleMedium));
-  names->addWidget(makeLabel(track.subtitle, TextRole::BodySmall, true));
+  // Both wrap, so a narrow window never clips the card.
+  auto* name = makeBoldLabel(track.label, TextRole::TitleMedium);
+  name->setWordWrap(true);
+  names->addWidget(name);
+  names->addWidget(makeWrappedLabel(track.subtitle, TextRole::BodySmall, true));
   header->addLayout(names, 1);
   header->addWidget(new QuestDifficultyBadge(track.level, color), 0, Qt::AlignVCenter);
   countText_ = QString::number(done) + u'/' + QString::number(n);
@@ -88,7 +91,7 @@ QuestTrackCard::QuestTrackCard(const QuestTrackInfo& track, const std::vector<Qu
     line->setSpacing(10);
     line->addWidget(makeQuestCheck(rowDone, 20));
     line->addWidget(makeOrderChip(i + 1, color));
-    auto* title = makeLabel(questRowTitle(row), TextRole::BodyMedium);
+    auto* title = makeWrappedLabel(questRowTitle(row), TextRole::BodyMedium);
     title->setObjectName(QStringLiteral("questTrackRowTitle"));
     styleQuestTitle(title, rowDone);
     line->addWidget(title, 1);
@@ -103,6 +106,7 @@ QuestTrackCard::QuestTrackCard(const QuestTrackInfo& track, const std::vector<Qu
     trophy->setPixmap(materialPixmap(kIconTrophy, 18, green, devicePixelRatioF()));
     footer->addWidget(trophy);
     auto* line = makeBoldLabel(track.label + QStringLiteral(" track complete!"), TextRole::LabelLarge);
+    line->setWordWrap(true);
     line->setObjectName(QStringLiteral("questTrackComplete"));
     line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(green)));
     footer->addWidget(line, 1);
