@@ -3,15 +3,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "../support/new_york_time.h"
-#include "../support/temp_dir.h"
-#include "../ui_controls/ui_test_helpers.h"
-#include "core/app_session.h"
-#include "core/clock.h"
-#include "core/database/app_database.h"
+#include "../ui_analytics/analytics_ui_fixture.h"
 #include "core/database/daos/quest_dao.h"
-#include "core/database/migrations.h"
-#include "core/security/crypto.h"
 #include "features/quests/ui/quest_list_sheet.h"
 #include "features/quests/ui/quest_ring_overlay.h"
 #include "features/quests/ui/quest_widgets.h"
@@ -40,34 +33,13 @@ struct RecordingTargets {
   }
 };
 
-class QuestSheetUi : public ::testing::Test {
+// A session on a fresh seeded database, the clock at noon on 15 June 2025.
+class QuestSheetUi : public AnalyticsUiTest {
  protected:
-  TempDir dir;
-  ScopedClockOverride clock{QDateTime(QDate(2025, 6, 15), QTime(12, 0)).toMSecsSinceEpoch()};
-  std::unique_ptr<QWidget> window;
   RecordingTargets recorder;
 
-  void SetUp() override {
-    ASSERT_TRUE(kNewYorkTimeZone);
-    ensureTheme();
-    KeyBytes master = crypto::randomKey();
-    auto db = std::make_shared<AppDatabase>(openEncryptedDatabaseAtPath(master->toByteArray(), dir.file("q.db")),
-                                            defaultMigration());
-    AppSession::initialize(db, std::make_shared<SecureBytes>(master->toByteArray()));
-  }
-  void TearDown() override {
-    if (window)
-      for (ModalOverlay* o : ModalOverlay::openOverlays(window.get())) o->finish();
-    window.reset();
-    settle();
-    AppSession::clear();
-  }
-  AppDatabase& db() { return AppSession::current()->database(); }
   void sql(const QString& statement) { db().customStatement(statement, {}, {QStringLiteral("quest_state")}); }
-  QWidget* shown(int w = 1200, int h = 800) {
-    window = makeWindow(w, h);
-    return window.get();
-  }
+  QWidget* shown(int w = 1200, int h = 800) { return shownWindow(w, h); }
   QuestRingOverlay* ring() {
     auto* r = new QuestRingOverlay(db(), recorder.targets(), shown());
     r->move(20, 20);
