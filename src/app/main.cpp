@@ -25,6 +25,7 @@
 #include "features/credit_cards/ui/manage_reward_rates_screen.h"
 #include "features/institutions/ui/institutions_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
+#include "features/expenses/ui/all_transactions_screen.h"
 #include "features/expenses/ui/payment_batch_screen.h"
 #include "features/transactions/ui/advanced_transaction_dialog.h"
 #include "features/checkup/ui/checkup_screen.h"
@@ -190,6 +191,8 @@ int main(int argc, char** argv) {
   cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
                                .showScheduleForTransferPicker = cw::schedule::scheduleForTransferPickerService()});
   cw::registerInvestmentScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  // The bank ledgers: all accounts, one account, and the account page's embedded form.
+  cw::registerAllTransactionsScreens();
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,

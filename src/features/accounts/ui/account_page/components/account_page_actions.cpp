@@ -14,25 +14,8 @@ namespace cw {
 
 namespace {
 
-constexpr int kBatchDialogBreakpoint = 600;
-constexpr int kBatchDialogWidth = 900;
-
 QString bankName(const AccountPageProvider& p) { return p.estimate() ? p.estimate()->account.name : QString(); }
 QString cardName(const AccountPageProvider& p) { return p.cardStats() ? p.cardStats()->name : QString(); }
-
-// The batch entry screen: a dialog up to 900 wide from 600 on, else a page.
-void openBatchExpenses(QWidget* context, const QString& title, const QString& key, const QString& id) {
-  const QVariantMap values{{QStringLiteral("title"), title}, {key, id}};
-  auto build = [values](bool asDialog) {
-    QVariantMap v = values;
-    v.insert(QStringLiteral("asDialog"), asDialog);
-    return AppRouter::buildScreen(QStringLiteral("BatchExpensesScreen"), v);
-  };
-  if (windowWidthOf(context) >= kBatchDialogBreakpoint)
-    openFormDialogOrSheet(context, build, kBatchDialogBreakpoint, kBatchDialogWidth);
-  else
-    openFormAsPage(context, build);
-}
 
 }  // namespace
 
