@@ -25,6 +25,7 @@
 #include "features/expenses/ui/components/tx_detail_panel.h"
 #include "features/expenses/ui/expense_detail_screen.h"
 #include "features/tags/ui/tag_picker_sheet.h"
+#include "shared/widgets/drop_later.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/tx_search_bar.h"
 #include "shared/widgets/widget_helpers.h"
@@ -64,13 +65,6 @@ bool tableShowsAccount(const std::vector<ExpenseWithCategory>& items,
   for (const ExpenseWithCategory& e : items)
     if (e.expense.bankAccountId) return true;
   return false;
-}
-
-void dropLater(QWidget* w) {
-  if (!w) return;
-  w->hide();
-  w->setParent(nullptr);
-  w->deleteLater();
 }
 
 }  // namespace
@@ -257,14 +251,7 @@ void AllTransactionsScreen::applySearch() {
       refreshExpenseList();
       break;
     case Content::mixedRecent:
-      if (recentBody_) {
-        MixedRecentBodyArgs a;
-        a.accountId = *selectedAccountId_;
-        a.accountPageBuilder = accountBuilder();
-        if (args_.bankAccountId) a.searchController = search_;
-        a.searchText = searchMode_ ? searchText_ : QString();
-        recentBody_->setArgs(std::move(a));
-      }
+      if (recentBody_) recentBody_->setArgs(recentBodyArgs());
       break;
     case Content::income:
       if (incomeSlot_) {
@@ -350,21 +337,34 @@ void AllTransactionsScreen::setFilter(const TxFilter& filter) {
 
 void AllTransactionsScreen::selectRow(std::optional<TxRowData> row) {
   selectedRow_ = std::move(row);
-  if (allBody_) {
-    AllBodyArgs a;
-    a.fromMs = month_.fromMs();
-    a.toMs = month_.toMs();
-    a.year = month_.year;
-    a.month = month_.month;
-    a.bankAccountId = selectedAccountId_;
+  if (allBody_) allBody_->setArgs(allBodyArgs(contentWide_));
+  refreshSidePanel();
+}
+
+AllBodyArgs AllTransactionsScreen::allBodyArgs(bool wide) {
+  AllBodyArgs a;
+  a.fromMs = month_.fromMs();
+  a.toMs = month_.toMs();
+  a.year = month_.year;
+  a.month = month_.month;
+  a.bankAccountId = selectedAccountId_;
+  if (wide) {
     QPointer<AllTransactionsScreen> self(this);
     a.onRowSelected = [self](const TxRowData& r) {
       if (self) self->selectRow(r);
     };
     a.selectedRow = selectedRow_;
-    allBody_->setArgs(std::move(a));
   }
-  refreshSidePanel();
+  return a;
+}
+
+MixedRecentBodyArgs AllTransactionsScreen::recentBodyArgs() const {
+  MixedRecentBodyArgs a;
+  a.accountId = *selectedAccountId_;
+  a.accountPageBuilder = accountBuilder();
+  if (args_.bankAccountId) a.searchController = search_;
+  a.searchText = searchMode_ ? searchText_ : QString();
+  return a;
 }
 
 void AllTransactionsScreen::openFilterSheet() {
@@ -408,12 +408,7 @@ QWidget* AllTransactionsScreen::buildContent(bool wide) {
   QWidget* w = nullptr;
   if (!tags && showRecent_ && !txMode_ && account) {
     content_ = Content::mixedRecent;
-    MixedRecentBodyArgs a;
-    a.accountId = *selectedAccountId_;
-    a.accountPageBuilder = accountBuilder();
-    if (args_.bankAccountId) a.searchController = search_;
-    a.searchText = searchMode_ ? searchText_ : QString();
-    auto* body = new MixedRecentBody(std::move(a));
+    auto* body = new MixedRecentBody(recentBodyArgs());
     recentBody_ = body;
     w = body;
   } else if (!tags && !showRecent_ && !txMode_ && account) {
@@ -451,19 +446,7 @@ QWidget* AllTransactionsScreen::buildContent(bool wide) {
     w = buildExpenseContent(wide);
   } else {
     content_ = Content::all;
-    AllBodyArgs a;
-    a.fromMs = month_.fromMs();
-    a.toMs = month_.toMs();
-    a.year = month_.year;
-    a.month = month_.month;
-    a.bankAccountId = selectedAccountId_;
-    if (wide) {
-      a.onRowSelected = [self](const TxRowData& r) {
-        if (self) self->selectRow(r);
-      };
-      a.selectedRow = selectedRow_;
-    }
-    auto* body = new AllBody(std::move(a));
+    auto* body = new AllBody(allBodyArgs(wide));
     allBody_ = body;
     w = body;
   }
@@ -637,9 +620,9 @@ void AllTransactionsScreen::refreshExpenseList() {
     }
   }
   // Rebuild the slot: tag header (tag filtered with rows), then the view.
-  if (view != expenseView_.data()) dropLater(expenseView_);
+  if (view != expenseView_.data()) dropWidgetLater(expenseView_);
   for (TagFilterHeader* h : contentWidget_ ? contentWidget_->findChildren<TagFilterHeader*>() : QList<TagFilterHeader*>{})
-    dropLater(h);
+    dropWidgetLater(h);
   if (tagFiltered && !shown_.empty()) {
     double total = 0;
     for (const ExpenseWithCategory& e : shown_) total += e.expense.amount;
@@ -655,7 +638,7 @@ void AllTransactionsScreen::refreshSidePanel() {
   if (!panelHost_) return;
   auto* host = panelHost_->layout();
   if (!host) return;
-  dropLater(panel_);
+  dropWidgetLater(panel_);
   QWidget* panel = nullptr;
   if (selectedRow_) {
     QPointer<AllTransactionsScreen> self(this);
@@ -748,7 +731,7 @@ void AllTransactionsScreen::rebuild() {
   arrangement_ = layout.arrangement;
   sideBySide_ = layout.sideBySide;
   rescueHandedIn();
-  dropLater(page_);
+  dropWidgetLater(page_);
   panelHost_.clear();
   panel_.clear();
   statsBar_.clear();

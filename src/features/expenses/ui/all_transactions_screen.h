@@ -17,7 +17,9 @@
 #include "core/database/daos/goal_progress.h"
 #include "core/database/tables/paycheck_presets_table.h"
 #include "features/expenses/account_ledger_logic.h"
+#include "features/expenses/ui/components/mixed_recent_body.h"
 #include "features/expenses/ui/components/mixed_tx_detail.h"
+#include "features/expenses/ui/components/tx_body.h"
 #include "features/expenses/ui/components/tx_filter.h"
 #include "shared/widgets/tx_row_data.h"
 
@@ -188,6 +190,8 @@ class AllTransactionsScreen : public QWidget {
   void resetMonthStats();
   void setMonthStats(double in, double out, double pending);
   AccountPageBuilder accountBuilder() const;
+  AllBodyArgs allBodyArgs(bool wide);
+  MixedRecentBodyArgs recentBodyArgs() const;
 
   AllTransactionsArgs args_;
   LedgerMonth month_;

@@ -17,6 +17,7 @@
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/chip_button.h"
+#include "shared/widgets/drop_later.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
@@ -61,10 +62,7 @@ QWidget* mathOp(const QString& op) {
 }
 
 void dropLater(QWidget*& w) {
-  if (!w) return;
-  w->hide();
-  w->setParent(nullptr);
-  w->deleteLater();
+  dropWidgetLater(w);
   w = nullptr;
 }
 
@@ -190,22 +188,6 @@ QStringList balanceBreakdownTexts(const QWidget* breakdown) {
   for (const QWidget* w : breakdown->findChildren<QWidget*>(QStringLiteral("balanceChunk")))
     out << w->property("chunkText").toString();
   return out;
-}
-
-AccountSummaryView::AccountSummaryView(QString accountId, QWidget* parent)
-    : QWidget(parent), accountId_(std::move(accountId)) {
-  column_ = new QVBoxLayout(this);
-  column_->setContentsMargins(0, 0, 0, 0);
-  column_->setSpacing(0);
-  if (AppSession* session = AppSession::current())
-    watch_ = dashboardAccountTx(session->database())
-                 .watchSnapshotSummary(
-                     accountId_,
-                     [this](const AccountSnapshotSummary& s) {
-                       summary_ = s;
-                       rebuild();
-                     },
-                     [](const std::exception& e) { AppErrorLogger::log(QStringLiteral("Error loading balance"), e); });
 }
 
 AccountTopSection::AccountTopSection(QString accountId, AccountLedgerActions actions, QWidget* parent)

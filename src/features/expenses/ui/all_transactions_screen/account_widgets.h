@@ -8,6 +8,7 @@
 #include "core/database/change_notifier.h"
 #include "core/database/daos/dashboard_account_tx_mixin.h"
 #include "core/database/tables/paycheck_presets_table.h"
+#include "features/expenses/ui/components/snapshot_activity_banner.h"
 
 class QLabel;
 class QPushButton;
@@ -46,23 +47,6 @@ class AccountActionChips : public QWidget {
 QWidget* makeBalanceBreakdown(const AccountSnapshotSummary& s);
 // The chunk texts of a breakdown, in order ("amount|label").
 QStringList balanceBreakdownTexts(const QWidget* breakdown);
-
-// Follows one account's snapshot summary; nothing while locked.
-class AccountSummaryView : public QWidget {
-  Q_OBJECT
- public:
-  const std::optional<AccountSnapshotSummary>& summary() const { return summary_; }
-
- protected:
-  AccountSummaryView(QString accountId, QWidget* parent);
-  virtual void rebuild() = 0;
-  QString accountId_;
-  std::optional<AccountSnapshotSummary> summary_;
-  QVBoxLayout* column_;
-
- private:
-  Subscription watch_;
-};
 
 // The narrow one-account top: the available balance with its breakdown (or
 // the hint to take a first snapshot) and the action chips.

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
@@ -13,29 +12,13 @@
 #include "features/expenses/ui/components/snapshot_check_line.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/widgets/drop_later.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
 namespace {
-
-class Dot : public QWidget {
- public:
-  explicit Dot(QColor c) : color_(std::move(c)) { setFixedSize(10, 10); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    p.drawEllipse(rect());
-  }
-
- private:
-  QColor color_;
-};
 
 QDate today() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 
@@ -68,7 +51,9 @@ SnapshotStatusDot::SnapshotStatusDot(const AccountSnapshotSummary& summary, QWid
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(4);
-  row->addWidget(new Dot(look.color), 0, Qt::AlignVCenter);
+  auto* dot = new QLabel;
+  dot->setPixmap(colorDotIcon(look.color, 10).pixmap(10, 10));
+  row->addWidget(dot, 0, Qt::AlignVCenter);
   label_ = colouredLabel(look.label, TextRole::LabelSmall, look.textColor);
   row->addWidget(label_);
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
@@ -101,13 +86,12 @@ SnapshotStatusChip::SnapshotStatusChip(const AccountSnapshotSummary& summary, QW
                                 formatDate(summary.snapshotDateMs)));
 }
 
-SnapshotActivityBanner::SnapshotActivityBanner(QString accountId, bool compact, QWidget* parent)
-    : QWidget(parent), accountId_(std::move(accountId)), compact_(compact) {
-  setObjectName(QStringLiteral("SnapshotActivityBanner"));
+AccountSummaryView::AccountSummaryView(QString accountId, QWidget* parent)
+    : QWidget(parent), accountId_(std::move(accountId)) {
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
-  if (AppSession* session = AppSession::current()) {
+  if (AppSession* session = AppSession::current())
     watch_ = dashboardAccountTx(session->database())
                  .watchSnapshotSummary(
                      accountId_,
@@ -115,8 +99,12 @@ SnapshotActivityBanner::SnapshotActivityBanner(QString accountId, bool compact, 
                        summary_ = s;
                        rebuild();
                      },
-                     [](const std::exception& e) { AppErrorLogger::log(QStringLiteral("Error loading snapshot"), e); });
-  }
+                     [](const std::exception& e) { AppErrorLogger::log(QStringLiteral("Error loading balance"), e); });
+}
+
+SnapshotActivityBanner::SnapshotActivityBanner(QString accountId, bool compact, QWidget* parent)
+    : AccountSummaryView(std::move(accountId), parent), compact_(compact) {
+  setObjectName(QStringLiteral("SnapshotActivityBanner"));
   rebuild();
 }
 
@@ -133,12 +121,8 @@ void SnapshotActivityBanner::rebuild() {
   shownKind_.reset();
   const bool shown = AppSession::current() && summary_ && hasSnapshot(*summary_);
   if (!shown) {
-    if (compactRow_) {
-      compactRow_->hide();
-      compactRow_->setParent(nullptr);
-      compactRow_->deleteLater();
-      compactRow_ = nullptr;
-    }
+    dropWidgetLater(compactRow_);
+    compactRow_ = nullptr;
     if (checkLine_) checkLine_->hide();
     hide();
     return;
@@ -155,11 +139,7 @@ void SnapshotActivityBanner::rebuild() {
     return;
   }
   const ColorScheme& c = appColors();
-  if (compactRow_) {
-    compactRow_->hide();
-    compactRow_->setParent(nullptr);
-    compactRow_->deleteLater();
-  }
+  dropWidgetLater(compactRow_);
   compactRow_ = new QWidget;
   compactRow_->setObjectName(QStringLiteral("snapshotCompactRow"));
   compactRow_->setAutoFillBackground(true);

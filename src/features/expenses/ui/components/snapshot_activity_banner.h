@@ -42,6 +42,23 @@ class SnapshotStatusDot : public QWidget {
 QWidget* makeSnapshotZone(const QString& value, const QString& label, const QString& subLabel = {},
                           std::optional<QColor> valueColor = std::nullopt);
 
+// Follows one account's snapshot summary, rebuilding on every value.
+class AccountSummaryView : public QWidget {
+  Q_OBJECT
+ public:
+  const std::optional<AccountSnapshotSummary>& summary() const { return summary_; }
+
+ protected:
+  AccountSummaryView(QString accountId, QWidget* parent);
+  virtual void rebuild() = 0;
+  QString accountId_;
+  std::optional<AccountSnapshotSummary> summary_;
+  QVBoxLayout* column_;
+
+ private:
+  Subscription watch_;
+};
+
 // The latest snapshot's balance over "last snapshot" and its date.
 class SnapshotStatusChip : public QWidget {
   Q_OBJECT
@@ -53,12 +70,11 @@ class SnapshotStatusChip : public QWidget {
 // last snapshot and the status dot; in the full form the check line. It
 // follows the account's summary and shows nothing while locked, before the
 // summary came or without a snapshot.
-class SnapshotActivityBanner : public QWidget {
+class SnapshotActivityBanner : public AccountSummaryView {
   Q_OBJECT
  public:
   SnapshotActivityBanner(QString accountId, bool compact, QWidget* parent = nullptr);
 
-  const std::optional<AccountSnapshotSummary>& summary() const { return summary_; }
   bool compact() const { return compact_; }
   SnapshotCheckLine* checkLine() const { return checkLine_; }
   // The status shown by the compact form, if any.
@@ -66,14 +82,11 @@ class SnapshotActivityBanner : public QWidget {
   // The compact form's figures (predicted, last snapshot), empty otherwise.
   QStringList zoneValues() const;
 
- private:
-  void rebuild();
+ protected:
+  void rebuild() override;
 
-  QString accountId_;
+ private:
   bool compact_;
-  std::optional<AccountSnapshotSummary> summary_;
-  Subscription watch_;
-  QVBoxLayout* column_;
   QWidget* compactRow_ = nullptr;
   SnapshotCheckLine* checkLine_ = nullptr;
   std::optional<SnapshotStatusKind> shownKind_;
