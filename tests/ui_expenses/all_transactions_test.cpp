@@ -6,7 +6,9 @@
 #include <QToolButton>
 
 #include "all_transactions_fixture.h"
+#include "features/accounts/ui/account_page/account_page.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
+#include "features/accounts/ui/desktop_accounts_shell.h"
 #include "features/accounts/ui/add_edit_bank_account_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/all_transactions_screen/account_widgets.h"
@@ -435,6 +437,39 @@ TEST_F(AllTxTest, YesterdaysAgreeingSnapshotNeedsAnUpdate) {
   EXPECT_EQ(line->line().kind, CheckLineKind::matches);
   EXPECT_TRUE(line->text().startsWith("Snapshot check: your transactions since 6/13 add up to the bank balance on 6/14"));
   EXPECT_EQ(line->reconciliations(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AllTxTest, InsideTheAccountsShellTheAccountPageEmbedsTheLedger) {
+  makeShownWindow(1200, 800);
+  auto* v = new QVBoxLayout(window.get());
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* host = new QWidget;
+  auto* hv = new QVBoxLayout(host);
+  hv->setContentsMargins(0, 0, 0, 0);
+  auto* screen = new AllTransactionsScreen(forAccount(checking, "Everyday Checking"));
+  hv->addWidget(screen);
+  v->addWidget(new AccountsShellScope(host));
+  flush();
+  flush();
+  ASSERT_EQ(screen->arrangement(), Arrangement::accountPage);
+  auto* page = screen->findChild<AccountPage*>();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(waitFor([&] {
+    flush();
+    for (AllTransactionsScreen* inner : page->findChildren<AllTransactionsScreen*>())
+      if (inner->arrangement() == Arrangement::embedded) return true;
+    return false;
+  }));
+  AllTransactionsScreen* inner = nullptr;
+  for (AllTransactionsScreen* s : page->findChildren<AllTransactionsScreen*>())
+    if (s->arrangement() == Arrangement::embedded) inner = s;
+  ASSERT_TRUE(inner);
+  EXPECT_TRUE(inner->findChild<QWidget*>("accountHeaderBlock"));
+  EXPECT_EQ(inner->content(), Content::mixedRecent);
 }
 
 }  // namespace
