@@ -26,6 +26,7 @@
 #include "features/institutions/ui/institutions_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/all_transactions_screen.h"
+#include "features/expenses/ui/expenses_screen.h"
 #include "features/expenses/ui/payment_batch_screen.h"
 #include "features/transactions/ui/advanced_transaction_dialog.h"
 #include "features/checkup/ui/checkup_screen.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
   cw::registerInvestmentScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   // The bank ledgers: all accounts, one account, and the account page's embedded form.
   cw::registerAllTransactionsScreens();
+  cw::registerExpensesScreen();
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,
