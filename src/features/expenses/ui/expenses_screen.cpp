@@ -10,6 +10,7 @@
 #include "app/app_router.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "features/expenses/transactions_summary_provider.h"
+#include "features/expenses/ui/bank_transactions_tab.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/components/ledger_icons.h"
 #include "features/expenses/ui/components/transactions_summary_strip.h"
@@ -192,6 +193,9 @@ void ExpensesScreen::rebuild() {
 void registerExpensesScreen() {
   AppRouter::registerScreen(QStringLiteral("ExpensesScreen"), [](const RouteArgs&) -> QWidget* {
     return new ExpensesScreen;
+  });
+  AppRouter::registerScreen(QStringLiteral("BankTransactionsTab"), [](const RouteArgs& a) -> QWidget* {
+    return new BankTransactionsTab(a.value(QStringLiteral("groupByInstitution")).toBool());
   });
   ShellServices& shell = shellServices();
   // Tabs another feature fills keep their screen.
