@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_router.h"
+#include "features/accounts/ui/account_page/components/embedded_screens.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "features/expenses/transactions_summary_provider.h"
 #include "features/expenses/ui/bank_transactions_tab.h"
@@ -92,8 +93,8 @@ void ExpensesScreen::showEvent(QShowEvent* e) {
 }
 
 QWidget* ExpensesScreen::buildTab(bool bank) {
-  return AppRouter::buildScreen(bank ? QStringLiteral("BankTransactionsTab") : QStringLiteral("CcCardsTab"),
-                                {{QStringLiteral("groupByInstitution"), groupByInstitution_}});
+  return embeddedScreen(bank ? QStringLiteral("BankTransactionsTab") : QStringLiteral("CcCardsTab"),
+                        {{QStringLiteral("groupByInstitution"), groupByInstitution_}});
 }
 
 void ExpensesScreen::rebuild() {

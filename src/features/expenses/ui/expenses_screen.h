@@ -3,9 +3,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "shared/widgets/floating_add_button.h"
+
 namespace cw {
 
-class FloatingAddButton;
 class TransactionsSummaryProvider;
 
 // The shell's Transactions tab (also "/expenses"): the summary strip over the
