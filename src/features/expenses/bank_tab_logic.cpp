@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include "features/accounts/account_lists_logic.h"
+
 namespace cw {
 
 std::vector<BankAccountGroup> groupBankAccounts(const std::vector<BankAccountWithSnapshot>& accounts,
@@ -37,14 +39,7 @@ std::vector<BankAccountGroup> groupBankAccounts(const std::vector<BankAccountWit
 double bankGroupTotal(const std::vector<BankAccountWithSnapshot>& accounts, const std::vector<size_t>& members,
                       const QHash<QString, AccountEstimatedBalance>& estimates) {
   double total = 0;
-  for (size_t i : members) {
-    const BankAccountWithSnapshot& a = accounts[i];
-    const auto it = estimates.constFind(a.id);
-    if (it != estimates.constEnd())
-      total += it->estimatedBalance;
-    else
-      total += a.lastBalance.value_or(a.anchorBalance.value_or(0));
-  }
+  for (size_t i : members) total += bankDisplayBalance(accounts[i], estimates);
   return total;
 }
 

@@ -43,8 +43,8 @@ void TxAddMenu::trigger(const QString& label) {
     if (a.label == label && a.run) a.run();
 }
 
-CcNetworkBadge::CcNetworkBadge(const QString& network, QWidget* parent) : QLabel(parent) {
-  setObjectName(QStringLiteral("CcNetworkBadge"));
+TxNetworkBadge::TxNetworkBadge(const QString& network, QWidget* parent) : QLabel(parent) {
+  setObjectName(QStringLiteral("TxNetworkBadge"));
   const NetworkBadgeLook look = networkBadgeLook(network);
   color_ = look.color;
   setText(look.text);
@@ -104,7 +104,7 @@ CardTxRow::CardTxRow(const CreditCardWithStats& card, bool showInstitution, std:
   if (card.lastFour && !card.lastFour->isEmpty()) spec.name += QStringLiteral("  \u00B7\u00B7\u00B7\u00B7") + *card.lastFour;
   if (showInstitution && card.issuer) spec.subtitle = *card.issuer;
   if (card.cardNetwork && !card.cardNetwork->isEmpty()) {
-    auto* badge = new CcNetworkBadge(*card.cardNetwork);
+    auto* badge = new TxNetworkBadge(*card.cardNetwork);
     spec.chips.push_back(badge);
     chips_ << badge->text();
   }

@@ -32,10 +32,10 @@ class TxAddMenu : public QToolButton {
 };
 
 // The card network as a small coloured box ("VISA", "MC", "AMEX", "DISC").
-class CcNetworkBadge : public QLabel {
+class TxNetworkBadge : public QLabel {
   Q_OBJECT
  public:
-  explicit CcNetworkBadge(const QString& network, QWidget* parent = nullptr);
+  explicit TxNetworkBadge(const QString& network, QWidget* parent = nullptr);
   quint32 boxColor() const { return color_; }
 
  private:
