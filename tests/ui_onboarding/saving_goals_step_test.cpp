@@ -138,17 +138,19 @@ TEST_F(SavingGoalsStep, WithoutAccountsThereIsNoAccountFieldNorGoBackAndSkipComp
 }
 
 TEST_F(SavingGoalsStep, AnUnchangedEditStoresTheWholeDollarTarget) {
-  const QString id = goal(QStringLiteral("Trip"), 1234.56);
+  const QString id = goal(QStringLiteral("trip to rome"), 1234.56);
   open();
   ASSERT_EQ(screen()->tiles().size(), 1u);
   EXPECT_EQ(screen()->tiles()[0]->subtitle(), QStringLiteral("$1235 target"));
   screen()->showEditSheet(0);
   pumpEvents();
   ASSERT_NE(sheet(), nullptr);
-  EXPECT_EQ(sheet()->amountField()->text(), QStringLiteral("1235"));
+  EXPECT_EQ(sheet()->amountField()->text(), QStringLiteral("1,235"));
+  EXPECT_EQ(sheet()->nameField()->text(), QStringLiteral("trip to rome")) << "a stored name is shown as it is";
   sheet()->submitButton()->click();
   pumpEvents();
   EXPECT_DOUBLE_EQ(row("finance_goals", id).real(QStringLiteral("target_amount")), 1235);
+  EXPECT_EQ(row("finance_goals", id).text(QStringLiteral("name")), QStringLiteral("trip to rome"));
 }
 
 TEST_F(SavingGoalsStep, AGoalMadeElsewhereKeepsItsOtherColumnsAndNotesThroughEditAndContinue) {
@@ -163,13 +165,13 @@ TEST_F(SavingGoalsStep, AGoalMadeElsewhereKeepsItsOtherColumnsAndNotesThroughEdi
   open();
   screen()->showEditSheet(0);
   pumpEvents();
-  sheet()->nameField()->setText(QStringLiteral("New house"));
+  sheet()->nameField()->setText(QStringLiteral("New House"));
   sheet()->submitButton()->click();
   pumpEvents();
   tap("stepContinue");
   ASSERT_TRUE(stepDone(QStringLiteral("savings_goals_setup")));
   const QueryRow r = row("finance_goals", id);
-  EXPECT_EQ(r.text(QStringLiteral("name")), QStringLiteral("New house"));
+  EXPECT_EQ(r.text(QStringLiteral("name")), QStringLiteral("New House"));
   EXPECT_EQ(r.textOrNull(QStringLiteral("category")), QStringLiteral("home"));
   EXPECT_EQ(r.integer(QStringLiteral("goal_priority")), 2);
   EXPECT_EQ(r.text(QStringLiteral("completion_claim_mode")), QStringLiteral("keep"));

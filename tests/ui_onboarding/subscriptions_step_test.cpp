@@ -259,20 +259,22 @@ TEST_F(SubscriptionsStep, ASubscriptionMadeElsewhereKeepsItsStateCategoryReminde
   charge.categoryId = chargeCategory;
   const QString chargeId = db().dao<CreditCardsDao>().insertCharge(charge);
   dao.linkCcCharge(chargeId, id);
+  // Categorised apart from its subscription afterwards.
+  db().customStatement(QStringLiteral("UPDATE cc_charges SET category_id = ? WHERE id = ?"), {chargeCategory, chargeId});
 
   open();
   ASSERT_EQ(screen()->drafts().size(), 1u);
   screen()->showEditSheet(0);
   pumpEvents();
   ASSERT_NE(sheet(), nullptr);
-  sheet()->nameField()->setText(QStringLiteral("Home insurance"));
+  sheet()->nameField()->setText(QStringLiteral("Home Insurance"));
   sheet()->submitButton()->click();
   pumpEvents();
   tap("stepContinue");
   ASSERT_TRUE(stepDone(QStringLiteral("subscriptions_setup")));
 
   const SubscriptionRow r = row(id);
-  EXPECT_EQ(r.name, QStringLiteral("Home insurance"));
+  EXPECT_EQ(r.name, QStringLiteral("Home Insurance"));
   EXPECT_EQ(r.isActive, 0) << "still paused";
   EXPECT_EQ(r.categoryId, subCategory);
   EXPECT_EQ(r.notifyEnabled, 1);

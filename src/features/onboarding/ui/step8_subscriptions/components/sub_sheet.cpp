@@ -47,7 +47,8 @@ const std::vector<std::pair<QString, QString>>& cycleOptions() {
   return options;
 }
 
-QLabel* fieldLabel(const QString& text) { return makeLabel(text, TextRole::LabelLarge); }
+// Labelled like the text fields above them.
+QLabel* fieldLabel(const QString& text) { return makeLabel(text, TextRole::BodySmall, true); }
 
 QWidget* labelledBox(const QString& label, QWidget* field) {
   auto* box = new QWidget;
@@ -157,8 +158,9 @@ SubSheet::SubSheet(std::optional<SubDraft> initial, bool asDialog, QWidget* pare
   connect(submit_, &QPushButton::clicked, this, &SubSheet::submit);
 
   if (isEdit) {
-    name_->setText(initial_->name);
-    amount_->setText(subAmountText(initial_->amount));
+    setStoredText(name_, initial_->name);
+    // Shown without separators until it is typed over.
+    setStoredText(amount_, subAmountText(initial_->amount));
     if (initial_->repeatIntervalDays) interval_->setText(QString::number(*initial_->repeatIntervalDays));
     notes_->setText(initial_->notes.value_or(QString()));
   }

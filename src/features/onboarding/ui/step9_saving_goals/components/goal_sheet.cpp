@@ -65,7 +65,7 @@ GoalSheet::GoalSheet(Options options, bool asDialog, QWidget* parent) : QWidget(
   if (!options_.accounts.empty()) {
     auto* box = new QVBoxLayout;
     box->setSpacing(6);
-    box->addWidget(makeLabel(QStringLiteral("Link to savings account (optional)"), TextRole::LabelLarge));
+    box->addWidget(makeLabel(QStringLiteral("Link to savings account (optional)"), TextRole::BodySmall, true));
     account_ = new GoalAccountBox;
     account_->setObjectName(QStringLiteral("goalAccount"));
     account_->setAccessibleName(QStringLiteral("Link to savings account"));
@@ -93,7 +93,7 @@ GoalSheet::GoalSheet(Options options, bool asDialog, QWidget* parent) : QWidget(
   connect(submit_, &QPushButton::clicked, this, &GoalSheet::submit);
 
   if (isEdit) {
-    name_->setText(options_.initial->name);
+    setStoredText(name_, options_.initial->name);
     amount_->setText(goalWholeDollars(options_.initial->targetAmount));
   }
   refreshDate();
