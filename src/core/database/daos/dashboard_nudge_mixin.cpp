@@ -5,6 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/dashboard_dao.h"
+#include "shared/utils/day_words.h"
 
 namespace cw {
 
@@ -46,9 +47,7 @@ std::optional<QString> DashboardDao::ccDueSoonMessage(qint64 now) {
   const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
   const qint64 days =
       today.daysTo(QDateTime::fromMSecsSinceEpoch(rows.front().integer(QStringLiteral("charge_date"))).date());
-  const QString when = days <= 0   ? QStringLiteral("today")
-                       : days == 1 ? QStringLiteral("tomorrow")
-                                   : QStringLiteral("in %1 days").arg(days);
+  const QString when = dueDayPhrase(days);
   return QStringLiteral("Your ") + rows.front().text(QStringLiteral("name")) + QStringLiteral(" has charges due ") +
          when + QStringLiteral(".");
 }

@@ -1,0 +1,106 @@
+#include "features/dashboard/ui/components/tab_card.h"
+
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/error_logger.h"
+#include "features/dashboard/pinned_tiles_logic.h"
+#include "shared/utils/currency_formatter.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw::dashboard {
+
+namespace {
+
+QColor totalColor(double total) {
+  if (total > 0) return QColor(kSuccessGreen);
+  if (total < 0) return appColors().error;
+  return appColors().outline;
+}
+
+QLabel* colored(QLabel* label, const QColor& color) {
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+  return label;
+}
+
+QWidget* formulaRow(const TabBreakdownEntry& entry) {
+  auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("breakdownRow"));
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  auto* label = makeLabel(entry.label, TextRole::BodyLarge);
+  label->setTextFormat(Qt::PlainText);
+  h->addWidget(label, 1);
+  const bool adds = pinned::addsToBalance(entry.type);
+  QLabel* amount = makeLabel((adds ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(entry.amount),
+                             TextRole::BodyLarge);
+  QFont f = amount->font();
+  f.setWeight(QFont::DemiBold);
+  amount->setFont(f);
+  amount->setObjectName(QStringLiteral("breakdownAmount"));
+  h->addWidget(colored(amount, adds ? QColor(kSuccessGreen) : appColors().error));
+  return row;
+}
+
+}  // namespace
+
+TabBreakdownSheet::TabBreakdownSheet(DashboardDao& dao, QWidget* parent)
+    : TabBreakdownSheet(Request([&dao] { return dao.getTabBreakdown(); }), parent) {}
+
+TabBreakdownSheet::TabBreakdownSheet(Request request, QWidget* parent) : QWidget(parent), request_(std::move(request)) {
+  setObjectName(QStringLiteral("tabBreakdownSheet"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(24, 12, 24, 28);
+  column->setSpacing(12);
+  column->addWidget(makeDragHandle(), 0, Qt::AlignHCenter);
+  column->addWidget(makeBoldLabel(QStringLiteral("Balance Breakdown"), TextRole::TitleLarge));
+  body_ = new QVBoxLayout;
+  body_->setSpacing(8);
+  column->addLayout(body_);
+  auto* spinner = new BusySpinner(32, appColors().primary);
+  spinner->setObjectName(QStringLiteral("breakdownSpinner"));
+  body_->addWidget(spinner, 0, Qt::AlignHCenter);
+  // Asked on the next turn, so the sheet shows its spinner first; a sheet
+  // closed by then asks nothing.
+  QTimer::singleShot(0, this, [this] { load(); });
+}
+
+ModalOverlay* TabBreakdownSheet::open(QWidget* context, DashboardDao& dao) {
+  return ModalOverlay::open(context, new TabBreakdownSheet(dao), OverlayOptions::bottomSheet());
+}
+
+void TabBreakdownSheet::load() {
+  try {
+    entries_ = request_();
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Balance breakdown"), e);
+    return;
+  }
+  showEntries();
+}
+
+void TabBreakdownSheet::showEntries() {
+  clearLayoutLater(body_);
+  if (entries_->empty()) {
+    QLabel* empty = makeLabel(QStringLiteral("Add a bank snapshot to see your balance breakdown."),
+                              TextRole::BodyMedium, true);
+    empty->setObjectName(QStringLiteral("breakdownEmpty"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setWordWrap(true);
+    body_->addWidget(empty);
+    return;
+  }
+  for (const TabBreakdownEntry& entry : *entries_) body_->addWidget(formulaRow(entry));
+  body_->addWidget(makeDivider());
+  auto* totalRow = new QHBoxLayout;
+  totalRow->addWidget(makeBoldLabel(QStringLiteral("True Available Balance"), TextRole::BodyLarge), 1);
+  const double total = pinned::tabBreakdownTotal(*entries_);
+  QLabel* amount = makeBoldLabel(formatCurrency(total), TextRole::TitleMedium);
+  amount->setObjectName(QStringLiteral("breakdownTotal"));
+  totalRow->addWidget(colored(amount, totalColor(total)));
+  body_->addLayout(totalRow);
+}
+
+}  // namespace cw::dashboard
