@@ -128,6 +128,7 @@ class HomeTilesUi : public ::testing::Test {
   AppDatabase& db() { return AppSession::current()->database(); }
   DashboardDao& dash() { return dashboardDao(db()); }
   void predictPayday(qint64 when, double net = 1500) {
+    db().customStatement("DELETE FROM income_periods", {}, {"income_periods"});
     auto p = IncomePeriodsCompanion::insert("pay", 2000, net, "salary", nyMs(2025, 5, 16), kNow);
     p.nextExpectedDate = when;
     db().insert(p);
@@ -312,6 +313,7 @@ TEST_F(HomeTilesUi, BreakdownSheetFormulaAndTotals) {
   auto* total = sheet->findChild<QLabel*>("breakdownTotal");
   EXPECT_EQ(total->text(), "$1,050.00");
   EXPECT_TRUE(total->styleSheet().contains(cssColor(QColor(kSuccessGreen))));
+  sheet->adjustSize();
   saveGalleryShot(sheet, "home_breakdown_sheet");
   delete sheet;
 
@@ -319,6 +321,7 @@ TEST_F(HomeTilesUi, BreakdownSheetFormulaAndTotals) {
   EXPECT_EQ(textOf(empty, "breakdownEmpty"), "Add a bank snapshot to see your balance breakdown.");
   EXPECT_EQ(countOf(empty, "breakdownTotal"), 0);
   EXPECT_EQ(countOf(empty, "breakdownSpinner"), 0);
+  empty->adjustSize();
   saveGalleryShot(empty, "home_breakdown_sheet_empty");
   delete empty;
 
@@ -430,6 +433,133 @@ TEST_F(HomeTilesUi, NudgeAndStartupBannersCallTheirActions) {
   click(security->findChild<QPushButton*>("securityProtect"));
   click(security->findChild<QPushButton*>("securityNotNow"));
   EXPECT_EQ(calls, (QStringList{"dismiss no_activity", "fix", "hide location", "protect", "not now"}));
+}
+
+}  // namespace
+}  // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+// The pinned row as the home layout arranges it: from 900 pixels one row
+// (balance twice as wide), below the balance over the other two.
+class HomeGallery : public HomeTilesUi {
+ protected:
+  QWidget* board(int width, const QString& title) {
+    auto* page = new QWidget(window.get());
+    page->setObjectName(title);
+    page->setAutoFillBackground(true);
+    page->setFixedWidth(width);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(width >= 900 ? 22 : 14, 12, width >= 900 ? 22 : 14, 16);
+    column->setSpacing(12);
+    return page;
+  }
+  QWidget* pinnedRow(int width, SnapshotInputs snapshot) {
+    auto* row = new QWidget;
+    auto* tab = new BentoTabTile(*provider, dash(), snapshot);
+    auto* pay = new PayNowTile(*provider);
+    auto* coming = new ComingUpTile(*provider);
+    if (width >= 900) {
+      auto* h = new QHBoxLayout(row);
+      h->setContentsMargins(0, 0, 0, 0);
+      h->setSpacing(12);
+      h->addWidget(tab, 2);
+      h->addWidget(pay, 1);
+      h->addWidget(coming, 1);
+    } else {
+      auto* v = new QVBoxLayout(row);
+      v->setContentsMargins(0, 0, 0, 0);
+      v->setSpacing(12);
+      v->addWidget(tab);
+      auto* h = new QHBoxLayout;
+      h->setSpacing(12);
+      h->addWidget(pay, 1);
+      h->addWidget(coming, 1);
+      v->addLayout(h);
+    }
+    return row;
+  }
+  void shoot(QWidget* page, const QString& name) {
+    page->adjustSize();
+    page->show();
+    settle();
+    page->adjustSize();
+    saveGalleryShot(page, name);
+    page->deleteLater();
+    settle();
+  }
+  void feedBusyMonth() {
+    tabFeed(2450.75);
+    OverdueBillItem late;
+    late.source = UpcomingBillSource::recurringBill;
+    late.id = "rent";
+    late.label = "Rent for the apartment on Main Street";
+    late.amount = 1200;
+    late.dueDateMs = inDays(-2);
+    overdueFeed[0]({late});
+    upcomingFeed[0]({bill("Phone", 45.5, inDays(1)), bill("Power", 82.1, inDays(3), UpcomingBillSource::ccCharge),
+                     bill("Insurance", 140, inDays(6)), bill("Water", 33, inDays(9))});
+    upcomingFeed[3]({bill("To savings", 300, inDays(0, 18), UpcomingBillSource::scheduledTransfer),
+                     bill("Brokerage", 250, inDays(5), UpcomingBillSource::scheduledTransfer)});
+    upcomingFeed[2]({bill("Stream", 15.99, inDays(2), UpcomingBillSource::subscription),
+                     bill("Music", 10.99, inDays(11), UpcomingBillSource::subscription)});
+    predictPayday(inDays(11), 2150);
+  }
+};
+
+TEST_F(HomeGallery, PinnedRowCardsAndBannersNarrowAndWide) {
+  for (int width : {420, 1100}) {
+    const QString w = width >= 900 ? QStringLiteral("wide") : QStringLiteral("narrow");
+    tabFeed(0);
+    for (auto& f : overdueFeed) f({});
+    for (auto& f : upcomingFeed) f({});
+    QWidget* empty = board(width, "empty");
+    empty->layout()->addWidget(pinnedRow(width, {false, false, 0}));
+    shoot(empty, "home_pinned_empty_" + w);
+
+    feedBusyMonth();
+    const std::pair<const char*, SnapshotInputs> states[] = {
+        {"matching", {false, true, 0}}, {"overdue", {true, true, 312.4}}, {"unverified", {true, false, 312.4}}};
+    for (const auto& [state, snapshot] : states) {
+      QWidget* page = board(width, state);
+      page->layout()->addWidget(pinnedRow(width, snapshot));
+      shoot(page, QStringLiteral("home_pinned_%1_%2").arg(QLatin1String(state), w));
+    }
+
+    QWidget* cards = board(width, "cards");
+    CreditCardWithStats visa = card("Visa Signature Rewards Card", 2100, 5000);
+    visa.cardColor = QStringLiteral("#1E88E5");
+    cards->layout()->addWidget(
+        new CcStrip({visa, card("Store card", 0), card("Amex", 450.25), card("Travel", 0)}));
+    cards->layout()->addWidget(new CcStrip({card("Store card", 0), card("Travel", 0)}));
+    shoot(cards, "home_card_strip_" + w);
+
+    QWidget* banners = board(width, "banners");
+    banners->layout()->addWidget(new LocationUnavailableBanner({}, {}));
+    banners->layout()->addWidget(new SecurityNudgeBanner({}, {}));
+    CreditCardWithStats over = card("Visa", 600);
+    banners->layout()->addWidget(new CcSpendingAlertBanner({over}, {}));
+    banners->layout()->addWidget(new CcSpendingAlertBanner({over, card("Amex", 900)}, {}));
+    banners->layout()->addWidget(
+        new CcAlertsCard({{"a", "Visa", 0, QStringLiteral("full")}, {"b", "Amex", 3, QStringLiteral("none")}},
+                         {{"Netflix", QDateTime(QDate(2025, 6, 5), QTime(0, 0))}}, {}, {}));
+    banners->layout()->addWidget(new CcAlertsCard({}, {{"Spotify", QDateTime(QDate(2025, 6, 12), QTime(0, 0))}}, {}, {}));
+    banners->layout()->addWidget(
+        new NudgeCard({"tab_lower_than_usual", "Your available balance is lower than usual. Review your recent spending."},
+                      {}));
+    shoot(banners, "home_banners_" + w);
+
+    // The breakdown as the balance tile opens it, over a window of that width.
+    window->resize(width, 700);
+    settle();
+    ModalOverlay* sheet = dashboard::TabBreakdownSheet::open(window.get(), dash());
+    settle();
+    saveGalleryShot(window.get(), "home_breakdown_open_" + w);
+    sheet->finish();
+    settle();
+    window->resize(900, 800);
+  }
 }
 
 }  // namespace

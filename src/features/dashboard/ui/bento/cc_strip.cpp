@@ -56,7 +56,7 @@ QWidget* swatch(const QColor& color) {
 
 QLabel* errorBold(const QString& text, TextRole role) {
   QLabel* label = makeBoldLabel(text, role);
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().error)));
+  label->setStyleSheet(label->styleSheet() + QStringLiteral("color: %1;").arg(cssColor(appColors().error)));
   return label;
 }
 

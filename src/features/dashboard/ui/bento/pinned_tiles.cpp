@@ -32,8 +32,9 @@ const QColor kWarnInk(0x7A, 0x4D, 0x00);
 
 QString colorCss(const QColor& c) { return QStringLiteral("color: %1;").arg(cssColor(c)); }
 
+// Adds the colour to what the label's sheet holds (a bold label keeps its weight).
 QLabel* inColor(QLabel* label, const QColor& color) {
-  label->setStyleSheet(colorCss(color));
+  label->setStyleSheet(label->styleSheet() + colorCss(color));
   return label;
 }
 
@@ -167,6 +168,8 @@ QWidget* lineRow(const QString& label, const QString& sub, const QString& amount
   h->setSpacing(8);
   ElidedLabel* main = plainName(label, TextRole::BodyMedium);
   main->setObjectName(QStringLiteral("lineLabel"));
+  // The label takes its width first; the sub-text gets what is left.
+  main->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   ElidedLabel* small = plainName(sub, TextRole::BodySmall);
   small->setObjectName(QStringLiteral("lineSub"));
   if (color) {
@@ -179,7 +182,7 @@ QWidget* lineRow(const QString& label, const QString& sub, const QString& amount
   h->addWidget(small, 1);
   QLabel* money = makeBoldLabel(amount, TextRole::BodyMedium);
   money->setObjectName(QStringLiteral("lineAmount"));
-  if (color) money->setStyleSheet(colorCss(*color));
+  if (color) inColor(money, *color);
   h->addWidget(money);
   return row;
 }

@@ -30,7 +30,7 @@ QLabel* wrapped(const QString& text, TextRole role, const QColor& ink, bool bold
   QLabel* label = bold ? makeBoldLabel(text, role) : makeLabel(text, role);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
-  label->setStyleSheet(inkCss(ink));
+  label->setStyleSheet(label->styleSheet() + inkCss(ink));
   return label;
 }
 
@@ -153,6 +153,7 @@ CcAlertsCard::CcAlertsCard(std::vector<CcDueReminder> reminders, std::vector<Mis
   header->setRadius(16);
   header->setFill(Qt::transparent);
   header->setOnTap(std::move(onTap));
+  header->setMinimumHeight(48);
   auto* hh = new QHBoxLayout(header);
   hh->setContentsMargins(16, 12, 12, 12);
   hh->setSpacing(10);

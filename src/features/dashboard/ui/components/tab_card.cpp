@@ -21,7 +21,7 @@ QColor totalColor(double total) {
 }
 
 QLabel* colored(QLabel* label, const QColor& color) {
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+  label->setStyleSheet(label->styleSheet() + QStringLiteral("color: %1;").arg(cssColor(color)));
   return label;
 }
 
