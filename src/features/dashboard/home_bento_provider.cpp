@@ -103,11 +103,15 @@ HomeBentoProvider::HomeBentoProvider(AppDatabase& db, DashboardWidgetInputs inpu
         notify();
       },
       logStreamError("Home tiles", "cards")));
-  goals_ = savingsDao(db_).watchGoalsWithProgress(GoalProgressWatch::estimatedBalances(db_),
-                                                  [this](const std::vector<GoalWithProgress>& goals) {
-                                                    hasGoals_ = !goals.empty();
-                                                    notify();
-                                                  });
+  // The goals with their progress are the open goals, one each; only their
+  // number matters here, so the open goals are read without the estimated
+  // balances every progress pass recomputes.
+  subscriptions_.push_back(savingsDao(db_).watchActiveGoals(
+      [this](const std::vector<FinanceGoal>& goals) {
+        hasGoals_ = !goals.empty();
+        notify();
+      },
+      logStreamError("Home tiles", "goals")));
   reload();
 }
 
@@ -185,7 +189,6 @@ void HomeBentoProvider::dispose() {
   if (disposed_) return;
   disposed_ = true;
   subscriptions_.clear();
-  goals_.reset();
   listeners_.clear();
 }
 

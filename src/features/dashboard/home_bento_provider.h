@@ -10,7 +10,6 @@
 
 #include "core/database/change_notifier.h"
 #include "core/database/daos/cc_models.h"
-#include "core/database/daos/goal_progress.h"
 #include "core/database/daos/income_dao.h"
 #include "features/dashboard/dashboard_widget_inputs.h"
 #include "features/dashboard/home_bills_split.h"
@@ -108,7 +107,6 @@ class HomeBentoProvider {
   bool disposed_ = false;
   ListenerList listeners_;
   std::vector<Subscription> subscriptions_;
-  std::unique_ptr<GoalProgressWatch> goals_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
