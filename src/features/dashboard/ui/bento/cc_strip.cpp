@@ -2,7 +2,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "features/accounts/ui/accounts_nav.h"
@@ -11,6 +10,7 @@
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/share_bar.h"
 #include "shared/widgets/stat_tile.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -20,31 +20,6 @@ namespace {
 
 constexpr int kTransactionsTab = 1;
 constexpr int kUtilisationBarMax = 220;
-
-// A thin bar of the card's utilisation in the error colour.
-class UtilisationBar : public QWidget {
- public:
-  explicit UtilisationBar(double share) : share_(share) {
-    setObjectName(QStringLiteral("utilisationBar"));
-    setFixedHeight(4);
-    setMaximumWidth(kUtilisationBarMax);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(appColors().surfaceContainerHighest);
-    p.drawRoundedRect(rect(), 2, 2);
-    p.setBrush(appColors().error);
-    p.drawRoundedRect(QRectF(0, 0, width() * share_, height()), 2, 2);
-  }
-
- private:
-  double share_;
-};
 
 QWidget* swatch(const QColor& color) {
   auto* box = new QLabel;
@@ -78,7 +53,12 @@ QWidget* cardRow(const CreditCardWithStats& card, std::function<void()> onTap) {
   name->setFont(textFont(TextRole::BodyMedium));
   middle->addWidget(name);
   const auto utilisation = pinned::cardUtilisation(card);
-  if (utilisation) middle->addWidget(new UtilisationBar(*utilisation));
+  if (utilisation) {
+    auto* bar = new ShareBar(*utilisation, appColors().error, 4, appColors().surfaceContainerHighest);
+    bar->setObjectName(QStringLiteral("utilisationBar"));
+    bar->setMaximumWidth(kUtilisationBarMax);
+    middle->addWidget(bar);
+  }
   h->addLayout(middle, 1);
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
