@@ -308,7 +308,7 @@ TEST_F(HomeTilesUi, BreakdownSheetFormulaAndTotals) {
   ASSERT_FALSE(sheet->isLoading());
   QStringList rows;
   for (QWidget* row : sheet->findChildren<QWidget*>("breakdownRow"))
-    rows << row->findChildren<QLabel*>().first()->text() + " " + textOf(row, "breakdownAmount");
+    rows << row->property("detailLabel").toString() + " " + row->property("detailValue").toString();
   EXPECT_EQ(rows, (QStringList{"First Snapshot +$1,000.00", "Income +$200.00", "Expenses -$150.00"}));
   auto* total = sheet->findChild<QLabel*>("breakdownTotal");
   EXPECT_EQ(total->text(), "$1,050.00");

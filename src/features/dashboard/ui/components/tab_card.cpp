@@ -7,6 +7,7 @@
 #include "core/error_logger.h"
 #include "features/dashboard/pinned_tiles_logic.h"
 #include "shared/utils/currency_formatter.h"
+#include "shared/widgets/detail_rows.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -25,22 +26,13 @@ QLabel* colored(QLabel* label, const QColor& color) {
   return label;
 }
 
+// "+$1,000.00" in green for what adds to the balance, "-$150.00" in red for
+// what takes from it.
 QWidget* formulaRow(const TabBreakdownEntry& entry) {
-  auto* row = new QWidget;
-  row->setObjectName(QStringLiteral("breakdownRow"));
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(0, 0, 0, 0);
-  auto* label = makeLabel(entry.label, TextRole::BodyLarge);
-  label->setTextFormat(Qt::PlainText);
-  h->addWidget(label, 1);
   const bool adds = pinned::addsToBalance(entry.type);
-  QLabel* amount = makeLabel((adds ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(entry.amount),
-                             TextRole::BodyLarge);
-  QFont f = amount->font();
-  f.setWeight(QFont::DemiBold);
-  amount->setFont(f);
-  amount->setObjectName(QStringLiteral("breakdownAmount"));
-  h->addWidget(colored(amount, adds ? QColor(kSuccessGreen) : appColors().error));
+  QWidget* row = makeSummaryRow(entry.label, (adds ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(entry.amount),
+                                adds ? QColor(kSuccessGreen) : appColors().error, true);
+  row->setObjectName(QStringLiteral("breakdownRow"));
   return row;
 }
 
