@@ -2,6 +2,7 @@
 
 #include "app/app_router.h"
 #include "features/accounts/ui/account_page/account_page.h"
+#include "features/accounts/ui/account_page/components/account_upcoming.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 
 namespace cw {
@@ -35,6 +36,7 @@ void registerAccountsScreens(AccountsScreenServices services) {
     if (args.has(QStringLiteral("selectedId"))) a.selectedId = args.value(QStringLiteral("selectedId")).toString();
     return new AccountPage(a);
   });
+  registerAccountUpcomingSection();
 }
 
 }  // namespace cw
