@@ -99,3 +99,45 @@ TEST(SummaryTiles, GoalProgress) {
 
 }  // namespace
 }  // namespace cw::test
+
+#include "features/dashboard/sparkline_geometry.h"
+
+namespace cw::test {
+namespace {
+
+using Slots = std::vector<std::optional<double>>;
+using Points = std::vector<QPointF>;
+
+TEST(Sparkline, SlotPatterns) {
+  const std::nullopt_t _ = std::nullopt;
+  // Seven slots over 60 × 10: x steps of 10, lowest at y 9, highest at y 1.
+  {
+    const SparklineGeometry g = sparklineGeometry(Slots{_, _, _, _, _, 100.0, 200.0}, 60, 10);
+    ASSERT_EQ(g.lines.size(), 1u);
+    EXPECT_EQ(g.lines[0], (Points{{50, 9}, {60, 1}}));
+    EXPECT_EQ(g.fills[0], (Points{{50, 10}, {50, 9}, {60, 1}, {60, 10}}));  // drops straight down at the end
+  }
+  {
+    const SparklineGeometry g = sparklineGeometry(Slots{_, _, _, 100.0, _, 200.0, _}, 60, 10);
+    ASSERT_EQ(g.lines.size(), 2u);  // two single points: nothing visible, and no bridge
+    EXPECT_EQ(g.lines[0], (Points{{30, 9}}));
+    EXPECT_EQ(g.lines[1], (Points{{50, 1}}));
+  }
+  {
+    const SparklineGeometry g = sparklineGeometry(Slots{100.0, 300.0, _, 200.0, 100.0, _, _}, 60, 10);
+    ASSERT_EQ(g.lines.size(), 2u);
+    EXPECT_EQ(g.lines[0], (Points{{0, 9}, {10, 1}}));
+    EXPECT_EQ(g.lines[1], (Points{{30, 5}, {40, 9}}));
+    // Neither segment ends in the last slot: each closes back to its start.
+    EXPECT_EQ(g.fills[0], (Points{{0, 10}, {0, 9}, {10, 1}}));
+    EXPECT_EQ(g.fills[1], (Points{{30, 10}, {30, 5}, {40, 9}}));
+  }
+  {
+    const SparklineGeometry g = sparklineGeometry(Slots{50.0, 50.0, 50.0}, 60, 10);
+    EXPECT_EQ(g.lines[0], (Points{{0, 5}, {30, 5}, {60, 5}}));  // flat: half height
+  }
+  EXPECT_TRUE(sparklineGeometry(Slots{_, 5.0, _}, 60, 10).lines.empty());
+}
+
+}  // namespace
+}  // namespace cw::test

@@ -13,6 +13,7 @@
 #include "core/database/migrations.h"
 #include "core/security/crypto.h"
 #include "features/dashboard/ui/widgets/home_summary_tiles.h"
+#include "features/dashboard/ui/widgets/net_worth_tiles.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/share_bar.h"
 
@@ -196,6 +197,47 @@ TEST_F(SummaryTilesUi, GoalTileShowsTheFirstThreeGoals) {
   EXPECT_DOUBLE_EQ(tile->findChildren<ShareBar*>("goalBar")[2]->share(), 0.5);
 }
 
+TEST_F(SummaryTilesUi, NetWorthTileSignsAndColours) {
+  auto* tile = new NetWorthWidget(db());
+  EXPECT_EQ(textOf(tile, "netWorthNoData"), "No data yet.");
+  show(tile);
+  EXPECT_EQ(textOf(tile, "netWorthAmount"), "$0.00");
+  EXPECT_TRUE(tile->findChild<QLabel*>("netWorthAmount")->styleSheet().contains(cssColor(appColors().outline)));
+  EXPECT_EQ(textsOf(tile, "netWorthRowLabel"), (QStringList{"Bank", "Investments"}));
+
+  db().insert(BankAccountsCompanion::insert("acc", "Checking", kNow));
+  db().insert(BankSnapshotsCompanion::insert("s", "acc", -200, nyMs(2025, 6, 1), kNow));
+  auto loan = LoansCompanion::insert("loan", "Car", 9000, 500, kNow);
+  loan.countAgainstNetWorth = qint64(1);
+  db().insert(loan);
+  settle();
+  EXPECT_EQ(textOf(tile, "netWorthAmount"), "-$700.00");
+  EXPECT_TRUE(tile->findChild<QLabel*>("netWorthAmount")->styleSheet().contains(cssColor(appColors().error)));
+  // The sign follows the line's kind: a negative bank total still reads "+".
+  EXPECT_EQ(textsOf(tile, "netWorthRowAmount"), (QStringList{"+$200.00", "+$0.00", "-$500.00"}));
+  EXPECT_EQ(textsOf(tile, "netWorthRowLabel").last(), "Loans");
+}
+
+TEST_F(SummaryTilesUi, NetWorthTrendNeedsTwoMonths) {
+  const auto snapshot = [&](const QString& id, int month, double nw) {
+    db().insert(NetWorthSnapshotsCompanion::insert(id, nyMs(2025, month, 10), nw, nw, kNow));
+  };
+  snapshot("a", 6, 1000);
+  auto* one = show(new NetWorthTrendWidget(db()));
+  EXPECT_FALSE(one->isLoading());
+  EXPECT_EQ(textOf(one, "trendNoData"), "No net worth data yet.");
+  EXPECT_TRUE(one->card()->isTappable());
+
+  snapshot("b", 4, 1200);
+  auto* two = show(new NetWorthTrendWidget(db()));
+  auto* line = two->findChild<SparklineView*>("sparkline");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->lineColor(), appColors().error);  // fell from the first month to the last
+  EXPECT_EQ(line->fillColor().alpha(), 30);
+  EXPECT_EQ(two->findChildren<QLabel*>("trendNoData").size(), 0);
+  saveGalleryShot(two, "home_net_worth_trend");
+}
+
 TEST_F(SummaryTilesUi, Gallery) {
   const auto board = [&](const QString& name, int width) {
     auto* page = new QWidget(window.get());
@@ -208,6 +250,8 @@ TEST_F(SummaryTilesUi, Gallery) {
     column->addWidget(new SafeToSpendWidget(db()));
     column->addWidget(new IncomeSummaryWidget(db()));
     column->addWidget(new GoalProgressWidget(db()));
+    column->addWidget(new NetWorthWidget(db()));
+    column->addWidget(new NetWorthTrendWidget(db()));
     page->show();
     settle();
     page->adjustSize();
