@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_main.h"
+#include "core/database/daos/analytics_dao.h"
 #include "core/database/daos/balance_dao.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/dashboard_dao.h"
@@ -62,6 +63,23 @@ void BM_GoalsWithProgressFirstValue(benchmark::State& state) {
   }
 }
 
+// The summary tiles' first reads.
+void BM_SafeZone(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(incomeDao(db()).computeSafeZone());
+}
+
+void BM_NetWorthFirstValue(benchmark::State& state) {
+  for (auto _ : state) {
+    bool delivered = false;
+    auto sub = analyticsDao(db()).watchNetWorth([&](const auto&) { delivered = true; });
+    pumpUntil([&] { return delivered; });
+  }
+}
+
+void BM_NetWorthLast6Months(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(analyticsDao(db()).getNetWorthLast6Months());
+}
+
 }  // namespace
 
 #define CW_HOME_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
@@ -74,5 +92,8 @@ CW_HOME_BENCH(BM_LatestPrediction);
 CW_HOME_BENCH(BM_ActiveCcChargesTotal);
 CW_HOME_BENCH(BM_ActiveGoalsFirstValue);
 CW_HOME_BENCH(BM_GoalsWithProgressFirstValue);
+CW_HOME_BENCH(BM_SafeZone);
+CW_HOME_BENCH(BM_NetWorthFirstValue);
+CW_HOME_BENCH(BM_NetWorthLast6Months);
 
 int main(int argc, char** argv) { return cw::bench::runBenchmarks(argc, argv); }

@@ -229,6 +229,7 @@ TEST_F(SummaryTilesUi, NetWorthTrendNeedsTwoMonths) {
   EXPECT_TRUE(one->card()->isTappable());
 
   snapshot("b", 4, 1200);
+  snapshot("c", 5, 1250);
   auto* two = show(new NetWorthTrendWidget(db()));
   auto* line = two->findChild<SparklineView*>("sparkline");
   ASSERT_TRUE(line);
