@@ -1,13 +1,15 @@
 // The reads of the account upkeep screens over the ten-year seed: one drift
 // recomputation of the snapshot entry from the anchor snapshot (three sums
 // over ten years) and the interest lookup of the fee monitor. Each must stay
-// under 16 ms, as must the accounts hub's nine first results together.
+// under 16 ms, as must the accounts hub's nine first results together and
+// the charge stream of one expanded card tile.
 #include "bench_main.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
 #include "core/database/daos/bank_account_fees_dao.h"
+#include "features/accounts/account_lists_logic.h"
 #include "features/accounts/snapshot_entry_logic.h"
 #include "insights_seed.h"
 
@@ -83,11 +85,27 @@ void BM_AccountsHubRead(benchmark::State& state) {
   for (auto _ : state) hubRead(db, int(state.range(0)));
 }
 
+// One expanded tile of the grouped card list: the card's visible charges
+// (about 1,300 on the seed), split into pending and posted.
+void BM_ExpandedCardTileCharges(benchmark::State& state) {
+  AppDatabase& db = prepared();
+  CreditCardsDao cards(db);
+  const QString card = QStringLiteral("card0");
+  std::size_t n = 0;
+  for (auto _ : state) {
+    const std::vector<CcChargeRow> rows = cards.charges(card);
+    n = rows.size();
+    benchmark::DoNotOptimize(splitCardCharges(rows));
+  }
+  state.counters["charges"] = double(n);
+}
+
 }  // namespace
 
 BENCHMARK(BM_AccountsHubFirstResults)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AccountsHubRead)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DriftFromAnchor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExpandedCardTileCharges)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FindInterestPayment)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) { return cw::bench::runBenchmarks(argc, argv); }

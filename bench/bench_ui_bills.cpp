@@ -10,6 +10,9 @@
 #include "bills_seed.h"
 #include "features/bills/bills_overview_provider.h"
 #include "features/bills/ui/overview/core.h"
+#include "features/subscriptions/ui/manage_subscriptions_screen.h"
+#include "core/app_session.h"
+#include "core/security/secure_bytes.h"
 #include <QCheckBox>
 
 #include "shared/widgets/theme.h"
@@ -81,8 +84,26 @@ void BM_OverviewPanelRebuild(benchmark::State& state) {
   }
 }
 
+// The subscriptions list (25 subscriptions, each with a charge every month):
+// from a new screen to its first painted frame with the paid marks.
+void BM_SubscriptionsListFirstPaint(benchmark::State& state) {
+  if (!AppSession::current()) {
+    std::shared_ptr<AppDatabase> db(&scheduleDb(), [](AppDatabase*) {});
+    AppSession::initialize(db, std::make_shared<SecureBytes>(QByteArray(32, 0x42)));
+  }
+  for (auto _ : state) {
+    Window w(int(state.range(0)));
+    auto* screen = new ManageSubscriptionsScreen;
+    w.layout->addWidget(screen);
+    waitFor([&] { return !screen->isLoading(); });
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(w.window.grab());
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_SubscriptionsListFirstPaint)->Arg(900)->Arg(420)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverviewPanelFirstPaint)->Arg(1200)->Arg(600)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OverviewPanelRebuild)->Arg(1200)->Arg(600)->Unit(benchmark::kMillisecond);
 

@@ -34,10 +34,12 @@
 #include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/income/ui/income_screen.h"
 #include "features/income/ui/spending_safe_zone_screen.h"
+#include "features/ai/ui/process_statement_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
 #include "features/investments/ui/investment_forms.h"
 #include "features/loans/ui/loans_screens.h"
 #include "features/recurring_bills/ui/recurring_bills_screen.h"
+#include "features/subscriptions/ui/add_edit_subscription_screen.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/onboarding_screens.h"
 #include "features/onboarding/ui/restore_from_backup_screen.h"
@@ -53,6 +55,8 @@
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
 #include "features/security/ui/security_settings_services.h"
+#include "features/security/ui/master_phrase_screen.h"
+#include "features/settings/ui/settings_services.h"
 #include "platform/biometric_support.h"
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
@@ -148,6 +152,8 @@ int main(int argc, char** argv) {
   cw::AiProviderEnvironment::setSecureStorage(&secureStorage);
   cw::registerAiAssistantScreen();
   cw::registerExcelImportScreens();
+  // Statement processing.
+  cw::registerProcessStatementScreen();
   cw::registerResourcesScreens();
   cw::wireShellServices(cw::shellServices());
   cw::AccountListStylePref::instance().setStore(&preferences);
@@ -185,6 +191,7 @@ int main(int argc, char** argv) {
   cw::registerRewardRateScreens({.suggester = std::make_shared<cw::AssistantCategorySuggester>()});
   cw::registerCheckupScreen();
   cw::registerRecurringBillsScreens();
+  cw::registerSubscriptionScreens();
   cw::registerLoanScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
@@ -219,6 +226,22 @@ int main(int argc, char** argv) {
       provider, [pinSetup] { return new cw::Step3PinSetupScreen(pinSetup, false, true); }));
   cw::registerSecuritySettingsScreens(cw::securitySettingsServicesFor(provider, secureStorage, biometrics, clipboard));
   cw::registerRestoreFromBackupScreen(cw::restoreScreenServicesFor(provider, fileDialogs));
+
+  // The settings hub and its rows.
+  {
+    cw::SettingsServices settings = cw::defaultSettingsServices();
+    settings.keys = cw::keyPresenceFor(provider.keys());
+    settings.biometrics = &biometrics;
+    settings.clipboard = &clipboard;
+    settings.launcher = &launcher;
+    settings.showMasterPhraseDialog = [&provider, &biometrics, &clipboard](QWidget* context,
+                                                                          std::function<void()> onClosed) {
+      cw::showMasterPhraseDialog(context, cw::masterPhraseServicesFor(provider, biometrics, clipboard),
+                                 std::move(onClosed));
+    };
+    settings.resetApp = [&provider] { provider.resetApp(); };
+    cw::registerSettingsScreens(std::move(settings));
+  }
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };

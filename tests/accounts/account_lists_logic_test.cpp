@@ -182,5 +182,66 @@ TEST(CardListTexts, TileFigureByFilterAndUtilization) {
   EXPECT_EQ(utilizationText(0.125), "13%");
 }
 
+TEST(CardGrouping, FixedOrderNoEmptyGroupsAndUnmaskedTotals) {
+  const QDateTime now = at(2025, 3, 12, 10);
+  CreditCardWithStats later = card(100, 0, 5);  // due 5 April
+  later.id = QStringLiteral("later");
+  CreditCardWithStats idle = card(0, 0, 20);
+  idle.id = QStringLiteral("idle");
+  CreditCardWithStats soon1 = card(50, 0, 20);
+  soon1.id = QStringLiteral("soon1");
+  CreditCardWithStats soon2 = card(25.5, 0, 14);
+  soon2.id = QStringLiteral("soon2");
+  const auto groups = groupCardsByDue({later, idle, soon1, soon2}, now);
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(cardDueGroupLabel(groups[0].group), "DUE IN THE NEXT 2 WEEKS");
+  EXPECT_EQ(cardDueGroupLabel(groups[1].group), "DUE LATER");
+  EXPECT_EQ(cardDueGroupLabel(groups[2].group), "NOTHING OWED");
+  ASSERT_EQ(groups[0].cards.size(), 2u);
+  EXPECT_EQ(groups[0].cards[0].id, "soon1");  // list order within a group
+  EXPECT_DOUBLE_EQ(groups[0].owed, 75.5);
+  EXPECT_EQ(groupCardsByDue({later}, now).size(), 1u);
+  EXPECT_TRUE(groupCardsByDue({}, now).empty());
+}
+
+TEST(CardGrouping, TileDetailLine) {
+  struct Case {
+    double owed;
+    std::optional<double> limit;
+    std::optional<qint64> due;
+    std::optional<double> apr;
+    QString expected;
+  };
+  const Case cases[] = {
+      {950, 1000, 22, 0.2499, "95% of $1,000.00 limit used  ·  Due 22nd  ·  24.99% APR"},
+      {890, 1000, 11, std::nullopt, "89% of $1,000.00 limit used  ·  Due 11th"},
+      {5, 1000, 1, std::nullopt, "1% of $1,000.00 limit used  ·  Due 1st"},  // 0.5 % goes up
+      {10, 0, 3, 0.18, "Due 3rd  ·  18.00% APR"},
+      {10, std::nullopt, std::nullopt, 0.2, "20.00% APR"},
+      {10, 0, std::nullopt, std::nullopt, ""},
+  };
+  for (const Case& k : cases) {
+    CreditCardWithStats c = card(k.owed, 0, k.due, k.limit);
+    c.apr = k.apr;
+    EXPECT_EQ(cardTileDetailLine(c), k.expected) << k.expected.toStdString();
+  }
+}
+
+TEST(CardGrouping, ChargeSplitKeepsStreamOrderAndDropsPaid) {
+  auto charge = [](const char* id, const char* status) {
+    CcChargeRow r;
+    r.id = QString::fromLatin1(id);
+    r.status = QString::fromLatin1(status);
+    return r;
+  };
+  const CardChargeSplit s = splitCardCharges(
+      {charge("p1", "pending"), charge("b1", "billed"), charge("x", "paid"), charge("p2", "pending"),
+       charge("b2", "billed"), charge("odd", "disputed")});
+  ASSERT_EQ(s.pending.size(), 2u);
+  EXPECT_EQ(s.pending[1].id, "p2");
+  ASSERT_EQ(s.billed.size(), 2u);
+  EXPECT_EQ(s.billed[0].id, "b1");
+}
+
 }  // namespace
 }  // namespace cw

@@ -22,6 +22,7 @@
 #include "shared/widgets/page_host.h"
 #include "support/new_york_time.h"
 #include "support/temp_dir.h"
+#include "ui_ai/review_test_support.h"
 #include "ui_controls/ui_test_helpers.h"
 
 namespace cw::test {
@@ -79,17 +80,10 @@ class ActionPlanReviewTest : public ::testing::Test {
   // Clicks the checkbox of the row showing action `i`.
   static void clickCheckbox(ActionPlanReviewScreen* s, int i) {
     QListView* list = s->list();
-    for (int row = 0; row < list->model()->rowCount(); ++row) {
-      const QModelIndex index = list->model()->index(row, 0);
-      if (index.data(review_roles::ItemType).toInt() != int(ReviewItemType::Action) ||
-          index.data(review_roles::ActionIndex).toInt() != i)
-        continue;
-      list->scrollTo(index);
-      const QRect box = ActionRowDelegate::checkboxRect(list->visualRect(index));
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
-      return;
-    }
-    ADD_FAILURE() << "no row for action " << i;
+    const QModelIndex index = reviewRowOf(list, i);
+    ASSERT_TRUE(index.isValid()) << "no row for action " << i;
+    const QRect box = ActionRowDelegate::checkboxRect(list->visualRect(index));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
   }
 };
 

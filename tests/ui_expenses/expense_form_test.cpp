@@ -318,8 +318,8 @@ TEST_F(ExpenseFormTest, RecurringSheetOffersTheBillAndTheFormCloses) {
   ASSERT_TRUE(add);
   add->click();
   pumpEvents(5);
-  EXPECT_EQ(opened.value("prefillName").toString(), "Gym Club");
-  EXPECT_DOUBLE_EQ(opened.value("prefillAmount").toDouble(), 40);
+  EXPECT_EQ(opened.value("initialName").toString(), "Gym Club");
+  EXPECT_DOUBLE_EQ(opened.value("initialAmount").toDouble(), 40);
   EXPECT_FALSE(openedForm());
   EXPECT_TRUE(visibleChild(w, QStringLiteral("fakeSubscriptionForm")));
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM smart_notifications WHERE is_dismissed = 1"), 1);
@@ -348,7 +348,7 @@ TEST_F(ExpenseFormTest, RecurringBannerDismissesAndOffersTheSubscription) {
                                                                  QStringLiteral("t"), QStringLiteral("b"));
   QStringList names;
   AppRouter::registerScreen(QStringLiteral("AddEditSubscriptionScreen"), [&names](const RouteArgs& a) {
-    names << a.value("prefillName").toString();
+    names << a.value("initialName").toString();
     return new QWidget;
   });
   QWidget* w = makeShownWindow(900, 700);

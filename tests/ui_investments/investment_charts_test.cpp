@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "features/investments/ui/components/investment_activity_chart.h"
-#include "features/investments/ui/components/investment_chart_rules.h"
+#include "shared/widgets/chart_rules.h"
 #include "features/investments/ui/components/investment_dual_chart.h"
 #include "features/investments/ui/components/journey_chart.h"
 #include "features/investments/ui/components/monthly_breakdown_table.h"

@@ -7,6 +7,7 @@
 
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/utils/day_ordinal.h"
 
 namespace cw {
 
@@ -242,6 +243,49 @@ QString utilizationText(const std::optional<double>& utilization) {
   if (!utilization) return QStringLiteral("no limit");
   // The epsilon keeps a stored 0.285 (28.4999...) on the half that goes up.
   return QString::number(qint64(std::floor(*utilization * 100 + 0.5 + 1e-9))) + QLatin1Char('%');
+}
+
+QString cardDueGroupLabel(CardDueGroup group) {
+  switch (group) {
+    case CardDueGroup::soon: return QStringLiteral("DUE IN THE NEXT 2 WEEKS");
+    case CardDueGroup::later: return QStringLiteral("DUE LATER");
+    case CardDueGroup::nothingOwed: break;
+  }
+  return QStringLiteral("NOTHING OWED");
+}
+
+std::vector<CardDueSection> groupCardsByDue(const std::vector<CreditCardWithStats>& cards, const QDateTime& now) {
+  std::array<CardDueSection, 3> all{CardDueSection{CardDueGroup::soon, {}, 0},
+                                    CardDueSection{CardDueGroup::later, {}, 0},
+                                    CardDueSection{CardDueGroup::nothingOwed, {}, 0}};
+  for (const CreditCardWithStats& c : cards) {
+    CardDueSection& s = all[size_t(cardDueGroup(c, now))];
+    s.cards.push_back(c);
+    s.owed += c.pendingBilledTotal;
+  }
+  std::vector<CardDueSection> out;
+  for (CardDueSection& s : all)
+    if (!s.cards.empty()) out.push_back(std::move(s));
+  return out;
+}
+
+QString cardTileDetailLine(const CreditCardWithStats& card) {
+  QStringList parts;
+  if (const std::optional<double> u = cardUtilization(card))
+    parts << utilizationText(u) + QStringLiteral(" of ") + formatCurrency(*card.creditLimit) +
+                 QStringLiteral(" limit used");
+  if (card.dueDay) parts << QStringLiteral("Due ") + ordinalDay(int(*card.dueDay));
+  if (card.apr) parts << QString::number(*card.apr * 100, 'f', 2) + QStringLiteral("% APR");
+  return parts.join(QStringLiteral("  ·  "));
+}
+
+CardChargeSplit splitCardCharges(const std::vector<CcChargeRow>& charges) {
+  CardChargeSplit out;
+  for (const CcChargeRow& c : charges) {
+    if (c.status == QLatin1String("pending")) out.pending.push_back(c);
+    else if (c.status == QLatin1String("billed")) out.billed.push_back(c);
+  }
+  return out;
 }
 
 }  // namespace cw

@@ -78,6 +78,26 @@ struct CardFigure {
 CardFigure cardTileFigure(const CreditCardWithStats& card, CardListFilter filter);
 // The filter's segment label: "All cards", "Pending", "Ready to be billed".
 QString cardFilterLabel(CardListFilter filter);
+// The grouped card list: "DUE IN THE NEXT 2 WEEKS", "DUE LATER", "NOTHING OWED".
+QString cardDueGroupLabel(CardDueGroup group);
+struct CardDueSection {
+  CardDueGroup group = CardDueGroup::soon;
+  std::vector<CreditCardWithStats> cards;  // in list order
+  double owed = 0;                         // never masked
+};
+// Non-empty groups in the order soon, later, nothing owed.
+std::vector<CardDueSection> groupCardsByDue(const std::vector<CreditCardWithStats>& cards, const QDateTime& now);
+// The expandable tile's second line: "95% of $1,000.00 limit used  ·  Due 22nd
+// ·  24.99% APR" with a positive limit, else only the due and APR parts;
+// empty when there is nothing to say.
+QString cardTileDetailLine(const CreditCardWithStats& card);
+// A card's visible charges as its expanded tile shows them, in stream
+// order; paid charges are left out.
+struct CardChargeSplit {
+  std::vector<CcChargeRow> pending;
+  std::vector<CcChargeRow> billed;
+};
+CardChargeSplit splitCardCharges(const std::vector<CcChargeRow>& charges);
 // Below 0.3 green, below 0.7 amber, else the error colour.
 enum class UtilizationTone { green, amber, error };
 UtilizationTone utilizationTone(double utilization);

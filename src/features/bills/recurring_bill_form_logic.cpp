@@ -15,7 +15,8 @@ namespace {
 const QLatin1String kAccountPrefix{"b:"};
 const QLatin1String kCardPrefix{"c:"};
 
-// The resolved id, else the pending choice of a hint the builder lists.
+}  // namespace
+
 std::optional<QString> resolvedOrPending(const std::optional<QString>& resolved, const std::optional<QString>& hint,
                                          const QStringList& pendingNames) {
   if (resolved) return resolved;
@@ -23,7 +24,27 @@ std::optional<QString> resolvedOrPending(const std::optional<QString>& resolved,
   return std::nullopt;
 }
 
-}  // namespace
+std::optional<QString> payerChoiceValue(const std::optional<QString>& accountId, const std::optional<QString>& cardId) {
+  if (cardId) return kCardPrefix + *cardId;
+  if (accountId) return kAccountPrefix + *accountId;
+  return std::nullopt;
+}
+
+void setPayerChoice(std::optional<QString>& accountId, std::optional<QString>& cardId,
+                    const std::optional<QString>& value) {
+  accountId.reset();
+  cardId.reset();
+  if (!value) return;
+  if (value->startsWith(kCardPrefix)) cardId = value->mid(kCardPrefix.size());
+  else if (value->startsWith(kAccountPrefix)) accountId = value->mid(kAccountPrefix.size());
+}
+
+bool chooseFirstAccount(std::optional<QString>& accountId, const std::optional<QString>& cardId,
+                        const std::vector<BankAccountWithSnapshot>& accounts) {
+  if (accountId || cardId || accounts.empty()) return false;
+  accountId = accounts.front().id;
+  return true;
+}
 
 bool isPendingChoice(const std::optional<QString>& id) { return id && id->startsWith(kPendingChoiceMarker); }
 
@@ -70,23 +91,15 @@ BillFormValues billFormFromAction(const AddSubscriptionAction& action, const QSt
 }
 
 bool applyDefaultPayer(BillFormValues& values, const std::vector<BankAccountWithSnapshot>& accounts) {
-  if (values.fromAccountId || values.linkedCardId || accounts.empty()) return false;
-  values.fromAccountId = accounts.front().id;
-  return true;
+  return chooseFirstAccount(values.fromAccountId, values.linkedCardId, accounts);
 }
 
 std::optional<QString> billPayerValue(const BillFormValues& values) {
-  if (values.linkedCardId) return kCardPrefix + *values.linkedCardId;
-  if (values.fromAccountId) return kAccountPrefix + *values.fromAccountId;
-  return std::nullopt;
+  return payerChoiceValue(values.fromAccountId, values.linkedCardId);
 }
 
 void setBillPayer(BillFormValues& values, const std::optional<QString>& value) {
-  values.fromAccountId.reset();
-  values.linkedCardId.reset();
-  if (!value) return;
-  if (value->startsWith(kCardPrefix)) values.linkedCardId = value->mid(kCardPrefix.size());
-  else if (value->startsWith(kAccountPrefix)) values.fromAccountId = value->mid(kAccountPrefix.size());
+  setPayerChoice(values.fromAccountId, values.linkedCardId, value);
 }
 
 std::optional<QString> billNameError(const QString& text) {

@@ -39,10 +39,12 @@ Snackbar* Snackbar::show(QWidget* context, const QString& text, int durationMs) 
   bar->place();
   bar->QFrame::show();
   bar->raise();
-  QTimer::singleShot(durationMs, bar, [bar] {
-    bar->hide();
-    bar->deleteLater();
-  });
+  // A duration of 0 or less keeps the bar until it is dismissed or replaced.
+  if (durationMs > 0)
+    QTimer::singleShot(durationMs, bar, [bar] {
+      bar->hide();
+      bar->deleteLater();
+    });
   return bar;
 }
 

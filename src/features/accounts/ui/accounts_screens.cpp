@@ -1,11 +1,27 @@
 #include "features/accounts/ui/accounts_screens.h"
 
 #include "app/app_router.h"
+#include "features/accounts/ui/account_list_page.h"
 #include "features/accounts/ui/account_page/account_page.h"
 #include "features/accounts/ui/account_page/components/account_upcoming.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 
 namespace cw {
+
+namespace {
+
+AccountSection sectionNamed(const QString& name) {
+  static const std::pair<const char*, AccountSection> kNames[] = {
+      {"overview", AccountSection::overview},         {"rewards", AccountSection::rewards},
+      {"bankAccounts", AccountSection::bankAccounts}, {"creditCards", AccountSection::creditCards},
+      {"investments", AccountSection::investments},   {"loans", AccountSection::loans},
+      {"savingsGoals", AccountSection::savingsGoals}};
+  for (const auto& [n, section] : kNames)
+    if (name == QLatin1String(n)) return section;
+  return AccountSection::creditCards;
+}
+
+}  // namespace
 
 AccountsScreenServices& accountsScreenServices() {
   static AccountsScreenServices services;
@@ -35,6 +51,10 @@ void registerAccountsScreens(AccountsScreenServices services) {
     if (args.has(QStringLiteral("month"))) a.month = args.value(QStringLiteral("month")).toInt();
     if (args.has(QStringLiteral("selectedId"))) a.selectedId = args.value(QStringLiteral("selectedId")).toString();
     return new AccountPage(a);
+  });
+  // "/accounts/credit-cards": "section" is fixed by the route table.
+  AppRouter::registerScreen(QStringLiteral("AccountListPage"), [](const RouteArgs& args) -> QWidget* {
+    return new AccountListPage(sectionNamed(args.value(QStringLiteral("section")).toString()));
   });
   registerAccountUpcomingSection();
 }

@@ -105,12 +105,7 @@ QWidget* AddEditRecurringBillScreen::buildFields() {
   nameField_ = new DecoratedField(name_, QStringLiteral("Bill Name *"));
   fields->addWidget(nameField_);
 
-  amount_ = new QLineEdit;
-  amount_->setObjectName(QStringLiteral("billAmount"));
-  amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  // The "$" stands before the field as its leading icon.
-  amount_->setText(values_.amount);
-  attachInputFormatters(amount_, {useFormatter(ThousandsInputFormatter(false))});
+  amount_ = makeAmountLineEdit(QStringLiteral("billAmount"), values_.amount);
   amountField_ = new DecoratedField(amount_, QStringLiteral("Expected Amount *"), MaterialIcon::AttachMoney);
   fields->addWidget(amountField_);
 

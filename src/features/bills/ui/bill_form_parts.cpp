@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -12,6 +13,8 @@
 
 #include "shared/utils/color_parser.h"
 #include "shared/utils/input_formatters.h"
+#include "shared/utils/thousands_input_formatter.h"
+#include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/screen_app_bar.h"
@@ -143,6 +146,16 @@ bool runEditorSave(QWidget* editor, FormSubmitButton* submit, const QString& wha
   submit->setSaving(false);
   if (saved) closeScreen(editor);
   return saved;
+}
+
+QLineEdit* makeAmountLineEdit(const QString& objectName, const QString& text) {
+  auto* edit = new QLineEdit;
+  edit->setObjectName(objectName);
+  edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  // Stored texts go in before the typing rules apply.
+  edit->setText(text);
+  attachInputFormatters(edit, {useFormatter(ThousandsInputFormatter(false))});
+  return edit;
 }
 
 QComboBox* makeChoiceBox(const QString& objectName) {

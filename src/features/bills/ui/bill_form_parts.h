@@ -10,6 +10,7 @@
 #include "core/database/daos/bank_accounts_dao.h"
 
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -95,6 +96,10 @@ void selectChoice(QComboBox* combo, const std::optional<QString>& value);
 std::optional<QString> chosenValue(const QComboBox* combo);
 // Account drop-downs: each account's institution colour and name.
 void fillAccountChoices(QComboBox* combo, const std::vector<BankAccountWithSnapshot>& accounts);
+
+// The editors' amount box: positive amounts with thousands separators; the
+// "$" stands before it as the field's leading icon.
+QLineEdit* makeAmountLineEdit(const QString& objectName, const QString& text);
 
 // Shows an error line under a field, or hides it.
 void showFieldError(QLabel* label, const std::optional<QString>& error);

@@ -20,10 +20,10 @@ namespace cw {
 void openNewSubscriptionForm(QWidget* context, const QString& name, std::optional<double> amount) {
   openFormAdaptive(context, [name, amount](bool asDialog) {
     QVariantMap values{{QStringLiteral("asDialog"), asDialog},
-                       {QStringLiteral("prefillName"), name},
+                       {QStringLiteral("initialName"), name},
                        {QStringLiteral("pendingBankAccountNames"), QStringList()},
                        {QStringLiteral("pendingCardNames"), QStringList()}};
-    if (amount) values.insert(QStringLiteral("prefillAmount"), *amount);
+    if (amount) values.insert(QStringLiteral("initialAmount"), *amount);
     return AppRouter::buildScreen(QStringLiteral("AddEditSubscriptionScreen"), values);
   });
 }

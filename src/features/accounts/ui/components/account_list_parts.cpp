@@ -14,6 +14,7 @@
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "shared/utils/color_parser.h"
 #include "shared/widgets/alert_dialog.h"
+#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
@@ -55,6 +56,70 @@ void styleGradientTile(QWidget* tile, const QColor& tint, double strength) {
   tile->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 14px; background: "
                                      "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %3, stop:1 %4); }")
                           .arg(tile->objectName(), cssColor(c.outlineVariant), cssColor(top), cssColor(s)));
+}
+
+void addListActionButtons(QWidget* host, const std::vector<ListAction>& actions, const QString& namePrefix,
+                          int pointSize) {
+  auto* flow = new FlowLayout(host, 4, 4);
+  flow->setContentsMargins(0, 0, 0, 0);
+  for (const auto& [label, action] : actions) {
+    QPushButton* b = makeButton(label, ButtonVariant::Text);
+    b->setObjectName(namePrefix + QString(label).remove(QLatin1Char(' ')));
+    if (pointSize > 0) {
+      QFont f = b->font();
+      f.setPointSize(pointSize);
+      b->setFont(f);
+    }
+    QObject::connect(b, &QPushButton::clicked, host, [action] {
+      if (action) action();
+    });
+    flow->addWidget(b);
+  }
+}
+
+QWidget* makeListGroupCaption(QWidget* lead, QLabel* label, qsizetype count, const std::optional<QString>& total) {
+  auto* strip = new QWidget;
+  strip->setObjectName(QStringLiteral("groupHeader"));
+  strip->setAttribute(Qt::WA_StyledBackground);
+  strip->setStyleSheet(QStringLiteral("#groupHeader { background: %1; }").arg(cssColor(appColors().surfaceContainerLow)));
+  auto* h = new QHBoxLayout(strip);
+  h->setContentsMargins(14, 10, 14, 10);
+  h->setSpacing(0);
+  if (lead) {
+    h->addWidget(lead);
+    h->addSpacing(10);
+  }
+  label->setObjectName(QStringLiteral("groupName"));
+  h->addWidget(label);
+  QLabel* n = makeLabel(QStringLiteral("  · ") + QString::number(count), TextRole::BodySmall, true);
+  n->setObjectName(QStringLiteral("groupCount"));
+  h->addWidget(n);
+  h->addStretch(1);
+  if (total) {
+    QLabel* t = makeBoldLabel(*total, TextRole::BodyMedium);
+    t->setObjectName(QStringLiteral("groupTotal"));
+    h->addWidget(t);
+  }
+  return strip;
+}
+
+ListPanelFrame buildListPanelFrame(QWidget* panel) {
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* headerHost = new QWidget;
+  headerHost->setObjectName(QStringLiteral("panelHeaderHost"));
+  auto* header = new QVBoxLayout(headerHost);
+  header->setContentsMargins(16, 12, 16, 8);
+  header->setSpacing(6);
+  column->addWidget(headerHost);
+  column->addWidget(makeDivider());
+  column->addSpacing(12);
+  auto* bodyWidget = new QWidget;
+  auto* body = new QVBoxLayout(bodyWidget);
+  body->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(bodyWidget, 1);
+  return {header, body};
 }
 
 QGridLayout* makeTileGridLayout(QWidget* host) {

@@ -6,10 +6,13 @@
 #include <functional>
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/database/daos/bank_accounts_dao.h"
 
 class QGridLayout;
+class QVBoxLayout;
 class QWidget;
 
 // Small pieces the bank account rows, cards and list views share.
@@ -38,6 +41,22 @@ void styleGradientTile(QWidget* tile, const QColor& tint, double strength);
 QGridLayout* makeTileGridLayout(QWidget* host);
 // A one-line semibold name.
 QLabel* makeListNameLabel(const QString& text);
+
+// Text buttons in a row that wraps when narrow, 4 apart; each is named
+// `namePrefix` + its label without blanks. A point size of 0 keeps the font.
+using ListAction = std::pair<QString, std::function<void()>>;
+void addListActionButtons(QWidget* host, const std::vector<ListAction>& actions, const QString& namePrefix,
+                          int pointSize = 0);
+// The caption bar of a list group on the low-surface colour: the leading
+// mark (when given), the label, "  · n" and, at the right, the total.
+QWidget* makeListGroupCaption(QWidget* lead, QLabel* label, qsizetype count, const std::optional<QString>& total);
+// A list panel's frame: the header column, a divider, 12 pixels and the
+// body column that fills the rest.
+struct ListPanelFrame {
+  QVBoxLayout* header;
+  QVBoxLayout* body;
+};
+ListPanelFrame buildListPanelFrame(QWidget* panel);
 
 // A rounded pill label.
 QLabel* makePill(const QString& text, const QColor& ink, const QColor& fill, int hPad, int vPad, int radius,

@@ -15,7 +15,6 @@
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/utils/provider_support.h"
-#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -71,20 +70,12 @@ AccountActionRow::AccountActionRow(std::function<void()> onExpense, std::functio
                                    std::function<void()> onSnapshot, std::function<void()> onView, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("accountActionRow"));
-  auto* flow = new FlowLayout(this, 4, 4);
-  flow->setContentsMargins(0, 0, 0, 0);
-  const std::pair<QString, std::function<void()>> actions[] = {{QStringLiteral("Expense"), std::move(onExpense)},
-                                                               {QStringLiteral("Income"), std::move(onIncome)},
-                                                               {QStringLiteral("Snapshot"), std::move(onSnapshot)},
-                                                               {QStringLiteral("View"), std::move(onView)}};
-  for (const auto& [label, action] : actions) {
-    QPushButton* b = makeButton(label, ButtonVariant::Text);
-    b->setObjectName(QStringLiteral("action") + label);
-    connect(b, &QPushButton::clicked, this, [action] {
-      if (action) action();
-    });
-    flow->addWidget(b);
-  }
+  addListActionButtons(this,
+                       {{QStringLiteral("Expense"), std::move(onExpense)},
+                        {QStringLiteral("Income"), std::move(onIncome)},
+                        {QStringLiteral("Snapshot"), std::move(onSnapshot)},
+                        {QStringLiteral("View"), std::move(onView)}},
+                       QStringLiteral("action"));
 }
 
 SnapshotStatsStrip::SnapshotStatsStrip(const QString& accountId, bool balanceVisible, QWidget* parent)

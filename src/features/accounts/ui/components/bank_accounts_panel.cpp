@@ -137,21 +137,9 @@ void PanelReorderableList::syncFromList() {
 
 BankAccountsPanel::BankAccountsPanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("BankAccountsPanel"));
-  column_ = new QVBoxLayout(this);
-  column_->setContentsMargins(0, 0, 0, 0);
-  column_->setSpacing(0);
-  auto* headerHost = new QWidget;
-  headerHost->setObjectName(QStringLiteral("panelHeaderHost"));
-  auto* hv = new QVBoxLayout(headerHost);
-  hv->setContentsMargins(16, 12, 16, 8);
-  hv->setSpacing(6);
-  column_->addWidget(headerHost);
-  column_->addWidget(makeDivider());
-  column_->addSpacing(12);
-  auto* bodyWidget = new QWidget;
-  bodyHost_ = new QVBoxLayout(bodyWidget);
-  bodyHost_->setContentsMargins(0, 0, 0, 0);
-  column_->addWidget(bodyWidget, 1);
+  const ListPanelFrame frame = buildListPanelFrame(this);
+  headerColumn_ = frame.header;
+  bodyHost_ = frame.body;
 
   AccountListStylePref& pref = AccountListStylePref::instance();
   connect(&pref, &AccountListStylePref::bankStyleChanged, this, [this] { rebuild(); });
@@ -226,7 +214,7 @@ void BankAccountsPanel::maybeOpenLoneAccount() {
 }
 
 void BankAccountsPanel::rebuildHeader() {
-  auto* hv = static_cast<QVBoxLayout*>(column_->itemAt(0)->widget()->layout());
+  QVBoxLayout* hv = headerColumn_;
   clearLayoutLater(hv);
   std::vector<QWidget*> actions;
   QPointer<BankAccountsPanel> self(this);

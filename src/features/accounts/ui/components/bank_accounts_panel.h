@@ -81,7 +81,7 @@ class BankAccountsPanel : public QWidget {
   bool autoOpened_ = false;
   bool reordering_ = false;
 
-  QVBoxLayout* column_;
+  QVBoxLayout* headerColumn_;
   QWidget* header_ = nullptr;
   QVBoxLayout* bodyHost_;
   QWidget* body_ = nullptr;

@@ -365,35 +365,15 @@ void BankGroupedList::build(QVBoxLayout* column, int) {
     auto* v = new QVBoxLayout(inner);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    auto* strip = new QWidget;
-    strip->setObjectName(QStringLiteral("groupHeader"));
-    strip->setAttribute(Qt::WA_StyledBackground);
-    strip->setStyleSheet(QStringLiteral("#groupHeader { background: %1; }").arg(cssColor(c.surfaceContainerLow)));
-    auto* h = new QHBoxLayout(strip);
-    h->setContentsMargins(14, 10, 14, 10);
-    h->setSpacing(0);
     auto* square = new QLabel;
     square->setFixedSize(12, 12);
     square->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;")
                               .arg(cssColor(QColor::fromRgba(parseCategoryColor(g.color, c.primary.rgba())))));
-    h->addWidget(square);
-    h->addSpacing(10);
     QLabel* label = makeLabel(g.label, TextRole::BodyMedium);
-    label->setObjectName(QStringLiteral("groupName"));
     QFont lf = label->font();
     lf.setWeight(QFont::DemiBold);
     label->setFont(lf);
-    h->addWidget(label);
-    QLabel* count = makeLabel(QStringLiteral("  · ") + QString::number(g.accounts.size()), TextRole::BodySmall, true);
-    count->setObjectName(QStringLiteral("groupCount"));
-    h->addWidget(count);
-    h->addStretch(1);
-    if (const auto t = groupTotalText(g.accounts)) {
-      QLabel* total = makeBoldLabel(*t, TextRole::BodyMedium);
-      total->setObjectName(QStringLiteral("groupTotal"));
-      h->addWidget(total);
-    }
-    v->addWidget(strip);
+    v->addWidget(makeListGroupCaption(square, label, qsizetype(g.accounts.size()), groupTotalText(g.accounts)));
     for (const BankAccountWithSnapshot& a : g.accounts) {
       const AccountEstimatedBalance* e = estimateOf(a.id);
       const QString id = a.id;

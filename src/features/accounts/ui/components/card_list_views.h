@@ -28,6 +28,10 @@ class CardTableList : public WidthLayoutList {
   static constexpr int kWideWidth = 820;
   explicit CardTableList(CardListInput input, QWidget* parent = nullptr);
   bool wide() const { return wide_; }
+  void setInput(CardListInput input) {
+    input_ = std::move(input);
+    rebuildKeepingPlace();
+  }
 
  protected:
   int layoutKey(int width) const override { return width >= kWideWidth ? 1 : 0; }
@@ -43,6 +47,10 @@ class CardTileGrid : public WidthLayoutList {
   Q_OBJECT
  public:
   explicit CardTileGrid(CardListInput input, QWidget* parent = nullptr);
+  void setInput(CardListInput input) {
+    input_ = std::move(input);
+    rebuildKeepingPlace();
+  }
   int columns() const { return columns_; }
   const std::vector<QWidget*>& tiles() const { return tiles_; }
 

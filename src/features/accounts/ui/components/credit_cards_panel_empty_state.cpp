@@ -11,10 +11,10 @@ CreditCardsPanelEmptyState::CreditCardsPanelEmptyState(std::function<void()> onA
                    .iconPx = 56,
                    .title = QStringLiteral("No credit cards yet."),
                    .body = QStringLiteral("Add your credit cards to track balances, charges, and rewards."),
-                   .bodyInOutline = false,
+                   .bodyInOutline = true,
                    .buttonText = QStringLiteral("Add Card"),
                    .buttonName = QStringLiteral("addCard"),
-                   .margin = 24},
+                   .margin = 32},
                   std::move(onAdd));
 }
 

@@ -1,6 +1,9 @@
 #include "features/accounts/ui/components/width_layout_list.h"
 
+#include <QPointer>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace cw {
@@ -29,6 +32,17 @@ void WidthLayoutList::rebuild() {
   setWidget(content);
   content_ = content;
   relayout(w);
+}
+
+void WidthLayoutList::rebuildKeepingPlace() {
+  const int y = verticalScrollBar()->value();
+  rebuild();
+  if (y == 0) return;
+  // The new content is laid out on the next turn.
+  QPointer<WidthLayoutList> self(this);
+  QTimer::singleShot(0, this, [self, y] {
+    if (self) self->verticalScrollBar()->setValue(y);
+  });
 }
 
 void WidthLayoutList::resizeEvent(QResizeEvent* e) {

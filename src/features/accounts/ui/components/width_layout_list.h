@@ -14,6 +14,8 @@ class WidthLayoutList : public QScrollArea {
   explicit WidthLayoutList(QWidget* parent = nullptr);
   // Rebuilds the content for the current width.
   void rebuild();
+  // Rebuilds for new data and scrolls back to where the reader was.
+  void rebuildKeepingPlace();
 
  protected:
   void resizeEvent(QResizeEvent* e) override;

@@ -26,6 +26,7 @@
 #include "shared/utils/merchant_normalizer.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -93,6 +94,17 @@ void prefillActionCategories(const std::vector<ParsedActionPtr>& actions, AppDat
       *category = fuzzy->entry.categoryId;
     }
   }
+}
+
+ActionPlanPickLists readActionPlanPickLists(AppDatabase& db) {
+  // Plain reads without ordering: the pickers list rows as the database keeps them.
+  ActionPlanPickLists lists;
+  lists.categories = db.select<Category>(QStringLiteral("WHERE is_hidden = 0 AND user_hidden = 0"));
+  lists.bankAccounts = bankAccountsDao(db).accountsWithSnapshots();
+  lists.cards = db.select<CreditCard>(QStringLiteral("WHERE is_hidden = 0"));
+  lists.loans = db.select<Loan>(QStringLiteral("WHERE is_hidden = 0"));
+  lists.investmentAccounts = db.select<InvestmentAccount>(QStringLiteral("WHERE is_hidden = 0"));
+  return lists;
 }
 
 int applyActionPlan(const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& checked, AppDatabase& db) {
@@ -182,6 +194,7 @@ ActionPlanReviewScreen::ActionPlanReviewScreen(ActionPlanResult plan, QWidget* p
     : QWidget(parent), plan_(std::move(plan)), actions_(plan_.actions) {
   setObjectName(QStringLiteral("ActionPlanReviewScreen"));
   for (const ParsedActionPtr& a : actions_) checked_.push_back(a->confidence >= kConfidentThreshold);
+  editOpener = [](ActionPlanReviewScreen* screen, int index) { screen->openEditSheet(index); };
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -275,6 +288,7 @@ void ActionPlanReviewScreen::init() {
     AppDatabase& db = session->database();
     matchActions(plan_, db);
     prefillActionCategories(actions_, db);
+    lists_ = readActionPlanPickLists(db);
   } catch (const std::exception& e) {
     // The page stays on its spinner; only the close control acts.
     AppErrorLogger::log(QStringLiteral("ActionPlanReviewScreen.init"), e);
@@ -374,6 +388,26 @@ void ActionPlanReviewScreen::openEdit(int index) {
   if (loading_ || index < 0 || index >= int(actions_.size())) return;
   Q_EMIT editRequested(index);
   if (editOpener) editOpener(this, index);
+}
+
+ModalOverlay* ActionPlanReviewScreen::openEditSheet(int index) {
+  if (loading_ || index < 0 || index >= int(actions_.size())) return nullptr;
+  QPointer<ActionPlanReviewScreen> self(this);
+  auto overlay = std::make_shared<QPointer<ModalOverlay>>();
+  // The action is looked up again on remove: the one object, wherever it
+  // stands in the list by then.
+  const ParsedActionPtr action = actions_[index];
+  auto* sheet = new EditActionSheet(action, lists_, [self, overlay, action] {
+    if (*overlay) (*overlay)->finish();
+    if (!self) return;
+    const auto it = std::find(self->actions_.begin(), self->actions_.end(), action);
+    if (it != self->actions_.end()) self->removeAction(int(it - self->actions_.begin()));
+  });
+  *overlay = ModalOverlay::open(this, sheet, OverlayOptions::bottomSheet());
+  connect(*overlay, &ModalOverlay::finished, this, [self](const QVariant&) {
+    if (self) self->rebuild();
+  });
+  return *overlay;
 }
 
 void ActionPlanReviewScreen::applyPlan() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "features/ai/data/action_plan_models_result.h"
+#include "features/ai/ui/action_plan_review/components/edit_action_sheet.h"
 
 class QLabel;
 class QListView;
@@ -17,6 +18,7 @@ namespace cw {
 
 class AppDatabase;
 class BusySpinner;
+class ModalOverlay;
 class ReviewListModel;
 
 // One section of the review list: the action indices it shows, in order.
@@ -32,6 +34,9 @@ std::vector<ActionGroup> buildActionGroups(const std::vector<ParsedActionPtr>& a
 // Expenses and card charges learn their category from the merchant map:
 // exact key first, then the fuzzy match.
 void prefillActionCategories(const std::vector<ParsedActionPtr>& actions, AppDatabase& db);
+
+// The records the edit sheet's pickers offer: visible ones, in database order.
+ActionPlanPickLists readActionPlanPickLists(AppDatabase& db);
 
 // Writes the checked actions all or nothing; returns the records written.
 int applyActionPlan(const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& checked, AppDatabase& db);
@@ -55,6 +60,7 @@ class ActionPlanReviewScreen : public QWidget {
   bool hasUnmatchedChecked() const { return unmatchedCheckedCount() > 0; }
   int unmatchedCheckedCount() const;
   std::vector<ActionGroup> groups() const { return buildActionGroups(actions_); }
+  const ActionPlanPickLists& pickLists() const { return lists_; }
 
   void setChecked(int index, bool value);
   // Drops one action from both lists in one change (the edit sheet's remove).
@@ -63,8 +69,13 @@ class ActionPlanReviewScreen : public QWidget {
   void refresh();
   void applyPlan();
 
-  // Tapping a row or its "Edit" asks for the edit sheet of that index; the
-  // opener calls refresh() (or removeAction) when the sheet closes.
+  // The edit sheet of one action as a bottom sheet: "Remove" drops the
+  // action, and every close redraws rows and counts.
+  ModalOverlay* openEditSheet(int index);
+
+  // Tapping a row or its "Edit" asks for the edit sheet of that index
+  // (openEditSheet unless replaced); the opener calls refresh() (or
+  // removeAction) when the sheet closes.
   std::function<void(ActionPlanReviewScreen* screen, int index)> editOpener;
 
   QListView* list() const { return list_; }
@@ -86,6 +97,7 @@ class ActionPlanReviewScreen : public QWidget {
   ActionPlanResult plan_;
   std::vector<ParsedActionPtr> actions_;
   std::vector<bool> checked_;
+  ActionPlanPickLists lists_;
   bool loading_ = true;
   bool applying_ = false;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "features/investments/investment_page_logic.h"
-#include "features/investments/ui/components/investment_chart_rules.h"
+#include "shared/widgets/chart_rules.h"
 
 namespace cw {
 

@@ -10,6 +10,7 @@
 
 #include "shared/utils/input_formatters.h"
 #include "shared/widgets/amount_line_edit.h"
+#include "shared/widgets/fitting_scroll_area.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_rows.h"
 #include "shared/widgets/form_screen_shell.h"
@@ -19,27 +20,6 @@
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
-
-namespace {
-
-class FittingScrollArea : public QScrollArea {
- public:
-  explicit FittingScrollArea(QWidget* body) {
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidget(body);
-  }
-  QSize sizeHint() const override {
-    const QSize hint = widget()->sizeHint();
-    const int width = std::max(viewport()->width(), hint.width());
-    return {hint.width(), widget()->hasHeightForWidth() ? widget()->heightForWidth(width) : hint.height()};
-  }
-};
-
-}  // namespace
-
-QScrollArea* makeFittingScrollArea(QWidget* body) { return new FittingScrollArea(body); }
 
 FormScreenShell* buildLoanFormShell(FormShellOptions options) {
   if (options.asDialog && options.body) {

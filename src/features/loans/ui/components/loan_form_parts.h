@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <functional>
 
+#include "shared/widgets/fitting_scroll_area.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -66,11 +68,6 @@ QPlainTextEdit* makeLoanNotesEdit(const char* objectName, int lines);
 
 // Closes the form frame holding `inside` with the result, or the page.
 void closeLoanForm(QWidget* inside, const QVariant& result = {});
-
-// A frameless vertical scroll area that asks for the whole height of what it
-// scrolls, so a dialog grows to fit its form (up to the window's height)
-// instead of the few rows a scroll area asks for by default.
-QScrollArea* makeFittingScrollArea(QWidget* body);
 
 // The shared form frame; as a dialog the body scrolls in a fitting area with
 // the dialog's insets.

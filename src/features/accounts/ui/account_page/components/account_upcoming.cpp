@@ -14,6 +14,7 @@
 #include "features/shell/ui/app_shell.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -187,11 +188,7 @@ AccountUpcomingSection::~AccountUpcomingSection() {
 }
 
 void AccountUpcomingSection::rebuild() {
-  if (body_) {
-    body_->hide();
-    body_->setParent(nullptr);
-    body_->deleteLater();
-  }
+  discardWidget(body_);
   rows_.clear();
   body_ = new QWidget;
   auto* v = new QVBoxLayout(body_);

@@ -1,4 +1,4 @@
-#include "features/investments/ui/components/investment_chart_rules.h"
+#include "shared/widgets/chart_rules.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -97,11 +97,18 @@ QString uniqueLabel(QCategoryAxis* axis, QString label) {
 void addChartAxes(QChart* chart, int count, bool rounded, int divisor, double min, double max,
                   const std::function<QString(int)>& bottomLabel, int bottomFontPx, ChartRange range,
                   const std::function<QString(double)>& leftLabel) {
+  addChartAxesAt(chart, chartLabelPositions(count, rounded, divisor), min, max, bottomLabel, bottomFontPx, range,
+                 leftLabel);
+}
+
+void addChartAxesAt(QChart* chart, const std::vector<int>& labelPositions, double min, double max,
+                    const std::function<QString(int)>& bottomLabel, int bottomFontPx, ChartRange range,
+                    const std::function<QString(double)>& leftLabel) {
   const auto& c = appColors();
   auto* x = new QCategoryAxis;
   x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   x->setRange(min, max);
-  for (int i : chartLabelPositions(count, rounded, divisor)) x->append(uniqueLabel(x, bottomLabel(i)), i);
+  for (int i : labelPositions) x->append(uniqueLabel(x, bottomLabel(i)), i);
   QFont xf = textFont(TextRole::LabelSmall);
   xf.setPixelSize(bottomFontPx);
   x->setLabelsFont(xf);

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/database/daos/bank_accounts_dao.h"
+
+class QComboBox;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace cw {
+
+class FileDialogs;
+class ImagePicker;
+
+// What the statement screen reads, sends and picks with. Empty members use
+// the open session, the provider service, the shared dialogs and picker and
+// the file system; tests put their doubles in.
+struct ProcessStatementServices {
+  std::function<std::optional<QString>(const QString& key)> readConfig;
+  std::function<std::vector<BankAccountWithSnapshot>()> readAccounts;
+  std::function<QFuture<QString>(const QString& prompt)> callText;
+  std::function<QFuture<QString>(const QByteArray& image, const QString& prompt)> callVision;
+  std::function<QFuture<QString>(const QList<QByteArray>& pages, const QString& prompt)> callVisionMultiPage;
+  std::function<QFuture<QList<QByteArray>>(const QByteArray& pdf)> renderPdf;
+  std::function<std::optional<QByteArray>(const QString& path)> readFile;
+  FileDialogs* fileDialogs = nullptr;
+  ImagePicker* imagePicker = nullptr;
+};
+ProcessStatementServices& processStatementServices();
+
+// Statement types: key and label (the label goes into the prompt).
+const std::vector<std::pair<QString, QString>>& statementTypes();
+// The badge of an access level ("Level 1 - Screenshot", ...).
+QString statementTierLabel(const QString& level);
+// The name the PDF notice gives a vision provider id.
+QString pdfProviderName(const QString& providerId);
+// Context lines (type hint, account, note) before the parser prompt.
+QString buildStatementPrompt(const QString& statementType, const std::optional<QString>& accountId,
+                             const std::vector<BankAccountWithSnapshot>& accounts,
+                             const std::optional<QString>& extraNote);
+
+// "Process Statement": a pasted text, photo, image, PDF or scanned pages go
+// to the chosen model with the parser prompt; a reply that reads as an
+// action plan opens the review. What it offers follows the stored AI
+// access level. Nothing is written here.
+class ProcessStatementScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ProcessStatementScreen(QWidget* parent = nullptr);
+  ~ProcessStatementScreen() override;
+
+  QString accessLevel() const { return level_; }
+  bool isLoaded() const { return loaded_; }
+  bool isBusy() const { return busy_; }
+  QString buildPrompt(const std::optional<QString>& extraNote = std::nullopt) const;
+
+  void handlePasteText();
+  void handleTakePhoto();
+  void handleChooseImage();
+  void handleChoosePdf();
+  void handleMultiPageScan();
+  void processText(const QString& text);
+  void processImage(const QByteArray& image);
+  void processPdf(const QByteArray& pdf);
+
+ private:
+  struct Attempts;
+  void loadConfig();
+  void rebuild();
+  QWidget* buildContent();
+  QWidget* buildDisabled();
+  void setBusy(bool busy);
+  bool requiresTierAtLeast(const QString& level);
+  void showUpgradeDialog(const QString& level);
+  void confirmPdfPrivacy(std::function<void(bool)> done);
+  void pickImage(bool camera);
+  void callAiAndNavigate(std::function<QFuture<QString>(const QString&)> call, const QString& prompt, bool textSource);
+  void runAttempt(const std::shared_ptr<Attempts>& attempts);
+  void onReply(const std::shared_ptr<Attempts>& attempts, const QString& reply);
+  void onFailure(const std::shared_ptr<Attempts>& attempts, std::exception_ptr error);
+  void showParseFailureDialog();
+  void fail(const QString& message);
+
+  QString level_ = QStringLiteral("1");
+  bool busy_ = false;
+  bool loaded_ = false;
+  std::vector<BankAccountWithSnapshot> accounts_;
+  std::optional<QString> accountId_;
+  QString statementType_ = QStringLiteral("auto");
+
+  QStackedWidget* body_ = nullptr;
+  QWidget* content_ = nullptr;
+};
+
+void registerProcessStatementScreen();
+
+}  // namespace cw

@@ -1,0 +1,242 @@
+#include "features/settings/export/export_data_loader.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QTime>
+#include <map>
+
+#include "core/database/app_database.h"
+#include "shared/utils/format_ms.h"
+
+namespace cw {
+
+namespace {
+
+using NameMap = QHash<QString, QString>;
+
+NameMap visibleNames(AppDatabase& db, const QString& table) {
+  NameMap out;
+  for (const QueryRow& r : db.customSelect(QStringLiteral("SELECT id, name FROM ") + table +
+                                           QStringLiteral(" WHERE is_hidden = 0")))
+    out.insert(r.value(QStringLiteral("id")).toText(), r.value(QStringLiteral("name")).toText());
+  return out;
+}
+
+// Columns are read by their place in the statement's column list.
+QString textOf(const QueryRow& r, int column) {
+  const SqlValue& v = r.at(column);
+  return v.isNull() ? QString() : v.toText();
+}
+
+double realOf(const QueryRow& r, int column) {
+  const SqlValue& v = r.at(column);
+  return v.isNull() ? 0.0 : v.toReal();
+}
+
+QString nameOf(const NameMap& names, const QueryRow& r, int column, const QString& fallback = QString()) {
+  const SqlValue& v = r.at(column);
+  if (v.isNull()) return fallback;
+  return names.value(v.toText(), fallback);
+}
+
+void addTo(ExportSums& sums, QHash<QString, size_t>& index, const QString& name, double amount) {
+  const auto it = index.constFind(name);
+  if (it != index.constEnd()) {
+    sums[*it].second += amount;
+    return;
+  }
+  index.insert(name, sums.size());
+  sums.emplace_back(name, amount);
+}
+
+// Local date texts of the run. A miss finds the local day's bounds, so each
+// day of the history costs one conversion however many rows it has.
+class DateTexts {
+ public:
+  QString of(qint64 ms) {
+    auto it = days_.upper_bound(ms);
+    if (it != days_.begin()) {
+      --it;
+      if (ms < it->second.end) return it->second.text;
+    }
+    const QDate day = QDateTime::fromMSecsSinceEpoch(ms).date();
+    const qint64 from = day.startOfDay().toMSecsSinceEpoch();
+    const qint64 until = day.addDays(1).startOfDay().toMSecsSinceEpoch();
+    const QString text = formatMs(ms);
+    // Guard against a zone whose day does not contain the instant.
+    if (ms < from || ms >= until) return text;
+    days_[from] = {until, text};
+    return text;
+  }
+
+ private:
+  struct Day {
+    qint64 end;
+    QString text;
+  };
+  std::map<qint64, Day> days_;
+};
+
+const QString kUncategorized = QStringLiteral("Uncategorized");
+
+}  // namespace
+
+const QStringList& exportModules() {
+  static const QStringList modules = {QStringLiteral("Expenses"), QStringLiteral("CC Charges"), QStringLiteral("Income"),
+                                      QStringLiteral("Investments"), QStringLiteral("Loans"), QStringLiteral("Savings"),
+                                      QStringLiteral("Goals")};
+  return modules;
+}
+
+const QStringList& exportColumns(const QString& module) {
+  static const QHash<QString, QStringList> columns = {
+      {QStringLiteral("Expenses"), {"date", "merchant", "category", "amount", "bank_account", "notes", "currency"}},
+      {QStringLiteral("CC Charges"), {"date", "merchant", "card", "category", "amount", "notes", "currency"}},
+      {QStringLiteral("Income"),
+       {"date", "source", "income_type", "gross", "net", "bank_account", "notes", "currency"}},
+      {QStringLiteral("Investments"), {"date", "account", "balance", "notes", "currency"}},
+      {QStringLiteral("Loans"), {"date", "loan", "payment", "remaining_balance", "notes", "currency"}},
+      {QStringLiteral("Savings"), {"date", "account", "amount", "notes", "currency"}},
+      {QStringLiteral("Goals"),
+       {"name", "target", "current", "progress_pct", "target_date", "status", "notes", "currency"}},
+  };
+  static const QStringList none;
+  const auto it = columns.constFind(module);
+  return it == columns.constEnd() ? none : *it;
+}
+
+QString exportModuleKey(const QString& module) { return module.toLower().replace(QLatin1Char(' '), QLatin1Char('_')); }
+
+ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, const std::optional<QDate>& start,
+                                const std::optional<QDate>& end) {
+  // Local midnights; the end bound is the start of the day after the end day.
+  std::optional<qint64> from;
+  std::optional<qint64> until;
+  if (start) from = QDateTime(*start, QTime(0, 0)).toMSecsSinceEpoch();
+  if (end) until = QDateTime(end->addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+  const auto inRange = [&](const QueryRow& r, int column) {
+    const qint64 d = r.at(column).toInteger();
+    return (!from || d >= *from) && (!until || d < *until);
+  };
+
+  const NameMap categories = visibleNames(db, QStringLiteral("categories"));
+  const NameMap bankAccounts = visibleNames(db, QStringLiteral("bank_accounts"));
+  const NameMap cards = visibleNames(db, QStringLiteral("credit_cards"));
+  const NameMap investmentAccounts = visibleNames(db, QStringLiteral("investment_accounts"));
+  const NameMap loans = visibleNames(db, QStringLiteral("loans"));
+
+  ExportLoadResult result;
+  ExportDashSummary& sum = result.summary;
+  QHash<QString, size_t> categoryIndex;
+  QHash<QString, size_t> typeIndex;
+  DateTexts dates;
+  const auto dateText = [&dates](const QueryRow& r, int column) { return dates.of(r.at(column).toInteger()); };
+  const auto rowsOf = [&db](const QString& table, const char* columns) {
+    return db.customSelect(QStringLiteral("SELECT ") + QLatin1String(columns) + QStringLiteral(" FROM ") + table +
+                           QStringLiteral(" WHERE is_hidden = 0"));
+  };
+
+  for (const QString& module : exportModules()) {
+    if (!modules.contains(module)) continue;
+    std::vector<ExportRecord> records;
+    if (module == QLatin1String("Expenses")) {
+      for (const QueryRow& r : rowsOf(QStringLiteral("expenses"), "date, merchant, category_id, amount, bank_account_id, notes, currency")) {
+        if (!inRange(r, 0)) continue;
+        const QString category = nameOf(categories, r, 2, kUncategorized);
+        const double amount = realOf(r, 3);
+        records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("merchant"), textOf(r, 1)},
+                           {QStringLiteral("category"), category}, {QStringLiteral("amount"), amount},
+                           {QStringLiteral("bank_account"), nameOf(bankAccounts, r, 4)},
+                           {QStringLiteral("notes"), textOf(r, 5)}, {QStringLiteral("currency"), textOf(r, 6)}});
+        sum.totalExpenses += amount;
+        addTo(sum.spendingByCategory, categoryIndex, category, amount);
+      }
+    } else if (module == QLatin1String("CC Charges")) {
+      for (const QueryRow& r : rowsOf(QStringLiteral("cc_charges"), "charge_date, merchant, card_id, category_id, amount, notes, currency")) {
+        if (!inRange(r, 0)) continue;
+        const QString category = nameOf(categories, r, 3, kUncategorized);
+        const double amount = realOf(r, 4);
+        records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("merchant"), textOf(r, 1)},
+                           {QStringLiteral("card"), nameOf(cards, r, 2)}, {QStringLiteral("category"), category}, {QStringLiteral("amount"), amount},
+                           {QStringLiteral("notes"), textOf(r, 5)}, {QStringLiteral("currency"), textOf(r, 6)}});
+        sum.totalCcCharges += amount;
+        addTo(sum.spendingByCategory, categoryIndex, category, amount);
+      }
+    } else if (module == QLatin1String("Income")) {
+      for (const QueryRow& r : rowsOf(QStringLiteral("income_periods"),
+                                     "pay_date, income_source, income_type, gross, net, bank_account_id, notes, currency")) {
+        if (!inRange(r, 0)) continue;
+        const QString type = textOf(r, 2);
+        const double net = realOf(r, 4);
+        records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("source"), textOf(r, 1)},
+                           {QStringLiteral("income_type"), type}, {QStringLiteral("gross"), realOf(r, 3)}, {QStringLiteral("net"), net},
+                           {QStringLiteral("bank_account"), nameOf(bankAccounts, r, 5)},
+                           {QStringLiteral("notes"), textOf(r, 6)}, {QStringLiteral("currency"), textOf(r, 7)}});
+        sum.totalIncome += net;
+        addTo(sum.incomeByType, typeIndex, type, net);
+      }
+    } else if (module == QLatin1String("Investments")) {
+      for (const QueryRow& r : rowsOf(QStringLiteral("investment_snapshots"), "snapshot_date, account_id, balance, notes, currency")) {
+        if (!inRange(r, 0)) continue;
+        records.push_back({{QStringLiteral("date"), dateText(r, 0)},
+                           {QStringLiteral("account"), nameOf(investmentAccounts, r, 1)},
+                           {QStringLiteral("balance"), realOf(r, 2)}, {QStringLiteral("notes"), textOf(r, 3)},
+                           {QStringLiteral("currency"), textOf(r, 4)}});
+      }
+    } else if (module == QLatin1String("Loans")) {
+      const QueryRows payments = rowsOf(QStringLiteral("loan_payments"),
+                                            "payment_date, loan_id, amount, new_balance, notes, expense_id, currency");
+      // Notes of the linked expenses, hidden ones included, in one query.
+      QStringList expenseIds;
+      for (const QueryRow& r : payments)
+        if (const QString id = textOf(r, 5); !id.isEmpty()) expenseIds.append(id);
+      QHash<QString, QString> expenseNotes;
+      if (!expenseIds.isEmpty()) {
+        SqlParams params;
+        QStringList marks;
+        for (const QString& id : expenseIds) {
+          params.push_back(id);
+          marks.append(QStringLiteral("?"));
+        }
+        for (const QueryRow& r : db.customSelect(QStringLiteral("SELECT id, notes FROM expenses WHERE id IN (") +
+                                                     marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                                 params))
+          if (const QString notes = textOf(r, 1); !notes.isEmpty()) expenseNotes.insert(textOf(r, 0), notes);
+      }
+      for (const QueryRow& r : payments) {
+        if (!inRange(r, 0)) continue;
+        QString notes = expenseNotes.value(textOf(r, 5));
+        if (notes.isEmpty()) notes = textOf(r, 4);
+        records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("loan"), nameOf(loans, r, 1)},
+                           {QStringLiteral("payment"), realOf(r, 2)}, {QStringLiteral("remaining_balance"), realOf(r, 3)},
+                           {QStringLiteral("notes"), notes}, {QStringLiteral("currency"), textOf(r, 6)}});
+      }
+    } else if (module == QLatin1String("Savings")) {
+      for (const QueryRow& r : rowsOf(QStringLiteral("savings_entries"), "entry_date, account_id, amount, notes, currency")) {
+        if (!inRange(r, 0)) continue;
+        records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("account"), nameOf(bankAccounts, r, 1)},
+                           {QStringLiteral("amount"), realOf(r, 2)}, {QStringLiteral("notes"), textOf(r, 3)},
+                           {QStringLiteral("currency"), textOf(r, 4)}});
+      }
+    } else if (module == QLatin1String("Goals")) {
+      for (const QueryRow& r : rowsOf(QStringLiteral("finance_goals"),
+                                     "name, target_amount, current_amount, target_date, is_completed, notes, currency")) {
+        const double target = realOf(r, 1);
+        const double current = realOf(r, 2);
+        const QString pct =
+            QString::number(target > 0 ? current / target * 100 : 0.0, 'f', 1) + QLatin1Char('%');
+        const SqlValue& due = r.at(3);
+        records.push_back({{QStringLiteral("name"), textOf(r, 0)}, {QStringLiteral("target"), target}, {QStringLiteral("current"), current},
+                           {QStringLiteral("progress_pct"), pct}, {QStringLiteral("target_date"), due.isNull() ? QString() : formatMs(due.toInteger())},
+                           {QStringLiteral("status"), r.at(4).toInteger() == 1
+                                          ? QStringLiteral("Completed")
+                                          : QStringLiteral("In Progress")},
+                           {QStringLiteral("notes"), textOf(r, 5)}, {QStringLiteral("currency"), textOf(r, 6)}});
+      }
+    }
+    result.data.push_back({module, std::move(records)});
+  }
+  return result;
+}
+
+}  // namespace cw

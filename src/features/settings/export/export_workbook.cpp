@@ -1,0 +1,172 @@
+#include "features/settings/export/export_workbook.h"
+
+#include <xlsxwriter.h>
+
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "features/settings/export/export_texts.h"
+
+namespace cw {
+
+double exportColumnWidth(const QString& key) {
+  static const QHash<QString, double> widths = {
+      {"date", 13},   {"merchant", 26}, {"category", 22},   {"amount", 15},     {"bank_account", 24},
+      {"notes", 32},  {"currency", 15}, {"card", 22},       {"source", 24},     {"income_type", 18},
+      {"gross", 15},  {"net", 15},      {"account", 24},    {"balance", 15},    {"loan", 24},
+      {"payment", 15}, {"remaining_balance", 15}, {"name", 28}, {"target", 15}, {"current", 15},
+      {"progress_pct", 13}, {"target_date", 13}, {"status", 14},
+  };
+  return widths.value(key, 15);
+}
+
+namespace {
+
+constexpr lxw_color_t kBlue = 0x1565C0;
+constexpr lxw_color_t kSlate = 0x37474F;
+constexpr lxw_color_t kRed = 0xC62828;
+constexpr lxw_color_t kWhite = 0xFFFFFF;
+
+struct Formats {
+  lxw_format* title;
+  lxw_format* heading;
+  lxw_format* header;
+  lxw_format* bold;
+  lxw_format* note;
+};
+
+Formats makeFormats(lxw_workbook* wb) {
+  const auto filled = [wb](lxw_color_t fill) {
+    lxw_format* f = workbook_add_format(wb);
+    format_set_bold(f);
+    format_set_font_color(f, kWhite);
+    format_set_bg_color(f, fill);
+    return f;
+  };
+  Formats f{};
+  f.title = filled(kBlue);
+  f.heading = filled(kSlate);
+  f.header = filled(kBlue);
+  f.bold = workbook_add_format(wb);
+  format_set_bold(f.bold);
+  f.note = workbook_add_format(wb);
+  format_set_bold(f.note);
+  format_set_font_color(f.note, kRed);
+  return f;
+}
+
+void text(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const QString& value, lxw_format* format = nullptr) {
+  worksheet_write_string(ws, row, col, value.toUtf8().constData(), format);
+}
+
+bool hasModule(const ExportLoadResult& r, const char* module) {
+  return std::any_of(r.data.begin(), r.data.end(), [module](const ExportModuleRows& m) { return m.module == QLatin1String(module); });
+}
+
+// A heading row: the label in A, B filled the same.
+void heading(lxw_worksheet* ws, lxw_row_t row, const QString& label, const Formats& f) {
+  text(ws, row, 0, label, f.heading);
+  worksheet_write_blank(ws, row, 1, f.heading);
+}
+
+ExportSums sortedDescending(ExportSums sums) {
+  std::stable_sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  return sums;
+}
+
+void dashboard(lxw_workbook* wb, const ExportLoadResult& r, const QString& stamp, const std::optional<QDate>& start,
+               const std::optional<QDate>& end, const Formats& f) {
+  lxw_worksheet* ws = workbook_add_worksheet(wb, "Dashboard");
+  worksheet_set_column(ws, 0, 0, 34, nullptr);
+  worksheet_set_column(ws, 1, 1, 18, nullptr);
+  worksheet_merge_range(ws, 0, 0, 0, 1, "Coinwren -- Financial Summary", f.title);
+  text(ws, 1, 0, QStringLiteral("Export Date"));
+  text(ws, 1, 1, stamp);
+  text(ws, 2, 0, QStringLiteral("Date Range"));
+  text(ws, 2, 1,
+       (start ? exportDayText(*start) : QStringLiteral("All Time")) + QStringLiteral(" to ") +
+           (end ? exportDayText(*end) : QStringLiteral("Present")));
+  text(ws, 3, 0,
+       QStringLiteral("IMPORTANT: This file is for reference only. Data cannot be re-imported into Coinwren."), f.note);
+  heading(ws, 5, QStringLiteral("CASH FLOW SUMMARY"), f);
+
+  lxw_row_t row = 6;
+  std::optional<lxw_row_t> incomeRow, expenseRow, cardRow;
+  const auto total = [&](const char* label, double value) {
+    text(ws, row, 0, QLatin1String(label), f.bold);
+    worksheet_write_number(ws, row, 1, value, nullptr);
+    return row++;
+  };
+  if (hasModule(r, "Income")) incomeRow = total("Total Income (Net)", r.summary.totalIncome);
+  if (hasModule(r, "Expenses")) expenseRow = total("Total Expenses", r.summary.totalExpenses);
+  if (hasModule(r, "CC Charges")) cardRow = total("Total CC Charges", r.summary.totalCcCharges);
+  if (incomeRow && (expenseRow || cardRow)) {
+    QString formula = QStringLiteral("=B%1").arg(*incomeRow + 1);
+    if (expenseRow) formula += QStringLiteral("-B%1").arg(*expenseRow + 1);
+    if (cardRow) formula += QStringLiteral("-B%1").arg(*cardRow + 1);
+    text(ws, row, 0, QStringLiteral("Net Cash Flow"), f.bold);
+    worksheet_write_formula(ws, row, 1, formula.toUtf8().constData(), nullptr);
+    ++row;
+  }
+  ++row;
+  if (!r.summary.spendingByCategory.empty()) {
+    heading(ws, row++, QStringLiteral("EXPENSES BY CATEGORY"), f);
+    for (const auto& [name, sum] : sortedDescending(r.summary.spendingByCategory)) {
+      text(ws, row, 0, name);
+      worksheet_write_number(ws, row++, 1, sum, nullptr);
+    }
+    ++row;
+  }
+  if (!r.summary.incomeByType.empty()) {
+    heading(ws, row++, QStringLiteral("INCOME BY TYPE"), f);
+    for (const auto& [type, sum] : sortedDescending(r.summary.incomeByType)) {
+      text(ws, row, 0, type);
+      worksheet_write_number(ws, row++, 1, sum, nullptr);
+    }
+  }
+}
+
+void dataSheet(lxw_workbook* wb, const ExportModuleRows& rows, const Formats& f) {
+  lxw_worksheet* ws = workbook_add_worksheet(wb, rows.module.toUtf8().constData());
+  const QStringList& columns = exportColumns(rows.module);
+  for (int c = 0; c < columns.size(); ++c) {
+    const auto col = static_cast<lxw_col_t>(c);
+    worksheet_set_column(ws, col, col, exportColumnWidth(columns[c]), nullptr);
+    text(ws, 0, col, exportHeader(columns[c]), f.header);
+  }
+  lxw_row_t row = 1;
+  for (const ExportRecord& record : rows.records) {
+    for (int c = 0; c < columns.size(); ++c) {
+      const auto col = static_cast<lxw_col_t>(c);
+      const auto it = std::find_if(record.begin(), record.end(), [&](const auto& kv) { return kv.first == columns[c]; });
+      if (it == record.end()) text(ws, row, col, QString());
+      else if (const auto* d = std::get_if<double>(&it->second)) worksheet_write_number(ws, row, col, *d, nullptr);
+      else text(ws, row, col, std::get<QString>(it->second));
+    }
+    ++row;
+  }
+}
+
+}  // namespace
+
+QByteArray buildExportWorkbook(const ExportLoadResult& result, const QString& stamp, const std::optional<QDate>& start,
+                               const std::optional<QDate>& end) {
+  // The writer needs a file; it lives in an owner-only folder removed at once.
+  QTemporaryDir folder;
+  if (!folder.isValid()) return {};
+  const QString path = folder.filePath(QStringLiteral("export.xlsx"));
+  lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+  if (!wb) return {};
+  const Formats f = makeFormats(wb);
+  dashboard(wb, result, stamp, start, end, f);
+  for (const ExportModuleRows& rows : result.data)
+    if (!rows.records.empty()) dataSheet(wb, rows, f);
+  if (workbook_close(wb) != LXW_NO_ERROR) return {};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+}  // namespace cw

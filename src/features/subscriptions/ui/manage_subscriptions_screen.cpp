@@ -1,0 +1,399 @@
+#include "features/subscriptions/ui/manage_subscriptions_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/app_session.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/subscriptions_dao.h"
+#include "core/error_logger.h"
+#include "features/shell/ui/fab_quick_add.h"
+#include "shared/utils/provider_support.h"
+#include "shared/widgets/action_snackbar.h"
+#include "shared/widgets/discard_widget.h"
+#include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_screen_shell.h"
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/slidable_list_tile.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+#include "app/app_router.h"
+
+namespace cw {
+
+namespace {
+
+constexpr int kMaxBodyWidth = 900;
+constexpr QRgb kPaidGreen = 0xFF43A047;
+constexpr QRgb kLeftOrange = 0xFFFFA000;
+constexpr QRgb kNextBlue = 0xFF1E88E5;
+// Glyphs of the icon font that have no name in the shared set.
+constexpr auto kBoltIcon = static_cast<MaterialIcon>(0xea0b);
+constexpr auto kBellOutlineIcon = static_cast<MaterialIcon>(0xe7f5);
+
+QColor withAlpha(QColor c, double alpha) {
+  c.setAlphaF(alpha);
+  return c;
+}
+
+QWidget* overviewCard(const QString& label, double amount, const char* accentName, const QString& note) {
+  auto* card = new QFrame;
+  card->setObjectName(QStringLiteral("overviewCard"));
+  card->setProperty("accent", accentName);
+  auto* v = new QVBoxLayout(card);
+  v->setContentsMargins(12, 10, 12, 10);
+  v->setSpacing(2);
+  v->addWidget(makeLabel(label, TextRole::LabelSmall, true));
+  auto* value = makeLabel(plainDollars(amount), TextRole::TitleMedium);
+  value->setObjectName(QStringLiteral("overviewAmount"));
+  value->setProperty("accent", accentName);
+  v->addWidget(value);
+  if (!note.isEmpty()) {
+    auto* n = makeLabel(note, TextRole::LabelSmall);
+    n->setObjectName(QStringLiteral("overviewNote"));
+    v->addWidget(n);
+  }
+  v->addStretch(1);
+  return card;
+}
+
+// One sheet for the whole list: a sheet per row would cost a style object
+// per widget, and long lists would build slowly.
+QString listStyleSheet() {
+  const ColorScheme& c = appColors();
+  const QColor green = QColor::fromRgba(kPaidGreen);
+  const QColor orange = QColor::fromRgba(kLeftOrange);
+  const QColor blue = QColor::fromRgba(kNextBlue);
+  QString sheet;
+  for (const auto& [name, color] : {std::pair{"green", green}, std::pair{"orange", orange}, std::pair{"blue", blue}}) {
+    sheet += QStringLiteral("#overviewCard[accent=\"%1\"] { background: %2; border: 1px solid %3; border-radius: 12px; }"
+                            " QLabel#overviewAmount[accent=\"%1\"] { color: %4; font-weight: 700; }")
+                 .arg(QLatin1String(name), cssColor(withAlpha(color, 0.08)), cssColor(withAlpha(color, 0.3)),
+                      cssColor(color));
+  }
+  sheet += QStringLiteral(
+               "QLabel#overviewNote { color: %1; }"
+               " QLabel[heading=\"true\"] { font-weight: 700; color: %2; }"
+               " QPushButton#subscriptionTile { background: %3; border: 1px solid %4; border-radius: 12px; }"
+               " QPushButton#subscriptionTile[paused=\"true\"] { background: %5; }"
+               " QPushButton#subscriptionTile[paid=\"true\"] { border-color: %6; }"
+               " QLabel#subscriptionTileName { font-weight: 600; color: %7; }"
+               " QLabel#subscriptionTileName[paused=\"true\"], QLabel#subscriptionTileSubtitle[paused=\"true\"]"
+               " { color: %8; }")
+               .arg(cssColor(orange), cssColor(c.primary), cssColor(c.surfaceContainerLow), cssColor(c.outlineVariant),
+                    cssColor(c.surfaceContainerLowest), cssColor(withAlpha(green, 0.4)), cssColor(c.onSurface),
+                    cssColor(c.outline));
+  sheet += QStringLiteral(
+               " QLabel#utilityBadge { background: %1; color: %2; border-radius: 4px; padding: 1px 6px; font-weight: 700; }"
+               " QPushButton#addSubscriptionHere { border: 1px solid %3; border-radius: 12px; padding: 8px; color: %4;"
+               " background: transparent; }"
+               " QPushButton#pausedToggle { border: none; background: transparent; color: %4; font-weight: 700;"
+               " text-align: left; padding: 6px 0px; }")
+               .arg(cssColor(c.tertiaryContainer), cssColor(c.onTertiaryContainer), cssColor(c.outlineVariant),
+                    cssColor(c.onSurfaceVariant));
+  return sheet;
+}
+
+QLabel* sectionHeading(const QString& text) {
+  auto* label = makeLabel(text, TextRole::LabelSmall);
+  label->setProperty("heading", true);
+  return label;
+}
+
+void openDetail(const QString& id) { pushNamedRoute(QStringLiteral("/subscriptions/detail"), id); }
+
+}  // namespace
+
+ManageSubscriptionsScreen::ManageSubscriptionsScreen(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("ManageSubscriptionsScreen"));
+  setAutoFillBackground(true);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  sortButton_ = makeIconButton(MaterialIcon::Sort, QStringLiteral("Sort"));
+  sortButton_->setObjectName(QStringLiteral("sortButton"));
+  sortButton_->setPopupMode(QToolButton::InstantPopup);
+  sortButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+  sortButton_->setMenu(new QMenu(sortButton_));
+  refreshSortMenu();
+  auto* detect = makeIconButton(MaterialIcon::AutoAwesome, QStringLiteral("Detect subscriptions"));
+  connect(detect, &QToolButton::clicked, this, [] { pushNamedRoute(QStringLiteral("/subscriptions/suggestions")); });
+  auto* analytics = makeIconButton(MaterialIcon::BarChart, QStringLiteral("Analytics"));
+  connect(analytics, &QToolButton::clicked, this, [] { pushNamedRoute(QStringLiteral("/subscriptions/analytics")); });
+  auto* add = makeIconButton(MaterialIcon::Add, QStringLiteral("Add subscription"));
+  add->setObjectName(QStringLiteral("addSubscription"));
+  connect(add, &QToolButton::clicked, this, [this] { openAdd(); });
+  column->addWidget(makeScreenAppBar(this, QStringLiteral("Subscriptions"), true, {sortButton_, detect, analytics, add}));
+
+  bodyHolder_ = new QVBoxLayout;
+  bodyHolder_->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(bodyHolder_, 1);
+  rebuild();
+
+  if (!AppSession::isUnlocked()) return;
+  dao_ = std::make_unique<SubscriptionsDao>(AppSession::current()->database());
+  QPointer<ManageSubscriptionsScreen> self(this);
+  // A failed read leaves the last state shown.
+  sub_ = dao_->watchAll([self](const std::vector<SubscriptionRow>& rows) {
+    if (self) self->deliver(rows);
+  }, logStreamError("ManageSubscriptionsScreen", "subscriptions"));
+}
+
+ManageSubscriptionsScreen::~ManageSubscriptionsScreen() { sub_.cancel(); }
+
+void ManageSubscriptionsScreen::deliver(const std::vector<SubscriptionRow>& rows) {
+  // The paid marks are read again only when the subscriptions change.
+  const auto [start, end] = subscriptionMonthWindow(clockNow());
+  QSet<QString> paid;
+  try {
+    paid = dao_->getPaidSubscriptionIds(start, end);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("ManageSubscriptionsScreen (paid this month)"), e);
+    return;
+  }
+  rows_ = rows;
+  paid_ = std::move(paid);
+  loading_ = false;
+  rebuild();
+}
+
+void ManageSubscriptionsScreen::chooseSort(SubSort key) {
+  if (key == sortKey_) ascending_ = !ascending_;
+  else {
+    sortKey_ = key;
+    ascending_ = true;
+  }
+  refreshSortMenu();
+  rebuild();
+}
+
+void ManageSubscriptionsScreen::refreshSortMenu() {
+  QMenu* menu = sortButton_->menu();
+  menu->clear();
+  for (SubSort key : {SubSort::name, SubSort::amount, SubSort::date}) {
+    // The chosen key carries its direction; the others keep the slot empty.
+    const QString arrow = key == sortKey_ ? (ascending_ ? QStringLiteral("↑ ") : QStringLiteral("↓ "))
+                                          : QStringLiteral("    ");
+    QAction* action = menu->addAction(arrow + subSortLabel(key));
+    action->setData(static_cast<int>(key));
+    connect(action, &QAction::triggered, this, [this, key] { chooseSort(key); });
+  }
+}
+
+void ManageSubscriptionsScreen::setPausedExpanded(bool expanded) {
+  pausedExpanded_ = expanded;
+  rebuild();
+}
+
+void ManageSubscriptionsScreen::rebuild() {
+  discardWidget(body_);
+  activeTiles_.clear();
+  pausedTiles_.clear();
+  if (loading_) {
+    body_ = new QWidget;
+    auto* v = new QVBoxLayout(body_);
+    v->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
+  } else if (rows_.empty()) {
+    body_ = new QWidget;
+    body_->setObjectName(QStringLiteral("subscriptionsEmpty"));
+    auto* v = new QVBoxLayout(body_);
+    v->addStretch(1);
+    auto* icon = new QLabel;
+    icon->setPixmap(materialPixmap(MaterialIcon::Autorenew, 64, appColors().onSurfaceVariant, devicePixelRatioF()));
+    v->addWidget(icon, 0, Qt::AlignCenter);
+    v->addWidget(makeLabel(QStringLiteral("No subscriptions yet."), TextRole::TitleMedium), 0, Qt::AlignCenter);
+    v->addWidget(makeLabel(QStringLiteral("Track Netflix, Spotify, insurance, and other recurring charges."),
+                           TextRole::BodyMedium, true),
+                 0, Qt::AlignCenter);
+    auto* add = makeButton(QStringLiteral("Add Subscription"), ButtonVariant::Filled);
+    add->setObjectName(QStringLiteral("emptyAddSubscription"));
+    add->setIcon(materialIcon(MaterialIcon::Add, appColors().onPrimary));
+    connect(add, &QPushButton::clicked, this, [this] { openAdd(); });
+    v->addSpacing(8);
+    v->addWidget(add, 0, Qt::AlignCenter);
+    v->addStretch(1);
+  } else {
+    body_ = makeScrollArea(buildBody());
+  }
+  bodyHolder_->addWidget(body_);
+}
+
+QWidget* ManageSubscriptionsScreen::buildBody() {
+  const ColorScheme& c = appColors();
+  auto [active, paused] = splitByActive(rows_);
+  active = sortedSubscriptions(std::move(active), sortKey_, ascending_);
+  paused = sortedSubscriptions(std::move(paused), sortKey_, ascending_);
+
+  auto* outer = new QWidget;
+  outer->setObjectName(QStringLiteral("subscriptionsBody"));
+  outer->setStyleSheet(listStyleSheet());
+  auto* centre = new QHBoxLayout(outer);
+  centre->setContentsMargins(16, 16, 16, 24);
+  auto* content = new QWidget;
+  content->setMaximumWidth(kMaxBodyWidth);
+  centre->addWidget(content);
+  auto* v = new QVBoxLayout(content);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(8);
+
+  const SubscriptionOverview o = subscriptionOverview(active, paid_);
+  auto* cards = new QHBoxLayout;
+  cards->setSpacing(8);
+  cards->addWidget(overviewCard(QStringLiteral("Paid This Month"), o.paid, "green", {}), 1);
+  cards->addWidget(overviewCard(QStringLiteral("Left This Month"), o.left, "orange", {}), 1);
+  cards->addWidget(overviewCard(QStringLiteral("Next Month"), o.nextMonth, "blue",
+                                o.highNextMonth ? QStringLiteral("High next month") : QString()),
+                   1);
+  v->addLayout(cards);
+
+  auto makeRow = [this](const SubscriptionRow& row, bool paid) {
+    auto* tile = new SlidableListTile(
+        row.id, buildTile(row, paid), [id = row.id] { openDetail(id); },
+        [this, row] { hideWithUndo(row); });
+    tile->setObjectName(QStringLiteral("subscriptionRow"));
+    tile->setProperty("subscriptionName", row.name);
+    return tile;
+  };
+  if (!active.empty()) {
+    v->addSpacing(8);
+    auto* heading = sectionHeading(QStringLiteral("ACTIVE"));
+    heading->setObjectName(QStringLiteral("activeHeading"));
+    v->addWidget(heading);
+    for (const SubscriptionRow& row : active) {
+      SlidableListTile* tile = makeRow(row, paid_.contains(row.id));
+      activeTiles_.push_back(tile);
+      v->addWidget(tile);
+    }
+    auto* addHere = new QPushButton(QStringLiteral("Add subscription here"));
+    addHere->setObjectName(QStringLiteral("addSubscriptionHere"));
+    addHere->setIcon(materialIcon(MaterialIcon::Add, c.onSurfaceVariant));
+    addHere->setCursor(Qt::PointingHandCursor);
+    connect(addHere, &QPushButton::clicked, this, [this] { openAdd(); });
+    v->addWidget(addHere);
+  }
+  if (!paused.empty()) {
+    v->addSpacing(8);
+    auto* toggle = new QPushButton(QStringLiteral("PAUSED / CANCELLED (%1)").arg(paused.size()));
+    toggle->setObjectName(QStringLiteral("pausedToggle"));
+    toggle->setIcon(materialIcon(pausedExpanded_ ? MaterialIcon::ExpandMore : MaterialIcon::ChevronRight,
+                                 c.onSurfaceVariant));
+    toggle->setCursor(Qt::PointingHandCursor);
+    connect(toggle, &QPushButton::clicked, this, [this] { setPausedExpanded(!pausedExpanded_); });
+    v->addWidget(toggle);
+    if (pausedExpanded_)
+      for (const SubscriptionRow& row : paused) {
+        SlidableListTile* tile = makeRow(row, false);
+        pausedTiles_.push_back(tile);
+        v->addWidget(tile);
+      }
+  }
+  v->addStretch(1);
+  return outer;
+}
+
+QWidget* ManageSubscriptionsScreen::buildTile(const SubscriptionRow& row, bool paid) {
+  const ColorScheme& c = appColors();
+  const bool active = row.isActive == 1;
+  const bool utility = isUtilitySubscription(row);
+  auto* tile = new QPushButton;
+  tile->setObjectName(QStringLiteral("subscriptionTile"));
+  tile->setCursor(Qt::PointingHandCursor);
+  tile->setProperty("paid", paid);
+  tile->setProperty("paused", !active);
+  connect(tile, &QPushButton::clicked, this, [id = row.id] { openDetail(id); });
+  auto* h = new QHBoxLayout(tile);
+  h->setContentsMargins(12, 10, 12, 10);
+  h->setSpacing(12);
+
+  MaterialIcon glyph = MaterialIcon::Autorenew;
+  QColor ink = c.primary;
+  QColor fill = c.primaryContainer;
+  if (paid) {
+    glyph = MaterialIcon::Check;
+    ink = QColor::fromRgba(kPaidGreen);
+    fill = withAlpha(ink, 0.15);
+  } else if (utility) {
+    glyph = kBoltIcon;
+    ink = c.onTertiaryContainer;
+    fill = c.tertiaryContainer;
+  }
+  QWidget* lead = makeIconTile(glyph, 36, 18, fill, ink, 20);
+  lead->setAttribute(Qt::WA_TransparentForMouseEvents);
+  h->addWidget(lead);
+
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  auto* titleRow = new QHBoxLayout;
+  titleRow->setSpacing(6);
+  auto* name = new ElidedLabel(row.name);
+  name->setObjectName(QStringLiteral("subscriptionTileName"));
+  name->setProperty("paused", !active);
+  titleRow->addWidget(name, 1);
+  if (utility) {
+    auto* badge = makeLabel(QStringLiteral("UTILITY"), TextRole::LabelSmall);
+    badge->setObjectName(QStringLiteral("utilityBadge"));
+    titleRow->addWidget(badge);
+  }
+  texts->addLayout(titleRow);
+  auto* subtitle = makeLabel(subscriptionSubtitle(row), TextRole::BodySmall, active);
+  subtitle->setObjectName(QStringLiteral("subscriptionTileSubtitle"));
+  subtitle->setProperty("paused", !active);
+  texts->addWidget(subtitle);
+  h->addLayout(texts, 1);
+
+  if (row.notifyEnabled == 1) {
+    auto* bell = new QLabel;
+    bell->setObjectName(QStringLiteral("reminderBell"));
+    bell->setPixmap(materialPixmap(kBellOutlineIcon, 18, c.onSurfaceVariant, devicePixelRatioF()));
+    h->addWidget(bell);
+  }
+  auto* chevron = new QLabel;
+  chevron->setPixmap(materialPixmap(MaterialIcon::ChevronRight, 20, c.onSurfaceVariant, devicePixelRatioF()));
+  h->addWidget(chevron);
+  for (QLabel* l : tile->findChildren<QLabel*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // A button does not size itself by its layout.
+  tile->setMinimumHeight(64);
+  return tile;
+}
+
+QStringList ManageSubscriptionsScreen::activeNames() const {
+  QStringList out;
+  for (SlidableListTile* t : activeTiles_) out << t->property("subscriptionName").toString();
+  return out;
+}
+
+QStringList ManageSubscriptionsScreen::pausedNames() const {
+  QStringList out;
+  for (SlidableListTile* t : pausedTiles_) out << t->property("subscriptionName").toString();
+  return out;
+}
+
+void ManageSubscriptionsScreen::openAdd() {
+  openFormAdaptive(this, [](bool asDialog) {
+    return AppRouter::buildScreen(QStringLiteral("AddEditSubscriptionScreen"),
+                                  {{QStringLiteral("asDialog"), asDialog}});
+  });
+}
+
+void ManageSubscriptionsScreen::hideWithUndo(const SubscriptionRow& row) {
+  if (!dao_) return;
+  const bool hidden = runReportingErrors(this, QStringLiteral("Error hiding subscription"),
+                                         [this, id = row.id] { dao_->hideSubscription(id); });
+  if (!hidden) return;
+  QPointer<ManageSubscriptionsScreen> self(this);
+  showActionSnackbar(this, row.name + QStringLiteral(" hidden"), QStringLiteral("Undo"), [self, id = row.id] {
+    if (!self || !self->dao_) return;
+    runReportingErrors(self, QStringLiteral("Error restoring subscription"), [self, id] { self->dao_->unhideSubscription(id); });
+  });
+}
+
+}  // namespace cw

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QSet>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "core/database/change_notifier.h"
+#include "core/database/tables/subscriptions_table.h"
+#include "features/subscriptions/subscriptions_list_logic.h"
+
+class QToolButton;
+class QVBoxLayout;
+
+namespace cw {
+
+class SlidableListTile;
+class SubscriptionsDao;
+
+// The subscriptions list: this month's overview, the active rows, the
+// paused ones folded away, sorting, hide with undo and the add form.
+class ManageSubscriptionsScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ManageSubscriptionsScreen(QWidget* parent = nullptr);
+  ~ManageSubscriptionsScreen() override;
+
+  bool isLoading() const { return loading_; }
+  SubSort sortKey() const { return sortKey_; }
+  bool ascending() const { return ascending_; }
+  void chooseSort(SubSort key);
+  const QSet<QString>& paidIds() const { return paid_; }
+  // Names of the rows shown, active first, top to bottom.
+  QStringList activeNames() const;
+  QStringList pausedNames() const;
+  void setPausedExpanded(bool expanded);
+  void openAdd();
+  void hideWithUndo(const SubscriptionRow& row);
+
+ private:
+  void deliver(const std::vector<SubscriptionRow>& rows);
+  void rebuild();
+  QWidget* buildBody();
+  QWidget* buildTile(const SubscriptionRow& row, bool paid);
+  void refreshSortMenu();
+
+  std::unique_ptr<SubscriptionsDao> dao_;
+  Subscription sub_;
+  bool loading_ = true;
+  std::vector<SubscriptionRow> rows_;
+  QSet<QString> paid_;
+  SubSort sortKey_ = SubSort::name;
+  bool ascending_ = true;
+  bool pausedExpanded_ = false;
+  QToolButton* sortButton_ = nullptr;
+  QVBoxLayout* bodyHolder_ = nullptr;
+  QWidget* body_ = nullptr;
+  std::vector<SlidableListTile*> activeTiles_;
+  std::vector<SlidableListTile*> pausedTiles_;
+};
+
+}  // namespace cw

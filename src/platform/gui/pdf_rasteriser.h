@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+
+namespace cw {
+
+// The first pages (at most ten, at least page 1) of a PDF as JPEG images in
+// page order, each drawn at twice its point size over white at quality 100;
+// a page that draws nothing is left out. Runs off the UI thread; fails when
+// the bytes are not a readable PDF.
+QFuture<QList<QByteArray>> renderPdfToImages(const QByteArray& pdf);
+
+// The same work done on the calling thread.
+QList<QByteArray> renderPdfToImagesNow(const QByteArray& pdf);
+
+}  // namespace cw
