@@ -5,6 +5,7 @@
 #include "../support/new_york_time.h"
 #include "../support/temp_dir.h"
 #include "../ui_controls/ui_test_helpers.h"
+#include "home_test_support.h"
 #include "app/app_router.h"
 #include "core/app_session.h"
 #include "core/clock.h"
@@ -20,25 +21,7 @@
 namespace cw::test {
 namespace {
 
-qint64 nyMs(int y, int m, int d, int h = 0, int min = 0) {
-  return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
-}
 const qint64 kNow = nyMs(2025, 6, 12, 15);
-
-void settle() {
-  pumpEvents(3);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  pumpEvents(2);
-}
-QString textOf(const QWidget* parent, const char* name) {
-  const auto* label = parent->findChild<QLabel*>(QString::fromLatin1(name));
-  return label ? label->text() : QStringLiteral("<missing>");
-}
-QStringList textsOf(const QWidget* parent, const char* name) {
-  QStringList out;
-  for (const QLabel* l : parent->findChildren<QLabel*>(QString::fromLatin1(name))) out << l->text();
-  return out;
-}
 
 class SummaryTilesUi : public ::testing::Test {
  protected:

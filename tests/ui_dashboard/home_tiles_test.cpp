@@ -7,6 +7,7 @@
 #include "../support/new_york_time.h"
 #include "../support/temp_dir.h"
 #include "../ui_controls/ui_test_helpers.h"
+#include "home_test_support.h"
 #include "app/app_router.h"
 #include "core/app_session.h"
 #include "core/clock.h"
@@ -27,30 +28,8 @@
 namespace cw::test {
 namespace {
 
-qint64 nyMs(int y, int m, int d, int h = 0, int min = 0) {
-  return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
-}
 const qint64 kNow = nyMs(2025, 6, 2, 15);  // a Monday afternoon
 qint64 inDays(int days, int hour = 9) { return QDateTime(QDate(2025, 6, 2).addDays(days), QTime(hour, 0)).toMSecsSinceEpoch(); }
-
-void settle() {
-  pumpEvents(3);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  pumpEvents(2);
-}
-
-QString textOf(const QWidget* parent, const char* name) {
-  const auto* label = parent->findChild<QLabel*>(QString::fromLatin1(name));
-  return label ? label->text() : QStringLiteral("<missing>");
-}
-QStringList textsOf(const QWidget* parent, const char* name) {
-  QStringList out;
-  for (const QLabel* l : parent->findChildren<QLabel*>(QString::fromLatin1(name))) out << l->text();
-  return out;
-}
-int countOf(const QWidget* parent, const char* name) {
-  return int(parent->findChildren<QWidget*>(QString::fromLatin1(name)).size());
-}
 
 UpcomingBillItem bill(const QString& label, double amount, qint64 due,
                       UpcomingBillSource source = UpcomingBillSource::expense) {

@@ -6,6 +6,7 @@
 
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/dashboard/pinned_tiles_logic.h"
+#include "features/dashboard/ui/tinted_label.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/bento_card.h"
@@ -31,8 +32,7 @@ QWidget* swatch(const QColor& color) {
 
 QLabel* errorBold(const QString& text, TextRole role) {
   QLabel* label = makeBoldLabel(text, role);
-  label->setStyleSheet(label->styleSheet() + QStringLiteral("color: %1;").arg(cssColor(appColors().error)));
-  return label;
+  return tintLabel(label, appColors().error);
 }
 
 QWidget* cardRow(const CreditCardWithStats& card, std::function<void()> onTap) {

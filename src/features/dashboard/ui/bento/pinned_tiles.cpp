@@ -9,6 +9,7 @@
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 #include "features/dashboard/ui/components/tab_card.h"
 #include "features/dashboard/ui/dashboard_icons.h"
+#include "features/dashboard/ui/tinted_label.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/bento_card.h"
@@ -31,12 +32,6 @@ const QColor kWarnFill(0xFF, 0xF3, 0xCD);
 const QColor kWarnInk(0x7A, 0x4D, 0x00);
 
 QString colorCss(const QColor& c) { return QStringLiteral("color: %1;").arg(cssColor(c)); }
-
-// Adds the colour to what the label's sheet holds (a bold label keeps its weight).
-QLabel* inColor(QLabel* label, const QColor& color) {
-  label->setStyleSheet(label->styleSheet() + colorCss(color));
-  return label;
-}
 
 QFont weighted(TextRole role, QFont::Weight weight, int px = 0) {
   QFont f = textFont(role);
@@ -83,7 +78,7 @@ QWidget* statusPill(MaterialIcon icon, const QString& text, const QColor& fill, 
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(6);
   h->addWidget(new IconView(icon, 14, ink));
-  QLabel* label = inColor(makeLabel(text, TextRole::LabelMedium), ink);
+  QLabel* label = tintLabel(makeLabel(text, TextRole::LabelMedium), ink);
   label->setObjectName(QStringLiteral("snapshotPillText"));
   label->setFont(weighted(TextRole::LabelMedium, QFont::DemiBold));
   h->addWidget(label);
@@ -182,7 +177,7 @@ QWidget* lineRow(const QString& label, const QString& sub, const QString& amount
   h->addWidget(small, 1);
   QLabel* money = makeBoldLabel(amount, TextRole::BodyMedium);
   money->setObjectName(QStringLiteral("lineAmount"));
-  if (color) inColor(money, *color);
+  if (color) tintLabel(money, *color);
   h->addWidget(money);
   return row;
 }
@@ -302,14 +297,14 @@ BentoCard* BentoTabTile::build(qint64 nowMs) {
     v->addWidget(new BillBar(pinned::barWeights(tab, billsBeforePayday(all, payday))));
     auto* line = new QHBoxLayout;
     line->setSpacing(0);
-    QLabel* lead = inColor(makeLabel(QStringLiteral("Free after bills before payday: "), TextRole::BodySmall), ink);
+    QLabel* lead = tintLabel(makeLabel(QStringLiteral("Free after bills before payday: "), TextRole::BodySmall), ink);
     line->addWidget(lead);
-    QLabel* amount = inColor(makeBoldLabel(formatCurrency(*free), TextRole::BodySmall),
+    QLabel* amount = tintLabel(makeBoldLabel(formatCurrency(*free), TextRole::BodySmall),
                              *free >= 0 ? QColor(kSuccessGreen) : c.error);
     amount->setObjectName(QStringLiteral("freeAmount"));
     line->addWidget(amount);
     if (const auto perDay = pinned::freePerDay(*free, pinned::daysToPayday(nowMs, payday))) {
-      QLabel* daily = inColor(
+      QLabel* daily = tintLabel(
           makeLabel(QStringLiteral(" \u00B7 about ") + formatCurrency(*perDay) + QStringLiteral("/day"),
                     TextRole::BodySmall),
           ink);

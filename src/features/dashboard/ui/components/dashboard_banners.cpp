@@ -6,14 +6,13 @@
 #include "app/app_router.h"
 #include "features/dashboard/dashboard_alerts.h"
 #include "features/dashboard/ui/dashboard_icons.h"
+#include "features/dashboard/ui/tinted_label.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
 namespace {
-
-QString inkCss(const QColor& c) { return QStringLiteral("color: %1;").arg(cssColor(c)); }
 
 CardFrame* frameIn(QWidget* owner, const QColor& fill, std::function<void()> onTap = {}) {
   auto* outer = new QVBoxLayout(owner);
@@ -30,8 +29,7 @@ QLabel* wrapped(const QString& text, TextRole role, const QColor& ink, bool bold
   QLabel* label = bold ? makeBoldLabel(text, role) : makeLabel(text, role);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
-  label->setStyleSheet(label->styleSheet() + inkCss(ink));
-  return label;
+  return tintLabel(label, ink);
 }
 
 // Icon, title and text over a row of buttons at the right.

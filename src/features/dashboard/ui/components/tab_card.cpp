@@ -6,6 +6,7 @@
 
 #include "core/error_logger.h"
 #include "features/dashboard/pinned_tiles_logic.h"
+#include "features/dashboard/ui/tinted_label.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/detail_rows.h"
 #include "shared/widgets/modal_overlay.h"
@@ -19,11 +20,6 @@ QColor totalColor(double total) {
   if (total > 0) return QColor(kSuccessGreen);
   if (total < 0) return appColors().error;
   return appColors().outline;
-}
-
-QLabel* colored(QLabel* label, const QColor& color) {
-  label->setStyleSheet(label->styleSheet() + QStringLiteral("color: %1;").arg(cssColor(color)));
-  return label;
 }
 
 // "+$1,000.00" in green for what adds to the balance, "-$150.00" in red for
@@ -91,7 +87,7 @@ void TabBreakdownSheet::showEntries() {
   const double total = pinned::tabBreakdownTotal(*entries_);
   QLabel* amount = makeBoldLabel(formatCurrency(total), TextRole::TitleMedium);
   amount->setObjectName(QStringLiteral("breakdownTotal"));
-  totalRow->addWidget(colored(amount, totalColor(total)));
+  totalRow->addWidget(tintLabel(amount, totalColor(total)));
   body_->addLayout(totalRow);
 }
 

@@ -13,6 +13,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "features/dashboard/summary_tiles_logic.h"
+#include "features/dashboard/ui/tinted_label.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
@@ -30,11 +31,6 @@ constexpr MaterialIcon kIconFlag = MaterialIcon(0xe153);
 const QColor kGreen(kSuccessGreen);
 const QColor kAmber700(0xFF, 0xA0, 0x00);
 const QColor kOrange(0xF5, 0x7C, 0x00);
-
-QLabel* tinted(QLabel* label, const QColor& color) {
-  label->setStyleSheet(label->styleSheet() + QStringLiteral("color: %1;").arg(cssColor(color)));
-  return label;
-}
 
 QLabel* semiBold(const QString& text, TextRole role) {
   QLabel* label = makeLabel(text, role);
@@ -98,7 +94,7 @@ QWidget* miniStat(const QString& label, double amount, const QColor& color) {
   f.setPixelSize(10);
   caption->setFont(f);
   v->addWidget(caption);
-  QLabel* value = tinted(semiBold(formatCurrency(amount), TextRole::BodySmall), color);
+  QLabel* value = tintLabel(semiBold(formatCurrency(amount), TextRole::BodySmall), color);
   value->setObjectName(QStringLiteral("miniStatValue"));
   v->addWidget(value);
   return box;
@@ -195,7 +191,7 @@ void SafeToSpendWidget::rebuild() {
   mark->setObjectName(QStringLiteral("safeStatusIcon"));
   mark->setProperty("status", int(status));
   headline->addWidget(mark, 0, Qt::AlignVCenter);
-  QLabel* amount = tinted(makeBoldLabel(formatCurrency(r.safeToSpend), TextRole::HeadlineSmall), color);
+  QLabel* amount = tintLabel(makeBoldLabel(formatCurrency(r.safeToSpend), TextRole::HeadlineSmall), color);
   amount->setObjectName(QStringLiteral("safeAmount"));
   headline->addWidget(amount, 0, Qt::AlignBaseline);
   headline->addWidget(makeLabel(QStringLiteral("safe to spend"), TextRole::BodySmall, true), 0, Qt::AlignBaseline);

@@ -13,6 +13,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "features/dashboard/sparkline_geometry.h"
+#include "features/dashboard/ui/tinted_label.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/card_frame.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr MaterialIcon kIconShowChart = MaterialIcon(0xe6e1);
 constexpr int kSparklineHeight = 56;
-
-QLabel* tinted(QLabel* label, const QColor& color) {
-  label->setStyleSheet(label->styleSheet() + QStringLiteral("color: %1;").arg(cssColor(color)));
-  return label;
-}
 
 QWidget* netWorthRow(const QString& label, double amount, bool positive) {
   auto* row = new QWidget;
@@ -42,7 +38,7 @@ QWidget* netWorthRow(const QString& label, double amount, bool positive) {
                             TextRole::BodySmall);
   value->setObjectName(QStringLiteral("netWorthRowAmount"));
   value->setStyleSheet(QStringLiteral("font-weight: 600;"));
-  h->addWidget(tinted(value, positive ? QColor(kSuccessGreen) : appColors().error));
+  h->addWidget(tintLabel(value, positive ? QColor(kSuccessGreen) : appColors().error));
   return row;
 }
 
@@ -71,7 +67,7 @@ void NetWorthWidget::rebuild() {
   }
   const double nw = data_->netWorth;
   const QColor color = nw > 0 ? QColor(kSuccessGreen) : nw < 0 ? appColors().error : appColors().outline;
-  QLabel* headline = tinted(makeBoldLabel(formatCurrency(nw), TextRole::HeadlineSmall), color);
+  QLabel* headline = tintLabel(makeBoldLabel(formatCurrency(nw), TextRole::HeadlineSmall), color);
   headline->setObjectName(QStringLiteral("netWorthAmount"));
   v->addWidget(headline);
   v->addWidget(netWorthRow(QStringLiteral("Bank"), data_->bankTotal + data_->savingsTotal, true));
