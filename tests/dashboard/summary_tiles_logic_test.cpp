@@ -34,9 +34,9 @@ TEST(SummaryTiles, BudgetStatesAndRows) {
                         Case{500, 100, 2.0, true, false}, Case{50, std::nullopt, 0, false, false},
                         Case{50, 0.0, 0, false, false}}) {
     const BudgetProgressItem item = budget("x", c.spent, c.limit);
-    EXPECT_DOUBLE_EQ(summary::budgetRatio(item), c.ratio) << c.spent;
-    EXPECT_EQ(summary::isOverBudget(item), c.over) << c.spent;
-    EXPECT_EQ(summary::isNearLimit(item), c.near) << c.spent;
+    EXPECT_DOUBLE_EQ(item.ratio(), c.ratio) << c.spent;
+    EXPECT_EQ(item.isOverBudget(), c.over) << c.spent;
+    EXPECT_EQ(item.isNearLimit(), c.near) << c.spent;
   }
   // Largest spending first as the query gives it; no budget never shows.
   std::vector<BudgetProgressItem> items{budget("no budget", 9000, std::nullopt)};

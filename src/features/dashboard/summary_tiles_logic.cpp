@@ -9,19 +9,6 @@
 
 namespace cw::summary {
 
-double budgetRatio(const BudgetProgressItem& item) {
-  if (!item.budgetAmount || *item.budgetAmount <= 0) return 0;
-  return dao::clampTo(item.spent / *item.budgetAmount, 0, 2);
-}
-
-bool isOverBudget(const BudgetProgressItem& item) {
-  return item.budgetAmount && *item.budgetAmount > 0 && item.spent > *item.budgetAmount;
-}
-
-bool isNearLimit(const BudgetProgressItem& item) {
-  return item.budgetAmount && *item.budgetAmount > 0 && budgetRatio(item) >= 0.75 && !isOverBudget(item);
-}
-
 std::vector<BudgetProgressItem> budgetRows(const std::vector<BudgetProgressItem>& items) {
   std::vector<BudgetProgressItem> out;
   for (const BudgetProgressItem& i : items) {

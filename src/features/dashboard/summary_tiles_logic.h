@@ -14,12 +14,6 @@ namespace cw::summary {
 inline constexpr int kBudgetRows = 5;
 inline constexpr int kGoalRows = 3;
 
-// Spent ÷ budget kept in 0..2; 0 without a positive budget.
-double budgetRatio(const BudgetProgressItem& item);
-// Spent above a positive budget.
-bool isOverBudget(const BudgetProgressItem& item);
-// At least 75% of a positive budget and not over it (exactly 100% is near).
-bool isNearLimit(const BudgetProgressItem& item);
 // The items with a budget above 0, the first five in the query's order.
 std::vector<BudgetProgressItem> budgetRows(const std::vector<BudgetProgressItem>& items);
 

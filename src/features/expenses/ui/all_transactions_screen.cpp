@@ -25,7 +25,7 @@
 #include "features/expenses/ui/components/tx_detail_panel.h"
 #include "features/expenses/ui/expense_detail_screen.h"
 #include "features/tags/ui/tag_picker_sheet.h"
-#include "shared/widgets/drop_later.h"
+#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/tx_search_bar.h"
 #include "shared/widgets/widget_helpers.h"
@@ -620,9 +620,9 @@ void AllTransactionsScreen::refreshExpenseList() {
     }
   }
   // Rebuild the slot: tag header (tag filtered with rows), then the view.
-  if (view != expenseView_.data()) dropWidgetLater(expenseView_);
+  if (view != expenseView_.data()) discardWidget(expenseView_);
   for (TagFilterHeader* h : contentWidget_ ? contentWidget_->findChildren<TagFilterHeader*>() : QList<TagFilterHeader*>{})
-    dropWidgetLater(h);
+    discardWidget(h);
   if (tagFiltered && !shown_.empty()) {
     double total = 0;
     for (const ExpenseWithCategory& e : shown_) total += e.expense.amount;
@@ -638,7 +638,7 @@ void AllTransactionsScreen::refreshSidePanel() {
   if (!panelHost_) return;
   auto* host = panelHost_->layout();
   if (!host) return;
-  dropWidgetLater(panel_);
+  discardWidget(panel_);
   QWidget* panel = nullptr;
   if (selectedRow_) {
     QPointer<AllTransactionsScreen> self(this);
@@ -731,7 +731,7 @@ void AllTransactionsScreen::rebuild() {
   arrangement_ = layout.arrangement;
   sideBySide_ = layout.sideBySide;
   rescueHandedIn();
-  dropWidgetLater(page_);
+  discardWidget(page_);
   panelHost_.clear();
   panel_.clear();
   statsBar_.clear();

@@ -25,7 +25,7 @@
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
-#include "shared/widgets/drop_later.h"
+#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
@@ -291,7 +291,7 @@ BankTxRow* BankTransactionsTab::row(const BankAccountWithSnapshot& account, bool
 }
 
 void BankTransactionsTab::rebuild() {
-  dropWidgetLater(content_);
+  discardWidget(content_);
   QWidget* content = nullptr;
   QPointer<BankTransactionsTab> self(this);
   if (!accounts_) {

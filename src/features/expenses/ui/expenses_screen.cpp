@@ -18,7 +18,7 @@
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
 #include "features/transactions/ui/advanced_transaction_dialog.h"
-#include "shared/widgets/drop_later.h"
+#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/floating_add_button.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/segmented_button.h"
@@ -99,8 +99,8 @@ QWidget* ExpensesScreen::buildTab(bool bank) {
 
 void ExpensesScreen::rebuild() {
   wide_ = windowWidthOf(this) >= kWideWidth;
-  dropWidgetLater(page_);
-  dropWidgetLater(fab_);
+  discardWidget(page_);
+  discardWidget(fab_);
   const ColorScheme& c = appColors();
   QPointer<ExpensesScreen> self(this);
   auto* page = new QWidget;

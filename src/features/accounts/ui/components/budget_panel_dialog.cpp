@@ -11,6 +11,7 @@
 
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/day_ordinal.h"
+#include "shared/utils/day_words.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -65,10 +66,7 @@ OverlayOptions dialogOptions() {
 
 }  // namespace
 
-QString weekdayShortName(int weekday) {
-  static const char* names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-  return weekday >= 0 && weekday < 7 ? QString::fromLatin1(names[weekday]) : QString();
-}
+QString weekdayShortName(int weekday) { return weekdayAbbrev(weekday + 1); }
 
 BudgetDropdownField::BudgetDropdownField(const QString& label, int value, const std::vector<int>& items,
                                          const std::function<QString(int)>& itemLabel,

@@ -76,10 +76,10 @@ QWidget* budgetRow(const BudgetProgressItem& item) {
   of->setObjectName(QStringLiteral("budgetOf"));
   top->addWidget(of);
   v->addLayout(top);
-  const QColor color = summary::isOverBudget(item) ? appColors().error
-                       : summary::isNearLimit(item) ? kAmber700
+  const QColor color = item.isOverBudget() ? appColors().error
+                       : item.isNearLimit() ? kAmber700
                                                     : kGreen;
-  v->addWidget(bar(std::min(summary::budgetRatio(item), 1.0), color, 5, "budgetBar"));
+  v->addWidget(bar(std::min(item.ratio(), 1.0), color, 5, "budgetBar"));
   return row;
 }
 

@@ -17,7 +17,7 @@
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/chip_button.h"
-#include "shared/widgets/drop_later.h"
+#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
@@ -62,7 +62,7 @@ QWidget* mathOp(const QString& op) {
 }
 
 void dropLater(QWidget*& w) {
-  dropWidgetLater(w);
+  discardWidget(w);
   w = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/add_income_sheet.h"
 #include "features/expenses/ui/all_transactions_screen.h"
+#include "features/expenses/ui/batch_expense_launcher.h"
 #include "features/expenses/ui/components/ledger_icons.h"
 #include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/shell/ui/fab_quick_add.h"
@@ -110,8 +111,7 @@ void AllTransactionsScreen::addPaycheck(const std::vector<PaycheckPreset>& prese
 }
 
 void AllTransactionsScreen::openBatchExpenses() {
-  cw::openBatchExpenses(this, args_.accountName.value_or(QString()), QStringLiteral("bankAccountId"),
-                        selectedAccountId_.value_or(QString()));
+  cw::openBatchExpenses(this, args_.accountName, selectedAccountId_, std::nullopt);
 }
 
 void AllTransactionsScreen::editAccount() {

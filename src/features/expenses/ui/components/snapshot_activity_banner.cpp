@@ -12,7 +12,7 @@
 #include "features/expenses/ui/components/snapshot_check_line.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
-#include "shared/widgets/drop_later.h"
+#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -121,7 +121,7 @@ void SnapshotActivityBanner::rebuild() {
   shownKind_.reset();
   const bool shown = AppSession::current() && summary_ && hasSnapshot(*summary_);
   if (!shown) {
-    dropWidgetLater(compactRow_);
+    discardWidget(compactRow_);
     compactRow_ = nullptr;
     if (checkLine_) checkLine_->hide();
     hide();
@@ -139,7 +139,7 @@ void SnapshotActivityBanner::rebuild() {
     return;
   }
   const ColorScheme& c = appColors();
-  dropWidgetLater(compactRow_);
+  discardWidget(compactRow_);
   compactRow_ = new QWidget;
   compactRow_->setObjectName(QStringLiteral("snapshotCompactRow"));
   compactRow_->setAutoFillBackground(true);

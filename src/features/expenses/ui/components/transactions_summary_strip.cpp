@@ -4,7 +4,7 @@
 
 #include "features/expenses/transactions_summary_provider.h"
 #include "shared/utils/currency_formatter.h"
-#include "shared/widgets/drop_later.h"
+#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/stat_tile.h"
 #include "shared/widgets/theme.h"
 
@@ -26,7 +26,7 @@ TransactionsSummaryStrip::TransactionsSummaryStrip(TransactionsSummaryProvider* 
 }
 
 void TransactionsSummaryStrip::rebuild() {
-  dropWidgetLater(row_);
+  discardWidget(row_);
   const ColorScheme& c = appColors();
   const double tab = provider_ ? provider_->bankTab() : 0;
   const double pending = provider_ ? provider_->pendingTotal() : 0;

@@ -33,19 +33,4 @@ void openScreenAdaptive(QWidget* context, const QString& screen, const QVariantM
   });
 }
 
-void openBatchExpenses(QWidget* context, const QString& title, const QString& key, const QString& id) {
-  constexpr int kBatchDialogBreakpoint = 600;
-  constexpr int kBatchDialogWidth = 900;
-  const QVariantMap values{{QStringLiteral("title"), title}, {key, id}};
-  auto build = [values](bool asDialog) {
-    QVariantMap v = values;
-    v.insert(QStringLiteral("asDialog"), asDialog);
-    return AppRouter::buildScreen(QStringLiteral("BatchExpensesScreen"), v);
-  };
-  if (windowWidthOf(context) >= kBatchDialogBreakpoint)
-    openFormDialogOrSheet(context, build, kBatchDialogBreakpoint, kBatchDialogWidth);
-  else
-    openFormAsPage(context, build);
-}
-
 }  // namespace cw

@@ -22,8 +22,4 @@ void openScreenAsPage(QWidget* context, const QString& screen, const QVariantMap
 // `values` gain "asDialog".
 void openScreenAdaptive(QWidget* context, const QString& screen, const QVariantMap& values);
 
-// The batch entry screen for a bank account (key "bankAccountId") or a card
-// ("creditCardId"): a dialog up to 900 wide from 600 on, else a page.
-void openBatchExpenses(QWidget* context, const QString& title, const QString& key, const QString& id);
-
 }  // namespace cw

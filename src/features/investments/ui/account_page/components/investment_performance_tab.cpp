@@ -1,6 +1,6 @@
 #include "features/investments/ui/account_page/components/investment_performance_tab.h"
 
-#include "shared/widgets/drop_later.h"
+#include "shared/widgets/discard_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -175,7 +175,7 @@ void InvestmentPerformanceTab::selectCheckin(std::optional<int> index) {
 }
 
 void InvestmentPerformanceTab::rebuild() {
-  dropWidgetLater(content_);
+  discardWidget(content_);
   journey_ = nullptr;
   journeySlot_ = nullptr;
   const auto& snapshots = provider_.snapshots();
@@ -247,7 +247,7 @@ void InvestmentPerformanceTab::rebuild() {
 
 void InvestmentPerformanceTab::rebuildJourney() {
   if (!journeySlot_) return;
-  dropWidgetLater(journey_);
+  discardWidget(journey_);
   journey_ = new InvestmentJourneyChart(provider_.snapshotsIn(year_), highlighted_,
                                         [this](std::optional<int> i) { selectCheckin(i); }, provider_.flowsIn(year_));
   journeySlot_->addWidget(journey_);
