@@ -1,5 +1,9 @@
 // The accounts workspace (sidebar, stacked pages, add button), the Accounts
 // tab that picks it or the narrow page by width, and the bank accounts list.
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QListWidget>
+
 #include "accounts_ui_fixture.h"
 #include "app/navigator_lookup.h"
 #include "core/database/daos/investments_dao.h"
@@ -69,10 +73,16 @@ TEST_P(ShellFabTable, AddButtonOnlyForSectionsWithItems) {
       case AccountSection::bankAccounts:
       case AccountSection::overview:
       case AccountSection::rewards:
+        // Two of each: a lone account or card opens its own page.
         addAccount(QStringLiteral("Checking"));
+        addAccount(QStringLiteral("Savings"));
         addCard();
+        addCard(QStringLiteral("Amex"));
         break;
-      case AccountSection::creditCards: addCard(); break;
+      case AccountSection::creditCards:
+        addCard();
+        addCard(QStringLiteral("Amex"));
+        break;
       case AccountSection::investments: {
         InvestmentAccountInput in;
         in.name = QStringLiteral("Brokerage");
@@ -88,6 +98,8 @@ TEST_P(ShellFabTable, AddButtonOnlyForSectionsWithItems) {
     }
   }
   DesktopAccountsShell* s = shellIn(1100, c.section);
+  // A short list stands at its end and hides the button; the section rule is what is looked at here.
+  s->scope()->fabVisible()->set(true);
   EXPECT_EQ(s->fabShown(), c.shown);
   EXPECT_EQ(s->fab()->isVisibleTo(s), c.shown);
   if (c.shown) EXPECT_EQ(s->fab()->text().trimmed(), DesktopAccountsShell::addLabel(c.section));
@@ -110,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkspaceTest, PageHidesAddButtonAndTheRootShowsItAgainAndClearsTheHighlight) {
-  const QString id = addAccount(QStringLiteral("Checking"));
-  DesktopAccountsShell* s = shellIn(1100, AccountSection::bankAccounts);
+  const QString id = loansDao(db()).insertLoanGiven(QStringLiteral("Bob"), 300, nowMs(), std::nullopt, std::nullopt);
+  DesktopAccountsShell* s = shellIn(1100, AccountSection::loans);
   ASSERT_TRUE(s->fabShown());
   EXPECT_EQ(s->pageDepth(), 0);
 
@@ -150,6 +162,7 @@ TEST_F(WorkspaceTest, DepthIgnoresTheRootAndReplacementsAndNeverGoesBelowZero) {
 
 TEST_F(WorkspaceTest, SelectingASectionClosesThePageAndShowsItsPanel) {
   addAccount(QStringLiteral("Checking"));
+  addAccount(QStringLiteral("Savings"));
   DesktopAccountsShell* s = shellIn(1100, AccountSection::overview);
   bool closed = false;
   s->scope()->push(new QWidget, [&] { closed = true; });
@@ -161,7 +174,6 @@ TEST_F(WorkspaceTest, SelectingASectionClosesThePageAndShowsItsPanel) {
   EXPECT_EQ(s->pageDepth(), 0);
   EXPECT_EQ(s->selected(), AccountSection::bankAccounts);
   EXPECT_TRUE(qobject_cast<BankAccountsPanel*>(s->sectionPanel()));
-  EXPECT_TRUE(s->fabShown());
 }
 
 TEST_F(WorkspaceTest, ASecondPageReplacesTheFirst) {
@@ -243,6 +255,7 @@ TEST_F(WorkspaceTest, StandaloneShellLeavesRequestsToTheTab) {
 
 TEST_F(WorkspaceTest, SelectWithOpenAddRunsTheSectionsAddAfterTheNextTurn) {
   addAccount(QStringLiteral("Checking"));
+  addAccount(QStringLiteral("Savings"));
   DesktopAccountsShell* s = shellIn(1100, AccountSection::overview);
   s->scope()->select(AccountSection::bankAccounts, true);
   EXPECT_FALSE(openForm<AddEditBankAccountScreen>());
@@ -327,7 +340,8 @@ TEST_F(WorkspaceTest, TabShowsTheWorkspaceFrom700PixelsOfItsOwnWidth) {
   auto* tab = new AccountsOverviewScreen;
   pushScreen(tab);
   for (int w : {699, 700, 699}) {
-    tab->resize(w, 700);
+    window->resize(w, 760);
+    nav->resize(w, 760);
     settle();
     if (w >= 700) {
       ASSERT_TRUE(tab->shell()) << w;
@@ -433,32 +447,33 @@ struct OpenAddCase {
   int forms;
 };
 
-class BankScreenOpenAdd : public BankScreenTest, public ::testing::WithParamInterface<OpenAddCase> {};
+class BankScreenOpenAdd : public BankScreenTest,
+                          public ::testing::WithParamInterface<std::tuple<OpenAddCase, int>> {};
 
 TEST_P(BankScreenOpenAdd, OpensTheAddFormOnlyForBooleanTrue) {
+  const auto& [c, width] = GetParam();
   registerAccountsWorkspaceScreens();
-  for (int width : {600, 1100}) {
-    BankAccountsScreen* screen = screenAt(width, GetParam().args);
-    ASSERT_TRUE(screen) << width;
-    settle();
-    EXPECT_EQ(window->findChildren<AddEditBankAccountScreen*>().size(), GetParam().forms) << width;
-    // Wide: the form sits in a dialog over the workspace page.
-    if (width >= 700) EXPECT_TRUE(screen->shell());
-    if (width >= 700 && GetParam().forms) EXPECT_EQ(ModalOverlay::openOverlays(window.get()).size(), 1);
-    TearDown();
-    SetUp();
-    registerAccountsWorkspaceScreens();
-  }
+  screenAt(width, c.args);
+  settle();
+  auto* screen = window->findChild<BankAccountsScreen*>();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(window->findChildren<AddEditBankAccountScreen*>().size(), c.forms);
+  // Wide: the workspace as a page, the form in a dialog over it; narrow: the form as a page.
+  EXPECT_EQ(screen->shell() != nullptr, width >= 700);
+  if (c.forms) EXPECT_EQ(ModalOverlay::openOverlays(window.get()).size(), width >= 700 ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Args, BankScreenOpenAdd,
-    ::testing::Values(OpenAddCase{"boolTrue", QVariantMap{{"openAdd", true}}, 1},
-                      OpenAddCase{"textTrue", QVariantMap{{"openAdd", QStringLiteral("true")}}, 0},
-                      OpenAddCase{"boolFalse", QVariantMap{{"openAdd", false}}, 0},
-                      OpenAddCase{"otherArgument", QVariant(QStringLiteral("openAdd")), 0},
-                      OpenAddCase{"none", QVariant(), 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(::testing::Values(OpenAddCase{"boolTrue", QVariantMap{{"openAdd", true}}, 1},
+                                         OpenAddCase{"textTrue", QVariantMap{{"openAdd", QStringLiteral("true")}}, 0},
+                                         OpenAddCase{"boolFalse", QVariantMap{{"openAdd", false}}, 0},
+                                         OpenAddCase{"otherArgument", QVariant(QStringLiteral("openAdd")), 0},
+                                         OpenAddCase{"none", QVariant(), 0}),
+                       ::testing::Values(600, 1100)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
+    });
 
 TEST_F(BankScreenTest, GroupsByVisibleBankInstitutionsWithHiddenAndOthersUnassigned) {
   registerAccountsWorkspaceScreens();
@@ -563,9 +578,15 @@ TEST_F(BankScreenTest, DropWritesTheNewOrderAndADropInPlaceNothing) {
   EXPECT_EQ(count(QStringLiteral("SELECT MAX(last_modified) FROM bank_accounts")), before);
   list->drop(2, 0);
   settle();
-  EXPECT_EQ(account(c).sortOrder, 0);
-  EXPECT_EQ(account(a).sortOrder, 1);
-  EXPECT_EQ(account(b).sortOrder, 2);
+  auto order = [this](const QString& id) {
+    return db().customSelect(QStringLiteral("SELECT sort_order FROM bank_accounts WHERE id = ?"), {id})
+        .front()
+        .at(0)
+        .toInteger();
+  };
+  EXPECT_EQ(order(c), 0);
+  EXPECT_EQ(order(a), 1);
+  EXPECT_EQ(order(b), 2);
 }
 
 TEST_F(BankScreenTest, EmptyListKeepsTheToggleAndShowsTheEmptyStateAlsoWhileReordering) {
@@ -596,7 +617,7 @@ class WorkspaceGallery : public BankScreenTest, public ::testing::WithParamInter
   }
 };
 
-TEST_P(WorkspaceGallery, Screens) {
+TEST_P(WorkspaceGallery, ShellSectionsOrNarrowTab) {
   const int width = GetParam();
   registerAccountsWorkspaceScreens();
   seed();
@@ -612,19 +633,22 @@ TEST_P(WorkspaceGallery, Screens) {
       settle();
       shoot(QStringLiteral("accounts_shell_%1_%2").arg(QLatin1String(name)).arg(width));
     }
-  } else {
-    shownWindow(width, 760);
-    pushScreen(new AccountsOverviewScreen);
-    settle();
-    shoot(QStringLiteral("accounts_tab_narrow_%1").arg(width));
+    return;
   }
-  TearDown();
-  SetUp();
+  shownWindow(width, 760);
+  pushScreen(new AccountsOverviewScreen);
+  settle();
+  shoot(QStringLiteral("accounts_tab_narrow_%1").arg(width));
+}
+
+TEST_P(WorkspaceGallery, BankAccountsScreen) {
+  const int width = GetParam();
   registerAccountsWorkspaceScreens();
   seed();
-  BankAccountsScreen* screen = screenAt(width);
-  ASSERT_TRUE(screen);
+  screenAt(width);
   settle();
+  auto* screen = window->findChild<BankAccountsScreen*>();
+  ASSERT_TRUE(screen);
   shoot(QStringLiteral("bank_accounts_screen_%1").arg(width));
   if (width < 700) {
     screen->setReordering(true);

@@ -328,8 +328,13 @@ void DesktopAccountsShell::onDepthChanged(int depth) {
   refreshFab();
 }
 
+void DesktopAccountsShell::popToRoot() {
+  // Page by page: dialogs open over the window are not the workspace's to close.
+  while (nav_ && nav_->depth() > 1) nav_->pop();
+}
+
 void DesktopAccountsShell::onSelect(AccountSection section) {
-  if (nav_) nav_->popUntil([](const AppNavigator::Entry&) { return false; });
+  popToRoot();
   selected_ = section;
   buildSidebar();
   buildPanel();
@@ -352,7 +357,7 @@ void DesktopAccountsShell::push(QWidget* page, std::function<void()> onClosed) {
     if (onClosed) onClosed();
     return;
   }
-  nav_->popUntil([](const AppNavigator::Entry&) { return false; });
+  popToRoot();
   pushWatchingClose(nav_, page, std::move(onClosed));
 }
 

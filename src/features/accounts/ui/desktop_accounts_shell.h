@@ -163,6 +163,7 @@ class DesktopAccountsShell : public QWidget {
   void refreshFab();
   void placeFab();
   void onDepthChanged(int depth);
+  void popToRoot();
   void onNavRequest();
   void watchScrollAreas();
   void onListDimensions(QAbstractScrollArea* area);
