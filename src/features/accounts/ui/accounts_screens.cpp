@@ -8,6 +8,8 @@
 #include "features/accounts/ui/accounts_overview_screen.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 #include "features/accounts/ui/bank_accounts_screen.h"
+#include "features/accounts/ui/budget_progress_screen.h"
+#include "features/accounts/ui/components/budget_panel.h"
 #include "features/shell/ui/app_shell.h"
 
 namespace cw {
@@ -61,6 +63,9 @@ void registerAccountsScreens(AccountsScreenServices services) {
     return new AccountListPage(sectionNamed(args.value(QStringLiteral("section")).toString()));
   });
   registerAccountUpcomingSection();
+  AppRouter::registerScreen(QStringLiteral("BudgetPanel"), [](const RouteArgs&) -> QWidget* { return new BudgetPanel; });
+  AppRouter::registerScreen(QStringLiteral("BudgetProgressScreen"),
+                            [](const RouteArgs&) -> QWidget* { return new BudgetProgressScreen; });
 }
 
 void registerAccountsWorkspaceScreens() {
