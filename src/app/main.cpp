@@ -192,6 +192,8 @@ int main(int argc, char** argv) {
   cw::registerScheduleScreens();
   cw::registerBillsScreen();
   cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  // The Accounts tab and the bank accounts list.
+  cw::registerAccountsWorkspaceScreens();
   cw::registerInstitutionScreens();
   cw::registerExpenseScreens();
   cw::registerCardPaymentScreens();
