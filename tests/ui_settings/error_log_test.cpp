@@ -88,10 +88,10 @@ TEST_F(ErrorLogTest, TileTextsAndDetail) {
   const QList<QWidget*> list = tiles(screen);
   ASSERT_EQ(list.size(), 2);
   EXPECT_EQ(list[0]->findChild<QLabel*>("errorTitle")->text(), "Unknown Error");
-  EXPECT_EQ(list[0]->findChild<QLabel*>("errorMessage")->text(), QString(100, u'b') + "...");
+  EXPECT_EQ(list[0]->findChild<QLabel*>("errorMessage")->accessibleName(), QString(100, u'b') + "...");
   EXPECT_EQ(list[0]->findChild<QLabel*>("errorStamp")->text(), "03/05/2026 14:06");
   EXPECT_EQ(list[1]->findChild<QLabel*>("errorTitle")->text(), "StateError");
-  EXPECT_EQ(list[1]->findChild<QLabel*>("errorMessage")->text(), exact);
+  EXPECT_EQ(list[1]->findChild<QLabel*>("errorMessage")->accessibleName(), exact);
 
   click(list[0]);
   pumpEvents();
@@ -145,7 +145,7 @@ TEST_F(ErrorLogTest, MailIsRedactedWhileTheScreenShowsTheFullText) {
                   "header Authorization: <redacted>");
   EXPECT_FALSE(body.contains("42.50"));
   EXPECT_FALSE(body.contains("4111"));
-  EXPECT_EQ(tiles(screen)[0]->findChild<QLabel*>("errorMessage")->text(),
+  EXPECT_EQ(tiles(screen)[0]->findChild<QLabel*>("errorMessage")->accessibleName(),
             "Charge of $42.50 on card 4111 1111 1111 1111 failed");
 }
 

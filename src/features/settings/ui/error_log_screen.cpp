@@ -1,6 +1,9 @@
 #include "features/settings/ui/error_log_screen.h"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QTextLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -37,11 +40,52 @@ ErrorLogDao& sessionErrorLog() {
 }
 
 QFont monospace(int px) {
-  QFont f(QStringLiteral("monospace"));
-  f.setStyleHint(QFont::Monospace);
+  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   f.setPixelSize(px);
   return f;
 }
+
+// Wrapped text of at most two lines, the second elided when more follows.
+class TwoLineLabel : public QLabel {
+ public:
+  explicit TwoLineLabel(const QString& text) : full_(text) {
+    setAccessibleName(text);
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    compose(300);
+  }
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    compose(width());
+  }
+
+ private:
+  void compose(int w) {
+    const QFontMetrics fm = fontMetrics();
+    QStringList out;
+    QTextLayout layout(full_, font());
+    layout.beginLayout();
+    for (;;) {
+      QTextLine line = layout.createLine();
+      if (!line.isValid()) break;
+      line.setLineWidth(w);
+      if (out.size() == 1) {
+        out.append(fm.elidedText(full_.mid(line.textStart()).simplified(), Qt::ElideRight, w));
+        break;
+      }
+      out.append(full_.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    const QString shown = out.join(u'\n');
+    if (shown != text()) setText(shown);
+    const int h = static_cast<int>(std::max<qsizetype>(1, out.size())) * fm.lineSpacing();
+    if (h != height()) setFixedHeight(h);
+  }
+
+  QString full_;
+};
 
 // One entry: a red error icon, the title, the message preview and the stamp.
 class ErrorTile : public QWidget {
@@ -59,13 +103,9 @@ class ErrorTile : public QWidget {
     QLabel* title = makeLabel(errorLogTitle(row), TextRole::BodyLarge);
     title->setObjectName(QStringLiteral("errorTitle"));
     texts->addWidget(title);
-    auto* message = new QLabel(errorLogPreview(row.message));
+    auto* message = new TwoLineLabel(errorLogPreview(row.message));
     message->setObjectName(QStringLiteral("errorMessage"));
-    message->setWordWrap(true);
-    message->setTextFormat(Qt::PlainText);
     setTextRole(message, TextRole::BodyMedium);
-    // At most two lines.
-    message->setMaximumHeight(message->fontMetrics().lineSpacing() * 2 + 2);
     texts->addWidget(message);
     QLabel* stamp = makeLabel(formatErrorTimestamp(row.occurredAt), TextRole::BodySmall, true);
     stamp->setObjectName(QStringLiteral("errorStamp"));

@@ -83,6 +83,9 @@ CheckForUpdatesRow::CheckForUpdatesRow(QWidget* parent) : QWidget(parent) {
   static_cast<QHBoxLayout*>(tile_->layout())->insertWidget(1, spinner_, 0, Qt::AlignVCenter);
   install_ = iconButton(QStringLiteral("Install"), settings_icons::FileDownload, ButtonVariant::Filled, c.onPrimary);
   install_->setObjectName(QStringLiteral("updateInstall"));
+  // A small button: the row keeps its list-tile height.
+  install_->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 14px; min-height: 0px; border-radius: 16px; }"));
+  install_->setFixedHeight(32);
   tile_->addTrailing(install_);
   retry_ = iconButton(QStringLiteral("Retry"), MaterialIcon::Refresh, ButtonVariant::Text, c.primary);
   retry_->setObjectName(QStringLiteral("updateRetry"));
