@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include "features/income/income_detail_logic.h"
+#include "features/income/income_entry.h"
 #include "features/income/money_received_payees.h"
 #include "insights_seed.h"
 
@@ -93,8 +95,36 @@ void BM_ComputeSafeZone(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(incomeDao(db).computeSafeZone());
 }
 
+// The income screen's two month queries (paychecks and the 20,000
+// money-received rows), to their first results.
+void BM_IncomeMonthQueries(benchmark::State& state) {
+  AppDatabase& db = receivedSeeded();
+  const income::IncomeMonth month = income::IncomeMonth::containing(seeded().end).previous();
+  size_t entries = 0;
+  for (auto _ : state) {
+    std::optional<std::vector<IncomePeriod>> periods;
+    std::optional<std::vector<MoneyReceivedData>> received;
+    Subscription a = incomeDao(db).watchIncomePeriodsForMonth(month.fromMs(), month.toMs(),
+                                                              [&](const auto& rows) { periods = rows; });
+    Subscription b = incomeDao(db).watchMoneyReceivedForMonth(month.fromMs(), month.toMs(),
+                                                              [&](const auto& rows) { received = rows; });
+    pumpUntil([&] { return periods && received; });
+    entries = income::mergeIncomeEntries(*periods, *received).size();
+  }
+  state.counters["entries"] = double(entries);
+}
+
+// The prediction card: every paycheck's type and date, the type choice and
+// the prediction.
+void BM_IncomePrediction(benchmark::State& state) {
+  AppDatabase& db = incomeSeeded();
+  for (auto _ : state) benchmark::DoNotOptimize(income::incomePredictionFor(income::paycheckTypesAndDates(db)));
+}
+
 }  // namespace
 
+BENCHMARK(BM_IncomeMonthQueries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncomePrediction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputeSafeZone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PersonSuggestions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PersonPayees)->Unit(benchmark::kMillisecond);

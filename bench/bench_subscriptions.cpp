@@ -1,7 +1,7 @@
-// The subscriptions list's reads over the ten-year seed (see insights_seed.h)
+// The subscription screens' reads over the ten-year seed (see insights_seed.h)
 // with 30 subscriptions, every 20th expense and card charge linked to one:
-// this month's paid set and the first list of the live query, each under a
-// frame (16 ms).
+// the list's paid set and live query, the spending charts and the
+// suggestions' detection, each under a frame (16 ms).
 #include "bench_main.h"
 #include <benchmark/benchmark.h>
 
@@ -61,8 +61,37 @@ void BM_SubscriptionsWatchAllFirstResult(benchmark::State& state) {
   }
 }
 
+// The spending charts and the suggestions.
+void BM_MonthlyLinkedSpendThisYear(benchmark::State& state) {
+  SubscriptionsDao dao(subscriptionsSeeded());
+  const int year = QDate::currentDate().year();
+  for (auto _ : state) benchmark::DoNotOptimize(dao.monthlyLinkedSpend(year));
+}
+
+void BM_YoyComparison(benchmark::State& state) {
+  SubscriptionsDao dao(subscriptionsSeeded());
+  const int year = QDate::currentDate().year();
+  for (auto _ : state) benchmark::DoNotOptimize(dao.yoyComparison(year - 1, year));
+}
+
+// sub0 has links across all ten years.
+void BM_PerSubscriptionMonthly(benchmark::State& state) {
+  SubscriptionsDao dao(subscriptionsSeeded());
+  for (auto _ : state) benchmark::DoNotOptimize(dao.perSubscriptionMonthly(QStringLiteral("sub0")));
+}
+
+// About 5,000 expenses and the card charges of the last 180 days.
+void BM_DetectRecurringPatterns(benchmark::State& state) {
+  SubscriptionsDao dao(subscriptionsSeeded());
+  for (auto _ : state) benchmark::DoNotOptimize(dao.detectRecurringPatterns());
+}
+
 }  // namespace
 
+BENCHMARK(BM_MonthlyLinkedSpendThisYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YoyComparison)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerSubscriptionMonthly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetectRecurringPatterns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaidSubscriptionIdsThisMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubscriptionsWatchAllFirstResult)->Unit(benchmark::kMillisecond);
 

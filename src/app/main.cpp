@@ -26,6 +26,7 @@
 #include "features/institutions/ui/institutions_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/payment_batch_screen.h"
+#include "features/expenses/ui/batch_expense_screen.h"
 #include "features/transactions/ui/advanced_transaction_dialog.h"
 #include "features/checkup/ui/checkup_screen.h"
 #include "features/export/auto_backup_service.h"
@@ -33,14 +34,17 @@
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/income/ui/income_screen.h"
+#include "features/income/ui/income_period_detail_screen.h"
 #include "features/income/ui/spending_safe_zone_screen.h"
 #include "features/ai/ui/process_statement_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
 #include "features/investments/ui/investment_forms.h"
+#include "features/loans/ui/loans_list/loans_list_view.h"
 #include "features/loans/ui/loans_screens.h"
 #include "features/recurring_bills/ui/recurring_bills_screen.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
 #include "features/onboarding/onboarding_provider.h"
+#include "features/quests/quest_provider.h"
 #include "features/onboarding/ui/onboarding_screens.h"
 #include "features/onboarding/ui/restore_from_backup_screen.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
@@ -70,6 +74,7 @@
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
 #include "platform/gui/clipboard.h"
+#include "platform/gui/share_service.h"
 #include "platform/known_folders.h"
 #include "platform/qsettings_preferences.h"
 #include "platform/secret_service_storage.h"
@@ -185,6 +190,10 @@ int main(int argc, char** argv) {
   cw::registerMoneyReceivedScreens();
   cw::registerSpendingSafeZoneScreen();
   cw::registerIncomeScreen();
+  // Income detail pages by id (the transactions ledger opens them).
+  cw::registerIncomeDetailScreens();
+  // The loans list ("/loans") and the accounts workspace's loans section.
+  cw::registerLoansListScreens();
   cw::registerGoalFormScreens();
   cw::registerPaycheckPresetScreens();
   cw::registerScheduleScreens();
@@ -193,6 +202,8 @@ int main(int argc, char** argv) {
   cw::registerInstitutionScreens();
   cw::registerExpenseScreens();
   cw::registerCardPaymentScreens();
+  // Batch entry of card charges, expenses and money received.
+  cw::registerBatchExpenseScreen();
   cw::QtImagePicker imagePicker(fileDialogs);
   cw::imagePicker() = &imagePicker;
   cw::registerTransactionScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
@@ -206,6 +217,11 @@ int main(int argc, char** argv) {
   cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
                                .showScheduleForTransferPicker = cw::schedule::scheduleForTransferPickerService()});
   cw::registerInvestmentScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+
+  // Quest passes: after every unlock, started without waiting.
+  const auto startQuestPass = [&provider] {
+    cw::QuestProvider::startWithoutWaiting([&provider] { return provider.keys().hasWrappedMasterKey(); });
+  };
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,
@@ -223,14 +239,19 @@ int main(int argc, char** argv) {
         &screen, recovery, screen.biometricEnrolled() && biometrics.deviceSupportsBiometrics(),
         [lock] { if (lock) lock->tryBiometric(); }, [lock] { if (lock) lock->navigateAfterUnlock(); });
   };
+  lockScreen.initializeOnAppLaunch = startQuestPass;
   cw::registerPinEntryScreen(lockScreen);
   cw::PinSetupServices pinSetup = cw::withRootNavigation(cw::pinSetupServicesFor(
       provider, secureStorage, biometrics, [] { cw::NotificationService::rescheduleAll(); }));
+  pinSetup.initializeOnAppLaunch = startQuestPass;
   pinSetup.progressPanel = [] { return new cw::OnboardingProgressPanel(QStringLiteral("pin_setup"), true); };
   cw::registerPinSetupScreen(pinSetup);
   cw::SystemClipboard clipboard;
+  // Quest share texts: this desktop has no share sheet, so they are copied.
+  cw::ClipboardShareService shareSheet(clipboard);
+  cw::shareService() = &shareSheet;
   cw::registerOnboardingScreens({.provider = &provider, .fileDialogs = &fileDialogs,
-                                 .clipboard = &clipboard, .initializeOnAppLaunch = {}});
+                                 .clipboard = &clipboard, .initializeOnAppLaunch = startQuestPass});
   cw::registerPinResetScreen(cw::pinResetServicesFor(
       provider, [pinSetup] { return new cw::Step3PinSetupScreen(pinSetup, false, true); }));
   cw::registerSecuritySettingsScreens(cw::securitySettingsServicesFor(provider, secureStorage, biometrics, clipboard));

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "features/income/income_detail_logic.h"
 #include "features/income/income_entry.h"
 #include "support/new_york_time.h"
 
@@ -68,6 +69,16 @@ TEST(IncomeLabels, BadgesAndLedgerSourceTypes) {
            {"interest", "Interest"}, {"reimbursement", "Reimbursement"}, {"sale", "Sale"},
            {"transfer", "Transfer (own account)"}, {"gift", "Other"}, {"custom_1", "Other"}, {"bonus", "Other"}})
     EXPECT_EQ(moneyReceivedSourceTypeLabel(code), label);
+  for (const auto& [type, label] : std::vector<std::pair<QString, QString>>{
+           {"salary", "Salary / W-2"}, {"gig", "Gig / Freelance"}, {"retirement", "Retirement"},
+           {"seasonal", "Seasonal / Other"}, {"other", "Income"}, {"", "Income"}})
+    EXPECT_EQ(incomeTypeDetailLabel(type), label);
+  EXPECT_EQ(paycheckTitle(std::nullopt), "Paycheck");
+  EXPECT_EQ(paycheckTitle(QString("  ")), "Paycheck");
+  EXPECT_EQ(paycheckTitle(QString("Acme")), "Acme");
+  // Two weeks out unless the next pay date is known.
+  EXPECT_EQ(paycheckBreakdownEnd(std::nullopt, 1000), 1000 + 1'209'600'000LL);
+  EXPECT_EQ(paycheckBreakdownEnd(qint64(5), 1000), 5);
 }
 
 TEST(IncomePrediction, CardCasesAsATable) {

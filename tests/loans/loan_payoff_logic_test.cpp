@@ -107,4 +107,69 @@ TEST(LoanPayoffLogic, TabFigures) {
   EXPECT_EQ(debtFreeDate(0, now), std::nullopt);
 }
 
+TEST(LoanPayoffLogic, ChartLabelsAndSums) {
+  for (const auto& [value, label] : std::vector<std::pair<double, QString>>{
+           {0, "$0"}, {950, "$950"}, {999.4, "$999"}, {1000, "$1k"}, {12400, "$12k"}, {12600, "$13k"}})
+    EXPECT_EQ(compactAxisCurrency(value), label) << value;
+  for (const auto& [points, every] : std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {4, 1}, {5, 2}, {361, 91}})
+    EXPECT_EQ(payoffDateLabelEvery(points), every) << points;
+
+  const std::vector<AmortPoint> points = {{1, 900, 100, 20, 120, false},
+                                          {2, 800, 95, 25, 120, false},
+                                          {3, 700, 90, 30, 120, true}};
+  const PayoffInterestSums sums = payoffInterestSums(points);
+  EXPECT_EQ(sums.paid, 45);
+  EXPECT_EQ(sums.remaining, 30);
+  EXPECT_EQ(sums.total(), 75);
+
+  // The chart shows with an APR, or without one when a payment has a split.
+  LoanPayment plain;
+  LoanPayment split;
+  split.interestPortion = 4.0;
+  EXPECT_TRUE(payoffChartApplies(loanOf(1000, 0.05, 50), {}));
+  EXPECT_FALSE(payoffChartApplies(loanOf(1000, std::nullopt, 50), {plain}));
+  EXPECT_TRUE(payoffChartApplies(loanOf(1000, std::nullopt, 50), {plain, split}));
+}
+
+TEST(LoanPayoffLogic, TouchedPointCard) {
+  const Loan loan = loanOf(900, 0.0365, 120);
+  const TouchedPointFigures f = touchedPointFigures({1, 900, 100, 20, 120, false}, loan);
+  EXPECT_EQ(f.balanceBefore, 1000);
+  EXPECT_NEAR(f.dailyInterest, 0.1, 1e-12);
+  EXPECT_NEAR(f.principalPercent, 83.333, 1e-3);
+  // Without a payment the share is 0; without an APR so is the daily cost.
+  EXPECT_EQ(touchedPointFigures({1, 900, 0, 0, 0, false}, loan).principalPercent, 0);
+  EXPECT_EQ(touchedPointFigures({1, 900, 100, 20, 120, false}, loanOf(900, std::nullopt, 120)).dailyInterest, 0);
+}
+
+TEST(LoanPayoffLogic, TabFiguresAtAnExtraAmount) {
+  // 12,000 at 10 %: the month's interest is 100.
+  struct Case {
+    std::optional<double> minPayment;
+    double extra;
+    double nextPrincipal;
+    double totalMonthly;
+    bool notCovered;
+  } cases[] = {
+      {100, 0, 0, 100, true},            // payment equal to the interest
+      {80, 0, 0, 80, true},              // below it
+      {80, 50, 30, 130, false},          // the extra covers it
+      {std::nullopt, 0, 0, 0, false},    // no minimum: nothing to cover
+      {300, -400, 0, 300, false},        // a sum at or below 0 falls back to the minimum
+  };
+  for (const Case& c : cases) {
+    const PayoffTabFigures f = payoffTabFigures(loanOf(12000, 0.1, c.minPayment), c.extra);
+    EXPECT_NEAR(f.nextInterest, 100, 1e-9);
+    EXPECT_NEAR(f.nextPrincipal, c.nextPrincipal, 1e-9) << c.extra;
+    EXPECT_NEAR(f.balanceAfter, 12000 - c.nextPrincipal, 1e-9);
+    EXPECT_EQ(f.totalMonthly, c.totalMonthly);
+    EXPECT_EQ(f.interestNotCovered, c.notCovered) << c.minPayment.value_or(-1) << " " << c.extra;
+  }
+  // No APR: never uncovered; the principal is at most the balance.
+  const PayoffTabFigures noApr = payoffTabFigures(loanOf(50, std::nullopt, 100), 0);
+  EXPECT_FALSE(noApr.interestNotCovered);
+  EXPECT_EQ(noApr.nextPrincipal, 50);
+  EXPECT_EQ(noApr.balanceAfter, 0);
+}
+
 }  // namespace

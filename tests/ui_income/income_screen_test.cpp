@@ -2,6 +2,7 @@
 #include <QToolButton>
 
 #include "features/income/ui/components/income_list_rows.h"
+#include "shared/widgets/widget_helpers.h"
 #include "features/expenses/ui/components/month_bar.h"
 #include "features/income/ui/income_screen.h"
 #include "features/income/ui/prediction_card.h"
@@ -71,6 +72,35 @@ TEST_F(IncomeScreenTest, StepsMonthsAndStopsAtTheCurrentOne) {
   EXPECT_EQ(s->month(), (IncomeMonth{2025, 1}));
   s->nextMonth();
   EXPECT_EQ(s->month(), (IncomeMonth{2025, 1}));
+}
+
+TEST_F(IncomeScreenTest, AProgressRingShowsUntilBothMonthQueriesDelivered) {
+  addPaycheck("p1", "salary", now());
+  QWidget* w = makeShownWindow(1000, 800);
+  auto* s = new IncomeScreen(w);
+  s->resize(w->size());
+  s->show();
+  EXPECT_FALSE(s->hasLoaded());
+  EXPECT_NE(s->findChild<QWidget*>("incomeListArea")->findChild<BusySpinner*>(), nullptr);
+  ASSERT_TRUE(waitFor([&] { return s->hasLoaded(); }));
+  settle();
+  EXPECT_EQ(s->findChild<QWidget*>("incomeListArea")->findChild<BusySpinner*>(), nullptr);
+  // A new month starts both queries again, each with its wait.
+  s->previousMonth();
+  EXPECT_FALSE(s->hasLoaded());
+  settle();
+  ASSERT_TRUE(waitFor([&] { return s->hasLoaded(); }));
+  settle();
+  EXPECT_EQ(s->findChild<QWidget*>("incomeListArea")->findChild<BusySpinner*>(), nullptr);
+  EXPECT_NE(s->findChild<QLabel*>("emptyIncomeText"), nullptr);
+}
+
+TEST_F(IncomeScreenTest, AFailedMonthQueryCountsAsEmpty) {
+  addPaycheck("p1", "salary", now(), 1200);
+  db().customStatement("ALTER TABLE money_received RENAME TO money_received_gone", {}, {});
+  IncomeScreen* s = openScreen(1000);
+  EXPECT_EQ(s->entries().size(), 1u);
+  EXPECT_EQ(total(s), "$1,200.00");
 }
 
 TEST_F(IncomeScreenTest, TotalCountsEverythingAndFollowsTheDatabase) {

@@ -90,12 +90,12 @@ QString moneyReceivedSourceTypeLabel(const QString& sourceType) {
   return QStringLiteral("Other");
 }
 
-IncomePredictionView incomePredictionFor(const std::vector<IncomePeriod>& periods) {
+IncomePredictionView incomePredictionFor(const std::vector<PaycheckTypeAndDate>& periods) {
   IncomePredictionView view;
   if (periods.size() < 2) return view;
   view.showCard = true;
   std::vector<std::pair<QString, int>> counts;  // in order of first occurrence
-  for (const IncomePeriod& p : periods) {
+  for (const PaycheckTypeAndDate& p : periods) {
     auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == p.incomeType; });
     if (it == counts.end()) counts.emplace_back(p.incomeType, 1);
     else ++it->second;
@@ -104,12 +104,20 @@ IncomePredictionView incomePredictionFor(const std::vector<IncomePeriod>& period
                                      [](const auto& a, const auto& b) { return a.second < b.second; });
   const QString type = best->first;  // max_element keeps the first of equal counts
   QList<QDateTime> dates;
-  for (const IncomePeriod& p : periods)
+  dates.reserve(best->second);
+  for (const PaycheckTypeAndDate& p : periods)
     if (p.incomeType == type) dates << QDateTime::fromMSecsSinceEpoch(p.payDate);
   view.incomeType = type;
   const auto result = IncomePredictionService::predict(type, dates);
   if (result && result->predictedDate.isValid() && result->confidence >= 0.5) view.result = result;
   return view;
+}
+
+IncomePredictionView incomePredictionFor(const std::vector<IncomePeriod>& periods) {
+  std::vector<PaycheckTypeAndDate> slim;
+  slim.reserve(periods.size());
+  for (const IncomePeriod& p : periods) slim.push_back({p.incomeType, p.payDate});
+  return incomePredictionFor(slim);
 }
 
 }  // namespace cw::income

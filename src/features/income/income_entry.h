@@ -64,8 +64,14 @@ struct IncomePredictionView {
   std::optional<IncomePredictionResult> result;
   std::optional<QString> incomeType;
 };
+// What the prediction reads of a paycheck.
+struct PaycheckTypeAndDate {
+  QString incomeType;
+  qint64 payDate = 0;
+};
 // `periods` pay date ascending. The most frequent type wins, ties going to
 // the type seen first.
+IncomePredictionView incomePredictionFor(const std::vector<PaycheckTypeAndDate>& periods);
 IncomePredictionView incomePredictionFor(const std::vector<IncomePeriod>& periods);
 
 }  // namespace cw::income

@@ -65,4 +65,47 @@ double payoffSliderMax(std::optional<double> minPayment) { return std::max(1000.
 
 double roundedExtra(double value) { return std::round(value / 10) * 10; }
 
+bool payoffChartApplies(const Loan& loan, const std::vector<LoanPayment>& payments) {
+  if (loan.apr) return true;
+  return std::any_of(payments.begin(), payments.end(),
+                     [](const LoanPayment& p) { return p.principalPortion || p.interestPortion; });
+}
+
+QString compactAxisCurrency(double value) {
+  if (value >= 1000) return QStringLiteral("$") + QString::number(value / 1000, 'f', 0) + QStringLiteral("k");
+  return QStringLiteral("$") + QString::number(value, 'f', 0);
+}
+
+int payoffDateLabelEvery(int points) { return std::clamp(int(std::ceil(points / 4.0)), 1, 9999); }
+
+PayoffInterestSums payoffInterestSums(const std::vector<AmortPoint>& points) {
+  PayoffInterestSums sums;
+  for (const AmortPoint& p : points) (p.projected ? sums.remaining : sums.paid) += p.interest;
+  return sums;
+}
+
+TouchedPointFigures touchedPointFigures(const AmortPoint& point, const Loan& loan) {
+  TouchedPointFigures f;
+  f.balanceBefore = point.balance + point.principal;
+  f.dailyInterest = loan.apr.value_or(0) / 365 * f.balanceBefore;
+  f.principalPercent = point.payment > 0 ? point.principal / point.payment * 100 : 0;
+  return f;
+}
+
+PayoffTabFigures payoffTabFigures(const Loan& loan, double extra) {
+  PayoffTabFigures f;
+  const double apr = loan.apr.value_or(0);
+  const double b = loan.currentBalance;
+  f.base = loan.minPayment.value_or(0);
+  const double total = f.base + extra;
+  f.nextInterest = b * apr / 12;
+  // The clamp's bounds cross for a balance below 0; the lower one wins.
+  f.nextPrincipal = total > 0 ? std::max(0.0, std::min(total - f.nextInterest, b)) : 0;
+  f.balanceAfter = std::max(0.0, b - f.nextPrincipal);
+  f.totalMonthly = total > 0 ? total : f.base;
+  const double r = apr / 12;
+  f.interestNotCovered = r > 0 && f.totalMonthly > 0 && !(f.totalMonthly > b * r);
+  return f;
+}
+
 }  // namespace cw

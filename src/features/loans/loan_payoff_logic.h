@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
 #include <optional>
 #include <vector>
 
@@ -55,5 +56,40 @@ std::optional<QDateTime> debtFreeDate(int months, const QDateTime& now);
 // its values rounded to 10.
 double payoffSliderMax(std::optional<double> minPayment);
 double roundedExtra(double value);
+
+// The chart block shows for a loan with an APR or with a recorded split.
+bool payoffChartApplies(const Loan& loan, const std::vector<LoanPayment>& payments);
+// The balance axis: "$12k" from 1,000 on, else "$950" (no decimals).
+QString compactAxisCurrency(double value);
+// The date axis labels every ceil(n / 4) points, 1 to 9999.
+int payoffDateLabelEvery(int points);
+
+// The interest strip: the actual points' interest and the projected ones'.
+struct PayoffInterestSums {
+  double paid = 0;
+  double remaining = 0;
+  double total() const { return paid + remaining; }
+};
+PayoffInterestSums payoffInterestSums(const std::vector<AmortPoint>& points);
+
+// The touched bar's card.
+struct TouchedPointFigures {
+  double balanceBefore = 0;
+  double dailyInterest = 0;
+  double principalPercent = 0;  // of the payment; 0 without a payment
+};
+TouchedPointFigures touchedPointFigures(const AmortPoint& point, const Loan& loan);
+
+// What the tab shows at an extra monthly amount; a missing APR counts as 0.
+struct PayoffTabFigures {
+  double base = 0;
+  double nextInterest = 0;
+  double nextPrincipal = 0;
+  double balanceAfter = 0;
+  double totalMonthly = 0;
+  // The payment does not cover the month's interest (with a rate above 0).
+  bool interestNotCovered = false;
+};
+PayoffTabFigures payoffTabFigures(const Loan& loan, double extra);
 
 }  // namespace cw

@@ -75,6 +75,12 @@ QWidget* makeSummaryRow(const QString& label, const QString& value, const std::o
   return host;
 }
 
+QString detailRowValue(const QWidget* view, const QString& label) {
+  for (const QWidget* w : view->findChildren<QWidget*>(QStringLiteral("detailRow")))
+    if (w->property("detailLabel").toString() == label) return w->property("detailValue").toString();
+  return {};
+}
+
 QWidget* makeInfoRow(const QString& label, const QString& value) {
   QWidget* host = rowHost(label, value);
   auto* row = new QHBoxLayout(host);

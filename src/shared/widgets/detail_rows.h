@@ -30,6 +30,10 @@ QWidget* makeSummaryRow(const QString& label, const QString& value, const std::o
 // A document fact: the label in a 110-pixel column, 8 pixels above and below.
 QWidget* makeInfoRow(const QString& label, const QString& value);
 
+// The value of the row labelled `label` among the rows above inside `view`,
+// or an empty string when none shows.
+QString detailRowValue(const QWidget* view, const QString& label);
+
 // A screen's title block: a small caption above a bold subtitle that is cut
 // with an ellipsis when too long.
 QWidget* makeCaptionTitle(const QString& caption, const QString& subtitle);

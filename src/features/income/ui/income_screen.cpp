@@ -11,13 +11,17 @@
 
 #include "app/app_router.h"
 #include "features/expenses/ui/components/month_bar.h"
+#include "features/income/income_detail_logic.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
+#include "features/income/ui/components/income_detail_panel.h"
 #include "features/income/ui/components/income_list_rows.h"
 #include "features/income/ui/components/income_screen_parts.h"
+#include "features/income/ui/income_period_detail_screen.h"
+#include "features/income/ui/money_received_detail_screen.h"
 #include "features/income/ui/open_add_paycheck.h"
 #include "features/income/ui/prediction_card.h"
 #include "shared/utils/currency_formatter.h"
@@ -72,7 +76,7 @@ void IncomeScreen::loadOnce() {
   // Names and the prediction are read once per opening.
   loadQuietly(QStringLiteral("Error loading bank accounts"), [&] { accounts_ = bankAccountsDao(db).accountsWithSnapshots(); });
   loadQuietly(QStringLiteral("Error computing income prediction"),
-              [&] { prediction_ = incomePredictionFor(incomeDao(db).getAllIncomePeriodsForPrediction()); });
+              [&] { prediction_ = incomePredictionFor(paycheckTypesAndDates(db)); });
   predictionDone_ = true;
   render();
 }
@@ -133,14 +137,9 @@ void IncomeScreen::tapEntry(const IncomeEntry& entry) {
     render();
     return;
   }
-  const bool period = std::holds_alternative<PeriodEntry>(entry);
-  const QString id = period ? std::get<PeriodEntry>(entry).period.id : std::get<ReceivedEntry>(entry).received.id;
-  // The detail pages belong to the income detail screens (a placeholder
-  // until they are registered).
-  openFormAsPage(this, [period, id](bool) {
-    return AppRouter::buildScreen(period ? QStringLiteral("IncomePeriodDetailScreen")
-                                         : QStringLiteral("MoneyReceivedDetailScreen"),
-                                  {{QStringLiteral("id"), id}});
+  openFormAsPage(this, [entry](bool) -> QWidget* {
+    if (const auto* p = std::get_if<PeriodEntry>(&entry)) return new IncomePeriodDetailScreen(p->period);
+    return new MoneyReceivedDetailScreen(std::get<ReceivedEntry>(entry).received);
   });
 }
 
@@ -223,29 +222,13 @@ QWidget* IncomeScreen::buildList() {
 
 QWidget* IncomeScreen::buildPanel() {
   if (!selected_) return makeEmptyIncomePanel();
-  // The detail panel belongs to the income detail screens; until it is
-  // registered the entry's figures show with a close control.
-  const QString key = incomeEntryKey(*selected_);
-  if (AppRouter::hasScreen(QStringLiteral("IncomeDetailPanel")))
-    return AppRouter::buildScreen(QStringLiteral("IncomeDetailPanel"), {{QStringLiteral("key"), key}});
-  auto* panel = new QWidget;
-  panel->setObjectName(QStringLiteral("incomeEntryPanel"));
-  panel->setProperty("entryKey", key);
-  auto* column = new QVBoxLayout(panel);
-  column->setContentsMargins(16, 12, 8, 16);
-  auto* head = new QHBoxLayout;
-  head->addWidget(makeBoldLabel(std::holds_alternative<PeriodEntry>(*selected_) ? QStringLiteral("Paycheck")
-                                                                                : QStringLiteral("Money Received"),
-                                TextRole::TitleMedium),
-                  1);
-  QToolButton* close = makeIconButton(MaterialIcon::Close, QStringLiteral("Close"));
-  close->setObjectName(QStringLiteral("closeIncomePanel"));
-  connect(close, &QToolButton::clicked, this, [this] { clearSelection(); });
-  head->addWidget(close);
-  column->addLayout(head);
-  column->addWidget(makeBoldLabel(formatCurrency(incomeEntryAmount(*selected_)), TextRole::HeadlineSmall));
-  column->addStretch();
-  return panel;
+  // A fresh panel per selection; closing or archiving clears it.
+  // The old panel is deleted later, so clearing from its own slot is safe.
+  QPointer<IncomeScreen> self(this);
+  const auto clear = [self] {
+    if (self) self->clearSelection();
+  };
+  return new IncomeDetailPanel(*selected_, accountName(incomeEntryAccountId(*selected_)), clear, clear);
 }
 
 void registerIncomeScreen() {

@@ -29,6 +29,7 @@ class PaycheckBreakdownDialog : public QWidget {
   void showItems(const std::vector<BreakdownItem>& items);
   void showFailure(const QString& message);
   bool isLoading() const { return loading_; }
+  qint64 nextExpectedDate() const { return nextExpectedDate_; }
 
  private:
   qint64 nextExpectedDate_;

@@ -46,6 +46,41 @@ void closeWith(QWidget* sheet, const QVariant& result) {
 
 }  // namespace
 
+void autoCategorizeCharge(QWidget* context, const std::vector<Category>& categories, const QString& chargeId,
+                          const QString& merchant, std::function<void(const QString& categoryId)> onWritten,
+                          std::function<void()> onFinished) {
+  QPointer<QWidget> guard(context);
+  auto say = [guard](const QString& text) {
+    if (guard) Snackbar::show(guard, text);
+  };
+  auto fail = [say, onFinished](const QString& message) {
+    AppErrorLogger::log(QStringLiteral("Auto-categorize error"), QStringLiteral("AutoCategorizeError"), message);
+    say(QStringLiteral("Auto-categorize failed. Please try again."));
+    onFinished();
+  };
+  AutoCategorizeService::suggestCategoryId(
+      categories, merchant,
+      [say, chargeId, onWritten, onFinished](std::optional<QString> suggested) {
+        if (!suggested) {
+          say(QStringLiteral("No matching category found."));
+          onFinished();
+          return;
+        }
+        try {
+          if (!AppSession::isUnlocked()) throw StateError(QStringLiteral("The database is locked."));
+          creditCardsDao(AppSession::current()->database()).updateChargeCategory(chargeId, *suggested);
+        } catch (const std::exception& e) {
+          AppErrorLogger::log(QStringLiteral("Auto-categorize error"), e);
+          say(QStringLiteral("Auto-categorize failed. Please try again."));
+          onFinished();
+          return;
+        }
+        onWritten(*suggested);
+        onFinished();
+      },
+      fail);
+}
+
 FormRoute* openBatchSheet(QWidget* context, int dialogWidth, const std::function<QWidget*(bool asDialog)>& builder,
                           std::function<void(const QVariant&)> onClosed) {
   return openFormDialogOrSheet(context, builder, kBatchSheetBreakpoint, dialogWidth, std::move(onClosed));
@@ -315,41 +350,19 @@ void ChargeDetailInlineCard::autoCategorize() {
   categorizing_ = true;
   render();
   QPointer<ChargeDetailInlineCard> self(this);
-  const QString chargeId = charge_.id;
-  auto finish = [self] {
-    if (!self) return;
-    self->categorizing_ = false;
-    self->render();
-  };
-  auto fail = [self, finish](const QString& message) {
-    AppErrorLogger::log(QStringLiteral("Auto-categorize error"), QStringLiteral("AutoCategorizeError"), message);
-    if (self) Snackbar::show(self, QStringLiteral("Auto-categorize failed. Please try again."));
-    finish();
-  };
-  AutoCategorizeService::suggestCategoryId(
-      categories_, charge_.merchant,
-      [self, chargeId, finish, fail](std::optional<QString> suggested) {
-        if (!suggested) {
-          if (self) Snackbar::show(self, QStringLiteral("No matching category found."));
-          finish();
-          return;
-        }
-        try {
-          if (!AppSession::isUnlocked()) throw StateError(QStringLiteral("The database is locked."));
-          creditCardsDao(AppSession::current()->database()).updateChargeCategory(chargeId, *suggested);
-        } catch (const std::exception& e) {
-          AppErrorLogger::log(QStringLiteral("Auto-categorize error"), e);
-          if (self) Snackbar::show(self, QStringLiteral("Auto-categorize failed. Please try again."));
-          finish();
-          return;
-        }
+  autoCategorizeCharge(
+      this, categories_, charge_.id, charge_.merchant,
+      [self](const QString& id) {
         if (!self) return;
         for (const Category& c : self->categories_)
-          if (c.id == *suggested) self->categoryName_ = c.name;
+          if (c.id == id) self->categoryName_ = c.name;
         if (self->onChanged_) self->onChanged_();
-        finish();
       },
-      fail);
+      [self] {
+        if (!self) return;
+        self->categorizing_ = false;
+        self->render();
+      });
 }
 
 }  // namespace cw

@@ -32,6 +32,13 @@ FormRoute* openBatchSheet(QWidget* context, int dialogWidth, const std::function
 // The column the small sheets share: a drag handle when asked, the bold title.
 QVBoxLayout* makeSheetColumn(QWidget* sheet, const QString& title, bool withHandle);
 
+// Asks the assistant model for a charge's category and writes it. No
+// suggestion and failures are said over `context` (failures logged);
+// onWritten gets the written id; onFinished runs last in every case.
+void autoCategorizeCharge(QWidget* context, const std::vector<Category>& categories, const QString& chargeId,
+                          const QString& merchant, std::function<void(const QString& categoryId)> onWritten,
+                          std::function<void()> onFinished);
+
 // A muted label on the left, the value right-aligned.
 class BatchDetailRow : public QWidget {
   Q_OBJECT

@@ -14,71 +14,13 @@
 
 #include "core/clock.h"
 #include "shared/utils/currency_formatter.h"
+#include "shared/widgets/chart_legend_item.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
 namespace {
 constexpr int kChartHeight = 200;
-
-QColor faded(QColor c, double alpha) {
-  c.setAlphaF(float(alpha));
-  return c;
-}
-
-QFont axisFont() {
-  QFont f = textFont(TextRole::LabelSmall);
-  f.setPixelSize(9);
-  return f;
-}
-
-// A legend entry: a dot, or two short dashes for a dashed line, then the label.
-class LegendItem : public QWidget {
- public:
-  LegendItem(const QString& label, const QColor& color, bool dashed, QWidget* parent = nullptr)
-      : QWidget(parent), color_(color), dashed_(dashed) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    auto* mark = new QWidget;
-    mark->setFixedSize(dashed ? 14 : 10, 10);
-    mark->installEventFilter(this);
-    mark_ = mark;
-    row->addWidget(mark);
-    auto* text = makeLabel(label, TextRole::LabelSmall);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
-    row->addWidget(text);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-  }
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (o != mark_ || e->type() != QEvent::Paint) return false;
-    QPainter p(mark_);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    if (dashed_) {
-      p.drawRect(QRectF(1, 4, 5, 2));
-      p.drawRect(QRectF(8, 4, 5, 2));
-    } else {
-      p.drawEllipse(QRectF(0, 0, 10, 10));
-    }
-    return true;
-  }
-
- private:
-  QColor color_;
-  bool dashed_;
-  QWidget* mark_ = nullptr;
-};
-
-QPen dashedPen(const QColor& color, double width, double on, double off) {
-  QPen pen(color, width);
-  pen.setStyle(Qt::CustomDashLine);
-  pen.setDashPattern({on / width, off / width});  // in units of the pen width
-  return pen;
-}
 }  // namespace
 
 HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapshots, double currentAmount,
@@ -93,8 +35,8 @@ HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapsho
   auto* head = new QHBoxLayout;
   head->setSpacing(12);
   head->addWidget(makeBoldLabel(QStringLiteral("Balance History & Projection"), TextRole::TitleSmall), 1);
-  head->addWidget(new LegendItem(QStringLiteral("Actual"), c.primary, false));
-  head->addWidget(new LegendItem(QStringLiteral("Projected"), faded(c.outline, 0.7), true));
+  head->addWidget(new ChartLegendItem(QStringLiteral("Actual"), c.primary, false));
+  head->addWidget(new ChartLegendItem(QStringLiteral("Projected"), withAlpha(c.outline, 0.7), true));
   col->addLayout(head);
 
   chart_ = new QChart;
@@ -124,13 +66,13 @@ HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapsho
     if (!yAxis->categoriesLabels().contains(label)) yAxis->append(label, y);  // labels must be unique
   }
   for (QCategoryAxis* axis : {xAxis, yAxis}) {
-    axis->setLabelsFont(axisFont());
+    axis->setLabelsFont(chartAxisFont());
     axis->setLabelsColor(c.outline);
     axis->setLineVisible(false);
     axis->setGridLineVisible(false);
   }
   yAxis->setGridLineVisible(true);
-  yAxis->setGridLinePen(QPen(faded(c.outlineVariant, 0.35), 1));
+  yAxis->setGridLinePen(QPen(withAlpha(c.outlineVariant, 0.35), 1));
   chart_->addAxis(xAxis, Qt::AlignBottom);
   chart_->addAxis(yAxis, Qt::AlignLeft);
 
@@ -145,20 +87,20 @@ HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapsho
   for (const auto& p : data_.actual) upper->append(p.x, p.y);
   auto* area = new QAreaSeries(upper);
   area->setPen(Qt::NoPen);
-  area->setBrush(faded(c.primary, 0.08));
+  area->setBrush(withAlpha(c.primary, 0.08));
   attach(area);
 
   projected_ = new QLineSeries;
   projected_->setObjectName(QStringLiteral("projectedLine"));
   for (const auto& p : data_.projected) projected_->append(p.x, p.y);
-  projected_->setPen(dashedPen(faded(c.outline, 0.6), 1.5, 6, 4));
+  projected_->setPen(dashedChartPen(withAlpha(c.outline, 0.6), 1.5, 6, 4));
   attach(projected_);
 
   auto* today = new QLineSeries;
   today->setObjectName(QStringLiteral("todayLine"));
   today->append(0, data_.minY);
   today->append(0, data_.maxY);
-  today->setPen(dashedPen(faded(c.outline, 0.5), 1.5, 4, 4));
+  today->setPen(dashedChartPen(withAlpha(c.outline, 0.5), 1.5, 4, 4));
   attach(today);
 
   actual_ = new QLineSeries;
@@ -172,7 +114,7 @@ HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapsho
   attach(actual_);
 
   auto* todayLabel = new QGraphicsSimpleTextItem(QStringLiteral("Today"), chart_);
-  todayLabel->setFont(axisFont());
+  todayLabel->setFont(chartAxisFont());
   todayLabel->setBrush(c.outline);
   connect(chart_, &QChart::plotAreaChanged, this, [this, todayLabel, today](const QRectF& plot) {
     const QPointF top = chart_->mapToPosition(QPointF(0, data_.maxY), today);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "features/income/income_detail_logic.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/card_frame.h"
@@ -53,8 +54,7 @@ IncomeEntryRow::IncomeEntryRow(const IncomeEntry& entry, const std::optional<QSt
   texts->setSpacing(2);
   QString title;
   if (period) {
-    const QString source = period->period.incomeSource.value_or(QString()).trimmed();
-    title = source.isEmpty() ? QStringLiteral("Paycheck") : source;
+    title = paycheckTitle(period->period.incomeSource);
   } else {
     title = std::get<ReceivedEntry>(entry).received.source;
   }

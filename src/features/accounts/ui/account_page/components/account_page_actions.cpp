@@ -6,6 +6,7 @@
 #include "features/accounts/ui/account_page/components/embedded_screens.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
+#include "features/expenses/ui/batch_expense_launcher.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/widget_helpers.h"
@@ -14,25 +15,8 @@ namespace cw {
 
 namespace {
 
-constexpr int kBatchDialogBreakpoint = 600;
-constexpr int kBatchDialogWidth = 900;
-
 QString bankName(const AccountPageProvider& p) { return p.estimate() ? p.estimate()->account.name : QString(); }
 QString cardName(const AccountPageProvider& p) { return p.cardStats() ? p.cardStats()->name : QString(); }
-
-// The batch entry screen: a dialog up to 900 wide from 600 on, else a page.
-void openBatchExpenses(QWidget* context, const QString& title, const QString& key, const QString& id) {
-  const QVariantMap values{{QStringLiteral("title"), title}, {key, id}};
-  auto build = [values](bool asDialog) {
-    QVariantMap v = values;
-    v.insert(QStringLiteral("asDialog"), asDialog);
-    return AppRouter::buildScreen(QStringLiteral("BatchExpensesScreen"), v);
-  };
-  if (windowWidthOf(context) >= kBatchDialogBreakpoint)
-    openFormDialogOrSheet(context, build, kBatchDialogBreakpoint, kBatchDialogWidth);
-  else
-    openFormAsPage(context, build);
-}
 
 }  // namespace
 
@@ -73,7 +57,7 @@ AccountPageActions::AccountPageActions(AccountPageProvider* provider, bool infoO
     });
     add(QStringLiteral("Batch"), ButtonVariant::Outlined, [self, id] {
       if (self && self->provider_)
-        openBatchExpenses(self, bankName(*self->provider_), QStringLiteral("bankAccountId"), id);
+        openBatchExpenses(self, bankName(*self->provider_), id, std::nullopt);
     });
   } else if (provider_) {
     add(QStringLiteral("Add charge"), ButtonVariant::Filled, [self, id] {
@@ -81,7 +65,7 @@ AccountPageActions::AccountPageActions(AccountPageProvider* provider, bool infoO
     });
     add(QStringLiteral("Batch"), ButtonVariant::Outlined, [self, id] {
       if (self && self->provider_)
-        openBatchExpenses(self, cardName(*self->provider_), QStringLiteral("creditCardId"), id);
+        openBatchExpenses(self, cardName(*self->provider_), std::nullopt, id);
     });
   }
   add(QStringLiteral("Info"), infoOpen ? ButtonVariant::Tonal : ButtonVariant::Outlined, [self] {
