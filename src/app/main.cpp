@@ -63,6 +63,15 @@
 #include "features/security/ui/security_settings_services.h"
 #include "features/security/ui/master_phrase_screen.h"
 #include "features/settings/ui/settings_services.h"
+#include "features/settings/ui/components/check_for_updates_row.h"
+#include "features/settings/ui/error_log_screen.h"
+#include "core/update/http_transport.h"
+#include "core/update/report_settings.h"
+#include "core/update/service_endpoints.h"
+#include "core/update/update_downloader.h"
+#include "core/update/update_notifier.h"
+#include "core/update/update_service.h"
+#include <QNetworkAccessManager>
 #include "platform/biometric_support.h"
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
@@ -270,6 +279,22 @@ int main(int argc, char** argv) {
     settings.resetApp = [&provider] { provider.resetApp(); };
     cw::registerSettingsScreens(std::move(settings));
   }
+
+  // The release check (also made at start-up) and the update row's download.
+  QNetworkAccessManager updateNetwork;
+  cw::NetworkTransport updateTransport(updateNetwork);
+  cw::ReportSettings reportSettings;
+  cw::UpdateService updateService(updateTransport, cw::ServiceEndpoints::fromBuild(), reportSettings);
+  cw::UpdateNotifier::instance().setChecker(&updateService);
+  cw::SystemInstallerLauncher installerLauncher(
+      [&launcher](const QString& path) { return launcher.revealFile(path); });
+  cw::registerCheckForUpdatesRow(
+      {.download = [&updateService](const cw::UpdateInfo& info, std::function<void(int)> onProgress,
+                                    cw::DownloadCancelToken cancel) {
+         return updateService.downloadVerifiedUpdate(info, std::move(onProgress), std::move(cancel));
+       },
+       .launcher = &installerLauncher});
+  cw::registerErrorLogScreen();
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };
