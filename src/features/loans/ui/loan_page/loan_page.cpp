@@ -112,7 +112,9 @@ void LoanPage::refresh() {
     });
   }
   if (wanted == Body::wide || wanted == Body::narrow) wasShown_ = true;
-  if (wanted != body_) rebuildBody();
+  // The payments may arrive after the loan: a preselection then matches late,
+  // and a removed payment falls back to "Select a payment".
+  if (wanted != body_ || (body_ == Body::wide && selected() != builtSelection_)) rebuildBody();
 }
 
 void LoanPage::onArchived() {
@@ -158,6 +160,7 @@ void LoanPage::rebuildBody() {
   discardWidget(content_);
   payoff_ = nullptr;
   body_ = wantedBody();
+  builtSelection_ = selected();
   QWidget* content = nullptr;
   switch (body_) {
     case Body::loading: {

@@ -76,6 +76,7 @@ class LoanPage : public QWidget {
   bool wasShown_ = false;
   bool announced_ = false;
   Body body_ = Body::loading;
+  std::optional<QString> builtSelection_;
 
   QLabel* title_ = nullptr;
   QVBoxLayout* bodyHost_ = nullptr;

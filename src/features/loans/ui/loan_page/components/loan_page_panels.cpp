@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/clock.h"
 #include "features/accounts/ui/account_page/components/card_ledger_parts.h"
 #include "features/accounts/ui/account_page/components/info_panel_parts.h"
 #include "features/accounts/ui/accounts_nav.h"
@@ -449,7 +450,7 @@ void LoanPaymentsLedger::tapPaid(int row) { paidList_->clicked(paidModel_->index
 void LoanPaymentsLedger::tapScheduled(int row) { scheduledList_->clicked(scheduledModel_->index(row)); }
 
 void LoanPaymentsLedger::refresh() {
-  LoanLedgerRows rows = loanLedgerRows(provider_, selectedId_, onSelect_, this, QDateTime::currentDateTime());
+  LoanLedgerRows rows = loanLedgerRows(provider_, selectedId_, onSelect_, this, QDateTime::fromMSecsSinceEpoch(nowMs()));
   const bool hasScheduled = !rows.scheduled.empty();
   const bool hasPaid = !rows.paid.empty();
   discardWidget(scheduledHeader_);
