@@ -17,6 +17,7 @@
 #include "features/loans/ui/loan_page/components/loan_payoff_tab.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/page_host.h"
@@ -35,15 +36,6 @@ QWidget* centred(QWidget* w) {
   v->addWidget(w, 0, Qt::AlignHCenter);
   v->addStretch(1);
   return host;
-}
-
-QWidget* scrolling(QWidget* body) {
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidget(body);
-  return scroll;
 }
 
 QString tabValue(LoanTab t) {
@@ -225,7 +217,7 @@ QWidget* LoanPage::tabBody(bool wide) {
       v->setContentsMargins(16, 12, 16, 24);
       v->addWidget(calc);
       v->addStretch(1);
-      return scrolling(body);
+      return makeScrollArea(body);
     }
     QLabel* note = makeLabel(l.currentBalance > 0 ? QStringLiteral("Add the APR (Info, then Edit) to see how interest builds up.")
                                                   : QStringLiteral("This loan is paid off."),
@@ -334,7 +326,7 @@ QWidget* LoanPage::buildNarrow() {
     if (self) self->openPaymentSheet(id);
   }, true));
   lv->addStretch(1);
-  v->addWidget(scrolling(list), 1);
+  v->addWidget(makeScrollArea(list), 1);
   return page;
 }
 

@@ -28,6 +28,7 @@
 #include "shared/widgets/document_attachment_section.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/linked_item_row.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
@@ -186,6 +187,21 @@ LoanLedgerRows loanLedgerRows(LoanPageProvider* provider, const std::optional<QS
     if (notes && !notes->isEmpty()) parts << *notes;
     return parts.join(QStringLiteral(" · "));
   };
+  auto paidRow = [&selectedId, &onSelect](int i, const QString& id, qint64 date, const QString& title,
+                                          const QString& subtitle, QStringList values) {
+    LoanLedgerRow r;
+    r.dateMs = date;
+    r.title = title;
+    r.subtitle = subtitle;
+    r.values = std::move(values);
+    r.even = i % 2 == 0;
+    r.selected = selectedId && *selectedId == id;
+    r.paymentId = id;
+    r.onTap = [onSelect, id] {
+      if (onSelect) onSelect(id);
+    };
+    return r;
+  };
   if (provider->kind() == LoanPageKind::owe) {
     if (!provider->loan()) return out;
     const Loan loan = *provider->loan();
@@ -222,40 +238,19 @@ LoanLedgerRows loanLedgerRows(LoanPageProvider* provider, const std::optional<QS
     int i = 0;
     for (const LoanPayment& p : provider->payments()) {
       const LoanPaymentSplit split = LoanPaymentSplit::of(p);
-      LoanLedgerRow r;
-      r.dateMs = p.paymentDate;
-      r.title = QStringLiteral("Payment");
-      r.subtitle = subtitleFor(p.bankAccountId, p.id, std::nullopt);
-      r.values = {formatCurrency(p.amount), money(split.principal), money(split.interest), money(split.balanceAfter)};
-      r.even = i % 2 == 0;
-      r.selected = selectedId && *selectedId == p.id;
-      r.paymentId = p.id;
-      const QString id = p.id;
-      r.onTap = [onSelect, id] {
-        if (onSelect) onSelect(id);
-      };
-      out.paid.push_back(std::move(r));
-      ++i;
+      out.paid.push_back(paidRow(i++, p.id, p.paymentDate, QStringLiteral("Payment"),
+                                 subtitleFor(p.bankAccountId, p.id, std::nullopt),
+                                 {formatCurrency(p.amount), money(split.principal), money(split.interest),
+                                  money(split.balanceAfter)}));
     }
     return out;
   }
   int i = 0;
   for (const LoanGivenPayment& p : provider->givenPayments()) {
-    LoanLedgerRow r;
-    r.dateMs = p.receivedDate;
-    r.title = QStringLiteral("Payment received");
     const std::optional<LoanPaymentTx> tx = provider->txFor(p.id);
-    r.subtitle = subtitleFor(p.bankAccountId, p.id, tx ? tx->notes : std::nullopt);
-    r.values = {formatCurrency(p.amount)};
-    r.even = i % 2 == 0;
-    r.selected = selectedId && *selectedId == p.id;
-    r.paymentId = p.id;
-    const QString id = p.id;
-    r.onTap = [onSelect, id] {
-      if (onSelect) onSelect(id);
-    };
-    out.paid.push_back(std::move(r));
-    ++i;
+    out.paid.push_back(paidRow(i++, p.id, p.receivedDate, QStringLiteral("Payment received"),
+                               subtitleFor(p.bankAccountId, p.id, tx ? tx->notes : std::nullopt),
+                               {formatCurrency(p.amount)}));
   }
   return out;
 }
@@ -552,10 +547,6 @@ QWidget* LoanPaymentPanel::build() {
   const std::optional<QString> accountId = payment ? payment->bankAccountId : given->bankAccountId;
   const std::optional<LoanPaymentTx> tx = provider_->txFor(paymentId_);
 
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* body = new QWidget;
   body->setAutoFillBackground(true);
   auto* v = new QVBoxLayout(body);
@@ -671,8 +662,7 @@ QWidget* LoanPaymentPanel::build() {
   buttons->addWidget(remove, 1);
   v->addLayout(buttons);
   v->addStretch(1);
-  scroll->setWidget(body);
-  return scroll;
+  return makeScrollArea(body);
 }
 
 // Info panel --------------------------------------------------------------------
