@@ -43,6 +43,7 @@
 #include "features/investments/ui/investment_forms.h"
 #include "features/loans/ui/loans_list/loans_list_view.h"
 #include "features/loans/ui/loans_screens.h"
+#include "features/loans/ui/loan_page/loan_page.h"
 #include "features/recurring_bills/ui/recurring_bills_screen.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -217,6 +218,8 @@ int main(int argc, char** argv) {
   cw::registerRecurringBillsScreens();
   cw::registerSubscriptionScreens();
   cw::registerLoanScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  // The loan page ("/loans/detail" and the "LoanPage" opened by the loans list).
+  cw::registerLoanPageScreen();
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
                                .showScheduleForTransferPicker = cw::schedule::scheduleForTransferPickerService()});
