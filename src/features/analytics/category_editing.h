@@ -25,9 +25,16 @@ class CategoryEditing {
   void setCategoryHidden(const CategorySpend& row, bool hidden);
   // One read of the category list (hidden-from-picker ones included).
   std::optional<Category> loadCategory(const QString& categoryId);
+  // Expires with the host: callbacks that may outlive it (an Undo) check it.
+  std::weak_ptr<void> editingAlive() const { return alive_; }
+  // Where the host writes; usable after the host is gone.
+  virtual std::shared_ptr<CategorySpendingSource> editingSourcePtr() = 0;
 
  protected:
-  virtual CategorySpendingSource& editingSource() = 0;
+  CategorySpendingSource& editingSource() { return *editingSourcePtr(); }
+
+ private:
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace cw

@@ -14,7 +14,7 @@ CategorySpendingProvider::CategorySpendingProvider(AnalyticsPeriod period, std::
 }
 
 void CategorySpendingProvider::notify() {
-  if (!disposed_) emit changed();
+  if (!disposed_) Q_EMIT changed();
 }
 
 void CategorySpendingProvider::load() {

@@ -68,11 +68,11 @@ class CategorySpendingProvider : public QObject, public CategoryEditing {
   // The last trend month is the current one (its average leaves it out).
   bool currentMonthIncluded(const QDateTime& now) const;
 
- signals:
+ Q_SIGNALS:
   void changed();
 
- protected:
-  CategorySpendingSource& editingSource() override { return *source_; }
+ public:
+  std::shared_ptr<CategorySpendingSource> editingSourcePtr() override { return source_; }
 
  private:
   void loadDetail();

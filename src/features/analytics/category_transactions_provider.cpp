@@ -15,14 +15,16 @@ CategoryTransactionsProvider::CategoryTransactionsProvider(std::optional<QString
 }
 
 void CategoryTransactionsProvider::notify() {
-  if (!disposed_) emit changed();
+  if (!disposed_) Q_EMIT changed();
 }
 
 void CategoryTransactionsProvider::append(std::vector<CategoryRecentTx> page) {
   if (page.empty()) return;
   const int first = static_cast<int>(items_.size());
+  const int last = first + static_cast<int>(page.size()) - 1;
+  if (!disposed_) Q_EMIT itemsAboutToAppend(first, last);
   items_.insert(items_.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
-  if (!disposed_) emit itemsAppended(first, static_cast<int>(items_.size()) - 1);
+  if (!disposed_) Q_EMIT itemsAppended(first, last);
 }
 
 void CategoryTransactionsProvider::start() {

@@ -39,9 +39,10 @@ class CategoryTransactionsProvider : public QObject {
   void loadMore();
   void dispose();
 
- signals:
+ Q_SIGNALS:
   void changed();
-  // Rows [first, last] were appended to items.
+  // Rows [first, last] are about to be appended to items, then were.
+  void itemsAboutToAppend(int first, int last);
   void itemsAppended(int first, int last);
 
  private:
