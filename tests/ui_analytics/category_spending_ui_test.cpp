@@ -245,7 +245,7 @@ TEST_F(CategorySpendingUiTest, BudgetBoxOnlyForAMonthAndItsColourEdges) {
     EXPECT_EQ(test::child<QWidget>(&panel, "budgetBox") != nullptr, shown);
     bool chip = false;
     for (auto* l : test::child<QWidget>(&panel, "headerChips")->findChildren<QLabel*>())
-      chip = chip || l->text() == "Budget $100";
+      chip = chip || l->text() == "Budget $100.00";
     EXPECT_TRUE(chip);
     EXPECT_EQ(labelText(&panel, "groupLabel"), "NEED · COUNTS TOWARD 50%");
   }

@@ -277,7 +277,7 @@ void CategoryTransactionsScreen::refresh() {
   heading_->setText(QStringLiteral("SHOWING %1 OF %2").arg(p.items().size()).arg(p.total()));
   card_->setVisible(!p.loading() && any);
   fitList();
-  error_->setVisible(!p.loading() && any && p.error());
+  error_->setVisible(!p.loading() && any && p.error().has_value());
   error_->setText(p.error().value_or(QString()));
   const bool more = !p.loading() && any && p.hasMore();
   more_->setVisible(more);
