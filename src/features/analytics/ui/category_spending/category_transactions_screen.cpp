@@ -29,8 +29,6 @@ namespace {
 constexpr int kRowHeight = 58;
 constexpr int kMaxWidth = 820;
 
-QString minusAmount(double amount) { return QStringLiteral("\u2212") + formatCurrency(amount); }
-
 // One transaction line: merchant over date and source, the amount at the right.
 class TxRowDelegate : public QStyledItemDelegate {
  public:
@@ -77,23 +75,6 @@ class TxRowDelegate : public QStyledItemDelegate {
   }
 };
 
-// A small dot in the category colour.
-class ColorDot : public QWidget {
- public:
-  explicit ColorDot(QColor color) : color_(std::move(color)) { setFixedSize(10, 10); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    p.drawEllipse(rect());
-  }
-
- private:
-  QColor color_;
-};
 
 }  // namespace
 
@@ -117,7 +98,7 @@ QVariant CategoryTransactionsModel::data(const QModelIndex& index, int role) con
       if (tx.src && !tx.src->isEmpty()) sub += QStringLiteral(" · ") + *tx.src;
       return sub;
     }
-    case AmountRole: return minusAmount(tx.amount);
+    case AmountRole: return outgoingAmount(tx.amount);
     default: return {};
   }
 }
@@ -154,7 +135,7 @@ CategoryTransactionsScreen::CategoryTransactionsScreen(CategorySpend row, Analyt
   titles->addWidget(caption);
   auto* nameLine = new QHBoxLayout;
   nameLine->setSpacing(8);
-  nameLine->addWidget(new ColorDot(categoryColor(row_)));
+  nameLine->addWidget(categoryDot(categoryColor(row_)));
   auto* name = new ElidedLabel(row_.name);
   name->setObjectName(QStringLiteral("categoryName"));
   name->setTextFormat(Qt::PlainText);

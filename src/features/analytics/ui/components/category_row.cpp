@@ -33,13 +33,22 @@ QColor categoryColor(const CategorySpend& row) {
   return storedColorOr(row.color, appColors().outline);
 }
 
+QString outgoingAmount(double amount) { return QStringLiteral("\u2212") + formatCurrency(amount); }
+
+QLabel* categoryDot(const QColor& color) {
+  auto* dot = new QLabel;
+  dot->setPixmap(colorDotIcon(color, 10).pixmap(10, 10));
+  dot->setFixedSize(10, 10);
+  return dot;
+}
+
 int wholePercent(double ratio) { return static_cast<int>(std::round(ratio * 100)); }
 
 QString DeltaChip::textFor(const CategorySpend& row, const QString& suffix) {
   const QString tail = suffix.isEmpty() ? QString() : QStringLiteral(" ") + suffix;
   switch (deltaTone(row)) {
     case DeltaTone::up: return QStringLiteral("+") + formatCurrency(row.thisTotal - row.priorTotal) + tail;
-    case DeltaTone::down: return QStringLiteral("\u2212") + formatCurrency(row.priorTotal - row.thisTotal) + tail;
+    case DeltaTone::down: return outgoingAmount(row.priorTotal - row.thisTotal) + tail;
     case DeltaTone::flat: return QStringLiteral("No change");
     case DeltaTone::isNew: return QStringLiteral("New");
   }

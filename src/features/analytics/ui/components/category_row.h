@@ -21,6 +21,10 @@ QString categoryRowActionName(CategoryRowAction action);  // "CategoryRowAction.
 // The row's colour, or the theme's outline colour when it has none or it
 // does not read.
 QColor categoryColor(const CategorySpend& row);
+// Money going out: U+2212 and the amount, "−$12.50".
+QString outgoingAmount(double amount);
+// A 10 px dot in a category's colour.
+QLabel* categoryDot(const QColor& color);
 // Whole percent, halves away from zero.
 int wholePercent(double ratio);
 

@@ -28,8 +28,6 @@ namespace cw {
 
 namespace {
 
-QString minusAmount(double amount) { return QStringLiteral("\u2212") + formatCurrency(amount); }
-
 QLabel* plainLabel(const QString& text, TextRole role, bool muted = false) {
   QLabel* l = makeLabel(text, role, muted);
   l->setTextFormat(Qt::PlainText);
@@ -103,22 +101,6 @@ QWidget* line(const QString& label, const QString& value) {
   return w;
 }
 
-class Dot : public QWidget {
- public:
-  explicit Dot(QColor color) : color_(std::move(color)) { setFixedSize(10, 10); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    p.drawEllipse(rect());
-  }
-
- private:
-  QColor color_;
-};
 
 QString lastUsedShort(const std::optional<QDateTime>& date, const QDateTime& now) {
   if (!date) return QStringLiteral("never");
@@ -208,7 +190,7 @@ void CategoryDetailPanel::rebuild() {
   left->setSpacing(4);
   auto* groupLine = new QHBoxLayout;
   groupLine->setSpacing(6);
-  groupLine->addWidget(new Dot(color));
+  groupLine->addWidget(categoryDot(color));
   QLabel* group = headingLabel(budgetGroupLabel(row.budgetGroup).toUpper());
   group->setObjectName(QStringLiteral("groupLabel"));
   groupLine->addWidget(group, 1);
@@ -327,7 +309,7 @@ void CategoryDetailPanel::rebuild() {
       if (tx.src && !tx.src->isEmpty()) sub += QStringLiteral(" · ") + *tx.src;
       texts->addWidget(plainLabel(sub, TextRole::BodySmall, true));
       irow->addLayout(texts, 1);
-      QLabel* amt = makeLabel(minusAmount(tx.amount), TextRole::BodyMedium);
+      QLabel* amt = makeLabel(outgoingAmount(tx.amount), TextRole::BodyMedium);
       amt->setStyleSheet(QStringLiteral("font-weight: bold;"));
       irow->addWidget(amt);
       rcol->addWidget(item);
