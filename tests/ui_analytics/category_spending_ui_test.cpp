@@ -148,6 +148,7 @@ TEST_F(CategorySpendingUiTest, HideThenUndoRestoresTheFlagAndReloadsTwice) {
   Snackbar* bar = Snackbar::current(win);
   ASSERT_TRUE(bar);
   EXPECT_EQ(bar->text(), "Food is hidden from category pickers");
+  EXPECT_EQ(bar->findChild<QLabel*>()->textFormat(), Qt::PlainText);  // names are never markup
   QTest::qWait(Snackbar::kDefaultDurationMs + 300);  // stays until dismissed
   ASSERT_EQ(Snackbar::current(win), bar);
 
