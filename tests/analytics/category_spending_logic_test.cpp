@@ -69,7 +69,7 @@ TEST(CategoryHighlights, StrictEdgesAndEarlierRowWins) {
   };
   const Case cases[] = {
       {"half a cent is no change",
-       {spendRow("a", "A", 10.005, 10), spendRow("b", "B", 9.995, 10)},
+       {spendRow("a", "A", 0.005, 0), spendRow("b", "B", 0, 0.005)},
        QString("a"), std::nullopt, std::nullopt},
       {"ties keep the earlier row",
        {spendRow("a", "A", 30, 10), spendRow("b", "B", 30, 10), spendRow("c", "C", 0, 20),

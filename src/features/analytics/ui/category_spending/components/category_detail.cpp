@@ -333,10 +333,10 @@ void CategoryDetailPanel::rebuild() {
     if (!lastUsed) {
       note = QStringLiteral("No spending this period, and this category has never been used.");
     } else {
-      QString used = lastUsedLabel(lastUsed, now);
-      const int at = used.indexOf(QStringLiteral("last"));
-      if (at >= 0) used.replace(at, 4, QStringLiteral("Last"));
-      note = QStringLiteral("No spending this period. ") + used + QStringLiteral(".");
+      QString usedText = lastUsedLabel(lastUsed, now);
+      const int at = usedText.indexOf(QStringLiteral("last"));
+      if (at >= 0) usedText.replace(at, 4, QStringLiteral("Last"));
+      note = QStringLiteral("No spending this period. ") + usedText + QStringLiteral(".");
     }
     QLabel* text = makeWrappedLabel(note, TextRole::BodyMedium, true);
     text->setObjectName(QStringLiteral("noSpendingNote"));
