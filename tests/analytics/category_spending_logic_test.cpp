@@ -135,7 +135,9 @@ TEST(FilterAndSort, EqualKeysKeepInputOrderBeyondThirtyThreeRows) {
                             : sort == CategorySort::change ? std::abs(a.thisTotal - a.priorTotal) ==
                                                                  std::abs(b.thisTotal - b.priorTotal)
                                                            : a.name.toLower() == b.name.toLower();
-      if (equalKey) EXPECT_LT(a.id->toInt(), b.id->toInt()) << i;
+      if (equalKey) {
+        EXPECT_LT(a.id->toInt(), b.id->toInt()) << i;
+      }
     }
   }
 }
