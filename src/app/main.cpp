@@ -25,6 +25,8 @@
 #include "features/credit_cards/ui/manage_reward_rates_screen.h"
 #include "features/institutions/ui/institutions_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
+#include "features/expenses/ui/all_transactions_screen.h"
+#include "features/expenses/ui/expenses_screen.h"
 #include "features/expenses/ui/payment_batch_screen.h"
 #include "features/expenses/ui/batch_expense_screen.h"
 #include "features/transactions/ui/advanced_transaction_dialog.h"
@@ -208,6 +210,9 @@ int main(int argc, char** argv) {
   cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
                                .showScheduleForTransferPicker = cw::schedule::scheduleForTransferPickerService()});
   cw::registerInvestmentScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  // The bank ledgers: all accounts, one account, and the account page's embedded form.
+  cw::registerAllTransactionsScreens();
+  cw::registerExpensesScreen();
 
   // Quest passes: after every unlock, started without waiting.
   const auto startQuestPass = [&provider] {

@@ -5,6 +5,8 @@
 #include "features/accounts/ui/account_page/account_page.h"
 #include "features/accounts/ui/account_page/components/account_upcoming.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
+#include "features/accounts/ui/budget_progress_screen.h"
+#include "features/accounts/ui/components/budget_panel.h"
 
 namespace cw {
 
@@ -57,6 +59,9 @@ void registerAccountsScreens(AccountsScreenServices services) {
     return new AccountListPage(sectionNamed(args.value(QStringLiteral("section")).toString()));
   });
   registerAccountUpcomingSection();
+  AppRouter::registerScreen(QStringLiteral("BudgetPanel"), [](const RouteArgs&) -> QWidget* { return new BudgetPanel; });
+  AppRouter::registerScreen(QStringLiteral("BudgetProgressScreen"),
+                            [](const RouteArgs&) -> QWidget* { return new BudgetProgressScreen; });
 }
 
 }  // namespace cw
