@@ -66,8 +66,6 @@ OverlayOptions dialogOptions() {
 
 }  // namespace
 
-QString weekdayShortName(int weekday) { return weekdayAbbrev(weekday + 1); }
-
 BudgetDropdownField::BudgetDropdownField(const QString& label, int value, const std::vector<int>& items,
                                          const std::function<QString(int)>& itemLabel,
                                          std::function<void(std::optional<int>)> onChanged, QWidget* parent)
@@ -191,8 +189,10 @@ void BudgetEditDialog::rebuildResetControls() {
   clearLayoutLater(resetHolder_);
   day_ = nullptr;
   QPointer<BudgetEditDialog> self(this);
-  auto weekdays = [self](const QString& label, int value) {
-    return new BudgetDropdownField(label, value, range(0, 6), weekdayShortName, [self](std::optional<int> d) {
+  // Budgets count weekdays from 0 = Monday.
+  auto weekdayName = [](int weekday) { return weekdayAbbrev(weekday + 1); };
+  auto weekdays = [self, weekdayName](const QString& label, int value) {
+    return new BudgetDropdownField(label, value, range(0, 6), weekdayName, [self](std::optional<int> d) {
       if (self) self->setWeekday(d.value_or(0));
     });
   };

@@ -86,6 +86,4 @@ class BudgetGroupPickerDialog : public QWidget {
 void showBudgetGroupPicker(QWidget* context, std::optional<QString> currentGroup,
                            std::function<void(std::optional<QString>)> onResult);
 
-QString weekdayShortName(int weekday);  // 0 = "Mon"
-
 }  // namespace cw
