@@ -18,11 +18,6 @@ std::vector<NetWorthPoint> points(std::initializer_list<double> values, QDateTim
   return out;
 }
 
-std::vector<NetWorthPoint> daily(int count, QDateTime first = day(2025, 1, 1)) {
-  std::vector<NetWorthPoint> out;
-  for (int i = 0; i < count; ++i) out.push_back({first.addDays(i), 1000.0 + i});
-  return out;
-}
 
 TEST(NetWorthTrend, RangesKeepPointsStrictlyAfterTheCutoffAndFallBackToAll) {
   ASSERT_TRUE(test::kNewYorkTimeZone);

@@ -1,5 +1,6 @@
 // Renders the net worth, monthly summary and year in review screens to
 // test-output/gallery at a narrow and a wide width.
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "analytics_ui_fixture.h"
@@ -24,6 +25,7 @@ class ReviewGallery : public test::AnalyticsUiTest {
     column->addWidget(screen);
     test::pumpEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(300);  // the charts' grow-in animation
     test::saveGalleryShot(win, name + QStringLiteral("_%1").arg(width));
   }
   void seedMonths() {
@@ -84,7 +86,7 @@ TEST_F(ReviewGallery, MonthlySummary) {
   QWidget* win = shownWindow(1100, 800);
   win->setAutoFillBackground(true);
   openMonthlySummary(win);
-  test::pumpEvents();
+  QTest::qWait(400);
   test::saveGalleryShot(win, "monthly_summary_dialog_1100");
 }
 

@@ -68,6 +68,7 @@ TEST_F(ReviewScreensTest, NetWorthStoresOneSnapshotPerDayBeforeReadingTheHistory
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history.front().netWorth, 1000);
   EXPECT_EQ(history.front().date, QDate(2025, 6, 15).startOfDay());
+  EXPECT_TRUE(screen->findChild<QWidget*>("netWorthBody")->isAncestorOf(screen->chart()));
 
   // A second visit on the same day overwrites the day's point.
   bankBalance("s2", 1500, nyMs(2025, 6, 10));
@@ -87,6 +88,8 @@ TEST_F(ReviewScreensTest, NetWorthStoresOneSnapshotPerDayBeforeReadingTheHistory
   EXPECT_EQ(snapshotRows(), 2);
   EXPECT_EQ(screen->chart()->rangeIndex(), 3);
   EXPECT_EQ(screen->chart()->filtered().size(), 2u);
+  EXPECT_TRUE(screen->findChild<QWidget*>("netWorthBody")->isAncestorOf(screen->chart()));
+  EXPECT_TRUE(screen->chart()->isVisibleTo(screen));
   EXPECT_TRUE(screen->findChild<QWidget*>("trendLegend"));
 }
 

@@ -176,10 +176,10 @@ void MonthlySummaryScreen::load() {
   auto current = [self, generation] { return self && self->generation_ == generation; };
   source_->loadMonth(
       start, end, priorStart,
-      [self, current](MonthSummaryLoad data) {
+      [self, current](MonthSummaryLoad loaded) {
         if (!current()) return;
         self->loading_ = false;
-        self->data_ = std::move(data);
+        self->data_ = std::move(loaded);
         self->setBody(self->buildBody(*self->data_));
       },
       [self, current](const std::exception&) {
@@ -193,7 +193,7 @@ void MonthlySummaryScreen::load() {
       });
 }
 
-QWidget* MonthlySummaryScreen::buildBody(const MonthSummaryLoad& data) {
+QWidget* MonthlySummaryScreen::buildBody(const MonthSummaryLoad& loaded) {
   const ColorScheme& c = appColors();
   auto* scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("summaryBody"));
@@ -213,7 +213,7 @@ QWidget* MonthlySummaryScreen::buildBody(const MonthSummaryLoad& data) {
   scroll->setWidget(canvas);
   scroll->viewport()->setAutoFillBackground(false);
 
-  const MonthlySummary& s = data.summary;
+  const MonthlySummary& s = loaded.summary;
   CardFrame* summary = listCard();
   summary->setObjectName(QStringLiteral("summaryCard"));
   auto* lines = new QVBoxLayout(summary);
@@ -233,7 +233,7 @@ QWidget* MonthlySummaryScreen::buildBody(const MonthSummaryLoad& data) {
   }
   column->addWidget(summary);
 
-  if (!data.breakdown.empty()) {
+  if (!loaded.breakdown.empty()) {
     column->addSpacing(6);
     column->addWidget(makeBoldLabel(QStringLiteral("Expense Breakdown"), TextRole::TitleSmall));
     CardFrame* card = listCard();
@@ -241,9 +241,9 @@ QWidget* MonthlySummaryScreen::buildBody(const MonthSummaryLoad& data) {
     auto* list = new QVBoxLayout(card);
     list->setContentsMargins(0, 2, 0, 2);
     list->setSpacing(0);
-    for (std::size_t i = 0; i < data.breakdown.size(); ++i) {
+    for (std::size_t i = 0; i < loaded.breakdown.size(); ++i) {
       if (i > 0) list->addWidget(makeDivider());
-      list->addWidget(breakdownRow(data.breakdown[i]));
+      list->addWidget(breakdownRow(loaded.breakdown[i]));
     }
     column->addWidget(card);
   } else if (s.spending == 0) {

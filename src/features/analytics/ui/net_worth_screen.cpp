@@ -129,13 +129,13 @@ NetWorthScreen::NetWorthScreen(std::shared_ptr<ReviewSource> source, QWidget* pa
 
 void NetWorthScreen::setBody(QWidget* body) {
   // The chart outlives each body so its range choice survives reloads.
-  if (chart_->parentWidget() != this) {
-    chart_->setParent(this);
+  if (body_ && body_->isAncestorOf(chart_)) {
     chart_->hide();
+    chart_->setParent(this);
   }
   discardWidget(body_);
   body_ = body;
-  slot_->addWidget(body_);
+  if (body_) slot_->addWidget(body_);
 }
 
 void NetWorthScreen::load() {
@@ -155,6 +155,7 @@ void NetWorthScreen::load() {
         if (!current()) return;
         self->loading_ = false;
         self->recalculate_->setEnabled(true);
+        self->setBody(nullptr);
         self->chart_->setHistory(std::move(load.history));
         self->setBody(self->buildBody(load.figures));
       },

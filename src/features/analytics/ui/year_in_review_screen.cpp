@@ -66,10 +66,10 @@ void YearInReviewScreen::load() {
   auto current = [self, generation] { return self && self->generation_ == generation; };
   source_->loadYear(
       year_,
-      [self, current](YearReviewLoad data) {
+      [self, current](YearReviewLoad loaded) {
         if (!current()) return;
         self->loading_ = false;
-        self->data_ = std::move(data);
+        self->data_ = std::move(loaded);
         self->setBody(self->buildBody(*self->data_));
       },
       // The spinner stays and choosing a year tries again; nothing is shown.

@@ -29,7 +29,7 @@ class YearInReviewScreen : public QWidget {
  private:
   void load();
   void setBody(QWidget* body);
-  QWidget* buildBody(const YearReviewLoad& data);
+  QWidget* buildBody(const YearReviewLoad& loaded);
 
   std::shared_ptr<ReviewSource> source_;
   int year_ = 0;

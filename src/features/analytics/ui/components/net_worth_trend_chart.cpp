@@ -8,6 +8,7 @@
 #include <QLineSeries>
 #include <QSplineSeries>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "core/clock.h"
@@ -137,8 +138,10 @@ QWidget* NetWorthTrendChart::buildChart(const std::vector<NetWorthPoint>& points
   chart->addSeries(area);
   chart->addSeries(line);
   const int count = n;
+  // Room at both ends, so the first and last labels are not cut off.
+  const double edge = std::max(0.5, 0.04 * (n - 1));
   addChartAxesAt(
-      chart, netWorthLabelPositions(n), n == 1 ? -0.5 : 0.0, n == 1 ? 0.5 : n - 1.0,
+      chart, netWorthLabelPositions(n), -edge, n - 1 + edge,
       [points, count](int i) -> QString {
         return i >= 0 && i < count ? netWorthDateLabel(points[std::size_t(i)].date, count) : QString();
       },

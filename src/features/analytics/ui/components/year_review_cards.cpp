@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -125,11 +126,20 @@ YearReviewYearPicker::YearReviewYearPicker(int selectedYear, int currentYear, st
   scroll->setMaximumWidth(row->sizeHint().width() + 2);
   scroll->setFixedHeight(row->sizeHint().height() + 2);
   outer->addWidget(scroll);
+  scroll_ = scroll;
+  // A narrow bar keeps the chosen year in view whenever it is laid out anew.
+  connect(scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+    if (selected_) scroll_->ensureWidgetVisible(selected_, 0, 0);
+  });
   setSelectedYear(selectedYear);
 }
 
 void YearReviewYearPicker::setSelectedYear(int year) {
-  for (auto& [y, chip] : chips_) chip->setHighlighted(y == year);
+  for (auto& [y, chip] : chips_) {
+    chip->setHighlighted(y == year);
+    if (y == year) selected_ = chip;
+  }
+  if (selected_) scroll_->ensureWidgetVisible(selected_, 0, 0);
 }
 
 YearReviewSectionHeader::YearReviewSectionHeader(const QString& title, const QString& subtitle, QWidget* parent)
@@ -177,14 +187,14 @@ YearReviewGlanceCard::YearReviewGlanceCard(const MonthlySummary& s, const Monthl
   const bool rose = s.income >= previous.income;
   grid->addWidget(statBlock(QStringLiteral("totalIncome"), QStringLiteral("Total Income"), formatCurrency(s.income),
                             change, rose ? QColor(kSuccessGreen) : c.error, std::nullopt),
-                  0, 0);
+                  0, 0, Qt::AlignTop);
   grid->addWidget(statBlock(QStringLiteral("totalSpent"), QStringLiteral("Total Spent"), formatCurrency(s.spending),
                             std::nullopt, c.onSurface, std::nullopt),
-                  0, 1);
+                  0, 1, Qt::AlignTop);
   grid->addWidget(statBlock(QStringLiteral("net"), net >= 0 ? QStringLiteral("Net Saved") : QStringLiteral("Net Deficit"),
                             formatCurrency(std::abs(net)), std::nullopt, c.onSurface,
                             net >= 0 ? QColor(kSuccessGreen) : c.error),
-                  1, 0);
+                  1, 0, Qt::AlignTop);
   std::optional<QColor> rateColor;
   if (s.income > 0 && rate >= 0.20)
     rateColor = QColor(kSuccessGreen);
@@ -192,7 +202,7 @@ YearReviewGlanceCard::YearReviewGlanceCard(const MonthlySummary& s, const Monthl
     rateColor = QColor(kWarningAmber);
   grid->addWidget(statBlock(QStringLiteral("savingsRate"), QStringLiteral("Savings Rate"),
                             glanceSavingsRateText(s.income, s.spending), std::nullopt, c.onSurface, rateColor),
-                  1, 1);
+                  1, 1, Qt::AlignTop);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
 }

@@ -8,6 +8,8 @@
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/material_icons.h"
 
+class QScrollArea;
+
 namespace cw {
 
 class ChipButton;
@@ -22,6 +24,8 @@ class YearReviewYearPicker : public QWidget {
 
  private:
   std::vector<std::pair<int, ChipButton*>> chips_;
+  QScrollArea* scroll_ = nullptr;
+  ChipButton* selected_ = nullptr;
 };
 
 class YearReviewSectionHeader : public QWidget {

@@ -45,13 +45,13 @@ YearReviewMonthlyChart::YearReviewMonthlyChart(std::vector<MonthlyExpenseTotal> 
   }
   series->append(bars_);
   chart->addSeries(series);
-  std::vector<int> positions(std::size_t(n));
-  for (int i = 0; i < n; ++i) positions[std::size_t(i)] = i;
+  std::vector<int> positions;
+  for (int i = 0; i < n; ++i) positions.push_back(i);
   const std::vector<MonthlyExpenseTotal> labels = totals_;
   addChartAxesAt(
       chart, positions, -0.5, n - 0.5,
       [labels](int i) -> QString { return i >= 0 && i < int(labels.size()) ? labels[std::size_t(i)].month : QString(); },
-      10, ChartRange{0, maximum_});
+      8, ChartRange{0, maximum_});
   auto keepWidth = [chart, series, n] {
     const double slot = chart->plotArea().width() / std::max(1, n);
     if (slot > 0) series->setBarWidth(std::clamp(kBarPx / slot, 0.01, 1.0));
