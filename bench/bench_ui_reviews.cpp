@@ -1,7 +1,8 @@
 // The net worth, monthly summary and year in review screens over the
 // ten-year seed (see insights_seed.h): 3,650 daily net-worth points and a
 // full year of money flows. Each screen's reads should stay under a frame
-// (16 ms); the chart build and each first paint are reported beside them.
+// (16 ms); the chart build and each first paint are reported beside them,
+// with the tag spending section's monthly totals.
 #include <QApplication>
 #include <QPixmap>
 
@@ -83,6 +84,15 @@ void BM_YearReviewReads(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(readYearReviewLoad(analyticsDao(db), year).monthly.size());
 }
 
+// The tags tile's totals for one month over the seeded tags.
+void BM_TagTotalsForMonth(benchmark::State& state) {
+  AppDatabase& db = *seeded().db;
+  const QDate d = QDateTime::fromMSecsSinceEpoch(seeded().end).date().addMonths(-1);
+  int tags = 0;
+  for (auto _ : state) tags = int(tagsDao(db).getTagTotalsForMonth(d.month(), d.year()).size());
+  state.counters["tags"] = tags;
+}
+
 template <class Make>
 void firstPaint(benchmark::State& state, Make make) {
   ensureSession();
@@ -112,6 +122,7 @@ BENCHMARK(BM_NetWorthTrendChartBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NetWorthTrendChartFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthlySummaryReads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearReviewReads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagTotalsForMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NetWorthScreenFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthlySummaryScreenFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearInReviewScreenFirstPaint)->Unit(benchmark::kMillisecond);

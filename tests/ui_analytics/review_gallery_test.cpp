@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "analytics_ui_fixture.h"
+#include "features/analytics/ui/components/tag_spend_section.h"
 #include "features/analytics/ui/monthly_summary_screen.h"
 #include "features/analytics/ui/net_worth_screen.h"
 #include "features/analytics/ui/year_in_review_screen.h"
@@ -97,6 +98,28 @@ TEST_F(ReviewGallery, YearInReview) {
     auto* empty = new YearInReviewScreen;
     empty->chooseYear(2021);
     shoot(empty, width, 1300, "year_in_review_empty");
+  }
+}
+
+TEST_F(ReviewGallery, TagSpendSection) {
+  db().customStatement("UPDATE tags SET is_hidden = 1", {}, {"tags"});
+  const QString trip = tagsDao(db()).createTag("Summer trip to the coast with the whole family", "all", QString("#00897B"));
+  const QString gigs = tagsDao(db()).createTag("Side gigs", "income", QString("#8E24AA"));
+  tagsDao(db()).createTag("Unused", "all");
+  expense("e1", 240, nyMs(2025, 6, 3), "");
+  tagsDao(db()).addTagToTransaction(trip, "e1", "expense");
+  db().insert(MoneyReceivedCompanion::insert("mr1", "Refund", 35, nyMs(2025, 6, 5), clock.now()));
+  tagsDao(db()).addTagToTransaction(trip, "mr1", "income");
+  db().insert(MoneyReceivedCompanion::insert("mr2", "Design job", 600, nyMs(2025, 6, 8), clock.now()));
+  tagsDao(db()).addTagToTransaction(gigs, "mr2", "income");
+  for (int width : {340, 700}) {
+    auto* box = new QWidget;
+    box->setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(new TagSpendSection(2025, 6));
+    column->addStretch(1);
+    shoot(box, width, 220, "tag_spend_section");
   }
 }
 
