@@ -11,6 +11,7 @@
 #include "features/analytics/analytics_period.h"
 #include "features/analytics/review_figures.h"
 #include "features/analytics/ui/components/error_state.h"
+#include "features/analytics/ui/components/review_page.h"
 #include "features/dashboard/ui/tinted_label.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
@@ -29,13 +30,7 @@ namespace {
 constexpr int kMaxWidth = 720;
 constexpr int kChangeColumn = 64;
 
-CardFrame* listCard() {
-  auto* card = new CardFrame;
-  card->setRadius(14);
-  card->setFill(appColors().surfaceContainerLowest);
-  card->setBorder(appColors().outlineVariant, 1);
-  return card;
-}
+CardFrame* listCard() { return dressFigureCard(new CardFrame); }
 
 QWidget* summaryLine(const QString& label, double amount, const QColor& color, bool bold) {
   auto* row = new QWidget;
@@ -163,11 +158,7 @@ void MonthlySummaryScreen::load() {
   error_.reset();
   label_->setText(monthSummaryLabel(month_));
   next_->setEnabled(canGoForward());
-  auto* spinner = new QWidget;
-  spinner->setObjectName(QStringLiteral("loading"));
-  auto* center = new QVBoxLayout(spinner);
-  center->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
-  setBody(spinner);
+  setBody(makeLoadingBody());
   const qint64 start = month_.toMSecsSinceEpoch();
   const qint64 end = periodDate(month_.date().year(), month_.date().month() + 1).toMSecsSinceEpoch();
   const qint64 priorStart = periodDate(month_.date().year(), month_.date().month() - 1).toMSecsSinceEpoch();
@@ -195,22 +186,10 @@ void MonthlySummaryScreen::load() {
 
 QWidget* MonthlySummaryScreen::buildBody(const MonthSummaryLoad& loaded) {
   const ColorScheme& c = appColors();
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("summaryBody"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  auto [scroll, column] = makeCenteredColumn(QStringLiteral("summaryBody"), kMaxWidth, 12, 10);
+  // In the dialog the surface behind shows through.
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  auto* canvas = new QWidget;
-  canvas->setAttribute(Qt::WA_TranslucentBackground);
-  auto* center = new QHBoxLayout(canvas);
-  center->setContentsMargins(16, 12, 16, 24);
-  auto* columnWidget = new QWidget;
-  columnWidget->setMaximumWidth(kMaxWidth);
-  center->addWidget(columnWidget, 1, Qt::AlignTop);
-  auto* column = new QVBoxLayout(columnWidget);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(10);
-  scroll->setWidget(canvas);
+  scroll->widget()->setAttribute(Qt::WA_TranslucentBackground);
   scroll->viewport()->setAutoFillBackground(false);
 
   const MonthlySummary& s = loaded.summary;

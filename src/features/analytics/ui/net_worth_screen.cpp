@@ -10,6 +10,7 @@
 #include "app/app_router.h"
 #include "features/analytics/ui/components/error_state.h"
 #include "features/analytics/ui/components/net_worth_trend_chart.h"
+#include "features/analytics/ui/components/review_page.h"
 #include "features/analytics/ui/monthly_summary_screen.h"
 #include "features/analytics/ui/year_in_review_screen.h"
 #include "features/dashboard/ui/tinted_label.h"
@@ -28,13 +29,7 @@ namespace {
 constexpr MaterialIcon kIconMoneyOff = MaterialIcon(0xe25c);
 constexpr int kMaxWidth = 760;
 
-CardFrame* plainCard() {
-  auto* card = new CardFrame;
-  card->setRadius(14);
-  card->setFill(appColors().surfaceContainerLowest);
-  card->setBorder(appColors().outlineVariant, 1);
-  return card;
-}
+CardFrame* plainCard() { return dressFigureCard(new CardFrame); }
 
 // Amounts above 0 carry the row's tone; zero or less is muted.
 QWidget* netWorthRow(const QString& label, double amount, MaterialIcon icon, bool asset, bool total) {
@@ -142,11 +137,7 @@ void NetWorthScreen::load() {
   loading_ = true;
   error_.reset();
   recalculate_->setEnabled(false);
-  auto* spinner = new QWidget;
-  spinner->setObjectName(QStringLiteral("loading"));
-  auto* center = new QVBoxLayout(spinner);
-  center->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
-  setBody(spinner);
+  setBody(makeLoadingBody());
   const int generation = ++generation_;
   QPointer<NetWorthScreen> self(this);
   auto current = [self, generation] { return self && self->generation_ == generation; };
@@ -172,20 +163,7 @@ void NetWorthScreen::load() {
 
 QWidget* NetWorthScreen::buildBody(const NetWorthData& d) {
   const ColorScheme& c = appColors();
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("netWorthBody"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* canvas = new QWidget;
-  auto* center = new QHBoxLayout(canvas);
-  center->setContentsMargins(16, 12, 16, 24);
-  auto* columnWidget = new QWidget;
-  columnWidget->setMaximumWidth(kMaxWidth);
-  center->addWidget(columnWidget, 1, Qt::AlignTop);
-  auto* column = new QVBoxLayout(columnWidget);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(10);
-  scroll->setWidget(canvas);
+  auto [scroll, column] = makeCenteredColumn(QStringLiteral("netWorthBody"), kMaxWidth, 12, 10);
 
   // Header: a negative figure is a warning, not an error.
   QLabel* caption = makeLabel(QStringLiteral("Net Worth"), TextRole::TitleSmall, true);

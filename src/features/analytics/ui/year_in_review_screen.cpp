@@ -9,6 +9,7 @@
 #include "app/app_router.h"
 #include "core/clock.h"
 #include "features/analytics/review_figures.h"
+#include "features/analytics/ui/components/review_page.h"
 #include "features/analytics/ui/components/year_review_cards.h"
 #include "features/analytics/ui/components/year_review_monthly_chart.h"
 #include "shared/widgets/discard_widget.h"
@@ -56,11 +57,7 @@ void YearInReviewScreen::setBody(QWidget* body) {
 
 void YearInReviewScreen::load() {
   loading_ = true;
-  auto* spinner = new QWidget;
-  spinner->setObjectName(QStringLiteral("loading"));
-  auto* center = new QVBoxLayout(spinner);
-  center->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
-  setBody(spinner);
+  setBody(makeLoadingBody());
   const int generation = ++generation_;
   QPointer<YearInReviewScreen> self(this);
   auto current = [self, generation] { return self && self->generation_ == generation; };
@@ -77,20 +74,7 @@ void YearInReviewScreen::load() {
 }
 
 QWidget* YearInReviewScreen::buildBody(const YearReviewLoad& d) {
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("yearReviewBody"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* canvas = new QWidget;
-  auto* center = new QHBoxLayout(canvas);
-  center->setContentsMargins(16, 8, 16, 24);
-  auto* columnWidget = new QWidget;
-  columnWidget->setMaximumWidth(kMaxWidth);
-  center->addWidget(columnWidget, 1, Qt::AlignTop);
-  auto* column = new QVBoxLayout(columnWidget);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
-  scroll->setWidget(canvas);
+  auto [scroll, column] = makeCenteredColumn(QStringLiteral("yearReviewBody"), kMaxWidth, 8, 12);
 
   const QString year = QString::number(year_);
   column->addWidget(new YearReviewSectionHeader(

@@ -12,6 +12,7 @@
 
 #include "features/analytics/review_figures.h"
 #include "features/analytics/ui/components/ratio_bar.h"
+#include "features/analytics/ui/components/review_page.h"
 #include "features/dashboard/ui/tinted_label.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
@@ -22,12 +23,6 @@
 namespace cw {
 
 namespace {
-
-void dressCard(CardFrame* card) {
-  card->setRadius(14);
-  card->setFill(appColors().surfaceContainerLowest);
-  card->setBorder(appColors().outlineVariant, 1);
-}
 
 QLabel* tone(QLabel* label, const QColor& color) {
   tintLabel(label, color);
@@ -175,7 +170,7 @@ YearReviewGlanceCard::YearReviewGlanceCard(const MonthlySummary& s, const Monthl
                                            QWidget* parent)
     : CardFrame(parent) {
   setObjectName(QStringLiteral("glanceCard"));
-  dressCard(this);
+  dressFigureCard(this);
   const ColorScheme& c = appColors();
   const double net = s.income - s.spending;
   const double rate = glanceSavingsRate(s.income, s.spending);
@@ -211,7 +206,7 @@ YearReviewTopCategoriesCard::YearReviewTopCategoriesCard(const std::vector<Categ
                                                          double yearSpending, QWidget* parent)
     : CardFrame(parent) {
   setObjectName(QStringLiteral("topCategoriesCard"));
-  dressCard(this);
+  dressFigureCard(this);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 14, 16, 14);
   column->setSpacing(12);
@@ -221,7 +216,7 @@ YearReviewTopCategoriesCard::YearReviewTopCategoriesCard(const std::vector<Categ
 
 YearReviewSavingsCard::YearReviewSavingsCard(double saved, double income, QWidget* parent) : CardFrame(parent) {
   setObjectName(QStringLiteral("savingsCard"));
-  dressCard(this);
+  dressFigureCard(this);
   const ColorScheme& c = appColors();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 14, 16, 14);
@@ -249,7 +244,7 @@ YearReviewSavingsCard::YearReviewSavingsCard(double saved, double income, QWidge
 
 YearReviewDebtCard::YearReviewDebtCard(int paymentCount, QWidget* parent) : CardFrame(parent) {
   setObjectName(QStringLiteral("debtCard"));
-  dressCard(this);
+  dressFigureCard(this);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 14, 16, 14);
   row->setSpacing(12);
