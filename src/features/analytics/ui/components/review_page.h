@@ -10,7 +10,7 @@ namespace cw {
 
 class CardFrame;
 
-// Pieces the net worth, monthly summary and year in review pages share.
+// Shared by the net worth, monthly summary and year in review pages.
 
 // A scrolling body whose column is centred and at most `maxWidth` wide.
 struct CenteredColumn {

@@ -14,7 +14,7 @@ namespace cw {
 
 class ChipButton;
 
-// The year in review's pieces: the picker of the last five years, the
+// The year in review's cards: the picker of the last five years, the
 // section headers and teaching notes, and the figure cards.
 class YearReviewYearPicker : public QWidget {
   Q_OBJECT
