@@ -80,6 +80,13 @@
 #include "platform/gui/share_service.h"
 #include "platform/known_folders.h"
 #include "platform/qsettings_preferences.h"
+#include "core/diagnostics/issue_report_service.h"
+#include "core/diagnostics/log_buffer.h"
+#include "core/diagnostics/report_builder.h"
+#include "features/settings/ui/report_issue_screen.h"
+#include "features/settings/ui/tool_screens.h"
+#include "features/settings/ui/notifications_screen.h"
+#include "platform/device_info.h"
 #include "platform/secret_service_storage.h"
 #include "platform/web_view_platform.h"
 #include "shared/services/account_list_style_pref.h"
@@ -298,6 +305,20 @@ int main(int argc, char** argv) {
        },
        .launcher = &installerLauncher});
   cw::registerErrorLogScreen();
+  cw::registerToolScreens();
+  cw::registerNotificationsScreen();
+
+  // The issue report form: it uploads over the release check's transport.
+  cw::IssueReportService reportService(updateTransport, cw::ServiceEndpoints::fromBuild(), reportSettings,
+                                       cw::DeviceInfo::current().osVersionText);
+  cw::ReportBuilder reportBuilder(folders.temporary(), cw::LogBuffer::instance());
+  cw::registerReportIssueScreen(
+      {.upload = [&reportService](const QString& file, const QString& description, const QStringList& shots,
+                                  const QString& title) {
+         return reportService.uploadReport(file, description, shots, title);
+       },
+       .buildReport = [&reportBuilder] { return reportBuilder.build(); },
+       .preferences = &preferences});
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };
