@@ -3,7 +3,9 @@
 // cards with monthly snapshots, and savings goals: three on the busiest bank
 // account, one over all goal accounts, a manual one with 500 entries and an
 // investment one with ten years of monthly check-ins, bi-weekly payroll
-// contributions and a withdrawal every five months.
+// contributions and a withdrawal every five months. Beyond those: tags on a
+// fifth of the expenses, daily net-worth points, loans with payments, more
+// investment accounts, recurring bills, subscriptions and category budgets.
 #pragma once
 
 #include <QDateTime>
@@ -66,6 +68,7 @@ struct Seeded {
         db->insert(p);
       }
       seedGoals();
+      seedLaterReads();
     });
     // A plain copy, to show what encryption costs on the same SQL.
     const QString plainPath = dir.filePath("plain.db");
@@ -133,6 +136,65 @@ struct Seeded {
       r.sourceType = QStringLiteral("investment_withdrawal");
       db->insert(r);
     }
+  }
+  // What the analytics, home and quest reads need beyond the money flows:
+  // tags on a fifth of the expenses, a net-worth point for every day, loans
+  // with monthly payments, more investment accounts with snapshots, recurring
+  // bills with payments, subscriptions and category budgets.
+  void seedLaterReads() {
+    QStringList tagIds;
+    for (const QueryRow& r : db->customSelect(QStringLiteral("SELECT id FROM tags WHERE is_hidden = 0 ORDER BY id")))
+      tagIds << r.text(QStringLiteral("id"));
+    for (int i = 0; !tagIds.isEmpty() && i < kExpenses; i += 5)
+      db->insert(TransactionTagsCompanion::insert(QStringLiteral("tt%1").arg(i), QStringLiteral("e%1").arg(i),
+                                                  QStringLiteral("expense"), tagIds[(i / 5) % tagIds.size()], end,
+                                                  end));
+    for (int d = 0; d < 3650; ++d) {
+      auto n = NetWorthSnapshotsCompanion::insert(QStringLiteral("nw%1").arg(d), start + qint64(d) * kDay,
+                                                  20000 + 10.0 * d, 15000 + 5.0 * d, end);
+      n.investmentTotal = 10000 + 8.0 * d;
+      n.loanTotal = 5000 - 1.0 * d / 2;
+      db->insert(n);
+    }
+    for (int l = 0; l < 3; ++l) {
+      const QString id = QStringLiteral("loan%1").arg(l);
+      db->insert(LoansCompanion::insert(id, QStringLiteral("Loan %1").arg(l), 20000, 20000 - 4000.0 * (l + 1), end));
+      for (int m = 0; m < 120; ++m)
+        db->insert(LoanPaymentsCompanion::insert(QStringLiteral("%1-p%2").arg(id).arg(m), id, 250,
+                                                 start + qint64(m) * 30 * kDay, end));
+    }
+    for (int a = 1; a < 3; ++a) {
+      const QString id = QStringLiteral("inv%1").arg(a);
+      db->insert(InvestmentAccountsCompanion::insert(id, QStringLiteral("Retirement %1").arg(a), end));
+      for (int m = 0; m < 120; ++m)
+        db->insert(InvestmentSnapshotsCompanion::insert(QStringLiteral("%1-s%2").arg(id).arg(m), id, 5000 + 300 * m,
+                                                        start + m * 30 * kDay, end));
+    }
+    for (int b = 0; b < 10; ++b) {
+      const QString id = QStringLiteral("bill%1").arg(b);
+      db->insert(RecurringBillsCompanion::insert(id, QStringLiteral("Bill %1").arg(b), 40 + 10 * b, 1 + 2 * b,
+                                                 QStringLiteral("bank"), end, end));
+      for (int m = 0; m < 120; ++m)
+        db->insert(RecurringBillPaymentsCompanion::insert(QStringLiteral("%1-p%2").arg(id).arg(m), id, 40 + 10 * b,
+                                                          start + qint64(m) * 30 * kDay,
+                                                          start + qint64(m) * 30 * kDay, end));
+    }
+    for (int k = 0; k < 12; ++k) {
+      auto sub = SubscriptionsCompanion::insert(QStringLiteral("sub%1").arg(k), QStringLiteral("Service %1").arg(k),
+                                                4.99 + k, end);
+      sub.billingDay = qint64(1 + k * 2);
+      sub.linkedCardId = QStringLiteral("card%1").arg(k % kAccounts);
+      db->insert(sub);
+    }
+    const char* budgeted[] = {"groceries", "dining", "utilities", "transport", "shopping", "health"};
+    for (int c = 0; c < 6; ++c) {
+      auto cat = CategoriesCompanion::insert(QString::fromLatin1(budgeted[c]), QString::fromLatin1(budgeted[c]), end);
+      cat.budgetAmount = std::optional<double>(300.0 + 50 * c);
+      db->insert(cat, InsertMode::InsertOrIgnore);
+    }
+    db->customStatement(QStringLiteral("UPDATE categories SET budget_amount = 250 WHERE budget_amount IS NULL AND "
+                                       "COALESCE(budget_group, '') <> 'income'"),
+                        {}, {QStringLiteral("categories")});
   }
   QString path() const { return dir.filePath("bench.db"); }
   // 0: the encrypted database, 1: its plain copy.

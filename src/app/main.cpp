@@ -44,6 +44,7 @@
 #include "features/recurring_bills/ui/recurring_bills_screen.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
 #include "features/onboarding/onboarding_provider.h"
+#include "features/quests/quest_provider.h"
 #include "features/onboarding/ui/onboarding_screens.h"
 #include "features/onboarding/ui/restore_from_backup_screen.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
@@ -64,6 +65,7 @@
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
 #include "platform/gui/clipboard.h"
+#include "platform/gui/share_service.h"
 #include "platform/known_folders.h"
 #include "platform/qsettings_preferences.h"
 #include "platform/secret_service_storage.h"
@@ -207,6 +209,11 @@ int main(int argc, char** argv) {
                                .showScheduleForTransferPicker = cw::schedule::scheduleForTransferPickerService()});
   cw::registerInvestmentScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
 
+  // Quest passes: after every unlock, started without waiting.
+  const auto startQuestPass = [&provider] {
+    cw::QuestProvider::startWithoutWaiting([&provider] { return provider.keys().hasWrappedMasterKey(); });
+  };
+
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,
                                                             [] { cw::NotificationService::rescheduleAll(); });
@@ -223,14 +230,19 @@ int main(int argc, char** argv) {
         &screen, recovery, screen.biometricEnrolled() && biometrics.deviceSupportsBiometrics(),
         [lock] { if (lock) lock->tryBiometric(); }, [lock] { if (lock) lock->navigateAfterUnlock(); });
   };
+  lockScreen.initializeOnAppLaunch = startQuestPass;
   cw::registerPinEntryScreen(lockScreen);
   cw::PinSetupServices pinSetup = cw::withRootNavigation(cw::pinSetupServicesFor(
       provider, secureStorage, biometrics, [] { cw::NotificationService::rescheduleAll(); }));
+  pinSetup.initializeOnAppLaunch = startQuestPass;
   pinSetup.progressPanel = [] { return new cw::OnboardingProgressPanel(QStringLiteral("pin_setup"), true); };
   cw::registerPinSetupScreen(pinSetup);
   cw::SystemClipboard clipboard;
+  // Quest share texts: this desktop has no share sheet, so they are copied.
+  cw::ClipboardShareService shareSheet(clipboard);
+  cw::shareService() = &shareSheet;
   cw::registerOnboardingScreens({.provider = &provider, .fileDialogs = &fileDialogs,
-                                 .clipboard = &clipboard, .initializeOnAppLaunch = {}});
+                                 .clipboard = &clipboard, .initializeOnAppLaunch = startQuestPass});
   cw::registerPinResetScreen(cw::pinResetServicesFor(
       provider, [pinSetup] { return new cw::Step3PinSetupScreen(pinSetup, false, true); }));
   cw::registerSecuritySettingsScreens(cw::securitySettingsServicesFor(provider, secureStorage, biometrics, clipboard));

@@ -18,6 +18,7 @@
 #include "core/database/schema_seeds.h"
 #include "core/security/crypto.h"
 #include "features/export/backup_csv_writer.h"
+#include "features/quests/quest_provider.h"
 #include "platform/known_folders.h"
 
 namespace cw {
@@ -352,6 +353,7 @@ RestoreResult BackupService::importBackup(AppDatabase& db, const QByteArray& fil
     restoreAttachments(entries);
     seedBaseQuests(db);
     seedTrackQuests(db);
+    QuestProvider::initializeOnAppLaunch(db, options_.hasWrappedMasterKey);
     if (options_.afterCommit) options_.afterCommit();
   } catch (const std::exception& e) {
     result.laterStepFailure = errorMessage(e);

@@ -48,6 +48,9 @@ class BackupService {
     int keyDerivationIterations = kKeyDerivationIterations;  // lowered only by tests
     // Run after a committed restore (the working file's checkpoint).
     std::function<void()> afterCommit;
+    // Whether a PIN protects the master key, for the quest pass after the
+    // restore (unset answers no).
+    std::function<bool()> hasWrappedMasterKey;
   };
 
   explicit BackupService(const KnownFolders& folders) : BackupService(folders, Options{}) {}
@@ -56,7 +59,7 @@ class BackupService {
   // The bytes of a complete backup file; writes nothing.
   [[nodiscard]] QByteArray exportBackup(AppDatabase& db, const QString& password) const;
   // Restores into `db`: the purge and import in one transaction, then the
-  // attachments, the quests and the log. BackupFormatError for a refused file;
+  // attachments, the quest rows and a quest pass over them, and the log. BackupFormatError for a refused file;
   // any failure up to the commit leaves the database unchanged.
   RestoreResult importBackup(AppDatabase& db, const QByteArray& file, const QString& password,
                              const std::optional<QString>& logFilePath = std::nullopt) const;

@@ -111,6 +111,7 @@ void OnboardingProvider::finishRestoredAccount(const QString& saltText, const st
 BackupService OnboardingProvider::backupService() const {
   BackupService::Options o;
   o.keyDerivationIterations = options_.keyDerivationIterations;
+  o.hasWrappedMasterKey = [this] { return keys_.hasWrappedMasterKey(); };
   return BackupService(services_.knownFolders, o);
 }
 

@@ -144,6 +144,15 @@ struct BudgetProgressItem {
   std::optional<int> budgetResetDay;
   std::optional<int> budgetResetNth;
   std::optional<int> budgetResetWeekday;
+
+  // spent / budget within 0..2; 0 without a positive budget.
+  double ratio() const;
+  bool isOverBudget() const;
+  // At 75 % or more of a positive budget and not over it (spending equal
+  // to the budget is near the limit).
+  bool isNearLimit() const;
+  // The label of the current period on `date`.
+  QString periodLabel(const QDateTime& date) const;
   bool operator==(const BudgetProgressItem&) const = default;
 };
 

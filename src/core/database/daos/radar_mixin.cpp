@@ -26,6 +26,22 @@ const QStringList& AnalyticsDao::radarTables() {
   return t;
 }
 
+double BudgetProgressItem::ratio() const {
+  if (!budgetAmount || *budgetAmount <= 0) return 0;
+  return std::clamp(spent / *budgetAmount, 0.0, 2.0);
+}
+
+bool BudgetProgressItem::isOverBudget() const { return budgetAmount && *budgetAmount > 0 && spent > *budgetAmount; }
+
+bool BudgetProgressItem::isNearLimit() const {
+  return budgetAmount && *budgetAmount > 0 && ratio() >= 0.75 && !isOverBudget();
+}
+
+QString BudgetProgressItem::periodLabel(const QDateTime& date) const {
+  return BudgetPeriodCalculator::labelFor(budgetPeriod, date, budgetResetDay, budgetResetNth, budgetResetType,
+                                          budgetResetWeekday);
+}
+
 std::vector<BudgetProgressItem> AnalyticsDao::computeBudgetProgress() {
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
   const QueryRows cats = db_.customSelect(QStringLiteral(

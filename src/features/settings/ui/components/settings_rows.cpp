@@ -27,6 +27,7 @@
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_frame.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/page_host.h"
 #include "shared/widgets/theme.h"
@@ -35,11 +36,6 @@
 namespace cw {
 
 namespace icons = settings_icons;
-
-// The frame opener of the form helper (declared there as FormRoute's friend):
-// the settings dialog needs its own size and a press outside to close it.
-FormRoute* openRoute(QWidget* context, const FormBuilder& builder, bool dialog, const FormFrameStyle& style,
-                     const RouteSettings& settings);
 
 void markSettingsRow(QWidget* row, const QString& title) {
   row->setProperty(kSettingsRowProperty, true);

@@ -1,0 +1,356 @@
+#include "features/quests/quest_provider.h"
+
+#include <QCoreApplication>
+#include <QTimeZone>
+#include <QTimer>
+#include <utility>
+
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/analytics_dao.h"
+#include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/quest_dao.h"
+#include "core/error_logger.h"
+#include "core/schedule/schedule_dates.h"
+
+namespace cw {
+
+namespace {
+
+constexpr qint64 kDayMs = 86'400'000;
+const QString kWeekKey = QStringLiteral("quest_week_number");
+
+// When an expense was recorded: never its own date.
+const QString kRecordedSql = QStringLiteral("COALESCE(created_ts, last_modified)");
+
+bool anyVisible(AppDatabase& db, const char* table) {
+  return db
+             .customSelect(QStringLiteral("SELECT EXISTS(SELECT 1 FROM %1 WHERE is_hidden = 0) AS found")
+                               .arg(QLatin1String(table)))
+             .front()
+             .integer(QStringLiteral("found")) != 0;
+}
+
+qint64 visibleCount(AppDatabase& db, const char* table) {
+  return db.customSelect(QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE is_hidden = 0").arg(QLatin1String(table)))
+      .front()
+      .integer(QStringLiteral("n"));
+}
+
+// What every visible savings entry holds together; an "out" entry takes
+// money away from a goal, so it counts as minus its amount.
+const QString kSignedEntrySql = QStringLiteral("CASE WHEN direction = 'out' THEN -amount ELSE amount END");
+
+double savedTotal(AppDatabase& db) {
+  return db
+      .customSelect(QStringLiteral("SELECT COALESCE(SUM(") + kSignedEntrySql +
+                    QStringLiteral("), 0.0) AS s FROM savings_entries WHERE is_hidden = 0"))
+      .front()
+      .real(QStringLiteral("s"));
+}
+
+// The local calendar day (days since 1970-01-01 of the local date) of the
+// epoch-ms column. Inside [from, to) it is integer arithmetic over the zone's
+// offsets there; outside, SQLite's own local-time conversion (slower, same
+// answer).
+QString localDaySql(const QString& t, qint64 from, qint64 to) {
+  const QTimeZone zone = QTimeZone::systemTimeZone();
+  auto offsetMsAt = [&zone](qint64 ms) {
+    return qint64(zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC))) * 1000;
+  };
+  QString offset = QString::number(offsetMsAt(to - 1));
+  const auto changes = zone.transitions(QDateTime::fromMSecsSinceEpoch(from, Qt::UTC),
+                                        QDateTime::fromMSecsSinceEpoch(to, Qt::UTC));
+  if (!changes.isEmpty()) {
+    QString cases = QStringLiteral("CASE");
+    for (const QTimeZone::OffsetData& change : changes) {
+      const qint64 at = change.atUtc.toMSecsSinceEpoch();
+      cases += QStringLiteral(" WHEN %1 < %2 THEN %3").arg(t).arg(at).arg(offsetMsAt(at - 1));
+    }
+    offset = cases + QStringLiteral(" ELSE ") + offset + QStringLiteral(" END");
+  }
+  return QStringLiteral("CASE WHEN %1 >= %2 AND %1 < %3 THEN (%1 + %4) / 86400000 "
+                        "ELSE CAST(julianday(date(%1 / 1000, 'unixepoch', 'localtime')) - 2440587.5 AS INTEGER) END")
+      .arg(t)
+      .arg(from)
+      .arg(to)
+      .arg(offset);
+}
+
+// The expense figures the track rules share, read in one pass over the table.
+struct ExpenseFigures {
+  qint64 count = 0;
+  double last30 = 0;
+  double last60 = 0;
+  double month = 0;  // Ms
+  qint64 daysInLast10 = 0;
+};
+
+// The recorded time of every visible expense. The unary plus keeps the
+// planner off the is_hidden index (every row is read anyway); LIMIT -1 keeps
+// the subquery from being folded into its user, so the time is worked out
+// once per row rather than once per use.
+QString recordedTimesSql(const QString& extraColumns = {}) {
+  return QStringLiteral("(SELECT ") + kRecordedSql + QStringLiteral(" AS t") + extraColumns +
+         QStringLiteral(" FROM expenses WHERE +is_hidden = 0 LIMIT -1)");
+}
+
+ExpenseFigures expenseFigures(AppDatabase& db, qint64 now, qint64 monthStart, qint64 monthEnd) {
+  const qint64 tenDaysBack = now - 10 * kDayMs;
+  const QueryRow r =
+      db.customSelect(
+            QStringLiteral(
+                "SELECT COUNT(*) AS n, "
+                "COALESCE(SUM(CASE WHEN t >= ?1 THEN amount END), 0.0) AS last30, "
+                "COALESCE(SUM(CASE WHEN t >= ?2 THEN amount END), 0.0) AS last60, "
+                "COALESCE(SUM(CASE WHEN t >= ?3 AND t < ?4 THEN amount END), 0.0) AS month, "
+                "COUNT(DISTINCT CASE WHEN t >= ?5 THEN ") +
+                localDaySql(QStringLiteral("t"), tenDaysBack, now + 30 * kDayMs) +
+                QStringLiteral(" END) AS days10 FROM ") + recordedTimesSql(QStringLiteral(", amount")),
+            {now - 30 * kDayMs, now - 60 * kDayMs, monthStart, monthEnd, tenDaysBack})
+          .front();
+  ExpenseFigures f;
+  f.count = r.integer(QStringLiteral("n"));
+  f.last30 = r.real(QStringLiteral("last30"));
+  f.last60 = r.real(QStringLiteral("last60"));
+  f.month = r.real(QStringLiteral("month"));
+  f.daysInLast10 = r.integer(QStringLiteral("days10"));
+  return f;
+}
+
+// Whether the recorded times fall on at least `wanted` local dates; the
+// scan stops at the wanted-th date.
+bool recordedOnAtLeastDays(AppDatabase& db, qint64 now, int wanted) {
+  return db
+             .customSelect(QStringLiteral("SELECT COUNT(*) AS n FROM (SELECT DISTINCT ") +
+                               localDaySql(QStringLiteral("t"), now - 400 * kDayMs, now + 30 * kDayMs) +
+                               QStringLiteral(" FROM ") + recordedTimesSql() + QStringLiteral(" LIMIT ?1)"),
+                           {qint64(wanted)})
+             .front()
+             .integer(QStringLiteral("n")) >= wanted;
+}
+
+bool someGoalQuarterSaved(AppDatabase& db) {
+  const QueryRows rows = db.customSelect(
+      QStringLiteral("SELECT g.target_amount AS target, COALESCE(SUM(") + kSignedEntrySql +
+      QStringLiteral("), 0.0) AS saved FROM finance_goals g LEFT JOIN savings_entries e "
+                     "ON e.goal_id = g.id AND e.is_hidden = 0 WHERE g.is_hidden = 0 GROUP BY g.id"));
+  for (const QueryRow& r : rows) {
+    const double target = r.real(QStringLiteral("target"));
+    if (target > 0 && r.real(QStringLiteral("saved")) / target >= 0.25) return true;
+  }
+  return false;
+}
+
+struct LoanFigures {
+  bool anyPaidOff = false;
+  bool anyQuarterPaid = false;
+};
+
+LoanFigures loanFigures(AppDatabase& db) {
+  LoanFigures f;
+  for (const QueryRow& r : db.customSelect(QStringLiteral(
+           "SELECT principal, current_balance FROM loans WHERE is_hidden = 0"))) {
+    const double principal = r.real(QStringLiteral("principal"));
+    const double balance = r.real(QStringLiteral("current_balance"));
+    if (balance <= 0.01) f.anyPaidOff = true;
+    if (principal > 0 && 1.0 - balance / principal >= 0.25) f.anyQuarterPaid = true;
+  }
+  return f;
+}
+
+// One statement over several quest rows by id; an empty list writes nothing.
+// `assignments` may use ?1 for now.
+void updateQuests(AppDatabase& db, const QStringList& questIds, const QString& assignments) {
+  if (questIds.isEmpty()) return;
+  SqlParams params{nowMs()};
+  QStringList marks;
+  for (const QString& id : questIds) {
+    params.push_back(id);
+    marks << QStringLiteral("?%1").arg(params.size());
+  }
+  db.customStatement(QStringLiteral("UPDATE quest_state SET ") + assignments + QStringLiteral(" WHERE quest_id IN (") +
+                         marks.join(QStringLiteral(", ")) + u')',
+                     params, {QStringLiteral("quest_state")});
+}
+
+// The marks one step makes, written together when the step ends (the same
+// columns as QuestDao's single-quest setVisible and setComplete). When a read
+// of the step fails, the marks of the rules before it are written all the
+// same and the failure goes on.
+class StepMarks {
+ public:
+  explicit StepMarks(AppDatabase& db) : db_(db) {}
+  void show(const char* id) { shown_ << QString::fromLatin1(id); }
+  void complete(const char* id) { completed_ << QString::fromLatin1(id); }
+  void completeIf(const char* id, bool holds) {
+    if (holds) complete(id);
+  }
+  void write() {
+    updateQuests(db_, std::exchange(shown_, {}), QStringLiteral("is_visible = 1, last_modified = ?1"));
+    updateQuests(db_, std::exchange(completed_, {}),
+                 QStringLiteral("completed = 1, completed_at = ?1, last_modified = ?1"));
+  }
+  template <class F>
+  void run(F&& rules) {
+    try {
+      rules();
+    } catch (...) {
+      write();
+      throw;
+    }
+    write();
+  }
+
+ private:
+  AppDatabase& db_;
+  QStringList shown_;
+  QStringList completed_;
+};
+
+}  // namespace
+
+int QuestProvider::isoWeekNumber(const QDateTime& local) {
+  const QDate date = local.date();
+  const QDateTime yearStart = localMidnight(QDate(date.year(), 1, 1));
+  const qint64 elapsed = yearStart.msecsTo(local);
+  const qint64 d = 1 + elapsed / kDayMs;
+  const int k = date.dayOfWeek();
+  return int((d - k + 10) / 7);
+}
+
+void QuestProvider::checkWeeklyReset(AppDatabase& db) {
+  const int week = isoWeekNumber(QDateTime::fromMSecsSinceEpoch(nowMs()));
+  auto& config = db.dao<AppConfigDao>();
+  std::optional<int> stored;
+  if (const std::optional<QString> text = config.getValue(kWeekKey)) {
+    bool ok = false;
+    const int value = text->toInt(&ok);
+    if (ok) stored = value;
+  }
+  if (stored == week) return;
+  db.dao<QuestDao>().resetWeeklyQuests(week);
+  config.setValue(kWeekKey, QString::number(week));
+}
+
+void QuestProvider::checkAndUnlockConditionalQuests(AppDatabase& db) {
+  auto& quests = db.dao<QuestDao>();
+  auto& config = db.dao<AppConfigDao>();
+  StepMarks marks(db);
+  marks.run([&] {
+    if (anyVisible(db, "credit_cards")) marks.show("cc_log_first_charge");
+    if (anyVisible(db, "cc_charges")) {
+      marks.complete("cc_log_first_charge");
+      marks.show("cc_reconcile_payment");
+    }
+    marks.completeIf("cc_reconcile_payment", anyVisible(db, "cc_payments"));
+    if (anyVisible(db, "investment_accounts")) marks.show("invest_first_snapshot");
+    marks.completeIf("invest_first_snapshot", anyVisible(db, "investment_snapshots"));
+    if (anyVisible(db, "loans")) marks.show("loan_first_payment");
+    if (anyVisible(db, "loan_payments")) {
+      marks.complete("loan_first_payment");
+      marks.show("loan_payoff_calc");
+    }
+    if (anyVisible(db, "finance_goals")) marks.show("goal_first_transfer");
+    marks.completeIf("goal_first_transfer", anyVisible(db, "savings_entries"));
+    if (config.getValue(QStringLiteral("ai_access_level")) == QStringLiteral("full")) {
+      marks.show("ai_ask_spending");
+      marks.show("ai_ask_payoff");
+    }
+  });
+  // Only the exact text shows them; anything else hides them again.
+  quests.setWeeklyVisible(config.getValue(QStringLiteral("weekly_tasks_enabled")) == QStringLiteral("true"));
+}
+
+void QuestProvider::checkBaseQuestCompletions(AppDatabase& db, const PinKeyQuestion& hasWrappedMasterKey) {
+  StepMarks marks(db);
+  marks.run([&] {
+    marks.completeIf("base_set_pin", hasWrappedMasterKey && hasWrappedMasterKey());
+    marks.completeIf("base_add_bank", anyVisible(db, "bank_accounts"));
+    marks.completeIf("base_log_expense", anyVisible(db, "expenses"));
+    marks.completeIf("base_log_income", anyVisible(db, "income_periods"));
+  });
+}
+
+void QuestProvider::checkTrackQuestCompletions(AppDatabase& db) {
+  const qint64 now = nowMs();
+  const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+  const QDate first(today.year(), today.month(), 1);
+  const qint64 monthStart = localMidnight(first).toMSecsSinceEpoch();
+  const qint64 monthEnd = localMidnight(first.addMonths(1)).toMSecsSinceEpoch();
+
+  // E, I and G are read once at the start.
+  const ExpenseFigures e = expenseFigures(db, now, monthStart, monthEnd);
+  const bool anyIncome = anyVisible(db, "income_periods");
+  const bool anyGoal = anyVisible(db, "finance_goals");
+  const double mi = db.customSelect(QStringLiteral("SELECT COALESCE(SUM(net), 0.0) AS mi FROM income_periods "
+                                                   "WHERE is_hidden = 0 AND pay_date >= ?1 AND pay_date < ?2"),
+                                    {monthStart, monthEnd})
+                        .front()
+                        .real(QStringLiteral("mi"));
+  const double ms = e.month;
+
+  StepMarks marks(db);
+  marks.run([&] {
+    marks.completeIf("track_starter_expense", e.count > 0);
+    marks.completeIf("track_starter_paycheck", anyIncome);
+    marks.completeIf("track_starter_goal", anyGoal);
+    marks.completeIf("track_starter_budget", !db.dao<AppConfigDao>()
+                                                   .getValue(QStringLiteral("budget_income_target"))
+                                                   .value_or(QString())
+                                                   .isEmpty());
+    marks.completeIf("track_builder_7days", e.daysInLast10 >= 7);
+    marks.completeIf("track_builder_30days", e.count > 0 && recordedOnAtLeastDays(db, now, 30));
+    marks.completeIf("track_builder_goal25", anyGoal && someGoalQuarterSaved(db));
+    marks.completeIf("track_builder_sub", anyVisible(db, "subscriptions"));
+    marks.completeIf("track_manager_loan3", visibleCount(db, "loan_payments") >= 3);
+    marks.completeIf("track_manager_emergency", e.last30 > 0 && e.last30 <= savedTotal(db));
+    marks.completeIf("track_manager_invest", anyVisible(db, "four_oh_one_k_contributions"));
+    marks.completeIf("track_manager_budget", mi > 0 && ms < mi);
+    const LoanFigures loans = loanFigures(db);
+    marks.completeIf("track_wealth_debtfree", loans.anyPaidOff);
+    const double sixMonths = e.last60 / 2.0 * 6.0;
+    marks.completeIf("track_wealth_6mo", sixMonths > 0 && sixMonths <= savedTotal(db));
+    auto& analytics = db.dao<AnalyticsDao>();
+    const double n = analytics.calculateNetWorth().netWorth;
+    marks.completeIf("track_wealth_positive", n > 0);
+    marks.completeIf("track_starter_networth",
+                     anyVisible(db, "bank_snapshots") || anyVisible(db, "investment_snapshots"));
+    marks.completeIf("track_builder_savings_rate", mi > 0 && (mi - ms) / mi >= 0.10);
+    marks.completeIf("track_manager_paydown", loans.anyQuarterPaid);
+    const double a = analytics.getFireExpenseData().avgMonthly;
+    const double f = 12.0 * a * 25.0;
+    marks.completeIf("track_wealth_fire_calc", a > 0);
+    marks.completeIf("track_wealth_fire25", f > 0 && n >= 0.25 * f);
+    marks.completeIf("track_fire_calc", a > 0);
+    marks.completeIf("track_fire_10pct", f > 0 && n / f >= 0.10);
+    marks.completeIf("track_fire_25pct", f > 0 && n / f >= 0.25);
+    marks.completeIf("track_fire_50pct", f > 0 && n / f >= 0.50);
+    marks.completeIf("track_fire_fi", f > 0 && n / f >= 1.0);
+  });
+}
+
+void QuestProvider::initializeOnAppLaunch(AppDatabase& db, const PinKeyQuestion& hasWrappedMasterKey) {
+  checkWeeklyReset(db);
+  checkAndUnlockConditionalQuests(db);
+  checkBaseQuestCompletions(db, hasWrappedMasterKey);
+  checkTrackQuestCompletions(db);
+}
+
+void QuestProvider::startWithoutWaiting(PinKeyQuestion hasWrappedMasterKey) {
+  QTimer::singleShot(0, QCoreApplication::instance(), [ask = std::move(hasWrappedMasterKey)] {
+    AppSession* session = AppSession::current();
+    if (!session) return;  // locked again before the pass could start
+    // No exception may leave this slot; the next pass repeats every step.
+    try {
+      initializeOnAppLaunch(session->database(), ask);
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("Quest pass"), e);
+    } catch (...) {
+      AppErrorLogger::log(QStringLiteral("Quest pass"), QStringLiteral("Unknown"), QStringLiteral("Unknown failure"));
+    }
+  });
+}
+
+}  // namespace cw
