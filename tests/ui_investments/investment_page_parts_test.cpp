@@ -2,13 +2,16 @@
 // arithmetic) and its activity ledger (titles, sources, sections, bands,
 // shading, taps), over small in-memory accounts.
 #include <QDir>
+#include <QPushButton>
 #include <QLabel>
 #include <QListView>
 #include <QVBoxLayout>
 
 #include "features/accounts/ui/account_page/components/card_ledger_parts.h"
 #include "features/investments/investment_page_provider.h"
+#include "features/accounts/ui/account_page/components/info_panel_parts.h"
 #include "features/investments/ui/account_page/components/investment_activity_ledger.h"
+#include "features/investments/ui/account_page/components/investment_info_panel.h"
 #include "features/investments/ui/account_page/components/investment_page_header.h"
 #include "investment_forms_fixture.h"
 #include "shared/utils/currency_formatter.h"
@@ -315,11 +318,120 @@ TEST_F(InvestmentPagePartsTest, OneShadingCounterRunsOverPendingAndPostedLinesBu
   EXPECT_EQ(evens, std::vector<bool>({true, false, true, false, true, false}));
 }
 
+// Info panel ------------------------------------------------------------------------------
+
+TEST(InvestmentCryptoLots, TitleAndSubtitleTexts) {
+  struct Case {
+    double quantity;
+    double cost;
+    std::optional<QString> name;
+    QString title, subtitle;
+  };
+  for (const Case& c : std::vector<Case>{{0.5, 30000, QString("Bitcoin"), "BTC - Bitcoin", "0.5 @ $60,000.00 each"},
+                                         {2, 100, std::nullopt, "BTC", "2.0 @ $50.00 each"},
+                                         {0.1, 5, QString(""), "BTC", "0.1 @ $50.00 each"},
+                                         {0, 10, std::nullopt, "BTC", "0.0"}}) {
+    CryptoCostBasi lot{};
+    lot.coinSymbol = "BTC";
+    lot.coinName = c.name;
+    lot.quantity = c.quantity;
+    lot.costBasisUsd = c.cost;
+    EXPECT_EQ(cryptoLotTitle(lot), c.title);
+    EXPECT_EQ(cryptoLotSubtitle(lot), c.subtitle) << c.quantity;
+  }
+}
+
+class InvestmentInfoPanelTest : public InvestmentPagePartsTest {
+ protected:
+  int closes = 0;
+  int archived = 0;
+  InvestmentInfoPanel* showPanel(const QString& id) {
+    if (provider) provider->dispose();
+    provider = std::make_unique<InvestmentPageProvider>(db(), id);
+    pumpEvents();
+    QWidget* w = showWindow(1000);
+    auto* column = new QVBoxLayout(w);
+    auto* panel = new InvestmentInfoPanel(*provider, [this] { ++closes; }, [this] { ++archived; });
+    column->addWidget(panel);
+    pumpEvents();
+    return panel;
+  }
+  static QStringList sectionTitles(QWidget* panel) {
+    QStringList out;
+    for (auto* t : panel->findChildren<QLabel*>("infoSectionTitle")) out << t->text();
+    return out;
+  }
+  static QStringList rows(QWidget* panel) {
+    QStringList out;
+    for (auto* r : panel->findChildren<InfoRow*>()) out << r->label() + "=" + r->value();
+    return out;
+  }
+};
+
+TEST_F(InvestmentInfoPanelTest, SectionsFollowTheAccountsFlags) {
+  addInvestmentAccount("plain", "Taxable", QString("brokerage"));
+  InvestmentInfoPanel* panel = showPanel("plain");
+  EXPECT_EQ(sectionTitles(panel), QStringList({"CHECK-INS", "ACCOUNT"}));
+  EXPECT_EQ(rows(panel), QStringList({"Last=None yet", "Check-ins=0", "Type=Brokerage", "Crypto cost basis=Off",
+                                      "401(k) contributions=Off"}));
+  EXPECT_NE(panel->findChild<QPushButton*>("archiveInvestmentAccount"), nullptr);
+
+  db().customStatement("UPDATE investment_accounts SET track_crypto_cost_basis = 1, notes = 'Rollover' WHERE id = 'k'",
+                       {}, {"investment_accounts"});
+  addCheckin("k", 1000, at(2024, 5, 3));
+  addCheckin("k", 1100, at(2024, 6, 3));
+  panel = showPanel("k");
+  EXPECT_EQ(sectionTitles(panel), QStringList({"401(K) THIS YEAR", "CHECK-INS", "ACCOUNT", "NOTES"}));
+  const QStringList r = rows(panel);
+  EXPECT_TRUE(r.contains("Last=Jun 3, 2024")) << r.join(", ").toStdString();
+  EXPECT_TRUE(r.contains("Next due=Jul 3, 2024"));
+  EXPECT_TRUE(r.contains("Check-ins=2"));
+  EXPECT_TRUE(r.contains("Brokerage=Vanguard"));
+  EXPECT_TRUE(r.contains("401(k) contributions=Tracked"));
+  EXPECT_EQ(named<QLabel>(panel, "cryptoBasisEmpty")->text(), "No coin lots recorded yet.");
+}
+
+TEST_F(InvestmentInfoPanelTest, The401kBarIsFullAboveTheLimitWithTheWholeAmountShown) {
+  investmentsDao(db()).insertContribution({"k", at(2024, 1, 1), at(2024, 5, 31), 30000, 1200});
+  InvestmentInfoPanel* panel = showPanel("k");
+  auto* bar = panel->findChild<InfoBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->value(), "$30,000.00");
+  EXPECT_DOUBLE_EQ(bar->track()->fraction(), 1.0);
+  EXPECT_EQ(bar->rightCaption(), QString("limit $24,500.00"));
+  EXPECT_TRUE(rows(panel).contains("Employer match=$1,200.00"));
+}
+
+TEST_F(InvestmentInfoPanelTest, ArchiveAsksFirstAndAFailureKeepsThePanel) {
+  InvestmentInfoPanel* panel = showPanel("k");
+  panel->archive();
+  pumpEvents();
+  click(child(topOverlay(window.get()), "confirmCancel"));
+  pumpEvents();
+  EXPECT_EQ(archived, 0);
+  EXPECT_EQ(investment("k")->isHidden, 0);
+
+  failWrites("investment_accounts", "UPDATE");
+  panel->archive();
+  pumpEvents();
+  click(child(topOverlay(window.get()), "confirmAccept"));
+  pumpEvents();
+  EXPECT_EQ(archived, 0) << "on-archived runs only after success";
+  EXPECT_TRUE(snack().startsWith("Error archiving account: ")) << snack().toStdString();
+  EXPECT_EQ(loggedErrors(), 1);
+
+  allowWrites("investment_accounts", "UPDATE");
+  panel->archive();
+  pumpEvents();
+  click(child(topOverlay(window.get()), "confirmAccept"));
+  pumpEvents();
+  EXPECT_EQ(archived, 1);
+  EXPECT_EQ(investment("k")->isHidden, 1);
+}
+
 // Gallery -----------------------------------------------------------------------------------
 
 TEST_F(InvestmentPagePartsTest, Gallery) {
-  const QString dir = QString::fromUtf8(qgetenv("COINWREN_TEST_OUTPUT_DIR")) + "/gallery";
-  QDir().mkpath(dir);
   addCheckin("k", 10000, at(2024, 3, 1));
   contribute(500, at(2024, 3, 15), QString("chk"));
   withdraw(300, at(2024, 3, 20), QString("chk"));
@@ -338,10 +450,16 @@ TEST_F(InvestmentPagePartsTest, Gallery) {
       column->addWidget(new InvestmentActivityLedger(p, p.ledger(), std::nullopt, {}, compact), 1);
       if (compact) column->addStretch(1);
       pumpEvents();
-      const QString name = QString("investment_page_parts_%1_%2.png").arg(width).arg(compact ? "compact" : "full");
-      EXPECT_TRUE(w->grab().save(dir + "/" + name));
+      saveGalleryShot(w, QString("investment_page_parts_%1_%2").arg(width).arg(compact ? "compact" : "full"));
     }
   }
+  InvestmentPageProvider& p = load();
+  QWidget* w = showWindow(370, 760);
+  auto* column = new QVBoxLayout(w);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(new InvestmentInfoPanel(p, {}, {}));
+  pumpEvents();
+  saveGalleryShot(w, "investment_info_panel_370");
 }
 
 }  // namespace
