@@ -2,7 +2,9 @@
 # configure and build first.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Optimised without debug info: the test build links many large programs, and
+# debug sections make those links (and the disk they take) several times larger.
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
 
 .PHONY: all deps configure build run test bench clean
 

@@ -25,6 +25,8 @@
 #include "features/credit_cards/ui/manage_reward_rates_screen.h"
 #include "features/institutions/ui/institutions_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
+#include "features/expenses/ui/all_transactions_screen.h"
+#include "features/expenses/ui/expenses_screen.h"
 #include "features/expenses/ui/payment_batch_screen.h"
 #include "features/expenses/ui/batch_expense_screen.h"
 #include "features/transactions/ui/advanced_transaction_dialog.h"
@@ -41,6 +43,7 @@
 #include "features/investments/ui/investment_forms.h"
 #include "features/loans/ui/loans_list/loans_list_view.h"
 #include "features/loans/ui/loans_screens.h"
+#include "features/loans/ui/loan_page/loan_page.h"
 #include "features/recurring_bills/ui/recurring_bills_screen.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -61,6 +64,15 @@
 #include "features/security/ui/security_settings_services.h"
 #include "features/security/ui/master_phrase_screen.h"
 #include "features/settings/ui/settings_services.h"
+#include "features/settings/ui/components/check_for_updates_row.h"
+#include "features/settings/ui/error_log_screen.h"
+#include "core/update/http_transport.h"
+#include "core/update/report_settings.h"
+#include "core/update/service_endpoints.h"
+#include "core/update/update_downloader.h"
+#include "core/update/update_notifier.h"
+#include "core/update/update_service.h"
+#include <QNetworkAccessManager>
 #include "platform/biometric_support.h"
 #include "features/shell/ui/app_shell.h"
 #include "platform/freedesktop_notifier.h"
@@ -190,6 +202,8 @@ int main(int argc, char** argv) {
   cw::registerScheduleScreens();
   cw::registerBillsScreen();
   cw::registerAccountsScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  // The Accounts tab and the bank accounts list.
+  cw::registerAccountsWorkspaceScreens();
   cw::registerInstitutionScreens();
   cw::registerExpenseScreens();
   cw::registerCardPaymentScreens();
@@ -204,10 +218,15 @@ int main(int argc, char** argv) {
   cw::registerRecurringBillsScreens();
   cw::registerSubscriptionScreens();
   cw::registerLoanScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  // The loan page ("/loans/detail" and the "LoanPage" opened by the loans list).
+  cw::registerLoanPageScreen();
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
                                .showScheduleForTransferPicker = cw::schedule::scheduleForTransferPickerService()});
   cw::registerInvestmentScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  // The bank ledgers: all accounts, one account, and the account page's embedded form.
+  cw::registerAllTransactionsScreens();
+  cw::registerExpensesScreen();
 
   // Quest passes: after every unlock, started without waiting.
   const auto startQuestPass = [&provider] {
@@ -263,6 +282,22 @@ int main(int argc, char** argv) {
     settings.resetApp = [&provider] { provider.resetApp(); };
     cw::registerSettingsScreens(std::move(settings));
   }
+
+  // The release check (also made at start-up) and the update row's download.
+  QNetworkAccessManager updateNetwork;
+  cw::NetworkTransport updateTransport(updateNetwork);
+  cw::ReportSettings reportSettings;
+  cw::UpdateService updateService(updateTransport, cw::ServiceEndpoints::fromBuild(), reportSettings);
+  cw::UpdateNotifier::instance().setChecker(&updateService);
+  cw::SystemInstallerLauncher installerLauncher(
+      [&launcher](const QString& path) { return launcher.revealFile(path); });
+  cw::registerCheckForUpdatesRow(
+      {.download = [&updateService](const cw::UpdateInfo& info, std::function<void(int)> onProgress,
+                                    cw::DownloadCancelToken cancel) {
+         return updateService.downloadVerifiedUpdate(info, std::move(onProgress), std::move(cancel));
+       },
+       .launcher = &installerLauncher});
+  cw::registerErrorLogScreen();
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };

@@ -15,6 +15,7 @@
 #include "features/onboarding/ui/shared/onboarding_text_field.h"
 #include "features/onboarding/ui/step7_credit_cards/components/card_fields.h"
 #include "features/onboarding/ui/step7_credit_cards/components/card_sheet.h"
+#include "features/onboarding/ui/step8_subscriptions/step8_subscriptions_screen.h"
 #include "features/onboarding/ui/step7_credit_cards/step7_credit_cards_screen.h"
 #include "onboarding_ui_fixture.h"
 #include "shared/widgets/chip_button.h"
@@ -410,7 +411,7 @@ TEST_F(CardsStep, AnEmptyListSkipsToSubscriptionsAndCompletesTheStep) {
   ASSERT_NE(find<QPushButton>("stepSkip"), nullptr);
   EXPECT_EQ(find<QPushButton>("stepSkip")->text(), QStringLiteral("Not now - I'll add cards in Settings"));
   tap("stepSkip");
-  EXPECT_EQ(topName(), QStringLiteral("/onboarding/subscriptions"));
+  EXPECT_NE(top<Step8SubscriptionsScreen>(), nullptr);
   EXPECT_TRUE(stepDone(QStringLiteral("credit_cards_setup")));
   EXPECT_EQ(cardRows(), 0);
 }
@@ -471,7 +472,7 @@ TEST_F(CardsStep, AnOpeningBalanceIsChargedOnceEvenAfterBackAndContinue) {
   addCard(QStringLiteral("Zero"), QStringLiteral("0"));
   addCard(QStringLiteral("Empty"));
   tap("stepContinue");
-  EXPECT_EQ(topName(), QStringLiteral("/onboarding/subscriptions"));
+  EXPECT_NE(top<Step8SubscriptionsScreen>(), nullptr);
   EXPECT_TRUE(stepDone(QStringLiteral("credit_cards_setup")));
   const auto charges = cards().charges();
   ASSERT_EQ(charges.size(), 1u);
@@ -507,7 +508,7 @@ TEST_F(CardsStep, AFailureOnTheThirdOfFourCardsStopsTheWalk) {
   db().customStatement(QStringLiteral("DROP TRIGGER fail_UPDATE"));
   tap("stepContinue");
   EXPECT_EQ(cards().charges().size(), 4u) << "the retry charges only the cards not charged yet";
-  EXPECT_EQ(topName(), QStringLiteral("/onboarding/subscriptions"));
+  EXPECT_NE(top<Step8SubscriptionsScreen>(), nullptr);
 }
 
 TEST_F(CardsStep, AFailedLoadShowsAnErrorInPlaceOfTheSpinner) {

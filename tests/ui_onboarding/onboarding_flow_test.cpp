@@ -13,6 +13,8 @@
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "features/onboarding/ui/step7_credit_cards/step7_credit_cards_screen.h"
 #include "features/onboarding/ui/step8_investment_accounts/step8_investment_accounts_screen.h"
+#include "features/onboarding/ui/step8_subscriptions/step8_subscriptions_screen.h"
+#include "features/onboarding/ui/step9_saving_goals/step9_saving_goals_screen.h"
 #include "features/onboarding/ui/step_loans_onboarding/step_loans_onboarding_screen.h"
 #include "features/onboarding/ui/step_categories_onboarding/step_categories_onboarding_screen.h"
 #include "features/onboarding/ui/step6_bank_account/components/account_form_parts.h"
@@ -84,6 +86,12 @@ class OnboardingFlow : public OnboardingUiTest {
         tap("stepContinue");
       } else if (top<Step7CreditCardsScreen>()) {
         seen.append(QStringLiteral("/onboarding/credit-cards"));
+        tap("stepSkip");
+      } else if (top<Step8SubscriptionsScreen>()) {
+        seen.append(QStringLiteral("/onboarding/subscriptions"));
+        tap("stepSkip");
+      } else if (top<Step9SavingGoalsScreen>()) {
+        seen.append(QStringLiteral("/onboarding/savings-goals"));
         tap("stepSkip");
       } else if (top<StepLoansOnboardingScreen>()) {
         seen.append(QStringLiteral("/onboarding/loans"));

@@ -2,6 +2,7 @@
 
 #include "features/onboarding/onboarding_steps.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
+#include "features/onboarding/ui/step9_saving_goals/step9_saving_goals_screen.h"
 #include "onboarding_ui_fixture.h"
 
 namespace cw::test {
@@ -109,7 +110,7 @@ TEST_F(OnboardingProgressViews, BackWithNothingBelowOpensThePreviousStep) {
   ASSERT_EQ(nav->depth(), 1);
   nav->topPage()->findChild<OnboardingShell*>()->goBack();
   pumpEvents();
-  EXPECT_EQ(topName(), QStringLiteral("/onboarding/savings-goals"));
+  EXPECT_NE(top<Step9SavingGoalsScreen>(), nullptr);
   EXPECT_EQ(nav->depth(), 1);
 }
 

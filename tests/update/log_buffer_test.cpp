@@ -14,6 +14,7 @@ TEST(LogRedaction, Vectors) {
   const Case cases[] = {
       {"paid $12.50 and $7 today", QStringLiteral("paid $*** and $*** today")},
       {"balance $1234.56.", QStringLiteral("balance $***.")},
+      {"balance $1,234.56, then $5, done", QStringLiteral("balance $***, then $***, done")},
       {"card 4111111111111111 declined", QStringLiteral("card ") + card + QStringLiteral(" declined")},
       {"amex 378282246310005", QStringLiteral("amex ") + card},
       {"run 12345678901234567 stays", QStringLiteral("run 12345678901234567 stays")},  // 17 digits

@@ -453,3 +453,43 @@ TEST_F(UpdateDownloadTest, LaunchRevealsOnLinuxAndDiscardsOnFailure) {
   EXPECT_FALSE(QFileInfo::exists(v.directory));
   EXPECT_FALSE(v.handle->isOpen());
 }
+
+TEST_F(UpdateDownloadTest, CancelAbortsTheTransferAndLeavesNothing) {
+  // Half the announced bytes arrive, then the server goes quiet.
+  HttpTestResponse stalled = body(installer.left(installer.size() / 2));
+  stalled.announcedLength = installer.size();
+  stalled.stallAfterBody = true;
+  installerResponse = stalled;
+  auto cancel = std::make_shared<DownloadCancel>();
+  UpdateDownloader downloader(transport, UpdateUrlPolicy(test::testEndpoints()), config());
+  auto future = downloader.download(kUrl, QStringLiteral("2.0.0"), [this](int p) { progress.push_back(p); }, cancel);
+  ASSERT_TRUE(test::waitFor([&] { return !progress.empty() && !updateDirs().isEmpty(); }));
+  EXPECT_FALSE(future.isFinished());
+
+  cancel->cancel();
+  EXPECT_EQ(failure(future), UpdateFailure::network);
+  EXPECT_TRUE(updateDirs().isEmpty());
+  EXPECT_LT(progress.back(), 99);
+}
+
+TEST_F(UpdateDownloadTest, CancelBeforeTheStartSendsNothing) {
+  auto cancel = std::make_shared<DownloadCancel>();
+  cancel->cancel();
+  UpdateDownloader downloader(transport, UpdateUrlPolicy(test::testEndpoints()), config());
+  auto future = downloader.download(kUrl, QStringLiteral("2.0.0"), {}, cancel);
+  EXPECT_EQ(failure(future), UpdateFailure::network);
+  test::pumpEvents();
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(updateDirs().isEmpty());
+
+  // A cancel after the download finished changes nothing.
+  auto late = std::make_shared<DownloadCancel>();
+  auto done = downloader.download(kUrl, QStringLiteral("2.0.0"), {}, late);
+  ASSERT_TRUE(test::waitFor(done));
+  const VerifiedInstaller v = done.result();
+  late->cancel();
+  test::pumpEvents();
+  EXPECT_TRUE(QFileInfo::exists(v.path));
+  EXPECT_TRUE(v.handle->isOpen());
+  v.discard();
+}

@@ -275,6 +275,9 @@ void ensureQueryIndexes(AppDatabase& db) {
       // visible rows by date; the balance sums come from the index alone.
       "CREATE INDEX IF NOT EXISTS idx_expenses_account_visible_date ON expenses(bank_account_id, is_hidden, date, "
       "cc_payment_id, amount)",
+      // The balance breakdown sums the same rows without transfers.
+      "CREATE INDEX IF NOT EXISTS idx_expenses_account_visible_transfer ON expenses(bank_account_id, is_hidden, date, "
+      "transfer_id, amount)",
       // Category spending sums each category's period from these alone.
       "CREATE INDEX IF NOT EXISTS idx_expenses_category_spend ON expenses(category_id, date, amount, is_hidden, "
       "transfer_id, cc_payment_id, cc_payment_batch_id)",

@@ -32,7 +32,8 @@ QString maskGroupedCardNumbers(const QString& text) {
 }  // namespace
 
 QString redactLogMessage(const QString& message) {
-  static const QRegularExpression dollars(QStringLiteral("\\$\\d+(\\.\\d+)?"));
+  // Grouped thousands first, so "$1,234.56" is masked whole.
+  static const QRegularExpression dollars(QStringLiteral("\\$\\d{1,3}(?:,\\d{3})+(?:\\.\\d+)?|\\$\\d+(?:\\.\\d+)?"));
   static const QRegularExpression cardRun(QStringLiteral("\\b\\d{15,16}\\b"));
   static const QRegularExpression bearer(QStringLiteral("Bearer\\s+\\S+"));
   static const QRegularExpression token(QStringLiteral("(?:Bearer|sk-|key-)\\S+"));

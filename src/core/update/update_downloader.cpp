@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
@@ -85,18 +86,41 @@ void unlock(QFile& file) {
 class DownloadJob : public QObject {
  public:
   DownloadJob(HttpTransport& transport, UpdateUrlPolicy policy, DownloaderConfig config, QUrl url, QString version,
-              std::function<void(int)> onProgress, SharedPromise<VerifiedInstaller> promise)
+              std::function<void(int)> onProgress, SharedPromise<VerifiedInstaller> promise,
+              DownloadCancelToken cancelToken)
       : transport_(transport),
         policy_(std::move(policy)),
         config_(std::move(config)),
         url_(std::move(url)),
         version_(std::move(version)),
         onProgress_(std::move(onProgress)),
-        promise_(std::move(promise)) {}
+        promise_(std::move(promise)),
+        cancelToken_(std::move(cancelToken)) {}
 
   ~DownloadJob() override { cleanup(); }
 
-  void start() { fetchSignature(); }
+  void start() {
+    if (cancelToken_) {
+      QPointer<DownloadJob> self(this);
+      cancelToken_->onCancel([self] {
+        if (self) self->cancel();
+      });
+      if (done_) return;
+    }
+    fetchSignature();
+  }
+
+  // The hash runs on a worker over the open file: a cancel then waits for
+  // it, so the file is never closed under the reader.
+  void cancel() {
+    if (done_) return;
+    if (hashing_) {
+      cancelRequested_ = true;
+      return;
+    }
+    if (current_) current_->cancel();
+    fail(UpdateFailure::network);
+  }
 
  private:
   using ResponseHandler = std::function<bool(HttpExchange&, const HttpResponseHead&)>;
@@ -111,6 +135,7 @@ class DownloadJob : public QObject {
     limits.headersMs = config_.requestTimeoutMs;
     limits.idleMs = config_.idleTimeoutMs;
     auto* exchange = new HttpExchange(reply, limits, this);
+    current_ = exchange;
     exchange->onEnd = [this](const std::optional<TransferError>&) { fail(UpdateFailure::network); };
     exchange->onHeaders = [this, exchange, url, requestNumber, onResponse](const HttpResponseHead& head) {
       if (!isRedirect(head.status)) return onResponse(*exchange, head);
@@ -211,9 +236,12 @@ class DownloadJob : public QObject {
     if (!handle_) return fail(UpdateFailure::network);
     const qint64 size = handle_->file().size();
     QFile* file = &handle_->file();
+    hashing_ = true;
     QtConcurrent::run([file] {
       return hashOpenFile(*file);
     }).then(this, [this, size](const std::optional<QByteArray>& digest) {
+      hashing_ = false;
+      if (cancelRequested_) return fail(UpdateFailure::network);
       if (!digest) return fail(UpdateFailure::network);
       if (!UpdateSignature::verify(config_.publicKeyBase64, config_.releaseLabel, config_.platform, *digest, signature_,
                                    size, version_)) {
@@ -254,7 +282,11 @@ class DownloadJob : public QObject {
   QString version_;
   std::function<void(int)> onProgress_;
   SharedPromise<VerifiedInstaller> promise_;
+  DownloadCancelToken cancelToken_;
   bool done_ = false;
+  bool hashing_ = false;
+  bool cancelRequested_ = false;
+  QPointer<HttpExchange> current_;
 
   QByteArray signature_;
   QString directory_;
@@ -345,7 +377,8 @@ void UpdateDownloader::deleteStaleDirs(const QString& temporaryFolder) {
 }
 
 QFuture<VerifiedInstaller> UpdateDownloader::download(const QString& url, const QString& version,
-                                                      std::function<void(int)> onProgress) {
+                                                      std::function<void(int)> onProgress,
+                                                      DownloadCancelToken cancel) {
   SharedPromise<VerifiedInstaller> promise;
   const QUrl parsed(url, QUrl::StrictMode);
   if (!parsed.isValid() || !policy_.isAllowedDownload(parsed)) {
@@ -356,7 +389,8 @@ QFuture<VerifiedInstaller> UpdateDownloader::download(const QString& url, const 
     promise.fail(UpdateDownloadException(UpdateFailure::notNewer));
     return promise.future();
   }
-  auto* job = new DownloadJob(transport_, policy_, config_, parsed, version, std::move(onProgress), promise);
+  auto* job =
+      new DownloadJob(transport_, policy_, config_, parsed, version, std::move(onProgress), promise, std::move(cancel));
   job->start();
   return promise.future();
 }

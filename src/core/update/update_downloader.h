@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/errors.h"
+#include "core/update/download_cancel.h"
 #include "core/update/update_info.h"
 #include "core/update/update_url_policy.h"
 
@@ -101,9 +102,10 @@ class UpdateDownloader {
   UpdateDownloader(HttpTransport& transport, UpdateUrlPolicy policy, DownloaderConfig config)
       : transport_(transport), policy_(std::move(policy)), config_(std::move(config)) {}
 
-  // The transport must outlive the returned future.
+  // The transport must outlive the returned future. A cancel aborts the
+  // transfer, deletes the folder and fails the download as `network`.
   QFuture<VerifiedInstaller> download(const QString& url, const QString& version,
-                                      std::function<void(int)> onProgress = {});
+                                      std::function<void(int)> onProgress = {}, DownloadCancelToken cancel = {});
 
   // Deletes every "cw-update-" folder directly in `temporaryFolder` (not
   // following links, only the user's own). Never fails.

@@ -22,6 +22,7 @@ QFuture<void> UpdateNotifier::checkNow() {
   if (checking_) return QtFuture::makeReadyFuture();
   checking_ = true;
   info_.reset();
+  failure_.reset();
   checked_ = false;
   Q_EMIT changed();
   return run();
@@ -29,8 +30,13 @@ QFuture<void> UpdateNotifier::checkNow() {
 
 QFuture<void> UpdateNotifier::run() {
   auto finish = [this](const ReleaseCheckResult& result) {
-    if (const auto* found = std::get_if<UpdateInfo>(&result)) info_ = *found;
-    else info_.reset();
+    if (const auto* found = std::get_if<UpdateInfo>(&result)) {
+      info_ = *found;
+      failure_.reset();
+    } else {
+      info_.reset();
+      failure_ = std::get<UpdateFailure>(result);
+    }
     checking_ = false;
     checked_ = true;
     Q_EMIT changed();
@@ -46,6 +52,7 @@ void UpdateNotifier::resetForTesting() {
   checker_ = nullptr;
   checking_ = checked_ = false;
   info_.reset();
+  failure_.reset();
 }
 
 }  // namespace cw

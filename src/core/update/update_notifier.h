@@ -22,6 +22,9 @@ class UpdateNotifier : public QObject {
   bool checking() const { return checking_; }
   bool checked() const { return checked_; }
   const std::optional<UpdateInfo>& info() const { return info_; }
+  // Why the last finished check offered nothing (notNewer when it found no
+  // newer release); none while checking, before any check, or with info.
+  const std::optional<UpdateFailure>& lastFailure() const { return failure_; }
 
   // At most once per process, and never after a manual check finished.
   QFuture<void> checkOnStartup();
@@ -37,6 +40,7 @@ class UpdateNotifier : public QObject {
   bool checking_ = false;
   bool checked_ = false;
   std::optional<UpdateInfo> info_;
+  std::optional<UpdateFailure> failure_;
 };
 
 }  // namespace cw

@@ -245,7 +245,8 @@ QFuture<std::optional<UpdateInfo>> UpdateService::checkForUpdate() {
 }
 
 QFuture<VerifiedInstaller> UpdateService::downloadVerifiedUpdate(const UpdateInfo& info,
-                                                                 std::function<void(int)> onProgress) {
+                                                                 std::function<void(int)> onProgress,
+                                                                 DownloadCancelToken cancel) {
   DownloaderConfig config = DownloaderConfig::forBuild(policy_.endpoints());
   UpdateDownloader downloader(transport_, policy_, config);
   if (!info.downloadUrl) {
@@ -253,7 +254,7 @@ QFuture<VerifiedInstaller> UpdateService::downloadVerifiedUpdate(const UpdateInf
     promise.fail(UpdateDownloadException(UpdateFailure::untrustedUrl));
     return promise.future();
   }
-  return downloader.download(*info.downloadUrl, info.version, std::move(onProgress));
+  return downloader.download(*info.downloadUrl, info.version, std::move(onProgress), std::move(cancel));
 }
 
 }  // namespace cw

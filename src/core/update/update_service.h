@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/update/release_checker.h"
+#include "core/update/download_cancel.h"
 #include "core/update/report_settings.h"
 #include "core/update/update_info.h"
 #include "core/update/update_url_policy.h"
@@ -41,8 +42,9 @@ class UpdateService : public ReleaseChecker {
 
   // Downloads and verifies the installer `info` offers with the build's
   // release key. Fails with UpdateDownloadException (untrustedUrl without a
-  // download URL).
-  QFuture<VerifiedInstaller> downloadVerifiedUpdate(const UpdateInfo& info, std::function<void(int)> onProgress);
+  // download URL); a cancel through `cancel` fails it as `network`.
+  QFuture<VerifiedInstaller> downloadVerifiedUpdate(const UpdateInfo& info, std::function<void(int)> onProgress,
+                                                    DownloadCancelToken cancel = {});
 
   static bool isNewer(const QString& candidate, const QString& current);
   static QStringList segments(const QString& version);

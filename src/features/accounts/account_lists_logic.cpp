@@ -80,6 +80,33 @@ std::vector<CreditCardWithStats> filterCards(const std::vector<CreditCardWithSta
   return out;
 }
 
+BankKnownInstitutionGrouping groupBanksByKnownInstitution(const std::vector<BankAccountWithSnapshot>& accounts,
+                                                          const std::vector<FinancialInstitution>& institutions) {
+  QHash<QString, const FinancialInstitution*> byId;
+  for (const FinancialInstitution& i : institutions) byId.insert(i.id, &i);
+  std::vector<std::pair<QString, std::vector<BankAccountWithSnapshot>>> groups;
+  BankKnownInstitutionGrouping out;
+  for (const BankAccountWithSnapshot& a : accounts) {
+    if (!a.institutionId) {
+      out.unassigned.push_back(a);
+      continue;
+    }
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == *a.institutionId; });
+    if (it == groups.end()) {
+      groups.push_back({*a.institutionId, {}});
+      it = groups.end() - 1;
+    }
+    it->second.push_back(a);
+  }
+  for (auto& [id, members] : groups) {
+    if (const FinancialInstitution* known = byId.value(id, nullptr))
+      out.known.push_back({*known, std::move(members)});
+    else
+      out.unassigned.insert(out.unassigned.end(), members.begin(), members.end());
+  }
+  return out;
+}
+
 std::vector<BankInstitutionGroup> groupBanksByInstitution(const std::vector<BankAccountWithSnapshot>& accounts) {
   std::vector<BankInstitutionGroup> groups;
   for (const BankAccountWithSnapshot& a : accounts) {

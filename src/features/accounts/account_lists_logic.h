@@ -11,6 +11,7 @@
 #include "core/database/daos/balance_dao.h"
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/cc_models.h"
+#include "core/database/tables/financial_institutions_table.h"
 #include "shared/services/account_list_style_pref.h"
 
 // The pure functions behind the account lists: card due dates and groups,
@@ -51,6 +52,20 @@ struct BankTypeGroup {
 // Groups in order of first appearance; only an absent name falls through to
 // the free-text institution, then "Other" (an empty name is its own label).
 std::vector<BankInstitutionGroup> groupBanksByInstitution(const std::vector<BankAccountWithSnapshot>& accounts);
+// The bank accounts screen's grouping: one group per listed institution in
+// the order of its first account; the unassigned accounts are those without
+// an institution, then those of an institution not in the list (hidden, not
+// a bank or gone), group after group. Accounts keep the given order.
+struct BankKnownInstitutionGroup {
+  FinancialInstitution institution;
+  std::vector<BankAccountWithSnapshot> accounts;
+};
+struct BankKnownInstitutionGrouping {
+  std::vector<BankKnownInstitutionGroup> known;
+  std::vector<BankAccountWithSnapshot> unassigned;
+};
+BankKnownInstitutionGrouping groupBanksByKnownInstitution(const std::vector<BankAccountWithSnapshot>& accounts,
+                                                          const std::vector<FinancialInstitution>& institutions);
 // Non-empty groups in the order checking, savings, money market, other.
 std::vector<BankTypeGroup> groupBanksByType(const std::vector<BankAccountWithSnapshot>& accounts);
 // "Checking", "Savings", "Money market", else "Other".

@@ -4,6 +4,7 @@
 
 #include "core/schedule/schedule_dates.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/utils/day_words.h"
 
 namespace cw {
 namespace {
@@ -74,10 +75,7 @@ QString ordinal(int n) {
   }
 }
 
-QString weekdayShort(int w) {
-  static const char* const names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-  return w >= 0 && w <= 6 ? QString::fromLatin1(names[w]) : QStringLiteral("day");
-}
+QString weekdayShort(int w) { return w >= 0 && w <= 6 ? weekdayAbbrev(w + 1) : QStringLiteral("day"); }
 
 }  // namespace
 

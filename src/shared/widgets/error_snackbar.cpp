@@ -17,6 +17,8 @@ Snackbar::Snackbar(QWidget* window, const QString& text) : QFrame(window) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 14, 16, 14);
   label_ = new QLabel(text);
+  // Messages carry user-typed names: never read as markup.
+  label_->setTextFormat(Qt::PlainText);
   label_->setWordWrap(true);
   row->addWidget(label_, 1);
   window->installEventFilter(this);

@@ -5,6 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/dashboard_dao.h"
+#include "shared/utils/day_words.h"
 
 namespace cw {
 
@@ -16,12 +17,15 @@ constexpr qint64 kFiveDaysMs = 5 * DashboardDao::kDayMs;
 
 QString dismissalKey(const QString& nudgeId) { return QStringLiteral("nudge_dismissed_") + nudgeId; }
 
-// Rows of an account that counts in the available balance: no account, or a
-// visible one with include_in_tab = 1.
-QString countedAccount(const QString& column) {
-  return QStringLiteral("(") + column +
-         QStringLiteral(" IS NULL OR EXISTS (SELECT 1 FROM bank_accounts a WHERE a.id = ") + column +
-         QStringLiteral(" AND a.is_hidden = 0 AND a.include_in_tab = 1))");
+// The sum of `column` over the rows of `table` that meet `where` and belong
+// to no account or to a visible one with include_in_tab = 1. Two branches,
+// so each can read an account-first index alone.
+QString countedAccountSum(const char* table, const char* column, const char* where) {
+  const QString rows = QStringLiteral("SELECT %1 AS amount FROM %2 WHERE %3 AND ")
+                           .arg(QLatin1String(column), QLatin1String(table), QLatin1String(where));
+  return QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM (") + rows +
+         QStringLiteral("bank_account_id IS NULL UNION ALL ") + rows +
+         QStringLiteral("bank_account_id IN (SELECT id FROM bank_accounts WHERE is_hidden = 0 AND include_in_tab = 1))");
 }
 
 }  // namespace
@@ -46,9 +50,7 @@ std::optional<QString> DashboardDao::ccDueSoonMessage(qint64 now) {
   const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
   const qint64 days =
       today.daysTo(QDateTime::fromMSecsSinceEpoch(rows.front().integer(QStringLiteral("charge_date"))).date());
-  const QString when = days <= 0   ? QStringLiteral("today")
-                       : days == 1 ? QStringLiteral("tomorrow")
-                                   : QStringLiteral("in %1 days").arg(days);
+  const QString when = dueDayPhrase(days);
   return QStringLiteral("Your ") + rows.front().text(QStringLiteral("name")) + QStringLiteral(" has charges due ") +
          when + QStringLiteral(".");
 }
@@ -108,17 +110,12 @@ std::vector<TabBreakdownEntry> DashboardDao::getTabBreakdown() {
   const qint64 start = anchor.front().integer(QStringLiteral("start"));
   const auto sum = [&](const QString& sql) { return db_.customSelect(sql, {start}).front().at(0).toReal(); };
   const double income =
-      sum(QStringLiteral("SELECT COALESCE(SUM(net), 0) FROM income_periods WHERE is_hidden = 0 AND pay_date >= ?1 "
-                         "AND ") +
-          countedAccount(QStringLiteral("bank_account_id"))) +
-      sum(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM money_received WHERE is_hidden = 0 "
-                         "AND transfer_id IS NULL AND received_date >= ?1 AND ") +
-          countedAccount(QStringLiteral("bank_account_id")));
-  const double expenses = sum(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM expenses WHERE is_hidden = 0 "
-                                             "AND transfer_id IS NULL AND date >= ?1 AND ") +
-                              countedAccount(QStringLiteral("bank_account_id")));
-  const QString countedCard = QStringLiteral(
-      "EXISTS (SELECT 1 FROM credit_cards c WHERE c.id = card_id AND c.is_hidden = 0 AND c.include_in_tab = 1)");
+      sum(countedAccountSum("income_periods", "net", "is_hidden = 0 AND pay_date >= ?1")) +
+      sum(countedAccountSum("money_received", "amount", "is_hidden = 0 AND transfer_id IS NULL AND received_date >= ?1"));
+  const double expenses =
+      sum(countedAccountSum("expenses", "amount", "is_hidden = 0 AND date >= ?1 AND transfer_id IS NULL"));
+  const QString countedCard =
+      QStringLiteral("card_id IN (SELECT id FROM credit_cards WHERE is_hidden = 0 AND include_in_tab = 1)");
   const double payments = sum(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_payments WHERE is_hidden = 0 "
                                              "AND payment_date >= ?1 AND ") +
                               countedCard);

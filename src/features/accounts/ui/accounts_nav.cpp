@@ -16,26 +16,13 @@ namespace {
 // Pushes the page on the root navigator (or the nearest page host) and
 // calls onClosed once, when the page leaves the stack.
 void pushOnRoot(QWidget* context, QWidget* page, std::function<void()> onClosed) {
-  auto fire = std::make_shared<std::function<void()>>(std::move(onClosed));
-  auto once = [fire] {
-    if (!*fire) return;
-    auto cb = std::move(*fire);
-    *fire = nullptr;
-    cb();
-  };
-  QObject::connect(page, &QObject::destroyed, once);
   if (AppNavigator* nav = AppNavigator::root()) {
-    QPointer<QWidget> watched(page);
-    auto conn = std::make_shared<QMetaObject::Connection>();
-    *conn = QObject::connect(nav, &AppNavigator::routesChanged, page, [nav, watched, once, conn] {
-      for (const AppNavigator::Entry& e : nav->entries())
-        if (e.page == watched) return;
-      QObject::disconnect(*conn);
-      once();
-    });
-    nav->push(page);
+    pushWatchingClose(nav, page, std::move(onClosed));
     return;
   }
+  QObject::connect(page, &QObject::destroyed, [cb = std::move(onClosed)] {
+    if (cb) cb();
+  });
   if (PageHost* host = PageHost::of(context)) {
     host->pushPage(page);
     return;
@@ -62,6 +49,26 @@ void decide(QWidget* context, bool leaveOverlay, const std::function<QWidget*()>
 }
 
 }  // namespace
+
+void pushWatchingClose(AppNavigator* nav, QWidget* page, std::function<void()> onClosed) {
+  auto fire = std::make_shared<std::function<void()>>(std::move(onClosed));
+  auto once = [fire] {
+    if (!*fire) return;
+    auto cb = std::move(*fire);
+    *fire = nullptr;
+    cb();
+  };
+  QObject::connect(page, &QObject::destroyed, once);
+  QPointer<QWidget> watched(page);
+  auto conn = std::make_shared<QMetaObject::Connection>();
+  *conn = QObject::connect(nav, &AppNavigator::routesChanged, page, [nav, watched, once, conn] {
+    for (const AppNavigator::Entry& e : nav->entries())
+      if (e.page == watched) return;
+    QObject::disconnect(*conn);
+    once();
+  });
+  nav->push(page);
+}
 
 void AccountsNavRequests::set(std::optional<AccountsNavRequest> request) {
   value_ = std::move(request);

@@ -14,6 +14,8 @@
 // Accounts tab of the main shell (wide windows), or onto the root navigator.
 namespace cw {
 
+class AppNavigator;
+
 inline constexpr int kAccountsTab = 4;
 inline constexpr int kAccountsHandOffWidth = 900;
 
@@ -66,6 +68,9 @@ void openAccountsWorkspacePage(QWidget* context, bool leaveOverlay, std::functio
 // Shows a section, with its add action when asked: in the workspace, on the
 // Accounts tab from a window of 900 pixels on, else the section's screen.
 void openAccountsSection(QWidget* context, AccountSection section, bool openAdd = false);
+
+// Pushes `page` on `nav`; onClosed runs once when the page leaves the stack.
+void pushWatchingClose(AppNavigator* nav, QWidget* page, std::function<void()> onClosed);
 
 // Whether the caller sits on the main shell's tabs rather than on a page
 // pushed over it.

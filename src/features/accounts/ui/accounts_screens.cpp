@@ -4,7 +4,13 @@
 #include "features/accounts/ui/account_list_page.h"
 #include "features/accounts/ui/account_page/account_page.h"
 #include "features/accounts/ui/account_page/components/account_upcoming.h"
+#include "features/accounts/ui/accounts_nav.h"
+#include "features/accounts/ui/accounts_overview_screen.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
+#include "features/accounts/ui/bank_accounts_screen.h"
+#include "features/accounts/ui/budget_progress_screen.h"
+#include "features/accounts/ui/components/budget_panel.h"
+#include "features/shell/ui/app_shell.h"
 
 namespace cw {
 
@@ -57,6 +63,22 @@ void registerAccountsScreens(AccountsScreenServices services) {
     return new AccountListPage(sectionNamed(args.value(QStringLiteral("section")).toString()));
   });
   registerAccountUpcomingSection();
+  AppRouter::registerScreen(QStringLiteral("BudgetPanel"), [](const RouteArgs&) -> QWidget* { return new BudgetPanel; });
+  AppRouter::registerScreen(QStringLiteral("BudgetProgressScreen"),
+                            [](const RouteArgs&) -> QWidget* { return new BudgetProgressScreen; });
+}
+
+void registerAccountsWorkspaceScreens() {
+  AppRouter::registerScreen(QStringLiteral("BankAccountsScreen"), [](const RouteArgs& args) -> QWidget* {
+    return new BankAccountsScreen(args.value(QStringLiteral("openAdd")).toBool());
+  });
+  ShellServices& shell = shellServices();
+  // Tabs another feature fills keep their screen.
+  std::function<QWidget*(int)> previous = shell.tabScreen;
+  shell.tabScreen = [previous](int tab) -> QWidget* {
+    if (tab == kAccountsTab) return new AccountsOverviewScreen;
+    return previous ? previous(tab) : nullptr;
+  };
 }
 
 }  // namespace cw

@@ -14,4 +14,7 @@ AccountsScreenServices& accountsScreenServices();
 // Puts the snapshot entry on its route and fills the services.
 void registerAccountsScreens(AccountsScreenServices services);
 
+// The Accounts tab's screen and the bank accounts route.
+void registerAccountsWorkspaceScreens();
+
 }  // namespace cw

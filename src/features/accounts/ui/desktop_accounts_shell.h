@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/database/change_notifier.h"
+
 namespace cw {
 
 // The sections of the accounts workspace; the order is relied on.
@@ -104,5 +106,86 @@ auto withShellFabHidden(const QWidget* context, Action&& action) -> decltype(act
 // call once it is over (at most the first call counts). When `action`
 // throws, the button comes back at once and the error is rethrown.
 void withShellFabHiddenAsync(const QWidget* context, const std::function<void(std::function<void()> done)>& action);
+
+}  // namespace cw
+
+class QPushButton;
+class QAbstractScrollArea;
+
+namespace cw {
+
+class AccountsHubProvider;
+class AccountsSidebar;
+class AppNavigator;
+
+// The accounts workspace of wide windows: the sidebar, a divider and a
+// navigator of its own whose root page shows the selected section's panel;
+// pages of single accounts stack above it so the sidebar stays visible.
+// As the Accounts tab (not standalone) it consumes the accounts navigation
+// requests; standalone it is a page of its own with a back row.
+class DesktopAccountsShell : public QWidget {
+  Q_OBJECT
+ public:
+  explicit DesktopAccountsShell(AccountSection initialSection, bool standalone, QWidget* parent = nullptr);
+  ~DesktopAccountsShell() override;
+
+  AccountSection selected() const { return selected_; }
+  bool standalone() const { return standalone_; }
+  // Pages standing above the workspace root page.
+  int pageDepth() const { return pageDepth_; }
+  bool fabShown() const;
+  QPushButton* fab() const { return fab_; }
+  AppNavigator* workspace() const { return nav_; }
+  AccountsShellScope* scope() const { return scope_; }
+  AccountsSidebar* sidebar() const { return sidebar_; }
+  AccountsHubProvider* hub() const { return hub_; }
+  // The panel on the workspace root page.
+  QWidget* sectionPanel() const { return panel_; }
+
+  // The sidebar's section callback: closes every page, then shows the section.
+  void onSelect(AccountSection section);
+  void select(AccountSection section, bool openAdd);
+  // Shows `page` in the workspace, replacing an open page.
+  void push(QWidget* page, std::function<void()> onClosed);
+  // The selected section's add action.
+  void doAdd(QWidget* context);
+
+  // The label of the add button of a section; empty for none.
+  static QString addLabel(AccountSection section);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildPanel();
+  void buildSidebar();
+  void refreshFab();
+  void placeFab();
+  void onDepthChanged(int depth);
+  void popToRoot();
+  void onNavRequest();
+  void watchScrollAreas();
+  void onListDimensions(QAbstractScrollArea* area);
+  void openAddLoan(QWidget* context);
+
+  AccountSection selected_;
+  bool standalone_;
+  bool firstShown_ = false;
+  int pageDepth_ = 0;
+  int goalCount_ = 0;
+  int completedGoalCount_ = 0;
+  AccountsHubProvider* hub_ = nullptr;
+  AccountsShellScope* scope_ = nullptr;
+  QWidget* frame_ = nullptr;
+  QWidget* sidebarSlot_ = nullptr;
+  AccountsSidebar* sidebar_ = nullptr;
+  AppNavigator* nav_ = nullptr;
+  QWidget* root_ = nullptr;
+  QWidget* panel_ = nullptr;
+  QPushButton* fab_ = nullptr;
+  Subscription goalsSub_;
+  Subscription completedGoalsSub_;
+};
 
 }  // namespace cw

@@ -19,6 +19,7 @@
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/page_host.h"
 #include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/share_bar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -95,38 +96,13 @@ class StepMarker : public QAbstractButton {
   QVariantAnimation anim_;
 };
 
-// The 8-pixel bar and its percentage.
-class ProgressBar : public QWidget {
- public:
-  explicit ProgressBar(double value, QWidget* parent = nullptr) : QWidget(parent), value_(value) {
-    setFixedHeight(8);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(appColors().surfaceContainerHighest);
-    p.drawRoundedRect(rect(), 4, 4);
-    const QRectF done(0, 0, width() * std::clamp(value_, 0.0, 1.0), height());
-    if (done.width() > 0) {
-      p.setBrush(appColors().primary);
-      p.drawRoundedRect(done, 4, 4);
-    }
-  }
-
- private:
-  double value_;
-};
-
 QWidget* makeProgressHeader(double progress) {
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("checkupProgress"));
   auto* row = new QHBoxLayout(w);
   row->setContentsMargins(16, 12, 16, 12);
   row->setSpacing(12);
-  row->addWidget(new ProgressBar(progress), 1);
+  row->addWidget(new ShareBar(progress, appColors().primary, 8, appColors().surfaceContainerHighest), 1);
   auto* pct = makeLabel(QString::number(std::lround(progress * 100.0)) + u'%', TextRole::LabelLarge);
   pct->setObjectName(QStringLiteral("checkupPercent"));
   pct->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(cssColor(appColors().primary)));

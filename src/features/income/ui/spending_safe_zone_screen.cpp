@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
@@ -20,6 +19,7 @@
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/share_bar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -43,33 +43,6 @@ CardFrame* card(const QString& name, const QColor& fill) {
   c->setFill(fill);
   return c;
 }
-
-// The used share over the surface-container track.
-class ShareBar : public QWidget {
- public:
-  ShareBar(double share, QColor color) : share_(share), color_(std::move(color)) {
-    setObjectName(QStringLiteral("safeZoneBar"));
-    setFixedHeight(10);
-    setProperty("share", share);
-    setProperty("barColor", color_);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(appColors().surfaceContainer);
-    p.drawRoundedRect(rect(), 4, 4);
-    if (share_ <= 0) return;
-    p.setBrush(color_);
-    p.drawRoundedRect(QRectF(0, 0, width() * share_, height()), 4, 4);
-  }
-
- private:
-  double share_;
-  QColor color_;
-};
 
 QWidget* explainerCard(const std::optional<SafeZoneResult>& r) {
   const ColorScheme& c = appColors();
@@ -171,7 +144,10 @@ QWidget* progressCard(const SafeZoneResult& r) {
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(10);
   column->addWidget(makeBoldLabel(QStringLiteral("Spending progress this period"), TextRole::TitleMedium));
-  column->addWidget(new ShareBar(p.share, barColor));
+  // The used share over the surface-container track.
+  auto* bar = new ShareBar(p.share, barColor, 10, appColors().surfaceContainer);
+  bar->setObjectName(QStringLiteral("safeZoneBar"));
+  column->addWidget(bar);
   auto* under = new QHBoxLayout;
   QLabel* text = makeWrappedLabel(
       p.exceeded ? QStringLiteral("You have exceeded your safe-to-spend budget this period.")

@@ -19,6 +19,8 @@
 #include "features/onboarding/ui/step6_bank_account/step6_bank_account_screen.h"
 #include "features/onboarding/ui/step7_credit_cards/step7_credit_cards_screen.h"
 #include "features/onboarding/ui/step8_investment_accounts/step8_investment_accounts_screen.h"
+#include "features/onboarding/ui/step8_subscriptions/step8_subscriptions_screen.h"
+#include "features/onboarding/ui/step9_saving_goals/step9_saving_goals_screen.h"
 #include "features/onboarding/ui/step_loans_onboarding/step_loans_onboarding_screen.h"
 #include "features/onboarding/ui/step_categories_onboarding/step_categories_onboarding_screen.h"
 #include "platform/gui/clipboard.h"
@@ -36,8 +38,6 @@ struct PendingStep {
   const char* after;  // the step whose successor comes next
 };
 constexpr PendingStep kPendingSteps[] = {
-    {"Step8SubscriptionsScreen", "subscriptions_setup", "Subscriptions", "subscriptions_setup"},
-    {"Step9SavingGoalsScreen", "savings_goals_setup", "Savings Goals", "savings_goals_setup"},
     {"Step9AiSetupScreen", "ai_setup", "AI Setup", "ai_setup"}};
 
 // A step not built yet: Continue marks it done and opens the next unfinished step.
@@ -94,6 +94,10 @@ void registerOnboardingScreens(OnboardingScreenServices services) {
                             [](const RouteArgs&) { return new Step6BankAccountScreen; });
   AppRouter::registerScreen(QStringLiteral("Step7CreditCardsScreen"),
                             [](const RouteArgs&) { return new Step7CreditCardsScreen; });
+  AppRouter::registerScreen(QStringLiteral("Step8SubscriptionsScreen"),
+                            [](const RouteArgs&) { return new Step8SubscriptionsScreen; });
+  AppRouter::registerScreen(QStringLiteral("Step9SavingGoalsScreen"),
+                            [](const RouteArgs&) { return new Step9SavingGoalsScreen; });
   AppRouter::registerScreen(QStringLiteral("StepLoansOnboardingScreen"),
                             [](const RouteArgs&) { return new StepLoansOnboardingScreen; });
   AppRouter::registerScreen(QStringLiteral("Step8InvestmentAccountsScreen"),

@@ -254,11 +254,11 @@ QWidget* AccountPage::buildWide() {
   if (AppRouter::hasScreen(QString::fromLatin1(kEmbeddedLedgerScreen))) {
     QVariantMap values{{QStringLiteral("bankAccountId"), args_.accountId},
                        {QStringLiteral("accountName"), title()},
-                       {QStringLiteral("headerBlock"), QVariant::fromValue<QWidget*>(headerBlock)},
-                       {QStringLiteral("sectionSwitch"), QVariant::fromValue<QWidget*>(sw)}};
+                       {QStringLiteral("embeddedHeader"), QVariant::fromValue<QWidget*>(headerBlock)},
+                       {QStringLiteral("embeddedTabs"), QVariant::fromValue<QWidget*>(sw)}};
     if (args_.year) values.insert(QStringLiteral("initialYear"), *args_.year);
     if (args_.month) values.insert(QStringLiteral("initialMonth"), *args_.month);
-    if (upcomingView) values.insert(QStringLiteral("upcomingView"), QVariant::fromValue<QWidget*>(upcomingView));
+    if (upcomingView) values.insert(QStringLiteral("embeddedBody"), QVariant::fromValue<QWidget*>(upcomingView));
     auto* scope = new TxSidePanelScope(AppRouter::buildScreen(QString::fromLatin1(kEmbeddedLedgerScreen), values));
     if (info && !upcoming) scope->setPanel(info, close);
     return scope;

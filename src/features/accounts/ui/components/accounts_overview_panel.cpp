@@ -22,6 +22,7 @@
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/utils/provider_support.h"
+#include "shared/widgets/choice_sheet.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
@@ -59,27 +60,11 @@ QWidget* totalTile(const QString& label, const QString& value, std::optional<QCo
 
 // The "Add account" choices; the dialog closes with the chosen key.
 QWidget* addAccountChooser() {
-  auto* w = new QWidget;
-  w->setObjectName(QStringLiteral("addAccountChooser"));
-  auto* column = new QVBoxLayout(w);
-  column->setContentsMargins(0, 0, 0, 12);
-  column->setSpacing(0);
-  addSheetHeader(column, QStringLiteral("Add account"), true);
-  const std::tuple<const char*, const char*, MaterialIcon> options[] = {
-      {"bank", "Bank account", MaterialIcon::AccountBalance},
-      {"card", "Credit card", MaterialIcon::CreditCard},
-      {"inv", "Investment account", MaterialIcon::TrendingUp}};
-  for (const auto& [key, label, icon] : options) {
-    ClickableRow* row =
-        makePickerRow(new IconView(icon, 22, appColors().onSurfaceVariant), QString::fromLatin1(label), QString(), false);
-    row->setObjectName(QStringLiteral("addOption_") + QLatin1String(key));
-    const QString k = QString::fromLatin1(key);
-    QObject::connect(row, &ClickableRow::clicked, w, [w, k] {
-      if (auto* overlay = ModalOverlay::enclosing(w)) overlay->finish(k);
-    });
-    column->addWidget(row);
-  }
-  return w;
+  return makeChoiceSheet(QStringLiteral("Add account"),
+                         {{QStringLiteral("bank"), QStringLiteral("Bank account"), {}, MaterialIcon::AccountBalance},
+                          {QStringLiteral("card"), QStringLiteral("Credit card"), {}, MaterialIcon::CreditCard},
+                          {QStringLiteral("inv"), QStringLiteral("Investment account"), {}, MaterialIcon::TrendingUp}},
+                         QStringLiteral("addAccountChooser"), QStringLiteral("addOption_"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -29,12 +30,30 @@ namespace {
 
 constexpr int kIdRole = Qt::UserRole + 1;
 constexpr int kTypeRole = Qt::UserRole + 2;
+constexpr int kPrimaryRole = Qt::UserRole + 3;
+constexpr int kStarSize = 22;
+const QColor kPrimaryStarColor(0xFF, 0xA0, 0x00);
+
+QRect starRect(const QRect& row) {
+  return QRect(row.right() - 12 - kStarSize, row.center().y() - kStarSize / 2, kStarSize, kStarSize);
+}
 constexpr int kReorderMaxWidth = 800;
 
-// A drag handle, the account name and its type text below.
+// A drag handle, the account name and its type text below; with a star
+// callback a star at the end that marks (and picks) the primary account.
 class ReorderRowDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  ReorderRowDelegate(std::function<void(const QString&)> onStar, QObject* parent)
+      : QStyledItemDelegate(parent), onStar_(std::move(onStar)) {}
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& opt,
+                   const QModelIndex& index) override {
+    if (onStar_ && event->type() == QEvent::MouseButtonRelease &&
+        starRect(opt.rect).contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+      onStar_(index.data(kIdRole).toString());
+      return true;
+    }
+    return QStyledItemDelegate::editorEvent(event, model, opt, index);
+  }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, 52}; }
   void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
     const ColorScheme& c = appColors();
@@ -59,14 +78,23 @@ class ReorderRowDelegate : public QStyledItemDelegate {
       p->setPen(c.onSurfaceVariant);
       p->drawText(text.adjusted(0, r.height() / 2 + 2, 0, 0), Qt::AlignTop | Qt::AlignLeft, type);
     }
+    if (onStar_) {
+      const bool primary = index.data(kPrimaryRole).toBool();
+      paintGlyph(*p, starRect(r), primary ? MaterialIcon::Star : MaterialIcon::StarBorder,
+                 primary ? kPrimaryStarColor : c.onSurfaceVariant);
+    }
     p->restore();
   }
+
+ private:
+  std::function<void(const QString&)> onStar_;
 };
 
 }  // namespace
 
-PanelReorderableList::PanelReorderableList(std::vector<BankAccountWithSnapshot> accounts, QWidget* parent)
-    : QWidget(parent), items_(std::move(accounts)) {
+PanelReorderableList::PanelReorderableList(std::vector<BankAccountWithSnapshot> accounts,
+                                           std::function<void(const QString&)> onStar, QWidget* parent)
+    : QWidget(parent), items_(std::move(accounts)), onStar_(std::move(onStar)) {
   setObjectName(QStringLiteral("PanelReorderableList"));
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(16, 0, 16, 16);
@@ -76,7 +104,7 @@ PanelReorderableList::PanelReorderableList(std::vector<BankAccountWithSnapshot> 
   list_->setDragDropMode(QAbstractItemView::InternalMove);
   list_->setDefaultDropAction(Qt::MoveAction);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setItemDelegate(new ReorderRowDelegate(list_));
+  list_->setItemDelegate(new ReorderRowDelegate(onStar_, list_));
   list_->setFrameShape(QFrame::NoFrame);
   h->addStretch(1);
   list_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
@@ -93,6 +121,8 @@ void PanelReorderableList::fill() {
     auto* item = new QListWidgetItem(a.name);
     item->setData(kIdRole, a.id);
     item->setData(kTypeRole, a.accountType.value_or(QString()));
+    item->setData(kPrimaryRole, a.isPrimary);
+    if (onStar_) item->setToolTip(a.isPrimary ? QStringLiteral("Primary account") : QStringLiteral("Set as primary"));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     list_->addItem(item);
   }
@@ -100,8 +130,15 @@ void PanelReorderableList::fill() {
 }
 
 void PanelReorderableList::setAccounts(const std::vector<BankAccountWithSnapshot>& accounts) {
-  // The same number of accounts keeps the order the user dropped.
-  if (accounts.size() == items_.size()) return;
+  // The same number of accounts keeps the order the user dropped; the rows'
+  // data (name, type, primary flag) still follows the new list.
+  if (accounts.size() == items_.size()) {
+    for (BankAccountWithSnapshot& item : items_)
+      for (const BankAccountWithSnapshot& a : accounts)
+        if (a.id == item.id) item = a;
+    fill();
+    return;
+  }
   items_ = accounts;
   fill();
 }

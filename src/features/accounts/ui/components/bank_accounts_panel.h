@@ -25,7 +25,10 @@ class BankListView;
 class PanelReorderableList : public QWidget {
   Q_OBJECT
  public:
-  explicit PanelReorderableList(std::vector<BankAccountWithSnapshot> accounts, QWidget* parent = nullptr);
+  // With `onStar` every row ends in a star: filled for the primary account;
+  // pressing it runs onStar with the row's account id.
+  explicit PanelReorderableList(std::vector<BankAccountWithSnapshot> accounts,
+                                std::function<void(const QString&)> onStar = {}, QWidget* parent = nullptr);
   void setAccounts(const std::vector<BankAccountWithSnapshot>& accounts);
   const std::vector<BankAccountWithSnapshot>& items() const { return items_; }
   QListWidget* list() const { return list_; }
@@ -37,6 +40,7 @@ class PanelReorderableList : public QWidget {
   void syncFromList();
 
   std::vector<BankAccountWithSnapshot> items_;
+  std::function<void(const QString&)> onStar_;
   QListWidget* list_;
   bool filling_ = false;
 };

@@ -1,13 +1,22 @@
 #include "features/expenses/ui/components/transactions_filter_bar.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
+#include "features/expenses/ui/components/ledger_icons.h"
+#include "features/tags/ui/tag_picker_sheet.h"
 #include "shared/utils/color_parser.h"
+#include "shared/widgets/chip_button.h"
+#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -91,6 +100,103 @@ void TagFilterChip::rebuild() {
   layout()->addWidget(makeTagChip(*tag_, [this] {
     if (onRemove_) onRemove_();
   }));
+}
+
+TagFilterChips::TagFilterChips(QStringList tagIds, LedgerKind kind, std::function<void(QStringList)> onChanged,
+                               QWidget* parent)
+    : QWidget(parent), tagIds_(std::move(tagIds)), kind_(kind), onChanged_(std::move(onChanged)) {
+  setObjectName(QStringLiteral("TagFilterChips"));
+  auto* flow = new FlowLayout(this, 6, 2);
+  flow->setContentsMargins(0, 0, 0, 0);
+  QPointer<TagFilterChips> self(this);
+  for (const QString& id : tagIds_) {
+    auto* chip = new TagFilterChip(id, [self, id] {
+      if (!self) return;
+      QStringList rest = self->tagIds_;
+      rest.removeAll(id);
+      if (self->onChanged_) self->onChanged_(rest);
+    });
+    chip->setObjectName(QStringLiteral("tagFilter_") + id);
+    flow->addWidget(chip);
+  }
+  auto* add = new ChipButton(QStringLiteral("Tag"));
+  add->setObjectName(QStringLiteral("addTagFilter"));
+  add->setIcon(materialIcon(ledgericons::Label, appColors().primary));
+  QFont f = add->font();
+  f.setPixelSize(12);
+  add->setFont(f);
+  connect(add, &QPushButton::clicked, this, &TagFilterChips::openPicker);
+  add_ = add;
+  flow->addWidget(add);
+}
+
+void TagFilterChips::openPicker() {
+  QPointer<TagFilterChips> self(this);
+  TagPickerSheet::show(this, tagScopeFor(kind_), tagIds_, [self](std::optional<Tag> tag) {
+    if (!self || !tag || self->tagIds_.contains(tag->id)) return;
+    QStringList next = self->tagIds_;
+    next << tag->id;
+    if (self->onChanged_) self->onChanged_(next);
+  });
+}
+
+TransactionsFilterBar::TransactionsFilterBar(Config config, QWidget* parent) : QWidget(parent), config_(std::move(config)) {
+  setObjectName(QStringLiteral("TransactionsFilterBar"));
+  const ColorScheme& c = appColors();
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, c.surfaceContainerLow);
+  setPalette(pal);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(12, 4, 12, 6);
+  column->setSpacing(2);
+  auto* first = new QHBoxLayout;
+  first->setSpacing(8);
+  if (config_.showAccountPicker) {
+    accounts_ = new QComboBox;
+    accounts_->setObjectName(QStringLiteral("accountPicker"));
+    accounts_->setFrame(false);
+    accounts_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    accounts_->setMaximumWidth(320);
+    accounts_->addItem(materialIcon(MaterialIcon::AccountBalance, c.outline), QStringLiteral("All accounts"));
+    int current = 0;
+    for (const BankAccountWithSnapshot& a : config_.accounts) {
+      const QString label = a.institutionName ? a.name + QStringLiteral(" - ") + *a.institutionName : a.name;
+      accounts_->addItem(materialIcon(MaterialIcon::AccountBalance, c.primary), label, a.id);
+      if (config_.selectedAccountId == a.id) current = accounts_->count() - 1;
+    }
+    accounts_->setCurrentIndex(current);
+    accounts_->setStyleSheet(QStringLiteral("QComboBox { color: %1; }").arg(cssColor(current ? c.primary : c.outline)));
+    accounts_->setEnabled(bool(config_.onAccountChanged));
+    connect(accounts_, &QComboBox::activated, this, [this](int index) {
+      if (!config_.onAccountChanged) return;
+      const QVariant id = accounts_->itemData(index);
+      std::optional<QString> chosen;
+      if (id.isValid()) chosen = id.toString();
+      config_.onAccountChanged(chosen);
+    });
+    first->addWidget(accounts_);
+  }
+  first->addStretch(1);
+  kinds_ = new QComboBox;
+  kinds_->setObjectName(QStringLiteral("kindPicker"));
+  kinds_->setFrame(false);
+  kinds_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  kinds_->addItem(materialIcon(MaterialIcon::Receipt, c.primary), QStringLiteral("Expenses"), QStringLiteral("expenses"));
+  kinds_->addItem(materialIcon(MaterialIcon::TrendingUp, c.primary), QStringLiteral("Income"), QStringLiteral("income"));
+  kinds_->addItem(materialIcon(ledgericons::List, c.primary), QStringLiteral("All"), QStringLiteral("all"));
+  kinds_->setCurrentIndex(!config_.txMode ? 2 : *config_.txMode ? 1 : 0);
+  kinds_->setStyleSheet(QStringLiteral("QComboBox { color: %1; }").arg(cssColor(c.primary)));
+  connect(kinds_, &QComboBox::activated, this, [this](int index) {
+    const LedgerKind kind = ledgerKindFromMenuValue(kinds_->itemData(index).toString());
+    if (config_.onTxModeChanged) config_.onTxModeChanged(kind);
+  });
+  first->addWidget(kinds_);
+  column->addLayout(first);
+  tags_ = new TagFilterChips(config_.tagIds, config_.txMode, [this](QStringList ids) {
+    if (config_.onTagsChanged) config_.onTagsChanged(std::move(ids));
+  });
+  column->addWidget(tags_);
 }
 
 }  // namespace cw

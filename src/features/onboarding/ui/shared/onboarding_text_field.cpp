@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include "shared/utils/thousands_input_formatter.h"
@@ -78,6 +79,14 @@ OnboardingTextField* makeOnboardingAmountField(const QString& label, const QStri
   setLineEditPrefix(field->edit(), QStringLiteral("$"));
   attachInputFormatters(field->edit(), {useFormatter(ThousandsInputFormatter(false))});
   return field;
+}
+
+void setStoredText(OnboardingTextField* field, const QString& text) {
+  QLineEdit* edit = field->edit();
+  const QValidator* formatting = edit->validator();
+  edit->setValidator(nullptr);
+  field->setText(text);
+  edit->setValidator(formatting);
 }
 
 bool showFieldCheck(OnboardingTextField* field, const std::optional<QString>& message) {

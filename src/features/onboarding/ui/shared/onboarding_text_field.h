@@ -49,6 +49,9 @@ class OnboardingTextField : public QWidget {
 OnboardingTextField* makeOnboardingField(const QString& label, const QString& hint, const char* editName);
 // The same for an amount: "$" in front, digits grouped as typed, no minus.
 OnboardingTextField* makeOnboardingAmountField(const QString& label, const QString& hint, const char* editName);
+// Fills the field with a stored text as it is: the field's formatters (word
+// capitals, digit grouping) apply only to what is typed afterwards.
+void setStoredText(OnboardingTextField* field, const QString& text);
 // Shows the message (or clears it); true when there is none.
 bool showFieldCheck(OnboardingTextField* field, const std::optional<QString>& message);
 

@@ -1,5 +1,7 @@
 #include "features/investments/ui/account_page/components/investment_performance_tab.h"
 
+#include "shared/widgets/discard_widget.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -101,13 +103,6 @@ QWidget* sourceCard(const std::vector<PerformanceRow>& rows) {
   return card;
 }
 
-void dropLater(QWidget* w) {
-  if (!w) return;
-  w->hide();
-  w->setParent(nullptr);
-  w->deleteLater();
-}
-
 }  // namespace
 
 std::vector<KpiEntry> performanceKpis(const InvestmentPerformanceData& d) {
@@ -180,7 +175,7 @@ void InvestmentPerformanceTab::selectCheckin(std::optional<int> index) {
 }
 
 void InvestmentPerformanceTab::rebuild() {
-  dropLater(content_);
+  discardWidget(content_);
   journey_ = nullptr;
   journeySlot_ = nullptr;
   const auto& snapshots = provider_.snapshots();
@@ -252,7 +247,7 @@ void InvestmentPerformanceTab::rebuild() {
 
 void InvestmentPerformanceTab::rebuildJourney() {
   if (!journeySlot_) return;
-  dropLater(journey_);
+  discardWidget(journey_);
   journey_ = new InvestmentJourneyChart(provider_.snapshotsIn(year_), highlighted_,
                                         [this](std::optional<int> i) { selectCheckin(i); }, provider_.flowsIn(year_));
   journeySlot_->addWidget(journey_);

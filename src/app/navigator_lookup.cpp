@@ -1,0 +1,19 @@
+#include "app/navigator_lookup.h"
+
+#include <QWidget>
+
+#include "app/app_router.h"
+
+namespace cw {
+
+AppNavigator* nearestNavigator(const QWidget* context) {
+  for (const QWidget* w = context; w; w = w->parentWidget())
+    if (auto* nav = qobject_cast<AppNavigator*>(const_cast<QWidget*>(w))) return nav;
+  return AppNavigator::root();
+}
+
+void pushNamedFrom(const QWidget* context, const QString& name, const QVariant& arguments) {
+  if (AppNavigator* nav = nearestNavigator(context)) nav->pushNamed(name, arguments);
+}
+
+}  // namespace cw

@@ -1,0 +1,57 @@
+#include "features/dashboard/summary_tiles_logic.h"
+
+#include <cmath>
+
+#include "core/database/daos/dao_helpers.h"
+#include "features/dashboard/home_bills_split.h"
+#include "shared/utils/currency_formatter.h"
+#include "shared/utils/date_formatter.h"
+
+namespace cw::summary {
+
+std::vector<BudgetProgressItem> budgetRows(const std::vector<BudgetProgressItem>& items) {
+  std::vector<BudgetProgressItem> out;
+  for (const BudgetProgressItem& i : items) {
+    if (!i.budgetAmount || *i.budgetAmount <= 0) continue;
+    out.push_back(i);
+    if (int(out.size()) == kBudgetRows) break;
+  }
+  return out;
+}
+
+SafeStatus safeStatus(const SafeZoneResult& r) {
+  if (r.safeToSpend >= r.income * 0.2) return SafeStatus::healthy;
+  if (r.safeToSpend > 0) return SafeStatus::tight;
+  return SafeStatus::over;
+}
+
+double safeUsedShare(const SafeZoneResult& r) {
+  return r.safeToSpend > 0 ? dao::clampTo(r.spentThisMonth / r.safeToSpend, 0, 1) : 0.0;
+}
+
+QString safeUsedText(const SafeZoneResult& r) {
+  if (r.safeToSpend <= 0) return QStringLiteral("Bills and savings target exceed your income.");
+  return QStringLiteral("You have used ") + QString::number(std::lround(safeUsedShare(r) * 100)) +
+         QStringLiteral("% of your safe-to-spend budget this period.");
+}
+
+QString daysAwayText(qint64 payMs, qint64 nowMs) {
+  const int d = homeDaysUntil(payMs, nowMs);
+  if (d < 1) return QStringLiteral("Due today or overdue");
+  if (d == 1) return QStringLiteral("Tomorrow");
+  return QString::number(d) + QStringLiteral(" days away");
+}
+
+QString paycheckLine(const IncomePrediction& p) {
+  return QStringLiteral("~") + formatCurrency(p.amount) + QStringLiteral(" on ") + formatDate(p.nextDateMs);
+}
+
+double goalProgress(const FinanceGoal& goal) {
+  return goal.targetAmount > 0 ? dao::clampTo(goal.currentAmount / goal.targetAmount, 0, 1) : 0.0;
+}
+
+QString goalAmounts(const FinanceGoal& goal) {
+  return formatCurrency(goal.currentAmount) + QStringLiteral(" / ") + formatCurrency(goal.targetAmount);
+}
+
+}  // namespace cw::summary

@@ -1,0 +1,148 @@
+#include "features/dashboard/ui/bento/cc_strip.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "features/accounts/ui/accounts_nav.h"
+#include "features/dashboard/pinned_tiles_logic.h"
+#include "features/dashboard/ui/tinted_label.h"
+#include "features/shell/ui/app_shell.h"
+#include "shared/utils/currency_formatter.h"
+#include "shared/widgets/bento_card.h"
+#include "shared/widgets/card_frame.h"
+#include "shared/widgets/share_bar.h"
+#include "shared/widgets/stat_tile.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+constexpr int kTransactionsTab = 1;
+constexpr int kUtilisationBarMax = 220;
+
+QWidget* swatch(const QColor& color) {
+  auto* box = new QLabel;
+  box->setObjectName(QStringLiteral("cardSwatch"));
+  box->setFixedSize(14, 10);
+  box->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(cssColor(color)));
+  return box;
+}
+
+QLabel* errorBold(const QString& text, TextRole role) {
+  QLabel* label = makeBoldLabel(text, role);
+  return tintLabel(label, appColors().error);
+}
+
+QWidget* cardRow(const CreditCardWithStats& card, std::function<void()> onTap) {
+  auto* row = new CardFrame;
+  row->setObjectName(QStringLiteral("ccCardRow"));
+  row->setRadius(10);
+  row->setFill(Qt::transparent);
+  row->setOnTap(std::move(onTap));
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(6, 6, 6, 6);
+  h->setSpacing(10);
+  h->addWidget(swatch(QColor::fromRgba(pinned::cardSwatchColor(card))), 0, Qt::AlignVCenter);
+  auto* middle = new QVBoxLayout;
+  middle->setSpacing(4);
+  auto* name = new ElidedLabel(card.name);
+  name->setTextFormat(Qt::PlainText);
+  name->setObjectName(QStringLiteral("ccCardName"));
+  name->setFont(textFont(TextRole::BodyMedium));
+  middle->addWidget(name);
+  const auto utilisation = pinned::cardUtilisation(card);
+  if (utilisation) {
+    auto* bar = new ShareBar(*utilisation, appColors().error, 4, appColors().surfaceContainerHighest);
+    bar->setObjectName(QStringLiteral("utilisationBar"));
+    bar->setMaximumWidth(kUtilisationBarMax);
+    middle->addWidget(bar);
+  }
+  h->addLayout(middle, 1);
+  auto* right = new QVBoxLayout;
+  right->setSpacing(2);
+  QLabel* owed = errorBold(formatCurrency(card.pendingBilledTotal), TextRole::BodyMedium);
+  owed->setObjectName(QStringLiteral("ccCardOwed"));
+  owed->setAlignment(Qt::AlignRight);
+  right->addWidget(owed);
+  if (utilisation) {
+    QLabel* share = makeLabel(pinned::utilisationText(card), TextRole::LabelSmall, true);
+    share->setObjectName(QStringLiteral("ccCardUtilisation"));
+    share->setAlignment(Qt::AlignRight);
+    right->addWidget(share);
+  }
+  h->addLayout(right);
+  return row;
+}
+
+QWidget* zeroRow(int count, bool afterCardRows) {
+  auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("ccZeroRow"));
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(6, 4, 6, 4);
+  h->setSpacing(10);
+  h->addWidget(new IconView(MaterialIcon::CreditCard, 16, appColors().onSurfaceVariant));
+  QLabel* text = makeLabel(pinned::zeroRowText(count, afterCardRows), TextRole::BodyMedium);
+  text->setObjectName(QStringLiteral("ccZeroText"));
+  h->addWidget(text, 1);
+  h->addWidget(makeLabel(formatCurrency(0), TextRole::BodyMedium));
+  auto* fade = new QGraphicsOpacityEffect(row);
+  fade->setOpacity(0.7);
+  row->setGraphicsEffect(fade);
+  return row;
+}
+
+}  // namespace
+
+CcStrip::CcStrip(std::vector<CreditCardWithStats> cards, QWidget* parent) : QWidget(parent), cards_(std::move(cards)) {
+  setObjectName(QStringLiteral("ccStrip"));
+  slot_ = new QVBoxLayout(this);
+  slot_->setContentsMargins(0, 0, 0, 0);
+  rebuild();
+}
+
+void CcStrip::setCards(std::vector<CreditCardWithStats> cards) {
+  cards_ = std::move(cards);
+  rebuild();
+}
+
+void CcStrip::openCard(const QString& cardId) { openAccountPage(this, cardId, AccountPageKind::card); }
+
+void CcStrip::rebuild() {
+  if (card_) {
+    card_->hide();
+    card_->setParent(nullptr);
+    card_->deleteLater();
+  }
+  const pinned::CardStripSummary summary = pinned::cardStripSummary(cards_);
+  auto* content = new QWidget;
+  auto* v = new QVBoxLayout(content);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(6);
+  auto* head = new QHBoxLayout;
+  auto* figures = new QVBoxLayout;
+  figures->setSpacing(2);
+  figures->addWidget(new TileLabel(MaterialIcon::CreditCard, QStringLiteral("Credit cards")));
+  auto* total = new FitLabel(formatCurrency(summary.owedTotal));
+  total->setObjectName(QStringLiteral("ccOwedTotal"));
+  QFont big = textFont(TextRole::HeadlineSmall);
+  big.setPixelSize(26);
+  big.setWeight(QFont::ExtraBold);
+  total->setFont(big);
+  total->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().error)));
+  figures->addWidget(total);
+  QLabel* owedOn = makeLabel(pinned::owedLine(summary), TextRole::BodySmall, true);
+  owedOn->setObjectName(QStringLiteral("ccOwedLine"));
+  figures->addWidget(owedOn);
+  head->addLayout(figures, 1);
+  head->addWidget(new TileLink(QStringLiteral("All cards")), 0, Qt::AlignBottom);
+  v->addLayout(head);
+  for (const CreditCardWithStats& c : summary.owed)
+    v->addWidget(cardRow(c, [this, id = c.id] { openCard(id); }));
+  if (summary.zeroCount > 0) v->addWidget(zeroRow(summary.zeroCount, !summary.owed.empty()));
+  card_ = new BentoCard(content, [this] { goToShellTab(this, kTransactionsTab); });
+  slot_->addWidget(card_);
+}
+
+}  // namespace cw

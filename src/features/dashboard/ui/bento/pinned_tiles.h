@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "features/dashboard/home_bento_provider.h"
+#include "features/dashboard/pinned_tiles_logic.h"
+
+class QVBoxLayout;
+
+namespace cw {
+
+class BentoCard;
+class DashboardDao;
+
+// A home tile drawn from the view-model: rebuilt from it on every
+// notification, with the time taken once per build.
+class ProviderTile : public QWidget {
+  Q_OBJECT
+ public:
+  ~ProviderTile() override;
+  HomeBentoProvider& provider() const { return provider_; }
+  BentoCard* card() const { return card_; }
+  // Builds afresh now (the layout also calls it when its inputs change).
+  void rebuild();
+
+ protected:
+  ProviderTile(HomeBentoProvider& provider, QWidget* parent);
+  // The tile's card for this moment.
+  virtual BentoCard* build(qint64 nowMs) = 0;
+
+ private:
+  HomeBentoProvider& provider_;
+  std::weak_ptr<bool> providerAlive_;
+  ListenerList::Id listener_ = 0;
+  QVBoxLayout* slot_ = nullptr;
+  BentoCard* card_ = nullptr;
+};
+
+// The bill bar under the balance: red for bills before payday, green for
+// the rest, widths in proportion to their weights.
+class BillBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit BillBar(pinned::BarWeights weights, QWidget* parent = nullptr);
+  pinned::BarWeights weights() const { return weights_; }
+  QSize sizeHint() const override { return {200, 8}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  pinned::BarWeights weights_;
+};
+
+// The snapshot-health values the balance tile shows beside the view-model.
+struct SnapshotInputs {
+  bool hasAnyDrift = false;
+  bool isSnapshotStale = false;
+  double activeCcChargesTotal = 0;
+};
+
+// The true available balance, whether it matches the last snapshot, bank
+// money against card charges, and what is free before payday. A tap opens
+// the breakdown; the warning pill opens a new snapshot.
+class BentoTabTile : public ProviderTile {
+  Q_OBJECT
+ public:
+  BentoTabTile(HomeBentoProvider& provider, DashboardDao& dashboardDao, SnapshotInputs snapshot,
+               QWidget* parent = nullptr);
+  void setSnapshotInputs(SnapshotInputs snapshot);
+
+  void openBreakdown();
+  void openSnapshot();
+
+ protected:
+  BentoCard* build(qint64 nowMs) override;
+
+ private:
+  DashboardDao& dashboardDao_;
+  SnapshotInputs snapshot_;
+};
+
+// Bills overdue or due within 3 days; a tap opens the Schedule tab.
+class PayNowTile : public ProviderTile {
+  Q_OBJECT
+ public:
+  explicit PayNowTile(HomeBentoProvider& provider, QWidget* parent = nullptr);
+
+ protected:
+  BentoCard* build(qint64 nowMs) override;
+};
+
+// Bills due in 4 to 14 days and the payday when it falls in that window; a
+// tap opens the Schedule tab.
+class ComingUpTile : public ProviderTile {
+  Q_OBJECT
+ public:
+  explicit ComingUpTile(HomeBentoProvider& provider, QWidget* parent = nullptr);
+
+ protected:
+  BentoCard* build(qint64 nowMs) override;
+};
+
+}  // namespace cw

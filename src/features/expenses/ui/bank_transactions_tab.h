@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/database/change_notifier.h"
+#include "core/database/daos/balance_dao.h"
+#include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/daos/notifications_dao.h"
+#include "core/database/tables/financial_institutions_table.h"
+#include "core/database/tables/smart_notifications_table.h"
+#include "features/expenses/ui/components/transactions_rows.h"
+
+class QListWidget;
+class QPushButton;
+class QVBoxLayout;
+
+namespace cw {
+
+class BusySpinner;
+
+// A section header: icon, bold title, a muted count chip and an optional button.
+class TxColumnHeader : public QWidget {
+  Q_OBJECT
+ public:
+  TxColumnHeader(MaterialIcon icon, const QString& title, const QString& chipText, QWidget* trailing = nullptr,
+                 QWidget* parent = nullptr);
+  QString chipText() const { return chip_; }
+
+ private:
+  QString chip_;
+};
+
+// No bank account yet: the icon, two lines and "Add Bank Account".
+class BankEmptyState : public QWidget {
+  Q_OBJECT
+ public:
+  explicit BankEmptyState(std::function<void()> onAdd, QWidget* parent = nullptr);
+};
+
+// One bank account: stripe, name and last digits, type / snapshot / TAB
+// chips, the estimated balance and the add menu.
+class BankTxRow : public QWidget {
+  Q_OBJECT
+ public:
+  BankTxRow(const BankAccountWithSnapshot& account, const std::optional<AccountEstimatedBalance>& estimate,
+            bool showInstitution, std::function<void()> onTap, std::vector<TxAddAction> entries,
+            QWidget* parent = nullptr);
+  QStringList chipTexts() const { return chips_; }
+  QString amountText() const { return amount_; }
+  QString subtitle() const { return subtitle_; }
+  TxAddMenu* addMenu() const { return menu_; }
+
+ private:
+  QStringList chips_;
+  QString amount_;
+  QString subtitle_;
+  TxAddMenu* menu_;
+};
+
+// Reorders institutions or accounts; nothing is written until "Done".
+class BankReorderSheet : public QWidget {
+  Q_OBJECT
+ public:
+  BankReorderSheet(bool byInstitution, std::vector<FinancialInstitution> institutions,
+                   std::vector<BankAccountWithSnapshot> accounts, QWidget* parent = nullptr);
+  QStringList orderedIds() const;
+  void moveItem(int from, int to);
+  bool saving() const { return saving_; }
+  QPushButton* doneButton() const { return done_; }
+  void save();
+
+ private:
+  bool byInstitution_;
+  bool saving_ = false;
+  QListWidget* list_;
+  QPushButton* done_;
+  BusySpinner* spinner_;
+};
+
+// The bank accounts tab of the Transactions screen.
+class BankTransactionsTab : public QWidget {
+  Q_OBJECT
+ public:
+  explicit BankTransactionsTab(bool groupByInstitution, QWidget* parent = nullptr);
+
+  bool loaded() const { return accounts_.has_value(); }
+  const std::vector<BankAccountWithSnapshot>& accounts() const;
+  // The group headings shown, in order (none when flat).
+  QStringList groupTitles() const;
+  QList<BankTxRow*> rows() const;
+  void openReorderSheet();
+  void openAddIncome(const BankAccountWithSnapshot& account);
+  void openAddSnapshot(const BankAccountWithSnapshot& account);
+
+ private:
+  void rebuild();
+  BankTxRow* row(const BankAccountWithSnapshot& account, bool showInstitution);
+
+  bool group_;
+  std::optional<std::vector<BankAccountWithSnapshot>> accounts_;
+  std::vector<FinancialInstitution> institutions_;
+  QHash<QString, AccountEstimatedBalance> estimates_;
+  std::vector<SmartNotification> notices_;
+  std::unique_ptr<NotificationsDao> noticesDao_;
+  Subscription accountsSub_, institutionsSub_, noticesSub_;
+  EstimatedBalancesListener estimatesSub_;
+  QVBoxLayout* column_;
+  QPointer<QWidget> content_;
+};
+
+}  // namespace cw

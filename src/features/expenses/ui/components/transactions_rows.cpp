@@ -1,0 +1,138 @@
+#include "features/expenses/ui/components/transactions_rows.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "core/clock.h"
+#include "features/expenses/transactions_rows_logic.h"
+#include "shared/utils/color_parser.h"
+#include "shared/utils/currency_formatter.h"
+#include "shared/widgets/overview_rows.h"
+#include "shared/widgets/theme.h"
+
+namespace cw {
+
+TxAddMenu::TxAddMenu(std::vector<TxAddAction> actions, QWidget* parent) : QToolButton(parent), actions_(std::move(actions)) {
+  setObjectName(QStringLiteral("TxAddMenu"));
+  setIcon(materialIcon(MaterialIcon::Add, appColors().primary));
+  setToolTip(QStringLiteral("Add"));
+  setAutoRaise(true);
+  setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(this);
+  for (const TxAddAction& a : actions_) {
+    QAction* item = menu->addAction(materialIcon(a.icon, appColors().onSurfaceVariant), a.label);
+    const std::function<void()> run = a.run;
+    connect(item, &QAction::triggered, this, [run] {
+      if (run) run();
+    });
+  }
+  setMenu(menu);
+}
+
+QStringList TxAddMenu::labels() const {
+  QStringList out;
+  for (const TxAddAction& a : actions_) out << a.label;
+  return out;
+}
+
+void TxAddMenu::trigger(const QString& label) {
+  for (const TxAddAction& a : actions_)
+    if (a.label == label && a.run) a.run();
+}
+
+TxNetworkBadge::TxNetworkBadge(const QString& network, QWidget* parent) : QLabel(parent) {
+  setObjectName(QStringLiteral("TxNetworkBadge"));
+  const NetworkBadgeLook look = networkBadgeLook(network);
+  color_ = look.color;
+  setText(look.text);
+  setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: 9px; letter-spacing: 0.5px; "
+                               "background: %1; border-radius: 3px; padding: 2px 5px;")
+                    .arg(cssColor(QColor::fromRgba(look.color))));
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+}
+
+CcUtilizationBar::CcUtilizationBar(double balance, double limit, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("CcUtilizationBar"));
+  const ColorScheme& c = appColors();
+  const Utilization u = cardUtilization(balance, limit);
+  color_ = u.level == Utilization::Level::low      ? QColor(0xFF4CAF50)
+           : u.level == Utilization::Level::middle ? QColor(0xFFFFA000)
+                                                    : c.error;
+  percent_ = QString::number(u.percent) + QLatin1Char('%');
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  auto* bar = new QProgressBar;
+  bar->setRange(0, 1000);
+  bar->setValue(int(std::lround(u.ratio * 1000)));
+  bar->setTextVisible(false);
+  bar->setFixedHeight(5);
+  bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; } "
+                                    "QProgressBar::chunk { background: %2; border-radius: 4px; }")
+                         .arg(cssColor(c.surfaceContainerHighest), cssColor(color_)));
+  row->addWidget(bar, 1);
+  row->addSpacing(8);
+  auto* pct = new QLabel(percent_);
+  pct->setObjectName(QStringLiteral("utilizationPercent"));
+  pct->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 700;").arg(cssColor(color_)));
+  row->addWidget(pct);
+  row->addSpacing(4);
+  auto* of = new QLabel(QStringLiteral("of ") + formatCurrency(limit));
+  of->setStyleSheet(QStringLiteral("color: %1; font-size: 10px;").arg(cssColor(c.onSurfaceVariant)));
+  row->addWidget(of);
+}
+
+QString CcUtilizationBar::percentText() const { return percent_; }
+
+int CardTxRow::daysUntilDue(int dueDay) { return cw::daysUntilDue(dueDay, QDateTime::fromMSecsSinceEpoch(nowMs()).date()); }
+
+CardTxRow::CardTxRow(const CreditCardWithStats& card, bool showInstitution, std::function<void()> onTap,
+                     std::vector<TxAddAction> actions, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("CardTxRow"));
+  const ColorScheme& c = appColors();
+  const std::optional<QString> colour = card.cardColor ? card.cardColor : card.institutionPrimaryColor;
+  stripe_ = QColor::fromRgba(parseCategoryColor(colour, kCardStripeFallback));
+  const double balance = card.pendingBilledTotal;
+
+  OverviewAccountRowData spec;
+  spec.color = stripe_;
+  spec.name = card.name;
+  if (card.lastFour && !card.lastFour->isEmpty()) spec.name += QStringLiteral("  \u00B7\u00B7\u00B7\u00B7") + *card.lastFour;
+  if (showInstitution && card.issuer) spec.subtitle = *card.issuer;
+  if (card.cardNetwork && !card.cardNetwork->isEmpty()) {
+    auto* badge = new TxNetworkBadge(*card.cardNetwork);
+    spec.chips.push_back(badge);
+    chips_ << badge->text();
+  }
+  if (card.dueDay) {
+    const bool warn = balance > 0 && daysUntilDue(int(*card.dueDay)) <= 3;
+    const QString text = QStringLiteral("Due ") + dueDayOrdinal(int(*card.dueDay));
+    spec.chips.push_back(new MiniChip(text, warn ? MiniTone::warn : MiniTone::mute));
+    chips_ << text + (warn ? QStringLiteral("|warn") : QStringLiteral("|mute"));
+  }
+  if (card.apr) {
+    const QString text = QString::number(*card.apr * 100, 'f', 2) + QStringLiteral("% APR");
+    spec.chips.push_back(new MiniChip(text, MiniTone::mute));
+    chips_ << text;
+  }
+  if (card.creditLimit && *card.creditLimit > 0) {
+    bar_ = new CcUtilizationBar(balance, *card.creditLimit);
+    spec.utilizationBar = bar_;
+  }
+  spec.amount = formatCurrency(balance);
+  spec.amountCaption = balance > 0 ? QStringLiteral("owed") : QStringLiteral("paid off");
+  if (balance > 0) spec.amountColor = c.error;
+  spec.onTap = std::move(onTap);
+  spec.addMenu = new TxAddMenu(std::move(actions));
+  spec.bottomGap = 0;
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 6);
+  v->setSpacing(0);
+  v->addWidget(new OverviewAccountRow(spec));
+}
+
+}  // namespace cw

@@ -1,0 +1,66 @@
+#include "features/expenses/ui/components/transactions_summary_strip.h"
+
+#include <QVBoxLayout>
+
+#include "features/expenses/transactions_summary_provider.h"
+#include "shared/utils/currency_formatter.h"
+#include "shared/widgets/discard_widget.h"
+#include "shared/widgets/stat_tile.h"
+#include "shared/widgets/theme.h"
+
+namespace cw {
+
+namespace {
+
+const QString kMinus = QStringLiteral("\u2212 ");
+
+}  // namespace
+
+TransactionsSummaryStrip::TransactionsSummaryStrip(TransactionsSummaryProvider* provider, QWidget* parent)
+    : QWidget(parent), provider_(provider) {
+  setObjectName(QStringLiteral("TransactionsSummaryStrip"));
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  if (provider_) connect(provider_, &TransactionsSummaryProvider::changed, this, &TransactionsSummaryStrip::rebuild);
+  rebuild();
+}
+
+void TransactionsSummaryStrip::rebuild() {
+  discardWidget(row_);
+  const ColorScheme& c = appColors();
+  const double tab = provider_ ? provider_->bankTab() : 0;
+  const double pending = provider_ ? provider_->pendingTotal() : 0;
+  const double billed = provider_ ? provider_->billedTotal() : 0;
+  const double effective = provider_ ? provider_->effectiveAvailable() : 0;
+  std::vector<QWidget*> tiles;
+  tiles.push_back(new StatTile({QStringLiteral("Bank TAB"), formatCurrency(tab), QStringLiteral("before card charges"),
+                                nullptr, tab >= 0 ? QColor(kBankTabGreen) : c.error, false}));
+  tiles.push_back(new StatTile({QStringLiteral("Card charges pending"), kMinus + formatCurrency(pending),
+                                QStringLiteral("unconfirmed"), nullptr, c.error, false}));
+  tiles.push_back(new StatTile({QStringLiteral("Billed, awaiting payment"), kMinus + formatCurrency(billed),
+                                QStringLiteral("on a statement"), nullptr, c.error, false}));
+  tiles.push_back(new StatTile({QStringLiteral("Effective available"), formatCurrency(effective),
+                                QStringLiteral("TAB \u2212 active card charges"), nullptr,
+                                effective < 0 ? std::optional<QColor>(c.error) : std::nullopt, true}));
+  row_ = new StatTileRow(std::move(tiles), kBreakWidth);
+  layout()->addWidget(row_);
+}
+
+QStringList TransactionsSummaryStrip::values() const {
+  QStringList out;
+  if (!row_) return out;
+  for (const StatTile* t : row_->findChildren<StatTile*>()) out << t->valueLabel()->text();
+  return out;
+}
+
+QColor TransactionsSummaryStrip::valueColor(int tile) const {
+  const QList<StatTile*> tiles = row_ ? row_->findChildren<StatTile*>() : QList<StatTile*>{};
+  if (tile < 0 || tile >= tiles.size()) return {};
+  // The tile sets its value colour in its style sheet.
+  const QString sheet = tiles[tile]->valueLabel()->styleSheet();
+  const int at = sheet.indexOf(QLatin1String("color: "));
+  if (at < 0) return {};
+  return QColor(sheet.mid(at + 7, 7));
+}
+
+}  // namespace cw

@@ -1,0 +1,397 @@
+#include "features/loans/ui/loan_page/loan_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/app_router.h"
+#include "core/app_session.h"
+#include "features/accounts/ui/desktop_accounts_shell.h"
+#include "features/loans/ui/components/loan_interest_calculator.h"
+#include "features/loans/ui/loan_page/components/loan_page_header.h"
+#include "features/loans/ui/loan_page/components/loan_page_panels.h"
+#include "features/loans/ui/loan_page/components/loan_payoff_tab.h"
+#include "shared/widgets/discard_widget.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_screen_shell.h"
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/page_host.h"
+#include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/segmented_button.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+QWidget* centred(QWidget* w) {
+  auto* host = new QWidget;
+  auto* v = new QVBoxLayout(host);
+  v->addStretch(1);
+  v->addWidget(w, 0, Qt::AlignHCenter);
+  v->addStretch(1);
+  return host;
+}
+
+QString tabValue(LoanTab t) {
+  switch (t) {
+    case LoanTab::payoff: return QStringLiteral("payoff");
+    case LoanTab::interest: return QStringLiteral("interest");
+    case LoanTab::payments: break;
+  }
+  return QStringLiteral("payments");
+}
+
+// The widget that sits directly in its navigator's stack.
+QWidget* stackedPage(QWidget* inside) {
+  QWidget* page = inside;
+  while (page->parentWidget() && !qobject_cast<QStackedWidget*>(page->parentWidget())) page = page->parentWidget();
+  return page;
+}
+
+}  // namespace
+
+LoanPage::LoanPage(LoanPageKind kind, QString loanId, std::optional<QString> selectedPaymentId, QWidget* parent)
+    : QWidget(parent),
+      kind_(kind),
+      loanId_(std::move(loanId)),
+      provider_(new LoanPageProvider(AppSession::current()->database(), loanId_, kind_, this)),
+      selectedId_(std::move(selectedPaymentId)) {
+  setObjectName(QStringLiteral("LoanPage"));
+  setAutoFillBackground(true);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(makeScreenAppBar(this, QString(), true));
+  title_ = findChild<QLabel*>(QStringLiteral("cwAppBarTitle"));
+  bodyHost_ = new QVBoxLayout;
+  bodyHost_->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(bodyHost_, 1);
+  connect(provider_, &LoanPageProvider::changed, this, &LoanPage::refresh);
+  rebuildBody();
+}
+
+LoanPage::~LoanPage() { provider_->dispose(); }
+
+QString LoanPage::title() const { return title_ ? title_->text() : QString(); }
+
+std::optional<QString> LoanPage::selected() const { return provider_->matchPayment(selectedId_); }
+
+LoanPage::Body LoanPage::wantedBody() const {
+  if (!provider_->loaded()) return Body::loading;
+  if (!provider_->present()) return Body::missing;
+  return windowWidthOf(this) >= kWideBreakpoint ? Body::wide : Body::narrow;
+}
+
+void LoanPage::refresh() {
+  const QString name = provider_->title();
+  if (title_ && title_->text() != name) title_->setText(name);
+  if (payoff_ && provider_->loan()) {
+    payoff_->setLoan(*provider_->loan());
+    payoff_->setPayments(provider_->payments());
+  }
+  const Body wanted = wantedBody();
+  if (wanted == Body::missing && wasShown_) {
+    wasShown_ = false;
+    QPointer<LoanPage> self(this);
+    QTimer::singleShot(0, this, [self] {
+      if (self) self->onArchived();
+    });
+  }
+  if (wanted == Body::wide || wanted == Body::narrow) wasShown_ = true;
+  // The payments may arrive after the loan: a preselection then matches late,
+  // and a removed payment falls back to "Select a payment".
+  if (wanted != body_ || (body_ == Body::wide && selected() != builtSelection_)) rebuildBody();
+}
+
+void LoanPage::onArchived() {
+  QWidget* page = stackedPage(this);
+  auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+  // The first page of its navigator stays, showing that the loan is gone.
+  if (!stack || stack->indexOf(page) <= 0) return;
+  for (ModalOverlay* overlay : ModalOverlay::openOverlays(window())) overlay->finish();
+  closeScreen(this);
+}
+
+void LoanPage::setTab(LoanTab tab) {
+  if (tab == tab_) return;
+  tab_ = tab;
+  rebuildBody();
+}
+
+void LoanPage::select(const QString& paymentId) {
+  if (infoOpen_) selectedId_ = paymentId;
+  else if (selected() == paymentId || selectedId_ == paymentId) selectedId_.reset();
+  else selectedId_ = paymentId;
+  infoOpen_ = false;
+  rebuildBody();
+}
+
+void LoanPage::toggleInfo() {
+  infoOpen_ = !infoOpen_;
+  rebuildBody();
+}
+
+void LoanPage::closeInfo() {
+  if (!infoOpen_) return;
+  infoOpen_ = false;
+  rebuildBody();
+}
+
+void LoanPage::clearSelection() {
+  selectedId_.reset();
+  rebuildBody();
+}
+
+void LoanPage::rebuildBody() {
+  discardWidget(content_);
+  payoff_ = nullptr;
+  body_ = wantedBody();
+  builtSelection_ = selected();
+  QWidget* content = nullptr;
+  switch (body_) {
+    case Body::loading: {
+      auto* bar = new QProgressBar;
+      bar->setObjectName(QStringLiteral("loanPageLoading"));
+      bar->setRange(0, 0);
+      bar->setTextVisible(false);
+      bar->setFixedWidth(160);
+      content = centred(bar);
+      break;
+    }
+    case Body::missing: {
+      QLabel* l = makeLabel(QStringLiteral("This loan is no longer available."), TextRole::BodyLarge, true);
+      l->setObjectName(QStringLiteral("loanMissing"));
+      content = centred(l);
+      break;
+    }
+    case Body::narrow: content = buildNarrow(); break;
+    case Body::wide: content = buildWide(); break;
+  }
+  content_ = content;
+  bodyHost_->addWidget(content);
+}
+
+QWidget* LoanPage::buildTabs() {
+  if (kind_ == LoanPageKind::given) {
+    QLabel* heading = makeBoldLabel(QStringLiteral("Payments received"), TextRole::TitleSmall);
+    heading->setObjectName(QStringLiteral("loanPaymentsHeading"));
+    return heading;
+  }
+  auto* tabs = new SegmentedButton({{QStringLiteral("payments"), QStringLiteral("Payments"), std::nullopt},
+                                    {QStringLiteral("payoff"), QStringLiteral("Payoff"), std::nullopt},
+                                    {QStringLiteral("interest"), QStringLiteral("Interest"), std::nullopt}});
+  tabs->setObjectName(QStringLiteral("loanTabs"));
+  tabs->setFixedWidth(kTabsWidth);
+  tabs->setSelected(tabValue(tab_));
+  QPointer<LoanPage> self(this);
+  connect(tabs, &SegmentedButton::chosen, this, [self](const QString& v) {
+    if (!self) return;
+    self->setTab(v == QLatin1String("payoff")     ? LoanTab::payoff
+                 : v == QLatin1String("interest") ? LoanTab::interest
+                                                  : LoanTab::payments);
+  });
+  return tabs;
+}
+
+QWidget* LoanPage::tabBody(bool wide) {
+  QPointer<LoanPage> self(this);
+  if (tab_ == LoanTab::payoff && provider_->loan()) {
+    auto* tab = new LoanPayoffTab(*provider_->loan(), provider_->payments(), [self] {
+      if (self) openPlanLoanPaymentFor(self, self->provider_);
+    });
+    payoff_ = tab;
+    return tab;
+  }
+  if (tab_ == LoanTab::interest && provider_->loan()) {
+    const Loan& l = *provider_->loan();
+    if (l.apr && l.currentBalance > 0) {
+      auto* calc = new LoanInterestCalculator(l, provider_->payments());
+      auto* body = new QWidget;
+      auto* v = new QVBoxLayout(body);
+      v->setContentsMargins(16, 12, 16, 24);
+      v->addWidget(calc);
+      v->addStretch(1);
+      return makeScrollArea(body);
+    }
+    QLabel* note = makeLabel(l.currentBalance > 0 ? QStringLiteral("Add the APR (Info, then Edit) to see how interest builds up.")
+                                                  : QStringLiteral("This loan is paid off."),
+                             TextRole::BodyMedium, true);
+    note->setObjectName(QStringLiteral("loanInterestNote"));
+    note->setAlignment(Qt::AlignCenter);
+    return centred(note);
+  }
+  if (wide)
+    return new LoanPaymentsLedger(provider_, selected(), [self](const QString& id) {
+      if (self) self->select(id);
+    }, false);
+  return nullptr;
+}
+
+QWidget* LoanPage::sidePanel() {
+  QPointer<LoanPage> self(this);
+  QWidget* panel = nullptr;
+  if (infoOpen_) {
+    panel = new LoanInfoPanel(provider_, [self] {
+      if (self) self->closeInfo();
+    });
+  } else if (tab_ == LoanTab::payments) {
+    if (const std::optional<QString> id = selected()) {
+      panel = new LoanPaymentPanel(provider_, *id, [self] {
+        if (self) self->clearSelection();
+      });
+    } else {
+      auto* empty = new QWidget;
+      empty->setObjectName(QStringLiteral("loanEmptyPanel"));
+      auto* v = new QVBoxLayout(empty);
+      v->addStretch(1);
+      v->addWidget(new IconView(MaterialIcon::Receipt, 40, appColors().outline), 0, Qt::AlignHCenter);
+      QLabel* l = makeLabel(QStringLiteral("Select a payment"), TextRole::BodyMedium, true);
+      l->setAlignment(Qt::AlignCenter);
+      v->addWidget(l);
+      v->addStretch(1);
+      panel = empty;
+    }
+  }
+  if (panel) panel->setFixedWidth(kSidePanelWidth);
+  return panel;
+}
+
+QWidget* LoanPage::buildWide() {
+  QPointer<LoanPage> self(this);
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("loanPageWide"));
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  auto* headerBlock = new QWidget;
+  auto* hv = new QVBoxLayout(headerBlock);
+  hv->setContentsMargins(16, 16, 16, 8);
+  hv->setSpacing(12);
+  hv->addWidget(new LoanPageHeader(provider_, true));
+  hv->addWidget(new LoanPageActions(provider_, infoOpen_, [self] {
+    if (self) self->toggleInfo();
+  }));
+  v->addWidget(headerBlock);
+  auto* tabsRow = new QHBoxLayout;
+  tabsRow->setContentsMargins(16, 0, 16, 8);
+  tabsRow->addWidget(buildTabs());
+  tabsRow->addStretch(1);
+  v->addLayout(tabsRow);
+  v->addWidget(makeDivider());
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(tabBody(true), 1);
+  if (QWidget* side = sidePanel()) {
+    row->addWidget(makeDivider(Qt::Vertical));
+    row->addWidget(side);
+  }
+  v->addLayout(row, 1);
+  return page;
+}
+
+QWidget* LoanPage::buildNarrow() {
+  QPointer<LoanPage> self(this);
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("loanPageNarrow"));
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  if (kind_ == LoanPageKind::owe) {
+    auto* tabsRow = new QHBoxLayout;
+    tabsRow->setContentsMargins(16, 8, 16, 8);
+    tabsRow->addStretch(1);
+    tabsRow->addWidget(buildTabs());
+    tabsRow->addStretch(1);
+    v->addLayout(tabsRow);
+  }
+  if (tab_ != LoanTab::payments && kind_ == LoanPageKind::owe) {
+    v->addWidget(tabBody(false), 1);
+    return page;
+  }
+  auto* list = new QWidget;
+  auto* lv = new QVBoxLayout(list);
+  lv->setContentsMargins(16, 8, 16, 24);
+  lv->setSpacing(12);
+  lv->addWidget(new LoanPageHeader(provider_, false));
+  lv->addWidget(new LoanPageActions(provider_, false, [self] {
+    if (self) self->openInfoSheet();
+  }));
+  lv->addWidget(new LoanPaymentsLedger(provider_, std::nullopt, [self](const QString& id) {
+    if (self) self->openPaymentSheet(id);
+  }, true));
+  lv->addStretch(1);
+  v->addWidget(makeScrollArea(list), 1);
+  return page;
+}
+
+ModalOverlay* LoanPage::openSheet(std::function<QWidget*(std::function<void()> close)> build, const QString& name) {
+  auto* content = new QWidget;
+  content->setObjectName(name);
+  content->setFixedHeight(window() ? int(window()->height() * 0.8) : 600);
+  auto* v = new QVBoxLayout(content);
+  v->setContentsMargins(0, 0, 0, 0);
+  QPointer<QWidget> sheet(content);
+  QWidget* inner = build([sheet] {
+    if (ModalOverlay* o = sheet ? ModalOverlay::enclosing(sheet) : nullptr) o->finish();
+  });
+  v->addWidget(inner);
+  // Once the loan is gone the sheet shows nothing.
+  QPointer<QWidget> innerPtr(inner);
+  QPointer<LoanPageProvider> p(provider_);
+  connect(provider_, &LoanPageProvider::changed, content, [innerPtr, p] {
+    if (innerPtr && p && p->loaded() && !p->present()) innerPtr->hide();
+  });
+  return ModalOverlay::open(this, content, OverlayOptions::bottomSheet());
+}
+
+ModalOverlay* LoanPage::openInfoSheet() {
+  return openSheet([this](std::function<void()> close) -> QWidget* { return new LoanInfoPanel(provider_, close); },
+                   QStringLiteral("loanInfoSheet"));
+}
+
+ModalOverlay* LoanPage::openPaymentSheet(const QString& paymentId) {
+  return openSheet(
+      [this, paymentId](std::function<void()> close) -> QWidget* {
+        return new LoanPaymentPanel(provider_, paymentId, close);
+      },
+      QStringLiteral("loanPaymentSheet"));
+}
+
+void LoanPage::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (wantedBody() != body_) rebuildBody();
+}
+
+void LoanPage::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (wantedBody() != body_) rebuildBody();
+  if (announced_) return;
+  announced_ = true;
+  // After the first frame: the workspace's sidebar marks this loan.
+  QPointer<LoanPage> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self || !self->isVisible()) return;
+    if (AccountsShellScope* scope = AccountsShellScope::maybeOf(self)) scope->openAccountId()->set(self->loanId_);
+  });
+}
+
+void registerLoanPageScreen() {
+  AppRouter::registerScreen(QStringLiteral("LoanPage"), [](const RouteArgs& args) -> QWidget* {
+    if (!AppSession::isUnlocked()) return nullptr;
+    const LoanPageKind kind = args.value(QStringLiteral("kind")).toString() == QLatin1String("given")
+                                  ? LoanPageKind::given
+                                  : LoanPageKind::owe;
+    std::optional<QString> selected;
+    const QString s = args.value(QStringLiteral("selectedPaymentId")).toString();
+    if (!s.isEmpty()) selected = s;
+    return new LoanPage(kind, args.value(QStringLiteral("id")).toString(), selected);
+  });
+}
+
+}  // namespace cw

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QWidget>
+
+#include "../support/temp_dir.h"
+
+namespace cw::test {
+
+inline qint64 nyMs(int y, int m, int d, int h = 0, int min = 0) {
+  return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
+}
+
+// Turns of the loop and the deletions rebuilt parts ask for.
+inline void settle() {
+  pumpEvents(3);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  pumpEvents(2);
+}
+
+inline QString textOf(const QWidget* parent, const char* name) {
+  const auto* label = parent->findChild<QLabel*>(QString::fromLatin1(name));
+  return label ? label->text() : QStringLiteral("<missing>");
+}
+inline QStringList textsOf(const QWidget* parent, const char* name) {
+  QStringList out;
+  for (const QLabel* l : parent->findChildren<QLabel*>(QString::fromLatin1(name))) out << l->text();
+  return out;
+}
+inline int countOf(const QWidget* parent, const char* name) {
+  return int(parent->findChildren<QWidget*>(QString::fromLatin1(name)).size());
+}
+
+}  // namespace cw::test

@@ -1,0 +1,180 @@
+// The Transactions tab: its summary figures, its two arrangements and the
+// card row.
+#include <QMenu>
+#include <QToolButton>
+
+#include "all_transactions_fixture.h"
+#include "features/expenses/transactions_rows_logic.h"
+#include "features/expenses/transactions_summary_provider.h"
+#include "features/expenses/ui/components/transactions_rows.h"
+#include "features/expenses/ui/components/transactions_summary_strip.h"
+#include "features/expenses/ui/expenses_screen.h"
+#include "shared/widgets/floating_add_button.h"
+#include "shared/widgets/segmented_button.h"
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+const QString kMinus = QString::fromUtf8("\u2212 ");
+
+class ExpensesScreenTest : public AllTxTest {
+ protected:
+  QString addCard(const QString& name) {
+    NewCreditCard c;
+    c.name = name;
+    return creditCardsDao(db()).insertCard(c);
+  }
+  void addCharge(const QString& card, double amount, const QString& status) {
+    NewCcCharge ch;
+    ch.amount = amount;
+    ch.cardId = card;
+    ch.chargeDate = localMs(2024, 6, 10);
+    ch.merchant = "Shop";
+    ch.status = status;
+    creditCardsDao(db()).insertCharge(ch);
+  }
+  ExpensesScreen* openScreen(int width) {
+    makeShownWindow(width, 800);
+    auto* v = new QVBoxLayout(window.get());
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* s = new ExpensesScreen;
+    v->addWidget(s);
+    flush();
+    return s;
+  }
+};
+
+TEST_F(ExpensesScreenTest, StripFigures) {
+  TransactionsSummaryProvider provider;
+  TransactionsSummaryStrip strip(&provider);
+  // Before any stream delivered.
+  EXPECT_EQ(strip.values(), QStringList({"$0.00", kMinus + "$0.00", kMinus + "$0.00", "$0.00"}));
+  EXPECT_EQ(strip.valueColor(0), QColor(kBankTabGreen));
+
+  bankAccountsDao(db()).insertSnapshot(checking, 500, localMs(2024, 6, 1));
+  bankAccountsDao(db()).archiveAccount(savings);
+  const QString card = addCard("Travel");
+  addCharge(card, 40, "pending");
+  addCharge(card, 60, "billed");
+  flush();
+  flush();
+  EXPECT_EQ(strip.values(), QStringList({"$500.00", kMinus + "$40.00", kMinus + "$60.00", "$400.00"}));
+  EXPECT_EQ(strip.valueColor(0), QColor(kBankTabGreen));
+  EXPECT_NE(strip.valueColor(3), appColors().error);
+
+  addExpenseRow("Rent", 700, localMs(2024, 6, 5), checking);
+  flush();
+  flush();
+  EXPECT_EQ(provider.bankTab(), -200);
+  EXPECT_EQ(strip.valueColor(0), appColors().error);
+  EXPECT_EQ(strip.valueColor(3), appColors().error);
+}
+
+TEST_F(ExpensesScreenTest, ColumnsFrom820KeepTheGroupingAndTheSegment) {
+  ExpensesScreen* s = openScreen(819);
+  EXPECT_FALSE(s->isWide());
+  ASSERT_TRUE(s->floatingButton());
+  EXPECT_EQ(s->floatingButton()->toolTip(), "Add expense");
+  s->setShowBank(false);
+  s->setGrouping(false);
+  flush();
+  EXPECT_EQ(s->floatingButton()->toolTip(), "Log CC charge");
+  TransactionsSummaryProvider* provider = s->provider();
+  window->resize(820, 800);
+  flush();
+  EXPECT_TRUE(s->isWide());
+  EXPECT_FALSE(s->floatingButton());
+  EXPECT_FALSE(s->groupByInstitution());
+  EXPECT_EQ(s->findChild<SegmentedButton*>("groupToggle")->selected(), "account");
+  EXPECT_TRUE(s->findChild<QPushButton*>("addTransaction"));
+  window->resize(600, 800);
+  flush();
+  EXPECT_FALSE(s->showBank());
+  EXPECT_EQ(s->findChild<SegmentedButton*>("tabSegment")->selected(), "cards");
+  EXPECT_EQ(s->floatingButton()->toolTip(), "Log CC charge");
+  EXPECT_EQ(s->provider(), provider);
+  // The narrow menu marks the grouping in force.
+  auto* menu = s->findChild<QToolButton*>("groupByMenu");
+  ASSERT_TRUE(menu);
+  const QList<QAction*> entries = menu->menu()->actions();
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_FALSE(entries[0]->isChecked());
+  EXPECT_TRUE(entries[1]->isChecked());
+}
+
+TEST(CardRowLogic, DaysUntilDueRollsIntoTheNextMonth) {
+  struct Case {
+    int due;
+    QDate today;
+    int days;
+  } cases[] = {
+      {15, {2024, 6, 11}, 4}, {15, {2024, 6, 12}, 3}, {15, {2024, 6, 15}, 0},
+      {15, {2024, 6, 16}, 29}, {31, {2024, 4, 1}, 30},  // 31 April is 1 May
+      {31, {2024, 12, 31}, 0}, {5, {2024, 12, 20}, 16},  // into January
+  };
+  for (const Case& c : cases) EXPECT_EQ(daysUntilDue(c.due, c.today), c.days) << c.due << " " << c.today.toString().toStdString();
+}
+
+TEST(CardRowLogic, OrdinalsBadgesAndUtilization) {
+  const std::pair<int, const char*> ordinals[] = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},
+                                                  {11, "11th"}, {12, "12th"}, {13, "13th"}, {21, "21st"},
+                                                  {22, "22nd"}, {23, "23rd"}, {30, "30th"}, {31, "31st"}};
+  for (const auto& [day, text] : ordinals) EXPECT_EQ(dueDayOrdinal(day), text);
+  EXPECT_EQ(networkBadgeLook("visa").text, "VISA");
+  EXPECT_EQ(networkBadgeLook("visa").color, 0xFF1A1F71u);
+  EXPECT_EQ(networkBadgeLook("mastercard").text, "MC");
+  EXPECT_EQ(networkBadgeLook("Visa").text, "VISA");
+  EXPECT_EQ(networkBadgeLook("Visa").color, 0xDD000000u);
+  EXPECT_EQ(networkBadgeLook("jcb").text, "JCB");
+  EXPECT_EQ(cardUtilization(250, 1000).level, Utilization::Level::low);
+  EXPECT_EQ(cardUtilization(300, 1000).level, Utilization::Level::middle);
+  EXPECT_EQ(cardUtilization(700, 1000).level, Utilization::Level::high);
+  EXPECT_EQ(cardUtilization(1500, 1000).percent, 100);
+  EXPECT_EQ(cardUtilization(5, 1000).percent, 1);  // 0.5 % rounds away from zero
+  EXPECT_EQ(cardUtilization(-20, 1000).percent, 0);
+}
+
+TEST_F(ExpensesScreenTest, CardRowChipsStripeAndBar) {
+  CreditCardWithStats card;
+  card.name = "Travel";
+  card.lastFour = "4242";
+  card.cardNetwork = "Visa";
+  card.dueDay = 15;
+  card.apr = 0.2499;
+  card.pendingBilledTotal = 1200;
+  card.creditLimit = 1000;
+  {
+    ScopedClockOverride at(localMs(2024, 6, 12, 9));
+    CardTxRow row(card, false, {}, {});
+    EXPECT_EQ(row.stripeColor(), QColor(kCardStripeFallback));
+    EXPECT_EQ(row.chipTexts(), QStringList({"VISA", "Due 15th|warn", "24.99% APR"}));
+    ASSERT_TRUE(row.hasUtilizationBar());
+    EXPECT_EQ(row.utilizationBar()->percentText(), "100%");
+    EXPECT_EQ(row.utilizationBar()->barColor(), appColors().error);
+  }
+  {
+    ScopedClockOverride at(localMs(2024, 6, 11, 9));
+    EXPECT_EQ(CardTxRow(card, false, {}, {}).chipTexts().at(1), "Due 15th|mute");
+  }
+  {
+    ScopedClockOverride at(localMs(2024, 6, 15, 9));
+    card.pendingBilledTotal = 0;  // nothing owed: never a warning
+    EXPECT_EQ(CardTxRow(card, false, {}, {}).chipTexts().at(1), "Due 15th|mute");
+  }
+  card.creditLimit = 0;
+  card.institutionPrimaryColor = "#1E88E5";
+  CardTxRow noLimit(card, true, {}, {});
+  EXPECT_FALSE(noLimit.hasUtilizationBar());
+  EXPECT_EQ(noLimit.stripeColor(), QColor(0xFF1E88E5));
+  card.creditLimit.reset();
+  card.cardColor = "#43A047";
+  CardTxRow own(card, true, {}, {{MaterialIcon::CreditCard, "Add charge", {}}, {MaterialIcon::Payments, "Pay card", {}}});
+  EXPECT_FALSE(own.hasUtilizationBar());
+  EXPECT_EQ(own.stripeColor(), QColor(0xFF43A047));
+  ASSERT_TRUE(own.findChild<TxAddMenu*>());
+  EXPECT_EQ(own.findChild<TxAddMenu*>()->labels(), QStringList({"Add charge", "Pay card"}));
+}
+
+}  // namespace
