@@ -61,8 +61,11 @@ void openInvestmentCheckin(QWidget* context, const QString& accountId,
   const QString saved = existingSnapshotId ? QStringLiteral("Check-in updated") : QStringLiteral("Check-in saved");
   openFormAdaptive(
       context,
+      // By name, as the add menu's other forms: the registered screen decides.
       [accountId, existingSnapshotId](bool asDialog) {
-        return new InvestmentCheckinScreen(accountId, existingSnapshotId, asDialog);
+        QVariantMap values{{QStringLiteral("id"), accountId}, {QStringLiteral("asDialog"), asDialog}};
+        if (existingSnapshotId) values.insert(QStringLiteral("existingSnapshotId"), *existingSnapshotId);
+        return AppRouter::buildScreen(QStringLiteral("InvestmentCheckinScreen"), values);
       },
       [ctx, saved](const QVariant& result) {
         if (ctx && ctx->isVisible() && result.toBool()) showSnackbar(ctx, saved);

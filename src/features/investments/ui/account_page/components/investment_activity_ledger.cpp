@@ -10,6 +10,7 @@
 #include "features/investments/investment_page_provider.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/widgets/color_mix.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/tx_ledger_list.h"
@@ -23,21 +24,6 @@ namespace {
 constexpr auto kFlagIcon = static_cast<MaterialIcon>(0xe153);
 const QColor kGainGreen(0xFF2E9D47);
 const QColor kPendingOrange(0xFFFB8C00);
-
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
-
-QColor over(const QColor& top, double alpha, const QColor& base) {
-  return QColor::fromRgbF(top.redF() * alpha + base.redF() * (1 - alpha),
-                          top.greenF() * alpha + base.greenF() * (1 - alpha),
-                          top.blueF() * alpha + base.blueF() * (1 - alpha));
-}
-
-QString signedMoney(double v) {
-  return (v >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(std::abs(v));
-}
 
 bool hasText(const std::optional<QString>& s) { return s && !s->isEmpty(); }
 
@@ -54,7 +40,7 @@ TxRowData partRow(const Expense& part) {
 
 void paintBand(QPainter& p, const QRect& rect, const InvLedgerEntry& e, bool selected) {
   const ColorScheme& c = appColors();
-  p.fillRect(rect, selected ? over(c.primaryContainer, 0.45, c.surface) : over(c.primary, 0.07, c.surface));
+  p.fillRect(rect, selected ? colorOver(c.primaryContainer, 0.45, c.surface) : colorOver(c.primary, 0.07, c.surface));
   p.setPen(QPen(withAlpha(c.primary, 0.25), 1));
   p.drawLine(rect.topLeft(), rect.topRight());
   p.drawLine(rect.bottomLeft(), rect.bottomRight());
@@ -73,7 +59,7 @@ void paintBand(QPainter& p, const QRect& rect, const InvLedgerEntry& e, bool sel
   text.setLeft(text.left() + p.fontMetrics().horizontalAdvance(head));
   p.setFont(textFont(TextRole::BodySmall));
   p.setPen(*e.gainSinceLast >= 0 ? kGainGreen : c.error);
-  const QString tail = QStringLiteral(" · gain since last ") + signedMoney(*e.gainSinceLast);
+  const QString tail = QStringLiteral(" · gain since last ") + txAmountText(*e.gainSinceLast);
   p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, p.fontMetrics().elidedText(tail, Qt::ElideRight, text.width()));
 }
 
@@ -85,7 +71,7 @@ void paintCompactRow(QPainter& p, const QRect& rect, const InvLedgerItem& item) 
   const TxRowData& r = item.row;
   QRect inner = rect.adjusted(item.nested ? 32 : 16, 8, -16, -8);
   p.setFont(textFont(TextRole::BodyMedium));
-  const QString amount = signedMoney(r.amount);
+  const QString amount = txAmountText(r.amount);
   const int amountWidth = p.fontMetrics().horizontalAdvance(amount);
   p.setPen(r.amount >= 0 ? kGainGreen : c.error);
   p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, amount);

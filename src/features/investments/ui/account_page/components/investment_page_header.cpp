@@ -11,9 +11,11 @@
 #include "features/investments/ui/components/investment_style.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/widgets/color_mix.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/layout_show.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/tx_ledger_row.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -21,21 +23,6 @@ namespace cw {
 namespace {
 
 const QColor kGainGreen(0xFF2E9D47);
-
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
-
-QColor over(const QColor& top, double alpha, const QColor& base) {
-  return QColor::fromRgbF(top.redF() * alpha + base.redF() * (1 - alpha),
-                          top.greenF() * alpha + base.greenF() * (1 - alpha),
-                          top.blueF() * alpha + base.blueF() * (1 - alpha));
-}
-
-QString signedMoney(double v) {
-  return (v >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(std::abs(v));
-}
 
 QLabel* styled(const QString& text, TextRole role, const QString& css, const QString& name) {
   QLabel* l = makeLabel(text, role);
@@ -185,7 +172,7 @@ std::vector<InvMathItem> investmentBalanceMathItems(const InvestmentTotals& t) {
   }
   // The sign of a loss is carried by the term, never by the operator.
   op(QStringLiteral("+"));
-  out.push_back({false, signedMoney(*gain), QStringLiteral("market gain"),
+  out.push_back({false, txAmountText(*gain), QStringLiteral("market gain"),
                  *gain >= 0 ? InvMathTone::gain : InvMathTone::loss});
   op(QStringLiteral("="));
   out.push_back({false, formatCurrency(*t.currentValue), QStringLiteral("balance"), InvMathTone::primary});
@@ -319,7 +306,7 @@ void InvestmentPageHeader::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(withAlpha(color_, 0.25), 1));
-  p.setBrush(over(color_, 0.12, appColors().surface));
+  p.setBrush(colorOver(color_, 0.12, appColors().surface));
   p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
 }
 
