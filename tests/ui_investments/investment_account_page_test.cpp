@@ -122,7 +122,9 @@ TEST_F(InvestmentAccountPageTest, TheWindowWidthPicksTheArrangementAndTheTabPick
     page->setTab(c.tab);
     settle();
     EXPECT_EQ(side(), c.side) << int(c.tab) << " info " << c.info;
-    if (c.side != "none") EXPECT_EQ(page->sidePanel()->width(), InvestmentAccountPage::kSidePanelWidth);
+    if (c.side != "none") {
+      EXPECT_EQ(page->sidePanel()->width(), InvestmentAccountPage::kSidePanelWidth);
+    }
   }
 }
 
@@ -269,7 +271,9 @@ TEST_F(InvestmentAccountPageTest, TheMonthlyTabDrawsItsChartFromTwoCheckins) {
       ASSERT_NE(tab, nullptr);
       EXPECT_EQ(tab->findChild<InvestmentActivityChart*>() != nullptr, c.chart) << c.checkins << " at " << width;
       EXPECT_EQ(tab->findChild<InvestmentMonthlyBreakdown*>() != nullptr, c.breakdown) << c.checkins;
-      if (!c.checkins) EXPECT_EQ(named<QLabel>(tab, "performanceMessageText")->text(), "No check-ins yet.");
+      if (!c.checkins) {
+        EXPECT_EQ(named<QLabel>(tab, "performanceMessageText")->text(), "No check-ins yet.");
+      }
       EXPECT_EQ(tab->findChild<QScrollArea*>("monthlyScroll") != nullptr, width >= 900 && c.checkins > 0)
           << "scrolls by itself only outside the page's list";
     }
@@ -381,7 +385,7 @@ TEST_F(InvestmentAccountPageTest, EachKindOfEntryShowsItsRowsLinkAndButtons) {
     EXPECT_EQ(named<QLabel>(detail(), "invEntryAmount")->text(), c.amount) << c.id.toStdString();
     EXPECT_EQ(infoRows(detail()), c.rows) << c.id.toStdString();
     auto* link = detail()->findChild<LinkedItemRow*>("invBankLink");
-    EXPECT_EQ(link ? link->findChildren<QLabel*>().value(0) != nullptr : false, !c.link.isEmpty());
+    EXPECT_EQ(link != nullptr, !c.link.isEmpty()) << c.id.toStdString();
     if (link) {
       QStringList texts;
       for (auto* l : link->findChildren<QLabel*>()) texts << l->text();
@@ -422,7 +426,9 @@ TEST_F(InvestmentAccountPageTest, Gallery) {
   saveGalleryShot(window.get(), "investment_page_info_1280");
 
   showPage(800);
-  const QString payroll = ledger()->model()->items()[3].row.id;
+  QString payroll;
+  for (const InvLedgerItem& i : ledger()->model()->items())
+    if (i.kind == InvLedgerItem::Kind::Line && i.row.id.startsWith("payroll-")) payroll = i.row.id;
   page->openEntrySheet(payroll);
   settle();
   saveGalleryShot(window.get(), "investment_page_entry_sheet_800");

@@ -80,7 +80,10 @@ class InvestmentPagePartsTest : public InvestmentFormsTest {
     }
     return out;
   }
-  std::vector<InvLedgerItem> items() { return investmentLedgerItems(load().ledger(), *provider, false); }
+  std::vector<InvLedgerItem> items() {
+    InvestmentPageProvider& p = load();
+    return investmentLedgerItems(p.ledger(), p, false);
+  }
 };
 
 }  // namespace cw::test

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "app/app_router.h"
 #include "core/app_session.h"
@@ -167,7 +168,7 @@ void InvestmentAccountPage::rebuild() {
 }
 
 QWidget* InvestmentAccountPage::tabs(bool icons) {
-  auto icon = [icons](MaterialIcon g) { return icons ? std::optional<MaterialIcon>(g) : std::nullopt; };
+  auto icon = [icons](MaterialIcon g) { return icons ? std::optional<MaterialIcon>(g) : std::optional<MaterialIcon>(); };
   auto* sw = new SegmentedButton({{QStringLiteral("activity"), QStringLiteral("Activity"), icon(MaterialIcon::Receipt)},
                                   {QStringLiteral("performance"), QStringLiteral("Performance"), icon(kShowChartIcon)},
                                   {QStringLiteral("monthly"), QStringLiteral("Monthly"), icon(kCalendarMonthIcon)}});
@@ -199,7 +200,7 @@ QWidget* InvestmentAccountPage::tabBody(bool wide) {
   }
   if (wide)
     return new InvestmentActivityLedger(
-        *provider_, provider_->ledger(year_), infoOpen_ ? std::nullopt : selectedId_,
+        *provider_, provider_->ledger(year_), infoOpen_ ? std::optional<QString>() : selectedId_,
         [self](const QString& id) {
           if (self) self->select(id);
         },
@@ -315,8 +316,10 @@ ModalOverlay* InvestmentAccountPage::openSheet(const QString& name, SheetBuilder
   auto inner = std::make_shared<QPointer<QWidget>>();
   auto fill = std::make_shared<std::function<void()>>();
   // The tap that asks for a refill is still running in the old content.
-  std::function<void()> refresh = [sheet, fill] {
-    QTimer::singleShot(0, sheet, [fill] { (*fill)(); });
+  std::function<void()> refresh = [sheet, weak = std::weak_ptr<std::function<void()>>(fill)] {
+    QTimer::singleShot(0, sheet.data(), [weak] {
+      if (auto f = weak.lock()) (*f)();
+    });
   };
   *fill = [v, inner, build, close, refresh] {
     discardWidget(*inner);
