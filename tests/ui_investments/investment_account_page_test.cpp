@@ -417,6 +417,7 @@ TEST_F(InvestmentAccountPageTest, Gallery) {
                                                                           : std::nullopt);
       page->setTab(tab);
       settle();
+      QTest::qWait(250);  // the charts' entry animation
       saveGalleryShot(window.get(), QString("investment_page_%1_%2").arg(name).arg(width));
     }
   }
@@ -431,11 +432,13 @@ TEST_F(InvestmentAccountPageTest, Gallery) {
     if (i.kind == InvLedgerItem::Kind::Line && i.row.id.startsWith("payroll-")) payroll = i.row.id;
   page->openEntrySheet(payroll);
   settle();
+  QTest::qWait(300);  // the sheet's rise
   saveGalleryShot(window.get(), "investment_page_entry_sheet_800");
   closeWindow();
   showPage(800);
   page->openInfoSheet();
   settle();
+  QTest::qWait(300);
   saveGalleryShot(window.get(), "investment_page_info_sheet_800");
 }
 

@@ -46,7 +46,8 @@ class PartRow : public QWidget {
     setCursor(Qt::PointingHandCursor);
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(new InfoRow(label, value, new IconView(MaterialIcon::ChevronRight, 16, appColors().outline)));
+    setToolTip(QStringLiteral("Open this part"));
+    h->addWidget(new InfoRow(label, value));
   }
 
  protected:

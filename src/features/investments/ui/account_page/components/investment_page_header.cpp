@@ -270,14 +270,12 @@ void InvestmentPageHeader::rebuild() {
     left->addStretch(1);
     row->addLayout(left, 4);
     row->addSpacing(16);
-    auto* right = new QWidget;
-    auto* flow = new FlowLayout(right, 20, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(makeBalanceBlock(a, t));
-    auto* math = new InvestmentBalanceMath(t);
-    math->setMaximumWidth(460);
-    flow->addWidget(math);
-    row->addWidget(right, 6, Qt::AlignVCenter);
+    // The arithmetic takes what the balance leaves and wraps its terms in it.
+    auto* right = new QHBoxLayout;
+    right->setSpacing(20);
+    right->addWidget(makeBalanceBlock(a, t), 0, Qt::AlignVCenter);
+    right->addWidget(new InvestmentBalanceMath(t), 1, Qt::AlignVCenter);
+    row->addLayout(right, 6);
     row->addSpacing(12);
     row->addWidget(makeBadge(badge, color_), 0, Qt::AlignTop);
   } else {
