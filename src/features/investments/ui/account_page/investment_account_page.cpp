@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -144,15 +143,7 @@ void InvestmentAccountPage::rebuild() {
   body_ = wantedBody();
   QWidget* content = nullptr;
   switch (body_) {
-    case Body::loading: {
-      auto* bar = new QProgressBar;
-      bar->setObjectName(QStringLiteral("investmentPageLoading"));
-      bar->setRange(0, 0);
-      bar->setTextVisible(false);
-      bar->setFixedWidth(160);
-      content = centred(bar);
-      break;
-    }
+    case Body::loading: content = makeCentredProgress(); break;
     case Body::missing: {
       QLabel* l = makeLabel(QStringLiteral("This account is no longer available."), TextRole::BodyLarge, true);
       l->setObjectName(QStringLiteral("investmentMissing"));
