@@ -150,12 +150,10 @@ InvestmentInfoPanel::InvestmentInfoPanel(InvestmentPageProvider& provider, std::
     notes->setObjectName(QStringLiteral("investmentNotes"));
     sections.push_back(new InfoSection(QStringLiteral("NOTES"), {notes}));
   }
-  auto* archive = new QPushButton(materialIcon(MaterialIcon::Archive, appColors().error),
-                                  QStringLiteral("Archive account"));
+  QPushButton* archive = makeButton(QStringLiteral("Archive account"), ButtonVariant::DangerText);
+  archive->setIcon(materialIcon(MaterialIcon::Archive, appColors().error));
   archive->setObjectName(QStringLiteral("archiveInvestmentAccount"));
-  archive->setFlat(true);
   archive->setCursor(Qt::PointingHandCursor);
-  archive->setStyleSheet(QStringLiteral("color: %1; text-align: left;").arg(cssColor(appColors().error)));
   connect(archive, &QPushButton::clicked, this, &InvestmentInfoPanel::archive);
   auto* archiveRow = new QWidget;
   auto* archiveLayout = new QHBoxLayout(archiveRow);
