@@ -40,6 +40,7 @@
 #include "features/income/ui/spending_safe_zone_screen.h"
 #include "features/ai/ui/process_statement_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
+#include "features/investments/ui/account_page/investment_account_page.h"
 #include "features/investments/ui/investment_forms.h"
 #include "features/loans/ui/loans_list/loans_list_view.h"
 #include "features/loans/ui/loans_screens.h"
@@ -231,6 +232,8 @@ int main(int argc, char** argv) {
   cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
                                .showScheduleForTransferPicker = cw::schedule::scheduleForTransferPickerService()});
   cw::registerInvestmentScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  // The investment account page ("/investments/detail" and "InvestmentAccountPage" by name).
+  cw::registerInvestmentAccountPage();
   // The bank ledgers: all accounts, one account, and the account page's embedded form.
   cw::registerAllTransactionsScreens();
   cw::registerExpensesScreen();
