@@ -106,6 +106,6 @@ TEST_F(FireCardTest, AFailedReadLeavesTheCardEmpty) {
   FireCalcCard* f = card();
   EXPECT_TRUE(f->loading());
   EXPECT_FALSE(named(f, "fireCard"));
-  EXPECT_EQ(f->height(), 0);
+  EXPECT_EQ(f->sizeHint().height(), 0);
   EXPECT_GE(loggedErrors(), 1);
 }

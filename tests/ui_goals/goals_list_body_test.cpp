@@ -218,9 +218,10 @@ TEST_F(GoalsListTest, OverlappingChecksAnnounceAMilestoneOnce) {
   const QString id = goal("Car", 1000);
   entry(id, 800);
   auto* body = new GoalsListBody(false);
+  for (int i = 0; i < 50 && !body->provider()->activeLoaded(); ++i) QCoreApplication::processEvents();
   ASSERT_TRUE(body->provider()->activeLoaded());
-  // Quick changes queue one check; two checks run back to back over the same
-  // list, the second before the stream brings the stored milestone back.
+  // Quick changes queue one check; more checks run back to back over the
+  // same list, before the stream brings the stored milestone back.
   Q_EMIT body->provider()->changed();
   Q_EMIT body->provider()->changed();
   body->checkMilestones();

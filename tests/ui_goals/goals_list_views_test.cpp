@@ -8,6 +8,7 @@
 #include "features/goals/ui/components/goals_sidebar_items.h"
 #include "goals_list_fixture.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/segmented_button.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -111,10 +112,12 @@ TEST_F(GoalsListTest, TheRowMenuOffersActionsByStateAndActsAtOnce) {
   menus[done]->choose("reopen");
   EXPECT_EQ(goal(done)->isCompleted, 0);
   menus[open]->choose("archive");  // no confirmation
-  EXPECT_EQ(goal(open), std::nullopt);
+  EXPECT_EQ(goal(open)->isHidden, 1);
   settle();
-  ASSERT_EQ(named<GoalsTableView>(body, "goalsTableView")->rows().size(), 1u);
-  EXPECT_FALSE(named<CompletedGoalsGroup>(body, "completedGoalsGroup")->isVisibleTo(body));
+  auto rows = named<GoalsTableView>(body, "goalsTableView")->rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]->goalId(), done);
+  EXPECT_FALSE(named(body, "completedGoalsGroup"));
 }
 
 TEST_F(GoalsListTest, AFailedMenuActionIsSaidAndChangesNothing) {

@@ -211,6 +211,7 @@ void FireCalcCard::rebuild() {
     col->addWidget(panel);
   }
   column_->addWidget(card);
+  column_->addStretch(1);
 }
 
 }  // namespace cw

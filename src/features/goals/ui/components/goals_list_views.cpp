@@ -157,6 +157,7 @@ GoalRowMenu::GoalRowMenu(GoalsListProvider& provider, FinanceGoal goal, QWidget*
   setIconSize(QSize(18, 18));
   setAutoRaise(true);
   setPopupMode(QToolButton::InstantPopup);
+  setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
   setCursor(Qt::PointingHandCursor);
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("goalRowMenuPopup"));
@@ -237,6 +238,7 @@ GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& 
                                   formatCurrency(goal.goal.targetAmount),
                               TextRole::BodySmall, appColors().onSurface, 600);
   amounts->setObjectName(QStringLiteral("goalTileAmounts"));
+  amounts->setWordWrap(true);
   col->addWidget(amounts);
   col->addSpacing(2);
   QString pace = goalPaceLabel(provider, goal);
@@ -245,6 +247,7 @@ GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& 
   pace_ = goalLabel(pace, TextRole::BodySmall,
                     behind ? QColor::fromRgba(kGoalBehindColor) : appColors().onSurfaceVariant);
   pace_->setObjectName(QStringLiteral("goalTilePace"));
+  pace_->setWordWrap(true);
   pace_->setProperty("cwColor", (behind ? QColor::fromRgba(kGoalBehindColor) : appColors().onSurfaceVariant));
   col->addWidget(pace_);
   row->addLayout(col, 1);
