@@ -10,20 +10,10 @@
 #include "features/goals/ui/components/goals_list_body.h"
 #include "features/goals/ui/components/goals_sidebar_items.h"
 #include "features/goals/ui/savings_screen.h"
+#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/screen_app_bar.h"
 
 namespace cw {
-
-namespace {
-
-void dropWidget(QWidget* w) {
-  if (!w) return;
-  w->hide();
-  w->setParent(nullptr);
-  w->deleteLater();
-}
-
-}  // namespace
 
 GoalsScreen::GoalsScreen(QString title, QWidget* parent) : QWidget(parent), title_(std::move(title)) {
   setObjectName(QStringLiteral("GoalsScreen"));
@@ -50,7 +40,7 @@ void GoalsScreen::arrange() {
   const bool wide = width() >= kShellWidth && !AccountsShellScope::isActive(this);
   if (wide_ == wide) return;
   wide_ = wide;
-  dropWidget(current_);
+  discardWidget(current_);
   if (wide) {
     current_ = new DesktopAccountsShell(AccountSection::savingsGoals, true);
   } else {
