@@ -33,6 +33,7 @@
 #include "features/checkup/ui/checkup_screen.h"
 #include "features/export/auto_backup_service.h"
 #include "features/goals/ui/log_savings_entry_screen.h"
+#include "features/goals/ui/goals_screen.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/income/ui/income_screen.h"
@@ -206,6 +207,8 @@ int main(int argc, char** argv) {
   // The loans list ("/loans") and the accounts workspace's loans section.
   cw::registerLoansListScreens();
   cw::registerGoalFormScreens();
+  // The savings goals lists ("/savings/goals", "/savings") and the workspace's goals section and sidebar block.
+  cw::registerGoalsListScreens();
   cw::registerPaycheckPresetScreens();
   cw::registerScheduleScreens();
   cw::registerBillsScreen();
