@@ -21,6 +21,7 @@ class ReconcileTest : public CardPaymentTest {
 
   void SetUp() override {
     CardPaymentTest::SetUp();
+    checkpoints = 0;
     CcReconcileScreen::previewDelayMs = 0;
     ccReconcileServices().startCheckpoint = [this] { ++checkpoints; };
   }

@@ -13,7 +13,7 @@ class ReconcileGalleryTest : public ReconcileTest {
     addCharge(QStringLiteral("Fresh Market"), 84.20, localMs(2024, 5, 3, 10), "grocery-food");
     addCharge(QStringLiteral("Airline Tickets"), 420.00, localMs(2024, 5, 6, 8), "entertainment");
     addCharge(QStringLiteral("Hotel Refund"), -60.00, localMs(2024, 5, 9, 8));
-    db().customStatement("UPDATE cc_charges SET reward_percent = 1.5, notes = 'Summer trip' "
+    db().customStatement("UPDATE cc_charges SET manual_reward_percent = 1.5, notes = 'Summer trip' "
                          "WHERE merchant = 'Airline Tickets'",
                          {}, {"cc_charges"});
   }

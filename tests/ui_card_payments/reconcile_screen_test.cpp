@@ -21,6 +21,8 @@ TEST_F(ReconcileTest, LoadFormatsTheBilledSumAndLeavesOutPendingCharges) {
   EXPECT_EQ(s->title(), "Reconcile Travel Card");
   ASSERT_EQ(s->preview().size(), 2u);
   EXPECT_TRUE(s->preview()[0].fullyPaid && s->preview()[1].fullyPaid);
+  click(s->formPanel()->scanButton());
+  EXPECT_EQ(snackText(window.get()), "AI statement scanning coming in Phase 6. Enter amount manually for now.");
 }
 
 TEST_F(ReconcileTest, AccountChoiceAtLoad) {
@@ -263,7 +265,7 @@ TEST_F(ReconcileTest, ReloadKeepsTheAdjustmentAndShowsTheNegativeDifference) {
 
 TEST_F(ReconcileTest, ChargeSelectionTogglesTheDetailCard) {
   addBilled500();
-  db().customStatement("UPDATE cc_charges SET reward_percent = 2 WHERE merchant = 'Grocer'", {}, {"cc_charges"});
+  db().customStatement("UPDATE cc_charges SET manual_reward_percent = 2 WHERE merchant = 'Grocer'", {}, {"cc_charges"});
   auto* s = open();
   std::vector<ReconcileChargeRow*> rows = s->chargesPanel()->rows();
   ASSERT_EQ(rows.size(), 2u);
@@ -316,7 +318,8 @@ TEST_F(ReconcileTest, PendingFollowsTheDateUntilSetByHand) {
   s->setPaymentDay(QDateTime(QDate(2024, 6, 15), QTime(0, 0)));
   pumpEvents();
   EXPECT_TRUE(toggle->isChecked());
-  EXPECT_EQ(s->paymentDate(), QDateTime(QDate(2024, 6, 15), QTime(12, 30)));
+  // Today keeps the time of day the payment date had.
+  EXPECT_EQ(s->paymentDate(), QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
 
   click(toggle);
   pumpEvents();
@@ -453,8 +456,8 @@ TEST_F(ReconcileTest, FailedConfirmWritesNothingAndARetryWritesOnce) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM transaction_document_links"), 0);
     EXPECT_EQ(checkpoints, 0);
     ASSERT_TRUE(onStack(s));
-    EXPECT_TRUE(snackText(window.get()).startsWith("Error reconciling payment: ")) << snackText(window.get());
-    EXPECT_TRUE(snackText(window.get()).contains(c.message, Qt::CaseInsensitive)) << snackText(window.get());
+    EXPECT_TRUE(snackText(window.get()).startsWith("Error reconciling payment: ")) << snackText(window.get()).toStdString();
+    EXPECT_TRUE(snackText(window.get()).contains(c.message, Qt::CaseInsensitive)) << snackText(window.get()).toStdString();
     EXPECT_GT(loggedErrors(), errorsBefore);
     EXPECT_EQ(s->gate().adjustment, 20.0);
     EXPECT_EQ(s->notesField()->text(), "keep me");
