@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 
 #include "card_payment_fixture.h"
@@ -29,6 +30,14 @@ class ReconcileTest : public CardPaymentTest {
     CcReconcileScreen::previewDelayMs = savedDelay;
     ccReconcileServices() = {};
     CardPaymentTest::TearDown();
+  }
+
+  // A fresh database and window for the next case of a table.
+  void restart() {
+    TearDown();
+    for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("w.db*")}, QDir::Files))
+      QFile::remove(dir.file(f));
+    SetUp();
   }
 
   CreditCardWithStats card() { return *cards().getCardWithStatsById(cardId); }

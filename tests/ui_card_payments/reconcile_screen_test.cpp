@@ -1,6 +1,8 @@
 // Reconcile-and-pay: what it loads, the gates on "Confirm Payment", the
 // difference card, the preview, the payment date and what confirming writes.
 #include "features/bills/ui/bill_form_parts.h"
+#include "features/credit_cards/ui/components/reconcile_charge_rows.h"
+#include "shared/widgets/form_dialog_helper.h"
 #include "features/credit_cards/reconcile_logic.h"
 #include "reconcile_fixture.h"
 
@@ -42,8 +44,7 @@ TEST_F(ReconcileTest, AccountChoiceAtLoad) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    restart();
     addBilled500();
     std::vector<QString> ids{accountId};
     for (int i = 0; i < c.extraAccounts; ++i) ids.push_back(addAccount(QStringLiteral("Account %1").arg(i + 2)));
@@ -51,8 +52,8 @@ TEST_F(ReconcileTest, AccountChoiceAtLoad) {
       const QString batch = cards().confirmPayment(cardId, false, localMs(2024, 4, 1, 9), 0.0);
       auto e = ExpensesCompanion::insert(QStringLiteral("old-payment"), QStringLiteral("CC Payment - Travel Card"), 10.0,
                                          localMs(2024, 4, 1, 9), nowMs());
-      e.ccPaymentBatchId = batch;
-      e.bankAccountId = ids[size_t(*c.lastUsed)];
+      e.ccPaymentBatchId = std::optional<QString>(batch);
+      e.bankAccountId = std::optional<QString>(ids[size_t(*c.lastUsed)]);
       db().insert(e);
     }
     for (int i : c.outOfTab)
@@ -75,34 +76,31 @@ TEST_F(ReconcileTest, GatesOnConfirmAndTheirHints) {
   const QString kAck = QStringLiteral("Acknowledge the overdraft warning above to confirm.");
   struct Case {
     const char* name;
-    std::function<void(ReconcileTest&)> setUp;
+    std::function<void()> setUp;
     QString statement;  // typed when not empty
     bool enabled;
     QStringList hints;
   };
   const std::vector<Case> cases = {
-      {"balance covers the payment", [](ReconcileTest& t) { t.recordBalance(t.accountId, 900); }, {}, true, {}},
+      {"balance covers the payment", [this] { recordBalance(accountId, 900); }, {}, true, {}},
       {"no account listed",
-       [](ReconcileTest& t) {
-         t.db().customStatement("UPDATE bank_accounts SET include_in_tab = 0", {}, {"bank_accounts"});
-       },
+       [this] { db().customStatement("UPDATE bank_accounts SET include_in_tab = 0", {}, {"bank_accounts"}); },
        {}, true, {}},
-      {"statement 0 still enables", [](ReconcileTest& t) { t.recordBalance(t.accountId, 900); }, "0", true, {}},
+      {"statement 0 still enables", [this] { recordBalance(accountId, 900); }, "0", true, {}},
       {"two accounts, none chosen",
-       [](ReconcileTest& t) {
-         t.recordBalance(t.accountId, 900);
-         t.addAccount(QStringLiteral("Savings"));
+       [this] {
+         recordBalance(accountId, 900);
+         addAccount(QStringLiteral("Savings"));
        },
        {}, false, {kSelect}},
-      {"chosen account has no balance", [](ReconcileTest&) {}, {}, false, {kRecord}},
-      {"payment overdraws the account", [](ReconcileTest& t) { t.recordBalance(t.accountId, 120); }, {}, false, {kAck}},
+      {"chosen account has no balance", [] {}, {}, false, {kRecord}},
+      {"payment overdraws the account", [this] { recordBalance(accountId, 120); }, {}, false, {kAck}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    restart();
     addBilled500();
-    c.setUp(*this);
+    c.setUp();
     auto* s = open();
     if (!c.statement.isEmpty()) typeInto(s->statementField(), c.statement);
     EXPECT_EQ(confirmButton(s)->isEnabled(), c.enabled);
@@ -177,8 +175,7 @@ TEST_F(ReconcileTest, DifferenceCardOrMatchBanner) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.charges);
-    TearDown();
-    SetUp();
+    restart();
     recordBalance(accountId, 5000);
     addCharge(QStringLiteral("Store"), c.charges, localMs(2024, 5, 2, 9));
     auto* s = open();
@@ -367,8 +364,7 @@ TEST_F(ReconcileTest, ConfirmWritesThePaymentOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    restart();
     addBilled500();
     recordBalance(accountId, 5000);
     if (!c.listed) db().customStatement("UPDATE bank_accounts SET include_in_tab = 0", {}, {"bank_accounts"});
@@ -435,8 +431,7 @@ TEST_F(ReconcileTest, FailedConfirmWritesNothingAndARetryWritesOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    restart();
     addBilled500();
     recordBalance(accountId, 5000);
     auto* s = open();
