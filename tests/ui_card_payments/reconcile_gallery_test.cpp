@@ -1,5 +1,8 @@
 // Renders reconcile-and-pay to PNG files under test-output/gallery, narrow
 // and wide: ready, empty, without a recorded balance and overdrawn.
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include "reconcile_fixture.h"
 
 using namespace cw;
@@ -16,6 +19,12 @@ class ReconcileGalleryTest : public ReconcileTest {
     db().customStatement("UPDATE cc_charges SET manual_reward_percent = 1.5, notes = 'Summer trip' "
                          "WHERE merchant = 'Airline Tickets'",
                          {}, {"cc_charges"});
+  }
+  // The form scrolled to its end: the warnings, the button and its hints.
+  static void scrollFormToEnd(CcReconcileScreen* s) {
+    pumpEvents();
+    if (auto* area = s->formPanel()->findChild<QScrollArea*>())
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
   }
   void shoot(const QString& name, const std::function<void(CcReconcileScreen*)>& prepare = {}) {
     for (const auto& [width, height, suffix] :
@@ -45,13 +54,13 @@ TEST_F(ReconcileGalleryTest, Empty) { shoot(QStringLiteral("reconcile_empty")); 
 
 TEST_F(ReconcileGalleryTest, NoSnapshot) {
   seedCharges();
-  shoot(QStringLiteral("reconcile_no_snapshot"));
+  shoot(QStringLiteral("reconcile_no_snapshot"), scrollFormToEnd);
 }
 
 TEST_F(ReconcileGalleryTest, Overdraft) {
   seedCharges();
   recordBalance(accountId, 150);
-  shoot(QStringLiteral("reconcile_overdraft"));
+  shoot(QStringLiteral("reconcile_overdraft"), scrollFormToEnd);
 }
 
 }  // namespace
