@@ -24,8 +24,30 @@ void BM_ReconcileLoadAndPreview(benchmark::State& state) {
   }
 }
 
+// The parts, to see where the time goes.
+void BM_ReconcileBilledCharges(benchmark::State& state) {
+  AppDatabase& db = *seeded().db;
+  for (auto _ : state) benchmark::DoNotOptimize(creditCardsDao(db).getBilledChargesForCard(QStringLiteral("card3")));
+}
+
+void BM_ReconcileAccountsAndEstimates(benchmark::State& state) {
+  AppDatabase& db = *seeded().db;
+  for (auto _ : state) {
+    const auto accounts = bankAccountsDao(db).accountsWithSnapshots();
+    benchmark::DoNotOptimize(balanceDao(db).computeEstimatedBalances(accounts));
+  }
+}
+
+void BM_ReconcileLastUsedAccount(benchmark::State& state) {
+  AppDatabase& db = *seeded().db;
+  for (auto _ : state) benchmark::DoNotOptimize(creditCardsDao(db).getLastUsedAccountIdForCard(QStringLiteral("card3")));
+}
+
 }  // namespace
 
+BENCHMARK(BM_ReconcileBilledCharges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReconcileAccountsAndEstimates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReconcileLastUsedAccount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReconcileLoadAndPreview)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

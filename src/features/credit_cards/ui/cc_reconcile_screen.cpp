@@ -10,7 +10,6 @@
 
 #include "app/app_router.h"
 #include "core/app_session.h"
-#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/errors.h"
@@ -19,6 +18,7 @@
 #include "features/credit_cards/ui/components/reconcile_form_panel.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/utils/provider_support.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/amount_line_edit.h"
 #include "shared/widgets/date_time_pickers.h"
@@ -35,8 +35,6 @@ const QString kConfirmError = QStringLiteral("Error reconciling payment");
 constexpr int kChargesWidth = 340;
 constexpr int kFormMaxWidth = 480;
 constexpr double kNarrowChargesShare = 0.42;
-
-QDateTime now() { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
 
 QWidget* emptyState(const QString& cardName) {
   auto* page = new QWidget;
@@ -69,7 +67,7 @@ CcReconcileServices& ccReconcileServices() {
 }
 
 CcReconcileScreen::CcReconcileScreen(const CreditCardWithStats& card, QWidget* parent)
-    : QWidget(parent), card_(card), paymentDate_(now()), pendingRule_(likelyPending(now())) {
+    : QWidget(parent), card_(card), paymentDate_(clockNow()), pendingRule_(likelyPending(clockNow())) {
   setObjectName(QStringLiteral("CcReconcileScreen"));
   setAutoFillBackground(true);
   previewTimer_.setSingleShot(true);
@@ -269,7 +267,7 @@ void CcReconcileScreen::setPaymentDay(const QDateTime& day) {
 
 ModalOverlay* CcReconcileScreen::pickPaymentDate() {
   QPointer<CcReconcileScreen> self(this);
-  return showDatePickerDialog(this, paymentDate_.date(), QDate(2000, 1, 1), now().date(),
+  return showDatePickerDialog(this, paymentDate_.date(), QDate(2000, 1, 1), clockNow().date(),
                               [self](std::optional<QDate> day) {
                                 if (self && day) self->setPaymentDay(QDateTime(*day, QTime(0, 0)));
                               });

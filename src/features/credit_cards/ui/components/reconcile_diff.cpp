@@ -14,13 +14,9 @@
 
 namespace cw {
 
-namespace {
-
-QString inkStyle(const QColor& c, bool bold = false) {
+QString reconcileInkStyle(const QColor& c, bool bold) {
   return QStringLiteral("color: %1; font-weight: %2;").arg(cssColor(c), bold ? QStringLiteral("700") : QStringLiteral("400"));
 }
-
-}  // namespace
 
 QString signedDiffAmount(double amount) {
   return amount >= 0 ? QStringLiteral("+") + formatCurrency(amount) : formatCurrency(amount);
@@ -32,11 +28,11 @@ ReconcileDiffRow::ReconcileDiffRow(const QString& label, double amount, bool bol
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 2, 0, 2);
   QLabel* l = makeLabel(label, TextRole::BodyMedium);
-  l->setStyleSheet(inkStyle(ink, bold));
+  l->setStyleSheet(reconcileInkStyle(ink, bold));
   row->addWidget(l, 1);
   amount_ = makeLabel(signedDiffAmount(amount), TextRole::BodyMedium);
   amount_->setObjectName(QStringLiteral("diffAmount"));
-  amount_->setStyleSheet(inkStyle(ink, bold));
+  amount_->setStyleSheet(reconcileInkStyle(ink, bold));
   row->addWidget(amount_);
 }
 
@@ -67,7 +63,7 @@ ReconcileDiffSection::ReconcileDiffSection(double difference, double loggedSum, 
                                                            "duplicates."),
                                   TextRole::BodySmall);
   text->setObjectName(QStringLiteral("diffExplanation"));
-  text->setStyleSheet(inkStyle(c.onErrorContainer));
+  text->setStyleSheet(reconcileInkStyle(c.onErrorContainer));
   column->addSpacing(4);
   column->addWidget(text);
   auto* buttons = new QHBoxLayout;
@@ -100,7 +96,7 @@ ReconcileMatchBanner::ReconcileMatchBanner(QWidget* parent) : QFrame(parent) {
   row->setSpacing(10);
   row->addWidget(new IconView(MaterialIcon::CheckCircle, 20, c.onPrimaryContainer));
   QLabel* text = makeWrappedLabel(QStringLiteral("Amounts match. Ready to confirm."), TextRole::BodyMedium);
-  text->setStyleSheet(inkStyle(c.onPrimaryContainer, true));
+  text->setStyleSheet(reconcileInkStyle(c.onPrimaryContainer, true));
   row->addWidget(text, 1);
 }
 
@@ -125,13 +121,13 @@ ReconcileNoSnapshotWarning::ReconcileNoSnapshotWarning(const QString& accountId,
                                    TextRole::BodyMedium);
   title->setObjectName(QStringLiteral("noSnapshotTitle"));
   title->setTextFormat(Qt::RichText);
-  title->setStyleSheet(inkStyle(c.onErrorContainer));
+  title->setStyleSheet(reconcileInkStyle(c.onErrorContainer));
   head->addWidget(title, 1);
   column->addLayout(head);
   QLabel* text = makeWrappedLabel(QStringLiteral("You need to record your current balance before confirming a payment. "
                                                  "This ensures the app can verify you have sufficient funds."),
                                   TextRole::BodySmall);
-  text->setStyleSheet(inkStyle(c.onErrorContainer));
+  text->setStyleSheet(reconcileInkStyle(c.onErrorContainer));
   column->addWidget(text);
   QPushButton* record = makeButton(QStringLiteral("Record Balance Now"), ButtonVariant::Filled);
   record->setObjectName(QStringLiteral("recordBalance"));

@@ -4,10 +4,15 @@
 #include <QWidget>
 #include <functional>
 
+class QColor;
+
 class QLabel;
 class QPushButton;
 
 namespace cw {
+
+// The style sheet of the reconcile panels' texts on their tinted cards.
+QString reconcileInkStyle(const QColor& color, bool bold = false);
 
 // One line of the difference card: the label, and the amount signed ("+"
 // before amounts of 0 and more).

@@ -26,10 +26,6 @@ namespace cw {
 
 namespace {
 
-QString colored(const QColor& c, bool bold) {
-  return QStringLiteral("color: %1; font-weight: %2;").arg(cssColor(c), bold ? QStringLiteral("700") : QStringLiteral("400"));
-}
-
 constexpr int kConfirmHeight = 48;
 constexpr int kSnackMs = 4000;
 
@@ -106,12 +102,12 @@ ReconcileOverdraftRow::ReconcileOverdraftRow(const QString& label, double amount
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   QLabel* l = makeLabel(label, TextRole::BodySmall);
-  l->setStyleSheet(colored(c.onErrorContainer, bold));
+  l->setStyleSheet(reconcileInkStyle(c.onErrorContainer, bold));
   row->addWidget(l, 1);
   amountColor_ = amount < 0 ? c.error : c.onErrorContainer;
   amount_ = makeLabel(formatCurrency(amount), TextRole::BodySmall);
   amount_->setObjectName(QStringLiteral("overdraftAmount"));
-  amount_->setStyleSheet(colored(amountColor_, bold));
+  amount_->setStyleSheet(reconcileInkStyle(amountColor_, bold));
   row->addWidget(amount_);
 }
 
@@ -135,7 +131,7 @@ ReconcileOverdraftWarning::ReconcileOverdraftWarning(double currentBalance, doub
   head->setSpacing(8);
   head->addWidget(new IconView(MaterialIcon::Warning, 18, c.onErrorContainer));
   QLabel* title = makeWrappedLabel(QStringLiteral("This payment will overdraft your account"), TextRole::BodySmall);
-  title->setStyleSheet(colored(c.onErrorContainer, true));
+  title->setStyleSheet(reconcileInkStyle(c.onErrorContainer, true));
   head->addWidget(title, 1);
   column->addLayout(head);
   column->addSpacing(10);
@@ -158,7 +154,7 @@ ReconcileOverdraftWarning::ReconcileOverdraftWarning(double currentBalance, doub
     done->addWidget(new IconView(MaterialIcon::CheckCircle, 16, c.onErrorContainer));
     QLabel* text = makeLabel(QStringLiteral("Overdraft acknowledged."), TextRole::BodySmall);
     text->setObjectName(QStringLiteral("overdraftAcknowledged"));
-    text->setStyleSheet(colored(c.onErrorContainer, false));
+    text->setStyleSheet(reconcileInkStyle(c.onErrorContainer, false));
     done->addWidget(text, 1);
     column->addLayout(done);
     return;
