@@ -21,6 +21,7 @@
 #include "features/bills/ui/kind_tab/components/transfer_link_picker.h"
 #include "features/bills/ui/schedule_source_links.h"
 #include "features/categories/ui/categories_screen.h"
+#include "features/credit_cards/ui/cc_reconcile_screen.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "features/credit_cards/ui/manage_reward_rates_screen.h"
 #include "features/institutions/ui/institutions_screen.h"
@@ -232,6 +233,10 @@ int main(int argc, char** argv) {
   // The loan page ("/loans/detail" and the "LoanPage" opened by the loans list).
   cw::registerLoanPageScreen();
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  // Reconcile and pay a card's statement.
+  {
+    cw::registerCcReconcileScreen({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  }
   cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
                                .showScheduleForTransferPicker = cw::schedule::scheduleForTransferPickerService()});
   cw::registerInvestmentScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
