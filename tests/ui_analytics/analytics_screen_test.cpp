@@ -17,6 +17,7 @@
 #include "features/analytics/ui/category_spending/components/category_list.h"
 #include "features/analytics/ui/category_spending/components/donut_card.h"
 #include "features/analytics/ui/components/category_row.h"
+#include "features/analytics/ui/components/period_bar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/segmented_button.h"
@@ -68,7 +69,7 @@ TEST_F(AnalyticsScreenTest, AFailedFirstLoadShowsTheErrorAndRetryLoadsAgain) {
   EXPECT_EQ(message->text(), "Could not load analytics. Please try again.");
   EXPECT_FALSE(test::child<QWidget>(s, "analyticsStatRow"));
   // The period bar stays above the error.
-  EXPECT_TRUE(s->findChild<QWidget*>("insightsBody")->findChild<QWidget*>());
+  EXPECT_TRUE(s->findChild<QWidget*>("insightsBody")->findChild<PeriodBar*>());
 
   test::click(test::child(s, "analyticsRetry"));
   settle();
@@ -175,6 +176,7 @@ TEST_F(AnalyticsScreenTest, TheCategoryViewKeepsItsOwnPeriodAndClosingReloadsOnl
   settle();
 
   ASSERT_TRUE(test::child<QWidget>(s, "spendingByCategoryCard"));
+  db().insert(ExpensesCompanion::insert("u1", "Corner shop", 12, test::nyMs(2025, 2, 3), clock.now()));
   s->openCategories(QString(""));
   settle();
   ASSERT_TRUE(s->categoryView());

@@ -121,8 +121,8 @@ AnalyticsStatRow::AnalyticsStatRow(const AnalyticsProvider& p, QWidget* parent) 
   std::vector<QWidget*> tiles;
   const std::pair<const char*, StatTileData*> all[] = {
       {"statIncome", &in}, {"statSpent", &spent}, {"statNet", &netTile}, {"statSaved", &saved}};
-  for (const auto& [name, data] : all) {
-    auto* t = new StatTile(*data);
+  for (const auto& [name, tileData] : all) {
+    auto* t = new StatTile(*tileData);
     t->setObjectName(QString::fromLatin1(name));
     tiles.push_back(t);
   }

@@ -82,6 +82,17 @@ QWidget* buildHighlights(const CategorySpendingProvider& p, bool wide) {
   return box;
 }
 
+// The detail sheet's body: asks for a set height whatever its content.
+class SheetBody : public QWidget {
+ public:
+  explicit SheetBody(int height) : height_(height) {}
+  QSize sizeHint() const override { return {QWidget::sizeHint().width(), height_}; }
+  QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), height_}; }
+
+ private:
+  int height_;
+};
+
 }  // namespace
 
 CategorySpendingScreen::CategorySpendingScreen(AnalyticsPeriod period, std::optional<QString> initialCategoryId,
@@ -232,7 +243,8 @@ void CategorySpendingScreen::openSheet() {
   if (sheet_) return;
   QWidget* window = this->window();
   const int h = window ? window->height() : 600;
-  auto* content = new QWidget;
+  // Opens at 0.8 of the height; the sheet may take up to 0.95.
+  auto* content = new SheetBody(static_cast<int>(h * 0.8));
   content->setObjectName(QStringLiteral("categoryDetailSheet"));
   auto* box = new QVBoxLayout(content);
   box->setContentsMargins(16, 8, 16, 16);
@@ -243,8 +255,6 @@ void CategorySpendingScreen::openSheet() {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidget(new CategoryDetailPanel(*provider_));
   box->addWidget(scroll, 1);
-  // Opens at 0.8 of the height; the sheet may take up to 0.95.
-  content->setMinimumHeight(static_cast<int>(h * 0.8));
   OverlayOptions o = OverlayOptions::bottomSheet();
   o.verticalMargin = static_cast<int>(h * 0.05);
   sheet_ = ModalOverlay::open(this, content, o);

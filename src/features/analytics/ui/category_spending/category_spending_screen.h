@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "features/analytics/analytics_period.h"
+#include "shared/widgets/modal_overlay.h"
 
 class QVBoxLayout;
 class QScrollArea;
@@ -18,7 +19,6 @@ class CategoryList;
 class CategorySpendingProvider;
 class CategorySpendingSource;
 class FormRoute;
-class ModalOverlay;
 struct CategorySpend;
 
 // Spending by category for one period: the period bar, the donut card and

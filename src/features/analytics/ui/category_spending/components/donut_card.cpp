@@ -118,7 +118,6 @@ CategoryDonutCard::CategoryDonutCard(const CategorySpendingProvider& provider,
 
   if (compact) {
     column->addWidget(donut_, 0, Qt::AlignHCenter);
-    column->addSpacing(10 - column->spacing());
     column->addWidget(legend);
   } else {
     auto* row = new QHBoxLayout;
