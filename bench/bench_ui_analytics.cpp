@@ -95,6 +95,16 @@ void BM_AnalyticsScreenFirstPaint(benchmark::State& state) {
   }
 }
 
+// The category view's reads alone: the period, trends, last uses and the
+// first selection's detail.
+void BM_CategorySpendingProviderLoad(benchmark::State& state) {
+  ensureSession();
+  for (auto _ : state) {
+    CategorySpendingProvider p(currentMonth(), std::nullopt);
+    benchmark::DoNotOptimize(p.rows().size());
+  }
+}
+
 void BM_CategorySpendingScreenFirstPaint(benchmark::State& state) {
   ensureSession();
   const int width = static_cast<int>(state.range(0));
@@ -133,6 +143,7 @@ BENCHMARK(BM_InsightsNetWorthAndSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsightsYearSoFar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsightsHasTagsFirstResult)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyticsScreenFirstPaint)->ArgName("width")->Arg(420)->Arg(1280)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CategorySpendingProviderLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategorySpendingScreenFirstPaint)->ArgName("width")->Arg(420)->Arg(1280)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShellBuildToHomeFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 

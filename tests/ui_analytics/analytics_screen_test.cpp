@@ -83,6 +83,17 @@ TEST_F(AnalyticsScreenTest, AFailedFirstLoadShowsTheErrorAndRetryLoadsAgain) {
   EXPECT_EQ(tile(s, "statSpent")->valueLabel()->text(), "$1,200.00");
 }
 
+TEST_F(AnalyticsScreenTest, ADeferredScreenStartsItsReadsOnTheNextTurn) {
+  auto* s = new AnalyticsScreen(source, nullptr, true);
+  EXPECT_FALSE(s->hasProvider());
+  EXPECT_TRUE(source->periods.empty());
+  EXPECT_TRUE(test::child<QWidget>(s, "insightsLoading"));
+  fill(shownWindow(1000, 800), s);
+  ASSERT_TRUE(s->hasProvider());
+  EXPECT_EQ(source->periods.size(), 1u);
+  EXPECT_EQ(source->netWorths.size(), 1u);
+}
+
 TEST_F(AnalyticsScreenTest, FiguresStayWhileAReloadRuns) {
   AnalyticsScreen* s = screen(1000);
   source->periods[0].done(periodData(100, 50));

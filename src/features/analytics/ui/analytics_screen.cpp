@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -133,8 +134,8 @@ AnalyticsStatRow::AnalyticsStatRow(const AnalyticsProvider& p, QWidget* parent) 
 
 // Screen -----------------------------------------------------------------------
 
-AnalyticsScreen::AnalyticsScreen(std::shared_ptr<AnalyticsSource> source, QWidget* parent)
-    : QWidget(parent), provider_(std::make_unique<AnalyticsProvider>(std::move(source))) {
+AnalyticsScreen::AnalyticsScreen(std::shared_ptr<AnalyticsSource> source, QWidget* parent, bool deferLoads)
+    : QWidget(parent) {
   setObjectName(QStringLiteral("AnalyticsScreen"));
   setFocusPolicy(Qt::StrongFocus);
   const ColorScheme& c = appColors();
@@ -194,26 +195,51 @@ AnalyticsScreen::AnalyticsScreen(std::shared_ptr<AnalyticsSource> source, QWidge
   scroll_->setWidget(canvas);
   frame->addWidget(scroll_, 1);
 
+  if (deferLoads) {
+    QTimer::singleShot(0, this, [this, source] { startProvider(source); });
+    rebuildBody();
+  } else {
+    startProvider(std::move(source));
+  }
+  applyWidth();
+}
+
+void AnalyticsScreen::startProvider(std::shared_ptr<AnalyticsSource> source) {
+  if (provider_) return;
+  provider_ = std::make_unique<AnalyticsProvider>(std::move(source));
   connect(provider_.get(), &AnalyticsProvider::changed, this, &AnalyticsScreen::rebuildBody);
   rebuildBody();
-  applyWidth();
 }
 
 AnalyticsScreen::~AnalyticsScreen() {
   // The category view and the body read the provider: gone before it.
   delete category_;
   category_ = nullptr;
-  provider_->dispose();
+  if (provider_) provider_->dispose();
 }
 
 void AnalyticsScreen::rebuildBody() {
-  AnalyticsProvider& p = *provider_;
   discardWidget(content_);
   content_ = new QWidget;
   content_->setObjectName(QStringLiteral("insightsBody"));
   auto* col = new QVBoxLayout(content_);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
+  column_->addWidget(content_);
+  if (!provider_) {
+    // Not started yet: the current month is what it will show.
+    col->addWidget(new PeriodBar(AnalyticsPeriod::month(clockNow()), {}));
+    col->addSpacing(14);
+    auto* wait = new QWidget;
+    wait->setObjectName(QStringLiteral("insightsLoading"));
+    auto* box = new QVBoxLayout(wait);
+    box->setContentsMargins(48, 48, 48, 48);
+    box->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignHCenter);
+    col->addWidget(wait);
+    col->addStretch(1);
+    return;
+  }
+  AnalyticsProvider& p = *provider_;
   col->addWidget(new PeriodBar(p.period(), [this](const AnalyticsPeriod& next) { provider_->setPeriod(next); }));
   col->addSpacing(14);
   if (p.error()) {
@@ -236,7 +262,6 @@ void AnalyticsScreen::rebuildBody() {
     if (board) col->addWidget(board);
   }
   col->addStretch(1);
-  column_->addWidget(content_);
 }
 
 void AnalyticsScreen::setShowQuests(bool on) {
@@ -256,7 +281,7 @@ void AnalyticsScreen::setShowQuests(bool on) {
 }
 
 void AnalyticsScreen::openCategories(const std::optional<QString>& focusId) {
-  if (category_) return;
+  if (category_ || !provider_) return;
   categoryPeriod_ = provider_->period();
   QPointer<AnalyticsScreen> self(this);
   category_ = new CategorySpendingScreen(*categoryPeriod_, focusId, [self] {
@@ -273,7 +298,7 @@ void AnalyticsScreen::closeCategories() {
   category_ = nullptr;
   categoryPeriod_.reset();
   insights_->show();
-  provider_->load();
+  if (provider_) provider_->load();
 }
 
 void AnalyticsScreen::openMonthlySummary() {
@@ -321,7 +346,8 @@ void registerAnalyticsScreen() {
   // Tabs another feature fills keep their screen.
   std::function<QWidget*(int)> previous = shell.tabScreen;
   shell.tabScreen = [previous](int tab) -> QWidget* {
-    if (tab == kTabAnalytics) return new AnalyticsScreen;
+    // Not shown at unlock: its reads wait for Home's first paint.
+    if (tab == kTabAnalytics) return new AnalyticsScreen({}, nullptr, true);
     return previous ? previous(tab) : nullptr;
   };
 }

@@ -48,10 +48,15 @@ class AnalyticsScreen : public QWidget {
   static constexpr int kWideFrom = 900;
   static constexpr int kMaxContentWidth = 1360;
 
-  explicit AnalyticsScreen(std::shared_ptr<AnalyticsSource> source = {}, QWidget* parent = nullptr);
+  // deferLoads: the provider (and its reads) starts on the next event-loop
+  // turn, so a screen built unseen (the shell's tab) does not hold up the
+  // first paint of the one shown.
+  explicit AnalyticsScreen(std::shared_ptr<AnalyticsSource> source = {}, QWidget* parent = nullptr,
+                           bool deferLoads = false);
   ~AnalyticsScreen() override;
 
   AnalyticsProvider& provider() const { return *provider_; }
+  bool hasProvider() const { return provider_ != nullptr; }
   bool showsQuests() const { return showQuests_; }
   void setShowQuests(bool on);
   void openCategories(const std::optional<QString>& focusId);
@@ -69,6 +74,7 @@ class AnalyticsScreen : public QWidget {
  private:
   void rebuildBody();
   void applyWidth();
+  void startProvider(std::shared_ptr<AnalyticsSource> source);
 
   std::unique_ptr<AnalyticsProvider> provider_;
   bool showQuests_ = false;
