@@ -38,10 +38,10 @@ QLabel* semiBold(const QString& text, TextRole role, const char* name) {
 // The shape without labels: this month's values only.
 class MiniRadar : public QWidget {
  public:
-  explicit MiniRadar(const RadarComparisonData& data) {
+  explicit MiniRadar(const RadarComparisonData& radar) {
     setObjectName(QStringLiteral("miniRadar"));
     auto axes = std::make_shared<std::vector<RadarAxisData>>();
-    for (const auto& a : data.axes) axes->push_back({QString(), a.current});
+    for (const auto& a : radar.axes) axes->push_back({QString(), a.current});
     painter_.axes = std::move(axes);
     painter_.spendColor = appColors().primary;
     painter_.gridColor = appColors().outlineVariant;
