@@ -15,6 +15,7 @@
 #include "core/app_session.h"
 #include "features/analytics/analytics_provider.h"
 #include "features/analytics/ui/category_spending/category_spending_screen.h"
+#include "features/analytics/ui/components/analytics_app_bar.h"
 #include "features/analytics/ui/components/analytics_colors.h"
 #include "features/analytics/ui/components/analytics_icons.h"
 #include "features/analytics/ui/components/category_row.h"
@@ -150,34 +151,18 @@ AnalyticsScreen::AnalyticsScreen(std::shared_ptr<AnalyticsSource> source, QWidge
   page->addWidget(insights_);
 
   // Title bar: caption over headline, the view switch, monthly summary.
-  auto* bar = new QWidget;
-  bar->setObjectName(QStringLiteral("cwAppBar"));
-  bar->setMinimumHeight(60);
-  auto* barRow = new QHBoxLayout(bar);
-  barRow->setContentsMargins(16, 4, 8, 4);
-  barRow->setSpacing(8);
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(0);
-  titles->addWidget(makeLabel(QStringLiteral("Analytics"), TextRole::LabelSmall, true));
-  headline_ = new ElidedLabel(QStringLiteral("Where your money went"));
+  headline_ = analyticsHeading(QStringLiteral("Where your money went"));
   headline_->setObjectName(QStringLiteral("analyticsHeadline"));
-  QFont hf = textFont(TextRole::TitleMedium);
-  hf.setWeight(QFont::Bold);
-  headline_->setFont(hf);
-  titles->addWidget(headline_);
-  barRow->addLayout(titles, 1);
   switch_ = new SegmentedButton({{kInsights, QStringLiteral("Insights"), kIconInsights},
                                  {kQuests, QStringLiteral("Quests"), kIconTrophy}});
   switch_->setObjectName(QStringLiteral("analyticsViewSwitch"));
   switch_->setSelected(kInsights);
   connect(switch_, &SegmentedButton::chosen, this, [this](const QString& v) { setShowQuests(v == kQuests); });
-  barRow->addWidget(switch_);
   QToolButton* summary = makeIconButton(MaterialIcon::CalendarToday, QStringLiteral("Monthly summary"), false,
                                         c.onSurfaceVariant);
   summary->setObjectName(QStringLiteral("monthlySummaryButton"));
   connect(summary, &QToolButton::clicked, this, [this] { openMonthlySummary(); });
-  barRow->addWidget(summary);
-  frame->addWidget(bar);
+  frame->addWidget(makeAnalyticsAppBar(QStringLiteral("Analytics"), {headline_}, {}, {switch_, summary}));
 
   scroll_ = new QScrollArea;
   scroll_->setObjectName(QStringLiteral("insightsScroll"));
@@ -230,12 +215,7 @@ void AnalyticsScreen::rebuildBody() {
     // Not started yet: the current month is what it will show.
     col->addWidget(new PeriodBar(AnalyticsPeriod::month(clockNow()), {}));
     col->addSpacing(14);
-    auto* wait = new QWidget;
-    wait->setObjectName(QStringLiteral("insightsLoading"));
-    auto* box = new QVBoxLayout(wait);
-    box->setContentsMargins(48, 48, 48, 48);
-    box->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignHCenter);
-    col->addWidget(wait);
+    col->addWidget(analyticsSpinner(QStringLiteral("insightsLoading")));
     col->addStretch(1);
     return;
   }
@@ -245,12 +225,7 @@ void AnalyticsScreen::rebuildBody() {
   if (p.error()) {
     col->addWidget(new AnalyticsErrorState(*p.error(), [this] { provider_->load(); }));
   } else if (p.loading() && !p.summary()) {
-    auto* wait = new QWidget;
-    wait->setObjectName(QStringLiteral("insightsLoading"));
-    auto* box = new QVBoxLayout(wait);
-    box->setContentsMargins(48, 48, 48, 48);
-    box->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignHCenter);
-    col->addWidget(wait);
+    col->addWidget(analyticsSpinner(QStringLiteral("insightsLoading")));
   } else {
     col->addWidget(new AnalyticsStatRow(p));
     col->addSpacing(12);

@@ -10,6 +10,7 @@
 
 #include "features/analytics/category_spending_provider.h"
 #include "features/analytics/ui/category_spending/components/category_detail.h"
+#include "features/analytics/ui/components/analytics_app_bar.h"
 #include "features/analytics/ui/category_spending/components/category_list.h"
 #include "features/analytics/ui/category_spending/components/donut_card.h"
 #include "features/analytics/ui/components/category_row.h"
@@ -109,33 +110,16 @@ CategorySpendingScreen::CategorySpendingScreen(AnalyticsPeriod period, std::opti
   page->setSpacing(0);
 
   // App bar: back, caption over the heading, "Manage categories".
-  auto* bar = new QWidget;
-  bar->setObjectName(QStringLiteral("cwAppBar"));
-  bar->setMinimumHeight(60);
-  auto* barRow = new QHBoxLayout(bar);
-  barRow->setContentsMargins(4, 4, 12, 4);
-  QToolButton* back = makeIconButton(MaterialIcon::ArrowBack, QStringLiteral("Back"), false, c.onSurface);
-  back->setObjectName(QStringLiteral("screenBack"));
-  connect(back, &QToolButton::clicked, this, [this] {
-    if (onBack_) onBack_();
-    else closeScreen(this);
-  });
-  barRow->addWidget(back);
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(0);
-  titles->addWidget(makeLabel(QStringLiteral("Analytics"), TextRole::LabelSmall, true));
-  auto* heading = new ElidedLabel(QStringLiteral("Spending by category"));
-  QFont hf = textFont(TextRole::TitleMedium);
-  hf.setWeight(QFont::Bold);
-  heading->setFont(hf);
-  titles->addWidget(heading);
-  barRow->addLayout(titles, 1);
   QPushButton* manageButton = makeButton(QStringLiteral("Manage categories"), ButtonVariant::Text);
   manageButton->setObjectName(QStringLiteral("manageCategories"));
   manageButton->setIcon(materialIcon(MaterialIcon::Tune, c.primary));
   connect(manageButton, &QPushButton::clicked, this, [this] { manage(); });
-  barRow->addWidget(manageButton);
-  page->addWidget(bar);
+  page->addWidget(makeAnalyticsAppBar(QStringLiteral("Analytics"), {analyticsHeading(QStringLiteral("Spending by category"))},
+                                      [this] {
+                                        if (onBack_) onBack_();
+                                        else closeScreen(this);
+                                      },
+                                      {manageButton}));
 
   auto* scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("categorySpendingScroll"));
@@ -199,11 +183,7 @@ void CategorySpendingScreen::rebuild() {
   if (p.error()) {
     state_ = new AnalyticsErrorState(*p.error(), [this] { provider_->load(); });
   } else if (p.loading() && p.rows().empty()) {
-    state_ = new QWidget;
-    state_->setObjectName(QStringLiteral("categorySpendingLoading"));
-    auto* box = new QVBoxLayout(state_);
-    box->setContentsMargins(0, 48, 0, 48);
-    box->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignHCenter);
+    state_ = analyticsSpinner(QStringLiteral("categorySpendingLoading"), 0);
   }
   if (state_) column_->insertWidget(1, state_);
 
