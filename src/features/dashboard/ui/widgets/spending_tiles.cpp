@@ -27,11 +27,8 @@ constexpr MaterialIcon kIconSavings = MaterialIcon(0xe2eb);  // savings (piggy b
 const QColor kGreen(0xFF4CAF50);
 
 QLabel* semiBold(const QString& text, TextRole role, const char* name) {
-  QLabel* label = makeLabel(text, role);
+  QLabel* label = summarySemiBold(text, role);
   label->setObjectName(QLatin1String(name));
-  QFont f = label->font();
-  f.setWeight(QFont::DemiBold);
-  label->setFont(f);
   return label;
 }
 
