@@ -43,6 +43,8 @@ QWidget* buildHighlights(const CategorySpendingProvider& p, bool wide) {
   auto tile = [](const char* name, StatTileData d) {
     auto* t = new StatTile(d);
     t->setObjectName(QString::fromLatin1(name));
+    // Category names are shown as typed.
+    t->valueLabel()->setTextFormat(Qt::PlainText);
     return t;
   };
   StatTileData spent{QStringLiteral("Spent"), formatCurrency(total),
