@@ -52,7 +52,9 @@ class WidgetRowsDelegate : public QStyledItemDelegate {
   WidgetRowsView* view_;
 };
 
-WidgetRowsView::WidgetRowsView(QWidget* parent) : QListView(parent), model_(new Model(this)) {
+WidgetRowsView::WidgetRowsView(QWidget* parent)
+    : QListView(parent), model_(new Model(this)), holder_(new QWidget(this)) {
+  holder_->hide();
   setModel(model_);
   setItemDelegate(new WidgetRowsDelegate(this));
   setFrameShape(QFrame::NoFrame);
@@ -83,7 +85,8 @@ int WidgetRowsView::rowCount() const { return model_->count; }
 int WidgetRowsView::rowWidth() const { return std::max(1, viewport()->width()); }
 
 QWidget* WidgetRowsView::prepared(QWidget* w) {
-  w->setAttribute(Qt::WA_DontShowOnScreen);
+  // Rows live under a hidden holder: shown to it, but never as windows.
+  w->setParent(holder_);
   w->ensurePolished();
   const int width = rowWidth();
   const int h = w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();

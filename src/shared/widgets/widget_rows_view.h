@@ -52,6 +52,7 @@ class WidgetRowsView : public QListView {
 
   class Model;
   Model* model_;
+  QWidget* holder_;
   Factory factory_;
   ShapeOf shapeOf_;
   std::unordered_map<int, std::unique_ptr<QWidget>> built_;

@@ -15,6 +15,7 @@
 #include "features/credit_cards/ui/components/card_view_style.h"
 #include "features/credit_cards/ui/components/reconcile_charge_rows.h"
 #include "features/credit_cards/ui/components/section_tiles.h"
+#include "features/expenses/ui/components/card_detail_charge_content.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
@@ -144,8 +145,8 @@ ModalOverlay* ChargesColumn::confirmAllWithDialog() {
 void ChargesColumn::openReconcile() { openCardReconcile(this, input_.card); }
 
 void ChargesColumn::openCharge(int row) {
-  if (row < 0 || row >= int(input_.charges.size()) || !ccChargeViews().showDetail) return;
-  ccChargeViews().showDetail(this, input_.charges[size_t(row)], input_.card);
+  if (row < 0 || row >= int(input_.charges.size())) return;
+  showCcChargeDetail(this, input_.charges[size_t(row)], input_.card);
 }
 
 PaymentsColumn::PaymentsColumn(std::vector<CcPaymentBatche> batches, QWidget* parent)
