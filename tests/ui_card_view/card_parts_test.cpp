@@ -206,6 +206,19 @@ TEST_F(CardPartsTest, PaidThisMonthLeavesOutTheSameMonthLastYear) {
   EXPECT_FALSE(none.countLabel());
 }
 
+TEST_F(CardPartsTest, TappingAPaymentLineOpensItsBatchPage) {
+  const QString id = cards().confirmPayment(cardId, true, localMs(2024, 3, 4, 9), 75);
+  auto* column = show(new PaymentsColumn(cards().paymentBatchesForCard(cardId)), 500);
+  ASSERT_TRUE(column->list());
+  const QRect first = column->list()->visualRect(column->list()->model()->index(0, 0));
+  ASSERT_GT(first.height(), 20);
+  QTest::mouseClick(column->list()->viewport(), Qt::LeftButton, {}, first.center());
+  auto* page = topPage<CcBatchDetailScreen>();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->title(), QStringLiteral("Mar 4, 2024 \u00B7 $75.00"));
+  (void)id;
+}
+
 TEST_F(CardPartsTest, FocusedChargePagesSearchCategoryNamesAndKeepChips) {
   addCharge(QStringLiteral("Corner Cafe"), 12.50, localMs(2024, 3, 18, 9), "billed", "grocery-food");
   addCharge(QStringLiteral("Hardware Store"), 80.00, localMs(2024, 3, 17, 9), "billed");

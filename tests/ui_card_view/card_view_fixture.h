@@ -15,6 +15,7 @@
 #include "features/credit_cards/ui/components/focused_screens.h"
 #include "features/credit_cards/ui/components/per_card_tab.h"
 #include "features/credit_cards/ui/components/section_tiles.h"
+#include "features/expenses/ui/cc_batch_detail_screen.h"
 #include "shared/widgets/page_host.h"
 #include "shared/widgets/widget_rows_view.h"
 #include "support/new_york_time.h"

@@ -26,7 +26,7 @@ class CardViewGalleryTest : public CardViewTest {
     base.rewardType = QStringLiteral("category");
     base.rewardPercent = 1.5;
     cards().insertRewardRate(base);
-    cards().confirmPayment(cardId, false, localMs(2024, 3, 4, 9), 0);
+    cards().confirmPayment(cardId, false, localMs(2024, 3, 4, 9), 250);  // before any charge: pays none
     addCharge(QStringLiteral("Airline Tickets"), 420.00, localMs(2024, 3, 2, 9), "billed", "entertainment");
     addCharge(QStringLiteral("Hotel Harbourside"), 310.00, localMs(2024, 3, 3, 9), "billed");
     addCharge(QStringLiteral("Corner Cafe"), 12.50, localMs(2024, 3, 18, 9), "pending", "grocery-food");

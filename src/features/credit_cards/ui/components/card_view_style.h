@@ -18,7 +18,6 @@ inline constexpr QRgb kCardRewardGreen = 0xFF43A047;
 // Glyphs of the icon font that the shared list does not name.
 inline constexpr MaterialIcon kGlyphStars = MaterialIcon(0xe8d0);
 inline constexpr MaterialIcon kGlyphDoneAll = MaterialIcon(0xe877);
-inline constexpr MaterialIcon kGlyphAddCard = MaterialIcon(0xeb80);
 inline constexpr MaterialIcon kGlyphTableRows = MaterialIcon(0xf101);
 inline constexpr MaterialIcon kGlyphSearchOff = MaterialIcon(0xea76);
 inline constexpr MaterialIcon kGlyphReceiptLong = MaterialIcon(0xef6e);

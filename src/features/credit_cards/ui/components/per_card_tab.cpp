@@ -31,6 +31,7 @@
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/tx_search_bar.h"
 #include "shared/widgets/widget_helpers.h"
@@ -247,22 +248,18 @@ void PerCardTab::buildWide() {
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(0);
-  ChargesColumnInput pending;
-  pending.title = QStringLiteral("PENDING");
-  pending.color = QColor::fromRgba(kCardPendingAmber);
-  pending.charges = f.pending;
-  pending.card = card_;
-  pending.emptyText = QStringLiteral("No pending charges");
-  pending.showConfirmAll = true;
-  pendingColumn_ = new ChargesColumn(std::move(pending));
-  ChargesColumnInput billed;
-  billed.title = QStringLiteral("BILLED");
-  billed.color = QColor::fromRgba(kCardBilledBlue);
-  billed.charges = f.billed;
-  billed.card = card_;
-  billed.emptyText = QStringLiteral("No billed charges");
-  billed.showReconcile = true;
-  billedColumn_ = new ChargesColumn(std::move(billed));
+  pendingColumn_ = new ChargesColumn({.title = QStringLiteral("PENDING"),
+                                       .color = QColor::fromRgba(kCardPendingAmber),
+                                       .charges = f.pending,
+                                       .card = card_,
+                                       .emptyText = QStringLiteral("No pending charges"),
+                                       .showConfirmAll = true});
+  billedColumn_ = new ChargesColumn({.title = QStringLiteral("BILLED"),
+                                      .color = QColor::fromRgba(kCardBilledBlue),
+                                      .charges = f.billed,
+                                      .card = card_,
+                                      .emptyText = QStringLiteral("No billed charges"),
+                                      .showReconcile = true});
   paymentsColumn_ = new PaymentsColumn(payments_);
   h->addWidget(pendingColumn_, 1);
   h->addWidget(makeDivider(Qt::Vertical));
@@ -416,7 +413,7 @@ QWidget* PerCardTab::buildActionBar() {
   auto* h = new QHBoxLayout(bar);
   h->setContentsMargins(12, 0, 12, 8);
   h->setSpacing(8);
-  QToolButton* add = actionChip(QStringLiteral("Add Charge"), kGlyphAddCard, QStringLiteral("actionAddCharge"));
+  QToolButton* add = actionChip(QStringLiteral("Add Charge"), MaterialIcon::CreditCard, QStringLiteral("actionAddCharge"));
   connect(add, &QToolButton::clicked, this, &PerCardTab::addCharge);
   h->addWidget(add);
   QToolButton* batch = actionChip(QStringLiteral("Batch"), kGlyphTableRows, QStringLiteral("actionBatch"));
@@ -544,8 +541,8 @@ ModalOverlay* PerCardTab::openRewardsDialog() {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setFixedWidth(kRewardsDialogWidth);
-  body->setFixedWidth(kRewardsDialogWidth - 12);
+  // 360 wide, less on a window too narrow for it.
+  scroll->setFixedWidth(std::min(kRewardsDialogWidth, windowWidthOf(this) - 120));
   scroll->setWidget(body);
   scroll->setMinimumHeight(std::min(360, body->sizeHint().height() + 4));
   AlertSpec spec;
