@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OverdueCase{"no billed charges", 3, 28, false, 0.2, false, false},
                       OverdueCase{"no due day", std::nullopt, 28, true, 0.2, false, false},
                       OverdueCase{"overdue without an APR", 3, 4, true, std::nullopt, true, false}),
-    [](const auto& info) {
-      QString n = QString::fromLatin1(info.param.name);
+    [](const auto& param) {
+      QString n = QString::fromLatin1(param.param.name);
       n.replace(QLatin1Char(' '), QLatin1Char('_'));
       return n.toStdString();
     });

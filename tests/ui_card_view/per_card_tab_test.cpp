@@ -91,6 +91,13 @@ TEST_F(PerCardTabTest, ChipsFollowTheSearchAndHidingTheBarResetsIt) {
   EXPECT_EQ(labels.last(), QStringLiteral("Not specified"));
   EXPECT_TRUE(labels.contains(QStringLiteral("gone-category")));  // no name: the id
 
+  // A name holding "&" reads as typed on its chip, not as a shortcut mark.
+  search(tab, QStringLiteral("cafe"));
+  QStringList chipTexts;
+  for (QPushButton* chip : tab->searchBar()->findChildren<QPushButton*>(QStringLiteral("categoryChip")))
+    chipTexts << chip->text();
+  EXPECT_EQ(chipTexts, QStringList{"Grocery && Food"});
+
   search(tab, QStringLiteral("air"));
   ASSERT_EQ(tab->categoryChoices().size(), 1u);
   tab->chooseCategory(QStringLiteral("gone-category"));
