@@ -237,6 +237,18 @@ TEST_F(PerCardTabTest, RewardsDialogListsRatesOrSaysThereAreNone) {
   EXPECT_TRUE(o->findChild<QPushButton*>(QStringLiteral("closeRewards")));
 }
 
+TEST_F(PerCardTabTest, RebuildsKeepTheRewardPeriodsOfTheFirstInsightsCard) {
+  PerCardTab* tab = openTab(600);
+  ASSERT_TRUE(tab->insightsCard());
+  EXPECT_EQ(tab->insightsCard()->monthStart(), localMs(2024, 3, 1));
+  clock.set(localMs(2024, 4, 2, 9));  // a new month while the tab stays open
+  addCharge(QStringLiteral("Book Shop"), 25, localMs(2024, 4, 2, 8));
+  settle();
+  ASSERT_TRUE(tab->insightsCard());
+  EXPECT_EQ(tab->insightsCard()->monthStart(), localMs(2024, 3, 1));
+  EXPECT_EQ(tab->insightsCard()->yearStart(), localMs(2024, 1, 1));
+}
+
 TEST_F(PerCardTabTest, NarrowLayoutShowsBannersNudgeAndIgnoresTheSearch) {
   setColumn(QStringLiteral("spending_alert_limit"), 400.0);
   addMix();

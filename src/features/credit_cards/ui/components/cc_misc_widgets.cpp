@@ -48,13 +48,18 @@ QHBoxLayout* sectionHeader(MaterialIcon glyph, const QString& caption, const QCo
 
 }  // namespace
 
+CcInsightsCard::PeriodStarts CcInsightsCard::periodStartsNow() {
+  const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
+  return {monthStartMs(now), yearStartMs(now)};
+}
+
 CcInsightsCard::CcInsightsCard(const CreditCardWithStats& card, bool accruingInterest, double interestBalance,
-                               QWidget* parent)
+                               std::optional<PeriodStarts> starts, QWidget* parent)
     : QWidget(parent), card_(card), accruing_(accruingInterest), balance_(interestBalance) {
   setObjectName(QStringLiteral("CcInsightsCard"));
-  const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
-  monthStart_ = monthStartMs(now);
-  yearStart_ = yearStartMs(now);
+  const PeriodStarts s = starts.value_or(periodStartsNow());
+  monthStart_ = s.month;
+  yearStart_ = s.year;
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   render();

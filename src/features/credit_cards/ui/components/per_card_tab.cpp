@@ -448,7 +448,10 @@ void PerCardTab::buildNarrow() {
   v->addWidget(strip_);
   if (s.showNudge)
     v->addWidget(new EarlyPayoffNudge(card_.pendingBilledTotal, interestPerMonth(card_.pendingBilledTotal, *card_.apr), card_));
-  insights_ = new CcInsightsCard(card_, s.interestRisk, s.billedTotal, content);
+  std::optional<CcInsightsCard::PeriodStarts> starts;
+  if (insightStarts_) starts = CcInsightsCard::PeriodStarts{insightStarts_->first, insightStarts_->second};
+  insights_ = new CcInsightsCard(card_, s.interestRisk, s.billedTotal, starts, content);
+  insightStarts_ = std::make_pair(insights_->monthStart(), insights_->yearStart());
   v->addWidget(insights_);
 
   auto* actions = new QHBoxLayout;

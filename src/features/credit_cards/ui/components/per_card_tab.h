@@ -95,6 +95,8 @@ class PerCardTab : public QWidget {
   std::optional<std::vector<CcChargeRow>> charges_;
   std::vector<CcPaymentBatche> payments_;
   bool started_ = false;
+  // The reward periods of the first insights card: later rebuilds keep them.
+  std::optional<std::pair<qint64, qint64>> insightStarts_;
   bool wide_ = false;
   bool searchShown_ = false;
   QString query_;
