@@ -17,6 +17,7 @@
 #include "core/notifications/notification_cache.h"
 #include "core/notifications/notification_service.h"
 #include "features/accounts/ui/accounts_screens.h"
+#include "features/analytics/ui/net_worth_screen.h"
 #include "features/bills/ui/bills_screen.h"
 #include "features/bills/ui/kind_tab/components/transfer_link_picker.h"
 #include "features/bills/ui/schedule_source_links.h"
@@ -245,6 +246,9 @@ int main(int argc, char** argv) {
   // The bank ledgers: all accounts, one account, and the account page's embedded form.
   cw::registerAllTransactionsScreens();
   cw::registerExpensesScreen();
+
+  // Net worth, the monthly summary and the year in review.
+  cw::registerReviewScreens();
 
   // Quest passes: after every unlock, started without waiting.
   const auto startQuestPass = [&provider] {
