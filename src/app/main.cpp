@@ -91,6 +91,8 @@
 #include "features/settings/ui/report_issue_screen.h"
 #include "features/settings/ui/tool_screens.h"
 #include "features/settings/ui/notifications_screen.h"
+#include "features/settings/ui/quests_settings_screen.h"
+#include "features/settings/ui/accounts_settings_screen.h"
 #include "platform/device_info.h"
 #include "platform/secret_service_storage.h"
 #include "platform/web_view_platform.h"
@@ -328,6 +330,8 @@ int main(int argc, char** argv) {
   cw::registerErrorLogScreen();
   cw::registerToolScreens();
   cw::registerNotificationsScreen();
+  cw::registerQuestsSettingsScreen();
+  cw::registerAccountsSettingsScreen();
 
   // The issue report form: it uploads over the release check's transport.
   cw::IssueReportService reportService(updateTransport, cw::ServiceEndpoints::fromBuild(), reportSettings,
