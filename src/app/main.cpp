@@ -33,6 +33,7 @@
 #include "features/checkup/ui/checkup_screen.h"
 #include "features/export/auto_backup_service.h"
 #include "features/documents/ui/financial_documents_screen.h"
+#include "features/disputes/ui/financial_disputes_screen.h"
 #include "platform/gui/camera_capture.h"
 #include "features/goals/ui/log_savings_entry_screen.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
@@ -306,6 +307,8 @@ int main(int argc, char** argv) {
   cw::QtCameraCapture documentCamera;
   cw::cameraCapture() = &documentCamera;
   cw::registerDocumentScreens();
+  // Balance disputes: the discrepancy report, the list and the detail.
+  cw::registerDisputeScreens();
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };

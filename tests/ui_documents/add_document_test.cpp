@@ -78,7 +78,7 @@ TEST_F(AddDocumentTest, RemoveAndChangeFileKeepWhatTheyShould) {
 
   auto* type = s->findChild<QComboBox*>("documentType");
   type->setCurrentIndex(0);
-  emit type->activated(0);
+  Q_EMIT type->activated(0);
   s->findChild<NotesEdit*>("documentNotes")->setText("keep me");
   ModalOverlay* picker = s->pickDate();
   auto* calendar = picker->findChild<QCalendarWidget*>("datePickerCalendar");

@@ -140,7 +140,7 @@ TEST_F(VaultScreensTest, EditSaveAndCancelKeepTypedValues) {
   auto* type = visibleChild<QComboBox>(d, "documentType");
   EXPECT_EQ(type->currentData().toString(), "receipt");
   type->setCurrentIndex(4);
-  emit type->activated(4);
+  Q_EMIT type->activated(4);
   visibleChild<QPlainTextEdit>(d, "documentNotes")->setPlainText("typed before cancel");
 
   // Cancel leaves editing; editing again shows what was typed.

@@ -89,7 +89,7 @@ FinancialDocumentsScreen::FinancialDocumentsScreen(QWidget* parent) : QWidget(pa
     if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(QStringLiteral("/documents/add"));
   });
 
-  dao_ = openDocumentsDao();
+  if (auto opened = openDocumentsDao()) dao_.emplace(*opened);
   if (dao_) watch_ = dao_->watchAllDocuments([this](std::vector<DocumentFile> docs) { render(docs); });
 }
 
