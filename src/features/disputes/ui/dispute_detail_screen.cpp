@@ -131,7 +131,8 @@ void DisputeDetailScreen::render() {
       connect(a, &QAction::triggered, this, [this, format = format] { exportAs(format); });
     }
     menuButton->setMenu(menu);
-    menuButton->setPopupMode(QToolButton::InstantPopup);
+      menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     actions << menuButton;
   } else {
     discardWidget(menuButton);

@@ -78,14 +78,15 @@ QPushButton* makeDocumentDateButton() {
   button->setObjectName(QStringLiteral("documentDate"));
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 8px 4px; }"));
+  button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; background: transparent; padding: 8px 4px; }"));
   return button;
 }
 
 void showDocumentDate(QPushButton* button, const std::optional<QDate>& day) {
   const ColorScheme& c = appColors();
   button->setText(day ? formatDate(localMidnightMs(*day)) : QStringLiteral("Not set"));
-  button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 8px 4px; color: %1; }")
+  button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; background: transparent; padding: 8px 4px; "
+                                           "color: %1; }")
                             .arg(cssColor(day ? c.onSurface : c.onSurfaceVariant)));
 }
 

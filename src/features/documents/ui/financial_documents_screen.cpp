@@ -157,6 +157,7 @@ QWidget* FinancialDocumentsScreen::buildTile(const DocumentFile& d) {
   }
   more->setMenu(menu);
   more->setPopupMode(QToolButton::InstantPopup);
+  more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   row->addWidget(more);
   return tile;
 }
