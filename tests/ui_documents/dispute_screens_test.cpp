@@ -268,8 +268,8 @@ TEST_F(DisputeScreensTest, ListOrderAndEmptyState) {
   ASSERT_TRUE(waitFor([&] { return list->findChildren<QWidget*>("disputeTile").size() == 2; }));
   settle();
   const auto tiles = list->findChildren<QWidget*>("disputeTile");
-  EXPECT_EQ(tiles[0]->property("disputeId").toString(), newer);
-  EXPECT_EQ(tiles[1]->property("disputeId").toString(), older);
+  EXPECT_EQ(tiles[0]->property("rowId").toString(), newer);
+  EXPECT_EQ(tiles[1]->property("rowId").toString(), older);
   EXPECT_EQ(tiles[0]->findChild<QLabel*>("disputeSubtitle")->text(), "Jun 1, 2025 · $42.10 missing");
 }
 

@@ -18,6 +18,7 @@
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/discard_widget.h"
+#include "shared/widgets/list_page_parts.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/export_consent_dialog.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -70,14 +71,6 @@ QWidget* section(const QString& title, const QList<QWidget*>& rows) {
   return box;
 }
 
-QWidget* centred(QWidget* w) {
-  auto* box = new QWidget;
-  auto* column = new QVBoxLayout(box);
-  column->addStretch();
-  column->addWidget(w, 0, Qt::AlignHCenter);
-  column->addStretch();
-  return box;
-}
 
 }  // namespace
 
@@ -116,7 +109,7 @@ void DisputeDetailScreen::render() {
   column->setSpacing(0);
   page_->addWidget(content_);
   if (!loaded_) {
-    column->addWidget(centred(new BusySpinner(32, appColors().primary)), 1);
+    column->addWidget(centredInBox(new BusySpinner(32, appColors().primary)), 1);
     return;
   }
   QToolButton* menuButton = makeIconButton(MaterialIcon::MoreVert, QStringLiteral("Export"));
@@ -141,7 +134,7 @@ void DisputeDetailScreen::render() {
   if (!dispute_) {
     QLabel* none = makeLabel(QStringLiteral("Dispute not found."), TextRole::BodyLarge);
     none->setObjectName(QStringLiteral("disputeNotFound"));
-    column->addWidget(centred(none), 1);
+    column->addWidget(centredInBox(none), 1);
     return;
   }
   const FinancialDisputeRecord& d = *dispute_;

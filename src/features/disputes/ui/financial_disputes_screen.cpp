@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "app/app_router.h"
@@ -11,54 +10,12 @@
 #include "features/disputes/ui/document_bank_error_screen.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/discard_widget.h"
+#include "shared/widgets/list_page_parts.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/scroll_column.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
-
-namespace {
-
-class DisputeTile : public QWidget {
- public:
-  explicit DisputeTile(QString id) : id_(std::move(id)) {
-    setObjectName(QStringLiteral("disputeTile"));
-    setProperty("disputeId", id_);
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-      if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(QStringLiteral("/disputes/detail"), id_);
-    QWidget::mouseReleaseEvent(e);
-  }
-
- private:
-  QString id_;
-};
-
-QWidget* makeEmptyState() {
-  const ColorScheme& c = appColors();
-  auto* box = new QWidget;
-  box->setObjectName(QStringLiteral("disputesEmpty"));
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(32, 32, 32, 32);
-  column->addStretch();
-  column->addWidget(new IconView(MaterialIcon::VerifiedUser, 64, c.outline), 0, Qt::AlignHCenter);
-  QLabel* title = makeLabel(QStringLiteral("No disputes recorded"), TextRole::TitleMedium);
-  title->setAlignment(Qt::AlignCenter);
-  column->addWidget(title);
-  QLabel* text = makeWrappedLabel(
-      QStringLiteral("Discrepancies detected when you record a bank balance will appear here."), TextRole::BodySmall,
-      true);
-  text->setAlignment(Qt::AlignCenter);
-  column->addWidget(text);
-  column->addStretch();
-  return box;
-}
-
-}  // namespace
 
 FinancialDisputesScreen::FinancialDisputesScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("FinancialDisputesScreen"));
@@ -70,10 +27,7 @@ FinancialDisputesScreen::FinancialDisputesScreen(QWidget* parent) : QWidget(pare
   slot_ = new QVBoxLayout(host);
   slot_->setContentsMargins(0, 0, 0, 0);
   page->addWidget(host, 1);
-  auto* spinnerBox = new QWidget;
-  auto* centre = new QVBoxLayout(spinnerBox);
-  centre->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
-  content_ = spinnerBox;
+  content_ = centredInBox(new BusySpinner(32, appColors().primary));
   slot_->addWidget(content_);
   if (auto opened = openDisputesDao()) dao_.emplace(*opened);
   if (dao_) watch_ = dao_->watchAllDisputes([this](std::vector<FinancialDisputeRecord> all) { render(all); });
@@ -83,7 +37,10 @@ void FinancialDisputesScreen::render(const std::vector<FinancialDisputeRecord>& 
   loaded_ = true;
   discardWidget(content_);
   if (disputes.empty()) {
-    content_ = makeEmptyState();
+    content_ = makeListEmptyState(
+        MaterialIcon::VerifiedUser, QStringLiteral("No disputes recorded"),
+        QStringLiteral("Discrepancies detected when you record a bank balance will appear here."),
+        QStringLiteral("disputesEmpty"));
     slot_->addWidget(content_);
     return;
   }
@@ -92,7 +49,7 @@ void FinancialDisputesScreen::render(const std::vector<FinancialDisputeRecord>& 
   QVBoxLayout* column = addScrollColumn(content_, QMargins(0, 8, 0, 48));
   for (size_t i = 0; i < disputes.size(); ++i) {
     const FinancialDisputeRecord& d = disputes[i];
-    auto* tile = new DisputeTile(d.id);
+    auto* tile = new RouteRow(QStringLiteral("/disputes/detail"), d.id, QStringLiteral("disputeTile"));
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(12);

@@ -14,6 +14,7 @@
 #include "features/documents/ui/document_actions.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/discard_widget.h"
+#include "shared/widgets/list_page_parts.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/screen_app_bar.h"
@@ -46,14 +47,6 @@ QWidget* makeInfoRow(const QString& label, const QString& value) {
   return row;
 }
 
-QWidget* centred(QWidget* w) {
-  auto* box = new QWidget;
-  auto* column = new QVBoxLayout(box);
-  column->addStretch();
-  column->addWidget(w, 0, Qt::AlignHCenter);
-  column->addStretch();
-  return box;
-}
 
 }  // namespace
 
@@ -92,14 +85,14 @@ void DocumentDetailScreen::render() {
   column->setSpacing(0);
   page_->addWidget(content_);
   if (loading_) {
-    column->addWidget(centred(new BusySpinner(32, appColors().primary)), 1);
+    column->addWidget(centredInBox(new BusySpinner(32, appColors().primary)), 1);
     return;
   }
   if (!document_) {
     column->addWidget(makeScreenAppBar(this, QStringLiteral("Document"), true));
     QLabel* none = makeLabel(QStringLiteral("Document not found."), TextRole::BodyLarge);
     none->setObjectName(QStringLiteral("documentNotFound"));
-    column->addWidget(centred(none), 1);
+    column->addWidget(centredInBox(none), 1);
     return;
   }
   QList<QWidget*> actions;

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,55 +15,12 @@
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/floating_add_button.h"
+#include "shared/widgets/list_page_parts.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/scroll_column.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
-
-namespace {
-
-// A row that opens the document's detail when pressed anywhere but its menu.
-class DocumentTile : public QWidget {
- public:
-  explicit DocumentTile(QString id) : id_(std::move(id)) {
-    setObjectName(QStringLiteral("documentTile"));
-    setProperty("documentId", id_);
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-      if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(QStringLiteral("/documents/detail"), id_);
-    QWidget::mouseReleaseEvent(e);
-  }
-
- private:
-  QString id_;
-};
-
-QWidget* makeEmptyState() {
-  const ColorScheme& c = appColors();
-  auto* box = new QWidget;
-  box->setObjectName(QStringLiteral("documentsEmpty"));
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(32, 32, 32, 32);
-  column->addStretch();
-  column->addWidget(new IconView(MaterialIcon::Folder, 64, c.outline), 0, Qt::AlignHCenter);
-  QLabel* title = makeLabel(QStringLiteral("No documents yet"), TextRole::TitleMedium);
-  title->setAlignment(Qt::AlignCenter);
-  column->addWidget(title);
-  QLabel* text = makeWrappedLabel(
-      QStringLiteral("Store bank statements, tax returns, receipts, and other financial documents here."),
-      TextRole::BodySmall, true);
-  text->setAlignment(Qt::AlignCenter);
-  column->addWidget(text);
-  column->addStretch();
-  return box;
-}
-
-}  // namespace
 
 FinancialDocumentsScreen::FinancialDocumentsScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("FinancialDocumentsScreen"));
@@ -77,10 +33,7 @@ FinancialDocumentsScreen::FinancialDocumentsScreen(QWidget* parent) : QWidget(pa
   slot_->setContentsMargins(0, 0, 0, 0);
   page->addWidget(host, 1);
 
-  auto* spinnerBox = new QWidget;
-  auto* centre = new QVBoxLayout(spinnerBox);
-  centre->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
-  content_ = spinnerBox;
+  content_ = centredInBox(new BusySpinner(32, appColors().primary));
   slot_->addWidget(content_);
 
   auto* add = new FloatingAddButton(this, QStringLiteral("Add document"));
@@ -97,7 +50,10 @@ void FinancialDocumentsScreen::render(const std::vector<DocumentFile>& documents
   loaded_ = true;
   discardWidget(content_);
   if (documents.empty()) {
-    content_ = makeEmptyState();
+    content_ = makeListEmptyState(
+        MaterialIcon::Folder, QStringLiteral("No documents yet"),
+        QStringLiteral("Store bank statements, tax returns, receipts, and other financial documents here."),
+        QStringLiteral("documentsEmpty"));
     slot_->addWidget(content_);
     return;
   }
@@ -128,7 +84,7 @@ void FinancialDocumentsScreen::render(const std::vector<DocumentFile>& documents
 }
 
 QWidget* FinancialDocumentsScreen::buildTile(const DocumentFile& d) {
-  auto* tile = new DocumentTile(d.id);
+  auto* tile = new RouteRow(QStringLiteral("/documents/detail"), d.id, QStringLiteral("documentTile"));
   auto* row = new QHBoxLayout(tile);
   row->setContentsMargins(16, 6, 8, 6);
   row->setSpacing(8);
