@@ -35,6 +35,9 @@
 #include "features/transactions/ui/advanced_transaction_dialog.h"
 #include "features/checkup/ui/checkup_screen.h"
 #include "features/export/auto_backup_service.h"
+#include "features/documents/ui/financial_documents_screen.h"
+#include "features/disputes/ui/financial_disputes_screen.h"
+#include "platform/gui/camera_capture.h"
 #include "features/goals/ui/log_savings_entry_screen.h"
 #include "features/goals/ui/goals_screen.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
@@ -287,8 +290,9 @@ int main(int argc, char** argv) {
   pinSetup.progressPanel = [] { return new cw::OnboardingProgressPanel(QStringLiteral("pin_setup"), true); };
   cw::registerPinSetupScreen(pinSetup);
   cw::SystemClipboard clipboard;
-  // Quest share texts: this desktop has no share sheet, so they are copied.
-  cw::ClipboardShareService shareSheet(clipboard);
+  // Share texts are copied (this desktop has no share sheet); shared files
+  // are saved where the user picks.
+  cw::DesktopShareService shareSheet(clipboard, fileDialogs, launcher);
   cw::shareService() = &shareSheet;
   cw::registerOnboardingScreens({.provider = &provider, .fileDialogs = &fileDialogs,
                                  .clipboard = &clipboard, .initializeOnAppLaunch = startQuestPass});
@@ -344,6 +348,13 @@ int main(int argc, char** argv) {
        },
        .buildReport = [&reportBuilder] { return reportBuilder.build(); },
        .preferences = &preferences});
+
+  // The document vault: list, add and detail, with the camera it photographs with.
+  cw::QtCameraCapture documentCamera;
+  cw::cameraCapture() = &documentCamera;
+  cw::registerDocumentScreens();
+  // Balance disputes: the discrepancy report, the list and the detail.
+  cw::registerDisputeScreens();
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };
