@@ -17,6 +17,7 @@
 #include "features/ai/data/ai_provider_service.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/image_picker.h"
+#include "shared/widgets/fitting_scroll_area.h"
 #include "shared/widgets/form_frame.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/widget_helpers.h"
@@ -296,10 +297,6 @@ BatchExternalAiSheet::BatchExternalAiSheet(bool asDialog, BatchEntriesAccepted o
     outer->addWidget(makeDragHandle(), 0, Qt::AlignHCenter);
     outer->addSpacing(4);
   }
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("externalScroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
   auto* body = new QWidget;
   column_ = new QVBoxLayout(body);
   column_->setContentsMargins(20, asDialog ? 20 : 8, 20, 16);
@@ -324,7 +321,8 @@ BatchExternalAiSheet::BatchExternalAiSheet(bool asDialog, BatchEntriesAccepted o
   connect(input_, &QPlainTextEdit::textChanged, this, [this] { onPasteChanged(); });
   column_->addWidget(input_);
   column_->addStretch(1);
-  scroll->setWidget(body);
+  QScrollArea* scroll = makeFittingScrollArea(body);
+  scroll->setObjectName(QStringLiteral("externalScroll"));
   outer->addWidget(scroll, 1);
   rebuild();
 }
@@ -408,6 +406,13 @@ void BatchExternalAiSheet::rebuild() {
     h->addWidget(add, 1);
   }
   column_->insertWidget(at + (resultBox_ ? 1 : 0), actions_);
+  // The frame around grows with the result once the body is laid out again.
+  if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("externalScroll"))) {
+    QPointer<QScrollArea> area(scroll);
+    QTimer::singleShot(0, scroll, [area] {
+      if (area) area->updateGeometry();
+    });
+  }
 }
 
 void BatchExternalAiSheet::copyPrompt() {

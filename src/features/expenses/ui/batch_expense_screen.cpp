@@ -303,7 +303,11 @@ void BatchExpenseScreen::buildHeader(QVBoxLayout* column) {
   defaultsButton_ = makeIconButton(MaterialIcon::Tune, QStringLiteral("Batch defaults (name, pending)"));
   defaultsButton_->setObjectName(QStringLiteral("batchDefaults"));
   connect(defaultsButton_, &QToolButton::clicked, this, [this] { openDefaults(); });
-  row->addWidget(defaultsButton_);
+  // The header's buttons sit close together so a narrow window keeps the title.
+  auto* tools = new QHBoxLayout;
+  tools->setSpacing(0);
+  row->addLayout(tools);
+  tools->addWidget(defaultsButton_);
   // Scan and chat show once the availability reads say so.
   paste_ = makeIconButton(MaterialIcon::Description, QStringLiteral("Import via external AI (no API key needed)"));
   paste_->setObjectName(QStringLiteral("batchPaste"));
@@ -314,15 +318,15 @@ void BatchExpenseScreen::buildHeader(QVBoxLayout* column) {
   chat_ = makeIconButton(MaterialIcon::AutoAwesome, QStringLiteral("Describe expenses with AI"));
   chat_->setObjectName(QStringLiteral("batchChat"));
   connect(chat_, &QToolButton::clicked, this, [this] { openAiChat(); });
-  for (QToolButton* b : {paste_, scan_, chat_}) row->addWidget(b);
+  for (QToolButton* b : {paste_, scan_, chat_}) tools->addWidget(b);
   aiSpinner_ = new BusySpinner(18, c.primary);
   aiSpinner_->setObjectName(QStringLiteral("aiBusy"));
-  row->addWidget(aiSpinner_);
+  tools->addWidget(aiSpinner_);
   updateAiButtons();
   QToolButton* close = makeIconButton(MaterialIcon::Close, QStringLiteral("Close"));
   close->setObjectName(QStringLiteral("batchClose"));
   connect(close, &QToolButton::clicked, this, [this] { this->close(); });
-  row->addWidget(close);
+  tools->addWidget(close);
   column->addWidget(header);
 }
 
