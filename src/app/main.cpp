@@ -17,6 +17,7 @@
 #include "core/notifications/notification_cache.h"
 #include "core/notifications/notification_service.h"
 #include "features/accounts/ui/accounts_screens.h"
+#include "features/analytics/ui/net_worth_screen.h"
 #include "features/bills/ui/bills_screen.h"
 #include "features/bills/ui/kind_tab/components/transfer_link_picker.h"
 #include "features/bills/ui/schedule_source_links.h"
@@ -28,6 +29,7 @@
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/all_transactions_screen.h"
 #include "features/expenses/ui/expenses_screen.h"
+#include "features/analytics/ui/analytics_screen.h"
 #include "features/expenses/ui/payment_batch_screen.h"
 #include "features/expenses/ui/batch_expense_screen.h"
 #include "features/transactions/ui/advanced_transaction_dialog.h"
@@ -245,6 +247,14 @@ int main(int argc, char** argv) {
   // The bank ledgers: all accounts, one account, and the account page's embedded form.
   cw::registerAllTransactionsScreens();
   cw::registerExpensesScreen();
+
+  // Net worth, the monthly summary and the year in review.
+  cw::registerReviewScreens();
+
+  // The Analytics tab (insights, quests, spending by category).
+  {
+    cw::registerAnalyticsScreen();
+  }
 
   // Quest passes: after every unlock, started without waiting.
   const auto startQuestPass = [&provider] {
