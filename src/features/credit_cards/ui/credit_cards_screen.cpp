@@ -585,8 +585,7 @@ EmptyState::EmptyState(std::function<void()> onAdd, QWidget* parent) : QWidget(p
       QStringLiteral("Add your cards to track pending charges and see how they affect your True Available Balance."),
       TextRole::BodyMedium, true);
   line->setAlignment(Qt::AlignCenter);
-  line->setMaximumWidth(420);
-  v->addWidget(line, 0, Qt::AlignHCenter);
+  v->addWidget(line);
   QPushButton* add = makeButton(QStringLiteral("Add Credit Card"), ButtonVariant::Filled);
   add->setObjectName(QStringLiteral("addCreditCard"));
   add->setIcon(materialIcon(MaterialIcon::Add, appColors().onPrimary));
@@ -772,7 +771,10 @@ void CreditCardsScreen::rebuildBody() {
   auto* centre = new QWidget;
   auto* ch = new QHBoxLayout(centre);
   ch->setContentsMargins(0, 0, 0, 0);
-  ch->addWidget(list, 1, Qt::AlignHCenter);
+  // Full width up to 900, centred beyond.
+  ch->addStretch(0);
+  ch->addWidget(list, 1);
+  ch->addStretch(0);
   auto* scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("creditCardsScroll"));
   scroll->setFrameShape(QFrame::NoFrame);

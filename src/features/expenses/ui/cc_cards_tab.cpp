@@ -148,11 +148,13 @@ void CcCardsTab::rebuild() {
       if (self) openAccountsSection(self, AccountSection::creditCards);
     });
     manage->setObjectName(QStringLiteral("manageCreditCards"));
+    manage->setContentsMargins(16, 4, 16, 0);
     v->addWidget(manage);
     v->addStretch(1);
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(body);
     content = scroll;
   }
