@@ -13,8 +13,11 @@ using namespace cw::bench;
 namespace {
 
 // Subscribes, waits for the first value and cancels, as a new tab does.
+AppDatabase& db() { return *seeded().db; }
+
 template <class T, class Watch>
 void firstValue(benchmark::State& state, Watch watch) {
+  db();  // seeded outside the timing
   for (auto _ : state) {
     bool got = false;
     Subscription sub = watch([&](const T& value) {
@@ -25,8 +28,6 @@ void firstValue(benchmark::State& state, Watch watch) {
     if (!got) state.SkipWithError("no first value");
   }
 }
-
-AppDatabase& db() { return *seeded().db; }
 
 void BM_ActiveCardTotal(benchmark::State& state) {
   firstValue<double>(state, [](auto f) { return creditCardsDao(db()).watchActiveTotalAll(f); });
@@ -53,6 +54,7 @@ void BM_CardsWithStats(benchmark::State& state) {
                                                [](auto f) { return creditCardsDao(db()).watchCardsWithStats(f); });
 }
 void BM_EstimatedBalances(benchmark::State& state) {
+  db();
   for (auto _ : state)
     benchmark::DoNotOptimize(balanceDao(db()).computeEstimatedBalances(bankAccountsDao(db()).accountsWithSnapshots()));
 }

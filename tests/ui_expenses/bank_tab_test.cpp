@@ -331,6 +331,10 @@ TEST_F(BankTabTest, ReorderSheetDragsItsHeightWithinBounds) {
   const int h = window->height();
   EXPECT_DOUBLE_EQ(sheet->heightFraction(), BankReorderSheet::kStartHeight);
   EXPECT_NEAR(sheet->height(), 0.55 * h, 1);
+  // The surface holding it follows, standing on the window's bottom edge.
+  QWidget* surface = ModalOverlay::enclosing(sheet)->surface();
+  EXPECT_NEAR(surface->height(), 0.55 * h, 2);
+  EXPECT_EQ(surface->geometry().bottom(), h - 1);
   // Up by a tenth of the window: taller; far down or up: held at the bounds.
   QWidget* handle = sheet->handle();
   const QPoint at = handle->rect().center();
@@ -347,6 +351,7 @@ TEST_F(BankTabTest, ReorderSheetDragsItsHeightWithinBounds) {
     flush();
     EXPECT_NEAR(sheet->heightFraction(), d.fraction, 0.01) << d.dy;
     EXPECT_NEAR(sheet->height(), d.fraction * h, 2) << d.dy;
+    EXPECT_NEAR(surface->height(), d.fraction * h, 3) << d.dy;
   }
   // A move without a press changes nothing.
   QMouseEvent stray(QEvent::MouseMove, QPointF(at), handle->mapToGlobal(QPointF(at.x(), at.y() + 200)), Qt::NoButton,

@@ -52,9 +52,6 @@ bool present(const std::optional<QString>& s) { return s && !s->trimmed().isEmpt
 QColor primaryOf(const FinancialInstitution& i) {
   return QColor::fromRgba(parseCategoryColor(i.primaryColor, appColors().primary.rgba()));
 }
-QColor secondaryOf(const FinancialInstitution& i) {
-  return QColor::fromRgba(parseCategoryColor(i.secondaryColor, appColors().outlineVariant.rgba()));
-}
 
 QWidget* insetDivider() {
   auto* w = new QWidget;
@@ -95,6 +92,53 @@ QWidget* sheetRow(MaterialIcon icon, const QString& title, const QString& subtit
   return row;
 }
 
+// An institution frame's header: its dot, its name in capitals and, with a
+// link, the open mark; it reacts to a tap only with a link. `row` is where
+// the caller adds what follows.
+TapArea* makeInstitutionHeader(const FinancialInstitution& institution, bool withLink, std::function<void()> onTap,
+                               QHBoxLayout*& row) {
+  auto* header = new TapArea(withLink ? std::move(onTap) : std::function<void()>());
+  header->setObjectName(QStringLiteral("institutionHeader"));
+  if (!withLink) header->setCursor(Qt::ArrowCursor);
+  row = new QHBoxLayout(header);
+  row->setContentsMargins(14, 12, 14, 12);
+  row->setSpacing(8);
+  auto* dot = new QLabel;
+  dot->setFixedSize(14, 14);
+  dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 7px;").arg(cssColor(primaryOf(institution))));
+  row->addWidget(dot);
+  auto* name = new ElidedLabel(institution.name.toUpper());
+  name->setObjectName(QStringLiteral("institutionName"));
+  setTextRole(name, TextRole::TitleSmall);
+  QFont nf = name->font();
+  nf.setBold(true);
+  nf.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+  name->setFont(nf);
+  // Its own width when there is room, elided when there is not.
+  name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  row->addWidget(name);
+  if (withLink) {
+    auto* open = new IconView(MaterialIcon::OpenInNew, 14, appColors().onSurfaceVariant);
+    open->setObjectName(QStringLiteral("openInNew"));
+    row->addWidget(open);
+  }
+  row->addStretch(1);
+  return header;
+}
+
+// The frame: the primary colour at alpha 20 inside a 2-pixel border.
+void paintInstitutionFrame(QWidget* w, const FinancialInstitution& institution, const QColor& borderFallback) {
+  QPainter p(w);
+  p.setRenderHint(QPainter::Antialiasing);
+  QColor fill = primaryOf(institution);
+  fill.setAlpha(20);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(w->rect()).adjusted(1, 1, -1, -1), 16, 16);
+  p.fillPath(path, fill);
+  p.setPen(QPen(QColor::fromRgba(parseCategoryColor(institution.secondaryColor, borderFallback.rgba())), 2));
+  p.drawPath(path);
+}
+
 }  // namespace
 
 InstitutionContainer::InstitutionContainer(FinancialInstitution institution,
@@ -104,38 +148,15 @@ InstitutionContainer::InstitutionContainer(FinancialInstitution institution,
     : QWidget(parent), institution_(std::move(institution)), onEdit_(std::move(onEdit)) {
   setObjectName(QStringLiteral("InstitutionContainer"));
   for (const BankAccountWithSnapshot& a : accounts) total_ += bankDisplayBalance(a, estimates);
-  const ColorScheme& c = appColors();
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(2, 2, 2, 6);
   v->setSpacing(0);
 
   QPointer<InstitutionContainer> self(this);
-  auto* header = new TapArea(hasLink() ? std::function<void()>([self] {
+  QHBoxLayout* h = nullptr;
+  TapArea* header = makeInstitutionHeader(institution_, hasLink(), [self] {
     if (self) self->showLinkSheet();
-  })
-                                       : std::function<void()>());
-  header->setObjectName(QStringLiteral("institutionHeader"));
-  if (!hasLink()) header->setCursor(Qt::ArrowCursor);
-  auto* h = new QHBoxLayout(header);
-  h->setContentsMargins(14, 12, 14, 12);
-  h->setSpacing(8);
-  auto* dot = new QLabel;
-  dot->setFixedSize(14, 14);
-  dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 7px;").arg(cssColor(primaryOf(institution_))));
-  h->addWidget(dot);
-  QLabel* name = makeLabel(institution_.name.toUpper(), TextRole::TitleSmall);
-  name->setObjectName(QStringLiteral("institutionName"));
-  QFont nf = name->font();
-  nf.setBold(true);
-  nf.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
-  name->setFont(nf);
-  h->addWidget(name);
-  if (hasLink()) {
-    auto* open = new IconView(MaterialIcon::OpenInNew, 14, c.onSurfaceVariant);
-    open->setObjectName(QStringLiteral("openInNew"));
-    h->addWidget(open);
-  }
-  h->addStretch(1);
+  }, h);
   QLabel* total = makeBoldLabel(formatCurrency(total_), TextRole::TitleSmall);
   total->setObjectName(QStringLiteral("institutionTotal"));
   h->addWidget(total);
@@ -212,17 +233,8 @@ void InstitutionContainer::showLinkSheet() {
 }
 
 void InstitutionContainer::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QColor fill = primaryOf(institution_);
-  fill.setAlpha(20);
-  QPainterPath path;
-  path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
-  p.fillPath(path, fill);
-  p.setPen(QPen(secondaryOf(institution_), 2));
-  p.drawPath(path);
+  paintInstitutionFrame(this, institution_, appColors().outlineVariant);
 }
-
 
 // ---- The credit cards screen -------------------------------------------------
 
@@ -298,32 +310,10 @@ InstitutionCardContainer::InstitutionCardContainer(FinancialInstitution institut
   v->setContentsMargins(2, 2, 2, 4);
   v->setSpacing(0);
   QPointer<InstitutionCardContainer> self(this);
-  header_ = new TapArea(hasLink() ? std::function<void()>([self] {
+  QHBoxLayout* h = nullptr;
+  header_ = makeInstitutionHeader(institution_, hasLink(), [self] {
     if (self) self->showLinkSheet();
-  })
-                                  : std::function<void()>());
-  header_->setObjectName(QStringLiteral("institutionHeader"));
-  if (!hasLink()) header_->setCursor(Qt::ArrowCursor);
-  auto* h = new QHBoxLayout(header_);
-  h->setContentsMargins(14, 12, 14, 12);
-  h->setSpacing(8);
-  auto* dot = new QLabel;
-  dot->setFixedSize(12, 12);
-  dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(cssColor(primaryOf(institution_))));
-  h->addWidget(dot);
-  auto* name = new ElidedLabel(institution_.name.toUpper());
-  name->setObjectName(QStringLiteral("institutionName"));
-  setTextRole(name, TextRole::TitleSmall);
-  QFont nf = name->font();
-  nf.setBold(true);
-  nf.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
-  name->setFont(nf);
-  h->addWidget(name, 1);
-  if (hasLink()) {
-    auto* open = new IconView(MaterialIcon::OpenInNew, 14, appColors().onSurfaceVariant);
-    open->setObjectName(QStringLiteral("openInNew"));
-    h->addWidget(open);
-  }
+  }, h);
   const CardGroupFigures figures = cardGroupFigures(cards);
   if (figures.owed > 0 && cards.size() > 1) {
     badge_ = dueBadge(figures.owed, figures.utilization, figures.alert);
@@ -394,16 +384,7 @@ void InstitutionCardContainer::showLinkSheet() {
 }
 
 void InstitutionCardContainer::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QColor fill = primaryOf(institution_);
-  fill.setAlpha(20);
-  QPainterPath path;
-  path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
-  p.fillPath(path, fill);
-  const QColor border = QColor::fromRgba(parseCategoryColor(institution_.secondaryColor, appColors().outline.rgba()));
-  p.setPen(QPen(border, 2));
-  p.drawPath(path);
+  paintInstitutionFrame(this, institution_, appColors().outline);
 }
 
 CardRow::CardRow(const CreditCardWithStats& card, std::function<void()> onEdit, std::function<void()> onArchive,
@@ -571,29 +552,9 @@ void ArchivedSection::rebuild() {
   }
 }
 
-EmptyState::EmptyState(std::function<void()> onAdd, QWidget* parent) : QWidget(parent) {
+EmptyState::EmptyState(std::function<void()> onAdd, QWidget* parent)
+    : CcEmptyState(QStringLiteral("No credit cards yet."), std::move(onAdd), parent) {
   setObjectName(QStringLiteral("CreditCardsEmptyState"));
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(32, 32, 32, 32);
-  v->setSpacing(12);
-  v->addStretch(1);
-  v->addWidget(new IconView(MaterialIcon::CreditCard, 64, appColors().outline), 0, Qt::AlignHCenter);
-  QLabel* title = makeBoldLabel(QStringLiteral("No credit cards yet."), TextRole::TitleMedium);
-  title->setAlignment(Qt::AlignCenter);
-  v->addWidget(title);
-  QLabel* line = makeWrappedLabel(
-      QStringLiteral("Add your cards to track pending charges and see how they affect your True Available Balance."),
-      TextRole::BodyMedium, true);
-  line->setAlignment(Qt::AlignCenter);
-  v->addWidget(line);
-  QPushButton* add = makeButton(QStringLiteral("Add Credit Card"), ButtonVariant::Filled);
-  add->setObjectName(QStringLiteral("addCreditCard"));
-  add->setIcon(materialIcon(MaterialIcon::Add, appColors().onPrimary));
-  connect(add, &QPushButton::clicked, this, [onAdd = std::move(onAdd)] {
-    if (onAdd) onAdd();
-  });
-  v->addWidget(add, 0, Qt::AlignHCenter);
-  v->addStretch(2);
 }
 
 }  // namespace credit_cards_screen

@@ -9,6 +9,7 @@
 #include "core/database/change_notifier.h"
 #include "core/database/tables/financial_institutions_table.h"
 #include "features/accounts/account_lists_logic.h"
+#include "features/expenses/ui/components/cc_empty_state.h"
 
 class QPushButton;
 class QVBoxLayout;
@@ -172,7 +173,7 @@ class ArchivedSection : public QWidget {
   QVBoxLayout* column_;
 };
 
-class EmptyState : public QWidget {
+class EmptyState : public CcEmptyState {
   Q_OBJECT
  public:
   explicit EmptyState(std::function<void()> onAdd, QWidget* parent = nullptr);

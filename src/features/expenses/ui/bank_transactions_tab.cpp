@@ -190,9 +190,9 @@ void BankReorderSheet::applyHeight() {
   const QWidget* host = window();
   if (!host || host == this) return;
   setFixedHeight(int(std::lround(fraction_ * host->height())));
-  // The overlay places its surface again on a layout request of its content.
-  QEvent request(QEvent::LayoutRequest);
-  QCoreApplication::sendEvent(this, &request);
+  // The overlay places its surface again on a layout request of its content
+  // (posted: when first shown, the overlay is not watching yet).
+  QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
 }
 
 void BankReorderSheet::showEvent(QShowEvent* e) {

@@ -10,14 +10,17 @@
 
 namespace cw {
 
-CcEmptyState::CcEmptyState(std::function<void()> onAdd, QWidget* parent) : QWidget(parent) {
+CcEmptyState::CcEmptyState(std::function<void()> onAdd, QWidget* parent)
+    : CcEmptyState(QStringLiteral("No credit cards added yet."), std::move(onAdd), parent) {}
+
+CcEmptyState::CcEmptyState(const QString& titleText, std::function<void()> onAdd, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("CcEmptyState"));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(32, 32, 32, 32);
   v->setSpacing(12);
   v->addStretch(1);
   v->addWidget(new IconView(MaterialIcon::CreditCard, 64, appColors().outline), 0, Qt::AlignHCenter);
-  QLabel* title = makeBoldLabel(QStringLiteral("No credit cards added yet."), TextRole::TitleMedium);
+  QLabel* title = makeBoldLabel(titleText, TextRole::TitleMedium);
   title->setAlignment(Qt::AlignCenter);
   v->addWidget(title);
   QLabel* line = makeWrappedLabel(

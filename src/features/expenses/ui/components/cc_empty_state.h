@@ -10,6 +10,10 @@ class CcEmptyState : public QWidget {
   Q_OBJECT
  public:
   explicit CcEmptyState(std::function<void()> onAdd, QWidget* parent = nullptr);
+
+ protected:
+  // The same state under another title (the credit cards screen's).
+  CcEmptyState(const QString& title, std::function<void()> onAdd, QWidget* parent);
 };
 
 }  // namespace cw
