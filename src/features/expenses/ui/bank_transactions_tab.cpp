@@ -178,7 +178,21 @@ BankReorderSheet::BankReorderSheet(bool byInstitution, std::vector<FinancialInst
       list_->addItem(item);
     }
   }
+  // The list takes what the sheet's height leaves; it asks for nothing itself.
+  list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   v->addWidget(list_, 1);
+}
+
+QSize BankReorderSheet::minimumSizeHint() const {
+  QSize s = QWidget::minimumSizeHint();
+  if (height_) s.setHeight(std::max(s.height(), *height_));
+  return s;
+}
+
+QSize BankReorderSheet::sizeHint() const {
+  QSize s = QWidget::sizeHint();
+  if (height_) s.setHeight(*height_);
+  return s;
 }
 
 void BankReorderSheet::setHeightFraction(double fraction) {
@@ -189,7 +203,8 @@ void BankReorderSheet::setHeightFraction(double fraction) {
 void BankReorderSheet::applyHeight() {
   const QWidget* host = window();
   if (!host || host == this) return;
-  setFixedHeight(int(std::lround(fraction_ * host->height())));
+  height_ = int(std::lround(fraction_ * host->height()));
+  updateGeometry();
   // The overlay places its surface again on a layout request of its content
   // (posted: when first shown, the overlay is not watching yet).
   QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));

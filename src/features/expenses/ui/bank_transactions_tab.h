@@ -81,6 +81,8 @@ class BankReorderSheet : public QWidget {
   double heightFraction() const { return fraction_; }
   void setHeightFraction(double fraction);
   void save();
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -92,6 +94,7 @@ class BankReorderSheet : public QWidget {
   bool byInstitution_;
   bool saving_ = false;
   double fraction_ = kStartHeight;
+  std::optional<int> height_;  // in pixels, once shown in a window
   std::optional<double> dragFrom_;  // the press's window y, while dragging
   double dragFraction_ = kStartHeight;
   QListWidget* list_;
