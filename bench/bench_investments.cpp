@@ -78,11 +78,39 @@ void BM_InvestmentPageFirstResults(benchmark::State& state) {
   }
 }
 
+// What one rebuild of the account page reads from a loaded view-model: the
+// ledger of the chosen year, the years, the all-years lookup of the
+// selected entry, the year's check-ins and flows, the totals and the
+// performance figures.
+void BM_InvestmentPageRebuildReads(benchmark::State& state) {
+  db();
+  InvestmentPageProvider page(db(), "inv0");
+  pumpUntil([&] {
+    return page.account() && !page.snapshots().empty() && !page.contributions().empty() &&
+           !page.withdrawals().empty() && !page.bankAccounts().empty();
+  });
+  const std::optional<int> year = QDateTime::fromMSecsSinceEpoch(seeded().end).date().year() - 1;
+  const QString selected = page.contributions().back().id;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(page.ledger(year));
+    benchmark::DoNotOptimize(page.years());
+    benchmark::DoNotOptimize(page.ledger(std::nullopt).find(selected));
+    const auto checkins = page.snapshotsIn(year);
+    const auto flows = page.flowsIn(year);
+    const auto totals = page.totals();
+    benchmark::DoNotOptimize(InvestmentPerformanceData::compute(
+        page.contributions(), page.flows(), page.snapshots(), totals->currentValue.value_or(0.0),
+        totals->investedBase()));
+    benchmark::DoNotOptimize(checkins.size() + flows.size());
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_InvestmentLedger)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvestmentPerformance)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvestmentAccountsFirstResult)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvestmentPageFirstResults)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvestmentPageRebuildReads)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

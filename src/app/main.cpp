@@ -17,10 +17,12 @@
 #include "core/notifications/notification_cache.h"
 #include "core/notifications/notification_service.h"
 #include "features/accounts/ui/accounts_screens.h"
+#include "features/analytics/ui/net_worth_screen.h"
 #include "features/bills/ui/bills_screen.h"
 #include "features/bills/ui/kind_tab/components/transfer_link_picker.h"
 #include "features/bills/ui/schedule_source_links.h"
 #include "features/categories/ui/categories_screen.h"
+#include "features/credit_cards/ui/cc_reconcile_screen.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "features/credit_cards/ui/manage_reward_rates_screen.h"
 #include "features/institutions/ui/institutions_screen.h"
@@ -33,6 +35,7 @@
 #include "features/checkup/ui/checkup_screen.h"
 #include "features/export/auto_backup_service.h"
 #include "features/goals/ui/log_savings_entry_screen.h"
+#include "features/goals/ui/goals_screen.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/income/ui/income_screen.h"
@@ -40,6 +43,7 @@
 #include "features/income/ui/spending_safe_zone_screen.h"
 #include "features/ai/ui/process_statement_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
+#include "features/investments/ui/account_page/investment_account_page.h"
 #include "features/investments/ui/investment_forms.h"
 #include "features/loans/ui/loans_list/loans_list_view.h"
 #include "features/loans/ui/loans_screens.h"
@@ -80,6 +84,13 @@
 #include "platform/gui/share_service.h"
 #include "platform/known_folders.h"
 #include "platform/qsettings_preferences.h"
+#include "core/diagnostics/issue_report_service.h"
+#include "core/diagnostics/log_buffer.h"
+#include "core/diagnostics/report_builder.h"
+#include "features/settings/ui/report_issue_screen.h"
+#include "features/settings/ui/tool_screens.h"
+#include "features/settings/ui/notifications_screen.h"
+#include "platform/device_info.h"
 #include "platform/secret_service_storage.h"
 #include "platform/web_view_platform.h"
 #include "shared/services/account_list_style_pref.h"
@@ -201,6 +212,8 @@ int main(int argc, char** argv) {
   // The loans list ("/loans") and the accounts workspace's loans section.
   cw::registerLoansListScreens();
   cw::registerGoalFormScreens();
+  // The savings goals lists ("/savings/goals", "/savings") and the workspace's goals section and sidebar block.
+  cw::registerGoalsListScreens();
   cw::registerPaycheckPresetScreens();
   cw::registerScheduleScreens();
   cw::registerBillsScreen();
@@ -224,15 +237,24 @@ int main(int argc, char** argv) {
   // The loan page ("/loans/detail" and the "LoanPage" opened by the loans list).
   cw::registerLoanPageScreen();
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  // Reconcile and pay a card's statement.
+  {
+    cw::registerCcReconcileScreen({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  }
   cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
                                .showScheduleForTransferPicker = cw::schedule::scheduleForTransferPickerService()});
   cw::registerInvestmentScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  // The investment account page ("/investments/detail" and "InvestmentAccountPage" by name).
+  cw::registerInvestmentAccountPage();
   // The bank ledgers: all accounts, one account, and the account page's embedded form.
   cw::registerAllTransactionsScreens();
   cw::registerExpensesScreen();
   // Credit cards hub and the Transactions cards tab.
   cw::registerCreditCardsScreen();
   cw::registerCcCardsTab();
+
+  // Net worth, the monthly summary and the year in review.
+  cw::registerReviewScreens();
 
   // Quest passes: after every unlock, started without waiting.
   const auto startQuestPass = [&provider] {
@@ -304,6 +326,20 @@ int main(int argc, char** argv) {
        },
        .launcher = &installerLauncher});
   cw::registerErrorLogScreen();
+  cw::registerToolScreens();
+  cw::registerNotificationsScreen();
+
+  // The issue report form: it uploads over the release check's transport.
+  cw::IssueReportService reportService(updateTransport, cw::ServiceEndpoints::fromBuild(), reportSettings,
+                                       cw::DeviceInfo::current().osVersionText);
+  cw::ReportBuilder reportBuilder(folders.temporary(), cw::LogBuffer::instance());
+  cw::registerReportIssueScreen(
+      {.upload = [&reportService](const QString& file, const QString& description, const QStringList& shots,
+                                  const QString& title) {
+         return reportService.uploadReport(file, description, shots, title);
+       },
+       .buildReport = [&reportBuilder] { return reportBuilder.build(); },
+       .preferences = &preferences});
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };

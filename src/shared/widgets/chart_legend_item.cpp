@@ -40,11 +40,6 @@ bool ChartLegendItem::eventFilter(QObject* o, QEvent* e) {
   return true;
 }
 
-QColor withAlpha(QColor color, double alpha) {
-  color.setAlphaF(float(alpha));
-  return color;
-}
-
 QFont chartAxisFont() {
   QFont f = textFont(TextRole::LabelSmall);
   f.setPixelSize(9);

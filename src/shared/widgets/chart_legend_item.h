@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/color_mix.h"
+
 #include <QColor>
 #include <QPen>
 #include <QWidget>
@@ -22,8 +24,6 @@ class ChartLegendItem : public QWidget {
   QWidget* mark_ = nullptr;
 };
 
-// `color` at `alpha` (0 to 1) opacity.
-QColor withAlpha(QColor color, double alpha);
 // The small font of chart axis labels.
 QFont chartAxisFont();
 

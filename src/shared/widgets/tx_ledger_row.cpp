@@ -7,6 +7,7 @@
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/color_mix.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {
@@ -14,11 +15,6 @@ namespace cw {
 namespace {
 
 const QColor kPendingOrange(0xFB, 0x8C, 0x00);
-
-QColor over(const QColor& top, double opacity, const QColor& base) {
-  auto mix = [&](int a, int b) { return int(std::lround(a * opacity + b * (1 - opacity))); };
-  return QColor(mix(top.red(), base.red()), mix(top.green(), base.green()), mix(top.blue(), base.blue()));
-}
 
 void drawElided(QPainter& p, const QRect& r, const QString& text, int flags) {
   p.drawText(r, flags | Qt::AlignVCenter, p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
@@ -41,9 +37,9 @@ QColor txAmountColor(double amount) { return amount >= 0 ? QColor(0x4C, 0xAF, 0x
 
 QColor txRowBackground(const TxRowLook& look) {
   const ColorScheme& c = appColors();
-  if (look.selected) return over(c.primaryContainer, 0.45, c.surface);
+  if (look.selected) return colorOver(c.primaryContainer, 0.45, c.surface);
   if (!look.tint) return look.even ? c.surfaceContainerLowest : c.surface;
-  return look.even ? *look.tint : over(c.onSurface, 0.025, *look.tint);
+  return look.even ? *look.tint : colorOver(c.onSurface, 0.025, *look.tint);
 }
 
 TxColumns txColumns(const QRect& rect, bool showAccount) {

@@ -24,6 +24,7 @@
 #include "features/expenses/ui/components/transactions_filter_bar.h"
 #include "features/expenses/ui/components/tx_detail_panel.h"
 #include "features/expenses/ui/expense_detail_screen.h"
+#include "features/goals/ui/components/account_goals_section.h"
 #include "features/tags/ui/tag_picker_sheet.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -128,10 +129,16 @@ AllTransactionsScreen::AllTransactionsScreen(AllTransactionsArgs args, QWidget* 
               for (const GoalWithProgress& g : list) out << g.goal.id;
               return out;
             };
-            // Only another set of goals changes what the page shows.
+            // Another set of goals rebuilds the page; new amounts only
+            // refresh the goals strip.
             const bool changed = ids(mine) != ids(self->accountGoals_);
             self->accountGoals_ = std::move(mine);
-            if (changed) self->rebuild();
+            if (changed) {
+              self->rebuild();
+              return;
+            }
+            for (AccountGoalsSection* section : self->findChildren<AccountGoalsSection*>())
+              section->setGoals(self->accountGoals_);
           });
     }
   } else {

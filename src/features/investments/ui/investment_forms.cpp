@@ -1,6 +1,10 @@
 #include "features/investments/ui/investment_forms.h"
 
+#include <QPointer>
+
 #include "app/app_router.h"
+#include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/form_dialog_helper.h"
 #include "features/investments/ui/add_edit_investment_account_screen.h"
 #include "features/investments/ui/investment_checkin_screen.h"
 #include "features/investments/ui/log_investment_contribution_screen.h"
@@ -47,6 +51,52 @@ void registerInvestmentScreens(InvestmentScreenServices services) {
     InvestmentAccountFormArgs a;
     a.accountId = optionalText(args, QStringLiteral("accountId"));
     a.asDialog = args.value(QStringLiteral("asDialog")).toBool();
+    return new AddEditInvestmentAccountScreen(std::move(a));
+  });
+}
+
+void openInvestmentCheckin(QWidget* context, const QString& accountId,
+                           const std::optional<QString>& existingSnapshotId) {
+  QPointer<QWidget> ctx(context);
+  const QString saved = existingSnapshotId ? QStringLiteral("Check-in updated") : QStringLiteral("Check-in saved");
+  openFormAdaptive(
+      context,
+      // By name, as the add menu's other forms: the registered screen decides.
+      [accountId, existingSnapshotId](bool asDialog) {
+        QVariantMap values{{QStringLiteral("id"), accountId}, {QStringLiteral("asDialog"), asDialog}};
+        if (existingSnapshotId) values.insert(QStringLiteral("existingSnapshotId"), *existingSnapshotId);
+        return AppRouter::buildScreen(QStringLiteral("InvestmentCheckinScreen"), values);
+      },
+      [ctx, saved](const QVariant& result) {
+        if (ctx && ctx->isVisible() && result.toBool()) showSnackbar(ctx, saved);
+      });
+}
+
+void openInvestmentContribution(QWidget* context, const InvestmentAccount& account,
+                                const std::optional<Expense>& existing, const std::optional<QString>& goalId) {
+  InvestmentContributionArgs a{account.id, account.name, existing, goalId, false};
+  openFormAdaptive(context, [a](bool asDialog) {
+    InvestmentContributionArgs args = a;
+    args.asDialog = asDialog;
+    return new LogInvestmentContributionScreen(std::move(args));
+  });
+}
+
+void openInvestmentWithdrawal(QWidget* context, const InvestmentAccount& account,
+                              const std::optional<MoneyReceivedData>& existing, const std::optional<QString>& goalId) {
+  InvestmentWithdrawalArgs a{account.id, account.name, account.accountType, existing, goalId, false};
+  openFormAdaptive(context, [a](bool asDialog) {
+    InvestmentWithdrawalArgs args = a;
+    args.asDialog = asDialog;
+    return new LogInvestmentWithdrawalScreen(std::move(args));
+  });
+}
+
+void openInvestmentAccountEdit(QWidget* context, const QString& accountId) {
+  openFormAdaptive(context, [accountId](bool asDialog) {
+    InvestmentAccountFormArgs a;
+    a.accountId = accountId;
+    a.asDialog = asDialog;
     return new AddEditInvestmentAccountScreen(std::move(a));
   });
 }

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <QString>
+#include <optional>
+
+#include "core/database/tables/expenses_table.h"
+#include "core/database/tables/investment_accounts_table.h"
+#include "core/database/tables/money_received_table.h"
 #include "features/investments/ui/investment_form_parts.h"
+
+class QWidget;
 
 namespace cw {
 
@@ -9,5 +17,19 @@ namespace cw {
 // "accountId", "accountName" and "asDialog"; "AddEditInvestmentAccountScreen"
 // with "accountId" or nothing); fills the services.
 void registerInvestmentScreens(InvestmentScreenServices services);
+
+// The four form openers of the account page, the hub, the goal page and the
+// add menu: a dialog on windows of 700 pixels and more, else a page. Only
+// the check-in opener speaks ("Check-in saved" / "Check-in updated"), and
+// only while `context` is still shown.
+void openInvestmentCheckin(QWidget* context, const QString& accountId,
+                           const std::optional<QString>& existingSnapshotId = std::nullopt);
+void openInvestmentContribution(QWidget* context, const InvestmentAccount& account,
+                                const std::optional<Expense>& existing = std::nullopt,
+                                const std::optional<QString>& goalId = std::nullopt);
+void openInvestmentWithdrawal(QWidget* context, const InvestmentAccount& account,
+                              const std::optional<MoneyReceivedData>& existing = std::nullopt,
+                              const std::optional<QString>& goalId = std::nullopt);
+void openInvestmentAccountEdit(QWidget* context, const QString& accountId);
 
 }  // namespace cw

@@ -33,12 +33,6 @@ namespace {
 
 constexpr MaterialIcon kSweepIcon = settings_icons::glyph(0xe16c);  // delete_sweep
 
-ErrorLogDao& sessionErrorLog() {
-  AppSession* session = AppSession::current();
-  if (!session) throw StateError(QStringLiteral("No open session"));
-  return session->database().dao<ErrorLogDao>();
-}
-
 QFont monospace(int px) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   f.setPixelSize(px);
@@ -197,7 +191,7 @@ class DetailSheet : public QWidget {
 
 }  // namespace
 
-ErrorLogScreen::ErrorLogScreen(QWidget* parent) : QWidget(parent), dao_(sessionErrorLog()) {
+ErrorLogScreen::ErrorLogScreen(QWidget* parent) : QWidget(parent), dao_(sessionDao<ErrorLogDao>()) {
   const ColorScheme& c = appColors();
   setObjectName(QStringLiteral("errorLogScreen"));
   setAutoFillBackground(true);

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include "core/app_session.h"
+#include "core/database/app_database.h"
+#include "core/errors.h"
+
 class QWidget;
 
 namespace cw {
@@ -10,6 +14,14 @@ class AppConfigDao;
 
 // The app config of the open session; throws StateError without one.
 AppConfigDao& sessionConfig();
+
+// A data-access object of the open session; throws StateError without one.
+template <class Dao>
+Dao& sessionDao() {
+  AppSession* session = AppSession::current();
+  if (!session) throw StateError(QStringLiteral("No open session"));
+  return session->database().dao<Dao>();
+}
 
 // A page body with a turning spinner in its middle.
 QWidget* makeCentredSpinner(const QString& objectName);

@@ -7,6 +7,7 @@
 #include "app/app_router.h"
 #include "core/app_session.h"
 #include "core/error_logger.h"
+#include "features/investments/ui/investment_forms.h"
 #include "features/investments/ui/investment_picker_sheet.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/utils/currency_formatter.h"
@@ -216,7 +217,7 @@ void openLoanPaymentFromFab(QWidget* context) {
 void openInvestmentCheckinFromFab(QWidget* context) {
   QPointer<QWidget> ctx(context);
   pickInvestmentAccount(context, [ctx](const InvestmentAccountWithSnapshot& a) {
-    if (ctx) pushNamedRoute(QStringLiteral("/investments/checkin"), a.account.id);
+    if (ctx) openInvestmentCheckin(ctx, a.account.id);
   });
 }
 

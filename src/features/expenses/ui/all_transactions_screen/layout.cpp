@@ -17,6 +17,7 @@
 #include "features/expenses/ui/components/snapshot_activity_banner.h"
 #include "features/expenses/ui/components/snapshot_check_line.h"
 #include "features/expenses/ui/components/transactions_filter_bar.h"
+#include "features/goals/ui/components/account_goals_section.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/segmented_button.h"
@@ -98,11 +99,7 @@ QWidget* AllTransactionsScreen::searchBarForTransactions() {
 
 QWidget* AllTransactionsScreen::goalsSection() {
   if (accountGoals_.empty()) return nullptr;
-  QStringList ids;
-  for (const GoalWithProgress& g : accountGoals_) ids << g.goal.id;
-  return AppRouter::buildScreen(QStringLiteral("AccountGoalsSection"),
-                                {{QStringLiteral("accountId"), args_.bankAccountId.value_or(QString())},
-                                 {QStringLiteral("goalIds"), ids}});
+  return new AccountGoalsSection(accountGoals_);
 }
 
 QWidget* AllTransactionsScreen::accountBanners(bool withGoals, bool compact) {

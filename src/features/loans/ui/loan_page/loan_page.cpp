@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,6 +21,7 @@
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/page_host.h"
 #include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/screen_pop.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -45,13 +45,6 @@ QString tabValue(LoanTab t) {
     case LoanTab::payments: break;
   }
   return QStringLiteral("payments");
-}
-
-// The widget that sits directly in its navigator's stack.
-QWidget* stackedPage(QWidget* inside) {
-  QWidget* page = inside;
-  while (page->parentWidget() && !qobject_cast<QStackedWidget*>(page->parentWidget())) page = page->parentWidget();
-  return page;
 }
 
 }  // namespace
@@ -110,10 +103,8 @@ void LoanPage::refresh() {
 }
 
 void LoanPage::onArchived() {
-  QWidget* page = stackedPage(this);
-  auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
   // The first page of its navigator stays, showing that the loan is gone.
-  if (!stack || stack->indexOf(page) <= 0) return;
+  if (!canPopScreen(this)) return;
   for (ModalOverlay* overlay : ModalOverlay::openOverlays(window())) overlay->finish();
   closeScreen(this);
 }

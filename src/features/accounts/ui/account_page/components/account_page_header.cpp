@@ -8,6 +8,7 @@
 
 #include "features/accounts/account_page_logic.h"
 #include "shared/utils/currency_formatter.h"
+#include "shared/widgets/color_mix.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/layout_show.h"
 #include "shared/widgets/theme.h"
@@ -21,18 +22,6 @@ QLabel* styled(const QString& text, TextRole role, const QString& css) {
   QLabel* l = makeLabel(text, role);
   l->setStyleSheet(css);
   return l;
-}
-
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
-
-// Colour over the surface, as the header and badges lay it.
-QColor over(const QColor& top, double alpha, const QColor& base) {
-  return QColor::fromRgbF(top.redF() * alpha + base.redF() * (1 - alpha),
-                          top.greenF() * alpha + base.greenF() * (1 - alpha),
-                          top.blueF() * alpha + base.blueF() * (1 - alpha));
 }
 
 // One term of the sum: its value over its label.
@@ -292,7 +281,7 @@ void AccountPageHeader::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(withAlpha(color_, 0.25), 1));
-  p.setBrush(over(color_, 0.12, appColors().surface));
+  p.setBrush(colorOver(color_, 0.12, appColors().surface));
   p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
 }
 

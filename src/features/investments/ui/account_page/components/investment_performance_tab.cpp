@@ -9,9 +9,11 @@
 #include <cmath>
 
 #include "features/investments/investment_page_provider.h"
+#include "features/investments/ui/components/investment_activity_chart.h"
 #include "features/investments/ui/components/investment_dual_chart.h"
 #include "features/investments/ui/components/investment_style.h"
 #include "features/investments/ui/components/journey_chart.h"
+#include "features/investments/ui/components/monthly_breakdown_table.h"
 #include "features/investments/ui/components/performance_monthly_chart.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
@@ -251,6 +253,44 @@ void InvestmentPerformanceTab::rebuildJourney() {
   journey_ = new InvestmentJourneyChart(provider_.snapshotsIn(year_), highlighted_,
                                         [this](std::optional<int> i) { selectCheckin(i); }, provider_.flowsIn(year_));
   journeySlot_->addWidget(journey_);
+}
+
+InvestmentMonthlyTab::InvestmentMonthlyTab(const InvestmentPageProvider& provider, std::optional<int> year,
+                                           bool embedded, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("investmentMonthlyTab"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  const std::vector<InvestmentSnapshot> checkins = provider.snapshotsIn(year);
+  if (checkins.empty()) {
+    outer->addWidget(performanceMessage(year ? QStringLiteral("No check-ins in ") + QString::number(*year) +
+                                                   QStringLiteral(".")
+                                             : QStringLiteral("No check-ins yet.")));
+    if (!embedded) outer->addStretch(1);
+    return;
+  }
+  const std::vector<InvestmentFlow> flows = provider.flowsIn(year);
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(embedded ? 0 : 16, embedded ? 0 : 16, embedded ? 0 : 16, embedded ? 0 : 16);
+  column->setSpacing(0);
+  if (checkins.size() >= 2) {
+    column->addWidget(new InvestmentActivityChart(checkins, flows));
+    column->addSpacing(20);
+  }
+  column->addWidget(new InvestmentMonthlyBreakdown(checkins, flows, embedded));
+  if (embedded) {
+    outer->addWidget(body);
+    return;
+  }
+  column->addStretch(1);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("monthlyScroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(body);
+  outer->addWidget(scroll);
 }
 
 }  // namespace cw

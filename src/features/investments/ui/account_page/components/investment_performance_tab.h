@@ -67,4 +67,14 @@ class InvestmentPerformanceTab : public QWidget {
   QPointer<InvestmentJourneyChart> journey_;
 };
 
+// The check-ins of the selected year: the activity chart from two of them
+// on, and always the breakdown (compact when embedded in the page's list).
+// Stateless: the page rebuilds it.
+class InvestmentMonthlyTab : public QWidget {
+  Q_OBJECT
+ public:
+  InvestmentMonthlyTab(const InvestmentPageProvider& provider, std::optional<int> year, bool embedded,
+                       QWidget* parent = nullptr);
+};
+
 }  // namespace cw

@@ -1,0 +1,17 @@
+#include "features/goals/ui/components/goal_list_labels.h"
+
+#include <QLabel>
+
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+QLabel* goalLabel(const QString& text, TextRole role, const QColor& color, int weight) {
+  QLabel* l = makeLabel(text, role);
+  QString css = QStringLiteral("color: %1;").arg(cssColor(color));
+  if (weight > 0) css += QStringLiteral(" font-weight: %1;").arg(weight);
+  l->setStyleSheet(css);
+  return l;
+}
+
+}  // namespace cw

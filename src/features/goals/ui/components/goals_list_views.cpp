@@ -1,0 +1,441 @@
+#include "features/goals/ui/components/goals_list_views.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "app/app_router.h"
+#include "features/accounts/ui/accounts_nav.h"
+#include "features/accounts/ui/components/account_list_header.h"
+#include "features/goals/ui/add_edit_goal_screen.h"
+#include "features/goals/ui/components/goal_list_labels.h"
+#include "shared/utils/color_parser.h"
+#include "shared/utils/currency_formatter.h"
+#include "shared/utils/date_formatter.h"
+#include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+constexpr int kMenuColumn = 40;
+
+struct Column {
+  const char* title;
+  int flex;
+  bool right;
+};
+constexpr Column kColumns[] = {
+    {"GOAL", 4, false},          {"CATEGORY", 2, false}, {"ACCOUNT", 3, false},     {"SAVED / TARGET", 4, true},
+    {"%", 1, true},              {"NEEDED / MO", 2, true}, {"TARGET DATE", 2, true},
+};
+
+// A cell that takes its share of the row by flex alone.
+void addCell(QHBoxLayout* row, QWidget* cell, int flex) {
+  cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(cell, flex);
+}
+
+QString categoryName(const GoalsListProvider& provider, const FinanceGoal& goal) {
+  if (!goal.category) return QStringLiteral("--");
+  const auto it = provider.categories().find(*goal.category);
+  return it == provider.categories().end() ? QStringLiteral("--") : it->second.name;
+}
+
+}  // namespace
+
+void openGoalPageFromList(QWidget* context, const QString& goalId, const std::optional<QString>& selectedId) {
+  if (!context) return;
+  QVariantMap values{{QStringLiteral("id"), goalId}};
+  if (selectedId) values.insert(QStringLiteral("selectedId"), *selectedId);
+  openAccountsWorkspacePage(
+      context, false, [values] { return AppRouter::buildScreen(QStringLiteral("GoalDetailScreen"), values); },
+      AccountSection::savingsGoals);
+}
+
+QColor goalColorIn(const std::map<QString, SavingsGoalCategory>& categories, const FinanceGoal& goal) {
+  if (!goal.category) return QColor::fromRgba(kDefaultGoalColor);
+  const auto it = categories.find(*goal.category);
+  if (it == categories.end()) return QColor::fromRgba(kDefaultGoalColor);
+  return QColor::fromRgba(parseCategoryColor(it->second.colorHex, kDefaultGoalColor));
+}
+
+QColor goalColor(const GoalsListProvider& provider, const FinanceGoal& goal) {
+  return goalColorIn(provider.categories(), goal);
+}
+
+QString goalPaceLabel(const GoalsListProvider& provider, const GoalWithProgress& goal) {
+  switch (provider.paceOf(goal)) {
+    case GoalPace::reached:
+      return QStringLiteral("Reached");
+    case GoalPace::onTrack:
+      return QStringLiteral("On track");
+    case GoalPace::behind:
+      return QStringLiteral("Needs ") + formatCurrency(provider.neededOf(goal).value_or(0)) + QStringLiteral("/mo");
+    case GoalPace::noDate:
+      break;
+  }
+  return QStringLiteral("No date");
+}
+
+QString goalAccountText(const GoalWithProgress& goal) {
+  if (!goal.hasAccount) return QStringLiteral("No account yet");
+  return goal.accountName.value_or(QStringLiteral("Goal account"));
+}
+
+int goalPercent(double current, double target) {
+  if (!(target > 0)) return 0;
+  return int(std::lround(std::clamp(current / target, 0.0, 1.0) * 100));
+}
+
+// ---------------------------------------------------------------------------
+
+GoalStatTile::GoalStatTile(const QString& label, const QString& value, QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("goalStatTile"));
+  setMinimumWidth(140);
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet(QStringLiteral("#goalStatTile { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                    .arg(cssColor(appColors().surfaceContainerLowest), cssColor(appColors().outlineVariant)));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(12, 8, 12, 8);
+  col->setSpacing(2);
+  label_ = goalLabel(label, TextRole::LabelSmall, appColors().onSurfaceVariant);
+  label_->setObjectName(QStringLiteral("goalStatLabel"));
+  value_ = goalLabel(value, TextRole::TitleSmall, appColors().onSurface, 700);
+  value_->setObjectName(QStringLiteral("goalStatValue"));
+  col->addWidget(label_);
+  col->addWidget(value_);
+}
+
+QString GoalStatTile::label() const { return label_->text(); }
+QString GoalStatTile::value() const { return value_->text(); }
+
+// ---------------------------------------------------------------------------
+
+GoalRing::GoalRing(double fraction, const QColor& color, QWidget* parent)
+    : QWidget(parent), fraction_(std::clamp(fraction, 0.0, 1.0)), color_(color) {
+  setObjectName(QStringLiteral("goalRing"));
+  setFixedSize(48, 48);
+}
+
+QString GoalRing::text() const { return QString::number(std::lround(fraction_ * 100)) + QStringLiteral("%"); }
+
+void GoalRing::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+  QColor track = color_;
+  track.setAlphaF(0.16);
+  p.setPen(QPen(track, 5));
+  p.drawEllipse(r);
+  if (fraction_ > 0) {
+    p.setPen(QPen(color_, 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(r, 90 * 16, -int(std::lround(fraction_ * 360 * 16)));
+  }
+  QFont f = textFont(TextRole::LabelSmall);
+  f.setWeight(QFont::ExtraBold);
+  p.setFont(f);
+  p.setPen(appColors().onSurface);
+  p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+// ---------------------------------------------------------------------------
+
+GoalRowMenu::GoalRowMenu(GoalsListProvider& provider, FinanceGoal goal, QWidget* parent)
+    : QToolButton(parent), provider_(provider), goal_(std::move(goal)) {
+  setObjectName(QStringLiteral("goalRowMenu"));
+  setToolTip(QStringLiteral("Goal actions"));
+  setIcon(materialIcon(MaterialIcon::MoreVert, appColors().onSurfaceVariant));
+  setIconSize(QSize(18, 18));
+  setAutoRaise(true);
+  setPopupMode(QToolButton::InstantPopup);
+  setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+  setCursor(Qt::PointingHandCursor);
+  menu_ = new QMenu(this);
+  menu_->setObjectName(QStringLiteral("goalRowMenuPopup"));
+  const bool completed = goal_.isCompleted == 1;
+  const std::pair<const char*, const char*> items[] = {
+      {"open", "Open"},
+      {"edit", "Edit"},
+      completed ? std::pair{"reopen", "Reopen"} : std::pair{"complete", "Mark complete"},
+      {"archive", "Archive"},
+  };
+  for (const auto& [value, label] : items) {
+    QAction* a = menu_->addAction(QString::fromLatin1(label));
+    a->setData(QString::fromLatin1(value));
+    const QString v = QString::fromLatin1(value);
+    connect(a, &QAction::triggered, this, [this, v] { choose(v); });
+  }
+  setMenu(menu_);
+}
+
+QStringList GoalRowMenu::values() const {
+  QStringList out;
+  for (QAction* a : menu_->actions()) out << a->data().toString();
+  return out;
+}
+
+QStringList GoalRowMenu::labels() const {
+  QStringList out;
+  for (QAction* a : menu_->actions()) out << a->text();
+  return out;
+}
+
+void GoalRowMenu::choose(const QString& value) {
+  const QString id = goal_.id;
+  if (value == QLatin1String("open")) {
+    openGoalPageFromList(this, id);
+  } else if (value == QLatin1String("edit")) {
+    openFormAdaptive(this, [id](bool asDialog) -> QWidget* { return new AddEditGoalScreen(id, asDialog); });
+  } else if (value == QLatin1String("complete")) {
+    runReportingErrors(this, QStringLiteral("Error completing goal"), [&] { provider_.complete(id); });
+  } else if (value == QLatin1String("reopen")) {
+    runReportingErrors(this, QStringLiteral("Error reopening goal"), [&] { provider_.reopen(id); });
+  } else if (value == QLatin1String("archive")) {
+    runReportingErrors(this, QStringLiteral("Error archiving goal"), [&] { provider_.archive(id); });
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& goal, QWidget* parent)
+    : TapArea({}, parent), goalId_(goal.goal.id) {
+  setObjectName(QStringLiteral("goalTile"));
+  setFixedWidth(kGoalTileWidth);
+  QPointer<GoalListTile> self(this);
+  const QString id = goal.goal.id;
+  setOnTap([self, id] {
+    if (self) openGoalPageFromList(self, id);
+  });
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* inner = new QWidget;
+  auto* row = new QHBoxLayout(inner);
+  row->setContentsMargins(14, 12, 6, 12);
+  row->setSpacing(12);
+  row->setAlignment(Qt::AlignTop);
+  row->addWidget(new GoalRing(goal.pct(), goalColor(provider, goal.goal)), 0, Qt::AlignTop);
+  auto* col = new QVBoxLayout;
+  col->setSpacing(0);
+  auto* name = new ElidedLabel(goal.goal.name);
+  name->setObjectName(QStringLiteral("goalTileName"));
+  setTextRole(name, TextRole::BodyMedium);
+  name->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  col->addWidget(name);
+  QLabel* account = goalLabel(goalAccountText(goal), TextRole::BodySmall, appColors().onSurfaceVariant);
+  account->setObjectName(QStringLiteral("goalTileAccount"));
+  col->addWidget(account);
+  col->addSpacing(6);
+  QLabel* amounts = goalLabel(formatCurrency(goal.currentAmount) + QStringLiteral(" of ") +
+                                  formatCurrency(goal.goal.targetAmount),
+                              TextRole::BodySmall, appColors().onSurface, 600);
+  amounts->setObjectName(QStringLiteral("goalTileAmounts"));
+  amounts->setWordWrap(true);
+  col->addWidget(amounts);
+  col->addSpacing(2);
+  QString pace = goalPaceLabel(provider, goal);
+  if (goal.goal.targetDate) pace += QStringLiteral(" · ") + formatMonthYear(*goal.goal.targetDate);
+  const bool behind = provider.paceOf(goal) == GoalPace::behind;
+  pace_ = goalLabel(pace, TextRole::BodySmall,
+                    behind ? QColor::fromRgba(kGoalBehindColor) : appColors().onSurfaceVariant);
+  pace_->setObjectName(QStringLiteral("goalTilePace"));
+  pace_->setWordWrap(true);
+  pace_->setProperty("cwColor", (behind ? QColor::fromRgba(kGoalBehindColor) : appColors().onSurfaceVariant));
+  col->addWidget(pace_);
+  row->addLayout(col, 1);
+  row->addWidget(new GoalRowMenu(provider, goal.goal), 0, Qt::AlignTop);
+  outer->addWidget(new AccountListCard(inner));
+}
+
+QString GoalListTile::paceText() const { return pace_->text(); }
+QColor GoalListTile::paceColor() const { return pace_->property("cwColor").value<QColor>(); }
+
+GoalsTilesView::GoalsTilesView(GoalsListProvider& provider, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("goalsTilesView"));
+  auto* flow = new FlowLayout(this, 12, 12);
+  flow->setContentsMargins(0, 0, 0, 0);
+  for (const GoalWithProgress& g : provider.active()) flow->addWidget(new GoalListTile(provider, g));
+}
+
+std::vector<GoalListTile*> GoalsTilesView::tiles() const {
+  const QList<GoalListTile*> all = findChildren<GoalListTile*>();
+  return {all.begin(), all.end()};
+}
+
+// ---------------------------------------------------------------------------
+
+QWidget* makeGoalsTableHeader() {
+  auto* strip = new QWidget;
+  strip->setObjectName(QStringLiteral("goalsTableHeader"));
+  strip->setAttribute(Qt::WA_StyledBackground, true);
+  strip->setStyleSheet(
+      QStringLiteral("#goalsTableHeader { background: %1; }").arg(cssColor(appColors().surfaceContainerLow)));
+  auto* row = new QHBoxLayout(strip);
+  row->setContentsMargins(14, 8, 0, 8);
+  row->setSpacing(8);
+  for (const Column& c : kColumns) {
+    QLabel* l = goalLabel(QString::fromLatin1(c.title), TextRole::LabelSmall, appColors().onSurfaceVariant, 700);
+    if (c.right) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    addCell(row, l, c.flex);
+  }
+  row->addSpacing(kMenuColumn);
+  return strip;
+}
+
+GoalTableRow::GoalTableRow(GoalsListProvider& provider, const FinanceGoal& goal, double current,
+                           const std::optional<GoalWithProgress>& progress, bool striped, QWidget* parent)
+    : TapArea({}, parent), goalId_(goal.id), striped_(striped) {
+  setObjectName(QStringLiteral("goalTableRow"));
+  QPointer<GoalTableRow> self(this);
+  const QString id = goal.id;
+  setOnTap([self, id] {
+    if (self) openGoalPageFromList(self, id);
+  });
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet(QStringLiteral("#goalTableRow { background: %1; }")
+                    .arg(cssColor(striped ? appColors().surfaceContainerLowest : appColors().surface)));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(14, 6, 0, 6);
+  row->setSpacing(8);
+
+  auto* nameCell = new QWidget;
+  auto* nameRow = new QHBoxLayout(nameCell);
+  nameRow->setContentsMargins(0, 0, 0, 0);
+  nameRow->setSpacing(10);
+  auto* square = new QWidget;
+  square->setFixedSize(10, 10);
+  square->setAttribute(Qt::WA_StyledBackground, true);
+  square->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(cssColor(goalColor(provider, goal))));
+  nameRow->addWidget(square);
+  auto* name = new ElidedLabel(goal.name);
+  name->setObjectName(QStringLiteral("goalRowName"));
+  setTextRole(name, TextRole::BodyMedium);
+  QFont f = name->font();
+  const bool struck = goal.isCompleted == 1;
+  name->setStyleSheet(struck ? QStringLiteral("font-weight: 600; text-decoration: line-through;")
+                             : QStringLiteral("font-weight: 600;"));
+  name->setProperty("cwStruck", struck);
+  nameRow->addWidget(name, 1);
+  cells_.push_back(name);
+  addCell(row, nameCell, kColumns[0].flex);
+
+  const double target = goal.targetAmount;
+  std::optional<double> needed;
+  if (progress) needed = provider.neededOf(*progress);
+  const QString texts[] = {
+      categoryName(provider, goal),
+      progress ? goalAccountText(*progress) : QStringLiteral("--"),
+      formatCurrency(current) + QStringLiteral(" / ") + formatCurrency(target),
+      QString::number(goalPercent(current, target)) + QStringLiteral("%"),
+      needed ? formatCurrency(*needed) : QStringLiteral("--"),
+      goal.targetDate ? formatDate(*goal.targetDate) : QStringLiteral("--"),
+  };
+  for (int i = 0; i < 6; ++i) {
+    const Column& c = kColumns[i + 1];
+    auto* l = new ElidedLabel(texts[i]);
+    setTextRole(l, i == 2 ? TextRole::BodySmall : TextRole::BodyMedium);
+    if (i == 2) l->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    if (c.right) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cells_.push_back(l);
+    addCell(row, l, c.flex);
+  }
+  auto* menu = new GoalRowMenu(provider, goal);
+  menu->setFixedWidth(kMenuColumn);
+  row->addWidget(menu);
+}
+
+QStringList GoalTableRow::cells() const {
+  QStringList out;
+  for (QLabel* l : cells_) out << l->text();
+  return out;
+}
+
+bool GoalTableRow::nameStruck() const { return cells_.front()->property("cwStruck").toBool(); }
+
+GoalsTableView::GoalsTableView(GoalsListProvider& provider, std::optional<std::vector<GoalWithProgress>> goals,
+                               QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("goalsTableView"));
+  auto* body = new QWidget;
+  auto* col = new QVBoxLayout(body);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  col->addWidget(makeGoalsTableHeader());
+  const std::vector<GoalWithProgress>& list = goals ? *goals : provider.active();
+  for (size_t i = 0; i < list.size(); ++i)
+    col->addWidget(new GoalTableRow(provider, list[i].goal, list[i].currentAmount, list[i], i % 2 == 0));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(new AccountListCard(body));
+}
+
+std::vector<GoalTableRow*> GoalsTableView::rows() const {
+  const QList<GoalTableRow*> all = findChildren<GoalTableRow*>();
+  return {all.begin(), all.end()};
+}
+
+// ---------------------------------------------------------------------------
+
+CompletedGoalsGroup::CompletedGoalsGroup(GoalsListProvider& provider, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("completedGoalsGroup"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  if (provider.completed().empty()) {
+    hide();
+    return;
+  }
+  auto* card = new QWidget;
+  auto* col = new QVBoxLayout(card);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  toggle_ = new QToolButton;
+  toggle_->setObjectName(QStringLiteral("completedGoalsToggle"));
+  toggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  toggle_->setAutoRaise(true);
+  toggle_->setCursor(Qt::PointingHandCursor);
+  toggle_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  toggle_->setText(QStringLiteral("Completed · ") + QString::number(provider.completed().size()));
+  setTextRole(toggle_, TextRole::TitleSmall);
+  toggle_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 12px 14px; text-align: left; }"));
+  col->addWidget(toggle_);
+  body_ = new QWidget;
+  auto* rows = new QVBoxLayout(body_);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  rows->addWidget(makeGoalsTableHeader());
+  const std::vector<FinanceGoal>& done = provider.completed();
+  for (size_t i = 0; i < done.size(); ++i)
+    rows->addWidget(new GoalTableRow(provider, done[i], done[i].currentAmount, std::nullopt, i % 2 == 0));
+  col->addWidget(body_);
+  outer->addSpacing(16);
+  outer->addWidget(new AccountListCard(card));
+  connect(toggle_, &QToolButton::clicked, this, [this] {
+    setExpanded(!expanded_);
+    Q_EMIT expandedChanged(expanded_);
+  });
+  setExpanded(false);
+}
+
+void CompletedGoalsGroup::setExpanded(bool on) {
+  expanded_ = on;
+  if (!body_) return;
+  body_->setVisible(on);
+  toggle_->setIcon(materialIcon(on ? MaterialIcon::ExpandLess : MaterialIcon::ExpandMore, appColors().onSurfaceVariant));
+}
+
+QString CompletedGoalsGroup::title() const { return toggle_ ? toggle_->text() : QString(); }
+
+std::vector<GoalTableRow*> CompletedGoalsGroup::rows() const {
+  const QList<GoalTableRow*> all = findChildren<GoalTableRow*>();
+  return {all.begin(), all.end()};
+}
+
+}  // namespace cw

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QString>
+#include <QToolButton>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "features/accounts/ui/components/account_list_parts.h"
+#include "features/goals/goals_list_provider.h"
+
+class QLabel;
+class QMenu;
+class QVBoxLayout;
+
+namespace cw {
+
+// The goal colour when a goal has no category colour of its own.
+inline constexpr QRgb kDefaultGoalColor = 0xFF2E7D32;
+// The pace line of a goal that is behind.
+inline constexpr QRgb kGoalBehindColor = 0xFF7A4D00;
+// Tiles of the goals list are this wide.
+inline constexpr int kGoalTileWidth = 280;
+
+// Opens a goal's page: inside the accounts workspace on its own navigator,
+// else as the workspace hand-off or a plain page decides. With selectedId
+// the page opens with that ledger row selected.
+void openGoalPageFromList(QWidget* context, const QString& goalId,
+                          const std::optional<QString>& selectedId = std::nullopt);
+
+// The colour of the goal's category (by slug), else the default green.
+QColor goalColor(const GoalsListProvider& provider, const FinanceGoal& goal);
+QColor goalColorIn(const std::map<QString, SavingsGoalCategory>& categories, const FinanceGoal& goal);
+// "Reached", "On track", "Needs $x/mo" or "No date".
+QString goalPaceLabel(const GoalsListProvider& provider, const GoalWithProgress& goal);
+// The funding account's name, "Goal account" without one, "No account yet".
+QString goalAccountText(const GoalWithProgress& goal);
+// Whole percent of current over target limited to 0..100; 0 without a
+// positive target.
+int goalPercent(double current, double target);
+
+// A labelled figure of the summary strips (at least 140 wide).
+class GoalStatTile : public QFrame {
+  Q_OBJECT
+ public:
+  GoalStatTile(const QString& label, const QString& value, QWidget* parent = nullptr);
+  QString label() const;
+  QString value() const;
+
+ private:
+  QLabel* label_;
+  QLabel* value_;
+};
+
+// A 48-pixel progress ring with the whole percent in its middle.
+class GoalRing : public QWidget {
+  Q_OBJECT
+ public:
+  GoalRing(double fraction, const QColor& color, QWidget* parent = nullptr);
+  QString text() const;
+  QSize sizeHint() const override { return {48, 48}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  double fraction_;
+  QColor color_;
+};
+
+// The vertical-dots menu of one goal: Open, Edit, Mark complete or Reopen,
+// Archive (at once, no confirmation). Failures are logged and said.
+class GoalRowMenu : public QToolButton {
+  Q_OBJECT
+ public:
+  GoalRowMenu(GoalsListProvider& provider, FinanceGoal goal, QWidget* parent = nullptr);
+  // The item values shown, in order ("open", "edit", "complete" | "reopen", "archive").
+  QStringList values() const;
+  QStringList labels() const;
+  void choose(const QString& value);
+  QMenu* popupMenu() const { return menu_; }
+
+ private:
+  GoalsListProvider& provider_;
+  FinanceGoal goal_;
+  QMenu* menu_;
+};
+
+// One goal tile: ring, name, account, amounts, pace line, menu.
+class GoalListTile : public TapArea {
+  Q_OBJECT
+ public:
+  GoalListTile(GoalsListProvider& provider, const GoalWithProgress& goal, QWidget* parent = nullptr);
+  const QString& goalId() const { return goalId_; }
+  QString paceText() const;
+  QColor paceColor() const;
+
+ private:
+  QString goalId_;
+  QLabel* pace_ = nullptr;
+};
+
+// The open goals as 280-wide tiles that wrap.
+class GoalsTilesView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit GoalsTilesView(GoalsListProvider& provider, QWidget* parent = nullptr);
+  std::vector<GoalListTile*> tiles() const;
+};
+
+// The column strip of the goal tables.
+QWidget* makeGoalsTableHeader();
+
+// One table row; without progress (a completed goal) the account and the
+// need read "--".
+class GoalTableRow : public TapArea {
+  Q_OBJECT
+ public:
+  GoalTableRow(GoalsListProvider& provider, const FinanceGoal& goal, double current,
+               const std::optional<GoalWithProgress>& progress, bool striped, QWidget* parent = nullptr);
+  const QString& goalId() const { return goalId_; }
+  bool striped() const { return striped_; }
+  // The cell texts left to right.
+  QStringList cells() const;
+  bool nameStruck() const;
+
+ private:
+  QString goalId_;
+  bool striped_;
+  std::vector<QLabel*> cells_;
+};
+
+// A card with the header and one row per goal (given, else every open goal).
+class GoalsTableView : public QWidget {
+  Q_OBJECT
+ public:
+  GoalsTableView(GoalsListProvider& provider, std::optional<std::vector<GoalWithProgress>> goals = std::nullopt,
+                 QWidget* parent = nullptr);
+  std::vector<GoalTableRow*> rows() const;
+};
+
+// "Completed · n": a collapsed card of the completed goals; nothing when
+// there are none.
+class CompletedGoalsGroup : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CompletedGoalsGroup(GoalsListProvider& provider, QWidget* parent = nullptr);
+  bool expanded() const { return expanded_; }
+  void setExpanded(bool on);
+  QString title() const;
+  std::vector<GoalTableRow*> rows() const;
+
+ Q_SIGNALS:
+  void expandedChanged(bool expanded);
+
+ private:
+  bool expanded_ = false;
+  QToolButton* toggle_ = nullptr;
+  QWidget* body_ = nullptr;
+};
+
+}  // namespace cw

@@ -1,0 +1,90 @@
+#include "features/goals/ui/components/goals_sidebar_items.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "core/app_session.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "features/accounts/ui/components/accounts_sidebar.h"
+#include "features/goals/ui/components/goals_list_views.h"
+#include "shared/utils/provider_support.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+GoalsSidebarItems::GoalsSidebarItems(bool overviewSelected, std::optional<QString> selectedGoalId,
+                                     std::function<void()> onOverview, QWidget* parent)
+    : QWidget(parent),
+      overviewSelected_(overviewSelected),
+      selectedGoalId_(std::move(selectedGoalId)),
+      onOverview_(std::move(onOverview)) {
+  setObjectName(QStringLiteral("goalsSidebarItems"));
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(0);
+  if (AppSession* s = AppSession::current()) {
+    AppDatabase& db = s->database();
+    QPointer<GoalsSidebarItems> self(this);
+    categoriesSub_ = savingsGoalCategoriesDao(db).watchAll(
+        [self](const std::vector<SavingsGoalCategory>& list) {
+          if (!self) return;
+          self->categories_.clear();
+          for (const SavingsGoalCategory& c : list) self->categories_.emplace(c.slug, c);
+          self->rebuild();
+        },
+        logStreamError("Goals sidebar", "categories"));
+    goalsWatch_ = savingsDao(db).watchGoalsWithProgress({}, [self](const std::vector<GoalWithProgress>& list) {
+      if (!self) return;
+      self->goals_ = list;
+      self->rebuild();
+    });
+  }
+  rebuild();
+}
+
+GoalsSidebarItems::~GoalsSidebarItems() {
+  goalsWatch_.reset();
+  categoriesSub_.cancel();
+}
+
+void GoalsSidebarItems::rebuild() {
+  clearLayoutLater(column_);
+  double saved = 0;
+  double target = 0;
+  for (const GoalWithProgress& g : goals_) {
+    saved += g.currentAmount;
+    target += g.goal.targetAmount;
+  }
+  std::optional<QString> overall;
+  if (target > 0)
+    overall = QString::number(std::lround(std::clamp(saved / target * 100, 0.0, 100.0))) + QStringLiteral("%");
+  QPointer<GoalsSidebarItems> self(this);
+  column_->addWidget(new SidebarItem(
+      QStringLiteral("Savings Analysis"),
+      [self] {
+        if (self && self->onOverview_) self->onOverview_();
+      },
+      MaterialIcon::Savings, std::nullopt, overall, overviewSelected_));
+  for (const GoalWithProgress& g : goals_) {
+    const QString id = g.goal.id;
+    column_->addWidget(new SidebarItem(
+        g.goal.name,
+        [self, id] {
+          if (self) openGoalPageFromList(self, id);
+        },
+        std::nullopt, goalColorIn(categories_, g.goal),
+        QString::number(std::lround(g.pct() * 100)) + QStringLiteral("%"), selectedGoalId_ == id));
+  }
+}
+
+std::vector<SidebarItem*> GoalsSidebarItems::items() const {
+  std::vector<SidebarItem*> out;
+  for (int i = 0; i < column_->count(); ++i)
+    if (auto* item = qobject_cast<SidebarItem*>(column_->itemAt(i)->widget())) out.push_back(item);
+  return out;
+}
+
+}  // namespace cw

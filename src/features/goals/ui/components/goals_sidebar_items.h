@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/database/change_notifier.h"
+#include "core/database/daos/goal_progress.h"
+#include "core/database/tables/savings_goal_categories_table.h"
+
+class QVBoxLayout;
+
+namespace cw {
+
+class SidebarItem;
+
+// The goals block of the accounts sidebar: "Savings Analysis" with the
+// overall percent (only with targets above 0), then one entry per open goal
+// with its category colour and percent. Lists count as empty until their
+// streams deliver.
+class GoalsSidebarItems : public QWidget {
+  Q_OBJECT
+ public:
+  GoalsSidebarItems(bool overviewSelected, std::optional<QString> selectedGoalId,
+                    std::function<void()> onOverview, QWidget* parent = nullptr);
+  ~GoalsSidebarItems() override;
+  std::vector<SidebarItem*> items() const;
+  void setOnOverview(std::function<void()> onOverview) { onOverview_ = std::move(onOverview); }
+
+ private:
+  void rebuild();
+
+  bool overviewSelected_;
+  std::optional<QString> selectedGoalId_;
+  std::function<void()> onOverview_;
+  std::map<QString, SavingsGoalCategory> categories_;
+  std::vector<GoalWithProgress> goals_;
+  QVBoxLayout* column_;
+  Subscription categoriesSub_;
+  std::unique_ptr<GoalProgressWatch> goalsWatch_;
+};
+
+}  // namespace cw

@@ -1,0 +1,388 @@
+#include "features/investments/ui/account_page/investment_account_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "app/app_router.h"
+#include "core/app_session.h"
+#include "features/accounts/ui/desktop_accounts_shell.h"
+#include "features/expenses/ui/components/tx_body.h"
+#include "features/investments/investment_page_provider.h"
+#include "features/investments/ui/account_page/components/investment_activity_ledger.h"
+#include "features/investments/ui/account_page/components/investment_entry_detail.h"
+#include "features/investments/ui/account_page/components/investment_info_panel.h"
+#include "features/investments/ui/account_page/components/investment_page_actions.h"
+#include "features/investments/ui/account_page/components/investment_page_header.h"
+#include "features/investments/ui/account_page/components/investment_performance_tab.h"
+#include "features/investments/ui/components/investment_year_widgets.h"
+#include "shared/widgets/discard_widget.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_screen_shell.h"
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/screen_pop.h"
+#include "shared/widgets/segmented_button.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+constexpr auto kShowChartIcon = static_cast<MaterialIcon>(0xe6e1);
+constexpr auto kCalendarMonthIcon = static_cast<MaterialIcon>(0xebcc);
+
+QWidget* centred(QWidget* w) {
+  auto* host = new QWidget;
+  auto* v = new QVBoxLayout(host);
+  v->addStretch(1);
+  v->addWidget(w, 0, Qt::AlignHCenter);
+  v->addStretch(1);
+  return host;
+}
+
+QString tabValue(InvestmentPageTab t) {
+  switch (t) {
+    case InvestmentPageTab::performance: return QStringLiteral("performance");
+    case InvestmentPageTab::monthly: return QStringLiteral("monthly");
+    case InvestmentPageTab::activity: break;
+  }
+  return QStringLiteral("activity");
+}
+
+}  // namespace
+
+InvestmentAccountPage::InvestmentAccountPage(QString accountId, std::optional<QString> selectedId, QWidget* parent)
+    : QWidget(parent),
+      accountId_(std::move(accountId)),
+      provider_(new InvestmentPageProvider(accountId_, this)),
+      selectedId_(std::move(selectedId)) {
+  setObjectName(QStringLiteral("InvestmentAccountPage"));
+  setAutoFillBackground(true);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(makeScreenAppBar(this, QString(), true));
+  title_ = findChild<QLabel*>(QStringLiteral("cwAppBarTitle"));
+  if (title_) title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  bodyHost_ = new QVBoxLayout;
+  bodyHost_->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(bodyHost_, 1);
+  connect(provider_, &InvestmentPageProvider::changed, this, &InvestmentAccountPage::scheduleRebuild);
+  rebuild();
+}
+
+InvestmentAccountPage::~InvestmentAccountPage() { provider_->dispose(); }
+
+QString InvestmentAccountPage::title() const { return title_ ? title_->text() : QString(); }
+
+InvestmentAccountPage::Body InvestmentAccountPage::wantedBody() const {
+  if (!provider_->loaded()) return Body::loading;
+  if (!provider_->account()) return Body::missing;
+  // The window's width decides, not the room left to the page.
+  return windowWidthOf(this) >= kWideBreakpoint ? Body::wide : Body::narrow;
+}
+
+// The six streams may each deliver in one turn: the frame is built once.
+void InvestmentAccountPage::scheduleRebuild() {
+  if (rebuildPending_) return;
+  rebuildPending_ = true;
+  QPointer<InvestmentAccountPage> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self || !self->rebuildPending_) return;
+    self->rebuild();
+  });
+}
+
+void InvestmentAccountPage::setTab(InvestmentPageTab tab) {
+  if (tab == tab_) return;
+  tab_ = tab;
+  rebuild();
+}
+
+void InvestmentAccountPage::setYear(std::optional<int> year) {
+  year_ = year;
+  rebuild();
+}
+
+void InvestmentAccountPage::select(const QString& entryId) {
+  if (infoOpen_) selectedId_ = entryId;
+  else if (selectedId_ == entryId) selectedId_.reset();
+  else selectedId_ = entryId;
+  infoOpen_ = false;
+  rebuild();
+}
+
+void InvestmentAccountPage::clearSelection() {
+  selectedId_.reset();
+  rebuild();
+}
+
+void InvestmentAccountPage::toggleInfo() {
+  infoOpen_ = !infoOpen_;
+  rebuild();
+}
+
+void InvestmentAccountPage::closeInfo() {
+  if (!infoOpen_) return;
+  infoOpen_ = false;
+  rebuild();
+}
+
+void InvestmentAccountPage::rebuild() {
+  rebuildPending_ = false;
+  const auto& account = provider_->account();
+  const QString name = account ? account->account.name : QString();
+  if (title_ && title_->text() != name) title_->setText(name);
+  discardWidget(content_);
+  side_ = nullptr;
+  body_ = wantedBody();
+  QWidget* content = nullptr;
+  switch (body_) {
+    case Body::loading: content = makeCentredProgress(); break;
+    case Body::missing: {
+      QLabel* l = makeLabel(QStringLiteral("This account is no longer available."), TextRole::BodyLarge, true);
+      l->setObjectName(QStringLiteral("investmentMissing"));
+      content = centred(l);
+      break;
+    }
+    case Body::narrow: content = buildNarrow(); break;
+    case Body::wide: content = buildWide(); break;
+  }
+  content_ = content;
+  bodyHost_->addWidget(content);
+  Q_EMIT rebuilt();
+}
+
+QWidget* InvestmentAccountPage::tabs(bool icons) {
+  auto icon = [icons](MaterialIcon g) { return icons ? std::optional<MaterialIcon>(g) : std::optional<MaterialIcon>(); };
+  auto* sw = new SegmentedButton({{QStringLiteral("activity"), QStringLiteral("Activity"), icon(MaterialIcon::Receipt)},
+                                  {QStringLiteral("performance"), QStringLiteral("Performance"), icon(kShowChartIcon)},
+                                  {QStringLiteral("monthly"), QStringLiteral("Monthly"), icon(kCalendarMonthIcon)}});
+  sw->setObjectName(QStringLiteral("investmentTabs"));
+  sw->setSelected(tabValue(tab_));
+  QPointer<InvestmentAccountPage> self(this);
+  connect(sw, &SegmentedButton::chosen, this, [self](const QString& v) {
+    if (!self) return;
+    self->setTab(v == QLatin1String("performance") ? InvestmentPageTab::performance
+                 : v == QLatin1String("monthly")   ? InvestmentPageTab::monthly
+                                                   : InvestmentPageTab::activity);
+  });
+  return sw;
+}
+
+QWidget* InvestmentAccountPage::yearChips() {
+  QPointer<InvestmentAccountPage> self(this);
+  return new InvestmentYearTabBar(provider_->years(), year_, [self](std::optional<int> y) {
+    if (self) self->setYear(y);
+  });
+}
+
+QWidget* InvestmentAccountPage::tabBody(bool wide) {
+  QPointer<InvestmentAccountPage> self(this);
+  switch (tab_) {
+    case InvestmentPageTab::performance: return new InvestmentPerformanceTab(*provider_, year_, !wide);
+    case InvestmentPageTab::monthly: return new InvestmentMonthlyTab(*provider_, year_, !wide);
+    case InvestmentPageTab::activity: break;
+  }
+  if (wide)
+    return new InvestmentActivityLedger(
+        *provider_, provider_->ledger(year_), infoOpen_ ? std::optional<QString>() : selectedId_,
+        [self](const QString& id) {
+          if (self) self->select(id);
+        },
+        false);
+  return new InvestmentActivityLedger(
+      *provider_, provider_->ledger(year_), std::nullopt,
+      [self](const QString& id) {
+        if (self) self->openEntrySheet(id);
+      },
+      true);
+}
+
+QWidget* InvestmentAccountPage::detail(const std::optional<QString>& entryId, std::function<void()> onClose,
+                                       std::function<void(const QString&)> onSelect) {
+  if (!entryId) return nullptr;
+  // All years: a part of a paycheck or an entry of another year is found too.
+  std::optional<InvLedgerEntry> entry = provider_->ledger(std::nullopt).find(*entryId);
+  if (!entry) return nullptr;
+  return new InvestmentEntryDetail(*provider_, std::move(*entry), std::move(onSelect), std::move(onClose));
+}
+
+QWidget* InvestmentAccountPage::buildSidePanel() {
+  QPointer<InvestmentAccountPage> self(this);
+  QWidget* panel = nullptr;
+  if (infoOpen_) {
+    panel = new InvestmentInfoPanel(
+        *provider_,
+        [self] {
+          if (self) self->closeInfo();
+        },
+        [self] {
+          if (self) self->onArchived();
+        });
+  } else if (tab_ == InvestmentPageTab::activity) {
+    panel = detail(
+        selectedId_,
+        [self] {
+          if (self) self->clearSelection();
+        },
+        [self](const QString& id) {
+          if (self) self->select(id);
+        });
+    if (!panel) panel = new EmptyTxPanel;
+  }
+  if (panel) panel->setFixedWidth(kSidePanelWidth);
+  return panel;
+}
+
+QWidget* InvestmentAccountPage::buildWide() {
+  QPointer<InvestmentAccountPage> self(this);
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("investmentPageWide"));
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  auto* headerBlock = new QWidget;
+  auto* hv = new QVBoxLayout(headerBlock);
+  hv->setContentsMargins(16, 16, 16, 8);
+  hv->setSpacing(12);
+  hv->addWidget(new InvestmentPageHeader(provider_, true));
+  hv->addWidget(new InvestmentPageActions(provider_->account()->account, infoOpen_, [self] {
+    if (self) self->toggleInfo();
+  }));
+  v->addWidget(headerBlock);
+  auto* controls = new QHBoxLayout;
+  controls->setContentsMargins(16, 0, 16, 8);
+  controls->setSpacing(12);
+  controls->addWidget(tabs(true), 0, Qt::AlignVCenter);
+  controls->addStretch(1);
+  controls->addWidget(yearChips(), 0, Qt::AlignVCenter);
+  v->addLayout(controls);
+  v->addWidget(makeDivider());
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(tabBody(true), 1);
+  if (QWidget* side = buildSidePanel()) {
+    row->addWidget(makeDivider(Qt::Vertical));
+    row->addWidget(side);
+    side_ = side;
+  }
+  v->addLayout(row, 1);
+  return page;
+}
+
+QWidget* InvestmentAccountPage::buildNarrow() {
+  QPointer<InvestmentAccountPage> self(this);
+  auto* list = new QWidget;
+  list->setObjectName(QStringLiteral("investmentPageNarrow"));
+  auto* v = new QVBoxLayout(list);
+  v->setContentsMargins(16, 8, 16, 24);
+  v->setSpacing(12);
+  v->addWidget(new InvestmentPageHeader(provider_, false));
+  v->addWidget(new InvestmentPageActions(provider_->account()->account, false, [self] {
+    if (self) self->openInfoSheet();
+  }));
+  v->addWidget(tabs(false), 0, Qt::AlignLeft);
+  v->addWidget(yearChips());
+  v->addWidget(tabBody(false));
+  v->addStretch(1);
+  return makeScrollArea(list);
+}
+
+ModalOverlay* InvestmentAccountPage::openSheet(const QString& name, SheetBuilder build) {
+  auto* content = new QWidget;
+  content->setObjectName(name);
+  content->setFixedHeight(window() ? int(window()->height() * 0.8) : 600);
+  auto* v = new QVBoxLayout(content);
+  v->setContentsMargins(0, 0, 0, 0);
+  QPointer<QWidget> sheet(content);
+  auto close = [sheet] {
+    if (ModalOverlay* o = sheet ? ModalOverlay::enclosing(sheet) : nullptr) o->finish();
+  };
+  auto inner = std::make_shared<QPointer<QWidget>>();
+  auto fill = std::make_shared<std::function<void()>>();
+  // The tap that asks for a refill is still running in the old content.
+  std::function<void()> refresh = [sheet, weak = std::weak_ptr<std::function<void()>>(fill)] {
+    QTimer::singleShot(0, sheet.data(), [weak] {
+      if (auto f = weak.lock()) (*f)();
+    });
+  };
+  *fill = [v, inner, build, close, refresh] {
+    discardWidget(*inner);
+    QWidget* w = build(close, refresh);
+    if (!w) w = new QWidget;  // nothing to show: an empty sheet
+    *inner = w;
+    v->addWidget(w);
+  };
+  (*fill)();
+  // Built again after each rebuild of the page: the sheet follows the data.
+  connect(this, &InvestmentAccountPage::rebuilt, content, [fill] { (*fill)(); });
+  return ModalOverlay::open(this, content, OverlayOptions::bottomSheet());
+}
+
+ModalOverlay* InvestmentAccountPage::openInfoSheet() {
+  QPointer<InvestmentAccountPage> self(this);
+  return openSheet(QStringLiteral("investmentInfoSheet"),
+                   [self](std::function<void()> close, std::function<void()>) -> QWidget* {
+                     if (!self || !self->provider_->account()) return nullptr;
+                     return new InvestmentInfoPanel(*self->provider_, close, [self, close] {
+                       close();
+                       if (self) self->onArchived();
+                     });
+                   });
+}
+
+ModalOverlay* InvestmentAccountPage::openEntrySheet(const QString& entryId) {
+  QPointer<InvestmentAccountPage> self(this);
+  // The sheet's own entry: opening a part of a paycheck replaces it.
+  auto current = std::make_shared<QString>(entryId);
+  return openSheet(QStringLiteral("investmentEntrySheet"),
+                   [self, current](std::function<void()> close, std::function<void()> refresh) -> QWidget* {
+                     if (!self) return nullptr;
+                     return self->detail(*current, close, [current, refresh](const QString& id) {
+                       *current = id;
+                       refresh();
+                     });
+                   });
+}
+
+void InvestmentAccountPage::onArchived() {
+  if (!isVisible()) return;
+  // The first page of its navigator stays and shows that the account is gone.
+  if (canPopScreen(this)) closeScreen(this);
+}
+
+void InvestmentAccountPage::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (wantedBody() != body_) rebuild();
+}
+
+void InvestmentAccountPage::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (wantedBody() != body_) rebuild();
+  if (announced_) return;
+  announced_ = true;
+  // After the first frame: the workspace's sidebar marks this account.
+  QPointer<InvestmentAccountPage> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self || !self->isVisible()) return;
+    if (AccountsShellScope* scope = AccountsShellScope::maybeOf(self)) scope->openAccountId()->set(self->accountId_);
+  });
+}
+
+void registerInvestmentAccountPage() {
+  AppRouter::registerScreen(QStringLiteral("InvestmentAccountPage"), [](const RouteArgs& args) -> QWidget* {
+    if (!AppSession::isUnlocked()) return nullptr;
+    std::optional<QString> selected;
+    const QString s = args.value(QStringLiteral("selectedEntryId")).toString();
+    if (!s.isEmpty()) selected = s;
+    return new InvestmentAccountPage(args.value(QStringLiteral("id")).toString(), selected);
+  });
+}
+
+}  // namespace cw

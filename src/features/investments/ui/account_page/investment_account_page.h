@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace cw {
+
+class InvestmentPageProvider;
+class ModalOverlay;
+
+enum class InvestmentPageTab { activity, performance, monthly };
+
+// The page of one investment account: header, actions, the Activity /
+// Performance / Monthly tabs over the year chosen in the year chips, and
+// from a window width of 900 a 370-pixel side panel with the selected
+// entry or the account's details; narrower, those open as sheets. Tab,
+// year, selection and the info flag start afresh with every page.
+class InvestmentAccountPage : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kWideBreakpoint = 900;
+  static constexpr int kSidePanelWidth = 370;
+
+  enum class Body { loading, missing, narrow, wide };
+
+  explicit InvestmentAccountPage(QString accountId, std::optional<QString> selectedId = std::nullopt,
+                                 QWidget* parent = nullptr);
+  ~InvestmentAccountPage() override;
+
+  InvestmentPageProvider* provider() const { return provider_; }
+  Body body() const { return body_; }
+  InvestmentPageTab tab() const { return tab_; }
+  std::optional<int> year() const { return year_; }
+  const std::optional<QString>& selectedId() const { return selectedId_; }
+  bool infoOpen() const { return infoOpen_; }
+  QString title() const;
+  // The wide arrangement's side panel; null without one.
+  QWidget* sidePanel() const { return side_; }
+
+  void setTab(InvestmentPageTab tab);
+  void setYear(std::optional<int> year);
+  // With the info panel open a tap selects and closes it; otherwise a
+  // second tap on the selected entry clears the selection.
+  void select(const QString& entryId);
+  void clearSelection();
+  void toggleInfo();
+  void closeInfo();
+  ModalOverlay* openInfoSheet();
+  ModalOverlay* openEntrySheet(const QString& entryId);
+
+ Q_SIGNALS:
+  // After each rebuild of the page frame; open sheets follow it.
+  void rebuilt();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  Body wantedBody() const;
+  void scheduleRebuild();
+  void rebuild();
+  QWidget* buildWide();
+  QWidget* buildNarrow();
+  QWidget* tabs(bool icons);
+  QWidget* yearChips();
+  QWidget* tabBody(bool wide);
+  QWidget* buildSidePanel();
+  // The detail of `entryId` looked up over all years; null when not found.
+  QWidget* detail(const std::optional<QString>& entryId, std::function<void()> onClose,
+                  std::function<void(const QString&)> onSelect);
+  // Builds the sheet's content with its close and refill actions.
+  using SheetBuilder = std::function<QWidget*(std::function<void()> close, std::function<void()> refresh)>;
+  ModalOverlay* openSheet(const QString& name, SheetBuilder build);
+  void onArchived();
+
+  QString accountId_;
+  InvestmentPageProvider* provider_;
+  InvestmentPageTab tab_ = InvestmentPageTab::activity;
+  std::optional<int> year_;
+  std::optional<QString> selectedId_;
+  bool infoOpen_ = false;
+  Body body_ = Body::loading;
+  bool rebuildPending_ = false;
+  bool announced_ = false;
+
+  QLabel* title_ = nullptr;
+  QVBoxLayout* bodyHost_ = nullptr;
+  QPointer<QWidget> content_;
+  QPointer<QWidget> side_;
+};
+
+// "InvestmentAccountPage" by class name: "id", and the optional
+// "selectedEntryId".
+void registerInvestmentAccountPage();
+
+}  // namespace cw

@@ -1,0 +1,66 @@
+#include "features/investments/ui/components/investment_year_widgets.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include "shared/widgets/theme.h"
+
+namespace cw {
+
+namespace {
+
+QPushButton* makeYearChip(const QString& label, bool selected) {
+  const ColorScheme& c = appColors();
+  auto* b = new QPushButton(label);
+  b->setObjectName(QStringLiteral("invYearChip"));
+  b->setCursor(Qt::PointingHandCursor);
+  b->setProperty("selected", selected);
+  b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 14px; "
+                                  "padding: 5px 14px; font-weight: 600; min-height: 18px; }")
+                       .arg(cssColor(selected ? c.primary : c.surfaceContainerHighest),
+                            cssColor(selected ? c.onPrimary : c.onSurfaceVariant)));
+  return b;
+}
+
+}  // namespace
+
+InvestmentYearTabBar::InvestmentYearTabBar(std::vector<int> years, std::optional<int> selected,
+                                           std::function<void(std::optional<int>)> onSelect, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("InvestmentYearTabBar"));
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  if (years.empty()) {
+    setFixedHeight(0);
+    hide();
+    return;
+  }
+  auto* row = new QWidget;
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(8);
+  auto add = [&](const QString& label, std::optional<int> year) {
+    QPushButton* chip = makeYearChip(label, selected == year);
+    connect(chip, &QPushButton::clicked, this, [onSelect, year] {
+      if (onSelect) onSelect(year);
+    });
+    h->addWidget(chip);
+    chips_.push_back(chip);
+  };
+  add(QStringLiteral("All Time"), std::nullopt);
+  for (int y : years) add(QString::number(y), y);
+  h->addStretch(1);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("invYearScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->setWidget(row);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  scroll->setFixedHeight(row->sizeHint().height() + 2);
+  outer->addWidget(scroll);
+}
+
+}  // namespace cw

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <cmath>
+
+namespace cw {
+
+// `color` at `alpha` (0 to 1) opacity.
+inline QColor withAlpha(QColor color, double alpha) {
+  color.setAlphaF(float(alpha));
+  return color;
+}
+
+// `top` laid at `alpha` opacity over the opaque `base`: tinted cards and
+// rows that must not let what is behind them show through.
+inline QColor colorOver(const QColor& top, double alpha, const QColor& base) {
+  auto mix = [&](int a, int b) { return int(std::lround(a * alpha + b * (1 - alpha))); };
+  return QColor(mix(top.red(), base.red()), mix(top.green(), base.green()), mix(top.blue(), base.blue()));
+}
+
+}  // namespace cw

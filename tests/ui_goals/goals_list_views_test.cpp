@@ -1,0 +1,219 @@
+// The goal list views: tiles, tables, grouping, the completed group, the
+// row menu, the sidebar block and the account goals strip.
+#include <QMenu>
+
+#include "features/accounts/ui/components/accounts_sidebar.h"
+#include "features/goals/ui/components/account_goals_section.h"
+#include "features/goals/ui/components/goals_grouped_view.h"
+#include "features/goals/ui/components/goals_sidebar_items.h"
+#include "goals_list_fixture.h"
+#include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/segmented_button.h"
+
+using namespace cw;
+using namespace cw::test;
+
+TEST_F(GoalsListTest, AZeroTargetShowsZeroPercentInTilesAndTable) {
+  goal("Placeholder", 0);
+  GoalsListBody* body = showBody(1000);
+  auto* ring = named<GoalRing>(body, "goalRing");
+  ASSERT_TRUE(ring);
+  EXPECT_EQ(ring->text(), "0%");
+  setView(GoalListView::table);
+  auto rows = named<GoalsTableView>(body, "goalsTableView")->rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]->cells().at(4), "0%");
+}
+
+TEST_F(GoalsListTest, ABehindTileNamesTheMonthlyNeedInBrown) {
+  goal("House", 123.45 * 33, kMar2027);  // 33 months from June 2024
+  const QString fine = goal("Someday", 500);
+  GoalsListBody* body = showBody(1000);
+  auto tiles = named<GoalsTilesView>(body, "goalsTilesView")->tiles();
+  ASSERT_EQ(tiles.size(), 2u);
+  EXPECT_EQ(tiles[0]->paceText(), "Needs $123.45/mo · Mar 2027");
+  EXPECT_EQ(tiles[0]->paceColor(), QColor::fromRgba(kGoalBehindColor));
+  EXPECT_EQ(tiles[1]->paceText(), "No date");
+  EXPECT_EQ(tiles[1]->paceColor(), appColors().onSurfaceVariant);
+}
+
+TEST_F(GoalsListTest, TableRowsShowTheirCellsAndStripeEvenRows) {
+  bankWithBalance("sav", "Savings", 900);
+  goal("Car", 1000, kDec2024, QString("sav"), QString("car"));
+  goal("Trip", 400);
+  GoalsListBody* body = showBody(1000);
+  setView(GoalListView::table);
+  auto rows = named<GoalsTableView>(body, "goalsTableView")->rows();
+  ASSERT_EQ(rows.size(), 2u);
+  // The dated goal first; 100 missing over six months.
+  EXPECT_EQ(rows[0]->cells(), (QStringList{"Car", "Car", "Savings", "$900.00 / $1,000.00", "90%", "$16.67",
+                                           "Dec 2, 2024"}));
+  EXPECT_EQ(rows[1]->cells(), (QStringList{"Trip", "--", "No account yet", "$0.00 / $400.00", "0%", "--", "--"}));
+  EXPECT_TRUE(rows[0]->striped());
+  EXPECT_FALSE(rows[1]->striped());
+}
+
+TEST_F(GoalsListTest, GroupingByAccountSharesNamesAndLabelsBankModes) {
+  bankWithBalance("a1", "Savings", 100, QString("full_balance"));
+  bankWithBalance("a2", "Savings", 50);
+  bankWithBalance("a3", "Joint", 10, QString("proportional"));
+  addInvestment("brk", "Brokerage", QString("brokerage"));
+  goal("One", 1000, std::nullopt, QString("a1"));
+  goal("Two", 1000, std::nullopt, QString("a2"));
+  goal("Three", 1000, std::nullopt, QString("a3"));
+  goal("Four", 1000);
+  goal("Five", 1000, std::nullopt, QString("brk"), std::nullopt, "investment");
+  // Undated goals come by name: Five, Four, One, Three, Two.
+  GoalsListBody* body = showBody(1200);
+  setView(GoalListView::grouped);
+  body->setGrouping(GoalGrouping::account);
+  settle();
+  auto* grouped = named<GoalsGroupedView>(body, "goalsGroupedView");
+  ASSERT_TRUE(grouped);
+  EXPECT_EQ(grouped->titles(),
+            (QStringList{"Brokerage  $0.00 of $1,000.00", "No account yet  $0.00 of $1,000.00",
+                         "Savings  $150.00 of $2,000.00 · Full balance (each goal sees all)",
+                         "Joint  $10.00 of $1,000.00 · Proportional (balance split evenly)"}));
+}
+
+TEST_F(GoalsListTest, GroupingByCategoryKeepsFirstAppearanceOrder) {
+  goal("B", 100, std::nullopt, std::nullopt, QString("car"));
+  goal("A", 100, std::nullopt, std::nullopt, QString("gone"));
+  goal("C", 100, std::nullopt, std::nullopt, QString("car"));
+  GoalsListBody* body = showBody(1200);
+  setView(GoalListView::grouped);
+  auto* grouped = named<GoalsGroupedView>(body, "goalsGroupedView");
+  ASSERT_TRUE(grouped);
+  // Goals without a date come by name: A, B, C.
+  EXPECT_EQ(grouped->titles(),
+            (QStringList{"No category  $0.00 of $100.00", "Car  $0.00 of $200.00"}));
+  // The grouping is the body's own and switches from the control.
+  Q_EMIT grouped->groupingSwitch()->chosen("account");
+  settle();
+  EXPECT_EQ(body->grouping(), GoalGrouping::account);
+}
+
+TEST_F(GoalsListTest, TheRowMenuOffersActionsByStateAndActsAtOnce) {
+  const QString open = goal("Open", 100);
+  const QString done = goal("Done", 100);
+  savingsDao(db()).completeGoal(done);
+  GoalsListBody* body = showBody(1000);
+  setView(GoalListView::table);
+  std::map<QString, GoalRowMenu*> menus;
+  for (GoalRowMenu* m : shownChildren<GoalRowMenu>(body)) {
+    auto* row = qobject_cast<GoalTableRow*>(m->parentWidget());
+    if (row) menus[row->goalId()] = m;
+  }
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(menus[open]->labels(), (QStringList{"Open", "Edit", "Mark complete", "Archive"}));
+  EXPECT_EQ(menus[done]->labels(), (QStringList{"Open", "Edit", "Reopen", "Archive"}));
+  EXPECT_EQ(menus[open]->toolTip(), "Goal actions");
+
+  menus[done]->choose("reopen");
+  EXPECT_EQ(goal(done)->isCompleted, 0);
+  menus[open]->choose("archive");  // no confirmation
+  EXPECT_EQ(goal(open)->isHidden, 1);
+  settle();
+  auto rows = named<GoalsTableView>(body, "goalsTableView")->rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]->goalId(), done);
+  EXPECT_FALSE(named(body, "completedGoalsGroup"));
+}
+
+TEST_F(GoalsListTest, AFailedMenuActionIsSaidAndChangesNothing) {
+  const QString id = goal("Car", 100);
+  GoalsListBody* body = showBody(1000);
+  failWrites("finance_goals", "UPDATE");
+  auto menus = shownChildren<GoalRowMenu>(body);
+  ASSERT_EQ(menus.size(), 1u);
+  menus[0]->choose("complete");
+  EXPECT_TRUE(snack().startsWith("Error completing goal: ")) << snack().toStdString();
+  EXPECT_EQ(goal(id)->isCompleted, 0);
+  EXPECT_GE(loggedErrors(), 1);
+}
+
+TEST_F(GoalsListTest, ThreeCompletedGoalsCollapseUnderOneStruckGroup) {
+  for (const char* name : {"A", "B", "C"}) savingsDao(db()).completeGoal(goal(name, 100));
+  GoalsListBody* body = showBody(1000);
+  auto* group = named<CompletedGoalsGroup>(body, "completedGoalsGroup");
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->title(), "Completed · 3");
+  EXPECT_FALSE(group->expanded());
+  auto rows = group->rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_FALSE(rows[0]->isVisibleTo(group));
+  for (GoalTableRow* r : rows) {
+    EXPECT_TRUE(r->nameStruck());
+    EXPECT_EQ(r->cells().at(2), "--");
+    EXPECT_EQ(r->cells().at(5), "--");
+  }
+  click(named<QToolButton>(group, "completedGoalsToggle"));
+  settle();
+  EXPECT_TRUE(rows[0]->isVisibleTo(group));
+  // The group stays open when the list rebuilds.
+  goal("New", 10);
+  settle();
+  EXPECT_TRUE(named<CompletedGoalsGroup>(body, "completedGoalsGroup")->expanded());
+}
+
+TEST_F(GoalsListTest, SidebarBlockShowsOverallAndPerGoalPercents) {
+  auto entries = [](GoalsSidebarItems* items) {
+    std::vector<std::pair<QString, std::optional<QString>>> out;
+    for (SidebarItem* i : items->items()) out.emplace_back(i->label(), i->detail());
+    return out;
+  };
+  {
+    auto* items = host(new GoalsSidebarItems(true, std::nullopt, {}), 300);
+    settle();
+    auto got = entries(items);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, "Savings Analysis");
+    EXPECT_EQ(got[0].second, std::nullopt);
+    EXPECT_TRUE(items->items()[0]->selected());
+  }
+  const QString a = goal("A", 1000);
+  entry(a, 250);
+  goal("Zero", 0);
+  const QString b = goal("B", 1000);
+  entry(b, 1000);
+  auto* items = host(new GoalsSidebarItems(false, b, {}), 300);
+  settle();
+  auto got = entries(items);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].second, QString("63%"));  // 1,250 of 2,000
+  EXPECT_EQ(got[1], std::make_pair(QString("A"), std::optional<QString>("25%")));
+  EXPECT_EQ(got[2], std::make_pair(QString("B"), std::optional<QString>("100%")));
+  EXPECT_EQ(got[3], std::make_pair(QString("Zero"), std::optional<QString>("0%")));
+  EXPECT_FALSE(items->items()[0]->selected());
+  EXPECT_TRUE(items->items()[2]->selected());
+}
+
+TEST_F(GoalsListTest, AccountGoalsSectionRowsFollowTheirPercent) {
+  auto progress = [](const QString& name, double current, double target) {
+    GoalWithProgress g;
+    g.goal.id = name;
+    g.goal.name = name;
+    g.goal.targetAmount = target;
+    g.currentAmount = current;
+    return g;
+  };
+  struct Case {
+    double current, target;
+    const char* text;
+    bool reached;
+  } cases[] = {{1000, 1000, "100%", true}, {999, 1000, "100%", false}, {50, 0, "0%", false}};
+  for (const Case& c : cases) {
+    const GoalWithProgress g = progress("G", c.current, c.target);
+    EXPECT_EQ(AccountGoalsSection::percentText(g), c.text);
+    EXPECT_EQ(AccountGoalsSection::reached(g), c.reached);
+  }
+  auto* section = host(new AccountGoalsSection({progress("First", 1000, 1000), progress("Second", 999, 1000)}), 600);
+  QStringList names, colours;
+  for (QLabel* l : shownChildren<QLabel>(section, "accountGoalName")) names << l->text();
+  for (QLabel* l : shownChildren<QLabel>(section, "accountGoalPercent"))
+    colours << l->property("cwColor").value<QColor>().name();
+  EXPECT_EQ(names, (QStringList{"First", "Second"}));
+  EXPECT_EQ(colours, (QStringList{appColors().tertiary.name(), appColors().primary.name()}));
+  section->setGoals({});
+  EXPECT_FALSE(section->isVisibleTo(window.get()));
+}
