@@ -109,6 +109,9 @@
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_services.h"
+// Credit cards hub and the Transactions cards tab.
+#include "features/credit_cards/ui/credit_cards_screen.h"
+#include "features/expenses/ui/cc_cards_tab.h"
 
 namespace {
 
@@ -252,6 +255,9 @@ int main(int argc, char** argv) {
   // The bank ledgers: all accounts, one account, and the account page's embedded form.
   cw::registerAllTransactionsScreens();
   cw::registerExpensesScreen();
+  // Credit cards hub and the Transactions cards tab.
+  cw::registerCreditCardsScreen();
+  cw::registerCcCardsTab();
 
   // Net worth, the monthly summary and the year in review.
   cw::registerReviewScreens();
