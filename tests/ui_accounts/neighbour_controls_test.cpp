@@ -5,6 +5,7 @@
 
 #include "accounts_ui_fixture.h"
 #include "features/accounts/ui/components/neighbour_controls.h"
+#include "features/disputes/ui/dispute_parts.h"
 #include "features/credit_cards/ui/components/reconcile_charge_rows.h"
 #include "features/investments/ui/components/investment_table_list.h"
 

@@ -156,8 +156,8 @@ TEST_F(DisputeScreensTest, StatusTableDrivesChipColourAndButtons) {
   };
   const std::vector<Case> cases = {
       {"open", "OPEN", c.error, {"Mark as In Progress", "Close (not an error)"}},
-      {"in-progress", "IN-PROGRESS", QColor::fromRgba(kWarningAmber), {"Mark as Resolved", "Close without resolution"}},
-      {"submitted", "IN-PROGRESS", QColor::fromRgba(kWarningAmber), {"Mark as Resolved", "Close without resolution"}},
+      {"in-progress", "IN-PROGRESS", QColor::fromRgba(kDisputeInProgressOrange), {"Mark as Resolved", "Close without resolution"}},
+      {"submitted", "IN-PROGRESS", QColor::fromRgba(kDisputeInProgressOrange), {"Mark as Resolved", "Close without resolution"}},
       {"resolved", "RESOLVED", c.primary, {"Close Dispute"}},
       {"closed", "CLOSED", c.outline, {}},
       {"dismissed", "CLOSED", c.outline, {}},

@@ -22,7 +22,7 @@ std::optional<DisputesDao> openDisputesDao() {
 QColor disputeStatusColor(const QString& mapped) {
   const ColorScheme& c = appColors();
   if (mapped == u"resolved") return c.primary;
-  if (mapped == u"in-progress") return QColor::fromRgba(kWarningAmber);
+  if (mapped == u"in-progress") return QColor::fromRgba(kDisputeInProgressOrange);
   if (mapped == u"closed") return c.outline;
   return c.error;
 }

@@ -18,6 +18,8 @@ std::optional<DisputesDao> openDisputesDao();
 
 // The colour of a mapped status: resolved primary, in-progress orange,
 // closed outline, anything else the error colour.
+inline constexpr QRgb kDisputeInProgressOrange = 0xFFFF9800;
+// resolved: primary; in-progress: orange; closed: outline; else error.
 QColor disputeStatusColor(const QString& mappedStatus);
 // The tinted rounded badge with the mapped status in upper case.
 QLabel* makeDisputeStatusBadge(const QString& storedStatus, bool withBorder);

@@ -11,6 +11,7 @@
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/savings_dao.h"
 #include "core/error_logger.h"
+#include "features/accounts/ui/components/neighbour_controls.h"
 #include "features/accounts/ui/add_edit_bank_account_screen.h"
 #include "features/credit_cards/ui/add_edit_credit_card_screen.h"
 #include "features/goals/ui/add_edit_goal_screen.h"
@@ -41,15 +42,6 @@ QString joined(const QStringList& parts) {
 }
 
 QString money(std::optional<double> v) { return v ? formatCurrency(*v) : QString(); }
-
-QLabel* captionOf(const QString& text) {
-  QLabel* label = makeBoldLabel(text.toUpper(), TextRole::LabelSmall);
-  QFont f = label->font();
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-  label->setFont(f);
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().primary)));
-  return label;
-}
 
 }  // namespace
 
@@ -192,22 +184,12 @@ std::vector<AccountsSettingsRow> AccountsSettingsScreen::rows() const {
 
 QWidget* AccountsSettingsScreen::section(const QString& title, const QString& kind,
                                          const std::vector<AccountsSettingsRow>& rows, const QString& emptyText) {
-  const ColorScheme& c = appColors();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("accountsSection_") + kind);
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* head = new QHBoxLayout;
-  head->setContentsMargins(0, 12, 0, 4);
-  head->addWidget(captionOf(title));
-  head->addStretch(1);
-  QPushButton* addButton = makeButton(QStringLiteral("Add"), ButtonVariant::Text);
-  addButton->setObjectName(QStringLiteral("accountsAdd_") + kind);
-  addButton->setIcon(materialIcon(MaterialIcon::Add, c.primary));
-  connect(addButton, &QPushButton::clicked, this, [this, kind] { add(kind); });
-  head->addWidget(addButton);
-  column->addLayout(head);
+  column->addWidget(new AccountsSettingsSectionHeader(title, [this, kind] { add(kind); }));
   if (rows.empty()) {
     QLabel* empty = makeLabel(emptyText, TextRole::BodyMedium, true);
     empty->setObjectName(QStringLiteral("accountsEmpty"));

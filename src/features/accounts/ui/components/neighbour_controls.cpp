@@ -1,5 +1,7 @@
 #include "features/accounts/ui/components/neighbour_controls.h"
 
+#include "features/disputes/ui/dispute_parts.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +11,6 @@
 namespace cw {
 
 namespace {
-constexpr QRgb kInProgressOrange = 0xFFFF9800;
 }
 
 ClarificationSectionHeader::ClarificationSectionHeader(MaterialIcon icon, const QString& label, int count,
@@ -49,14 +50,6 @@ AccountsSettingsSectionHeader::AccountsSettingsSectionHeader(const QString& titl
     if (cb) cb();
   });
   h->addWidget(add);
-}
-
-QColor disputeStatusColor(const QString& status) {
-  const ColorScheme& c = appColors();
-  if (status == QLatin1String("resolved")) return c.primary;
-  if (status == QLatin1String("in-progress")) return QColor::fromRgba(kInProgressOrange);
-  if (status == QLatin1String("closed")) return c.outline;
-  return c.error;
 }
 
 QWidget* makeDisputeStatusChip(const QString& status) {

@@ -26,8 +26,6 @@ class AccountsSettingsSectionHeader : public QWidget {
   AccountsSettingsSectionHeader(const QString& title, std::function<void()> onAdd, QWidget* parent = nullptr);
 };
 
-// resolved: primary; in-progress: orange; closed: outline; else error.
-QColor disputeStatusColor(const QString& status);
 // The status upper-cased in a tinted pill (fill alpha 30, border alpha 80).
 QWidget* makeDisputeStatusChip(const QString& status);
 
