@@ -368,8 +368,9 @@ GoalActivityLedger::GoalActivityLedger(const GoalLedger& ledger, const QString& 
     if (!line.isMilestone()) r.striped = counter++ % 2 == 0;
     return r;
   };
-  auto section = [&](const QString& title, std::optional<CardLedgerTint> tint, std::vector<GoalActivityRow> rows) {
-    auto* header = new CardLedgerSectionHeader(title, tint);
+  auto section = [&](const QString& title, bool counted, std::optional<CardLedgerTint> tint,
+                     std::vector<GoalActivityRow> rows) {
+    auto* header = new CardLedgerSectionHeader(counted ? title + QString::number(rows.size()) : title, tint);
     header->setObjectName(QStringLiteral("goalLedgerSection"));
     col->addWidget(header);
     auto* list = new GoalActivityList(std::move(rows), columns, selectedId, onTap);
@@ -379,19 +380,19 @@ GoalActivityLedger::GoalActivityLedger(const GoalLedger& ledger, const QString& 
   if (!ledger.upcoming.empty()) {
     std::vector<GoalActivityRow> rows;
     for (const GoalLedgerLine& l : ledger.upcoming) rows.push_back(toRow(l, CardLedgerTint::billed));
-    section(QStringLiteral("SCHEDULED · ") + QString::number(rows.size()), CardLedgerTint::billed, std::move(rows));
+    section(QStringLiteral("SCHEDULED · "), true, CardLedgerTint::billed, std::move(rows));
   }
   std::vector<const GoalLedgerLine*> pending, posted;
   for (const GoalLedgerLine& l : ledger.history) (!l.isMilestone() && l.item.isPending ? pending : posted).push_back(&l);
   if (!pending.empty()) {
     std::vector<GoalActivityRow> rows;
     for (const GoalLedgerLine* l : pending) rows.push_back(toRow(*l, CardLedgerTint::pending));
-    section(QStringLiteral("PENDING · ") + QString::number(rows.size()), CardLedgerTint::pending, std::move(rows));
+    section(QStringLiteral("PENDING · "), true, CardLedgerTint::pending, std::move(rows));
   }
   if (!posted.empty()) {
     std::vector<GoalActivityRow> rows;
     for (const GoalLedgerLine* l : posted) rows.push_back(toRow(*l, std::nullopt));
-    section(QStringLiteral("POSTED"), std::nullopt, std::move(rows));
+    section(QStringLiteral("POSTED"), false, std::nullopt, std::move(rows));
   }
 }
 
