@@ -50,6 +50,10 @@ class GoalPageTest : public GoalsListTest {
     for (const auto& c : chips) out << c.label;
     return out;
   }
+  static QStringList rowTextsOf(QWidget* page) {
+    GoalActivityLedger* ledger = named<GoalActivityLedger>(page, "goalActivityLedger");
+    return ledger ? rowTexts(ledger) : QStringList();
+  }
   static QStringList rowTexts(GoalActivityLedger* ledger) {
     QStringList out;
     for (GoalActivityList* list : ledger->sections())
@@ -343,6 +347,29 @@ TEST_F(GoalPageTest, Gallery) {
   page(manual, 800)->openEntrySheet(load(manual).ledger().history.front().item.id);
   settle();
   saveGalleryShot(window.get(), "goal_page_entry_sheet_800");
+}
+
+}  // namespace cw::test
+
+namespace cw::test {
+
+TEST_F(GoalPageTest, AContributionToAnInvestmentGoalShowsWithoutARefresh) {
+  addInvestment("ira", "Roth", QString("roth_ira"));
+  investmentsDao(db()).insertSnapshot("ira", 1000, clock->now() - 10 * kDayMs);
+  const QString id = goal("Retire", 5000, std::nullopt, QString("ira"), std::nullopt, "investment");
+  GoalDetailScreen* p = page(id, 1200);
+  ASSERT_TRUE(named<QLabel>(p, "goalAmount"));
+  EXPECT_EQ(named<QLabel>(p, "goalAmount")->text(), "$1,000.00");
+  NewExpenseOptions o;
+  o.investmentAccountId = QString("ira");
+  const QString e = expensesDao(db()).insertExpense(250, std::nullopt, QString("investments"), clock->now(), "Deposit", o);
+  savingsDao(db()).setGoalTag(id, e, "expense");
+  settle();
+  EXPECT_EQ(named<QLabel>(p, "goalAmount")->text(), "$1,250.00");
+  // The contribution and the 25 % line it crossed.
+  const QStringList rows = rowTextsOf(p);
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_TRUE(rows[0].startsWith("★ 25%")) << rows[0].toStdString();
 }
 
 }  // namespace cw::test
