@@ -40,6 +40,7 @@
 #include "platform/gui/camera_capture.h"
 #include "features/goals/ui/log_savings_entry_screen.h"
 #include "features/goals/ui/goals_screen.h"
+#include "features/goals/ui/goal_detail_screen.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/income/ui/income_screen.h"
@@ -252,6 +253,8 @@ int main(int argc, char** argv) {
   cw::registerInvestmentScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   // The investment account page ("/investments/detail" and "InvestmentAccountPage" by name).
   cw::registerInvestmentAccountPage();
+  // The goal page ("/savings/goals/detail" and "GoalDetailScreen" by name).
+  cw::registerGoalDetailScreen();
   // The bank ledgers: all accounts, one account, and the account page's embedded form.
   cw::registerAllTransactionsScreens();
   cw::registerExpensesScreen();

@@ -1,3 +1,4 @@
+#include "features/goals/ui/goal_nav.h"
 #include "features/goals/ui/components/account_goals_section.h"
 
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ QWidget* progressRow(const GoalWithProgress& g) {
   row->setObjectName(QStringLiteral("accountGoalRow"));
   QPointer<TapArea> self(row);
   row->setOnTap([self, id] {
-    if (self) openGoalPageFromList(self, id);
+    if (self) openGoalPage(self, id);
   });
   const QColor color = AccountGoalsSection::reached(g) ? reachedColor() : appColors().primary;
   auto* col = new QVBoxLayout(row);

@@ -1,3 +1,4 @@
+#include "features/goals/ui/goal_nav.h"
 #include "features/goals/ui/components/goals_all_activity.h"
 
 #include <QDate>
@@ -166,7 +167,7 @@ void GoalsAllActivity::rebuild() {
 
 void GoalsAllActivity::open(const GoalActivityItem& item) {
   if (!item.goalId) return;
-  openGoalPageFromList(this, *item.goalId, item.id);
+  openGoalPage(this, *item.goalId, false, item.id);
 }
 
 void GoalsAllActivity::addMoney() {

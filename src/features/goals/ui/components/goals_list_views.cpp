@@ -1,3 +1,4 @@
+#include "features/goals/ui/goal_nav.h"
 #include "features/goals/ui/components/goals_list_views.h"
 
 #include <QHBoxLayout>
@@ -51,15 +52,6 @@ QString categoryName(const GoalsListProvider& provider, const FinanceGoal& goal)
 }
 
 }  // namespace
-
-void openGoalPageFromList(QWidget* context, const QString& goalId, const std::optional<QString>& selectedId) {
-  if (!context) return;
-  QVariantMap values{{QStringLiteral("id"), goalId}};
-  if (selectedId) values.insert(QStringLiteral("selectedId"), *selectedId);
-  openAccountsWorkspacePage(
-      context, false, [values] { return AppRouter::buildScreen(QStringLiteral("GoalDetailScreen"), values); },
-      AccountSection::savingsGoals);
-}
 
 QColor goalColorIn(const std::map<QString, SavingsGoalCategory>& categories, const FinanceGoal& goal) {
   if (!goal.category) return QColor::fromRgba(kDefaultGoalColor);
@@ -192,7 +184,7 @@ QStringList GoalRowMenu::labels() const {
 void GoalRowMenu::choose(const QString& value) {
   const QString id = goal_.id;
   if (value == QLatin1String("open")) {
-    openGoalPageFromList(this, id);
+    openGoalPage(this, id);
   } else if (value == QLatin1String("edit")) {
     openFormAdaptive(this, [id](bool asDialog) -> QWidget* { return new AddEditGoalScreen(id, asDialog); });
   } else if (value == QLatin1String("complete")) {
@@ -213,7 +205,7 @@ GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& 
   QPointer<GoalListTile> self(this);
   const QString id = goal.goal.id;
   setOnTap([self, id] {
-    if (self) openGoalPageFromList(self, id);
+    if (self) openGoalPage(self, id);
   });
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -297,7 +289,7 @@ GoalTableRow::GoalTableRow(GoalsListProvider& provider, const FinanceGoal& goal,
   QPointer<GoalTableRow> self(this);
   const QString id = goal.id;
   setOnTap([self, id] {
-    if (self) openGoalPageFromList(self, id);
+    if (self) openGoalPage(self, id);
   });
   setAttribute(Qt::WA_StyledBackground, true);
   setStyleSheet(QStringLiteral("#goalTableRow { background: %1; }")

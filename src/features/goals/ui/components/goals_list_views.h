@@ -24,12 +24,6 @@ inline constexpr QRgb kGoalBehindColor = 0xFF7A4D00;
 // Tiles of the goals list are this wide.
 inline constexpr int kGoalTileWidth = 280;
 
-// Opens a goal's page: inside the accounts workspace on its own navigator,
-// else as the workspace hand-off or a plain page decides. With selectedId
-// the page opens with that ledger row selected.
-void openGoalPageFromList(QWidget* context, const QString& goalId,
-                          const std::optional<QString>& selectedId = std::nullopt);
-
 // The colour of the goal's category (by slug), else the default green.
 QColor goalColor(const GoalsListProvider& provider, const FinanceGoal& goal);
 QColor goalColorIn(const std::map<QString, SavingsGoalCategory>& categories, const FinanceGoal& goal);

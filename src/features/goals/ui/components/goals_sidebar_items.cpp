@@ -1,3 +1,4 @@
+#include "features/goals/ui/goal_nav.h"
 #include "features/goals/ui/components/goals_sidebar_items.h"
 
 #include <QPointer>
@@ -73,7 +74,7 @@ void GoalsSidebarItems::rebuild() {
     column_->addWidget(new SidebarItem(
         g.goal.name,
         [self, id] {
-          if (self) openGoalPageFromList(self, id);
+          if (self) openGoalPage(self, id);
         },
         std::nullopt, goalColorIn(categories_, g.goal),
         QString::number(std::lround(g.pct() * 100)) + QStringLiteral("%"), selectedGoalId_ == id));

@@ -1,0 +1,375 @@
+#include "features/goals/ui/goal_detail_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/app_router.h"
+#include "core/app_session.h"
+#include "features/accounts/ui/desktop_accounts_shell.h"
+#include "features/expenses/ui/components/tx_body.h"
+#include "features/goals/goal_page_provider.h"
+#include "features/goals/goals_logic.h"
+#include "features/goals/ui/components/goal_actions.h"
+#include "features/goals/ui/components/goal_activity_detail.h"
+#include "features/goals/ui/components/goal_activity_list.h"
+#include "features/goals/ui/components/goal_header_card.h"
+#include "features/goals/ui/components/goal_info_panel.h"
+#include "features/goals/ui/components/goal_progress_tab.h"
+#include "features/goals/ui/components/goal_projection_tab.h"
+#include "features/goals/ui/components/goals_grouped_view.h"
+#include "shared/widgets/discard_widget.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_screen_shell.h"
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/screen_pop.h"
+#include "shared/widgets/segmented_button.h"
+#include "shared/widgets/sideways_scroll.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+QWidget* centred(QWidget* w) {
+  auto* host = new QWidget;
+  auto* v = new QVBoxLayout(host);
+  v->addStretch(1);
+  v->addWidget(w, 0, Qt::AlignHCenter);
+  v->addStretch(1);
+  return host;
+}
+
+QString tabValue(GoalTab t) {
+  switch (t) {
+    case GoalTab::progress: return QStringLiteral("progress");
+    case GoalTab::projection: return QStringLiteral("projection");
+    case GoalTab::activity: break;
+  }
+  return QStringLiteral("activity");
+}
+
+// The item of the first row line with that id, scheduled lines first.
+std::optional<GoalActivityItem> findItem(const GoalLedger& ledger, const QString& id) {
+  for (const auto* lines : {&ledger.upcoming, &ledger.history})
+    for (const GoalLedgerLine& l : *lines)
+      if (!l.isMilestone() && l.item.id == id) return l.item;
+  return std::nullopt;
+}
+
+}  // namespace
+
+GoalDetailScreen::GoalDetailScreen(AppDatabase& db, const QString& goalId, std::optional<QString> selectedId,
+                                   QWidget* parent)
+    : QWidget(parent), provider_(std::make_unique<GoalPageProvider>(db, goalId)), selectedId_(std::move(selectedId)) {
+  setObjectName(QStringLiteral("GoalDetailScreen"));
+  setAutoFillBackground(true);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(makeScreenAppBar(this, QString(), true));
+  title_ = findChild<QLabel*>(QStringLiteral("cwAppBarTitle"));
+  if (title_) title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  bodyHost_ = new QVBoxLayout;
+  bodyHost_->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(bodyHost_, 1);
+  connect(provider_.get(), &GoalPageProvider::changed, this, &GoalDetailScreen::scheduleRebuild);
+  rebuild();
+}
+
+GoalDetailScreen::~GoalDetailScreen() { provider_->dispose(); }
+
+QString GoalDetailScreen::title() const { return title_ ? title_->text() : QString(); }
+
+GoalDetailScreen::Body GoalDetailScreen::wantedBody() const {
+  if (!provider_->loaded()) return Body::loading;
+  if (!provider_->goal()) return Body::missing;
+  return windowWidthOf(this) >= kWideBreakpoint ? Body::wide : Body::narrow;
+}
+
+// Several streams may deliver in one turn: the frame is built once.
+void GoalDetailScreen::scheduleRebuild() {
+  if (rebuildPending_) return;
+  rebuildPending_ = true;
+  QPointer<GoalDetailScreen> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self || !self->rebuildPending_) return;
+    self->rebuild();
+  });
+}
+
+void GoalDetailScreen::setTab(GoalTab tab) {
+  if (tab == tab_) return;
+  tab_ = tab;
+  rebuild();
+}
+
+void GoalDetailScreen::select(const GoalActivityItem& item) {
+  infoOpen_ = false;
+  if (selectedId_ == item.id) selectedId_.reset();
+  else selectedId_ = item.id;
+  rebuild();
+}
+
+void GoalDetailScreen::clearSelection() {
+  selectedId_.reset();
+  rebuild();
+}
+
+void GoalDetailScreen::toggleInfo() {
+  infoOpen_ = !infoOpen_;
+  rebuild();
+}
+
+void GoalDetailScreen::closeInfo() {
+  if (!infoOpen_) return;
+  infoOpen_ = false;
+  rebuild();
+}
+
+void GoalDetailScreen::rebuild() {
+  rebuildPending_ = false;
+  const auto& goal = provider_->goal();
+  const QString name = goal ? goal->name : QString();
+  if (title_ && title_->text() != name) title_->setText(name);
+  discardWidget(content_);
+  side_ = nullptr;
+  body_ = wantedBody();
+  // Without an APY there is no Projection tab to stay on.
+  if (tab_ == GoalTab::projection && !provider_->apy()) tab_ = GoalTab::activity;
+  QWidget* content = nullptr;
+  switch (body_) {
+    case Body::loading: content = makeCentredProgress(); break;
+    case Body::missing: {
+      QLabel* l = makeLabel(QStringLiteral("This goal is no longer available."), TextRole::BodyLarge, true);
+      l->setObjectName(QStringLiteral("goalMissing"));
+      content = centred(l);
+      break;
+    }
+    case Body::narrow: content = buildNarrow(); break;
+    case Body::wide: content = buildWide(); break;
+  }
+  content_ = content;
+  bodyHost_->addWidget(content);
+  Q_EMIT rebuilt();
+}
+
+QWidget* GoalDetailScreen::tabs() {
+  std::vector<Segment> segments{{QStringLiteral("activity"), QStringLiteral("Activity"), MaterialIcon::Receipt},
+                                {QStringLiteral("progress"), QStringLiteral("Progress"), MaterialIcon::BarChart}};
+  if (provider_->apy())
+    segments.push_back({QStringLiteral("projection"), QStringLiteral("Projection"), MaterialIcon::TrendingUp});
+  auto* sw = new SegmentedButton(std::move(segments));
+  sw->setObjectName(QStringLiteral("goalTabs"));
+  sw->setSelected(tabValue(tab_));
+  QPointer<GoalDetailScreen> self(this);
+  connect(sw, &SegmentedButton::chosen, this, [self](const QString& v) {
+    if (!self) return;
+    self->setTab(v == QLatin1String("progress")     ? GoalTab::progress
+                 : v == QLatin1String("projection") ? GoalTab::projection
+                                                    : GoalTab::activity);
+  });
+  return sw;
+}
+
+QWidget* GoalDetailScreen::tabBody(bool wide) {
+  switch (tab_) {
+    case GoalTab::progress: return new GoalProgressTab(*provider_);
+    case GoalTab::projection: return new GoalProjectionTab(*provider_);
+    case GoalTab::activity: break;
+  }
+  const auto& goal = *provider_->goal();
+  const QString empty = goalIsSagTracked(goal)
+                            ? QStringLiteral("Nothing has moved ") + provider_->accountName() + QStringLiteral(" yet.")
+                            : QStringLiteral("No savings entries yet. Use Add money to log one.");
+  const QString balanceTitle =
+      provider_->goalsOnAccount() >= 2 ? QStringLiteral("ACCOUNT BALANCE") : QStringLiteral("GOAL BALANCE");
+  QPointer<GoalDetailScreen> self(this);
+  std::function<void(const GoalActivityItem&)> onTap;
+  if (wide)
+    onTap = [self](const GoalActivityItem& item) {
+      if (self) self->select(item);
+    };
+  else
+    onTap = [self](const GoalActivityItem& item) {
+      if (self) self->openEntrySheet(item.id);
+    };
+  auto* ledger = new GoalActivityLedger(provider_->ledger(), goal.id, selectedId_, onTap, empty, balanceTitle);
+  if (wide) return ledger;
+  ledger->setFixedWidth(kNarrowLedgerWidth);
+  return makeSidewaysScroll(ledger, kNarrowLedgerWidth);
+}
+
+QWidget* GoalDetailScreen::detail(const QString& entryId, std::function<void()> onClose) {
+  std::optional<GoalActivityItem> item = findItem(provider_->ledger(), entryId);
+  if (!item) return nullptr;
+  const auto& goal = *provider_->goal();
+  GoalActivityDetailInput in;
+  in.item = std::move(*item);
+  in.onClose = std::move(onClose);
+  in.goalName = goal.name;
+  const bool tracked = goalIsSagTracked(goal);
+  if (tracked)
+    if (const auto account = provider_->account()) in.distributionLabel = distributionModeLabel(account->goalDistributionMode);
+  GoalPageProvider* p = provider_.get();
+  in.onRemove = [p](const QString& entryId) { p->removeEntry(entryId); };
+  if (tracked) in.goalsHere = provider_->goalsHere();
+  const GoalActivityItem row = in.item;
+  in.onRetag = [p, row](const std::optional<QString>& goalId) { p->setRowTag(row, goalId); };
+  return new GoalActivityDetail(std::move(in));
+}
+
+QWidget* GoalDetailScreen::buildSidePanel() {
+  QPointer<GoalDetailScreen> self(this);
+  QWidget* panel = nullptr;
+  if (infoOpen_) {
+    panel = new GoalInfoPanel(
+        *provider_,
+        [self] {
+          if (self) self->closeInfo();
+        },
+        [self] {
+          if (self) self->onArchived();
+        });
+  } else if (tab_ == GoalTab::activity && selectedId_) {
+    panel = detail(*selectedId_, [self] {
+      if (self) self->clearSelection();
+    });
+  }
+  if (panel) panel->setFixedWidth(kSidePanelWidth);
+  return panel;
+}
+
+QWidget* GoalDetailScreen::buildWide() {
+  QPointer<GoalDetailScreen> self(this);
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("goalPageWide"));
+  auto* row = new QHBoxLayout(page);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  auto* list = new QWidget;
+  auto* v = new QVBoxLayout(list);
+  v->setContentsMargins(16, 16, 16, 24);
+  v->setSpacing(12);
+  v->addWidget(new GoalHeaderCard(*provider_));
+  v->addWidget(new GoalActions(*provider_, infoOpen_, [self] {
+    if (self) self->toggleInfo();
+  }));
+  v->addWidget(tabs(), 0, Qt::AlignLeft);
+  v->addWidget(tabBody(true));
+  v->addStretch(1);
+  row->addWidget(makeScrollArea(list), 1);
+  if (QWidget* side = buildSidePanel()) {
+    row->addWidget(makeDivider(Qt::Vertical));
+    row->addWidget(side);
+    side_ = side;
+  }
+  return page;
+}
+
+QWidget* GoalDetailScreen::buildNarrow() {
+  QPointer<GoalDetailScreen> self(this);
+  auto* list = new QWidget;
+  list->setObjectName(QStringLiteral("goalPageNarrow"));
+  auto* v = new QVBoxLayout(list);
+  v->setContentsMargins(16, 8, 16, 24);
+  v->setSpacing(12);
+  v->addWidget(new GoalHeaderCard(*provider_));
+  v->addWidget(new GoalActions(*provider_, false, [self] {
+    if (self) self->openInfoSheet();
+  }));
+  QWidget* t = tabs();
+  v->addWidget(makeSidewaysScroll(t, t->sizeHint().width()));
+  v->addWidget(tabBody(false));
+  v->addStretch(1);
+  return makeScrollArea(list);
+}
+
+ModalOverlay* GoalDetailScreen::openSheet(const QString& name, SheetBuilder build) {
+  auto* content = new QWidget;
+  content->setObjectName(name);
+  content->setFixedHeight(window() ? int(window()->height() * 0.8) : 600);
+  auto* v = new QVBoxLayout(content);
+  v->setContentsMargins(0, 0, 0, 0);
+  QPointer<QWidget> sheet(content);
+  auto close = [sheet] {
+    if (ModalOverlay* o = sheet ? ModalOverlay::enclosing(sheet) : nullptr) o->finish();
+  };
+  auto inner = std::make_shared<QPointer<QWidget>>();
+  auto fill = [v, inner, build, close] {
+    discardWidget(*inner);
+    QWidget* w = build(close);
+    if (!w) w = new QWidget;
+    *inner = w;
+    v->addWidget(w);
+  };
+  fill();
+  // Built again after each rebuild of the page: the sheet follows the data.
+  connect(this, &GoalDetailScreen::rebuilt, content, fill);
+  return ModalOverlay::open(this, content, OverlayOptions::bottomSheet());
+}
+
+ModalOverlay* GoalDetailScreen::openInfoSheet() {
+  QPointer<GoalDetailScreen> self(this);
+  return openSheet(QStringLiteral("goalInfoSheet"), [self](std::function<void()> close) -> QWidget* {
+    if (!self || !self->provider_->goal()) return nullptr;
+    return new GoalInfoPanel(*self->provider_, close, [self, close] {
+      close();
+      if (self) self->onArchived();
+    });
+  });
+}
+
+ModalOverlay* GoalDetailScreen::openEntrySheet(const QString& entryId) {
+  QPointer<GoalDetailScreen> self(this);
+  return openSheet(QStringLiteral("goalEntrySheet"), [self, entryId](std::function<void()> close) -> QWidget* {
+    if (!self || !self->provider_->goal()) return nullptr;
+    return self->detail(entryId, close);
+  });
+}
+
+void GoalDetailScreen::onArchived() {
+  if (!isVisible()) return;
+  // The first page of its navigator stays and shows that the goal is gone.
+  if (canPopScreen(this)) closeScreen(this);
+}
+
+void GoalDetailScreen::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (wantedBody() != body_) rebuild();
+}
+
+void GoalDetailScreen::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (wantedBody() != body_) rebuild();
+  if (announced_) return;
+  announced_ = true;
+  // After the first frame: the workspace's sidebar marks this goal.
+  QPointer<GoalDetailScreen> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self || !self->isVisible()) return;
+    if (AccountsShellScope* scope = AccountsShellScope::maybeOf(self))
+      scope->openAccountId()->set(self->provider_->goalId());
+  });
+}
+
+QWidget* makeGoalDetailScreen(const QString& goalId, const std::optional<QString>& selectedId) {
+  AppSession* s = AppSession::current();
+  if (!s) return nullptr;
+  return new GoalDetailScreen(s->database(), goalId, selectedId);
+}
+
+void registerGoalDetailScreen() {
+  AppRouter::registerScreen(QStringLiteral("GoalDetailScreen"), [](const RouteArgs& args) -> QWidget* {
+    std::optional<QString> selected;
+    const QString s = args.value(QStringLiteral("selectedId")).toString();
+    if (!s.isEmpty()) selected = s;
+    return makeGoalDetailScreen(args.value(QStringLiteral("id")).toString(), selected);
+  });
+}
+
+}  // namespace cw

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace cw {
+
+class AppDatabase;
+class GoalPageProvider;
+class ModalOverlay;
+struct GoalActivityItem;
+
+enum class GoalTab { activity, progress, projection };
+
+// The page of one savings goal: header card, actions, the Activity /
+// Progress / Projection tabs (Projection only with an APY), and from a
+// window width of 900 a 370-pixel side panel with the goal's details or
+// the selected entry's; narrower, those open as sheets and a given
+// selection only highlights its row.
+class GoalDetailScreen : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kWideBreakpoint = 900;
+  static constexpr int kSidePanelWidth = 370;
+  static constexpr int kNarrowLedgerWidth = 720;
+
+  enum class Body { loading, missing, narrow, wide };
+
+  GoalDetailScreen(AppDatabase& db, const QString& goalId, std::optional<QString> selectedId = std::nullopt,
+                   QWidget* parent = nullptr);
+  ~GoalDetailScreen() override;
+
+  GoalPageProvider* provider() const { return provider_.get(); }
+  Body body() const { return body_; }
+  GoalTab tab() const { return tab_; }
+  const std::optional<QString>& selectedId() const { return selectedId_; }
+  bool infoOpen() const { return infoOpen_; }
+  QString title() const;
+  QWidget* sidePanel() const { return side_; }
+
+  void setTab(GoalTab tab);
+  // Closes the info panel and toggles the selection.
+  void select(const GoalActivityItem& item);
+  void clearSelection();
+  void toggleInfo();
+  void closeInfo();
+  ModalOverlay* openInfoSheet();
+  ModalOverlay* openEntrySheet(const QString& entryId);
+
+ Q_SIGNALS:
+  void rebuilt();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  Body wantedBody() const;
+  void scheduleRebuild();
+  void rebuild();
+  QWidget* buildWide();
+  QWidget* buildNarrow();
+  QWidget* tabs();
+  QWidget* tabBody(bool wide);
+  QWidget* buildSidePanel();
+  QWidget* detail(const QString& entryId, std::function<void()> onClose);
+  using SheetBuilder = std::function<QWidget*(std::function<void()> close)>;
+  ModalOverlay* openSheet(const QString& name, SheetBuilder build);
+  void onArchived();
+
+  std::unique_ptr<GoalPageProvider> provider_;
+  GoalTab tab_ = GoalTab::activity;
+  std::optional<QString> selectedId_;
+  bool infoOpen_ = false;
+  Body body_ = Body::loading;
+  bool rebuildPending_ = false;
+  bool announced_ = false;
+
+  QLabel* title_ = nullptr;
+  QVBoxLayout* bodyHost_ = nullptr;
+  QPointer<QWidget> content_;
+  QPointer<QWidget> side_;
+};
+
+// The page for a goal id on the open session's database; a placeholder
+// text without a session.
+QWidget* makeGoalDetailScreen(const QString& goalId, const std::optional<QString>& selectedId = std::nullopt);
+
+// "GoalDetailScreen" by class name: "id", and the optional "selectedId".
+void registerGoalDetailScreen();
+
+}  // namespace cw
