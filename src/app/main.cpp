@@ -43,6 +43,7 @@
 #include "features/income/ui/paycheck_presets_screen.h"
 #include "features/investments/ui/account_page/investment_account_page.h"
 #include "features/investments/ui/investment_forms.h"
+#include "features/investments/ui/investments_screen.h"
 #include "features/loans/ui/loans_list/loans_list_view.h"
 #include "features/loans/ui/loans_screens.h"
 #include "features/loans/ui/loan_page/loan_page.h"
@@ -237,6 +238,8 @@ int main(int argc, char** argv) {
   cw::registerInvestmentScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
   // The investment account page ("/investments/detail" and "InvestmentAccountPage" by name).
   cw::registerInvestmentAccountPage();
+  // The investments hub ("/investments") and the workspace's investments section.
+  cw::registerInvestmentsHubScreens();
   // The bank ledgers: all accounts, one account, and the account page's embedded form.
   cw::registerAllTransactionsScreens();
   cw::registerExpensesScreen();
