@@ -17,10 +17,12 @@
 #include "core/notifications/notification_cache.h"
 #include "core/notifications/notification_service.h"
 #include "features/accounts/ui/accounts_screens.h"
+#include "features/analytics/ui/net_worth_screen.h"
 #include "features/bills/ui/bills_screen.h"
 #include "features/bills/ui/kind_tab/components/transfer_link_picker.h"
 #include "features/bills/ui/schedule_source_links.h"
 #include "features/categories/ui/categories_screen.h"
+#include "features/credit_cards/ui/cc_reconcile_screen.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "features/credit_cards/ui/manage_reward_rates_screen.h"
 #include "features/institutions/ui/institutions_screen.h"
@@ -233,6 +235,10 @@ int main(int argc, char** argv) {
   // The loan page ("/loans/detail" and the "LoanPage" opened by the loans list).
   cw::registerLoanPageScreen();
   cw::registerCreditCardFormScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  // Reconcile and pay a card's statement.
+  {
+    cw::registerCcReconcileScreen({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
+  }
   cw::registerTransferScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); },
                                .showScheduleForTransferPicker = cw::schedule::scheduleForTransferPickerService()});
   cw::registerInvestmentScreens({.startCheckpoint = [&provider] { (void)provider.checkpointToFidb(); }});
@@ -243,6 +249,9 @@ int main(int argc, char** argv) {
   // The bank ledgers: all accounts, one account, and the account page's embedded form.
   cw::registerAllTransactionsScreens();
   cw::registerExpensesScreen();
+
+  // Net worth, the monthly summary and the year in review.
+  cw::registerReviewScreens();
 
   // Quest passes: after every unlock, started without waiting.
   const auto startQuestPass = [&provider] {

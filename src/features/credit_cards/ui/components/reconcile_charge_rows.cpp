@@ -85,16 +85,10 @@ QColor chargeStatusColor(const QString& status) {
 
 bool showsReward(const std::optional<double>& reward) { return reward && *reward >= 0.01 - 1e-9; }
 
-ChargeColumnRow::ChargeColumnRow(const CcChargeRow& charge, const CreditCardWithStats& card, QWidget* parent)
-    : QWidget(parent), charge_(charge), card_(card) {
-  setObjectName(QStringLiteral("ChargeColumnRow"));
-  setCursor(Qt::PointingHandCursor);
-  auto* h = new QHBoxLayout(this);
-  h->setContentsMargins(12, 8, 12, 8);
-  h->setSpacing(10);
+void addChargeLineStart(QHBoxLayout* h, const CcChargeRow& charge, const std::optional<QString>& cardColor) {
   TxLeadingIconSpec spec;
   spec.categoryColor = charge.categoryColor;
-  spec.color = storedColorOr(card.cardColor, appColors().primary);
+  spec.color = storedColorOr(cardColor, appColors().primary);
   auto* lead = new TxLeadingIcon(spec);
   lead->setObjectName(QStringLiteral("chargeLeading"));
   h->addWidget(lead, 0, Qt::AlignTop);
@@ -115,6 +109,30 @@ ChargeColumnRow::ChargeColumnRow(const CcChargeRow& charge, const CreditCardWith
   if (charge.subscriptionFlag) mid->addWidget(new SubscriptionChip(*charge.subscriptionFlag), 0, Qt::AlignLeft);
   if (charge.notes && !charge.notes->isEmpty()) mid->addWidget(italicNotes(*charge.notes));
   h->addLayout(mid, 1);
+}
+
+QWidget* makeRewardBadge(double reward, const QColor& color) {
+  auto* rw = new QWidget;
+  rw->setObjectName(QStringLiteral("chargeReward"));
+  auto* rh = new QHBoxLayout(rw);
+  rh->setContentsMargins(0, 0, 0, 0);
+  rh->setSpacing(3);
+  rh->addWidget(new IconView(MaterialIcon::Star, 11, color));
+  QLabel* r = makeLabel(formatCurrency(reward), TextRole::BodySmall);
+  r->setObjectName(QStringLiteral("rewardText"));
+  r->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+  rh->addWidget(r);
+  return rw;
+}
+
+ChargeColumnRow::ChargeColumnRow(const CcChargeRow& charge, const CreditCardWithStats& card, QWidget* parent)
+    : QWidget(parent), charge_(charge), card_(card) {
+  setObjectName(QStringLiteral("ChargeColumnRow"));
+  setCursor(Qt::PointingHandCursor);
+  auto* h = new QHBoxLayout(this);
+  h->setContentsMargins(12, 8, 12, 8);
+  h->setSpacing(10);
+  addChargeLineStart(h, charge, card.cardColor);
 
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
@@ -124,17 +142,7 @@ ChargeColumnRow::ChargeColumnRow(const CcChargeRow& charge, const CreditCardWith
   amount->setFont(af);
   right->addWidget(amount, 0, Qt::AlignRight);
   if (const auto reward = charge.rewardEarned(); showsReward(reward)) {
-    auto* rw = new QWidget;
-    rw->setObjectName(QStringLiteral("chargeReward"));
-    auto* rh = new QHBoxLayout(rw);
-    rh->setContentsMargins(0, 0, 0, 0);
-    rh->setSpacing(3);
-    const QColor green = QColor::fromRgba(kRewardGreen);
-    rh->addWidget(new IconView(MaterialIcon::Star, 11, green));
-    QLabel* r = makeLabel(formatCurrency(*reward), TextRole::BodySmall);
-    r->setObjectName(QStringLiteral("rewardText"));
-    r->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(green)));
-    rh->addWidget(r);
+    QWidget* rw = makeRewardBadge(*reward, QColor::fromRgba(kRewardGreen));
     right->addWidget(rw, 0, Qt::AlignRight);
   }
   h->addLayout(right);

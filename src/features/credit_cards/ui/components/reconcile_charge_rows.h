@@ -5,6 +5,8 @@
 
 #include "core/database/daos/cc_models.h"
 
+class QHBoxLayout;
+
 namespace cw {
 
 // The charge detail and edit of the card charges feature, opened through
@@ -23,6 +25,14 @@ QString chargeStatusLabel(const QString& status);
 QColor chargeStatusColor(const QString& status);
 // A reward shows from one cent on.
 bool showsReward(const std::optional<double>& reward);
+
+// The start of a charge line: the dot of its category colour (else the
+// card's, else the primary colour), then the merchant, the date and category,
+// the subscription chip and the notes.
+void addChargeLineStart(QHBoxLayout* row, const CcChargeRow& charge, const std::optional<QString>& cardColor);
+
+// A small star and the reward in that colour.
+QWidget* makeRewardBadge(double reward, const QColor& color);
 
 // One row of a card's charges column; a tap opens the charge's detail.
 class ChargeColumnRow : public QWidget {

@@ -1,0 +1,71 @@
+#include "features/analytics/review_source.h"
+
+#include "core/app_session.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "core/errors.h"
+#include "features/analytics/review_figures.h"
+
+namespace cw {
+
+NetWorthLoad readNetWorthLoad(AnalyticsDao& dao) {
+  NetWorthLoad load;
+  load.figures = dao.calculateNetWorth();
+  // Written before the read, so the history holds today's point.
+  dao.upsertNetWorthSnapshot(load.figures);
+  load.history = dao.getNetWorthHistory();
+  return load;
+}
+
+MonthSummaryLoad readMonthSummaryLoad(AnalyticsDao& dao, qint64 start, qint64 end, qint64 priorStart) {
+  return {dao.getMonthlySummary(start, end), dao.getAnalyticsBreakdown(start, end, priorStart, start)};
+}
+
+YearReviewLoad readYearReviewLoad(AnalyticsDao& dao, int year) {
+  const YearRange r = yearRange(year);
+  YearReviewLoad load;
+  load.summary = dao.getMonthlySummary(r.start, r.end);
+  load.monthly = dao.getMonthlyTotals(r.start, r.end);
+  load.breakdown = dao.getAnalyticsBreakdown(r.start, r.end, r.priorStart, r.start);
+  load.previous = dao.getMonthlySummary(r.priorStart, r.start);
+  load.savingsTotal = dao.getSavingsTotal(r.start, r.end);
+  load.loanPaymentCount = dao.getLoanPaymentCount(r.start, r.end);
+  return load;
+}
+
+namespace {
+
+template <class T, class Read>
+void answer(Read read, const ReviewSource::Done<T>& done, const ReviewSource::Fail& fail) {
+  std::optional<T> value;
+  try {
+    AppSession* session = AppSession::current();
+    if (!session) throw StateError(QStringLiteral("No open session"));
+    AnalyticsDao& dao = analyticsDao(session->database());
+    value = read(dao);
+  } catch (const std::exception& e) {
+    if (fail) fail(e);
+    return;
+  }
+  if (done) done(std::move(*value));
+}
+
+class SessionReviewSource final : public ReviewSource {
+ public:
+  void loadNetWorth(Done<NetWorthLoad> done, Fail fail) override {
+    answer<NetWorthLoad>([](AnalyticsDao& dao) { return readNetWorthLoad(dao); }, done, fail);
+  }
+  void loadMonth(qint64 start, qint64 end, qint64 priorStart, Done<MonthSummaryLoad> done, Fail fail) override {
+    answer<MonthSummaryLoad>([&](AnalyticsDao& dao) { return readMonthSummaryLoad(dao, start, end, priorStart); },
+                             done, fail);
+  }
+  void loadYear(int year, Done<YearReviewLoad> done, Fail fail) override {
+    answer<YearReviewLoad>([&](AnalyticsDao& dao) { return readYearReviewLoad(dao, year); }, done, fail);
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<ReviewSource> sessionReviewSource() { return std::make_shared<SessionReviewSource>(); }
+
+}  // namespace cw

@@ -1,0 +1,262 @@
+#include "features/analytics/ui/components/year_review_cards.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "features/analytics/review_figures.h"
+#include "features/analytics/ui/components/ratio_bar.h"
+#include "features/analytics/ui/components/review_page.h"
+#include "features/dashboard/ui/tinted_label.h"
+#include "shared/utils/color_parser.h"
+#include "shared/utils/currency_formatter.h"
+#include "shared/widgets/chip_button.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+QLabel* tone(QLabel* label, const QColor& color) {
+  tintLabel(label, color);
+  label->setProperty("toneRgb", color.rgb());
+  return label;
+}
+
+// Label, bold value and an optional sub-line.
+QWidget* statBlock(const QString& name, const QString& label, const QString& value,
+                   const std::optional<QString>& subLine, const QColor& subColor,
+                   const std::optional<QColor>& valueColor) {
+  auto* block = new QWidget;
+  block->setObjectName(name);
+  auto* column = new QVBoxLayout(block);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  column->addWidget(makeLabel(label, TextRole::LabelSmall, true));
+  QLabel* v = makeBoldLabel(value, TextRole::TitleMedium);
+  v->setObjectName(QStringLiteral("value"));
+  if (valueColor) tone(v, *valueColor);
+  column->addWidget(v);
+  if (subLine) {
+    QLabel* sub = makeLabel(*subLine, TextRole::LabelSmall);
+    sub->setObjectName(QStringLiteral("subLine"));
+    tone(sub, subColor);
+    column->addWidget(sub);
+  }
+  return block;
+}
+
+// A rank, the name, the amount and share, and a bar filled to the share.
+QWidget* categoryRow(int rank, const CategoryBreakdown& b, double yearSpending) {
+  const ColorScheme& c = appColors();
+  const double share = categoryShare(b.total, yearSpending);
+  auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("topCategoryRow"));
+  auto* column = new QVBoxLayout(row);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+  auto* line = new QHBoxLayout;
+  line->setSpacing(8);
+  QLabel* rankLabel = makeLabel(QStringLiteral("#%1 ").arg(rank), TextRole::LabelSmall, true);
+  rankLabel->setObjectName(QStringLiteral("rank"));
+  rankLabel->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  line->addWidget(rankLabel);
+  auto* name = new ElidedLabel(b.catName);
+  name->setObjectName(QStringLiteral("categoryName"));
+  name->setTextFormat(Qt::PlainText);
+  setTextRole(name, TextRole::BodyMedium);
+  line->addWidget(name, 1);
+  QLabel* amount = makeLabel(formatCurrency(b.total), TextRole::BodyMedium);
+  amount->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  line->addWidget(amount);
+  QLabel* pct = makeLabel(QString::number(std::lround(share * 100)) + QLatin1Char('%'), TextRole::LabelSmall, true);
+  pct->setObjectName(QStringLiteral("share"));
+  pct->setMinimumWidth(36);
+  pct->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  line->addWidget(pct);
+  column->addLayout(line);
+  const QColor color = QColor::fromRgba(parseCategoryColor(b.catColor, c.primary.rgba()));
+  auto* bar = new RatioBar(std::clamp(share, 0.0, 1.0), color, c.surfaceContainerHighest, 6);
+  column->addWidget(bar);
+  return row;
+}
+
+}  // namespace
+
+YearReviewYearPicker::YearReviewYearPicker(int selectedYear, int currentYear, std::function<void(int)> onChosen,
+                                           QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("yearPicker"));
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidgetResizable(true);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  auto* row = new QWidget;
+  row->setAttribute(Qt::WA_TranslucentBackground);
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(6);
+  for (int y = currentYear - 4; y <= currentYear; ++y) {
+    auto* chip = new ChipButton(QString::number(y));
+    chip->setObjectName(QStringLiteral("year_%1").arg(y));
+    connect(chip, &QPushButton::clicked, this, [onChosen, y] {
+      if (onChosen) onChosen(y);
+    });
+    chips_.emplace_back(y, chip);
+    h->addWidget(chip);
+  }
+  scroll->setWidget(row);
+  scroll->viewport()->setAutoFillBackground(false);
+  scroll->setMaximumWidth(row->sizeHint().width() + 2);
+  scroll->setFixedHeight(row->sizeHint().height() + 2);
+  outer->addWidget(scroll);
+  scroll_ = scroll;
+  // A narrow bar keeps the chosen year in view whenever it is laid out anew.
+  connect(scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+    if (selected_) scroll_->ensureWidgetVisible(selected_, 0, 0);
+  });
+  setSelectedYear(selectedYear);
+}
+
+void YearReviewYearPicker::setSelectedYear(int year) {
+  for (auto& [y, chip] : chips_) {
+    chip->setHighlighted(y == year);
+    if (y == year) selected_ = chip;
+  }
+  if (selected_) scroll_->ensureWidgetVisible(selected_, 0, 0);
+}
+
+YearReviewSectionHeader::YearReviewSectionHeader(const QString& title, const QString& subtitle, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("sectionHeader"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 8, 0, 0);
+  column->setSpacing(2);
+  QLabel* t = makeBoldLabel(title, TextRole::TitleMedium);
+  t->setObjectName(QStringLiteral("sectionTitle"));
+  column->addWidget(t);
+  QLabel* s = makeWrappedLabel(subtitle, TextRole::BodySmall, true);
+  s->setObjectName(QStringLiteral("sectionSubtitle"));
+  column->addWidget(s);
+}
+
+YearReviewEducationCard::YearReviewEducationCard(MaterialIcon icon, const QString& text, QWidget* parent)
+    : CardFrame(parent) {
+  setObjectName(QStringLiteral("educationCard"));
+  const ColorScheme& c = appColors();
+  setRadius(12);
+  QColor tint = c.primaryContainer;
+  tint.setAlpha(110);
+  setFill(tint);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(14, 12, 14, 12);
+  row->setSpacing(10);
+  row->addWidget(new IconView(icon, 18, c.primary), 0, Qt::AlignTop);
+  row->addWidget(makeWrappedLabel(text, TextRole::BodySmall), 1);
+}
+
+YearReviewGlanceCard::YearReviewGlanceCard(const MonthlySummary& s, const MonthlySummary& previous, int year,
+                                           QWidget* parent)
+    : CardFrame(parent) {
+  setObjectName(QStringLiteral("glanceCard"));
+  dressFigureCard(this);
+  const ColorScheme& c = appColors();
+  const double net = s.income - s.spending;
+  const double rate = glanceSavingsRate(s.income, s.spending);
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(16, 14, 16, 14);
+  grid->setHorizontalSpacing(16);
+  grid->setVerticalSpacing(14);
+  const std::optional<QString> change = incomeChangeText(s.income, previous.income, year);
+  const bool rose = s.income >= previous.income;
+  grid->addWidget(statBlock(QStringLiteral("totalIncome"), QStringLiteral("Total Income"), formatCurrency(s.income),
+                            change, rose ? QColor(kSuccessGreen) : c.error, std::nullopt),
+                  0, 0, Qt::AlignTop);
+  grid->addWidget(statBlock(QStringLiteral("totalSpent"), QStringLiteral("Total Spent"), formatCurrency(s.spending),
+                            std::nullopt, c.onSurface, std::nullopt),
+                  0, 1, Qt::AlignTop);
+  grid->addWidget(statBlock(QStringLiteral("net"), net >= 0 ? QStringLiteral("Net Saved") : QStringLiteral("Net Deficit"),
+                            formatCurrency(std::abs(net)), std::nullopt, c.onSurface,
+                            net >= 0 ? QColor(kSuccessGreen) : c.error),
+                  1, 0, Qt::AlignTop);
+  std::optional<QColor> rateColor;
+  if (s.income > 0 && rate >= 0.20)
+    rateColor = QColor(kSuccessGreen);
+  else if (s.income > 0 && rate >= 0.10)
+    rateColor = QColor(kWarningAmber);
+  grid->addWidget(statBlock(QStringLiteral("savingsRate"), QStringLiteral("Savings Rate"),
+                            glanceSavingsRateText(s.income, s.spending), std::nullopt, c.onSurface, rateColor),
+                  1, 1, Qt::AlignTop);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+}
+
+YearReviewTopCategoriesCard::YearReviewTopCategoriesCard(const std::vector<CategoryBreakdown>& categories,
+                                                         double yearSpending, QWidget* parent)
+    : CardFrame(parent) {
+  setObjectName(QStringLiteral("topCategoriesCard"));
+  dressFigureCard(this);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(16, 14, 16, 14);
+  column->setSpacing(12);
+  int rank = 0;
+  for (const CategoryBreakdown& b : categories) column->addWidget(categoryRow(++rank, b, yearSpending));
+}
+
+YearReviewSavingsCard::YearReviewSavingsCard(double saved, double income, QWidget* parent) : CardFrame(parent) {
+  setObjectName(QStringLiteral("savingsCard"));
+  dressFigureCard(this);
+  const ColorScheme& c = appColors();
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(16, 14, 16, 14);
+  column->setSpacing(8);
+  auto* first = new QHBoxLayout;
+  first->setSpacing(8);
+  QLabel* amount = makeBoldLabel(formatCurrency(saved), TextRole::HeadlineSmall);
+  amount->setObjectName(QStringLiteral("savedAmount"));
+  tone(amount, saved > 0 ? QColor(kSuccessGreen) : c.onSurface);
+  first->addWidget(amount);
+  first->addWidget(makeLabel(QStringLiteral("saved this year"), TextRole::BodyMedium, true), 1, Qt::AlignBottom);
+  column->addLayout(first);
+  if (income > 0) {
+    const double rate = savedShareOfIncome(saved, income);
+    column->addWidget(new RatioBar(rate, QColor(kSuccessGreen), c.surfaceContainerHighest, 8));
+    QLabel* share = makeLabel(QString::number(rate * 100, 'f', 1) + QStringLiteral("% of income"), TextRole::LabelSmall,
+                              true);
+    share->setObjectName(QStringLiteral("savedShare"));
+    column->addWidget(share);
+  }
+  QLabel* message = makeWrappedLabel(savingsMessage(saved, income), TextRole::BodySmall);
+  message->setObjectName(QStringLiteral("savingsMessage"));
+  column->addWidget(message);
+}
+
+YearReviewDebtCard::YearReviewDebtCard(int paymentCount, QWidget* parent) : CardFrame(parent) {
+  setObjectName(QStringLiteral("debtCard"));
+  dressFigureCard(this);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(16, 14, 16, 14);
+  row->setSpacing(12);
+  row->addWidget(new IconView(MaterialIcon::CheckCircle, 28, QColor(kSuccessGreen)), 0, Qt::AlignTop);
+  auto* text = new QVBoxLayout;
+  text->setSpacing(2);
+  QLabel* title = makeBoldLabel(loanPaymentsTitle(paymentCount), TextRole::TitleSmall);
+  title->setObjectName(QStringLiteral("debtTitle"));
+  text->addWidget(title);
+  text->addWidget(makeWrappedLabel(QStringLiteral("Every payment reduces the principal and saves you future interest."),
+                                   TextRole::BodySmall, true));
+  row->addLayout(text, 1);
+}
+
+}  // namespace cw

@@ -1,0 +1,234 @@
+#include "features/analytics/ui/net_worth_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/app_router.h"
+#include "features/analytics/ui/components/error_state.h"
+#include "features/analytics/ui/components/net_worth_trend_chart.h"
+#include "features/analytics/ui/components/review_page.h"
+#include "features/analytics/ui/monthly_summary_screen.h"
+#include "features/analytics/ui/year_in_review_screen.h"
+#include "features/dashboard/ui/tinted_label.h"
+#include "shared/utils/currency_formatter.h"
+#include "shared/widgets/card_frame.h"
+#include "shared/widgets/discard_widget.h"
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+constexpr MaterialIcon kIconMoneyOff = MaterialIcon(0xe25c);
+constexpr int kMaxWidth = 760;
+
+CardFrame* plainCard() { return dressFigureCard(new CardFrame); }
+
+// Amounts above 0 carry the row's tone; zero or less is muted.
+QWidget* netWorthRow(const QString& label, double amount, MaterialIcon icon, bool asset, bool total) {
+  const ColorScheme& c = appColors();
+  auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("row_") + label);
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(16, 12, 16, 12);
+  h->setSpacing(12);
+  h->addWidget(new IconView(icon, 20, c.onSurfaceVariant));
+  QLabel* name = total ? makeBoldLabel(label, TextRole::BodyMedium) : makeLabel(label, TextRole::BodyMedium);
+  h->addWidget(name, 1);
+  QLabel* value = total ? makeBoldLabel(formatCurrency(amount), TextRole::BodyMedium)
+                        : makeLabel(formatCurrency(amount), TextRole::BodyMedium);
+  value->setObjectName(QStringLiteral("amount"));
+  const QColor tone = amount > 0 ? (asset ? QColor(kSuccessGreen) : c.error) : c.outline;
+  tintLabel(value, tone);
+  value->setProperty("toneRgb", tone.rgb());
+  h->addWidget(value);
+  return row;
+}
+
+QWidget* rowsCard(const std::vector<QWidget*>& rows) {
+  CardFrame* card = plainCard();
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(0, 2, 0, 2);
+  column->setSpacing(0);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) column->addWidget(makeDivider());
+    column->addWidget(rows[i]);
+  }
+  return card;
+}
+
+QWidget* educationCard() {
+  const ColorScheme& c = appColors();
+  auto* card = new CardFrame;
+  card->setObjectName(QStringLiteral("netWorthEducation"));
+  card->setRadius(14);
+  card->setFill(c.surfaceContainerLow);
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(16, 12, 16, 12);
+  column->setSpacing(10);
+  auto* header = new QHBoxLayout;
+  header->setSpacing(10);
+  header->addWidget(new IconView(MaterialIcon::School, 20, c.primary));
+  header->addWidget(makeBoldLabel(QStringLiteral("What is net worth?"), TextRole::BodyMedium), 1);
+  auto* chevron = new IconView(MaterialIcon::ExpandMore, 20, c.onSurfaceVariant);
+  header->addWidget(chevron);
+  column->addLayout(header);
+  auto* details = new QWidget;
+  details->setObjectName(QStringLiteral("educationDetails"));
+  auto* text = new QVBoxLayout(details);
+  text->setContentsMargins(0, 0, 0, 0);
+  text->setSpacing(8);
+  for (const char* p :
+       {"Net worth = everything you own (assets) minus everything you owe (debts).",
+        "Assets include: cash in bank accounts, savings, and investments.\nDebts include: student loans, car loans, "
+        "and mortgages.",
+        "A negative net worth is common early in life -- it just means your debts are currently larger than your "
+        "assets. What matters is the direction: is your number going up over time?"})
+    text->addWidget(makeWrappedLabel(QString::fromUtf8(p), TextRole::BodySmall, true));
+  details->hide();
+  column->addWidget(details);
+  card->setOnTap([details, chevron] {
+    details->setVisible(!details->isVisible());
+    chevron->setGlyph(details->isVisible() ? MaterialIcon::ExpandLess : MaterialIcon::ExpandMore);
+  });
+  return card;
+}
+
+}  // namespace
+
+NetWorthScreen::NetWorthScreen(std::shared_ptr<ReviewSource> source, QWidget* parent)
+    : QWidget(parent), source_(std::move(source)) {
+  setObjectName(QStringLiteral("netWorthScreen"));
+  setAutoFillBackground(true);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  recalculate_ = makeIconButton(MaterialIcon::Refresh, QStringLiteral("Recalculate"), false, appColors().onSurface);
+  recalculate_->setObjectName(QStringLiteral("recalculate"));
+  connect(recalculate_, &QToolButton::clicked, this, [this] { load(); });
+  page->addWidget(makeScreenAppBar(this, QStringLiteral("Net Worth"), true, {recalculate_}));
+  slot_ = new QVBoxLayout;
+  slot_->setContentsMargins(0, 0, 0, 0);
+  page->addLayout(slot_, 1);
+  chart_ = new NetWorthTrendChart({}, this);
+  chart_->hide();
+  load();
+}
+
+void NetWorthScreen::setBody(QWidget* body) {
+  // The chart outlives each body so its range choice survives reloads.
+  if (body_ && body_->isAncestorOf(chart_)) {
+    chart_->hide();
+    chart_->setParent(this);
+  }
+  discardWidget(body_);
+  body_ = body;
+  if (body_) slot_->addWidget(body_);
+}
+
+void NetWorthScreen::load() {
+  loading_ = true;
+  error_.reset();
+  recalculate_->setEnabled(false);
+  setBody(makeLoadingBody());
+  const int generation = ++generation_;
+  QPointer<NetWorthScreen> self(this);
+  auto current = [self, generation] { return self && self->generation_ == generation; };
+  source_->loadNetWorth(
+      [self, current](NetWorthLoad load) {
+        if (!current()) return;
+        self->loading_ = false;
+        self->recalculate_->setEnabled(true);
+        self->setBody(nullptr);
+        self->chart_->setHistory(std::move(load.history));
+        self->setBody(self->buildBody(load.figures));
+      },
+      [self, current](const std::exception&) {
+        if (!current()) return;
+        self->loading_ = false;
+        self->recalculate_->setEnabled(true);
+        self->error_ = QString::fromLatin1(kLoadError);
+        self->setBody(new AnalyticsErrorState(*self->error_, [self] {
+          if (self) self->load();
+        }));
+      });
+}
+
+QWidget* NetWorthScreen::buildBody(const NetWorthData& d) {
+  const ColorScheme& c = appColors();
+  auto [scroll, column] = makeCenteredColumn(QStringLiteral("netWorthBody"), kMaxWidth, 12, 10);
+
+  // Header: a negative figure is a warning, not an error.
+  QLabel* caption = makeLabel(QStringLiteral("Net Worth"), TextRole::TitleSmall, true);
+  caption->setAlignment(Qt::AlignCenter);
+  column->addWidget(caption);
+  QLabel* amount = makeLabel(formatCurrency(d.netWorth), TextRole::DisplaySmall);
+  amount->setObjectName(QStringLiteral("netWorthAmount"));
+  amount->setAlignment(Qt::AlignCenter);
+  const QColor headerTone = d.netWorth >= 0 ? QColor(kSuccessGreen) : QColor(kWarningAmber);
+  amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  tintLabel(amount, headerTone);
+  amount->setProperty("toneRgb", headerTone.rgb());
+  column->addWidget(amount);
+  QLabel* sign = makeLabel(d.netWorth >= 0 ? QStringLiteral("Positive net worth") : QStringLiteral("Negative net worth"),
+                           TextRole::BodySmall, true);
+  sign->setObjectName(QStringLiteral("netWorthSign"));
+  sign->setAlignment(Qt::AlignCenter);
+  column->addWidget(sign);
+  column->addSpacing(8);
+
+  const double assets = d.bankTotal + d.savingsTotal + d.investmentTotal;
+  column->addWidget(makeBoldLabel(QStringLiteral("Assets"), TextRole::TitleSmall));
+  column->addWidget(rowsCard({netWorthRow(QStringLiteral("Cash"), d.bankTotal, MaterialIcon::AccountBalance, true, false),
+                              netWorthRow(QStringLiteral("Savings"), d.savingsTotal, MaterialIcon::Savings, true, false),
+                              netWorthRow(QStringLiteral("Investments"), d.investmentTotal, MaterialIcon::TrendingUp,
+                                          true, false),
+                              netWorthRow(QStringLiteral("Total Assets"), assets, MaterialIcon::AddCircleOutline,
+                                          assets >= 0, true)}));
+  column->addSpacing(6);
+  column->addWidget(makeBoldLabel(QStringLiteral("Liabilities"), TextRole::TitleSmall));
+  column->addWidget(rowsCard({netWorthRow(QStringLiteral("Loans"), d.loanTotal, kIconMoneyOff, false, false),
+                              netWorthRow(QStringLiteral("Total Liabilities"), d.loanTotal,
+                                          MaterialIcon::RemoveCircleOutline, false, true)}));
+  column->addSpacing(6);
+  column->addWidget(makeBoldLabel(QStringLiteral("Net Worth Over Time"), TextRole::TitleSmall));
+  column->addWidget(makeWrappedLabel(QStringLiteral("Your trend matters more than any single number. A rising line -- "
+                                                    "even slowly -- means you are building wealth."),
+                                     TextRole::BodySmall, true));
+  CardFrame* chartCard = plainCard();
+  auto* chartColumn = new QVBoxLayout(chartCard);
+  chartColumn->setContentsMargins(12, 12, 12, 12);
+  chartColumn->addWidget(chart_);
+  chart_->show();
+  column->addWidget(chartCard);
+  QLabel* note = makeLabel(QStringLiteral("Snapshots are recorded once per day when you view this screen."),
+                           TextRole::LabelSmall, true);
+  note->setAlignment(Qt::AlignCenter);
+  note->setWordWrap(true);
+  column->addWidget(note);
+  column->addWidget(educationCard());
+  column->addStretch(1);
+  Q_UNUSED(c);
+  return scroll;
+}
+
+void registerReviewScreens() {
+  AppRouter::registerScreen(QStringLiteral("NetWorthScreen"), [](const RouteArgs&) -> QWidget* {
+    return new NetWorthScreen;
+  });
+  AppRouter::registerScreen(QStringLiteral("MonthlySummaryScreen"), [](const RouteArgs& a) -> QWidget* {
+    return new MonthlySummaryScreen(a.value(QStringLiteral("asDialog")).toBool());
+  });
+  AppRouter::registerScreen(QStringLiteral("YearInReviewScreen"), [](const RouteArgs&) -> QWidget* {
+    return new YearInReviewScreen;
+  });
+}
+
+}  // namespace cw

@@ -1,0 +1,387 @@
+// The net worth, monthly summary and year in review screens.
+#include <QAbstractButton>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QSplineSeries>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "analytics_ui_fixture.h"
+#include "features/analytics/review_figures.h"
+#include "features/analytics/ui/components/net_worth_trend_chart.h"
+#include "features/analytics/ui/components/year_review_monthly_chart.h"
+#include "features/analytics/ui/monthly_summary_screen.h"
+#include "features/analytics/ui/net_worth_screen.h"
+#include "features/analytics/ui/year_in_review_screen.h"
+#include "review_fake_source.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/theme.h"
+
+namespace cw {
+namespace {
+
+using test::FakeReviewSource;
+using test::nyMs;
+
+class ReviewScreensTest : public test::AnalyticsUiTest {
+ protected:
+  template <class Screen>
+  Screen* place(Screen* screen, int width = 900, int height = 900) {
+    QWidget* win = shownWindow(width, height);
+    auto* column = new QVBoxLayout(win);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(screen);
+    test::pumpEvents();
+    return screen;
+  }
+  void settle() {
+    test::pumpEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void bankBalance(const QString& id, double balance, qint64 at) {
+    db().insert(BankAccountsCompanion::insert("acct", "Checking", clock.now()), InsertMode::InsertOrIgnore);
+    db().insert(BankSnapshotsCompanion::insert(id, "acct", balance, at, at));
+  }
+  int snapshotRows() {
+    return int(db().customSelect("SELECT id FROM net_worth_snapshots WHERE is_hidden = 0").size());
+  }
+  static QString text(QWidget* root, const char* name) {
+    auto* l = root->findChild<QLabel*>(name);
+    return l ? l->text() : QStringLiteral("<none>");
+  }
+  static QRgb tone(QWidget* row) {
+    return QRgb(row->findChild<QLabel*>("amount")->property("toneRgb").toUInt());
+  }
+};
+
+// Net worth ------------------------------------------------------------------
+
+TEST_F(ReviewScreensTest, NetWorthStoresOneSnapshotPerDayBeforeReadingTheHistory) {
+  bankBalance("s1", 1000, nyMs(2025, 6, 1));
+  auto* screen = place(new NetWorthScreen);
+  ASSERT_FALSE(screen->errorText());
+  EXPECT_EQ(text(screen, "netWorthAmount"), "$1,000.00");
+  // The history read after the write already holds today's point.
+  auto history = screen->chart()->filtered();
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history.front().netWorth, 1000);
+  EXPECT_EQ(history.front().date, QDate(2025, 6, 15).startOfDay());
+  EXPECT_TRUE(screen->findChild<QWidget*>("netWorthBody")->isAncestorOf(screen->chart()));
+
+  // A second visit on the same day overwrites the day's point.
+  bankBalance("s2", 1500, nyMs(2025, 6, 10));
+  screen->findChild<QToolButton*>("recalculate")->click();
+  settle();
+  EXPECT_EQ(snapshotRows(), 1);
+  history = screen->chart()->filtered();
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history.front().netWorth, 1500);
+  EXPECT_EQ(text(screen, "netWorthAmount"), "$1,500.00");
+
+  // The next day adds a point; the chosen range survives the reload.
+  screen->chart()->setRangeIndex(3);
+  clock.advance(24LL * 3600 * 1000);
+  screen->findChild<QToolButton*>("recalculate")->click();
+  settle();
+  EXPECT_EQ(snapshotRows(), 2);
+  EXPECT_EQ(screen->chart()->rangeIndex(), 3);
+  EXPECT_EQ(screen->chart()->filtered().size(), 2u);
+  EXPECT_TRUE(screen->findChild<QWidget*>("netWorthBody")->isAncestorOf(screen->chart()));
+  EXPECT_TRUE(screen->chart()->isVisibleTo(screen));
+  EXPECT_TRUE(screen->findChild<QWidget*>("trendLegend"));
+}
+
+TEST_F(ReviewScreensTest, NetWorthFailingWriteFailsTheLoadUntilRetried) {
+  bankBalance("s1", 700, nyMs(2025, 6, 1));
+  db().customStatement("CREATE TRIGGER refuse BEFORE INSERT ON net_worth_snapshots "
+                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  auto* screen = place(new NetWorthScreen);
+  ASSERT_TRUE(screen->errorText());
+  EXPECT_EQ(*screen->errorText(), "Could not load net worth. Please try again.");
+  EXPECT_EQ(text(screen, "analyticsErrorMessage"), "Could not load net worth. Please try again.");
+  EXPECT_FALSE(screen->findChild<QWidget*>("netWorthBody"));  // no old figures either
+  EXPECT_TRUE(screen->findChild<QToolButton*>("recalculate")->isEnabled());
+  EXPECT_EQ(snapshotRows(), 0);
+
+  db().customStatement("DROP TRIGGER refuse");
+  screen->findChild<QAbstractButton*>("analyticsRetry")->click();
+  settle();
+  EXPECT_FALSE(screen->errorText());
+  EXPECT_EQ(text(screen, "netWorthAmount"), "$700.00");
+  EXPECT_EQ(snapshotRows(), 1);
+}
+
+TEST_F(ReviewScreensTest, NetWorthRecalculateIsDisabledWhileLoadingAndFailureHidesOldFigures) {
+  auto fake = std::make_shared<FakeReviewSource>();
+  auto* screen = place(new NetWorthScreen(fake));
+  auto* recalc = screen->findChild<QToolButton*>("recalculate");
+  EXPECT_TRUE(screen->isLoading());
+  EXPECT_FALSE(recalc->isEnabled());
+  fake->netWorth[0].done({{500, 500, 0, 0, 0}, {{QDate(2025, 6, 15).startOfDay(), 500}}});
+  settle();
+  EXPECT_TRUE(recalc->isEnabled());
+  recalc->click();
+  settle();
+  EXPECT_FALSE(screen->findChild<QWidget*>("netWorthBody"));
+  FakeReviewSource::failWith(fake->netWorth[1].fail);
+  settle();
+  EXPECT_EQ(text(screen, "analyticsErrorMessage"), "Could not load net worth. Please try again.");
+  EXPECT_FALSE(screen->findChild<QWidget*>("netWorthAmount"));
+}
+
+TEST_F(ReviewScreensTest, NetWorthColoursByState) {
+  const QRgb green = kSuccessGreen, amber = kWarningAmber;
+  const QRgb muted = appColors().outline.rgb(), error = appColors().error.rgb();
+  struct Case {
+    const char* name;
+    NetWorthData d;
+    QRgb header;
+    const char* sign;
+    QRgb cash, totalAssets, loans;
+  } cases[] = {
+      {"zero", {0, 0, 0, 0, 0}, green, "Positive net worth", muted, muted, muted},
+      {"negative", {-400, 100, 0, 0, 500}, amber, "Negative net worth", green, green, error},
+      // An overdrawn account makes total assets negative: muted, not green.
+      {"negative assets", {-250, -250, 0, 0, 0}, amber, "Negative net worth", muted, muted, muted},
+  };
+  for (const Case& c : cases) {
+    auto fake = std::make_shared<FakeReviewSource>();
+    auto* screen = place(new NetWorthScreen(fake));
+    fake->netWorth[0].done({c.d, {}});
+    settle();
+    auto* amount = screen->findChild<QLabel*>("netWorthAmount");
+    EXPECT_EQ(QRgb(amount->property("toneRgb").toUInt()), c.header) << c.name;
+    EXPECT_EQ(text(screen, "netWorthSign"), c.sign) << c.name;
+    EXPECT_EQ(tone(screen->findChild<QWidget*>("row_Cash")), c.cash) << c.name;
+    EXPECT_EQ(tone(screen->findChild<QWidget*>("row_Total Assets")), c.totalAssets) << c.name;
+    EXPECT_EQ(tone(screen->findChild<QWidget*>("row_Loans")), c.loans) << c.name;
+    // No history: the empty text instead of the chart.
+    EXPECT_TRUE(screen->findChild<QWidget*>("emptyTrend")) << c.name;
+    EXPECT_FALSE(screen->findChild<QChartView*>("trendChartView")) << c.name;
+  }
+}
+
+TEST_F(ReviewScreensTest, TrendChartDotsStopAfterTwelvePointsAndColourFollowsTheLastPoint) {
+  struct Case {
+    int count;
+    double last;
+    bool dots;
+    bool legend;
+    QRgb colour;
+  } cases[] = {{1, 10, true, false, kSuccessGreen},
+               {12, 10, true, true, kSuccessGreen},
+               {13, -10, false, true, appColors().error.rgb()}};
+  for (const Case& c : cases) {
+    std::vector<NetWorthPoint> history;
+    for (int i = 0; i < c.count; ++i)
+      history.push_back({QDate(2025, 6, 15).startOfDay().addDays(i - c.count + 1), i + 1 == c.count ? c.last : 100.0 + i});
+    auto* chart = place(new NetWorthTrendChart(history));
+    auto* view = chart->findChild<QChartView*>("trendChartView");
+    ASSERT_TRUE(view) << c.count;
+    QSplineSeries* line = nullptr;
+    for (auto* s : view->chart()->series())
+      if (auto* spline = qobject_cast<QSplineSeries*>(s)) line = spline;
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->pointsVisible(), c.dots) << c.count;
+    EXPECT_EQ(line->color().rgb(), c.colour) << c.count;
+    EXPECT_EQ(line->count(), c.count);
+    EXPECT_EQ(bool(chart->findChild<QWidget*>("trendLegend")), c.legend) << c.count;
+  }
+}
+
+// Monthly summary ------------------------------------------------------------
+
+TEST_F(ReviewScreensTest, MonthlySummaryJanuaryComparesWithDecember) {
+  category("food", "Food");
+  category("fuel", "Fuel");
+  expense("d1", 50, nyMs(2024, 12, 20), "food");
+  expense("j1", 80, nyMs(2025, 1, 10), "food");
+  expense("j2", 30, nyMs(2025, 1, 12), "fuel");
+  auto* screen = place(new MonthlySummaryScreen);
+  for (int i = 0; i < 5; ++i) screen->previousMonth();
+  settle();
+  EXPECT_EQ(text(screen, "monthLabel"), "January 2025");
+  auto rows = screen->findChildren<QWidget*>("breakdownRow");
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(text(rows[0], "categoryName"), "Food");
+  EXPECT_EQ(text(rows[0], "categoryChange"), "+$30.00");
+  EXPECT_EQ(text(rows[1], "categoryChange"), "New");
+  EXPECT_EQ(text(screen->findChild<QWidget*>("line_Net"), "amount"), "-$110.00");
+}
+
+TEST_F(ReviewScreensTest, MonthlySummaryNextStopsAtTheCurrentMonth) {
+  auto fake = std::make_shared<FakeReviewSource>();
+  auto* screen = place(new MonthlySummaryScreen(false, fake));
+  auto* next = screen->findChild<QToolButton*>("nextMonth");
+  EXPECT_FALSE(next->isEnabled());
+  screen->nextMonth();  // a stale button press does nothing
+  EXPECT_EQ(fake->months.size(), 1u);
+  EXPECT_EQ(screen->month(), QDate(2025, 6, 1).startOfDay());
+  screen->findChild<QToolButton*>("previousMonth")->click();
+  EXPECT_TRUE(next->isEnabled());
+  EXPECT_EQ(fake->months.back().start, QDate(2025, 5, 1).startOfDay().toMSecsSinceEpoch());
+  EXPECT_EQ(fake->months.back().end, QDate(2025, 6, 1).startOfDay().toMSecsSinceEpoch());
+  EXPECT_EQ(fake->months.back().priorStart, QDate(2025, 4, 1).startOfDay().toMSecsSinceEpoch());
+  next->click();
+  EXPECT_FALSE(next->isEnabled());
+  EXPECT_EQ(fake->months.size(), 3u);
+}
+
+TEST_F(ReviewScreensTest, MonthlySummaryMonthWithoutSpending) {
+  category("food", "Food");
+  expense("m1", 42, nyMs(2025, 5, 3), "food");
+  auto* screen = place(new MonthlySummaryScreen);
+  settle();
+  // Spending the month before: last month's category at $0.00, a green fall.
+  auto rows = screen->findChildren<QWidget*>("breakdownRow");
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(text(rows[0], "categoryTotal"), "$0.00");
+  EXPECT_EQ(text(rows[0], "categoryChange"), "-$42.00");
+  EXPECT_EQ(QRgb(rows[0]->findChild<QLabel*>("categoryChange")->property("toneRgb").toUInt()), kSuccessGreen);
+  EXPECT_FALSE(screen->findChild<QLabel*>("noExpenses"));
+  // Nothing either side: zeros and the no-expenses line.
+  screen->previousMonth();
+  screen->previousMonth();
+  settle();
+  EXPECT_EQ(text(screen, "noExpenses"), "No expenses recorded for April 2025.");
+  EXPECT_EQ(text(screen->findChild<QWidget*>("line_Income"), "amount"), "$0.00");
+}
+
+TEST_F(ReviewScreensTest, MonthlySummaryShowsOnlyTheLatestLoad) {
+  auto fake = std::make_shared<FakeReviewSource>();
+  auto* screen = place(new MonthlySummaryScreen(false, fake));
+  screen->previousMonth();
+  screen->previousMonth();  // April is the latest
+  ASSERT_EQ(fake->months.size(), 3u);
+  fake->months[2].done({{300, 0, 0}, {}});
+  fake->months[1].done({{200, 0, 0}, {}});  // May answers late: dropped
+  FakeReviewSource::failWith(fake->months[0].fail);  // so is June's failure
+  settle();
+  EXPECT_EQ(text(screen, "monthLabel"), "April 2025");
+  ASSERT_TRUE(screen->shown());
+  EXPECT_EQ(screen->shown()->summary.income, 300);
+  EXPECT_FALSE(screen->errorText());
+
+  // A failure of the latest shows the message; the month row still works.
+  screen->previousMonth();
+  FakeReviewSource::failWith(fake->months[3].fail);
+  settle();
+  EXPECT_EQ(text(screen, "analyticsErrorMessage"), "Could not load summary. Please try again.");
+  EXPECT_TRUE(screen->findChild<QToolButton*>("previousMonth")->isEnabled());
+  screen->findChild<QAbstractButton*>("analyticsRetry")->click();
+  EXPECT_EQ(fake->months.size(), 5u);
+  EXPECT_EQ(fake->months[4].start, QDate(2025, 3, 1).startOfDay().toMSecsSinceEpoch());
+}
+
+TEST_F(ReviewScreensTest, MonthlySummaryOpensAsDialogOrPage) {
+  for (int width : {1000, 600}) {
+    QWidget* win = shownWindow(width, 800);
+    FormRoute* route = openMonthlySummary(win);
+    settle();
+    auto* screen = win->findChild<MonthlySummaryScreen*>();
+    ASSERT_TRUE(screen) << width;
+    EXPECT_EQ(route->asDialog(), width >= 700);
+    EXPECT_EQ(bool(screen->findChild<QToolButton*>("closeSummary")), width >= 700) << width;
+    EXPECT_EQ(bool(screen->findChild<QToolButton*>("screenBack")), width < 700) << width;
+    if (width >= 700) {
+      EXPECT_EQ(screen->findChild<QToolButton*>("closeSummary")->toolTip(), "Close");
+      screen->findChild<QToolButton*>("closeSummary")->click();
+      settle();
+      EXPECT_TRUE(route->isClosed());
+    } else {
+      route->close();
+      settle();
+    }
+  }
+}
+
+// Year in review -------------------------------------------------------------
+
+TEST_F(ReviewScreensTest, YearInReviewEmptyYear) {
+  auto* screen = place(new YearInReviewScreen);
+  settle();
+  ASSERT_TRUE(screen->shown());
+  auto* chart = screen->findChild<YearReviewMonthlyChart*>();
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->bars()->count(), 12);
+  EXPECT_EQ(chart->maximum(), 100);
+  EXPECT_EQ(chart->fullColourBar(), std::optional<int>(5));  // June, the current month
+  EXPECT_FALSE(screen->findChild<QWidget*>("topCategoriesCard"));
+  EXPECT_FALSE(screen->findChild<QWidget*>("debtCard"));
+  EXPECT_EQ(text(screen, "savingsMessage"), "Log income to see your savings rate.");
+  EXPECT_EQ(text(screen->findChild<QWidget*>("savingsRate"), "value"), "--");
+  EXPECT_EQ(text(screen->findChild<QWidget*>("net"), "value"), "$0.00");
+  EXPECT_FALSE(screen->findChild<QWidget*>("totalIncome")->findChild<QLabel*>("subLine"));
+  EXPECT_EQ(text(screen, "sectionSubtitle"), "Your financial picture so far this year.");
+
+  // A past year has only faded bars.
+  screen->chooseYear(2023);
+  settle();
+  chart = screen->findChild<YearReviewMonthlyChart*>();
+  EXPECT_EQ(chart->fullColourBar(), std::nullopt);
+  EXPECT_EQ(text(screen, "sectionSubtitle"), "Your complete 2023 financial summary.");
+  // Choosing the current year again reloads it.
+  screen->findChild<QAbstractButton*>("year_2025")->click();
+  settle();
+  EXPECT_EQ(text(screen, "sectionSubtitle"), "Your financial picture so far this year.");
+}
+
+TEST_F(ReviewScreensTest, YearInReviewCardsFromLoadedFigures) {
+  auto fake = std::make_shared<FakeReviewSource>();
+  auto* screen = place(new YearInReviewScreen(fake));
+  YearReviewLoad load;
+  load.summary = {1000, 1200, 0};
+  load.previous = {800, 0, 0};
+  load.loanPaymentCount = 1;
+  for (int i = 0; i < 6; ++i) load.breakdown.push_back({QStringLiteral("Cat %1").arg(i), std::nullopt, 100.0 * (i + 1), 0});
+  load.monthly = std::vector<MonthlyExpenseTotal>(12, {"Jan", 100, false});
+  fake->years[0].done(load);
+  settle();
+  auto* net = screen->findChild<QWidget*>("net");
+  EXPECT_EQ(net->findChildren<QLabel*>()[0]->text(), "Net Deficit");
+  EXPECT_EQ(text(net, "value"), "$200.00");
+  EXPECT_EQ(QRgb(net->findChild<QLabel*>("value")->property("toneRgb").toUInt()), appColors().error.rgb());
+  EXPECT_EQ(text(screen->findChild<QWidget*>("savingsRate"), "value"), "0.0%");
+  EXPECT_EQ(text(screen->findChild<QWidget*>("totalIncome"), "subLine"), "+25.0% vs 2024");
+  EXPECT_EQ(text(screen, "debtTitle"), "1 loan payment made");
+  auto rows = screen->findChildren<QWidget*>("topCategoryRow");
+  ASSERT_EQ(rows.size(), 5);
+  EXPECT_EQ(text(rows[0], "rank"), "#1 ");
+  EXPECT_EQ(text(rows[0], "categoryName"), "Cat 5");
+  EXPECT_EQ(text(rows[0], "share"), "50%");  // 600 of 1,200
+  EXPECT_EQ(text(rows[4], "categoryName"), "Cat 1");
+  EXPECT_EQ(text(screen, "savingsMessage"), "No savings logged this year yet. Even a small amount per month adds up.");
+}
+
+TEST_F(ReviewScreensTest, YearInReviewShowsOnlyTheLatestYearAndKeepsTheSpinnerOnFailure) {
+  auto fake = std::make_shared<FakeReviewSource>();
+  auto* screen = place(new YearInReviewScreen(fake));
+  screen->chooseYear(2023);
+  screen->chooseYear(2024);
+  ASSERT_EQ(fake->years.size(), 3u);
+  EXPECT_EQ(fake->years[2].year, 2024);
+  YearReviewLoad newer, older;
+  newer.summary.income = 2024;
+  older.summary.income = 2023;
+  fake->years[2].done(newer);
+  fake->years[1].done(older);  // late: dropped
+  settle();
+  ASSERT_TRUE(screen->shown());
+  EXPECT_EQ(screen->shown()->summary.income, 2024);
+  EXPECT_EQ(text(screen, "sectionTitle"), "2024 at a Glance");
+
+  // A failed load leaves the spinner and says nothing; choosing a year retries.
+  screen->chooseYear(2022);
+  FakeReviewSource::failWith(fake->years[3].fail);
+  settle();
+  EXPECT_TRUE(screen->isLoading());
+  EXPECT_TRUE(screen->findChild<QWidget*>("loading"));
+  EXPECT_FALSE(screen->findChild<QWidget*>("analyticsErrorState"));
+  screen->findChild<QAbstractButton*>("year_2022")->click();
+  EXPECT_EQ(fake->years.size(), 5u);
+}
+
+}  // namespace
+}  // namespace cw
