@@ -144,15 +144,24 @@ void IncomeBody::rebuild() {
   stack_->setCurrentWidget(ledger_);
 }
 
-void IncomeBody::openRow(const QString& key) {
-  const auto page = [this](QWidget* w) { openFormAsPage(this, [w](bool) { return w; }); };
-  if (key.startsWith(QLatin1String(kPeriodRowPrefix)))
-    page(AppRouter::buildScreen(QStringLiteral("IncomePeriodDetailScreen"),
-                                {{QStringLiteral("id"), key.mid(int(qstrlen(kPeriodRowPrefix)))}}));
-  else if (key.startsWith(QLatin1String(kReceivedRowPrefix)))
-    page(AppRouter::buildScreen(QStringLiteral("MoneyReceivedDetailScreen"),
-                                {{QStringLiteral("id"), key.mid(int(qstrlen(kReceivedRowPrefix)))}}));
+bool openIncomeRowPage(QWidget* context, const QString& key) {
+  QString screen;
+  QString id;
+  if (key.startsWith(QLatin1String(kPeriodRowPrefix))) {
+    screen = QStringLiteral("IncomePeriodDetailScreen");
+    id = key.mid(int(qstrlen(kPeriodRowPrefix)));
+  } else if (key.startsWith(QLatin1String(kReceivedRowPrefix))) {
+    screen = QStringLiteral("MoneyReceivedDetailScreen");
+    id = key.mid(int(qstrlen(kReceivedRowPrefix)));
+  } else {
+    return false;
+  }
+  QWidget* page = AppRouter::buildScreen(screen, {{QStringLiteral("id"), id}});
+  openFormAsPage(context, [page](bool) { return page; });
+  return true;
 }
+
+void IncomeBody::openRow(const QString& key) { openIncomeRowPage(this, key); }
 
 void registerIncomeBody() {
   AppRouter::registerScreen(QStringLiteral("IncomeBody"), [](const RouteArgs& a) -> QWidget* {

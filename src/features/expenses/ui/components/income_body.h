@@ -32,6 +32,10 @@ std::vector<TxRowData> buildIncomeBodyRows(const std::vector<IncomePeriod>& peri
                                            const IncomeBodyFilter& filter,
                                            const std::function<void(const QString& key)>& open = {});
 
+// Opens the paycheck or money-received detail of a "period-" or
+// "received-" row key as a page; false for any other key.
+bool openIncomeRowPage(QWidget* context, const QString& key);
+
 struct IncomeBodyArgs {
   qint64 fromMs = 0;
   qint64 toMs = 0;
