@@ -50,6 +50,8 @@
 #include "features/income/ui/paycheck_presets_screen.h"
 #include "features/investments/ui/account_page/investment_account_page.h"
 #include "features/investments/ui/investment_forms.h"
+#include "features/investments/ui/investments_screen.h"
+#include "features/expenses/ui/components/income_body.h"
 #include "features/loans/ui/loans_list/loans_list_view.h"
 #include "features/loans/ui/loans_screens.h"
 #include "features/loans/ui/loan_page/loan_page.h"
@@ -255,6 +257,10 @@ int main(int argc, char** argv) {
   cw::registerInvestmentAccountPage();
   // The goal page ("/savings/goals/detail" and "GoalDetailScreen" by name).
   cw::registerGoalDetailScreen();
+  // The investments hub ("/investments") and the workspace's investments section.
+  cw::registerInvestmentsHubScreens();
+  // The transactions ledger's income tab body ("IncomeBody").
+  cw::registerIncomeBody();
   // The bank ledgers: all accounts, one account, and the account page's embedded form.
   cw::registerAllTransactionsScreens();
   cw::registerExpensesScreen();

@@ -25,7 +25,7 @@
 #include "features/accounts/ui/components/rewards_panel.h"
 #include "features/credit_cards/ui/add_edit_credit_card_screen.h"
 #include "features/goals/ui/add_edit_goal_screen.h"
-#include "features/investments/ui/add_edit_investment_account_screen.h"
+#include "features/investments/ui/investments_screen.h"
 #include "features/loans/ui/add_edit_loan_given_screen.h"
 #include "features/loans/ui/add_edit_loan_screen.h"
 #include "shared/widgets/choice_sheet.h"
@@ -416,21 +416,9 @@ void DesktopAccountsShell::doAdd(QWidget* context) {
         return new AddEditCreditCardScreen(o);
       });
       return;
-    case AccountSection::investments: {
-      AppSession* session = AppSession::current();
-      if (!session) return;
-      // A failed write keeps the form closed rather than opening it unrecorded.
-      const bool written = runReportingErrors(context, QStringLiteral("Error saving setting"), [session] {
-        appConfigDao(session->database()).setValue(QStringLiteral("has_seen_investments_intro"), QStringLiteral("1"));
-      });
-      if (!written) return;
-      openFormAdaptive(context, [](bool asDialog) -> QWidget* {
-        InvestmentAccountFormArgs a;
-        a.asDialog = asDialog;
-        return new AddEditInvestmentAccountScreen(a);
-      });
+    case AccountSection::investments:
+      openAddInvestmentAccount(context);
       return;
-    }
     case AccountSection::loans:
       openAddLoan(context);
       return;

@@ -1,4 +1,5 @@
 #include "features/expenses/ui/components/tx_body.h"
+#include "features/expenses/ui/components/income_body.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -373,10 +374,8 @@ void AllBody::openRow(const QString& key) {
     const QString id = key.mid(4);
     for (const ExpenseWithCategory& e : *expenses_)
       if (e.expense.id == id) return page(new ExpenseDetailScreen(e));
-  } else if (key.startsWith(QLatin1String(kPeriodRowPrefix))) {
-    page(AppRouter::buildScreen(QStringLiteral("IncomePeriodDetailScreen"), {{QStringLiteral("id"), key.mid(7)}}));
-  } else if (key.startsWith(QLatin1String(kReceivedRowPrefix))) {
-    page(AppRouter::buildScreen(QStringLiteral("MoneyReceivedDetailScreen"), {{QStringLiteral("id"), key.mid(9)}}));
+  } else {
+    openIncomeRowPage(this, key);
   }
 }
 

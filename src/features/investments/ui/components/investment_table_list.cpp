@@ -11,11 +11,23 @@
 #include "features/investments/ui/components/investment_style.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/widget_helpers.h"
+#include "core/clock.h"
+#include "features/investments/investment_page_logic.h"
+#include "features/investments/ui/components/investment_row_menu.h"
+#include "features/investments/ui/investment_nav.h"
+#include "shared/utils/date_formatter.h"
+#include "shared/widgets/card_frame.h"
+#include "shared/widgets/color_mix.h"
+#include <cmath>
 
 namespace cw {
 
 namespace {
 
+constexpr QRgb kGainGreen = 0xFF2E9D47;
+constexpr QRgb kDueBrown = 0xFF7A4D00;
+
+// The column headings' style.
 QLabel* caption(const QString& text, int width, Qt::Alignment align = Qt::AlignLeft) {
   QLabel* l = makeLabel(text, TextRole::LabelSmall, true);
   l->setStyleSheet(QStringLiteral("font-weight: 600; letter-spacing: 0.8px;"));
@@ -24,26 +36,90 @@ QLabel* caption(const QString& text, int width, Qt::Alignment align = Qt::AlignL
   return l;
 }
 
+QLabel* tinted(const QString& text, const QColor& color, int weight) {
+  QLabel* l = makeLabel(text, TextRole::BodyMedium);
+  l->setStyleSheet(QStringLiteral("color: %1; font-weight: %2;").arg(cssColor(color)).arg(weight));
+  return l;
+}
+
 QWidget* accountRow(const InvestmentAccountWithSnapshot& a, bool wide) {
-  auto* row = new QWidget;
+  const ColorScheme& c = appColors();
+  auto* row = new CardFrame;
   row->setObjectName(QStringLiteral("investmentRow"));
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(16, 10, 16, 10);
+  row->setProperty("accountId", a.account.id);
+  row->setRadius(0);
+  row->setFill(c.surface);
+  auto* outer = new QVBoxLayout(row);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  outer->addWidget(makeDivider());
+  auto* h = new QHBoxLayout;
+  h->setContentsMargins(16, 10, 8, 10);
   h->setSpacing(12);
+  outer->addLayout(h);
+  const InvestmentTotals totals = InvestmentTotals::of(a);
   const QColor color = investmentTypeColor(a.account.accountType);
-  QColor veil = color;
-  veil.setAlphaF(0.15);
-  h->addWidget(makeIconTile(MaterialIcon::TrendingUp, 36, 10, veil, color, 20));
-  auto* name = new ElidedLabel(a.account.name);
-  setTextRole(name, TextRole::BodyMedium);
-  h->addWidget(name, 1);
-  if (wide) h->addWidget(makeLabel(investmentTypeName(a.account.accountType), TextRole::BodySmall, true));
-  const std::optional<double> value = estimatedInvestmentValue(a);
-  QLabel* bal = makeBoldLabel(value ? formatCurrency(*value) : QStringLiteral("—"), TextRole::BodyMedium);
+  const QString name = a.account.name;
+  QLabel* letter = new QLabel(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper());
+  letter->setObjectName(QStringLiteral("rowLetter"));
+  letter->setFixedSize(32, 32);
+  letter->setAlignment(Qt::AlignCenter);
+  letter->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 8px; font-weight: 900;")
+                            .arg(cssColor(color)));
+  h->addWidget(letter);
+  auto* names = new QVBoxLayout;
+  names->setSpacing(1);
+  auto* nameLabel = new ElidedLabel(name);
+  setTextRole(nameLabel, TextRole::BodyMedium);
+  names->addWidget(nameLabel);
+  QLabel* sub = makeLabel(wide ? a.account.institution.value_or(QString()) : investmentTypeName(a.account.accountType),
+                          TextRole::BodySmall, true);
+  sub->setObjectName(QStringLiteral("rowSubtitle"));
+  names->addWidget(sub);
+  h->addLayout(names, 1);
+  if (wide) {
+    auto* cell = new QWidget;
+    cell->setFixedWidth(110);
+    auto* ch = new QHBoxLayout(cell);
+    ch->setContentsMargins(0, 0, 0, 0);
+    QLabel* tag = makeLabel(investmentTypeName(a.account.accountType), TextRole::LabelSmall);
+    tag->setObjectName(QStringLiteral("rowTypeTag"));
+    tag->setStyleSheet(QStringLiteral("color: %1; background: %2; font-weight: bold; border-radius: 6px; padding: 2px 8px;")
+                           .arg(cssColor(color), cssColor(withAlpha(color, 0.14))));
+    ch->addWidget(tag);
+    ch->addStretch(1);
+    h->addWidget(cell);
+  }
+  QLabel* bal = makeBoldLabel(totals.currentValue ? formatCurrency(*totals.currentValue) : QStringLiteral("No check-in"),
+                              TextRole::BodyMedium);
   bal->setObjectName(QStringLiteral("investmentValue"));
   bal->setFixedWidth(120);
   bal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   h->addWidget(bal);
+  if (wide) {
+    QLabel* gain;
+    if (const std::optional<double> g = totals.gain()) {
+      QString text = (*g >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(std::abs(*g));
+      if (const std::optional<double> pct = totals.returnPct()) text += QStringLiteral(" (") + signedPct(*pct) + ")";
+      gain = tinted(text, *g >= 0 ? QColor::fromRgba(kGainGreen) : c.error, 600);
+    } else {
+      gain = tinted(QStringLiteral("--"), c.outline, 600);
+    }
+    gain->setObjectName(QStringLiteral("rowGain"));
+    gain->setFixedWidth(160);
+    gain->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    h->addWidget(gain);
+    h->addSpacing(20 - h->spacing());
+    const bool due = checkinDue(a.latestSnapshotDate, QDateTime::fromMSecsSinceEpoch(nowMs()));
+    QLabel* last = tinted(a.latestSnapshotDate ? formatShortDate(*a.latestSnapshotDate) : QStringLiteral("Never"),
+                          due ? QColor::fromRgba(kDueBrown) : c.onSurfaceVariant, 400);
+    last->setObjectName(QStringLiteral("rowLastCheckin"));
+    last->setFixedWidth(110);
+    h->addWidget(last);
+  }
+  h->addWidget(new InvestmentRowMenu(a.account));
+  const QString id = a.account.id;
+  row->setOnTap([row, id] { openInvestmentPage(row, id); });
   return row;
 }
 
@@ -78,10 +154,16 @@ void InvestmentTableList::rebuild() {
   header->setAttribute(Qt::WA_StyledBackground);
   header->setStyleSheet(QStringLiteral("#investmentHeader { background: %1; }").arg(cssColor(appColors().surfaceContainerLow)));
   auto* hh = new QHBoxLayout(header);
-  hh->setContentsMargins(16, 10, 16, 10);
+  hh->setContentsMargins(16, 10, 8, 10);
   hh->addWidget(caption(QStringLiteral("ACCOUNT"), 0), 1);
-  if (wide_) hh->addWidget(caption(QStringLiteral("TYPE"), 0));
-  hh->addWidget(caption(QStringLiteral("VALUE"), 120, Qt::AlignRight));
+  if (wide_) hh->addWidget(caption(QStringLiteral("TYPE"), 110));
+  hh->addWidget(caption(QStringLiteral("BALANCE"), 120, Qt::AlignRight));
+  if (wide_) {
+    hh->addWidget(caption(QStringLiteral("GAIN"), 160, Qt::AlignRight));
+    hh->addSpacing(20 - hh->spacing());
+    hh->addWidget(caption(QStringLiteral("LAST CHECK-IN"), 110));
+  }
+  hh->addSpacing(40);
   rows_->addWidget(header);
   if (!grouped_) {
     for (const auto& a : accounts_) rows_->addWidget(accountRow(a, wide_));
@@ -92,11 +174,13 @@ void InvestmentTableList::rebuild() {
     label->setObjectName(QStringLiteral("investmentGroup"));
     auto* lh = new QHBoxLayout(label);
     lh->setContentsMargins(16, 14, 16, 6);
-    QLabel* heading = makeSectionLabel(g.heading);
+    label->setAttribute(Qt::WA_StyledBackground);
+    label->setStyleSheet(QStringLiteral("#investmentGroup { background: %1; }").arg(cssColor(appColors().surfaceContainerLowest)));
+    QLabel* heading = caption(g.heading, 0);
     heading->setObjectName(QStringLiteral("groupHeading"));
     lh->addWidget(heading);
     lh->addStretch(1);
-    QLabel* total = makeSectionLabel(formatCurrency(g.total));
+    QLabel* total = caption(formatCurrency(g.total), 0, Qt::AlignRight);
     total->setObjectName(QStringLiteral("groupTotal"));
     lh->addWidget(total);
     rows_->addWidget(label);

@@ -9,7 +9,8 @@ class QVBoxLayout;
 
 namespace cw {
 
-// The investments list's table form inside an outlined card: one row per
+// The investments list's table form inside an outlined card (the caller
+// scrolls it): one row per
 // account, grouped by type with a heading and a total when asked; the
 // column header takes its wide form from 760 pixels on.
 class InvestmentTableList : public QWidget {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QToolButton>
+
+#include "core/database/tables/investment_accounts_table.h"
+
+namespace cw {
+
+// The "More" menu of an investment card or row: check-in, edit, archive.
+class InvestmentRowMenu : public QToolButton {
+  Q_OBJECT
+ public:
+  explicit InvestmentRowMenu(InvestmentAccount account, QWidget* parent = nullptr);
+  // Asks first; a failed archive is logged and said in a snack bar.
+  void archive();
+
+ private:
+  InvestmentAccount account_;
+};
+
+}  // namespace cw
