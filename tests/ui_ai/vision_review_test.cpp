@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPromise>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -510,14 +511,17 @@ TEST_F(EditPanelTest, AmountText) {
 
 TEST_F(EditPanelTest, CategoryChoiceAndTheSuggestionFlag) {
   struct Case {
-    int pick;  // -1: no pick
+    int pick;  // an entry of the choice; -1: no pick
     std::optional<QString> id;
     bool suggested;
   };
-  // Entries: 0 "Uncategorized", then the categories in table order.
-  const std::vector<Category> cats = db().select<Category>();
-  const int foodIndex = cats[0].id == "food" ? 1 : 2;
-  const int funIndex = foodIndex == 1 ? 2 : 1;
+  // Entry 0 is "Uncategorized".
+  make(sample());
+  auto* box = panel->findChild<QComboBox*>("editCategory");
+  const int foodIndex = box->findData(QString("food"));
+  const int funIndex = box->findData(QString("fun"));
+  ASSERT_GT(foodIndex, 0);
+  ASSERT_GT(funIndex, 0);
   for (const Case& c : std::vector<Case>{{0, std::nullopt, false}, {foodIndex, QString("food"), true},
                                          {funIndex, QString("fun"), false}, {-1, QString("food"), true}}) {
     SCOPED_TRACE(c.pick);
@@ -555,12 +559,14 @@ TEST_F(VisionReviewTest, Gallery) {
     ASSERT_NE(open(width, 760), nullptr);
     saveGalleryShot(nav.get(), "vision_picker_" + tag);
     // Loading: a reply that never comes.
-    visionReviewServices().callVision = [](const QByteArray&, const QString&) { return QFuture<QString>(); };
+    auto scripted = visionReviewServices().callVision;
+    QPromise<QString> never;
+    visionReviewServices().callVision = [&never](const QByteArray&, const QString&) { return never.future(); };
     chooseGallery();
     saveGalleryShot(nav.get(), "vision_loading_" + tag);
     nav.reset();
     settle();
-    SetUp();
+    visionReviewServices().callVision = scripted;
     answers = {std::make_exception_ptr(AiNotConfiguredException("Set up a vision provider in AI Settings."))};
     review(width);
     saveGalleryShot(nav.get(), "vision_error_" + tag);
