@@ -29,6 +29,7 @@
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/all_transactions_screen.h"
 #include "features/expenses/ui/expenses_screen.h"
+#include "features/analytics/ui/analytics_screen.h"
 #include "features/expenses/ui/payment_batch_screen.h"
 #include "features/expenses/ui/batch_expense_screen.h"
 #include "features/transactions/ui/advanced_transaction_dialog.h"
@@ -252,6 +253,11 @@ int main(int argc, char** argv) {
 
   // Net worth, the monthly summary and the year in review.
   cw::registerReviewScreens();
+
+  // The Analytics tab (insights, quests, spending by category).
+  {
+    cw::registerAnalyticsScreen();
+  }
 
   // Quest passes: after every unlock, started without waiting.
   const auto startQuestPass = [&provider] {

@@ -29,7 +29,9 @@ namespace {
 
 class CategoryChip : public QPushButton {
  public:
-  CategoryChip(const TxSearchCategoryOption& option, bool selected) : QPushButton(option.label) {
+  // "&" is doubled so a name like "Grocery & Food" shows as typed, not as a shortcut.
+  CategoryChip(const TxSearchCategoryOption& option, bool selected)
+      : QPushButton(QString(option.label).replace(QLatin1Char('&'), QStringLiteral("&&"))) {
     const ColorScheme& c = appColors();
     const QColor color = option.color.value_or(c.outline);
     setCheckable(true);

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "core/database/daos/cc_models.h"
+#include "core/database/tables/cc_payment_batches_table.h"
+
+// What the per-card view works out from one card, its charges and its
+// payment batches: the state flags, the search, and the texts of its parts.
+// Nothing here reads the database or the clock; "today" is an argument.
+namespace cw {
+
+inline constexpr char kUnspecifiedChargeCategory[] = "__unspecified__";
+
+// Past-due tests compare the due day held to 1..28 (a 31 counts as 28, a 0 as 1).
+int clampedDueDay(qint64 dueDay);
+// Billed charges exist, a due day is set and today is after it (clamped).
+bool isCardOverdue(const CreditCardWithStats& card, bool hasBilled, const QDate& today);
+
+// The figures every rebuild of the per-card view starts from.
+struct PerCardState {
+  std::vector<CcChargeRow> pending;  // stream order
+  std::vector<CcChargeRow> billed;
+  double billedTotal = 0;
+  bool overdue = false;
+  bool interestRisk = false;   // overdue with an APR
+  bool showNudge = false;      // interest risk and owed above 100
+  bool spendingAlert = false;  // owed strictly above the alert limit
+};
+PerCardState perCardState(const CreditCardWithStats& card, const std::vector<CcChargeRow>& charges,
+                          const QDate& today);
+
+// Owed strictly above the spending alert limit.
+bool isOverAlertLimit(const CreditCardWithStats& card);
+// Utilization 0.70 or more, the given risk flag, or over the alert limit.
+bool isCardWarning(const CreditCardWithStats& card, bool risk);
+
+// A search chip: the category id (none for "Not specified"), its label and
+// the stored colour text of its first charge.
+struct ChargeCategoryChoice {
+  std::optional<QString> id;
+  QString label;
+  std::optional<QString> color;
+  bool operator==(const ChargeCategoryChoice&) const = default;
+};
+
+// Charges whose merchant or notes (and, when asked, category name) hold the
+// query; the query is trimmed and lower-cased here. An empty query keeps all.
+std::vector<CcChargeRow> searchCharges(const std::vector<CcChargeRow>& charges, const QString& query,
+                                       bool withCategoryNames);
+// Charges of the chosen category: "__unspecified__" keeps those without one.
+std::vector<CcChargeRow> filterByCategory(const std::vector<CcChargeRow>& charges,
+                                          const std::optional<QString>& category);
+// One choice per category id in list order, labelled by its first charge
+// (else the id), sorted by label in character-code order; "Not specified"
+// last when some charge has no category.
+std::vector<ChargeCategoryChoice> chargeCategoryChoices(const std::vector<CcChargeRow>& charges);
+
+double sumAmounts(const std::vector<CcChargeRow>& charges);
+// The newest charge date as formatDate writes it; none for an empty list.
+std::optional<QString> lastChargeDateText(const std::vector<CcChargeRow>& charges);
+std::optional<QString> lastPaymentDateText(const std::vector<CcPaymentBatche>& payments);
+// Payments in the current local year (pending ones too).
+double paymentsInYear(const std::vector<CcPaymentBatche>& payments, const QDate& today);
+// Payments in the current local year and month.
+double paymentsInMonth(const std::vector<CcPaymentBatche>& payments, const QDate& today);
+// The date (formatDate) or amount (formatCurrency), lower-cased, holds the query.
+std::vector<CcPaymentBatche> searchPayments(const std::vector<CcPaymentBatche>& payments, const QString& query);
+
+// "Amex", "Visa", "Mastercard", "Discover", "JCB", any other value as it is
+// lower-cased; none for an absent or empty network.
+std::optional<QString> cardNetworkDisplay(const std::optional<QString>& network);
+// "24.99% APR".
+QString aprText(double apr);
+
+// The rewards dialog's line of a rate: its label and "2% points", "1.50%".
+QString rewardsDialogLabel(const CcRewardRateRow& rate);
+QString rewardsDialogValue(const CcRewardRateRow& rate);
+
+// Interest on a balance at a yearly rate (a fraction).
+inline double interestPerDay(double balance, double apr) { return balance * apr / 365.0; }
+inline double interestPerMonth(double balance, double apr) { return balance * apr / 12.0; }
+// The insights card shows rewards from one cent on.
+bool hasRewardsToShow(double monthTotal, double yearTotal);
+
+// One tile of the wide layout's alert strip.
+struct AlertTileTexts {
+  enum class Kind { statement, interestRate, carryCost } kind = Kind::statement;
+  QString label;
+  QString value;
+  QString text;
+  bool operator==(const AlertTileTexts&) const = default;
+};
+// Statement (with billed charges), interest rate (interest risk) and carry
+// cost (interest risk and owed above 100), from the billed figures given.
+std::vector<AlertTileTexts> alertStripTiles(const CreditCardWithStats& card, bool hasBilled, double billedTotal,
+                                            bool overdue, bool interestRisk);
+// "Bill" while something is owed, else "Current Balance".
+QString balanceCaption(const CreditCardWithStats& card);
+// "Visa  ·  ...4242" of the parts present; empty when neither is.
+QString networkLine(const CreditCardWithStats& card);
+
+// A section tile's width: (window width − 44) / 2 held to 140..280.
+int sectionTileWidth(int windowWidth);
+
+// Local midnight of the first day of the month, and of 1 January.
+qint64 monthStartMs(const QDateTime& now);
+qint64 yearStartMs(const QDateTime& now);
+
+}  // namespace cw

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "core/database/daos/cc_models.h"
+#include "core/database/tables/cc_payment_batches_table.h"
+
+class QLabel;
+class QPushButton;
+
+namespace cw {
+
+class ModalOverlay;
+class WidgetRowsView;
+
+struct ChargesColumnInput {
+  QString title;
+  std::optional<QString> subtitle;
+  QColor color;
+  std::vector<CcChargeRow> charges;  // shown in this order
+  CreditCardWithStats card;
+  QString emptyText;
+  bool showReconcile = false;
+  bool showConfirmAll = false;
+};
+
+// A titled list of a card's charges: dot, title, total and, for pending,
+// "Confirm All" or, for billed, "Reconcile & Pay"; then the charge lines.
+class ChargesColumn : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ChargesColumn(ChargesColumnInput input, QWidget* parent = nullptr);
+
+  const ChargesColumnInput& input() const { return input_; }
+  double total() const;
+  QLabel* totalLabel() const { return total_; }
+  QPushButton* confirmAllButton() const { return confirmAll_; }
+  QPushButton* reconcileButton() const { return reconcile_; }
+  WidgetRowsView* list() const { return list_; }
+  QLabel* emptyLabel() const { return empty_; }
+
+  // Asks, then moves every pending charge of the card to billed.
+  ModalOverlay* confirmAllWithDialog();
+  void openReconcile();
+  void openCharge(int row);
+
+ private:
+  ChargesColumnInput input_;
+  QLabel* total_ = nullptr;
+  QPushButton* confirmAll_ = nullptr;
+  QPushButton* reconcile_ = nullptr;
+  WidgetRowsView* list_ = nullptr;
+  QLabel* empty_ = nullptr;
+};
+
+// The card's payment batches with "Paid this month: ".
+class PaymentsColumn : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PaymentsColumn(std::vector<CcPaymentBatche> batches, QWidget* parent = nullptr);
+
+  double paidThisMonth() const;
+  // "Paid this month: $X", or null when nothing was paid this month.
+  QLabel* paidThisMonthLabel() const { return paid_; }
+  QLabel* countLabel() const { return count_; }
+  WidgetRowsView* list() const { return list_; }
+  QLabel* emptyLabel() const { return empty_; }
+  void openBatch(int row);
+
+ private:
+  std::vector<CcPaymentBatche> batches_;
+  QLabel* paid_ = nullptr;
+  QLabel* count_ = nullptr;
+  WidgetRowsView* list_ = nullptr;
+  QLabel* empty_ = nullptr;
+};
+
+}  // namespace cw

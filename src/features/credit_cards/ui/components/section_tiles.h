@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/database/daos/cc_models.h"
+#include "core/database/tables/cc_payment_batches_table.h"
+
+class QPushButton;
+
+namespace cw {
+
+class CardFrame;
+
+struct SectionTilesInput {
+  CreditCardWithStats card;
+  std::vector<CcChargeRow> pending;
+  std::vector<CcChargeRow> billed;
+  double stillDue = 0;
+  bool isPastDue = false;
+  std::vector<CcPaymentBatche> payments;
+  std::function<void()> onAddCharge;
+  std::function<void()> onBatch;
+};
+
+// The four tiles at the foot of a card's overview: PENDING, BILLED,
+// PAYMENTS and BATCH, each opening the page that handles it.
+class SectionTiles : public QWidget {
+  Q_OBJECT
+ public:
+  struct TileTexts {
+    QString label;
+    std::optional<int> badge;  // shown only above 0
+    QString value;
+    std::optional<QString> subtitle;
+    bool hasAction = false;
+  };
+
+  explicit SectionTiles(SectionTilesInput input, QWidget* parent = nullptr);
+
+  // The tiles' texts in order, as they are drawn.
+  static std::vector<TileTexts> tileTexts(const SectionTilesInput& input, const QDate& today);
+  const std::vector<CardFrame*>& tiles() const { return tiles_; }
+  QPushButton* reconcileButton() const { return reconcile_; }
+
+  void openPending();
+  void openBilled();
+  void openPayments();
+  void openReconcile();
+  // Sets every tile to the width the window's width gives.
+  void applyWidth();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  SectionTilesInput input_;
+  std::vector<CardFrame*> tiles_;
+  QPushButton* reconcile_ = nullptr;
+};
+
+// Pushes reconcile-and-pay for the card as a page.
+void openCardReconcile(QWidget* context, const CreditCardWithStats& card);
+// Pushes the payment batch's page.
+void openCardBatch(QWidget* context, const CcPaymentBatche& batch);
+
+}  // namespace cw
