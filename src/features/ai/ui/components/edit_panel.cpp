@@ -65,6 +65,9 @@ EditPanel::EditPanel(VisionRecord record, std::vector<Category> categories, OnSa
   amount_ = new QLineEdit(QString::number(record_.amount, 'f', 2));
   amount_->setObjectName(QStringLiteral("editAmount"));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  // The surrounding field draws the frame.
+  amount_->setFrame(false);
+  amount_->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; }"));
   auto* amountRow = new QWidget;
   auto* amountBox = new QHBoxLayout(amountRow);
   amountBox->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +93,8 @@ EditPanel::EditPanel(VisionRecord record, std::vector<Category> categories, OnSa
   });
   column->addWidget(selectFieldDecoration(categoryBox_, QStringLiteral("Category")));
 
-  dateButton_ = makeButton(QString(), ButtonVariant::Outlined);
+  dateButton_ = makeButton(QString(), ButtonVariant::Text);
+  dateButton_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 4px; }"));
   dateButton_->setObjectName(QStringLiteral("editDate"));
   connect(dateButton_, &QPushButton::clicked, this, &EditPanel::openDatePicker);
   column->addWidget(selectFieldDecoration(dateButton_, QStringLiteral("Date")));
@@ -98,6 +102,8 @@ EditPanel::EditPanel(VisionRecord record, std::vector<Category> categories, OnSa
 
   notes_ = new QPlainTextEdit(record_.notes.value_or(QString()));
   notes_->setObjectName(QStringLiteral("editNotes"));
+  notes_->setFrameShape(QFrame::NoFrame);
+  notes_->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: transparent; }"));
   notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 2 + 16);
   column->addWidget(selectFieldDecoration(notes_, QStringLiteral("Notes (optional)")));
 
