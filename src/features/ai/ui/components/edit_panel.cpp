@@ -65,16 +65,8 @@ EditPanel::EditPanel(VisionRecord record, std::vector<Category> categories, OnSa
   amount_ = new QLineEdit(QString::number(record_.amount, 'f', 2));
   amount_->setObjectName(QStringLiteral("editAmount"));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  // The surrounding field draws the frame.
-  amount_->setFrame(false);
-  amount_->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; }"));
-  auto* amountRow = new QWidget;
-  auto* amountBox = new QHBoxLayout(amountRow);
-  amountBox->setContentsMargins(0, 0, 0, 0);
-  amountBox->setSpacing(4);
-  amountBox->addWidget(makeLabel(QStringLiteral("$"), TextRole::BodyLarge, true));
-  amountBox->addWidget(amount_, 1);
-  column->addWidget(selectFieldDecoration(amountRow, QStringLiteral("Amount")));
+  setLineEditPrefix(amount_, QStringLiteral("$"));
+  column->addWidget(selectFieldDecoration(amount_, QStringLiteral("Amount")));
 
   categoryBox_ = new QComboBox;
   categoryBox_->setObjectName(QStringLiteral("editCategory"));

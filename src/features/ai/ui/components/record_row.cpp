@@ -26,29 +26,6 @@ QString visionConfidenceWarning(double confidence) {
          QStringLiteral("% - review before saving");
 }
 
-namespace {
-
-// A label that cuts its text with an ellipsis instead of widening the row.
-class MerchantTitle : public QLabel {
- public:
-  explicit MerchantTitle(QString text) : full_(std::move(text)) {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setText(full_);
-    setToolTip(full_);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QLabel::resizeEvent(e);
-    setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
-  }
-
- private:
-  QString full_;
-};
-
-}  // namespace
-
 RecordRow::RecordRow(const VisionRecord& record, bool ticked, bool lowConfidence,
                      const std::vector<Category>& categories, std::function<void(bool)> onTick,
                      std::function<void()> onEdit, QWidget* parent)
@@ -76,8 +53,9 @@ RecordRow::RecordRow(const VisionRecord& record, bool ticked, bool lowConfidence
   text->setSpacing(2);
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(8);
-  auto* merchant = new MerchantTitle(record.merchant.isEmpty() ? QStringLiteral("(no merchant)") : record.merchant);
+  auto* merchant = new ElidedLabel(record.merchant.isEmpty() ? QStringLiteral("(no merchant)") : record.merchant);
   merchant->setObjectName(QStringLiteral("recordMerchant"));
+  merchant->setToolTip(merchant->text());
   setTextRole(merchant, TextRole::BodyLarge);
   titleRow->addWidget(merchant, 1);
   auto* amount = makeBoldLabel(formatCurrency(record.amount), TextRole::BodyLarge);
