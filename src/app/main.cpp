@@ -47,6 +47,7 @@
 #include "features/income/ui/income_period_detail_screen.h"
 #include "features/income/ui/spending_safe_zone_screen.h"
 #include "features/ai/ui/process_statement_screen.h"
+#include "features/ai/ui/vision_review_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
 #include "features/investments/ui/account_page/investment_account_page.h"
 #include "features/investments/ui/investment_forms.h"
@@ -194,6 +195,8 @@ int main(int argc, char** argv) {
   cw::registerExcelImportScreens();
   // Statement processing.
   cw::registerProcessStatementScreen();
+  // Add from screenshot: the vision review.
+  cw::registerVisionReviewScreen();
   cw::registerResourcesScreens();
   cw::wireShellServices(cw::shellServices());
   cw::AccountListStylePref::instance().setStore(&preferences);
