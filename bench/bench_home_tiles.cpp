@@ -3,6 +3,8 @@
 // The dashboard's live bill and balance streams are timed in bench_insights.
 #include <benchmark/benchmark.h>
 
+#include <QDateTime>
+
 #include "bench_main.h"
 #include "core/database/daos/analytics_dao.h"
 #include "core/database/daos/balance_dao.h"
@@ -80,6 +82,46 @@ void BM_NetWorthLast6Months(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(analyticsDao(db()).getNetWorthLast6Months());
 }
 
+// The spending tiles' first values: this month against last month.
+struct TwoMonths {
+  qint64 last, first, next;
+};
+TwoMonths twoMonths() {
+  const QDate d = QDateTime::fromMSecsSinceEpoch(seeded().end).date();
+  const QDate first(d.year(), d.month(), 1);
+  return {first.addMonths(-1).startOfDay().toMSecsSinceEpoch(), first.startOfDay().toMSecsSinceEpoch(),
+          first.addMonths(1).startOfDay().toMSecsSinceEpoch()};
+}
+
+void BM_RadarComparisonFirstValue(benchmark::State& state) {
+  const TwoMonths m = twoMonths();
+  for (auto _ : state) {
+    bool delivered = false;
+    auto sub = analyticsDao(db()).watchRadarComparison(m.last, m.first, m.first, m.next,
+                                                       [&](const auto&) { delivered = true; });
+    pumpUntil([&] { return delivered; });
+  }
+}
+
+void BM_AnalyticsBreakdownFirstValue(benchmark::State& state) {
+  const TwoMonths m = twoMonths();
+  for (auto _ : state) {
+    bool delivered = false;
+    auto sub = analyticsDao(db()).watchAnalyticsBreakdown(m.first, m.next, m.last, m.first,
+                                                          [&](const auto&) { delivered = true; });
+    pumpUntil([&] { return delivered; });
+  }
+}
+
+void BM_GoalAccountNetFlowFirstValue(benchmark::State& state) {
+  const TwoMonths m = twoMonths();
+  for (auto _ : state) {
+    bool delivered = false;
+    auto sub = savingsDao(db()).watchGoalAccountNetFlow(m.first, m.next, [&](double) { delivered = true; });
+    pumpUntil([&] { return delivered; });
+  }
+}
+
 }  // namespace
 
 #define CW_HOME_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
@@ -95,5 +137,8 @@ CW_HOME_BENCH(BM_GoalsWithProgressFirstValue);
 CW_HOME_BENCH(BM_SafeZone);
 CW_HOME_BENCH(BM_NetWorthFirstValue);
 CW_HOME_BENCH(BM_NetWorthLast6Months);
+CW_HOME_BENCH(BM_RadarComparisonFirstValue);
+CW_HOME_BENCH(BM_AnalyticsBreakdownFirstValue);
+CW_HOME_BENCH(BM_GoalAccountNetFlowFirstValue);
 
 int main(int argc, char** argv) { return cw::bench::runBenchmarks(argc, argv); }

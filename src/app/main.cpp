@@ -29,11 +29,15 @@
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/all_transactions_screen.h"
 #include "features/expenses/ui/expenses_screen.h"
+#include "features/analytics/ui/analytics_screen.h"
 #include "features/expenses/ui/payment_batch_screen.h"
 #include "features/expenses/ui/batch_expense_screen.h"
 #include "features/transactions/ui/advanced_transaction_dialog.h"
 #include "features/checkup/ui/checkup_screen.h"
 #include "features/export/auto_backup_service.h"
+#include "features/documents/ui/financial_documents_screen.h"
+#include "features/disputes/ui/financial_disputes_screen.h"
+#include "platform/gui/camera_capture.h"
 #include "features/goals/ui/log_savings_entry_screen.h"
 #include "features/goals/ui/goals_screen.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
@@ -90,6 +94,8 @@
 #include "features/settings/ui/report_issue_screen.h"
 #include "features/settings/ui/tool_screens.h"
 #include "features/settings/ui/notifications_screen.h"
+#include "features/settings/ui/quests_settings_screen.h"
+#include "features/settings/ui/accounts_settings_screen.h"
 #include "platform/device_info.h"
 #include "platform/secret_service_storage.h"
 #include "platform/web_view_platform.h"
@@ -104,6 +110,9 @@
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_services.h"
+// Credit cards hub and the Transactions cards tab.
+#include "features/credit_cards/ui/credit_cards_screen.h"
+#include "features/expenses/ui/cc_cards_tab.h"
 
 namespace {
 
@@ -247,9 +256,17 @@ int main(int argc, char** argv) {
   // The bank ledgers: all accounts, one account, and the account page's embedded form.
   cw::registerAllTransactionsScreens();
   cw::registerExpensesScreen();
+  // Credit cards hub and the Transactions cards tab.
+  cw::registerCreditCardsScreen();
+  cw::registerCcCardsTab();
 
   // Net worth, the monthly summary and the year in review.
   cw::registerReviewScreens();
+
+  // The Analytics tab (insights, quests, spending by category).
+  {
+    cw::registerAnalyticsScreen();
+  }
 
   // Quest passes: after every unlock, started without waiting.
   const auto startQuestPass = [&provider] {
@@ -280,8 +297,9 @@ int main(int argc, char** argv) {
   pinSetup.progressPanel = [] { return new cw::OnboardingProgressPanel(QStringLiteral("pin_setup"), true); };
   cw::registerPinSetupScreen(pinSetup);
   cw::SystemClipboard clipboard;
-  // Quest share texts: this desktop has no share sheet, so they are copied.
-  cw::ClipboardShareService shareSheet(clipboard);
+  // Share texts are copied (this desktop has no share sheet); shared files
+  // are saved where the user picks.
+  cw::DesktopShareService shareSheet(clipboard, fileDialogs, launcher);
   cw::shareService() = &shareSheet;
   cw::registerOnboardingScreens({.provider = &provider, .fileDialogs = &fileDialogs,
                                  .clipboard = &clipboard, .initializeOnAppLaunch = startQuestPass});
@@ -323,6 +341,8 @@ int main(int argc, char** argv) {
   cw::registerErrorLogScreen();
   cw::registerToolScreens();
   cw::registerNotificationsScreen();
+  cw::registerQuestsSettingsScreen();
+  cw::registerAccountsSettingsScreen();
 
   // The issue report form: it uploads over the release check's transport.
   cw::IssueReportService reportService(updateTransport, cw::ServiceEndpoints::fromBuild(), reportSettings,
@@ -335,6 +355,13 @@ int main(int argc, char** argv) {
        },
        .buildReport = [&reportBuilder] { return reportBuilder.build(); },
        .preferences = &preferences});
+
+  // The document vault: list, add and detail, with the camera it photographs with.
+  cw::QtCameraCapture documentCamera;
+  cw::cameraCapture() = &documentCamera;
+  cw::registerDocumentScreens();
+  // Balance disputes: the discrepancy report, the list and the detail.
+  cw::registerDisputeScreens();
 
   // The card charges screen: all cards, then a tab per card.
   cw::registerCcChargesScreen();

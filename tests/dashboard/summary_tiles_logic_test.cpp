@@ -108,6 +108,51 @@ namespace {
 using Slots = std::vector<std::optional<double>>;
 using Points = std::vector<QPointF>;
 
+TEST(SummaryTiles, MonthBoundsAtLocalMidnights) {
+  struct Case {
+    const char* name;
+    qint64 now;
+    qint64 last, first, next;
+  };
+  for (const Case& c : {Case{"January looks back to December", ny(2025, 1, 10, 9), ny(2024, 12, 1), ny(2025, 1, 1),
+                             ny(2025, 2, 1)},
+                        Case{"December runs into January", ny(2024, 12, 31, 23, 59), ny(2024, 11, 1), ny(2024, 12, 1),
+                             ny(2025, 1, 1)},
+                        Case{"the month of a clock change", ny(2025, 3, 20, 12), ny(2025, 2, 1), ny(2025, 3, 1),
+                             ny(2025, 4, 1)}}) {
+    const auto b = summary::MonthBounds::of(c.now);
+    EXPECT_EQ(b.lastStart, c.last) << c.name;
+    EXPECT_EQ(b.thisStart, c.first) << c.name;
+    EXPECT_EQ(b.nextStart, c.next) << c.name;
+  }
+}
+
+TEST(SummaryTiles, ComparisonChangeAndSavingsRate) {
+  struct Change {
+    double now, last;
+    std::optional<QString> text;
+  };
+  for (const Change& c : {Change{50, 0, std::nullopt}, Change{50, 20, QString("+$30.00")},
+                          Change{0, 20, QString("-$20.00")}, Change{20, 20, QString("$0.00")}}) {
+    EXPECT_EQ(summary::comparisonChange(c.now, c.last), c.text) << c.now << " vs " << c.last;
+  }
+  struct Rate {
+    const char* name;
+    std::optional<double> saved, income, rate;
+    const char* percent;
+  };
+  for (const Rate& r : {Rate{"saved above income", 5000, 3000, 1.0, "100%"},
+                        Rate{"a negative flow", -40, 3000, 0.0, "0%"},
+                        Rate{"a half rounds up", 25, 200, 0.125, "13%"},
+                        Rate{"no income", 100, 0, std::nullopt, ""},
+                        Rate{"income not arrived", 100, std::nullopt, std::nullopt, ""},
+                        Rate{"nothing saved", 0, 3000, 0.0, "0%"}}) {
+    const auto rate = summary::savingsRate(r.saved, r.income);
+    EXPECT_EQ(rate, r.rate) << r.name;
+    if (rate) EXPECT_EQ(summary::ratePercent(*rate), r.percent) << r.name;
+  }
+}
+
 TEST(Sparkline, SlotPatterns) {
   const std::nullopt_t _ = std::nullopt;
   // Seven slots over 60 × 10: x steps of 10, lowest at y 9, highest at y 1.

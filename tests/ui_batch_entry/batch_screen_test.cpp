@@ -417,8 +417,8 @@ TEST_F(BatchScreenTest, LauncherPicksDialogOrPageAndTheGridFollowsTheWidth) {
   auto* s = window->findChild<BatchExpenseScreen*>();
   EXPECT_FALSE(s->isNarrow());
   EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("accountLabel"))->text(), QStringLiteral("Travel Card"));
-  // The language-model buttons wait for their entry.
-  EXPECT_FALSE(s->pasteButton()->isVisibleTo(s));
+  // The pasted-answer entry needs no model settings, so it always shows.
+  EXPECT_TRUE(s->pasteButton()->isVisibleTo(s));
   window->resize(520, 760);
   settle();
   EXPECT_TRUE(s->isNarrow());

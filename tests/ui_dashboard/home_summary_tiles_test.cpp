@@ -15,6 +15,7 @@
 #include "core/security/crypto.h"
 #include "features/dashboard/ui/widgets/home_summary_tiles.h"
 #include "features/dashboard/ui/widgets/net_worth_tiles.h"
+#include "features/dashboard/ui/widgets/spending_tiles.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/share_bar.h"
 
@@ -222,6 +223,108 @@ TEST_F(SummaryTilesUi, NetWorthTrendNeedsTwoMonths) {
   saveGalleryShot(two, "home_net_worth_trend");
 }
 
+TEST_F(SummaryTilesUi, SpendingShapeFollowsTheMonthAndOpensTheInsightsAsAPage) {
+  auto* shape = show(new SpendingShapeWidget(db()));
+  EXPECT_EQ(countOf(shape, "shapeEmpty"), 1);
+  // Spending only last month: the grid shows with the shape at the centre.
+  addCategory("food", std::nullopt);
+  spend("food", 80, nyMs(2025, 5, 10, 12));
+  settle();
+  EXPECT_EQ(countOf(shape, "shapeEmpty"), 0);
+  ASSERT_EQ(countOf(shape, "miniRadar"), 1);
+  ASSERT_EQ(shape->data()->axes.size(), 1u);
+  EXPECT_EQ(shape->data()->axes[0].current, 0);
+  spend("food", 40);
+  settle();
+  EXPECT_GT(shape->data()->axes[0].current, 0);
+
+  auto* nav = new AppNavigator(window.get());
+  nav->push(new QWidget);
+  AppRouter::registerScreen("AnalyticsScreen", [](const RouteArgs&) -> QWidget* {
+    auto* w = new QWidget;
+    w->setObjectName("insightsPage");
+    return w;
+  });
+  QTest::mouseClick(shape->card(), Qt::LeftButton);
+  settle();
+  AppRouter::unregisterScreen("AnalyticsScreen");
+  EXPECT_EQ(nav->depth(), 2);
+  EXPECT_TRUE(nav->findChild<QWidget*>("insightsPage"));
+}
+
+TEST_F(SummaryTilesUi, SpendingShapeInJanuaryComparesWithDecember) {
+  clock.set(nyMs(2025, 1, 10, 12));
+  addCategory("food", std::nullopt);
+  spend("food", 60, nyMs(2024, 12, 20, 12));
+  spend("food", 30, nyMs(2025, 1, 5, 12));
+  auto* shape = show(new SpendingShapeWidget(db()));
+  EXPECT_EQ(shape->month().lastStart, nyMs(2024, 12, 1, 0));
+  ASSERT_TRUE(shape->data());
+  ASSERT_EQ(shape->data()->axes.size(), 1u);
+  // The busier December sets the scale: January reaches half of it.
+  EXPECT_NEAR(shape->data()->axes[0].current / shape->data()->axes[0].prior, 0.5, 1e-9);
+}
+
+TEST_F(SummaryTilesUi, SpendingComparisonRowsAndChanges) {
+  auto* empty = show(new SpendingComparisonWidget(db()));
+  EXPECT_EQ(countOf(empty, "comparisonEmpty"), 1);
+  delete empty;
+  const qint64 may = nyMs(2025, 5, 8, 12);
+  for (const char* id : {"a", "b", "c", "d", "e"}) addCategory(id, std::nullopt);
+  spend("a", 500);
+  spend("a", 300, may);  // rose
+  spend("b", 90);        // new: no change
+  spend("c", 70);
+  spend("c", 70, may);  // equal
+  spend("e", 40, may);  // only last month
+  auto* tile = show(new SpendingComparisonWidget(db()));
+  EXPECT_EQ(textsOf(tile, "comparisonName"), (QStringList{"a", "b", "c", "e"}));
+  EXPECT_EQ(textsOf(tile, "comparisonTotal"), (QStringList{"$500.00", "$90.00", "$70.00", "$0.00"}));
+  EXPECT_EQ(textsOf(tile, "comparisonChange"), (QStringList{"+$200.00", "$0.00", "-$40.00"}));
+  const auto changes = tile->findChildren<QLabel*>("comparisonChange");
+  EXPECT_TRUE(changes[0]->styleSheet().contains(cssColor(appColors().error)));
+  EXPECT_TRUE(changes[1]->styleSheet().contains(cssColor(QColor(0xFF4CAF50))));
+  // A fifth category this month pushes the last-month-only one out; live.
+  spend("d", 60);
+  spend("e", 1);
+  settle();
+  EXPECT_EQ(textsOf(tile, "comparisonName"), (QStringList{"a", "b", "c", "d"}));
+}
+
+TEST_F(SummaryTilesUi, SavingsRateAmountBarAndIncome) {
+  auto* tile = show(new SavingsRateWidget(db()));
+  // No goal accounts: nothing saved, and no income yet.
+  EXPECT_EQ(textsOf(tile, "savedAmount"), QStringList{"$0.00"});
+  EXPECT_EQ(countOf(tile, "savingsBar"), 0);
+  EXPECT_EQ(countOf(tile, "savingsEarned"), 0);
+  auto pay = IncomePeriodsCompanion::insert("pay", 3200, 3000, "salary", nyMs(2025, 6, 6, 9), kNow);
+  db().insert(pay);
+  settle();
+  ASSERT_EQ(countOf(tile, "savingsBar"), 1);
+  EXPECT_EQ(barOf(tile, "savingsBar")->share(), 0);
+  EXPECT_EQ(textsOf(tile, "savingsPercent"), QStringList{"0%"});
+  EXPECT_EQ(textsOf(tile, "savingsEarned"), QStringList{"of $3,000.00 earned"});
+}
+
+TEST_F(SummaryTilesUi, LiveTilesFollowANewExpenseWhileSafeToSpendWaitsForANewTile) {
+  addCategory("food", 100);
+  spend("food", 10);
+  addPaycheck(nyMs(2025, 6, 27, 9));
+  auto* budget = show(new BudgetProgressWidget(db()));
+  auto* shape = show(new SpendingShapeWidget(db()));
+  auto* comparison = show(new SpendingComparisonWidget(db()));
+  auto* safe = show(new SafeToSpendWidget(db()));
+  ASSERT_FALSE(textsOf(safe, "miniStatValue").isEmpty());
+  EXPECT_EQ(textsOf(safe, "miniStatValue").first(), "$10.00");
+  spend("food", 25);
+  settle();
+  EXPECT_EQ(textsOf(budget, "budgetSpent"), QStringList{"$35.00"});
+  EXPECT_EQ(textsOf(comparison, "comparisonTotal"), QStringList{"$35.00"});
+  ASSERT_TRUE(shape->data());
+  EXPECT_FALSE(shape->data()->isEmpty());
+  EXPECT_EQ(textsOf(safe, "miniStatValue").first(), "$10.00");
+}
+
 TEST_F(SummaryTilesUi, Gallery) {
   const auto board = [&](const QString& name, int width) {
     auto* page = new QWidget(window.get());
@@ -236,6 +339,9 @@ TEST_F(SummaryTilesUi, Gallery) {
     column->addWidget(new GoalProgressWidget(db()));
     column->addWidget(new NetWorthWidget(db()));
     column->addWidget(new NetWorthTrendWidget(db()));
+    column->addWidget(new SpendingShapeWidget(db()));
+    column->addWidget(new SpendingComparisonWidget(db()));
+    column->addWidget(new SavingsRateWidget(db()));
     page->show();
     settle();
     page->adjustSize();

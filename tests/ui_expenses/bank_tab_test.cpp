@@ -6,6 +6,9 @@
 #include "all_transactions_fixture.h"
 #include "features/expenses/bank_tab_logic.h"
 #include "features/expenses/ui/bank_transactions_tab.h"
+#include "features/accounts/ui/add_bank_snapshot_screen.h"
+#include "features/expenses/ui/components/batch_charge_row.h"
+#include "features/transfers/ui/log_transfer_screen.h"
 #include "shared/widgets/overview_rows.h"
 
 using namespace cw;
@@ -16,8 +19,8 @@ namespace {
 class BankTabTest : public AllTxTest {
  protected:
   BankTransactionsTab* tab = nullptr;
-  BankTransactionsTab* openTab(bool grouped) {
-    makeShownWindow(800, 900);
+  BankTransactionsTab* openTab(bool grouped, int width = 800) {
+    makeShownWindow(width, 900);
     auto* v = new QVBoxLayout(window.get());
     v->setContentsMargins(0, 0, 0, 0);
     tab = new BankTransactionsTab(grouped);
@@ -209,6 +212,164 @@ TEST_F(BankTabTest, AccountOrderAndAFailingWrite) {
   flush();
   EXPECT_FALSE(window->findChild<BankReorderSheet*>());
   for (int i = 0; i < order.size(); ++i) EXPECT_EQ(sortOrder("bank_accounts", order[i]), i);
+}
+
+// The row's add menu: income through its choice, a snapshot as a dialog or
+// the narrow route, a transfer from the account.
+class BankRowActionsTest : public BankTabTest {
+ protected:
+  QString openedScreen;
+  QVariantMap openedValues;
+  void SetUp() override {
+    BankTabTest::SetUp();
+    for (const char* name : {"AddEditIncomePeriodScreen", "AddEditMoneyReceivedScreen"}) {
+      const QString screen = QString::fromLatin1(name);
+      AppRouter::registerScreen(screen, [this, screen](const RouteArgs& a) -> QWidget* {
+        openedScreen = screen;
+        openedValues = a.values;
+        return new QWidget;
+      });
+    }
+  }
+  void TearDown() override {
+    AppRouter::unregisterScreen("AddEditIncomePeriodScreen");
+    AppRouter::unregisterScreen("AddEditMoneyReceivedScreen");
+    BankTabTest::TearDown();
+  }
+  TxAddMenu* menuOf(const QString& name) {
+    BankTxRow* r = rowNamed(name);
+    return r ? r->addMenu() : nullptr;
+  }
+  void closeOverlays() {
+    for (ModalOverlay* o : ModalOverlay::openOverlays(window.get())) o->finish();
+    flush();
+  }
+};
+
+TEST_F(BankRowActionsTest, IncomeAsksWhichKindThenOpensItForTheAccount) {
+  openTab(false);
+  ASSERT_TRUE(menuOf("Everyday Checking"));
+  EXPECT_EQ(menuOf("Everyday Checking")->labels(), (QStringList{"Expense", "Income", "Snapshot", "Transfer"}));
+  struct Case {
+    const char* choice;
+    const char* screen;
+  } cases[] = {{"income_paycheck", "AddEditIncomePeriodScreen"}, {"income_received", "AddEditMoneyReceivedScreen"}};
+  for (const Case& c : cases) {
+    openedScreen.clear();
+    menuOf("Everyday Checking")->trigger("Income");
+    flush();
+    ModalOverlay* choice = topOverlay(window.get());
+    ASSERT_TRUE(choice && choice->findChild<QWidget*>("addIncomeChoice")) << c.choice;
+    QStringList texts;
+    for (QLabel* l : choice->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains("Add Income"));
+    EXPECT_TRUE(texts.contains("Log Paycheck"));
+    EXPECT_TRUE(texts.contains("Log Money Received"));
+    click(choice->findChild<QWidget*>(c.choice));
+    flush();
+    EXPECT_EQ(openedScreen, c.screen);
+    EXPECT_EQ(openedValues.value("accountId").toString(), checking);
+    closeOverlays();
+  }
+  // Dismissing the choice opens nothing.
+  openedScreen.clear();
+  menuOf("Everyday Checking")->trigger("Income");
+  flush();
+  topOverlay(window.get())->finish();
+  flush();
+  EXPECT_TRUE(openedScreen.isEmpty());
+}
+
+TEST_F(BankRowActionsTest, SnapshotIsADialogFromSevenHundredElseTheRoute) {
+  openTab(false, 800);
+  menuOf("Savings")->trigger("Snapshot");
+  flush();
+  auto* form = window->findChild<AddBankSnapshotScreen*>();
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->selectedAccountId(), savings);
+  closeOverlays();
+
+  QVariant routeArgs;
+  QString routeName;
+  makeShownWindow(600, 900);
+  auto* v = new QVBoxLayout(window.get());
+  auto* navigator = new AppNavigator;
+  v->addWidget(navigator);
+  tab = new BankTransactionsTab(false);
+  navigator->push(tab);
+  flush();
+  flush();
+  AppRouter::registerScreen("AddBankSnapshotScreen", [&](const RouteArgs& a) -> QWidget* {
+    routeName = a.routeName;
+    routeArgs = a.values;
+    return new QWidget;
+  });
+  menuOf("Savings")->trigger("Snapshot");
+  flush();
+  EXPECT_FALSE(window->findChild<AddBankSnapshotScreen*>());
+  EXPECT_EQ(routeName, "/bank-snapshot/add");
+  EXPECT_EQ(routeArgs.toMap().value("accountId").toString(), savings);
+  EXPECT_EQ(routeArgs.toMap().value("accountName").toString(), "Savings");
+  AppRouter::unregisterScreen("AddBankSnapshotScreen");
+}
+
+TEST_F(BankRowActionsTest, TransferStartsFromTheAccount) {
+  openTab(false, 800);
+  menuOf("Savings")->trigger("Transfer");
+  flush();
+  auto* form = window->findChild<LogTransferScreen*>();
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->fromAccountId(), savings);
+}
+
+TEST_F(BankTabTest, ReorderSheetDragsItsHeightWithinBounds) {
+  openTab(false, 800);
+  tab->openReorderSheet();
+  flush();
+  auto* sheet = window->findChild<BankReorderSheet*>();
+  ASSERT_TRUE(sheet);
+  const int h = window->height();
+  EXPECT_DOUBLE_EQ(sheet->heightFraction(), BankReorderSheet::kStartHeight);
+  EXPECT_NEAR(sheet->height(), 0.55 * h, 1);
+  // The surface holding it follows, standing on the window's bottom edge.
+  QWidget* surface = ModalOverlay::enclosing(sheet)->surface();
+  EXPECT_NEAR(surface->height(), 0.55 * h, 2);
+  EXPECT_EQ(surface->geometry().bottom(), h - 1);
+  // Up by a tenth of the window: taller; far down or up: held at the bounds.
+  QWidget* handle = sheet->handle();
+  const QPoint at = handle->rect().center();
+  struct Drag {
+    int dy;
+    double fraction;
+  } drags[] = {{-h / 10, 0.65}, {h, BankReorderSheet::kMinHeight}, {-2 * h, BankReorderSheet::kMaxHeight}};
+  for (const Drag& d : drags) {
+    QTest::mousePress(handle, Qt::LeftButton, {}, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at.x(), at.y() + d.dy), handle->mapToGlobal(QPointF(at.x(), at.y() + d.dy)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(at.x(), at.y() + d.dy));
+    flush();
+    EXPECT_NEAR(sheet->heightFraction(), d.fraction, 0.01) << d.dy;
+    EXPECT_NEAR(sheet->height(), d.fraction * h, 2) << d.dy;
+    EXPECT_NEAR(surface->height(), d.fraction * h, 3) << d.dy;
+  }
+  // A move without a press changes nothing.
+  QMouseEvent stray(QEvent::MouseMove, QPointF(at), handle->mapToGlobal(QPointF(at.x(), at.y() + 200)), Qt::NoButton,
+                    Qt::NoButton, {});
+  QCoreApplication::sendEvent(handle, &stray);
+  EXPECT_DOUBLE_EQ(sheet->heightFraction(), BankReorderSheet::kMaxHeight);
+}
+
+TEST_F(BankTabTest, SubscriptionChipNamesTheFrequency) {
+  struct Case {
+    const char* flag;
+    const char* text;
+  } cases[] = {{"annual", "Annual subscription"},
+               {"quarterly", "Quarterly subscription"},
+               {"monthly", "Monthly subscription"},
+               {"weekly", "Monthly subscription"},
+               {"", "Monthly subscription"}};
+  for (const Case& c : cases) EXPECT_EQ(SubscriptionChip(QString::fromLatin1(c.flag)).text(), c.text) << c.flag;
 }
 
 }  // namespace

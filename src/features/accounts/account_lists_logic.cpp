@@ -7,6 +7,7 @@
 
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
+#include "features/credit_cards/card_groups_logic.h"
 #include "shared/utils/day_ordinal.h"
 
 namespace cw {
@@ -301,8 +302,7 @@ QString cardTileDetailLine(const CreditCardWithStats& card) {
   if (const std::optional<double> u = cardUtilization(card))
     parts << utilizationText(u) + QStringLiteral(" of ") + formatCurrency(*card.creditLimit) +
                  QStringLiteral(" limit used");
-  if (card.dueDay) parts << QStringLiteral("Due ") + ordinalDay(int(*card.dueDay));
-  if (card.apr) parts << QString::number(*card.apr * 100, 'f', 2) + QStringLiteral("% APR");
+  if (const QString dueApr = cardDueAprLine(card); !dueApr.isEmpty()) parts << dueApr;
   return parts.join(QStringLiteral("  ·  "));
 }
 

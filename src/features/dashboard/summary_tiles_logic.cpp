@@ -1,8 +1,11 @@
 #include "features/dashboard/summary_tiles_logic.h"
 
+#include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 #include "core/database/daos/dao_helpers.h"
+#include "features/analytics/analytics_period.h"
 #include "features/dashboard/home_bills_split.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
@@ -53,5 +56,25 @@ double goalProgress(const FinanceGoal& goal) {
 QString goalAmounts(const FinanceGoal& goal) {
   return formatCurrency(goal.currentAmount) + QStringLiteral(" / ") + formatCurrency(goal.targetAmount);
 }
+
+MonthBounds MonthBounds::of(qint64 nowMs) {
+  const QDate d = QDateTime::fromMSecsSinceEpoch(nowMs).date();
+  // Month 0 is December of the year before.
+  return {periodDate(d.year(), d.month() - 1).toMSecsSinceEpoch(), periodDate(d.year(), d.month()).toMSecsSinceEpoch(),
+          periodDate(d.year(), d.month() + 1).toMSecsSinceEpoch()};
+}
+
+std::optional<QString> comparisonChange(double thisTotal, double lastTotal) {
+  if (!(lastTotal > 0)) return std::nullopt;
+  const double d = thisTotal - lastTotal;
+  return d > 0 ? QStringLiteral("+") + formatCurrency(d) : formatCurrency(d);
+}
+
+std::optional<double> savingsRate(const std::optional<double>& saved, const std::optional<double>& income) {
+  if (!saved || !income || !(*income > 0)) return std::nullopt;
+  return std::clamp(*saved / *income, 0.0, 1.0);
+}
+
+QString ratePercent(double rate) { return QString::number(static_cast<int>(std::floor(rate * 100 + 0.5))) + u'%'; }
 
 }  // namespace cw::summary

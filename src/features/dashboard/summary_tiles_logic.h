@@ -37,4 +37,22 @@ double goalProgress(const FinanceGoal& goal);
 // "$250.00 / $0.00".
 QString goalAmounts(const FinanceGoal& goal);
 
+inline constexpr int kComparisonRows = 4;
+
+// This month, last month and next month's first moments (local midnight),
+// fixed when a tile is made.
+struct MonthBounds {
+  qint64 lastStart = 0, thisStart = 0, nextStart = 0;
+  static MonthBounds of(qint64 nowMs);
+};
+
+// The change against last month: none when last month is not above 0;
+// "+$5.00" for a rise, else formatCurrency of the difference ("-$5.00",
+// "$0.00").
+std::optional<QString> comparisonChange(double thisTotal, double lastTotal);
+// saved ÷ income within 0..1; none until both arrived or without income.
+std::optional<double> savingsRate(const std::optional<double>& saved, const std::optional<double>& income);
+// Whole percent, halves up: "13%".
+QString ratePercent(double rate);
+
 }  // namespace cw::summary

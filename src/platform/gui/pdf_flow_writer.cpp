@@ -5,6 +5,9 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QAbstractTextDocumentLayout>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 #include <numeric>
 
@@ -12,12 +15,6 @@
 
 namespace cw {
 namespace {
-
-constexpr qreal kCellPadX = 6;
-constexpr qreal kCellPadY = 4;
-constexpr qreal kTableFontSize = 9;
-const QColor kGridColor(0xE0, 0xE0, 0xE0);
-const QColor kHeaderBand(0xCF, 0xD8, 0xDC);
 
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
@@ -30,8 +27,8 @@ QFont PdfFlowWriter::fontOf(const PdfTextStyle& style) {
   return f;
 }
 
-PdfFlowWriter::PdfFlowWriter(Band header, Band footer)
-    : buffer_(std::make_unique<QBuffer>()), header_(std::move(header)), footer_(std::move(footer)) {
+PdfFlowWriter::PdfFlowWriter(Band header, Band footer, PdfFlowStyle style)
+    : style_(std::move(style)), buffer_(std::make_unique<QBuffer>()), header_(std::move(header)), footer_(std::move(footer)) {
   buffer_->open(QIODevice::WriteOnly);
   writer_ = std::make_unique<QPdfWriter>(buffer_.get());
   writer_->setResolution(72);
@@ -50,15 +47,15 @@ PdfFlowWriter::~PdfFlowWriter() {
 qreal PdfFlowWriter::remaining() const { return bottom_ - y_; }
 
 void PdfFlowWriter::startPage() {
-  const QRectF area(kMargin, kMargin, contentWidth(), kPageHeight - 2 * kMargin);
+  const QRectF area(style_.margin, style_.margin, contentWidth(), kPageHeight - 2 * style_.margin);
   painter_.save();
   const qreal footerHeight = footer_ ? footer_(painter_, area) : 0;
   painter_.restore();
-  bottom_ = kPageHeight - kMargin - footerHeight;
+  bottom_ = kPageHeight - style_.margin - footerHeight;
   painter_.save();
   const qreal headerHeight = header_ ? header_(painter_, area) : 0;
   painter_.restore();
-  y_ = kMargin + headerHeight;
+  y_ = style_.margin + headerHeight;
 }
 
 void PdfFlowWriter::newPage() {
@@ -82,7 +79,7 @@ void PdfFlowWriter::text(const QString& text, const PdfTextStyle& style, qreal s
   keepTogether(h);
   painter_.setFont(fontOf(style));
   painter_.setPen(style.color);
-  painter_.drawText(QRectF(kMargin, y_, contentWidth(), h), kTextFlags, text);
+  painter_.drawText(QRectF(style_.margin, y_, contentWidth(), h), kTextFlags, text);
   y_ += h;
   gap(spaceAfter);
 }
@@ -94,13 +91,13 @@ std::vector<qreal> PdfFlowWriter::columnWidths(const PdfTable& table) const {
     weights = table.ratios;
   } else {
     // By content: the widest text of each column, padding included.
-    const QFontMetricsF plain(fontOf({kTableFontSize, false}), writer_.get());
-    const QFontMetricsF bold(fontOf({kTableFontSize, true}), writer_.get());
+    const QFontMetricsF plain(fontOf({style_.tableFontSize, false}), writer_.get());
+    const QFontMetricsF bold(fontOf({style_.tableFontSize, true}), writer_.get());
     for (size_t c = 0; c < n; ++c) {
       qreal w = bold.horizontalAdvance(table.columns[c]);
       for (const PdfTableRow& r : table.rows)
         if (c < r.cells.size()) w = std::max(w, (r.bold ? bold : plain).horizontalAdvance(r.cells[c].text));
-      weights[c] = w + 2 * kCellPadX;
+      weights[c] = w + 2 * style_.cellPadX;
     }
   }
   const qreal sum = std::accumulate(weights.begin(), weights.end(), 0.0);
@@ -110,27 +107,27 @@ std::vector<qreal> PdfFlowWriter::columnWidths(const PdfTable& table) const {
 }
 
 qreal PdfFlowWriter::rowHeight(const std::vector<PdfCell>& cells, const std::vector<qreal>& widths, bool bold) const {
-  const QFontMetricsF fm(fontOf({kTableFontSize, bold}), writer_.get());
+  const QFontMetricsF fm(fontOf({style_.tableFontSize, bold}), writer_.get());
   qreal h = fm.height();
   for (size_t c = 0; c < cells.size() && c < widths.size(); ++c)
     h = std::max(
-        h, fm.boundingRect(QRectF(0, 0, std::max<qreal>(1, widths[c] - 2 * kCellPadX), 1e6), kTextFlags, cells[c].text)
+        h, fm.boundingRect(QRectF(0, 0, std::max<qreal>(1, widths[c] - 2 * style_.cellPadX), 1e6), kTextFlags, cells[c].text)
                .height());
-  return h + 2 * kCellPadY;
+  return h + 2 * style_.cellPadY;
 }
 
 void PdfFlowWriter::drawRow(const std::vector<PdfCell>& cells, const std::vector<qreal>& widths, qreal height,
                             bool bold, const QColor* band) {
-  painter_.setFont(fontOf({kTableFontSize, bold}));
-  qreal x = kMargin;
+  painter_.setFont(fontOf({style_.tableFontSize, bold}));
+  qreal x = style_.margin;
   for (size_t c = 0; c < widths.size(); ++c) {
     const QRectF cell(x, y_, widths[c], height);
     if (band) painter_.fillRect(cell, *band);
-    painter_.setPen(QPen(kGridColor, 1));
+    painter_.setPen(QPen(style_.gridColor, style_.gridWidth));
     painter_.drawRect(cell);
     if (c < cells.size()) {
       painter_.setPen(cells[c].color ? QColor::fromString(*cells[c].color) : QColor(Qt::black));
-      painter_.drawText(cell.adjusted(kCellPadX, kCellPadY, -kCellPadX, -kCellPadY), kTextFlags, cells[c].text);
+      painter_.drawText(cell.adjusted(style_.cellPadX, style_.cellPadY, -style_.cellPadX, -style_.cellPadY), kTextFlags, cells[c].text);
     }
     x += widths[c];
   }
@@ -149,12 +146,63 @@ void PdfFlowWriter::table(const PdfTable& table) {
   const std::vector<qreal> widths = columnWidths(table);
   const std::vector<PdfCell> titles(table.columns.begin(), table.columns.end());
   keepTogether(tableStartHeight(table));
-  drawRow(titles, widths, rowHeight(titles, widths, true), true, &kHeaderBand);
+  drawRow(titles, widths, rowHeight(titles, widths, true), true, &style_.headerBand);
   for (const PdfTableRow& r : table.rows) {
     const qreal h = rowHeight(r.cells, widths, r.bold);
     keepTogether(h);
     drawRow(r.cells, widths, h, r.bold, nullptr);
   }
+}
+
+namespace {
+
+// The runs as a text document laid out at the writer's resolution.
+std::unique_ptr<QTextDocument> runDocument(const std::vector<PdfRun>& runs, qreal width, QPaintDevice* device) {
+  auto doc = std::make_unique<QTextDocument>();
+  doc->documentLayout()->setPaintDevice(device);
+  doc->setDocumentMargin(0);
+  doc->setTextWidth(width);
+  QTextCursor cursor(doc.get());
+  for (const PdfRun& r : runs) {
+    QTextCharFormat f;
+    f.setFont(PdfFlowWriter::fontOf(r.style));
+    f.setForeground(r.style.color);
+    cursor.insertText(r.text, f);
+  }
+  return doc;
+}
+
+}  // namespace
+
+qreal PdfFlowWriter::paragraphHeight(const std::vector<PdfRun>& runs) const {
+  return runDocument(runs, contentWidth(), writer_.get())->size().height();
+}
+
+void PdfFlowWriter::paragraph(const std::vector<PdfRun>& runs, qreal spaceAfter, std::optional<qreal> maxHeight) {
+  std::vector<PdfRun> fitted = runs;
+  if (maxHeight && paragraphHeight(fitted) > *maxHeight && !fitted.empty()) {
+    // The longest start of the last run that still fits with "…" after it.
+    const QString whole = runs.back().text;
+    qsizetype lo = 0;
+    qsizetype hi = whole.size();
+    while (lo < hi) {
+      const qsizetype mid = (lo + hi + 1) / 2;
+      fitted.back().text = whole.left(mid) + QChar(0x2026);
+      if (paragraphHeight(fitted) <= *maxHeight) lo = mid;
+      else hi = mid - 1;
+    }
+    fitted.back().text = whole.left(lo) + QChar(0x2026);
+    if (paragraphHeight(fitted) > *maxHeight) return;
+  }
+  auto doc = runDocument(fitted, contentWidth(), writer_.get());
+  const qreal h = doc->size().height();
+  keepTogether(h);
+  painter_.save();
+  painter_.translate(style_.margin, y_);
+  doc->drawContents(&painter_);
+  painter_.restore();
+  y_ += h;
+  gap(spaceAfter);
 }
 
 QByteArray PdfFlowWriter::finish() {

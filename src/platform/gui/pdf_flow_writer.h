@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "shared/models/pdf_table.h"
 
@@ -19,6 +21,23 @@ struct PdfTextStyle {
   qreal pointSize = 10;
   bool bold = false;
   QColor color = Qt::black;
+};
+
+// The look of a flow: its page margins and how tables are drawn.
+struct PdfFlowStyle {
+  qreal margin = 36;
+  qreal tableFontSize = 9;
+  qreal cellPadX = 6;
+  qreal cellPadY = 4;
+  QColor gridColor = QColor(0xE0, 0xE0, 0xE0);
+  qreal gridWidth = 1;
+  QColor headerBand = QColor(0xCF, 0xD8, 0xDC);
+};
+
+// One stretch of a paragraph in its own style.
+struct PdfRun {
+  QString text;
+  PdfTextStyle style;
 };
 
 // A multi-page PDF flow on US Letter pages at 72 dpi, so every length is in
@@ -36,18 +55,23 @@ class PdfFlowWriter {
   static constexpr qreal kPageHeight = 792;
   static constexpr qreal kMargin = 36;
 
-  PdfFlowWriter(Band header, Band footer);
+  PdfFlowWriter(Band header, Band footer, PdfFlowStyle style = {});
   ~PdfFlowWriter();
   PdfFlowWriter(const PdfFlowWriter&) = delete;
   PdfFlowWriter& operator=(const PdfFlowWriter&) = delete;
 
-  qreal contentWidth() const { return kPageWidth - 2 * kMargin; }
+  qreal contentWidth() const { return kPageWidth - 2 * style_.margin; }
   // The height left on the current page.
   qreal remaining() const;
 
   void gap(qreal points);
   // Wrapped text across the full width, then `spaceAfter` points.
   void text(const QString& text, const PdfTextStyle& style, qreal spaceAfter = 0);
+  // One wrapped paragraph of runs (a bold label, then its value), then
+  // `spaceAfter` points. With `maxHeight`, what does not fit in it is cut
+  // and ends with "…"; nothing is drawn when not even that fits.
+  void paragraph(const std::vector<PdfRun>& runs, qreal spaceAfter = 0, std::optional<qreal> maxHeight = {});
+  qreal paragraphHeight(const std::vector<PdfRun>& runs) const;
   // Starts a new page unless `points` still fit on this one.
   void keepTogether(qreal points);
   // Height the text takes across the full width.
@@ -71,6 +95,7 @@ class PdfFlowWriter {
   void startPage();
   void newPage();
 
+  PdfFlowStyle style_;
   std::unique_ptr<QBuffer> buffer_;
   std::unique_ptr<QPdfWriter> writer_;
   QPainter painter_;

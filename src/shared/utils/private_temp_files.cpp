@@ -25,7 +25,6 @@ QString& folder() {
   return f;
 }
 
-// Keeps only a plain base name: no folders, no leading dots, no odd characters.
 QString safeName(const QString& fileName) {
   QString base = QFileInfo(fileName).fileName();
   QString out;
@@ -39,6 +38,8 @@ constexpr QFile::Permissions kOwnerDir = QFile::ReadOwner | QFile::WriteOwner | 
 constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
 
 }  // namespace
+
+QString PrivateTempFiles::safeFileName(const QString& fileName) { return safeName(fileName); }
 
 QString PrivateTempFiles::root() { return rootOverride().isEmpty() ? QDir::tempPath() : rootOverride(); }
 

@@ -16,6 +16,9 @@ class PrivateTempFiles {
   // Writes the bytes under a safe form of the file name; returns the path,
   // or an empty text when the file could not be written.
   [[nodiscard]] static QString write(const QByteArray& bytes, const QString& fileName);
+  // A plain base name for a file name that may carry folders or "..": no
+  // folders, no leading dots, odd characters as "_", at most 120 characters.
+  static QString safeFileName(const QString& fileName);
   // Removes this process's folder and everything in it.
   static void removeAll();
   // Removes every folder with the prefix (the program starts with none open).

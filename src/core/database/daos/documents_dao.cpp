@@ -76,6 +76,29 @@ QString DocumentsDao::insertAttachment(const QByteArray& content, const QString&
 
   const QString id = dao::newId();
   const qint64 now = nowMs();
+  auto doc = DocumentFilesCompanion::insert(id, fileName, ext, qint64(content.size()), mimeType, now, now);
+  doc.notes = std::optional<QString>();
+  storeEncrypted(content, std::move(doc), [&] { insertLink(id, entityType, entityId, now); });
+  return id;
+}
+
+QString DocumentsDao::insertStandaloneDocument(const QByteArray& content, const DocumentInput& in) {
+  const QString id = dao::newId();
+  const qint64 now = nowMs();
+  auto doc = DocumentFilesCompanion::insert(id, in.fileName, in.fileExtension, qint64(content.size()), in.mimeType,
+                                            now, now);
+  doc.documentDate = in.documentDate;
+  doc.documentType = in.documentType;
+  doc.notes = in.notes;
+  doc.linkedAccountId = std::optional<QString>();
+  storeEncrypted(content, std::move(doc), [] {});
+  return id;
+}
+
+void DocumentsDao::storeEncrypted(const QByteArray& content, DocumentFilesCompanion doc,
+                                  const std::function<void()>& more) {
+  const QString id = doc.id.value();
+  const qint64 now = doc.lastModified.value();
   const EncryptedAttachment enc = AttachmentCipher::encrypt(content);
   const bool toFile = content.size() >= AttachmentCipher::kFileThresholdBytes;
 
@@ -87,23 +110,20 @@ QString DocumentsDao::insertAttachment(const QByteArray& content, const QString&
     filePath = attachmentFilePath(folders_.applicationSupport(), id);
     writeCiphertextFile(filePath, enc.ciphertext);
   }
+  doc.storageLocation = toFile ? QStringLiteral("file") : QStringLiteral("db_blob");
+  doc.byteSize = qint64(content.size());
+  doc.encryptionIv = std::optional<QByteArray>(enc.iv);
+  doc.encryptionTag = std::optional<QByteArray>(enc.tag);
   try {
     db_.transaction([&] {
       if (!toFile) db_.insert(DocumentBlobsCompanion::insert(id, enc.ciphertext, now));
-      auto doc = DocumentFilesCompanion::insert(id, fileName, ext, qint64(content.size()), mimeType, now, now);
-      doc.notes = std::optional<QString>();
-      doc.storageLocation = toFile ? QStringLiteral("file") : QStringLiteral("db_blob");
-      doc.byteSize = qint64(content.size());
-      doc.encryptionIv = std::optional<QByteArray>(enc.iv);
-      doc.encryptionTag = std::optional<QByteArray>(enc.tag);
       db_.insert(doc);
-      insertLink(id, entityType, entityId, now);
+      more();
     });
   } catch (...) {
     if (toFile) QFile::remove(filePath);
     throw;
   }
-  return id;
 }
 
 QString DocumentsDao::insertDocument(const DocumentInput& in) {

@@ -46,6 +46,10 @@ class DocumentsDao {
   QString insertAttachment(const QByteArray& content, const QString& entityId, const QString& entityType,
                            const QString& fileName, const QString& mimeType);
   QString insertDocument(const DocumentInput& input);
+  // Encrypts and stores a vault document whole: the .enc file (5 MiB and
+  // more) first, then the row with its storage columns and the blob in one
+  // transaction; a failure leaves neither row nor file. Returns the new id.
+  QString insertStandaloneDocument(const QByteArray& content, const DocumentInput& input);
   void updateDocumentMeta(const QString& id, const QString& documentType, const std::optional<QString>& linkedAccountId,
                           std::optional<qint64> documentDate, const std::optional<QString>& notes);
   std::optional<DocumentFile> getDocument(const QString& id);
@@ -70,6 +74,10 @@ class DocumentsDao {
   static QString extForMime(const QString& mimeType);
 
  private:
+  // Encrypts the content and writes the row `doc` describes (storage
+  // columns filled in here) with its blob or file, and `more` in the same
+  // transaction.
+  void storeEncrypted(const QByteArray& content, DocumentFilesCompanion doc, const std::function<void()>& more);
   void insertLink(const QString& documentId, const QString& entityType, const QString& entityId, qint64 now);
   QString attachmentsDir() const;
 

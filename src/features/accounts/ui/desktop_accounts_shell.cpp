@@ -444,23 +444,6 @@ void DesktopAccountsShell::doAdd(QWidget* context) {
   }
 }
 
-void DesktopAccountsShell::openAddLoan(QWidget* context) {
-  QWidget* chooser = makeChoiceSheet(
-      QStringLiteral("Add a Loan"),
-      {{QStringLiteral("owe"), QStringLiteral("Loan I owe"), QStringLiteral("Mortgage, car loan, student loan, debt"),
-        MaterialIcon::AccountBalance},
-       {QStringLiteral("gave"), QStringLiteral("Loan I gave"), QStringLiteral("Money lent to a friend or family"),
-        MaterialIcon::Handshake}},
-      QStringLiteral("addLoanChooser"), QStringLiteral("addLoan_"));
-  QPointer<QWidget> ctx(context);
-  openPickerAdaptive(context, chooser, [ctx](const QVariant& result) {
-    const std::optional<QString> key = pickedId(result);
-    if (!ctx || !key) return;
-    if (*key == QLatin1String("owe"))
-      openAddEditLoan(ctx, {});
-    else
-      openAddEditLoanGiven(ctx, std::nullopt);
-  });
-}
+void DesktopAccountsShell::openAddLoan(QWidget* context) { openAddLoanChooser(context); }
 
 }  // namespace cw

@@ -1,20 +1,46 @@
 #include "features/credit_cards/ui/credit_cards_screen.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/app_router.h"
+#include "core/app_session.h"
+#include "core/database/app_database_daos.h"
+#include "core/error_logger.h"
 #include "features/accounts/ui/components/account_list_icons.h"
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "features/accounts/ui/components/account_row.h"
+#include "features/accounts/ui/components/bank_list_views.h"
 #include "features/accounts/ui/components/institution_links.h"
+#include "features/accounts/ui/desktop_accounts_shell.h"
+#include "features/credit_cards/card_groups_logic.h"
+#include "features/credit_cards/ui/add_edit_credit_card_screen.h"
+#include "features/credit_cards/ui/cc_education_screen.h"
+#include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "shared/utils/color_parser.h"
+#include "shared/utils/credit_util_colors.h"
 #include "shared/utils/currency_formatter.h"
+#include "shared/utils/provider_support.h"
+#include "shared/widgets/card_frame.h"
+#include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/discard_widget.h"
+#include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/floating_add_button.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_rows.h"
+#include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
+#include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -25,9 +51,6 @@ bool present(const std::optional<QString>& s) { return s && !s->trimmed().isEmpt
 
 QColor primaryOf(const FinancialInstitution& i) {
   return QColor::fromRgba(parseCategoryColor(i.primaryColor, appColors().primary.rgba()));
-}
-QColor secondaryOf(const FinancialInstitution& i) {
-  return QColor::fromRgba(parseCategoryColor(i.secondaryColor, appColors().outlineVariant.rgba()));
 }
 
 QWidget* insetDivider() {
@@ -69,6 +92,53 @@ QWidget* sheetRow(MaterialIcon icon, const QString& title, const QString& subtit
   return row;
 }
 
+// An institution frame's header: its dot, its name in capitals and, with a
+// link, the open mark; it reacts to a tap only with a link. `row` is where
+// the caller adds what follows.
+TapArea* makeInstitutionHeader(const FinancialInstitution& institution, bool withLink, std::function<void()> onTap,
+                               QHBoxLayout*& row) {
+  auto* header = new TapArea(withLink ? std::move(onTap) : std::function<void()>());
+  header->setObjectName(QStringLiteral("institutionHeader"));
+  if (!withLink) header->setCursor(Qt::ArrowCursor);
+  row = new QHBoxLayout(header);
+  row->setContentsMargins(14, 12, 14, 12);
+  row->setSpacing(8);
+  auto* dot = new QLabel;
+  dot->setFixedSize(14, 14);
+  dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 7px;").arg(cssColor(primaryOf(institution))));
+  row->addWidget(dot);
+  auto* name = new ElidedLabel(institution.name.toUpper());
+  name->setObjectName(QStringLiteral("institutionName"));
+  setTextRole(name, TextRole::TitleSmall);
+  QFont nf = name->font();
+  nf.setBold(true);
+  nf.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+  name->setFont(nf);
+  // Its own width when there is room, elided when there is not.
+  name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  row->addWidget(name);
+  if (withLink) {
+    auto* open = new IconView(MaterialIcon::OpenInNew, 14, appColors().onSurfaceVariant);
+    open->setObjectName(QStringLiteral("openInNew"));
+    row->addWidget(open);
+  }
+  row->addStretch(1);
+  return header;
+}
+
+// The frame: the primary colour at alpha 20 inside a 2-pixel border.
+void paintInstitutionFrame(QWidget* w, const FinancialInstitution& institution, const QColor& borderFallback) {
+  QPainter p(w);
+  p.setRenderHint(QPainter::Antialiasing);
+  QColor fill = primaryOf(institution);
+  fill.setAlpha(20);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(w->rect()).adjusted(1, 1, -1, -1), 16, 16);
+  p.fillPath(path, fill);
+  p.setPen(QPen(QColor::fromRgba(parseCategoryColor(institution.secondaryColor, borderFallback.rgba())), 2));
+  p.drawPath(path);
+}
+
 }  // namespace
 
 InstitutionContainer::InstitutionContainer(FinancialInstitution institution,
@@ -78,38 +148,15 @@ InstitutionContainer::InstitutionContainer(FinancialInstitution institution,
     : QWidget(parent), institution_(std::move(institution)), onEdit_(std::move(onEdit)) {
   setObjectName(QStringLiteral("InstitutionContainer"));
   for (const BankAccountWithSnapshot& a : accounts) total_ += bankDisplayBalance(a, estimates);
-  const ColorScheme& c = appColors();
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(2, 2, 2, 6);
   v->setSpacing(0);
 
   QPointer<InstitutionContainer> self(this);
-  auto* header = new TapArea(hasLink() ? std::function<void()>([self] {
+  QHBoxLayout* h = nullptr;
+  TapArea* header = makeInstitutionHeader(institution_, hasLink(), [self] {
     if (self) self->showLinkSheet();
-  })
-                                       : std::function<void()>());
-  header->setObjectName(QStringLiteral("institutionHeader"));
-  if (!hasLink()) header->setCursor(Qt::ArrowCursor);
-  auto* h = new QHBoxLayout(header);
-  h->setContentsMargins(14, 12, 14, 12);
-  h->setSpacing(8);
-  auto* dot = new QLabel;
-  dot->setFixedSize(14, 14);
-  dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 7px;").arg(cssColor(primaryOf(institution_))));
-  h->addWidget(dot);
-  QLabel* name = makeLabel(institution_.name.toUpper(), TextRole::TitleSmall);
-  name->setObjectName(QStringLiteral("institutionName"));
-  QFont nf = name->font();
-  nf.setBold(true);
-  nf.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
-  name->setFont(nf);
-  h->addWidget(name);
-  if (hasLink()) {
-    auto* open = new IconView(MaterialIcon::OpenInNew, 14, c.onSurfaceVariant);
-    open->setObjectName(QStringLiteral("openInNew"));
-    h->addWidget(open);
-  }
-  h->addStretch(1);
+  }, h);
   QLabel* total = makeBoldLabel(formatCurrency(total_), TextRole::TitleSmall);
   total->setObjectName(QStringLiteral("institutionTotal"));
   h->addWidget(total);
@@ -186,15 +233,554 @@ void InstitutionContainer::showLinkSheet() {
 }
 
 void InstitutionContainer::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QColor fill = primaryOf(institution_);
-  fill.setAlpha(20);
-  QPainterPath path;
-  path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
-  p.fillPath(path, fill);
-  p.setPen(QPen(secondaryOf(institution_), 2));
-  p.drawPath(path);
+  paintInstitutionFrame(this, institution_, appColors().outlineVariant);
+}
+
+// ---- The credit cards screen -------------------------------------------------
+
+namespace credit_cards_screen {
+
+namespace {
+
+constexpr QRgb kAlertAmber = 0xFFFFA000;
+
+QColor utilizationColor(double u) {
+  switch (utilizationTone(u)) {
+    case UtilizationTone::green: return QColor::fromRgba(0xFF4CAF50);
+    case UtilizationTone::amber: return QColor::fromRgba(kAlertAmber);
+    case UtilizationTone::error: break;
+  }
+  return appColors().error;
+}
+
+UtilBadgeTheme badgeTheme() {
+  const ColorScheme& c = appColors();
+  return {c.error.rgba(), c.onError.rgba(), c.errorContainer.rgba(), c.onErrorContainer.rgba()};
+}
+
+// "Due $x" on the colours of the utilization and alert.
+QLabel* dueBadge(double owed, std::optional<double> utilization, bool alert) {
+  const BadgeColors colors = utilBadgeColors(badgeTheme(), utilization, alert);
+  auto* badge = new QLabel(QStringLiteral("Due ") + formatCurrency(owed));
+  badge->setObjectName(QStringLiteral("dueBadge"));
+  setTextRole(badge, TextRole::LabelSmall);
+  QFont f = badge->font();
+  f.setBold(true);
+  badge->setFont(f);
+  badge->setProperty("badgeBackground", QColor::fromRgba(colors.background));
+  badge->setProperty("badgeForeground", QColor::fromRgba(colors.foreground));
+  badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;")
+                           .arg(cssColor(QColor::fromRgba(colors.background)),
+                                cssColor(QColor::fromRgba(colors.foreground))));
+  badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  return badge;
+}
+
+QLabel* sectionHeader(const QString& text, const QString& name) {
+  QLabel* l = makeLabel(text, TextRole::LabelMedium, true);
+  l->setObjectName(name);
+  QFont f = l->font();
+  f.setBold(true);
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
+  l->setFont(f);
+  l->setContentsMargins(20, 16, 20, 6);
+  return l;
+}
+
+// A list tile: leading icon, title (and subtitle), trailing widget.
+ClickableRow* listTile(MaterialIcon icon, const QString& title, QWidget* trailing) {
+  auto* row = new ClickableRow;
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(20, 10, 16, 10);
+  h->setSpacing(16);
+  h->addWidget(new IconView(icon, 22, appColors().onSurfaceVariant));
+  h->addWidget(makeLabel(title, TextRole::BodyLarge), 1);
+  if (trailing) h->addWidget(trailing);
+  return row;
+}
+
+}  // namespace
+
+InstitutionCardContainer::InstitutionCardContainer(FinancialInstitution institution,
+                                                   std::vector<CreditCardWithStats> cards, CardCallbacks callbacks,
+                                                   QWidget* parent)
+    : QWidget(parent), institution_(std::move(institution)) {
+  setObjectName(QStringLiteral("InstitutionCardContainer"));
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(2, 2, 2, 4);
+  v->setSpacing(0);
+  QPointer<InstitutionCardContainer> self(this);
+  QHBoxLayout* h = nullptr;
+  header_ = makeInstitutionHeader(institution_, hasLink(), [self] {
+    if (self) self->showLinkSheet();
+  }, h);
+  const CardGroupFigures figures = cardGroupFigures(cards);
+  if (figures.owed > 0 && cards.size() > 1) {
+    badge_ = dueBadge(figures.owed, figures.utilization, figures.alert);
+    h->addWidget(badge_);
+  }
+  v->addWidget(header_);
+  v->addWidget(insetDivider());
+  for (size_t i = 0; i < cards.size(); ++i) {
+    if (i > 0) v->addWidget(insetDivider());
+    const CreditCardWithStats card = cards[i];
+    auto bind = [card](const std::function<void(const CreditCardWithStats&)>& f) {
+      return std::function<void()>([f, card] {
+        if (f) f(card);
+      });
+    };
+    v->addWidget(new CardRow(card, bind(callbacks.onEdit), bind(callbacks.onArchive), bind(callbacks.onLogCharge), true));
+  }
+}
+
+bool InstitutionCardContainer::hasLink() const {
+  return present(institution_.portalUrl) || present(institution_.mobileUrl);
+}
+
+void InstitutionCardContainer::showLinkSheet() {
+  const bool web = present(institution_.portalUrl);
+  const bool app = present(institution_.mobileUrl);
+  if (web && !app) return openCardIssuerLink(*institution_.portalUrl);
+  if (app && !web) return openCardIssuerLink(*institution_.mobileUrl);
+  if (!web) return;
+  const QString title = QStringLiteral("Open ") + institution_.name;
+  const QString mobile = *institution_.mobileUrl;
+  const QString portal = *institution_.portalUrl;
+  openAdaptiveSheet(
+      this,
+      [title, mobile, portal](bool asDialog) -> QWidget* {
+        auto* sheet = new QWidget;
+        sheet->setObjectName(QStringLiteral("institutionLinkSheet"));
+        auto* col = new QVBoxLayout(sheet);
+        col->setContentsMargins(0, asDialog ? 0 : 8, 0, 8);
+        col->setSpacing(0);
+        if (asDialog) {
+          auto* header = new FormDialogHeader(title, [sheet] {
+            if (FormRoute* r = FormRoute::of(sheet)) r->close();
+          });
+          header->setObjectName(QStringLiteral("linkSheetTitle"));
+          col->addWidget(header);
+        } else {
+          QLabel* t = makeLabel(title, TextRole::TitleMedium);
+          t->setObjectName(QStringLiteral("linkSheetTitle"));
+          t->setContentsMargins(24, 8, 24, 8);
+          col->addWidget(t);
+        }
+        // Closing first: the link opens once the chooser is gone.
+        auto choose = [sheet](const QString& link) {
+          return [sheet, link] {
+            if (FormRoute* r = FormRoute::of(sheet)) r->close();
+            openCardIssuerLink(link);
+          };
+        };
+        col->addWidget(sheetRow(listicons::Smartphone, QStringLiteral("Open mobile app"),
+                                QStringLiteral("Play Store / App Store"), QStringLiteral("openMobileApp"),
+                                choose(mobile)));
+        col->addWidget(sheetRow(MaterialIcon::Language, QStringLiteral("Open website"), portal,
+                                QStringLiteral("openWebsite"), choose(portal)));
+        col->addSpacing(8);
+        return sheet;
+      });
+}
+
+void InstitutionCardContainer::paintEvent(QPaintEvent*) {
+  paintInstitutionFrame(this, institution_, appColors().outline);
+}
+
+CardRow::CardRow(const CreditCardWithStats& card, std::function<void()> onEdit, std::function<void()> onArchive,
+                 std::function<void()> onLogCharge, bool inGroup, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("CardRow"));
+  const ColorScheme& c = appColors();
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(inGroup ? 0 : 16, inGroup ? 0 : 4, inGroup ? 0 : 16, inGroup ? 0 : 4);
+  QWidget* frame = this;
+  if (!inGroup) {
+    auto* card_ = new CardFrame;
+    card_->setObjectName(QStringLiteral("cardRowFrame"));
+    card_->setBorder(c.outlineVariant, 1);
+    outer->addWidget(card_);
+    frame = card_;
+  }
+  auto* v = new QVBoxLayout;
+  if (frame == this)
+    outer->addLayout(v);
+  else
+    frame->setLayout(v);
+  v->setContentsMargins(14, 10, 8, 4);
+  v->setSpacing(3);
+
+  title_ = card.name;
+  if (card.lastFour && !card.lastFour->isEmpty())
+    title_ += QStringLiteral("  \u00B7\u00B7\u00B7\u00B7") + *card.lastFour;
+  auto* top = new QHBoxLayout;
+  top->setSpacing(8);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(1);
+  auto* name = new ElidedLabel(title_);
+  name->setObjectName(QStringLiteral("cardTitle"));
+  setTextRole(name, TextRole::TitleSmall);
+  QFont nf = name->font();
+  nf.setBold(true);
+  name->setFont(nf);
+  texts->addWidget(name);
+  if (!inGroup && present(card.issuer)) {
+    issuer_ = *card.issuer;
+    auto* issuer = new ElidedLabel(issuer_);
+    issuer->setObjectName(QStringLiteral("cardIssuer"));
+    setTextRole(issuer, TextRole::BodySmall);
+    issuer->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.outline)));
+    texts->addWidget(issuer);
+  }
+  top->addLayout(texts, 1);
+  const double owed = card.pendingBilledTotal;
+  if (owed > 0) {
+    badge_ = dueBadge(owed, cardUtilization(card), cardAlertReached(card));
+    top->addWidget(badge_, 0, Qt::AlignTop);
+  }
+  v->addLayout(top);
+  detail_ = cardDueAprLine(card);
+  if (!detail_.isEmpty()) {
+    QLabel* detail = makeLabel(detail_, TextRole::BodySmall, true);
+    detail->setObjectName(QStringLiteral("cardDetail"));
+    v->addWidget(detail);
+  }
+  if (card.creditLimit && *card.creditLimit > 0)
+    v->addWidget(new UtilizationDetail(owed, *card.creditLimit, card.spendingAlertLimit));
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(0);
+  buttons->addStretch(1);
+  auto addButton = [&](const QString& text, const QString& objectName, std::function<void()> run, bool danger) {
+    QPushButton* b = makeButton(text, ButtonVariant::Text);
+    b->setObjectName(objectName);
+    if (danger) b->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.error)));
+    connect(b, &QPushButton::clicked, b, [run = std::move(run)] {
+      if (run) run();
+    });
+    buttons->addWidget(b);
+  };
+  addButton(QStringLiteral("Log Charge"), QStringLiteral("logCharge"), std::move(onLogCharge), false);
+  addButton(QStringLiteral("Edit"), QStringLiteral("editCard"), std::move(onEdit), false);
+  addButton(QStringLiteral("Archive"), QStringLiteral("archiveCard"), std::move(onArchive), true);
+  v->addLayout(buttons);
+}
+
+UtilizationDetail::UtilizationDetail(double balance, double limit, std::optional<double> alertLimit, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("UtilizationDetail"));
+  const double u = std::clamp(balance / limit, 0.0, 1.0);
+  percentColor_ = utilizationColor(u);
+  percent_ = utilizationText(u);
+  auto* h = new QHBoxLayout(this);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(6);
+  auto* of = new ElidedLabel(formatCurrency(balance) + QStringLiteral(" of ") + formatCurrency(limit) +
+                             QStringLiteral(" limit"));
+  of->setObjectName(QStringLiteral("utilizationOf"));
+  setTextRole(of, TextRole::BodySmall);
+  setMutedText(of);
+  h->addWidget(of, 1);
+  QLabel* pct = makeLabel(QStringLiteral("\u00B7  ") + percent_, TextRole::BodySmall);
+  pct->setObjectName(QStringLiteral("utilizationPercent"));
+  pct->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(cssColor(percentColor_)));
+  h->addWidget(pct);
+  if (alertLimit) {
+    const QColor color = balance >= *alertLimit ? QColor::fromRgba(kAlertAmber) : appColors().outline;
+    alertColor_ = color;
+    h->addSpacing(8);
+    h->addWidget(new IconView(MaterialIcon::Warning, 13, color));
+    QLabel* alert = makeLabel(QStringLiteral("Alert ") + formatCurrency(*alertLimit), TextRole::BodySmall);
+    alert->setObjectName(QStringLiteral("utilizationAlert"));
+    alert->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+    h->addWidget(alert);
+  }
+}
+
+ArchivedSection::ArchivedSection(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("ArchivedSection"));
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(0);
+  if (AppSession* s = AppSession::current())
+    sub_ = creditCardsDao(s->database())
+               .watchArchivedCards(
+                   [this](const std::vector<CreditCard>& list) {
+                     cards_ = list;
+                     rebuild();
+                   },
+                   logStreamError("Credit cards screen", "archived cards"));
+}
+
+void ArchivedSection::rebuild() {
+  clearLayoutLater(column_);
+  if (cards_.empty()) return;
+  column_->addWidget(sectionHeader(QStringLiteral("ARCHIVED"), QStringLiteral("archivedHeader")));
+  const ColorScheme& c = appColors();
+  for (const CreditCard& card : cards_) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("archivedCard"));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(20, 6, 12, 6);
+    h->setSpacing(16);
+    h->addWidget(new IconView(MaterialIcon::CreditCard, 22, c.outline));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    auto* name = new ElidedLabel(card.name);
+    name->setObjectName(QStringLiteral("archivedName"));
+    setTextRole(name, TextRole::BodyLarge);
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.outline)));
+    texts->addWidget(name);
+    if (present(card.issuer)) {
+      auto* issuer = new ElidedLabel(*card.issuer);
+      issuer->setObjectName(QStringLiteral("archivedIssuer"));
+      setTextRole(issuer, TextRole::BodySmall);
+      setMutedText(issuer);
+      texts->addWidget(issuer);
+    }
+    h->addLayout(texts, 1);
+    QPushButton* restore = makeButton(QStringLiteral("Restore"), ButtonVariant::Text);
+    restore->setObjectName(QStringLiteral("restoreCard"));
+    const QString id = card.id;
+    QPointer<ArchivedSection> self(this);
+    connect(restore, &QPushButton::clicked, this, [self, id] {
+      AppSession* s = AppSession::current();
+      if (!self || !s) return;
+      runReportingErrors(self, QStringLiteral("Error restoring card"), [&] { creditCardsDao(s->database()).restoreCard(id); });
+    });
+    h->addWidget(restore);
+    column_->addWidget(row);
+  }
+}
+
+EmptyState::EmptyState(std::function<void()> onAdd, QWidget* parent)
+    : CcEmptyState(QStringLiteral("No credit cards yet."), std::move(onAdd), parent) {
+  setObjectName(QStringLiteral("CreditCardsEmptyState"));
+}
+
+}  // namespace credit_cards_screen
+
+using namespace credit_cards_screen;
+
+CreditCardsScreen::CreditCardsScreen(bool openAdd, QWidget* parent) : QWidget(parent), openAdd_(openAdd) {
+  setObjectName(QStringLiteral("CreditCardsScreen"));
+  setAutoFillBackground(true);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  loadInstitutions();
+}
+
+DesktopAccountsShell* CreditCardsScreen::shell() const { return qobject_cast<DesktopAccountsShell*>(current_); }
+
+void CreditCardsScreen::loadInstitutions() {
+  AppSession* s = AppSession::current();
+  if (!s) return;
+  try {
+    institutions_ = institutionsDao(s->database()).getAllInstitutions();
+  } catch (const std::exception& e) {
+    // Without the list every card is listed as unassigned.
+    AppErrorLogger::log(QStringLiteral("Credit cards screen: loading institutions"), e);
+  }
+}
+
+void CreditCardsScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  arrange();
+  if (!openAdd_ || openAddDone_) return;
+  openAddDone_ = true;
+  QPointer<CreditCardsScreen> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self && self->isVisible()) self->openForm(std::nullopt);
+  });
+}
+
+void CreditCardsScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  arrange();
+}
+
+void CreditCardsScreen::arrange() {
+  const bool wide = width() >= kShellWidth && !AccountsShellScope::isActive(this);
+  if (wide_ == wide) return;
+  wide_ = wide;
+  discardWidget(current_);
+  cardsSub_.cancel();
+  body_ = nullptr;
+  bodyHost_ = nullptr;
+  fab_ = nullptr;
+  if (wide) {
+    current_ = new DesktopAccountsShell(AccountSection::creditCards, true);
+    layout()->addWidget(current_);
+    return;
+  }
+  buildNarrow();
+}
+
+void CreditCardsScreen::buildNarrow() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("creditCardsPage"));
+  current_ = page;
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(makeScreenAppBar(this, QStringLiteral("Credit Cards"), true));
+  auto* host = new QWidget;
+  bodyHost_ = new QVBoxLayout(host);
+  bodyHost_->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(host, 1);
+  auto* fab = new FloatingAddButton(page, QStringLiteral("Add card"));
+  fab->setObjectName(QStringLiteral("credit_cards_fab"));
+  QPointer<CreditCardsScreen> self(this);
+  connect(fab, &QPushButton::clicked, this, [self] {
+    if (self) self->openForm(std::nullopt);
+  });
+  fab_ = fab;
+  layout()->addWidget(page);
+  if (AppSession* s = AppSession::current())
+    cardsSub_ = creditCardsDao(s->database())
+                    .watchCardsWithStats(
+                        [this](const std::vector<CreditCardWithStats>& list) {
+                          cards_ = list;
+                          hasCards_ = !list.empty();
+                          rebuildBody();
+                        },
+                        logStreamError("Credit cards screen", "cards"));
+  rebuildBody();
+}
+
+void CreditCardsScreen::setShowArchived(bool on) {
+  if (showArchived_ == on) return;
+  showArchived_ = on;
+  rebuildBody();
+}
+
+void CreditCardsScreen::updateFab() {
+  if (!fab_) return;
+  fab_->setVisible(hasCards_ || showArchived_);
+  fab_->raise();
+}
+
+void CreditCardsScreen::rebuildBody() {
+  if (!bodyHost_) return;
+  // The scroll position survives a redraw of the same list.
+  int scrollY = 0;
+  if (auto* old = qobject_cast<QScrollArea*>(body_.data())) scrollY = old->verticalScrollBar()->value();
+  discardWidget(body_);
+  QPointer<CreditCardsScreen> self(this);
+  updateFab();
+  if (cards_.empty() && !showArchived_) {
+    body_ = new EmptyState([self] {
+      if (self) self->openForm(std::nullopt);
+    });
+    bodyHost_->addWidget(body_);
+    return;
+  }
+  auto* list = new QWidget;
+  list->setObjectName(QStringLiteral("creditCardsList"));
+  list->setMaximumWidth(900);
+  auto* v = new QVBoxLayout(list);
+  v->setContentsMargins(0, 8, 0, 88);
+  v->setSpacing(8);
+  CardCallbacks callbacks{
+      [self](const CreditCardWithStats& c) { if (self) self->openForm(c); },
+      [self](const CreditCardWithStats& c) { if (self) self->confirmArchive(c); },
+      [self](const CreditCardWithStats& c) { if (self) self->openLogCharge(c); },
+  };
+  const CardInstitutionGrouping groups = groupCardsByInstitution(cards_, institutions_, CardGroupOrder::firstMet);
+  for (const CardInstitutionGroup& g : groups.known) {
+    auto* box = new QWidget;
+    auto* bh = new QVBoxLayout(box);
+    bh->setContentsMargins(16, 0, 16, 0);
+    bh->addWidget(new InstitutionCardContainer(g.institution, g.cards, callbacks));
+    v->addWidget(box);
+  }
+  if (!groups.unassigned.empty()) {
+    if (!groups.known.empty()) v->addWidget(sectionHeader(QStringLiteral("NO INSTITUTION"), QStringLiteral("noInstitutionHeader")));
+    for (const CreditCardWithStats& c : groups.unassigned) {
+      const CreditCardWithStats card = c;
+      v->addWidget(new CardRow(
+          card, [self, card] { if (self) self->openForm(card); }, [self, card] { if (self) self->confirmArchive(card); },
+          [self, card] { if (self) self->openLogCharge(card); }, false));
+    }
+  }
+  v->addWidget(makeListAddRow(QStringLiteral("Add credit card here"), [self] {
+    if (self) self->openForm(std::nullopt);
+  }));
+  if (showArchived_) v->addWidget(new ArchivedSection);
+  ClickableRow* learn = listTile(MaterialIcon::School, QStringLiteral("Learn about credit card interest"),
+                                 new IconView(MaterialIcon::ChevronRight, 22, appColors().onSurfaceVariant));
+  learn->setObjectName(QStringLiteral("learnInterest"));
+  connect(learn, &ClickableRow::clicked, this, [self] {
+    if (self) self->openInterestScreen();
+  });
+  v->addWidget(learn);
+  v->addWidget(makeDivider());
+  auto* toggle = new QCheckBox;
+  toggle->setObjectName(QStringLiteral("showArchivedSwitch"));
+  toggle->setChecked(showArchived_);
+  connect(toggle, &QCheckBox::toggled, this, [self](bool on) {
+    if (!self) return;
+    // Rebuilding removes the switch itself: wait for its own signal to end.
+    QTimer::singleShot(0, self, [self, on] {
+      if (self) self->setShowArchived(on);
+    });
+  });
+  QWidget* switchRow = makeSwitchRow(QStringLiteral("Show archived cards"), QString(), toggle);
+  switchRow->setContentsMargins(20, 0, 16, 0);
+  v->addWidget(switchRow);
+  v->addStretch(1);
+  auto* centre = new QWidget;
+  auto* ch = new QHBoxLayout(centre);
+  ch->setContentsMargins(0, 0, 0, 0);
+  // Full width up to 900, centred beyond.
+  ch->addStretch(0);
+  ch->addWidget(list, 1);
+  ch->addStretch(0);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("creditCardsScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(centre);
+  body_ = scroll;
+  bodyHost_->addWidget(scroll);
+  scroll->verticalScrollBar()->setValue(scrollY);
+  updateFab();
+}
+
+void CreditCardsScreen::openForm(const std::optional<CreditCardWithStats>& card) {
+  AddEditCreditCardOptions o;
+  o.card = card;
+  openCreditCardForm(this, std::move(o));
+}
+
+void CreditCardsScreen::openLogCharge(const CreditCardWithStats& card) {
+  CcChargeFormArgs args;
+  args.initialCardId = card.id;
+  openCcChargeForm(this, std::move(args));
+}
+
+void CreditCardsScreen::openInterestScreen() {
+  openFormAdaptive(this, [](bool asDialog) { return new CcEducationScreen(std::nullopt, asDialog); });
+}
+
+void CreditCardsScreen::confirmArchive(const CreditCardWithStats& card) {
+  QPointer<CreditCardsScreen> self(this);
+  const QString id = card.id;
+  showConfirmDialog(this, QStringLiteral("Archive Card?"),
+                    QStringLiteral("Archive \"") + card.name +
+                        QStringLiteral("\"? It will be hidden from your lists, but all charge history is preserved."),
+                    QStringLiteral("Archive"), [self, id](bool yes) {
+                      AppSession* s = AppSession::current();
+                      if (!yes || !self || !s) return;
+                      runReportingErrors(self, QStringLiteral("Error archiving card"),
+                                         [&] { creditCardsDao(s->database()).archiveCard(id); });
+                    });
+}
+
+void registerCreditCardsScreen() {
+  AppRouter::registerScreen(QStringLiteral("CreditCardsScreen"), [](const RouteArgs& args) -> QWidget* {
+    return new CreditCardsScreen(args.value(QStringLiteral("openAdd")).toBool());
+  });
 }
 
 }  // namespace cw

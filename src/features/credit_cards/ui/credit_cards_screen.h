@@ -1,15 +1,24 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "core/database/change_notifier.h"
 #include "core/database/tables/financial_institutions_table.h"
 #include "features/accounts/account_lists_logic.h"
+#include "features/expenses/ui/components/cc_empty_state.h"
+
+class QPushButton;
+class QVBoxLayout;
 
 namespace cw {
 
+class DesktopAccountsShell;
 class ModalOverlay;
+class TapArea;
 
 // The frame around one institution's accounts in the bank accounts
 // screen's grouped list: a header in its colours with the total of all its
@@ -35,5 +44,143 @@ class InstitutionContainer : public QWidget {
   double total_ = 0;
   ModalOverlay* sheet_ = nullptr;
 };
+
+// "/settings/credit-cards": the cards under their banks with what each owes,
+// its due day, APR and utilization; archive and restore, issuer links and the
+// interest screen. From 700 pixels outside a workspace it shows the workspace
+// on its credit-card section instead. The cards follow the live stream; the
+// institutions are read once.
+class CreditCardsScreen : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kShellWidth = 700;
+  explicit CreditCardsScreen(bool openAdd = false, QWidget* parent = nullptr);
+
+  DesktopAccountsShell* shell() const;
+  bool hasCards() const { return hasCards_; }
+  bool showArchived() const { return showArchived_; }
+  void setShowArchived(bool on);
+  const std::vector<FinancialInstitution>& institutions() const { return institutions_; }
+  QPushButton* floatingButton() const { return fab_; }
+
+  // The card form: for `card`, else a new card.
+  void openForm(const std::optional<CreditCardWithStats>& card);
+  void openLogCharge(const CreditCardWithStats& card);
+  void confirmArchive(const CreditCardWithStats& card);
+  void openInterestScreen();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void loadInstitutions();
+  void arrange();
+  void buildNarrow();
+  void rebuildBody();
+  void updateFab();
+
+  bool openAdd_;
+  bool openAddDone_ = false;
+  bool showArchived_ = false;
+  bool hasCards_ = true;
+  std::optional<bool> wide_;
+  std::vector<FinancialInstitution> institutions_;
+  std::vector<CreditCardWithStats> cards_;
+  Subscription cardsSub_;
+  QPointer<QWidget> current_;
+  QVBoxLayout* bodyHost_ = nullptr;
+  QPointer<QWidget> body_;
+  QPointer<QPushButton> fab_;
+};
+
+// The parts of the credit cards screen.
+namespace credit_cards_screen {
+
+struct CardCallbacks {
+  std::function<void(const CreditCardWithStats&)> onEdit;
+  std::function<void(const CreditCardWithStats&)> onArchive;
+  std::function<void(const CreditCardWithStats&)> onLogCharge;
+};
+
+// One bank's box: its colours, a header (dot, name, link mark, the group's
+// "Due" badge) and the cards' rows.
+class InstitutionCardContainer : public QWidget {
+  Q_OBJECT
+ public:
+  InstitutionCardContainer(FinancialInstitution institution, std::vector<CreditCardWithStats> cards,
+                           CardCallbacks callbacks, QWidget* parent = nullptr);
+  bool hasLink() const;
+  // One link opens at once; both offer the chooser.
+  void showLinkSheet();
+  TapArea* header() const { return header_; }
+  QWidget* badge() const { return badge_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  FinancialInstitution institution_;
+  TapArea* header_ = nullptr;
+  QWidget* badge_ = nullptr;
+};
+
+// One card: name and last digits, issuer (outside a box), "Due" badge,
+// due day and APR, utilization and the three buttons.
+class CardRow : public QWidget {
+  Q_OBJECT
+ public:
+  CardRow(const CreditCardWithStats& card, std::function<void()> onEdit, std::function<void()> onArchive,
+          std::function<void()> onLogCharge, bool inGroup, QWidget* parent = nullptr);
+  QString title() const { return title_; }
+  QString issuerText() const { return issuer_; }
+  QString detailText() const { return detail_; }
+  // The "Due" badge, or null.
+  QLabel* badge() const { return badge_; }
+
+ private:
+  QString title_, issuer_, detail_;
+  QLabel* badge_ = nullptr;
+};
+
+// "$300.00 of $1,000.00 limit  ·  30%" and, with an alert limit, "Alert $x".
+class UtilizationDetail : public QWidget {
+  Q_OBJECT
+ public:
+  UtilizationDetail(double balance, double limit, std::optional<double> alertLimit, QWidget* parent = nullptr);
+  QColor percentColor() const { return percentColor_; }
+  QString percentText() const { return percent_; }
+  // Amber once the balance reached the alert limit.
+  std::optional<QColor> alertColor() const { return alertColor_; }
+
+ private:
+  QColor percentColor_;
+  QString percent_;
+  std::optional<QColor> alertColor_;
+};
+
+// The hidden cards with "Restore"; nothing without any.
+class ArchivedSection : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ArchivedSection(QWidget* parent = nullptr);
+  const std::vector<CreditCard>& cards() const { return cards_; }
+
+ private:
+  void rebuild();
+  std::vector<CreditCard> cards_;
+  Subscription sub_;
+  QVBoxLayout* column_;
+};
+
+class EmptyState : public CcEmptyState {
+  Q_OBJECT
+ public:
+  explicit EmptyState(std::function<void()> onAdd, QWidget* parent = nullptr);
+};
+
+}  // namespace credit_cards_screen
+
+void registerCreditCardsScreen();
 
 }  // namespace cw

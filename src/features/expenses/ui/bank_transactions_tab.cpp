@@ -1,7 +1,11 @@
 #include "features/expenses/ui/bank_transactions_tab.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <algorithm>
+#include <cmath>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -127,7 +131,15 @@ BankReorderSheet::BankReorderSheet(bool byInstitution, std::vector<FinancialInst
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 8, 0, 8);
   v->setSpacing(0);
-  v->addWidget(makeDragHandle(), 0, Qt::AlignHCenter);
+  // A band wider than the handle itself takes the drag.
+  handle_ = new QWidget;
+  handle_->setObjectName(QStringLiteral("reorderSheetHandle"));
+  handle_->setCursor(Qt::SizeVerCursor);
+  auto* band = new QVBoxLayout(handle_);
+  band->setContentsMargins(0, 6, 0, 6);
+  band->addWidget(makeDragHandle(), 0, Qt::AlignHCenter);
+  handle_->installEventFilter(this);
+  v->addWidget(handle_);
   auto* top = new QHBoxLayout;
   top->setContentsMargins(16, 8, 8, 8);
   top->addWidget(makeBoldLabel(byInstitution ? QStringLiteral("Reorder Institutions") : QStringLiteral("Reorder Accounts"),
@@ -166,9 +178,71 @@ BankReorderSheet::BankReorderSheet(bool byInstitution, std::vector<FinancialInst
       list_->addItem(item);
     }
   }
-  const int rows = std::max(3, list_->count());
-  list_->setMinimumHeight(std::min(rows * 48, 480));
+  // The list takes what the sheet's height leaves; it asks for nothing itself.
+  list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   v->addWidget(list_, 1);
+}
+
+QSize BankReorderSheet::minimumSizeHint() const {
+  QSize s = QWidget::minimumSizeHint();
+  if (height_) s.setHeight(std::max(s.height(), *height_));
+  return s;
+}
+
+QSize BankReorderSheet::sizeHint() const {
+  QSize s = QWidget::sizeHint();
+  if (height_) s.setHeight(*height_);
+  return s;
+}
+
+void BankReorderSheet::setHeightFraction(double fraction) {
+  fraction_ = std::clamp(fraction, kMinHeight, kMaxHeight);
+  applyHeight();
+}
+
+void BankReorderSheet::applyHeight() {
+  const QWidget* host = window();
+  if (!host || host == this) return;
+  height_ = int(std::lround(fraction_ * host->height()));
+  updateGeometry();
+  // The overlay places its surface again on a layout request of its content
+  // (posted: when first shown, the overlay is not watching yet).
+  QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+}
+
+void BankReorderSheet::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  applyHeight();
+}
+
+bool BankReorderSheet::eventFilter(QObject* watched, QEvent* e) {
+  if (watched != handle_) return QWidget::eventFilter(watched, e);
+  const QWidget* host = window();
+  switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (m->button() != Qt::LeftButton) break;
+      dragFrom_ = m->globalPosition().y();
+      dragFraction_ = fraction_;
+      return true;
+    }
+    case QEvent::MouseMove:
+      if (dragFrom_ && host && host->height() > 0) {
+        // Dragging up makes the sheet taller.
+        const double dy = static_cast<QMouseEvent*>(e)->globalPosition().y() - *dragFrom_;
+        setHeightFraction(dragFraction_ - dy / host->height());
+        return true;
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      if (dragFrom_) {
+        dragFrom_.reset();
+        return true;
+      }
+      break;
+    default: break;
+  }
+  return QWidget::eventFilter(watched, e);
 }
 
 QStringList BankReorderSheet::orderedIds() const {

@@ -62,24 +62,45 @@ class BankTxRow : public QWidget {
   TxAddMenu* menu_;
 };
 
-// Reorders institutions or accounts; nothing is written until "Done".
+// Reorders institutions or accounts; nothing is written until "Done". Its
+// handle drags its height between 30 % and 90 % of the window (55 % at first).
 class BankReorderSheet : public QWidget {
   Q_OBJECT
  public:
+  static constexpr double kStartHeight = 0.55;
+  static constexpr double kMinHeight = 0.3;
+  static constexpr double kMaxHeight = 0.9;
+
   BankReorderSheet(bool byInstitution, std::vector<FinancialInstitution> institutions,
                    std::vector<BankAccountWithSnapshot> accounts, QWidget* parent = nullptr);
   QStringList orderedIds() const;
   void moveItem(int from, int to);
   bool saving() const { return saving_; }
   QPushButton* doneButton() const { return done_; }
+  QWidget* handle() const { return handle_; }
+  double heightFraction() const { return fraction_; }
+  void setHeightFraction(double fraction);
   void save();
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  void applyHeight();
+
   bool byInstitution_;
   bool saving_ = false;
+  double fraction_ = kStartHeight;
+  std::optional<int> height_;  // in pixels, once shown in a window
+  std::optional<double> dragFrom_;  // the press's window y, while dragging
+  double dragFraction_ = kStartHeight;
   QListWidget* list_;
   QPushButton* done_;
   BusySpinner* spinner_;
+  QWidget* handle_;
 };
 
 // The bank accounts tab of the Transactions screen.

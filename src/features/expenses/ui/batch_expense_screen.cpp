@@ -18,10 +18,20 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "features/ai/data/ai_errors.h"
+#include "features/ai/data/vision_parse_result.h"
+#include "features/ai/data/vision_prompt.h"
 #include "features/categories/ui/add_edit_category_screen.h"
+#include "features/expenses/batch_ai_parser.h"
+#include "features/expenses/ui/batch_ai_sheets.h"
 #include "features/expenses/ui/batch_expense_screen/batch_grid.h"
 #include "features/expenses/ui/batch_expense_screen/batch_row_editor.h"
+#include "core/error_logger.h"
+#include "platform/gui/image_picker.h"
 #include "shared/utils/input_formatters.h"
+#include "shared/utils/json_node.h"
+#include "shared/widgets/choice_sheet.h"
+#include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/error_snackbar.h"
@@ -293,22 +303,30 @@ void BatchExpenseScreen::buildHeader(QVBoxLayout* column) {
   defaultsButton_ = makeIconButton(MaterialIcon::Tune, QStringLiteral("Batch defaults (name, pending)"));
   defaultsButton_->setObjectName(QStringLiteral("batchDefaults"));
   connect(defaultsButton_, &QToolButton::clicked, this, [this] { openDefaults(); });
-  row->addWidget(defaultsButton_);
-  // The language-model entry plugs in here; hidden until it is wired.
+  // The header's buttons sit close together so a narrow window keeps the title.
+  auto* tools = new QHBoxLayout;
+  tools->setSpacing(0);
+  row->addLayout(tools);
+  tools->addWidget(defaultsButton_);
+  // Scan and chat show once the availability reads say so.
   paste_ = makeIconButton(MaterialIcon::Description, QStringLiteral("Import via external AI (no API key needed)"));
   paste_->setObjectName(QStringLiteral("batchPaste"));
+  connect(paste_, &QToolButton::clicked, this, [this] { openExternalAiFlow(); });
   scan_ = makeIconButton(MaterialIcon::DocumentScanner, QStringLiteral("Scan receipt with AI"));
   scan_->setObjectName(QStringLiteral("batchScan"));
+  connect(scan_, &QToolButton::clicked, this, [this] { openVisionScan(); });
   chat_ = makeIconButton(MaterialIcon::AutoAwesome, QStringLiteral("Describe expenses with AI"));
   chat_->setObjectName(QStringLiteral("batchChat"));
-  for (QToolButton* b : {paste_, scan_, chat_}) {
-    b->hide();
-    row->addWidget(b);
-  }
+  connect(chat_, &QToolButton::clicked, this, [this] { openAiChat(); });
+  for (QToolButton* b : {paste_, scan_, chat_}) tools->addWidget(b);
+  aiSpinner_ = new BusySpinner(18, c.primary);
+  aiSpinner_->setObjectName(QStringLiteral("aiBusy"));
+  tools->addWidget(aiSpinner_);
+  updateAiButtons();
   QToolButton* close = makeIconButton(MaterialIcon::Close, QStringLiteral("Close"));
   close->setObjectName(QStringLiteral("batchClose"));
   connect(close, &QToolButton::clicked, this, [this] { this->close(); });
-  row->addWidget(close);
+  tools->addWidget(close);
   column->addWidget(header);
 }
 
@@ -400,6 +418,213 @@ void BatchExpenseScreen::resizeEvent(QResizeEvent* event) {
     narrow_ = narrow;
     rebuildGrid();
   }
+}
+
+void BatchExpenseScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!aiChecked_ && body_) {
+    aiChecked_ = true;
+    checkAiAvailability();
+  }
+}
+
+void BatchExpenseScreen::checkAiAvailability() {
+  std::optional<QString> provider;
+  std::optional<QString> enabled;
+  try {
+    provider = batch_ai::readConfig(QStringLiteral("vision_provider"));
+    enabled = batch_ai::readConfig(QStringLiteral("ai_enabled"));
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("BatchExpenseScreen.checkAiAvailability"), e);
+    return;
+  }
+  QPointer<BatchExpenseScreen> self(this);
+  auto decide = [self, provider, enabled](bool assistant) {
+    if (!self) return;
+    std::optional<QString> tier;
+    try {
+      tier = batch_ai::readConfig(QStringLiteral("ai_statement_tier"));
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("BatchExpenseScreen.checkAiAvailability"), e);
+    }
+    const BatchAiAvailability a = decideBatchAiAvailability(provider, enabled, assistant, tier);
+    self->visionAvailable_ = a.vision;
+    self->chatAvailable_ = a.chat;
+    self->updateAiButtons();
+  };
+  QFuture<bool> assistant;
+  try {
+    assistant = batch_ai::isAssistantAvailable();
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("BatchExpenseScreen.checkAiAvailability"), e);
+    decide(false);
+    return;
+  }
+  assistant.then(this, [decide](QFuture<bool> done) {
+    bool yes = false;
+    try {
+      yes = done.result();
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("BatchExpenseScreen.checkAiAvailability"), e);
+    } catch (...) {
+    }
+    decide(yes);
+  });
+}
+
+void BatchExpenseScreen::updateAiButtons() {
+  if (!paste_) return;
+  scan_->setVisible(visionAvailable_);
+  chat_->setVisible(chatAvailable_);
+  for (QToolButton* b : {paste_, scan_, chat_}) b->setEnabled(!aiBusy_);
+  aiSpinner_->setVisible(aiBusy_);
+}
+
+void BatchExpenseScreen::setAiBusy(bool busy) {
+  aiBusy_ = busy;
+  updateAiButtons();
+}
+
+void BatchExpenseScreen::openAiChat() {
+  if (aiBusy_ || !body_) return;
+  const QString today = QDateTime::fromMSecsSinceEpoch(nowMs()).date().toString(QStringLiteral("yyyy-MM-dd"));
+  QPointer<BatchExpenseScreen> self(this);
+  openBatchAiChatSheet(this, today, [self](const std::vector<BatchParseEntry>& entries) {
+    if (self) self->addRowsFromChatEntries(entries);
+  });
+}
+
+void BatchExpenseScreen::openExternalAiFlow() {
+  if (aiBusy_ || !body_) return;
+  QPointer<BatchExpenseScreen> self(this);
+  openBatchExternalAiSheet(this, [self](const std::vector<BatchParseEntry>& entries) {
+    if (self) self->addRowsFromChatEntries(entries);
+  });
+}
+
+void BatchExpenseScreen::openVisionScan() {
+  if (aiBusy_ || !body_ || !batch_ai::imagePicker()) return;
+  if (windowWidthOf(this) >= kNarrowBelow) {
+    pickReceipt(int(ImageSource::Gallery));
+    return;
+  }
+  QWidget* chooser = makeChoiceSheet(
+      QStringLiteral("Scan Receipt"),
+      {{QStringLiteral("camera"), QStringLiteral("Take Photo"), QString(), MaterialIcon(0xe3b0)},
+       {QStringLiteral("library"), QStringLiteral("Photo Library"), QString(), MaterialIcon(0xe413)}},
+      QStringLiteral("receiptSource"), QStringLiteral("receiptSource_"));
+  QPointer<BatchExpenseScreen> self(this);
+  openPickerAdaptive(
+      this, chooser,
+      [self](const QVariant& result) {
+        const std::optional<QString> key = pickedId(result);
+        if (!self || !key) return;
+        ImagePicker* picker = batch_ai::imagePicker();
+        // Without a camera the photo choice opens the file dialog.
+        const bool camera = *key == QLatin1String("camera") && picker && picker->hasCamera();
+        self->pickReceipt(int(camera ? ImageSource::Camera : ImageSource::Gallery));
+      },
+      kNarrowBelow);
+}
+
+void BatchExpenseScreen::pickReceipt(int source) {
+  ImagePicker* picker = batch_ai::imagePicker();
+  if (!picker) return;
+  constexpr int kQuality = 85;
+  constexpr int kMaxWidth = 2048;
+  QPointer<BatchExpenseScreen> self(this);
+  picker->pick(this, this, ImageSource(source), kQuality, kMaxWidth, [self](std::optional<QByteArray> bytes) {
+    // A cancelled pick ends the scan without a word.
+    if (self && bytes && !self->aiBusy_) self->scanImage(*bytes);
+  });
+}
+
+void BatchExpenseScreen::scanImage(const QByteArray& image) {
+  if (aiBusy_) return;
+  setAiBusy(true);
+  QPointer<BatchExpenseScreen> self(this);
+  auto fail = [self](const std::exception& e) {
+    if (!self) return;
+    if (const auto* notSet = dynamic_cast<const AiNotConfiguredException*>(&e)) {
+      Snackbar::show(self, notSet->message(), kSnackMs);
+    } else {
+      AppErrorLogger::log(QStringLiteral("BatchExpenseScreen.scanImage"), e);
+      Snackbar::show(self, QStringLiteral("AI scan failed. Try again."), kSnackMs);
+    }
+    self->setAiBusy(false);
+  };
+  QFuture<QString> reply;
+  try {
+    reply = batch_ai::callVision(image, visionRecordPrompt());
+  } catch (const std::exception& e) {
+    fail(e);
+    return;
+  }
+  reply.then(this, [self, fail](QFuture<QString> done) {
+    if (!self) return;
+    try {
+      const JsonNode root = JsonNode::parse(cleanBatchChatReply(done.result()));
+      if (!root.isObject()) throw FormatError(QStringLiteral("The reply is not a JSON object"));
+      const VisionParseResult parsed = VisionParseResult::fromJson(root);
+      self->setAiBusy(false);
+      self->addRowsFromVisionRecords(parsed.records);
+    } catch (const std::exception& e) {
+      fail(e);
+    } catch (...) {
+      fail(std::runtime_error("unknown failure"));
+    }
+  });
+}
+
+void BatchExpenseScreen::appendParsedRows(std::vector<std::unique_ptr<BatchPendingRow>> made) {
+  // Blank rows go as a deleted row goes; the rest move up and keep their keys.
+  std::erase_if(rows_, [](const std::unique_ptr<BatchPendingRow>& r) { return r->values.isEmpty(); });
+  for (size_t i = 0; i < rows_.size(); ++i) attachKeyHandlers(rows_[i].get(), static_cast<int>(i));
+  for (auto& r : made) {
+    attachKeyHandlers(r.get(), static_cast<int>(rows_.size()));
+    rows_.push_back(std::move(r));
+  }
+  rebuildGrid();
+}
+
+void BatchExpenseScreen::addRowsFromChatEntries(const std::vector<BatchParseEntry>& entries) {
+  if (!body_ || entries.empty()) return;
+  std::vector<std::unique_ptr<BatchPendingRow>> made;
+  for (const BatchParseEntry& e : entries) {
+    // Parsed rows keep their own names: no batch default name.
+    auto r = std::make_unique<BatchPendingRow>(this, BatchDefaults{});
+    r->setMerchantText(e.merchant);
+    r->setAmountText(QString::asprintf("%.2f", e.amount));
+    r->values.isIncome = e.isIncome;
+    r->values.isPending = e.isPending || defaults_.pending;
+    r->values.notes = e.notes.value_or(QString());
+    if (auto day = batchEntryDate(e.date)) r->values.date = *day;
+    made.push_back(std::move(r));
+  }
+  appendParsedRows(std::move(made));
+}
+
+void BatchExpenseScreen::addRowsFromVisionRecords(const std::vector<VisionRecord>& records) {
+  if (!body_) return;
+  std::vector<std::unique_ptr<BatchPendingRow>> made;
+  for (const VisionRecord& rec : records) {
+    const bool income = rec.type == QLatin1String("income");
+    if (!income && rec.type != QLatin1String("expense")) continue;
+    auto r = std::make_unique<BatchPendingRow>(this, BatchDefaults{});
+    r->setMerchantText(rec.merchant);
+    r->setAmountText(QString::asprintf("%.2f", rec.amount));
+    r->values.isIncome = income;
+    r->values.isPending = defaults_.pending;
+    r->values.notes = rec.notes.value_or(QString());
+    r->values.categoryId = rec.categoryId;
+    if (auto day = batchEntryDate(rec.date)) r->values.date = *day;
+    made.push_back(std::move(r));
+  }
+  if (made.empty()) {
+    Snackbar::show(this, QStringLiteral("No expense or income records found."), kSnackMs);
+    return;
+  }
+  appendParsedRows(std::move(made));
 }
 
 QSize BatchExpenseScreen::sizeHint() const {

@@ -29,6 +29,8 @@ class BatchTotalsBar;
 class BusySpinner;
 class MerchantSuggestionPopup;
 class ModalOverlay;
+struct BatchParseEntry;
+struct VisionRecord;
 
 // One grid row: its two typed fields (which keep focus and caret across
 // rebuilds of the grid) and the rest of its values.
@@ -85,10 +87,23 @@ class BatchExpenseScreen : public QWidget {
   BatchGrid* grid() const { return grid_; }
   BatchTotalsBar* totalsBar() const { return totals_; }
   MerchantSuggestionPopup* suggestions() const { return suggestions_; }
-  // Hooks of the language-model entry, hidden until it is wired.
+  // The language-model entry: paste always, scan and chat when available.
   QToolButton* pasteButton() const { return paste_; }
   QToolButton* scanButton() const { return scan_; }
   QToolButton* chatButton() const { return chat_; }
+  bool visionAvailable() const { return visionAvailable_; }
+  bool chatAvailable() const { return chatAvailable_; }
+  bool isAiBusy() const { return aiBusy_; }
+  // Decides once which model entries show (the first show runs it).
+  void checkAiAvailability();
+  void openAiChat();
+  void openExternalAiFlow();
+  // Picks a receipt image and sends it to the vision model.
+  void openVisionScan();
+  void scanImage(const QByteArray& image);
+  // Parsed items become new rows after the typed ones; blank rows go first.
+  void addRowsFromChatEntries(const std::vector<BatchParseEntry>& entries);
+  void addRowsFromVisionRecords(const std::vector<VisionRecord>& records);
 
   // Row operations (each redraws what changed).
   BatchPendingRow* addRow();
@@ -128,6 +143,7 @@ class BatchExpenseScreen : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   QSize sizeHint() const override;
 
  private:
@@ -136,12 +152,21 @@ class BatchExpenseScreen : public QWidget {
   void updateDefaultsButton();
   void loadCustomSourceTypes();
   void removeRows(const std::vector<BatchPendingRow*>& saved);
+  void setAiBusy(bool busy);
+  void updateAiButtons();
+  void pickReceipt(int source);
+  // Drops the blank rows and appends made ones, in one redraw.
+  void appendParsedRows(std::vector<std::unique_ptr<BatchPendingRow>> made);
 
   BatchTarget target_;
   std::optional<QString> accountLabel_;
   bool asDialog_;
   bool narrow_ = false;
   bool saving_ = false;
+  bool aiChecked_ = false;
+  bool visionAvailable_ = false;
+  bool chatAvailable_ = false;
+  bool aiBusy_ = false;
   std::vector<std::unique_ptr<BatchPendingRow>> rows_;
   BatchDefaults defaults_;
   std::vector<Category> categories_;
@@ -154,6 +179,7 @@ class BatchExpenseScreen : public QWidget {
   QToolButton* paste_ = nullptr;
   QToolButton* scan_ = nullptr;
   QToolButton* chat_ = nullptr;
+  BusySpinner* aiSpinner_ = nullptr;
   QStackedWidget* body_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   BatchGrid* grid_ = nullptr;

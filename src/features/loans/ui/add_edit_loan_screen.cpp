@@ -1,5 +1,11 @@
 #include "features/loans/ui/add_edit_loan_screen.h"
 
+#include <QPointer>
+
+#include "features/loans/ui/add_edit_loan_given_screen.h"
+#include "shared/widgets/choice_sheet.h"
+#include "shared/widgets/picker_sheet.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -498,6 +504,25 @@ ModalOverlay* AddEditLoanScreen::confirmDelete() {
             self)
           closeLoanForm(self, true);
       });
+}
+
+void openAddLoanChooser(QWidget* context) {
+  QWidget* chooser = makeChoiceSheet(
+      QStringLiteral("Add a Loan"),
+      {{QStringLiteral("owe"), QStringLiteral("Loan I owe"), QStringLiteral("Mortgage, car loan, student loan, debt"),
+        MaterialIcon::AccountBalance},
+       {QStringLiteral("gave"), QStringLiteral("Loan I gave"), QStringLiteral("Money lent to a friend or family"),
+        MaterialIcon::Handshake}},
+      QStringLiteral("addLoanChooser"), QStringLiteral("addLoan_"));
+  QPointer<QWidget> ctx(context);
+  openPickerAdaptive(context, chooser, [ctx](const QVariant& result) {
+    const std::optional<QString> key = pickedId(result);
+    if (!ctx || !key) return;
+    if (*key == QLatin1String("owe"))
+      openAddEditLoan(ctx, {});
+    else
+      openAddEditLoanGiven(ctx, std::nullopt);
+  });
 }
 
 }  // namespace cw

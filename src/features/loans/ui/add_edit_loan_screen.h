@@ -53,6 +53,10 @@ struct AddEditLoanOptions {
 // page. onClosed gets true after a stored delete, an invalid value otherwise.
 FormRoute* openAddEditLoan(QWidget* context, AddEditLoanOptions options, RouteResultCallback onClosed = {});
 
+// "Add a Loan": "Loan I owe" opens the loan form, "Loan I gave" the loan-given
+// form; a dismissal opens nothing.
+void openAddLoanChooser(QWidget* context);
+
 // Adds or edits a loan the user owes, or (configure mode) hands the values
 // of one held in memory back to the caller.
 class AddEditLoanScreen : public QWidget {

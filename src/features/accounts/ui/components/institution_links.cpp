@@ -14,4 +14,11 @@ void openInstitutionLink(const QString& link) {
     if (!launcher->openLink(url)) return;
 }
 
+void openCardIssuerLink(const QString& link) {
+  Launcher* launcher = widgetServices().launcher;
+  const QUrl url = QUrl::fromUserInput(link.trimmed());
+  if (!launcher || !url.isValid() || url.isEmpty()) return;
+  (void)launcher->openLink(url);
+}
+
 }  // namespace cw

@@ -10,4 +10,9 @@ namespace cw {
 // Anything refused does nothing, as a failed open does.
 void openInstitutionLink(const QString& link);
 
+// Opens a card issuer's website or app link as it is, through the same
+// launcher (no store-app form: nothing on this desktop handles it). A text
+// that is no address, and any refusal, do nothing.
+void openCardIssuerLink(const QString& link);
+
 }  // namespace cw

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "features/analytics/category_transactions_provider.h"
+#include "features/analytics/ui/components/analytics_app_bar.h"
 #include "features/analytics/ui/components/category_row.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
@@ -119,33 +120,13 @@ CategoryTransactionsScreen::CategoryTransactionsScreen(CategorySpend row, Analyt
   page->setSpacing(0);
 
   // App bar: back, the period caption over the category's dot and name.
-  auto* bar = new QWidget;
-  bar->setObjectName(QStringLiteral("cwAppBar"));
-  bar->setMinimumHeight(60);
-  auto* barRow = new QHBoxLayout(bar);
-  barRow->setContentsMargins(4, 4, 16, 4);
-  QToolButton* back = makeIconButton(MaterialIcon::ArrowBack, QStringLiteral("Back"), false, c.onSurface);
-  back->setObjectName(QStringLiteral("screenBack"));
-  connect(back, &QToolButton::clicked, this, [this] { closeScreen(this); });
-  barRow->addWidget(back);
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(0);
-  QLabel* caption = makeLabel(period_.label() + QStringLiteral(" · transactions"), TextRole::LabelSmall, true);
-  caption->setObjectName(QStringLiteral("periodCaption"));
-  titles->addWidget(caption);
-  auto* nameLine = new QHBoxLayout;
-  nameLine->setSpacing(8);
-  nameLine->addWidget(categoryDot(categoryColor(row_)));
-  auto* name = new ElidedLabel(row_.name);
+  ElidedLabel* name = analyticsHeading(row_.name);
   name->setObjectName(QStringLiteral("categoryName"));
-  name->setTextFormat(Qt::PlainText);
-  QFont nameFont = textFont(TextRole::TitleMedium);
-  nameFont.setWeight(QFont::Bold);
-  name->setFont(nameFont);
-  nameLine->addWidget(name, 1);
-  titles->addLayout(nameLine);
-  barRow->addLayout(titles, 1);
-  page->addWidget(bar);
+  QLabel* caption = nullptr;
+  page->addWidget(makeAnalyticsAppBar(period_.label() + QStringLiteral(" · transactions"),
+                                      {categoryDot(categoryColor(row_)), name}, [this] { closeScreen(this); }, {},
+                                      &caption));
+  caption->setObjectName(QStringLiteral("periodCaption"));
 
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);

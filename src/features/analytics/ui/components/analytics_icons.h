@@ -11,5 +11,8 @@ inline constexpr MaterialIcon kIconRadar = MaterialIcon(0xe8e1);         // trac
 inline constexpr MaterialIcon kIconFilledCircle = MaterialIcon(0xe061);  // fiber_manual_record
 inline constexpr MaterialIcon kIconHollowCircle = MaterialIcon::RadioButtonUnchecked;
 inline constexpr MaterialIcon kIconOpposingArrows = MaterialIcon(0xe915);  // compare_arrows
+inline constexpr MaterialIcon kIconInsights = MaterialIcon(0xe922);        // timeline
+inline constexpr MaterialIcon kIconTrophy = MaterialIcon(0xe838);          // star
+inline constexpr MaterialIcon kIconDonut = MaterialIcon(0xe917);           // donut_large
 
 }  // namespace cw

@@ -56,6 +56,7 @@ class CategoryRow : public QWidget {
   explicit CategoryRow(Options options, QWidget* parent = nullptr);
 
   const CategorySpend& row() const { return options_.row; }
+  bool selected() const { return options_.selected; }
   // The entries the options menu offers, in order; empty without a menu.
   std::vector<CategoryRowAction> menuActions() const;
   QToolButton* menuButton() const { return menuButton_; }

@@ -32,15 +32,6 @@ const QColor kGreen(kSuccessGreen);
 const QColor kAmber700(0xFF, 0xA0, 0x00);
 const QColor kOrange(0xF5, 0x7C, 0x00);
 
-QLabel* semiBold(const QString& text, TextRole role) {
-  QLabel* label = makeLabel(text, role);
-  QFont f = label->font();
-  f.setWeight(QFont::DemiBold);
-  label->setFont(f);
-  label->setStyleSheet(QStringLiteral("font-weight: 600;"));
-  return label;
-}
-
 ElidedLabel* plainName(const QString& text, const char* name) {
   auto* label = new ElidedLabel(text);
   label->setTextFormat(Qt::PlainText);
@@ -69,7 +60,7 @@ QWidget* budgetRow(const BudgetProgressItem& item) {
   swatch->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(cssColor(dot)));
   top->addWidget(swatch, 0, Qt::AlignVCenter);
   top->addWidget(plainName(item.name, "budgetName"), 1);
-  QLabel* spent = semiBold(formatCurrency(item.spent), TextRole::BodySmall);
+  QLabel* spent = summarySemiBold(formatCurrency(item.spent), TextRole::BodySmall);
   spent->setObjectName(QStringLiteral("budgetSpent"));
   top->addWidget(spent);
   QLabel* of = makeLabel(QStringLiteral("/ ") + formatCurrency(item.budgetAmount.value_or(0)), TextRole::LabelSmall, true);
@@ -94,7 +85,7 @@ QWidget* miniStat(const QString& label, double amount, const QColor& color) {
   f.setPixelSize(10);
   caption->setFont(f);
   v->addWidget(caption);
-  QLabel* value = tintLabel(semiBold(formatCurrency(amount), TextRole::BodySmall), color);
+  QLabel* value = tintLabel(summarySemiBold(formatCurrency(amount), TextRole::BodySmall), color);
   value->setObjectName(QStringLiteral("miniStatValue"));
   v->addWidget(value);
   return box;
@@ -242,7 +233,7 @@ void IncomeSummaryWidget::rebuild() {
   from->setTextFormat(Qt::PlainText);
   from->setObjectName(QStringLiteral("incomeFrom"));
   v->addWidget(from);
-  QLabel* line = semiBold(summary::paycheckLine(*prediction_), TextRole::BodyMedium);
+  QLabel* line = summarySemiBold(summary::paycheckLine(*prediction_), TextRole::BodyMedium);
   line->setObjectName(QStringLiteral("incomeLine"));
   v->addWidget(line);
   v->addWidget(summaryNote(summary::daysAwayText(prediction_->nextDateMs, nowMs()), "incomeDaysAway"));

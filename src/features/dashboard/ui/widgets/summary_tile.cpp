@@ -48,6 +48,15 @@ QLabel* summaryNote(const QString& text, const char* name) {
   return label;
 }
 
+QLabel* summarySemiBold(const QString& text, TextRole role) {
+  QLabel* label = makeLabel(text, role);
+  QFont f = label->font();
+  f.setWeight(QFont::DemiBold);
+  label->setFont(f);
+  label->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  return label;
+}
+
 QWidget* summarySpinner(int height) {
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("summarySpinner"));

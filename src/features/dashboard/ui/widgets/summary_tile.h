@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/theme.h"
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -36,6 +37,8 @@ class SummaryTile : public QWidget {
 
 // A muted one-line-or-more text of a tile.
 QLabel* summaryNote(const QString& text, const char* name);
+// A semi-bold text of a tile (amounts, percentages).
+QLabel* summarySemiBold(const QString& text, TextRole role);
 // A small spinner of that height, centred.
 QWidget* summarySpinner(int height);
 

@@ -24,7 +24,8 @@ QDate today() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 
 QLabel* colouredLabel(const QString& text, TextRole role, const QColor& colour, bool bold = false) {
   QLabel* l = bold ? makeBoldLabel(text, role) : makeLabel(text, role);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colour)));
+  // Added to the bold label's own rule, which replacing would drop.
+  l->setStyleSheet(l->styleSheet() + QStringLiteral("color: %1;").arg(cssColor(colour)));
   return l;
 }
 

@@ -1,0 +1,153 @@
+// The Analytics tab over the ten-year seed (see insights_seed.h): each read
+// the insights and the category view make should stay under a frame
+// (16 ms), and so should each screen's construction to its first paint.
+// The shell benchmark builds every tab screen that is registered, as the
+// unlock does, and paints the Home tab.
+#include <QApplication>
+#include <QPixmap>
+
+#include "bench_main.h"
+#include "core/app_session.h"
+#include "core/security/secure_bytes.h"
+#include "features/accounts/ui/accounts_screens.h"
+#include "features/analytics/analytics_provider.h"
+#include "features/analytics/category_spending_provider.h"
+#include "features/analytics/ui/analytics_screen.h"
+#include "features/analytics/ui/category_spending/category_spending_screen.h"
+#include "features/bills/ui/bills_screen.h"
+#include "features/expenses/ui/expenses_screen.h"
+#include "features/shell/ui/app_shell.h"
+#include "insights_seed.h"
+#include "shared/utils/provider_support.h"
+#include "shared/widgets/theme.h"
+
+using namespace cw;
+using namespace cw::bench;
+
+namespace {
+
+void ensureSession() {
+  if (AppSession::current()) return;
+  std::shared_ptr<AppDatabase> db(seeded().db.get(), [](AppDatabase*) {});
+  AppSession::initialize(db, std::make_shared<SecureBytes>(QByteArray(32, 0x42)));
+  applyTheme(*qApp);
+}
+
+AnalyticsPeriod currentMonth() { return AnalyticsPeriod::month(clockNow()); }
+
+// One read of the period figures; arg 0: this month, 1: this year.
+void BM_InsightsPeriodReads(benchmark::State& state) {
+  ensureSession();
+  const AnalyticsPeriod period = state.range(0) == 0 ? currentMonth() : AnalyticsPeriod::year(clockNow().date().year());
+  auto source = sessionAnalyticsSource();
+  for (auto _ : state) {
+    std::optional<AnalyticsPeriodData> got;
+    source->loadPeriod(period, [&](AnalyticsPeriodData d) { got = std::move(d); }, [](const std::exception&) {});
+    benchmark::DoNotOptimize(got->summary.spending);
+  }
+}
+
+// Net worth with today's snapshot write and the seven-month series.
+void BM_InsightsNetWorthAndSnapshot(benchmark::State& state) {
+  ensureSession();
+  auto source = sessionAnalyticsSource();
+  for (auto _ : state) {
+    std::optional<AnalyticsNetWorth> got;
+    source->loadNetWorth([&](AnalyticsNetWorth n) { got = std::move(n); }, [](const std::exception&) {});
+    benchmark::DoNotOptimize(got->netWorth.netWorth);
+  }
+}
+
+void BM_InsightsYearSoFar(benchmark::State& state) {
+  ensureSession();
+  auto source = sessionAnalyticsSource();
+  const int year = clockNow().date().year();
+  for (auto _ : state) {
+    std::optional<std::vector<MonthlyExpenseTotal>> got;
+    source->loadMonthlyTotals(periodDate(year).toMSecsSinceEpoch(), periodDate(year + 1).toMSecsSinceEpoch(),
+                              [&](std::vector<MonthlyExpenseTotal> m) { got = std::move(m); },
+                              [](const std::exception&) {});
+    benchmark::DoNotOptimize(yearSoFarOf(year, *got).total);
+  }
+}
+
+void BM_InsightsHasTagsFirstResult(benchmark::State& state) {
+  ensureSession();
+  auto source = sessionAnalyticsSource();
+  for (auto _ : state) {
+    std::optional<bool> got;
+    Subscription sub = source->firstHasTags([&](bool any) { got = any; }, [](const std::exception&) {});
+    pumpUntil([&] { return got.has_value(); });
+    benchmark::DoNotOptimize(*got);
+  }
+}
+
+// Creation to the first paint with every first value in.
+void BM_AnalyticsScreenFirstPaint(benchmark::State& state) {
+  ensureSession();
+  const int width = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    AnalyticsScreen screen;
+    screen.resize(width, 900);
+    pumpUntil([&] { return screen.provider().hasTags(); });  // the seed has tags
+    const QPixmap shot = screen.grab();
+    benchmark::DoNotOptimize(shot.cacheKey());
+  }
+}
+
+// The category view's reads alone: the period, trends, last uses and the
+// first selection's detail.
+void BM_CategorySpendingProviderLoad(benchmark::State& state) {
+  ensureSession();
+  for (auto _ : state) {
+    CategorySpendingProvider p(currentMonth(), std::nullopt);
+    benchmark::DoNotOptimize(p.rows().size());
+  }
+}
+
+void BM_CategorySpendingScreenFirstPaint(benchmark::State& state) {
+  ensureSession();
+  const int width = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    CategorySpendingScreen screen(currentMonth(), std::nullopt);
+    screen.resize(width, 900);
+    const QPixmap shot = screen.grab();
+    benchmark::DoNotOptimize(shot.cacheKey());
+  }
+}
+
+// The shell as the unlock builds it: every registered tab screen, then the
+// Home tab's first paint.
+void BM_ShellBuildToHomeFirstPaint(benchmark::State& state) {
+  ensureSession();
+  static const bool registered = [] {
+    registerAnalyticsScreen();
+    registerBillsScreen();
+    registerExpensesScreen();
+    registerAccountsWorkspaceScreens();
+    return true;
+  }();
+  benchmark::DoNotOptimize(registered);
+  for (auto _ : state) {
+    AppShell shell;
+    shell.resize(1280, 860);
+    const QPixmap shot = shell.grab();
+    benchmark::DoNotOptimize(shot.cacheKey());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_InsightsPeriodReads)->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsightsNetWorthAndSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsightsYearSoFar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsightsHasTagsFirstResult)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyticsScreenFirstPaint)->ArgName("width")->Arg(420)->Arg(1280)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CategorySpendingProviderLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CategorySpendingScreenFirstPaint)->ArgName("width")->Arg(420)->Arg(1280)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShellBuildToHomeFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  return cw::bench::runBenchmarks<QApplication>(argc, argv);
+}

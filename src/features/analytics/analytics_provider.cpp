@@ -1,0 +1,199 @@
+#include "features/analytics/analytics_provider.h"
+
+#include <QPointer>
+
+#include "core/app_session.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "core/errors.h"
+#include "shared/utils/provider_support.h"
+
+namespace cw {
+
+YearSoFar yearSoFarOf(int year, const std::vector<MonthlyExpenseTotal>& months) {
+  YearSoFar y;
+  y.year = year;
+  double peak = 0;
+  for (const auto& m : months) {
+    if (!(m.total > 0)) continue;
+    y.total += m.total;
+    ++y.monthsWithSpending;
+    if (!y.peakMonth || m.total > peak) {
+      peak = m.total;
+      y.peakMonth = m.month;
+    }
+  }
+  return y;
+}
+
+namespace {
+
+AnalyticsDao& sessionAnalytics() {
+  AppSession* session = AppSession::current();
+  if (!session) throw StateError(QStringLiteral("No open session"));
+  return analyticsDao(session->database());
+}
+
+template <class T, class Read>
+void answer(Read read, const AnalyticsSource::Done<T>& done, const AnalyticsSource::Fail& fail) {
+  std::optional<T> value;
+  try {
+    value = read(sessionAnalytics());
+  } catch (const std::exception& e) {
+    if (fail) fail(e);
+    return;
+  }
+  if (done) done(std::move(*value));
+}
+
+class SessionAnalyticsSource final : public AnalyticsSource {
+ public:
+  void loadPeriod(const AnalyticsPeriod& period, Done<AnalyticsPeriodData> done, Fail fail) override {
+    answer<AnalyticsPeriodData>(
+        [&](AnalyticsDao& dao) {
+          const qint64 from = period.fromMs(), to = period.toMs();
+          const auto trend = period.trendRange();
+          AnalyticsPeriodData d;
+          // The budget split needs the period's income first.
+          d.summary = dao.getMonthlySummary(from, to);
+          // The comparison period ends where the period begins.
+          d.categorySpending = dao.getCategorySpending(from, to, period.priorFromMs(), from);
+          d.monthlyTotals = dao.getMonthlyTotals(trend.first.toMSecsSinceEpoch(), trend.second.toMSecsSinceEpoch());
+          d.incomeSummary = dao.getIncomeAnalytics(from, to);
+          d.loanSummary = dao.getLoanAnalytics(from, to);
+          d.investmentSummary = dao.getInvestmentAnalytics(from, to);
+          d.budgetTotals = dao.getBudgetGroupTotals(from, to, d.summary.income);
+          return d;
+        },
+        done, fail);
+  }
+
+  void loadNetWorth(Done<AnalyticsNetWorth> done, Fail fail) override {
+    answer<AnalyticsNetWorth>(
+        [](AnalyticsDao& dao) {
+          AnalyticsNetWorth n;
+          n.netWorth = dao.calculateNetWorth();
+          dao.upsertNetWorthSnapshot(n.netWorth);
+          n.series = dao.getNetWorthLast6Months();
+          return n;
+        },
+        done, fail);
+  }
+
+  void loadMonthlyTotals(qint64 from, qint64 to, Done<std::vector<MonthlyExpenseTotal>> done, Fail fail) override {
+    answer<std::vector<MonthlyExpenseTotal>>([&](AnalyticsDao& dao) { return dao.getMonthlyTotals(from, to); }, done,
+                                             fail);
+  }
+
+  Subscription firstHasTags(Done<bool> done, Fail fail) override {
+    AppSession* session = AppSession::current();
+    if (!session) {
+      if (fail) fail(StateError(QStringLiteral("No open session")));
+      return {};
+    }
+    return tagsDao(session->database())
+        .watchAllTags([done](const std::vector<Tag>& tags) { if (done) done(!tags.empty()); },
+                      [fail](const std::exception& e) { if (fail) fail(e); });
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<AnalyticsSource> sessionAnalyticsSource() { return std::make_shared<SessionAnalyticsSource>(); }
+
+AnalyticsProvider::AnalyticsProvider(std::shared_ptr<AnalyticsSource> source,
+                                     std::shared_ptr<CategorySpendingSource> editing, QObject* parent)
+    : QObject(parent),
+      source_(source ? std::move(source) : sessionAnalyticsSource()),
+      editing_(editing ? std::move(editing) : sessionCategorySource()),
+      period_(AnalyticsPeriod::month(clockNow())) {
+  loadNetWorth();
+  loadYearSoFar();
+  loadHasTags();
+  load();
+}
+
+void AnalyticsProvider::notify() {
+  if (!disposed_) Q_EMIT changed();
+}
+
+void AnalyticsProvider::load() {
+  const int gen = ++generation_;
+  loading_ = true;
+  error_.reset();
+  notify();
+  QPointer<AnalyticsProvider> self(this);
+  source_->loadPeriod(
+      period_,
+      [self, gen](AnalyticsPeriodData d) {
+        if (!self || self->generation_ != gen) return;
+        self->summary_ = d.summary;
+        self->categorySpending_ = std::move(d.categorySpending);
+        self->monthlyTotals_ = std::move(d.monthlyTotals);
+        self->incomeSummary_ = std::move(d.incomeSummary);
+        self->loanSummary_ = std::move(d.loanSummary);
+        self->investmentSummary_ = d.investmentSummary;
+        self->budgetTotals_ = d.budgetTotals;
+        self->loading_ = false;
+        self->notify();
+      },
+      [self, gen](const std::exception&) {
+        if (!self || self->generation_ != gen) return;
+        self->error_ = kLoadError;
+        self->loading_ = false;
+        self->notify();
+      });
+}
+
+void AnalyticsProvider::setPeriod(const AnalyticsPeriod& period) {
+  if (period == period_) return;
+  period_ = period;
+  load();
+}
+
+void AnalyticsProvider::dispose() {
+  disposed_ = true;
+  tags_.cancel();
+}
+
+void AnalyticsProvider::loadNetWorth() {
+  QPointer<AnalyticsProvider> self(this);
+  source_->loadNetWorth(
+      [self](AnalyticsNetWorth n) {
+        if (!self) return;
+        self->netWorth_ = n.netWorth;
+        self->netWorthSeries_ = std::move(n.series);
+        self->notify();
+      },
+      [](const std::exception&) {});
+}
+
+void AnalyticsProvider::loadYearSoFar() {
+  const int year = clockNow().date().year();
+  QPointer<AnalyticsProvider> self(this);
+  source_->loadMonthlyTotals(
+      periodDate(year).toMSecsSinceEpoch(), periodDate(year + 1).toMSecsSinceEpoch(),
+      [self, year](std::vector<MonthlyExpenseTotal> months) {
+        if (!self) return;
+        self->yearSoFar_ = yearSoFarOf(year, months);
+        self->notify();
+      },
+      [](const std::exception&) {});
+}
+
+void AnalyticsProvider::loadHasTags() {
+  QPointer<AnalyticsProvider> self(this);
+  tags_ = source_->firstHasTags(
+      [self](bool any) {
+        if (!self) return;
+        self->hasTags_ = any;
+        // Only the first answer counts.
+        self->tags_.cancel();
+        self->notify();
+      },
+      [self](const std::exception&) {
+        if (self) self->tags_.cancel();
+      });
+}
+
+}  // namespace cw

@@ -1,0 +1,132 @@
+#include "features/analytics/ui/category_spending/components/donut_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "features/analytics/category_spending_provider.h"
+#include "features/analytics/ui/components/analytics_icons.h"
+#include "features/analytics/ui/components/category_row.h"
+#include "shared/utils/currency_formatter.h"
+#include "shared/utils/provider_support.h"
+#include "shared/widgets/bento_card.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+std::vector<DonutSlice> categorySlices(const std::vector<CategorySpend>& spent) {
+  std::vector<DonutSlice> slices;
+  slices.reserve(spent.size());
+  for (const auto& r : spent) slices.push_back({categoryKey(r), r.thisTotal, categoryColor(r)});
+  return slices;
+}
+
+namespace {
+
+constexpr int kLegendEntryWidth = 168;
+
+// One legend entry: dot, name, share; the selected one on the lowest surface.
+class LegendEntry : public CardFrame {
+ public:
+  LegendEntry(const CategorySpend& row, double total, bool selected, std::function<void()> onTap) {
+    setObjectName(QStringLiteral("legend_") + categoryKey(row));
+    setRadius(8);
+    setFill(selected ? appColors().surfaceContainerLowest : QColor(Qt::transparent));
+    setProperty("selected", selected);
+    setOnTap(std::move(onTap));
+    setFixedWidth(kLegendEntryWidth);
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(6, 3, 6, 3);
+    line->setSpacing(7);
+    line->addWidget(categoryDot(categoryColor(row)));
+    auto* name = new ElidedLabel(row.name);
+    name->setTextFormat(Qt::PlainText);
+    name->setFont(textFont(TextRole::BodySmall));
+    line->addWidget(name, 1);
+    QLabel* share = makeLabel(QString::number(wholePercent(total > 0 ? row.thisTotal / total : 0)) + QStringLiteral("%"),
+                              TextRole::BodySmall, true);
+    share->setStyleSheet(share->styleSheet() + QStringLiteral("font-weight: 600;"));
+    line->addWidget(share);
+  }
+};
+
+}  // namespace
+
+CategoryDonutCard::CategoryDonutCard(const CategorySpendingProvider& provider,
+                                     std::function<void(const CategorySpend&)> onSelect, bool compact, QWidget* parent)
+    : CardFrame(parent), compact_(compact) {
+  setObjectName(QStringLiteral("categoryDonutCard"));
+  setRadius(20);
+  setFill(appColors().surfaceContainerLow);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(12);
+
+  const CategoryGroups groups = provider.groups();
+  const std::vector<CategorySpend>& spent = groups.spent;
+  const double total = groups.spentTotal();
+  const std::optional<CategorySpend> picked = provider.selected();
+  const bool counts = picked && picked->thisTotal > 0;
+
+  QLabel* hint = spent.empty() ? nullptr : makeLabel(QStringLiteral("tap a slice"), TextRole::LabelSmall, true);
+  column->addWidget(new TileLabel(kIconDonut,
+                                  QStringLiteral("Where it went · ") + provider.period().shortLabel(clockNow()),
+                                  std::nullopt, hint));
+  if (spent.empty()) {
+    QLabel* none = makeLabel(QStringLiteral("No spending recorded for this period."), TextRole::BodyMedium, true);
+    none->setObjectName(QStringLiteral("donutEmpty"));
+    none->setAlignment(Qt::AlignCenter);
+    none->setContentsMargins(0, 24, 0, 24);
+    column->addWidget(none);
+    return;
+  }
+
+  DonutChart::Options o;
+  o.slices = categorySlices(spent);
+  o.size = compact ? 200 : 210;
+  if (counts) {
+    o.selectedKey = categoryKey(*picked);
+    o.centerLabel = picked->name;
+    o.centerValue = formatCurrency(picked->thisTotal);
+    o.centerSub = QString::number(wholePercent(total > 0 ? picked->thisTotal / total : 0)) +
+                  QStringLiteral("% of spending");
+  } else {
+    o.centerLabel = QStringLiteral("Spent");
+    o.centerValue = formatCurrency(total);
+    o.centerSub = QString::number(spent.size()) + QStringLiteral(" categories");
+  }
+  o.onTap = [spent, onSelect](const QString& key) {
+    for (const auto& r : spent)
+      if (categoryKey(r) == key) {
+        if (onSelect) onSelect(r);
+        return;
+      }
+  };
+  donut_ = new DonutChart(std::move(o));
+  donut_->setObjectName(QStringLiteral("categoryDonut"));
+
+  auto* legend = new QWidget;
+  legend->setObjectName(QStringLiteral("donutLegend"));
+  auto* flow = new FlowLayout(legend, 4, 2);
+  flow->setContentsMargins(0, 0, 0, 0);
+  for (const auto& r : spent)
+    flow->addWidget(new LegendEntry(r, total, counts && categoryKey(r) == categoryKey(*picked), [onSelect, r] {
+      if (onSelect) onSelect(r);
+    }));
+
+  if (compact) {
+    column->addWidget(donut_, 0, Qt::AlignHCenter);
+    column->addWidget(legend);
+  } else {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(18);
+    row->addWidget(donut_, 0, Qt::AlignVCenter);
+    row->addWidget(legend, 1, Qt::AlignVCenter);
+    column->addLayout(row);
+  }
+  column->addStretch(1);
+}
+
+}  // namespace cw

@@ -1,0 +1,90 @@
+#include "features/disputes/ui/financial_disputes_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/app_router.h"
+#include "features/disputes/ui/dispute_detail_screen.h"
+#include "features/disputes/ui/dispute_parts.h"
+#include "features/disputes/ui/document_bank_error_screen.h"
+#include "shared/utils/date_formatter.h"
+#include "shared/widgets/discard_widget.h"
+#include "shared/widgets/list_page_parts.h"
+#include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/scroll_column.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+FinancialDisputesScreen::FinancialDisputesScreen(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("FinancialDisputesScreen"));
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  page->addWidget(makeScreenAppBar(this, QStringLiteral("Financial Disputes"), true));
+  auto* host = new QWidget;
+  slot_ = new QVBoxLayout(host);
+  slot_->setContentsMargins(0, 0, 0, 0);
+  page->addWidget(host, 1);
+  content_ = centredInBox(new BusySpinner(32, appColors().primary));
+  slot_->addWidget(content_);
+  if (auto opened = openDisputesDao()) dao_.emplace(*opened);
+  if (dao_) watch_ = dao_->watchAllDisputes([this](std::vector<FinancialDisputeRecord> all) { render(all); });
+}
+
+void FinancialDisputesScreen::render(const std::vector<FinancialDisputeRecord>& disputes) {
+  loaded_ = true;
+  discardWidget(content_);
+  if (disputes.empty()) {
+    content_ = makeListEmptyState(
+        MaterialIcon::VerifiedUser, QStringLiteral("No disputes recorded"),
+        QStringLiteral("Discrepancies detected when you record a bank balance will appear here."),
+        QStringLiteral("disputesEmpty"));
+    slot_->addWidget(content_);
+    return;
+  }
+  content_ = new QWidget;
+  slot_->addWidget(content_);
+  QVBoxLayout* column = addScrollColumn(content_, QMargins(0, 8, 0, 48));
+  for (size_t i = 0; i < disputes.size(); ++i) {
+    const FinancialDisputeRecord& d = disputes[i];
+    auto* tile = new RouteRow(QStringLiteral("/disputes/detail"), d.id, QStringLiteral("disputeTile"));
+    auto* row = new QHBoxLayout(tile);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(12);
+    const bool missing = d.discrepancyAmount < 0;
+    row->addWidget(new IconView(missing ? MaterialIcon::TrendingDown : MaterialIcon::TrendingUp, 24,
+                                discrepancyColor(d.discrepancyAmount)));
+    auto* text = new QVBoxLayout;
+    text->setSpacing(2);
+    auto* title = new ElidedLabel(d.accountName);
+    title->setObjectName(QStringLiteral("disputeAccount"));
+    setTextRole(title, TextRole::BodyLarge);
+    text->addWidget(title);
+    QLabel* sub = makeLabel(formatDate(d.windowEndMs) + QStringLiteral(" · ") + discrepancyText(d.discrepancyAmount),
+                            TextRole::BodySmall, true);
+    sub->setObjectName(QStringLiteral("disputeSubtitle"));
+    text->addWidget(sub);
+    row->addLayout(text, 1);
+    row->addWidget(makeDisputeStatusBadge(d.status, false));
+    column->addWidget(tile);
+    if (i + 1 < disputes.size()) column->addWidget(makeDivider());
+  }
+  column->addStretch();
+}
+
+void registerDisputeScreens() {
+  AppRouter::registerScreen(QStringLiteral("FinancialDisputesScreen"),
+                            [](const RouteArgs&) -> QWidget* { return new FinancialDisputesScreen; });
+  AppRouter::registerScreen(QStringLiteral("DisputeDetailScreen"), [](const RouteArgs& args) -> QWidget* {
+    return new DisputeDetailScreen(args.value(QStringLiteral("id")).toString());
+  });
+  AppRouter::registerScreen(QStringLiteral("DocumentBankErrorScreen"), [](const RouteArgs& args) -> QWidget* {
+    return new DocumentBankErrorScreen(args.value(QStringLiteral("accountId")).toString(),
+                                       args.value(QStringLiteral("accountName")).toString(),
+                                       args.value(QStringLiteral("result")).value<ImpliedBalanceResult>());
+  });
+}
+
+}  // namespace cw

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "core/database/change_notifier.h"
+#include "core/database/daos/disputes_dao.h"
+
+class QVBoxLayout;
+
+namespace cw {
+
+// Every recorded dispute, latest window end first, following the live list.
+class FinancialDisputesScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FinancialDisputesScreen(QWidget* parent = nullptr);
+  bool hasLoaded() const { return loaded_; }
+
+ private:
+  void render(const std::vector<FinancialDisputeRecord>& disputes);
+
+  QVBoxLayout* slot_ = nullptr;
+  QWidget* content_ = nullptr;
+  bool loaded_ = false;
+  std::optional<DisputesDao> dao_;
+  Subscription watch_;
+};
+
+// The dispute list, detail and entry screens on their named routes.
+void registerDisputeScreens();
+
+}  // namespace cw
