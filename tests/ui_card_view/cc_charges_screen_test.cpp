@@ -1,6 +1,7 @@
 // The card charges screen: the all-cards tab, the card tabs, the shell's
 // focused card, the alert-limit banner and the alerts sheet.
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 
 #include "card_view_fixture.h"
@@ -328,9 +329,11 @@ TEST_F(CcChargesScreenTest, BannerFollowsTheCardsAndOpensTheBreakdown) {
   addCharge(QStringLiteral("Airline"), 150, localMs(2024, 3, 18, 9));
   settle();
   EXPECT_TRUE(s->alertBanner()->isVisible());
-  ModalOverlay* o = s->showTabBreakdown();
+  QTest::mouseClick(s->alertBanner(), Qt::LeftButton);
   settle();
-  auto* sheet = qobject_cast<TabBreakdownSheet*>(o->content());
+  const QList<ModalOverlay*> open = ModalOverlay::openOverlays(window.get());
+  ASSERT_EQ(open.size(), 1);
+  auto* sheet = qobject_cast<TabBreakdownSheet*>(open.front()->content());
   ASSERT_NE(sheet, nullptr);
   ASSERT_EQ(sheet->rows().size(), 1u);
   EXPECT_EQ(sheet->rows()[0].first, QStringLiteral("Travel Card"));

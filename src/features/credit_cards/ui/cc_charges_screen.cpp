@@ -27,6 +27,7 @@
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -38,20 +39,6 @@ namespace {
 QDate localToday() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 
 QWidget* iconLabel(MaterialIcon glyph, const QColor& color) { return new IconView(glyph, 20, color); }
-
-// A full-width strip that reacts to a click.
-class BannerStrip : public QFrame {
- public:
-  explicit BannerStrip(std::function<void()> onTap) : onTap_(std::move(onTap)) {}
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
-};
 
 }  // namespace
 
@@ -143,7 +130,9 @@ CcChargesScreen::CcChargesScreen(std::optional<QString> initialCardId, QWidget* 
   tabBar_->setElideMode(Qt::ElideRight);
   v->addWidget(tabBar_);
 
-  banner_ = new BannerStrip([this] { showTabBreakdown(); });
+  auto* banner = new ClickableRow;
+  connect(banner, &ClickableRow::clicked, this, [this] { showTabBreakdown(); });
+  banner_ = banner;
   banner_->setObjectName(QStringLiteral("alertLimitBanner"));
   banner_->setCursor(Qt::PointingHandCursor);
   banner_->setStyleSheet(QStringLiteral("#alertLimitBanner { background: %1; }").arg(cssColor(c.errorContainer)));
