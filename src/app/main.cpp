@@ -110,6 +110,7 @@
 #include "features/resources/ui/resources_widgets.h"
 #include "shared/utils/app_version.h"
 #include "shared/utils/private_temp_files.h"
+#include "features/credit_cards/ui/cc_charges_screen.h"
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_services.h"
@@ -373,6 +374,9 @@ int main(int argc, char** argv) {
   cw::registerDocumentScreens();
   // Balance disputes: the discrepancy report, the list and the detail.
   cw::registerDisputeScreens();
+
+  // The card charges screen: all cards, then a tab per card.
+  cw::registerCcChargesScreen();
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };
