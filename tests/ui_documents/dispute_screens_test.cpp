@@ -250,8 +250,12 @@ TEST_F(DisputeScreensTest, DetailFollowsChangesElsewhereAndUnknownIdsSayNotFound
 
   nav->pushNamed("/disputes/detail", QString("no-such-dispute"));
   settle();
-  auto* none = qobject_cast<DisputeDetailScreen*>(nav->topPage());
-  ASSERT_TRUE(waitFor([&] { return none->hasLoaded(); }));
+  // The named route's page arrives through the navigator; on a busy machine not at once.
+  DisputeDetailScreen* none = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    none = qobject_cast<DisputeDetailScreen*>(nav->topPage());
+    return none && none != d && none->hasLoaded();
+  }));
   settle();
   ASSERT_NE(visibleChild<QLabel>(none, "disputeNotFound"), nullptr);
   EXPECT_EQ(visibleChild<QLabel>(none, "disputeNotFound")->text(), "Dispute not found.");
