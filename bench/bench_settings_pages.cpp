@@ -11,40 +11,48 @@ using namespace cw::bench;
 
 namespace {
 
+// The seed is made on first use, before any timing starts.
 AppDatabase& db() { return *seeded().db; }
 
 void BM_FindTransferCandidates(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(transfersDao(db()).findTransferCandidates());
+  AppDatabase& d = db();
+  for (auto _ : state) benchmark::DoNotOptimize(transfersDao(d).findTransferCandidates());
 }
 
 void BM_FireExpenseData(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(analyticsDao(db()).getFireExpenseData());
+  AppDatabase& d = db();
+  for (auto _ : state) benchmark::DoNotOptimize(analyticsDao(d).getFireExpenseData());
 }
 
 void BM_AccountsPageBankAccounts(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(bankAccountsDao(db()).accountsWithSnapshots());
+  AppDatabase& d = db();
+  for (auto _ : state) benchmark::DoNotOptimize(bankAccountsDao(d).accountsWithSnapshots());
 }
 
 void BM_AccountsPageCards(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(creditCardsDao(db()).cardsWithStats());
+  AppDatabase& d = db();
+  for (auto _ : state) benchmark::DoNotOptimize(creditCardsDao(d).cardsWithStats());
 }
 
 void BM_AccountsPageInvestments(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(investmentsDao(db()).accountsWithSnapshot());
+  AppDatabase& d = db();
+  for (auto _ : state) benchmark::DoNotOptimize(investmentsDao(d).accountsWithSnapshot());
 }
 
 void BM_AccountsPageLoans(benchmark::State& state) {
+  AppDatabase& d = db();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(loansDao(db()).loansWithPayments());
-    benchmark::DoNotOptimize(loansDao(db()).activeLoansGiven());
+    benchmark::DoNotOptimize(loansDao(d).loansWithPayments());
+    benchmark::DoNotOptimize(loansDao(d).activeLoansGiven());
   }
 }
 
 // The goal stream's first delivery (it computes every goal's progress).
 void BM_AccountsPageGoalsFirstList(benchmark::State& state) {
+  AppDatabase& d = db();
   for (auto _ : state) {
     bool delivered = false;
-    auto watch = savingsDao(db()).watchGoalsWithProgress({}, [&](const auto&) { delivered = true; });
+    auto watch = savingsDao(d).watchGoalsWithProgress({}, [&](const auto&) { delivered = true; });
     pumpUntil([&] { return delivered; });
   }
 }

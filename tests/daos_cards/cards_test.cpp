@@ -367,4 +367,18 @@ TEST_F(CreditCardsTest, UnlinkedChargesAndMarkPaid) {
   EXPECT_EQ(cards.lastChargeByCard().value(c), localMs(2024, 5, 6));
 }
 
+TEST_F(CreditCardsTest, NewestChargesAreTheFirstFewOfTheFullListWithTheCountOfAll) {
+  const QString a = card("A");
+  const QString b = card("B");
+  for (int i = 0; i < 5; ++i) charge(i % 2 ? a : b, 10 + i, localMs(2024, 5, 1 + i));
+  const QString hidden = charge(a, 99, localMs(2024, 5, 20));
+  db.customStatement("UPDATE cc_charges SET is_hidden = 1 WHERE id = ?", {hidden});
+  const auto all = cards.charges();
+  const CcChargePage page = cards.newestCharges(3);
+  EXPECT_EQ(page.total, 5);
+  ASSERT_EQ(page.newest.size(), 3u);
+  EXPECT_EQ(page.newest, std::vector<CcChargeRow>(all.begin(), all.begin() + 3));
+  EXPECT_EQ(cards.newestCharges(10).newest.size(), 5u);
+}
+
 }  // namespace

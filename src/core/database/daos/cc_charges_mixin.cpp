@@ -122,6 +122,22 @@ Subscription CreditCardsDao::watchCharges(dao::OnData<std::vector<CcChargeRow>> 
                                              std::move(onError));
 }
 
+CcChargePage CreditCardsDao::newestCharges(int limit) {
+  CcChargePage page;
+  page.newest = chargeRows({}, {qint64(limit)}, "ch.charge_date DESC, ch.amount DESC LIMIT ?1", true, true);
+  page.total = int(db_.customSelect(QStringLiteral("SELECT COUNT(*) FROM cc_charges ch INNER JOIN credit_cards cc ON "
+                                                   "cc.id = ch.card_id WHERE ch.is_hidden = 0"))
+                       .front()
+                       .at(0)
+                       .toInteger());
+  return page;
+}
+
+Subscription CreditCardsDao::watchNewestCharges(int limit, dao::OnData<CcChargePage> onData, ErrorHandler onError) {
+  return db_.watch<CcChargePage>({"cc_charges", "credit_cards", "cc_reward_rates", "categories"},
+                                 [this, limit] { return newestCharges(limit); }, std::move(onData), std::move(onError));
+}
+
 std::vector<CcChargeRow> CreditCardsDao::getBilledChargesForCard(const QString& cardId) {
   return chargeRows("AND ch.card_id = ? AND ch.status = 'billed'", {cardId}, "ch.charge_date ASC", false, false);
 }

@@ -105,6 +105,13 @@ struct CcChargeRow {
   bool operator==(const CcChargeRow&) const = default;
 };
 
+// The newest visible charges of every card, and how many visible charges there are in all.
+struct CcChargePage {
+  std::vector<CcChargeRow> newest;
+  int total = 0;
+  bool operator==(const CcChargePage&) const = default;
+};
+
 struct NewCcCharge {
   double amount = 0.0;
   QString cardId;

@@ -91,8 +91,10 @@ QString CreditCardsDao::confirmPayment(const QString& cardId, bool pending, qint
 
 std::optional<QString> CreditCardsDao::getLastUsedAccountIdForCard(const QString& cardId) {
   const QString sql = QStringLiteral(
+      // CROSS JOIN keeps the few batches outside: without statistics the planner
+      // otherwise walks every expense through the is_hidden index.
       "SELECT e.bank_account_id AS account_id FROM cc_payment_batches b "
-      "JOIN expenses e ON e.cc_payment_batch_id = b.id AND e.is_hidden = 0 AND e.bank_account_id IS NOT NULL "
+      "CROSS JOIN expenses e ON e.cc_payment_batch_id = b.id AND e.is_hidden = 0 AND e.bank_account_id IS NOT NULL "
       "WHERE b.is_hidden = 0 %1 ORDER BY b.payment_date_ms DESC LIMIT 1");
   QueryRows rows = db_.customSelect(sql.arg(QStringLiteral("AND b.card_id = ?")), {cardId});
   if (rows.empty()) rows = db_.customSelect(sql.arg(QString()));

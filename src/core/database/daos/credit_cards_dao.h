@@ -69,6 +69,9 @@ class CreditCardsDao {
   [[nodiscard]] Subscription watchCharges(dao::OnData<std::vector<CcChargeRow>> onData,
                                           const std::optional<QString>& cardId = std::nullopt,
                                           ErrorHandler onError = {});
+  // The all-cards list reads only what it shows: the newest `limit` charges and the count.
+  CcChargePage newestCharges(int limit);
+  [[nodiscard]] Subscription watchNewestCharges(int limit, dao::OnData<CcChargePage> onData, ErrorHandler onError = {});
   std::vector<CcChargeRow> getBilledChargesForCard(const QString& cardId);
   // Unsettled, unpaid charges dated at or before the cut-off, oldest first.
   std::vector<UnlinkedCharge> getUnlinkedChargesForCard(const QString& cardId, qint64 cutoffMs);

@@ -40,6 +40,9 @@ std::vector<TransferCandidate> TransfersDao::findTransferCandidates() {
           "JOIN money_received mr ON mr.is_hidden = 0 AND mr.transfer_id IS NULL "
           "AND mr.source_type IN ('other', 'transfer') AND mr.bank_account_id <> e.bank_account_id "
           "AND ABS(mr.amount - e.amount) < 0.005 AND ABS(mr.received_date - e.date) <= ?1 "
+          // The same window as ranges, so a date index finds the few rows near each one.
+          "AND e.date BETWEEN mr.received_date - ?1 AND mr.received_date + ?1 "
+          "AND mr.received_date BETWEEN e.date - ?1 AND e.date + ?1 "
           "JOIN bank_accounts ta ON ta.id = mr.bank_account_id AND ta.is_hidden = 0 "
           "WHERE e.is_hidden = 0 AND e.transfer_id IS NULL AND e.cc_payment_id IS NULL AND e.is_split = 0 "
           "AND (e.category_id IS NULL OR e.category_id IN (%1)) "

@@ -185,9 +185,10 @@ AllChargesTab::AllChargesTab(const std::vector<CreditCardWithStats>& cards, QWid
   gridWidth_ = width() >= kCardGridMinWidth;
   if (!AppSession::isUnlocked()) return;
   QPointer<AllChargesTab> self(this);
-  watch_ = creditCardsDao(AppSession::current()->database()).watchCharges([self](const std::vector<CcChargeRow>& rows) {
-    if (self) self->setCharges(rows);
-  });
+  watch_ = creditCardsDao(AppSession::current()->database())
+               .watchNewestCharges(kAllChargesShown, [self](const CcChargePage& page) {
+                 if (self) self->setChargePage(page);
+               });
 }
 
 void AllChargesTab::setCards(const std::vector<CreditCardWithStats>& cards) {
@@ -196,7 +197,12 @@ void AllChargesTab::setCards(const std::vector<CreditCardWithStats>& cards) {
 }
 
 void AllChargesTab::setCharges(const std::vector<CcChargeRow>& charges) {
-  charges_ = charges;
+  setChargePage({charges, static_cast<int>(charges.size())});
+}
+
+void AllChargesTab::setChargePage(const CcChargePage& page) {
+  charges_ = page.newest;
+  total_ = page.total;
   rebuild();
 }
 
@@ -226,9 +232,10 @@ void AllChargesTab::rebuild() {
     empty_ = new EmptyChargesState(QStringLiteral("No charges logged yet."));
     v->addWidget(empty_);
   } else {
-    const bool cut = all.size() > static_cast<size_t>(kAllChargesShown);
-    const std::vector<CcChargeRow> shown(all.begin(), cut ? all.begin() + kAllChargesShown : all.end());
-    list_ = new AllChargesList(shown, cards_, cut, static_cast<int>(all.size()));
+    const bool cut = total_ > kAllChargesShown;
+    const size_t n = std::min(all.size(), static_cast<size_t>(kAllChargesShown));
+    const std::vector<CcChargeRow> shown(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+    list_ = new AllChargesList(shown, cards_, cut, total_);
     v->addWidget(list_);
   }
   v->addStretch();

@@ -67,8 +67,10 @@ class AllChargesTab : public QWidget {
  public:
   explicit AllChargesTab(const std::vector<CreditCardWithStats>& cards, QWidget* parent = nullptr);
   void setCards(const std::vector<CreditCardWithStats>& cards);
-  // Also fed by the live charges read.
+  // Every charge to list (the newest shown).
   void setCharges(const std::vector<CcChargeRow>& charges);
+  // What the live read delivers: the newest charges and the count of all.
+  void setChargePage(const CcChargePage& page);
 
   bool isLoading() const { return !charges_.has_value(); }
   CardsOverview* overview() const { return overview_; }
@@ -83,6 +85,7 @@ class AllChargesTab : public QWidget {
 
   std::vector<CreditCardWithStats> cards_;
   std::optional<std::vector<CcChargeRow>> charges_;
+  int total_ = 0;
   bool gridWidth_ = false;
   Subscription watch_;
   QStackedLayout* stack_ = nullptr;
