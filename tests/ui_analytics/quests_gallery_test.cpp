@@ -5,7 +5,7 @@
 #include "analytics_ui_fixture.h"
 #include "features/analytics/ui/quests_progress_tab.h"
 #include "features/quests/ui/quest_widgets.h"
-#include "platform/gui/share_service.h"
+#include "shared/widgets/share_service.h"
 #include "shared/widgets/material_icons.h"
 
 namespace cw::test {

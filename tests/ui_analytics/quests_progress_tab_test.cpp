@@ -10,7 +10,7 @@
 #include "features/analytics/ui/quests_progress_tab.h"
 #include "features/quests/ui/quest_widgets.h"
 #include "platform/gui/clipboard.h"
-#include "platform/gui/share_service.h"
+#include "shared/widgets/share_service.h"
 #include "shared/widgets/error_snackbar.h"
 
 namespace cw::test {

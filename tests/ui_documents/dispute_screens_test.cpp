@@ -245,7 +245,8 @@ TEST_F(DisputeScreensTest, DetailFollowsChangesElsewhereAndUnknownIdsSayNotFound
   auto* d = push(new DisputeDetailScreen(id));
   ASSERT_TRUE(waitFor([&] { return d->hasLoaded(); }));
   DisputesDao(db()).updateStatus(id, std::nullopt, std::nullopt, "closed");
-  ASSERT_TRUE(waitFor([&] { return buttons(d).isEmpty(); }));
+  // The rebuilt chip shows once its layout ran, which a loaded machine can delay.
+  ASSERT_TRUE(waitFor([&] { return buttons(d).isEmpty() && visibleChild<QLabel>(d, "disputeStatus"); }));
   EXPECT_EQ(visibleChild<QLabel>(d, "disputeStatus")->text(), "CLOSED");
 
   nav->pushNamed("/disputes/detail", QString("no-such-dispute"));

@@ -17,8 +17,8 @@
 #include "features/documents/ui/add_document_screen.h"
 #include "features/documents/ui/document_detail_screen.h"
 #include "features/documents/ui/financial_documents_screen.h"
-#include "platform/gui/camera_capture.h"
-#include "platform/gui/share_service.h"
+#include "shared/widgets/camera_capture.h"
+#include "shared/widgets/share_service.h"
 #include "shared/utils/private_temp_files.h"
 
 namespace cw::test {

@@ -9,7 +9,7 @@
 #include "features/analytics/ui/components/quest_list_widgets.h"
 #include "features/analytics/ui/components/quest_track_card.h"
 #include "features/quests/quest_groups.h"
-#include "platform/gui/share_service.h"
+#include "shared/widgets/share_service.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/widget_helpers.h"
 

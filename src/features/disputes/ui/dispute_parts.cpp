@@ -9,7 +9,7 @@
 #include "core/errors.h"
 #include "features/disputes/ui/dispute_pdf_builder.h"
 #include "features/disputes/utils/dispute_csv_builder.h"
-#include "platform/gui/share_service.h"
+#include "shared/widgets/share_service.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {

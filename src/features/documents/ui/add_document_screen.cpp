@@ -17,7 +17,7 @@
 #include "features/bills/ui/bill_form_parts.h"
 #include "features/documents/document_vault.h"
 #include "features/documents/ui/document_actions.h"
-#include "platform/gui/camera_capture.h"
+#include "shared/widgets/camera_capture.h"
 #include "platform/gui/file_dialogs.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/error_snackbar.h"

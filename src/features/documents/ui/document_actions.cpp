@@ -7,7 +7,7 @@
 #include "core/app_session.h"
 #include "core/errors.h"
 #include "core/clock.h"
-#include "platform/gui/share_service.h"
+#include "shared/widgets/share_service.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/date_time_pickers.h"

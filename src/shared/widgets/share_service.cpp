@@ -1,4 +1,4 @@
-#include "platform/gui/share_service.h"
+#include "shared/widgets/share_service.h"
 
 #include <QFileInfo>
 #include <QPointer>

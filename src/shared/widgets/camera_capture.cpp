@@ -1,4 +1,4 @@
-#include "platform/gui/camera_capture.h"
+#include "shared/widgets/camera_capture.h"
 
 #include <QBuffer>
 #include <QCamera>
