@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QObject>
+#include <QException>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/app_session.h"
@@ -9,6 +10,19 @@
 #include "shared/utils/date_formatter.h"
 
 namespace cw {
+namespace {
+
+// A worker's own error instead of the wrapper the thread pool puts round it,
+// so callers can tell a refused file from any other failure.
+template <class T>
+QFuture<T> unwrapped(QFuture<T> future) {
+  return future.onFailed([](const QUnhandledException& e) -> T {
+    if (e.exception()) std::rethrow_exception(e.exception());
+    throw;
+  });
+}
+
+}  // namespace
 
 QFuture<QByteArray> exportBackupInBackground(const BackupService& service, AppDatabase& db, const QString& password) {
   std::vector<ArchiveEntry> entries;
@@ -17,21 +31,21 @@ QFuture<QByteArray> exportBackupInBackground(const BackupService& service, AppDa
   } catch (...) {
     return QtFuture::makeExceptionalFuture<QByteArray>(std::current_exception());
   }
-  return QtConcurrent::run([service, entries = std::move(entries), password]() mutable {
+  return unwrapped(QtConcurrent::run([service, entries = std::move(entries), password]() mutable {
     return service.sealBackup(std::move(entries), password);
-  });
+  }));
 }
 
 QFuture<RestoreResult> restoreBackupInBackground(const BackupService& service, std::shared_ptr<AppDatabase> db,
                                                  const QString& filePath, const QString& password,
                                                  const std::optional<QString>& logFilePath, QObject* context) {
-  return QtConcurrent::run([service, filePath, password] {
+  return unwrapped(QtConcurrent::run([service, filePath, password] {
            QFile file(filePath);
            if (!file.open(QIODevice::ReadOnly))
              throw FileSystemError(QStringLiteral("Cannot read ") + filePath + QStringLiteral(": ") +
                                    file.errorString());
            return service.decryptArchive(file.readAll(), password);
-         })
+         }))
       .then(context, [service, db, logFilePath](const std::vector<ArchiveEntry>& entries) {
         // A lock while the file was decrypted closed this database.
         AppSession* session = AppSession::current();
