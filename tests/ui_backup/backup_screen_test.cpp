@@ -5,6 +5,7 @@
 #include "backup_pages_fixture.h"
 #include "core/clock.h"
 #include "features/export/backup_jobs.h"
+#include "platform/gui/selecting_launcher.h"
 
 namespace cw::test {
 namespace {
@@ -289,6 +290,45 @@ TEST_F(BackupScreenTest, LaterStepFailureIsNotShownAsFailed) {
   ASSERT_TRUE(waitFor([&] { return backOnFirstPage(); }));
   EXPECT_TRUE(snackbarText().startsWith(QStringLiteral("Restored, but a later step failed: "))) << (snackbarText()).toStdString();
   EXPECT_TRUE(hasMarker(QStringLiteral("inst-kept")));
+}
+
+}  // namespace
+}  // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+TEST(SelectingLauncherTest, RevealSelectsTheFileWhenTheFileManagerCan) {
+  TempDir dir;
+  const QString file = dir.file("coinwren_2026_03.pdf");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    QString path;
+    bool showerAnswers;
+    bool opensFolder, asksShower, refused;
+  };
+  for (const Case& c : std::vector<Case>{{file, true, false, true, false},
+                                         {file, false, true, true, false},
+                                         {dir.file("gone.pdf"), true, false, false, true}}) {
+    std::vector<QUrl> opened;
+    std::vector<QString> shown;
+    SelectingLauncher launcher(
+        [&](const QUrl& url) {
+          opened.push_back(url);
+          return true;
+        },
+        [&](const QString& path) {
+          shown.push_back(path);
+          return c.showerAnswers;
+        });
+    EXPECT_EQ(launcher.revealFile(c.path).has_value(), c.refused);
+    EXPECT_EQ(shown.size(), c.asksShower ? 1u : 0u);
+    ASSERT_EQ(opened.size(), c.opensFolder ? 1u : 0u);
+    if (c.opensFolder) EXPECT_EQ(opened.front(), QUrl::fromLocalFile(dir.path()));
+  }
 }
 
 }  // namespace

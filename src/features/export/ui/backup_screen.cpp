@@ -201,6 +201,9 @@ QWidget* BackupScreen::buildImportSection() {
   pickButton_->setObjectName(QStringLiteral("backupPickFile"));
   pickButton_->setIcon(materialIcon(MaterialIcon::Folder, appColors().primary));
   pickButton_->setMinimumHeight(44);
+  // A long file name is cut to the column, never widening it.
+  pickButton_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  pickButton_->installEventFilter(this);
   connect(pickButton_, &QPushButton::clicked, this, &BackupScreen::pickFile);
   col->addWidget(pickButton_);
   chipSlot_ = new QWidget;
@@ -305,7 +308,7 @@ void BackupScreen::pickFile() {
           if (!self || !path || path->isEmpty()) return;
           self->pickedPath_ = *path;
           self->pickedName_ = QFileInfo(*path).fileName();
-          self->pickButton_->setText(*self->pickedName_);
+          self->showPickedName();
           clearLayoutLater(self->chipSlot_->layout());
           self->chipSlot_->layout()->addWidget(new BackupFileChip(*self->pickedName_, [self] {
             if (self) self->forgetPickedFile();
@@ -319,10 +322,23 @@ void BackupScreen::pickFile() {
   }
 }
 
+void BackupScreen::showPickedName() {
+  if (!pickButton_) return;
+  const QString name = pickedName_.value_or(QStringLiteral("Select Backup File"));
+  const int room = std::max(40, pickButton_->width() - pickButton_->iconSize().width() - 48);
+  pickButton_->setText(pickButton_->fontMetrics().elidedText(name, Qt::ElideMiddle, room));
+  pickButton_->setToolTip(pickedName_.value_or(QString()));
+}
+
+bool BackupScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pickButton_ && event->type() == QEvent::Resize) showPickedName();
+  return QWidget::eventFilter(watched, event);
+}
+
 void BackupScreen::forgetPickedFile() {
   pickedPath_.reset();
   pickedName_.reset();
-  pickButton_->setText(QStringLiteral("Select Backup File"));
+  showPickedName();
   clearLayoutLater(chipSlot_->layout());
   chipSlot_->hide();
   restoreButton_->setEnabled(false);
@@ -352,7 +368,7 @@ void BackupScreen::onRestore() {
                      "inserted.\n\nThis cannot be undone."),
       TextRole::BodyMedium, true);
   spec.actions = {{QStringLiteral("Cancel"), ButtonVariant::Text, false, QStringLiteral("restoreConfirmCancel")},
-                  {QStringLiteral("Wipe & Restore"), ButtonVariant::Filled, true, QStringLiteral("restoreConfirmWipe")}};
+                  {QStringLiteral("Wipe && Restore"), ButtonVariant::Filled, true, QStringLiteral("restoreConfirmWipe")}};
   spec.barrierDismissible = false;
   QPointer<BackupScreen> self(this);
   ModalOverlay* dialog = showYesNoDialog(this, spec, [self, password](bool yes) {

@@ -66,7 +66,10 @@ class BackupScreen : public QWidget {
   void pickFile();
   void onRestore();
 
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void showPickedName();
   void loadStatus();
   void rebuild();
   QWidget* buildStatus();

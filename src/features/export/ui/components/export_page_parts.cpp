@@ -35,7 +35,10 @@ QVBoxLayout* addCentredExportColumn(QWidget* host) {
   auto* inner = new QVBoxLayout(column);
   inner->setContentsMargins(0, 0, 0, 0);
   inner->setSpacing(12);
-  centre->addWidget(column, 1, Qt::AlignTop | Qt::AlignHCenter);
+  // Side stretches take what the 600 px column leaves, so it stays centred.
+  centre->addStretch(1);
+  centre->addWidget(column, 1000);
+  centre->addStretch(1);
   outer->addWidget(band);
   outer->addStretch(1);
   return inner;
