@@ -403,5 +403,44 @@ TEST_F(SummaryPageTest, HandOffMessageOutlivesThePage) {
   EXPECT_EQ(snackbarText(), mailOpenedMessage(friendMailFor(keys::kPdf, builtMonths.front()).fileName));
 }
 
+TEST_F(SummaryPageTest, MonthlyPdfSavedSaysSoAndACancelSaysNothing) {
+  ScopedClockOverride clock(QDateTime(QDate(2026, 3, 18), QTime(9, 0)).toMSecsSinceEpoch());
+  open();
+  dialogs.cancelNext();
+  press("pdfSave");
+  press("exportAccept");
+  ASSERT_TRUE(waitFor([&] { return !dialogs.requests().empty() && idle(); }));
+  EXPECT_EQ(snackbarText(), QString());
+  dialogs.answer(dir.file("summary.pdf"));
+  press("pdfSave");
+  press("exportAccept");
+  ASSERT_TRUE(waitFor([&] { return snackbarText() == QStringLiteral("PDF saved: Mar 2026"); }));
+  EXPECT_TRUE(QFileInfo(dir.file("summary.pdf")).size() > 0);
+  EXPECT_TRUE(idle());
+}
+
+TEST_F(SummaryPageTest, SendUnderTheAnnualPeriodStillUsesTheSelectedMonth) {
+  saved(QStringLiteral("pal@example.com"));
+  open();
+  QTest::mouseClick(find<SegmentedButton>("pdfPeriod")->button(QStringLiteral("annual")), Qt::LeftButton);
+  send({"sendFriendGo", "exportAccept"});
+  ASSERT_TRUE(waitFor([&] { return idle() && !builtMonths.empty(); }));
+  EXPECT_EQ(builtMonths.front(), screen->selectedMonth());
+}
+
+TEST_F(SummaryPageTest, RoutesOpenTheRegisteredPages) {
+  registerExportScreen(services());
+  registerBackupScreen({});
+  std::unique_ptr<QWidget> summary(AppRouter::buildScreen(QStringLiteral("ExportScreen"), {}));
+  std::unique_ptr<QWidget> backup(AppRouter::buildScreen(QStringLiteral("BackupScreen"), {}));
+  AppRouter::unregisterScreen(QStringLiteral("ExportScreen"));
+  AppRouter::unregisterScreen(QStringLiteral("BackupScreen"));
+  EXPECT_NE(qobject_cast<ExportScreen*>(summary.get()), nullptr);
+  EXPECT_NE(qobject_cast<BackupScreen*>(backup.get()), nullptr);
+  EXPECT_EQ(AppRouter::screenFor(QStringLiteral("/settings/accountability")), QStringLiteral("ExportScreen"));
+  EXPECT_EQ(AppRouter::screenFor(QStringLiteral("/export/monthly-summary")), QStringLiteral("ExportScreen"));
+  EXPECT_EQ(AppRouter::screenFor(QStringLiteral("/settings/backup")), QStringLiteral("BackupScreen"));
+}
+
 }  // namespace
 }  // namespace cw::test
