@@ -18,7 +18,7 @@ template <class T>
 QFuture<T> unwrapped(QFuture<T> future) {
   return future.onFailed([](const QUnhandledException& e) -> T {
     if (e.exception()) std::rethrow_exception(e.exception());
-    throw;
+    throw e;
   });
 }
 
