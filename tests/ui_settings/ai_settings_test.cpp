@@ -8,6 +8,8 @@
 #include "core/database/daos/error_log_dao.h"
 #include "features/settings/ui/local_ai_guide_screen.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/error_snackbar.h"
+#include <QGraphicsOpacityEffect>
 
 namespace cw::test {
 namespace {
@@ -372,6 +374,223 @@ TEST_F(AiKeyCheck, GeminiKeyStaysOutOfAddressesTextsAndLogs) {
   }
   for (const QueryRow& row : db().customSelect("SELECT key, value FROM app_config"))
     EXPECT_FALSE(row.textOrNull("value").value_or("").contains(kGeminiTestKey)) << row.text("key").toStdString();
+}
+
+
+TEST_F(AiModelLists, LocalListClearsAnUnlistedChoiceAndNamesTheUnreachableServer) {
+  set("ai_same_provider", "0");
+  set("assistant_provider", "ollama");
+  set("assistant_ollama_model", "old-model");
+  serve({{"/api/tags", HttpTestResponse::json(R"({"models":[{"name":"llama3.1:8b"},{"name":"mistral:7b"}]})")}});
+  AiSettingsScreen* page = openPage();
+  AiOllamaModelPicker* picker = section(page, AiRole::Assistant)->localPicker();
+  ASSERT_FALSE(picker->isHidden());
+  click(picker->fetchButton());
+  ASSERT_TRUE(waitFor([&] { return !page->state().ollamaModels.models.isEmpty(); }, 5000));
+  pumpEvents();
+  EXPECT_EQ(page->state().ollamaModels.selected, std::nullopt);
+  EXPECT_EQ(server.requests().back().path, "/api/tags");
+  EXPECT_EQ(transport.requested().back(), QUrl("http://localhost:11434/api/tags"));
+  picker->combo()->setCurrentIndex(1);
+  Q_EMIT picker->combo()->activated(1);
+  settle(50);
+  EXPECT_EQ(page->state().ollamaModels.selected, "mistral:7b");
+  click(picker->fetchButton());  // a listed choice stays
+  ASSERT_TRUE(waitFor([&] { return !page->state().ollamaModels.loading && !page->state().ollamaModels.models.isEmpty(); }, 5000));
+  EXPECT_EQ(page->state().ollamaModels.selected, "mistral:7b");
+
+  chooseProvider(page, AiRole::Assistant, "lmstudio");
+  picker = section(page, AiRole::Assistant)->localPicker();
+  click(picker->fetchButton());  // LM Studio answers 404
+  ASSERT_TRUE(waitFor([&] { return page->state().lmModels.error.has_value(); }, 5000));
+  pumpEvents();
+  EXPECT_EQ(picker->errorLabel()->text(), "Could not reach LM Studio. Check URL and port.");
+  EXPECT_TRUE(page->state().lmModels.models.isEmpty());
+  EXPECT_EQ(transport.requested().back(), QUrl("http://localhost:1234/v1/models"));
+}
+
+TEST_F(AiModelLists, RefusedLocalAddressSendsNothing) {
+  set("ai_same_provider", "0");
+  set("assistant_provider", "jan");
+  set("assistant_jan_url", "http://169.254.169.254");
+  AiSettingsScreen* page = openPage();
+  click(section(page, AiRole::Assistant)->localPicker()->fetchButton());
+  settle(100);
+  EXPECT_EQ(page->state().janModels.error,
+            "Blocked: this address is a cloud metadata server. Use localhost or a LAN IP instead.");
+  EXPECT_TRUE(transport.requested().empty());
+}
+
+TEST_F(AiModelLists, CloudFetchUsesTheStoredKeyBehindTheMask) {
+  set("vision_provider", "openai");
+  store.write("vision_api_key_openai", "sk-stored-openai");
+  serve({{"/v1/models", HttpTestResponse::json(R"({"data":[{"id":"gpt-4o"},{"id":"gpt-4.1"}]})")}});
+  AiSettingsScreen* page = openPage();
+  CloudModelSection* models = section(page, AiRole::Vision)->modelSection();
+  EXPECT_TRUE(models->hintShown());
+  EXPECT_EQ(models->fetchButton()->text(), "Fetch Models");
+  click(models->fetchButton());
+  ASSERT_TRUE(waitFor([&] { return page->state().vision.models.size() == 2; }, 5000));
+  settle(50);
+  EXPECT_EQ(server.requests().back().header("authorization"), "Bearer sk-stored-openai");
+  EXPECT_EQ(models->fetchButton()->text(), "Refresh");
+  EXPECT_FALSE(models->hintShown());
+  EXPECT_EQ(stored("openai_models_json"), R"(["gpt-4.1","gpt-4o"])");
+  EXPECT_EQ(page->state().vision.model, std::nullopt);  // a fetch chooses nothing
+
+  // No key at all: the user is told, nothing is sent.
+  const size_t sent = server.requests().size();
+  chooseProvider(page, AiRole::Vision, "claude");
+  click(section(page, AiRole::Vision)->modelSection()->fetchButton());
+  pumpEvents();
+  EXPECT_EQ(snackbarText(), "Enter and save your API key before fetching models.");
+  EXPECT_EQ(server.requests().size(), sent);
+}
+
+TEST_F(AiSections, EachProviderShowsItsParts) {
+  struct Case {
+    QString provider;
+    bool key, models, address, guide;
+  };
+  const std::vector<Case> cases = {
+      {"none", false, false, false, false},   {"gemini", true, true, false, true},
+      {"claude", true, true, false, true},    {"openai", true, true, false, true},
+      {"ollama", false, false, true, false},  {"jan", true, true, true, false},
+      {"lmstudio", true, true, true, false},
+  };
+  AiSettingsScreen* page = openPage();
+  page->setSameProvider(false);
+  for (const Case& c : cases) {
+    for (AiRole role : {AiRole::Vision, AiRole::Assistant}) {
+      SCOPED_TRACE(c.provider.toStdString() + (role == AiRole::Vision ? " vision" : " assistant"));
+      chooseProvider(page, role, c.provider);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      AiProviderContent* s = section(page, role);
+      EXPECT_EQ(!s->keyField()->isHidden(), c.key);
+      EXPECT_EQ(!s->modelSection()->isHidden(), c.models);
+      EXPECT_EQ(!s->addressFields()->isHidden(), c.address);
+      EXPECT_EQ(s->guide()->hasContent() && !s->guide()->parentWidget()->isHidden(), c.guide);
+      if (role == AiRole::Assistant) EXPECT_EQ(!s->localPicker()->isHidden(), c.address);
+    }
+  }
+  // Each local server keeps its own address and default port.
+  chooseProvider(page, AiRole::Vision, "jan");
+  EXPECT_EQ(section(page, AiRole::Vision)->addressFields()->portEdit()->text(), "1337");
+  chooseProvider(page, AiRole::Vision, "lmstudio");
+  EXPECT_EQ(section(page, AiRole::Vision)->addressFields()->portEdit()->text(), "1234");
+  // The managed service is not offered in the drop-down.
+  EXPECT_EQ(section(page, AiRole::Vision)->dropdown()->combo()->findData("coinwren"), -1);
+}
+
+TEST_F(AiSections, SlotsOfferNoneWhereAllowedAndWarnOfRetiredModels) {
+  set("ai_same_provider", "0");
+  set("vision_provider", "gemini");
+  set("gemini_models_json", R"(["gemini-2.5-flash","gemini-2.5-pro"])");
+  set("vision_gemini_primary_model", "gemini-2.0-flash");  // retired and no longer listed
+  set("vision_gemini_backup_model", "gemini-2.5-pro");
+  set("assistant_provider", "openai");
+  set("openai_models_json", R"(["gpt-4o"])");
+  set("assistant_openai_model", "gpt-3.5-turbo");
+  AiSettingsScreen* page = openPage();
+  QComboBox* primary = slotCombo(page, AiRole::Vision, "Primary Model (required)");
+  QComboBox* backup = slotCombo(page, AiRole::Vision, "Backup Model (required)");
+  QComboBox* tertiary = slotCombo(page, AiRole::Vision, "Tertiary Model (optional)");
+  ASSERT_TRUE(primary && backup && tertiary);
+  EXPECT_EQ(entries(primary), QStringList({"gemini-2.5-flash", "gemini-2.5-pro"}));
+  EXPECT_EQ(primary->currentIndex(), -1);  // the stored model is not listed
+  EXPECT_EQ(backup->currentText(), "gemini-2.5-pro");
+  EXPECT_EQ(entries(tertiary), QStringList({"- None -", "gemini-2.5-flash", "gemini-2.5-pro"}));
+  EXPECT_EQ(section(page, AiRole::Vision)->modelSection()->bannerTexts(),
+            QStringList{"Model \"gemini-2.0-flash\" may no longer be available. Please select a replacement."});
+  QComboBox* single = slotCombo(page, AiRole::Assistant, "Model (optional)");
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(entries(single), QStringList({"- None -", "gpt-4o"}));
+  EXPECT_EQ(section(page, AiRole::Assistant)->modelSection()->bannerTexts(),
+            QStringList{"Model \"gpt-3.5-turbo\" may no longer be available. Please select a replacement."});
+
+  // Choosing models: a new primary clears the vision test; "- None -" is no model.
+  pick(primary, "gemini-2.5-flash");
+  EXPECT_EQ(page->state().vision.geminiPrimary, "gemini-2.5-flash");
+  EXPECT_TRUE(section(page, AiRole::Vision)->modelSection()->bannerTexts().isEmpty());
+  EXPECT_EQ(page->visionTile()->summary(), "Gemini \u00b7 gemini-2.5-flash");
+  pick(slotCombo(page, AiRole::Vision, "Tertiary Model (optional)"), "gemini-2.5-pro");
+  pick(slotCombo(page, AiRole::Vision, "Tertiary Model (optional)"), "- None -");
+  EXPECT_EQ(page->state().vision.geminiTertiary, std::nullopt);
+  pick(slotCombo(page, AiRole::Assistant, "Model (optional)"), "gpt-4o");
+  EXPECT_EQ(page->state().assistant.model, "gpt-4o");
+  EXPECT_EQ(page->assistantTile()->summary(), "OpenAI \u00b7 gpt-4o");
+}
+
+TEST_F(AiSections, ChangesClearTheTestsTheyTouch) {
+  set("ai_same_provider", "1");
+  set("vision_provider", "ollama");
+  set("assistant_provider", "ollama");
+  set("ai_vision_test_passed_provider", "ollama");
+  set("ai_assistant_test_passed_provider", "ollama");
+  AiSettingsScreen* page = openPage();
+  ASSERT_TRUE(page->state().canSave());
+  EXPECT_TRUE(page->saveButton()->isEnabled());
+  chooseProvider(page, AiRole::Vision, "openai");
+  EXPECT_FALSE(page->state().vision.testPassed);
+  EXPECT_FALSE(page->state().assistant.testPassed);
+  EXPECT_EQ(page->state().assistant.provider, "ollama");  // the assistant fields wait while same mode is on
+  EXPECT_FALSE(page->saveButton()->isEnabled());
+  EXPECT_FALSE(page->state().canTestVision());  // a cloud provider needs a verified key and a model
+
+  // The cloud warning comes once per provider choice.
+  typeKey(page, AiRole::Vision, "s");
+  Snackbar* first = Snackbar::current(nav.get());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->text(), "This API key will send financial images to an external cloud service.");
+  typeKey(page, AiRole::Vision, "k");
+  EXPECT_EQ(Snackbar::current(nav.get()), first);
+  chooseProvider(page, AiRole::Vision, "claude");
+  EXPECT_TRUE(page->state().vision.keyText.isEmpty());
+  EXPECT_TRUE(section(page, AiRole::Vision)->keyField()->edit()->text().isEmpty());
+  typeKey(page, AiRole::Vision, "x");
+  EXPECT_NE(Snackbar::current(nav.get()), first);
+}
+
+TEST_F(AiSections, ManagedServiceFadesTheBlock) {
+  set("vision_provider", "coinwren");
+  AiSettingsScreen* page = openPage();
+  EXPECT_FALSE(page->providerBlock()->isEnabled());
+  auto* fade = qobject_cast<QGraphicsOpacityEffect*>(page->providerBlock()->graphicsEffect());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_DOUBLE_EQ(fade->opacity(), 0.4);
+  EXPECT_EQ(page->visionTile()->summary(), "Not configured");
+  EXPECT_TRUE(page->state().canTestVision());
+}
+
+TEST_F(AiSections, GuideIsADialogFrom700AndAPageBelow) {
+  for (const int width : {699, 700}) {
+    SCOPED_TRACE(width);
+    AiSettingsScreen* page = openPage(width, 800);
+    auto* banner = page->findChild<LocalAiInfoBanner*>();
+    ASSERT_NE(banner, nullptr);
+    click(banner);
+    pumpEvents();
+    if (width < 700) {
+      auto* guide = nav->topPage()->findChild<LocalAiGuideScreen*>();
+      if (!guide) guide = qobject_cast<LocalAiGuideScreen*>(nav->topPage());
+      ASSERT_NE(guide, nullptr);
+      EXPECT_FALSE(guide->inDialog());
+      EXPECT_EQ(guide->findChild<QToolButton*>("guideClose"), nullptr);
+    } else {
+      ModalOverlay* dialog = overlay();
+      ASSERT_NE(dialog, nullptr);
+      auto* guide = qobject_cast<LocalAiGuideScreen*>(dialog->content());
+      ASSERT_NE(guide, nullptr);
+      EXPECT_TRUE(guide->inDialog());
+      EXPECT_LE(dialog->surface()->width(), 520);
+      EXPECT_LE(dialog->surface()->height(), qRound(800 * 0.88));
+      click(guide->findChild<QToolButton*>("guideClose"));
+      pumpEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_EQ(overlay(), nullptr);
+      EXPECT_EQ(nav->topPage(), page);  // only the dialog closed
+    }
+  }
 }
 
 }  // namespace

@@ -292,6 +292,7 @@ void AiSettingsScreen::refresh() {
     };
     c.onCloudWarning = [this, r] {
       s_.role(r).cloudWarned = true;
+      refresh();
       showSnackbar(this, r == AiRole::Vision
                              ? QStringLiteral("This API key will send financial images to an external cloud service.")
                              : QStringLiteral("This API key will send financial data to an external cloud service."));

@@ -93,8 +93,9 @@ CloudModelSection::CloudModelSection(QWidget* parent) : QWidget(parent) {
   hint_ = makeWrappedLabel(QStringLiteral("Save your API key then tap Fetch Models."), TextRole::BodySmall, true);
   hint_->setObjectName(QStringLiteral("aiModelsHint"));
   column_->addWidget(hint_);
+  // Callbacks run from copies: each replaces this view's inputs.
   connect(fetch_, &QPushButton::clicked, this, [this] {
-    if (config_.onFetchModels) config_.onFetchModels();
+    if (auto cb = config_.onFetchModels) cb();
   });
   setConfig({});
 }
@@ -168,7 +169,7 @@ AiProviderContent::AiProviderContent(bool assistant, QWidget* parent) : QWidget(
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(12);
   dropdown_ = new AiProviderDropdown([this](const QString& id) {
-    if (config_.onProviderChanged) config_.onProviderChanged(id);
+    if (auto cb = config_.onProviderChanged) cb(id);
   });
   column_->addWidget(dropdown_);
   guideSlot_ = new QWidget;
@@ -177,14 +178,14 @@ AiProviderContent::AiProviderContent(bool assistant, QWidget* parent) : QWidget(
   column_->addWidget(guideSlot_);
   keyField_ = new AiApiKeyField(
       [this] {
-        if (config_.onToggleKeyVisibility) config_.onToggleKeyVisibility();
+        if (auto cb = config_.onToggleKeyVisibility) cb();
       },
       [this](const QString& text) { keyEdited(text); });
   column_->addWidget(keyField_);
   models_ = new CloudModelSection;
   column_->addWidget(models_);
   address_ = new AiOllamaFields([this](const QString& url, const QString& port) {
-    if (config_.onAddressChanged) config_.onAddressChanged(url, port);
+    if (auto cb = config_.onAddressChanged) cb(url, port);
   });
   column_->addWidget(address_);
   if (assistant_) {
@@ -194,9 +195,12 @@ AiProviderContent::AiProviderContent(bool assistant, QWidget* parent) : QWidget(
 }
 
 void AiProviderContent::keyEdited(const QString& text) {
+  // Copies: each callback rebuilds this section's inputs.
   const bool warn = !text.isEmpty() && !config_.cloudWarned;
-  if (config_.onKeyChanged) config_.onKeyChanged(text);
-  if (warn && config_.onCloudWarning) config_.onCloudWarning();
+  const auto changed = config_.onKeyChanged;
+  const auto warning = config_.onCloudWarning;
+  if (changed) changed(text);
+  if (warn && warning) warning();
 }
 
 void AiProviderContent::setConfig(Config config) {
