@@ -470,7 +470,9 @@ TEST_F(AiSections, EachProviderShowsItsParts) {
       EXPECT_EQ(!s->modelSection()->isHidden(), c.models);
       EXPECT_EQ(!s->addressFields()->isHidden(), c.address);
       EXPECT_EQ(s->guide()->hasContent() && !s->guide()->parentWidget()->isHidden(), c.guide);
-      if (role == AiRole::Assistant) EXPECT_EQ(!s->localPicker()->isHidden(), c.address);
+      if (role == AiRole::Assistant) {
+        EXPECT_EQ(!s->localPicker()->isHidden(), c.address);
+      }
     }
   }
   // Each local server keeps its own address and default port.

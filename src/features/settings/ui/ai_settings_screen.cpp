@@ -145,9 +145,7 @@ void AiSettingsScreen::buildPage() {
   visionContent_ = new VisionProviderContent;
   assistantContent_ = new AssistantProviderContent;
   visionTile_ = new AiProviderTile(QStringLiteral("Vision Parser"), visionContent_);
-  visionTile_->setObjectName(QStringLiteral("aiVisionTile"));
   assistantTile_ = new AiProviderTile(QStringLiteral("AI Assistant"), assistantContent_);
-  assistantTile_->setObjectName(QStringLiteral("aiAssistantTile"));
   for (QWidget* w : {static_cast<QWidget*>(sharedWan_), static_cast<QWidget*>(visionWan_),
                      static_cast<QWidget*>(visionTile_), static_cast<QWidget*>(assistantWan_),
                      static_cast<QWidget*>(assistantTile_)})

@@ -267,6 +267,7 @@ void fillGuide(QVBoxLayout* list) {
   list->addWidget(infoNote(QStringLiteral("Your financial data never leaves your device when using a local model. No API "
                                           "key required, no subscription, no cost.")));
   list->addSpacing(32);
+  list->addStretch(1);  // a tall window leaves the space below, not between the cards
 }
 
 }  // namespace
@@ -299,6 +300,11 @@ LocalAiGuideScreen::LocalAiGuideScreen(bool inDialog, QWidget* parent) : QWidget
   auto* body = new QWidget;
   column->addWidget(body, 1);
   fillGuide(addScrollColumn(body, QMargins(16, 16, 16, 16)));
+}
+
+QSize LocalAiGuideScreen::sizeHint() const {
+  const QSize base = QWidget::sizeHint();
+  return inDialog_ ? QSize(base.width(), 4000) : base;
 }
 
 }  // namespace cw

@@ -13,6 +13,8 @@ class LocalAiGuideScreen : public QWidget {
  public:
   explicit LocalAiGuideScreen(bool inDialog, QWidget* parent = nullptr);
   bool inDialog() const { return inDialog_; }
+  // In a dialog it asks for all the height it may take (the list scrolls inside).
+  QSize sizeHint() const override;
 
  private:
   bool inDialog_;

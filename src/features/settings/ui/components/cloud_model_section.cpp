@@ -206,7 +206,8 @@ void AiProviderContent::keyEdited(const QString& text) {
 void AiProviderContent::setConfig(Config config) {
   config_ = std::move(config);
   const QString& p = config_.provider;
-  const bool none = p == QLatin1String("none");
+  // The managed service needs no key, model or address: its body is the drop-down alone.
+  const bool none = p == QLatin1String("none") || p == QLatin1String("coinwren");
   const bool ollama = p == QLatin1String("ollama");
   const bool keyed = !none && !ollama;
   dropdown_->setProvider(p);
