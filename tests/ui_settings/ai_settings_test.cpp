@@ -45,6 +45,21 @@ TEST_F(AiSettingsLoad, NothingStoredGivesDefaultsAndNoSave) {
   EXPECT_TRUE(page->assistantTile()->isHidden());
 }
 
+TEST_F(AiSettingsLoad, RouteOpensThePageWithoutBackFromOnboarding) {
+  registerAiSettingsScreen(aiSettingsServices());
+  for (const bool onboarding : {false, true}) {
+    QWidget* built = AppRouter::onGenerateRoute(
+                         {QStringLiteral("/settings/ai"), QVariantMap{{"fromOnboarding", onboarding}}})
+                         .page;
+    std::unique_ptr<QWidget> owner(built);
+    auto* page = qobject_cast<AiSettingsScreen*>(built);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->fromOnboarding(), onboarding);
+    EXPECT_EQ(page->findChild<QWidget*>("screenBack") != nullptr, !onboarding);
+  }
+  AppRouter::unregisterScreen("AiSettingsScreen");
+}
+
 TEST_F(AiSettingsLoad, StoredValuesAndTestResultsAreRead) {
   struct Case {
     QMap<QString, QString> values;

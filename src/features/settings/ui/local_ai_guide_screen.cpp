@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "features/settings/ui/components/glyph_label.h"
+#include "features/settings/ui/components/settings_icons.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/screen_app_bar.h"
@@ -18,19 +20,11 @@ namespace cw {
 
 namespace {
 
-constexpr MaterialIcon glyph(char16_t codepoint) { return static_cast<MaterialIcon>(codepoint); }
+using settings_icons::glyph;
 constexpr MaterialIcon kLaptop = glyph(0xe31e);
 constexpr MaterialIcon kDesktop = glyph(0xe30c);
 constexpr MaterialIcon kTerminal = glyph(0xeb8e);
 constexpr MaterialIcon kWindow = glyph(0xf088);
-
-QLabel* glyphLabel(MaterialIcon g, int px, const QColor& color) {
-  auto* l = new QLabel;
-  l->setPixmap(materialPixmap(g, px, color, l->devicePixelRatioF()));
-  l->setFixedSize(px, px);
-  l->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-  return l;
-}
 
 // A label with its own size, weight and colour (no border or fill of its own).
 QLabel* text(const QString& s, int px, const QColor& color, int weight = QFont::Normal, bool italic = false) {
@@ -62,7 +56,7 @@ QWidget* heroCard() {
   QFrame* box = card(QStringLiteral("guideHero"), c.primaryContainer, 16, 20, &column);
   auto* row = new QHBoxLayout;
   row->setSpacing(16);
-  row->addWidget(glyphLabel(MaterialIcon::Home, 40, c.onPrimaryContainer), 0, Qt::AlignTop);
+  row->addWidget(makeGlyphLabel(MaterialIcon::Home, 40, c.onPrimaryContainer), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(6);
   texts->addWidget(text(QStringLiteral("Free, private AI on your own hardware"), 16, c.onPrimaryContainer, QFont::Bold));
@@ -96,7 +90,7 @@ QWidget* requirementCard(MaterialIcon icon, const QString& title, const QString&
   QFrame* box = card(QStringLiteral("guideCard"), c.surfaceContainerLow, 12, 16, &column);
   auto* head = new QHBoxLayout;
   head->setSpacing(12);
-  head->addWidget(glyphLabel(icon, 22, c.primary), 0, Qt::AlignTop);
+  head->addWidget(makeGlyphLabel(icon, 22, c.primary), 0, Qt::AlignTop);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   titles->addWidget(text(title, 14, c.onSurface, QFont::Bold));
@@ -107,8 +101,8 @@ QWidget* requirementCard(MaterialIcon icon, const QString& title, const QString&
   for (const Requirement& r : rows) {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    row->addWidget(r.good ? glyphLabel(MaterialIcon::CheckCircle, 18, QColor(0x43, 0xA0, 0x47))
-                          : glyphLabel(MaterialIcon::RadioButtonUnchecked, 18, c.onSurfaceVariant),
+    row->addWidget(r.good ? makeGlyphLabel(MaterialIcon::CheckCircle, 18, QColor(0x43, 0xA0, 0x47))
+                          : makeGlyphLabel(MaterialIcon::RadioButtonUnchecked, 18, c.onSurfaceVariant),
                    0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -132,7 +126,7 @@ QWidget* infoNote(const QString& s) {
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(12, 12, 12, 12);
   row->setSpacing(10);
-  row->addWidget(glyphLabel(MaterialIcon::Info, 18, c.secondary), 0, Qt::AlignTop);
+  row->addWidget(makeGlyphLabel(MaterialIcon::Info, 18, c.secondary), 0, Qt::AlignTop);
   row->addWidget(text(s, 13, c.onSurfaceVariant), 1);
   return box;
 }
@@ -149,7 +143,7 @@ QWidget* appCard(MaterialIcon icon, const QString& name, const QString& descript
                              .arg(c.secondaryContainer.name()));
   auto* iconLayout = new QVBoxLayout(iconBox);
   iconLayout->setContentsMargins(8, 8, 8, 8);
-  iconLayout->addWidget(glyphLabel(icon, 22, c.onSecondaryContainer));
+  iconLayout->addWidget(makeGlyphLabel(icon, 22, c.onSecondaryContainer));
   row->addWidget(iconBox, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "features/settings/ai_settings_state.h"
+#include "features/settings/ui/components/glyph_label.h"
 #include "features/settings/ui/local_ai_guide_screen.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_rows.h"
@@ -22,13 +23,6 @@
 namespace cw {
 
 namespace {
-
-QLabel* glyphLabel(MaterialIcon glyph, int px, const QColor& color) {
-  auto* l = new QLabel;
-  l->setPixmap(materialPixmap(glyph, px, color, l->devicePixelRatioF()));
-  l->setFixedSize(px, px);
-  return l;
-}
 
 QLineEdit* denseEdit(const QString& objectName) {
   auto* e = new QLineEdit;
@@ -141,7 +135,7 @@ AiApiKeyField::AiApiKeyField(std::function<void()> onToggleVisibility, std::func
   status->setContentsMargins(0, 2, 0, 0);
   status->setSpacing(6);
   spinner_ = new BusySpinner(12, c.primary);
-  statusIcon_ = glyphLabel(MaterialIcon::CheckCircle, 14, QColor(0x43, 0xA0, 0x47));
+  statusIcon_ = makeGlyphLabel(MaterialIcon::CheckCircle, 14, QColor(0x43, 0xA0, 0x47));
   status_ = makeLabel(QString(), TextRole::BodySmall);
   status_->setObjectName(QStringLiteral("aiApiKeyStatus"));
   status->addWidget(spinner_);
@@ -224,7 +218,7 @@ AiWanBanner::AiWanBanner(const QString& label, QWidget* parent) : QFrame(parent)
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 10, 12, 10);
   row->setSpacing(8);
-  row->addWidget(glyphLabel(MaterialIcon::Warning, 20, QColor(0xEF, 0x6C, 0x00)), 0, Qt::AlignTop);
+  row->addWidget(makeGlyphLabel(MaterialIcon::Warning, 20, QColor(0xEF, 0x6C, 0x00)), 0, Qt::AlignTop);
   text_ = new QLabel(label + QStringLiteral(": Using public internet Ollama URL. Financial data may be exposed."));
   text_->setWordWrap(true);
   text_->setStyleSheet(QStringLiteral("color: #E65100; font-size: 13px; background: transparent; border: none;"));
@@ -245,14 +239,14 @@ LocalAiInfoBanner::LocalAiInfoBanner(QWidget* parent) : QFrame(parent) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(14, 12, 10, 12);
   row->setSpacing(12);
-  row->addWidget(glyphLabel(MaterialIcon::Home, 22, c.secondary), 0, Qt::AlignVCenter);
+  row->addWidget(makeGlyphLabel(MaterialIcon::Home, 22, c.secondary), 0, Qt::AlignVCenter);
   auto* text = new QLabel(QStringLiteral(
       "Have a Mac with 16 GB RAM or a gaming PC? You might be able to run AI at home for free."));
   text->setWordWrap(true);
   text->setStyleSheet(QStringLiteral("font-size: 13px; color: %1; background: transparent; border: none;")
                           .arg(c.onSurfaceVariant.name()));
   row->addWidget(text, 1);
-  row->addWidget(glyphLabel(MaterialIcon::ChevronRight, 22, c.onSurfaceVariant), 0, Qt::AlignVCenter);
+  row->addWidget(makeGlyphLabel(MaterialIcon::ChevronRight, 22, c.onSurfaceVariant), 0, Qt::AlignVCenter);
 }
 
 void LocalAiInfoBanner::mouseReleaseEvent(QMouseEvent* e) {

@@ -8,6 +8,7 @@
 
 #include "features/ai/data/ai_model_registry.h"
 #include "features/settings/ui/components/ai_settings_controls.h"
+#include "features/settings/ui/components/glyph_label.h"
 #include "shared/widgets/api_key_guide.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -55,9 +56,7 @@ QWidget* makeDeprecatedBanner(const std::optional<QString>& model) {
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(10, 8, 10, 8);
   row->setSpacing(8);
-  auto* icon = new QLabel;
-  icon->setPixmap(materialPixmap(MaterialIcon::Warning, 16, QColor(0xEF, 0x6C, 0x00), icon->devicePixelRatioF()));
-  row->addWidget(icon, 0, Qt::AlignTop);
+  row->addWidget(makeGlyphLabel(MaterialIcon::Warning, 16, QColor(0xEF, 0x6C, 0x00)), 0, Qt::AlignTop);
   auto* text = new QLabel(QStringLiteral("Model \"") + *model +
                           QStringLiteral("\" may no longer be available. Please select a replacement."));
   text->setObjectName(QStringLiteral("aiDeprecatedText"));
