@@ -50,7 +50,8 @@ TEST_F(AiKeyCheckTest, OnlyStatus200AcceptsAKeyAndEachProviderGetsItsHeaders) {
       {"gemini", kGeminiKey, 401, "HTTP 401", "generativelanguage.googleapis.com", "/v1beta/models", "x-goog-api-key",
        kGeminiKey.toUtf8()},
       {"claude", kClaudeKey, 200, "ok", "api.anthropic.com", "/v1/models", "x-api-key", kClaudeKey.toUtf8()},
-      {"claude", kClaudeKey, 401, "Invalid API key", "api.anthropic.com", "/v1/models", "x-api-key", kClaudeKey.toUtf8()},
+      {"claude", kClaudeKey, 401, "Invalid API key", "api.anthropic.com", "/v1/models", "x-api-key",
+       kClaudeKey.toUtf8()},
       {"openai", kOpenAiKey, 401, "Invalid API key", "api.openai.com", "/v1/models", "authorization",
        "Bearer " + kOpenAiKey.toUtf8()},
       {"openai", kOpenAiKey, 503, "HTTP 503", "api.openai.com", "/v1/models", "authorization",
@@ -137,7 +138,8 @@ TEST_F(AiKeyCheckTest, LocalServerFailuresSayWhichServerCouldNotBeReached) {
 TEST_F(AiKeyCheckTest, RefusedLocalAddressesSendNothing) {
   reply(HttpTestResponse::json(R"({"models":[{"name":"x"}]})"));
   const std::vector<std::pair<QString, QString>> cases = {
-      {"http://169.254.169.254", "Blocked: this address is a cloud metadata server. Use localhost or a LAN IP instead."},
+      {"http://169.254.169.254",
+       "Blocked: this address is a cloud metadata server. Use localhost or a LAN IP instead."},
       {"http://169.254.10.1", "Blocked: link-local addresses (169.254.x.x) cannot be used. Use localhost or a LAN IP."},
       {"http://[::1]", "Blocked: IPv6 loopback (::1) is not allowed. Use http://localhost instead."},
   };

@@ -4,12 +4,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <QGraphicsOpacityEffect>
 #include "ai_settings_fixture.h"
 #include "core/database/daos/error_log_dao.h"
 #include "features/settings/ui/local_ai_guide_screen.h"
-#include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/error_snackbar.h"
-#include <QGraphicsOpacityEffect>
+#include "shared/widgets/modal_overlay.h"
 
 namespace cw::test {
 namespace {
@@ -48,9 +48,8 @@ TEST_F(AiSettingsLoad, NothingStoredGivesDefaultsAndNoSave) {
 TEST_F(AiSettingsLoad, RouteOpensThePageWithoutBackFromOnboarding) {
   registerAiSettingsScreen(aiSettingsServices());
   for (const bool onboarding : {false, true}) {
-    QWidget* built = AppRouter::onGenerateRoute(
-                         {QStringLiteral("/settings/ai"), QVariantMap{{"fromOnboarding", onboarding}}})
-                         .page;
+    QWidget* built =
+        AppRouter::onGenerateRoute({QStringLiteral("/settings/ai"), QVariantMap{{"fromOnboarding", onboarding}}}).page;
     std::unique_ptr<QWidget> owner(built);
     auto* page = qobject_cast<AiSettingsScreen*>(built);
     ASSERT_NE(page, nullptr);
@@ -76,9 +75,15 @@ TEST_F(AiSettingsLoad, StoredValuesAndTestResultsAreRead) {
         {"ai_vision_test_passed_provider", "ollama"},
         {"assistant_provider", "claude"},
         {"ai_assistant_test_passed_provider", "openai"}},
-       true, 7, true, false},
+       true,
+       7,
+       true,
+       false},
       // "none" never counts as passed.
-      {{{"ai_vision_test_passed_provider", "none"}, {"ai_assistant_test_passed_provider", "none"}}, true, 1, false,
+      {{{"ai_vision_test_passed_provider", "none"}, {"ai_assistant_test_passed_provider", "none"}},
+       true,
+       1,
+       false,
        false},
   };
   for (const Case& c : cases) {
@@ -131,7 +136,8 @@ TEST_F(AiSettingsSave, StoredKeySurvivesAndOtherProvidersKeysOfTheRoleGo) {
   set("vision_provider", "openai");
   set("ai_vision_test_passed_provider", "openai");
   set("vision_openai_model", "gpt-4o");
-  for (const char* p : {"gemini", "claude", "jan", "lmstudio", "ollama"}) store.write(QString("vision_api_key_") + p, "old");
+  for (const char* p : {"gemini", "claude", "jan", "lmstudio", "ollama"})
+    store.write(QString("vision_api_key_") + p, "old");
   store.write("vision_api_key_openai", "sk-stored-openai");
   AiSettingsScreen* page = openPage();
   ASSERT_TRUE(page->saveButton()->isEnabled());
@@ -295,7 +301,8 @@ TEST_F(AiKeyCheck, OnePingAfterTheLastKeystroke) {
   EXPECT_TRUE(page->keyTimer(AiRole::Vision).isActive());
   EXPECT_GT(page->keyTimer(AiRole::Vision).remainingTime(), 500);
   EXPECT_EQ(pings, 0);
-  ASSERT_TRUE(waitFor([&] { return page->state().vision.keyVerified && !page->state().vision.models.isEmpty(); }, 5000));
+  ASSERT_TRUE(
+      waitFor([&] { return page->state().vision.keyVerified && !page->state().vision.models.isEmpty(); }, 5000));
   pumpEvents();
   EXPECT_EQ(pings, 2);  // the check, then the model list
   EXPECT_EQ(page->state().vision.geminiPrimary, "gemini-2.5-flash");
@@ -354,7 +361,8 @@ TEST_F(AiKeyCheck, ChosenPrimaryStaysAndAStaleAnswerIsDropped) {
 
   aiSettingsServices().keyCheckDelayMs = 60;
   typeKey(page, AiRole::Vision, "Y");
-  ASSERT_TRUE(waitFor([&] { return page->state().vision.keyVerified && !page->state().vision.models.isEmpty(); }, 5000));
+  ASSERT_TRUE(
+      waitFor([&] { return page->state().vision.keyVerified && !page->state().vision.models.isEmpty(); }, 5000));
   settle(100);
   EXPECT_EQ(page->state().vision.geminiPrimary, "gemini-2.5-pro");  // chosen before, so kept
 }
@@ -391,7 +399,6 @@ TEST_F(AiKeyCheck, GeminiKeyStaysOutOfAddressesTextsAndLogs) {
     EXPECT_FALSE(row.textOrNull("value").value_or("").contains(kGeminiTestKey)) << row.text("key").toStdString();
 }
 
-
 TEST_F(AiModelLists, LocalListClearsAnUnlistedChoiceAndNamesTheUnreachableServer) {
   set("ai_same_provider", "0");
   set("assistant_provider", "ollama");
@@ -411,7 +418,8 @@ TEST_F(AiModelLists, LocalListClearsAnUnlistedChoiceAndNamesTheUnreachableServer
   settle(50);
   EXPECT_EQ(page->state().ollamaModels.selected, "mistral:7b");
   click(picker->fetchButton());  // a listed choice stays
-  ASSERT_TRUE(waitFor([&] { return !page->state().ollamaModels.loading && !page->state().ollamaModels.models.isEmpty(); }, 5000));
+  ASSERT_TRUE(waitFor(
+      [&] { return !page->state().ollamaModels.loading && !page->state().ollamaModels.models.isEmpty(); }, 5000));
   EXPECT_EQ(page->state().ollamaModels.selected, "mistral:7b");
 
   chooseProvider(page, AiRole::Assistant, "lmstudio");
@@ -468,9 +476,8 @@ TEST_F(AiSections, EachProviderShowsItsParts) {
     bool key, models, address, guide;
   };
   const std::vector<Case> cases = {
-      {"none", false, false, false, false},   {"gemini", true, true, false, true},
-      {"claude", true, true, false, true},    {"openai", true, true, false, true},
-      {"ollama", false, false, true, false},  {"jan", true, true, true, false},
+      {"none", false, false, false, false},  {"gemini", true, true, false, true},   {"claude", true, true, false, true},
+      {"openai", true, true, false, true},   {"ollama", false, false, true, false}, {"jan", true, true, true, false},
       {"lmstudio", true, true, true, false},
   };
   AiSettingsScreen* page = openPage();
@@ -608,6 +615,52 @@ TEST_F(AiSections, GuideIsADialogFrom700AndAPageBelow) {
       EXPECT_EQ(nav->topPage(), page);  // only the dialog closed
     }
   }
+}
+
+TEST(AiSettingsRules, SummaryKeyChangesAndGates) {
+  const std::vector<std::tuple<QString, std::optional<QString>, QString>> summaries = {
+      {"none", QString("gpt-4o"), "Not configured"},
+      {"claude", QString(""), "Claude"},
+      {"claude", std::nullopt, "Claude"},
+      {"gemini", QString("gemini-2.5-flash"), "Gemini \u00b7 gemini-2.5-flash"},
+      {"lmstudio", std::nullopt, "LM Studio (Local)"},
+      {"mystery", QString("m1"), "mystery \u00b7 m1"},
+  };
+  for (const auto& [id, model, expected] : summaries) EXPECT_EQ(aiProviderSummary(id, model), expected);
+
+  const AiKeyChanges none = aiKeyChanges(AiRole::Assistant, "none", "whatever");
+  EXPECT_EQ(none.remove,
+            QStringList({"assistant_api_key_gemini", "assistant_api_key_claude", "assistant_api_key_openai",
+                         "assistant_api_key_jan", "assistant_api_key_lmstudio"}));
+  EXPECT_FALSE(none.writeKey.has_value());
+  const AiKeyChanges typed = aiKeyChanges(AiRole::Vision, "claude", "  sk-ant-new  ");
+  EXPECT_EQ(typed.writeKey, "vision_api_key_claude");
+  EXPECT_EQ(typed.value, "sk-ant-new");
+  EXPECT_FALSE(typed.remove.contains("vision_api_key_claude"));
+  EXPECT_FALSE(aiKeyChanges(AiRole::Vision, "claude", kAiKeyMask).writeKey.has_value());
+  EXPECT_FALSE(aiKeyChanges(AiRole::Vision, "jan", "jan-key").writeKey.has_value());
+
+  // Same mode: the assistant is tested with the vision provider and fields.
+  AiSettingsState s;
+  s.loading = false;
+  s.sameProvider = true;
+  s.vision.provider = "openai";
+  s.assistant.provider = "none";
+  EXPECT_FALSE(s.canTestAssistant());
+  s.vision.keyVerified = true;
+  s.vision.model = "gpt-4o";
+  EXPECT_TRUE(s.canTestAssistant());
+  EXPECT_FALSE(s.canSave());
+  s.vision.testPassed = true;
+  EXPECT_TRUE(s.canSave());
+  s.sameProvider = false;  // now the assistant's own "none" counts
+  EXPECT_TRUE(s.canSave());
+  EXPECT_FALSE(s.canTestAssistant());
+  s.assistant.provider = "ollama";
+  EXPECT_FALSE(s.canSave());
+  EXPECT_TRUE(s.canTestAssistant());
+  EXPECT_EQ(aiAccessLevelName(0), "disabled");
+  EXPECT_EQ(aiAccessLevelName(7), "full");
 }
 
 }  // namespace

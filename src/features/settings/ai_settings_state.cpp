@@ -39,11 +39,14 @@ void addModelWrites(AiConfigWrites& out, const QString& roleName, const QString&
 }  // namespace
 
 const std::vector<AiProviderChoice>& aiProviderChoices() {
-  static const std::vector<AiProviderChoice> all{
-      {kNone, QStringLiteral("None")},          {kCoinwren, QStringLiteral("Coinwren AI")},
-      {kGemini, QStringLiteral("Gemini")},      {QStringLiteral("claude"), QStringLiteral("Claude")},
-      {QStringLiteral("openai"), QStringLiteral("OpenAI")}, {kOllama, QStringLiteral("Ollama (Local)")},
-      {kJan, QStringLiteral("Jan AI (Local)")}, {kLmStudio, QStringLiteral("LM Studio (Local)")}};
+  static const std::vector<AiProviderChoice> all{{kNone, QStringLiteral("None")},
+                                                 {kCoinwren, QStringLiteral("Coinwren AI")},
+                                                 {kGemini, QStringLiteral("Gemini")},
+                                                 {QStringLiteral("claude"), QStringLiteral("Claude")},
+                                                 {QStringLiteral("openai"), QStringLiteral("OpenAI")},
+                                                 {kOllama, QStringLiteral("Ollama (Local)")},
+                                                 {kJan, QStringLiteral("Jan AI (Local)")},
+                                                 {kLmStudio, QStringLiteral("LM Studio (Local)")}};
   return all;
 }
 
@@ -87,8 +90,7 @@ bool AiSettingsState::canSave() const {
   const QString assistantProvider = effectiveAssistantProvider();
   if (vision.provider == kNone && assistantProvider == kNone) return false;
   const bool visionOk = vision.provider == kNone || vision.testPassed;
-  const bool assistantOk =
-      assistantProvider == kNone || (sameProvider ? vision.testPassed : assistant.testPassed);
+  const bool assistantOk = assistantProvider == kNone || (sameProvider ? vision.testPassed : assistant.testPassed);
   return visionOk && assistantOk;
 }
 
@@ -188,14 +190,27 @@ void AiSettingsState::preselectFirstModel(AiRole r) {
 }
 
 const QStringList& aiSettingsLoadKeys() {
-  static const QStringList keys{
-      "vision_provider",         "assistant_provider",       "ollama_url",
-      "ollama_port",             "assistant_ollama_url",     "assistant_ollama_port",
-      "assistant_ollama_model",  "ai_statement_tier",        "ai_same_provider",
-      "jan_url",                 "jan_port",                 "assistant_jan_url",
-      "assistant_jan_port",      "assistant_jan_model",      "lmstudio_url",
-      "lmstudio_port",           "assistant_lmstudio_url",   "assistant_lmstudio_port",
-      "assistant_lmstudio_model", "ai_vision_test_passed_provider", "ai_assistant_test_passed_provider"};
+  static const QStringList keys{"vision_provider",
+                                "assistant_provider",
+                                "ollama_url",
+                                "ollama_port",
+                                "assistant_ollama_url",
+                                "assistant_ollama_port",
+                                "assistant_ollama_model",
+                                "ai_statement_tier",
+                                "ai_same_provider",
+                                "jan_url",
+                                "jan_port",
+                                "assistant_jan_url",
+                                "assistant_jan_port",
+                                "assistant_jan_model",
+                                "lmstudio_url",
+                                "lmstudio_port",
+                                "assistant_lmstudio_url",
+                                "assistant_lmstudio_port",
+                                "assistant_lmstudio_model",
+                                "ai_vision_test_passed_provider",
+                                "ai_assistant_test_passed_provider"};
   return keys;
 }
 
@@ -302,8 +317,8 @@ AiConfigWrites aiSettingsWrites(const AiSettingsState& s) {
   add("ai_access_level", aiAccessLevelName(s.statementTier));
   add("ai_statement_tier", QString::number(s.statementTier));
   // In same mode the assistant's addresses are the vision ones it uses.
-  const auto local = [&](const char* server, const LocalServerAddress& visionAddr, const LocalServerAddress& assistantAddr,
-                         const std::optional<QString>& model) {
+  const auto local = [&](const char* server, const LocalServerAddress& visionAddr,
+                         const LocalServerAddress& assistantAddr, const std::optional<QString>& model) {
     const QString name = QLatin1String(server);
     add(name + QStringLiteral("_url"), visionAddr.url.trimmed());
     add(name + QStringLiteral("_port"), visionAddr.port.trimmed());

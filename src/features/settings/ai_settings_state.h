@@ -144,7 +144,7 @@ QString aiAccessLevelName(int tier);
 
 // The credential-store change of saving one role's key.
 struct AiKeyChanges {
-  QStringList remove;              // keys of every other provider of the role
+  QStringList remove;               // keys of every other provider of the role
   std::optional<QString> writeKey;  // the entry written, when the text is a new cloud key
   QString value;
 };

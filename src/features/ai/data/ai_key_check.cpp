@@ -27,18 +27,17 @@ QFuture<std::optional<QString>> quickPingAiKey(const QString& providerId, const 
     return QtFuture::makeReadyFuture(std::optional<QString>(QStringLiteral("Unknown provider")));
   }
   return sendAiRequest(env.http(), request)
-      .then(QtFuture::Launch::Sync,
-            [namesBadKey](QFuture<AiHttpReply> done) -> std::optional<QString> {
-              try {
-                const AiHttpReply reply = done.result();
-                if (reply.status == 200) return std::nullopt;
-                if (reply.status == 401 && namesBadKey) return QStringLiteral("Invalid API key");
-                return QStringLiteral("HTTP ") + QString::number(reply.status);
-              } catch (...) {
-                // A transport text may quote the request; keys are blanked.
-                return sanitizeError(aiErrorMessage(std::current_exception()));
-              }
-            });
+      .then(QtFuture::Launch::Sync, [namesBadKey](QFuture<AiHttpReply> done) -> std::optional<QString> {
+        try {
+          const AiHttpReply reply = done.result();
+          if (reply.status == 200) return std::nullopt;
+          if (reply.status == 401 && namesBadKey) return QStringLiteral("Invalid API key");
+          return QStringLiteral("HTTP ") + QString::number(reply.status);
+        } catch (...) {
+          // A transport text may quote the request; keys are blanked.
+          return sanitizeError(aiErrorMessage(std::current_exception()));
+        }
+      });
 }
 
 }  // namespace cw

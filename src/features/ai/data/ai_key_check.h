@@ -17,7 +17,6 @@ inline constexpr int kAiKeyCheckTimeoutMs = 10'000;
 // provider"). The key travels only in a request header, never in the URL,
 // and no reason carries it. The body is not read.
 QFuture<std::optional<QString>> quickPingAiKey(const QString& providerId, const QString& apiKey,
-                                               const AiProviderEnvironment& env,
-                                               int timeoutMs = kAiKeyCheckTimeoutMs);
+                                               const AiProviderEnvironment& env, int timeoutMs = kAiKeyCheckTimeoutMs);
 
 }  // namespace cw

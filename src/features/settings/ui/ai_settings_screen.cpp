@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_router.h"
+#include "core/database/daos/app_config_dao.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "features/ai/data/ai_errors.h"
@@ -21,7 +22,6 @@
 #include "features/settings/ui/components/ai_settings_controls.h"
 #include "features/settings/ui/components/cloud_model_section.h"
 #include "features/settings/ui/settings_support.h"
-#include "core/database/daos/app_config_dao.h"
 #include "platform/secure_storage.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
@@ -72,7 +72,8 @@ AiSettingsScreen::AiSettingsScreen(bool fromOnboarding, QWidget* parent)
     : QWidget(parent), fromOnboarding_(fromOnboarding) {
   setObjectName(QStringLiteral("aiSettingsScreen"));
   setAutoFillBackground(true);
-  for (auto [timer, role] : {std::pair{&visionTimer_, AiRole::Vision}, std::pair{&assistantTimer_, AiRole::Assistant}}) {
+  for (auto [timer, role] :
+       {std::pair{&visionTimer_, AiRole::Vision}, std::pair{&assistantTimer_, AiRole::Assistant}}) {
     timer->setSingleShot(true);
     const AiRole r = role;
     connect(timer, &QTimer::timeout, this, [this, r] { autoValidateAndFetch(r); });
@@ -133,7 +134,8 @@ void AiSettingsScreen::buildPage() {
   same_->setAccessibleName(switchTitle);
   h->addWidget(same_, 0, Qt::AlignVCenter);
   connect(same_, &QCheckBox::clicked, this, [this](bool on) {
-    if (s_.vision.provider == QLatin1String("coinwren")) return refresh();  // no action while the managed service serves
+    if (s_.vision.provider == QLatin1String("coinwren"))
+      return refresh();  // no action while the managed service serves
     setSameProvider(on);
   });
   blockColumn->addWidget(switchRow);
@@ -146,9 +148,9 @@ void AiSettingsScreen::buildPage() {
   assistantContent_ = new AssistantProviderContent;
   visionTile_ = new AiProviderTile(QStringLiteral("Vision Parser"), visionContent_);
   assistantTile_ = new AiProviderTile(QStringLiteral("AI Assistant"), assistantContent_);
-  for (QWidget* w : {static_cast<QWidget*>(sharedWan_), static_cast<QWidget*>(visionWan_),
-                     static_cast<QWidget*>(visionTile_), static_cast<QWidget*>(assistantWan_),
-                     static_cast<QWidget*>(assistantTile_)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(sharedWan_), static_cast<QWidget*>(visionWan_), static_cast<QWidget*>(visionTile_),
+        static_cast<QWidget*>(assistantWan_), static_cast<QWidget*>(assistantTile_)})
     blockColumn->addWidget(w);
   page->addWidget(block_);
 
@@ -317,7 +319,8 @@ void AiSettingsScreen::refresh() {
 }
 
 void AiSettingsScreen::showError(const QString& text) {
-  if (Snackbar* bar = Snackbar::show(this, text)) bar->setStyleSheet(QStringLiteral("#cwSnackbar { background: #D32F2F; }"));
+  if (Snackbar* bar = Snackbar::show(this, text))
+    bar->setStyleSheet(QStringLiteral("#cwSnackbar { background: #D32F2F; }"));
 }
 
 // ---- model lists
@@ -471,9 +474,10 @@ void AiSettingsScreen::checkWanWarning(AiRole r, const QString& url, std::functi
     return;
   }
   auto* text = makeWrappedLabel(
-      QStringLiteral("You are pointing Coinwren at a public internet URL. Ollama has no auth by default. Your financial "
-                     "images could be exposed.\n\nRecommended: Use a VPN (Tailscale or WireGuard) and connect via your "
-                     "home LAN IP."),
+      QStringLiteral(
+          "You are pointing Coinwren at a public internet URL. Ollama has no auth by default. Your financial "
+          "images could be exposed.\n\nRecommended: Use a VPN (Tailscale or WireGuard) and connect via your "
+          "home LAN IP."),
       TextRole::BodyMedium);
   AlertSpec spec;
   spec.title = QStringLiteral("Public Internet URL");

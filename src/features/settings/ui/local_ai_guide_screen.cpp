@@ -59,10 +59,12 @@ QWidget* heroCard() {
   row->addWidget(makeGlyphLabel(MaterialIcon::Home, 40, c.onPrimaryContainer), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(6);
-  texts->addWidget(text(QStringLiteral("Free, private AI on your own hardware"), 16, c.onPrimaryContainer, QFont::Bold));
-  texts->addWidget(text(QStringLiteral("If your computer has enough RAM or a modern GPU, you can run a local AI model -- no "
-                                       "API key, no monthly fee, and your financial data never leaves your machine."),
-                        12, c.onPrimaryContainer));
+  texts->addWidget(
+      text(QStringLiteral("Free, private AI on your own hardware"), 16, c.onPrimaryContainer, QFont::Bold));
+  texts->addWidget(
+      text(QStringLiteral("If your computer has enough RAM or a modern GPU, you can run a local AI model -- no "
+                          "API key, no monthly fee, and your financial data never leaves your machine."),
+           12, c.onPrimaryContainer));
   row->addLayout(texts, 1);
   column->addLayout(row);
   return box;
@@ -139,8 +141,8 @@ QWidget* appCard(MaterialIcon icon, const QString& name, const QString& descript
   row->setSpacing(12);
   auto* iconBox = new QFrame;
   iconBox->setObjectName(QStringLiteral("guideIconBox"));
-  iconBox->setStyleSheet(QStringLiteral("#guideIconBox { background: %1; border-radius: 8px; }")
-                             .arg(c.secondaryContainer.name()));
+  iconBox->setStyleSheet(
+      QStringLiteral("#guideIconBox { background: %1; border-radius: 8px; }").arg(c.secondaryContainer.name()));
   auto* iconLayout = new QVBoxLayout(iconBox);
   iconLayout->setContentsMargins(8, 8, 8, 8);
   iconLayout->addWidget(makeGlyphLabel(icon, 22, c.onSecondaryContainer));
@@ -161,8 +163,8 @@ QWidget* modelTable() {
   const ColorScheme& c = appColors();
   QVBoxLayout* column = nullptr;
   QFrame* box = card(QStringLiteral("guideCard"), c.surfaceContainerLow, 12, 16, &column);
-  column->addWidget(text(QStringLiteral("Recommended starting models for personal finance:"), 13, c.onSurfaceVariant,
-                         QFont::Medium));
+  column->addWidget(
+      text(QStringLiteral("Recommended starting models for personal finance:"), 13, c.onSurfaceVariant, QFont::Medium));
   column->addSpacing(12);
   const struct {
     const char* model;
@@ -191,7 +193,8 @@ QWidget* modelTable() {
     column->addSpacing(10);
   }
   column->addSpacing(4);
-  column->addWidget(text(QStringLiteral("In Ollama: ollama pull llama3.1:8b"), 12, c.onSurfaceVariant, QFont::Normal, true));
+  column->addWidget(
+      text(QStringLiteral("In Ollama: ollama pull llama3.1:8b"), 12, c.onSurfaceVariant, QFont::Normal, true));
   return box;
 }
 
@@ -203,7 +206,8 @@ QWidget* stepList() {
       QStringLiteral("Install Ollama, Jan AI, or LM Studio on your computer."),
       QStringLiteral("Download a model (e.g. llama3.1:8b in Ollama)."),
       QStringLiteral("Open AI Setup in Coinwren and pick the matching provider from the dropdown."),
-      QStringLiteral("The URL defaults to http://localhost with the correct port -- no changes needed if running locally."),
+      QStringLiteral(
+          "The URL defaults to http://localhost with the correct port -- no changes needed if running locally."),
       QStringLiteral("Tap \"Fetch Models\" to confirm the connection, pick your model, then Save.")};
   for (int i = 0; i < steps.size(); ++i) {
     auto* row = new QHBoxLayout;
@@ -224,42 +228,49 @@ QWidget* stepList() {
 void fillGuide(QVBoxLayout* list) {
   list->addWidget(heroCard());
   list->addWidget(sectionHeader(QStringLiteral("Do I have enough power?")));
-  list->addWidget(requirementCard(
-      kLaptop, QStringLiteral("Mac (Apple Silicon)"), QStringLiteral("M1, M2, M3, or M4 chip"),
-      {{QStringLiteral("16 GB RAM"), QStringLiteral("Great -- runs 7-8B models smoothly"), true},
-       {QStringLiteral("32 GB RAM"), QStringLiteral("Excellent -- 13B+ models, faster output"), true},
-       {QStringLiteral("8 GB RAM"), QStringLiteral("Tight -- small 3B models only, slower"), false}}));
+  list->addWidget(
+      requirementCard(kLaptop, QStringLiteral("Mac (Apple Silicon)"), QStringLiteral("M1, M2, M3, or M4 chip"),
+                      {{QStringLiteral("16 GB RAM"), QStringLiteral("Great -- runs 7-8B models smoothly"), true},
+                       {QStringLiteral("32 GB RAM"), QStringLiteral("Excellent -- 13B+ models, faster output"), true},
+                       {QStringLiteral("8 GB RAM"), QStringLiteral("Tight -- small 3B models only, slower"), false}}));
   list->addSpacing(8);
-  list->addWidget(requirementCard(
-      kDesktop, QStringLiteral("Windows / Linux Gaming PC"), QStringLiteral("NVIDIA or AMD GPU"),
-      {{QStringLiteral("GPU with 8 GB VRAM (RTX 3070/4070, RX 6800+)"), QStringLiteral("Solid -- 7B models run on GPU"), true},
-       {QStringLiteral("GPU with 12-16 GB VRAM (RTX 4080/4090)"), QStringLiteral("Excellent -- 13B+ models at full speed"), true},
-       {QStringLiteral("16 GB system RAM, no dedicated GPU"), QStringLiteral("Possible -- CPU-only, much slower"), false}}));
+  list->addWidget(requirementCard(kDesktop, QStringLiteral("Windows / Linux Gaming PC"),
+                                  QStringLiteral("NVIDIA or AMD GPU"),
+                                  {{QStringLiteral("GPU with 8 GB VRAM (RTX 3070/4070, RX 6800+)"),
+                                    QStringLiteral("Solid -- 7B models run on GPU"), true},
+                                   {QStringLiteral("GPU with 12-16 GB VRAM (RTX 4080/4090)"),
+                                    QStringLiteral("Excellent -- 13B+ models at full speed"), true},
+                                   {QStringLiteral("16 GB system RAM, no dedicated GPU"),
+                                    QStringLiteral("Possible -- CPU-only, much slower"), false}}));
   list->addSpacing(8);
-  list->addWidget(infoNote(
-      QStringLiteral("Intel Macs and low-RAM machines can still try, but expect slow responses and limited model choices.")));
+  list->addWidget(infoNote(QStringLiteral(
+      "Intel Macs and low-RAM machines can still try, but expect slow responses and limited model choices.")));
   list->addWidget(sectionHeader(QStringLiteral("What software do I need?")));
-  list->addWidget(appCard(kTerminal, QStringLiteral("Ollama"),
-                          QStringLiteral("The simplest option. Install the app, pull a model with one command, and it runs "
-                                         "a local API in the background. Best for most users."),
-                          QStringLiteral("ollama.com -- free, open source")));
+  list->addWidget(
+      appCard(kTerminal, QStringLiteral("Ollama"),
+              QStringLiteral("The simplest option. Install the app, pull a model with one command, and it runs "
+                             "a local API in the background. Best for most users."),
+              QStringLiteral("ollama.com -- free, open source")));
   list->addSpacing(8);
-  list->addWidget(appCard(kWindow, QStringLiteral("Jan AI"),
-                          QStringLiteral("A full desktop app with a built-in chat interface and a model library you can "
-                                         "browse. No command line needed. Uses port 1337 by default."),
-                          QStringLiteral("jan.ai -- free, open source")));
+  list->addWidget(
+      appCard(kWindow, QStringLiteral("Jan AI"),
+              QStringLiteral("A full desktop app with a built-in chat interface and a model library you can "
+                             "browse. No command line needed. Uses port 1337 by default."),
+              QStringLiteral("jan.ai -- free, open source")));
   list->addSpacing(8);
-  list->addWidget(appCard(MaterialIcon::Science, QStringLiteral("LM Studio"),
-                          QStringLiteral("Polished desktop app for downloading and running models. Supports GGUF models "
-                                         "from Hugging Face. Uses port 1234 by default."),
-                          QStringLiteral("lmstudio.ai -- free for personal use")));
+  list->addWidget(
+      appCard(MaterialIcon::Science, QStringLiteral("LM Studio"),
+              QStringLiteral("Polished desktop app for downloading and running models. Supports GGUF models "
+                             "from Hugging Face. Uses port 1234 by default."),
+              QStringLiteral("lmstudio.ai -- free for personal use")));
   list->addWidget(sectionHeader(QStringLiteral("Which model should I use?")));
   list->addWidget(modelTable());
   list->addWidget(sectionHeader(QStringLiteral("How do I connect it to Coinwren?")));
   list->addWidget(stepList());
   list->addSpacing(20);
-  list->addWidget(infoNote(QStringLiteral("Your financial data never leaves your device when using a local model. No API "
-                                          "key required, no subscription, no cost.")));
+  list->addWidget(
+      infoNote(QStringLiteral("Your financial data never leaves your device when using a local model. No API "
+                              "key required, no subscription, no cost.")));
   list->addSpacing(32);
   list->addStretch(1);  // a tall window leaves the space below, not between the cards
 }

@@ -33,8 +33,7 @@ QLineEdit* denseEdit(const QString& objectName) {
 
 }  // namespace
 
-AiProviderTile::AiProviderTile(const QString& title, QWidget* child, QWidget* parent)
-    : QFrame(parent), child_(child) {
+AiProviderTile::AiProviderTile(const QString& title, QWidget* child, QWidget* parent) : QFrame(parent), child_(child) {
   setObjectName(QStringLiteral("aiProviderTile"));
   const ColorScheme& c = appColors();
   setStyleSheet(QStringLiteral("#aiProviderTile { background: %1; border: 1px solid %2; border-radius: 12px; }")
@@ -69,7 +68,8 @@ QString AiProviderTile::title() const { return title_->text(); }
 QString AiProviderTile::summary() const { return summary_->text(); }
 void AiProviderTile::mouseReleaseEvent(QMouseEvent* e) {
   // The header folds the section.
-  if (e->button() == Qt::LeftButton && header_->geometry().contains(e->position().toPoint())) setExpanded(!isExpanded());
+  if (e->button() == Qt::LeftButton && header_->geometry().contains(e->position().toPoint()))
+    setExpanded(!isExpanded());
   QFrame::mouseReleaseEvent(e);
 }
 
@@ -161,8 +161,8 @@ void AiApiKeyField::setFlags(const Flags& f) {
   label_->setText(f.keySaved ? QStringLiteral("API Key (saved)") : QStringLiteral("API Key"));
   hint_->setVisible(f.keySaved);
   edit_->setEchoMode(f.showKey ? QLineEdit::Normal : QLineEdit::Password);
-  eye_->setIcon(materialIcon(f.showKey ? MaterialIcon::VisibilityOff : MaterialIcon::Visibility,
-                             appColors().onSurfaceVariant));
+  eye_->setIcon(
+      materialIcon(f.showKey ? MaterialIcon::VisibilityOff : MaterialIcon::Visibility, appColors().onSurfaceVariant));
   statusRow_->setVisible(f.verifying || f.verified);
   spinner_->setVisible(f.verifying);
   statusIcon_->setVisible(!f.verifying && f.verified);
@@ -240,8 +240,8 @@ LocalAiInfoBanner::LocalAiInfoBanner(QWidget* parent) : QFrame(parent) {
   row->setContentsMargins(14, 12, 10, 12);
   row->setSpacing(12);
   row->addWidget(makeGlyphLabel(MaterialIcon::Home, 22, c.secondary), 0, Qt::AlignVCenter);
-  auto* text = new QLabel(QStringLiteral(
-      "Have a Mac with 16 GB RAM or a gaming PC? You might be able to run AI at home for free."));
+  auto* text = new QLabel(
+      QStringLiteral("Have a Mac with 16 GB RAM or a gaming PC? You might be able to run AI at home for free."));
   text->setWordWrap(true);
   text->setStyleSheet(QStringLiteral("font-size: 13px; color: %1; background: transparent; border: none;")
                           .arg(c.onSurfaceVariant.name()));

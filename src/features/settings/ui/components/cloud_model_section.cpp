@@ -52,7 +52,8 @@ QWidget* makeDeprecatedBanner(const std::optional<QString>& model) {
   if (!model || !AiModelRegistry::isDeprecated(*model)) return nullptr;
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("aiDeprecatedBanner"));
-  box->setStyleSheet(QStringLiteral("#aiDeprecatedBanner { background: #FFF3E0; border: 1px solid #FFA726; border-radius: 6px; }"));
+  box->setStyleSheet(
+      QStringLiteral("#aiDeprecatedBanner { background: #FFF3E0; border: 1px solid #FFA726; border-radius: 6px; }"));
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(10, 8, 10, 8);
   row->setSpacing(8);
