@@ -22,8 +22,8 @@ class AiKeyCheckTest : public AiProviderTest {
       return "threw " + aiErrorText(std::current_exception());
     }
   }
-  QString models(LocalAiServer server, const QString& url, const QString& port) {
-    QFuture<QStringList> f = fetchLocalModels(server, url, port, transport);
+  QString models(LocalAiServer kind, const QString& url, const QString& port) {
+    QFuture<QStringList> f = fetchLocalModels(kind, url, port, transport);
     if (!waitFor(f)) return "<no answer>";
     try {
       return "value:" + f.result().join(',');
