@@ -1,6 +1,7 @@
 #include <QLabel>
 #include "accounts_ui_fixture.h"
 #include "features/credit_cards/ui/components/reconcile_charge_rows.h"
+#include "features/expenses/ui/components/card_detail_charge_content.h"
 
 namespace cw {
 namespace {
@@ -143,6 +144,17 @@ TEST_F(ReconcileRowsTest, EditTellsTheChangeOnlyWhenSaved) {
   editAnswer = true;
   QTest::mouseClick(named<QPushButton>(d, "editCharge"), Qt::LeftButton);
   EXPECT_EQ(changed, 1);
+}
+
+// Without a replacement a tap opens the card charge sheet itself (it once
+// went to a route nothing served, showing a placeholder page).
+TEST_F(ReconcileRowsTest, DefaultViewsOpenTheChargeSheet) {
+  ccChargeViews() = saved;
+  CcChargeRow charge = stored(12);
+  auto* row = host(new ChargeColumnRow(charge, CreditCardWithStats{}));
+  QTest::mouseClick(row, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(window->findChild<CardDetailChargeContent*>());
 }
 
 }  // namespace

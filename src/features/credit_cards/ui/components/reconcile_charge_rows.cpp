@@ -8,16 +8,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "features/expenses/payment_batch_logic.h"
 #include "features/expenses/ui/components/batch_charge_row.h"
+#include "features/expenses/ui/components/card_detail_charge_content.h"
+#include "features/expenses/ui/components/card_detail_edit_charge.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/alert_dialog.h"
-#include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/tx_leading_icon.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -28,29 +28,15 @@ namespace {
 constexpr QRgb kRewardGreen = 0xFF43A047;
 constexpr QRgb kStatusPending = 0xFFFFA000;
 constexpr QRgb kStatusBilled = 0xFF1E88E5;
-constexpr int kChargeDialogBreakpoint = 600;
 constexpr QRgb kLabelGlyph = 0xe892;  // "label"
 
-QVariantMap chargeValues(const CcChargeRow& charge, bool asDialog) {
-  return {{QStringLiteral("chargeId"), charge.id},
-          {QStringLiteral("cardId"), charge.cardId},
-          {QStringLiteral("asDialog"), asDialog}};
-}
-
-CcChargeViews routerViews() {
+CcChargeViews defaultViews() {
   CcChargeViews v;
-  v.showDetail = [](QWidget* ctx, const CcChargeRow& charge, const CreditCardWithStats&) {
-    openFormDialogOrSheet(
-        ctx, [charge](bool asDialog) { return AppRouter::buildScreen(QStringLiteral("CcChargeDetailScreen"), chargeValues(charge, asDialog)); },
-        kChargeDialogBreakpoint, kFormDialogMaxWidth);
+  v.showDetail = [](QWidget* ctx, const CcChargeRow& charge, const CreditCardWithStats& card) {
+    showCcChargeDetail(ctx, charge, card);
   };
   v.showEdit = [](QWidget* ctx, const CcChargeRow& charge, std::function<void(bool)> done) {
-    openFormDialogOrSheet(
-        ctx, [charge](bool asDialog) { return AppRouter::buildScreen(QStringLiteral("EditCcChargeScreen"), chargeValues(charge, asDialog)); },
-        kChargeDialogBreakpoint, kFormDialogMaxWidth,
-        [done = std::move(done)](const QVariant& result) {
-          if (done) done(result.typeId() == QMetaType::Bool && result.toBool());
-        });
+    showCcChargeEdit(ctx, charge, std::move(done));
   };
   return v;
 }
@@ -67,7 +53,7 @@ QLabel* italicNotes(const QString& notes) {
 }  // namespace
 
 CcChargeViews& ccChargeViews() {
-  static CcChargeViews views = routerViews();
+  static CcChargeViews views = defaultViews();
   return views;
 }
 

@@ -9,9 +9,8 @@ class QHBoxLayout;
 
 namespace cw {
 
-// The charge detail and edit of the card charges feature, opened through
-// the router's registry ("CcChargeDetailScreen", "EditCcChargeScreen") until
-// that feature provides them; tests replace them.
+// The charge detail and edit the charge lines open (the card charge sheets
+// by default); tests replace them.
 struct CcChargeViews {
   std::function<void(QWidget* context, const CcChargeRow& charge, const CreditCardWithStats& card)> showDetail;
   // `done` gets true only when the charge was saved.
