@@ -1,5 +1,6 @@
 #include "features/ai/ui/connection_test/connection_test_runner.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 #include "core/update/shared_promise.h"
@@ -39,6 +40,11 @@ std::optional<QString> keyFor(const AiProviderEnvironment& env, const Connection
 
 QString clean(const QString& text) { return withoutSecrets(text, QString()); }
 
+// The same outcome, delivered on the UI thread whatever thread settled it.
+QFuture<Outcome> onUiThread(QFuture<Outcome> future) {
+  return future.then(QCoreApplication::instance(), [](Outcome outcome) { return outcome; });
+}
+
 // Runs `then` with the future's value, or gives `onError` the failure.
 template <class T>
 void after(QFuture<T> future, std::function<void(T)> then, std::function<void(std::exception_ptr)> onError) {
@@ -66,8 +72,9 @@ void runManagedVision(const AiProviderEnvironment& env, const std::function<bool
     return promise.resolve(QStringLiteral("Vision failed - Could not render test PDF: ") +
                            aiErrorMessage(std::current_exception()));
   }
+  // Rendering ends on a worker thread; the requests start from the UI thread.
   after<QList<QByteArray>>(
-      renderPdfToImages(pdf),
+      renderPdfToImages(pdf).then(QCoreApplication::instance(), [](QList<QByteArray> pages) { return pages; }),
       [env, onPicturePassed, promise](QList<QByteArray> pages) {
         if (pages.isEmpty()) return promise.resolve(QStringLiteral("Vision failed - PDF rendered no pages"));
         const AiProviderEnvironment managed = managedTestEnvironment(env);
@@ -172,7 +179,7 @@ QFuture<Outcome> runVisionConnectionTest(const AiProviderEnvironment& env, const
   } catch (...) {
     promise.resolve(QStringLiteral("Vision failed - ") + clean(aiErrorText(std::current_exception())));
   }
-  return promise.future();
+  return onUiThread(promise.future());
 }
 
 }  // namespace cw

@@ -31,7 +31,7 @@ void setInk(QLabel* label, const QColor& color) {
 }  // namespace
 
 ConnectionStatusPanel::Badge::Badge(const QString& label, QWidget* parent) : QFrame(parent) {
-  setObjectName(QStringLiteral("connectionBadge"));
+  setProperty("cwBadge", true);
   setAttribute(Qt::WA_StyledBackground);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 3, 10, 3);
@@ -56,9 +56,9 @@ void ConnectionStatusPanel::Badge::setLook(Look look) {
   QColor fill = green;
   fill.setAlpha(28);
   setStyleSheet(look == Look::passed
-                    ? QStringLiteral("#connectionBadge { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                    ? QStringLiteral("[cwBadge=\"true\"] { background: %1; border: 1px solid %2; border-radius: 8px; }")
                           .arg(cssColor(fill), green.name())
-                    : QStringLiteral("#connectionBadge { background: transparent; border: 1px solid %1; border-radius: 8px; }")
+                    : QStringLiteral("[cwBadge=\"true\"] { background: transparent; border: 1px solid %1; border-radius: 8px; }")
                           .arg(appColors().outlineVariant.name()));
 }
 
