@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QColor>
 #include <QFont>
-#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -11,7 +10,7 @@
 #include <QPdfWriter>
 #include <stdexcept>
 
-#include "features/ai/data/pdf_page_renderer.h"
+#include "platform/gui/pdf_rasteriser.h"
 
 namespace cw {
 
@@ -191,16 +190,9 @@ QByteArray generateTestStatementPng(const QByteArray& pdf) {
   document.load(&buffer);
   if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
     throw std::runtime_error("The test statement could not be rendered");
-  const QSize size = pdfPagePixelSize(document.pagePointSize(0));
-  const QImage drawn = document.render(0, size);
+  const QImage flat = renderPdfPageOnWhite(document, 0);
   document.close();
-  if (drawn.isNull()) throw std::runtime_error("The test statement could not be rendered");
-  QImage flat(drawn.size(), QImage::Format_RGB32);
-  flat.fill(Qt::white);
-  {
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, drawn);
-  }
+  if (flat.isNull()) throw std::runtime_error("The test statement could not be rendered");
   QByteArray png;
   QBuffer out(&png);
   out.open(QIODevice::WriteOnly);
