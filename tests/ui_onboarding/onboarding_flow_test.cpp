@@ -14,6 +14,7 @@
 #include "features/onboarding/ui/step7_credit_cards/step7_credit_cards_screen.h"
 #include "features/onboarding/ui/step8_investment_accounts/step8_investment_accounts_screen.h"
 #include "features/onboarding/ui/step8_subscriptions/step8_subscriptions_screen.h"
+#include "features/onboarding/ui/step9_ai_setup/step9_ai_setup_screen.h"
 #include "features/onboarding/ui/step9_saving_goals/step9_saving_goals_screen.h"
 #include "features/onboarding/ui/step_loans_onboarding/step_loans_onboarding_screen.h"
 #include "features/onboarding/ui/step_categories_onboarding/step_categories_onboarding_screen.h"
@@ -67,7 +68,7 @@ class OnboardingFlow : public OnboardingUiTest {
     for (QChar c : digits) QTest::mouseClick(pad->digitKey(c.digitValue()), Qt::LeftButton);
   }
   FakeBiometricSupport biometrics{false};
-  // Continue on every stand-in step until the sync folder or the dashboard.
+  // Through every data-entry step and the AI setup until the sync folder or the dashboard.
   // The bank account step gets one account typed in.
   QStringList walkPendingSteps() {
     QStringList seen;
@@ -103,13 +104,14 @@ class OnboardingFlow : public OnboardingUiTest {
         seen.append(QStringLiteral("/onboarding/categories-setup"));
         tap("stepSkip");
       } else if (topName() == QStringLiteral("stand-in AiConsentLevelScreen")) {
-        // The consent screen goes on to the route it was given.
+        // The consent screen records the consent and goes on to the route it was given.
         seen.append(QStringLiteral("/ai/finance-builder/consent-level"));
+        db().dao<AppConfigDao>().setValue(QStringLiteral("ai_consent_accepted"), QStringLiteral("1"));
         onboardingPush(opened.back().values.value(QStringLiteral("nextRoute")).toString());
         pumpEvents();
-      } else if (nav->topPage() && nav->topPage()->objectName().startsWith(QStringLiteral("pendingStep_"))) {
-        seen.append(topName());
-        tap("pendingStepContinue");
+      } else if (top<Step9AiSetupScreen>()) {
+        seen.append(QStringLiteral("/onboarding/ai-setup"));
+        tap("aiSetupSkip");
       } else {
         return seen;
       }

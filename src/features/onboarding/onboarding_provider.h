@@ -184,6 +184,8 @@ class OnboardingProvider {
   bool restoreRunning() const { return restoreRunning_; }
 
   const DbPaths& paths() const { return paths_; }
+  // The credential store the provider writes keys to.
+  SecureStorage& secureStorage() const { return services_.secureStorage; }
   const KeyManager& keys() const { return keys_; }
 
  private:

@@ -12,6 +12,19 @@
 
 namespace cw {
 
+QImage renderPdfPageOnWhite(QPdfDocument& document, int page) {
+  const QSize size = pdfPagePixelSize(document.pagePointSize(page));
+  if (size.isEmpty()) return {};
+  const QImage drawn = document.render(page, size);
+  if (drawn.isNull()) return {};
+  // The rasteriser leaves the background transparent; JPEG has none.
+  QImage flat(drawn.size(), QImage::Format_RGB32);
+  flat.fill(Qt::white);
+  QPainter painter(&flat);
+  painter.drawImage(0, 0, drawn);
+  return flat;
+}
+
 QList<QByteArray> renderPdfToImagesNow(const QByteArray& pdf) {
   // The document reads from the buffer while it is open.
   QByteArray bytes = pdf;
@@ -24,17 +37,8 @@ QList<QByteArray> renderPdfToImagesNow(const QByteArray& pdf) {
   const int pages = std::clamp(document.pageCount(), 1, kMaxPdfPages);
   QList<QByteArray> out;
   for (int page = 0; page < pages; ++page) {
-    const QSize size = pdfPagePixelSize(document.pagePointSize(page));
-    if (size.isEmpty()) continue;
-    const QImage drawn = document.render(page, size);
-    if (drawn.isNull()) continue;
-    // The rasteriser leaves the background transparent; JPEG has none.
-    QImage flat(drawn.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    {
-      QPainter painter(&flat);
-      painter.drawImage(0, 0, drawn);
-    }
+    const QImage flat = renderPdfPageOnWhite(document, page);
+    if (flat.isNull()) continue;
     QByteArray jpeg;
     QBuffer sink(&jpeg);
     sink.open(QIODevice::WriteOnly);

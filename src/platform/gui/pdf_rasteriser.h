@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QImage>
 #include <QList>
+
+class QPdfDocument;
 
 namespace cw {
 
@@ -11,6 +14,10 @@ namespace cw {
 // a page that draws nothing is left out. Runs off the UI thread; fails when
 // the bytes are not a readable PDF.
 QFuture<QList<QByteArray>> renderPdfToImages(const QByteArray& pdf);
+
+// One page of an open document drawn at twice its point size over white;
+// a null image when the page draws nothing.
+QImage renderPdfPageOnWhite(QPdfDocument& document, int page);
 
 // The same work done on the calling thread.
 QList<QByteArray> renderPdfToImagesNow(const QByteArray& pdf);

@@ -4,9 +4,7 @@
 
 namespace cw {
 
-// Makes the onboarding routes open their screens. The steps still to come
-// (data entry, AI setup) get stand-in pages that mark their step done and
-// lead on to the next unfinished one.
+// Makes the onboarding routes open their screens.
 void registerOnboardingScreens(OnboardingScreenServices services);
 
 }  // namespace cw

@@ -1,0 +1,185 @@
+#include "features/ai/ui/connection_test/connection_test_runner.h"
+
+#include <QCoreApplication>
+#include <memory>
+
+#include "core/update/shared_promise.h"
+#include "features/ai/data/ai_errors.h"
+#include "features/ai/data/ai_provider_service.h"
+#include "features/ai/data/connection_test_checks.h"
+#include "features/ai/data/connection_test_requests.h"
+#include "features/ai/data/kio_ai_service.h"
+#include "features/ai/data/statement_parser_prompt.h"
+#include "features/ai/ui/connection_test/connection_test_statement.h"
+#include "platform/gui/pdf_rasteriser.h"
+
+namespace cw {
+
+namespace {
+
+using Outcome = std::optional<QString>;
+
+const QString kNoKey = QStringLiteral("Failed - No API key saved");
+const QString kPicture = QStringLiteral("Vision (Picture) failed - ");
+const QString kDocument = QStringLiteral("Vision (Document) failed - ");
+
+// The typed key, or the stored one of `role` when the field is empty or
+// holds a placeholder starting with "-".
+std::optional<QString> keyFor(const AiProviderEnvironment& env, const ConnectionTestTarget& target, const QString& role) {
+  const QString typed = target.typedKey.trimmed();
+  if (!typed.isEmpty() && !typed.startsWith(u'-')) return typed;
+  std::optional<QString> stored;
+  try {
+    stored = env.readSecret(role + QStringLiteral("_api_key_") + target.provider);
+  } catch (...) {
+    return std::nullopt;
+  }
+  if (!stored || stored->isEmpty()) return std::nullopt;
+  return stored;
+}
+
+QString clean(const QString& text) { return withoutSecrets(text, QString()); }
+
+// The same outcome, delivered on the UI thread whatever thread settled it.
+QFuture<Outcome> onUiThread(QFuture<Outcome> future) {
+  return future.then(QCoreApplication::instance(), [](Outcome outcome) { return outcome; });
+}
+
+// Runs `then` with the future's value, or gives `onError` the failure.
+template <class T>
+void after(QFuture<T> future, std::function<void(T)> then, std::function<void(std::exception_ptr)> onError) {
+  whenAiDone<T>(std::move(future), std::move(then), std::move(onError));
+}
+
+// A managed-service reply graded; a failure or a raised error becomes the
+// text after `prefix`.
+void gradeManaged(QFuture<QString> reply, const QString& prefix, std::function<void(Outcome)> next) {
+  after<QString>(
+      std::move(reply),
+      [prefix, next](QString text) {
+        const Outcome failure = validateVisionTestResponse(text);
+        next(failure ? Outcome(prefix + *failure) : std::nullopt);
+      },
+      [prefix, next](std::exception_ptr error) { next(prefix + clean(aiErrorMessage(error))); });
+}
+
+void runManagedVision(const AiProviderEnvironment& env, const std::function<bool()>& onPicturePassed,
+                      const SharedPromise<Outcome>& promise) {
+  QByteArray pdf;
+  try {
+    pdf = generateTestStatementPdf();
+  } catch (...) {
+    return promise.resolve(QStringLiteral("Vision failed - Could not render test PDF: ") +
+                           aiErrorMessage(std::current_exception()));
+  }
+  // Rendering ends on a worker thread; the requests start from the UI thread.
+  after<QList<QByteArray>>(
+      renderPdfToImages(pdf).then(QCoreApplication::instance(), [](QList<QByteArray> pages) { return pages; }),
+      [env, onPicturePassed, promise](QList<QByteArray> pages) {
+        if (pages.isEmpty()) return promise.resolve(QStringLiteral("Vision failed - PDF rendered no pages"));
+        const AiProviderEnvironment managed = managedTestEnvironment(env);
+        const QString prompt = actionPlanDocumentPrompt();
+        gradeManaged(AiProviderService(managed).callVision(pages.first(), prompt), kPicture,
+                     [managed, pages, prompt, onPicturePassed, promise](Outcome picture) {
+                       if (picture) return promise.resolve(picture);
+                       if (!onPicturePassed()) return promise.resolve(std::nullopt);
+                       gradeManaged(AiProviderService(managed).callVisionMultiPage(pages, prompt), kDocument,
+                                    [promise](Outcome document) { promise.resolve(document); });
+                     });
+      },
+      [promise](std::exception_ptr error) {
+        promise.resolve(QStringLiteral("Vision failed - Could not render test PDF: ") + aiErrorMessage(error));
+      });
+}
+
+void runCloudVision(const AiProviderEnvironment& env, const ConnectionTestTarget& target, const QString& key,
+                    const std::function<bool()>& onPicturePassed, const SharedPromise<Outcome>& promise) {
+  QByteArray png;
+  try {
+    png = generateTestStatementPng(generateTestStatementPdf());
+  } catch (...) {
+    return promise.resolve(QStringLiteral("Vision failed - ") + aiErrorMessage(std::current_exception()));
+  }
+  after<Outcome>(
+      testProviderVision(env, target.provider, key, target.model, png, QStringLiteral("image/png")),
+      [env, target, key, onPicturePassed, promise](Outcome picture) {
+        if (picture) return promise.resolve(kPicture + *picture);
+        if (!onPicturePassed()) return promise.resolve(std::nullopt);
+        QByteArray pdf;
+        try {
+          pdf = generateTestStatementPdf();
+        } catch (...) {
+          return promise.resolve(QStringLiteral("Vision failed - ") + aiErrorMessage(std::current_exception()));
+        }
+        after<Outcome>(
+            testProviderVision(env, target.provider, key, target.model, pdf, QStringLiteral("application/pdf")),
+            [promise](Outcome document) { promise.resolve(document ? Outcome(kDocument + *document) : std::nullopt); },
+            [promise](std::exception_ptr error) { promise.resolve(QStringLiteral("Vision failed - ") + aiErrorText(error)); });
+      },
+      [promise](std::exception_ptr error) { promise.resolve(QStringLiteral("Vision failed - ") + aiErrorText(error)); });
+}
+
+}  // namespace
+
+AiProviderEnvironment managedTestEnvironment(const AiProviderEnvironment& env) {
+  AiProviderEnvironment managed = env;
+  managed.readConfig = [read = env.readConfig](const QString& key) -> std::optional<QString> {
+    if (key == QStringLiteral("vision_provider")) return kManagedAiProvider;
+    if (key == QStringLiteral("ai_enabled")) return QStringLiteral("1");
+    return read(key);
+  };
+  return managed;
+}
+
+QString visionConnectedText(const QString& providerId) {
+  return QStringLiteral("Vision connected - ") + aiSetupProviderLabel(providerId) + QStringLiteral(" (2/2 pass)");
+}
+
+QFuture<Outcome> runChatConnectionTest(const AiProviderEnvironment& env, const ConnectionTestTarget& target) {
+  SharedPromise<Outcome> promise;
+  const QString failed = QStringLiteral("Chat failed - ");
+  auto graded = [promise, failed](Outcome failure) { promise.resolve(failure ? Outcome(failed + *failure) : std::nullopt); };
+  try {
+    if (target.provider == kManagedAiProvider) {
+      KioAiSettings settings = KioAiSettings::forEnvironment(env);
+      settings.timeoutMs = kChatTestTimeoutMs;
+      // The client holds the transport by reference; the environment's outlives the call.
+      KioAiService client(env.http(), settings);
+      after<QString>(
+          client.callText(connectionTestChatPrompt()), [graded](QString reply) { graded(validateChatTestResponse(reply)); },
+          [graded](std::exception_ptr error) { graded(clean(aiErrorText(error))); });
+      return promise.future();
+    }
+    const auto key = keyFor(env, target, QStringLiteral("assistant"));
+    if (!key) {
+      promise.resolve(kNoKey);
+      return promise.future();
+    }
+    after<Outcome>(
+        testProviderChat(env, target.provider, *key, target.model), graded,
+        [graded](std::exception_ptr error) { graded(clean(aiErrorText(error))); });
+  } catch (...) {
+    graded(clean(aiErrorText(std::current_exception())));
+  }
+  return promise.future();
+}
+
+QFuture<Outcome> runVisionConnectionTest(const AiProviderEnvironment& env, const ConnectionTestTarget& target,
+                                         std::function<bool()> onPicturePassed) {
+  SharedPromise<Outcome> promise;
+  if (!onPicturePassed) onPicturePassed = [] { return true; };
+  try {
+    if (target.provider == kManagedAiProvider) {
+      runManagedVision(env, onPicturePassed, promise);
+    } else if (const auto key = keyFor(env, target, QStringLiteral("vision"))) {
+      runCloudVision(env, target, *key, onPicturePassed, promise);
+    } else {
+      promise.resolve(kNoKey);
+    }
+  } catch (...) {
+    promise.resolve(QStringLiteral("Vision failed - ") + clean(aiErrorText(std::current_exception())));
+  }
+  return onUiThread(promise.future());
+}
+
+}  // namespace cw

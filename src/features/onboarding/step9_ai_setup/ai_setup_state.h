@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace cw {
+
+// What the AI setup step has chosen, typed, fetched and proven so far, and
+// the rules that follow from it. The step's widgets only show this.
+struct AiSetupState {
+  QString provider = QStringLiteral("coinwren");
+  QString keyText;  // the API key (for Ollama the server address) as typed
+  QStringList models;
+  bool fetchingModels = false;
+  std::optional<QString> fetchError;
+  std::optional<QString> primaryModel, backupModel, tertiaryModel;  // Gemini's slots
+  std::optional<QString> model;                                     // every other provider's one model
+  bool keyVerified = false;
+  bool verifyingKey = false;
+  bool apiSettingsSaved = false;  // the API part is locked
+  bool showKey = false;
+  bool saving = false;
+  bool checking = true;
+  bool visionTesting = false, chatTesting = false;
+  bool visionPassed = false, chatPassed = false;
+  int visionStep = 0;  // 0 nothing, 1 picture, 2 picture and document passed
+
+  bool usingBuiltIn() const;
+  bool isGemini() const;
+  bool isOllama() const;
+  QString trimmedKey() const { return keyText.trimmed(); }
+  // The model a test runs with: the primary for Gemini, else the single one.
+  std::optional<QString> testModel() const;
+
+  bool canSave() const;
+  bool canTest() const;
+  bool showConnectionStatus() const;
+  // The line under the continue button, when there is one.
+  std::optional<QString> saveHint() const;
+
+  void clearTestResults();
+  void clearModelsAndPicks();
+  // A new field text. True when a key check is to be scheduled (cloud
+  // providers, 10 characters or more); a changed key forgets what the old
+  // one fetched and proved.
+  bool keyEdited(const QString& text);
+  // A provider chosen (the managed service included): everything starts over.
+  void chooseProvider(const QString& id);
+  // "Edit Settings": unlocked again; models, picks and the verified key stay.
+  void unlock();
+  // A model slot chosen: a new primary or single model forgets the tests.
+  enum class Slot { primary, backup, tertiary, single };
+  void pickModel(Slot slot, const std::optional<QString>& id);
+  // After a passed key check and its fetch: the first model into the
+  // primary (Gemini) or the single slot when unset; never the backup.
+  void preselectDefault();
+};
+
+// Keys shorter than this are not checked while typing.
+inline constexpr int kAutoKeyCheckMinLength = 10;
+
+}  // namespace cw

@@ -1,0 +1,223 @@
+// The AI setup step's rules: when it may be saved or tested, the hint under
+// its button, what a key edit or a model pick forgets, and what it stores.
+#include <gtest/gtest.h>
+
+#include "core/database/app_database.h"
+#include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/onboarding_dao.h"
+#include "core/errors.h"
+#include "features/onboarding/step9_ai_setup/ai_setup_actions.h"
+#include "features/onboarding/step9_ai_setup/ai_setup_state.h"
+#include "onboarding/onboarding_fixture.h"
+
+namespace cw::test {
+namespace {
+
+// A state by provider and a few facts.
+struct Facts {
+  QString provider;
+  QString key;
+  bool verified = false;
+  bool locked = false;
+  QStringList models;
+  bool fetching = false;
+  bool fetchError = false;
+  std::optional<QString> primary, backup, single;
+  bool vision = false, chat = false;
+};
+
+AiSetupState stateOf(const Facts& f) {
+  AiSetupState s;
+  s.provider = f.provider;
+  s.keyText = f.key;
+  s.keyVerified = f.verified;
+  s.apiSettingsSaved = f.locked;
+  s.models = f.models;
+  s.fetchingModels = f.fetching;
+  if (f.fetchError) s.fetchError = QStringLiteral("Invalid Gemini API key. Check Settings -> AI Providers.");
+  s.primaryModel = f.primary;
+  s.backupModel = f.backup;
+  s.model = f.single;
+  s.visionPassed = f.vision;
+  s.chatPassed = f.chat;
+  return s;
+}
+
+const QStringList kModels{"gemini-2.5-flash", "gemini-2.5-pro"};
+
+TEST(AiSetupRules, SaveTestAndHintPerProviderAndState) {
+  struct Case {
+    const char* name;
+    Facts facts;
+    bool canSave, canTest;
+    std::optional<QString> hint;
+  };
+  const QString test = QStringLiteral("Test your connection to enable Continue.");
+  const std::vector<Case> cases{
+      {"managed, untested", {.provider = "coinwren"}, false, true, test},
+      {"managed, one test passed", {.provider = "coinwren", .vision = true}, false, true, test},
+      {"managed, both passed", {.provider = "coinwren", .vision = true, .chat = true}, true, true, std::nullopt},
+      {"ollama, empty and unlocked", {.provider = "ollama"}, true, false, std::nullopt},
+      {"ollama, locked", {.provider = "ollama", .locked = true}, true, true, std::nullopt},
+      {"gemini, no key", {.provider = "gemini"}, false, false, "Enter an API key or tap Skip below."},
+      {"gemini, blank key", {.provider = "gemini", .key = "   "}, false, false, "Enter an API key or tap Skip below."},
+      {"gemini, fetching", {.provider = "gemini", .key = "AIzaKEY", .fetching = true}, false, false,
+       "Fetching available models..."},
+      {"gemini, waiting", {.provider = "gemini", .key = "AIzaKEY"}, false, false, "Waiting for model list..."},
+      {"jan, key check never passes", {.provider = "jan", .key = "local-key-123", .locked = true}, false, false,
+       "Waiting for model list..."},
+      {"gemini, fetch failed", {.provider = "gemini", .key = "AIzaKEY", .fetchError = true}, false, false, std::nullopt},
+      {"gemini, no primary", {.provider = "gemini", .key = "AIzaKEY", .verified = true, .models = kModels}, false, false,
+       "Select a primary model to continue."},
+      {"gemini, primary only, locked",
+       {.provider = "gemini", .key = "AIzaKEY", .verified = true, .locked = true, .models = kModels,
+        .primary = "gemini-2.5-flash"},
+       false, true, "Select a backup model to continue."},
+      {"gemini, both slots, untested",
+       {.provider = "gemini", .key = "AIzaKEY", .verified = true, .locked = true, .models = kModels,
+        .primary = "gemini-2.5-flash", .backup = "gemini-2.5-pro"},
+       false, true, test},
+      {"gemini, both slots, tested",
+       {.provider = "gemini", .key = "AIzaKEY", .verified = true, .locked = true, .models = kModels,
+        .primary = "gemini-2.5-flash", .backup = "gemini-2.5-pro", .vision = true, .chat = true},
+       true, true, std::nullopt},
+      {"gemini, slots set but key not verified",
+       {.provider = "gemini", .key = "AIzaKEY", .locked = true, .models = kModels, .primary = "a", .backup = "b"},
+       false, false, test},
+      {"openai, no model", {.provider = "openai", .key = "sk-x", .verified = true, .models = {"gpt-4o"}}, false, false,
+       "Select a model to continue."},
+      {"openai, model, unlocked",
+       {.provider = "openai", .key = "sk-x", .verified = true, .models = {"gpt-4o"}, .single = "gpt-4o"}, false, false,
+       test},
+      {"openai, all done",
+       {.provider = "openai", .key = "sk-x", .verified = true, .locked = true, .models = {"gpt-4o"}, .single = "gpt-4o",
+        .vision = true, .chat = true},
+       true, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const AiSetupState s = stateOf(c.facts);
+    EXPECT_EQ(s.canSave(), c.canSave) << c.name;
+    EXPECT_EQ(s.canTest(), c.canTest) << c.name;
+    EXPECT_EQ(s.saveHint(), c.hint) << c.name;
+  }
+}
+
+TEST(AiSetupRules, KeyEditsScheduleChecksAndForgetWhatTheOldKeyProved) {
+  AiSetupState s = stateOf({.provider = "gemini", .key = "AIzaOLDKEY12", .verified = true, .models = kModels,
+                            .primary = "gemini-2.5-flash", .backup = "gemini-2.5-pro", .vision = true, .chat = true});
+  s.visionStep = 2;
+  EXPECT_FALSE(s.keyEdited(QStringLiteral("AIzaNEWKE")));  // 9 characters: nothing checked, nothing forgotten
+  EXPECT_TRUE(s.keyVerified);
+  EXPECT_EQ(s.models, kModels);
+  EXPECT_TRUE(s.keyEdited(QStringLiteral("AIzaNEWKEY")));
+  EXPECT_FALSE(s.keyVerified);
+  EXPECT_TRUE(s.models.isEmpty());
+  EXPECT_FALSE(s.primaryModel || s.backupModel || s.tertiaryModel || s.model);
+  EXPECT_FALSE(s.visionPassed || s.chatPassed);
+  EXPECT_EQ(s.visionStep, 0);
+  EXPECT_TRUE(s.keyEdited(QStringLiteral("  AIzaNEWKEY2  ")));
+
+  AiSetupState ollama = stateOf({.provider = "ollama"});
+  EXPECT_FALSE(ollama.keyEdited(QStringLiteral("http://192.168.1.20:11434")));
+  AiSetupState managed;
+  EXPECT_FALSE(managed.keyEdited(QStringLiteral("a long enough text")));
+}
+
+TEST(AiSetupRules, PrimaryAndSingleModelPicksForgetTheTestsBackupAndTertiaryDoNot) {
+  using Slot = AiSetupState::Slot;
+  const std::vector<std::pair<Slot, bool>> cases{
+      {Slot::primary, true}, {Slot::single, true}, {Slot::backup, false}, {Slot::tertiary, false}};
+  for (const auto& [slot, forgets] : cases) {
+    AiSetupState s = stateOf({.provider = "gemini", .vision = true, .chat = true});
+    s.visionStep = 2;
+    s.pickModel(slot, QStringLiteral("gemini-2.5-pro"));
+    EXPECT_EQ(s.visionPassed, !forgets);
+    EXPECT_EQ(s.chatPassed, !forgets);
+    EXPECT_EQ(s.visionStep, forgets ? 0 : 2);
+  }
+}
+
+TEST(AiSetupRules, PreselectionFillsOnlyTheFirstSlotAndKeepsAChoice) {
+  AiSetupState gemini = stateOf({.provider = "gemini", .models = kModels});
+  gemini.preselectDefault();
+  EXPECT_EQ(gemini.primaryModel, QStringLiteral("gemini-2.5-flash"));
+  EXPECT_FALSE(gemini.backupModel.has_value());
+  AiSetupState openai = stateOf({.provider = "openai", .models = {"gpt-4o", "gpt-4o-mini"}, .single = "gpt-4o-mini"});
+  openai.preselectDefault();
+  EXPECT_EQ(openai.model, QStringLiteral("gpt-4o-mini"));
+  AiSetupState none = stateOf({.provider = "claude"});
+  none.preselectDefault();
+  EXPECT_FALSE(none.model.has_value());
+}
+
+TEST(AiSetupRules, ProviderChangeAndUnlockReset) {
+  AiSetupState s = stateOf({.provider = "openai", .key = "sk-x", .verified = true, .locked = true,
+                            .models = {"gpt-4o"}, .single = "gpt-4o", .vision = true, .chat = true});
+  s.unlock();
+  EXPECT_FALSE(s.apiSettingsSaved || s.visionPassed || s.chatPassed);
+  EXPECT_TRUE(s.keyVerified);
+  EXPECT_EQ(s.model, QStringLiteral("gpt-4o"));
+  s.chooseProvider(QStringLiteral("claude"));
+  EXPECT_EQ(s.provider, QStringLiteral("claude"));
+  EXPECT_TRUE(s.keyText.isEmpty());
+  EXPECT_FALSE(s.keyVerified || s.model || !s.models.isEmpty());
+}
+
+TEST(AiSetupRules, OllamaAddressSettings) {
+  using Out = std::pair<QString, std::optional<QString>>;
+  EXPECT_EQ(ollamaAddressSettings("http://192.168.1.20:11434"), Out("http://192.168.1.20", "11434"));
+  EXPECT_EQ(ollamaAddressSettings("localhost:8080"), Out("http://localhost", "8080"));
+  EXPECT_EQ(ollamaAddressSettings(" https://ollama.lan/ "), Out("https://ollama.lan", std::nullopt));
+  for (const QString bad : {"http://169.254.169.254:80", "ftp://host:21", "http://host:11434/api?x=1", "http://user@host"})
+    EXPECT_THROW(ollamaAddressSettings(bad), ArgumentError) << bad.toStdString();
+}
+
+class AiSetupSave : public OnboardingTest {
+ protected:
+  AiSetupSave() { EXPECT_EQ(provider.initializeAccount(), std::nullopt); }
+  AppDatabase& db() { return AppSession::current()->database(); }
+  std::optional<QString> config(const QString& key) { return db().dao<AppConfigDao>().getValue(key); }
+  bool done() {
+    const auto row = db().dao<OnboardingDao>().getStep(QStringLiteral("ai_setup"));
+    return row && row->completed == 1;
+  }
+};
+
+TEST_F(AiSetupSave, AGeminiChoiceIsStoredAndAIIsSwitchedOn) {
+  step9Save(provider, db(),
+            {"AIzaKEY", std::nullopt, "gemini-2.5-pro", "gemini-2.5-flash", std::nullopt, QStringLiteral("gemini")}, false);
+  EXPECT_TRUE(done());
+  EXPECT_EQ(config("vision_provider"), QStringLiteral("gemini"));
+  EXPECT_EQ(config("assistant_gemini_backup_model"), QStringLiteral("gemini-2.5-pro"));
+  EXPECT_EQ(config("ai_enabled"), QStringLiteral("1"));
+  EXPECT_EQ(store.read(QStringLiteral("assistant_api_key_gemini")), QStringLiteral("AIzaKEY"));
+}
+
+TEST_F(AiSetupSave, SkipStoresNothingButTheCompletion) {
+  step9Save(provider, db(), {"sk-typed", "gpt-4o", std::nullopt, std::nullopt, std::nullopt, QStringLiteral("openai")},
+            true);
+  EXPECT_TRUE(done());
+  for (const QString key : {"vision_provider", "assistant_provider", "ai_enabled", "vision_openai_model"})
+    EXPECT_FALSE(config(key).has_value()) << key.toStdString();
+  EXPECT_FALSE(store.read(QStringLiteral("vision_api_key_openai")).has_value());
+}
+
+TEST_F(AiSetupSave, TheOllamaAddressGoesToTheAddressSettingsNeverUnderKeyNames) {
+  step9Save(provider, db(), {"http://192.168.1.20:11500", {}, {}, {}, {}, QStringLiteral("ollama")}, false);
+  EXPECT_EQ(config("ollama_url"), QStringLiteral("http://192.168.1.20"));
+  EXPECT_EQ(config("ollama_port"), QStringLiteral("11500"));
+  EXPECT_EQ(config("assistant_ollama_url"), QStringLiteral("http://192.168.1.20"));
+  EXPECT_FALSE(store.read(QStringLiteral("vision_api_key_ollama")).has_value());
+  EXPECT_FALSE(store.read(QStringLiteral("assistant_api_key_ollama")).has_value());
+  EXPECT_EQ(config("vision_provider"), QStringLiteral("ollama"));
+}
+
+TEST_F(AiSetupSave, AnUnusableAddressStoresNothing) {
+  EXPECT_THROW(step9Save(provider, db(), {"http://169.254.169.254", {}, {}, {}, {}, QStringLiteral("ollama")}, false),
+               ArgumentError);
+  EXPECT_FALSE(done());
+  EXPECT_FALSE(config("vision_provider").has_value());
+}
+
+}  // namespace
+}  // namespace cw::test
