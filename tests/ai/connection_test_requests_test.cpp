@@ -1,6 +1,6 @@
-// The AI setup's direct provider checks against a loopback server: what each
-// provider is sent, how statuses and replies are read, and that no failure
-// text carries the key.
+// The connection tests' direct provider requests against a loopback server:
+// what each provider is sent, how statuses and replies are read, and that no
+// failure text carries the key.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -38,42 +38,6 @@ class ConnectionChecks : public AiProviderTest {
     return QJsonDocument::fromJson(server.requests().back().body).object();
   }
 };
-
-TEST_F(ConnectionChecks, KeyPingPerProviderAndStatus) {
-  struct Case {
-    QString provider;
-    int status;
-    std::optional<QString> expected;
-  };
-  const std::vector<Case> cases{
-      {"gemini", 200, std::nullopt},          {"gemini", 400, "HTTP 400"},
-      {"gemini", 401, "HTTP 401"},            {"claude", 200, std::nullopt},
-      {"claude", 401, "Invalid API key"},     {"claude", 403, "HTTP 403"},
-      {"openai", 200, std::nullopt},          {"openai", 401, "Invalid API key"},
-      {"openai", 500, "HTTP 500"},
-  };
-  for (const Case& c : cases) {
-    reply(HttpTestResponse::json("{}", c.status));
-    EXPECT_EQ(await(pingProviderKey(env(), c.provider, keyOf(c.provider))), c.expected) << c.provider.toStdString() << c.status;
-  }
-  EXPECT_EQ(await(pingProviderKey(env(), "jan", "whatever-key")), QStringLiteral("Unknown provider"));
-  EXPECT_EQ(await(pingProviderKey(env(), "lmstudio", "whatever-key")), QStringLiteral("Unknown provider"));
-}
-
-TEST_F(ConnectionChecks, KeyPingSendsTheKeyInHeadersOnly) {
-  reply(HttpTestResponse::json("{}"));
-  for (const QString provider : {"gemini", "claude", "openai"}) await(pingProviderKey(env(), provider, keyOf(provider)));
-  const auto& r = server.requests();
-  ASSERT_EQ(r.size(), 3u);
-  EXPECT_EQ(r[0].method, "GET");
-  EXPECT_EQ(r[0].path, "/v1beta/models");
-  EXPECT_EQ(r[0].header("x-goog-api-key"), kGeminiKey.toUtf8());
-  EXPECT_EQ(r[1].path, "/v1/models");
-  EXPECT_EQ(r[1].header("x-api-key"), kClaudeKey.toUtf8());
-  EXPECT_EQ(r[1].header("anthropic-version"), "2023-06-01");
-  EXPECT_EQ(r[2].header("authorization"), "Bearer " + kOpenAiKey.toUtf8());
-  for (const QUrl& url : transport.requested()) EXPECT_FALSE(url.hasQuery()) << url.toString().toStdString();
-}
 
 TEST_F(ConnectionChecks, ChatStatusesInOrder) {
   struct Case {
@@ -193,7 +157,7 @@ TEST_F(ConnectionChecks, NoFailureTextCarriesTheKey) {
   });
   const QString key = QStringLiteral("plainkey-without-known-shape-42");
   std::vector<std::optional<QString>> texts{await(testProviderChat(env(), "gemini", key, std::nullopt)),
-                                            await(pingProviderKey(env(), "gemini", key))};
+                                            await(testProviderVision(env(), "gemini", key, std::nullopt, "x", "image/png"))};
   AiProviderEnvironment refused = env();
   LoopbackTransport closed(1);  // nothing listens on port 1
   refused.transport = &closed;

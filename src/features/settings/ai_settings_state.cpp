@@ -1,5 +1,6 @@
 #include "features/settings/ai_settings_state.h"
 
+#include "features/ai/data/connection_test_requests.h"
 #include "features/ai/data/local_ai_url_validator.h"
 
 namespace cw {
@@ -39,14 +40,12 @@ void addModelWrites(AiConfigWrites& out, const QString& roleName, const QString&
 }  // namespace
 
 const std::vector<AiProviderChoice>& aiProviderChoices() {
-  static const std::vector<AiProviderChoice> all{{kNone, QStringLiteral("None")},
-                                                 {kCoinwren, QStringLiteral("Coinwren AI")},
-                                                 {kGemini, QStringLiteral("Gemini")},
-                                                 {QStringLiteral("claude"), QStringLiteral("Claude")},
-                                                 {QStringLiteral("openai"), QStringLiteral("OpenAI")},
-                                                 {kOllama, QStringLiteral("Ollama (Local)")},
-                                                 {kJan, QStringLiteral("Jan AI (Local)")},
-                                                 {kLmStudio, QStringLiteral("LM Studio (Local)")}};
+  // "None", then the services the AI setup of onboarding offers, in its order.
+  static const std::vector<AiProviderChoice> all = [] {
+    std::vector<AiProviderChoice> out{{kNone, QStringLiteral("None")}};
+    for (const AiSetupProvider& p : aiSetupProviders()) out.push_back({p.id, p.label});
+    return out;
+  }();
   return all;
 }
 

@@ -28,20 +28,20 @@ QFuture<Outcome> done(Outcome outcome) { return QtFuture::makeReadyFuture(std::m
 
 QByteArray jsonBody(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
-// Provider authentication headers; the key never goes into the address.
-QList<QPair<QByteArray, QByteArray>> authHeaders(const QString& providerId, const QString& apiKey, bool withBody) {
+// Provider authentication and body headers; the key never goes into the address.
+QList<QPair<QByteArray, QByteArray>> authHeaders(const QString& providerId, const QString& apiKey) {
   QList<QPair<QByteArray, QByteArray>> headers;
   auto add = [&headers](const QByteArray& name, const QByteArray& value) { headers.append(qMakePair(name, value)); };
   if (providerId == kGemini) {
     add("x-goog-api-key", apiKey.toUtf8());
-    if (withBody) add("Content-Type", "application/json");
+    add("Content-Type", "application/json");
   } else if (providerId == kClaude) {
     add("x-api-key", apiKey.toUtf8());
     add("anthropic-version", "2023-06-01");
-    if (withBody) add("content-type", "application/json");
+    add("content-type", "application/json");
   } else {
     add("Authorization", "Bearer " + apiKey.toUtf8());
-    if (withBody) add("Content-Type", "application/json");
+    add("Content-Type", "application/json");
   }
   return headers;
 }
@@ -150,27 +150,12 @@ QString withoutSecrets(const QString& text, const QString& secret) {
   return sanitizeError(out);
 }
 
-QFuture<Outcome> pingProviderKey(const AiProviderEnvironment& env, const QString& providerId, const QString& apiKey) {
-  if (!isCloud(providerId)) return done(kUnknownProvider);
-  AiHttpRequest request;
-  request.url = QUrl(baseOf(env, providerId) + (providerId == kGemini ? QStringLiteral("/v1beta/models")
-                                                                      : QStringLiteral("/v1/models")));
-  request.headers = authHeaders(providerId, apiKey, false);
-  request.isGet = true;
-  request.timeoutMs = kKeyPingTimeoutMs;
-  return exchange(env, request, apiKey, [providerId](const AiHttpReply& reply) -> Outcome {
-    if (reply.status == 200) return std::nullopt;
-    if (reply.status == 401 && providerId != kGemini) return QStringLiteral("Invalid API key");
-    return QStringLiteral("HTTP ") + QString::number(reply.status);
-  });
-}
-
 QFuture<Outcome> testProviderChat(const AiProviderEnvironment& env, const QString& providerId, const QString& apiKey,
                                   const std::optional<QString>& model) {
   if (!isCloud(providerId)) return done(kUnknownProvider);
   const QString prompt = connectionTestChatPrompt();
   AiHttpRequest request;
-  request.headers = authHeaders(providerId, apiKey, true);
+  request.headers = authHeaders(providerId, apiKey);
   request.timeoutMs = kChatTestTimeoutMs;
   if (providerId == kGemini) {
     request.url = geminiGenerateUrl(env, modelOr(model, QStringLiteral("gemini-1.5-flash")));
@@ -197,7 +182,7 @@ QFuture<Outcome> testProviderVision(const AiProviderEnvironment& env, const QStr
   const bool pdf = mediaType == QStringLiteral("application/pdf");
   const QJsonObject userText{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), kVisionUserText}};
   AiHttpRequest request;
-  request.headers = authHeaders(providerId, apiKey, true);
+  request.headers = authHeaders(providerId, apiKey);
   request.timeoutMs = kVisionTestTimeoutMs;
   if (providerId == kGemini) {
     request.url = geminiGenerateUrl(env, modelOr(model, QStringLiteral("gemini-1.5-flash")));

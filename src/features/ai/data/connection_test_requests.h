@@ -22,8 +22,8 @@ QString aiSetupProviderLabel(const QString& providerId);
 
 inline const QString kManagedAiProvider = QStringLiteral("coinwren");
 
-// Time limits of the direct checks against a cloud provider.
-inline constexpr int kKeyPingTimeoutMs = 10'000;
+// Time limits of the connection tests against a cloud provider (the key
+// check is quickPingAiKey of ai_key_check.h).
 inline constexpr int kChatTestTimeoutMs = 30'000;
 inline constexpr int kVisionTestTimeoutMs = 40'000;
 
@@ -33,9 +33,6 @@ inline constexpr int kVisionTestTimeoutMs = 40'000;
 // never fails. Failure texts never carry the key: it travels in headers
 // only, and any echo of it (or of another key) is blanked.
 
-// GET of the provider's model list: status 200 passes.
-QFuture<std::optional<QString>> pingProviderKey(const AiProviderEnvironment& env, const QString& providerId,
-                                                const QString& apiKey);
 // The chat task with at most 200 output tokens; `model` is the primary
 // (Gemini) or the single model, the provider's test model when not given.
 QFuture<std::optional<QString>> testProviderChat(const AiProviderEnvironment& env, const QString& providerId,

@@ -18,6 +18,7 @@
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "features/ai/data/ai_errors.h"
+#include "features/ai/data/ai_key_check.h"
 #include "features/ai/data/ai_model_registry.h"
 #include "features/ai/data/connection_test_requests.h"
 #include "features/ai/ui/connection_test/connection_test_runner.h"
@@ -395,7 +396,7 @@ void Step9AiSetupScreen::autoValidateAndFetch() {
   // A check that ends after a change of provider belongs to the old one.
   auto current = [self, provider] { return self && self->state_.provider == provider; };
   whenAiDone<std::optional<QString>>(
-      pingProviderKey(AiProviderEnvironment::current(), provider, key),
+      quickPingAiKey(provider, key, AiProviderEnvironment::current()),
       [self, current](std::optional<QString> failure) {
         if (!current()) return;
         self->state_.verifyingKey = false;
