@@ -3,6 +3,7 @@
 // page shows it again while the same provider stays chosen.
 #include <QUrl>
 
+#include "core/database/daos/app_config_dao.h"
 #include "core/error_logger.h"
 #include "core/update/shared_promise.h"
 #include "features/ai/data/ai_errors.h"
