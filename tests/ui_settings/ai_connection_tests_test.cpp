@@ -72,7 +72,7 @@ class AiConnectionTests : public AiSettingsTest {
   void storeCloud(const QString& role, const QString& provider, const QString& key, const QString& model) {
     set(role + "_provider", provider);
     store.write(role + "_api_key_" + provider, key);
-    set(provider == "gemini" ? role + "_gemini_primary_model" : role + "_" + provider + "_model", model);
+    set(provider == "gemini" ? QString(role + "_gemini_primary_model") : QString(role + "_" + provider + "_model"), model);
   }
   static bool idle(AiSettingsScreen* p) { return !p->state().testingVision && !p->state().testingAssistant; }
   bool waitIdle(AiSettingsScreen* p) { return QTest::qWaitFor([&] { return idle(p); }, 15000); }
