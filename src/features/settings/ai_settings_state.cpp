@@ -365,4 +365,41 @@ std::optional<QString> blockedAddressMessage(const AiAddressCheck& check) {
   return message->startsWith(lead) ? *message : QString(lead + *message);
 }
 
+QString aiTierLabel(int tier) {
+  switch (tier) {
+    case 0: return QStringLiteral("Level 0 -- AI Disabled");
+    case 1: return QStringLiteral("Level 1 -- Receipt & Transaction Tracking");
+    case 2: return QStringLiteral("Level 2 -- Banking & Cards");
+    case 3: return QStringLiteral("Level 3 -- Full Access");
+    default: return QStringLiteral("Level ") + QString::number(tier);
+  }
+}
+
+void AiSettingsState::switchToBuiltIn() {
+  vision.provider = assistant.provider = QStringLiteral("coinwren");
+  sameProvider = true;
+  vision.testPassed = assistant.testPassed = false;
+  visionTestStage = 0;
+}
+
+void AiSettingsState::switchToCustomApi() {
+  vision.provider = assistant.provider = kNone;
+  sameProvider = true;
+  vision.testPassed = assistant.testPassed = false;
+}
+
+void AiSettingsState::startVisionTest() {
+  testingVision = true;
+  vision.testPassed = false;
+  visionTestStage = 0;
+  if (sameProvider) assistant.testPassed = false;
+}
+
+void AiSettingsState::finishVisionTest(int stage, bool passed) {
+  visionTestStage = stage;
+  if (!passed) return;
+  vision.testPassed = true;
+  if (sameProvider) assistant.testPassed = true;
+}
+
 }  // namespace cw

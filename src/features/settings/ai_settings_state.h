@@ -119,7 +119,19 @@ struct AiSettingsState {
   // A passed key check: the first listed model becomes the choice when the
   // role has none.
   void preselectFirstModel(AiRole r);
+
+  // The built-in service takes both roles, or hands them back ("none");
+  // tests start over, the stage is reset only on the way in.
+  void switchToBuiltIn();
+  void switchToCustomApi();
+  // The vision test passed (or the picture stage did, at stage 1): in
+  // same mode the assistant follows.
+  void startVisionTest();
+  void finishVisionTest(int stage, bool passed);
 };
+
+// "Level 0 -- AI Disabled" ... "Level 3 -- Full Access", "Level n" otherwise.
+QString aiTierLabel(int tier);
 
 // Where the page reads and writes: the app configuration and the
 // credential store.

@@ -19,12 +19,15 @@
 #include "features/ai/data/ai_provider_base.h"
 #include "features/ai/data/local_ai_url_validator.h"
 #include "features/ai/data/local_model_list.h"
+#include "features/onboarding/ui/step9_ai_setup/connection_status_panel.h"
 #include "features/settings/ui/components/ai_settings_controls.h"
+#include "features/settings/ui/components/ai_setup_cards.h"
 #include "features/settings/ui/components/cloud_model_section.h"
 #include "features/settings/ui/settings_support.h"
 #include "platform/secure_storage.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/scroll_column.h"
 #include "shared/widgets/theme.h"
@@ -44,13 +47,13 @@ std::optional<LocalAiServer> localServerOf(const QString& providerId) {
   return std::nullopt;
 }
 
-// An empty place in the page for a block that other work fills.
-QWidget* reservedSlot(const QString& name) {
+// A named place in the page holding one block.
+QWidget* pageSlot(const QString& name, QWidget* content) {
   auto* slot = new QWidget;
   slot->setObjectName(name);
   auto* column = new QVBoxLayout(slot);
   column->setContentsMargins(0, 0, 0, 0);
-  slot->hide();
+  column->addWidget(content);
   return slot;
 }
 
@@ -110,8 +113,10 @@ void AiSettingsScreen::buildPage() {
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(16);
 
-  page->addWidget(reservedSlot(QStringLiteral("aiAccessLevelSlot")));
-  page->addWidget(reservedSlot(QStringLiteral("aiBuiltInSlot")));
+  tierTile_ = new AiAccessLevelTile([this] { openAccessLevel(); });
+  page->addWidget(pageSlot(QStringLiteral("aiAccessLevelSlot"), tierTile_));
+  builtIn_ = new AiBuiltInCard([this] { switchToBuiltIn(); }, [this] { switchToCustomApi(); });
+  page->addWidget(pageSlot(QStringLiteral("aiBuiltInSlot"), builtIn_));
 
   block_ = new QWidget;
   block_->setObjectName(QStringLiteral("aiProviderBlock"));
@@ -154,7 +159,14 @@ void AiSettingsScreen::buildPage() {
     blockColumn->addWidget(w);
   page->addWidget(block_);
 
-  page->addWidget(reservedSlot(QStringLiteral("aiConnectionStatusSlot")));
+  panel_ = new ConnectionStatusPanel([this] { testAll(); }, [this] { testVision(); },
+                                     [this] {
+                                       // One provider for both roles: the vision test settles the chat too.
+                                       if (s_.sameProvider) testVision();
+                                       else testAssistant();
+                                     },
+                                     nullptr, QStringLiteral("Picture"));
+  page->addWidget(pageSlot(QStringLiteral("aiConnectionStatusSlot"), panel_));
 
   save_ = makeButton(QStringLiteral("Save Settings"), ButtonVariant::Filled);
   save_->setObjectName(QStringLiteral("aiSaveSettings"));
@@ -313,6 +325,31 @@ void AiSettingsScreen::refresh() {
   visionContent_->setConfig(sectionConfig(AiRole::Vision));
   assistantContent_->setConfig(sectionConfig(AiRole::Assistant));
 
+  tierTile_->setTier(s_.statementTier);
+  builtIn_->setLook(managed ? AiBuiltInCard::Look::active
+                    : s_.vision.provider == QLatin1String("none") ? AiBuiltInCard::Look::available
+                                                                   : AiBuiltInCard::Look::blocked);
+  const QString chatProvider = s_.effectiveAssistantProvider();
+  const bool anyRole = s_.vision.provider != QLatin1String("none") || chatProvider != QLatin1String("none");
+  panel_->parentWidget()->setVisible(anyRole);
+  ConnectionStatusPanel::Config p;
+  p.visionStep = s_.visionTestStage;
+  p.visionPassed = s_.vision.testPassed;
+  p.visionTesting = s_.testingVision;
+  p.chatPassed = s_.sameProvider ? s_.vision.testPassed : s_.assistant.testPassed;
+  p.chatTesting = s_.sameProvider ? s_.testingVision : s_.testingAssistant;
+  // "Test All" waits only for a running test.
+  p.canTest = !s_.testingVision && !s_.testingAssistant;
+  p.canTestVision = s_.canTestVision();
+  p.canTestChat = s_.canTestAssistant();
+  p.localVision = isLocalAiProvider(s_.vision.provider);
+  p.showVision = s_.vision.provider != QLatin1String("none");
+  p.showChat = chatProvider != QLatin1String("none");
+  p.hint = s_.canSave() ? QString()
+           : managed    ? QStringLiteral("Test the Coinwren AI connection to enable Save.")
+                        : QStringLiteral("Test all connections to enable Save.");
+  panel_->setConfig(p);
+
   save_->setEnabled(!s_.saving && s_.canSave());
   save_->setText(s_.saving ? QString() : QStringLiteral("Save Settings"));
   saveSpinner_->setVisible(s_.saving);
@@ -321,6 +358,68 @@ void AiSettingsScreen::refresh() {
 void AiSettingsScreen::showError(const QString& text) {
   if (Snackbar* bar = Snackbar::show(this, text))
     bar->setStyleSheet(QStringLiteral("#cwSnackbar { background: #D32F2F; }"));
+}
+
+void AiSettingsScreen::showSuccess(const QString& text) {
+  if (Snackbar* bar = Snackbar::show(this, text))
+    bar->setStyleSheet(QStringLiteral("#cwSnackbar { background: #388E3C; }"));
+}
+
+// ---- data-access level and the built-in service
+
+void AiSettingsScreen::openAccessLevel() {
+  QWidget* chooser = AppRouter::buildScreen(QStringLiteral("AiConsentLevelScreen"),
+                                            {{QStringLiteral("fromOnboarding"), false},
+                                             {QStringLiteral("embedded"), true}});
+  chooser->setObjectName(QStringLiteral("aiConsentChooser"));
+  const bool wide = window()->width() >= 600;
+  OverlayOptions options;
+  if (wide) {
+    options.minWidth = options.maxWidth = 520;
+  } else {
+    options = OverlayOptions::bottomSheet();
+    options.minWidth = 0;
+    options.maxWidth = window()->width();
+  }
+  ModalOverlay* overlay = ModalOverlay::open(this, chooser, options);
+  overlay->setObjectName(wide ? QStringLiteral("aiConsentDialog") : QStringLiteral("aiConsentSheet"));
+  QPointer<AiSettingsScreen> self(this);
+  // However it closed, the tile shows the stored level again.
+  connect(overlay, &ModalOverlay::finished, this, [self] {
+    if (self) self->loadSettings();
+  });
+}
+
+void AiSettingsScreen::switchToBuiltIn() {
+  AlertSpec spec;
+  spec.title = QStringLiteral("Switch to Coinwren AI?");
+  spec.content = makeWrappedLabel(QStringLiteral("Your current API provider settings will be cleared. Coinwren AI will "
+                                                 "handle Vision and AI chat automatically with no API key required."),
+                                  TextRole::BodyMedium);
+  spec.actions = {{QStringLiteral("Cancel"), ButtonVariant::Text, false, QStringLiteral("builtInCancel")},
+                  {QStringLiteral("Switch"), ButtonVariant::Filled, true, QStringLiteral("builtInSwitch")}};
+  QPointer<AiSettingsScreen> self(this);
+  showYesNoDialog(this, spec, [self](bool accepted) {
+    if (!self || !accepted) return;
+    self->s_.switchToBuiltIn();
+    self->refresh();
+  });
+}
+
+void AiSettingsScreen::switchToCustomApi() {
+  AlertSpec spec;
+  spec.title = QStringLiteral("Switch to your own API?");
+  spec.content = makeWrappedLabel(QStringLiteral("Coinwren AI will be deactivated. You will need to configure and test "
+                                                 "your own API key before saving."),
+                                  TextRole::BodyMedium);
+  spec.actions = {{QStringLiteral("Cancel"), ButtonVariant::Text, false, QStringLiteral("ownApiCancel")},
+                  {QStringLiteral("Switch"), ButtonVariant::Filled, true, QStringLiteral("ownApiSwitch")}};
+  QPointer<AiSettingsScreen> self(this);
+  showYesNoDialog(this, spec, [self](bool accepted) {
+    if (!self || !accepted) return;
+    self->s_.switchToCustomApi();
+    self->refresh();
+  });
 }
 
 // ---- model lists

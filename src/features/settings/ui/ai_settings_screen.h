@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -14,7 +15,10 @@ class QStackedLayout;
 
 namespace cw {
 
+class AiAccessLevelTile;
+class AiBuiltInCard;
 class AiProviderTile;
+class ConnectionStatusPanel;
 class AiWanBanner;
 class AssistantProviderContent;
 class SecureStorage;
@@ -60,6 +64,16 @@ class AiSettingsScreen : public QWidget {
   void save();
   void reload() { loadSettings(); }
 
+  AiAccessLevelTile* accessLevelTile() const { return tierTile_; }
+  AiBuiltInCard* builtInCard() const { return builtIn_; }
+  ConnectionStatusPanel* statusPanel() const { return panel_; }
+  // The connection tests; each settles, true for a pass, after its snack bar.
+  QFuture<bool> testVision();
+  QFuture<bool> testAssistant();
+  QFuture<bool> testAll();
+  // The level chooser in a dialog (600 px and wider) or a full-height sheet.
+  void openAccessLevel();
+
  private:
   void buildPage();
   void loadSettings();
@@ -74,6 +88,10 @@ class AiSettingsScreen : public QWidget {
   void scheduleKeyValidation(AiRole role);
   void autoValidateAndFetch(AiRole role);
   void showError(const QString& text);
+  void showSuccess(const QString& text);
+  void recordPassed(const QString& key, const std::optional<QString>& provider);
+  void switchToBuiltIn();
+  void switchToCustomApi();
 
   AiSettingsState s_;
   bool fromOnboarding_;
@@ -88,6 +106,9 @@ class AiSettingsScreen : public QWidget {
   AiProviderTile* assistantTile_ = nullptr;
   VisionProviderContent* visionContent_ = nullptr;
   AssistantProviderContent* assistantContent_ = nullptr;
+  AiAccessLevelTile* tierTile_ = nullptr;
+  AiBuiltInCard* builtIn_ = nullptr;
+  ConnectionStatusPanel* panel_ = nullptr;
   QPushButton* save_ = nullptr;
   QWidget* saveSpinner_ = nullptr;
   QTimer visionTimer_;

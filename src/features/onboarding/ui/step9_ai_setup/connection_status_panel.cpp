@@ -63,7 +63,8 @@ void ConnectionStatusPanel::Badge::setLook(Look look) {
 }
 
 ConnectionStatusPanel::ConnectionStatusPanel(std::function<void()> onTestAll, std::function<void()> onTestVision,
-                                             std::function<void()> onTestChat, QWidget* parent)
+                                             std::function<void()> onTestChat, QWidget* parent,
+                                             const QString& pictureBadge)
     : QFrame(parent) {
   setObjectName(QStringLiteral("connectionStatusPanel"));
   setAttribute(Qt::WA_StyledBackground);
@@ -79,7 +80,9 @@ ConnectionStatusPanel::ConnectionStatusPanel(std::function<void()> onTestAll, st
   head->addWidget(testAll_);
   column->addLayout(head);
 
-  auto* vision = new QHBoxLayout;
+  visionRow_ = new QWidget;
+  auto* vision = new QHBoxLayout(visionRow_);
+  vision->setContentsMargins(0, 0, 0, 0);
   vision->setSpacing(8);
   visionIcon_ = new IconView(MaterialIcon::RadioButtonUnchecked, 20, appColors().onSurfaceVariant);
   vision->addWidget(visionIcon_);
@@ -87,7 +90,7 @@ ConnectionStatusPanel::ConnectionStatusPanel(std::function<void()> onTestAll, st
   visionLabel_->setObjectName(QStringLiteral("visionStatus"));
   vision->addWidget(visionLabel_);
   vision->addSpacing(4);
-  image_ = new Badge(QStringLiteral("Image"));
+  image_ = new Badge(pictureBadge);
   image_->setObjectName(QStringLiteral("imageBadge"));
   document_ = new Badge(QStringLiteral("Document"));
   document_->setObjectName(QStringLiteral("documentBadge"));
@@ -96,9 +99,10 @@ ConnectionStatusPanel::ConnectionStatusPanel(std::function<void()> onTestAll, st
   vision->addStretch(1);
   testVision_ = compactButton(QStringLiteral("Test"), "testVision", std::move(onTestVision));
   vision->addWidget(testVision_);
-  column->addLayout(vision);
 
-  auto* chat = new QHBoxLayout;
+  chatRow_ = new QWidget;
+  auto* chat = new QHBoxLayout(chatRow_);
+  chat->setContentsMargins(0, 0, 0, 0);
   chat->setSpacing(8);
   chatIcon_ = new IconView(MaterialIcon::RadioButtonUnchecked, 20, appColors().onSurfaceVariant);
   chat->addWidget(chatIcon_);
@@ -107,7 +111,8 @@ ConnectionStatusPanel::ConnectionStatusPanel(std::function<void()> onTestAll, st
   chat->addWidget(chatLabel_, 1);
   testChat_ = compactButton(QStringLiteral("Test"), "testChat", std::move(onTestChat));
   chat->addWidget(testChat_);
-  column->addLayout(chat);
+  column->addWidget(visionRow_);
+  column->addWidget(chatRow_);
 
   hint_ = makeWrappedLabel(QStringLiteral("Test all connections to enable Continue."), TextRole::BodySmall);
   hint_->setObjectName(QStringLiteral("connectionHint"));
@@ -120,13 +125,20 @@ void ConnectionStatusPanel::setConfig(const Config& c) {
   const QColor green(kSuccessGreen);
   const QColor amber(kWarningAmber);
   const QColor muted = appColors().onSurfaceVariant;
-  const bool visionDone = c.visionStep == 2 || c.visionPassed;
-  const bool visionBegun = c.visionStep == 1;
+  const bool visionDone = c.localVision ? c.visionPassed : c.visionStep == 2 || c.visionPassed;
+  const bool visionBegun = !c.localVision && c.visionStep == 1;
   visionIcon_->setGlyph(visionDone ? MaterialIcon::CheckCircle
                                    : visionBegun ? MaterialIcon::CheckCircleOutline : MaterialIcon::RadioButtonUnchecked);
   const QColor visionInk = visionDone ? green : visionBegun ? amber : muted;
   visionIcon_->setColor(visionInk);
   setInk(visionLabel_, visionInk);
+  visionLabel_->setText(!c.localVision ? QStringLiteral("Vision")
+                        : c.visionPassed ? QStringLiteral("Vision: Connected")
+                                         : QStringLiteral("Vision: Not tested"));
+  image_->setVisible(!c.localVision);
+  document_->setVisible(!c.localVision);
+  visionRow_->setVisible(c.showVision);
+  chatRow_->setVisible(c.showChat);
   using Look = Badge::Look;
   image_->setLook(c.visionStep >= 1 ? Look::passed : c.visionTesting ? Look::active : Look::idle);
   document_->setLook(c.visionStep == 2 ? Look::passed : c.visionTesting && c.visionStep >= 1 ? Look::active : Look::idle);
@@ -135,9 +147,14 @@ void ConnectionStatusPanel::setConfig(const Config& c) {
   chatLabel_->setText(c.chatPassed ? QStringLiteral("AI Chat: Connected") : QStringLiteral("AI Chat: Not tested"));
   setInk(chatLabel_, c.chatPassed ? green : appColors().onSurface);
   testAll_->setEnabled(!c.visionTesting && !c.chatTesting && c.canTest);
-  testVision_->setEnabled(c.canTest && !c.visionTesting);
-  testChat_->setEnabled(c.canTest && !c.chatTesting);
-  hint_->setVisible(!(c.visionPassed && c.chatPassed));
+  testVision_->setEnabled(c.canTestVision.value_or(c.canTest) && !c.visionTesting);
+  testChat_->setEnabled(c.canTestChat.value_or(c.canTest) && !c.chatTesting);
+  if (c.hint) {
+    hint_->setText(*c.hint);
+    hint_->setVisible(!c.hint->isEmpty());
+  } else {
+    hint_->setVisible(!(c.visionPassed && c.chatPassed));
+  }
 }
 
 }  // namespace cw

@@ -2,6 +2,8 @@
 
 #include <QFrame>
 #include <functional>
+#include <optional>
+#include <QString>
 
 class QLabel;
 class QPushButton;
@@ -22,9 +24,17 @@ class ConnectionStatusPanel : public QFrame {
     bool visionPassed = false, visionTesting = false;
     bool chatPassed = false, chatTesting = false;
     bool canTest = false;
+    // Per-row overrides of canTest (Test All keeps canTest).
+    std::optional<bool> canTestVision, canTestChat;
+    // A local server: one step, shown as ": Connected" / ": Not tested".
+    bool localVision = false;
+    bool showVision = true, showChat = true;
+    // The last line: nothing keeps the default rule, an empty text hides it.
+    std::optional<QString> hint;
   };
   ConnectionStatusPanel(std::function<void()> onTestAll, std::function<void()> onTestVision,
-                        std::function<void()> onTestChat, QWidget* parent = nullptr);
+                        std::function<void()> onTestChat, QWidget* parent = nullptr,
+                        const QString& pictureBadge = QStringLiteral("Image"));
   void setConfig(const Config& config);
 
   // One badge of the vision row.
@@ -51,6 +61,8 @@ class ConnectionStatusPanel : public QFrame {
   Badge* document_;
   IconView* chatIcon_;
   QLabel* chatLabel_;
+  QWidget* visionRow_;
+  QWidget* chatRow_;
   QLabel* hint_;
 };
 
