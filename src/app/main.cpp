@@ -100,6 +100,7 @@
 #include "features/settings/ui/notifications_screen.h"
 #include "features/settings/ui/quests_settings_screen.h"
 #include "features/settings/ui/accounts_settings_screen.h"
+#include "features/settings/ui/data_location_screen.h"
 #include "platform/device_info.h"
 #include "platform/secret_service_storage.h"
 #include "platform/web_view_platform.h"
@@ -355,6 +356,28 @@ int main(int argc, char** argv) {
   cw::registerNotificationsScreen();
   cw::registerQuestsSettingsScreen();
   cw::registerAccountsSettingsScreen();
+
+  // The data location page and its debug panel: folder moves, the local backup, debug CSVs.
+  {
+    cw::DataLocationServices location;
+    location.paths = &provider.paths();
+    location.secureStorage = &secureStorage;
+    location.folders = &folders;
+    location.fileSystem = &cw::FileSystemPort::local();
+    location.fileDialogs = &fileDialogs;
+    location.launcher = &launcher;
+    location.migrate =
+        cw::migrateOnWorker(provider.paths(), secureStorage, [&provider] { return provider.checkpointToFidb(); });
+    location.backupDir = [&provider, &folders] {
+      return cw::AutoBackupService(provider.paths().getPrimaryDbDirectory(), folders, provider.keys()).backupDir();
+    };
+    location.checkpoint = [&provider] { return provider.checkpointToFidb(); };
+    location.endSession = [&provider] {
+      cw::AppSession::clear();
+      return provider.deleteWorkingDb();
+    };
+    cw::registerDataLocationScreens(std::move(location));
+  }
 
   // The issue report form: it uploads over the release check's transport.
   cw::IssueReportService reportService(updateTransport, cw::ServiceEndpoints::fromBuild(), reportSettings,
