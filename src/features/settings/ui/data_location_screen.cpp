@@ -469,7 +469,8 @@ void DataLocationScreen::runMove(bool returnToDefault, const QString& target) {
 
 void DataLocationScreen::openFolder(const QString& path) {
   if (!services().launcher) return;
-  (void)services().launcher->revealFile(joinPath(path, QLatin1String(kBundleFileName)));
+  if (const std::optional<QString> refused = services().launcher->revealFile(joinPath(path, QLatin1String(kBundleFileName))))
+    showSnack(QStringLiteral("Could not open the folder: ") + *refused);
 }
 
 // Restore -------------------------------------------------------------------------------
