@@ -61,7 +61,21 @@ CountingNote countingOf(const SnapshotReportRow& row) {
 
 QString money(const std::optional<double>& v) { return v ? snapshotCheckMoney(*v) : QString(); }
 
-QDate localDay(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
+// A row's local time, converted once (each conversion asks the system's time
+// zone, which dominates the report over years of rows).
+struct LocalStamp {
+  QString text;
+  QDate day;
+};
+
+LocalStamp stampOf(qint64 ms) {
+  const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
+  const QTime t = local.time();
+  const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+  return {formatDateKey(local) + u' ' + QString::number(hour12) + u':' +
+              QStringLiteral("%1").arg(t.minute(), 2, 10, QChar(u'0')) + (t.hour() >= 12 ? u" PM" : u" AM"),
+          local.date()};
+}
 
 QString csvLine(const QStringList& cells) {
   QStringList out;
@@ -101,8 +115,14 @@ class AccountAnalysis {
       if (r->kind == QLatin1String("snapshot")) snapshots_.push_back(r);
     std::stable_sort(snapshots_.begin(), snapshots_.end(),
                      [](const SnapshotReportRow* a, const SnapshotReportRow* b) { return a->atMs < b->atMs; });
-    if (!snapshots_.empty()) latest_ = snapshots_.back();
-    if (snapshots_.size() >= 2) prior_ = snapshots_[snapshots_.size() - 2];
+    if (!snapshots_.empty()) {
+      latest_ = snapshots_.back();
+      latestStamp_ = stampOf(latest_->atMs);
+    }
+    if (snapshots_.size() >= 2) {
+      prior_ = snapshots_[snapshots_.size() - 2];
+      priorStamp_ = stampOf(prior_->atMs);
+    }
   }
 
   void writeDetail(QString& out) {
@@ -138,9 +158,9 @@ class AccountAnalysis {
     }
     QStringList cells{name_,
                       QString::number(snapshots_.size()),
-                      prior_ ? snapshotCheckTime(prior_->atMs) : QString(),
+                      prior_ ? priorStamp_.text : QString(),
                       money(priorBalance),
-                      latest_ ? snapshotCheckTime(latest_->atMs) : QString(),
+                      latest_ ? latestStamp_.text : QString(),
                       money(latestBalance),
                       snapshotCheckMoney(checkIn_),
                       snapshotCheckMoney(checkOut_),
@@ -168,7 +188,7 @@ class AccountAnalysis {
     QString window = QStringLiteral("older snapshot");
     if (&r == latest_) window = QStringLiteral("latest snapshot");
     else if (&r == prior_) window = QStringLiteral("prior snapshot");
-    return csvLine({name_, r.kind, snapshotCheckTime(r.atMs), QString::number(r.atMs), snapshotCheckMoney(r.amount),
+    return csvLine({name_, r.kind, stampOf(r.atMs).text, QString::number(r.atMs), snapshotCheckMoney(r.amount),
                     QString(), QString(), window, QString(), QString(), QString(), r.id});
   }
 
@@ -187,17 +207,18 @@ class AccountAnalysis {
     const bool inCheck = posted && window == QLatin1String("between snapshots");
     const bool sinceLatest = posted && window == QLatin1String("after latest snapshot");
     const double magnitude = std::fabs(r.amount);
+    const LocalStamp stamp = stampOf(r.atMs);
     if (inCheck) (r.amount >= 0 ? checkIn_ : checkOut_) += magnitude;
     if (sinceLatest) (r.amount >= 0 ? sinceIn_ : sinceOut_) += magnitude;
     if (c.counting == Counting::pending) (r.amount >= 0 ? pendingIn_ : pendingOut_) += magnitude;
-    if (posted && window == QLatin1String("before prior snapshot") && localDay(r.atMs) == localDay(prior_->atMs))
+    if (posted && window == QLatin1String("before prior snapshot") && stamp.day == priorStamp_.day)
       priorDaySum_ += r.amount;
-    if (inCheck && localDay(r.atMs) == localDay(latest_->atMs)) latestDaySum_ += r.amount;
+    if (inCheck && stamp.day == latestStamp_.day) latestDaySum_ += r.amount;
     if (c.counting == Counting::notCounted || !c.note.isEmpty()) ++flagged_;
     const QString available = c.counting == Counting::pending ? QStringLiteral("yes (pending)")
                               : sinceLatest                   ? QStringLiteral("yes")
                                                               : QStringLiteral("no");
-    return csvLine({name_, r.kind, snapshotCheckTime(r.atMs), QString::number(r.atMs), snapshotCheckMoney(r.amount),
+    return csvLine({name_, r.kind, stamp.text, QString::number(r.atMs), snapshotCheckMoney(r.amount),
                     r.status.value_or(QString()), r.label, window, inCheck ? QStringLiteral("yes") : QStringLiteral("no"),
                     available, c.note, r.id});
   }
@@ -207,6 +228,7 @@ class AccountAnalysis {
   std::vector<const SnapshotReportRow*> snapshots_;
   const SnapshotReportRow* latest_ = nullptr;
   const SnapshotReportRow* prior_ = nullptr;
+  LocalStamp latestStamp_, priorStamp_;
   double checkIn_ = 0, checkOut_ = 0, sinceIn_ = 0, sinceOut_ = 0, pendingIn_ = 0, pendingOut_ = 0;
   double priorDaySum_ = 0, latestDaySum_ = 0;
   int flagged_ = 0;
@@ -225,9 +247,7 @@ QString snapshotCheckMoney(double value) {
   return QString::number(value, 'f', 2);
 }
 
-QString snapshotCheckTime(qint64 epochMs) {
-  return formatDateKey(QDateTime::fromMSecsSinceEpoch(epochMs)) + u' ' + formatTime(epochMs);
-}
+QString snapshotCheckTime(qint64 epochMs) { return stampOf(epochMs).text; }
 
 CsvMap snapshotCheckCsv(const std::map<QString, AccountSnapshotSummary>& appFigures,
                         const std::vector<std::pair<QString, QString>>& accounts,
