@@ -69,6 +69,8 @@ class DataLocationTest : public SettingsTest {
   void TearDown() override {
     SettingsTest::TearDown();
     AppRouter::unregisterScreen("PinEntryScreen");
+    AppRouter::unregisterScreen("DataLocationScreen");
+    AppRouter::unregisterScreen("LocationDebugPanel");
     dataLocationServices() = {};
     DbPaths::primaryDbDirectory.reset();
     DbPaths::locationFallbackPending = false;
