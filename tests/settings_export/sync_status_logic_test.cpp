@@ -28,7 +28,7 @@ TEST(SyncTexts, TimesNamesAndAges) {
   const QDate day(2026, 3, 5);
   EXPECT_EQ(sharedBackupFileName(day, true, "My PC#1"), "coinwren_backup_2026-03-05_My_PC_1.db");
   EXPECT_EQ(sharedBackupFileName(day, true, "desk-2_b"), "coinwren_backup_2026-03-05_desk-2_b.db");
-  EXPECT_EQ(sharedBackupFileName(day, true, QStringLiteral("../") + QChar(0xE9)), "coinwren_backup_2026-03-05____.db");
+  EXPECT_EQ(sharedBackupFileName(day, true, QStringLiteral("../") + QChar(0xE9)), "coinwren_backup_2026-03-05_____.db");
   EXPECT_EQ(sharedBackupFileName(day, true, ""), "coinwren_backup_2026-03-05.db");
   EXPECT_EQ(sharedBackupFileName(day, false, "Laptop"), "coinwren_backup_2026-03-05.db");
 
