@@ -101,6 +101,9 @@
 #include "features/settings/ui/quests_settings_screen.h"
 #include "features/settings/ui/accounts_settings_screen.h"
 #include "features/settings/ui/data_location_screen.h"
+#include "features/settings/ui/sync_status_screen.h"
+#include "features/security/ui/temporary_phrase_dialog.h"
+#include "core/database/fidb_bundle.h"
 #include "platform/device_info.h"
 #include "platform/secret_service_storage.h"
 #include "platform/web_view_platform.h"
@@ -377,6 +380,26 @@ int main(int argc, char** argv) {
       return provider.deleteWorkingDb();
     };
     cw::registerDataLocationScreens(std::move(location));
+  }
+
+  // The sync page: export, share, import and the newer-copy check.
+  {
+    cw::SyncStatusServices sync;
+    sync.paths = &provider.paths();
+    sync.folders = &folders;
+    sync.fileDialogs = &fileDialogs;
+    sync.askExportPhrase = [](QWidget* context, std::function<void(std::optional<QString>)> onResult) {
+      cw::showTemporaryPhraseDialog(context, std::move(onResult));
+    };
+    sync.writeBundle = [&provider](const QString& working, const QString& bundlePath) {
+      cw::FidbBundle().checkpoint(working, bundlePath, provider.keys());
+    };
+    sync.checkpoint = [&provider] { return provider.checkpointToFidb(); };
+    sync.endSession = [&provider] {
+      cw::AppSession::clear();
+      return provider.deleteWorkingDb();
+    };
+    cw::registerSyncStatusScreen(std::move(sync));
   }
 
   // The issue report form: it uploads over the release check's transport.
