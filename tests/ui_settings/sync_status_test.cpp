@@ -290,10 +290,14 @@ TEST_F(SyncPage, Gallery) {
   QDir().mkpath(folder);
   QFile::copy(paths->getWorkingDbPath(), folder + "/coinwren_backup_2026-03-05_HomeLaptop.db");
   config().setLastSyncFolder(folder);
-  SyncStatusScreen* screen = showScreen(false, 1000, 800);
-  screen->checkForUpdates();
-  ASSERT_TRUE(waitFor([&] { return overlay() != nullptr; }));
-  saveGalleryShot(nav.get(), "sync_newer_backup_1000");
+  for (const int width : {400, 1000}) {
+    SyncStatusScreen* screen = showScreen(false, width, 800);
+    screen->checkForUpdates();
+    ASSERT_TRUE(waitFor([&] { return overlay() != nullptr; }));
+    saveGalleryShot(nav.get(), QStringLiteral("sync_newer_backup_%1").arg(width));
+    overlay()->finish();
+    pumpEvents();
+  }
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <QTemporaryDir>
 
 #include "core/clock.h"
-#include "core/database/app_database.h"
 #include "core/database/db_paths.h"
 #include "core/database/fidb_bundle.h"
 #include "core/database/file_system_port.h"
 #include "core/errors.h"
 #include "features/security/backup_file_restore.h"
+#include "features/settings/sync_import_proof.h"
 #include "platform/known_folders.h"
 
 namespace cw {
@@ -38,18 +38,8 @@ bool bundleOpensWithKey(const QString& bundlePath, const SecureBytes& key, const
   bool opened = false;
   try {
     bundle.extractDb(bundlePath, dbPath);
-    QByteArray raw = key.toByteArray();
-    try {
-      AppDatabase db(openEncryptedDatabaseAtPath(raw, dbPath));
-      wipeBytes(raw);
-      db.customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-      opened = true;
-      db.close();
-    } catch (...) {
-      wipeBytes(raw);
-      throw;
-    }
-  } catch (...) {
+    opened = databaseOpensWithKey(dbPath, key);
+  } catch (const std::exception&) {
     opened = false;
   }
   removeDbFiles(fs, dbPath);

@@ -25,6 +25,7 @@
 #include "core/errors.h"
 #include "features/settings/local_backup_restore.h"
 #include "features/settings/snapshot_check_report.h"
+#include "features/settings/ui/components/data_replaced_notice.h"
 #include "features/settings/ui/components/settings_icons.h"
 #include "features/settings/ui/components/sync_backup_section.h"
 #include "features/settings/ui/location_debug_panel.h"
@@ -537,20 +538,8 @@ void DataLocationScreen::restoreAfterConfirm() {
         return;
       }
       Q_EMIT self->restoreFinished(true);
-      if (auto* nav = AppNavigator::root())
-        nav->popUntil([](const AppNavigator::Entry&) { return false; });
-      AlertSpec done;
-      done.title = QStringLiteral("Restore complete");
-      done.content = makeWrappedLabel(
-          QStringLiteral("Your data has been restored.\n\nPlease restart the app to continue."), TextRole::BodyMedium);
-      done.actions = {{QStringLiteral("OK"), ButtonVariant::Text, true, QStringLiteral("restoreDoneOk")}};
-      done.barrierDismissible = false;
-      done.escapeDismisses = false;
-      QWidget* context = AppNavigator::root() ? static_cast<QWidget*>(AppNavigator::root()) : self.data();
-      ModalOverlay* overlay = showAlertDialog(context, done);
-      QObject::connect(overlay, &ModalOverlay::finished, overlay, [](const QVariant&) {
-        if (auto* nav = AppNavigator::root()) nav->pushNamedAndRemoveAll(QStringLiteral("/pin-entry"));
-      });
+      showDataReplacedNotice(self, QStringLiteral("Restore complete"), QStringLiteral("Your data has been restored."),
+                             QStringLiteral("restoreDoneOk"));
     });
   });
 }

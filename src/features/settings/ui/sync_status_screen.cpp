@@ -25,6 +25,7 @@
 #include "core/errors.h"
 #include "features/settings/sync_import_proof.h"
 #include "features/settings/sync_status_texts.h"
+#include "features/settings/ui/components/data_replaced_notice.h"
 #include "features/settings/ui/components/settings_icons.h"
 #include "features/settings/ui/settings_services.h"
 #include "features/settings/ui/settings_support.h"
@@ -62,7 +63,7 @@ void shortSnack(QWidget* context, const QString& text) { Snackbar::show(context,
 // the temporary file) on every way out, also when a dialog never answers.
 class ExportGuard {
  public:
-  explicit ExportGuard(QPointer<SyncStatusScreen> screen) : screen_(screen), remembered_(AppSession::autoLockSeconds) {
+  ExportGuard() : remembered_(AppSession::autoLockSeconds) {
     AppSession::autoLockSeconds = SyncStatusScreen::kDialogAutoLockSeconds;
   }
   ~ExportGuard() {
@@ -76,7 +77,6 @@ class ExportGuard {
   std::function<void()> onEnd;
 
  private:
-  QPointer<SyncStatusScreen> screen_;
   int remembered_;
 };
 
@@ -290,7 +290,7 @@ void SyncStatusScreen::exportBundle() {
 void SyncStatusScreen::writeBundleAndSave() {
   QPointer<SyncStatusScreen> self(this);
   setBusy(true);
-  auto guard = std::make_shared<ExportGuard>(self);
+  auto guard = std::make_shared<ExportGuard>();
   guard->onEnd = [self] {
     if (self) self->setBusy(false);
   };
@@ -324,7 +324,7 @@ void SyncStatusScreen::writeBundleAndSave() {
 void SyncStatusScreen::share() {
   QPointer<SyncStatusScreen> self(this);
   setBusy(true);
-  auto guard = std::make_shared<ExportGuard>(self);
+  auto guard = std::make_shared<ExportGuard>();
   guard->onEnd = [self] {
     if (self) self->setBusy(false);
   };
@@ -485,33 +485,23 @@ void SyncStatusScreen::runImport(const QString& path) {
   (void)service().importFromFile(staged);
   // The bundle takes the imported data at once; then the session ends.
   QPointer<SyncStatusScreen> self(this);
-  services().checkpoint().then(QCoreApplication::instance(), [self] {
-    auto showDone = [self] {
-      if (self) Q_EMIT self->importFinished(true);
-      AppNavigator* nav = AppNavigator::root();
-      if (nav) nav->popUntil([](const AppNavigator::Entry&) { return false; });
-      AlertSpec done;
-      done.title = QStringLiteral("Import complete");
-      done.content = makeWrappedLabel(
-          QStringLiteral("Your data has been imported.\n\nPlease restart the app to continue."), TextRole::BodyMedium);
-      done.actions = {{QStringLiteral("OK"), ButtonVariant::Text, true, QStringLiteral("importDoneOk")}};
-      done.barrierDismissible = false;
-      done.escapeDismisses = false;
-      QWidget* context = nav ? static_cast<QWidget*>(nav) : self.data();
-      if (!context) return;
-      ModalOverlay* overlay = showAlertDialog(context, done);
-      QObject::connect(overlay, &ModalOverlay::finished, overlay, [](const QVariant&) {
-        if (auto* root = AppNavigator::root()) root->pushNamedAndRemoveAll(QStringLiteral("/pin-entry"));
-      });
-    };
-    if (AppSession::checkpointPending) {
-      // The working file alone holds the import: keep it for the next unlock.
-      AppSession::clear();
-      showDone();
-      return;
-    }
-    services().endSession().then(QCoreApplication::instance(), showDone);
-  });
+  services().checkpoint().then(QCoreApplication::instance(), [self] { endAfterImport(self); });
+}
+
+void SyncStatusScreen::endAfterImport(QPointer<SyncStatusScreen> screen) {
+  if (AppSession::checkpointPending) {
+    // The working file alone holds the import: keep it for the next unlock.
+    AppSession::clear();
+    announceImport(screen);
+    return;
+  }
+  services().endSession().then(QCoreApplication::instance(), [screen] { announceImport(screen); });
+}
+
+void SyncStatusScreen::announceImport(QPointer<SyncStatusScreen> screen) {
+  if (screen) Q_EMIT screen->importFinished(true);
+  showDataReplacedNotice(screen.data(), QStringLiteral("Import complete"), QStringLiteral("Your data has been imported."),
+                         QStringLiteral("importDoneOk"));
 }
 
 void SyncStatusScreen::checkForUpdates() {

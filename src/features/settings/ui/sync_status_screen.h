@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -71,6 +72,9 @@ class SyncStatusScreen : public QWidget {
   // Proves, replaces, checkpoints and ends the session; throws before
   // anything is replaced when the file is refused.
   void runImport(const QString& path);
+  // After the replaced file reached the bundle (or could not): end the session, say so.
+  static void endAfterImport(QPointer<SyncStatusScreen> screen);
+  static void announceImport(QPointer<SyncStatusScreen> screen);
   SyncService service() const;
 
   bool inDialog_;
