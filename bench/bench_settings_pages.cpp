@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "insights_seed.h"
+#include "features/settings/snapshot_check_report.h"
 
 using namespace cw;
 using namespace cw::bench;
@@ -57,6 +58,12 @@ void BM_AccountsPageGoalsFirstList(benchmark::State& state) {
   }
 }
 
+// The data location page's diagnostic over every seeded account (target under 1 s).
+void BM_SnapshotCheckReport(benchmark::State& state) {
+  AppDatabase& d = db();
+  for (auto _ : state) benchmark::DoNotOptimize(buildSnapshotCheckReport(d));
+}
+
 }  // namespace
 
 BENCHMARK(BM_FindTransferCandidates)->Unit(benchmark::kMillisecond);
@@ -66,5 +73,6 @@ BENCHMARK(BM_AccountsPageCards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AccountsPageInvestments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AccountsPageLoans)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AccountsPageGoalsFirstList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotCheckReport)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

@@ -103,6 +103,10 @@
 #include "features/settings/ui/notifications_screen.h"
 #include "features/settings/ui/quests_settings_screen.h"
 #include "features/settings/ui/accounts_settings_screen.h"
+#include "features/settings/ui/data_location_screen.h"
+#include "features/settings/ui/sync_status_screen.h"
+#include "features/security/ui/temporary_phrase_dialog.h"
+#include "core/database/fidb_bundle.h"
 #include "features/settings/ui/ai_settings_screen.h"
 #include "platform/device_info.h"
 #include "platform/secret_service_storage.h"
@@ -387,6 +391,48 @@ int main(int argc, char** argv) {
   cw::registerNotificationsScreen();
   cw::registerQuestsSettingsScreen();
   cw::registerAccountsSettingsScreen();
+
+  // The data location page and its debug panel: folder moves, the local backup, debug CSVs.
+  {
+    cw::DataLocationServices location;
+    location.paths = &provider.paths();
+    location.secureStorage = &secureStorage;
+    location.folders = &folders;
+    location.fileSystem = &cw::FileSystemPort::local();
+    location.fileDialogs = &fileDialogs;
+    location.launcher = &launcher;
+    location.migrate =
+        cw::migrateOnWorker(provider.paths(), secureStorage, [&provider] { return provider.checkpointToFidb(); });
+    location.backupDir = [&provider, &folders] {
+      return cw::AutoBackupService(provider.paths().getPrimaryDbDirectory(), folders, provider.keys()).backupDir();
+    };
+    location.checkpoint = [&provider] { return provider.checkpointToFidb(); };
+    location.endSession = [&provider] {
+      cw::AppSession::clear();
+      return provider.deleteWorkingDb();
+    };
+    cw::registerDataLocationScreens(std::move(location));
+  }
+
+  // The sync page: export, share, import and the newer-copy check.
+  {
+    cw::SyncStatusServices sync;
+    sync.paths = &provider.paths();
+    sync.folders = &folders;
+    sync.fileDialogs = &fileDialogs;
+    sync.askExportPhrase = [](QWidget* context, std::function<void(std::optional<QString>)> onResult) {
+      cw::showTemporaryPhraseDialog(context, std::move(onResult));
+    };
+    sync.writeBundle = [&provider](const QString& working, const QString& bundlePath) {
+      cw::FidbBundle().checkpoint(working, bundlePath, provider.keys());
+    };
+    sync.checkpoint = [&provider] { return provider.checkpointToFidb(); };
+    sync.endSession = [&provider] {
+      cw::AppSession::clear();
+      return provider.deleteWorkingDb();
+    };
+    cw::registerSyncStatusScreen(std::move(sync));
+  }
 
   // The issue report form: it uploads over the release check's transport.
   cw::IssueReportService reportService(updateTransport, cw::ServiceEndpoints::fromBuild(), reportSettings,

@@ -11,7 +11,7 @@
 
 namespace cw {
 
-bool LocationMigrator::moveInProgress = false;
+std::atomic<bool> LocationMigrator::moveInProgress{false};
 
 namespace {
 
@@ -238,11 +238,10 @@ LocationMigrator::LocationMigrator(const DbPaths& paths, const LocationPointer& 
 
 void LocationMigrator::migrate(bool returnToDefault, const SecureBytes& masterKey, const QString& targetFolder,
                                const EventSink& onEvent) {
-  if (moveInProgress) {
+  if (moveInProgress.exchange(true)) {
     onEvent(MoveProgress{MoveStage::failed, 0, 0, QStringLiteral("A move is already in progress.")});
     return;
   }
-  moveInProgress = true;
   MoveRun run(*paths_, *pointer_, checkpoint_, *fs_, log_, chunk_, onEvent);
   try {
     run.run(returnToDefault, masterKey, targetFolder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -62,8 +63,9 @@ class LocationMigrator {
   void migrate(bool returnToDefault, const SecureBytes& masterKey, const QString& targetFolder,
                const EventSink& onEvent);
 
-  // Set while a move runs; one move at a time per process.
-  static bool moveInProgress;
+  // Set while a move runs; one move at a time per process. Moves run on a
+  // worker while screens read the flag.
+  static std::atomic<bool> moveInProgress;
 
  private:
   const DbPaths* paths_;

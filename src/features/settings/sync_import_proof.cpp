@@ -1,0 +1,63 @@
+#include "features/settings/sync_import_proof.h"
+
+#include <QDir>
+
+#include "core/database/app_database.h"
+#include "core/database/fidb_bundle.h"
+#include "core/database/file_system_port.h"
+#include "core/sync/sync_service.h"
+#include "platform/known_folders.h"
+
+namespace cw {
+
+bool databaseOpensWithKey(const QString& dbPath, const SecureBytes& key) {
+  QByteArray raw = key.toByteArray();
+  bool opened = false;
+  try {
+    AppDatabase db(openEncryptedDatabaseAtPath(raw, dbPath));
+    db.customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    opened = true;
+    db.close();
+  } catch (...) {
+    opened = false;
+  }
+  wipeBytes(raw);
+  return opened;
+}
+
+SyncImportProof::SyncImportProof(const KnownFolders& folders, FileSystemPort& fs) : folders_(folders), fs_(fs) {}
+
+SyncImportProof::~SyncImportProof() = default;
+
+QString SyncImportProof::stage(const QString& path, const SecureBytes& key) {
+  const SyncError refused{QLatin1String(kNotThisAccount)};
+  if (!fs_.isFile(path)) throw refused;
+  const QString base = folders_.temporary();
+  if (base.isEmpty()) throw FileSystemError(QStringLiteral("No temporary folder"));
+  QDir().mkpath(base);
+  temp_ = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("cw-import-XXXXXX")));
+  if (!temp_->isValid()) throw FileSystemError(QStringLiteral("Cannot create a private temporary folder"));
+  const QString staged = temp_->filePath(QStringLiteral("import.db"));
+  const FidbBundle bundle(fs_);
+  try {
+    if (bundle.isZipBundle(path)) {
+      if (!bundle.isCompleteBundle(path)) throw refused;
+      bundle.extractDb(path, staged);
+    } else {
+      fs_.copyFile(path, staged);
+    }
+  } catch (const SyncError&) {
+    throw;
+  } catch (const std::exception&) {
+    throw refused;
+  }
+  // The proof opens (and may upgrade) a second copy: the staged file stays as chosen.
+  const QString probe = temp_->filePath(QStringLiteral("probe.db"));
+  fs_.copyFile(staged, probe);
+  const bool ok = databaseOpensWithKey(probe, key);
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs_.removeQuietly(probe + QLatin1String(suffix));
+  if (!ok) throw refused;
+  return staged;
+}
+
+}  // namespace cw

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QFuture>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "core/database/location_migrator.h"
+#include "features/export/backup_csv_writer.h"
+#include "features/settings/ui/components/location_move_dialog.h"
+
+class QVBoxLayout;
+class QStackedLayout;
+
+namespace cw {
+
+class AppDatabase;
+class DbPaths;
+class FileDialogs;
+class FileSystemPort;
+class KnownFolders;
+class Launcher;
+class SecureStorage;
+class SyncBackupSection;
+
+// What the data location screens use; the composition root fills it.
+struct DataLocationServices {
+  // A whole move, each stage reported to onEvent in order; called on a worker.
+  using Migrate = std::function<void(bool returnToDefault, const SecureBytes& key, const QString& target,
+                                     const LocationMigrator::EventSink& onEvent)>;
+
+  const DbPaths* paths = nullptr;
+  SecureStorage* secureStorage = nullptr;  // holds the location pointer
+  const KnownFolders* folders = nullptr;
+  FileSystemPort* fileSystem = nullptr;
+  FileDialogs* fileDialogs = nullptr;
+  Launcher* launcher = nullptr;
+  Migrate migrate;
+  // The automatic backups' folder (inside the primary data folder).
+  std::function<QString()> backupDir;
+  // Writes the working database into the bundle; never fails to its caller.
+  std::function<QFuture<void>()> checkpoint;
+  // Clears the session without a checkpoint and deletes the working files
+  // (after a checkpoint in flight has ended).
+  std::function<QFuture<void>()> endSession;
+  AppRestart restart = AppRestart::system();
+};
+
+DataLocationServices& dataLocationServices();
+
+// The real move: the migrator over `paths`, its checkpoint, credential-store
+// writes and error log run on the UI thread while the worker waits.
+DataLocationServices::Migrate migrateOnWorker(const DbPaths& paths, SecureStorage& store,
+                                              std::function<QFuture<void>()> checkpoint);
+
+// "/settings/data-location" and "/settings/location-debug".
+void registerDataLocationScreens(DataLocationServices services);
+
+// Where the bundle lives, moving it, its local backup, and (developer mode)
+// unencrypted CSV dumps for inspection.
+class DataLocationScreen : public QWidget {
+  Q_OBJECT
+ public:
+  using CsvProducer = std::function<CsvMap(AppDatabase&)>;
+
+  explicit DataLocationScreen(QWidget* parent = nullptr);
+  ~DataLocationScreen() override;
+
+  bool loaded() const { return loaded_; }
+  // The primary folder in use while a pointer is stored, else none.
+  const std::optional<QString>& customFolder() const { return customFolder_; }
+  bool fallbackActive() const { return fallbackActive_; }
+  bool developerMode() const { return developerMode_; }
+  bool moving() const { return moving_; }
+  bool exporting() const { return exporting_; }
+  std::optional<bool> hasBackup() const { return hasBackup_; }
+  QString backupLabel() const { return backupLabel_; }
+  SyncBackupSection* backupSection() const { return backupSection_; }
+
+  void startMove(bool returnToDefault = false);
+  void openFolder(const QString& path);
+  void restoreFromBackup();
+  void exportRawCsvs();
+  void exportSnapshotCheck();
+  void exportCsvFiles(const CsvProducer& producer);
+  // "<primary data folder>/csv".
+  QString csvFolder() const;
+
+ Q_SIGNALS:
+  void moveFinished(bool succeeded);
+  void restoreFinished(bool succeeded);
+
+ private:
+  void loadState();
+  void refreshBackupStatus();
+  void rebuild();
+  void setMoving(bool on);
+  void runMove(bool returnToDefault, const QString& target);
+  void returnWithoutMove();
+  void restoreAfterConfirm();
+  void failRestore(const std::exception& e);
+  void showSnack(const QString& text);
+  QWidget* buildFallbackBanner();
+  QWidget* buildPrivateMode();
+  QWidget* buildCustomMode();
+  QWidget* buildDebugSection();
+
+  bool loaded_ = false;
+  std::optional<QString> customFolder_;
+  bool moving_ = false;
+  bool exporting_ = false;
+  bool developerMode_ = false;
+  bool fallbackActive_ = false;
+  std::optional<bool> hasBackup_;
+  QString backupLabel_;
+  QStackedLayout* stack_ = nullptr;
+  QWidget* listHost_ = nullptr;
+  QWidget* list_ = nullptr;
+  SyncBackupSection* backupSection_ = nullptr;
+};
+
+}  // namespace cw

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QFuture>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "core/sync/sync_service.h"
+
+class QStackedLayout;
+
+namespace cw {
+
+class DbPaths;
+class FileDialogs;
+class KnownFolders;
+
+// What the sync page uses; the composition root fills it.
+struct SyncStatusServices {
+  const DbPaths* paths = nullptr;
+  const KnownFolders* folders = nullptr;
+  FileDialogs* fileDialogs = nullptr;
+  // The one-time export phrase dialog: the phrase, or none when cancelled.
+  std::function<void(QWidget* context, std::function<void(std::optional<QString>)> onResult)> askExportPhrase;
+  // Writes a working database file as a bundle at a path.
+  BundleCheckpoint writeBundle;
+  // The app's checkpoint of the working file into its bundle.
+  std::function<QFuture<void>()> checkpoint;
+  // Clears the session without a checkpoint and deletes the working files.
+  std::function<QFuture<void>()> endSession;
+};
+
+SyncStatusServices& syncStatusServices();
+void registerSyncStatusScreen(SyncStatusServices services);
+
+// Carries the data between machines by hand: export the encrypted bundle,
+// share a copy of the database, import a file, look for a newer copy.
+class SyncStatusScreen : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kDialogAutoLockSeconds = 3600;
+
+  explicit SyncStatusScreen(bool inDialog, QWidget* parent = nullptr);
+
+  bool loading() const { return loading_; }
+  bool busy() const { return busy_; }
+  std::optional<qint64> lastSave() const { return lastSave_; }
+  std::optional<qint64> lastLoad() const { return lastLoad_; }
+  bool includeDevice() const { return includeDevice_; }
+  QString deviceLabel() const { return deviceLabel_; }
+  QString sharedFileName() const;
+
+  void exportBundle();
+  void share();
+  void import();
+  void checkForUpdates();
+  void showFilenameOptions();
+
+ Q_SIGNALS:
+  void importFinished(bool succeeded);
+
+ private:
+  void loadState();
+  void setBusy(bool on);
+  void rebuild();
+  void writeBundleAndSave();
+  void finishExport(bool saved);
+  void trySaveSyncFolder(const QString& filePath);
+  void pickAndCheckFile();
+  void promptIfNewer(const QString& path, qint64 modifiedMs, const QString& failureText);
+  // Proves, replaces, checkpoints and ends the session; throws before
+  // anything is replaced when the file is refused.
+  void runImport(const QString& path);
+  // After the replaced file reached the bundle (or could not): end the session, say so.
+  static void endAfterImport(QPointer<SyncStatusScreen> screen);
+  static void announceImport(QPointer<SyncStatusScreen> screen);
+  SyncService service() const;
+
+  bool inDialog_;
+  bool loading_ = true;
+  bool busy_ = false;
+  std::optional<qint64> lastSave_;
+  std::optional<qint64> lastLoad_;
+  bool includeDevice_ = false;
+  QString deviceLabel_;
+  QStackedLayout* stack_ = nullptr;
+  QWidget* listHost_ = nullptr;
+  QWidget* list_ = nullptr;
+};
+
+}  // namespace cw
