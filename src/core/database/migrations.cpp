@@ -297,6 +297,9 @@ void ensureQueryIndexes(AppDatabase& db) {
       "date, amount)",
       "CREATE INDEX IF NOT EXISTS idx_money_received_investment_visible_date ON money_received(investment_account_id, "
       "is_hidden, received_date, amount)",
+      // A month's tag totals find each row's tags by the row.
+      "CREATE INDEX IF NOT EXISTS idx_transaction_tags_transaction ON transaction_tags(transaction_type, "
+      "transaction_id, is_hidden, tag_id)",
   };
   for (const char* sql : kQueryIndexes) db.customStatement(QString::fromLatin1(sql));
   // Almost every row is visible, so the one-column is_hidden indexes select

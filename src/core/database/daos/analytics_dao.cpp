@@ -83,12 +83,13 @@ Subscription AnalyticsDao::watchMonthlySummary(qint64 start, qint64 end, dao::On
 }
 
 std::vector<std::pair<QString, AnalyticsDao::NamedTotal>> AnalyticsDao::categoryTotals(qint64 start, qint64 end) {
+  // Summed per category id first, so the join sees one row per category.
   const QString q = QStringLiteral(
                         "SELECT COALESCE(c.name, 'Uncategorized') AS name, MAX(c.color) AS color, SUM(r.amount) AS total\n"
-                        "FROM (") +
+                        "FROM (SELECT category_id, SUM(amount) AS amount FROM (") +
                     sql::spendRowsSql(sql::inPeriod) +
                     QStringLiteral(
-                        ") r\nLEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\n"
+                        ") GROUP BY category_id) r\nLEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\n"
                         "GROUP BY COALESCE(c.name, 'Uncategorized')\n"
                         "HAVING SUM(r.amount) > 0\nORDER BY total DESC");
   std::vector<std::pair<QString, NamedTotal>> out;
@@ -131,9 +132,11 @@ Subscription AnalyticsDao::watchAnalyticsBreakdown(qint64 currentStart, qint64 c
 }
 
 BudgetGroupTotals AnalyticsDao::getBudgetGroupTotals(qint64 start, qint64 end, double income) {
-  const QString q = QStringLiteral("SELECT COALESCE(c.budget_group, 'discretionary') AS grp, SUM(r.amount) AS total\nFROM (") +
+  // Summed per category id first, so the join sees one row per category.
+  const QString q = QStringLiteral("SELECT COALESCE(c.budget_group, 'discretionary') AS grp, SUM(r.amount) AS total\n"
+                                   "FROM (SELECT category_id, SUM(amount) AS amount FROM (") +
                     sql::spendRowsSql(sql::inPeriod) +
-                    QStringLiteral(") r\nLEFT JOIN categories c ON c.id = r.category_id\n"
+                    QStringLiteral(") GROUP BY category_id) r\nLEFT JOIN categories c ON c.id = r.category_id\n"
                                    "GROUP BY COALESCE(c.budget_group, 'discretionary')");
   BudgetGroupTotals out;
   for (const QueryRow& r : db_.customSelect(q, {start, end})) {
@@ -148,17 +151,28 @@ BudgetGroupTotals AnalyticsDao::getBudgetGroupTotals(qint64 start, qint64 end, d
 }
 
 std::vector<MonthlyExpenseTotal> AnalyticsDao::getMonthlyTotals(qint64 start, qint64 end) {
-  const QString q = QStringLiteral(
-                        "SELECT strftime('%Y-%m', datetime(d / 1000, 'unixepoch', 'localtime')) AS month, "
-                        "SUM(amount) AS total\nFROM (") +
-                    sql::spendRowsSql(sql::inPeriod) + QStringLiteral(")\nGROUP BY month ORDER BY month");
-  QHash<QString, double> byMonth;
-  for (const QueryRow& r : db_.customSelect(q, {start, end})) byMonth.insert(r.text("month"), r.real("total"));
-  const QString current = monthKey(QDateTime::fromMSecsSinceEpoch(nowMs()).date());
+  const QStringList keys = analyticsMonthsInRange(start, end);
   std::vector<MonthlyExpenseTotal> out;
-  for (const QString& key : analyticsMonthsInRange(start, end)) {
-    const int m = key.mid(5, 2).toInt();
-    out.push_back({QString::fromLatin1(kMonthNames[m - 1]), byMonth.value(key, 0.0), key == current});
+  if (keys.isEmpty()) return out;
+  // Rows go to their month by comparing the date with each month's first
+  // local midnight: a local-time conversion per row costs more than the sum.
+  QString bucket = QStringLiteral("CASE");
+  for (int i = 1; i < keys.size(); ++i) {
+    const QDate first(keys[i].left(4).toInt(), keys[i].mid(5, 2).toInt(), 1);
+    bucket += QStringLiteral(" WHEN d < %1 THEN %2").arg(localMidnight(first).toMSecsSinceEpoch()).arg(i - 1);
+  }
+  bucket += QStringLiteral(" ELSE %1 END").arg(keys.size() - 1);
+  const QString q = QStringLiteral("SELECT ") + bucket + QStringLiteral(" AS month, SUM(amount) AS total\nFROM (") +
+                    sql::spendRowsSql(sql::inPeriod) + QStringLiteral(")\nGROUP BY month");
+  std::vector<double> totals(size_t(keys.size()), 0.0);
+  for (const QueryRow& r : db_.customSelect(q, {start, end})) {
+    const qint64 i = r.at(0).toInteger();
+    if (i >= 0 && i < keys.size()) totals[size_t(i)] = r.real("total");
+  }
+  const QString current = monthKey(QDateTime::fromMSecsSinceEpoch(nowMs()).date());
+  for (int i = 0; i < keys.size(); ++i) {
+    const int m = keys[i].mid(5, 2).toInt();
+    out.push_back({QString::fromLatin1(kMonthNames[m - 1]), totals[size_t(i)], keys[i] == current});
   }
   return out;
 }
