@@ -67,7 +67,7 @@ MonthlySummary AnalyticsDao::getMonthlySummary(qint64 start, qint64 end) {
   const double credits =
       sumOf(QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::cardCreditRowsSql() + u')', p);
   const double spending =
-      sumOf(QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::spendRowsSql(sql::inPeriod) + u')', p);
+      sumOf(QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::spendAmountRowsSql(sql::inPeriod) + u')', p);
   const double savings = getSavingsTotal(start, end);
   const double paychecks = sumOf(QStringLiteral("SELECT COALESCE(SUM(net), 0.0) FROM income_periods "
                                                 "WHERE is_hidden = 0 AND pay_date >= ?1 AND pay_date < ?2"),
@@ -87,7 +87,7 @@ std::vector<std::pair<QString, AnalyticsDao::NamedTotal>> AnalyticsDao::category
   const QString q = QStringLiteral(
                         "SELECT COALESCE(c.name, 'Uncategorized') AS name, MAX(c.color) AS color, SUM(r.amount) AS total\n"
                         "FROM (SELECT category_id, SUM(amount) AS amount FROM (") +
-                    sql::spendRowsSql(sql::inPeriod) +
+                    sql::spendAmountRowsSql(sql::inPeriod) +
                     QStringLiteral(
                         ") GROUP BY category_id) r\nLEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\n"
                         "GROUP BY COALESCE(c.name, 'Uncategorized')\n"
@@ -135,7 +135,7 @@ BudgetGroupTotals AnalyticsDao::getBudgetGroupTotals(qint64 start, qint64 end, d
   // Summed per category id first, so the join sees one row per category.
   const QString q = QStringLiteral("SELECT COALESCE(c.budget_group, 'discretionary') AS grp, SUM(r.amount) AS total\n"
                                    "FROM (SELECT category_id, SUM(amount) AS amount FROM (") +
-                    sql::spendRowsSql(sql::inPeriod) +
+                    sql::spendAmountRowsSql(sql::inPeriod) +
                     QStringLiteral(") GROUP BY category_id) r\nLEFT JOIN categories c ON c.id = r.category_id\n"
                                    "GROUP BY COALESCE(c.budget_group, 'discretionary')");
   BudgetGroupTotals out;
@@ -163,7 +163,7 @@ std::vector<MonthlyExpenseTotal> AnalyticsDao::getMonthlyTotals(qint64 start, qi
   }
   bucket += QStringLiteral(" ELSE %1 END").arg(keys.size() - 1);
   const QString q = QStringLiteral("SELECT ") + bucket + QStringLiteral(" AS month, SUM(amount) AS total\nFROM (") +
-                    sql::spendRowsSql(sql::inPeriod) + QStringLiteral(")\nGROUP BY month");
+                    sql::spendAmountRowsSql(sql::inPeriod) + QStringLiteral(")\nGROUP BY month");
   std::vector<double> totals(size_t(keys.size()), 0.0);
   for (const QueryRow& r : db_.customSelect(q, {start, end})) {
     const qint64 i = r.at(0).toInteger();
