@@ -20,9 +20,7 @@ QString notTransferIncomeSql(const QString& prefix) {
 
 QString spendingExpenseSql() {
   const QString e = QStringLiteral("e.");
-  // Nearly every expense has no payment batch: the unary plus keeps the
-  // planner off the batch index, which it would otherwise walk end to end.
-  return notTransferExpenseSql(e) + QStringLiteral(" AND ") + e + QStringLiteral("cc_payment_id IS NULL AND +") + e +
+  return notTransferExpenseSql(e) + QStringLiteral(" AND ") + e + QStringLiteral("cc_payment_id IS NULL AND ") + e +
          QStringLiteral("cc_payment_batch_id IS NULL AND COALESCE(") + e +
          QStringLiteral("category_id, '') <> 'cc-payments'");
 }

@@ -1,5 +1,7 @@
 #include "core/database/daos/analytics_dao.h"
 
+#include "core/database/daos/analytics_months.h"
+
 #include <QLocale>
 #include <algorithm>
 
@@ -31,11 +33,21 @@ QString moneyReceivedIncomeSql() {
 
 QStringList analyticsMonthsInRange(qint64 startMs, qint64 endMs) {
   QStringList out;
+  for (const AnalyticsMonth& m : analyticsMonthBounds(startMs, endMs)) out << m.key;
+  return out;
+}
+
+std::vector<AnalyticsMonth> analyticsMonthBounds(qint64 startMs, qint64 endMs) {
+  std::vector<AnalyticsMonth> out;
   const QDate s = QDateTime::fromMSecsSinceEpoch(startMs).date();
   QDate month(s.year(), s.month(), 1);
-  while (localMidnight(month).toMSecsSinceEpoch() < endMs) {
-    out << monthKey(month);
-    month = month.addMonths(1);
+  qint64 first = localMidnight(month).toMSecsSinceEpoch();
+  while (first < endMs) {
+    const QDate next = month.addMonths(1);
+    const qint64 nextFirst = localMidnight(next).toMSecsSinceEpoch();
+    out.push_back({monthKey(month), month.month(), std::max(startMs, first), std::min(endMs, nextFirst)});
+    month = next;
+    first = nextFirst;
   }
   return out;
 }
@@ -83,15 +95,16 @@ Subscription AnalyticsDao::watchMonthlySummary(qint64 start, qint64 end, dao::On
 }
 
 std::vector<std::pair<QString, AnalyticsDao::NamedTotal>> AnalyticsDao::categoryTotals(qint64 start, qint64 end) {
-  // Summed per category id first, so the join sees one row per category.
+  // Summed per category id first, so the names are joined once per category
+  // rather than once per row.
   const QString q = QStringLiteral(
-                        "SELECT COALESCE(c.name, 'Uncategorized') AS name, MAX(c.color) AS color, SUM(r.amount) AS total\n"
-                        "FROM (SELECT category_id, SUM(amount) AS amount FROM (") +
+                        "SELECT COALESCE(c.name, 'Uncategorized') AS name, MAX(c.color) AS color, SUM(r.total) AS total\n"
+                        "FROM (SELECT category_id, SUM(amount) AS total FROM (") +
                     sql::spendAmountRowsSql(sql::inPeriod) +
                     QStringLiteral(
                         ") GROUP BY category_id) r\nLEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\n"
                         "GROUP BY COALESCE(c.name, 'Uncategorized')\n"
-                        "HAVING SUM(r.amount) > 0\nORDER BY total DESC");
+                        "HAVING SUM(r.total) > 0\nORDER BY total DESC");
   std::vector<std::pair<QString, NamedTotal>> out;
   for (const QueryRow& r : db_.customSelect(q, {start, end})) {
     const QString name = r.text("name");
@@ -151,29 +164,11 @@ BudgetGroupTotals AnalyticsDao::getBudgetGroupTotals(qint64 start, qint64 end, d
 }
 
 std::vector<MonthlyExpenseTotal> AnalyticsDao::getMonthlyTotals(qint64 start, qint64 end) {
-  const QStringList keys = analyticsMonthsInRange(start, end);
-  std::vector<MonthlyExpenseTotal> out;
-  if (keys.isEmpty()) return out;
-  // Rows go to their month by comparing the date with each month's first
-  // local midnight: a local-time conversion per row costs more than the sum.
-  QString bucket = QStringLiteral("CASE");
-  for (int i = 1; i < keys.size(); ++i) {
-    const QDate first(keys[i].left(4).toInt(), keys[i].mid(5, 2).toInt(), 1);
-    bucket += QStringLiteral(" WHEN d < %1 THEN %2").arg(localMidnight(first).toMSecsSinceEpoch()).arg(i - 1);
-  }
-  bucket += QStringLiteral(" ELSE %1 END").arg(keys.size() - 1);
-  const QString q = QStringLiteral("SELECT ") + bucket + QStringLiteral(" AS month, SUM(amount) AS total\nFROM (") +
-                    sql::spendAmountRowsSql(sql::inPeriod) + QStringLiteral(")\nGROUP BY month");
-  std::vector<double> totals(size_t(keys.size()), 0.0);
-  for (const QueryRow& r : db_.customSelect(q, {start, end})) {
-    const qint64 i = r.at(0).toInteger();
-    if (i >= 0 && i < keys.size()) totals[size_t(i)] = r.real("total");
-  }
+  const QString q = QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::spendAmountRowsSql(sql::inPeriod) + u')';
   const QString current = monthKey(QDateTime::fromMSecsSinceEpoch(nowMs()).date());
-  for (int i = 0; i < keys.size(); ++i) {
-    const int m = keys[i].mid(5, 2).toInt();
-    out.push_back({QString::fromLatin1(kMonthNames[m - 1]), totals[size_t(i)], keys[i] == current});
-  }
+  std::vector<MonthlyExpenseTotal> out;
+  for (const AnalyticsMonth& m : analyticsMonthBounds(start, end))
+    out.push_back({QString::fromLatin1(kMonthNames[m.month - 1]), sumOf(q, {m.from, m.to}), m.key == current});
   return out;
 }
 
