@@ -182,7 +182,11 @@ TEST_F(AnalyticsBentoTest, ArrangesByItsOwnWidth) {
   AnalyticsPeriodData d = everything();
   d.investmentSummary.accountCount = 0;  // five optional tiles: a row of three, then two
   answer(d);
-  auto geo = [&](const char* name) { return bento->findChild<QWidget*>(name)->geometry(); };
+  auto geo = [&](const char* name) {
+    const QWidget* tile = bento->findChild<QWidget*>(name);
+    EXPECT_TRUE(tile) << name;
+    return tile ? tile->geometry() : QRect();
+  };
 
   EXPECT_FALSE(bento->wide());
   int lastY = -1;

@@ -62,34 +62,51 @@ void AnalyticsBento::drop(T*& tile) {
 
 void AnalyticsBento::refresh() {
   const AnalyticsProvider& p = provider_;
-  const QString label = p.period().shortLabel(clockNow());
-  shown_ = insightTilesShown(p);
-
-  category_->refresh();
+  const InsightTilesShown shown = insightTilesShown(p);
   netWorth_->setFigures(p.netWorth(), p.netWorthSeries());
-  shape_->setPeriod(p.period());
+  bool rearrange = false;
 
-  // The plain tiles are cheap: made again from the new figures.
-  drop(monthly_);
-  monthly_ = new MonthlySpendingTile(p.monthlyTotals(), this);
-  drop(income_);
-  if (shown_.income) {
-    const MonthlySummary* s = p.summary() ? &*p.summary() : nullptr;
-    income_ = new IncomeTile(*p.incomeSummary(), incomeTileAmount(p.summary(), *p.incomeSummary()),
-                             s ? s->savings : 0, this);
+  // The period's figures change only when a load lands: the notifications of
+  // a load starting or of a once-read figure leave those tiles alone.
+  if (!built_ || (!p.loading() && p.generation() != figuresGeneration_)) {
+    built_ = true;
+    // Built while a load runs: that load's figures still have to come in.
+    figuresGeneration_ = p.loading() ? -1 : p.generation();
+    rearrange = true;
+    const QString label = p.period().shortLabel(clockNow());
+    category_->refresh();
+    shape_->setPeriod(p.period());
+    drop(monthly_);
+    monthly_ = new MonthlySpendingTile(p.monthlyTotals(), this);
+    drop(income_);
+    if (shown.income)
+      income_ = new IncomeTile(*p.incomeSummary(), incomeTileAmount(p.summary(), *p.incomeSummary()),
+                               p.summary() ? p.summary()->savings : 0, this);
+    drop(split_);
+    if (shown.budgetSplit) split_ = new BudgetSplitTile(*p.budgetTotals(), this);
+    drop(debt_);
+    if (shown.debt) debt_ = new DebtTile(*p.loanSummary(), label, this);
+    drop(investments_);
+    if (shown.investments) investments_ = new InvestmentsTile(*p.investmentSummary(), label, this);
   }
-  drop(split_);
-  if (shown_.budgetSplit) split_ = new BudgetSplitTile(*p.budgetTotals(), this);
-  drop(debt_);
-  if (shown_.debt) debt_ = new DebtTile(*p.loanSummary(), label, this);
-  drop(investments_);
-  if (shown_.investments) investments_ = new InvestmentsTile(*p.investmentSummary(), label, this);
   // The tag section reads its month's totals when made: kept while the month stays.
-  if (!shown_.tags || (tags_ && !(tags_->month() == TagsTile::monthOf(p.period())))) drop(tags_);
-  if (shown_.tags && !tags_) tags_ = new TagsTile(p.period(), this);
-  drop(year_);
-  if (shown_.yearSoFar) year_ = new YearSoFarTile(*p.yearSoFar(), actions_.openYearInReview, this);
-  arrange();
+  if (tags_ && (!shown.tags || !(tags_->month() == TagsTile::monthOf(p.period())))) {
+    drop(tags_);
+    rearrange = true;
+  }
+  if (shown.tags && !tags_) {
+    tags_ = new TagsTile(p.period(), this);
+    rearrange = true;
+  }
+  const std::optional<YearSoFar> year = shown.yearSoFar ? p.yearSoFar() : std::nullopt;
+  if (year != yearShown_) {
+    yearShown_ = year;
+    drop(year_);
+    if (year) year_ = new YearSoFarTile(*year, actions_.openYearInReview, this);
+    rearrange = true;
+  }
+  shown_ = shown;
+  if (rearrange) arrange();
 }
 
 std::vector<QWidget*> AnalyticsBento::tiles() const {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "features/analytics/analytics_period.h"
+#include "features/analytics/analytics_provider.h"
 #include "features/analytics/insight_figures.h"
 
 class QVBoxLayout;
@@ -63,7 +64,10 @@ class AnalyticsBento : public QWidget {
   Actions actions_;
   QVBoxLayout* rows_ = nullptr;
   bool wide_ = false;
+  bool built_ = false;
+  int figuresGeneration_ = -1;
   InsightTilesShown shown_;
+  std::optional<YearSoFar> yearShown_;
   CategoryTile* category_ = nullptr;
   NetWorthTile* netWorth_ = nullptr;
   MonthlySpendingTile* monthly_ = nullptr;
