@@ -30,6 +30,7 @@
 #include "features/expenses/ui/all_transactions_screen.h"
 #include "features/expenses/ui/expenses_screen.h"
 #include "features/analytics/ui/analytics_screen.h"
+#include "features/analytics/ui/components/analytics_bento.h"
 #include "features/expenses/ui/payment_batch_screen.h"
 #include "features/expenses/ui/batch_expense_screen.h"
 #include "features/transactions/ui/advanced_transaction_dialog.h"
@@ -286,6 +287,10 @@ int main(int argc, char** argv) {
   // The Analytics tab (insights, quests, spending by category).
   {
     cw::registerAnalyticsScreen();
+  }
+  // The insights board under the Analytics tab's headline figures.
+  {
+    cw::registerAnalyticsBoard();
   }
 
   // Quest passes: after every unlock, started without waiting.

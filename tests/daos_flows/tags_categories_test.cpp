@@ -38,6 +38,23 @@ TEST_F(TagsCategoriesTest, TagLinksAreSingleAndMonthTotalsCountOnce) {
   EXPECT_EQ(tags.getTransactionIdsWithAnyTag({tag}, "cc_charge"), QSet<QString>({"c1", "c2"}));
 }
 
+TEST_F(TagsCategoriesTest, MonthTotalsSkipHiddenLinksHiddenRowsAndOtherMonths) {
+  auto& tags = tagsDao(db);
+  const QString tag = tags.createTag("Home", "all");
+  const qint64 mar = localMs(2025, 3, 10);
+  addExpense("kept", 30, mar);
+  addExpense("unlinked", 40, mar);
+  addExpense("gone", 50, mar);
+  addExpense("edge", 70, localMs(2025, 4, 1, 0));  // the first instant of April
+  addReceived("in", 15, localMs(2025, 3, 31, 23));
+  for (const char* id : {"kept", "unlinked", "gone", "edge"}) tags.addTagToTransaction(tag, id, "expense");
+  tags.addTagToTransaction(tag, "in", "income");
+  tags.removeTagFromTransaction(tag, "unlinked", "expense");
+  db.customStatement("UPDATE expenses SET is_hidden = 1 WHERE id = 'gone'");
+  EXPECT_EQ(tags.getTagTotalsForMonth(3, 2025)[tag], (TagMonthTotal{30, 15}));
+  EXPECT_EQ(tags.getTagTotalsForMonth(4, 2025)[tag], (TagMonthTotal{70, 0}));
+}
+
 TEST_F(TagsCategoriesTest, TagScopeAndRename) {
   auto& tags = tagsDao(db);
   db.customStatement("UPDATE tags SET is_hidden = 1");  // leave out seeded tags

@@ -97,6 +97,23 @@ TEST_F(AnalyticsTest, MonthlyTotalsUseLocalMonthsAndLabels) {
   EXPECT_TRUE(analyticsMonthsInRange(localMs(2024, 3, 1), localMs(2024, 3, 1)).isEmpty());
 }
 
+TEST_F(AnalyticsTest, MonthlyTotalsPutRowsAtTheMonthEdgesInTheirLocalMonth) {
+  clock.set(localMs(2024, 12, 10, 12));
+  const qint64 nov1 = localMs(2024, 11, 1, 0), dec1 = localMs(2024, 12, 1, 0);
+  expense("lastOfOct", 1, nov1 - 1);
+  expense("firstOfNov", 10, nov1);
+  expense("afterDstEnds", 20, localMs(2024, 11, 3, 23));  // the 25-hour day
+  expense("lastOfNov", 40, dec1 - 1);
+  expense("firstOfDec", 100, dec1);
+  charge("card", 1000, dec1 + 5, "billed");
+  const auto totals = dao.getMonthlyTotals(localMs(2024, 10, 15), localMs(2025, 1, 1));
+  ASSERT_EQ(totals.size(), 3u);
+  EXPECT_EQ(totals[0], (MonthlyExpenseTotal{"Oct", 1, false}));
+  EXPECT_EQ(totals[1], (MonthlyExpenseTotal{"Nov", 70, false}));
+  EXPECT_EQ(totals[2], (MonthlyExpenseTotal{"Dec", 1100, true}));
+  EXPECT_TRUE(dao.getMonthlyTotals(nov1, nov1).empty());
+}
+
 TEST_F(AnalyticsTest, HiddenCategoryIsUncategorizedButKeepsItsBudgetGroup) {
   category("rent", "Rent", QString("needs"));
   category("fun", "Fun", QString("wants"));

@@ -218,7 +218,14 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
       << QStringLiteral("idx_expenses_investment_visible_date expenses "
                         "(investment_account_id,is_hidden,date,amount) unique=0 partial=0")
       << QStringLiteral("idx_money_received_investment_visible_date money_received "
-                        "(investment_account_id,is_hidden,received_date,amount) unique=0 partial=0");
+                        "(investment_account_id,is_hidden,received_date,amount) unique=0 partial=0")
+      << QStringLiteral("idx_expenses_spend_by_date expenses "
+                        "(date,amount,category_id,is_hidden,transfer_id,cc_payment_id,cc_payment_batch_id) unique=0 "
+                        "partial=0")
+      << QStringLiteral("idx_cc_charges_spend_by_date cc_charges (charge_date,amount,category_id,is_hidden,status) "
+                        "unique=0 partial=0")
+      << QStringLiteral("idx_transaction_tags_transaction transaction_tags "
+                        "(transaction_type,transaction_id,is_hidden,tag_id) unique=0 partial=0");
   out.sort();
   return out;
 }

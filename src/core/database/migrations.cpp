@@ -300,6 +300,15 @@ void ensureQueryIndexes(AppDatabase& db) {
       "date, amount)",
       "CREATE INDEX IF NOT EXISTS idx_money_received_investment_visible_date ON money_received(investment_account_id, "
       "is_hidden, received_date, amount)",
+      // Sums of the spending rows over a period (totals, months, categories,
+      // budget groups, the radar) come from these alone.
+      "CREATE INDEX IF NOT EXISTS idx_expenses_spend_by_date ON expenses(date, amount, category_id, is_hidden, "
+      "transfer_id, cc_payment_id, cc_payment_batch_id)",
+      "CREATE INDEX IF NOT EXISTS idx_cc_charges_spend_by_date ON cc_charges(charge_date, amount, category_id, "
+      "is_hidden, status)",
+      // A month's tag totals find each row's tags by the row.
+      "CREATE INDEX IF NOT EXISTS idx_transaction_tags_transaction ON transaction_tags(transaction_type, "
+      "transaction_id, is_hidden, tag_id)",
   };
   for (const char* sql : kQueryIndexes) db.customStatement(QString::fromLatin1(sql));
   // Almost every row is visible, so the one-column is_hidden indexes select

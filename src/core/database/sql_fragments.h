@@ -23,6 +23,9 @@ QString allTime(const QString& column);
 
 // Columns d, amount, category_id, merchant, source_id, source.
 QString spendRowsSql(const PeriodCondition& period);
+// The same rows with only d, amount and category_id: sums over them read
+// the covering date indexes and never visit the tables' rows.
+QString spendAmountRowsSql(const PeriodCondition& period);
 // The parts of those rows: an expense row of `e` that counts as spending (its
 // visible splits count instead of it), a card charge that counts (columns
 // prefixed by `prefix`), and the split rows (same columns as above).

@@ -147,7 +147,7 @@ std::map<QString, std::vector<double>> AnalyticsDao::getCategoryMonthlyTrend(qin
           "SELECT CASE WHEN r.category_id IS NULL OR c.id IS NULL THEN '' ELSE r.category_id END AS cat,\n"
           "  SUM(r.total) AS total\n"
           "FROM (SELECT category_id, SUM(amount) AS total FROM (") +
-      sql::spendRowsSql(sql::inPeriod) +
+      sql::spendAmountRowsSql(sql::inPeriod) +
       QStringLiteral(") GROUP BY category_id) r\nLEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\n"
                      "GROUP BY cat");
   const std::vector<AnalyticsMonth> months = analyticsMonthBounds(start, end);

@@ -79,7 +79,7 @@ MonthlySummary AnalyticsDao::getMonthlySummary(qint64 start, qint64 end) {
   const double credits =
       sumOf(QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::cardCreditRowsSql() + u')', p);
   const double spending =
-      sumOf(QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::spendRowsSql(sql::inPeriod) + u')', p);
+      sumOf(QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::spendAmountRowsSql(sql::inPeriod) + u')', p);
   const double savings = getSavingsTotal(start, end);
   const double paychecks = sumOf(QStringLiteral("SELECT COALESCE(SUM(net), 0.0) FROM income_periods "
                                                 "WHERE is_hidden = 0 AND pay_date >= ?1 AND pay_date < ?2"),
@@ -100,7 +100,7 @@ std::vector<std::pair<QString, AnalyticsDao::NamedTotal>> AnalyticsDao::category
   const QString q = QStringLiteral(
                         "SELECT COALESCE(c.name, 'Uncategorized') AS name, MAX(c.color) AS color, SUM(r.total) AS total\n"
                         "FROM (SELECT category_id, SUM(amount) AS total FROM (") +
-                    sql::spendRowsSql(sql::inPeriod) +
+                    sql::spendAmountRowsSql(sql::inPeriod) +
                     QStringLiteral(
                         ") GROUP BY category_id) r\nLEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\n"
                         "GROUP BY COALESCE(c.name, 'Uncategorized')\n"
@@ -145,9 +145,11 @@ Subscription AnalyticsDao::watchAnalyticsBreakdown(qint64 currentStart, qint64 c
 }
 
 BudgetGroupTotals AnalyticsDao::getBudgetGroupTotals(qint64 start, qint64 end, double income) {
-  const QString q = QStringLiteral("SELECT COALESCE(c.budget_group, 'discretionary') AS grp, SUM(r.amount) AS total\nFROM (") +
-                    sql::spendRowsSql(sql::inPeriod) +
-                    QStringLiteral(") r\nLEFT JOIN categories c ON c.id = r.category_id\n"
+  // Summed per category id first, so the join sees one row per category.
+  const QString q = QStringLiteral("SELECT COALESCE(c.budget_group, 'discretionary') AS grp, SUM(r.amount) AS total\n"
+                                   "FROM (SELECT category_id, SUM(amount) AS amount FROM (") +
+                    sql::spendAmountRowsSql(sql::inPeriod) +
+                    QStringLiteral(") GROUP BY category_id) r\nLEFT JOIN categories c ON c.id = r.category_id\n"
                                    "GROUP BY COALESCE(c.budget_group, 'discretionary')");
   BudgetGroupTotals out;
   for (const QueryRow& r : db_.customSelect(q, {start, end})) {
@@ -162,7 +164,7 @@ BudgetGroupTotals AnalyticsDao::getBudgetGroupTotals(qint64 start, qint64 end, d
 }
 
 std::vector<MonthlyExpenseTotal> AnalyticsDao::getMonthlyTotals(qint64 start, qint64 end) {
-  const QString q = QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::spendRowsSql(sql::inPeriod) + u')';
+  const QString q = QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::spendAmountRowsSql(sql::inPeriod) + u')';
   const QString current = monthKey(QDateTime::fromMSecsSinceEpoch(nowMs()).date());
   std::vector<MonthlyExpenseTotal> out;
   for (const AnalyticsMonth& m : analyticsMonthBounds(start, end))

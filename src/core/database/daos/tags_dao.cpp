@@ -111,33 +111,33 @@ QHash<QString, TagMonthTotal> TagsDao::getTagTotalsForMonth(int month, int year)
   const qint64 start = localMidnight(QDate(year, month, 1)).toMSecsSinceEpoch();
   const qint64 end = localMidnight(QDate(year, month, 1).addMonths(1)).toMSecsSinceEpoch();
   // Each (tag, transaction, type) counts once, whatever duplicate links exist.
+  // The month's rows of each kind come from their date index and find their
+  // links through the transaction index (CROSS JOIN keeps that order),
+  // instead of every link in the book being joined to its row.
+  const QString links = QStringLiteral(
+      " CROSS JOIN transaction_tags tt ON tt.transaction_type = '%1' AND tt.transaction_id = x.id AND tt.is_hidden = 0");
   const QueryRows rows = db_.customSelect(
-      "SELECT tt.tag_id, "
-      "COALESCE(SUM(CASE WHEN tt.transaction_type = 'expense' AND e.is_hidden = 0 AND " +
-          sql::notTransferExpenseSql("e.") +
-          " AND e.date >= ?1 AND e.date < ?2 THEN e.amount END), 0.0) AS expense_total, "
-          "COALESCE(SUM(CASE WHEN tt.transaction_type = 'cc_charge' AND cc.is_hidden = 0 AND cc.amount > 0 "
-          "AND cc.charge_date >= ?1 AND cc.charge_date < ?2 THEN cc.amount END), 0.0) AS cc_total, "
-          "COALESCE(SUM(CASE WHEN tt.transaction_type = 'cc_charge' AND cc.is_hidden = 0 AND cc.amount < 0 "
-          "AND cc.charge_date >= ?1 AND cc.charge_date < ?2 THEN -cc.amount END), 0.0) AS cc_credit_total, "
-          "COALESCE(SUM(CASE WHEN tt.transaction_type = 'savings' AND se.is_hidden = 0 "
-          "AND se.entry_date >= ?1 AND se.entry_date < ?2 THEN se.amount END), 0.0) AS savings_total, "
-          "COALESCE(SUM(CASE WHEN tt.transaction_type = 'income' AND mr.is_hidden = 0 AND " +
-          sql::notTransferIncomeSql("mr.") +
-          " AND mr.received_date >= ?1 AND mr.received_date < ?2 THEN mr.amount END), 0.0) AS income_total "
-          "FROM (SELECT DISTINCT tag_id, transaction_id, transaction_type FROM transaction_tags "
-          "WHERE is_hidden = 0) tt "
-          "JOIN tags tg ON tg.id = tt.tag_id AND tg.is_hidden = 0 "
-          "LEFT JOIN expenses e ON tt.transaction_type = 'expense' AND e.id = tt.transaction_id "
-          "LEFT JOIN cc_charges cc ON tt.transaction_type = 'cc_charge' AND cc.id = tt.transaction_id "
-          "LEFT JOIN savings_entries se ON tt.transaction_type = 'savings' AND se.id = tt.transaction_id "
-          "LEFT JOIN money_received mr ON tt.transaction_type = 'income' AND mr.id = tt.transaction_id "
-          "GROUP BY tt.tag_id",
+      "SELECT k.tag_id, COALESCE(SUM(k.outflow), 0.0) AS outflow, COALESCE(SUM(k.inflow), 0.0) AS inflow FROM ("
+      "SELECT DISTINCT tt.tag_id, x.id, x.amount AS outflow, 0.0 AS inflow FROM expenses x" +
+          links.arg(QStringLiteral("expense")) + " WHERE x.date >= ?1 AND x.date < ?2 AND +x.is_hidden = 0 AND " +
+          sql::notTransferExpenseSql("x.") +
+          " UNION ALL SELECT DISTINCT tt.tag_id, x.id, CASE WHEN x.amount > 0 THEN x.amount ELSE 0.0 END, "
+          "CASE WHEN x.amount < 0 THEN -x.amount ELSE 0.0 END FROM cc_charges x" +
+          links.arg(QStringLiteral("cc_charge")) +
+          " WHERE x.charge_date >= ?1 AND x.charge_date < ?2 AND +x.is_hidden = 0"
+          " UNION ALL SELECT DISTINCT tt.tag_id, x.id, x.amount, 0.0 FROM savings_entries x" +
+          links.arg(QStringLiteral("savings")) +
+          " WHERE x.entry_date >= ?1 AND x.entry_date < ?2 AND +x.is_hidden = 0"
+          " UNION ALL SELECT DISTINCT tt.tag_id, x.id, 0.0, x.amount FROM money_received x" +
+          links.arg(QStringLiteral("income")) +
+          " WHERE x.received_date >= ?1 AND x.received_date < ?2 AND +x.is_hidden = 0 AND " +
+          sql::notTransferIncomeSql("x.") +
+          ") k JOIN tags tg ON tg.id = k.tag_id AND tg.is_hidden = 0 GROUP BY k.tag_id",
       {start, end});
   QHash<QString, TagMonthTotal> out;
   for (const QueryRow& r : rows) {
-    const double outflow = r.real("expense_total") + r.real("cc_total") + r.real("savings_total");
-    const double inflow = r.real("income_total") + r.real("cc_credit_total");
+    const double outflow = r.real("outflow");
+    const double inflow = r.real("inflow");
     if (outflow > 0 || inflow > 0) out.insert(r.text("tag_id"), {outflow, inflow});
   }
   return out;

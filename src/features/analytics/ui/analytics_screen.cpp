@@ -200,10 +200,16 @@ AnalyticsScreen::~AnalyticsScreen() {
   // The category view and the body read the provider: gone before it.
   delete category_;
   category_ = nullptr;
+  delete board_;
   if (provider_) provider_->dispose();
 }
 
 void AnalyticsScreen::rebuildBody() {
+  if (board_) {
+    // Out of the old body before it goes; put back below when figures show.
+    board_->hide();
+    board_->setParent(nullptr);
+  }
   discardWidget(content_);
   content_ = new QWidget;
   content_->setObjectName(QStringLiteral("insightsBody"));
@@ -233,8 +239,15 @@ void AnalyticsScreen::rebuildBody() {
     const OpenCategoriesFn open = [self](const std::optional<QString>& id) {
       if (self) self->openCategories(id);
     };
-    QWidget* board = boardBuilder() ? boardBuilder()(p, open) : spendingCard(p, open);
-    if (board) col->addWidget(board);
+    if (!boardBuilder()) {
+      col->addWidget(spendingCard(p, open));
+    } else {
+      if (!board_) board_ = boardBuilder()(p, open);
+      if (board_) {
+        col->addWidget(board_);
+        board_->show();
+      }
+    }
   }
   col->addStretch(1);
 }

@@ -23,10 +23,12 @@ class SegmentedButton;
 // Opens the category spending view: a category id, the empty text for the
 // uncategorised row, or none.
 using OpenCategoriesFn = std::function<void(const std::optional<QString>&)>;
-// The tile board under the headline figures, rebuilt on each notification.
+// The tile board under the headline figures. Built once per screen, when the
+// first figures are in; it follows the provider's notifications itself, so
+// what its tiles hold (an expanded list, revealed amounts) survives reloads.
 using AnalyticsBoardBuilder = std::function<QWidget*(AnalyticsProvider&, const OpenCategoriesFn&)>;
-// The board every new insights body uses; without one a spending card with
-// its "All categories" link stands in.
+// The board every new insights screen uses; without one a spending card with
+// its "All categories" link stands in (made again on each notification).
 void setAnalyticsBoardBuilder(AnalyticsBoardBuilder builder);
 
 // The four headline figures of a period: income, spent with its change
@@ -86,6 +88,7 @@ class AnalyticsScreen : public QWidget {
   QVBoxLayout* column_ = nullptr;
   QWidget* columnHost_ = nullptr;
   QWidget* content_ = nullptr;
+  QPointer<QWidget> board_;  // kept across rebuilds of content_
   QuestsProgressTab* quests_ = nullptr;
   CategorySpendingScreen* category_ = nullptr;
   int appliedMargin_ = -1;

@@ -1,0 +1,170 @@
+#include "features/analytics/ui/components/analytics_bento.h"
+
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "app/app_router.h"
+#include "features/analytics/analytics_provider.h"
+#include "features/analytics/ui/analytics_screen.h"
+#include "features/analytics/ui/components/category_tile.h"
+#include "features/analytics/ui/components/insight_tiles.h"
+#include "features/analytics/ui/components/net_worth_tile.h"
+#include "shared/utils/provider_support.h"
+#include "shared/widgets/discard_widget.h"
+
+namespace cw {
+
+namespace {
+
+constexpr int kGap = 12;
+
+void openNetWorthPage() {
+  if (AppNavigator* nav = AppNavigator::root()) nav->push(AppRouter::buildScreen(QStringLiteral("NetWorthScreen"), {}));
+}
+
+void openYearInReviewRoute() {
+  if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(QStringLiteral("/analytics/year-in-review"));
+}
+
+// Empties a layout and its nested rows; the widgets stay children of the board.
+void clearRows(QLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QLayout* inner = item->layout()) clearRows(inner);
+    delete item;
+  }
+}
+
+}  // namespace
+
+AnalyticsBento::AnalyticsBento(AnalyticsProvider& provider, Actions actions, QWidget* parent)
+    : QWidget(parent), provider_(provider), actions_(std::move(actions)) {
+  setObjectName(QStringLiteral("analyticsBento"));
+  if (!actions_.openNetWorth) actions_.openNetWorth = openNetWorthPage;
+  if (!actions_.openYearInReview) actions_.openYearInReview = openYearInReviewRoute;
+  rows_ = new QVBoxLayout(this);
+  rows_->setContentsMargins(0, 0, 0, 0);
+  rows_->setSpacing(0);
+  wide_ = width() >= kWideFrom;
+
+  category_ = new CategoryTile(provider_, actions_.openCategories, width() < kCompactBelow, this);
+  netWorth_ = new NetWorthTile(provider_.netWorth(), provider_.netWorthSeries(), actions_.openNetWorth, this);
+  shape_ = new SpendingShapeTile(provider_.period(), this);
+  connect(&provider_, &AnalyticsProvider::changed, this, &AnalyticsBento::refresh);
+  refresh();
+}
+
+template <class T>
+void AnalyticsBento::drop(T*& tile) {
+  discardWidget(tile);
+  tile = nullptr;
+}
+
+void AnalyticsBento::refresh() {
+  const AnalyticsProvider& p = provider_;
+  const InsightTilesShown shown = insightTilesShown(p);
+  netWorth_->setFigures(p.netWorth(), p.netWorthSeries());
+  bool rearrange = false;
+
+  // The period's figures change only when a load lands: the notifications of
+  // a load starting or of a once-read figure leave those tiles alone.
+  if (!built_ || (!p.loading() && p.generation() != figuresGeneration_)) {
+    built_ = true;
+    // Built while a load runs: that load's figures still have to come in.
+    figuresGeneration_ = p.loading() ? -1 : p.generation();
+    rearrange = true;
+    const QString label = p.period().shortLabel(clockNow());
+    category_->refresh();
+    shape_->setPeriod(p.period());
+    drop(monthly_);
+    monthly_ = new MonthlySpendingTile(p.monthlyTotals(), this);
+    drop(income_);
+    if (shown.income)
+      income_ = new IncomeTile(*p.incomeSummary(), incomeTileAmount(p.summary(), *p.incomeSummary()),
+                               p.summary() ? p.summary()->savings : 0, this);
+    drop(split_);
+    if (shown.budgetSplit) split_ = new BudgetSplitTile(*p.budgetTotals(), this);
+    drop(debt_);
+    if (shown.debt) debt_ = new DebtTile(*p.loanSummary(), label, this);
+    drop(investments_);
+    if (shown.investments) investments_ = new InvestmentsTile(*p.investmentSummary(), label, this);
+  }
+  // The tag section reads its month's totals when made: kept while the month stays.
+  if (tags_ && (!shown.tags || !(tags_->month() == TagsTile::monthOf(p.period())))) {
+    drop(tags_);
+    rearrange = true;
+  }
+  if (shown.tags && !tags_) {
+    tags_ = new TagsTile(p.period(), this);
+    rearrange = true;
+  }
+  const std::optional<YearSoFar> year = shown.yearSoFar ? p.yearSoFar() : std::nullopt;
+  if (year != yearShown_) {
+    yearShown_ = year;
+    drop(year_);
+    if (year) year_ = new YearSoFarTile(*year, actions_.openYearInReview, this);
+    rearrange = true;
+  }
+  shown_ = shown;
+  if (rearrange) arrange();
+}
+
+std::vector<QWidget*> AnalyticsBento::tiles() const {
+  std::vector<QWidget*> all{category_, netWorth_, monthly_, shape_};
+  for (QWidget* t : std::initializer_list<QWidget*>{income_, split_, debt_, investments_, tags_, year_})
+    if (t) all.push_back(t);
+  return all;
+}
+
+void AnalyticsBento::arrange() {
+  clearRows(rows_);
+  const std::vector<QWidget*> all = tiles();
+  const QSizePolicy::Policy across = wide_ ? QSizePolicy::Ignored : QSizePolicy::Preferred;
+  for (QWidget* t : all) {
+    t->setSizePolicy(across, QSizePolicy::Preferred);
+    t->show();
+  }
+  if (!wide_) {
+    for (QWidget* t : all) {
+      rows_->addWidget(t);
+      rows_->addSpacing(kGap);
+    }
+    return;
+  }
+  auto pair = [&](QWidget* twoThirds, QWidget* oneThird, Qt::Alignment align) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(kGap);
+    row->addWidget(twoThirds, 2, align);
+    row->addWidget(oneThird, 1, align);
+    rows_->addLayout(row);
+  };
+  pair(category_, netWorth_, {});
+  rows_->addSpacing(kGap);
+  pair(monthly_, shape_, Qt::AlignTop);
+  for (size_t i = 4; i < all.size(); i += 3) {
+    rows_->addSpacing(kGap);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(kGap);
+    for (size_t j = i; j < all.size() && j < i + 3; ++j) row->addWidget(all[j], 1);
+    rows_->addLayout(row);
+  }
+}
+
+void AnalyticsBento::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  const int w = e->size().width();
+  category_->setCompact(w < kCompactBelow);
+  const bool wide = w >= kWideFrom;
+  if (wide != wide_) {
+    wide_ = wide;
+    arrange();
+  }
+}
+
+void registerAnalyticsBoard() {
+  setAnalyticsBoardBuilder([](AnalyticsProvider& p, const OpenCategoriesFn& open) -> QWidget* {
+    return new AnalyticsBento(p, {open, {}, {}});
+  });
+}
+
+}  // namespace cw

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "shared/widgets/bento_card.h"
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace cw {
+
+class AnalyticsProvider;
+class DonutChart;
+
+// "Spending by category": the period's donut and its top rows. The
+// expanded flag belongs to the tile: it survives refreshes from the
+// provider and starts collapsed whenever the tile is made.
+class CategoryTile : public BentoCard {
+  Q_OBJECT
+ public:
+  // open: a category id, the empty text for the uncategorised row, or none.
+  CategoryTile(AnalyticsProvider& provider, std::function<void(const std::optional<QString>&)> open, bool compact,
+               QWidget* parent = nullptr);
+
+  // Reads the provider again.
+  void refresh();
+  void setCompact(bool compact);
+  bool compact() const { return compact_; }
+  bool showAll() const { return showAll_; }
+  void setShowAll(bool on);
+  DonutChart* donut() const { return donut_; }
+
+ private:
+  QWidget* buildBody();
+
+  AnalyticsProvider& provider_;
+  std::function<void(const std::optional<QString>&)> open_;
+  bool compact_;
+  bool showAll_ = false;
+  QVBoxLayout* host_ = nullptr;
+  QWidget* body_ = nullptr;
+  DonutChart* donut_ = nullptr;
+};
+
+}  // namespace cw

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "core/database/daos/analytics_dao.h"
+#include "features/analytics/analytics_period.h"
+#include "features/analytics/analytics_provider.h"
+#include "shared/widgets/bento_card.h"
+
+class QLabel;
+
+namespace cw {
+
+class AnalyticsRadarSection;
+class MonthBars;
+class TagSpendSection;
+
+// The insight tiles of the analytics board. Each is a BentoCard built from
+// plain values; the board recreates the stateless ones on every load and
+// hands new values to the live ones (spending shape, tags).
+
+class MonthlySpendingTile : public BentoCard {
+  Q_OBJECT
+ public:
+  explicit MonthlySpendingTile(const std::vector<MonthlyExpenseTotal>& months, QWidget* parent = nullptr);
+};
+
+// The radar comparison of the period against the span before it; keeps its
+// subscription while the period stays the same.
+class SpendingShapeTile : public BentoCard {
+  Q_OBJECT
+ public:
+  explicit SpendingShapeTile(const AnalyticsPeriod& period, QWidget* parent = nullptr);
+  void setPeriod(const AnalyticsPeriod& period);
+  AnalyticsRadarSection* section() const { return section_; }
+
+ private:
+  AnalyticsRadarSection* section_ = nullptr;
+};
+
+class IncomeTile : public BentoCard {
+  Q_OBJECT
+ public:
+  IncomeTile(const IncomeAnalyticsSummary& summary, double income, double savings, QWidget* parent = nullptr);
+};
+
+class BudgetSplitTile : public BentoCard {
+  Q_OBJECT
+ public:
+  explicit BudgetSplitTile(const BudgetGroupTotals& totals, QWidget* parent = nullptr);
+};
+
+class DebtTile : public BentoCard {
+  Q_OBJECT
+ public:
+  DebtTile(const LoanAnalyticsSummary& summary, const QString& periodLabel, QWidget* parent = nullptr);
+};
+
+class InvestmentsTile : public BentoCard {
+  Q_OBJECT
+ public:
+  InvestmentsTile(const InvestmentAnalyticsSummary& summary, const QString& periodLabel, QWidget* parent = nullptr);
+};
+
+// The tags of the month the period begins in.
+class TagsTile : public BentoCard {
+  Q_OBJECT
+ public:
+  explicit TagsTile(const AnalyticsPeriod& period, QWidget* parent = nullptr);
+  // The month the tile shows: the one holding the period's first day.
+  static AnalyticsPeriod monthOf(const AnalyticsPeriod& period);
+  const AnalyticsPeriod& month() const { return month_; }
+
+ private:
+  AnalyticsPeriod month_;
+};
+
+// The whole card opens the year in review.
+class YearSoFarTile : public BentoCard {
+  Q_OBJECT
+ public:
+  YearSoFarTile(const YearSoFar& year, std::function<void()> onTap, QWidget* parent = nullptr);
+};
+
+// A label and a value on one line: the muted label elides, the value keeps
+// its width (weight 600, an optional colour).
+QWidget* insightLine(const QString& label, const QString& value, const QColor& valueColor = QColor(),
+                     const QString& objectName = QString());
+// One large figure, scaled down to fit the tile.
+QLabel* insightBig(const QString& text, const QColor& color = QColor());
+
+}  // namespace cw
