@@ -7,7 +7,7 @@
 #include "features/ai/data/ai_http.h"
 #include "features/ai/data/ai_provider_replies.h"
 #include "features/ai/data/vision_prompt.h"
-#include "fuzz_support.h"
+#include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

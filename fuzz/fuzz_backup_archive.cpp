@@ -4,8 +4,8 @@
 
 #include "features/export/backup_csv_importer.h"
 #include "features/export/backup_service.h"
-#include "fuzz_db.h"
-#include "fuzz_support.h"
+#include "rolled_back_db.h"
+#include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<cw::ArchiveEntry> entries;

@@ -5,8 +5,8 @@
 #include "features/export/backup_csv_importer.h"
 #include "features/export/backup_csv_utils.h"
 #include "features/export/backup_dump_tables.h"
-#include "fuzz_db.h"
-#include "fuzz_support.h"
+#include "rolled_back_db.h"
+#include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

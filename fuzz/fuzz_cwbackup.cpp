@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "features/export/backup_service.h"
-#include "fuzz_support.h"
+#include "support.h"
 #include "platform/known_folders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

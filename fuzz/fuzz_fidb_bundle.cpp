@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "core/database/fidb_bundle.h"
-#include "fuzz_support.h"
+#include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString path = cw::fuzz::writeScratch(QStringLiteral("input.fidb"), cw::fuzz::bytes(data, size));

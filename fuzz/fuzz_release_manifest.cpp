@@ -5,7 +5,7 @@
 #include "core/update/update_service.h"
 #include "core/update/update_signature.h"
 #include "core/update/update_url_policy.h"
-#include "fuzz_support.h"
+#include "support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "features/ai/data/action_plan_save_handler.h"
 #include "features/ai/data/vision_prompt.h"
 #include "features/export/backup_csv_utils.h"
-#include "fuzz_support.h"
+#include "support.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/color_parser.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "features/ai/data/excel_table_extractor.h"
-#include "fuzz_support.h"
+#include "support.h"
 #include "platform/xlsx_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

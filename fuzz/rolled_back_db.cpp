@@ -1,9 +1,9 @@
-#include "fuzz_db.h"
+#include "rolled_back_db.h"
 
 #include <memory>
 
 #include "core/database/app_database.h"
-#include "fuzz_support.h"
+#include "support.h"
 
 namespace cw::fuzz {
 
