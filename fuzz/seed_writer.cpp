@@ -95,7 +95,11 @@ int main(int argc, char** argv) {
   }
   InMemorySecureStorage store;
   const KeyManager keys(store, nullptr, 1);
-  FidbBundle().checkpoint(dbPath, temp.filePath(QStringLiteral("seed.fidb")), keys);
+  // The bundle stores its data entry byte for byte: a small one keeps the
+  // mutations quick.
+  const QString small = temp.filePath(QStringLiteral("small.db"));
+  put(temp.path(), QStringLiteral("small.db"), readAll(dbPath).left(2048));
+  FidbBundle().checkpoint(small, temp.filePath(QStringLiteral("seed.fidb")), keys);
   put(out + QStringLiteral("/fidb_bundle"), QStringLiteral("bundle"), readAll(temp.filePath(QStringLiteral("seed.fidb"))));
   put(out + QStringLiteral("/xlsx"), QStringLiteral("workbook"), workbook(temp.filePath(QStringLiteral("seed.xlsx"))));
   return 0;
