@@ -3,7 +3,7 @@
 // the app's real code on what is left and checks that nothing committed is
 // lost and nothing half-written is taken for data.
 //
-//   coinwren_crash_test [--trials N] [--seed S] [--only OP[,OP...]] [--keep]
+//   coinwren_crash_test [--trials N] [--seed S] [--only OP[,OP...]] [--keep] [--verbose]
 //
 // Prints trials, losses and corrupt files per operation; exits 1 when any
 // trial lost data or took a damaged file for data.
@@ -671,7 +671,8 @@ Totals runOperation(const Operation& op, const QString& self, const QString& bas
       t.errors = 1;
       return t;
     }
-    spanUs = std::max<qint64>(r.readyToEndUs * 5 / 4, 2000);
+    // Most kills land inside the operation; a few after its end.
+    spanUs = std::max<qint64>(r.readyToEndUs * 21 / 20, 2000);
   }
   std::uniform_int_distribution<qint64> delay(op.endless ? 10'000 : 0, spanUs);
   for (int i = 0; i < trials; ++i) {
