@@ -54,3 +54,27 @@ test-asan: deps $(ASAN_DIR)/build.ninja
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+
+# Fuzzing: a clang tree of the core with libFuzzer and AddressSanitizer, one
+# bounded run per target on a corpus seeded from the test fixtures.
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 2
+.PHONY: fuzz fuzz-build crash-test
+
+$(FUZZ_BUILD_DIR)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCOINWREN_FUZZ=ON -DCMAKE_BUILD_TYPE=Release \
+	  "-DCMAKE_CXX_FLAGS_RELEASE=-O1" "-DCMAKE_C_FLAGS_RELEASE=-O1"
+
+fuzz-build: deps $(FUZZ_BUILD_DIR)/build.ninja
+	cmake --build $(FUZZ_BUILD_DIR) -j $(FUZZ_JOBS)
+
+fuzz: fuzz-build
+	@bash scripts/run-fuzz.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
+# Crash safety: kills a child doing each risky file operation at random
+# moments and checks what the next start finds (CRASH_TRIALS per operation).
+CRASH_TRIALS ?= 25
+crash-test: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target coinwren_crash_test
+	$(BUILD_DIR)/tools/crash_harness/coinwren_crash_test --trials $(CRASH_TRIALS)

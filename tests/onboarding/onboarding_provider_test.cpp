@@ -98,6 +98,38 @@ TEST_F(OnboardingTest, LockedBundleGivesFourAttemptsOneLogRowAndKeepsTheWorkingF
   EXPECT_FALSE(AppSession::checkpointPending);  // the reused file was checkpointed
 }
 
+// A process killed as a transaction began leaves a journal whose header was
+// never completed (its first bytes zero); SQLite ignores it, so the next
+// start's checkpoint must not refuse the file, and the lock may then remove it.
+TEST_F(OnboardingTest, JournalLeftByAKillBeforeAnyPageChangedDoesNotBlockTheCheckpoint) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  config().setValue(QStringLiteral("marker"), QStringLiteral("kept"));
+  wait(provider.checkpointToFidb());
+  AppSession::clear();  // the kill: no lock, the working file stays
+  QByteArray journal(8, '\0');
+  journal += QByteArray::fromHex("0000000034 0dc608 000000cd 00000200 00000400").leftJustified(512, '\0');
+  journal += QByteArray(4096, 'p');
+  QFile side(workingPath() + QStringLiteral("-journal"));
+  ASSERT_TRUE(side.open(QIODevice::WriteOnly));
+  side.write(journal);
+  side.close();
+
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  config().setValue(QStringLiteral("marker"), QStringLiteral("after the kill"));
+  AppSession::current()->database().customSelect(QStringLiteral("SELECT 1"));
+  QFile::remove(workingPath() + QStringLiteral("-journal"));
+  ASSERT_TRUE(side.open(QIODevice::WriteOnly));
+  side.write(journal);  // the same state again, now with a newer row only in the working file
+  side.close();
+  wait(provider.checkpointToFidb());
+  EXPECT_FALSE(AppSession::checkpointPending);
+
+  wait(provider.lockSession());
+  EXPECT_FALSE(QFile::exists(workingPath())) << "a checkpointed session's lock removes the working file";
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  EXPECT_EQ(config().getValue(QStringLiteral("marker")), QStringLiteral("after the kill"));
+}
+
 TEST_F(OnboardingTest, CheckpointSucceedsOnALaterAttemptAndSecondRequestQueues) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
   fs.bundleRenames = 0;

@@ -187,8 +187,8 @@ std::optional<QDateTime> nextCheckinDue(std::optional<qint64> latestSnapshotDate
 
 std::pair<double, double> ytd401kFor(const std::vector<FourOhOneKContribution>& rows,
                                      const std::vector<Expense>& contributions, const QDateTime& now) {
-  const auto [start, end] = yearBounds(now.date().year());
-  const auto inYear = [&](qint64 ms) { return ms >= start && ms < end; };
+  const auto bounds = yearBounds(now.date().year());
+  const auto inYear = [&bounds](qint64 ms) { return ms >= bounds.first && ms < bounds.second; };
   double employer = 0.0, own = 0.0;
   QSet<qint64> paycheckDays;  // days whose paycheck also wrote its parts
   for (const Expense& e : contributions) {

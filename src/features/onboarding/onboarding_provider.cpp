@@ -559,6 +559,23 @@ void OnboardingProvider::scheduleCheckpointRetry(int delayMs) {
   QMetaObject::invokeMethod(&context_, [this, delayMs] { retryTimer_.start(delayMs); }, Qt::QueuedConnection);
 }
 
+namespace {
+
+// A rollback journal whose header was never completed (the process died
+// before any page of the file changed): SQLite ignores it, so the file
+// itself is consistent, and the journal stays until the next write.
+bool isIdleJournal(FileSystemPort& fs, const QString& path) {
+  try {
+    auto in = fs.openRead(path);
+    char first = 0;
+    return in->read(&first, 1) == 1 && first == 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 void OnboardingProvider::writeConsistentBundle(const QString& workingPath) {
   FileSystemPort& fs = services_.fileSystem;
   const QString journal = workingPath + kJournalSuffix;
@@ -568,7 +585,7 @@ void OnboardingProvider::writeConsistentBundle(const QString& workingPath) {
     session->database().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master"));
   }
   for (const QString& side : QStringList{journal, workingPath + QStringLiteral("-wal")}) {
-    if (fs.isFile(side) && fs.fileSize(side) > 0)
+    if (fs.isFile(side) && fs.fileSize(side) > 0 && !(side == journal && isIdleJournal(fs, side)))
       throw StateError(QStringLiteral("The working database has an unsettled journal; not copied"));
   }
   bundle_.checkpoint(workingPath, paths_.getLocalDbPath(), keys_);

@@ -1,0 +1,760 @@
+// Crash-safety harness: runs a real operation in a child process on a
+// private data folder, kills it with SIGKILL at a random moment, then starts
+// the app's real code on what is left and checks that nothing committed is
+// lost and nothing half-written is taken for data.
+//
+//   coinwren_crash_test [--trials N] [--seed S] [--only OP[,OP...]] [--keep] [--verbose]
+//
+// Prints trials, losses and corrupt files per operation; exits 1 when any
+// trial lost data or took a damaged file for data.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/db_location_boot.h"
+#include "core/database/db_paths.h"
+#include "core/database/fidb_bundle.h"
+#include "core/database/location_migrator.h"
+#include "core/database/location_pointer.h"
+#include "core/database/sqlcipher_connection.h"
+#include "core/security/crypto.h"
+#include "core/security/key_manager.h"
+#include "core/security/recovery_key.h"
+#include "features/export/backup_service.h"
+#include "features/onboarding/onboarding_provider.h"
+#include "features/security/security_upgrade.h"
+#include "file_secure_storage.h"
+#include "platform/known_folders.h"
+#include "platform/preferences.h"
+
+using namespace cw;
+using cw::harness::FileSecureStorage;
+
+namespace {
+
+// Low on purpose: the harness measures file handling, not key stretching.
+constexpr int kIterations = 1000;
+constexpr int kRowsPerBatch = 20;
+constexpr int kFixtureBatches = 10;
+constexpr int kBackupBatches = 30;
+constexpr int kCheckpointEvery = 4;
+const QString kBackupPassword = QStringLiteral("harness backup password");
+const QString kLive = QStringLiteral("W");      // the data the user has
+const QString kRestored = QStringLiteral("R");  // the data inside the backup file
+
+QString ackPath(const QString& root) { return root + QStringLiteral("/acks.log"); }
+QString dataDir(const QString& root) { return root + QStringLiteral("/appdata/.coinwren"); }
+QString targetDir(const QString& root) { return root + QStringLiteral("/target"); }
+QString backupFile(const QString& root) { return root + QStringLiteral("/incoming.cwbackup"); }
+
+// One data root with the app's real services on it.
+struct Env {
+  explicit Env(const QString& r)
+      : root(r), folders(r), store(r + QStringLiteral("/store.json")),
+        provider({store, prefs, folders, FileSystemPort::local()}, options()) {
+    DbPaths::primaryDbDirectory.reset();
+    DbPaths::locationFallbackPending = false;
+    bootstrapDbLocation(provider.paths(), LocationPointer(store));
+  }
+  ~Env() { AppSession::clear(); }
+  static OnboardingProvider::Options options() {
+    OnboardingProvider::Options o;
+    o.keyDerivationIterations = kIterations;
+    o.checkpointRetryDelayMs = 20;
+    return o;
+  }
+
+  QString root;
+  RootedKnownFolders folders;
+  FileSecureStorage store;
+  InMemoryPreferences prefs;
+  OnboardingProvider provider;
+};
+
+BackupService backupService(Env& env) {
+  BackupService::Options o;
+  o.keyDerivationIterations = kIterations;
+  o.afterCommit = [&env] { (void)env.provider.checkpointToFidb(); };
+  o.hasWrappedMasterKey = [&env] { return env.provider.keys().hasWrappedMasterKey(); };
+  return BackupService(env.folders, o);
+}
+
+// Lets a checkpoint in flight (and its retries) end.
+bool waitCheckpoint(OnboardingProvider& provider, int timeoutMs = 20'000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (provider.isCheckpointRunning() || AppSession::checkpointPending) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::usleep(500);
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
+
+// The start-up unlock of an account without security: the stored key.
+std::optional<QString> unlock(Env& env) {
+  KeyBytes key;
+  try {
+    key = env.provider.keys().loadRawMasterKey();
+  } catch (const std::exception& e) {
+    return QStringLiteral("stored key unreadable: ") + QString::fromUtf8(e.what());
+  }
+  if (!key) return QStringLiteral("no stored key");
+  return env.provider.unlockWithKey(std::move(key));
+}
+
+// The raw key kept in a store file (the key before an operation changed it).
+KeyBytes storedKeyOf(const QString& root) {
+  FileSecureStorage store(root + QStringLiteral("/store.json"));
+  return KeyManager(store, nullptr, 1).loadRawMasterKey();
+}
+
+AppDatabase& sessionDb() { return AppSession::current()->database(); }
+
+// One batch: its rows and the set's marker commit together.
+void writeBatch(AppDatabase& db, const QString& set, int batch) {
+  const qint64 now = nowMs();
+  db.transaction([&] {
+    for (int i = 0; i < kRowsPerBatch; ++i) {
+      db.customStatement(QStringLiteral("INSERT INTO tags (id, name, last_modified) VALUES (?, ?, ?)"),
+                         {QStringLiteral("h-%1-%2-%3").arg(set).arg(batch).arg(i),
+                          QStringLiteral("%1:%2").arg(set).arg(batch), now},
+                         {QStringLiteral("tags")});
+    }
+    // The set's marker row names its last batch; a backup carries it too.
+    db.customStatement(QStringLiteral("INSERT OR REPLACE INTO tags (id, name, color, last_modified) VALUES (?, ?, ?, ?)"),
+                       {QString(QStringLiteral("m-") + set), QString(QStringLiteral("marker ") + set),
+                        QString::number(batch), now},
+                       {QStringLiteral("tags")});
+  });
+}
+
+// Acknowledgements reach the file with one write() each, so a kill leaves
+// whole lines only.
+void ack(const QString& root, const QString& line) {
+  const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+  const int fd = ::open(QFile::encodeName(ackPath(root)).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) std::abort();
+  if (::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size()) std::abort();
+  ::close(fd);
+}
+
+QStringList acks(const QString& root) {
+  QFile file(ackPath(root));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The highest number acknowledged under `tag` ("B 7"), or 0.
+int lastAck(const QStringList& lines, const QString& tag) {
+  int last = 0;
+  for (const QString& l : lines)
+    if (l.startsWith(tag + QLatin1Char(' '))) last = std::max(last, l.mid(tag.size() + 1).toInt());
+  return last;
+}
+
+// What the data file holds ------------------------------------------------------------
+
+struct Seen {
+  std::map<QString, std::map<int, int>> batches;  // set -> batch -> rows
+  std::map<QString, int> markers;                 // set -> marker value
+  bool integrityOk = false;
+  int schemaVersion = 0;
+  QStringList tables;
+};
+
+Seen readSeen(AppDatabase& db) {
+  Seen seen;
+  const QueryRows check = db.customSelect(QStringLiteral("PRAGMA integrity_check"));
+  seen.integrityOk = check.size() == 1 && check.front().at(0).toText() == QLatin1String("ok");
+  for (const QueryRow& r : db.customSelect(
+           QStringLiteral("SELECT name, count(*) FROM tags WHERE id LIKE 'h-%' GROUP BY name"))) {
+    const QStringList parts = r.at(0).toText().split(QLatin1Char(':'));
+    if (parts.size() == 2) seen.batches[parts[0]][parts[1].toInt()] = static_cast<int>(r.at(1).toInteger());
+  }
+  for (const QueryRow& r : db.customSelect(QStringLiteral("SELECT id, color FROM tags WHERE id LIKE 'm-%'")))
+    seen.markers[r.at(0).toText().mid(2)] = r.at(1).toText().toInt();
+  seen.schemaVersion = static_cast<int>(db.customSelect(QStringLiteral("PRAGMA user_version")).front().at(0).toInteger());
+  for (const QueryRow& r : db.customSelect(
+           QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name")))
+    seen.tables << r.at(0).toText();
+  return seen;
+}
+
+// One acceptable state: each named set holds between min and max whole batches
+// and no other set holds any.
+struct Outcome {
+  std::map<QString, std::pair<int, int>> sets;
+};
+
+struct Verdict {
+  int losses = 0;
+  int corrupt = 0;
+  QStringList notes;
+};
+
+void judge(const Seen& seen, const std::vector<Outcome>& allowed, const QStringList& expectedTables,
+           const QString& where, Verdict& v) {
+  bool whole = seen.integrityOk;
+  if (!seen.integrityOk) v.notes << where + QStringLiteral(": integrity check failed");
+  for (const auto& [set, batches] : seen.batches) {
+    int expect = 1;
+    for (const auto& [batch, rows] : batches) {
+      if (batch != expect++ || rows != kRowsPerBatch) {
+        whole = false;
+        v.notes << where + QStringLiteral(": set %1 batch %2 has %3 rows or is out of order").arg(set).arg(batch).arg(rows);
+      }
+    }
+    const int top = batches.empty() ? 0 : batches.rbegin()->first;
+    const auto marker = seen.markers.find(set);
+    if (marker == seen.markers.end() || marker->second != top) {
+      whole = false;
+      v.notes << where + QStringLiteral(": set %1 marker disagrees with its %2 batches").arg(set).arg(top);
+    }
+  }
+  if (!expectedTables.isEmpty() && (seen.tables != expectedTables || seen.schemaVersion != AppDatabase::kSchemaVersion)) {
+    whole = false;
+    v.notes << where + QStringLiteral(": schema version %1 with %2 tables, expected %3 with %4")
+                           .arg(seen.schemaVersion).arg(seen.tables.size()).arg(AppDatabase::kSchemaVersion)
+                           .arg(expectedTables.size());
+  }
+  auto count = [&](const QString& set) {
+    const auto it = seen.batches.find(set);
+    return it == seen.batches.end() ? 0 : static_cast<int>(it->second.size());
+  };
+  bool matched = false;
+  bool short_ = false;
+  for (const Outcome& o : allowed) {
+    bool ok = true;
+    for (const auto& [set, range] : o.sets) {
+      const int n = count(set);
+      if (n < range.first) short_ = true;
+      if (n < range.first || n > range.second) ok = false;
+    }
+    for (const auto& [set, batches] : seen.batches)
+      if (!o.sets.count(set) && !batches.empty()) ok = false;
+    matched = matched || ok;
+  }
+  if (!matched) {
+    QStringList found;
+    for (const auto& [set, batches] : seen.batches) found << QStringLiteral("%1=%2").arg(set).arg(batches.size());
+    v.notes << where + QStringLiteral(": unexpected data (%1)").arg(found.join(QLatin1Char(' ')));
+    // Fewer batches than every allowed state asks for is a loss; anything
+    // else (a mix, extra rows) is damaged data taken for real.
+    if (short_ && whole) ++v.losses;
+    else if (short_) ++v.losses, ++v.corrupt;
+    else ++v.corrupt;
+  } else if (!whole) {
+    ++v.corrupt;
+  }
+}
+
+// Starts the real app code on `root` and judges what it opened. With
+// `previousKey` a file still under the key the operation replaced counts as
+// whole; `lockAfter` ends the session with the app's lock (checkpoint, then
+// the working file removed).
+void checkStart(const QString& root, const std::vector<Outcome>& allowed, const QStringList& expectedTables,
+                const QString& where, Verdict& v, KeyBytes previousKey = {}, bool lockAfter = false) {
+  Env env(root);
+  // A bundle in place must be whole; a left-over ".new" may be partial.
+  const QString bundle = env.provider.paths().getLocalDbPath();
+  if (QFile::exists(bundle) && !FidbBundle().isCompleteBundle(bundle)) {
+    ++v.corrupt;
+    v.notes << where + QStringLiteral(": the bundle in place is not complete");
+  }
+  std::optional<QString> failed = unlock(env);
+  if (failed && previousKey) failed = env.provider.unlockWithKey(std::move(previousKey));
+  if (failed) {
+    ++v.losses;
+    v.notes << where + QStringLiteral(": unlock failed: ") + *failed;
+    return;
+  }
+  try {
+    judge(readSeen(sessionDb()), allowed, expectedTables, where, v);
+  } catch (const std::exception& e) {
+    ++v.losses;
+    v.notes << where + QStringLiteral(": reading failed: ") + QString::fromUtf8(e.what());
+  }
+  // The start's own checkpoint (the working file outlived the kill) must
+  // succeed, or the bundle stays behind the data.
+  if (!waitCheckpoint(env.provider, 5000)) {
+    ++v.corrupt;
+    v.notes << where + QStringLiteral(": the start's checkpoint into the bundle failed");
+  }
+  if (lockAfter) {
+    (void)env.provider.lockSession();
+    waitCheckpoint(env.provider, 5000);
+  }
+  AppSession::clear();
+}
+
+// Files -----------------------------------------------------------------------------------
+
+void copyTree(const QString& from, const QString& to) {
+  QDir().mkpath(to);
+  QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString rel = QDir(from).relativeFilePath(path);
+    if (it.fileInfo().isDir()) QDir().mkpath(to + QLatin1Char('/') + rel);
+    else if (!QFile::copy(path, to + QLatin1Char('/') + rel)) throw Error(QStringLiteral("copy failed: ") + path);
+  }
+}
+
+// A copy of `root` as a later start finds it after the lock removed the
+// working file: only the bundle (and its left-overs) remain.
+QString bundleOnlyCopy(const QString& root) {
+  const QString copy = root + QStringLiteral("-bundle");
+  copyTree(root, copy);
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    QFile::remove(dataDir(copy) + QLatin1Char('/') + QLatin1String(kWorkingDbFileName) + QLatin1String(suffix));
+  QFile store(copy + QStringLiteral("/store.json"));
+  if (store.open(QIODevice::ReadOnly)) {
+    QByteArray text = store.readAll();
+    store.close();
+    text.replace(QByteArray(root.toUtf8() + '/'), QByteArray(copy.toUtf8() + '/'));
+    text.replace(QByteArray(root.toUtf8() + '"'), QByteArray(copy.toUtf8() + '"'));
+    store.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    store.write(text);
+  }
+  return copy;
+}
+
+QByteArray fileDigest(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? crypto::sha256(f.readAll()) : QByteArray();
+}
+
+// The operations -----------------------------------------------------------------------
+
+struct Operation {
+  QString name;
+  // Builds the data folder every trial starts from (in the parent).
+  std::function<void(const QString& root)> fixture;
+  // The child's work after "ready"; acknowledges what it completed.
+  std::function<void(Env& env)> run;
+  bool endless = false;  // runs until killed
+  // What a start after the kill must find.
+  std::function<void(const QString& root, const QStringList& acks, Verdict& v)> verify;
+};
+
+QStringList gReferenceTables;
+
+void liveAccount(const QString& root, int batches, bool lockAfter) {
+  QDir().mkpath(root);
+  Env env(root);
+  if (const auto failed = env.provider.initializeAccount()) throw Error(QStringLiteral("account: ") + *failed);
+  for (int b = 1; b <= batches; ++b) writeBatch(sessionDb(), kLive, b);
+  (void)env.provider.checkpointToFidb();
+  if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
+  if (gReferenceTables.isEmpty()) gReferenceTables = readSeen(sessionDb()).tables;
+  if (lockAfter) {
+    (void)env.provider.lockSession();
+    waitCheckpoint(env.provider);
+  }
+  AppSession::clear();
+}
+
+void childUnlock(Env& env) {
+  if (const auto failed = unlock(env)) throw Error(QStringLiteral("child unlock: ") + *failed);
+  if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("child checkpoint did not finish"));
+}
+
+// Three starts: from the bundle alone as the kill left it (`bundleOnly`),
+// the next real start (which reuses the working file), and the start after
+// that session was locked (from the bundle it rewrote).
+void verifyStarts(const QString& root, const std::vector<Outcome>& working, const std::vector<Outcome>& bundleOnly,
+                  const QStringList& tables, Verdict& v, KeyBytes previousKey = {}) {
+  const QString copy = bundleOnlyCopy(root);
+  checkStart(copy, bundleOnly, tables, QStringLiteral("bundle after kill"), v, std::move(previousKey));
+  checkStart(root, working, tables, QStringLiteral("next start"), v, {}, true);
+  checkStart(root, working, tables, QStringLiteral("start after lock"), v);
+}
+
+Outcome only(const QString& set, int min, int max) { return Outcome{{{set, {min, max}}}}; }
+
+std::vector<Operation> operations() {
+  std::vector<Operation> ops;
+
+  ops.push_back({QStringLiteral("transactions"),
+                 [](const QString& root) { liveAccount(root, 0, false); },
+                 [](Env& env) {
+                   childUnlock(env);
+                   ack(env.root, QStringLiteral("ready"));
+                   for (int b = 1; b < 100'000; ++b) {
+                     writeBatch(sessionDb(), kLive, b);
+                     ack(env.root, QStringLiteral("B %1").arg(b));
+                     if (b % kCheckpointEvery == 0) {
+                       (void)env.provider.checkpointToFidb();
+                       if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
+                       ack(env.root, QStringLiteral("C %1").arg(b));
+                     }
+                   }
+                 },
+                 true,
+                 [](const QString& root, const QStringList& a, Verdict& v) {
+                   verifyStarts(root, {only(kLive, lastAck(a, QStringLiteral("B")), 1'000'000)},
+                              {only(kLive, lastAck(a, QStringLiteral("C")), 1'000'000)}, {}, v);
+                 }});
+
+  ops.push_back({QStringLiteral("restore"),
+                 [](const QString& root) {
+                   // The backup comes from another account with other data.
+                   const QString source = root + QStringLiteral("-source");
+                   QDir().mkpath(source);
+                   {
+                     Env env(source);
+                     if (const auto failed = env.provider.initializeAccount()) throw Error(*failed);
+                     for (int b = 1; b <= kBackupBatches; ++b) writeBatch(sessionDb(), kRestored, b);
+                     const QByteArray bytes = backupService(env).exportBackup(sessionDb(), kBackupPassword);
+                     waitCheckpoint(env.provider);
+                     AppSession::clear();
+                     QDir().mkpath(root);
+                     QFile out(backupFile(root));
+                     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+                       throw Error(QStringLiteral("backup file not written"));
+                   }
+                   QDir(source).removeRecursively();
+                   liveAccount(root, kFixtureBatches, false);
+                 },
+                 [](Env& env) {
+                   childUnlock(env);
+                   QFile in(backupFile(env.root));
+                   if (!in.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("backup unreadable"));
+                   const QByteArray bytes = in.readAll();
+                   ack(env.root, QStringLiteral("ready"));
+                   const RestoreResult result = backupService(env).importBackup(sessionDb(), bytes, kBackupPassword);
+                   if (result.errorCount > 0 || result.laterStepFailure) throw Error(QStringLiteral("restore reported errors"));
+                   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 [](const QString& root, const QStringList& a, Verdict& v) {
+                   const bool done = lastAck(a, QStringLiteral("D")) > 0;
+                   std::vector<Outcome> allowed{only(kRestored, kBackupBatches, kBackupBatches)};
+                   if (!done) allowed.push_back(only(kLive, kFixtureBatches, kFixtureBatches));
+                   verifyStarts(root, allowed, allowed, {}, v);
+                   // The file restored from is read only.
+                   const QString templ = QFileInfo(root).dir().filePath(QStringLiteral("template"));
+                   if (fileDigest(backupFile(root)) != fileDigest(backupFile(templ))) {
+                     ++v.corrupt;
+                     v.notes << QStringLiteral("the backup file changed");
+                   }
+                 }});
+
+  ops.push_back({QStringLiteral("folder move"),
+                 [](const QString& root) {
+                   liveAccount(root, kFixtureBatches, false);
+                   QDir().mkpath(targetDir(root));
+                 },
+                 [](Env& env) {
+                   childUnlock(env);
+                   LocationPointer pointer(env.store);
+                   LocationMigrator migrator(
+                       env.provider.paths(), pointer,
+                       [&env] {
+                         (void)env.provider.checkpointToFidb();
+                         waitCheckpoint(env.provider);
+                       },
+                       FileSystemPort::local(), {}, 64 * 1024);
+                   MoveStage last = MoveStage::idle;
+                   ack(env.root, QStringLiteral("ready"));
+                   migrator.migrate(false, *AppSession::current()->key(), targetDir(env.root),
+                                    [&](const MoveProgress& p) { last = p.stage; });
+                   if (last != MoveStage::succeeded) throw Error(QStringLiteral("move did not succeed"));
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 [](const QString& root, const QStringList& a, Verdict& v) {
+                   const std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
+                   verifyStarts(root, allowed, allowed, {}, v);
+                   if (lastAck(a, QStringLiteral("D")) > 0) {
+                     Env env(root);
+                     if (canonicalFolderPath(*DbPaths::primaryDbDirectory) != canonicalFolderPath(targetDir(root))) {
+                       ++v.losses;
+                       v.notes << QStringLiteral("a finished move is not the data folder at the next start");
+                     }
+                   }
+                 }});
+
+  ops.push_back({QStringLiteral("security re-key"),
+                 [](const QString& root) { liveAccount(root, kFixtureBatches, false); },
+                 [](Env& env) {
+                   childUnlock(env);
+                   SecurityUpgradeSteps steps;
+                   steps.keys = &env.provider.keys();
+                   steps.checkpointToFidb = [&env] { return env.provider.checkpointToFidb(); };
+                   steps.wireRecoveryKey = [&env](const QString& recoveryKey, const SecureBytes& masterKey) {
+                     env.provider.wireRecoveryKey(recoveryKey, masterKey);
+                   };
+                   ack(env.root, QStringLiteral("ready"));
+                   (void)rekeySessionToRecoveryKey(steps, generateRecoveryKey());
+                   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 [](const QString& root, const QStringList&, Verdict& v) {
+                   // Until the first checkpoint after the re-key the bundle is
+                   // still under the replaced key, which the next start's
+                   // checkpoint rewrites.
+                   const QString templ = QFileInfo(root).dir().filePath(QStringLiteral("template"));
+                   const std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
+                   verifyStarts(root, allowed, allowed, {}, v, storedKeyOf(templ));
+                 }});
+
+  ops.push_back({QStringLiteral("schema upgrade"),
+                 [](const QString& root) {
+                   liveAccount(root, kFixtureBatches, false);
+                   // Back to the first schema version: the later tables, columns
+                   // and indexes go, in both the working file and the bundle.
+                   Env env(root);
+                   KeyBytes key = env.provider.keys().loadRawMasterKey();
+                   const QString working = env.provider.paths().getWorkingDbPath();
+                   {
+                     std::unique_ptr<DatabaseExecutor> exec = openEncryptedDatabaseAtPath(key->toByteArray(), working);
+                     SqlCipherConnection& conn = exec->connection();
+                     for (const QueryRow& r : conn.query(QStringLiteral(
+                              "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")))
+                       conn.execute(QStringLiteral("DROP INDEX \"%1\"").arg(r.at(0).toText()));
+                     for (const char* t : {"smart_notifications", "subscription_charges", "document_blobs",
+                                           "transaction_document_links", "schedule_skips", "goal_allocations"})
+                       conn.execute(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(t));
+                     for (const char* c : {"income_periods.created_ts", "money_received.created_ts",
+                                           "loan_payments.created_ts", "credit_cards.fee_month", "credit_cards.fee_day",
+                                           "credit_cards.sort_order", "cc_charges.cashback_type", "expenses.status",
+                                           "credit_cards.monthly_budget", "credit_cards.statement_day",
+                                           "finance_goals.goal_account_kind", "document_files.byte_size"}) {
+                       const QStringList tc = QString::fromLatin1(c).split(QLatin1Char('.'));
+                       try {
+                         conn.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(tc[0], tc[1]));
+                       } catch (const std::exception&) {
+                         // A column the engine cannot drop stays; its step skips it.
+                       }
+                     }
+                     conn.execute(QStringLiteral("PRAGMA user_version = 1"));
+                     exec->close();
+                   }
+                   FidbBundle().checkpoint(working, env.provider.paths().getLocalDbPath(), env.provider.keys());
+                 },
+                 [](Env& env) {
+                   ack(env.root, QStringLiteral("ready"));
+                   childUnlock(env);
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 [](const QString& root, const QStringList&, Verdict& v) {
+                   const std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
+                   verifyStarts(root, allowed, allowed, gReferenceTables, v);
+                 }});
+  return ops;
+}
+
+// Processes --------------------------------------------------------------------------------
+
+int runChild(const QString& opName, const QString& root) {
+  for (const Operation& op : operations()) {
+    if (op.name != opName) continue;
+    try {
+      Env env(root);
+      op.run(env);
+      return 0;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child %s failed: %s\n", qPrintable(opName), e.what());
+      return 3;
+    }
+  }
+  return 2;
+}
+
+struct ChildRun {
+  bool completed = false;  // exited before the kill
+  bool failed = false;     // exited with an error
+  qint64 readyToEndUs = 0;
+};
+
+// Starts the child and kills it `delayUs` after it reported ready (never when negative).
+ChildRun spawn(const QString& self, const QString& opName, const QString& root, qint64 delayUs) {
+  const QByteArray exe = QFile::encodeName(self);
+  const QByteArray op = opName.toUtf8();
+  const QByteArray dir = QFile::encodeName(root);
+  const QByteArray log = QFile::encodeName(root + QStringLiteral("/child.log"));
+  const pid_t pid = ::fork();
+  if (pid < 0) throw Error(QStringLiteral("fork failed"));
+  if (pid == 0) {
+    const int fd = ::open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd >= 0) {
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+    }
+    const char* argv[] = {exe.constData(), "--child", op.constData(), dir.constData(), nullptr};
+    ::execv(exe.constData(), const_cast<char* const*>(argv));
+    ::_exit(127);
+  }
+  ChildRun run;
+  int status = 0;
+  auto exited = [&] {
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    return r == pid;
+  };
+  // Wait for "ready".
+  bool gone = false;
+  while (!(gone = exited())) {
+    if (acks(root).contains(QStringLiteral("ready"))) break;
+    ::usleep(300);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  auto elapsedUs = [&] {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  };
+  if (!gone) {
+    while (!(gone = exited())) {
+      if (delayUs >= 0 && elapsedUs() >= delayUs) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return run;
+      }
+      ::usleep(100);
+    }
+  }
+  run.readyToEndUs = elapsedUs();
+  run.completed = true;
+  run.failed = !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return run;
+}
+
+struct Totals {
+  int trials = 0;
+  int killed = 0;
+  int completed = 0;
+  int losses = 0;
+  int corrupt = 0;
+  int errors = 0;
+};
+
+Totals runOperation(const Operation& op, const QString& self, const QString& base, int trials, std::mt19937_64& rng,
+                    bool verbose) {
+  Totals t;
+  const QString templ = base + QStringLiteral("/template");
+  op.fixture(templ);
+
+  // One uninterrupted run measures the operation and proves the fixture.
+  qint64 spanUs = 400'000;
+  if (!op.endless) {
+    const QString calib = base + QStringLiteral("/calibration");
+    copyTree(templ, calib);
+    const ChildRun r = spawn(self, op.name, calib, -1);
+    Verdict v;
+    op.verify(calib, acks(calib), v);
+    if (r.failed || v.losses || v.corrupt) {
+      std::fprintf(stderr, "%s: the uninterrupted run failed (%s)\n", qPrintable(op.name),
+                   qPrintable(v.notes.join(QStringLiteral("; "))));
+      t.errors = 1;
+      return t;
+    }
+    // Most kills land inside the operation; a few after its end.
+    spanUs = std::max<qint64>(r.readyToEndUs * 21 / 20, 2000);
+  }
+  std::uniform_int_distribution<qint64> delay(op.endless ? 10'000 : 0, spanUs);
+  for (int i = 0; i < trials; ++i) {
+    const QString root = base + QStringLiteral("/trial-%1").arg(i);
+    copyTree(templ, root);
+    const ChildRun r = spawn(self, op.name, root, delay(rng));
+    ++t.trials;
+    if (r.completed) ++t.completed;
+    else ++t.killed;
+    if (r.failed) {
+      ++t.errors;
+      std::fprintf(stderr, "%s trial %d: the child failed (see %s/child.log)\n", qPrintable(op.name), i,
+                   qPrintable(root));
+    }
+    Verdict v;
+    try {
+      op.verify(root, acks(root), v);
+    } catch (const std::exception& e) {
+      ++v.losses;
+      v.notes << QStringLiteral("verification threw: ") + QString::fromUtf8(e.what());
+    }
+    t.losses += v.losses;
+    t.corrupt += v.corrupt;
+    if (verbose || v.losses || v.corrupt)
+      std::fprintf(stderr, "%s trial %d: %s\n", qPrintable(op.name), i,
+                   v.notes.isEmpty() ? "ok" : qPrintable(v.notes.join(QStringLiteral("; "))));
+  }
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && QByteArray(argv[1]) == "--child") {
+    QCoreApplication app(argc, argv);
+    return runChild(QString::fromUtf8(argv[2]), QFile::decodeName(argv[3]));
+  }
+  QCoreApplication app(argc, argv);
+  int trials = 25;
+  quint64 seed = std::random_device{}();
+  QStringList onlyOps;
+  bool keep = false;
+  bool verbose = false;
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--trials") && i + 1 < args.size()) trials = args[++i].toInt();
+    else if (args[i] == QLatin1String("--seed") && i + 1 < args.size()) seed = args[++i].toULongLong();
+    else if (args[i] == QLatin1String("--only") && i + 1 < args.size()) onlyOps = args[++i].split(QLatin1Char(','));
+    else if (args[i] == QLatin1String("--keep")) keep = true;
+    else if (args[i] == QLatin1String("--verbose")) verbose = true;
+    else {
+      std::fprintf(stderr, "usage: %s [--trials N] [--seed S] [--only OP,...] [--keep] [--verbose]\n", argv[0]);
+      return 2;
+    }
+  }
+  const QString self = QCoreApplication::applicationFilePath();
+  QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/cw-crash-XXXXXX"));
+  scratch.setAutoRemove(!keep);
+  std::mt19937_64 rng(seed);
+  std::printf("crash harness: %d trials per operation, seed %llu, folder %s\n", trials,
+              static_cast<unsigned long long>(seed), qPrintable(scratch.path()));
+  std::printf("%-16s %7s %7s %10s %7s %8s %7s\n", "operation", "trials", "killed", "completed", "losses", "corrupt",
+              "errors");
+  std::fflush(stdout);
+  bool bad = false;
+  int index = 0;
+  for (const Operation& op : operations()) {
+    ++index;
+    if (!onlyOps.isEmpty() && !onlyOps.contains(op.name)) continue;
+    const QString base = scratch.path() + QStringLiteral("/op%1").arg(index);
+    Totals t;
+    try {
+      t = runOperation(op, self, base, trials, rng, verbose);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", qPrintable(op.name), e.what());
+      t.errors = 1;
+    }
+    std::printf("%-16s %7d %7d %10d %7d %8d %7d\n", qPrintable(op.name), t.trials, t.killed, t.completed, t.losses,
+                t.corrupt, t.errors);
+    std::fflush(stdout);
+    bad = bad || t.losses > 0 || t.corrupt > 0 || t.errors > 0;
+    if (!keep) QDir(base).removeRecursively();
+  }
+  return bad ? 1 : 0;
+}
