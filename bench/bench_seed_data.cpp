@@ -1,0 +1,42 @@
+// The nine sample-data sections on a new encrypted database, as the demo's
+// first launch runs them (the demo playlist, with its two later sections,
+// should stay under 3 s).
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include "bench_main.h"
+#include "core/database/app_database.h"
+#include "features/settings/seed_data_service.h"
+
+using namespace cw;
+using namespace cw::bench;
+
+namespace {
+
+void BM_SeedNineSections(benchmark::State& state) {
+  using S = SeedSection;
+  const SeedSection sections[] = {S::bankAccounts, S::creditCards, S::income,        S::bankTransactions, S::loans,
+                                  S::investments,  S::savingsGoals, S::subscriptions, S::recurringBills};
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir dir;
+    auto db = std::make_unique<AppDatabase>(
+        openEncryptedDatabaseAtPath(QByteArray(32, '\x5a'), dir.filePath(QString::number(++n) + ".db")));
+    db->ensureOpen();
+    state.ResumeTiming();
+    int records = 0;
+    for (SeedSection s : sections) records += SeedDataService::generateSection(*db, s);
+    benchmark::DoNotOptimize(records);
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_SeedNineSections)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }
