@@ -1,6 +1,5 @@
-// The nine sample-data sections on a new encrypted database, as the demo's
-// first launch runs them (the demo playlist, with its two later sections,
-// should stay under 3 s).
+// Sample-data sections on a new encrypted database, as the demo's first
+// launch runs them: the full demo playlist should stay under 3 s.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -14,10 +13,7 @@ using namespace cw::bench;
 
 namespace {
 
-void BM_SeedNineSections(benchmark::State& state) {
-  using S = SeedSection;
-  const SeedSection sections[] = {S::bankAccounts, S::creditCards, S::income,        S::bankTransactions, S::loans,
-                                  S::investments,  S::savingsGoals, S::subscriptions, S::recurringBills};
+void seedOnNewDatabase(benchmark::State& state, const std::vector<SeedSection>& sections) {
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -35,7 +31,21 @@ void BM_SeedNineSections(benchmark::State& state) {
   }
 }
 
+void BM_SeedNineSections(benchmark::State& state) {
+  using S = SeedSection;
+  seedOnNewDatabase(state, {S::bankAccounts, S::creditCards, S::income, S::bankTransactions, S::loans, S::investments,
+                            S::savingsGoals, S::subscriptions, S::recurringBills});
+}
+
+void BM_SeedFullDemo(benchmark::State& state) {
+  seedOnNewDatabase(state, seedPlaylist(SeedPlaylist::fullDemo).sections);
+}
+
+void BM_SeedEverySection(benchmark::State& state) { seedOnNewDatabase(state, allSeedSections()); }
+
 BENCHMARK(BM_SeedNineSections)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SeedFullDemo)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SeedEverySection)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

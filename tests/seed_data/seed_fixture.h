@@ -43,7 +43,7 @@ class SeedTest : public ::testing::Test {
     for (const char* t : {"bank_snapshots", "cc_reward_rates", "income_periods", "money_received", "expenses",
                           "bank_transfers", "transaction_tags", "loans", "loan_payments", "loans_given",
                           "investment_accounts", "investment_snapshots", "four_oh_one_k_contributions",
-                          "finance_goals", "goal_allocations", "recurring_bills", "subscriptions",
+                          "finance_goals", "goal_allocations", "savings_entries", "cc_charges", "cc_payments", "recurring_bills", "subscriptions",
                           "bank_accounts", "credit_cards", "categories", "tags"})
       out[QString::fromLatin1(t)] = rows(QString::fromLatin1(t));
     return out;

@@ -55,7 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"finance_goals", 4}, {"bank_transfers", 3}, {"expenses", 5}, {"money_received", 3},
                        {"goal_allocations", 3}, {"investment_accounts", 1}, {"investment_snapshots", 1}}},
         GeneratorCase{SeedSection::recurringBills, 9, {{"recurring_bills", 9}}},
-        GeneratorCase{SeedSection::subscriptions, 7, {{"subscriptions", 7}}}));
+        GeneratorCase{SeedSection::subscriptions, 7, {{"subscriptions", 7}}},
+        GeneratorCase{SeedSection::ccCharges, 278, {{"cc_charges", 260}, {"cc_payments", 18}, {"expenses", 18}}},
+        GeneratorCase{SeedSection::extendedHistory, 314,
+                      {{"finance_goals", 1}, {"loans", 1}, {"income_periods", 48}, {"expenses", 240},
+                       {"savings_entries", 24}, {"loan_payments", 24}}}));
 
 TEST_F(GeneratorsTest, SnapshotsAreSevenPerAccountOnTheSameDays) {
   run(SeedSection::bankAccounts);

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "features/settings/seed_bank_accounts.h"
 #include "features/settings/seed_bank_transactions.h"
+#include "features/settings/seed_cc_charges.h"
 #include "features/settings/seed_credit_cards.h"
 #include "features/settings/seed_foundation.h"
 #include "features/settings/seed_income.h"
@@ -18,6 +19,7 @@
 #include "features/settings/seed_sample_names.h"
 #include "features/settings/seed_savings.h"
 #include "features/settings/seed_subscriptions.h"
+#include "features/settings/seed_year_review.h"
 
 namespace cw {
 
@@ -38,10 +40,10 @@ int runGenerator(AppDatabase& db, SeedSection section, const SeedIds& ids) {
     case S::savingsGoals: return seedSavings(db, ids);
     case S::subscriptions: return seedSubscriptions(db, ids);
     case S::recurringBills: return seedRecurringBills(db, ids);
-    case S::ccCharges:
-    case S::extendedHistory: break;
+    case S::ccCharges: return seedCcCharges(db, ids);
+    case S::extendedHistory: return seedYearReview(db, ids);
   }
-  throw StateError(QStringLiteral("This section cannot be seeded yet"));
+  throw StateError(QStringLiteral("Unknown seed section"));
 }
 
 // The tables the clear hides, in this order; categories keep their system rows.
