@@ -40,11 +40,30 @@ class SeedTest : public ::testing::Test {
   // Row counts of the tables the generators write.
   std::map<QString, qint64> tableCounts() {
     std::map<QString, qint64> out;
-    for (const char* t : {"bank_snapshots", "cc_reward_rates", "income_periods", "money_received", "expenses",
-                          "bank_transfers", "transaction_tags", "loans", "loan_payments", "loans_given",
-                          "investment_accounts", "investment_snapshots", "four_oh_one_k_contributions",
-                          "finance_goals", "goal_allocations", "savings_entries", "cc_charges", "cc_payments", "recurring_bills", "subscriptions",
-                          "bank_accounts", "credit_cards", "categories", "tags"})
+    for (const char* t : {"bank_snapshots",
+                          "cc_reward_rates",
+                          "income_periods",
+                          "money_received",
+                          "expenses",
+                          "bank_transfers",
+                          "transaction_tags",
+                          "loans",
+                          "loan_payments",
+                          "loans_given",
+                          "investment_accounts",
+                          "investment_snapshots",
+                          "four_oh_one_k_contributions",
+                          "finance_goals",
+                          "goal_allocations",
+                          "savings_entries",
+                          "cc_charges",
+                          "cc_payments",
+                          "recurring_bills",
+                          "subscriptions",
+                          "bank_accounts",
+                          "credit_cards",
+                          "categories",
+                          "tags"})
       out[QString::fromLatin1(t)] = rows(QString::fromLatin1(t));
     return out;
   }

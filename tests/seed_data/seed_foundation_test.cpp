@@ -8,8 +8,7 @@ using FoundationTest = SeedTest;
 TEST_F(FoundationTest, AnEmptyDatabaseGetsEveryRowOnceAndTheSameIdsAfterwards) {
   const auto before = tableCounts();
   const SeedIds ids = seedEnsureFoundation(db);
-  const std::map<QString, qint64> created = {
-      {"bank_accounts", 4}, {"credit_cards", 6}, {"categories", 3}, {"tags", 3}};
+  const std::map<QString, qint64> created = {{"bank_accounts", 4}, {"credit_cards", 6}, {"categories", 3}, {"tags", 3}};
   EXPECT_EQ(delta(before, tableCounts()), created);
 
   const auto afterFirst = tableCounts();

@@ -26,7 +26,6 @@ struct GeneratorCase {
   Counts added;
 };
 
-
 class GeneratorCountTest : public GeneratorsTest, public ::testing::WithParamInterface<GeneratorCase> {};
 
 // Each on a database holding only the foundation: the reported count, and
@@ -42,24 +41,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GeneratorCase{SeedSection::bankAccounts, 28, {{"bank_snapshots", 28}}},
         GeneratorCase{SeedSection::creditCards, 14, {{"cc_reward_rates", 14}}},
-        GeneratorCase{SeedSection::income, 22,
-                      {{"income_periods", 18}, {"money_received", 4}, {"transaction_tags", 12}}},
-        GeneratorCase{SeedSection::bankTransactions, 206,
+        GeneratorCase{
+            SeedSection::income, 22, {{"income_periods", 18}, {"money_received", 4}, {"transaction_tags", 12}}},
+        GeneratorCase{SeedSection::bankTransactions,
+                      206,
                       {{"bank_transfers", 30}, {"expenses", 190}, {"money_received", 46}, {"transaction_tags", 37}}},
-        GeneratorCase{SeedSection::loans, 22,
-                      {{"loans", 3}, {"loan_payments", 18}, {"loans_given", 1}, {"expenses", 18}}},
-        GeneratorCase{SeedSection::investments, 26,
-                      {{"investment_accounts", 2}, {"investment_snapshots", 8}, {"four_oh_one_k_contributions", 4},
+        GeneratorCase{
+            SeedSection::loans, 22, {{"loans", 3}, {"loan_payments", 18}, {"loans_given", 1}, {"expenses", 18}}},
+        GeneratorCase{SeedSection::investments,
+                      26,
+                      {{"investment_accounts", 2},
+                       {"investment_snapshots", 8},
+                       {"four_oh_one_k_contributions", 4},
                        {"expenses", 12}}},
-        GeneratorCase{SeedSection::savingsGoals, 10,
-                      {{"finance_goals", 4}, {"bank_transfers", 3}, {"expenses", 5}, {"money_received", 3},
-                       {"goal_allocations", 3}, {"investment_accounts", 1}, {"investment_snapshots", 1}}},
+        GeneratorCase{SeedSection::savingsGoals,
+                      10,
+                      {{"finance_goals", 4},
+                       {"bank_transfers", 3},
+                       {"expenses", 5},
+                       {"money_received", 3},
+                       {"goal_allocations", 3},
+                       {"investment_accounts", 1},
+                       {"investment_snapshots", 1}}},
         GeneratorCase{SeedSection::recurringBills, 9, {{"recurring_bills", 9}}},
         GeneratorCase{SeedSection::subscriptions, 7, {{"subscriptions", 7}}},
         GeneratorCase{SeedSection::ccCharges, 278, {{"cc_charges", 260}, {"cc_payments", 18}, {"expenses", 18}}},
-        GeneratorCase{SeedSection::extendedHistory, 314,
-                      {{"finance_goals", 1}, {"loans", 1}, {"income_periods", 48}, {"expenses", 240},
-                       {"savings_entries", 24}, {"loan_payments", 24}}}));
+        GeneratorCase{SeedSection::extendedHistory,
+                      314,
+                      {{"finance_goals", 1},
+                       {"loans", 1},
+                       {"income_periods", 48},
+                       {"expenses", 240},
+                       {"savings_entries", 24},
+                       {"loan_payments", 24}}}));
 
 TEST_F(GeneratorsTest, SnapshotsAreSevenPerAccountOnTheSameDays) {
   run(SeedSection::bankAccounts);
@@ -107,9 +121,9 @@ TEST_F(GeneratorsTest, IncomeHasTaggedBiweeklyPaychecksAndNinetyPercentFreelance
                                            .arg(ids.workTagId, paychecks[i].text("id"))),
               1);
   }
-  EXPECT_EQ(rows("income_periods",
-                 "income_type = 'freelance' AND period_start IS NULL AND ABS(net - gross * 0.9) < 0.001"),
-            5);
+  EXPECT_EQ(
+      rows("income_periods", "income_type = 'freelance' AND period_start IS NULL AND ABS(net - gross * 0.9) < 0.001"),
+      5);
   EXPECT_EQ(rows("income_periods", "income_type = 'bonus' AND net = 500"), 1);
   EXPECT_EQ(rows("income_periods", QStringLiteral("bank_account_id = '%1' AND status = 'posted'").arg(ids.checkingId)),
             18);
@@ -123,11 +137,13 @@ TEST_F(GeneratorsTest, BankTransactionsHitTheirGroupTotalsAndDates) {
   run(SeedSection::bankTransactions);
   // Every transfer is pending; the paying side's category follows the target.
   EXPECT_EQ(rows("bank_transfers", "is_pending = 1"), 30);
-  EXPECT_EQ(rows("expenses", "transfer_id IS NOT NULL AND category_id = 'savings-transfers' AND "
-                             "bank_status = 'pending'"),
+  EXPECT_EQ(rows("expenses",
+                 "transfer_id IS NOT NULL AND category_id = 'savings-transfers' AND "
+                 "bank_status = 'pending'"),
             24);
-  EXPECT_EQ(rows("expenses", "transfer_id IS NOT NULL AND category_id = 'internal-transfer' AND "
-                             "merchant = 'Transfer to Walmart One Pay'"),
+  EXPECT_EQ(rows("expenses",
+                 "transfer_id IS NOT NULL AND category_id = 'internal-transfer' AND "
+                 "merchant = 'Transfer to Walmart One Pay'"),
             6);
   EXPECT_DOUBLE_EQ(real("SELECT SUM(amount) FROM bank_transfers"), 68400);
   EXPECT_EQ(rows("transaction_tags",
@@ -220,8 +236,7 @@ TEST_F(GeneratorsTest, LoansTwiceGiveSixLoansWithSixPaymentsEach) {
   run(SeedSection::loans);
   EXPECT_EQ(rows("loans"), 6);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM (SELECT name FROM loans GROUP BY name HAVING COUNT(*) = 2)"), 3);
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM (SELECT loan_id FROM loan_payments GROUP BY loan_id HAVING COUNT(*) = 6)"),
-            6);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM (SELECT loan_id FROM loan_payments GROUP BY loan_id HAVING COUNT(*) = 6)"), 6);
 }
 
 TEST_F(GeneratorsTest, SavingsEarmarkPostedTransfersAndHoldOneGoalInAnInvestmentAccount) {
@@ -242,8 +257,9 @@ TEST_F(GeneratorsTest, SavingsEarmarkPostedTransfersAndHoldOneGoalInAnInvestment
 TEST_F(GeneratorsTest, TheLast401kContributionEndsNow) {
   run(SeedSection::investments);
   EXPECT_EQ(scalar("SELECT MAX(period_end) FROM four_oh_one_k_contributions"), clock.now());
-  EXPECT_EQ(rows("expenses", "merchant = 'Fidelity Investment Transfer' AND investment_account_id IS NOT NULL "
-                             "AND category_id = 'investments'"),
+  EXPECT_EQ(rows("expenses",
+                 "merchant = 'Fidelity Investment Transfer' AND investment_account_id IS NOT NULL "
+                 "AND category_id = 'investments'"),
             6);
 }
 

@@ -24,12 +24,9 @@ TEST_F(CardChargesTest, EachCardGetsItsChargesAndGroupTotals) {
     double pending;
   };
   const CardCase cases[] = {
-      {ids.sapphireId, 39, 21, 2193.05 + 1228.89, 275.95},
-      {ids.citiId, 43, 24, 1009.97 + 1055.20 + 438.73, 141.18},
-      {ids.amazonCardId, 45, 27, 1083.08, 378.44},
-      {ids.autoZoneCardId, 49, 28, 1141.60, 74.49},
-      {ids.onePayCardId, 38, 24, 1200.00 + 1210.17, 460.72},
-      {ids.discoverCardId, 46, 28, 378.31, 54.59},
+      {ids.sapphireId, 39, 21, 2193.05 + 1228.89, 275.95},   {ids.citiId, 43, 24, 1009.97 + 1055.20 + 438.73, 141.18},
+      {ids.amazonCardId, 45, 27, 1083.08, 378.44},           {ids.autoZoneCardId, 49, 28, 1141.60, 74.49},
+      {ids.onePayCardId, 38, 24, 1200.00 + 1210.17, 460.72}, {ids.discoverCardId, 46, 28, 378.31, 54.59},
   };
   for (const CardCase& c : cases) {
     SCOPED_TRACE(c.card.toStdString());
@@ -77,18 +74,17 @@ TEST_F(CardChargesTest, EveryPaymentCoversItsCycleAndHasItsBankExpense) {
 
 TEST_F(CardChargesTest, CitiSubscriptionsAreFlaggedAndPricesStayInTheirRanges) {
   EXPECT_EQ(rows("cc_charges", onCard(ids.citiId) + " AND merchant IN ('Spotify', 'Planet Fitness', 'Hulu')"), 19);
-  EXPECT_EQ(rows("cc_charges", onCard(ids.citiId) +
-                                   " AND merchant IN ('Spotify', 'Planet Fitness', 'Hulu') AND "
-                                   "subscription_flag = 'monthly'"),
+  EXPECT_EQ(rows("cc_charges", onCard(ids.citiId) + " AND merchant IN ('Spotify', 'Planet Fitness', 'Hulu') AND "
+                                                    "subscription_flag = 'monthly'"),
             19);
   EXPECT_EQ(rows("cc_charges", "merchant = 'Finance Charge - Synchrony' AND (amount < 38.72 OR amount > 45.22)"), 0);
   EXPECT_EQ(rows("cc_charges", "merchant = 'Great Clips' AND amount != 38.00"), 0);
   EXPECT_EQ(rows("cc_charges", "merchant = 'Netflix' AND amount != 15.99"), 0);
   EXPECT_EQ(scalar("SELECT MIN(charge_date) FROM cc_charges"), daysAgo(200));
   EXPECT_EQ(scalar("SELECT MAX(charge_date) FROM cc_charges"), daysAgo(1));
-  EXPECT_EQ(rows("cc_charges", QStringLiteral("category_id = '%1' AND merchant LIKE 'AutoZone - %'")
-                                   .arg("gas-transport")),
-            rows("cc_charges", "merchant LIKE 'AutoZone - %'"));
+  EXPECT_EQ(
+      rows("cc_charges", QStringLiteral("category_id = '%1' AND merchant LIKE 'AutoZone - %'").arg("gas-transport")),
+      rows("cc_charges", "merchant LIKE 'AutoZone - %'"));
 }
 
 class YearReviewTest : public SeedTest {

@@ -56,8 +56,9 @@ TEST_F(SeedServiceTest, AFailingSectionEndsTheRunAfterItsErrorAndLeavesNoRows) {
 
 TEST_F(SeedServiceTest, ASectionThatFailsHalfWayWritesNothingNotEvenTheFoundation) {
   // The sixth snapshot of the checking account fails.
-  db.customStatement("CREATE TRIGGER refuse BEFORE INSERT ON bank_snapshots WHEN NEW.balance = 21500 BEGIN "
-                     "SELECT RAISE(ABORT, 'disk says no'); END");
+  db.customStatement(
+      "CREATE TRIGGER refuse BEFORE INSERT ON bank_snapshots WHEN NEW.balance = 21500 BEGIN "
+      "SELECT RAISE(ABORT, 'disk says no'); END");
   const auto before = tableCounts();
   EXPECT_THROW(SeedDataService::generateSection(db, S::bankAccounts), std::exception);
   EXPECT_TRUE(delta(before, tableCounts()).empty());
@@ -74,14 +75,13 @@ TEST_F(SeedServiceTest, OnlyListsWithLoansOrBankTransactionsLinkTheLoanMerchants
   EXPECT_EQ(second.events.size(), 2u);
   EXPECT_EQ(rows("merchant_category_map", "linked_entity_type = 'loan'"), 3);
   const auto car = db.selectOne<Loan>("WHERE name = '2021 Toyota Camry Loan'");
-  const auto mapping = db.selectOne<MerchantCategoryMapData>(
-      "WHERE linked_entity_id = ? AND is_hidden = 0", {car->id});
+  const auto mapping = db.selectOne<MerchantCategoryMapData>("WHERE linked_entity_id = ? AND is_hidden = 0", {car->id});
   ASSERT_TRUE(mapping);
   EXPECT_EQ(mapping->categoryId, QString("loan-payments"));
-  EXPECT_EQ(rows("merchant_category_map",
-                 QStringLiteral("linked_entity_id = '%1'")
-                     .arg(db.selectOne<Loan>("WHERE name = 'PC Upgrade - Personal Loan'")->id)),
-            1);
+  EXPECT_EQ(
+      rows("merchant_category_map", QStringLiteral("linked_entity_id = '%1'")
+                                        .arg(db.selectOne<Loan>("WHERE name = 'PC Upgrade - Personal Loan'")->id)),
+      1);
 }
 
 TEST_F(SeedServiceTest, LinkingAfterTwoLoanRunsPointsEachMerchantAtOneOfTheNamedLoans) {
@@ -150,8 +150,9 @@ TEST_F(SeedServiceTest, AWholePlaylistRunsEverySectionInOrder) {
 TEST_F(SeedServiceTest, PlaylistsListTheirSectionsInDisplayOrder) {
   const auto& all = seedPlaylists();
   ASSERT_EQ(all.size(), 6u);
-  const SeedPlaylist order[] = {SeedPlaylist::basicStarter,    SeedPlaylist::fullDemo,       SeedPlaylist::questShowcase,
-                                SeedPlaylist::creditCardFocus, SeedPlaylist::investmentFire, SeedPlaylist::budgetDebt};
+  const SeedPlaylist order[] = {SeedPlaylist::basicStarter,   SeedPlaylist::fullDemo,
+                                SeedPlaylist::questShowcase,  SeedPlaylist::creditCardFocus,
+                                SeedPlaylist::investmentFire, SeedPlaylist::budgetDebt};
   QSet<QString> icons;
   for (size_t i = 0; i < all.size(); ++i) {
     EXPECT_EQ(all[i].first, order[i]);
@@ -175,8 +176,9 @@ TEST_F(SeedServiceTest, ClearHidesUserRecordsResetsQuestsAndLeavesTheRest) {
     SeedDataService::generateSection(db, s);
   questDao(db).setComplete("base_log_expense");
   appConfigDao(db).setValue("dashboard_mode", QStringLiteral("detailed"));
-  db.customStatement("INSERT INTO document_files (id, file_name, file_extension, file_size_bytes, mime_type, uploaded_at, "
-                     "last_modified) VALUES ('d1', 'a.pdf', 'pdf', 1, 'application/pdf', 0, 0)");
+  db.customStatement(
+      "INSERT INTO document_files (id, file_name, file_extension, file_size_bytes, mime_type, uploaded_at, "
+      "last_modified) VALUES ('d1', 'a.pdf', 'pdf', 1, 'application/pdf', 0, 0)");
   db.customStatement("DELETE FROM quest_state WHERE quest_id = 'track_starter_expense'");
   clock.advance(60 * 1000);
 

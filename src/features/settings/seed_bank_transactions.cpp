@@ -28,21 +28,28 @@ constexpr int totalCents(const std::array<Row, N>& rows) {
 }
 
 constexpr std::array<Row, 20> kFixedBills = {{
-    {8, "Comcast Internet", 12999},     {15, "Duke Energy", 8745},       {22, "City Water Dept", 4233},
-    {30, "AT&T Wireless", 9500},        {38, "Comcast Internet", 13400}, {45, "Duke Energy", 9122},
-    {52, "City Water Dept", 4510},      {60, "AT&T Wireless", 9500},     {68, "Comcast Internet", 13150},
-    {75, "Duke Energy", 8577},          {82, "City Water Dept", 4420},   {90, "AT&T Wireless", 9500},
-    {98, "Comcast Internet", 12999},    {105, "Duke Energy", 9210},      {112, "City Water Dept", 4188},
-    {120, "AT&T Wireless", 9500},       {33, "Renters Insurance", 2250}, {93, "Renters Insurance", 2250},
-    {19, "DMV Registration", 8500},     {55, "Office Depot", 3450},
+    {8, "Comcast Internet", 12999},  {15, "Duke Energy", 8745},       {22, "City Water Dept", 4233},
+    {30, "AT&T Wireless", 9500},     {38, "Comcast Internet", 13400}, {45, "Duke Energy", 9122},
+    {52, "City Water Dept", 4510},   {60, "AT&T Wireless", 9500},     {68, "Comcast Internet", 13150},
+    {75, "Duke Energy", 8577},       {82, "City Water Dept", 4420},   {90, "AT&T Wireless", 9500},
+    {98, "Comcast Internet", 12999}, {105, "Duke Energy", 9210},      {112, "City Water Dept", 4188},
+    {120, "AT&T Wireless", 9500},    {33, "Renters Insurance", 2250}, {93, "Renters Insurance", 2250},
+    {19, "DMV Registration", 8500},  {55, "Office Depot", 3450},
 }};
 static_assert(totalCents(kFixedBills) == 160003);
 
 constexpr std::array<Row, 11> kDining = {{
-    {7, "Chick-fil-A", 2485},         {22, "Texas Roadhouse", 6230}, {37, "Panera Bread", 2840},
-    {51, "Chipotle", 3125},           {64, "Outback Steakhouse", 7840}, {79, "Applebee's", 4760},
-    {93, "Five Guys", 3590},          {108, "Sonic Drive-In", 1875}, {122, "Olive Garden", 7115},
-    {137, "Chick-fil-A", 2240},       {151, "Panera Bread", 3520},
+    {7, "Chick-fil-A", 2485},
+    {22, "Texas Roadhouse", 6230},
+    {37, "Panera Bread", 2840},
+    {51, "Chipotle", 3125},
+    {64, "Outback Steakhouse", 7840},
+    {79, "Applebee's", 4760},
+    {93, "Five Guys", 3590},
+    {108, "Sonic Drive-In", 1875},
+    {122, "Olive Garden", 7115},
+    {137, "Chick-fil-A", 2240},
+    {151, "Panera Bread", 3520},
 }};
 static_assert(totalCents(kDining) == 45620);
 
@@ -54,10 +61,18 @@ constexpr std::array<Row, 6> kAtm = {{{14, "Capital One ATM", 15000},
                                       {160, "Capital One ATM", 20000}}};
 
 constexpr std::array<Row, 12> kFuel = {{
-    {11, "Shell Gas Station", 5290}, {26, "Speedway", 6730},      {41, "BP Gas", 5845},
-    {56, "Exxon", 6120},             {71, "Shell Gas Station", 5580}, {86, "Speedway", 6375},
-    {101, "Circle K Gas", 5710},     {116, "BP Gas", 6040},       {131, "Exxon", 5995},
-    {146, "Shell Gas Station", 6285}, {161, "Speedway", 5630},    {176, "Circle K Gas", 6210},
+    {11, "Shell Gas Station", 5290},
+    {26, "Speedway", 6730},
+    {41, "BP Gas", 5845},
+    {56, "Exxon", 6120},
+    {71, "Shell Gas Station", 5580},
+    {86, "Speedway", 6375},
+    {101, "Circle K Gas", 5710},
+    {116, "BP Gas", 6040},
+    {131, "Exxon", 5995},
+    {146, "Shell Gas Station", 6285},
+    {161, "Speedway", 5630},
+    {176, "Circle K Gas", 6210},
 }};
 static_assert(totalCents(kFuel) == 71810);
 
@@ -76,8 +91,10 @@ constexpr std::array<Row, 7> kHousehold = {{{17, "Home Depot - Supplies", 7844},
                                             {143, "Home Depot - Paint Supplies", 9680},
                                             {167, "Lowes - Light Fixtures", 13450}}};
 
-constexpr std::array<Row, 4> kCashDeposits = {
-    {{20, "Cash Deposit", 10000}, {58, "Cash Deposit", 20000}, {95, "Cash Deposit", 5000}, {140, "Cash Deposit", 15000}}};
+constexpr std::array<Row, 4> kCashDeposits = {{{20, "Cash Deposit", 10000},
+                                               {58, "Cash Deposit", 20000},
+                                               {95, "Cash Deposit", 5000},
+                                               {140, "Cash Deposit", 15000}}};
 
 constexpr std::array<Row, 5> kFamily = {{{30, "Zelle - Mom", 30000},
                                          {55, "Zelle - Brother", 15000},
@@ -86,16 +103,33 @@ constexpr std::array<Row, 5> kFamily = {{{30, "Zelle - Mom", 30000},
                                          {145, "Zelle - Mom", 30000}}};
 
 constexpr std::array<Row, 11> kCoffee = {{
-    {10, "Starbucks", 645},  {24, "Dunkin'", 480},  {38, "Starbucks", 910},  {52, "Dunkin'", 525},
-    {66, "Starbucks", 735},  {80, "Dunkin'", 560},  {94, "Starbucks", 820},  {108, "Dunkin'", 590},
-    {122, "Starbucks", 765}, {136, "Dunkin'", 545}, {150, "Starbucks", 755},
+    {10, "Starbucks", 645},
+    {24, "Dunkin'", 480},
+    {38, "Starbucks", 910},
+    {52, "Dunkin'", 525},
+    {66, "Starbucks", 735},
+    {80, "Dunkin'", 560},
+    {94, "Starbucks", 820},
+    {108, "Dunkin'", 590},
+    {122, "Starbucks", 765},
+    {136, "Dunkin'", 545},
+    {150, "Starbucks", 755},
 }};
 static_assert(totalCents(kCoffee) == 7330);
 
 constexpr std::array<Row, 12> kFastFood = {{
-    {13, "McDonald's", 890},  {27, "Subway", 1640},      {41, "Wendy's", 1125},    {55, "Taco Bell", 1380},
-    {69, "McDonald's", 1045}, {83, "Burger King", 1260}, {97, "Subway", 985},      {111, "Taco Bell", 1420},
-    {125, "Wendy's", 1190},   {139, "McDonald's", 1315}, {153, "Subway", 1070},    {167, "Burger King", 1445},
+    {13, "McDonald's", 890},
+    {27, "Subway", 1640},
+    {41, "Wendy's", 1125},
+    {55, "Taco Bell", 1380},
+    {69, "McDonald's", 1045},
+    {83, "Burger King", 1260},
+    {97, "Subway", 985},
+    {111, "Taco Bell", 1420},
+    {125, "Wendy's", 1190},
+    {139, "McDonald's", 1315},
+    {153, "Subway", 1070},
+    {167, "Burger King", 1445},
 }};
 static_assert(totalCents(kFastFood) == 14765);
 
@@ -141,9 +175,16 @@ constexpr std::array<Row, 3> kPharmacy = {
     {{20, "Walmart Pharmacy", 2850}, {75, "Walmart Pharmacy", 4499}, {130, "Walmart Pharmacy", 1525}}};
 
 constexpr std::array<Row, 10> kWalmartDining = {{
-    {11, "McDonald's", 860},   {27, "Subway", 1675},     {43, "McDonald's", 1025}, {59, "Subway", 1240},
-    {75, "McDonald's", 985},   {91, "Chick-fil-A", 1395}, {107, "McDonald's", 1130}, {123, "Subway", 1090},
-    {139, "Taco Bell", 1215},  {155, "McDonald's", 1025},
+    {11, "McDonald's", 860},
+    {27, "Subway", 1675},
+    {43, "McDonald's", 1025},
+    {59, "Subway", 1240},
+    {75, "McDonald's", 985},
+    {91, "Chick-fil-A", 1395},
+    {107, "McDonald's", 1130},
+    {123, "Subway", 1090},
+    {139, "Taco Bell", 1215},
+    {155, "McDonald's", 1025},
 }};
 static_assert(totalCents(kWalmartDining) == 11640);
 

@@ -334,37 +334,56 @@ static_assert(cycleCents(Card::discover, 0) == 37831 && cycleCents(Card::discove
 
 const char* cardText(Card card) {
   switch (card) {
-    case Card::sapphire: return "Chase Sapphire Preferred";
-    case Card::citi: return "Citi Double Cash";
-    case Card::amazon: return "Amazon Prime Visa";
-    case Card::autozone: return "AutoZone Synchrony";
-    case Card::onepay: return "Walmart Rewards";
-    case Card::discover: return "Discover it Cash Back";
+    case Card::sapphire:
+      return "Chase Sapphire Preferred";
+    case Card::citi:
+      return "Citi Double Cash";
+    case Card::amazon:
+      return "Amazon Prime Visa";
+    case Card::autozone:
+      return "AutoZone Synchrony";
+    case Card::onepay:
+      return "Walmart Rewards";
+    case Card::discover:
+      return "Discover it Cash Back";
   }
   return "";
 }
 
 const QString& cardId(const SeedIds& ids, Card card) {
   switch (card) {
-    case Card::sapphire: return ids.sapphireId;
-    case Card::citi: return ids.citiId;
-    case Card::amazon: return ids.amazonCardId;
-    case Card::autozone: return ids.autoZoneCardId;
-    case Card::onepay: return ids.onePayCardId;
-    case Card::discover: break;
+    case Card::sapphire:
+      return ids.sapphireId;
+    case Card::citi:
+      return ids.citiId;
+    case Card::amazon:
+      return ids.amazonCardId;
+    case Card::autozone:
+      return ids.autoZoneCardId;
+    case Card::onepay:
+      return ids.onePayCardId;
+    case Card::discover:
+      break;
   }
   return ids.discoverCardId;
 }
 
 QString categoryId(const SeedIds& ids, Cat cat) {
   switch (cat) {
-    case Cat::Dining: return ids.diningCatId;
-    case Cat::Entertainment: return QStringLiteral("entertainment");
-    case Cat::Bills: return QString::fromLatin1(category_id::kBillsFixed);
-    case Cat::Gas: return QStringLiteral("gas-transport");
-    case Cat::Grocery: return QStringLiteral("grocery-food");
-    case Cat::PersonalCare: return ids.personalCareCatId;
-    case Cat::Shopping: break;
+    case Cat::Dining:
+      return ids.diningCatId;
+    case Cat::Entertainment:
+      return QStringLiteral("entertainment");
+    case Cat::Bills:
+      return QString::fromLatin1(category_id::kBillsFixed);
+    case Cat::Gas:
+      return QStringLiteral("gas-transport");
+    case Cat::Grocery:
+      return QStringLiteral("grocery-food");
+    case Cat::PersonalCare:
+      return ids.personalCareCatId;
+    case Cat::Shopping:
+      break;
   }
   return ids.shoppingCatId;
 }

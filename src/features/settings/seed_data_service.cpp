@@ -31,37 +31,62 @@ using S = SeedSection;
 
 int runGenerator(AppDatabase& db, SeedSection section, const SeedIds& ids) {
   switch (section) {
-    case S::bankAccounts: return seedBankAccounts(db, ids);
-    case S::creditCards: return seedCreditCards(db, ids);
-    case S::income: return seedIncome(db, ids);
-    case S::bankTransactions: return seedBankTransactions(db, ids);
-    case S::loans: return seedLoans(db);
-    case S::investments: return seedInvestments(db, ids);
-    case S::savingsGoals: return seedSavings(db, ids);
-    case S::subscriptions: return seedSubscriptions(db, ids);
-    case S::recurringBills: return seedRecurringBills(db, ids);
-    case S::ccCharges: return seedCcCharges(db, ids);
-    case S::extendedHistory: return seedYearReview(db, ids);
+    case S::bankAccounts:
+      return seedBankAccounts(db, ids);
+    case S::creditCards:
+      return seedCreditCards(db, ids);
+    case S::income:
+      return seedIncome(db, ids);
+    case S::bankTransactions:
+      return seedBankTransactions(db, ids);
+    case S::loans:
+      return seedLoans(db);
+    case S::investments:
+      return seedInvestments(db, ids);
+    case S::savingsGoals:
+      return seedSavings(db, ids);
+    case S::subscriptions:
+      return seedSubscriptions(db, ids);
+    case S::recurringBills:
+      return seedRecurringBills(db, ids);
+    case S::ccCharges:
+      return seedCcCharges(db, ids);
+    case S::extendedHistory:
+      return seedYearReview(db, ids);
   }
   throw StateError(QStringLiteral("Unknown seed section"));
 }
 
 // The tables the clear hides, in this order; categories keep their system rows.
 constexpr const char* kClearedTables[] = {
-    "bank_accounts",       "bank_snapshots",
-    "credit_cards",        "cc_charges",
-    "cc_payments",         "cc_reward_rates",
-    "expenses",            "expense_splits",
-    "income_periods",      "money_received",
-    "loans",               "loan_payments",
-    "loans_given",         "loan_given_payments",
-    "investment_accounts", "investment_snapshots",
-    "four_oh_one_k_contributions", "savings_entries",
-    "finance_goals",       "net_worth_snapshots",
-    "subscriptions",       "dismissed_subscription_suggestions",
-    "recurring_bills",     "recurring_bill_payments",
-    "merchant_category_map", "bank_transfers",
-    "tags",                "transaction_tags",
+    "bank_accounts",
+    "bank_snapshots",
+    "credit_cards",
+    "cc_charges",
+    "cc_payments",
+    "cc_reward_rates",
+    "expenses",
+    "expense_splits",
+    "income_periods",
+    "money_received",
+    "loans",
+    "loan_payments",
+    "loans_given",
+    "loan_given_payments",
+    "investment_accounts",
+    "investment_snapshots",
+    "four_oh_one_k_contributions",
+    "savings_entries",
+    "finance_goals",
+    "net_worth_snapshots",
+    "subscriptions",
+    "dismissed_subscription_suggestions",
+    "recurring_bills",
+    "recurring_bill_payments",
+    "merchant_category_map",
+    "bank_transfers",
+    "tags",
+    "transaction_tags",
     "categories",
 };
 
@@ -77,40 +102,54 @@ const std::vector<SeedSection>& allSeedSections() {
 const std::vector<std::pair<SeedPlaylist, SeedPlaylistDef>>& seedPlaylists() {
   static const std::vector<std::pair<SeedPlaylist, SeedPlaylistDef>> all = {
       {SeedPlaylist::basicStarter,
-       {QStringLiteral("Basic Starter"), QStringLiteral("Bank account + first paycheck"),
+       {QStringLiteral("Basic Starter"),
+        QStringLiteral("Bank account + first paycheck"),
         QStringLiteral("Minimal setup to explore the dashboard without noise. One bank account and a bi-weekly "
                        "paycheck -- nothing else."),
-        QStringLiteral("rocket_launch"), 0xFF42A5F5u, {S::bankAccounts, S::income}}},
+        QStringLiteral("rocket_launch"),
+        0xFF42A5F5u,
+        {S::bankAccounts, S::income}}},
       {SeedPlaylist::fullDemo,
-       {QStringLiteral("Full Demo"), QStringLiteral("All features, 3.5 months of data"),
+       {QStringLiteral("Full Demo"),
+        QStringLiteral("All features, 3.5 months of data"),
         QStringLiteral("Bank, CC, loans, investments, savings goals, subscriptions, and income. The most complete "
                        "test environment. Good for general QA of every screen."),
-        QStringLiteral("dataset"), 0xFF66BB6Au,
+        QStringLiteral("dataset"),
+        0xFF66BB6Au,
         {S::bankAccounts, S::creditCards, S::income, S::bankTransactions, S::ccCharges, S::loans, S::investments,
          S::savingsGoals, S::subscriptions, S::recurringBills}}},
       {SeedPlaylist::questShowcase,
-       {QStringLiteral("Quest Showcase"), QStringLiteral("2-year history, Trophy Case, Year in Review"),
+       {QStringLiteral("Quest Showcase"),
+        QStringLiteral("2-year history, Trophy Case, Year in Review"),
         QStringLiteral("Seeds 24 months of income, expenses, savings, and loan payments. Completes the Starter track "
                        "quests so the Trophy Case appears. Use to test Year in Review, FIRE number, and quest "
                        "trophies."),
-        QStringLiteral("emoji_events"), 0xFFFFB300u, {S::bankAccounts, S::extendedHistory}}},
+        QStringLiteral("emoji_events"),
+        0xFFFFB300u,
+        {S::bankAccounts, S::extendedHistory}}},
       {SeedPlaylist::creditCardFocus,
-       {QStringLiteral("Credit Card Focus"), QStringLiteral("CC charges, rewards, reconciliation"),
+       {QStringLiteral("Credit Card Focus"),
+        QStringLiteral("CC charges, rewards, reconciliation"),
         QStringLiteral("4 credit cards with 74 charges, 13 payments, and 7 subscriptions. Tests reward tracking, CC "
                        "reconciliation flow, near-limit states, and subscription auto-linking."),
-        QStringLiteral("credit_card"), 0xFFFF7043u,
+        QStringLiteral("credit_card"),
+        0xFFFF7043u,
         {S::bankAccounts, S::creditCards, S::income, S::ccCharges, S::subscriptions}}},
       {SeedPlaylist::investmentFire,
-       {QStringLiteral("Investment & FIRE"), QStringLiteral("Net worth growth and FIRE number"),
+       {QStringLiteral("Investment & FIRE"),
+        QStringLiteral("Net worth growth and FIRE number"),
         QStringLiteral("2-year expense history, 401k and IRA accounts, and savings goals. Shows the FIRE number in "
                        "Analytics, investment growth charts, and net worth progression over time."),
-        QStringLiteral("trending_up"), 0xFFAB47BCu,
+        QStringLiteral("trending_up"),
+        0xFFAB47BCu,
         {S::bankAccounts, S::income, S::investments, S::savingsGoals, S::extendedHistory}}},
       {SeedPlaylist::budgetDebt,
-       {QStringLiteral("Budget & Debt"), QStringLiteral("Spending, True Available Balance, loan paydown"),
+       {QStringLiteral("Budget & Debt"),
+        QStringLiteral("Spending, True Available Balance, loan paydown"),
         QStringLiteral("Bank account, income, 68 bank expenses, and 2 loans with payment history. Tests budget "
                        "tracking, True Available Balance warnings, and the debt overview section in Analytics."),
-        QStringLiteral("account_balance"), 0xFF26A69Au,
+        QStringLiteral("account_balance"),
+        0xFF26A69Au,
         {S::bankAccounts, S::income, S::bankTransactions, S::loans, S::recurringBills}}},
   };
   return all;

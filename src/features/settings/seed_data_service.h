@@ -47,7 +47,7 @@ struct SeedPlaylistDef {
   QString name;
   QString tagline;
   QString description;
-  QString icon;  // Material icon name, outlined style
+  QString icon;       // Material icon name, outlined style
   quint32 color = 0;  // 0xAARRGGBB
   std::vector<SeedSection> sections;
 };

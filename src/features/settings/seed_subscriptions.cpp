@@ -13,8 +13,8 @@ int seedSubscriptions(AppDatabase& db, const SeedIds& ids) {
     const QString* card;
   };
   const Sub subs[] = {
-      {"Netflix", 15.99, 14, &ids.discoverCardId},     {"Spotify", 9.99, 5, &ids.citiId},
-      {"Amazon Prime", 14.99, 20, &ids.amazonCardId},  {"Planet Fitness", 24.99, 1, &ids.citiId},
+      {"Netflix", 15.99, 14, &ids.discoverCardId},      {"Spotify", 9.99, 5, &ids.citiId},
+      {"Amazon Prime", 14.99, 20, &ids.amazonCardId},   {"Planet Fitness", 24.99, 1, &ids.citiId},
       {"iCloud Storage", 2.99, 8, &ids.discoverCardId}, {"Hulu", 7.99, 22, &ids.citiId},
       {"YouTube Premium", 13.99, 18, &ids.sapphireId},
   };

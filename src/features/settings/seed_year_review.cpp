@@ -21,10 +21,11 @@ struct YearValues {
   double rentBalance;
 };
 
-constexpr const char* kQuestsDone[] = {
-    "track_starter_expense", "track_starter_paycheck", "track_starter_goal", "track_starter_budget",
-    "track_starter_networth", "base_set_pin", "base_add_bank", "base_log_expense", "base_log_income",
-    "track_builder_7days", "track_builder_30days", "track_manager_loan3", "track_manager_invest"};
+constexpr const char* kQuestsDone[] = {"track_starter_expense", "track_starter_paycheck", "track_starter_goal",
+                                       "track_starter_budget",  "track_starter_networth", "base_set_pin",
+                                       "base_add_bank",         "base_log_expense",       "base_log_income",
+                                       "track_builder_7days",   "track_builder_30days",   "track_manager_loan3",
+                                       "track_manager_invest"};
 constexpr const char* kQuestsShownAndDone[] = {"invest_first_snapshot", "loan_first_payment", "goal_first_transfer"};
 
 }  // namespace
@@ -86,7 +87,10 @@ int seedYearReview(AppDatabase& db, const SeedIds& ids) {
           {"Walmart Grocery", grocery, 170},
           {"Restaurants", ids.diningCatId, holiday ? 320.0 : 160.0},
           {"Shell Gas Station", QStringLiteral("gas-transport"), summer ? 180.0 : 120.0},
-          {"Amazon", ids.shoppingCatId, holiday ? 280.0 : summer ? 120.0 : 70.0},
+          {"Amazon", ids.shoppingCatId,
+           holiday  ? 280.0
+           : summer ? 120.0
+                    : 70.0},
           {"Netflix / Streaming", QStringLiteral("entertainment"), 45},
       };
       for (const auto& e : expenses) {
