@@ -83,14 +83,16 @@ Subscription AnalyticsDao::watchMonthlySummary(qint64 start, qint64 end, dao::On
 }
 
 std::vector<std::pair<QString, AnalyticsDao::NamedTotal>> AnalyticsDao::categoryTotals(qint64 start, qint64 end) {
+  // Summed per category id first, so the names are joined once per category
+  // rather than once per row.
   const QString q = QStringLiteral(
-                        "SELECT COALESCE(c.name, 'Uncategorized') AS name, MAX(c.color) AS color, SUM(r.amount) AS total\n"
-                        "FROM (") +
+                        "SELECT COALESCE(c.name, 'Uncategorized') AS name, MAX(c.color) AS color, SUM(r.total) AS total\n"
+                        "FROM (SELECT category_id, SUM(amount) AS total FROM (") +
                     sql::spendRowsSql(sql::inPeriod) +
                     QStringLiteral(
-                        ") r\nLEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\n"
+                        ") GROUP BY category_id) r\nLEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\n"
                         "GROUP BY COALESCE(c.name, 'Uncategorized')\n"
-                        "HAVING SUM(r.amount) > 0\nORDER BY total DESC");
+                        "HAVING SUM(r.total) > 0\nORDER BY total DESC");
   std::vector<std::pair<QString, NamedTotal>> out;
   for (const QueryRow& r : db_.customSelect(q, {start, end})) {
     const QString name = r.text("name");
@@ -148,17 +150,17 @@ BudgetGroupTotals AnalyticsDao::getBudgetGroupTotals(qint64 start, qint64 end, d
 }
 
 std::vector<MonthlyExpenseTotal> AnalyticsDao::getMonthlyTotals(qint64 start, qint64 end) {
-  const QString q = QStringLiteral(
-                        "SELECT strftime('%Y-%m', datetime(d / 1000, 'unixepoch', 'localtime')) AS month, "
-                        "SUM(amount) AS total\nFROM (") +
-                    sql::spendRowsSql(sql::inPeriod) + QStringLiteral(")\nGROUP BY month ORDER BY month");
-  QHash<QString, double> byMonth;
-  for (const QueryRow& r : db_.customSelect(q, {start, end})) byMonth.insert(r.text("month"), r.real("total"));
+  // One period sum per calendar month: each walks only its month through the
+  // date indexes, where grouping by a local-time month string would convert
+  // every row's date.
+  const QString q = QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::spendRowsSql(sql::inPeriod) + u')';
   const QString current = monthKey(QDateTime::fromMSecsSinceEpoch(nowMs()).date());
   std::vector<MonthlyExpenseTotal> out;
   for (const QString& key : analyticsMonthsInRange(start, end)) {
-    const int m = key.mid(5, 2).toInt();
-    out.push_back({QString::fromLatin1(kMonthNames[m - 1]), byMonth.value(key, 0.0), key == current});
+    const QDate first(key.left(4).toInt(), key.mid(5, 2).toInt(), 1);
+    const qint64 from = std::max(start, localMidnight(first).toMSecsSinceEpoch());
+    const qint64 to = std::min(end, localMidnight(first.addMonths(1)).toMSecsSinceEpoch());
+    out.push_back({QString::fromLatin1(kMonthNames[first.month() - 1]), sumOf(q, {from, to}), key == current});
   }
   return out;
 }
