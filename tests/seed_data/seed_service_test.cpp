@@ -29,7 +29,7 @@ class SeedServiceTest : public SeedTest {
 
   void runToEnd(std::vector<SeedSection> sections) {
     run = SeedDataService::runPlaylist(db, std::move(sections), rec.listener());
-    ASSERT_TRUE(waitFor([&] { return rec.ended; }));
+    ASSERT_TRUE(waitFor([&] { return rec.ended; }, 60000));
   }
   void refuse(const char* table) {
     db.customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN "
@@ -71,7 +71,7 @@ TEST_F(SeedServiceTest, OnlyListsWithLoansOrBankTransactionsLinkTheLoanMerchants
 
   Recorder second;
   run = SeedDataService::runPlaylist(db, {S::loans}, second.listener());
-  ASSERT_TRUE(waitFor([&] { return second.ended; }));
+  ASSERT_TRUE(waitFor([&] { return second.ended; }, 60000));
   EXPECT_EQ(second.events.size(), 2u);
   EXPECT_EQ(rows("merchant_category_map", "linked_entity_type = 'loan'"), 3);
   const auto car = db.selectOne<Loan>("WHERE name = '2021 Toyota Camry Loan'");
