@@ -240,8 +240,10 @@ void step(const std::shared_ptr<SeedRun::State>& s) {
 }  // namespace
 
 SeedRun::~SeedRun() { cancel(); }
-void SeedRun::cancel() { state_->cancelled = true; }
-bool SeedRun::finished() const { return state_->finished; }
+void SeedRun::cancel() {
+  if (state_) state_->cancelled = true;
+}
+bool SeedRun::finished() const { return state_ && state_->finished; }
 
 // Service ----------------------------------------------------------------------
 

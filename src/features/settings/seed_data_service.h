@@ -64,8 +64,9 @@ struct SeedRunListener {
   std::function<void()> onEnd;
 };
 
-// A running list of sections. Cancelling (or dropping the last handle)
-// stops the run at its next report; nothing is reported after that.
+// A running list of sections. Cancelling (or dropping the handle) stops the
+// run at its next report; nothing is reported after that. A handle without
+// state (a test's scripted run) cancels nothing.
 class SeedRun {
  public:
   struct State;
