@@ -35,6 +35,8 @@
 #include "features/transactions/ui/advanced_transaction_dialog.h"
 #include "features/checkup/ui/checkup_screen.h"
 #include "features/export/auto_backup_service.h"
+#include "features/export/ui/backup_screen.h"
+#include "features/export/ui/export_screen.h"
 #include "features/documents/ui/financial_documents_screen.h"
 #include "features/disputes/ui/financial_disputes_screen.h"
 #include "shared/widgets/camera_capture.h"
@@ -73,6 +75,7 @@
 #include "platform/gui/portal_view.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
+#include "platform/gui/selecting_launcher.h"
 #include "features/security/ui/security_settings_services.h"
 #include "features/security/ui/master_phrase_screen.h"
 #include "features/settings/ui/settings_services.h"
@@ -338,6 +341,27 @@ int main(int argc, char** argv) {
     };
     settings.resetApp = [&provider] { provider.resetApp(); };
     cw::registerSettingsScreens(std::move(settings));
+  }
+
+  // Backup & Restore and the PDF Summary page (accountability friend, send to friend).
+  cw::SelectingLauncher selectingLauncher;
+  {
+    cw::BackupScreenServices backup;
+    backup.fileDialogs = &fileDialogs;
+    backup.folders = &folders;
+    backup.listAutoBackups = [&provider, &folders] {
+      return cw::AutoBackupService(provider.paths().getPrimaryDbDirectory(), folders, provider.keys()).list();
+    };
+    backup.autoBackupPassphrase = [&provider](const cw::SecureBytes& key) {
+      return provider.keys().loadAutoBackupPassphrase(key);
+    };
+    backup.hasWrappedMasterKey = [&provider] { return provider.keys().hasWrappedMasterKey(); };
+    cw::registerBackupScreen(std::move(backup));
+    cw::ExportScreenServices summary;
+    summary.send = {.fileDialogs = &fileDialogs, .launcher = &selectingLauncher, .secureStorage = &secureStorage,
+                    .folders = &folders};
+    summary.rescheduleAll = [] { cw::NotificationService::rescheduleAll(); };
+    cw::registerExportScreen(std::move(summary));
   }
 
   // The release check (also made at start-up) and the update row's download.

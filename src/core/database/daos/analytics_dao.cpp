@@ -1,5 +1,7 @@
 #include "core/database/daos/analytics_dao.h"
 
+#include "core/database/daos/analytics_months.h"
+
 #include <QLocale>
 #include <algorithm>
 
@@ -31,11 +33,21 @@ QString moneyReceivedIncomeSql() {
 
 QStringList analyticsMonthsInRange(qint64 startMs, qint64 endMs) {
   QStringList out;
+  for (const AnalyticsMonth& m : analyticsMonthBounds(startMs, endMs)) out << m.key;
+  return out;
+}
+
+std::vector<AnalyticsMonth> analyticsMonthBounds(qint64 startMs, qint64 endMs) {
+  std::vector<AnalyticsMonth> out;
   const QDate s = QDateTime::fromMSecsSinceEpoch(startMs).date();
   QDate month(s.year(), s.month(), 1);
-  while (localMidnight(month).toMSecsSinceEpoch() < endMs) {
-    out << monthKey(month);
-    month = month.addMonths(1);
+  qint64 first = localMidnight(month).toMSecsSinceEpoch();
+  while (first < endMs) {
+    const QDate next = month.addMonths(1);
+    const qint64 nextFirst = localMidnight(next).toMSecsSinceEpoch();
+    out.push_back({monthKey(month), month.month(), std::max(startMs, first), std::min(endMs, nextFirst)});
+    month = next;
+    first = nextFirst;
   }
   return out;
 }
@@ -150,18 +162,11 @@ BudgetGroupTotals AnalyticsDao::getBudgetGroupTotals(qint64 start, qint64 end, d
 }
 
 std::vector<MonthlyExpenseTotal> AnalyticsDao::getMonthlyTotals(qint64 start, qint64 end) {
-  // One period sum per calendar month: each walks only its month through the
-  // date indexes, where grouping by a local-time month string would convert
-  // every row's date.
   const QString q = QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::spendRowsSql(sql::inPeriod) + u')';
   const QString current = monthKey(QDateTime::fromMSecsSinceEpoch(nowMs()).date());
   std::vector<MonthlyExpenseTotal> out;
-  for (const QString& key : analyticsMonthsInRange(start, end)) {
-    const QDate first(key.left(4).toInt(), key.mid(5, 2).toInt(), 1);
-    const qint64 from = std::max(start, localMidnight(first).toMSecsSinceEpoch());
-    const qint64 to = std::min(end, localMidnight(first.addMonths(1)).toMSecsSinceEpoch());
-    out.push_back({QString::fromLatin1(kMonthNames[first.month() - 1]), sumOf(q, {from, to}), key == current});
-  }
+  for (const AnalyticsMonth& m : analyticsMonthBounds(start, end))
+    out.push_back({QString::fromLatin1(kMonthNames[m.month - 1]), sumOf(q, {m.from, m.to}), m.key == current});
   return out;
 }
 
