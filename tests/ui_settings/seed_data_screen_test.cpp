@@ -134,6 +134,7 @@ TEST_F(SeedScreenTest, AFailedSectionSaysSoAndStaysUnmarked) {
 TEST_F(SeedScreenTest, APlaylistMarksItsSectionsOnlyWhenItSucceeds) {
   show();
   click(screen->playlistCard(SeedPlaylist::basicStarter)->runButton());
+  pumpEvents();
   ASSERT_TRUE(sheet());
   fake.event(0, St::running);
   fake.event(0, St::error, QStringLiteral("refused"));
@@ -144,6 +145,7 @@ TEST_F(SeedScreenTest, APlaylistMarksItsSectionsOnlyWhenItSucceeds) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   click(screen->playlistCard(SeedPlaylist::basicStarter)->runButton());
+  pumpEvents();
   ASSERT_TRUE(sheet());
   fake.succeedAll();
   EXPECT_EQ(screen->added(), (QSet<int>{int(S::bankAccounts), int(S::income)}));
@@ -245,6 +247,20 @@ TEST_F(ProgressSheetTest, AStreamErrorAfterTheSectionsIsAFailure) {
   fake.listener.onEnd();
   EXPECT_TRUE(s->hadError());
   EXPECT_EQ(s->closeButton()->text(), QStringLiteral("Close"));
+  EXPECT_EQ(results, (std::vector<bool>{false}));
+}
+
+TEST_F(ProgressSheetTest, ARunThatCannotStartEndsAsAFailureThatCanBeClosed) {
+  window = makeWindow(700, 700);
+  SeedRunStarter refuse = [](const std::vector<SeedSection>&, SeedRunListener) -> std::unique_ptr<SeedRun> {
+    throw std::runtime_error("No open session");
+  };
+  openPlaylistProgressSheet(window.get(), seedPlaylist(SeedPlaylist::basicStarter), refuse,
+                            [this](bool ok) { results.push_back(ok); });
+  pumpEvents();
+  ASSERT_TRUE(sheet());
+  EXPECT_EQ(sheet()->closeButton()->text(), QStringLiteral("Close"));
+  EXPECT_TRUE(sheet()->closeButton()->isEnabled());
   EXPECT_EQ(results, (std::vector<bool>{false}));
 }
 

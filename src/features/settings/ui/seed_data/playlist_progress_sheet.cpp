@@ -5,7 +5,11 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include "core/error_logger.h"
+#include "core/errors.h"
 
 #include "features/settings/seed_section_labels.h"
 #include "features/settings/ui/seed_data/seed_ui_parts.h"
@@ -139,15 +143,26 @@ PlaylistProgressSheet::PlaylistProgressSheet(const SeedPlaylistDef& def, const S
   refresh();
 
   QPointer<PlaylistProgressSheet> self(this);
-  run_ = start(def_.sections, {[self](const SeedProgressEvent& e) {
-                                 if (self) self->onEvent(e);
-                               },
-                               [self](const QString& m) {
-                                 if (self) self->onStreamError(m);
-                               },
-                               [self] {
-                                 if (self) self->onEnd();
-                               }});
+  SeedRunListener listener{[self](const SeedProgressEvent& e) {
+                             if (self) self->onEvent(e);
+                           },
+                           [self](const QString& m) {
+                             if (self) self->onStreamError(m);
+                           },
+                           [self] {
+                             if (self) self->onEnd();
+                           }};
+  // A run that cannot start (no open session) ends at once as a failure, so
+  // the sheet can still be closed.
+  QTimer::singleShot(0, this, [this, start, listener = std::move(listener)]() mutable {
+    try {
+      run_ = start(def_.sections, std::move(listener));
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("PlaylistProgressSheet.run"), e);
+      onStreamError(errorMessage(e));
+      onEnd();
+    }
+  });
 }
 
 PlaylistProgressSheet::~PlaylistProgressSheet() = default;
