@@ -101,6 +101,7 @@
 #include "core/diagnostics/report_builder.h"
 #include "features/settings/ui/report_issue_screen.h"
 #include "features/settings/ui/tool_screens.h"
+#include "features/settings/ui/seed_data/seed_data_screen.h"
 #include "features/settings/ui/notifications_screen.h"
 #include "features/settings/ui/quests_settings_screen.h"
 #include "features/settings/ui/accounts_settings_screen.h"
@@ -297,6 +298,9 @@ int main(int argc, char** argv) {
   const auto startQuestPass = [&provider] {
     cw::QuestProvider::startWithoutWaiting([&provider] { return provider.keys().hasWrappedMasterKey(); });
   };
+
+  // Test data generator (developer mode): its clear re-runs the quest pass.
+  cw::registerSeedDataScreen([&provider] { return provider.keys().hasWrappedMasterKey(); });
 
   cw::SystemBiometricSupport biometrics;
   cw::PinEntryServices lockScreen = cw::pinEntryServicesFor(provider, secureStorage, biometrics,

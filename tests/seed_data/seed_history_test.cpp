@@ -1,0 +1,136 @@
+#include <QDate>
+
+#include "seed_data/seed_fixture.h"
+
+namespace cw::test {
+namespace {
+
+class CardChargesTest : public SeedTest {
+ protected:
+  SeedIds ids = seedEnsureFoundation(db);
+  void SetUp() override { SeedDataService::generateSection(db, SeedSection::ccCharges); }
+  double chargeSum(const QString& where) {
+    return real(QStringLiteral("SELECT ROUND(COALESCE(SUM(amount), 0), 2) FROM cc_charges WHERE ") + where);
+  }
+  QString onCard(const QString& card) const { return QStringLiteral("card_id = '%1'").arg(card); }
+};
+
+TEST_F(CardChargesTest, EachCardGetsItsChargesAndGroupTotals) {
+  struct CardCase {
+    QString card;
+    int charges;
+    int paid;
+    double billed;
+    double pending;
+  };
+  const CardCase cases[] = {
+      {ids.sapphireId, 39, 21, 2193.05 + 1228.89, 275.95},   {ids.citiId, 43, 24, 1009.97 + 1055.20 + 438.73, 141.18},
+      {ids.amazonCardId, 45, 27, 1083.08, 378.44},           {ids.autoZoneCardId, 49, 28, 1141.60, 74.49},
+      {ids.onePayCardId, 38, 24, 1200.00 + 1210.17, 460.72}, {ids.discoverCardId, 46, 28, 378.31, 54.59},
+  };
+  for (const CardCase& c : cases) {
+    SCOPED_TRACE(c.card.toStdString());
+    EXPECT_EQ(rows("cc_charges", onCard(c.card)), c.charges);
+    EXPECT_NEAR(chargeSum(onCard(c.card) + " AND status = 'billed'"), c.billed, 0.001);
+    EXPECT_NEAR(chargeSum(onCard(c.card) + " AND status = 'pending'"), c.pending, 0.001);
+    EXPECT_EQ(rows("cc_charges", onCard(c.card) + " AND status = 'paid'"), c.paid);
+  }
+  EXPECT_EQ(rows("cc_charges", "status = 'paid' AND payment_id IS NULL"), 0);
+  EXPECT_EQ(rows("cc_charges", "status != 'paid' AND payment_id IS NOT NULL"), 0);
+  EXPECT_EQ(rows("cc_charges", "merchant = 'Walmart Layaway - Christmas Electronics & Gifts' AND status = 'billed'"),
+            1);
+}
+
+TEST_F(CardChargesTest, EveryPaymentCoversItsCycleAndHasItsBankExpense) {
+  const QueryRows payments = db.customSelect(
+      "SELECT p.id, p.card_id, p.amount, p.name, p.all_cleared, p.bank_payment_status, p.source_bank_account_id, "
+      "(SELECT ROUND(SUM(amount), 2) FROM cc_charges c WHERE c.payment_id = p.id) AS charged "
+      "FROM cc_payments p");
+  ASSERT_EQ(payments.size(), 18u);
+  for (const QueryRow& p : payments) {
+    const double amount = p.real("amount");
+    const double charged = p.real("charged");
+    if (p.text("card_id") == ids.autoZoneCardId) {
+      EXPECT_DOUBLE_EQ(amount, 250.00);
+      EXPECT_GT(charged, 800);
+    } else if (p.textOrNull("name") == QString("Christmas Shopping")) {
+      EXPECT_NEAR(charged - amount, 0.99, 0.001);
+    } else {
+      EXPECT_NEAR(amount, charged, 0.001);
+    }
+    EXPECT_EQ(p.integer("all_cleared"), 0);
+    EXPECT_EQ(p.text("bank_payment_status"), "confirmed");
+    EXPECT_EQ(p.text("source_bank_account_id"), ids.savingsId);
+    const QueryRows expense = db.customSelect(
+        "SELECT amount, merchant, category_id, bank_account_id FROM expenses WHERE cc_payment_id = ?", {p.text("id")});
+    ASSERT_EQ(expense.size(), 1u);
+    EXPECT_DOUBLE_EQ(expense.front().real("amount"), amount);
+    EXPECT_EQ(expense.front().text("category_id"), "cc-payments");
+    EXPECT_EQ(expense.front().text("bank_account_id"), ids.savingsId);
+  }
+  EXPECT_EQ(rows("expenses", "merchant = 'CC Payment - Walmart Rewards'"), 3);
+  EXPECT_EQ(rows("cc_payments", "name = 'Christmas Shopping'"), 1);
+}
+
+TEST_F(CardChargesTest, CitiSubscriptionsAreFlaggedAndPricesStayInTheirRanges) {
+  EXPECT_EQ(rows("cc_charges", onCard(ids.citiId) + " AND merchant IN ('Spotify', 'Planet Fitness', 'Hulu')"), 19);
+  EXPECT_EQ(rows("cc_charges", onCard(ids.citiId) + " AND merchant IN ('Spotify', 'Planet Fitness', 'Hulu') AND "
+                                                    "subscription_flag = 'monthly'"),
+            19);
+  EXPECT_EQ(rows("cc_charges", "merchant = 'Finance Charge - Synchrony' AND (amount < 38.72 OR amount > 45.22)"), 0);
+  EXPECT_EQ(rows("cc_charges", "merchant = 'Great Clips' AND amount != 38.00"), 0);
+  EXPECT_EQ(rows("cc_charges", "merchant = 'Netflix' AND amount != 15.99"), 0);
+  EXPECT_EQ(scalar("SELECT MIN(charge_date) FROM cc_charges"), daysAgo(200));
+  EXPECT_EQ(scalar("SELECT MAX(charge_date) FROM cc_charges"), daysAgo(1));
+  EXPECT_EQ(
+      rows("cc_charges", QStringLiteral("category_id = '%1' AND merchant LIKE 'AutoZone - %'").arg("gas-transport")),
+      rows("cc_charges", "merchant LIKE 'AutoZone - %'"));
+}
+
+class YearReviewTest : public SeedTest {
+ protected:
+  SeedIds ids = seedEnsureFoundation(db);
+  static qint64 midnight(int y, int m, int d) { return QDate(y, m, d).startOfDay().toMSecsSinceEpoch(); }
+};
+
+TEST_F(YearReviewTest, TwoCalendarYearsWithTheirMonthlyTotalsAndQuests) {
+  SeedDataService::generateSection(db, SeedSection::extendedHistory);
+  // Pinned in March 2026: 2024 and 2025 only.
+  const QString allDates = QStringLiteral(
+      "SELECT %1(d) FROM (SELECT date AS d FROM expenses UNION ALL SELECT pay_date FROM income_periods "
+      "UNION ALL SELECT entry_date FROM savings_entries UNION ALL SELECT payment_date FROM loan_payments)");
+  EXPECT_EQ(scalar(allDates.arg("MIN")), midnight(2024, 1, 1));
+  EXPECT_EQ(scalar(allDates.arg("MAX")), midnight(2025, 12, 15));
+
+  struct Month {
+    int month;
+    double total;
+  };
+  for (int year : {2024, 2025}) {
+    for (const Month& m : {Month{1, 2465}, Month{3, 2490}, Month{6, 2600}, Month{7, 2575}, Month{10, 2465},
+                           Month{11, 2945}, Month{12, 2970}}) {
+      EXPECT_DOUBLE_EQ(real("SELECT SUM(amount) FROM expenses WHERE date = ? AND category_id != 'loan-payments'",
+                            {midnight(year, m.month, 5)}),
+                       m.total)
+          << year << "-" << m.month;
+    }
+  }
+  const auto goal = db.selectOne<FinanceGoal>("WHERE name = 'Emergency Fund (History)'");
+  EXPECT_EQ(rows("savings_entries", QStringLiteral("goal_id = '%1'").arg(goal->id)), 24);
+  EXPECT_DOUBLE_EQ(real("SELECT SUM(amount) FROM savings_entries"), 10200);
+  EXPECT_DOUBLE_EQ(real("SELECT current_balance FROM loans WHERE name = 'Rent History Record'"), 0);
+  EXPECT_EQ(rows("expenses", "merchant = 'Rent History Record' AND category_id = 'loan-payments'"), 24);
+  EXPECT_EQ(rows("income_periods", "pay_date = period_end AND period_start IS NOT NULL"), 48);
+
+  EXPECT_EQ(rows("quest_state", "completed = 1"), 16);
+  EXPECT_EQ(rows("quest_state", "quest_id = 'loan_first_payment' AND is_visible = 1 AND completed = 1"), 1);
+
+  // A second run adds its history again but no second set of quests.
+  SeedDataService::generateSection(db, SeedSection::extendedHistory);
+  EXPECT_EQ(rows("quest_state"), 40);
+  EXPECT_EQ(rows("quest_state", "completed = 1"), 16);
+  EXPECT_EQ(rows("loans", "name = 'Rent History Record'"), 2);
+}
+
+}  // namespace
+}  // namespace cw::test
