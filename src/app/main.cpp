@@ -30,6 +30,7 @@
 #include "features/expenses/ui/all_transactions_screen.h"
 #include "features/expenses/ui/expenses_screen.h"
 #include "features/analytics/ui/analytics_screen.h"
+#include "features/dashboard/ui/dashboard_screen.h"
 #include "features/expenses/ui/payment_batch_screen.h"
 #include "features/expenses/ui/batch_expense_screen.h"
 #include "features/transactions/ui/advanced_transaction_dialog.h"
@@ -278,6 +279,14 @@ int main(int argc, char** argv) {
   // The Analytics tab (insights, quests, spending by category).
   {
     cw::registerAnalyticsScreen();
+  }
+
+  // The Home tab: the dashboard, its tiles and banners.
+  {
+    cw::DashboardScreenServices home;
+    home.hasWrappedMasterKey = [&provider] { return provider.keys().hasWrappedMasterKey(); };
+    home.hasMasterPhraseSet = [&provider] { return provider.keys().hasMasterPhraseSet(); };
+    cw::registerDashboardScreen(std::move(home));
   }
 
   // Quest passes: after every unlock, started without waiting.
