@@ -318,6 +318,8 @@ void DashboardBentoLayout::refreshTiles() {
       setButtonVariant(add, ButtonVariant::Outlined);
       add->setIcon(materialIcon(MaterialIcon::Add, appColors().primary));
       add->setFixedHeight(120);
+      // The theme's button heights would win over a fixed height.
+      add->setStyleSheet(QStringLiteral("QPushButton{min-height:118px;max-height:118px;border-radius:20px;}"));
       connect(add, &QPushButton::clicked, this, [this] {
         if (data_.onOpenWidgetPicker) data_.onOpenWidgetPicker();
       });

@@ -1,6 +1,7 @@
 #include "features/dashboard/ui/components/empty_dashboard.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,7 +19,7 @@ EmptyDashboard::EmptyDashboard(QWidget* parent) : QWidget(parent) {
   outer->setContentsMargins(32, 32, 32, 32);
   outer->addStretch(1);
   auto* column = new QWidget;
-  column->setMaximumWidth(420);
+  column->setObjectName(QStringLiteral("emptyDashboardColumn"));
   auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(12);
@@ -43,6 +44,13 @@ EmptyDashboard::EmptyDashboard(QWidget* parent) : QWidget(parent) {
   col->addWidget(add, 0, Qt::AlignHCenter);
   outer->addWidget(column, 0, Qt::AlignHCenter);
   outer->addStretch(1);
+  column_ = column;
+}
+
+void EmptyDashboard::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  // A fixed width lets the wrapped text take the height it needs.
+  column_->setFixedWidth(std::max(200, std::min(420, width() - 64)));
 }
 
 }  // namespace cw

@@ -9,6 +9,12 @@ class EmptyDashboard : public QWidget {
   Q_OBJECT
  public:
   explicit EmptyDashboard(QWidget* parent = nullptr);
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  QWidget* column_ = nullptr;
 };
 
 }  // namespace cw
