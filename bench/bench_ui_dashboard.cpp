@@ -8,6 +8,7 @@
 
 #include "bench_main.h"
 #include "core/app_session.h"
+#include "core/clock.h"
 #include "core/security/secure_bytes.h"
 #include "features/analytics/ui/analytics_screen.h"
 #include "features/bills/ui/bills_screen.h"
@@ -35,6 +36,8 @@ void ensureSession() {
   s.hasWrappedMasterKey = [] { return true; };
   s.hasMasterPhraseSet = [] { return true; };
   s.checkModelHealth = [] { return std::optional<QString>(); };
+  // Runs after the first frame; timed on its own below.
+  s.createPendingForOverdue = [](AppDatabase&, qint64) {};
   dashboardScreenServices() = std::move(s);
 }
 
@@ -95,6 +98,13 @@ void BM_HomeProviderReload(benchmark::State& state) {
   }
 }
 
+// The pending rows for overdue plan items, made after the first frame of
+// every dashboard (the first run writes them, later ones find them).
+void BM_CreatePendingForOverdueItems(benchmark::State& state) {
+  ensureSession();
+  for (auto _ : state) benchmark::DoNotOptimize(overdueAutoPending(db()).createPendingForOverdueItems(nowMs()));
+}
+
 // Creation to the first complete paint. arg 0: the Simple view, 1: My tiles
 // with every tile; second arg: the width.
 void BM_DashboardFirstPaint(benchmark::State& state) {
@@ -142,6 +152,7 @@ BENCHMARK(BM_DashboardConfigurationReads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DashboardHasAnyDataFirstResult)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DashboardCardStatsFirstResult)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomeProviderReload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreatePendingForOverdueItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DashboardFirstPaint)
     ->ArgNames({"tiles", "width"})
     ->Args({0, 420})

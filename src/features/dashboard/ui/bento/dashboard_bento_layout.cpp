@@ -134,7 +134,16 @@ DashboardBentoLayout::DashboardBentoLayout(HomeBentoProvider& provider, Dashboar
   });
   qApp->installEventFilter(this);
 
-  listener_ = provider_.addListener([this] { rebuild(); });
+  // The view-model notifies once per query event (a dozen at start-up):
+  // one rebuild per event-loop turn is enough.
+  listener_ = provider_.addListener([this] {
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      rebuildPending_ = false;
+      rebuild();
+    });
+  });
   wide_ = bento::isWide(width());
   applyWidth();
   rebuild();

@@ -93,6 +93,7 @@ class DashboardBentoLayout : public QWidget {
   QPoint pressGlobal_;
   int pressScroll_ = 0;
   bool refreshing_ = false;
+  bool rebuildPending_ = false;
 };
 
 }  // namespace cw
