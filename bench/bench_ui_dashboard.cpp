@@ -115,7 +115,7 @@ void BM_DashboardFirstPaint(benchmark::State& state) {
   for (auto _ : state) {
     DashboardScreen screen;
     screen.resize(width, 900);
-    pumpUntil([&] { return screen.configLoaded() && screen.layout(); });
+    pumpUntil([&] { return screen.configLoaded() && screen.layout() && !screen.layout()->rebuildPending(); });
     const QPixmap shot = screen.grab();
     benchmark::DoNotOptimize(shot.cacheKey());
     state.PauseTiming();

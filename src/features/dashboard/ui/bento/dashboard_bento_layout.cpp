@@ -136,14 +136,7 @@ DashboardBentoLayout::DashboardBentoLayout(HomeBentoProvider& provider, Dashboar
 
   // The view-model notifies once per query event (a dozen at start-up):
   // one rebuild per event-loop turn is enough.
-  listener_ = provider_.addListener([this] {
-    if (rebuildPending_) return;
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-      rebuildPending_ = false;
-      rebuild();
-    });
-  });
+  listener_ = provider_.addListener([this] { scheduleRebuild(); });
   wide_ = bento::isWide(width());
   applyWidth();
   rebuild();
@@ -156,7 +149,16 @@ DashboardBentoLayout::~DashboardBentoLayout() {
 
 void DashboardBentoLayout::setData(DashboardLayoutData data) {
   data_ = std::move(data);
-  rebuild();
+  scheduleRebuild();
+}
+
+void DashboardBentoLayout::scheduleRebuild() {
+  if (rebuildPending_) return;
+  rebuildPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    rebuildPending_ = false;
+    rebuild();
+  });
 }
 
 void DashboardBentoLayout::rebuild() {

@@ -34,7 +34,10 @@ class DashboardBentoLayout : public QWidget {
   explicit DashboardBentoLayout(HomeBentoProvider& provider, DashboardLayoutData data, QWidget* parent = nullptr);
   ~DashboardBentoLayout() override;
 
+  // Takes the data; the widgets follow on the next event-loop turn (the
+  // screen and the view-model send bursts of changes).
   void setData(DashboardLayoutData data);
+  bool rebuildPending() const { return rebuildPending_; }
   const DashboardLayoutData& data() const { return data_; }
 
   // The ids the grid shows, in order (empty in the Simple view).
@@ -53,6 +56,7 @@ class DashboardBentoLayout : public QWidget {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  void scheduleRebuild();
   void rebuild();
   void buildSimple();
   void refreshSimpleExtras();
