@@ -11,9 +11,9 @@
 #include "core/error_logger.h"
 #include "features/dashboard/dashboard_tile_config.h"
 #include "features/dashboard/dashboard_widget_registry.h"
+#include "features/dashboard/ui/widgets/widget_picker_sheet.h"
 #include "features/settings/ui/components/settings_rows.h"
 #include "features/settings/ui/settings_support.h"
-#include "shared/widgets/card_frame.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/scroll_column.h"
@@ -129,17 +129,9 @@ void DashboardModeScreen::rebuild() {
   list_->addWidget(note);
 
   if (simple && visibleCount() >= DashboardTileConfig::kSimpleLimit) {
-    auto* card = new CardFrame;
+    QWidget* card = makeWidgetLimitCard(
+        QStringLiteral("Simple mode allows max 5 widgets. Switch to Power User or disable another widget."));
     card->setObjectName(QStringLiteral("dashboardModeLimitCard"));
-    card->setRadius(12);
-    card->setFill(c.errorContainer);
-    auto* inner = new QVBoxLayout(card);
-    inner->setContentsMargins(16, 12, 16, 12);
-    QLabel* text = makeWrappedLabel(
-        QStringLiteral("Simple mode allows max 5 widgets. Switch to Power User or disable another widget."),
-        TextRole::BodyMedium);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.onErrorContainer)));
-    inner->addWidget(text);
     auto* holder = new QWidget;
     auto* holderLine = new QVBoxLayout(holder);
     holderLine->setContentsMargins(16, 8, 16, 4);

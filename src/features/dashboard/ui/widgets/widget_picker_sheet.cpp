@@ -16,6 +16,20 @@
 
 namespace cw {
 
+QWidget* makeWidgetLimitCard(const QString& text, QLabel** textOut) {
+  const ColorScheme& c = appColors();
+  auto* card = new CardFrame;
+  card->setRadius(12);
+  card->setFill(c.errorContainer);
+  auto* row = new QHBoxLayout(card);
+  row->setContentsMargins(12, 10, 12, 10);
+  QLabel* label = makeWrappedLabel(text, TextRole::BodySmall);
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.onErrorContainer)));
+  row->addWidget(label, 1);
+  if (textOut) *textOut = label;
+  return card;
+}
+
 WidgetPickerSheet::WidgetPickerSheet(QSet<QString> hiddenIds, QString mode, OnToggle onToggle, QWidget* parent)
     : QWidget(parent), hidden_(std::move(hiddenIds)), mode_(std::move(mode)), onToggle_(std::move(onToggle)) {
   setObjectName(QStringLiteral("widgetPickerSheet"));
@@ -35,18 +49,12 @@ WidgetPickerSheet::WidgetPickerSheet(QSet<QString> hiddenIds, QString mode, OnTo
   header->addWidget(done);
   col->addLayout(header);
 
-  auto* card = new CardFrame;
-  card->setObjectName(QStringLiteral("pickerLimitCard"));
-  card->setRadius(12);
-  card->setFill(c.errorContainer);
-  auto* cardRow = new QHBoxLayout(card);
-  cardRow->setContentsMargins(12, 10, 12, 10);
-  QLabel* limitText = makeWrappedLabel(
+  QLabel* limitText = nullptr;
+  QWidget* card = makeWidgetLimitCard(
       QStringLiteral("Simple mode allows max 5 widgets. Remove one or switch to Power User mode in Settings."),
-      TextRole::BodySmall);
+      &limitText);
+  card->setObjectName(QStringLiteral("pickerLimitCard"));
   limitText->setObjectName(QStringLiteral("pickerLimitText"));
-  limitText->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.onErrorContainer)));
-  cardRow->addWidget(limitText, 1);
   limitCard_ = card;
   col->addWidget(card);
 

@@ -15,6 +15,9 @@ namespace cw {
 class IconView;
 class ModalOverlay;
 
+// The error-coloured card that says the simple-mode limit is reached.
+QWidget* makeWidgetLimitCard(const QString& text, QLabel** textOut = nullptr);
+
 // Shows or hides the optional home tiles. Keeps its own copy of the hidden
 // set, changed before `onToggle` is told; in simple mode the rows that
 // would pass five shown tiles are disabled.
