@@ -6,7 +6,22 @@ JOBS ?= $(shell nproc)
 # debug sections make those links (and the disk they take) several times larger.
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
 
-.PHONY: all deps configure build run test bench clean
+# The sanitizer tree: its own folder, Debug with light optimisation so the
+# suite runs in reasonable time; the benches are left out.
+ASAN_DIR ?= build-asan
+ASAN_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
+  -DCOINWREN_SANITIZE=ON -DCOINWREN_BUILD_BENCH=OFF
+# Leak checking stays off: Qt keeps process-lifetime allocations it never frees.
+ASAN_RUN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# One compiler cache for both trees, shared by every clone on this machine
+# (paths inside the clone are hashed relative to it).
+export CCACHE_DIR ?= $(HOME)/.cache/coinwren-ccache
+export CCACHE_MAXSIZE ?= 40G
+export CCACHE_NOHASHDIR ?= 1
+
+.PHONY: all deps configure build run test bench clean test-asan
 
 all: build
 
@@ -30,5 +45,12 @@ test: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+$(ASAN_DIR)/build.ninja:
+	cmake -S . -B $(ASAN_DIR) -G Ninja $(ASAN_FLAGS)
+
+test-asan: deps $(ASAN_DIR)/build.ninja
+	$(ASAN_RUN_ENV) cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && $(ASAN_RUN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 900
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -20,34 +20,42 @@ using namespace cw::bench;
 
 namespace {
 
+// Seeded on first use: each bench calls it before its timing loop.
 AppDatabase& db() { return seeded().of(0); }
 
 void BM_TabBreakdown(benchmark::State& state) {
+  db();
   for (auto _ : state) benchmark::DoNotOptimize(dashboardDao(db()).getTabBreakdown());
 }
 
 void BM_NudgeInfo(benchmark::State& state) {
+  db();
   for (auto _ : state) benchmark::DoNotOptimize(dashboardDao(db()).getNudgeInfo());
 }
 
 void BM_DueReminders(benchmark::State& state) {
+  db();
   for (auto _ : state) benchmark::DoNotOptimize(creditCardsDao(db()).getDueReminders());
 }
 
 void BM_MissingSubscriptions(benchmark::State& state) {
+  db();
   for (auto _ : state) benchmark::DoNotOptimize(creditCardsDao(db()).getMissingSubscriptions());
 }
 
 void BM_LatestPrediction(benchmark::State& state) {
+  db();
   for (auto _ : state) benchmark::DoNotOptimize(incomeDao(db()).getLatestPrediction());
 }
 
 void BM_ActiveCcChargesTotal(benchmark::State& state) {
+  db();
   for (auto _ : state) benchmark::DoNotOptimize(balanceDao(db()).getActiveCcChargesTotal());
 }
 
 // The open goals, from which the home view-model knows whether any exists.
 void BM_ActiveGoalsFirstValue(benchmark::State& state) {
+  db();
   for (auto _ : state) {
     bool delivered = false;
     auto sub = savingsDao(db()).watchActiveGoals([&](const auto&) { delivered = true; });
@@ -57,6 +65,7 @@ void BM_ActiveGoalsFirstValue(benchmark::State& state) {
 
 // From subscribing to the first list of goals with their progress.
 void BM_GoalsWithProgressFirstValue(benchmark::State& state) {
+  db();
   for (auto _ : state) {
     bool delivered = false;
     auto watch = savingsDao(db()).watchGoalsWithProgress(GoalProgressWatch::estimatedBalances(db()),
@@ -67,10 +76,12 @@ void BM_GoalsWithProgressFirstValue(benchmark::State& state) {
 
 // The summary tiles' first reads.
 void BM_SafeZone(benchmark::State& state) {
+  db();
   for (auto _ : state) benchmark::DoNotOptimize(incomeDao(db()).computeSafeZone());
 }
 
 void BM_NetWorthFirstValue(benchmark::State& state) {
+  db();
   for (auto _ : state) {
     bool delivered = false;
     auto sub = analyticsDao(db()).watchNetWorth([&](const auto&) { delivered = true; });
@@ -79,6 +90,7 @@ void BM_NetWorthFirstValue(benchmark::State& state) {
 }
 
 void BM_NetWorthLast6Months(benchmark::State& state) {
+  db();
   for (auto _ : state) benchmark::DoNotOptimize(analyticsDao(db()).getNetWorthLast6Months());
 }
 
@@ -94,6 +106,7 @@ TwoMonths twoMonths() {
 }
 
 void BM_RadarComparisonFirstValue(benchmark::State& state) {
+  db();
   const TwoMonths m = twoMonths();
   for (auto _ : state) {
     bool delivered = false;
@@ -104,6 +117,7 @@ void BM_RadarComparisonFirstValue(benchmark::State& state) {
 }
 
 void BM_AnalyticsBreakdownFirstValue(benchmark::State& state) {
+  db();
   const TwoMonths m = twoMonths();
   for (auto _ : state) {
     bool delivered = false;
@@ -114,6 +128,7 @@ void BM_AnalyticsBreakdownFirstValue(benchmark::State& state) {
 }
 
 void BM_GoalAccountNetFlowFirstValue(benchmark::State& state) {
+  db();
   const TwoMonths m = twoMonths();
   for (auto _ : state) {
     bool delivered = false;

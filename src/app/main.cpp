@@ -37,6 +37,8 @@
 #include "features/transactions/ui/advanced_transaction_dialog.h"
 #include "features/checkup/ui/checkup_screen.h"
 #include "features/export/auto_backup_service.h"
+#include "features/export/ui/backup_screen.h"
+#include "features/export/ui/export_screen.h"
 #include "features/documents/ui/financial_documents_screen.h"
 #include "features/disputes/ui/financial_disputes_screen.h"
 #include "shared/widgets/camera_capture.h"
@@ -75,6 +77,7 @@
 #include "platform/gui/portal_view.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
+#include "platform/gui/selecting_launcher.h"
 #include "features/security/ui/security_settings_services.h"
 #include "features/security/ui/master_phrase_screen.h"
 #include "features/settings/ui/settings_services.h"
@@ -102,6 +105,7 @@
 #include "features/settings/ui/notifications_screen.h"
 #include "features/settings/ui/quests_settings_screen.h"
 #include "features/settings/ui/accounts_settings_screen.h"
+#include "features/settings/ui/ai_settings_screen.h"
 #include "platform/device_info.h"
 #include "platform/secret_service_storage.h"
 #include "platform/web_view_platform.h"
@@ -346,6 +350,34 @@ int main(int argc, char** argv) {
     };
     settings.resetApp = [&provider] { provider.resetApp(); };
     cw::registerSettingsScreens(std::move(settings));
+  }
+
+  // Backup & Restore and the PDF Summary page (accountability friend, send to friend).
+  cw::SelectingLauncher selectingLauncher;
+  {
+    cw::BackupScreenServices backup;
+    backup.fileDialogs = &fileDialogs;
+    backup.folders = &folders;
+    backup.listAutoBackups = [&provider, &folders] {
+      return cw::AutoBackupService(provider.paths().getPrimaryDbDirectory(), folders, provider.keys()).list();
+    };
+    backup.autoBackupPassphrase = [&provider](const cw::SecureBytes& key) {
+      return provider.keys().loadAutoBackupPassphrase(key);
+    };
+    backup.hasWrappedMasterKey = [&provider] { return provider.keys().hasWrappedMasterKey(); };
+    cw::registerBackupScreen(std::move(backup));
+    cw::ExportScreenServices summary;
+    summary.send = {.fileDialogs = &fileDialogs, .launcher = &selectingLauncher, .secureStorage = &secureStorage,
+                    .folders = &folders};
+    summary.rescheduleAll = [] { cw::NotificationService::rescheduleAll(); };
+    cw::registerExportScreen(std::move(summary));
+  }
+
+  // AI Setup: providers, keys (kept only in the credential store), models and local servers.
+  {
+    cw::AiSettingsServices aiSettings;
+    aiSettings.secureStorage = &secureStorage;
+    cw::registerAiSettingsScreen(aiSettings);
   }
 
   // The release check (also made at start-up) and the update row's download.

@@ -386,3 +386,29 @@ TEST_F(AnalyticsTest, MonthlySeriesHasSevenLocalMonths) {
 }
 
 }  // namespace
+
+namespace {
+
+// The newest visible row of each category, whichever table holds it; hidden
+// rows and rows without a category do not count.
+TEST_F(AnalyticsTest, CategoryLastUsedTakesTheNewestVisibleRowOfAnyKind) {
+  category("A", "Alpha");
+  category("B", "Beta");
+  category("C", "Gamma");
+  expense("a1", 5, jun1, QString("A"));
+  expense("a2", 5, jun1 + 9000, QString("A"));
+  db.customStatement("UPDATE expenses SET is_hidden = 1 WHERE id = 'a2'");
+  charge("a3", 5, jun1 + 5000, "paid", QString("A"));
+  charge("b1", 5, jun1 + 100, "billed", QString("B"));
+  auto received = MoneyReceivedCompanion::insert("m1", "Gift", 40, jun1 + 7000, clock.now());
+  received.categoryId = QString("B");
+  db.insert(received);
+  expense("none", 5, jul1);
+  const QHash<QString, qint64> last = dao.getCategoryLastUsed();
+  EXPECT_EQ(last.value("A"), jun1 + 5000);
+  EXPECT_EQ(last.value("B"), jun1 + 7000);
+  EXPECT_FALSE(last.contains("C"));
+  EXPECT_FALSE(last.contains(""));
+}
+
+}  // namespace

@@ -210,8 +210,8 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
                         "(bank_account_id,is_hidden,date,cc_payment_id,amount) unique=0 partial=0")
       << QStringLiteral("idx_expenses_account_visible_transfer expenses "
                         "(bank_account_id,is_hidden,date,transfer_id,amount) unique=0 partial=0")
-      << QStringLiteral("idx_expenses_cc_payment_batch expenses (cc_payment_batch_id,is_hidden,bank_account_id) "
-                        "unique=0 partial=0")
+      << QStringLiteral("idx_expenses_cc_payment_batch_set expenses (cc_payment_batch_id,is_hidden,bank_account_id) "
+                        "unique=0 partial=1")
       << QStringLiteral("idx_expenses_category_spend expenses "
                         "(category_id,date,amount,is_hidden,transfer_id,cc_payment_id,cc_payment_batch_id) unique=0 "
                         "partial=0")

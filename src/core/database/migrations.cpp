@@ -281,9 +281,12 @@ void ensureQueryIndexes(AppDatabase& db) {
       // Category spending sums each category's period from these alone.
       "CREATE INDEX IF NOT EXISTS idx_expenses_category_spend ON expenses(category_id, date, amount, is_hidden, "
       "transfer_id, cc_payment_id, cc_payment_batch_id)",
-      // The paying account last used for a card is read through its payment batches' expenses.
-      "CREATE INDEX IF NOT EXISTS idx_expenses_cc_payment_batch ON expenses(cc_payment_batch_id, is_hidden, "
-      "bank_account_id)",
+      // The paying account last used for a card is read through its payment batches' expenses. Partial:
+      // nearly every expense has no batch, and a full index lures the planner into walking all of them
+      // for the spending filter "cc_payment_batch_id IS NULL".
+      "DROP INDEX IF EXISTS idx_expenses_cc_payment_batch",
+      "CREATE INDEX IF NOT EXISTS idx_expenses_cc_payment_batch_set ON expenses(cc_payment_batch_id, is_hidden, "
+      "bank_account_id) WHERE cc_payment_batch_id IS NOT NULL",
       "CREATE INDEX IF NOT EXISTS idx_cc_charges_category_spend ON cc_charges(category_id, charge_date, amount, "
       "is_hidden, status)",
       // Open card charges, summed from the index alone by every balance figure.

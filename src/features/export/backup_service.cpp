@@ -234,6 +234,10 @@ std::vector<ArchiveEntry> BackupService::decodeZip(const QByteArray& zip, qint64
 }
 
 QByteArray BackupService::exportBackup(AppDatabase& db, const QString& password) const {
+  return sealBackup(dumpEntries(db), password);
+}
+
+std::vector<ArchiveEntry> BackupService::dumpEntries(AppDatabase& db) const {
   std::vector<ArchiveEntry> entries;
   std::optional<QString> vaultKeyHex;
   CsvMap tables = db.transaction([&] {
@@ -246,6 +250,10 @@ QByteArray BackupService::exportBackup(AppDatabase& db, const QString& password)
   entries.push_back({kManifestName, false, manifestText(nowMs()).toUtf8()});
   for (auto& [name, text] : tables) entries.push_back({name, false, text.toUtf8()});
   if (vaultKeyHex) entries.push_back({QString::fromLatin1(kVaultKeyEntryName), false, vaultKeyHex->toLatin1()});
+  return entries;
+}
+
+QByteArray BackupService::sealBackup(std::vector<ArchiveEntry> entries, const QString& password) const {
   const QDir dir(attachmentsDir());
   if (dir.exists()) {
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
@@ -258,6 +266,7 @@ QByteArray BackupService::exportBackup(AppDatabase& db, const QString& password)
     }
   }
   QByteArray zip = encodeZip(entries);
+  entries.clear();
 
   const QByteArray salt = crypto::randomBytes(kSaltBytes);
   KeyBytes key = deriveKey(password, salt, options_.keyDerivationIterations);
@@ -329,7 +338,11 @@ void BackupService::restoreAttachments(const std::vector<ArchiveEntry>& entries)
 
 RestoreResult BackupService::importBackup(AppDatabase& db, const QByteArray& file, const QString& password,
                                           const std::optional<QString>& logFilePath) const {
-  const std::vector<ArchiveEntry> entries = decryptArchive(file, password);
+  return importEntries(db, decryptArchive(file, password), logFilePath);
+}
+
+RestoreResult BackupService::importEntries(AppDatabase& db, const std::vector<ArchiveEntry>& entries,
+                                           const std::optional<QString>& logFilePath) const {
   const QJsonObject manifest = readManifest(entries);
   const QJsonValue schema = manifest.value(QStringLiteral("schemaVersion"));
   if (isIntegral(schema) && schema.toDouble() > kSchemaVersion) throw BackupFormatError(kNewerVersion);

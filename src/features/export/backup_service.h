@@ -56,13 +56,25 @@ class BackupService {
   explicit BackupService(const KnownFolders& folders) : BackupService(folders, Options{}) {}
   BackupService(const KnownFolders& folders, Options options);
 
-  // The bytes of a complete backup file; writes nothing.
+  // The bytes of a complete backup file; writes nothing. The same as
+  // sealBackup(dumpEntries(db), password).
   [[nodiscard]] QByteArray exportBackup(AppDatabase& db, const QString& password) const;
+  // The database part of a backup (manifest, table dumps, vault key), read
+  // in one transaction on the database's thread.
+  [[nodiscard]] std::vector<ArchiveEntry> dumpEntries(AppDatabase& db) const;
+  // Adds the attachment files, zips and encrypts; touches no database, so it
+  // may run on a worker thread.
+  [[nodiscard]] QByteArray sealBackup(std::vector<ArchiveEntry> entries, const QString& password) const;
   // Restores into `db`: the purge and import in one transaction, then the
   // attachments, the quest rows and a quest pass over them, and the log. BackupFormatError for a refused file;
   // any failure up to the commit leaves the database unchanged.
   RestoreResult importBackup(AppDatabase& db, const QByteArray& file, const QString& password,
                              const std::optional<QString>& logFilePath = std::nullopt) const;
+
+  // importBackup over an archive decryptArchive already opened (on a worker),
+  // so only the transaction and the later steps run on the database's thread.
+  RestoreResult importEntries(AppDatabase& db, const std::vector<ArchiveEntry>& entries,
+                              const std::optional<QString>& logFilePath = std::nullopt) const;
 
   // The archive of a backup file (BackupFormatError as importBackup).
   [[nodiscard]] std::vector<ArchiveEntry> decryptArchive(const QByteArray& file, const QString& password) const;

@@ -4,6 +4,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/daos/analytics_dao.h"
+#include "core/database/daos/analytics_months.h"
 #include "core/database/sql_fragments.h"
 
 namespace cw {
@@ -144,31 +145,34 @@ std::map<QString, std::vector<double>> AnalyticsDao::getCategoryMonthlyTrend(qin
   const QString q =
       QStringLiteral(
           "SELECT CASE WHEN r.category_id IS NULL OR c.id IS NULL THEN '' ELSE r.category_id END AS cat,\n"
-          "  strftime('%Y-%m', datetime(r.d / 1000, 'unixepoch', 'localtime')) AS month, SUM(r.amount) AS total\n"
-          "FROM (") +
+          "  SUM(r.total) AS total\n"
+          "FROM (SELECT category_id, SUM(amount) AS total FROM (") +
       sql::spendRowsSql(sql::inPeriod) +
-      QStringLiteral(") r\nLEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\nGROUP BY cat, month");
-  const QStringList months = analyticsMonthsInRange(start, end);
-  QHash<QString, int> index;
-  for (int i = 0; i < months.size(); ++i) index.insert(months[i], i);
+      QStringLiteral(") GROUP BY category_id) r\nLEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\n"
+                     "GROUP BY cat");
+  const std::vector<AnalyticsMonth> months = analyticsMonthBounds(start, end);
   std::map<QString, std::vector<double>> out;
-  for (const QueryRow& r : db_.customSelect(q, {start, end})) {
-    const auto at = index.constFind(r.text("month"));
-    if (at == index.cend()) continue;
-    auto& list = out[r.text("cat")];
-    if (list.empty()) list.assign(std::size_t(months.size()), 0.0);
-    list[std::size_t(*at)] += r.real("total");
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    for (const QueryRow& r : db_.customSelect(q, {months[i].from, months[i].to})) {
+      auto& list = out[r.text("cat")];
+      if (list.empty()) list.assign(months.size(), 0.0);
+      list[i] += r.real("total");
+    }
   }
   return out;
 }
 
 QHash<QString, qint64> AnalyticsDao::getCategoryLastUsed() {
+  // Each category's newest row, read backwards from the category-first
+  // indexes (one short walk per category) rather than grouping every row.
   const QueryRows rows = db_.customSelect(QStringLiteral(
       "SELECT category_id, MAX(d) AS last FROM (\n"
-      "  SELECT category_id, date AS d FROM expenses WHERE is_hidden = 0 AND category_id IS NOT NULL\n"
-      "  UNION ALL SELECT category_id, charge_date FROM cc_charges WHERE is_hidden = 0 AND category_id IS NOT NULL\n"
+      "  SELECT c.id AS category_id, (SELECT e.date FROM expenses e WHERE e.category_id = c.id AND e.is_hidden = 0\n"
+      "    ORDER BY e.date DESC LIMIT 1) AS d FROM categories c\n"
+      "  UNION ALL SELECT c.id, (SELECT ch.charge_date FROM cc_charges ch WHERE ch.category_id = c.id\n"
+      "    AND ch.is_hidden = 0 ORDER BY ch.charge_date DESC LIMIT 1) FROM categories c\n"
       "  UNION ALL SELECT category_id, received_date FROM money_received WHERE is_hidden = 0 AND category_id IS NOT NULL\n"
-      ") GROUP BY category_id"));
+      ") WHERE d IS NOT NULL GROUP BY category_id"));
   QHash<QString, qint64> out;
   for (const QueryRow& r : rows) out.insert(r.text("category_id"), r.integer("last"));
   return out;

@@ -1,5 +1,7 @@
 #include "core/database/daos/analytics_dao.h"
 
+#include "core/database/daos/analytics_months.h"
+
 #include <QLocale>
 #include <algorithm>
 
@@ -31,11 +33,21 @@ QString moneyReceivedIncomeSql() {
 
 QStringList analyticsMonthsInRange(qint64 startMs, qint64 endMs) {
   QStringList out;
+  for (const AnalyticsMonth& m : analyticsMonthBounds(startMs, endMs)) out << m.key;
+  return out;
+}
+
+std::vector<AnalyticsMonth> analyticsMonthBounds(qint64 startMs, qint64 endMs) {
+  std::vector<AnalyticsMonth> out;
   const QDate s = QDateTime::fromMSecsSinceEpoch(startMs).date();
   QDate month(s.year(), s.month(), 1);
-  while (localMidnight(month).toMSecsSinceEpoch() < endMs) {
-    out << monthKey(month);
-    month = month.addMonths(1);
+  qint64 first = localMidnight(month).toMSecsSinceEpoch();
+  while (first < endMs) {
+    const QDate next = month.addMonths(1);
+    const qint64 nextFirst = localMidnight(next).toMSecsSinceEpoch();
+    out.push_back({monthKey(month), month.month(), std::max(startMs, first), std::min(endMs, nextFirst)});
+    month = next;
+    first = nextFirst;
   }
   return out;
 }
@@ -83,14 +95,16 @@ Subscription AnalyticsDao::watchMonthlySummary(qint64 start, qint64 end, dao::On
 }
 
 std::vector<std::pair<QString, AnalyticsDao::NamedTotal>> AnalyticsDao::categoryTotals(qint64 start, qint64 end) {
+  // Summed per category id first, so the names are joined once per category
+  // rather than once per row.
   const QString q = QStringLiteral(
-                        "SELECT COALESCE(c.name, 'Uncategorized') AS name, MAX(c.color) AS color, SUM(r.amount) AS total\n"
-                        "FROM (") +
+                        "SELECT COALESCE(c.name, 'Uncategorized') AS name, MAX(c.color) AS color, SUM(r.total) AS total\n"
+                        "FROM (SELECT category_id, SUM(amount) AS total FROM (") +
                     sql::spendRowsSql(sql::inPeriod) +
                     QStringLiteral(
-                        ") r\nLEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\n"
+                        ") GROUP BY category_id) r\nLEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\n"
                         "GROUP BY COALESCE(c.name, 'Uncategorized')\n"
-                        "HAVING SUM(r.amount) > 0\nORDER BY total DESC");
+                        "HAVING SUM(r.total) > 0\nORDER BY total DESC");
   std::vector<std::pair<QString, NamedTotal>> out;
   for (const QueryRow& r : db_.customSelect(q, {start, end})) {
     const QString name = r.text("name");
@@ -148,18 +162,11 @@ BudgetGroupTotals AnalyticsDao::getBudgetGroupTotals(qint64 start, qint64 end, d
 }
 
 std::vector<MonthlyExpenseTotal> AnalyticsDao::getMonthlyTotals(qint64 start, qint64 end) {
-  const QString q = QStringLiteral(
-                        "SELECT strftime('%Y-%m', datetime(d / 1000, 'unixepoch', 'localtime')) AS month, "
-                        "SUM(amount) AS total\nFROM (") +
-                    sql::spendRowsSql(sql::inPeriod) + QStringLiteral(")\nGROUP BY month ORDER BY month");
-  QHash<QString, double> byMonth;
-  for (const QueryRow& r : db_.customSelect(q, {start, end})) byMonth.insert(r.text("month"), r.real("total"));
+  const QString q = QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::spendRowsSql(sql::inPeriod) + u')';
   const QString current = monthKey(QDateTime::fromMSecsSinceEpoch(nowMs()).date());
   std::vector<MonthlyExpenseTotal> out;
-  for (const QString& key : analyticsMonthsInRange(start, end)) {
-    const int m = key.mid(5, 2).toInt();
-    out.push_back({QString::fromLatin1(kMonthNames[m - 1]), byMonth.value(key, 0.0), key == current});
-  }
+  for (const AnalyticsMonth& m : analyticsMonthBounds(start, end))
+    out.push_back({QString::fromLatin1(kMonthNames[m.month - 1]), sumOf(q, {m.from, m.to}), m.key == current});
   return out;
 }
 

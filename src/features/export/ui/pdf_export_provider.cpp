@@ -1,7 +1,6 @@
 #include "features/export/ui/pdf_export_provider.h"
 
 #include <QPromise>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/app_session.h"
@@ -9,6 +8,7 @@
 #include "features/export/pdf_summary_figures.h"
 #include "features/export/ui/pdf_summary_builder.h"
 #include "platform/gui/file_dialogs.h"
+#include "shared/utils/atomic_file.h"
 #include "shared/widgets/export_consent_dialog.h"
 #include "shared/widgets/widget_services.h"
 
@@ -34,12 +34,6 @@ AppDatabase& openDatabase() {
   return s->database();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw FileSystemError(QStringLiteral("Could not write ") + path + QStringLiteral(": ") + file.errorString());
-}
-
 // Offers the save dialog for the finished bytes and writes the chosen file.
 void save(QPointer<QWidget> context, FileDialogs* dialogs, const Promise& p, const QByteArray& bytes,
           const QString& fileName) {
@@ -48,7 +42,7 @@ void save(QPointer<QWidget> context, FileDialogs* dialogs, const Promise& p, con
   dialogs->saveFile(context, request, [p, bytes](std::optional<QString> path) {
     if (!path) return succeed(p, false);
     try {
-      writeFile(*path, bytes);
+      writeFileAtomically(*path, bytes);
       succeed(p, true);
     } catch (...) {
       fail(p, std::current_exception());

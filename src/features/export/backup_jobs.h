@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QFuture>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "features/export/backup_service.h"
+
+class QObject;
+
+namespace cw {
+
+class AppDatabase;
+
+// A backup export as a job: the tables are read on the calling (database)
+// thread, the key derivation, ZIP and encryption run on a worker. A failed
+// read arrives as the future's error.
+QFuture<QByteArray> exportBackupInBackground(const BackupService& service, AppDatabase& db, const QString& password);
+
+// A restore as a job: the file is read and decrypted on a worker, then the
+// wipe-and-import transaction runs on `context`'s thread against `db`,
+// which must still be the open session's database by then.
+QFuture<RestoreResult> restoreBackupInBackground(const BackupService& service, std::shared_ptr<AppDatabase> db,
+                                                 const QString& filePath, const QString& password,
+                                                 const std::optional<QString>& logFilePath, QObject* context);
+
+// "coinwren_backup_2025-03-07.cwbackup".
+QString suggestedBackupFileName(const QDate& date);
+
+// The restore log beside a backup: a final ".cwbackup" (any letter case)
+// becomes "_restore_log.txt"; any other name gets "_restore_log.txt"
+// appended, so the log never replaces the backup itself.
+QString restoreLogPathFor(const QString& backupPath);
+
+// "Mar 7, 2026 at 1:07 PM".
+QString backupTimeText(qint64 epochMs);
+// "0 backups stored", "1 backup stored".
+QString backupCountText(int count);
+
+}  // namespace cw

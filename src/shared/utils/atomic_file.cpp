@@ -1,0 +1,15 @@
+#include "shared/utils/atomic_file.h"
+
+#include <QSaveFile>
+
+#include "core/errors.h"
+
+namespace cw {
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw FileSystemError(QStringLiteral("Could not write ") + path + QStringLiteral(": ") + file.errorString());
+}
+
+}  // namespace cw
