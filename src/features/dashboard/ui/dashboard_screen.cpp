@@ -106,9 +106,10 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
         rebuildBody();
       });
   // 3-4. The bill and balance queries, shared with the view-model.
+  // The balance query runs once: the view-model passes its values on.
   inputs_ = DashboardWidgetInputs::forDashboard(db, now_);
-  tabToHome_ = inputs_.tabStream([](const double& tab) { HomeWidgetService::updateTAB(tab); });
   provider_ = std::make_unique<HomeBentoProvider>(db, inputs_);
+  provider_->setTabListener([](double tab) { HomeWidgetService::updateTAB(tab); });
   providerListener_ = provider_->addListener([this] {
     // Only the assistant button follows the view-model in the app bar.
     if (aiShown_ != (provider_->aiAllowed() && !editMode_)) rebuildAppBar();
@@ -169,7 +170,6 @@ DashboardScreen::~DashboardScreen() {
   layout_ = nullptr;
   snapshotHealth_ = EstimatedBalancesListener();
   cardStats_ = Subscription();
-  tabToHome_ = Subscription();
   hasData_ = Subscription();
   if (provider_) provider_->dispose();
   if (db_) HomeWidgetService::clearTAB();
