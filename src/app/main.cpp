@@ -31,6 +31,8 @@
 #include "features/expenses/ui/expenses_screen.h"
 #include "features/analytics/ui/analytics_screen.h"
 #include "features/analytics/ui/components/analytics_bento.h"
+#include "features/dashboard/ui/dashboard_screen.h"
+#include "features/settings/ui/dashboard_mode_screen.h"
 #include "features/expenses/ui/payment_batch_screen.h"
 #include "features/expenses/ui/batch_expense_screen.h"
 #include "features/transactions/ui/advanced_transaction_dialog.h"
@@ -293,6 +295,16 @@ int main(int argc, char** argv) {
   {
     cw::registerAnalyticsBoard();
   }
+
+  // The Home tab: the dashboard, its tiles and banners.
+  {
+    cw::DashboardScreenServices home;
+    home.hasWrappedMasterKey = [&provider] { return provider.keys().hasWrappedMasterKey(); };
+    home.hasMasterPhraseSet = [&provider] { return provider.keys().hasMasterPhraseSet(); };
+    cw::registerDashboardScreen(std::move(home));
+  }
+  // Settings: how the home dashboard is laid out.
+  cw::registerDashboardModeScreen();
 
   // Quest passes: after every unlock, started without waiting.
   const auto startQuestPass = [&provider] {

@@ -95,6 +95,7 @@ HomeBentoProvider::HomeBentoProvider(AppDatabase& db, DashboardWidgetInputs inpu
   if (inputs.tabStream)
     subscriptions_.push_back(inputs.tabStream([this](const double& tab) {
       tab_ = tab;
+      if (tabListener_ && !disposed_) tabListener_(tab);
       notify();
     }));
   subscriptions_.push_back(creditCardsDao(db_).watchCardsWithStats(

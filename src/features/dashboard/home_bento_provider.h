@@ -88,6 +88,10 @@ class HomeBentoProvider {
   void dispose();
   bool isDisposed() const { return disposed_; }
 
+  // Told every balance value the provider receives (the home display
+  // follows it without a second run of the balance query).
+  void setTabListener(std::function<void(double)> listener) { tabListener_ = std::move(listener); }
+
   ListenerList::Id addListener(std::function<void()> listener) { return listeners_.add(std::move(listener)); }
   void removeListener(ListenerList::Id id) { listeners_.remove(id); }
 
@@ -105,6 +109,7 @@ class HomeBentoProvider {
   std::array<std::vector<OverdueBillItem>, 5> overdue_;
   std::array<std::vector<UpcomingBillItem>, 4> upcoming_;
   bool disposed_ = false;
+  std::function<void(double)> tabListener_;
   ListenerList listeners_;
   std::vector<Subscription> subscriptions_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

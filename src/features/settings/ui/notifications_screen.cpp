@@ -41,15 +41,7 @@ const QStringList& dayNames() {
   return names;
 }
 
-QLabel* sectionHeader(const QString& text) {
-  QLabel* label = makeBoldLabel(text.toUpper(), TextRole::LabelSmall);
-  QFont f = label->font();
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-  label->setFont(f);
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().primary)));
-  label->setContentsMargins(16, 16, 16, 4);
-  return label;
-}
+QLabel* sectionHeader(const QString& text) { return makeSettingsCaption(text); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "core/database/app_database.h"
 #include "core/errors.h"
 
+class QLabel;
 class QWidget;
 
 namespace cw {
@@ -25,5 +26,9 @@ Dao& sessionDao() {
 
 // A page body with a turning spinner in its middle.
 QWidget* makeCentredSpinner(const QString& objectName);
+
+// A list's section caption: small bold capitals, letter-spaced, in the
+// primary colour.
+QLabel* makeSettingsCaption(const QString& text);
 
 }  // namespace cw

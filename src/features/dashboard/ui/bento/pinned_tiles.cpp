@@ -1,5 +1,7 @@
 #include "features/dashboard/ui/bento/pinned_tiles.h"
 
+#include <QTimer>
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -197,7 +199,15 @@ ProviderTile::ProviderTile(HomeBentoProvider& provider, QWidget* parent)
     : QWidget(parent), provider_(provider), providerAlive_(provider.lifetime()) {
   slot_ = new QVBoxLayout(this);
   slot_->setContentsMargins(0, 0, 0, 0);
-  listener_ = provider_.addListener([this] { rebuild(); });
+  // The view-model notifies once per query event; one rebuild per turn.
+  listener_ = provider_.addListener([this] {
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      rebuildPending_ = false;
+      rebuild();
+    });
+  });
 }
 
 ProviderTile::~ProviderTile() {

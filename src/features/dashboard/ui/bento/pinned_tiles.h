@@ -35,6 +35,7 @@ class ProviderTile : public QWidget {
   ListenerList::Id listener_ = 0;
   QVBoxLayout* slot_ = nullptr;
   BentoCard* card_ = nullptr;
+  bool rebuildPending_ = false;
 };
 
 // The bill bar under the balance: red for bills before payday, green for

@@ -1,0 +1,691 @@
+#include "features/dashboard/ui/dashboard_screen.h"
+
+#include <QHBoxLayout>
+#include <algorithm>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/app_router.h"
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "core/database/db_paths.h"
+#include "core/error_logger.h"
+#include "core/events/refresh_bus.h"
+#include "features/ai/data/ai_model_registry.h"
+#include "features/dashboard/dashboard_alerts.h"
+#include "features/dashboard/dashboard_widget_registry.h"
+#include "features/dashboard/ui/bento/check_in_chip.h"
+#include "features/dashboard/ui/bento/dashboard_bento_layout.h"
+#include "features/dashboard/ui/components/dashboard_banners.h"
+#include "features/dashboard/ui/components/empty_dashboard.h"
+#include "features/dashboard/ui/widgets/widget_picker_sheet.h"
+#include "features/quests/ui/quest_ring_overlay.h"
+#include "features/shell/shell_tabs.h"
+#include "features/shell/ui/app_shell.h"
+#include "shared/models/option_labels.h"
+#include "shared/utils/date_formatter.h"
+#include "shared/utils/provider_support.h"
+#include "shared/widgets/alert_dialog.h"
+#include "shared/widgets/discard_widget.h"
+#include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/segmented_button.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+constexpr MaterialIcon kIconSync = MaterialIcon(0xe627);
+constexpr MaterialIcon kIconRobot = MaterialIcon(0xf06c);
+constexpr MaterialIcon kIconDashboardCustomize = MaterialIcon(0xe99b);
+const QString kSimpleView = QStringLiteral("simple");
+const QString kTilesView = QStringLiteral("tiles");
+
+// Pushes a named route on the root navigator; onClosed runs when its page
+// goes away.
+void pushRouteThen(const QString& route, std::function<void()> onClosed = {}) {
+  AppNavigator* nav = AppNavigator::root();
+  if (!nav) return;
+  nav->pushNamed(route);
+  QWidget* page = nav->topPage();
+  if (page && onClosed) QObject::connect(page, &QObject::destroyed, [cb = std::move(onClosed)] { cb(); });
+}
+
+}  // namespace
+
+DashboardScreenServices& dashboardScreenServices() {
+  static DashboardScreenServices services;
+  return services;
+}
+
+DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("DashboardScreen"));
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  appBar_ = new QWidget;
+  appBar_->setObjectName(QStringLiteral("dashboardAppBar"));
+  page->addWidget(appBar_);
+  auto* bodyHost = new QWidget;
+  bodyColumn_ = new QVBoxLayout(bodyHost);
+  bodyColumn_->setContentsMargins(0, 0, 0, 0);
+  bodyColumn_->setSpacing(0);
+  page->addWidget(bodyHost, 1);
+  wide_ = windowWidthOf(this) >= kWideFrom;
+
+  AppSession* session = AppSession::current();
+  if (!session) {
+    // Locked: nothing is queried.
+    rebuildAppBar();
+    rebuildBody();
+    return;
+  }
+  db_ = session->databasePtr();
+  AppDatabase& db = *db_;
+
+  // 1. The cut-off time, fixed for the screen's life.
+  now_ = nowMs();
+  // 2. Whether a bank account exists; the balance goes to the home display.
+  QPointer<DashboardScreen> self(this);
+  hasData_ = dashboardDao(db).watchHasAnyData(
+      [this](const bool& any) {
+        hasDataValue_ = any;
+        rebuildBody();
+      },
+      [this](const std::exception& e) {
+        AppErrorLogger::log(QStringLiteral("Dashboard (has data)"), e);
+        hasDataFailed_ = true;
+        rebuildBody();
+      });
+  // 3-4. The bill and balance queries, shared with the view-model.
+  // The balance query runs once: the view-model passes its values on.
+  inputs_ = DashboardWidgetInputs::forDashboard(db, now_);
+  provider_ = std::make_unique<HomeBentoProvider>(db, inputs_);
+  provider_->setTabListener([](double tab) { HomeWidgetService::updateTAB(tab); });
+  providerListener_ = provider_->addListener([this] {
+    // Only the assistant button follows the view-model in the app bar.
+    if (aiShown_ != (provider_->aiAllowed() && !editMode_)) rebuildAppBar();
+  });
+  // 5. Snapshot health, with the card charges total read for each event.
+  snapshotHealth_ = balanceDao(db).watchSnapshotHealth([self](const SnapshotHealthSummary& summary) {
+    if (!self || !self->db_) return;
+    double total = 0;
+    try {
+      total = balanceDao(*self->db_).getActiveCcChargesTotal();
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("Dashboard (active card charges)"), e);
+    }
+    if (!self) return;
+    self->health_ = summary;
+    self->activeCcChargesTotal_ = total;
+    self->refreshLayout();
+  });
+  // 6. Cards at or over their spending alert limit.
+  cardStats_ = creditCardsDao(db).watchCardsWithStats(
+      [this](const std::vector<CreditCardWithStats>& cards) {
+        ccOverLimit_ = alerts::cardsOverAlertLimit(cards);
+        refreshLayout();
+      },
+      logStreamError("Dashboard", "card statistics"));
+
+  rebuildAppBar();
+  rebuildBody();
+
+  // 7. The loads of creation, in order.
+  auto run = dashboardScreenServices().runLoads;
+  if (!run) run = [](std::function<void()> f) { f(); };
+  run([self] {
+    if (self) self->loadNudge();
+  });
+  run([self] {
+    if (self) self->loadSecurityNudge();
+  });
+  run([self] {
+    if (self) {
+      self->showLocationFallback_ = DbPaths::locationFallbackPending;
+      self->rebuildBanners();
+    }
+  });
+  run([self] {
+    if (self) self->loadConfiguration();
+  });
+  run([self] {
+    if (self) self->loadCcAlerts();
+  });
+  // 8. After the first frame: the model check and the overdue pending rows.
+  runAfterPaint(this, [this] { afterFirstFrame(); });
+}
+
+DashboardScreen::~DashboardScreen() {
+  // The layout reads the view-model: gone first.
+  delete layout_;
+  layout_ = nullptr;
+  snapshotHealth_ = EstimatedBalancesListener();
+  cardStats_ = Subscription();
+  hasData_ = Subscription();
+  if (provider_) provider_->dispose();
+  if (db_) HomeWidgetService::clearTAB();
+}
+
+bool DashboardScreen::isWide() const { return windowWidthOf(this) >= kWideFrom; }
+
+// Loads ------------------------------------------------------------------------------
+
+void DashboardScreen::loadNudge() {
+  if (!db_) return;
+  std::optional<NudgeInfo> nudge;
+  try {
+    nudge = dashboardDao(*db_).getNudgeInfo();
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Dashboard (nudge)"), e);
+  }
+  nudge_ = nudge;
+  nudgeLoading_ = false;
+  refreshLayout();
+}
+
+void DashboardScreen::loadSecurityNudge() {
+  const DashboardScreenServices& s = dashboardScreenServices();
+  if (!s.hasWrappedMasterKey || !s.hasMasterPhraseSet) return;
+  bool show = false;
+  try {
+    const bool wrapped = s.hasWrappedMasterKey();
+    const bool phrase = s.hasMasterPhraseSet();
+    show = !wrapped && !phrase;
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Dashboard (security check)"), e);
+    return;
+  }
+  showSecurityNudge_ = show;
+  rebuildBanners();
+}
+
+void DashboardScreen::loadConfiguration() {
+  if (!db_) return;
+  DashboardTileConfig loaded;
+  bool tiles = false;
+  try {
+    AppConfigDao& config = appConfigDao(*db_);
+    loaded.order = DashboardWidgetRegistry::resolveOrder(config.getDashboardWidgetOrder());
+    loaded.hidden = config.getDashboardHiddenWidgets();
+    loaded.mode = config.getDashboardMode();
+    tiles = config.getHomeShowTiles();
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Dashboard (tile settings)"), e);
+    return;
+  }
+  config_ = std::move(loaded);
+  showTiles_ = tiles;
+  configLoaded_ = true;
+  rebuildAppBar();
+  refreshLayout();
+}
+
+void DashboardScreen::loadCcAlerts() {
+  if (!db_) return;
+  try {
+    CreditCardsDao& cards = creditCardsDao(*db_);
+    std::vector<MissingSubscription> missing = cards.getMissingSubscriptions();
+    std::vector<CcDueReminder> reminders = cards.getDueReminders();
+    ccMissingSubs_ = std::move(missing);
+    ccDueReminders_ = std::move(reminders);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Dashboard (card alerts)"), e);
+    return;
+  }
+  refreshLayout();
+}
+
+void DashboardScreen::afterFirstFrame() {
+  if (!db_) return;
+  checkAiModelSetup();
+  const auto& create = dashboardScreenServices().createPendingForOverdue;
+  try {
+    if (create)
+      create(*db_, now_);
+    else
+      (void)overdueAutoPending(*db_).createPendingForOverdueItems(now_);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("dashboard.auto_create_overdue"), e);
+  }
+}
+
+void DashboardScreen::checkAiModelSetup() {
+  const auto& check = dashboardScreenServices().checkModelHealth;
+  std::optional<QString> message;
+  try {
+    message = check ? check() : AiModelRegistry::checkModelHealth();
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Dashboard (model check)"), e);
+    return;
+  }
+  if (!message) return;
+  AlertSpec spec;
+  spec.title = QStringLiteral("AI Setup Needed");
+  spec.content = makeWrappedLabel(*message, TextRole::BodyMedium);
+  spec.actions = {{QStringLiteral("Later"), ButtonVariant::Text, QStringLiteral("later"), QStringLiteral("aiSetupLater")},
+                  {QStringLiteral("Go to AI Settings"), ButtonVariant::Filled, QStringLiteral("settings"),
+                   QStringLiteral("aiSetupGo")}};
+  ModalOverlay* dialog = showAlertDialog(this, spec);
+  connect(dialog, &ModalOverlay::finished, this, [](const QVariant& result) {
+    if (result.toString() == QLatin1String("settings")) pushRouteThen(QStringLiteral("/settings/ai"));
+  });
+}
+
+// Operations -------------------------------------------------------------------------
+
+void DashboardScreen::enterEditMode() {
+  if (editMode_) return;
+  editMode_ = true;
+  rebuildAppBar();
+  refreshLayout();
+}
+
+void DashboardScreen::exitEditMode() {
+  if (!editMode_) return;
+  editMode_ = false;
+  rebuildAppBar();
+  refreshLayout();
+  persistOrder();
+  persistHidden();
+}
+
+void DashboardScreen::setShowTiles(bool on) {
+  showTiles_ = on;
+  if (!on) editMode_ = false;
+  rebuildAppBar();
+  refreshLayout();
+  if (!db_) return;
+  try {
+    appConfigDao(*db_).setHomeShowTiles(on);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Dashboard (saving the view)"), e);
+  }
+}
+
+void DashboardScreen::toggleWidget(const QString& id, bool show) {
+  if (config_.toggle(id, show) == DashboardTileConfig::Toggle::refused) {
+    Snackbar::show(this, kLimitMessage, 4000);
+    return;
+  }
+  refreshLayout();
+  persistOrder();
+  persistHidden();
+}
+
+void DashboardScreen::moveTile(const QString& id, int step, const QStringList& shownIds) {
+  if (!config_.move(id, step, shownIds)) return;
+  refreshLayout();
+  persistOrder();
+}
+
+void DashboardScreen::dropTile(const QString& draggedId, const QString& targetId) {
+  if (!config_.drop(draggedId, targetId)) return;
+  refreshLayout();
+  persistOrder();
+}
+
+ModalOverlay* DashboardScreen::openWidgetPicker() {
+  QPointer<DashboardScreen> self(this);
+  return WidgetPickerSheet::open(this, config_.hidden, config_.mode, [self](const QString& id, bool show) {
+    if (self) self->toggleWidget(id, show);
+  });
+}
+
+void DashboardScreen::dismissNudge(const QString& nudgeId) {
+  if (!db_) return;
+  try {
+    dashboardDao(*db_).dismissNudge(nudgeId);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Dashboard (dismissing a nudge)"), e);
+  }
+  nudge_.reset();
+  nudgeLoading_ = true;
+  refreshLayout();
+  loadNudge();
+}
+
+void DashboardScreen::dismissCcMissingSub(const MissingSubscription& missing) {
+  const auto it = std::find_if(ccMissingSubs_.begin(), ccMissingSubs_.end(), [&](const MissingSubscription& m) {
+    return m.merchant == missing.merchant && m.expectedDate == missing.expectedDate;
+  });
+  if (it == ccMissingSubs_.end()) return;
+  ccMissingSubs_.erase(it);
+  refreshLayout();
+}
+
+void DashboardScreen::dismissSecurityNudge() {
+  showSecurityNudge_ = false;
+  rebuildBanners();
+}
+
+void DashboardScreen::dismissLocationFallbackBanner() {
+  DbPaths::locationFallbackPending = false;
+  showLocationFallback_ = false;
+  rebuildBanners();
+}
+
+void DashboardScreen::protectNow() {
+  QPointer<DashboardScreen> self(this);
+  pushRouteThen(QStringLiteral("/settings/set-pin"), [self] {
+    if (self) self->loadSecurityNudge();
+  });
+}
+
+void DashboardScreen::openAi() {
+  openAdaptive([] { return AppRouter::buildScreen(QStringLiteral("AiAssistantScreen"), {{QStringLiteral("asDialog"), true}}); },
+               QStringLiteral("/ai/assistant"));
+}
+
+void DashboardScreen::openSync() {
+  openAdaptive([] { return AppRouter::buildScreen(QStringLiteral("SyncStatusScreen"), {{QStringLiteral("asDialog"), true}}); },
+               QStringLiteral("/settings/sync"), /*compact=*/true);
+}
+
+void DashboardScreen::openAdaptive(const ScreenBuilder& builder, const QString& route, bool compact) {
+  if (!isWide()) {
+    pushRouteThen(route);
+    return;
+  }
+  const int windowHeight = window() ? window()->height() : height();
+  const int maxHeight = int(windowHeight * kDialogHeightShare);
+  QWidget* content = builder();
+  if (compact) {
+    content->setMaximumSize(kDialogWidth, maxHeight);
+  } else {
+    content->setFixedSize(kDialogWidth, maxHeight);
+  }
+  OverlayOptions o;
+  o.minWidth = compact ? 280 : kDialogWidth;
+  o.maxWidth = kDialogWidth;
+  o.verticalMargin = 48;  // 24 above and below
+  ModalOverlay* overlay = ModalOverlay::open(this, content, o);
+  overlay->setProperty("dashboardRoute", route);
+}
+
+void DashboardScreen::refresh(std::function<void()> done) {
+  RefreshBus::instance().fire();
+  if (!provider_) {
+    if (done) done();
+    return;
+  }
+  QPointer<DashboardScreen> self(this);
+  provider_->reload([self, done = std::move(done)] {
+    if (!self) return;
+    auto delay = dashboardScreenServices().delay;
+    if (!delay)
+      delay = [](QObject* context, int ms, std::function<void()> f) { QTimer::singleShot(ms, context, std::move(f)); };
+    delay(self, kRefreshHoldMs, [self, done] {
+      if (self && done) done();
+    });
+  });
+}
+
+void DashboardScreen::persistOrder() {
+  if (!db_) return;
+  try {
+    appConfigDao(*db_).setDashboardWidgetOrder(config_.order);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Dashboard (saving the tile order)"), e);
+  }
+}
+
+void DashboardScreen::persistHidden() {
+  if (!db_) return;
+  try {
+    appConfigDao(*db_).setDashboardHiddenWidgets(config_.hidden);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Dashboard (saving hidden tiles)"), e);
+  }
+}
+
+// Building ---------------------------------------------------------------------------
+
+DashboardWidgetInputs DashboardScreen::widgetInputs() const {
+  DashboardWidgetInputs in = inputs_;
+  in.hasAnyDrift = health_ && health_->hasAnyDrift();
+  in.isSnapshotStale = health_ && health_->isSnapshotStale();
+  in.activeCcChargesTotal = activeCcChargesTotal_;
+  return in;
+}
+
+DashboardLayoutData DashboardScreen::buildLayoutData() {
+  DashboardLayoutData d;
+  d.dashboardDao = db_ ? &dashboardDao(*db_) : nullptr;
+  d.inputs = widgetInputs();
+  d.ccOverLimitCards = ccOverLimit_;
+  d.ccDueReminders = ccDueReminders_;
+  d.ccMissingSubscriptions = ccMissingSubs_;
+  d.nudge = nudge_;
+  d.nudgeLoading = nudgeLoading_;
+  d.visibleWidgetIds = config_.visibleIds();
+  d.showTiles = showTiles_;
+  d.editMode = editMode_;
+  QPointer<DashboardScreen> self(this);
+  d.onEnterEditMode = [self] {
+    if (self) self->enterEditMode();
+  };
+  d.onDismissNudge = [self](const QString& id) {
+    if (self) self->dismissNudge(id);
+  };
+  d.onDismissCcMissingSub = [self](const MissingSubscription& m) {
+    if (self) self->dismissCcMissingSub(m);
+  };
+  d.onMoveTile = [self](const QString& id, int step, const QStringList& shown) {
+    if (self) self->moveTile(id, step, shown);
+  };
+  d.onDropTile = [self](const QString& dragged, const QString& target) {
+    if (self) self->dropTile(dragged, target);
+  };
+  d.onOpenWidgetPicker = [self] {
+    if (self) self->openWidgetPicker();
+  };
+  d.onToggleWidget = [self](const QString& id, bool show) {
+    if (self) self->toggleWidget(id, show);
+  };
+  d.onOpenAi = [self] {
+    if (self) self->openAi();
+  };
+  d.onRefresh = [self](std::function<void()> done) {
+    if (self) self->refresh(std::move(done));
+  };
+  return d;
+}
+
+void DashboardScreen::rebuildAppBar() {
+  const ColorScheme& c = appColors();
+  if (!actions_) {
+    auto* row = new QHBoxLayout(appBar_);
+    row->setContentsMargins(16, 8, 8, 8);
+    row->setSpacing(6);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    QLabel* date = makeLabel(formatWeekdayLong(QDateTime::fromMSecsSinceEpoch(now_ ? now_ : nowMs())),
+                             TextRole::LabelMedium, true);
+    date->setObjectName(QStringLiteral("dashboardDate"));
+    titles->addWidget(date);
+    QLabel* title = makeBoldLabel(QStringLiteral("Home"), TextRole::TitleLarge);
+    title->setObjectName(QStringLiteral("dashboardTitle"));
+    titles->addWidget(title);
+    row->addLayout(titles);
+    row->addStretch(1);
+    actions_ = new QHBoxLayout;
+    actions_->setSpacing(4);
+    row->addLayout(actions_);
+
+    viewToggle_ = new SegmentedButton({{kSimpleView, QStringLiteral("Simple"), MaterialIcon::Dashboard},
+                                       {kTilesView, QStringLiteral("My tiles"), kIconDashboardCustomize}});
+    viewToggle_->setObjectName(QStringLiteral("homeViewToggle"));
+    connect(viewToggle_, &SegmentedButton::chosen, this,
+            [this](const QString& v) { setShowTiles(v == kTilesView); });
+    actions_->addWidget(viewToggle_);
+    if (db_) {
+      ring_ = new QuestRingOverlay(*db_);
+      ring_->setObjectName(QStringLiteral("homeQuestRing"));
+    }
+    sync_ = makeIconButton(kIconSync, QStringLiteral("Sync"), false, c.onSurfaceVariant);
+    sync_->setObjectName(QStringLiteral("homeSyncButton"));
+    connect(sync_, &QToolButton::clicked, this, &DashboardScreen::openSync);
+    ai_ = makeIconButton(kIconRobot, QStringLiteral("AI Assistant"), false, c.onSurfaceVariant);
+    ai_->setObjectName(QStringLiteral("homeAiButton"));
+    connect(ai_, &QToolButton::clicked, this, &DashboardScreen::openAi);
+    customize_ = makeIconButton(MaterialIcon::Tune, QStringLiteral("Customize Home"), false, c.onSurfaceVariant);
+    customize_->setObjectName(QStringLiteral("customizeHomeButton"));
+    connect(customize_, &QToolButton::clicked, this, &DashboardScreen::enterEditMode);
+    done_ = makeButton(QStringLiteral("Done"), ButtonVariant::Filled);
+    done_->setObjectName(QStringLiteral("editDoneButton"));
+    connect(done_, &QPushButton::clicked, this, &DashboardScreen::exitEditMode);
+  }
+  // The chip shows its label only on wide windows: made again when that changes.
+  if (db_ && (!chip_ || chip_->property("wide").toBool() != wide_)) {
+    if (chip_) discardWidget(chip_);
+    chip_ = new CheckInChip(*db_, wide_);
+    chip_->setObjectName(QStringLiteral("homeCheckInChip"));
+    chip_->setProperty("wide", wide_);
+  }
+  // Re-add in order; hidden ones stay out of the way.
+  QList<QWidget*> order = {viewToggle_, chip_, ring_, sync_, ai_, customize_, done_};
+  for (QWidget* w : order)
+    if (w) actions_->removeWidget(w);
+  for (QWidget* w : order)
+    if (w) actions_->addWidget(w);
+
+  aiShown_ = provider_ && provider_->aiAllowed() && !editMode_;
+  viewToggle_->setVisible(!editMode_ && configLoaded_);
+  viewToggle_->setSelected(showTiles_ ? kTilesView : kSimpleView);
+  for (const QString& v : {kSimpleView, kTilesView}) {
+    QPushButton* b = viewToggle_->button(v);
+    const QString label = v == kSimpleView ? QStringLiteral("Simple") : QStringLiteral("My tiles");
+    b->setText(wide_ ? label : QString());
+    b->setToolTip(wide_ ? QString() : label);
+  }
+  if (chip_) chip_->setVisible(!editMode_);
+  if (ring_) ring_->setVisible(!editMode_);
+  sync_->setVisible(!editMode_);
+  ai_->setVisible(aiShown_);
+  customize_->setVisible(!editMode_ && configLoaded_ && showTiles_);
+  done_->setVisible(editMode_);
+}
+
+void DashboardScreen::rebuildBody() {
+  BodyKind kind = BodyKind::locked;
+  if (db_ && AppSession::current()) {
+    if (hasDataValue_ == true)
+      kind = BodyKind::full;
+    else if (hasDataValue_ || hasDataFailed_)
+      kind = BodyKind::empty;
+    else
+      kind = BodyKind::waiting;
+  }
+  if (kind == bodyKind_) return;
+  bodyKind_ = kind;
+  if (layout_) {
+    delete layout_;
+    layout_ = nullptr;
+  }
+  discardWidget(body_);
+  banners_ = nullptr;
+  switch (kind) {
+    case BodyKind::none:
+    case BodyKind::locked:
+      body_ = new QWidget;
+      break;
+    case BodyKind::waiting: {
+      body_ = new QWidget;
+      body_->setObjectName(QStringLiteral("dashboardLoading"));
+      auto* col = new QVBoxLayout(body_);
+      col->addStretch(1);
+      col->addWidget(new BusySpinner(36, appColors().primary), 0, Qt::AlignCenter);
+      col->addStretch(1);
+      break;
+    }
+    case BodyKind::empty:
+      body_ = new EmptyDashboard;
+      break;
+    case BodyKind::full: {
+      body_ = new QWidget;
+      body_->setObjectName(QStringLiteral("fullDashboard"));
+      auto* col = new QVBoxLayout(body_);
+      col->setContentsMargins(0, 0, 0, 0);
+      col->setSpacing(0);
+      banners_ = new QWidget;
+      banners_->setObjectName(QStringLiteral("dashboardBanners"));
+      auto* bannerColumn = new QVBoxLayout(banners_);
+      bannerColumn->setContentsMargins(0, 0, 0, 0);
+      bannerColumn->setSpacing(0);
+      col->addWidget(banners_);
+      layout_ = new DashboardBentoLayout(*provider_, buildLayoutData());
+      col->addWidget(layout_, 1);
+      rebuildBanners();
+      break;
+    }
+  }
+  bodyColumn_->addWidget(body_);
+}
+
+void DashboardScreen::rebuildBanners() {
+  if (!banners_) return;
+  auto* col = static_cast<QVBoxLayout*>(banners_->layout());
+  clearLayoutLater(col);
+  QPointer<DashboardScreen> self(this);
+  const int side = width() >= kWideFrom ? 22 : 14;
+  col->setContentsMargins(side, showLocationFallback_ || showSecurityNudge_ ? 8 : 0, side, 0);
+  if (showLocationFallback_) {
+    auto* banner = new LocationUnavailableBanner([] { pushRouteThen(QStringLiteral("/settings/data-location")); },
+                                                 [self] {
+                                                   if (self) self->dismissLocationFallbackBanner();
+                                                 });
+    banner->setObjectName(QStringLiteral("locationFallbackBanner"));
+    col->addWidget(banner);
+  }
+  if (showSecurityNudge_) {
+    if (showLocationFallback_) col->addSpacing(8);
+    auto* banner = new SecurityNudgeBanner(
+        [self] {
+          if (self) self->protectNow();
+        },
+        [self] {
+          if (self) self->dismissSecurityNudge();
+        });
+    banner->setObjectName(QStringLiteral("securityNudgeBanner"));
+    col->addWidget(banner);
+  }
+  banners_->setVisible(showLocationFallback_ || showSecurityNudge_);
+}
+
+void DashboardScreen::refreshLayout() {
+  if (layout_) layout_->setData(buildLayoutData());
+}
+
+void DashboardScreen::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  // The window decides (the chip and the view switch are told "wide").
+  const bool wide = windowWidthOf(this) >= kWideFrom;
+  if (wide == wide_) return;
+  wide_ = wide;
+  rebuildAppBar();
+  rebuildBanners();
+}
+
+void registerDashboardScreen(DashboardScreenServices services) {
+  dashboardScreenServices() = std::move(services);
+  AppRouter::registerScreen(QStringLiteral("DashboardScreen"),
+                            [](const RouteArgs&) -> QWidget* { return new DashboardScreen; });
+  ShellServices& shell = shellServices();
+  // Tabs another feature fills keep their screen.
+  std::function<QWidget*(int)> previous = shell.tabScreen;
+  shell.tabScreen = [previous](int tab) -> QWidget* {
+    if (tab == kTabHome) return new DashboardScreen;
+    return previous ? previous(tab) : nullptr;
+  };
+}
+
+}  // namespace cw

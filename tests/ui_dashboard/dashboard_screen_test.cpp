@@ -1,0 +1,663 @@
+#include <QCheckBox>
+#include <QDrag>
+#include <QGraphicsOpacityEffect>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "../support/new_york_time.h"
+#include "../support/temp_dir.h"
+#include "../ui_controls/ui_test_helpers.h"
+#include "home_test_support.h"
+#include "app/app_router.h"
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "core/database/db_paths.h"
+#include "core/events/refresh_bus.h"
+#include "core/database/migrations.h"
+#include "core/security/crypto.h"
+#include "core/security/app_secure_storage.h"
+#include "core/security/key_manager.h"
+#include "features/dashboard/dashboard_widget_registry.h"
+#include "features/dashboard/ui/bento/bento_tile_frame.h"
+#include "features/dashboard/ui/bento/dashboard_bento_layout.h"
+#include "features/dashboard/ui/components/dashboard_widget_builder.h"
+#include "features/dashboard/ui/components/empty_dashboard.h"
+#include "features/dashboard/ui/dashboard_screen.h"
+#include "features/dashboard/ui/widgets/widget_picker_sheet.h"
+#include "platform/secure_storage.h"
+#include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/segmented_button.h"
+
+namespace cw::test {
+namespace {
+
+const qint64 kNow = nyMs(2025, 6, 12, 15);
+
+QStringList ids(const char* spaced) { return QString::fromLatin1(spaced).split(u' ', Qt::SkipEmptyParts); }
+
+QString jsonList(const QStringList& list) {
+  return QStringLiteral("[\"") + list.join(QStringLiteral("\",\"")) + QStringLiteral("\"]");
+}
+
+// Every optional id hidden but these.
+QString hiddenAllBut(const QStringList& shown) {
+  QStringList hidden;
+  for (const QString& id : DashboardWidgetRegistry::optionalIds())
+    if (!shown.contains(id)) hidden << id;
+  return jsonList(hidden);
+}
+
+class DashboardUi : public ::testing::Test {
+ protected:
+  TempDir dir;
+  ScopedClockOverride clock{kNow};
+  std::unique_ptr<QWidget> window;
+  AppNavigator* nav = nullptr;
+  InMemorySecureStorage store;
+  std::unique_ptr<KeyManager> keys;
+  std::vector<std::function<void()>> held;  // refresh holds, run by hand
+  std::vector<int> heldMs;
+
+  void SetUp() override {
+    ensureTheme();
+    KeyBytes master = crypto::randomKey();
+    auto database = std::make_shared<AppDatabase>(
+        openEncryptedDatabaseAtPath(master->toByteArray(), dir.file("d.db")), defaultMigration());
+    AppSession::initialize(database, std::make_shared<SecureBytes>(master->toByteArray()));
+    keys = std::make_unique<KeyManager>(store, nullptr, 1000);
+    DashboardScreenServices s;
+    s.hasWrappedMasterKey = [this] { return keys->hasWrappedMasterKey(); };
+    s.hasMasterPhraseSet = [this] { return keys->hasMasterPhraseSet(); };
+    s.checkModelHealth = [] { return std::optional<QString>(); };
+    s.delay = [this](QObject*, int ms, std::function<void()> done) {
+      heldMs.push_back(ms);
+      held.push_back(std::move(done));
+    };
+    dashboardScreenServices() = std::move(s);
+    DbPaths::locationFallbackPending = false;
+  }
+  void TearDown() override {
+    BentoTileFrame::setDragStarter({});
+    if (window)
+      for (ModalOverlay* o : ModalOverlay::openOverlays(window.get())) o->finish();
+    window.reset();
+    settle();
+    dashboardScreenServices() = {};
+    DbPaths::locationFallbackPending = false;
+    AppSession::clear();
+  }
+  AppDatabase& db() { return AppSession::current()->database(); }
+  void addBank() { db().insert(BankAccountsCompanion::insert("acc", "Checking", kNow)); }
+  void addGoal() { db().insert(FinanceGoalsCompanion::insert("g1", "Emergency fund", 5000, kNow)); }
+  void setConfig(const char* key, const QString& value) { appConfigDao(db()).setValue(QLatin1String(key), value); }
+  std::optional<QString> config(const char* key) { return appConfigDao(db()).getValue(QLatin1String(key)); }
+
+  DashboardScreen* open(int width = 1280, int height = 860) {
+    window = makeWindow(width, height);
+    nav = new AppNavigator(window.get());
+    nav->resize(width, height);
+    nav->show();
+    auto* screen = new DashboardScreen;
+    nav->push(screen, {QStringLiteral("/dashboard"), {}});
+    settle();
+    return screen;
+  }
+  static DashboardBentoLayout* layoutOf(DashboardScreen* s) { return s->layout(); }
+};
+
+// Configuration ----------------------------------------------------------------------
+
+TEST_F(DashboardUi, FirstRunResolvesDefaultsAndRefusesEveryShow) {
+  addBank();
+  DashboardScreen* s = open();
+  ASSERT_TRUE(s->configLoaded());
+  EXPECT_EQ(s->config().order, DashboardWidgetRegistry::resolveOrder(DashboardTileConfig::defaultOrder()));
+  EXPECT_EQ(s->config().order.mid(0, 5), DashboardTileConfig::defaultOrder());
+  EXPECT_EQ(s->config().hidden, QSet<QString>{QStringLiteral("NetWorth")});
+  EXPECT_EQ(s->config().mode, QStringLiteral("simple"));
+  EXPECT_FALSE(s->showTiles());
+  EXPECT_EQ(s->visibleWidgetIds().size(), 11);
+
+  s->toggleWidget(QStringLiteral("NetWorth"), true);
+  Snackbar* snack = Snackbar::current(window.get());
+  ASSERT_NE(snack, nullptr);
+  EXPECT_EQ(snack->text(), DashboardScreen::kLimitMessage);
+  EXPECT_FALSE(config("dashboard_widget_order").has_value());
+  EXPECT_FALSE(config("dashboard_widget_hidden").has_value());
+  EXPECT_TRUE(s->config().hidden.contains(QStringLiteral("NetWorth")));
+
+  // Hiding stays possible and is written at once.
+  s->toggleWidget(QStringLiteral("SafeToSpend"), false);
+  EXPECT_FALSE(config("dashboard_widget_order")->contains(QStringLiteral("SafeToSpend")));
+  EXPECT_TRUE(config("dashboard_widget_hidden")->contains(QStringLiteral("SafeToSpend")));
+}
+
+TEST_F(DashboardUi, MalformedStoredValuesFallBack) {
+  addBank();
+  setConfig("dashboard_widget_order", QStringLiteral("{not json"));
+  setConfig("dashboard_widget_hidden", QStringLiteral("[1, 2"));
+  setConfig("home_show_tiles", QStringLiteral("yes"));
+  DashboardScreen* s = open();
+  EXPECT_EQ(s->config().order, DashboardWidgetRegistry::resolveOrder(DashboardTileConfig::defaultOrder()));
+  EXPECT_TRUE(s->config().hidden.isEmpty());
+  EXPECT_FALSE(s->showTiles());  // only "true" turns the tiles on
+}
+
+TEST_F(DashboardUi, ShowAllowedAtFourThenHideAndShowLandsLast) {
+  addBank();
+  setConfig("dashboard_widget_order", jsonList(ids("GoalProgress SafeToSpend")));
+  setConfig("dashboard_widget_hidden", hiddenAllBut(ids("GoalProgress SafeToSpend")));
+  DashboardScreen* s = open();
+  ASSERT_EQ(s->visibleWidgetIds(), ids("TrueAvailableBalance UpcomingBills GoalProgress SafeToSpend"));
+  s->toggleWidget(QStringLiteral("NetWorth"), true);
+  EXPECT_EQ(Snackbar::current(window.get()), nullptr);
+  EXPECT_EQ(s->visibleWidgetIds().last(), QStringLiteral("NetWorth"));
+  EXPECT_FALSE(config("dashboard_widget_hidden")->contains(QStringLiteral("\"NetWorth\"")));
+
+  s->toggleWidget(QStringLiteral("GoalProgress"), false);
+  s->toggleWidget(QStringLiteral("GoalProgress"), true);
+  EXPECT_EQ(s->visibleWidgetIds(), ids("TrueAvailableBalance UpcomingBills SafeToSpend NetWorth GoalProgress"));
+  EXPECT_TRUE(config("dashboard_widget_order")->endsWith(QStringLiteral("\"GoalProgress\"]")));
+}
+
+TEST_F(DashboardUi, DropsAndMovesRewriteTheOrder) {
+  addBank();
+  setConfig("dashboard_mode", QStringLiteral("power_user"));
+  setConfig("dashboard_widget_hidden", QStringLiteral("[]"));
+  DashboardScreen* s = open();
+  const QStringList start = s->config().order;
+  s->dropTile(QStringLiteral("NetWorth"), QStringLiteral("Unknown"));
+  s->dropTile(QStringLiteral("NetWorth"), QStringLiteral("NetWorth"));
+  EXPECT_EQ(s->config().order, start);
+  EXPECT_FALSE(config("dashboard_widget_order").has_value());
+
+  const QStringList shown = ids("SavingsRate AiAssistant GoalProgress");
+  s->moveTile(QStringLiteral("SavingsRate"), -1, shown);
+  s->moveTile(QStringLiteral("GoalProgress"), 1, shown);
+  EXPECT_EQ(s->config().order, start);
+  s->dropTile(QStringLiteral("GoalProgress"), QStringLiteral("SavingsRate"));
+  EXPECT_EQ(s->config().order.mid(2, 3), ids("GoalProgress SavingsRate AiAssistant"));
+  EXPECT_TRUE(config("dashboard_widget_order")->startsWith(
+      QStringLiteral("[\"TrueAvailableBalance\",\"UpcomingBills\",\"GoalProgress\"")));
+}
+
+TEST_F(DashboardUi, ToggleAndCustomizeWaitForTheConfiguration) {
+  addBank();
+  setConfig("home_show_tiles", QStringLiteral("true"));
+  std::vector<std::function<void()>> loads;
+  dashboardScreenServices().runLoads = [&](std::function<void()> f) { loads.push_back(std::move(f)); };
+  DashboardScreen* s = open();
+  auto* toggle = s->findChild<SegmentedButton*>(QStringLiteral("homeViewToggle"));
+  auto* customize = s->findChild<QToolButton*>(QStringLiteral("customizeHomeButton"));
+  EXPECT_FALSE(toggle->isVisible());
+  EXPECT_FALSE(customize->isVisible());
+  EXPECT_EQ(s->visibleWidgetIds(), DashboardTileConfig::defaultOrder());
+  for (auto& f : loads) f();
+  settle();
+  EXPECT_TRUE(toggle->isVisible());
+  EXPECT_TRUE(customize->isVisible());
+  EXPECT_TRUE(s->showTiles());
+
+  click(customize);
+  settle();
+  EXPECT_TRUE(s->editMode());
+  EXPECT_FALSE(toggle->isVisible());
+  auto* done = s->findChild<QPushButton*>(QStringLiteral("editDoneButton"));
+  ASSERT_TRUE(done->isVisible());
+  click(done);
+  settle();
+  EXPECT_FALSE(s->editMode());
+  EXPECT_TRUE(config("dashboard_widget_order").has_value());
+  EXPECT_TRUE(config("dashboard_widget_hidden").has_value());
+}
+
+// Picker -----------------------------------------------------------------------------
+
+TEST_F(DashboardUi, PickerLimitInSimpleModeOnly) {
+  window = makeWindow(900, 800);
+  QSet<QString> hidden;
+  for (const QString& id : DashboardWidgetRegistry::optionalIds()) hidden.insert(id);
+  hidden.remove(QStringLiteral("NetWorth"));
+  hidden.remove(QStringLiteral("SafeToSpend"));
+  std::vector<std::pair<QString, bool>> told;
+  WidgetPickerSheet picker(hidden, QStringLiteral("simple"), [&](const QString& id, bool show) {
+    told.emplace_back(id, show);
+  });
+  picker.setParent(window.get());
+  picker.show();
+  settle();
+  const auto limitCard = [&] { return picker.findChild<QWidget*>(QStringLiteral("pickerLimitCard")); };
+  EXPECT_FALSE(limitCard()->isVisible());
+  for (const QString& id : DashboardWidgetRegistry::optionalIds()) EXPECT_TRUE(picker.checkBox(id)->isEnabled());
+
+  picker.checkBox(QStringLiteral("BudgetProgress"))->click();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], std::make_pair(QStringLiteral("BudgetProgress"), true));
+  EXPECT_FALSE(picker.hidden().contains(QStringLiteral("BudgetProgress")));
+  EXPECT_TRUE(limitCard()->isVisible());
+  for (const QString& id : DashboardWidgetRegistry::optionalIds()) {
+    const bool ticked = id == QLatin1String("NetWorth") || id == QLatin1String("SafeToSpend") ||
+                        id == QLatin1String("BudgetProgress");
+    EXPECT_EQ(picker.checkBox(id)->isChecked(), ticked) << id.toStdString();
+    EXPECT_EQ(picker.checkBox(id)->isEnabled(), ticked) << id.toStdString();
+  }
+  EXPECT_TRUE(picker.findChild<QLabel*>(QStringLiteral("pickerLimitText"))->text().endsWith(u"in Settings."));
+
+  picker.checkBox(QStringLiteral("NetWorth"))->click();
+  EXPECT_EQ(told.back(), std::make_pair(QStringLiteral("NetWorth"), false));
+  EXPECT_FALSE(limitCard()->isVisible());
+  EXPECT_TRUE(picker.checkBox(QStringLiteral("SpendingShape"))->isEnabled());
+
+  WidgetPickerSheet power({}, QStringLiteral("power_user"), {});
+  EXPECT_FALSE(power.atLimit());
+  for (const QString& id : DashboardWidgetRegistry::optionalIds()) {
+    EXPECT_TRUE(power.checkBox(id)->isChecked());
+    EXPECT_TRUE(power.checkBox(id)->isEnabled());
+  }
+}
+
+TEST_F(DashboardUi, PickerTogglesReachTheScreen) {
+  addBank();
+  setConfig("dashboard_widget_hidden", hiddenAllBut(ids("SavingsRate GoalProgress")));
+  DashboardScreen* s = open();
+  ModalOverlay* overlay = s->openWidgetPicker();
+  auto* picker = qobject_cast<WidgetPickerSheet*>(overlay->content());
+  ASSERT_NE(picker, nullptr);
+  picker->checkBox(QStringLiteral("SafeToSpend"))->click();
+  EXPECT_TRUE(s->visibleWidgetIds().contains(QStringLiteral("SafeToSpend")));
+  EXPECT_TRUE(picker->checkBox(QStringLiteral("NetWorth"))->isEnabled() == false);
+}
+
+TEST(DashboardTileBuilder, PlaceholdersHaveNoSize) {
+  TempDir dir;
+  KeyBytes master = crypto::randomKey();
+  AppDatabase db(openEncryptedDatabaseAtPath(master->toByteArray(), dir.file("b.db")), defaultMigration());
+  for (const char* id : {"AiAssistant", "TrueAvailableBalance", "UpcomingBills", "Nope"}) {
+    std::unique_ptr<QWidget> w(buildDashboardTile(QLatin1String(id), db));
+    EXPECT_EQ(w->objectName(), QStringLiteral("emptyTilePlaceholder")) << id;
+    EXPECT_EQ(w->maximumSize(), QSize(0, 0)) << id;
+  }
+}
+
+// Layout -----------------------------------------------------------------------------
+
+TEST_F(DashboardUi, SimpleViewWithoutAlertsHoldsHeadingAndPinnedRow) {
+  addBank();
+  db().insert(ExpensesCompanion::insert("e1", "Shop", 12, kNow - 3600000, kNow));  // no "no activity" nudge
+  DashboardScreen* s = open();
+  DashboardBentoLayout* l = layoutOf(s);
+  ASSERT_NE(l, nullptr);
+  ASSERT_FALSE(s->nudge().has_value());
+  QWidget* extras = l->findChild<QWidget*>(QStringLiteral("simpleExtras"));
+  ASSERT_NE(extras, nullptr);
+  EXPECT_TRUE(extras->findChildren<QWidget*>().isEmpty());
+  EXPECT_NE(l->findChild<QWidget*>(QStringLiteral("pinnedRow")), nullptr);
+  EXPECT_EQ(l->grid(), nullptr);
+}
+
+TEST_F(DashboardUi, AllTilesHiddenThenLongPressEntersEditMode) {
+  addBank();
+  setConfig("home_show_tiles", QStringLiteral("true"));
+  setConfig("dashboard_widget_hidden", hiddenAllBut({}));
+  DashboardScreen* s = open();
+  DashboardBentoLayout* l = layoutOf(s);
+  ASSERT_NE(l->grid(), nullptr);
+  EXPECT_TRUE(l->gridOrder().isEmpty());
+  EXPECT_FALSE(l->findChild<QWidget*>(QStringLiteral("zoneHint"))->isVisible());
+  EXPECT_EQ(l->findChild<QWidget*>(QStringLiteral("addTileSlot")), nullptr);
+
+  QWidget* viewport = l->scrollArea()->viewport();
+  QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(40, 200));
+  QTest::qWait(DashboardBentoLayout::kLongPressMs + 100);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(40, 200));
+  settle();
+  EXPECT_TRUE(s->editMode());
+  EXPECT_TRUE(l->findChild<QWidget*>(QStringLiteral("zoneHint"))->isVisible());
+  auto* add = l->findChild<QPushButton*>(QStringLiteral("addTileSlot"));
+  ASSERT_NE(add, nullptr);
+  EXPECT_TRUE(add->isVisible());
+  EXPECT_EQ(add->height(), 120);
+  click(add);
+  settle();
+  ASSERT_EQ(ModalOverlay::openOverlays(window.get()).size(), 1);
+  EXPECT_NE(qobject_cast<WidgetPickerSheet*>(topOverlay(window.get())->content()), nullptr);
+}
+
+TEST_F(DashboardUi, GoalTilesNeedAGoalAndTheAssistantNeedsItsLevel) {
+  addBank();
+  setConfig("home_show_tiles", QStringLiteral("true"));
+  DashboardScreen* s = open();
+  DashboardBentoLayout* l = layoutOf(s);
+  EXPECT_FALSE(l->gridOrder().contains(QStringLiteral("SavingsRate")));
+  EXPECT_FALSE(l->gridOrder().contains(QStringLiteral("GoalProgress")));
+  EXPECT_FALSE(l->gridOrder().contains(QStringLiteral("AiAssistant")));  // no level stored counts as 1
+  EXPECT_FALSE(l->gridOrder().contains(QStringLiteral("TrueAvailableBalance")));
+
+  addGoal();
+  setConfig("ai_statement_tier", QStringLiteral("2"));
+  s->provider()->reload();
+  settle();
+  EXPECT_EQ(l->gridOrder().mid(0, 3), ids("SavingsRate AiAssistant GoalProgress"));
+  EXPECT_NE(l->findChild<QWidget*>(QStringLiteral("aiAssistantTile")), nullptr);
+  EXPECT_TRUE(s->findChild<QToolButton*>(QStringLiteral("homeAiButton"))->isVisible());
+}
+
+TEST_F(DashboardUi, SpansAtThousandAndSevenHundred) {
+  addBank();
+  addGoal();
+  setConfig("home_show_tiles", QStringLiteral("true"));
+  setConfig("ai_statement_tier", QStringLiteral("3"));
+  setConfig("dashboard_tile_sizes", QStringLiteral("{\"SafeToSpend\":\"l\"}"));
+  DashboardScreen* s = open();
+  DashboardBentoLayout* l = layoutOf(s);
+  struct Case {
+    int width;
+    int small, medium, large;
+  };
+  for (const Case& k : {Case{1000, 956, 472, 956}, Case{700, 330, 672, 672}}) {
+    l->setParent(nullptr);
+    l->resize(k.width, 2400);  // tall enough that no scroll bar takes width
+    l->show();
+    settle();
+    EXPECT_EQ(l->frameFor(QStringLiteral("SavingsRate"))->width(), k.small) << k.width;
+    EXPECT_EQ(l->frameFor(QStringLiteral("AiAssistant"))->width(), k.medium) << k.width;
+    EXPECT_EQ(l->frameFor(QStringLiteral("SafeToSpend"))->width(), k.large) << k.width;
+  }
+  l->hide();
+}
+
+TEST_F(DashboardUi, TilesKeepTheirWidgetsAcrossReorderAndResize) {
+  addBank();
+  addGoal();
+  setConfig("home_show_tiles", QStringLiteral("true"));
+  DashboardScreen* s = open();
+  DashboardBentoLayout* l = layoutOf(s);
+  s->enterEditMode();
+  settle();
+  QWidget* tile = l->frameFor(QStringLiteral("GoalProgress"))->tile();
+  BentoTileFrame* frame = l->frameFor(QStringLiteral("GoalProgress"));
+  click(frame->findChild<QPushButton*>(QStringLiteral("tileMoveLeft")));
+  click(frame->findChild<QPushButton*>(QStringLiteral("tileSizeL")));
+  settle();
+  EXPECT_EQ(l->gridOrder().first(), QStringLiteral("GoalProgress"));
+  EXPECT_EQ(l->frameFor(QStringLiteral("GoalProgress"))->tile(), tile);
+  EXPECT_EQ(l->frameFor(QStringLiteral("GoalProgress"))->size(), TileSize::l);
+  EXPECT_EQ(config("dashboard_tile_sizes"), QStringLiteral("{\"GoalProgress\":\"l\"}"));
+  EXPECT_TRUE(frame->findChild<QPushButton*>(QStringLiteral("tileSizeL"))->property("selected").toBool());
+
+  // Leaving the view drops the grid; coming back builds fresh tiles.
+  QPointer<QWidget> old(tile);
+  s->setShowTiles(false);
+  settle();
+  EXPECT_TRUE(old.isNull());
+  s->setShowTiles(true);
+  settle();
+  EXPECT_NE(l->frameFor(QStringLiteral("GoalProgress")), nullptr);
+  EXPECT_EQ(config("home_show_tiles"), QStringLiteral("true"));
+}
+
+TEST_F(DashboardUi, EditModeIgnoresTapsAndRefresh) {
+  addBank();
+  setConfig("home_show_tiles", QStringLiteral("true"));
+  DashboardScreen* s = open();
+  DashboardBentoLayout* l = layoutOf(s);
+  EXPECT_TRUE(l->pullToRefresh());
+  ASSERT_EQ(held.size(), 1u);
+  held.back()();
+  settle();
+  EXPECT_FALSE(l->isRefreshing());
+
+  s->enterEditMode();
+  settle();
+  BentoTileFrame* frame = l->frameFor(QStringLiteral("IncomeSummary"));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->tile()->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_FALSE(l->pullToRefresh());
+  QTest::keyClick(l, Qt::Key_F5);
+  EXPECT_EQ(held.size(), 1u);
+
+  s->exitEditMode();
+  settle();
+  EXPECT_FALSE(frame->tile()->testAttribute(Qt::WA_TransparentForMouseEvents));
+  QTest::keyClick(l, Qt::Key_F5);
+  EXPECT_EQ(held.size(), 2u);
+}
+
+TEST_F(DashboardUi, FrameDropsAndLongPressStartsADrag) {
+  addBank();
+  setConfig("home_show_tiles", QStringLiteral("true"));
+  setConfig("dashboard_mode", QStringLiteral("power_user"));
+  DashboardScreen* s = open();
+  DashboardBentoLayout* l = layoutOf(s);
+  s->enterEditMode();
+  settle();
+  BentoTileFrame* target = l->frameFor(QStringLiteral("IncomeSummary"));
+  EXPECT_FALSE(target->acceptsDrop(QStringLiteral("IncomeSummary")));
+  EXPECT_FALSE(target->handleDrop(QStringLiteral("IncomeSummary")));
+  EXPECT_TRUE(target->handleDrop(QStringLiteral("SpendingShape")));
+  settle();
+  const int at = int(s->config().order.indexOf(QStringLiteral("SpendingShape")));
+  EXPECT_EQ(s->config().order.at(at + 1), QStringLiteral("IncomeSummary"));
+
+  QString carried;
+  double ghost = 1;
+  int imageWidth = 0;
+  BentoTileFrame::setDragStarter([&](QDrag* drag) {
+    carried = QString::fromUtf8(drag->mimeData()->data(BentoTileFrame::kMimeType));
+    imageWidth = drag->pixmap().width();
+    auto* source = qobject_cast<BentoTileFrame*>(drag->source());
+    if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(source ? source->graphicsEffect() : nullptr))
+      ghost = effect->opacity();
+  });
+  BentoTileFrame* dragged = l->frameFor(QStringLiteral("SafeToSpend"));
+  QTest::mousePress(dragged, Qt::LeftButton, {}, QPoint(30, 30));
+  QTest::qWait(BentoTileFrame::kLongPressMs - 250);
+  EXPECT_TRUE(carried.isEmpty());
+  QTest::qWait(400);
+  QTest::mouseRelease(dragged, Qt::LeftButton, {}, QPoint(30, 30));
+  EXPECT_EQ(carried, QStringLiteral("SafeToSpend"));
+  EXPECT_NEAR(ghost, 0.35, 1e-6);
+  EXPECT_EQ(imageWidth, BentoTileFrame::kDragImageWidth);
+  EXPECT_EQ(dragged->graphicsEffect(), nullptr);
+}
+
+// Screen -----------------------------------------------------------------------------
+
+TEST_F(DashboardUi, NoBankAccountShowsTheEmptyDashboardWithoutBanners) {
+  DbPaths::locationFallbackPending = true;
+  DashboardScreen* s = open();
+  EXPECT_NE(s->findChild<EmptyDashboard*>(), nullptr);
+  EXPECT_EQ(s->findChild<QWidget*>(QStringLiteral("locationFallbackBanner")), nullptr);
+  EXPECT_EQ(s->findChild<QWidget*>(QStringLiteral("securityNudgeBanner")), nullptr);
+  EXPECT_EQ(s->layout(), nullptr);
+  addBank();
+  settle();
+  EXPECT_EQ(s->findChild<EmptyDashboard*>(), nullptr);
+  EXPECT_NE(s->layout(), nullptr);
+}
+
+TEST_F(DashboardUi, BannersFollowKeysAndTheFallbackFlag) {
+  addBank();
+  DbPaths::locationFallbackPending = true;
+  DashboardScreen* s = open();
+  EXPECT_TRUE(s->showsSecurityNudge());  // the store holds neither key
+  EXPECT_NE(s->findChild<QWidget*>(QStringLiteral("securityNudgeBanner")), nullptr);
+  ASSERT_NE(s->findChild<QWidget*>(QStringLiteral("locationFallbackBanner")), nullptr);
+
+  s->dismissLocationFallbackBanner();
+  settle();
+  EXPECT_FALSE(DbPaths::locationFallbackPending);
+  EXPECT_EQ(s->findChild<QWidget*>(QStringLiteral("locationFallbackBanner")), nullptr);
+  s->dismissSecurityNudge();
+  settle();
+  EXPECT_EQ(s->findChild<QWidget*>(QStringLiteral("securityNudgeBanner")), nullptr);
+
+  // A master phrase protects the key: the next dashboard shows no nudge.
+  store.write(QString(SecureKey::wrappedMasterKeyPhrase), QStringLiteral("x"));
+  ASSERT_TRUE(keys->hasMasterPhraseSet());
+  window.reset();
+  settle();
+  DashboardScreen* again = open();
+  EXPECT_FALSE(again->showsSecurityNudge());
+}
+
+TEST_F(DashboardUi, ProtectNowChecksAgainWhenThePinScreenCloses) {
+  addBank();
+  DashboardScreen* s = open();
+  ASSERT_TRUE(s->showsSecurityNudge());
+  const int depth = nav->depth();
+  s->protectNow();
+  settle();
+  ASSERT_EQ(nav->depth(), depth + 1);
+  bool protectedNow = false;
+  dashboardScreenServices().hasWrappedMasterKey = [&] { return protectedNow; };
+  protectedNow = true;
+  nav->pop();
+  settle();
+  EXPECT_FALSE(s->showsSecurityNudge());
+}
+
+TEST_F(DashboardUi, DismissingTheNudgeStoresItForADay) {
+  addBank();
+  DashboardScreen* s = open();
+  ASSERT_TRUE(s->nudge().has_value());
+  EXPECT_EQ(s->nudge()->id, QStringLiteral("no_activity"));
+  s->dismissNudge(QStringLiteral("no_activity"));
+  settle();
+  EXPECT_FALSE(s->nudge().has_value());
+  EXPECT_FALSE(s->nudgeLoading());
+  EXPECT_EQ(config("nudge_dismissed_no_activity"), QString::number(kNow + 86'400'000));
+}
+
+TEST_F(DashboardUi, RefreshHoldsSixHundredMsAfterTheReload) {
+  addBank();
+  DashboardScreen* s = open();
+  int fired = 0;
+  QObject::connect(&RefreshBus::instance(), &RefreshBus::refreshed, s, [&] { ++fired; });
+  bool done = false;
+  setConfig("dashboard_tile_sizes", QStringLiteral("{\"NetWorth\":\"m\"}"));
+  s->refresh([&] { done = true; });
+  EXPECT_EQ(fired, 1);
+  // The reload has finished (its sizes are in) and the hold has started.
+  EXPECT_EQ(tileSizeOf(s->provider()->sizes(), QStringLiteral("NetWorth")), TileSize::m);
+  ASSERT_EQ(heldMs, std::vector<int>{DashboardScreen::kRefreshHoldMs});
+  EXPECT_FALSE(done);
+  held.back()();
+  EXPECT_TRUE(done);
+}
+
+TEST_F(DashboardUi, AssistantOpensAsPageBelowNineHundredAndDialogFrom) {
+  addBank();
+  for (int width : {899, 900}) {
+    DashboardScreen* s = open(width, 800);
+    const int depth = nav->depth();
+    s->openAi();
+    settle();
+    if (width < 900) {
+      EXPECT_EQ(nav->depth(), depth + 1);
+      EXPECT_TRUE(ModalOverlay::openOverlays(window.get()).isEmpty());
+    } else {
+      EXPECT_EQ(nav->depth(), depth);
+      ModalOverlay* dialog = topOverlay(window.get());
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->content()->width(), DashboardScreen::kDialogWidth);
+      EXPECT_EQ(dialog->content()->height(), int(800 * DashboardScreen::kDialogHeightShare));
+      dialog->finish();
+    }
+    window.reset();
+    settle();
+  }
+}
+
+TEST_F(DashboardUi, FailingOverdueJobLogsOneRow) {
+  addBank();
+  int calls = 0;
+  dashboardScreenServices().createPendingForOverdue = [&](AppDatabase&, qint64 now) {
+    ++calls;
+    EXPECT_EQ(now, kNow);
+    throw std::runtime_error("disk full");
+  };
+  DashboardScreen* s = open();
+  settle();
+  EXPECT_EQ(calls, 1);
+  int rows = 0;
+  for (const ErrorLogData& e : errorLogDao(db()).getRecentErrors())
+    if (e.message.startsWith(QStringLiteral("dashboard.auto_create_overdue"))) ++rows;
+  EXPECT_EQ(rows, 1);
+  EXPECT_NE(s->layout(), nullptr);
+}
+
+TEST_F(DashboardUi, ModelProblemAsksToOpenTheSettings) {
+  addBank();
+  dashboardScreenServices().checkModelHealth = [] { return std::optional<QString>(QStringLiteral("Pick a model.")); };
+  open();
+  settle();
+  ModalOverlay* dialog = topOverlay(window.get());
+  ASSERT_NE(dialog, nullptr);
+  auto* go = dialog->findChild<QPushButton*>(QStringLiteral("aiSetupGo"));
+  ASSERT_NE(go, nullptr);
+  const int depth = nav->depth();
+  click(go);
+  settle();
+  EXPECT_EQ(nav->depth(), depth + 1);
+}
+
+TEST_F(DashboardUi, LockedScreenQueriesNothing) {
+  window = makeWindow(900, 700);
+  AppSession::clear();
+  auto* s = new DashboardScreen(window.get());
+  s->resize(900, 700);
+  s->show();
+  settle();
+  EXPECT_EQ(s->layout(), nullptr);
+  EXPECT_EQ(s->provider(), nullptr);
+  EXPECT_EQ(s->findChild<EmptyDashboard*>(), nullptr);
+}
+
+// Gallery ----------------------------------------------------------------------------
+
+TEST_F(DashboardUi, Gallery) {
+  addBank();
+  addGoal();
+  setConfig("ai_statement_tier", QStringLiteral("3"));
+  setConfig("dashboard_mode", QStringLiteral("simple"));
+  setConfig("dashboard_widget_order", jsonList(ids("SafeToSpend NetWorthTrend AiAssistant")));
+  setConfig("dashboard_widget_hidden", hiddenAllBut(ids("SafeToSpend NetWorthTrend AiAssistant")));
+  for (int width : {480, 1280}) {
+    const QString suffix = width < 900 ? QStringLiteral("_narrow") : QStringLiteral("_wide");
+    setConfig("home_show_tiles", QStringLiteral("false"));
+    DashboardScreen* s = open(width, 900);
+    saveGalleryShot(window.get(), QStringLiteral("dashboard_simple") + suffix);
+    s->setShowTiles(true);
+    settle();
+    saveGalleryShot(window.get(), QStringLiteral("dashboard_tiles") + suffix);
+    s->enterEditMode();
+    settle();
+    saveGalleryShot(window.get(), QStringLiteral("dashboard_edit") + suffix);
+    s->openWidgetPicker();
+    settle();
+    saveGalleryShot(window.get(), QStringLiteral("dashboard_picker") + suffix);
+    s->exitEditMode();
+    window.reset();
+    settle();
+  }
+  AppSession::current()->database().customStatement(QStringLiteral("DELETE FROM bank_accounts"), {},
+                                                     {QStringLiteral("bank_accounts")});
+  for (int width : {480, 1280}) {
+    open(width, 800);
+    saveGalleryShot(window.get(), QStringLiteral("dashboard_empty") + (width < 900 ? QStringLiteral("_narrow")
+                                                                                  : QStringLiteral("_wide")));
+    window.reset();
+    settle();
+  }
+}
+
+}  // namespace
+}  // namespace cw::test
