@@ -30,6 +30,7 @@
 #include "features/expenses/ui/all_transactions_screen.h"
 #include "features/expenses/ui/expenses_screen.h"
 #include "features/analytics/ui/analytics_screen.h"
+#include "features/ai/finance_builder/ui/components/ai_consent_level_screen.h"
 #include "features/analytics/ui/components/analytics_bento.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/ui/dashboard_mode_screen.h"
@@ -392,6 +393,9 @@ int main(int argc, char** argv) {
     aiSettings.secureStorage = &secureStorage;
     cw::registerAiSettingsScreen(aiSettings);
   }
+
+  // The AI data-access level chooser (onboarding, the AI setup step and the AI Setup page).
+  cw::registerAiConsentLevelScreen();
 
   // The release check (also made at start-up) and the update row's download.
   QNetworkAccessManager updateNetwork;
