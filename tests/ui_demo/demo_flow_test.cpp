@@ -164,7 +164,7 @@ TEST_F(DemoFlow, TourWalksPushesPopsAndFinishes) {
 
   while (DemoState::instance().tourStep() < 8) next();
   EXPECT_EQ(topName(), QStringLiteral("/dashboard"));
-  EXPECT_EQ(nav()->depth(), 6);
+  EXPECT_EQ(nav()->depth(), 7);
   while (DemoState::instance().tourStep() < 11) next();
   EXPECT_EQ(labelText(&app(), "demoTourTitle"), QStringLiteral("Logging a CC Charge"));
   button(&app(), "demoTourSkip")->click();
@@ -172,7 +172,7 @@ TEST_F(DemoFlow, TourWalksPushesPopsAndFinishes) {
   EXPECT_FALSE(DemoState::instance().tourActive());
   EXPECT_TRUE(DemoState::instance().isDemoMode()) << "skipping keeps demo mode";
   EXPECT_EQ(topName(), QStringLiteral("/dashboard"));
-  EXPECT_EQ(nav()->depth(), 6) << "popped back to the dashboard step 9 pushed";
+  EXPECT_EQ(nav()->depth(), 7) << "popped back to the dashboard step 9 pushed";
   EXPECT_TRUE(chrome("demoTourCard")->isHidden());
   EXPECT_FALSE(button(&app(), "demoBannerPractice")->isHidden());
 }

@@ -40,11 +40,13 @@ QPushButton* bannerButton(const QString& text, bool underline) {
   auto* button = new QPushButton(text);
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
+  button->setFixedHeight(28);
+  button->setMinimumWidth(0);
   QFont font = button->font();
   font.setBold(true);
   font.setUnderline(underline);
   button->setFont(font);
-  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px 10px; }"
+  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0 10px; min-height: 0; }"
                                        "QPushButton:hover { background: rgba(0,0,0,0.08); border-radius: 4px; }")
                             .arg(kAmberInk.name()));
   return button;
@@ -347,6 +349,19 @@ void DemoTaskCard::refresh() {
 
 namespace {
 
+// Measured from the card just built: the holder's cached sizes still
+// describe the one it replaced.
+int heightAt(QWidget* holder, int width) {
+  QLayout* layout = holder->layout();
+  const QMargins m = layout->contentsMargins();
+  QWidget* inner = layout->count() ? layout->itemAt(layout->count() - 1)->widget() : nullptr;
+  if (!inner || !inner->layout()) return holder->sizeHint().height();
+  const int innerWidth = width - m.left() - m.right();
+  const int h = inner->layout()->hasHeightForWidth() ? inner->layout()->totalHeightForWidth(innerWidth)
+                                                     : inner->sizeHint().height();
+  return h + m.top() + m.bottom();
+}
+
 // Keeps the cards and the overlay where they belong over the layer.
 class DemoChrome : public QObject {
  public:
@@ -383,8 +398,7 @@ class DemoChrome : public QObject {
     const int width = std::min(600 + 24, area.width());
     for (QWidget* card : {static_cast<QWidget*>(tourCard_), static_cast<QWidget*>(taskCard_)}) {
       if (card->isHidden()) continue;
-      card->layout()->activate();
-      const int height = card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height();
+      const int height = heightAt(card, width);
       const int x = area.left() + (area.width() - width) / 2;
       const int y = card == tourCard_ ? area.bottom() + 1 - height : area.top();
       card->setGeometry(x, y, width, height);

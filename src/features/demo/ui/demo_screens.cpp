@@ -29,6 +29,17 @@ namespace {
 
 constexpr int kListWidth = 640;
 
+// A row holding `holder` centred, as wide as it may be up to its maximum.
+QWidget* centredRow(QWidget* holder) {
+  auto* row = new QWidget;
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->addStretch(1);
+  h->addWidget(holder, 100);
+  h->addStretch(1);
+  return row;
+}
+
 QLabel* outlineLabel(const QString& text) {
   QLabel* label = makeWrappedLabel(text, TextRole::BodyMedium);
   label->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().outline.name()));
@@ -47,7 +58,7 @@ QVBoxLayout* makeListPage(QWidget* page, const QString& title, const QList<QWidg
   QVBoxLayout* scroll = addScrollColumn(body, QMargins(16, 12, 16, 24));
   auto* holder = new QWidget;
   holder->setMaximumWidth(kListWidth);
-  scroll->addWidget(holder, 0, Qt::AlignHCenter);
+  scroll->addWidget(centredRow(holder));
   scroll->addStretch(1);
   auto* column = new QVBoxLayout(holder);
   column->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +133,8 @@ class HelpEntryTile : public CardFrame {
       number->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().primary.name()));
       number->setFixedWidth(22);
       number->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      line->addWidget(number, 0, Qt::AlignTop);
+      number->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+      line->addWidget(number);
       line->addWidget(makeWrappedLabel(entry.steps[i], TextRole::BodyMedium), 1);
       detail->addLayout(line);
     }
@@ -257,15 +269,12 @@ HelpIndexScreen::HelpIndexScreen(QWidget* parent) : QWidget(parent) {
   auto* holder = new QWidget;
   holder->setMaximumWidth(kListWidth);
   holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  auto* centre = new QHBoxLayout;
-  centre->addWidget(searchRow);
-  outer->addLayout(centre);
   searchRow->setMaximumWidth(kListWidth + 32);
-  centre->setAlignment(searchRow, Qt::AlignHCenter);
+  outer->addWidget(centredRow(searchRow));
   auto* body = new QWidget;
   outer->addWidget(body, 1);
   QVBoxLayout* scroll = addScrollColumn(body, QMargins(16, 4, 16, 24));
-  scroll->addWidget(holder, 0, Qt::AlignHCenter);
+  scroll->addWidget(centredRow(holder));
   scroll->addStretch(1);
   list_ = new QVBoxLayout(holder);
   list_->setContentsMargins(0, 0, 0, 0);
