@@ -103,6 +103,7 @@
 #include "features/settings/ui/notifications_screen.h"
 #include "features/settings/ui/quests_settings_screen.h"
 #include "features/settings/ui/accounts_settings_screen.h"
+#include "features/settings/ui/ai_settings_screen.h"
 #include "platform/device_info.h"
 #include "platform/secret_service_storage.h"
 #include "platform/web_view_platform.h"
@@ -357,6 +358,13 @@ int main(int argc, char** argv) {
                     .folders = &folders};
     summary.rescheduleAll = [] { cw::NotificationService::rescheduleAll(); };
     cw::registerExportScreen(std::move(summary));
+  }
+
+  // AI Setup: providers, keys (kept only in the credential store), models and local servers.
+  {
+    cw::AiSettingsServices aiSettings;
+    aiSettings.secureStorage = &secureStorage;
+    cw::registerAiSettingsScreen(aiSettings);
   }
 
   // The release check (also made at start-up) and the update row's download.

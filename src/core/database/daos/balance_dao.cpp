@@ -1,6 +1,5 @@
 #include "core/database/daos/balance_dao.h"
 
-#include <QTimer>
 #include <cmath>
 
 #include "core/clock.h"
@@ -174,15 +173,14 @@ EstimatedBalancesListener BalanceDao::watchSnapshotHealth(std::function<void(con
 
 void AccountEstimatedBalancesStream::start() {
   std::weak_ptr<AccountEstimatedBalancesStream> weak = weak_from_this();
-  auto onEvent = [weak](const auto&) {
-    if (auto self = weak.lock()) self->refresh();
-  };
-  // A failing source only skips that event; the stream itself never errors.
-  tabSource_ = dao_.watchTrueAvailableBalance(onEvent, [](const std::exception&) {});
-  accountsSource_ = bankAccountsDao(dao_.db_).watchAccountsWithSnapshots(onEvent, [](const std::exception&) {});
-  // The first pass runs on the next turn so that listeners added right
-  // after this call receive it.
-  QTimer::singleShot(0, [weak] {
+  // Every table the estimates read, watched directly: running the balance
+  // queries only to learn that something changed cost a full pass each. The
+  // first run comes on the next turn, so listeners added right after this
+  // call receive it.
+  QStringList tables = BalanceDao::tabTables();
+  for (const QString& t : BankAccountsDao::accountsWithSnapshotsTables())
+    if (!tables.contains(t)) tables << t;
+  source_ = dao_.db_.notifier().watch(tables, [weak] {
     if (auto self = weak.lock()) self->refresh();
   });
 }
@@ -230,8 +228,7 @@ void AccountEstimatedBalancesStream::remove(quint64 id) {
   std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
   if (listeners_.empty() && everListened_) {
     stopped_ = true;
-    tabSource_.cancel();
-    accountsSource_.cancel();
+    source_.cancel();
   }
 }
 

@@ -88,8 +88,7 @@ class AccountEstimatedBalancesStream : public std::enable_shared_from_this<Accou
   BalanceDao& dao_;
   std::vector<std::pair<quint64, OnData>> listeners_;
   quint64 nextId_ = 1;
-  Subscription tabSource_;
-  Subscription accountsSource_;
+  Subscription source_;
   bool running_ = false;
   bool pending_ = false;
   bool stopped_ = false;

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "features/settings/ai_settings_state.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+
+namespace cw {
+
+class AiProviderTile;
+class AiWanBanner;
+class AssistantProviderContent;
+class SecureStorage;
+class VisionProviderContent;
+
+// What the AI Setup page uses beyond the session; the composition root
+// fills it.
+struct AiSettingsServices {
+  SecureStorage* secureStorage = nullptr;
+  // The pause after the last keystroke before a key is checked.
+  int keyCheckDelayMs = 900;
+};
+AiSettingsServices& aiSettingsServices();
+
+// Makes "/settings/ai" open the page.
+void registerAiSettingsScreen(AiSettingsServices services);
+
+// "AI Setup": the providers of the vision and assistant roles (or one for
+// both), their API keys (checked while typed), models and local server
+// addresses, and the save.
+class AiSettingsScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit AiSettingsScreen(bool fromOnboarding = false, QWidget* parent = nullptr);
+  ~AiSettingsScreen() override;
+
+  const AiSettingsState& state() const { return s_; }
+  bool fromOnboarding() const { return fromOnboarding_; }
+  VisionProviderContent* visionContent() const { return visionContent_; }
+  AssistantProviderContent* assistantContent() const { return assistantContent_; }
+  AiProviderTile* visionTile() const { return visionTile_; }
+  AiProviderTile* assistantTile() const { return assistantTile_; }
+  QCheckBox* sameProviderSwitch() const { return same_; }
+  QPushButton* saveButton() const { return save_; }
+  QWidget* providerBlock() const { return block_; }
+  // The wait before the role's key check (running while pending).
+  const QTimer& keyTimer(AiRole role) const { return role == AiRole::Vision ? visionTimer_ : assistantTimer_; }
+  // The public-address banners that show: their texts in page order.
+  QStringList wanBannerTexts() const;
+
+  // What the page's controls do, callable directly.
+  void setSameProvider(bool on);
+  void save();
+  void reload() { loadSettings(); }
+
+ private:
+  void buildPage();
+  void loadSettings();
+  void refresh();
+  void saveApiKey(AiRole role, const QString& providerId, const QString& keyText);
+  void writeSettings();
+  void runWanChecks(std::vector<AiAddressCheck> checks, std::function<void()> onAllowed);
+  void checkWanWarning(AiRole role, const QString& url, std::function<void(bool)> onResult);
+
+  void fetchModels(AiRole role, std::function<void()> onDone = {});
+  void fetchLocalModels();
+  void scheduleKeyValidation(AiRole role);
+  void autoValidateAndFetch(AiRole role);
+  void showError(const QString& text);
+
+  AiSettingsState s_;
+  bool fromOnboarding_;
+  QStackedLayout* stack_ = nullptr;
+  QWidget* block_ = nullptr;
+  QCheckBox* same_ = nullptr;
+  QLabel* sameSubtitle_ = nullptr;
+  AiWanBanner* sharedWan_ = nullptr;
+  AiWanBanner* visionWan_ = nullptr;
+  AiWanBanner* assistantWan_ = nullptr;
+  AiProviderTile* visionTile_ = nullptr;
+  AiProviderTile* assistantTile_ = nullptr;
+  VisionProviderContent* visionContent_ = nullptr;
+  AssistantProviderContent* assistantContent_ = nullptr;
+  QPushButton* save_ = nullptr;
+  QWidget* saveSpinner_ = nullptr;
+  QTimer visionTimer_;
+  QTimer assistantTimer_;
+  // Bumped at each key check, so only the newest answer of a role applies.
+  int visionCheck_ = 0;
+  int assistantCheck_ = 0;
+};
+
+}  // namespace cw
