@@ -1,5 +1,7 @@
 #include "app/app_router.h"
 
+#include "shared/utils/route_observers.h"
+
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
@@ -492,37 +494,63 @@ void AppNavigator::pushRoute(const PageRoute& route) {
   Q_EMIT routesChanged();
 }
 
-void AppNavigator::push(QWidget* page, RouteSettings settings) { pushRoute({page, std::move(settings)}); }
+void AppNavigator::push(QWidget* page, RouteSettings settings) {
+  const QString name = settings.name;
+  pushRoute({page, std::move(settings)});
+  notifyRoutePushed(name);
+}
+
+namespace {
+
+// Every named route keeps its name on the stack (observers and popUntil read
+// it); arguments stay only where the table keeps them.
+PageRoute namedRoute(const QString& name, const QVariant& arguments) {
+  PageRoute route = AppRouter::onGenerateRoute({name, arguments});
+  if (route.settings.name.isEmpty()) route.settings.name = name;
+  return route;
+}
+
+}  // namespace
 
 void AppNavigator::pushNamed(const QString& name, const QVariant& arguments) {
-  pushRoute(AppRouter::onGenerateRoute({name, arguments}));
+  const PageRoute route = namedRoute(name, arguments);
+  pushRoute(route);
+  notifyRoutePushed(route.settings.name);
 }
 
 void AppNavigator::replaceNamed(const QString& name, const QVariant& arguments) {
-  const PageRoute route = AppRouter::onGenerateRoute({name, arguments});
+  const PageRoute route = namedRoute(name, arguments);
   if (!entries_.empty()) dropEntry(entries_.size() - 1);
   pushRoute(route);
 }
 
 void AppNavigator::pushNamedAndRemoveAll(const QString& name, const QVariant& arguments) {
-  const PageRoute route = AppRouter::onGenerateRoute({name, arguments});
+  const PageRoute route = namedRoute(name, arguments);
   closeOverlays();
   while (!entries_.empty()) dropEntry(entries_.size() - 1);
   pushRoute(route);
+  notifyRoutePushed(route.settings.name);
 }
 
 void AppNavigator::pop() {
   if (entries_.size() <= 1) return;
+  const QString name = entries_.back().settings.name;
   dropEntry(entries_.size() - 1);
   setCurrentWidget(topPage());
   Q_EMIT routesChanged();
+  notifyRoutePopped(name);
 }
 
 void AppNavigator::popUntil(const std::function<bool(const Entry&)>& keep) {
   closeOverlays();
-  while (entries_.size() > 1 && !keep(entries_.back())) dropEntry(entries_.size() - 1);
+  QStringList popped;
+  while (entries_.size() > 1 && !keep(entries_.back())) {
+    popped.append(entries_.back().settings.name);
+    dropEntry(entries_.size() - 1);
+  }
   if (topPage()) setCurrentWidget(topPage());
   Q_EMIT routesChanged();
+  for (const QString& name : popped) notifyRoutePopped(name);
 }
 
 void AppNavigator::removePage(QWidget* page) {

@@ -9,6 +9,8 @@
 #include "app/app_router.h"
 #include "core/app_session.h"
 #include "core/clock.h"
+#include "features/demo/demo_session_service.h"
+#include "features/demo/ui/demo_chrome.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/widgets/app_lock_badge.h"
@@ -44,6 +46,7 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
   layerLayout->setContentsMargins(0, 0, 0, 0);
   navigator_ = new AppNavigator;
   layerLayout->addWidget(navigator_);
+  installDemoChrome(column, layer_);
 
   privacyOverlay_ = new QWidget(layer_);
   privacyOverlay_->setObjectName(QStringLiteral("privacyOverlay"));
@@ -101,6 +104,8 @@ void CoinwrenApp::cancelInactivityTimer() {
 
 QFuture<void> CoinwrenApp::lockNow() {
   cancelInactivityTimer();
+  // The lock ends demo mode too, so no banner sits over the next unlock.
+  DemoSessionService::instance().endOnLock();
   QFuture<void> done = services_.provider.lockSession();
   whenFinished(this, done, [this] {
     if (navigator_) navigator_->pushNamedAndRemoveAll(QStringLiteral("/pin-entry"));

@@ -129,6 +129,8 @@
 #include "shared/widgets/widget_services.h"
 // Credit cards hub and the Transactions cards tab.
 #include "features/credit_cards/ui/credit_cards_screen.h"
+#include "features/demo/demo_session_service.h"
+#include "features/demo/ui/demo_screens.h"
 #include "features/expenses/ui/cc_cards_tab.h"
 
 namespace {
@@ -162,10 +164,7 @@ int main(int argc, char** argv) {
   cw::SecretServiceStorage secureStorage;
 
   // 3. A demo session left open ends here, in both modes.
-  if (preferences.getString(QStringLiteral("demo_mode_active")) || preferences.getBool(QStringLiteral("demo_mode_active"))) {
-    preferences.remove(QStringLiteral("demo_mode_active"));
-    cw::AppSession::clear();
-  }
+  cw::DemoSessionService::recoverOnStartup(preferences);
 
   // 4. The primary data folder.
   cw::DbPaths paths(folders);
@@ -480,6 +479,26 @@ int main(int argc, char** argv) {
 
   // The card charges screen: all cards, then a tab per card.
   cw::registerCcChargesScreen();
+
+  // Demo mode: its own database under the documents folder, keyed from the
+  // credential store; a demo from the settings first locks the real session.
+  {
+    cw::DemoSessionService::Services demo;
+    demo.preferences = &preferences;
+    demo.secureStorage = &secureStorage;
+    demo.folders = &folders;
+    // Until the seed service is wired in here, the demo cannot be filled.
+    demo.seeder = [](cw::AppDatabase&, const std::function<bool(const cw::DemoSeedEvent&)>& onEvent) {
+      onEvent({true, QStringLiteral("Sample data is not available yet")});
+    };
+    demo.closeRealSession = [&provider] { return provider.lockSession(); };
+    demo.showRouteAlone = [](const QString& route) {
+      if (cw::AppNavigator* nav = cw::AppNavigator::root()) nav->pushNamedAndRemoveAll(route);
+    };
+    demo.afterNextFrame = [](std::function<void()> work) { QTimer::singleShot(0, qApp, std::move(work)); };
+    cw::DemoSessionService::instance().configure(std::move(demo));
+    cw::registerDemoScreens();
+  }
 
   cw::BootstrapServices bootstrap;
   bootstrap.isAccountInitialized = [&provider] { return QtFuture::makeReadyFuture(provider.isAccountInitialized()); };

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "shared/utils/route_observers.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/page_host.h"
 #include "shared/widgets/theme.h"
@@ -48,6 +49,27 @@ void applyDialogInputTheme(QWidget* container) {
   repolish(container);
 }
 
+namespace {
+
+// A named route opened as a dialog, sheet or page is reported pushed, and
+// popped once when it closes (saved, cancelled or its page dropped).
+FormRoute* reportNamed(FormRoute* route) {
+  const QString name = route->settings().name;
+  if (name.isEmpty()) return route;
+  notifyRoutePushed(name);
+  auto reported = std::make_shared<bool>(false);
+  auto pop = [reported, name] {
+    if (*reported) return;
+    *reported = true;
+    notifyRoutePopped(name);
+  };
+  QObject::connect(route, &FormRoute::finished, pop);
+  QObject::connect(route, &QObject::destroyed, pop);
+  return route;
+}
+
+}  // namespace
+
 // Opens the frame: `dialog` selects the dialog; otherwise `sheet` picks the
 // bottom sheet over the page.
 FormRoute* openRoute(QWidget* context, const FormBuilder& builder, bool dialog, const FormFrameStyle& style,
@@ -70,7 +92,7 @@ FormRoute* openRoute(QWidget* context, const FormBuilder& builder, bool dialog, 
     auto* route = new FormRoute(overlay, dialog, settings);
     route->overlay_ = overlay;
     QObject::connect(overlay, &ModalOverlay::finished, route, &FormRoute::markClosed);
-    return route;
+    return reportNamed(route);
   }
   auto* route = new FormRoute(form, false, settings);
   route->page_ = form;
@@ -86,7 +108,7 @@ FormRoute* openRoute(QWidget* context, const FormBuilder& builder, bool dialog, 
     route->overlay_ = overlay;
     QObject::connect(overlay, &ModalOverlay::finished, route, &FormRoute::markClosed);
   }
-  return route;
+  return reportNamed(route);
 }
 
 namespace {
