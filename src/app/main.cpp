@@ -130,6 +130,7 @@
 // Credit cards hub and the Transactions cards tab.
 #include "features/credit_cards/ui/credit_cards_screen.h"
 #include "features/demo/demo_session_service.h"
+#include "features/settings/seed_data_service.h"
 #include "features/demo/ui/demo_screens.h"
 #include "features/expenses/ui/cc_cards_tab.h"
 
@@ -487,9 +488,18 @@ int main(int argc, char** argv) {
     demo.preferences = &preferences;
     demo.secureStorage = &secureStorage;
     demo.folders = &folders;
-    // Until the seed service is wired in here, the demo cannot be filled.
-    demo.seeder = [](cw::AppDatabase&, const std::function<bool(const cw::DemoSeedEvent&)>& onEvent) {
-      onEvent({true, QStringLiteral("Sample data is not available yet")});
+    // The full demo playlist, section by section (each in its own
+    // transaction); the first failure ends the seeding.
+    demo.seeder = [](cw::AppDatabase& db, const std::function<bool(const cw::DemoSeedEvent&)>& onEvent) {
+      try {
+        for (cw::SeedSection section : cw::seedPlaylist(cw::SeedPlaylist::fullDemo).sections) {
+          cw::SeedDataService::generateSection(db, section);
+          if (!onEvent({false, QString()})) return;
+        }
+        cw::SeedDataService::linkSeedLoanExpenses(db);
+      } catch (const std::exception& e) {
+        onEvent({true, QString::fromUtf8(e.what())});
+      }
     };
     demo.closeRealSession = [&provider] { return provider.lockSession(); };
     demo.showRouteAlone = [](const QString& route) {
