@@ -1,6 +1,7 @@
 #include <QLabel>
 
 #include "features/ai/finance_builder/ui/components/ai_consent_level_screen.h"
+#include "features/onboarding/ui/shared/onboarding_shell.h"
 #include "onboarding_ui_fixture.h"
 
 namespace cw::test {
@@ -49,7 +50,7 @@ TEST_F(AiConsentLevel, StoredLevelPreselectsWithItsButtonLabel) {
     AiConsentLevelScreen* s = open({{"fromOnboarding", false}});
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->selectedTier(), c.level) << (c.stored ? *c.stored : QString("none")).toStdString();
-    EXPECT_EQ(s->confirmButton()->text(), QLatin1String(c.label));
+    EXPECT_EQ(s->confirmButton()->text().replace(QStringLiteral("&&"), QStringLiteral("&")), QLatin1String(c.label));
     EXPECT_TRUE(s->confirmButton()->isEnabled());
   }
   // Nothing is stored until the button is pressed.
@@ -76,7 +77,7 @@ TEST_F(AiConsentLevel, FromOnboardingLevelsLeadOnOrSkipTheSetup) {
     EXPECT_EQ(config(QStringLiteral("ai_statement_tier")), QString("1"));
     EXPECT_EQ(config(QStringLiteral("ai_consent_accepted")), std::nullopt);
     EXPECT_EQ(nav->depth(), 1);
-    EXPECT_EQ(topName(), QStringLiteral("/onboarding/financial-situation"));
+    EXPECT_EQ(topName(), QStringLiteral("step4FinancialSituationScreen"));
   }
   {
     AiConsentLevelScreen* s =
@@ -107,6 +108,8 @@ TEST_F(AiConsentLevel, StepKeyFramesTheScreenAsThatStep) {
   EXPECT_TRUE(warning->text().startsWith(QStringLiteral("NOT A FINANCIAL ADVISOR")));
   screenshot(QStringLiteral("ai_consent_level"), {1280, 900});
   screenshot(QStringLiteral("ai_consent_level"), {420, 900});
+  open({{"fromOnboarding", false}});
+  screenshot(QStringLiteral("ai_consent_level_page"), {1000, 900});
 }
 
 }  // namespace

@@ -203,12 +203,19 @@ AiConsentLevelScreen::AiConsentLevelScreen(Options options, QWidget* parent)
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  QWidget* body = centredScrollColumn(content, kMaxWidth);
   if (options_.onboardingStepKey) {
-    outer->addWidget(new OnboardingShell(*options_.onboardingStepKey, kTitle, body));
+    // The step frame scrolls its own column; the content only keeps its width.
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    content->setMaximumWidth(kMaxWidth);
+    row->addStretch(1);
+    row->addWidget(content, 100);
+    row->addStretch(1);
+    outer->addWidget(new OnboardingShell(*options_.onboardingStepKey, kTitle, holder));
   } else {
     if (!options_.embedded) outer->addWidget(makeScreenAppBar(this, kTitle, true));
-    outer->addWidget(body, 1);
+    outer->addWidget(centredScrollColumn(content, kMaxWidth), 1);
   }
   renderCards();
   loadCurrentTier();
@@ -227,7 +234,7 @@ void AiConsentLevelScreen::loadCurrentTier() {
 void AiConsentLevelScreen::select(int level) {
   if (level < 0 || level > 3) return;
   selected_ = level;
-  confirm_->setText(confirmLabel(selected_));
+  confirm_->setText(QString(confirmLabel(selected_)).replace(u'&', QStringLiteral("&&")));
   confirm_->setEnabled(true);
   renderCards();
 }
