@@ -19,6 +19,7 @@
 #include "features/expenses/ui/expenses_screen.h"
 #include "features/shell/ui/app_shell.h"
 #include "insights_seed.h"
+#include "seeded_session.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/theme.h"
 
@@ -27,12 +28,7 @@ using namespace cw::bench;
 
 namespace {
 
-void ensureSession() {
-  if (AppSession::current()) return;
-  std::shared_ptr<AppDatabase> db(seeded().db.get(), [](AppDatabase*) {});
-  AppSession::initialize(db, std::make_shared<SecureBytes>(QByteArray(32, 0x42)));
-  applyTheme(*qApp);
-}
+void ensureSession() { ensureSeededSession(); }
 
 AnalyticsPeriod currentMonth() { return AnalyticsPeriod::month(clockNow()); }
 

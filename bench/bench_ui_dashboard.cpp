@@ -20,6 +20,7 @@
 #include "features/accounts/ui/accounts_screens.h"
 #include "features/shell/ui/app_shell.h"
 #include "insights_seed.h"
+#include "seeded_session.h"
 #include "shared/widgets/theme.h"
 
 using namespace cw;
@@ -28,10 +29,7 @@ using namespace cw::bench;
 namespace {
 
 void ensureSession() {
-  if (AppSession::current()) return;
-  std::shared_ptr<AppDatabase> db(seeded().db.get(), [](AppDatabase*) {});
-  AppSession::initialize(db, std::make_shared<SecureBytes>(QByteArray(32, 0x42)));
-  applyTheme(*qApp);
+  if (!ensureSeededSession()) return;
   DashboardScreenServices s;
   s.hasWrappedMasterKey = [] { return true; };
   s.hasMasterPhraseSet = [] { return true; };

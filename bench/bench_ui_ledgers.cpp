@@ -14,6 +14,7 @@
 #include "features/expenses/ui/components/table_view.h"
 #include "features/expenses/ui/components/tx_body.h"
 #include "insights_seed.h"
+#include "seeded_session.h"
 #include "shared/widgets/theme.h"
 
 using namespace cw;
@@ -34,12 +35,7 @@ Month lastFullMonth() {
 }
 
 // The session the screens read from: the seeded database, never closed.
-void ensureSession() {
-  if (AppSession::current()) return;
-  std::shared_ptr<AppDatabase> db(seeded().db.get(), [](AppDatabase*) {});
-  AppSession::initialize(db, std::make_shared<SecureBytes>(QByteArray(32, 0x42)));
-  applyTheme(*qApp);
-}
+void ensureSession() { ensureSeededSession(); }
 
 void BM_AllBodyFirstResultsAndRows(benchmark::State& state) {
   AppDatabase& db = *seeded().db;

@@ -15,6 +15,7 @@
 #include "features/analytics/ui/net_worth_screen.h"
 #include "features/analytics/ui/year_in_review_screen.h"
 #include "insights_seed.h"
+#include "seeded_session.h"
 #include "shared/widgets/theme.h"
 
 using namespace cw;
@@ -22,12 +23,7 @@ using namespace cw::bench;
 
 namespace {
 
-void ensureSession() {
-  if (AppSession::current()) return;
-  std::shared_ptr<AppDatabase> db(seeded().db.get(), [](AppDatabase*) {});
-  AppSession::initialize(db, std::make_shared<SecureBytes>(QByteArray(32, 0x42)));
-  applyTheme(*qApp);
-}
+void ensureSession() { ensureSeededSession(); }
 
 // The last whole year and month of the seed.
 int lastFullYear() { return QDateTime::fromMSecsSinceEpoch(seeded().end).date().year() - 1; }
