@@ -9,11 +9,7 @@ namespace {
 class AccountsSettingsTest : public SettingsTest {
  public:
   AccountsSettingsScreen* open(int width = 420) {
-    nav = std::make_unique<AppNavigator>();
-    nav->resize(width, 800);
-    auto* screen = new AccountsSettingsScreen;
-    nav->push(screen);
-    nav->show();
+    auto* screen = showOnNavigator(new AccountsSettingsScreen, width, 800);
     settle();
     return screen;
   }

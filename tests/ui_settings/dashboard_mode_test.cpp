@@ -11,11 +11,7 @@ namespace {
 class DashboardModeTest : public SettingsTest {
  public:
   DashboardModeScreen* open(int width = 420) {
-    nav = std::make_unique<AppNavigator>();
-    nav->resize(width, 900);
-    auto* screen = new DashboardModeScreen;
-    nav->push(screen);
-    nav->show();
+    auto* screen = showOnNavigator(new DashboardModeScreen, width, 900);
     settle();
     return screen;
   }

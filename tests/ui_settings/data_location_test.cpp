@@ -60,15 +60,10 @@ class DataLocationTest : public SettingsTest {
     masterKey = crypto::randomKey()->toByteArray();
     openWorking();
     registerDataLocationScreens(locationServices());
-    AppRouter::registerScreen("PinEntryScreen", [](const RouteArgs&) -> QWidget* {
-      auto* w = new QWidget;
-      w->setObjectName("pinEntryStub");
-      return w;
-    });
+    stubPinEntry();
   }
   void TearDown() override {
     SettingsTest::TearDown();
-    AppRouter::unregisterScreen("PinEntryScreen");
     AppRouter::unregisterScreen("DataLocationScreen");
     AppRouter::unregisterScreen("LocationDebugPanel");
     dataLocationServices() = {};
@@ -124,13 +119,7 @@ class DataLocationTest : public SettingsTest {
   }
 
   DataLocationScreen* showScreen(int width = 600, int height = 800) {
-    nav = std::make_unique<AppNavigator>();
-    nav->resize(width, height);
-    auto* screen = new DataLocationScreen;
-    nav->push(screen);
-    nav->show();
-    pumpEvents();
-    return screen;
+    return showOnNavigator(new DataLocationScreen, width, height);
   }
   template <class T>
   T* overlayContent() {

@@ -28,13 +28,7 @@ class NotificationsScreenTest : public SettingsTest {
     SettingsTest::TearDown();
   }
   NotificationsScreen* open(int width = 420) {
-    nav = std::make_unique<AppNavigator>();
-    nav->resize(width, 800);
-    auto* screen = new NotificationsScreen;
-    nav->push(screen);
-    nav->show();
-    pumpEvents();
-    return screen;
+    return showOnNavigator(new NotificationsScreen, width, 800);
   }
   std::optional<QString> stored(const QString& key) { return config().getValue(key); }
   static QString subtitle(QWidget* screen, const QString& key) {

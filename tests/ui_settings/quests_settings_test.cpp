@@ -9,13 +9,7 @@ namespace {
 class QuestsSettingsTest : public SettingsTest {
  public:
   QuestsSettingsScreen* open(int width = 420) {
-    nav = std::make_unique<AppNavigator>();
-    nav->resize(width, 800);
-    auto* screen = new QuestsSettingsScreen;
-    nav->push(screen);
-    nav->show();
-    pumpEvents();
-    return screen;
+    return showOnNavigator(new QuestsSettingsScreen, width, 800);
   }
   static QCheckBox* questSwitch(QWidget* screen, const QString& id) {
     for (QCheckBox* b : screen->findChildren<QCheckBox*>(QStringLiteral("questSwitch")))

@@ -93,13 +93,7 @@ class ReportIssueTest : public SettingsTest {
   void PrivateTempFilesRoot();
 
   ReportIssueScreen* open(int width = 420) {
-    nav = std::make_unique<AppNavigator>();
-    nav->resize(width, 800);
-    auto* screen = new ReportIssueScreen;
-    nav->push(screen);
-    nav->show();
-    pumpEvents();
-    return screen;
+    return showOnNavigator(new ReportIssueScreen, width, 800);
   }
   template <class T>
   static T* part(QWidget* screen, const char* name) {

@@ -55,6 +55,7 @@ class SettingsTest : public ::testing::Test {
     if (nav)
       for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
     nav.reset();
+    if (pinEntryStubbed_) AppRouter::unregisterScreen("PinEntryScreen");
     pumpEvents();
     AppSession::clear();
     settingsServices() = {};
@@ -94,16 +95,28 @@ class SettingsTest : public ::testing::Test {
   AppDatabase& db() { return AppSession::current()->database(); }
   AppConfigDao& config() { return db().dao<AppConfigDao>(); }
 
-  // A navigator window of that size holding a fresh hub.
-  SettingsScreen* showHub(int width, int height = 800) {
+  // A fresh navigator window of that size holding `screen`.
+  template <class S>
+  S* showOnNavigator(S* screen, int width, int height = 800) {
     nav = std::make_unique<AppNavigator>();
     nav->resize(width, height);
-    auto* hub = new SettingsScreen;
-    nav->push(hub);
+    nav->push(screen);
     nav->show();
     pumpEvents();
-    return hub;
+    return screen;
   }
+  // A navigator window of that size holding a fresh hub.
+  SettingsScreen* showHub(int width, int height = 800) { return showOnNavigator(new SettingsScreen, width, height); }
+  // "/pin-entry" as a stand-in page named "pinEntryStub"; removed at tear-down.
+  void stubPinEntry() {
+    AppRouter::registerScreen("PinEntryScreen", [](const RouteArgs&) -> QWidget* {
+      auto* w = new QWidget;
+      w->setObjectName("pinEntryStub");
+      return w;
+    });
+    pinEntryStubbed_ = true;
+  }
+  bool pinEntryStubbed_ = false;
   // Any widget on the navigator (the window rows and dialogs open over).
   QWidget* window() { return nav.get(); }
   void resizeWindow(int width, int height = 800) {

@@ -70,15 +70,10 @@ class SyncTest : public SettingsTest {
       return QtFuture::makeReadyFuture();
     };
     registerSyncStatusScreen(s);
-    AppRouter::registerScreen("PinEntryScreen", [](const RouteArgs&) -> QWidget* {
-      auto* w = new QWidget;
-      w->setObjectName("pinEntryStub");
-      return w;
-    });
+    stubPinEntry();
   }
   void TearDown() override {
     SettingsTest::TearDown();
-    AppRouter::unregisterScreen("PinEntryScreen");
     AppRouter::unregisterScreen("SyncStatusScreen");
     syncStatusServices() = {};
     shareService() = nullptr;
@@ -86,13 +81,7 @@ class SyncTest : public SettingsTest {
   }
 
   SyncStatusScreen* showScreen(bool inDialog = false, int width = 600, int height = 800) {
-    nav = std::make_unique<AppNavigator>();
-    nav->resize(width, height);
-    auto* screen = new SyncStatusScreen(inDialog);
-    nav->push(screen);
-    nav->show();
-    pumpEvents();
-    return screen;
+    return showOnNavigator(new SyncStatusScreen(inDialog), width, height);
   }
   QString textOf(QWidget* screen, const char* name) { return screen->findChild<QLabel*>(name)->text(); }
   // A database under `key` holding one note, and its bundle.

@@ -23,13 +23,7 @@ class ToolScreensTest : public SettingsTest {
 
   template <class Screen>
   Screen* open(int width = 420) {
-    nav = std::make_unique<AppNavigator>();
-    nav->resize(width, 800);
-    auto* screen = new Screen;
-    nav->push(screen);
-    nav->show();
-    pumpEvents();
-    return screen;
+    return showOnNavigator(new Screen, width, 800);
   }
   static QString text(QWidget* w, const char* name) {
     auto* label = w->findChild<QLabel*>(QString::fromLatin1(name));
