@@ -6,11 +6,14 @@ JOBS ?= $(shell nproc)
 # debug sections make those links (and the disk they take) several times larger.
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
 
-# The sanitizer tree: its own folder, Debug with light optimisation so the
-# suite runs in reasonable time; the benches are left out.
+# The sanitizer tree: its own folder, built by clang (a second compiler's
+# checks, and a faster one) with line tables only and light optimisation so
+# the suite runs in reasonable time; the benches are left out.
 ASAN_DIR ?= build-asan
+ASAN_LD = -fuse-ld=lld
 ASAN_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
-  -DCOINWREN_SANITIZE=ON -DCOINWREN_BUILD_BENCH=OFF
+  -DCOINWREN_SANITIZE=ON -DCOINWREN_BUILD_BENCH=OFF \
+  -DCMAKE_EXE_LINKER_FLAGS=$(ASAN_LD) -DCMAKE_SHARED_LINKER_FLAGS=$(ASAN_LD) -DCMAKE_MODULE_LINKER_FLAGS=$(ASAN_LD)
 # Leak checking stays off: Qt keeps process-lifetime allocations it never frees.
 ASAN_RUN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -46,7 +49,7 @@ bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 $(ASAN_DIR)/build.ninja:
-	cmake -S . -B $(ASAN_DIR) -G Ninja $(ASAN_FLAGS)
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN_DIR) -G Ninja $(ASAN_FLAGS)
 
 test-asan: deps $(ASAN_DIR)/build.ninja
 	$(ASAN_RUN_ENV) cmake --build $(ASAN_DIR) -j $(JOBS)

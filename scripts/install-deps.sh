@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
+  clang lld libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   qt6-charts-dev qt6-svg-dev qt6-pdf-dev qt6-multimedia-dev qt6-webengine-dev
   libgl-dev libxkbcommon-dev

@@ -39,7 +39,7 @@ struct KeySpec {
   QString recordType;
 };
 
-struct RouteRow {
+struct RouteTableRow {
   QString name;
   QString screen;
   Arg arg = Arg::None;
@@ -48,34 +48,36 @@ struct RouteRow {
   QVariantMap fixed;
 };
 
-KeySpec text(const char* key, bool required = false) { return {QLatin1String(key), Kind::Text, required, {}, {}}; }
-KeySpec number(const char* key, bool required = false) { return {QLatin1String(key), Kind::Number, required, {}, {}}; }
-KeySpec flag(const char* key, bool fallback) { return {QLatin1String(key), Kind::Bool, false, fallback, {}}; }
-KeySpec record(const char* key, const char* type, bool required = false) {
+KeySpec textKey(const char* key, bool required = false) { return {QLatin1String(key), Kind::Text, required, {}, {}}; }
+KeySpec numberKey(const char* key, bool required = false) {
+  return {QLatin1String(key), Kind::Number, required, {}, {}};
+}
+KeySpec flagKey(const char* key, bool fallback) { return {QLatin1String(key), Kind::Bool, false, fallback, {}}; }
+KeySpec recordKey(const char* key, const char* type, bool required = false) {
   return {QLatin1String(key), Kind::Record, required, {}, QLatin1String(type)};
 }
 
 const QVariantMap kPage{{QStringLiteral("asDialog"), false}};
 
-QVariantMap page(QVariantMap more = {}) {
+QVariantMap pageOptions(QVariantMap more = {}) {
   more.insert(QStringLiteral("asDialog"), false);
   return more;
 }
 
-RouteRow row(const char* name, const char* screen, Arg arg = Arg::None, std::vector<KeySpec> keys = {},
-             bool withRequest = false, QVariantMap fixed = {}) {
+RouteTableRow row(const char* name, const char* screen, Arg arg = Arg::None, std::vector<KeySpec> keys = {},
+                  bool withRequest = false, QVariantMap fixed = {}) {
   return {QLatin1String(name), QLatin1String(screen), arg, std::move(keys), withRequest, std::move(fixed)};
 }
-RouteRow withRequest(const char* name, const char* screen, Arg arg = Arg::None, std::vector<KeySpec> keys = {},
-                     QVariantMap fixed = {}) {
+RouteTableRow withRequest(const char* name, const char* screen, Arg arg = Arg::None, std::vector<KeySpec> keys = {},
+                          QVariantMap fixed = {}) {
   return row(name, screen, arg, std::move(keys), true, std::move(fixed));
 }
-RouteRow pageRow(const char* name, const char* screen, QVariantMap fixed = {}) {
-  return row(name, screen, Arg::None, {}, false, page(std::move(fixed)));
+RouteTableRow pageRow(const char* name, const char* screen, QVariantMap fixed = {}) {
+  return row(name, screen, Arg::None, {}, false, pageOptions(std::move(fixed)));
 }
 
-const std::vector<RouteRow>& table() {
-  static const std::vector<RouteRow> rows = {
+const std::vector<RouteTableRow>& table() {
+  static const std::vector<RouteTableRow> rows = {
       row("/pin-entry", "PinEntryScreen"),
       row("/pin-reset", "PinResetScreen"),
       row("/dashboard", "AppShell"),
@@ -119,8 +121,8 @@ const std::vector<RouteRow>& table() {
       row("/settings/income/payees", "MoneyReceivedPayeesScreen"),
       row("/settings/income/types", "MoneyReceivedTypesScreen"),
       row("/bank-snapshot/add", "AddBankSnapshotScreen", Arg::OptionalMap,
-          {text("accountId"), record("driftResult", "ImpliedBalanceResult"), text("accountName"),
-           record("institution", "FinancialInstitution")},
+          {textKey("accountId"), recordKey("driftResult", "ImpliedBalanceResult"), textKey("accountName"),
+           recordKey("institution", "FinancialInstitution")},
           false, kPage),
       row("/settings/credit-cards", "CreditCardsScreen", Arg::OpenAdd),
       row("/accounts/credit-cards", "AccountListPage", Arg::None, {}, false, {{"section", "creditCards"}}),
@@ -130,7 +132,7 @@ const std::vector<RouteRow>& table() {
       pageRow("/cc-charges/add", "LogCcChargeScreen"),
       row("/disputes", "FinancialDisputesScreen"),
       row("/disputes/document-error", "DocumentBankErrorScreen", Arg::Map,
-          {text("accountId", true), text("accountName", true), record("result", "ImpliedBalanceResult")}),
+          {textKey("accountId", true), textKey("accountName", true), recordKey("result", "ImpliedBalanceResult")}),
       row("/disputes/detail", "DisputeDetailScreen", Arg::Id),
       row("/documents", "FinancialDocumentsScreen"),
       row("/documents/add", "AddDocumentScreen"),
@@ -143,10 +145,10 @@ const std::vector<RouteRow>& table() {
       row("/resources/government-tools", "GovernmentToolsScreen"),
       row("/settings/institutions", "InstitutionsScreen"),
       row("/settings/institutions/edit", "AddEditInstitutionScreen", Arg::OptionalId, {}, false,
-          page({{"type", "bank"}})),
+          pageOptions({{"type", "bank"}})),
       row("/settings/brokers", "BrokersScreen"),
       row("/settings/brokers/edit", "AddEditInstitutionScreen", Arg::OptionalId, {}, false,
-          page({{"type", "broker"}})),
+          pageOptions({{"type", "broker"}})),
       row("/transfers", "TransfersScreen"),
       pageRow("/transfers/log", "LogTransferScreen"),
       row("/investments", "InvestmentsScreen"),
@@ -155,13 +157,13 @@ const std::vector<RouteRow>& table() {
       row("/loans", "LoansScreen"),
       row("/loans/detail", "LoanPage", Arg::Id, {}, false, {{"kind", "owe"}}),
       row("/loans/payment", "LogLoanPaymentScreen", Arg::Map,
-          {text("loanId", true), number("currentBalance", true), number("minPayment")}, false, kPage),
+          {textKey("loanId", true), numberKey("currentBalance", true), numberKey("minPayment")}, false, kPage),
       row("/savings", "SavingsScreen"),
       pageRow("/savings/log", "LogSavingsEntryScreen"),
       row("/savings/goals", "GoalsScreen", Arg::None, {}, false, {{"title", "Savings Analysis"}}),
       row("/savings/goals/detail", "GoalDetailScreen", Arg::Id),
       pageRow("/accounts/rewards", "RewardsByCategoryScreen"),
-      row("/settings/ai", "AiSettingsScreen", Arg::OptionalMap, {flag("fromOnboarding", false)}),
+      row("/settings/ai", "AiSettingsScreen", Arg::OptionalMap, {flagKey("fromOnboarding", false)}),
       row("/settings/learned-mappings", "LearnedMappingsScreen"),
       row("/settings/data-location", "DataLocationScreen"),
       pageRow("/settings/sync", "SyncStatusScreen"),
@@ -169,13 +171,14 @@ const std::vector<RouteRow>& table() {
       row("/ai/assistant", "AiAssistantScreen"),
       row("/ai/process-statement", "ProcessStatementScreen"),
       row("/ai/finance-builder", "FinanceBuilderScreen", Arg::LenientMap,
-          {record("result", "ActionPlanResult"), text("fileName"), flag("fromOnboarding", false),
-           text("preselectMode"), flag("showSwitchToManualLink", false)}),
+          {recordKey("result", "ActionPlanResult"), textKey("fileName"), flagKey("fromOnboarding", false),
+           textKey("preselectMode"), flagKey("showSwitchToManualLink", false)}),
       withRequest("/ai/finance-builder-info", "FinanceBuilderInfoPage", Arg::OptionalMap,
-                  {flag("fromOnboarding", true)}),
-      withRequest("/ai/finance-builder/consent-level", "AiConsentLevelScreen", Arg::OptionalMap,
-                  {flag("fromOnboarding", true), text("skipRoute"), text("nextRoute"), text("onboardingStepKey")},
-                  {{"embedded", false}}),
+                  {flagKey("fromOnboarding", true)}),
+      withRequest(
+          "/ai/finance-builder/consent-level", "AiConsentLevelScreen", Arg::OptionalMap,
+          {flagKey("fromOnboarding", true), textKey("skipRoute"), textKey("nextRoute"), textKey("onboardingStepKey")},
+          {{"embedded", false}}),
       row("/ai/excel-import", "ExcelImportScreen"),
       row("/ai/excel-import/manual", "ExcelImportManualScreen"),
       row("/settings/export", "ExportDataScreen"),
@@ -207,9 +210,9 @@ const std::vector<RouteRow>& table() {
   return rows;
 }
 
-const RouteRow* findRow(const std::optional<QString>& name) {
+const RouteTableRow* findRow(const std::optional<QString>& name) {
   if (!name) return nullptr;
-  for (const RouteRow& r : table())
+  for (const RouteTableRow& r : table())
     if (r.name == *name) return &r;
   return nullptr;
 }
@@ -246,11 +249,11 @@ bool hasKind(const QVariant& v, const KeySpec& spec) {
   return false;
 }
 
-[[noreturn]] void fail(const RouteRow& r, const QString& what) {
+[[noreturn]] void fail(const RouteTableRow& r, const QString& what) {
   throw RouteArgumentError(QStringLiteral("Route ") + r.name + QStringLiteral(": ") + what);
 }
 
-void readMap(const RouteRow& r, const QVariantMap& map, QVariantMap& out, bool lenientKinds) {
+void readMap(const RouteTableRow& r, const QVariantMap& map, QVariantMap& out, bool lenientKinds) {
   for (const KeySpec& spec : r.keys) {
     const auto it = map.constFind(spec.key);
     if (it == map.constEnd() || !it->isValid() || it->isNull()) {
@@ -269,14 +272,14 @@ void readMap(const RouteRow& r, const QVariantMap& map, QVariantMap& out, bool l
   }
 }
 
-QVariantMap defaultsOf(const RouteRow& r) {
+QVariantMap defaultsOf(const RouteTableRow& r) {
   QVariantMap out;
   for (const KeySpec& spec : r.keys)
     if (spec.fallback.isValid()) out.insert(spec.key, spec.fallback);
   return out;
 }
 
-RouteArgs argsFor(const RouteRow& r, const RouteRequest& request) {
+RouteArgs argsFor(const RouteTableRow& r, const RouteRequest& request) {
   RouteArgs args;
   args.routeName = r.name;
   args.screen = r.screen;
@@ -353,13 +356,13 @@ QWidget* titledPage(const QString& title, QWidget* body, bool withBack = true) {
 }  // namespace
 
 RouteArgs AppRouter::readArguments(const RouteRequest& request) {
-  const RouteRow* r = findRow(request.name);
+  const RouteTableRow* r = findRow(request.name);
   if (!r) throw RouteArgumentError(QStringLiteral("Unknown route"));
   return argsFor(*r, request);
 }
 
 PageRoute AppRouter::onGenerateRoute(const RouteRequest& request) {
-  const RouteRow* r = findRow(request.name);
+  const RouteTableRow* r = findRow(request.name);
   if (!r) return {makeUnknownRoutePage(request.name.value_or(QStringLiteral("(no name)"))), {}};
   const RouteArgs args = argsFor(*r, request);
   const auto it = registry().constFind(r->screen);
@@ -369,12 +372,12 @@ PageRoute AppRouter::onGenerateRoute(const RouteRequest& request) {
 
 QStringList AppRouter::routeNames() {
   QStringList names;
-  for (const RouteRow& r : table()) names.append(r.name);
+  for (const RouteTableRow& r : table()) names.append(r.name);
   return names;
 }
 
 QString AppRouter::screenFor(const QString& routeName) {
-  const RouteRow* r = findRow(routeName);
+  const RouteTableRow* r = findRow(routeName);
   return r ? r->screen : QString();
 }
 
@@ -384,7 +387,7 @@ bool AppRouter::hasScreen(const QString& screen) { return registry().contains(sc
 
 QWidget* AppRouter::buildScreen(const QString& screen, const QVariantMap& values) {
   QString routeName;
-  for (const RouteRow& r : table())
+  for (const RouteTableRow& r : table())
     if (r.screen == screen) {
       routeName = r.name;
       break;
@@ -473,7 +476,7 @@ QWidget* makeUnknownRoutePage(const QString& name) {
 
 namespace {
 AppNavigator* g_root = nullptr;
-}
+}  // namespace
 
 AppNavigator::AppNavigator(QWidget* parent) : QStackedWidget(parent) {
   if (!g_root) g_root = this;

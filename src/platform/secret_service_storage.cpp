@@ -16,13 +16,13 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 // What one step on the worker thread came back with.
-struct Outcome {
+struct KeychainOutcome {
   QKeychain::Error error = QKeychain::NoError;
   QString reason;
   QString value;
 };
 
-using Done = std::function<void(Outcome)>;
+using Done = std::function<void(KeychainOutcome)>;
 using Task = std::function<void(Done)>;
 
 // One thread for every keychain job of the process. QtKeychain queues its jobs
@@ -37,12 +37,13 @@ class KeychainWorker {
 
   // Runs task on the worker thread and waits for its Done, at most until the
   // deadline. The task calls Done exactly once, possibly from a later event.
-  Outcome run(Task task, SteadyClock::time_point deadline, const QString& what) {
-    auto promise = std::make_shared<std::promise<Outcome>>();
-    std::future<Outcome> future = promise->get_future();
+  KeychainOutcome run(Task task, SteadyClock::time_point deadline, const QString& what) {
+    auto promise = std::make_shared<std::promise<KeychainOutcome>>();
+    std::future<KeychainOutcome> future = promise->get_future();
     QObject* context = contextForCall(what);
     QMetaObject::invokeMethod(
-        context, [task = std::move(task), promise] { task([promise](Outcome o) { promise->set_value(std::move(o)); }); },
+        context,
+        [task = std::move(task), promise] { task([promise](KeychainOutcome o) { promise->set_value(std::move(o)); }); },
         Qt::QueuedConnection);
     if (future.wait_until(deadline) != std::future_status::ready) {
       throw SecureStorageError(what + QStringLiteral(": the credential store did not answer in time"));
@@ -119,7 +120,7 @@ Task keychainJob(JobKind kind, const QString& key, const QString& value = {}) {
     job->setInsecureFallback(false);
     job->setKey(key);
     QObject::connect(job, &QKeychain::Job::finished, job, [kind, done](QKeychain::Job* finished) {
-      Outcome outcome{finished->error(), finished->errorString(), {}};
+      KeychainOutcome outcome{finished->error(), finished->errorString(), {}};
       if (kind == JobKind::Read && outcome.error == QKeychain::NoError) {
         outcome.value = static_cast<QKeychain::ReadPasswordJob*>(finished)->textData();
       }
@@ -171,7 +172,7 @@ Task lockProbe(SteadyClock::time_point deadline) {
   };
 }
 
-QString reasonText(const Outcome& o) {
+QString reasonText(const KeychainOutcome& o) {
   switch (o.error) {
     case QKeychain::AccessDeniedByUser:
     case QKeychain::AccessDenied:
@@ -199,7 +200,7 @@ class Operation {
 
   // nullopt when the entry is absent (and the store is known to be open).
   std::optional<QString> readEntry(const QString& key) {
-    Outcome o = run(keychainJob(JobKind::Read, key));
+    KeychainOutcome o = run(keychainJob(JobKind::Read, key));
     if (o.error == QKeychain::NoError) return o.value;
     if (o.error != QKeychain::EntryNotFound) fail(o);
     confirmOpen();
@@ -207,18 +208,18 @@ class Operation {
   }
 
   void writeEntry(const QString& key, const QString& value) {
-    Outcome o = run(keychainJob(JobKind::Write, key, value));
+    KeychainOutcome o = run(keychainJob(JobKind::Write, key, value));
     if (o.error != QKeychain::NoError) fail(o);
   }
 
   // Deleting an absent entry is no error; the caller confirms the store is open.
   void deleteEntry(const QString& key) {
-    Outcome o = run(keychainJob(JobKind::Delete, key));
+    KeychainOutcome o = run(keychainJob(JobKind::Delete, key));
     if (o.error != QKeychain::NoError && o.error != QKeychain::EntryNotFound) fail(o);
   }
 
   void confirmOpen() {
-    Outcome o = run(lockProbe(deadline_));
+    KeychainOutcome o = run(lockProbe(deadline_));
     if (o.error != QKeychain::NoError) fail(o);
   }
 
@@ -243,9 +244,11 @@ class Operation {
     return m;
   }
 
-  Outcome run(Task task) { return KeychainWorker::instance().run(std::move(task), deadline_, what_); }
+  KeychainOutcome run(Task task) { return KeychainWorker::instance().run(std::move(task), deadline_, what_); }
 
-  [[noreturn]] void fail(const Outcome& o) { throw SecureStorageError(what_ + QStringLiteral(": ") + reasonText(o)); }
+  [[noreturn]] void fail(const KeychainOutcome& o) {
+    throw SecureStorageError(what_ + QStringLiteral(": ") + reasonText(o));
+  }
 
   QString what_;
   SteadyClock::time_point deadline_;

@@ -15,7 +15,7 @@ namespace {
 
 QString decodeEscapes(const QString& text);
 
-struct ZipCloser {
+struct XlsxZipCloser {
   void operator()(zip_t* z) const { zip_discard(z); }
 };
 
@@ -141,7 +141,7 @@ XlsxFormatKind xlsxFormatKind(int numFmtId, const QString& formatCode) {
 }
 
 struct XlsxWorkbook::State {
-  std::unique_ptr<zip_t, ZipCloser> archive;
+  std::unique_ptr<zip_t, XlsxZipCloser> archive;
   QByteArray bytes;  // the archive reads from these
   mutable qint64 budget = kMaxUncompressedBytes;
   bool date1904 = false;

@@ -7,8 +7,8 @@ namespace {
 
 using test::at;
 
-CreditCardWithStats card(double owed, double pending = 0, std::optional<qint64> dueDay = std::nullopt,
-                         std::optional<double> limit = std::nullopt) {
+CreditCardWithStats listCard(double owed, double pending = 0, std::optional<qint64> dueDay = std::nullopt,
+                             std::optional<double> limit = std::nullopt) {
   CreditCardWithStats c;
   c.id = QStringLiteral("c%1").arg(owed);
   c.pendingBilledTotal = owed;
@@ -18,8 +18,9 @@ CreditCardWithStats card(double owed, double pending = 0, std::optional<qint64> 
   return c;
 }
 
-BankAccountWithSnapshot bank(const QString& id, std::optional<QString> instName, std::optional<QString> inst,
-                             std::optional<QString> color = std::nullopt, std::optional<QString> type = std::nullopt) {
+BankAccountWithSnapshot listBank(const QString& id, std::optional<QString> instName, std::optional<QString> inst,
+                                 std::optional<QString> color = std::nullopt,
+                                 std::optional<QString> type = std::nullopt) {
   BankAccountWithSnapshot a;
   a.id = id;
   a.institutionName = std::move(instName);
@@ -66,30 +67,31 @@ TEST(CardListLogic, DueGroups) {
     CardDueGroup expected;
   };
   const Case cases[] = {
-      {card(0.005, 0, 2), CardDueGroup::nothingOwed},
-      {card(-40, 0, 2), CardDueGroup::nothingOwed},
-      {card(0.006, 0, 15), CardDueGroup::soon},
-      {card(0.006, 0, 16), CardDueGroup::later},
-      {card(100, 0, 1), CardDueGroup::soon},  // today
-      {card(100, 0, 0), CardDueGroup::later},
-      {card(100), CardDueGroup::later},
+      {listCard(0.005, 0, 2), CardDueGroup::nothingOwed},
+      {listCard(-40, 0, 2), CardDueGroup::nothingOwed},
+      {listCard(0.006, 0, 15), CardDueGroup::soon},
+      {listCard(0.006, 0, 16), CardDueGroup::later},
+      {listCard(100, 0, 1), CardDueGroup::soon},  // today
+      {listCard(100, 0, 0), CardDueGroup::later},
+      {listCard(100), CardDueGroup::later},
   };
   for (const Case& c : cases) EXPECT_EQ(cardDueGroup(c.c, now), c.expected) << c.c.pendingBilledTotal;
   EXPECT_EQ(enumName(CardDueGroup::nothingOwed), "CardDueGroup.nothingOwed");
   // Whole 24-hour periods: across the spring change 14 calendar days hold
   // only 13 full periods, so the 15th of March is still soon from the 1st.
   EXPECT_EQ(wholeDaysFromTodayTo(at(2025, 3, 15), at(2025, 3, 1, 12)), 13);
-  EXPECT_EQ(cardDueGroup(card(10, 0, 16), at(2025, 3, 1, 12)), CardDueGroup::soon);
+  EXPECT_EQ(cardDueGroup(listCard(10, 0, 16), at(2025, 3, 1, 12)), CardDueGroup::soon);
 }
 
 TEST(CardListLogic, UtilizationAndFilters) {
-  EXPECT_EQ(cardUtilization(card(1500, 0, std::nullopt, 1000)), 1.0);
-  EXPECT_EQ(cardUtilization(card(-50, 0, std::nullopt, 1000)), 0.0);
-  EXPECT_DOUBLE_EQ(*cardUtilization(card(250, 0, std::nullopt, 1000)), 0.25);
-  EXPECT_FALSE(cardUtilization(card(250)).has_value());
-  EXPECT_FALSE(cardUtilization(card(250, 0, std::nullopt, 0)).has_value());
+  EXPECT_EQ(cardUtilization(listCard(1500, 0, std::nullopt, 1000)), 1.0);
+  EXPECT_EQ(cardUtilization(listCard(-50, 0, std::nullopt, 1000)), 0.0);
+  EXPECT_DOUBLE_EQ(*cardUtilization(listCard(250, 0, std::nullopt, 1000)), 0.25);
+  EXPECT_FALSE(cardUtilization(listCard(250)).has_value());
+  EXPECT_FALSE(cardUtilization(listCard(250, 0, std::nullopt, 0)).has_value());
 
-  const std::vector<CreditCardWithStats> cards = {card(10, 10), card(20, 0.005), card(30, 29.999), card(40, 0)};
+  const std::vector<CreditCardWithStats> cards = {listCard(10, 10), listCard(20, 0.005), listCard(30, 29.999),
+                                                  listCard(40, 0)};
   EXPECT_EQ(filterCards(cards, CardListFilter::all).size(), 4u);
   const auto pending = filterCards(cards, CardListFilter::pending);
   ASSERT_EQ(pending.size(), 2u);  // 0.005 pending is nothing
@@ -103,12 +105,12 @@ TEST(CardListLogic, UtilizationAndFilters) {
 
 TEST(BankGroupings, ByInstitution) {
   const std::vector<BankAccountWithSnapshot> accounts = {
-      bank("a", QString("Harbor"), QString("ignored"), QString("#111111")),
-      bank("b", std::nullopt, QString("Credit Union")),
-      bank("c", QString("Harbor"), std::nullopt, QString("#222222")),  // joins with the first colour
-      bank("d", QString(""), QString("Shown?")),                       // an empty name is its own label
-      bank("e", std::nullopt, std::nullopt),
-      bank("f", std::nullopt, std::nullopt, QString("#333333")),
+      listBank("a", QString("Harbor"), QString("ignored"), QString("#111111")),
+      listBank("b", std::nullopt, QString("Credit Union")),
+      listBank("c", QString("Harbor"), std::nullopt, QString("#222222")),  // joins with the first colour
+      listBank("d", QString(""), QString("Shown?")),                       // an empty name is its own label
+      listBank("e", std::nullopt, std::nullopt),
+      listBank("f", std::nullopt, std::nullopt, QString("#333333")),
   };
   const auto groups = groupBanksByInstitution(accounts);
   ASSERT_EQ(groups.size(), 4u);
@@ -124,9 +126,9 @@ TEST(BankGroupings, ByInstitution) {
 
 TEST(BankGroupings, ByType) {
   const std::vector<BankAccountWithSnapshot> accounts = {
-      bank("a", std::nullopt, std::nullopt, std::nullopt, QString("brokerage")),
-      bank("b", std::nullopt, std::nullopt, std::nullopt, QString("checking")),
-      bank("c", std::nullopt, std::nullopt),
+      listBank("a", std::nullopt, std::nullopt, std::nullopt, QString("brokerage")),
+      listBank("b", std::nullopt, std::nullopt, std::nullopt, QString("checking")),
+      listBank("c", std::nullopt, std::nullopt),
   };
   const auto groups = groupBanksByType(accounts);
   ASSERT_EQ(groups.size(), 2u);
@@ -135,16 +137,16 @@ TEST(BankGroupings, ByType) {
   ASSERT_EQ(groups[1].accounts.size(), 2u);
   EXPECT_EQ(groups[1].accounts[0].id, "a");
 
-  const auto all = groupBanksByType({bank("m", std::nullopt, std::nullopt, std::nullopt, QString("money_market")),
-                                     bank("s", std::nullopt, std::nullopt, std::nullopt, QString("savings"))});
+  const auto all = groupBanksByType({listBank("m", std::nullopt, std::nullopt, std::nullopt, QString("money_market")),
+                                     listBank("s", std::nullopt, std::nullopt, std::nullopt, QString("savings"))});
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].label, "Savings");
   EXPECT_EQ(all[1].label, "Money market");
 }
 
 TEST(CardListTexts, SummaryCountsEveryCardAndSplitsPendingFromBilled) {
-  EXPECT_EQ(cardPanelSummary({card(100, 40)}).joined(), "1 card · $40.00 pending · $60.00 ready to be billed");
-  const CardPanelSummary two = cardPanelSummary({card(100, 40), card(10)});
+  EXPECT_EQ(cardPanelSummary({listCard(100, 40)}).joined(), "1 card · $40.00 pending · $60.00 ready to be billed");
+  const CardPanelSummary two = cardPanelSummary({listCard(100, 40), listCard(10)});
   EXPECT_EQ(two.count, "2 cards");
   EXPECT_EQ(two.pending, "$40.00 pending");
   EXPECT_EQ(two.readyToBill, "$70.00 ready to be billed");
@@ -152,7 +154,7 @@ TEST(CardListTexts, SummaryCountsEveryCardAndSplitsPendingFromBilled) {
 
 TEST(CardListTexts, SubtitleAndDueLabels) {
   const QDateTime now = at(2025, 2, 20, 10);
-  CreditCardWithStats c = card(10, 0, 5);
+  CreditCardWithStats c = listCard(10, 0, 5);
   EXPECT_EQ(cardTableSubtitle(c, now), "**** · due mar 5");
   c.lastFour = QStringLiteral("1234");
   c.issuer = QStringLiteral("Harbor");
@@ -165,7 +167,7 @@ TEST(CardListTexts, SubtitleAndDueLabels) {
 }
 
 TEST(CardListTexts, TileFigureByFilterAndUtilization) {
-  const CreditCardWithStats c = card(100, 30);
+  const CreditCardWithStats c = listCard(100, 30);
   EXPECT_EQ(cardTileFigure(c, CardListFilter::all).amount, 100);
   EXPECT_EQ(cardTileFigure(c, CardListFilter::pending).caption, "pending");
   EXPECT_EQ(cardTileFigure(c, CardListFilter::readyToBill).amount, 70);
@@ -184,13 +186,13 @@ TEST(CardListTexts, TileFigureByFilterAndUtilization) {
 
 TEST(CardGrouping, FixedOrderNoEmptyGroupsAndUnmaskedTotals) {
   const QDateTime now = at(2025, 3, 12, 10);
-  CreditCardWithStats later = card(100, 0, 5);  // due 5 April
+  CreditCardWithStats later = listCard(100, 0, 5);  // due 5 April
   later.id = QStringLiteral("later");
-  CreditCardWithStats idle = card(0, 0, 20);
+  CreditCardWithStats idle = listCard(0, 0, 20);
   idle.id = QStringLiteral("idle");
-  CreditCardWithStats soon1 = card(50, 0, 20);
+  CreditCardWithStats soon1 = listCard(50, 0, 20);
   soon1.id = QStringLiteral("soon1");
-  CreditCardWithStats soon2 = card(25.5, 0, 14);
+  CreditCardWithStats soon2 = listCard(25.5, 0, 14);
   soon2.id = QStringLiteral("soon2");
   const auto groups = groupCardsByDue({later, idle, soon1, soon2}, now);
   ASSERT_EQ(groups.size(), 3u);
@@ -221,7 +223,7 @@ TEST(CardGrouping, TileDetailLine) {
       {10, 0, std::nullopt, std::nullopt, ""},
   };
   for (const Case& k : cases) {
-    CreditCardWithStats c = card(k.owed, 0, k.due, k.limit);
+    CreditCardWithStats c = listCard(k.owed, 0, k.due, k.limit);
     c.apr = k.apr;
     EXPECT_EQ(cardTileDetailLine(c), k.expected) << k.expected.toStdString();
   }

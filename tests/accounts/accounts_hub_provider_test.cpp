@@ -135,8 +135,8 @@ TEST(SortByRecentActivity, TimesFirstNewestFirstAbsentAfterTiesByPosition) {
 }
 
 // The bank lists' figures.
-BankAccountWithSnapshot bank(const QString& id, std::optional<double> last, std::optional<double> anchor,
-                             std::optional<qint64> lastDate = std::nullopt) {
+BankAccountWithSnapshot hubBank(const QString& id, std::optional<double> last, std::optional<double> anchor,
+                                std::optional<qint64> lastDate = std::nullopt) {
   BankAccountWithSnapshot a;
   a.id = id;
   a.name = id;
@@ -149,22 +149,22 @@ BankAccountWithSnapshot bank(const QString& id, std::optional<double> last, std:
 TEST(BankListLogic, DisplayBalanceFallsFromEstimateToLatestToFirstToZero) {
   BankEstimates est;
   AccountEstimatedBalance e;
-  e.account = bank("x", 1, 2);
+  e.account = hubBank("x", 1, 2);
   e.estimatedBalance = 7;
   est.insert("x", e);
-  EXPECT_EQ(bankDisplayBalance(bank("x", 1, 2), est), 7);
-  EXPECT_EQ(bankDisplayBalance(bank("y", 1, 2), est), 1);
-  EXPECT_EQ(bankDisplayBalance(bank("y", std::nullopt, 2), est), 2);
-  EXPECT_EQ(bankDisplayBalance(bank("y", std::nullopt, std::nullopt), est), 0);
+  EXPECT_EQ(bankDisplayBalance(hubBank("x", 1, 2), est), 7);
+  EXPECT_EQ(bankDisplayBalance(hubBank("y", 1, 2), est), 1);
+  EXPECT_EQ(bankDisplayBalance(hubBank("y", std::nullopt, 2), est), 2);
+  EXPECT_EQ(bankDisplayBalance(hubBank("y", std::nullopt, std::nullopt), est), 0);
 }
 
 TEST(BankListLogic, SummaryCountsAndHidesTheTotalWhileAnythingIsMasked) {
-  const std::vector<BankAccountWithSnapshot> two{bank("a", 100.0, 100.0), bank("b", 250.5, 250.5)};
+  const std::vector<BankAccountWithSnapshot> two{hubBank("a", 100.0, 100.0), hubBank("b", 250.5, 250.5)};
   EXPECT_EQ(bankPanelSummary({}, {}, {}), "0 accounts");
   EXPECT_EQ(bankPanelSummary({two[0]}, {}, {}), "1 account · $100.00 total");
   EXPECT_EQ(bankPanelSummary(two, {}, {}), "2 accounts · $350.50 total");
   EXPECT_EQ(bankPanelSummary(two, {}, {"a"}), "2 accounts");
-  EXPECT_EQ(bankPanelSummary({bank("z", std::nullopt, std::nullopt)}, {}, {}), "1 account · $0.00 total");
+  EXPECT_EQ(bankPanelSummary({hubBank("z", std::nullopt, std::nullopt)}, {}, {}), "1 account · $0.00 total");
 }
 
 TEST(BankListLogic, SnapshotLabelAndVerified) {
@@ -172,16 +172,16 @@ TEST(BankListLogic, SnapshotLabelAndVerified) {
   AccountEstimatedBalance drift;
   drift.hasMismatch = true;
   AccountEstimatedBalance calm;
-  EXPECT_EQ(bankSnapshotLabel(bank("a", std::nullopt, std::nullopt), nullptr), "No snapshot");
-  EXPECT_EQ(bankSnapshotLabel(bank("a", 1.0, 1.0, d), &drift), "Unverified · 3/14");
-  EXPECT_EQ(bankSnapshotLabel(bank("a", 1.0, 1.0, d), &calm), "Snapshot 3/14");
-  EXPECT_TRUE(bankVerified(bank("a", 1.0, 1.0, d), nullptr));
-  EXPECT_FALSE(bankVerified(bank("a", 1.0, 1.0, d), &drift));
-  EXPECT_FALSE(bankVerified(bank("a", std::nullopt, std::nullopt), nullptr));
+  EXPECT_EQ(bankSnapshotLabel(hubBank("a", std::nullopt, std::nullopt), nullptr), "No snapshot");
+  EXPECT_EQ(bankSnapshotLabel(hubBank("a", 1.0, 1.0, d), &drift), "Unverified · 3/14");
+  EXPECT_EQ(bankSnapshotLabel(hubBank("a", 1.0, 1.0, d), &calm), "Snapshot 3/14");
+  EXPECT_TRUE(bankVerified(hubBank("a", 1.0, 1.0, d), nullptr));
+  EXPECT_FALSE(bankVerified(hubBank("a", 1.0, 1.0, d), &drift));
+  EXPECT_FALSE(bankVerified(hubBank("a", std::nullopt, std::nullopt), nullptr));
 }
 
 TEST(BankListLogic, TableDetailLine) {
-  BankAccountWithSnapshot a = bank("a", std::nullopt, std::nullopt);
+  BankAccountWithSnapshot a = hubBank("a", std::nullopt, std::nullopt);
   EXPECT_EQ(bankTableDetail(a), "****");
   a.lastFour = QStringLiteral("1234");
   a.institution = QStringLiteral("Local");

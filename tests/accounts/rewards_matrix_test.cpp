@@ -19,7 +19,7 @@ CcRewardRateRow rate(double pct, std::optional<QString> categoryId = {}, std::op
   return r;
 }
 
-CcCardRewardGroup card(const QString& name, std::vector<CcRewardRateRow> rates) {
+CcCardRewardGroup rewardCard(const QString& name, std::vector<CcRewardRateRow> rates) {
   CcCardRewardGroup g;
   g.cardId = name.toLower();
   g.cardName = name;
@@ -48,39 +48,40 @@ TEST(RewardsMatrix, FormatRewardRate) {
 }
 
 TEST(RewardsMatrix, ColumnsSortByLowerCasedNameWithEverythingElseLast) {
-  const RewardsMatrix m({card("A", {rate(2, "g", "Groceries"), rate(3, "d", "dining"), rate(1, "x")}),
-                         card("B", {rate(1, "g", "Groceries"), rate(4)})});
+  const RewardsMatrix m({rewardCard("A", {rate(2, "g", "Groceries"), rate(3, "d", "dining"), rate(1, "x")}),
+                         rewardCard("B", {rate(1, "g", "Groceries"), rate(4)})});
   EXPECT_EQ(columns(m), (QStringList{"Category", "dining", "Groceries", "Everything else"}));
   EXPECT_TRUE(m.categories().back().id.isEmpty());
   // A later name for the same id wins; other types and site rates are left out.
-  const RewardsMatrix renamed({card("A", {rate(2, "g", "Food"), rate(9, "s", "Shop", "percent", "category", "Site"),
-                                          rate(9, "r", "Rotating", "percent", "rotating")}),
-                               card("B", {rate(1, "g", "Groceries")})});
+  const RewardsMatrix renamed(
+      {rewardCard("A", {rate(2, "g", "Food"), rate(9, "s", "Shop", "percent", "category", "Site"),
+                        rate(9, "r", "Rotating", "percent", "rotating")}),
+       rewardCard("B", {rate(1, "g", "Groceries")})});
   EXPECT_EQ(columns(renamed), (QStringList{"Groceries", "Everything else"}));
   EXPECT_EQ(columns(RewardsMatrix({})), QStringList{"Everything else"});
 }
 
 TEST(RewardsMatrix, RankingPerColumn) {
-  const CcCardRewardGroup a = card("A", {rate(3, "dining", "Dining"), rate(1)});
-  const CcCardRewardGroup b = card("B", {rate(2)});
-  const CcCardRewardGroup c = card("C", {rate(5, "travel", "Travel")});
+  const CcCardRewardGroup a = rewardCard("A", {rate(3, "dining", "Dining"), rate(1)});
+  const CcCardRewardGroup b = rewardCard("B", {rate(2)});
+  const CcCardRewardGroup c = rewardCard("C", {rate(5, "travel", "Travel")});
   const RewardsMatrix m({a, b, c});
   EXPECT_EQ(names(m.ranked("dining")), (QStringList{"A 3%", "B 2%", "C 0%"}));
   EXPECT_EQ(names(m.ranked("")), (QStringList{"B 2%", "A 1%", "C 0%"}));
   EXPECT_EQ(names(m.ranked("travel")), (QStringList{"C 5%", "B 2%", "A 1%"}));
   EXPECT_EQ(RewardsMatrix::rateFor(a, "travel"), (RewardRate{1, "percent"}));
   // Ties keep card order; plain numbers decide whatever the unit.
-  const RewardsMatrix tie({card("First", {rate(2)}), card("Second", {rate(2)})});
+  const RewardsMatrix tie({rewardCard("First", {rate(2)}), rewardCard("Second", {rate(2)})});
   EXPECT_EQ(names(tie.ranked("")), (QStringList{"First 2%", "Second 2%"}));
-  const RewardsMatrix units({card("Cash", {rate(2.5)}), card("Points", {rate(3, {}, {}, "points")})});
+  const RewardsMatrix units({rewardCard("Cash", {rate(2.5)}), rewardCard("Points", {rate(3, {}, {}, "points")})});
   EXPECT_EQ(names(units.ranked("")), (QStringList{"Points 3x", "Cash 2.5%"}));
 }
 
 TEST(RewardsMatrix, BestRateFirstMetWinsAndSiteOnlyCardsCountZero) {
   CcRewardRateRow first = rate(2, "g", "Groceries", "points");
   CcRewardRateRow second = rate(2, "g", "Groceries", "percent");
-  EXPECT_EQ(RewardsMatrix::rateFor(card("A", {first, second}), "g"), (RewardRate{2, "points"}));
-  const CcCardRewardGroup sites = card("Sites", {rate(5, {}, {}, "percent", "category", "Shop")});
+  EXPECT_EQ(RewardsMatrix::rateFor(rewardCard("A", {first, second}), "g"), (RewardRate{2, "points"}));
+  const CcCardRewardGroup sites = rewardCard("Sites", {rate(5, {}, {}, "percent", "category", "Shop")});
   EXPECT_EQ(RewardsMatrix::rateFor(sites, ""), (RewardRate{0, "percent"}));
   const RewardsMatrix m({sites});
   EXPECT_EQ(names(m.ranked("")), QStringList{"Sites 0%"});

@@ -12,14 +12,14 @@ const QString kPlan = R"({"document_type":"bank_statement","actions":[
   {"action":"add_expense","merchant":"Shop","amount":4.5,"date":"2024-01-02","confidence":0.9}]})";
 
 // The error text, or "ok" plus the number of records.
-QString outcome(const QString& reply) {
+QString planOutcome(const QString& reply) {
   const ActionPlanParse p = parseAndValidateActionPlan(reply);
   EXPECT_NE(p.first.has_value(), p.second.has_value());
   if (p.first) return *p.first;
   return QStringLiteral("ok %1").arg(p.second->actions.size());
 }
 
-ActionPlanResult plan(const QString& reply) {
+ActionPlanResult parsedPlan(const QString& reply) {
   const ActionPlanParse p = parseAndValidateActionPlan(reply);
   if (p.first) ADD_FAILURE() << p.first->toStdString();
   return p.second.value_or(ActionPlanResult{});
@@ -51,7 +51,7 @@ TEST(ActionPlanParsing, FencesAndTheFourErrorForms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply.toStdString());
-    const QString got = outcome(c.reply);
+    const QString got = planOutcome(c.reply);
     if (c.expected.endsWith(": ")) {
       EXPECT_TRUE(got.startsWith(c.expected)) << got.toStdString();
       EXPECT_GT(got.size(), c.expected.size());
@@ -59,11 +59,11 @@ TEST(ActionPlanParsing, FencesAndTheFourErrorForms) {
       EXPECT_EQ(got, c.expected);
     }
   }
-  EXPECT_EQ(plan(R"({"document_type":null,"actions":[]})").documentType, "unknown");
+  EXPECT_EQ(parsedPlan(R"({"document_type":null,"actions":[]})").documentType, "unknown");
 }
 
 TEST(ActionPlanParsing, NestedAccountWithOnlyARate) {
-  const ActionPlanResult r = plan(R"({"document_type":"spreadsheet","warnings":["dropped"],"questions":["q"],
+  const ActionPlanResult r = parsedPlan(R"({"document_type":"spreadsheet","warnings":["dropped"],"questions":["q"],
       "extra":1,"accounts":[{"display_name":"Ally Savings","account_type":"savings","records":[],
       "detected_apy":4.5,"detected_apr":0}]})");
   ASSERT_EQ(r.actions.size(), 1u);
@@ -83,17 +83,17 @@ TEST(ActionPlanParsing, NestedAccountWithOnlyARate) {
 }
 
 TEST(ActionPlanParsing, NestedAccountsWithoutRecordListsGiveNothing) {
-  EXPECT_EQ(outcome(R"({"document_type":"x","accounts":[{"display_name":"Card","detected_apr":19.99}]})"),
+  EXPECT_EQ(planOutcome(R"({"document_type":"x","accounts":[{"display_name":"Card","detected_apr":19.99}]})"),
             "Missing required field: actions");
-  EXPECT_EQ(outcome(R"({"document_type":"x","accounts":[{"records":"none","detected_apy":1}]})"),
+  EXPECT_EQ(planOutcome(R"({"document_type":"x","accounts":[{"records":"none","detected_apy":1}]})"),
             "Missing required field: actions");
-  EXPECT_EQ(outcome(R"({"document_type":"x","accounts":[]})"), "Missing required field: actions");
-  EXPECT_EQ(outcome(R"({"document_type":"x","accounts":[{"records":[{"type":"transfer","amount":1}]}]})"),
+  EXPECT_EQ(planOutcome(R"({"document_type":"x","accounts":[]})"), "Missing required field: actions");
+  EXPECT_EQ(planOutcome(R"({"document_type":"x","accounts":[{"records":[{"type":"transfer","amount":1}]}]})"),
             "Missing required field: actions");
 }
 
 TEST(ActionPlanParsing, NestedRecordsBecomeEntriesInOrder) {
-  const ActionPlanResult r = plan(R"({"document_type":"x",
+  const ActionPlanResult r = parsedPlan(R"({"document_type":"x",
     "statement_period":{"from":"2024-01-01","to":"2024-01-31"},
     "portfolio_summary":{"notes":"Four accounts"},
     "accounts":[
@@ -158,7 +158,7 @@ TEST(ActionPlanParsing, NestedValuesOfTheWrongTypeFailTheReply) {
   };
   for (const char* c : cases) {
     SCOPED_TRACE(c);
-    EXPECT_TRUE(outcome(c).startsWith("Parse error: "));
+    EXPECT_TRUE(planOutcome(c).startsWith("Parse error: "));
   }
 }
 
@@ -178,13 +178,13 @@ TEST(ActionPlanParsing, SourceTypeFromNotes) {
   };
   for (const Case& c : cases) EXPECT_EQ(inferSourceType(c.notes), c.type) << c.notes.value_or("<none>").toStdString();
   // The merchant is not looked at.
-  const ActionPlanResult r = plan(R"({"document_type":"x","accounts":[{"records":[
+  const ActionPlanResult r = parsedPlan(R"({"document_type":"x","accounts":[{"records":[
       {"type":"income","merchant":"Interest Payroll Co","amount":5}]}]})");
   EXPECT_EQ(actionAs<AddIncomeAction>(r.actions[0])->sourceType, "other");
 }
 
 TEST(ExternalAiFilter, DropsCardPaymentsAndIncomingTransfers) {
-  const ActionPlanResult input = plan(R"({"document_type":"x","warnings":["w"],"questions":["q"],"summary":"s",
+  const ActionPlanResult input = parsedPlan(R"({"document_type":"x","warnings":["w"],"questions":["q"],"summary":"s",
     "actions":[
       {"action":"add_cc_payment","amount":1,"payment_date":"d","confidence":1},
       {"action":"add_expense","merchant":"A","amount":1,"date":"d","confidence":1},
@@ -212,7 +212,7 @@ TEST(ExternalAiFilter, DropsCardPaymentsAndIncomingTransfers) {
 }
 
 TEST(ExternalAiFilter, OneRemovedEntryAndSourceTypesMatchedExactly) {
-  const ActionPlanResult out = filterExternalAiResult(plan(R"({"document_type":"x","actions":[
+  const ActionPlanResult out = filterExternalAiResult(parsedPlan(R"({"document_type":"x","actions":[
       {"action":"add_income","amount_net":3,"date":"d","confidence":1,"source_type":"Transfer"},
       {"action":"add_cc_payment","amount":1,"payment_date":"d","confidence":1}]})"));
   ASSERT_EQ(out.actions.size(), 1u);
@@ -220,7 +220,7 @@ TEST(ExternalAiFilter, OneRemovedEntryAndSourceTypesMatchedExactly) {
   EXPECT_EQ(out.warnings, QStringList{"1 individual payment/transfer entry skipped -- use the photo/PDF import for "
                                       "full transaction history"});
 
-  const ActionPlanResult none = filterExternalAiResult(plan(kPlan));
+  const ActionPlanResult none = filterExternalAiResult(parsedPlan(kPlan));
   EXPECT_EQ(none.actions.size(), 1u);
   EXPECT_TRUE(none.warnings.isEmpty());
 }

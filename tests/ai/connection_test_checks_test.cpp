@@ -32,14 +32,14 @@ TEST(ConnectionTestChecks, ChatReplies) {
   for (const Graded& c : cases) EXPECT_EQ(validateChatTestResponse(c.reply), c.expected) << c.name;
 }
 
-QString plan(int actions, const QString& extra = R"("account_hint":"Quillmere Bank checking ending 1234")") {
+QString planJson(int actions, const QString& extra = R"("account_hint":"Quillmere Bank checking ending 1234")") {
   QStringList list;
   for (int i = 0; i < actions; ++i) list << R"({"type":"add_expense","amount":15.99})";
   return QStringLiteral(R"({"document_type":"bank_statement",%1,"actions":[%2]})").arg(extra, list.join(u','));
 }
 
 TEST(ConnectionTestChecks, VisionReplies) {
-  const QString good = plan(13);
+  const QString good = planJson(13);
   const std::vector<Graded> cases{
       {"bare object", good, std::nullopt},
       {"prose without a fence", "Here is the parsed statement:\n" + good, "Vision check: response is not valid JSON"},
@@ -48,12 +48,15 @@ TEST(ConnectionTestChecks, VisionReplies) {
        "Vision check: 0 transactions parsed (expected 3+)"},
       {"actions not a list", R"({"actions":{"a":1},"summary":"Quillmere 1234"})",
        "Vision check: 0 transactions parsed (expected 3+)"},
-      {"one action", plan(1), "Vision check: 1 transaction parsed (expected 3+)"},
-      {"two actions", plan(2), "Vision check: 2 transactions parsed (expected 3+)"},
-      {"three actions", plan(3), std::nullopt},
-      {"bank only in the summary, any case", plan(3, R"("summary":"QUILLMERE BANK statement, acct 1234")"), std::nullopt},
-      {"no bank name", plan(3, R"("account_hint":"Checking ending 1234")"), "Vision check: bank name not recognized"},
-      {"no last four", plan(3, R"("account_hint":"Quillmere Bank checking")"), "Vision check: account last 4 not found"},
+      {"one action", planJson(1), "Vision check: 1 transaction parsed (expected 3+)"},
+      {"two actions", planJson(2), "Vision check: 2 transactions parsed (expected 3+)"},
+      {"three actions", planJson(3), std::nullopt},
+      {"bank only in the summary, any case", planJson(3, R"("summary":"QUILLMERE BANK statement, acct 1234")"),
+       std::nullopt},
+      {"no bank name", planJson(3, R"("account_hint":"Checking ending 1234")"),
+       "Vision check: bank name not recognized"},
+      {"no last four", planJson(3, R"("account_hint":"Quillmere Bank checking")"),
+       "Vision check: account last 4 not found"},
       {"not an object", "[1,2,3]", "Vision check: response is not valid JSON"},
   };
   for (const Graded& c : cases) EXPECT_EQ(validateVisionTestResponse(c.reply), c.expected) << c.name;

@@ -16,7 +16,7 @@ namespace {
 
 const QByteArray kChatPass = R"({\"item\":\"apple\",\"qty\":12})";
 
-QByteArray replyWith(const QString& provider, const QByteArray& escapedText) {
+QByteArray providerReplyWith(const QString& provider, const QByteArray& escapedText) {
   if (provider == "claude") return R"({"content":[{"text":")" + escapedText + R"("}]})";
   if (provider == "gemini") return R"({"candidates":[{"content":{"parts":[{"text":")" + escapedText + R"("}]}}]})";
   return R"({"choices":[{"message":{"content":")" + escapedText + R"("}}]})";
@@ -60,7 +60,7 @@ TEST_F(ConnectionChecks, ChatStatusesInOrder) {
       {"openai", 500, "Server error (500) -- try a different model"},
   };
   for (const Case& c : cases) {
-    reply(HttpTestResponse::json(replyWith(c.provider, kChatPass), c.status));
+    reply(HttpTestResponse::json(providerReplyWith(c.provider, kChatPass), c.status));
     EXPECT_EQ(await(testProviderChat(env(), c.provider, keyOf(c.provider), std::nullopt)), c.expected)
         << c.provider.toStdString() << c.status;
   }
@@ -81,7 +81,7 @@ TEST_F(ConnectionChecks, ChatRequestsAndReplies) {
       {"openai", "gpt-4.1", "/v1/chat/completions", "gpt-4.1"},
   };
   for (const Case& c : cases) {
-    reply(HttpTestResponse::json(replyWith(c.provider, "```json\\n" + kChatPass + "\\n```")));
+    reply(HttpTestResponse::json(providerReplyWith(c.provider, "```json\\n" + kChatPass + "\\n```")));
     EXPECT_EQ(await(testProviderChat(env(), c.provider, keyOf(c.provider), c.model)), std::nullopt) << c.provider.toStdString();
     EXPECT_EQ(server.requests().back().path, c.path);
     const QJsonObject body = lastBody();
@@ -95,7 +95,7 @@ TEST_F(ConnectionChecks, ChatRequestsAndReplies) {
     }
   }
   // A wrong answer is graded; a reply of another shape gives a text.
-  reply(HttpTestResponse::json(replyWith("openai", R"({\"item\":\"apple\",\"qty\":\"12\"})")));
+  reply(HttpTestResponse::json(providerReplyWith("openai", R"({\"item\":\"apple\",\"qty\":\"12\"})")));
   EXPECT_EQ(await(testProviderChat(env(), "openai", kOpenAiKey, std::nullopt)),
             QStringLiteral("Chat check: qty field wrong (got 12, expected 12)"));
   reply(HttpTestResponse::json("[]"));
@@ -109,7 +109,7 @@ TEST_F(ConnectionChecks, VisionRequestsCarryTheFileInEachProvidersForm) {
   const QByteArray file("%PDF-1.4 test");
   const QString data = QString::fromLatin1(file.toBase64());
   for (const QString provider : {"gemini", "claude", "openai"}) {
-    reply(HttpTestResponse::json(replyWith(provider, plan)));
+    reply(HttpTestResponse::json(providerReplyWith(provider, plan)));
     for (const QString media : {"image/png", "application/pdf"}) {
       EXPECT_EQ(await(testProviderVision(env(), provider, keyOf(provider), std::nullopt, file, media)), std::nullopt)
           << provider.toStdString() << media.toStdString();
@@ -144,7 +144,7 @@ TEST_F(ConnectionChecks, VisionRequestsCarryTheFileInEachProvidersForm) {
       }
     }
   }
-  reply(HttpTestResponse::json(replyWith("claude", R"({\"actions\":[]})")));
+  reply(HttpTestResponse::json(providerReplyWith("claude", R"({\"actions\":[]})")));
   EXPECT_EQ(await(testProviderVision(env(), "claude", kClaudeKey, "claude-x", file, "image/png")),
             QStringLiteral("Vision check: 0 transactions parsed (expected 3+)"));
   EXPECT_EQ(await(testProviderVision(env(), "jan", "k", std::nullopt, file, "image/png")), QStringLiteral("Unknown provider"));

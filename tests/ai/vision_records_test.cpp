@@ -16,7 +16,7 @@ namespace {
 
 // A reply with one record whose `key` holds `value` (JSON text); an empty
 // value leaves the key out.
-QString replyWith(const QString& key, const QString& value, const QString& docType = "\"receipt\"") {
+QString visionReplyWith(const QString& key, const QString& value, const QString& docType = "\"receipt\"") {
   QStringList members;
   const std::vector<std::pair<QString, QString>> base = {{"type", "\"expense\""}, {"merchant", "\"Cafe\""},
                                                          {"amount", "4.5"},       {"date", "\"2024-03-05\""},
@@ -34,7 +34,7 @@ QString replyWith(const QString& key, const QString& value, const QString& docTy
   return "{\"document_type\":" + docType + ",\"records\":[{" + members.join(',') + "}],\"summary\":\"s\"}";
 }
 
-QString outcome(const QString& reply) {
+QString visionOutcome(const QString& reply) {
   const VisionParse p = parseAndValidateVision(reply);
   return p.first ? *p.first : QStringLiteral("ok");
 }
@@ -74,42 +74,42 @@ TEST(VisionRules, EntryValuesAreAcceptedOrRefused) {
   };
   for (const auto& [key, value, expected] : cases) {
     SCOPED_TRACE(QString(key + "=" + value.left(40)).toStdString());
-    EXPECT_EQ(outcome(replyWith(key, value)), expected);
+    EXPECT_EQ(visionOutcome(visionReplyWith(key, value)), expected);
   }
 }
 
 TEST(VisionRules, TopLevelShapeFencesAndReading) {
   const QString refused = "JSON schema validation failed.";
-  EXPECT_EQ(outcome(replyWith("type", "\"expense\"", "\"investment_statement\"")), "ok");
-  EXPECT_EQ(outcome(replyWith("type", "\"expense\"", "\"loan_statement\"")), "ok");
-  EXPECT_EQ(outcome(replyWith("type", "\"expense\"", "\"bank\"")), refused);
-  EXPECT_EQ(outcome(R"({"document_type":"receipt","records":[]})"), refused);  // no "summary"
+  EXPECT_EQ(visionOutcome(visionReplyWith("type", "\"expense\"", "\"investment_statement\"")), "ok");
+  EXPECT_EQ(visionOutcome(visionReplyWith("type", "\"expense\"", "\"loan_statement\"")), "ok");
+  EXPECT_EQ(visionOutcome(visionReplyWith("type", "\"expense\"", "\"bank\"")), refused);
+  EXPECT_EQ(visionOutcome(R"({"document_type":"receipt","records":[]})"), refused);  // no "summary"
   const auto many = [](int n) -> QString {
     QStringList entries;
     for (int i = 0; i < n; ++i)
       entries << R"({"type":"expense","merchant":"m","amount":1,"date":"2024-01-01","currency":null,"confidence":1})";
     return R"({"document_type":"receipt","summary":null,"records":[)" + entries.join(',') + "]}";
   };
-  EXPECT_EQ(outcome(many(500)), "ok");
-  EXPECT_EQ(outcome(many(501)), refused);
+  EXPECT_EQ(visionOutcome(many(500)), "ok");
+  EXPECT_EQ(visionOutcome(many(501)), refused);
   const VisionParse empty = parseAndValidateVision(many(0));
   ASSERT_TRUE(empty.second);
   EXPECT_TRUE(empty.second->records.empty());
   EXPECT_EQ(empty.second->summary, "");
 
-  const QString bare = replyWith("currency", "null");
+  const QString bare = visionReplyWith("currency", "null");
   const VisionParse fenced = parseAndValidateVision("\n  ```json\n" + bare + "\n```\n\n");
   ASSERT_TRUE(fenced.second);
   EXPECT_EQ(fenced.second->records.at(0).currency, "USD");
-  EXPECT_TRUE(outcome("```" + bare + "```").startsWith("FormatException: "));
-  EXPECT_TRUE(outcome("[" + bare + "]").startsWith("TypeError: "));
-  EXPECT_TRUE(outcome("Here are your records: " + bare).startsWith("FormatException: "));
+  EXPECT_TRUE(visionOutcome("```" + bare + "```").startsWith("FormatException: "));
+  EXPECT_TRUE(visionOutcome("[" + bare + "]").startsWith("TypeError: "));
+  EXPECT_TRUE(visionOutcome("Here are your records: " + bare).startsWith("FormatException: "));
 
   // Keys the rules leave alone are still type-checked when read.
-  QString withApr = replyWith("type", "\"expense\"");
+  QString withApr = visionReplyWith("type", "\"expense\"");
   withApr.insert(1, R"("detected_apr":"4%",)");
-  EXPECT_TRUE(outcome(withApr).startsWith("TypeError: "));
-  QString withApy = replyWith("currency", "\"usd\"");
+  EXPECT_TRUE(visionOutcome(withApr).startsWith("TypeError: "));
+  QString withApy = visionReplyWith("currency", "\"usd\"");
   withApy.insert(1, R"("detected_apy":4,"statement_period":{"from":"2024-01-01","to":null},"account_info":"x",)");
   const VisionParse apy = parseAndValidateVision(withApy);
   ASSERT_TRUE(apy.second) << apy.first->toStdString();
@@ -119,7 +119,7 @@ TEST(VisionRules, TopLevelShapeFencesAndReading) {
   EXPECT_EQ(r.merchant, "Cafe");
   EXPECT_EQ(r.categoryId, std::nullopt);
   EXPECT_FALSE(r.aiSuggested);
-  EXPECT_EQ(parseAndValidateVision(replyWith("type", "\"income\"")).second->detectedApy, std::nullopt);
+  EXPECT_EQ(parseAndValidateVision(visionReplyWith("type", "\"income\"")).second->detectedApy, std::nullopt);
 }
 
 TEST(VisionRules, ThePromptIsTheFixedText) {

@@ -9,9 +9,9 @@ namespace {
 
 constexpr qint64 kDay = 24LL * 60 * 60 * 1000;
 
-QDateTime day(int y, int m, int d) { return QDate(y, m, d).startOfDay(); }
+QDateTime reviewDay(int y, int m, int d) { return QDate(y, m, d).startOfDay(); }
 
-std::vector<NetWorthPoint> points(std::initializer_list<double> values, QDateTime first = day(2025, 3, 7)) {
+std::vector<NetWorthPoint> points(std::initializer_list<double> values, QDateTime first = reviewDay(2025, 3, 7)) {
   std::vector<NetWorthPoint> out;
   int i = 0;
   for (double v : values) out.push_back({first.addDays(i++), v});
@@ -21,7 +21,7 @@ std::vector<NetWorthPoint> points(std::initializer_list<double> values, QDateTim
 
 TEST(NetWorthTrend, RangesKeepPointsStrictlyAfterTheCutoffAndFallBackToAll) {
   ASSERT_TRUE(test::kNewYorkTimeZone);
-  const qint64 now = day(2025, 6, 15).toMSecsSinceEpoch();
+  const qint64 now = reviewDay(2025, 6, 15).toMSecsSinceEpoch();
   const QDateTime nowAt = QDateTime::fromMSecsSinceEpoch(now);
   // 400, 200, exactly 90 and 10 days back.
   const std::vector<NetWorthPoint> history{{nowAt.addMSecs(-400 * kDay), 1},
@@ -65,10 +65,10 @@ TEST(NetWorthTrend, LabelStepsDotsAndTexts) {
   EXPECT_EQ(netWorthLabelPositions(31), (std::vector<int>{0, 10, 20, 30}));
   EXPECT_EQ(netWorthLabelPositions(91), (std::vector<int>{0, 15, 30, 45, 60, 75, 90}));
   // Month and day up to 30 points, the month's abbreviation beyond.
-  EXPECT_EQ(netWorthDateLabel(day(2025, 3, 7), 30), "3/7");
-  EXPECT_EQ(netWorthDateLabel(day(2025, 3, 7), 31), "Mar");
-  EXPECT_EQ(netWorthDateLabel(day(2025, 12, 25), 2), "12/25");
-  EXPECT_EQ(netWorthTooltip({day(2025, 3, 7), -1234.5}), "3/7/2025\n-$1,234.50");
+  EXPECT_EQ(netWorthDateLabel(reviewDay(2025, 3, 7), 30), "3/7");
+  EXPECT_EQ(netWorthDateLabel(reviewDay(2025, 3, 7), 31), "Mar");
+  EXPECT_EQ(netWorthDateLabel(reviewDay(2025, 12, 25), 2), "12/25");
+  EXPECT_EQ(netWorthTooltip({reviewDay(2025, 3, 7), -1234.5}), "3/7/2025\n-$1,234.50");
 }
 
 TEST(NetWorthTrend, LegendChangeAndPercent) {
@@ -113,19 +113,19 @@ TEST(MonthlySummaryFigures, ChangeLabelsInOrder) {
 TEST(MonthlySummaryFigures, MonthsStepAcrossYearsAndStopAtTheCurrentOne) {
   ASSERT_TRUE(test::kNewYorkTimeZone);
   const qint64 now = QDateTime(QDate(2026, 3, 31), QTime(23, 30)).toMSecsSinceEpoch();
-  EXPECT_FALSE(monthCanGoForward(day(2026, 3, 1), now));
-  EXPECT_TRUE(monthCanGoForward(day(2026, 2, 1), now));
-  EXPECT_TRUE(monthCanGoForward(day(2025, 12, 1), now));
-  EXPECT_EQ(monthSummaryLabel(day(2026, 3, 1)), "March 2026");
+  EXPECT_FALSE(monthCanGoForward(reviewDay(2026, 3, 1), now));
+  EXPECT_TRUE(monthCanGoForward(reviewDay(2026, 2, 1), now));
+  EXPECT_TRUE(monthCanGoForward(reviewDay(2025, 12, 1), now));
+  EXPECT_EQ(monthSummaryLabel(reviewDay(2026, 3, 1)), "March 2026");
   EXPECT_EQ(monthSummaryLabel(periodDate(2026, 0)), "December 2025");
 }
 
 TEST(YearReviewFigures, RangesAreLocalNewYears) {
   ASSERT_TRUE(test::kNewYorkTimeZone);
   const YearRange r = yearRange(2025);
-  EXPECT_EQ(r.start, day(2025, 1, 1).toMSecsSinceEpoch());
-  EXPECT_EQ(r.end, day(2026, 1, 1).toMSecsSinceEpoch());
-  EXPECT_EQ(r.priorStart, day(2024, 1, 1).toMSecsSinceEpoch());
+  EXPECT_EQ(r.start, reviewDay(2025, 1, 1).toMSecsSinceEpoch());
+  EXPECT_EQ(r.end, reviewDay(2026, 1, 1).toMSecsSinceEpoch());
+  EXPECT_EQ(r.priorStart, reviewDay(2024, 1, 1).toMSecsSinceEpoch());
 }
 
 TEST(YearReviewFigures, TopCategoriesDropZeroAndKeepFiveLargest) {

@@ -13,7 +13,7 @@ using S = ScheduleStatus;
 namespace {
 
 QDate D(int y, int m, int d) { return QDate(y, m, d); }
-QDateTime at(int y, int m, int d, int h = 12) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
+QDateTime engineAt(int y, int m, int d, int h = 12) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
 
 struct Want {
   QString id;
@@ -27,24 +27,24 @@ struct Case {
   int year;
   int month;
   QDateTime now;
-  QList<BillInput> bills = {};
-  QList<SubscriptionInput> subs = {};
+  QList<schedule::BillInput> bills = {};
+  QList<schedule::SubscriptionInput> subs = {};
   QList<TransferInput> transfers = {};
   QList<ReceivedPaycheckInput> received = {};
-  QList<PaycheckPresetInput> presets = {};
+  QList<schedule::PaycheckPresetInput> presets = {};
   QSet<QString> skips = {};
   std::optional<QDateTime> trackedSince = std::nullopt;
   std::vector<Want> want = {};
 };
 
-BillInput bill(const QString& id, int dueDay, const QDateTime& createdAt = at(2024, 1, 1),
-               std::optional<QString> status = {}, std::optional<double> paid = {}) {
-  return BillInput{id, "Bill " + id, 80.0, dueDay, createdAt, "Auto Debit", status, paid};
+schedule::BillInput bill(const QString& id, int dueDay, const QDateTime& createdAt = engineAt(2024, 1, 1),
+                         std::optional<QString> status = {}, std::optional<double> paid = {}) {
+  return schedule::BillInput{id, "Bill " + id, 80.0, dueDay, createdAt, "Auto Debit", status, paid};
 }
 
-SubscriptionInput sub(const QString& id, const QString& cycle, std::optional<int> day,
-                      std::optional<QDate> next = {}, std::optional<int> interval = {}, bool paid = false) {
-  return SubscriptionInput{id, "Sub " + id, 9.99, cycle, day, next, interval, paid};
+schedule::SubscriptionInput sub(const QString& id, const QString& cycle, std::optional<int> day,
+                                std::optional<QDate> next = {}, std::optional<int> interval = {}, bool paid = false) {
+  return schedule::SubscriptionInput{id, "Sub " + id, 9.99, cycle, day, next, interval, paid};
 }
 
 TransferInput transfer(const QString& id, const QString& frequency, int dueDay, QList<QDateTime> linked = {},
@@ -52,171 +52,172 @@ TransferInput transfer(const QString& id, const QString& frequency, int dueDay, 
   return TransferInput{id, "Save " + id, 50.0, linked, frequency, dueDay, weekday, monthOfYear};
 }
 
-PaycheckPresetInput preset(const QString& id, const QString& frequency, std::optional<QDateTime> last) {
-  return PaycheckPresetInput{id, "Pay " + id, 2000.0, frequency, last};
+schedule::PaycheckPresetInput preset(const QString& id, const QString& frequency, std::optional<QDateTime> last) {
+  return schedule::PaycheckPresetInput{id, "Pay " + id, 2000.0, frequency, last};
 }
 
 const Case kCases[] = {
     // Bills ------------------------------------------------------------------
     {.name = "due day 31 clamps to 30 April",
-     .year = 2025, .month = 4, .now = at(2025, 4, 1), .bills = {bill("b", 31)},
+     .year = 2025, .month = 4, .now = engineAt(2025, 4, 1), .bills = {bill("b", 31)},
      .want = {{"b", D(2025, 4, 30), S::upcoming, 80.0}}},
     {.name = "due day 31 clamps to 28 February",
-     .year = 2025, .month = 2, .now = at(2025, 2, 1), .bills = {bill("b", 31)},
+     .year = 2025, .month = 2, .now = engineAt(2025, 2, 1), .bills = {bill("b", 31)},
      .want = {{"b", D(2025, 2, 28), S::upcoming}}},
     {.name = "due day 31 clamps to 29 February in a leap year",
-     .year = 2024, .month = 2, .now = at(2024, 2, 1), .bills = {bill("b", 31)},
+     .year = 2024, .month = 2, .now = engineAt(2024, 2, 1), .bills = {bill("b", 31)},
      .want = {{"b", D(2024, 2, 29), S::upcoming}}},
     {.name = "month 0 is December of the year before",
-     .year = 2025, .month = 0, .now = at(2024, 12, 1), .bills = {bill("b", 31)},
+     .year = 2025, .month = 0, .now = engineAt(2024, 12, 1), .bills = {bill("b", 31)},
      .want = {{"b", D(2024, 12, 31), S::upcoming}}},
     {.name = "bill created 20 March with due day 10 is upcoming in March",
-     .year = 2025, .month = 3, .now = at(2025, 3, 25), .bills = {bill("b", 10, at(2025, 3, 20))},
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 25), .bills = {bill("b", 10, engineAt(2025, 3, 20))},
      .want = {{"b", D(2025, 3, 10), S::upcoming}}},
     {.name = "a bill created before its due day is overdue in that month",
-     .year = 2025, .month = 3, .now = at(2025, 3, 25), .bills = {bill("b", 10, at(2025, 3, 5))},
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 25), .bills = {bill("b", 10, engineAt(2025, 3, 5))},
      .want = {{"b", D(2025, 3, 10), S::overdue}}},
     {.name = "bill created 20 March is overdue in April after the 10th",
-     .year = 2025, .month = 4, .now = at(2025, 4, 15), .bills = {bill("b", 10, at(2025, 3, 20))},
+     .year = 2025, .month = 4, .now = engineAt(2025, 4, 15), .bills = {bill("b", 10, engineAt(2025, 3, 20))},
      .want = {{"b", D(2025, 4, 10), S::overdue}}},
     {.name = "bill created 20 March viewed for May from April is upcoming",
-     .year = 2025, .month = 5, .now = at(2025, 4, 15), .bills = {bill("b", 10, at(2025, 3, 20))},
+     .year = 2025, .month = 5, .now = engineAt(2025, 4, 15), .bills = {bill("b", 10, engineAt(2025, 3, 20))},
      .want = {{"b", D(2025, 5, 10), S::upcoming}}},
     {.name = "bill created 20 March has nothing in February",
-     .year = 2025, .month = 2, .now = at(2025, 3, 25), .bills = {bill("b", 10, at(2025, 3, 20))}, .want = {}},
+     .year = 2025, .month = 2, .now = engineAt(2025, 3, 25), .bills = {bill("b", 10, engineAt(2025, 3, 20))},
+     .want = {}},
     {.name = "unpaid bill of an earlier month is not logged",
-     .year = 2025, .month = 2, .now = at(2025, 3, 25), .bills = {bill("b", 10)},
+     .year = 2025, .month = 2, .now = engineAt(2025, 3, 25), .bills = {bill("b", 10)},
      .want = {{"b", D(2025, 2, 10), S::notLogged}}},
     {.name = "payment rows: posted, other text, pending and skipped",
-     .year = 2025, .month = 3, .now = at(2025, 3, 20),
-     .bills = {bill("posted", 5, at(2024, 1, 1), QString("posted"), 75.5),
-               bill("cleared", 6, at(2024, 1, 1), QString("cleared"), std::nullopt),
-               bill("pending", 7, at(2024, 1, 1), QString("pending"), 79.0),
-               bill("skipped", 8, at(2024, 1, 1), QString("skipped"), 0.0)},
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 20),
+     .bills = {bill("posted", 5, engineAt(2024, 1, 1), QString("posted"), 75.5),
+               bill("cleared", 6, engineAt(2024, 1, 1), QString("cleared"), std::nullopt),
+               bill("pending", 7, engineAt(2024, 1, 1), QString("pending"), 79.0),
+               bill("skipped", 8, engineAt(2024, 1, 1), QString("skipped"), 0.0)},
      .want = {{"posted", D(2025, 3, 5), S::paid, 75.5},
               {"cleared", D(2025, 3, 6), S::paid, 80.0},
               {"pending", D(2025, 3, 7), S::pending, 79.0},
               {"skipped", D(2025, 3, 8), S::skipped, 80.0}}},
     {.name = "skip keys never apply to bills",
-     .year = 2025, .month = 3, .now = at(2025, 3, 20), .bills = {bill("b", 5)}, .skips = {"b@2025-3-5"},
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 20), .bills = {bill("b", 5)}, .skips = {"b@2025-3-5"},
      .want = {{"b", D(2025, 3, 5), S::overdue}}},
 
     // Subscriptions ----------------------------------------------------------
     {.name = "subscription due the 3rd is overdue on the 10th",
-     .year = 2025, .month = 3, .now = at(2025, 3, 10), .subs = {sub("s", "monthly", 3)},
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 10), .subs = {sub("s", "monthly", 3)},
      .want = {{"s", D(2025, 3, 3), S::overdue}}},
     {.name = "subscription due the 3rd is not logged from the next month",
-     .year = 2025, .month = 3, .now = at(2025, 4, 2), .subs = {sub("s", "monthly", 3)},
+     .year = 2025, .month = 3, .now = engineAt(2025, 4, 2), .subs = {sub("s", "monthly", 3)},
      .want = {{"s", D(2025, 3, 3), S::notLogged}}},
     {.name = "monthly paid this month is paid even when still ahead",
-     .year = 2025, .month = 3, .now = at(2025, 3, 10), .subs = {sub("s", "monthly", 28, {}, {}, true)},
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 10), .subs = {sub("s", "monthly", 28, {}, {}, true)},
      .want = {{"s", D(2025, 3, 28), S::paid}}},
     {.name = "monthly without billing day takes the next billing date's day",
-     .year = 2025, .month = 2, .now = at(2025, 2, 1), .subs = {sub("s", "monthly", {}, D(2025, 1, 30))},
+     .year = 2025, .month = 2, .now = engineAt(2025, 2, 1), .subs = {sub("s", "monthly", {}, D(2025, 1, 30))},
      .want = {{"s", D(2025, 2, 28), S::upcoming}}},
     {.name = "weekly paid this month covers only the dates up to today",
-     .year = 2025, .month = 3, .now = at(2025, 3, 10, 9), .subs = {sub("w", "weekly", 1, {}, {}, true)},
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 10, 9), .subs = {sub("w", "weekly", 1, {}, {}, true)},
      .want = {{"w", D(2025, 3, 3), S::paid},
               {"w", D(2025, 3, 10), S::paid},
               {"w", D(2025, 3, 17), S::upcoming},
               {"w", D(2025, 3, 24), S::upcoming},
               {"w", D(2025, 3, 31), S::upcoming}}},
     {.name = "weekly on Sundays across the spring change stays on midnights",
-     .year = 2025, .month = 3, .now = at(2025, 3, 1), .subs = {sub("w", "weekly", 7)},
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 1), .subs = {sub("w", "weekly", 7)},
      .want = {{"w", D(2025, 3, 2), S::upcoming},
               {"w", D(2025, 3, 9), S::upcoming},
               {"w", D(2025, 3, 16), S::upcoming},
               {"w", D(2025, 3, 23), S::upcoming},
               {"w", D(2025, 3, 30), S::upcoming}}},
     {.name = "weekly with billing day 0, 8 or none has no dates",
-     .year = 2025, .month = 3, .now = at(2025, 3, 1),
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 1),
      .subs = {sub("a", "weekly", 0), sub("b", "weekly", 8), sub("c", "weekly", {})}, .want = {}},
     {.name = "custom every 10 days anchored 5 January lists December dates",
-     .year = 2024, .month = 12, .now = at(2024, 11, 1), .subs = {sub("c", "custom", {}, D(2025, 1, 5), 10)},
+     .year = 2024, .month = 12, .now = engineAt(2024, 11, 1), .subs = {sub("c", "custom", {}, D(2025, 1, 5), 10)},
      .want = {{"c", D(2024, 12, 6), S::upcoming},
               {"c", D(2024, 12, 16), S::upcoming},
               {"c", D(2024, 12, 26), S::upcoming}}},
     {.name = "custom every 14 days across the autumn change",
-     .year = 2025, .month = 11, .now = at(2025, 11, 1), .subs = {sub("c", "custom", {}, D(2025, 11, 1), 14)},
+     .year = 2025, .month = 11, .now = engineAt(2025, 11, 1), .subs = {sub("c", "custom", {}, D(2025, 11, 1), 14)},
      .want = {{"c", D(2025, 11, 1), S::upcoming}, {"c", D(2025, 11, 15), S::upcoming},
               {"c", D(2025, 11, 29), S::upcoming}}},
     {.name = "custom without an interval has no dates",
-     .year = 2025, .month = 1, .now = at(2025, 1, 1),
+     .year = 2025, .month = 1, .now = engineAt(2025, 1, 1),
      .subs = {sub("a", "custom", {}, D(2025, 1, 5), 0), sub("b", "custom", {}, D(2025, 1, 5))}, .want = {}},
     {.name = "annual falls in its month in any year",
-     .year = 2025, .month = 7, .now = at(2025, 7, 1),
+     .year = 2025, .month = 7, .now = engineAt(2025, 7, 1),
      .subs = {sub("a", "annual", {}, D(2023, 7, 15)), sub("other", "annual", {}, D(2023, 8, 15))},
      .want = {{"a", D(2025, 7, 15), S::upcoming}}},
     {.name = "quarterly and semi-annual step from the anchor's month, day clamped",
-     .year = 2025, .month = 4, .now = at(2025, 4, 1),
+     .year = 2025, .month = 4, .now = engineAt(2025, 4, 1),
      .subs = {sub("q", "quarterly", {}, D(2025, 1, 31)), sub("q2", "quarterly", {}, D(2025, 2, 28)),
               sub("h", "semi_annual", {}, D(2024, 10, 31)), sub("h2", "semi_annual", {}, D(2025, 1, 31))},
      .want = {{"q", D(2025, 4, 30), S::upcoming}, {"h", D(2025, 4, 30), S::upcoming}}},
     {.name = "quarterly also before its anchor",
-     .year = 2024, .month = 10, .now = at(2024, 10, 1), .subs = {sub("q", "quarterly", {}, D(2025, 1, 31))},
+     .year = 2024, .month = 10, .now = engineAt(2024, 10, 1), .subs = {sub("q", "quarterly", {}, D(2025, 1, 31))},
      .want = {{"q", D(2024, 10, 31), S::upcoming}}},
     {.name = "bi-weekly every 14 days from the anchor, before it too",
-     .year = 2025, .month = 2, .now = at(2025, 2, 1), .subs = {sub("b", "bi_weekly", 5, D(2025, 3, 7))},
+     .year = 2025, .month = 2, .now = engineAt(2025, 2, 1), .subs = {sub("b", "bi_weekly", 5, D(2025, 3, 7))},
      .want = {{"b", D(2025, 2, 7), S::upcoming}, {"b", D(2025, 2, 21), S::upcoming}}},
     {.name = "skip key matches as unpadded text only",
-     .year = 2025, .month = 3, .now = at(2025, 3, 1),
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 1),
      .subs = {sub("x", "monthly", 5), sub("y", "monthly", 5)}, .skips = {"x@2025-3-5", "y@2025-03-05"},
      .want = {{"x", D(2025, 3, 5), S::skipped}, {"y", D(2025, 3, 5), S::upcoming}}},
     {.name = "a skip wins over paid",
-     .year = 2025, .month = 3, .now = at(2025, 3, 20), .subs = {sub("s", "monthly", 5, {}, {}, true)},
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 20), .subs = {sub("s", "monthly", 5, {}, {}, true)},
      .skips = {"s@2025-3-5"}, .want = {{"s", D(2025, 3, 5), S::skipped}}},
 
     // Scheduled transfers ----------------------------------------------------
     {.name = "weekly transfer 4 days late marks the next occurrence",
-     .year = 2025, .month = 3, .now = at(2025, 3, 31),
-     .transfers = {transfer("t", "weekly", 1, {at(2025, 3, 7, 0)}, 1)},
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 31),
+     .transfers = {transfer("t", "weekly", 1, {engineAt(2025, 3, 7, 0)}, 1)},
      .want = {{"t", D(2025, 3, 3), S::passed},
               {"t", D(2025, 3, 10), S::paid},
               {"t", D(2025, 3, 17), S::passed},
               {"t", D(2025, 3, 24), S::passed},
               {"t", D(2025, 3, 31), S::passed}}},
     {.name = "monthly transfer due the 1st logged 30 March marks 1 April",
-     .year = 2025, .month = 4, .now = at(2025, 4, 5),
-     .transfers = {transfer("t", "monthly", 1, {at(2025, 3, 30, 9)})},
+     .year = 2025, .month = 4, .now = engineAt(2025, 4, 5),
+     .transfers = {transfer("t", "monthly", 1, {engineAt(2025, 3, 30, 9)})},
      .want = {{"t", D(2025, 4, 1), S::paid}}},
     {.name = "the same link leaves 1 March unmarked",
-     .year = 2025, .month = 3, .now = at(2025, 4, 5),
-     .transfers = {transfer("t", "monthly", 1, {at(2025, 3, 30, 9)})},
+     .year = 2025, .month = 3, .now = engineAt(2025, 4, 5),
+     .transfers = {transfer("t", "monthly", 1, {engineAt(2025, 3, 30, 9)})},
      .want = {{"t", D(2025, 3, 1), S::passed}}},
     {.name = "monthly transfer logged 6 days late is matched",
-     .year = 2025, .month = 3, .now = at(2025, 3, 20),
-     .transfers = {transfer("t", "monthly", 10, {at(2025, 3, 16, 0)})},
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 20),
+     .transfers = {transfer("t", "monthly", 10, {engineAt(2025, 3, 16, 0)})},
      .want = {{"t", D(2025, 3, 10), S::paid}}},
     {.name = "transfer statuses: moved, skipped, upcoming, passed, awaiting",
-     .year = 2025, .month = 3, .now = at(2025, 3, 17, 8),
-     .transfers = {transfer("t", "weekly", 1, {at(2025, 3, 10, 0)}, 1)},
-     .skips = {"t@2025-3-10", "t@2025-3-31"}, .trackedSince = at(2025, 3, 5, 15),
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 17, 8),
+     .transfers = {transfer("t", "weekly", 1, {engineAt(2025, 3, 10, 0)}, 1)},
+     .skips = {"t@2025-3-10", "t@2025-3-31"}, .trackedSince = engineAt(2025, 3, 5, 15),
      .want = {{"t", D(2025, 3, 3), S::passed},
               {"t", D(2025, 3, 10), S::paid},
               {"t", D(2025, 3, 17), S::awaiting},
               {"t", D(2025, 3, 24), S::upcoming},
               {"t", D(2025, 3, 31), S::skipped}}},
     {.name = "today's unmatched transfer passes without a tracking day",
-     .year = 2025, .month = 3, .now = at(2025, 3, 17, 8), .transfers = {transfer("t", "monthly", 17)},
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 17, 8), .transfers = {transfer("t", "monthly", 17)},
      .want = {{"t", D(2025, 3, 17), S::passed}}},
     {.name = "daily has no occurrence; yearly only in its month",
-     .year = 2025, .month = 6, .now = at(2025, 6, 1),
+     .year = 2025, .month = 6, .now = engineAt(2025, 6, 1),
      .transfers = {transfer("d", "daily", 5), transfer("y", "yearly", 15, {}, {}, 6),
                    transfer("n", "yearly", 15, {}, {}, 7)},
      .want = {{"y", D(2025, 6, 15), S::upcoming}}},
 
     // Paychecks --------------------------------------------------------------
     {.name = "received paychecks of the month only",
-     .year = 2025, .month = 3, .now = at(2025, 3, 20),
-     .received = {{"in", "Acme", 1800.0, at(2025, 3, 14, 16), QString("p")},
-                  {"out", "Acme", 1800.0, at(2025, 2, 28, 16), QString("p")}},
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 20),
+     .received = {{"in", "Acme", 1800.0, engineAt(2025, 3, 14, 16), QString("p")},
+                  {"out", "Acme", 1800.0, engineAt(2025, 2, 28, 16), QString("p")}},
      .want = {{"in", D(2025, 3, 14), S::received, 1800.0}}},
     {.name = "expected from a monthly preset last paid 31 January",
-     .year = 2025, .month = 2, .now = at(2025, 2, 1), .presets = {preset("p", "monthly", at(2025, 1, 31))},
+     .year = 2025, .month = 2, .now = engineAt(2025, 2, 1), .presets = {preset("p", "monthly", engineAt(2025, 1, 31))},
      .want = {{"p", D(2025, 2, 28), S::expected, 2000.0}}},
     {.name = "expected skipped by its key; irregular and unlogged presets give nothing",
-     .year = 2025, .month = 3, .now = at(2025, 3, 1),
-     .presets = {preset("p", "weekly", at(2025, 2, 28)), preset("i", "irregular", at(2025, 2, 28)),
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 1),
+     .presets = {preset("p", "weekly", engineAt(2025, 2, 28)), preset("i", "irregular", engineAt(2025, 2, 28)),
                  preset("n", "weekly", std::nullopt)},
      .skips = {"p@2025-3-14"},
      .want = {{"p", D(2025, 3, 7), S::expected},
@@ -226,10 +227,10 @@ const Case kCases[] = {
 
     // Order --------------------------------------------------------------------
     {.name = "on one date: paycheck, bill, subscription, transfer",
-     .year = 2025, .month = 3, .now = at(2025, 3, 1), .bills = {bill("b", 15)},
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 1), .bills = {bill("b", 15)},
      .subs = {sub("s", "monthly", 15)}, .transfers = {transfer("t", "monthly", 15)},
-     .received = {{"r", "Acme", 100.0, at(2025, 3, 15, 23), {}}},
-     .presets = {preset("p", "monthly", at(2025, 2, 15))},
+     .received = {{"r", "Acme", 100.0, engineAt(2025, 3, 15, 23), {}}},
+     .presets = {preset("p", "monthly", engineAt(2025, 2, 15))},
      .want = {{"r", D(2025, 3, 15), S::received},
               {"p", D(2025, 3, 15), S::expected},
               {"b", D(2025, 3, 15), S::upcoming},
@@ -262,9 +263,9 @@ TEST(ScheduleEngine, BuildsTheMonthItems) {
 
 TEST(ScheduleEngine, ItemsCarryTheirKindNoteAndPreset) {
   const auto items = buildScheduleItems(
-      2025, 3, at(2025, 3, 1), {bill("b", 20)}, {sub("s", "monthly", 20)}, {transfer("t", "monthly", 20)},
-      {{"r1", "Acme", 10.0, at(2025, 3, 2), QString("p")}, {"r2", "Cash job", 10.0, at(2025, 3, 3), {}}},
-      {preset("p", "monthly", at(2025, 2, 25))}, {}, std::nullopt);
+      2025, 3, engineAt(2025, 3, 1), {bill("b", 20)}, {sub("s", "monthly", 20)}, {transfer("t", "monthly", 20)},
+      {{"r1", "Acme", 10.0, engineAt(2025, 3, 2), QString("p")}, {"r2", "Cash job", 10.0, engineAt(2025, 3, 3), {}}},
+      {preset("p", "monthly", engineAt(2025, 2, 25))}, {}, std::nullopt);
   ASSERT_EQ(items.size(), 6);
   EXPECT_EQ(items[0].kind, ScheduleKind::paycheck);
   EXPECT_EQ(items[0].scheduleSourceId(), "p");
@@ -291,24 +292,25 @@ TEST(ScheduleEngine, ProjectsPayDates) {
     std::vector<QDate> want;
   };
   const PayCase cases[] = {
-      {"monthly from 31 January: February", at(2025, 1, 31), "monthly", 2025, 2, {D(2025, 2, 28)}},
-      {"monthly from 31 January: leap February", at(2024, 1, 31), "monthly", 2024, 2, {D(2024, 2, 29)}},
-      {"monthly from 31 January: March", at(2025, 1, 31), "monthly", 2025, 3, {D(2025, 3, 31)}},
-      {"monthly never repeats the last date", at(2025, 1, 31, 17), "monthly", 2025, 1, {}},
-      {"month before the last date", at(2025, 3, 5), "monthly", 2025, 2, {}},
-      {"semimonthly from the 15th", at(2025, 1, 15), "semimonthly", 2025, 2, {D(2025, 2, 15), D(2025, 2, 28)}},
-      {"semimonthly from the 15th, its own month", at(2025, 1, 15), "semimonthly", 2025, 1, {D(2025, 1, 30)}},
-      {"semimonthly from the 15th in April", at(2025, 1, 15), "semimonthly", 2025, 4, {D(2025, 4, 15), D(2025, 4, 30)}},
-      {"semimonthly from the 16th", at(2025, 1, 16), "semimonthly", 2025, 2, {D(2025, 2, 1), D(2025, 2, 16)}},
-      {"semimonthly from the 31st", at(2025, 1, 31), "semimonthly", 2025, 3, {D(2025, 3, 16), D(2025, 3, 31)}},
-      {"semimonthly from the 31st, 30-day month", at(2025, 1, 31), "semimonthly", 2025, 4,
+      {"monthly from 31 January: February", engineAt(2025, 1, 31), "monthly", 2025, 2, {D(2025, 2, 28)}},
+      {"monthly from 31 January: leap February", engineAt(2024, 1, 31), "monthly", 2024, 2, {D(2024, 2, 29)}},
+      {"monthly from 31 January: March", engineAt(2025, 1, 31), "monthly", 2025, 3, {D(2025, 3, 31)}},
+      {"monthly never repeats the last date", engineAt(2025, 1, 31, 17), "monthly", 2025, 1, {}},
+      {"month before the last date", engineAt(2025, 3, 5), "monthly", 2025, 2, {}},
+      {"semimonthly from the 15th", engineAt(2025, 1, 15), "semimonthly", 2025, 2, {D(2025, 2, 15), D(2025, 2, 28)}},
+      {"semimonthly from the 15th, its own month", engineAt(2025, 1, 15), "semimonthly", 2025, 1, {D(2025, 1, 30)}},
+      {"semimonthly from the 15th in April", engineAt(2025, 1, 15), "semimonthly", 2025, 4,
+       {D(2025, 4, 15), D(2025, 4, 30)}},
+      {"semimonthly from the 16th", engineAt(2025, 1, 16), "semimonthly", 2025, 2, {D(2025, 2, 1), D(2025, 2, 16)}},
+      {"semimonthly from the 31st", engineAt(2025, 1, 31), "semimonthly", 2025, 3, {D(2025, 3, 16), D(2025, 3, 31)}},
+      {"semimonthly from the 31st, 30-day month", engineAt(2025, 1, 31), "semimonthly", 2025, 4,
        {D(2025, 4, 16), D(2025, 4, 30)}},
-      {"semimonthly from the 14th: the 29th clamps to 28 February", at(2025, 1, 14), "semimonthly", 2025, 2,
+      {"semimonthly from the 14th: the 29th clamps to 28 February", engineAt(2025, 1, 14), "semimonthly", 2025, 2,
        {D(2025, 2, 14), D(2025, 2, 28)}},
-      {"weekly from a Friday across the spring change", at(2025, 2, 28, 9), "weekly", 2025, 3,
+      {"weekly from a Friday across the spring change", engineAt(2025, 2, 28, 9), "weekly", 2025, 3,
        {D(2025, 3, 7), D(2025, 3, 14), D(2025, 3, 21), D(2025, 3, 28)}},
-      {"biweekly years later", at(2015, 1, 2), "biweekly", 2025, 11, {D(2025, 11, 7), D(2025, 11, 21)}},
-      {"irregular gives nothing", at(2025, 1, 15), "irregular", 2025, 2, {}},
+      {"biweekly years later", engineAt(2015, 1, 2), "biweekly", 2025, 11, {D(2025, 11, 7), D(2025, 11, 21)}},
+      {"irregular gives nothing", engineAt(2025, 1, 15), "irregular", 2025, 2, {}},
   };
   for (const PayCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,12 +321,12 @@ TEST(ScheduleEngine, ProjectsPayDates) {
 }
 
 TEST(ScheduleEngine, NextPayDate) {
-  EXPECT_EQ(nextPayDate(at(2025, 1, 31, 9), "monthly", at(2025, 1, 31, 18)), localMidnight(D(2025, 2, 28)));
-  EXPECT_EQ(nextPayDate(at(2025, 3, 7), "biweekly", at(2025, 3, 21, 23)), localMidnight(D(2025, 3, 21)));
+  EXPECT_EQ(nextPayDate(engineAt(2025, 1, 31, 9), "monthly", engineAt(2025, 1, 31, 18)), localMidnight(D(2025, 2, 28)));
+  EXPECT_EQ(nextPayDate(engineAt(2025, 3, 7), "biweekly", engineAt(2025, 3, 21, 23)), localMidnight(D(2025, 3, 21)));
   // Last paid long ago: the projection still lands on today's rhythm.
-  EXPECT_EQ(nextPayDate(at(2024, 12, 15), "semimonthly", at(2025, 6, 20)), localMidnight(D(2025, 6, 30)));
-  EXPECT_EQ(nextPayDate(at(2025, 1, 15), "irregular", at(2025, 2, 1)), std::nullopt);
-  EXPECT_EQ(nextPayDate(at(2025, 1, 15), "fortnightly", at(2025, 2, 1)), std::nullopt);
+  EXPECT_EQ(nextPayDate(engineAt(2024, 12, 15), "semimonthly", engineAt(2025, 6, 20)), localMidnight(D(2025, 6, 30)));
+  EXPECT_EQ(nextPayDate(engineAt(2025, 1, 15), "irregular", engineAt(2025, 2, 1)), std::nullopt);
+  EXPECT_EQ(nextPayDate(engineAt(2025, 1, 15), "fortnightly", engineAt(2025, 2, 1)), std::nullopt);
 }
 
 TEST(ScheduleEngine, SortsACopy) {

@@ -12,9 +12,9 @@ using namespace cw::schedule;
 
 namespace {
 
-QDateTime at(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
+QDateTime wordsAt(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
 
-ScheduleItem item(ScheduleKind kind, ScheduleStatus status, double amount, const QDateTime& date = at(2025, 1, 15),
+ScheduleItem item(ScheduleKind kind, ScheduleStatus status, double amount, const QDateTime& date = wordsAt(2025, 1, 15),
                   const QString& name = QStringLiteral("Item")) {
   ScheduleItem i;
   i.sourceId = name;
@@ -39,21 +39,21 @@ TEST(ScheduleWords, DaysFromCountsCalendarDaysAcrossDaylightSaving) {
     QDateTime now, date;
     int days;
   } cases[] = {
-      {at(2025, 3, 8, 12), localMidnight(QDate(2025, 3, 9)), 1},    // spring forward on Mar 9
-      {at(2025, 3, 8, 23, 30), localMidnight(QDate(2025, 3, 10)), 2},
-      {at(2025, 3, 10, 0, 30), localMidnight(QDate(2025, 3, 9)), -1},
-      {at(2025, 11, 1, 23, 59), localMidnight(QDate(2025, 11, 2)), 1},  // fall back on Nov 2
-      {at(2025, 11, 3, 0, 10), localMidnight(QDate(2025, 11, 2)), -1},
-      {at(2025, 1, 15, 23, 59), localMidnight(QDate(2025, 1, 15)), 0},
-      {at(2024, 12, 31, 8), localMidnight(QDate(2025, 1, 1)), 1},
+      {wordsAt(2025, 3, 8, 12), localMidnight(QDate(2025, 3, 9)), 1},    // spring forward on Mar 9
+      {wordsAt(2025, 3, 8, 23, 30), localMidnight(QDate(2025, 3, 10)), 2},
+      {wordsAt(2025, 3, 10, 0, 30), localMidnight(QDate(2025, 3, 9)), -1},
+      {wordsAt(2025, 11, 1, 23, 59), localMidnight(QDate(2025, 11, 2)), 1},  // fall back on Nov 2
+      {wordsAt(2025, 11, 3, 0, 10), localMidnight(QDate(2025, 11, 2)), -1},
+      {wordsAt(2025, 1, 15, 23, 59), localMidnight(QDate(2025, 1, 15)), 0},
+      {wordsAt(2024, 12, 31, 8), localMidnight(QDate(2025, 1, 1)), 1},
   };
   for (const Case& c : cases) EXPECT_EQ(daysFrom(c.now, c.date), c.days) << c.now.toString().toStdString();
   // Both read in local time, whatever the date-times were built in.
-  EXPECT_EQ(daysFrom(at(2025, 3, 8, 23, 30).toUTC(), localMidnight(QDate(2025, 3, 9)).toUTC()), 1);
+  EXPECT_EQ(daysFrom(wordsAt(2025, 3, 8, 23, 30).toUTC(), localMidnight(QDate(2025, 3, 9)).toUTC()), 1);
 }
 
 TEST(ScheduleWords, RowTags) {
-  const QDateTime now = at(2025, 1, 15, 9);
+  const QDateTime now = wordsAt(2025, 1, 15, 9);
   struct Case {
     ScheduleKind kind;
     ScheduleStatus status;
@@ -105,14 +105,14 @@ TEST(ScheduleWords, RowTags) {
     EXPECT_EQ(r.tag, c.tag) << what;
     EXPECT_EQ(r.avatar, c.avatar) << what;
   }
-  EXPECT_EQ(presentRow(item(ScheduleKind::bill, ScheduleStatus::overdue, 1, at(2025, 1, 10)), now).avatarTone,
+  EXPECT_EQ(presentRow(item(ScheduleKind::bill, ScheduleStatus::overdue, 1, wordsAt(2025, 1, 10)), now).avatarTone,
             ScheduleTone::error);
   EXPECT_EQ(avatarInitial(QString()), QStringLiteral("?"));
   EXPECT_EQ(avatarInitial(QStringLiteral("rent")), QStringLiteral("R"));
 }
 
 TEST(ScheduleWords, UpNextWhen) {
-  const QDateTime now = at(2025, 1, 15, 20);
+  const QDateTime now = wordsAt(2025, 1, 15, 20);
   struct Case {
     ScheduleKind kind;
     ScheduleStatus status;
@@ -137,7 +137,7 @@ TEST(ScheduleWords, UpNextWhen) {
 }
 
 TEST(ScheduleWords, PresetNextPayText) {
-  const QDateTime now = at(2025, 1, 15, 10);
+  const QDateTime now = wordsAt(2025, 1, 15, 10);
   const QDateTime last = localMidnight(QDate(2025, 1, 3));
   EXPECT_EQ(presetNextPayText("irregular", last, now), QStringLiteral("Irregular pay -- no projection"));
   EXPECT_EQ(presetNextPayText("biweekly", std::nullopt, now), QStringLiteral("Log one paycheck to see upcoming pay dates"));
@@ -205,10 +205,11 @@ TEST(ScheduleTotalsTest, BarParts) {
 }
 
 TEST(ScheduleTotalsTest, UpNextTakesTheFirstSixOpenItems) {
-  QList<ScheduleItem> items{item(ScheduleKind::bill, ScheduleStatus::paid, 1, at(2025, 1, 1), "done"),
-                            item(ScheduleKind::transfer, ScheduleStatus::upcoming, 1, at(2025, 1, 2), "transfer")};
+  QList<ScheduleItem> items{item(ScheduleKind::bill, ScheduleStatus::paid, 1, wordsAt(2025, 1, 1), "done"),
+                            item(ScheduleKind::transfer, ScheduleStatus::upcoming, 1, wordsAt(2025, 1, 2), "transfer")};
   for (int n = 0; n < 7; ++n)
-    items.append(item(ScheduleKind::subscription, ScheduleStatus::upcoming, 1, at(2025, 1, 3 + n), QString::number(n)));
+    items.append(
+        item(ScheduleKind::subscription, ScheduleStatus::upcoming, 1, wordsAt(2025, 1, 3 + n), QString::number(n)));
   const QList<ScheduleItem> overview = upNextItems(items, true);
   ASSERT_EQ(overview.size(), 6);
   EXPECT_EQ(overview.front().name, QStringLiteral("0"));

@@ -6,11 +6,11 @@
 namespace cw::test {
 namespace {
 
-QStringList ids(const char* spaced) { return QString::fromLatin1(spaced).split(u' ', Qt::SkipEmptyParts); }
+QStringList idsOf(const char* spaced) { return QString::fromLatin1(spaced).split(u' ', Qt::SkipEmptyParts); }
 
 const QStringList kRegistryOrder =
-    ids("TrueAvailableBalance UpcomingBills NetWorth IncomeSummary SavingsRate GoalProgress AiAssistant "
-        "SpendingComparison SafeToSpend BudgetProgress NetWorthTrend SpendingShape");
+    idsOf("TrueAvailableBalance UpcomingBills NetWorth IncomeSummary SavingsRate GoalProgress AiAssistant "
+          "SpendingComparison SafeToSpend BudgetProgress NetWorthTrend SpendingShape");
 
 TEST(DashboardWidgetRegistry, TwelveEntriesWithTwoMandatoryLeading) {
   QStringList all;
@@ -21,7 +21,7 @@ TEST(DashboardWidgetRegistry, TwelveEntriesWithTwoMandatoryLeading) {
     EXPECT_NE(e.icon, 0);
   }
   EXPECT_EQ(all, kRegistryOrder);
-  EXPECT_EQ(DashboardWidgetRegistry::mandatoryIds(), ids("TrueAvailableBalance UpcomingBills"));
+  EXPECT_EQ(DashboardWidgetRegistry::mandatoryIds(), idsOf("TrueAvailableBalance UpcomingBills"));
   EXPECT_EQ(DashboardWidgetRegistry::optionalIds(), kRegistryOrder.mid(2));
   EXPECT_EQ(DashboardWidgetRegistry::find(QStringLiteral("SafeToSpend"))->title, QStringLiteral("Safe to Spend"));
   // Ids are stored keys: case matters.
@@ -37,15 +37,15 @@ TEST(DashboardWidgetRegistry, ResolveOrder) {
   const Case cases[] = {
       {"empty gives registry order", {}, kRegistryOrder},
       {"saved optional ids lead the rest, unknown and mandatory dropped",
-       ids("GoalProgress Foo TrueAvailableBalance NetWorth"),
-       ids("TrueAvailableBalance UpcomingBills GoalProgress NetWorth IncomeSummary SavingsRate AiAssistant "
-           "SpendingComparison SafeToSpend BudgetProgress NetWorthTrend SpendingShape")},
-      {"mandatory ids saved late still lead", ids("SpendingShape UpcomingBills"),
-       ids("TrueAvailableBalance UpcomingBills SpendingShape NetWorth IncomeSummary SavingsRate GoalProgress "
-           "AiAssistant SpendingComparison SafeToSpend BudgetProgress NetWorthTrend")},
-      {"ids compare exactly", ids("spendingshape NETWORTH SafeToSpend"),
-       ids("TrueAvailableBalance UpcomingBills SafeToSpend NetWorth IncomeSummary SavingsRate GoalProgress "
-           "AiAssistant SpendingComparison BudgetProgress NetWorthTrend SpendingShape")},
+       idsOf("GoalProgress Foo TrueAvailableBalance NetWorth"),
+       idsOf("TrueAvailableBalance UpcomingBills GoalProgress NetWorth IncomeSummary SavingsRate AiAssistant "
+             "SpendingComparison SafeToSpend BudgetProgress NetWorthTrend SpendingShape")},
+      {"mandatory ids saved late still lead", idsOf("SpendingShape UpcomingBills"),
+       idsOf("TrueAvailableBalance UpcomingBills SpendingShape NetWorth IncomeSummary SavingsRate GoalProgress "
+             "AiAssistant SpendingComparison SafeToSpend BudgetProgress NetWorthTrend")},
+      {"ids compare exactly", idsOf("spendingshape NETWORTH SafeToSpend"),
+       idsOf("TrueAvailableBalance UpcomingBills SafeToSpend NetWorth IncomeSummary SavingsRate GoalProgress "
+             "AiAssistant SpendingComparison BudgetProgress NetWorthTrend SpendingShape")},
   };
   for (const Case& c : cases) EXPECT_EQ(DashboardWidgetRegistry::resolveOrder(c.saved), c.expected) << c.name;
 }
@@ -74,7 +74,7 @@ TEST(DashboardTileConfig, FirstRunInSimpleModeRefusesEveryShowButHides) {
 }
 
 TEST(DashboardTileConfig, SimpleLimitCountsMandatoryIdsAndPowerUserHasNone) {
-  const QStringList four = ids("TrueAvailableBalance UpcomingBills SavingsRate AiAssistant");
+  const QStringList four = idsOf("TrueAvailableBalance UpcomingBills SavingsRate AiAssistant");
   DashboardTileConfig c = configWith(four, {QStringLiteral("NetWorth")});
   ASSERT_EQ(c.shownCount(), 4);
   EXPECT_EQ(c.toggle(QStringLiteral("NetWorth"), true), DashboardTileConfig::Toggle::changed);
@@ -90,19 +90,19 @@ TEST(DashboardTileConfig, SimpleLimitCountsMandatoryIdsAndPowerUserHasNone) {
 }
 
 TEST(DashboardTileConfig, HideThenShowLandsLast) {
-  DashboardTileConfig c = configWith(ids("TrueAvailableBalance UpcomingBills SavingsRate GoalProgress"), {});
+  DashboardTileConfig c = configWith(idsOf("TrueAvailableBalance UpcomingBills SavingsRate GoalProgress"), {});
   c.toggle(QStringLiteral("SavingsRate"), false);
-  EXPECT_EQ(c.order, ids("TrueAvailableBalance UpcomingBills GoalProgress"));
-  EXPECT_EQ(c.visibleIds(), ids("TrueAvailableBalance UpcomingBills GoalProgress"));
+  EXPECT_EQ(c.order, idsOf("TrueAvailableBalance UpcomingBills GoalProgress"));
+  EXPECT_EQ(c.visibleIds(), idsOf("TrueAvailableBalance UpcomingBills GoalProgress"));
   c.toggle(QStringLiteral("SavingsRate"), true);
-  EXPECT_EQ(c.order, ids("TrueAvailableBalance UpcomingBills GoalProgress SavingsRate"));
+  EXPECT_EQ(c.order, idsOf("TrueAvailableBalance UpcomingBills GoalProgress SavingsRate"));
   EXPECT_TRUE(c.hidden.isEmpty());
 }
 
 TEST(DashboardTileConfig, VisibleIdsKeepMandatoryEvenWhenHidden) {
-  DashboardTileConfig c = configWith(ids("TrueAvailableBalance UpcomingBills NetWorth SafeToSpend"),
+  DashboardTileConfig c = configWith(idsOf("TrueAvailableBalance UpcomingBills NetWorth SafeToSpend"),
                                      {QStringLiteral("UpcomingBills"), QStringLiteral("NetWorth")});
-  EXPECT_EQ(c.visibleIds(), ids("TrueAvailableBalance UpcomingBills SafeToSpend"));
+  EXPECT_EQ(c.visibleIds(), idsOf("TrueAvailableBalance UpcomingBills SafeToSpend"));
   // The limit counts what is not hidden, as the picker does.
   EXPECT_EQ(c.shownCount(), 2);
 }
@@ -123,16 +123,16 @@ TEST(DashboardTileConfig, Drop) {
       {"A", "D", "B C D A", true},   // onto the last place
   };
   for (const Case& k : cases) {
-    DashboardTileConfig c = configWith(ids("A B C D"), {});
+    DashboardTileConfig c = configWith(idsOf("A B C D"), {});
     EXPECT_EQ(c.drop(QLatin1String(k.dragged), QLatin1String(k.target)), k.changed) << k.dragged << k.target;
-    EXPECT_EQ(c.order, ids(k.expected)) << k.dragged << " on " << k.target;
+    EXPECT_EQ(c.order, idsOf(k.expected)) << k.dragged << " on " << k.target;
   }
 }
 
 TEST(DashboardTileConfig, MoveSwapsWithShownNeighbourAndStopsAtEnds) {
   // The order holds mandatory and hidden ids the grid does not show.
-  const QStringList order = ids("TrueAvailableBalance UpcomingBills NetWorth SavingsRate SafeToSpend BudgetProgress");
-  const QStringList shown = ids("SavingsRate SafeToSpend BudgetProgress");
+  const QStringList order = idsOf("TrueAvailableBalance UpcomingBills NetWorth SavingsRate SafeToSpend BudgetProgress");
+  const QStringList shown = idsOf("SavingsRate SafeToSpend BudgetProgress");
   struct Case {
     const char* id;
     int step;
@@ -149,7 +149,7 @@ TEST(DashboardTileConfig, MoveSwapsWithShownNeighbourAndStopsAtEnds) {
   for (const Case& k : cases) {
     DashboardTileConfig c = configWith(order, {});
     EXPECT_EQ(c.move(QLatin1String(k.id), k.step, shown), k.changed) << k.id << k.step;
-    EXPECT_EQ(c.order, k.changed ? ids(k.expected) : order) << k.id << k.step;
+    EXPECT_EQ(c.order, k.changed ? idsOf(k.expected) : order) << k.id << k.step;
   }
 }
 
@@ -201,7 +201,7 @@ TEST(BentoGeometry, DefaultSizesAndGridFilter) {
             TileSize::l);
 
   const QStringList visible =
-      ids("TrueAvailableBalance UpcomingBills SavingsRate AiAssistant GoalProgress SafeToSpend");
+      idsOf("TrueAvailableBalance UpcomingBills SavingsRate AiAssistant GoalProgress SafeToSpend");
   struct Case {
     bool ai, goals;
     const char* expected;
@@ -212,7 +212,7 @@ TEST(BentoGeometry, DefaultSizesAndGridFilter) {
       {true, false, "AiAssistant SafeToSpend"},
       {false, false, "SafeToSpend"},
   };
-  for (const Case& k : cases) EXPECT_EQ(bento::gridIds(visible, k.ai, k.goals), ids(k.expected)) << k.ai << k.goals;
+  for (const Case& k : cases) EXPECT_EQ(bento::gridIds(visible, k.ai, k.goals), idsOf(k.expected)) << k.ai << k.goals;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "dashboard_helpers.h"
 #include "features/dashboard/dashboard_alerts.h"
 #include "features/dashboard/home_bento_provider.h"
 #include "features/dashboard/home_bills_split.h"
@@ -10,10 +11,6 @@
 
 namespace cw::test {
 namespace {
-
-qint64 ny(int y, int m, int d, int h = 0, int min = 0) {
-  return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
-}
 
 UpcomingBillItem upcoming(const QString& id, qint64 due, UpcomingBillSource source = UpcomingBillSource::expense,
                           double amount = 10, bool reducesTab = true) {

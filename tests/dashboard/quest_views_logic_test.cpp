@@ -24,7 +24,7 @@ QStringList titles(const std::vector<QuestGroupData>& groups) {
   return out;
 }
 
-QStringList ids(const std::vector<QuestStateData>& rows) {
+QStringList questIds(const std::vector<QuestStateData>& rows) {
   QStringList out;
   for (const QuestStateData& r : rows) out << r.questId;
   return out;
@@ -56,11 +56,11 @@ TEST(QuestGroupsTest, GroupsFollowTheirOrderAndLeaveOutEmptyOnes) {
   EXPECT_EQ(titles(groups), (QStringList{"Getting Started", "Starter -- Getting on Your Feet",
                                          "Builder -- Forming Good Habits", "Credit Cards", "Investments",
                                          "Savings Goals", "Weekly Tasks", "AI Recommendations"}));
-  EXPECT_EQ(ids(groups[0].quests), (QStringList{"base_add_bank", "base_set_pin", "base_log_income"}));
-  EXPECT_EQ(ids(groups[1].quests), (QStringList{"track_starter_expense", "track_starter_goal"}));
+  EXPECT_EQ(questIds(groups[0].quests), (QStringList{"base_add_bank", "base_set_pin", "base_log_income"}));
+  EXPECT_EQ(questIds(groups[1].quests), (QStringList{"track_starter_expense", "track_starter_goal"}));
   // A missing order counts as 99.
-  EXPECT_EQ(ids(groups[2].quests), (QStringList{"track_builder_7days", "track_builder_sub"}));
-  EXPECT_EQ(ids(groups[3].quests), (QStringList{"cc_log_first_charge"}));
+  EXPECT_EQ(questIds(groups[2].quests), (QStringList{"track_builder_7days", "track_builder_sub"}));
+  EXPECT_EQ(questIds(groups[3].quests), (QStringList{"cc_log_first_charge"}));
   for (const QuestGroupData& g : groups)
     for (const QuestStateData& q : g.quests) EXPECT_NE(q.questTrack, std::optional<QString>("fire"));
   EXPECT_TRUE(buildQuestGroups({}).empty());
@@ -91,9 +91,9 @@ TEST(QuestGroupsTest, LabelsComeFromTheCatalogueOrTheId) {
 
 TEST(QuestsProgressTest, PartitionCountsOnlyShownRowsOverallButEveryTrackRow) {
   const QuestsProgressData d = QuestsProgressData::from(fixture());
-  EXPECT_EQ(ids(d.base), (QStringList{"base_add_bank", "base_set_pin", "base_log_income"}));
-  EXPECT_EQ(ids(d.weekly), (QStringList{"weekly_review_cc"}));
-  EXPECT_EQ(ids(d.conditional),
+  EXPECT_EQ(questIds(d.base), (QStringList{"base_add_bank", "base_set_pin", "base_log_income"}));
+  EXPECT_EQ(questIds(d.weekly), (QStringList{"weekly_review_cc"}));
+  EXPECT_EQ(questIds(d.conditional),
             (QStringList{"cc_log_first_charge", "goal_first_transfer", "invest_first_snapshot", "ai_ask_payoff"}));
   EXPECT_EQ(d.track.size(), 5u);
   EXPECT_EQ(d.total, 10);

@@ -2,15 +2,12 @@
 
 #include <QDateTime>
 
+#include "dashboard_helpers.h"
 #include "features/dashboard/summary_tiles_logic.h"
 #include "support/new_york_time.h"
 
 namespace cw::test {
 namespace {
-
-qint64 ny(int y, int m, int d, int h = 0, int min = 0) {
-  return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
-}
 
 BudgetProgressItem budget(const QString& name, double spent, std::optional<double> limit) {
   BudgetProgressItem i;

@@ -11,7 +11,7 @@ using namespace cw::income;
 
 namespace {
 
-qint64 localMs(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)).toMSecsSinceEpoch(); }
+qint64 entryMs(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)).toMSecsSinceEpoch(); }
 
 IncomePeriod period(const QString& id, const QString& type, qint64 payDate, double net = 100) {
   IncomePeriod p;
@@ -39,17 +39,17 @@ TEST(IncomeMonthWindow, StepsAcrossTheYearInLocalMidnights) {
   EXPECT_EQ(jan.previous().next(), jan);
   EXPECT_EQ(jan.previous().label(), "December 2024");
   EXPECT_EQ((IncomeMonth{2025, 3}).label(), "March 2025");
-  EXPECT_EQ(jan.fromMs(), localMs(2025, 1, 1));
-  EXPECT_EQ((IncomeMonth{2024, 12}).toMs(), localMs(2025, 1, 1));
+  EXPECT_EQ(jan.fromMs(), entryMs(2025, 1, 1));
+  EXPECT_EQ((IncomeMonth{2024, 12}).toMs(), entryMs(2025, 1, 1));
   // March holds the change to summer time: 31 days less one hour.
   const IncomeMonth mar{2025, 3};
   EXPECT_EQ(mar.toMs() - mar.fromMs(), 31LL * 86400000 - 3600000);
-  EXPECT_EQ(IncomeMonth::containing(localMs(2025, 3, 31, 23)), mar);
-  EXPECT_EQ(IncomeMonth::containing(localMs(2025, 4, 1)), (IncomeMonth{2025, 4}));
+  EXPECT_EQ(IncomeMonth::containing(entryMs(2025, 3, 31, 23)), mar);
+  EXPECT_EQ(IncomeMonth::containing(entryMs(2025, 4, 1)), (IncomeMonth{2025, 4}));
 }
 
 TEST(IncomeEntries, MergeNewestFirstWithAStableTieAndTotalEverything) {
-  const qint64 d = localMs(2025, 2, 10, 12);
+  const qint64 d = entryMs(2025, 2, 10, 12);
   const auto entries = mergeIncomeEntries({period("p2", "salary", d, 1500), period("p1", "gig", d - 5, 200)},
                                           {received("r2", d, 40, "pending"), received("r1", d + 1, 60)});
   std::vector<QString> keys;
@@ -92,7 +92,7 @@ TEST(IncomePrediction, CardCasesAsATable) {
     std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.payDate < b.payDate; });
     return v;
   };
-  const qint64 start = localMs(2025, 1, 3, 12);
+  const qint64 start = entryMs(2025, 1, 3, 12);
   std::vector<IncomePeriod> mixed = every("salary", 3, 14, start);
   for (IncomePeriod& g : every("gig", 3, 10, start - 86400000LL)) mixed.push_back(g);
   struct Case {
@@ -109,8 +109,8 @@ TEST(IncomePrediction, CardCasesAsATable) {
       {"other most frequent", every("other", 4, 14, start), true, std::nullopt, QString("other")},
       {"salary", every("salary", 4, 14, start), true, 0.8, QString("salary")},
       {"retirement",
-       {period("r1", "retirement", localMs(2025, 1, 3, 12)), period("r2", "retirement", localMs(2025, 2, 3, 12)),
-        period("r3", "retirement", localMs(2025, 3, 3, 12))},
+       {period("r1", "retirement", entryMs(2025, 1, 3, 12)), period("r2", "retirement", entryMs(2025, 2, 3, 12)),
+        period("r3", "retirement", entryMs(2025, 3, 3, 12))},
        true, 0.9, QString("retirement")},
       {"seasonal", every("seasonal", 4, 91, start), true, 0.6, QString("seasonal")},
   };

@@ -7,6 +7,7 @@
 #include "core/database/app_database_daos.h"
 #include "features/income/alloc_draft.h"
 #include "features/income/paycheck_preset_logic.h"
+#include "income_helpers.h"
 #include "support/new_york_time.h"
 #include "support/temp_dir.h"
 
@@ -14,10 +15,6 @@ using namespace cw;
 using namespace cw::test;
 
 namespace {
-
-qint64 localMs(int y, int m, int d, int h = 0, int min = 0) {
-  return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
-}
 
 AllocDraft draft(const QString& label, const QString& category, std::optional<double> fixed,
                  std::optional<double> percent = {}, bool isPercent = false, bool autoApply = true) {

@@ -8,16 +8,13 @@
 #include "features/income/paycheck_breakdown_logic.h"
 #include "features/income/paycheck_form_state.h"
 #include "features/income/paycheck_save_service.h"
+#include "income_helpers.h"
 #include "support/temp_dir.h"
 
 using namespace cw;
 using namespace cw::test;
 
 namespace {
-
-qint64 localMs(int y, int m, int d, int h = 0, int min = 0) {
-  return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
-}
 
 BankAccountWithSnapshot account(const QString& id, const QString& name, std::optional<QString> tier = {},
                                 bool inTab = true) {

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "features/loans/interest_calculator_logic.h"
+#include "loans_helpers.h"
 #include "support/new_york_time.h"
 
 using namespace cw;
 
 namespace {
 
-QDateTime at(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
+using test::at;
 
 std::vector<LoanPayment> paymentsOn(const std::vector<QDateTime>& newestFirst) {
   std::vector<LoanPayment> out;
@@ -20,7 +21,7 @@ std::vector<LoanPayment> paymentsOn(const std::vector<QDateTime>& newestFirst) {
   return out;
 }
 
-Loan loanOf(double balance, double apr, std::optional<double> minPayment, std::optional<qint64> dueDay = {}) {
+Loan interestLoan(double balance, double apr, std::optional<double> minPayment, std::optional<qint64> dueDay = {}) {
   Loan l;
   l.currentBalance = balance;
   l.apr = apr;
@@ -64,23 +65,23 @@ TEST(InterestCalculatorLogic, OverridesAndTheRate) {
 }
 
 TEST(InterestCalculatorLogic, PaydownFiguresAndTips) {
-  EXPECT_EQ(paydownFigures(loanOf(1000, 0.18, 15)).m0, 0);
-  EXPECT_EQ(paydownFigures(loanOf(1000, 0.18, 16)).m0, 187);
-  EXPECT_EQ(paydownFigures(loanOf(1000, 0.18, 100)).m0, 11);
-  const PaydownFigures slow = paydownFigures(loanOf(100000, 0.06, 501));
+  EXPECT_EQ(paydownFigures(interestLoan(1000, 0.18, 15)).m0, 0);
+  EXPECT_EQ(paydownFigures(interestLoan(1000, 0.18, 16)).m0, 187);
+  EXPECT_EQ(paydownFigures(interestLoan(1000, 0.18, 100)).m0, 11);
+  const PaydownFigures slow = paydownFigures(interestLoan(100000, 0.06, 501));
   EXPECT_EQ(slow.m0, 600);
   EXPECT_GT(slow.s50, 0);
   EXPECT_EQ(slow.s50, 600 - slow.m50);
 
   // At or below the interest only the interest tip (and the due-day one) show.
-  const QStringList low = paydownTips(loanOf(1000, 0.18, 15, 12));
+  const QStringList low = paydownTips(interestLoan(1000, 0.18, 15, 12));
   ASSERT_EQ(low.size(), 2);
   EXPECT_EQ(low[0], "Pay $15.00 by Day 12 each month to stay current.");
   EXPECT_EQ(low[1], "Interest costs you $14.79/month -- every extra dollar paid reduces future interest.");
-  EXPECT_EQ(paydownTips(loanOf(1000, 0.18, std::nullopt)).size(), 1);
+  EXPECT_EQ(paydownTips(interestLoan(1000, 0.18, std::nullopt)).size(), 1);
 
-  const PaydownFigures f = paydownFigures(loanOf(1000, 0.18, 16));
-  const QStringList all = paydownTips(loanOf(1000, 0.18, 16));
+  const PaydownFigures f = paydownFigures(interestLoan(1000, 0.18, 16));
+  const QStringList all = paydownTips(interestLoan(1000, 0.18, 16));
   ASSERT_EQ(all.size(), 4);
   EXPECT_EQ(f.s50, 169);
   EXPECT_EQ(all[1], "Adding $50/month saves ~169 payments and $8,450.00 total.");

@@ -9,7 +9,7 @@ namespace {
 
 constexpr qint64 kNow = 1'750'000'000'000LL;
 
-Loan loanOf(double balance, std::optional<double> apr, std::optional<double> minPayment) {
+Loan payoffLoan(double balance, std::optional<double> apr, std::optional<double> minPayment) {
   Loan l;
   l.id = "L";
   l.currentBalance = balance;
@@ -27,7 +27,7 @@ TEST(LoanPayoffLogic, RecordedPaymentsBecomeActualPointsOldestFirst) {
   LoanPayment newer;
   newer.amount = 50;
   newer.paymentDate = 2000;
-  const std::vector<AmortPoint> points = buildPayoffProjection(loanOf(850, std::nullopt, 50), {newer, older}, kNow);
+  const std::vector<AmortPoint> points = buildPayoffProjection(payoffLoan(850, std::nullopt, 50), {newer, older}, kNow);
   ASSERT_EQ(points.size(), 2u);  // no APR: no projection
   // Without portions the split comes from the balances: 100 principal, 20 interest.
   EXPECT_EQ(points[0], (AmortPoint{1000, 900, 100, 20, 120, false}));
@@ -36,13 +36,13 @@ TEST(LoanPayoffLogic, RecordedPaymentsBecomeActualPointsOldestFirst) {
 }
 
 TEST(LoanPayoffLogic, TheProjectionNeedsAnAprAMinimumAndABalance) {
-  EXPECT_TRUE(buildPayoffProjection(loanOf(1000, 0.1, std::nullopt), {}, kNow).empty());
-  EXPECT_TRUE(buildPayoffProjection(loanOf(1000, 0.1, 0), {}, kNow).empty());
-  EXPECT_TRUE(buildPayoffProjection(loanOf(0, 0.1, 50), {}, kNow).empty());
-  EXPECT_TRUE(buildPayoffProjection(loanOf(-5, 0.1, 50), {}, kNow).empty());
+  EXPECT_TRUE(buildPayoffProjection(payoffLoan(1000, 0.1, std::nullopt), {}, kNow).empty());
+  EXPECT_TRUE(buildPayoffProjection(payoffLoan(1000, 0.1, 0), {}, kNow).empty());
+  EXPECT_TRUE(buildPayoffProjection(payoffLoan(0, 0.1, 50), {}, kNow).empty());
+  EXPECT_TRUE(buildPayoffProjection(payoffLoan(-5, 0.1, 50), {}, kNow).empty());
 
   // An APR of 0 still projects; the exact last step ends at 0.
-  const std::vector<AmortPoint> exact = buildPayoffProjection(loanOf(1000, 0.0, 500), {}, kNow);
+  const std::vector<AmortPoint> exact = buildPayoffProjection(payoffLoan(1000, 0.0, 500), {}, kNow);
   ASSERT_EQ(exact.size(), 2u);
   EXPECT_EQ(exact[0].date, kNow + 2'592'000'000LL);
   EXPECT_EQ(exact[1].balance, 0);
@@ -50,37 +50,37 @@ TEST(LoanPayoffLogic, TheProjectionNeedsAnAprAMinimumAndABalance) {
   EXPECT_TRUE(exact[1].projected);
 
   // The last payment is only what is left.
-  const std::vector<AmortPoint> tail = buildPayoffProjection(loanOf(1200, 0.12, 500), {}, kNow);
+  const std::vector<AmortPoint> tail = buildPayoffProjection(payoffLoan(1200, 0.12, 500), {}, kNow);
   ASSERT_EQ(tail.size(), 3u);
   EXPECT_NEAR(tail[2].payment, tail[1].balance * 1.01, 1e-9);
 }
 
 TEST(LoanPayoffLogic, AMinimumAtOrBelowTheInterestNeverPaysOff) {
   // 12,000 at 10 %: 100 a month is exactly the interest.
-  const std::vector<AmortPoint> flat = buildPayoffProjection(loanOf(12000, 0.1, 100), {}, kNow);
+  const std::vector<AmortPoint> flat = buildPayoffProjection(payoffLoan(12000, 0.1, 100), {}, kNow);
   EXPECT_EQ(flat.size(), 360u);
   EXPECT_NEAR(flat.back().balance, 12000, 1e-6);
-  EXPECT_TRUE(payoffSchedule(loanOf(12000, 0.1, 100), 0).rows.empty());
+  EXPECT_TRUE(payoffSchedule(payoffLoan(12000, 0.1, 100), 0).rows.empty());
 
-  const std::vector<AmortPoint> rising = buildPayoffProjection(loanOf(12000, 0.1, 80), {}, kNow);
+  const std::vector<AmortPoint> rising = buildPayoffProjection(payoffLoan(12000, 0.1, 80), {}, kNow);
   ASSERT_EQ(rising.size(), 360u);
   EXPECT_LT(rising.front().principal, 0);
   EXPECT_GT(rising.back().balance, rising.front().balance);
-  EXPECT_TRUE(payoffSchedule(loanOf(12000, 0.1, 80), 0).rows.empty());
+  EXPECT_TRUE(payoffSchedule(payoffLoan(12000, 0.1, 80), 0).rows.empty());
   // An extra payment that covers the interest gives a schedule.
-  EXPECT_FALSE(payoffSchedule(loanOf(12000, 0.1, 80), 50).rows.empty());
+  EXPECT_FALSE(payoffSchedule(payoffLoan(12000, 0.1, 80), 50).rows.empty());
 }
 
 TEST(LoanPayoffLogic, TheSchedule) {
-  EXPECT_TRUE(payoffSchedule(loanOf(1000, 0.1, std::nullopt), 0).rows.empty());
-  EXPECT_TRUE(payoffSchedule(loanOf(0, 0.1, 100), 0).rows.empty());
+  EXPECT_TRUE(payoffSchedule(payoffLoan(1000, 0.1, std::nullopt), 0).rows.empty());
+  EXPECT_TRUE(payoffSchedule(payoffLoan(0, 0.1, 100), 0).rows.empty());
 
-  const PayoffSchedule plain = payoffSchedule(loanOf(1000, std::nullopt, 300), 0);
+  const PayoffSchedule plain = payoffSchedule(payoffLoan(1000, std::nullopt, 300), 0);
   ASSERT_EQ(plain.rows.size(), 4u);
   EXPECT_EQ(plain.rows.back(), (AmortRow{4, 100, 0, 100, 0}));
   EXPECT_EQ(plain.totalInterest, 0);
 
-  const PayoffSchedule withExtra = payoffSchedule(loanOf(1000, 0.12, 300), 200);
+  const PayoffSchedule withExtra = payoffSchedule(payoffLoan(1000, 0.12, 300), 200);
   ASSERT_EQ(withExtra.rows.size(), 3u);
   EXPECT_EQ(withExtra.rows[0], (AmortRow{1, 500, 10, 490, 510}));
   EXPECT_DOUBLE_EQ(withExtra.rows.back().balance, 0);
@@ -89,9 +89,9 @@ TEST(LoanPayoffLogic, TheSchedule) {
   EXPECT_DOUBLE_EQ(withExtra.totalInterest, interest);
 
   // A negative extra that would leave nothing falls back to the minimum.
-  EXPECT_EQ(payoffSchedule(loanOf(1000, std::nullopt, 300), -400).rows.size(), 4u);
+  EXPECT_EQ(payoffSchedule(payoffLoan(1000, std::nullopt, 300), -400).rows.size(), 4u);
   // Cut at 360 rows, the last balance stays above 0.
-  const PayoffSchedule longOne = payoffSchedule(loanOf(100000, 0.06, 501), 0);
+  const PayoffSchedule longOne = payoffSchedule(payoffLoan(100000, 0.06, 501), 0);
   EXPECT_EQ(longOne.rows.size(), 360u);
   EXPECT_GT(longOne.rows.back().balance, 0);
 }
@@ -126,20 +126,20 @@ TEST(LoanPayoffLogic, ChartLabelsAndSums) {
   LoanPayment plain;
   LoanPayment split;
   split.interestPortion = 4.0;
-  EXPECT_TRUE(payoffChartApplies(loanOf(1000, 0.05, 50), {}));
-  EXPECT_FALSE(payoffChartApplies(loanOf(1000, std::nullopt, 50), {plain}));
-  EXPECT_TRUE(payoffChartApplies(loanOf(1000, std::nullopt, 50), {plain, split}));
+  EXPECT_TRUE(payoffChartApplies(payoffLoan(1000, 0.05, 50), {}));
+  EXPECT_FALSE(payoffChartApplies(payoffLoan(1000, std::nullopt, 50), {plain}));
+  EXPECT_TRUE(payoffChartApplies(payoffLoan(1000, std::nullopt, 50), {plain, split}));
 }
 
 TEST(LoanPayoffLogic, TouchedPointCard) {
-  const Loan loan = loanOf(900, 0.0365, 120);
+  const Loan loan = payoffLoan(900, 0.0365, 120);
   const TouchedPointFigures f = touchedPointFigures({1, 900, 100, 20, 120, false}, loan);
   EXPECT_EQ(f.balanceBefore, 1000);
   EXPECT_NEAR(f.dailyInterest, 0.1, 1e-12);
   EXPECT_NEAR(f.principalPercent, 83.333, 1e-3);
   // Without a payment the share is 0; without an APR so is the daily cost.
   EXPECT_EQ(touchedPointFigures({1, 900, 0, 0, 0, false}, loan).principalPercent, 0);
-  EXPECT_EQ(touchedPointFigures({1, 900, 100, 20, 120, false}, loanOf(900, std::nullopt, 120)).dailyInterest, 0);
+  EXPECT_EQ(touchedPointFigures({1, 900, 100, 20, 120, false}, payoffLoan(900, std::nullopt, 120)).dailyInterest, 0);
 }
 
 TEST(LoanPayoffLogic, TabFiguresAtAnExtraAmount) {
@@ -158,7 +158,7 @@ TEST(LoanPayoffLogic, TabFiguresAtAnExtraAmount) {
       {300, -400, 0, 300, false},        // a sum at or below 0 falls back to the minimum
   };
   for (const Case& c : cases) {
-    const PayoffTabFigures f = payoffTabFigures(loanOf(12000, 0.1, c.minPayment), c.extra);
+    const PayoffTabFigures f = payoffTabFigures(payoffLoan(12000, 0.1, c.minPayment), c.extra);
     EXPECT_NEAR(f.nextInterest, 100, 1e-9);
     EXPECT_NEAR(f.nextPrincipal, c.nextPrincipal, 1e-9) << c.extra;
     EXPECT_NEAR(f.balanceAfter, 12000 - c.nextPrincipal, 1e-9);
@@ -166,7 +166,7 @@ TEST(LoanPayoffLogic, TabFiguresAtAnExtraAmount) {
     EXPECT_EQ(f.interestNotCovered, c.notCovered) << c.minPayment.value_or(-1) << " " << c.extra;
   }
   // No APR: never uncovered; the principal is at most the balance.
-  const PayoffTabFigures noApr = payoffTabFigures(loanOf(50, std::nullopt, 100), 0);
+  const PayoffTabFigures noApr = payoffTabFigures(payoffLoan(50, std::nullopt, 100), 0);
   EXPECT_FALSE(noApr.interestNotCovered);
   EXPECT_EQ(noApr.nextPrincipal, 50);
   EXPECT_EQ(noApr.balanceAfter, 0);

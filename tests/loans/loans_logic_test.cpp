@@ -5,6 +5,7 @@
 #include "features/loans/loan_payment_plan.h"
 #include "features/loans/loans_logic.h"
 #include "features/loans/log_loan_payment_logic.h"
+#include "loans_helpers.h"
 #include "support/new_york_time.h"
 
 using namespace cw;
@@ -12,9 +13,7 @@ using namespace cw::test;
 
 namespace {
 
-QDateTime at(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
-
-Loan loanOf(double principal, double balance) {
+Loan figuresLoan(double principal, double balance) {
   Loan l;
   l.id = "L";
   l.name = "Car";
@@ -42,7 +41,7 @@ TEST(LoanFigures, PaidFraction) {
       {1000, 0, 1},       {1000, -20, 1},     {1000, 250, 0.75},  {1000, 1000, 0},
   };
   for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(loanPaidFraction(loanOf(c.principal, c.balance)), c.expected)
+    EXPECT_DOUBLE_EQ(loanPaidFraction(figuresLoan(c.principal, c.balance)), c.expected)
         << c.principal << " / " << c.balance;
 }
 

@@ -2,14 +2,13 @@
 
 #include "../daos_accounts/dao_fixture.h"
 #include "features/loans/plan_payment_logic.h"
+#include "loans_helpers.h"
 #include "support/new_york_time.h"
 
 using namespace cw;
 using namespace cw::test;
 
 namespace {
-
-QDateTime at(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
 
 std::vector<double> paymentsOf(const std::vector<PlanOption>& options) {
   std::vector<double> out;

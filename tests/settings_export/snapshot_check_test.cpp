@@ -33,7 +33,7 @@ QStringList lines(const QString& csv) {
   return out;
 }
 
-qint64 at(int d, int h, int m = 0) { return QDateTime(QDate(2026, 3, d), QTime(h, m)).toMSecsSinceEpoch(); }
+qint64 mar(int d, int h, int m = 0) { return QDateTime(QDate(2026, 3, d), QTime(h, m)).toMSecsSinceEpoch(); }
 
 SnapshotReportRow snap(const QString& acct, const QString& id, qint64 ms, double balance) {
   SnapshotReportRow r;
@@ -91,7 +91,7 @@ Report run(const std::vector<std::pair<QString, QString>>& accounts, const std::
 }
 
 TEST(SnapshotCheck, NoAccountsGiveTheTwoHeadersOnly) {
-  const Report r = run({}, {snap("stray", "s1", at(1, 9), 10)});
+  const Report r = run({}, {snap("stray", "s1", mar(1, 9), 10)});
   ASSERT_EQ(r.summary.size(), 1);
   ASSERT_EQ(r.detail.size(), 1);
   EXPECT_EQ(cells(r.summary[0]).size(), 27);
@@ -105,21 +105,21 @@ TEST(SnapshotCheck, NoAccountsGiveTheTwoHeadersOnly) {
 TEST(SnapshotCheck, WindowsAndSumsForNoneOneAndTwoSnapshots) {
   const std::vector<SnapshotReportRow> rows = {
       // No snapshot: nothing counts but the pending row.
-      move("a0", "expense", "a0e", at(2, 10), -20),
-      move("a0", "income", "a0p", at(2, 11), 70, QStringLiteral("pending")),
+      move("a0", "expense", "a0e", mar(2, 10), -20),
+      move("a0", "income", "a0p", mar(2, 11), 70, QStringLiteral("pending")),
       // One snapshot.
-      move("a1", "expense", "a1before", at(1, 8), -5),
-      snap("a1", "a1s", at(3, 9), 100),
-      move("a1", "income", "a1after", at(4, 9), 30),
+      move("a1", "expense", "a1before", mar(1, 8), -5),
+      snap("a1", "a1s", mar(3, 9), 100),
+      move("a1", "income", "a1after", mar(4, 9), 30),
       // Two snapshots (and an older one), movements exactly on both times.
-      snap("a2", "a2old", at(1, 9), 10),
-      move("a2", "expense", "a2early", at(4, 7), -3),
-      snap("a2", "a2prior", at(4, 9), 200),
-      move("a2", "money_received", "a2atPrior", at(4, 9), 50),
-      move("a2", "expense", "a2between", at(6, 12), -20),
-      move("a2", "expense", "a2latestDay", at(8, 8), -10),
-      snap("a2", "a2latest", at(8, 9), 220),
-      move("a2", "expense", "a2atLatest", at(8, 9), -7),
+      snap("a2", "a2old", mar(1, 9), 10),
+      move("a2", "expense", "a2early", mar(4, 7), -3),
+      snap("a2", "a2prior", mar(4, 9), 200),
+      move("a2", "money_received", "a2atPrior", mar(4, 9), 50),
+      move("a2", "expense", "a2between", mar(6, 12), -20),
+      move("a2", "expense", "a2latestDay", mar(8, 8), -10),
+      snap("a2", "a2latest", mar(8, 9), 220),
+      move("a2", "expense", "a2atLatest", mar(8, 9), -7),
   };
   const Report r = run({{"a0", "None"}, {"a1", "One"}, {"a2", "Two"}}, rows);
 
@@ -165,22 +165,22 @@ TEST(SnapshotCheck, WindowsAndSumsForNoneOneAndTwoSnapshots) {
 }
 
 TEST(SnapshotCheck, CountingRulesAndFlags) {
-  SnapshotReportRow transfer = move("a", "money_received", "transfer", at(5, 9), 40);
+  SnapshotReportRow transfer = move("a", "money_received", "transfer", mar(5, 9), 40);
   transfer.trPending = true;
-  SnapshotReportRow hiddenPayment = move("a", "expense", "hiddenPay", at(5, 10), -25);
+  SnapshotReportRow hiddenPayment = move("a", "expense", "hiddenPay", mar(5, 10), -25);
   hiddenPayment.cpLinked = true;  // its card payment record is hidden: no status
-  SnapshotReportRow pendingPayment = move("a", "expense", "pendingPay", at(5, 11), -15);
+  SnapshotReportRow pendingPayment = move("a", "expense", "pendingPay", mar(5, 11), -15);
   pendingPayment.cpLinked = true;
   pendingPayment.cpStatus = QStringLiteral("pending");
   const std::vector<SnapshotReportRow> rows = {
-      snap("a", "s1", at(1, 9), 0),
+      snap("a", "s1", mar(1, 9), 0),
       transfer,
       hiddenPayment,
       pendingPayment,
-      move("a", "income", "odd", at(5, 12), 9, QStringLiteral("reversed")),
-      move("a", "income", "noStatus", at(5, 13), 1, std::nullopt),
-      move("a", "cc_payment", "record", at(5, 14), -60, QStringLiteral("posted"), "Card payment record: Visa"),
-      move("a", "cc_payment", "recordPending", at(5, 15), -4, QStringLiteral("pending")),
+      move("a", "income", "odd", mar(5, 12), 9, QStringLiteral("reversed")),
+      move("a", "income", "noStatus", mar(5, 13), 1, std::nullopt),
+      move("a", "cc_payment", "record", mar(5, 14), -60, QStringLiteral("posted"), "Card payment record: Visa"),
+      move("a", "cc_payment", "recordPending", mar(5, 15), -4, QStringLiteral("pending")),
   };
   const Report r = run({{"a", "Acct"}}, rows);
   EXPECT_EQ(r.detailOf("transfer")[9], "yes");
@@ -210,18 +210,18 @@ TEST(SnapshotCheck, MoneyAndTimeTexts) {
   for (const Case& c : std::vector<Case>{{-0.004, "0.00"}, {0.004, "0.00"}, {-0.0049, "0.00"}, {0, "0.00"},
                                          {1234.5, "1234.50"}, {-12.345678, "-12.35"}, {0.006, "0.01"}})
     EXPECT_EQ(snapshotCheckMoney(c.value), c.text) << c.value;
-  EXPECT_EQ(snapshotCheckTime(at(5, 14, 7)), "2026-03-05 2:07 PM");
-  EXPECT_EQ(snapshotCheckTime(at(5, 0, 5)), "2026-03-05 12:05 AM");
-  const Report r = run({{"a", "A"}}, {snap("a", "s", at(1, 9), -0.004)});
+  EXPECT_EQ(snapshotCheckTime(mar(5, 14, 7)), "2026-03-05 2:07 PM");
+  EXPECT_EQ(snapshotCheckTime(mar(5, 0, 5)), "2026-03-05 12:05 AM");
+  const Report r = run({{"a", "A"}}, {snap("a", "s", mar(1, 9), -0.004)});
   EXPECT_EQ(r.detailOf("s")[4], "0.00");
   EXPECT_EQ(r.sum("A", "latest_balance"), "0.00");
 }
 
 TEST(SnapshotCheck, AppFiguresAndReconciliationCells) {
   const std::vector<SnapshotReportRow> rows = {
-      snap("a", "s1", at(1, 9), 100), move("a", "income", "in", at(2, 9), 50),
-      move("a", "expense", "out", at(3, 9), -20), snap("a", "s2", at(4, 9), 125),
-      move("a", "expense", "late", at(5, 9), -8), move("a", "expense", "pend", at(5, 10), -3, QStringLiteral("pending"))};
+      snap("a", "s1", mar(1, 9), 100), move("a", "income", "in", mar(2, 9), 50),
+      move("a", "expense", "out", mar(3, 9), -20), snap("a", "s2", mar(4, 9), 125),
+      move("a", "expense", "late", mar(5, 9), -8), move("a", "expense", "pend", mar(5, 10), -3, QStringLiteral("pending"))};
   AccountSnapshotSummary app;
   app.snapshotBalance = 125;
   app.priorSnapshotBalance = 100;
@@ -233,9 +233,9 @@ TEST(SnapshotCheck, AppFiguresAndReconciliationCells) {
   SnapshotReconciliation recon;
   recon.verdict = ReconVerdict::timing;
   recon.totalResidual = -0.001;
-  recon.moves = {ReconMove{{at(4, 9), 125}, {{"late", at(5, 9), -8, "Shop"}, {"x", at(5, 10), 3, "Refund"}}, true}};
-  recon.duplicates = {{"dup", at(3, 9), -20, "Twice"}};
-  recon.earlierMismatches = {ReconPair{{at(1, 9), 100}, {at(4, 9), 125}, 5}};
+  recon.moves = {ReconMove{{mar(4, 9), 125}, {{"late", mar(5, 9), -8, "Shop"}, {"x", mar(5, 10), 3, "Refund"}}, true}};
+  recon.duplicates = {{"dup", mar(3, 9), -20, "Twice"}};
+  recon.earlierMismatches = {ReconPair{{mar(1, 9), 100}, {mar(4, 9), 125}, 5}};
 
   Report r = run({{"a", "A"}}, rows, {{"a", app}}, {{"a", recon}});
   EXPECT_EQ(r.sum("A", "app_predicted"), "130.00");
@@ -265,7 +265,7 @@ TEST(SnapshotCheck, WithoutPriorTheCheckSumsAreNotCompared) {
   AccountSnapshotSummary app;
   app.snapshotBalance = 10;
   app.incomeSincePrior = 999;
-  const Report r = run({{"a", "A"}}, {snap("a", "s", at(1, 9), 10)}, {{"a", app}});
+  const Report r = run({{"a", "A"}}, {snap("a", "s", mar(1, 9), 10)}, {{"a", app}});
   EXPECT_EQ(r.sum("A", "report_matches_app"), "yes");
   EXPECT_EQ(r.sum("A", "app_predicted"), "10.00");
 }
@@ -277,8 +277,8 @@ TEST_F(SnapshotCheckDb, ReadsVisibleAccountsInNameOrderWithTheirRows) {
   run("INSERT INTO bank_accounts (id, name, last_modified, is_hidden) VALUES ('h', 'Hidden', 0, 1)", {});
   run("INSERT INTO bank_snapshots (id, account_id, balance, snapshot_date, last_modified) VALUES "
       "('s1', 'a', 100, ?, 0), ('s2', 'a', 90, ?, 0)",
-      {at(2026, 3, 1), at(2026, 3, 4)});
-  expense("Shop", 10, at(2026, 3, 2), {}, QStringLiteral("a"));
+      {mar(2026, 3, 1), mar(2026, 3, 4)});
+  expense("Shop", 10, mar(2026, 3, 2), {}, QStringLiteral("a"));
   const CsvMap out = buildSnapshotCheckReport(*db);
   const QStringList summary = lines(out[0].second);
   ASSERT_EQ(summary.size(), 3);

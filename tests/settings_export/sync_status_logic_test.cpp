@@ -18,12 +18,14 @@
 namespace cw::test {
 namespace {
 
-qint64 at(int y, int m, int d, int h, int min) { return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch(); }
+qint64 syncMs(int y, int m, int d, int h, int min) {
+  return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
+}
 
 TEST(SyncTexts, TimesNamesAndAges) {
   EXPECT_EQ(syncTimeText(std::nullopt), "Never");
-  EXPECT_EQ(syncTimeText(at(2026, 3, 5, 14, 7)), "2026-03-05 14:07");
-  EXPECT_EQ(syncTimeText(at(2026, 11, 1, 0, 5)), "2026-11-01 00:05");
+  EXPECT_EQ(syncTimeText(syncMs(2026, 3, 5, 14, 7)), "2026-03-05 14:07");
+  EXPECT_EQ(syncTimeText(syncMs(2026, 11, 1, 0, 5)), "2026-11-01 00:05");
 
   const QDate day(2026, 3, 5);
   EXPECT_EQ(sharedBackupFileName(day, true, "My PC#1"), "coinwren_backup_2026-03-05_My_PC_1.db");
@@ -32,7 +34,7 @@ TEST(SyncTexts, TimesNamesAndAges) {
   EXPECT_EQ(sharedBackupFileName(day, true, ""), "coinwren_backup_2026-03-05.db");
   EXPECT_EQ(sharedBackupFileName(day, false, "Laptop"), "coinwren_backup_2026-03-05.db");
 
-  const qint64 now = at(2026, 3, 10, 12, 0);
+  const qint64 now = syncMs(2026, 3, 10, 12, 0);
   const qint64 minute = 60'000;
   struct Case {
     qint64 ago;
@@ -58,7 +60,7 @@ void touch(const QString& path, qint64 modifiedMs) {
 
 TEST(SyncTexts, NewestDatabaseFileInTheFolderOnly) {
   TempDir dir;
-  const qint64 t = at(2026, 3, 5, 9, 0);
+  const qint64 t = syncMs(2026, 3, 5, 9, 0);
   touch(dir.file("a.fidb"), t + 50'000);
   EXPECT_FALSE(newestDatabaseFile(dir.path()).has_value()) << "bundles are not database files";
   EXPECT_FALSE(newestDatabaseFile(dir.file("missing")).has_value());

@@ -6,7 +6,6 @@
 #include "local_time.h"
 
 using namespace cw;
-using namespace std::chrono;
 using test::local;
 
 TEST(ScheduleDates, DaysInMonth) {
@@ -69,6 +68,7 @@ TEST(ScheduleDates, TransferDatesInMonth) {
 }
 
 TEST(ScheduleDates, NearestOccurrence) {
+  using namespace std::chrono;
   EXPECT_EQ(transferMatchWindow("weekly"), duration_cast<milliseconds>(days(3)));
   EXPECT_EQ(transferMatchWindow("monthly"), duration_cast<milliseconds>(days(7)));
   EXPECT_EQ(transferMatchWindow(""), duration_cast<milliseconds>(days(7)));

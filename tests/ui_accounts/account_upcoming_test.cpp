@@ -19,7 +19,7 @@ using schedule::ScheduleStatus;
 
 QDateTime at(int d, int h = 0) { return QDateTime(QDate(2025, 1, d), QTime(h, 0)); }
 
-ScheduleItem item(const QString& id, ScheduleKind kind, ScheduleStatus status, int day, double amount = 40) {
+ScheduleItem upcomingItem(const QString& id, ScheduleKind kind, ScheduleStatus status, int day, double amount = 40) {
   ScheduleItem i;
   i.sourceId = id;
   i.kind = kind;
@@ -55,39 +55,39 @@ TEST(AccountUpcomingRowsTest, FiltersSignsLabelsAndSorts) {
   };
   const std::vector<Case> cases = {
       {"overdue bill from yesterday stays, paid one goes",
-       {item("late", ScheduleKind::bill, ScheduleStatus::overdue, 14),
-        item("done", ScheduleKind::bill, ScheduleStatus::paid, 14)},
+       {upcomingItem("late", ScheduleKind::bill, ScheduleStatus::overdue, 14),
+        upcomingItem("done", ScheduleKind::bill, ScheduleStatus::paid, 14)},
        {{"late", AccountFlow::out}, {"done", AccountFlow::out}},
        {"late Overdue -40*"}},
       {"expected paycheck: no label today, not logged yet when past",
-       {item("today", ScheduleKind::paycheck, ScheduleStatus::expected, 15, 1900),
-        item("past", ScheduleKind::paycheck, ScheduleStatus::expected, 14, 1900)},
+       {upcomingItem("today", ScheduleKind::paycheck, ScheduleStatus::expected, 15, 1900),
+        upcomingItem("past", ScheduleKind::paycheck, ScheduleStatus::expected, 14, 1900)},
        {{"today", AccountFlow::into}, {"past", AccountFlow::into}},
        {"past Not logged yet 1900*", "today - 1900*"}},
       {"a moved transfer later in the month has no Log",
-       {item("move", ScheduleKind::transfer, ScheduleStatus::paid, 25, -75)},
+       {upcomingItem("move", ScheduleKind::transfer, ScheduleStatus::paid, 25, -75)},
        {{"move", AccountFlow::out}},
        {"move Moved -75"}},
       {"items of no flow are dropped",
-       {item("other", ScheduleKind::subscription, ScheduleStatus::upcoming, 20)},
+       {upcomingItem("other", ScheduleKind::subscription, ScheduleStatus::upcoming, 20)},
        {},
        {}},
       {"same day: paycheck before bill before subscription before transfer",
-       {item("t", ScheduleKind::transfer, ScheduleStatus::upcoming, 20),
-        item("s", ScheduleKind::subscription, ScheduleStatus::upcoming, 20),
-        item("b", ScheduleKind::bill, ScheduleStatus::upcoming, 20),
-        item("p", ScheduleKind::paycheck, ScheduleStatus::expected, 20, 1900)},
+       {upcomingItem("t", ScheduleKind::transfer, ScheduleStatus::upcoming, 20),
+        upcomingItem("s", ScheduleKind::subscription, ScheduleStatus::upcoming, 20),
+        upcomingItem("b", ScheduleKind::bill, ScheduleStatus::upcoming, 20),
+        upcomingItem("p", ScheduleKind::paycheck, ScheduleStatus::expected, 20, 1900)},
        {{"t", AccountFlow::into}, {"s", AccountFlow::out}, {"b", AccountFlow::out}, {"p", AccountFlow::into}},
        {"p - 1900*", "b - -40*", "s - -40*", "t - 40*"}},
       {"a passed transfer today: no label and no Log",
-       {item("gone", ScheduleKind::transfer, ScheduleStatus::passed, 15)},
+       {upcomingItem("gone", ScheduleKind::transfer, ScheduleStatus::passed, 15)},
        {{"gone", AccountFlow::into}},
        {"gone - 40"}},
       {"resolved past items go, unresolved past ones stay",
-       {item("skip", ScheduleKind::bill, ScheduleStatus::skipped, 3),
-        item("pend", ScheduleKind::bill, ScheduleStatus::pending, 3),
-        item("wait", ScheduleKind::paycheck, ScheduleStatus::awaiting, 3, 1900),
-        item("skipLater", ScheduleKind::bill, ScheduleStatus::skipped, 28)},
+       {upcomingItem("skip", ScheduleKind::bill, ScheduleStatus::skipped, 3),
+        upcomingItem("pend", ScheduleKind::bill, ScheduleStatus::pending, 3),
+        upcomingItem("wait", ScheduleKind::paycheck, ScheduleStatus::awaiting, 3, 1900),
+        upcomingItem("skipLater", ScheduleKind::bill, ScheduleStatus::skipped, 28)},
        {{"skip", AccountFlow::out}, {"pend", AccountFlow::out}, {"wait", AccountFlow::into},
         {"skipLater", AccountFlow::out}},
        {"wait Not logged yet 1900*", "skipLater Skipped -40"}},

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -145,6 +146,11 @@ T* named(const QObject* parent, const char* name) {
   for (T* w : parent->findChildren<T*>(QString::fromLatin1(name)))
     if (w->isVisibleTo(w->window())) return w;
   return nullptr;
+}
+
+inline QString textOf(const QObject* parent, const char* name) {
+  QLabel* l = named<QLabel>(parent, name);
+  return l ? l->text() : QStringLiteral("<none>");
 }
 
 inline QPushButton* buttonWithText(const QObject* parent, const QString& text) {

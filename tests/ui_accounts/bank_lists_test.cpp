@@ -22,15 +22,11 @@ namespace {
 using test::named;
 using test::nyMs;
 using test::settle;
+using test::textOf;
 
 void flushDeletes() {
   pumpEvents(3);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QString textOf(const QObject* parent, const char* name) {
-  QLabel* l = named<QLabel>(parent, name);
-  return l ? l->text() : QStringLiteral("<none>");
 }
 
 BankAccountWithSnapshot plainAccount(const QString& id, const QString& type = QStringLiteral("checking")) {

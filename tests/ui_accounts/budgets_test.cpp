@@ -14,7 +14,7 @@
 namespace cw::test {
 namespace {
 
-BudgetProgressItem item(double spent, std::optional<double> budget, const QString& period = "monthly") {
+BudgetProgressItem budgetItem(double spent, std::optional<double> budget, const QString& period = "monthly") {
   BudgetProgressItem i;
   i.id = "c";
   i.name = "C";
@@ -43,7 +43,7 @@ TEST(BudgetProgressItemTest, RatioAndStatusAtTheThresholds) {
       {"no budget", 50, std::nullopt, 0, false, false, 0},
   };
   for (const Case& c : cases) {
-    const BudgetProgressItem i = item(c.spent, c.budget);
+    const BudgetProgressItem i = budgetItem(c.spent, c.budget);
     EXPECT_NEAR(i.ratio(), c.ratio, 1e-12) << c.name;
     EXPECT_EQ(i.isOverBudget(), c.over) << c.name;
     EXPECT_EQ(i.isNearLimit(), c.near) << c.name;

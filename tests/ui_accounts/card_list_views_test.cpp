@@ -11,8 +11,8 @@ namespace {
 using test::named;
 using test::settle;
 
-CreditCardWithStats card(const QString& id, double owed, double pending = 0, std::optional<qint64> dueDay = {},
-                         std::optional<double> limit = {}) {
+CreditCardWithStats viewCard(const QString& id, double owed, double pending = 0, std::optional<qint64> dueDay = {},
+                             std::optional<double> limit = {}) {
   CreditCardWithStats c;
   c.id = id;
   c.name = QStringLiteral("Card ") + id;
@@ -44,7 +44,7 @@ class CardListViewsTest : public test::AccountsUiTest {
 };
 
 TEST_F(CardListViewsTest, TableWidensAt820AndMarksOnlyTheFilteredColumn) {
-  auto* table = host(new CardTableList(input({card("a", 100, 40, 5, 1000)}, CardListFilter::pending)), 819);
+  auto* table = host(new CardTableList(input({viewCard("a", 100, 40, 5, 1000)}, CardListFilter::pending)), 819);
   EXPECT_FALSE(table->wide());
   EXPECT_FALSE(named(table, "utilBar"));
   QStringList marked;
@@ -71,11 +71,12 @@ TEST_F(CardListViewsTest, TileColumnsAndDueChips) {
     int cols;
   };
   for (const Case& k : {Case{200, 1}, Case{331, 1}, Case{632, 2}, Case{1232, 4}, Case{2000, 4}}) {
-    auto* grid = host(new CardTileGrid(input({card("a", 1)})), k.w);
+    auto* grid = host(new CardTileGrid(input({viewCard("a", 1)})), k.w);
     EXPECT_EQ(grid->columns(), k.cols) << k.w;
     delete grid;
   }
-  auto* grid = host(new CardTileGrid(input({card("owes", 50), card("none", 0)}, CardListFilter::readyToBill)), 900);
+  auto* grid =
+      host(new CardTileGrid(input({viewCard("owes", 50), viewCard("none", 0)}, CardListFilter::readyToBill)), 900);
   QStringList chips;
   for (QLabel* l : grid->findChildren<QLabel*>("dueChip")) chips << l->text();
   EXPECT_EQ(chips, (QStringList{"No due day", "Nothing due"}));
@@ -89,15 +90,15 @@ TEST_F(CardListViewsTest, UtilBarColoursAndColourFallback) {
   };
   for (const Case& k : {Case{29, QColor::fromRgba(0xFF4CAF50)}, Case{30, QColor::fromRgba(0xFFFFA000)},
                         Case{69, QColor::fromRgba(0xFFFFA000)}, Case{70, appColors().error}}) {
-    QWidget* bar = makeCardUtilBar(card("a", k.owed, 0, {}, 100), 90);
+    QWidget* bar = makeCardUtilBar(viewCard("a", k.owed, 0, {}, 100), 90);
     EXPECT_EQ(bar->findChild<QProgressBar*>("utilFill")->property("fillColor").value<QColor>(), k.color) << k.owed;
     delete bar;
   }
-  QWidget* noLimit = makeCardUtilBar(card("a", 10), 90);
+  QWidget* noLimit = makeCardUtilBar(viewCard("a", 10), 90);
   EXPECT_EQ(noLimit->findChild<QLabel*>("utilText")->text(), "no limit");
   EXPECT_EQ(noLimit->findChild<QProgressBar*>("utilFill")->value(), 0);
   delete noLimit;
-  CreditCardWithStats odd = card("a", 1);
+  CreditCardWithStats odd = viewCard("a", 1);
   odd.cardColor = QStringLiteral("not a colour");
   EXPECT_EQ(cardListColor(odd), appColors().primary);
   odd.cardColor.reset();
@@ -116,14 +117,14 @@ class CardListViewsGallery : public test::AccountsUiTest, public ::testing::With
 TEST_P(CardListViewsGallery, TableAndTiles) {
   const int w = GetParam();
   shownWindow(w, 900);
-  CreditCardWithStats a = card("1", 1250.4, 310.2, 15, 5000);
+  CreditCardWithStats a = viewCard("1", 1250.4, 310.2, 15, 5000);
   a.name = QStringLiteral("Everyday Visa");
   a.lastFour = QStringLiteral("4821");
   a.issuer = QStringLiteral("Harbor Bank");
   a.cardColor = QStringLiteral("#6A1B9A");
-  CreditCardWithStats b = card("2", 0, 0, std::nullopt, std::nullopt);
+  CreditCardWithStats b = viewCard("2", 0, 0, std::nullopt, std::nullopt);
   b.name = QStringLiteral("Travel Rewards");
-  CreditCardWithStats c = card("3", 4100, 0, 20, 5000);
+  CreditCardWithStats c = viewCard("3", 4100, 0, 20, 5000);
   c.name = QStringLiteral("Store Card");
   c.institutionPrimaryColor = QStringLiteral("#C62828");
   auto* page = new QWidget;

@@ -34,7 +34,7 @@ QStringList textsOf(const QObject* parent, const char* name) {
   return out;
 }
 
-CreditCardWithStats card(const QString& id, double owed, std::optional<double> limit = {}) {
+CreditCardWithStats panelCard(const QString& id, double owed, std::optional<double> limit = {}) {
   CreditCardWithStats c;
   c.id = id;
   c.name = QStringLiteral("Card ") + id;
@@ -256,7 +256,7 @@ TEST_F(CreditCardsPanelTest, TileBarAndDetailLine) {
   shownWindow(700, 400);
   for (const Case& k : {Case{950, 1000, true, true}, Case{890, 1000, true, false}, Case{10, 0, false, false},
                         Case{10, std::nullopt, false, false}}) {
-    CreditCardWithStats c = card("a", k.owed, k.limit);
+    CreditCardWithStats c = panelCard("a", k.owed, k.limit);
     c.cardColor = QStringLiteral("#2E7D32");
     auto* tile = new CcExpandableCardTile(c, false, true, {});
     tile->setParent(window.get());
@@ -271,7 +271,7 @@ TEST_F(CreditCardsPanelTest, TileBarAndDetailLine) {
     EXPECT_EQ(tile->findChild<QLabel*>("tileDetail") != nullptr, k.bar) << k.owed;
     delete tile;
   }
-  CreditCardWithStats c = card("b", 950, 1000);
+  CreditCardWithStats c = panelCard("b", 950, 1000);
   c.dueDay = 22;
   c.apr = 0.2499;
   c.cardNetwork = QStringLiteral("visa");
@@ -295,7 +295,7 @@ TEST_F(CreditCardsPanelTest, TileActionsReachTheCallbacks) {
   cb.onLogCharge = [&] { ++logs; };
   cb.onToggleExpanded = [&] { ++toggles; };
   cb.onToggleBalanceVisible = [&] { ++masks; };
-  auto* tile = new CcExpandableCardTile(card("a", 5), true, true, cb);
+  auto* tile = new CcExpandableCardTile(panelCard("a", 5), true, true, cb);
   tile->setParent(window.get());
   tile->show();
   drain();

@@ -9,11 +9,7 @@ namespace {
 using test::named;
 using test::nyMs;
 using test::settle;
-
-QString textOf(const QObject* parent, const char* name) {
-  QLabel* l = named<QLabel>(parent, name);
-  return l ? l->text() : QStringLiteral("<none>");
-}
+using test::textOf;
 
 class ReconcileRowsTest : public test::AccountsUiTest {
  protected:

@@ -31,7 +31,7 @@ using test::FakeAnalyticsSource;
 using test::periodData;
 using test::spendRow;
 
-void settle() {
+void settleScreen() {
   test::pumpEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -41,7 +41,7 @@ QWidget* fill(QWidget* window, QWidget* content) {
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(content);
   content->show();
-  settle();
+  settleScreen();
   return content;
 }
 
@@ -63,7 +63,7 @@ TEST_F(AnalyticsScreenTest, AFailedFirstLoadShowsTheErrorAndRetryLoadsAgain) {
   AnalyticsScreen* s = screen(1000);
   EXPECT_TRUE(test::child<QWidget>(s, "insightsLoading"));
   FakeAnalyticsSource::failWith(source->periods[0].fail);
-  settle();
+  settleScreen();
   auto* message = test::child<QLabel>(s, "analyticsErrorMessage");
   ASSERT_TRUE(message);
   EXPECT_EQ(message->text(), "Could not load analytics. Please try again.");
@@ -72,12 +72,12 @@ TEST_F(AnalyticsScreenTest, AFailedFirstLoadShowsTheErrorAndRetryLoadsAgain) {
   EXPECT_TRUE(s->findChild<QWidget*>("insightsBody")->findChild<PeriodBar*>());
 
   test::click(test::child(s, "analyticsRetry"));
-  settle();
+  settleScreen();
   EXPECT_FALSE(test::child<QWidget>(s, "analyticsErrorState"));
   EXPECT_TRUE(test::child<QWidget>(s, "insightsLoading"));
   ASSERT_EQ(source->periods.size(), 2u);
   source->periods[1].done(periodData(3000, 1200, 300, 2));
-  settle();
+  settleScreen();
   EXPECT_FALSE(test::child<QWidget>(s, "insightsLoading"));
   ASSERT_TRUE(tile(s, "statSpent"));
   EXPECT_EQ(tile(s, "statSpent")->valueLabel()->text(), "$1,200.00");
@@ -98,7 +98,7 @@ TEST_F(AnalyticsScreenTest, FiguresStayWhileAReloadRuns) {
   AnalyticsScreen* s = screen(1000);
   source->periods[0].done(periodData(100, 50));
   s->provider().setPeriod(AnalyticsPeriod::year(2025));
-  settle();
+  settleScreen();
   EXPECT_TRUE(tile(s, "statIncome"));
   EXPECT_FALSE(test::child<QWidget>(s, "insightsLoading"));
 }
@@ -135,7 +135,7 @@ TEST_F(AnalyticsScreenTest, HeadlineFigures) {
     AnalyticsScreen* s = screen(1000);
     source->periods[0].done(periodData(c.income, c.spending, c.savings, c.paychecks,
                                        {spendRow("food", "Food", c.spending, c.prior)}));
-    settle();
+    settleScreen();
     EXPECT_EQ(tile(s, "statIncome")->captionText(), c.incomeSub);
     EXPECT_EQ(tile(s, "statNet")->captionText(), c.netSub);
     EXPECT_EQ(tile(s, "statSaved")->captionText(), c.savedSub);
@@ -164,18 +164,18 @@ TEST_F(AnalyticsScreenTest, SegmentsShowLabelsFrom600AndTheSelectedOneDoesNothin
   AnalyticsScreen* s = screen(800);
   auto* sw = s->findChild<SegmentedButton*>("analyticsViewSwitch");
   test::click(sw->button("quests"));
-  settle();
+  settleScreen();
   EXPECT_TRUE(s->showsQuests());
   EXPECT_EQ(s->findChild<QLabel*>("analyticsHeadline")->text(), "Quests & progress");
   ASSERT_TRUE(test::child<QWidget>(s, "questsView"));
   EXPECT_TRUE(test::child<QWidget>(s, "questsView")->isVisible());
   test::click(sw->button("quests"));
-  settle();
+  settleScreen();
   EXPECT_TRUE(s->showsQuests());
   EXPECT_TRUE(sw->button("quests")->isChecked());
   EXPECT_FALSE(sw->button("insights")->isChecked());
   test::click(sw->button("insights"));
-  settle();
+  settleScreen();
   EXPECT_EQ(s->findChild<QLabel*>("analyticsHeadline")->text(), "Where your money went");
 }
 
@@ -184,12 +184,12 @@ TEST_F(AnalyticsScreenTest, TheCategoryViewKeepsItsOwnPeriodAndClosingReloadsOnl
   source->periods[0].done(periodData(100, 50));
   s->provider().setPeriod(AnalyticsPeriod::year(2025));
   source->periods[1].done(periodData(1200, 600));
-  settle();
+  settleScreen();
 
   ASSERT_TRUE(test::child<QWidget>(s, "spendingByCategoryCard"));
   db().insert(ExpensesCompanion::insert("u1", "Corner shop", 12, test::nyMs(2025, 2, 3), clock.now()));
   s->openCategories(QString(""));
-  settle();
+  settleScreen();
   ASSERT_TRUE(s->categoryView());
   EXPECT_EQ(s->categoryView()->provider().period(), AnalyticsPeriod::year(2025));
   EXPECT_EQ(s->categoryView()->provider().selectedId(), QString(""));
@@ -201,7 +201,7 @@ TEST_F(AnalyticsScreenTest, TheCategoryViewKeepsItsOwnPeriodAndClosingReloadsOnl
   const size_t loads = source->periods.size();
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(s->categoryView(), &escape);
-  settle();
+  settleScreen();
   EXPECT_FALSE(s->categoryViewOpen());
   EXPECT_TRUE(test::child<QWidget>(s, "analyticsHeadline")->isVisibleTo(s));
   ASSERT_EQ(source->periods.size(), loads + 1);
@@ -212,14 +212,14 @@ TEST_F(AnalyticsScreenTest, TheCategoryViewKeepsItsOwnPeriodAndClosingReloadsOnl
 
   // Its back arrow closes it the same way; Alt+Left too.
   s->openCategories(std::nullopt);
-  settle();
+  settleScreen();
   test::click(test::child<QWidget>(s->categoryView(), "screenBack"));
-  settle();
+  settleScreen();
   EXPECT_FALSE(s->categoryViewOpen());
   s->openCategories(std::nullopt);
   QKeyEvent altLeft(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
   QCoreApplication::sendEvent(s->categoryView(), &altLeft);
-  settle();
+  settleScreen();
   EXPECT_FALSE(s->categoryViewOpen());
 }
 
@@ -232,9 +232,9 @@ TEST_F(AnalyticsScreenTest, MonthlySummaryOpensAsADialogFrom700ElseAsAPage) {
   for (int width : {699, 700}) {
     AnalyticsScreen* s = screen(width);
     test::click(test::child<QWidget>(s, "monthlySummaryButton"));
-    settle();
+    settleScreen();
     for (ModalOverlay* o : ModalOverlay::openOverlays(window.get())) o->finish();
-    settle();
+    settleScreen();
   }
   AppRouter::unregisterScreen("MonthlySummaryScreen");
   EXPECT_EQ(asDialog, (std::vector<bool>{false, true}));
@@ -286,14 +286,14 @@ TEST_F(CategorySpendingScreenTest, WideFrom900WithTheDetailBesideNarrowBelowWith
     CategoryRow* gas = test::child<CategoryRow>(s, "categoryRow_gas");
     ASSERT_TRUE(gas);
     test::click(test::child<QWidget>(gas, "categoryRowCard"));
-    settle();
+    settleScreen();
     EXPECT_EQ(s->provider().selectedId(), QString("gas"));
     EXPECT_EQ(s->detailSheet() != nullptr, width < 900);
     if (s->detailSheet()) {
       EXPECT_TRUE(s->detailSheet()->content()->findChild<QWidget*>("categoryName"));
       s->detailSheet()->finish();
     }
-    settle();
+    settleScreen();
   }
 }
 
@@ -336,7 +336,7 @@ TEST_F(CategorySpendingScreenTest, ASearchMatchingNothingKeepsTheUnfilteredTotal
   EXPECT_EQ(hint, QString("Search %1 categories...").arg(all.spent.size() + all.zero.size() + all.hidden.size()));
 
   QTest::keyClicks(search, "zzz");
-  settle();
+  settleScreen();
   EXPECT_EQ(s->provider().query(), "zzz");
   EXPECT_EQ(groupTitle(s, "spentHeader"), "WITH SPENDING · 0");
   EXPECT_EQ(test::child<QWidget>(s, "spentHeader")->findChild<QLabel*>("groupTrailing")->text(), "$150.00");
@@ -353,12 +353,12 @@ TEST_F(CategorySpendingScreenTest, LowerGroupsOpenOnTheirFlagOrWhileSearching) {
   EXPECT_EQ(groupTitle(s, "hiddenHeader"), "HIDDEN FROM PICKERS · 1");
   EXPECT_FALSE(test::child<CategoryRow>(s, "categoryRow_old"));
   test::click(test::child<QWidget>(s, "hiddenHeader"));
-  settle();
+  settleScreen();
   ASSERT_TRUE(test::child<CategoryRow>(s, "categoryRow_old"));
   EXPECT_FALSE(test::child<CategoryRow>(s, "categoryRow_books"));
   // Searching opens both; the rows without spending carry a last-used text.
   QTest::keyClicks(s->list()->searchField(), "o");
-  settle();
+  settleScreen();
   EXPECT_TRUE(test::child<CategoryRow>(s, "categoryRow_books"));
   EXPECT_TRUE(test::child<CategoryRow>(s, "categoryRow_food"));
 }
@@ -372,7 +372,7 @@ TEST_F(CategorySpendingScreenTest, SortMenuMarksTheCurrentSortAndSetsTheChosenOn
   EXPECT_TRUE(menu->actions()[0]->isChecked());
   menu->actions()[2]->trigger();
   menu->close();
-  settle();
+  settleScreen();
   EXPECT_EQ(s->provider().sort(), CategorySort::name);
   EXPECT_EQ(s->list()->sortChip()->text(), "Sort: Name");
 }
@@ -382,10 +382,10 @@ TEST_F(CategorySpendingScreenTest, ClosingTheCategoriesFormReloadsEvenWithoutCha
   QSignalSpy spy(&s->provider(), &CategorySpendingProvider::changed);
   FormRoute* form = s->manage();
   ASSERT_TRUE(form);
-  settle();
+  settleScreen();
   EXPECT_EQ(spy.count(), 0);
   form->close();
-  settle();
+  settleScreen();
   EXPECT_GE(spy.count(), 2);  // started and finished
   EXPECT_FALSE(s->provider().loading());
 }
@@ -396,7 +396,7 @@ TEST_F(CategorySpendingScreenTest, AFailedLoadShowsTheErrorUnderThePeriodBar) {
   fill(shownWindow(1000, 800), s);
   EXPECT_TRUE(test::child<QWidget>(s, "categorySpendingLoading"));
   test::FakeCategorySource::failWith(fake->periods[0].fail);
-  settle();
+  settleScreen();
   EXPECT_TRUE(test::child<QWidget>(s, "analyticsErrorState"));
   EXPECT_FALSE(test::child<QWidget>(s, "categoryOverview"));
   EXPECT_FALSE(s->list()->isVisibleTo(s));

@@ -26,17 +26,17 @@ class AnalyticsGallery : public test::AnalyticsUiTest {
   void caption(QVBoxLayout* column, const QString& text) { column->addWidget(makeSectionLabel(text)); }
 };
 
-QDateTime at(int y, int m, int d) { return QDate(y, m, d).startOfDay(); }
+QDateTime shotDay(int y, int m, int d) { return QDate(y, m, d).startOfDay(); }
 
 TEST_F(AnalyticsGallery, PeriodBarsAndErrorState) {
   for (int width : {360, 900}) {
     QVBoxLayout* column = board(width, width < 500 ? 900 : 560);
     const std::pair<const char*, AnalyticsPeriod> kinds[] = {
-        {"Month", AnalyticsPeriod::month(at(2025, 6, 1))},
-        {"Earlier month", AnalyticsPeriod::month(at(2024, 11, 1))},
-        {"90 days", AnalyticsPeriod::last90Days(at(2025, 6, 15))},
+        {"Month", AnalyticsPeriod::month(shotDay(2025, 6, 1))},
+        {"Earlier month", AnalyticsPeriod::month(shotDay(2024, 11, 1))},
+        {"90 days", AnalyticsPeriod::last90Days(shotDay(2025, 6, 15))},
         {"Year", AnalyticsPeriod::year(2025)},
-        {"Custom", AnalyticsPeriod::custom(at(2025, 6, 3), at(2025, 6, 20))},
+        {"Custom", AnalyticsPeriod::custom(shotDay(2025, 6, 3), shotDay(2025, 6, 20))},
     };
     for (const auto& [name, p] : kinds) {
       caption(column, QString::fromLatin1(name));
@@ -54,7 +54,7 @@ TEST_F(AnalyticsGallery, PeriodBarsAndErrorState) {
 TEST_F(AnalyticsGallery, RangePicker) {
   for (int width : {380, 900}) {
     QVBoxLayout* column = board(width, 720);
-    auto* bar = new PeriodBar(AnalyticsPeriod::month(at(2025, 6, 1)), {});
+    auto* bar = new PeriodBar(AnalyticsPeriod::month(shotDay(2025, 6, 1)), {});
     column->addWidget(bar);
     column->addStretch(1);
     test::pumpEvents();
@@ -107,7 +107,7 @@ TEST_F(AnalyticsGallery, RadarSectionAndInfoSheet) {
   for (int width : {340, 720}) {
     QVBoxLayout* column = board(width, 520);
     column->addWidget(new AnalyticsRadarSection(
-        RadarSectionArgs::forPeriod(AnalyticsPeriod::month(at(2025, 6, 1)), at(2025, 6, 15))));
+        RadarSectionArgs::forPeriod(AnalyticsPeriod::month(shotDay(2025, 6, 1)), shotDay(2025, 6, 15))));
     column->addStretch(1);
     test::pumpEvents();
     test::saveGalleryShot(window.get(), QString("analytics_radar_section_%1").arg(width));

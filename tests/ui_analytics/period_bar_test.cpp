@@ -10,7 +10,7 @@
 namespace cw {
 namespace {
 
-QDateTime at(int y, int m, int d) { return QDate(y, m, d).startOfDay(); }
+QDateTime barDay(int y, int m, int d) { return QDate(y, m, d).startOfDay(); }
 
 class PeriodBarTest : public test::AnalyticsUiTest {
  protected:
@@ -31,26 +31,26 @@ class PeriodBarTest : public test::AnalyticsUiTest {
 };
 
 TEST_F(PeriodBarTest, SegmentsHandNewPeriodsAndTheSelectedOneHandsNothing) {
-  build(AnalyticsPeriod::month(at(2025, 6, 1)));
+  build(AnalyticsPeriod::month(barDay(2025, 6, 1)));
   EXPECT_TRUE(segment("month")->isChecked());
   test::click(segment("month"));
   EXPECT_TRUE(handed.empty());
   test::click(segment("last90Days"));
   test::click(segment("year"));
   ASSERT_EQ(handed.size(), 2u);
-  EXPECT_EQ(handed[0], AnalyticsPeriod::last90Days(at(2025, 6, 15)));
+  EXPECT_EQ(handed[0], AnalyticsPeriod::last90Days(barDay(2025, 6, 15)));
   EXPECT_EQ(handed[1], AnalyticsPeriod::year(2025));
   EXPECT_TRUE(segment("month")->isChecked());  // the bar never changes the period itself
 }
 
 TEST_F(PeriodBarTest, AnEarlierMonthDoesNotReturnThroughItsOwnSegment) {
-  build(AnalyticsPeriod::month(at(2025, 2, 1)));
+  build(AnalyticsPeriod::month(barDay(2025, 2, 1)));
   test::click(segment("month"));
   EXPECT_TRUE(handed.empty());
 }
 
 TEST_F(PeriodBarTest, ChevronsStepAndTheForwardOneStopsAtNow) {
-  build(AnalyticsPeriod::month(at(2025, 6, 1)));
+  build(AnalyticsPeriod::month(barDay(2025, 6, 1)));
   EXPECT_EQ(text("periodLabel"), "June 2025");
   EXPECT_EQ(text("periodCompared"), "compared with May");
   EXPECT_EQ(tool("periodPrevious")->toolTip(), "Previous month");
@@ -59,7 +59,7 @@ TEST_F(PeriodBarTest, ChevronsStepAndTheForwardOneStopsAtNow) {
   EXPECT_TRUE(tool("periodPrevious")->isEnabled());
   test::click(tool("periodPrevious"));
   ASSERT_EQ(handed.size(), 1u);
-  EXPECT_EQ(handed[0], AnalyticsPeriod::month(at(2025, 5, 1)));
+  EXPECT_EQ(handed[0], AnalyticsPeriod::month(barDay(2025, 5, 1)));
 
   bar->deleteLater();
   build(AnalyticsPeriod::year(2023));
@@ -70,7 +70,7 @@ TEST_F(PeriodBarTest, ChevronsStepAndTheForwardOneStopsAtNow) {
 }
 
 TEST_F(PeriodBarTest, CustomRangeShowsNoChevronsNorSegment) {
-  build(AnalyticsPeriod::custom(at(2025, 6, 3), at(2025, 6, 20)));
+  build(AnalyticsPeriod::custom(barDay(2025, 6, 3), barDay(2025, 6, 20)));
   EXPECT_EQ(text("periodLabel"), "Jun 3 - Jun 20");
   EXPECT_EQ(text("periodCompared"), "compared with the 18 days before");
   EXPECT_EQ(tool("periodPrevious"), nullptr);
@@ -79,11 +79,11 @@ TEST_F(PeriodBarTest, CustomRangeShowsNoChevronsNorSegment) {
   EXPECT_TRUE(tool("periodCustom")->isChecked());
   test::click(segment("month"));  // from custom, Month leads back
   ASSERT_EQ(handed.size(), 1u);
-  EXPECT_EQ(handed[0], AnalyticsPeriod::month(at(2025, 6, 15)));
+  EXPECT_EQ(handed[0], AnalyticsPeriod::month(barDay(2025, 6, 15)));
 }
 
 TEST_F(PeriodBarTest, PickerOpensWithTheRangeUpToTodayAndHandsTheConfirmedOne) {
-  build(AnalyticsPeriod::month(at(2025, 6, 1)));
+  build(AnalyticsPeriod::month(barDay(2025, 6, 1)));
   EXPECT_FALSE(tool("periodCustom")->isChecked());
   test::click(tool("periodCustom"));
   ModalOverlay* overlay = test::topOverlay(window.get());
@@ -99,7 +99,7 @@ TEST_F(PeriodBarTest, PickerOpensWithTheRangeUpToTodayAndHandsTheConfirmedOne) {
   test::click(overlay->findChild<QPushButton*>("rangeOk"));
   test::pumpEvents();
   ASSERT_EQ(handed.size(), 1u);
-  EXPECT_EQ(handed[0], AnalyticsPeriod::custom(at(2025, 5, 10), at(2025, 6, 15)));
+  EXPECT_EQ(handed[0], AnalyticsPeriod::custom(barDay(2025, 5, 10), barDay(2025, 6, 15)));
 }
 
 TEST_F(PeriodBarTest, DismissingThePickerChangesNothing) {
@@ -114,7 +114,7 @@ TEST_F(PeriodBarTest, DismissingThePickerChangesNothing) {
 }
 
 TEST_F(PeriodBarTest, APeriodBeforeTheSelectableDaysStillOpensClamped) {
-  build(AnalyticsPeriod::month(at(2012, 3, 1)));
+  build(AnalyticsPeriod::month(barDay(2012, 3, 1)));
   ModalOverlay* overlay = bar->pickCustom();
   ASSERT_NE(overlay, nullptr);
   EXPECT_EQ(overlay->findChild<QCalendarWidget*>("rangeFirstDay")->selectedDate(), QDate(2020, 1, 1));
@@ -122,7 +122,7 @@ TEST_F(PeriodBarTest, APeriodBeforeTheSelectableDaysStillOpensClamped) {
   test::click(overlay->findChild<QPushButton*>("rangeOk"));
   test::pumpEvents();
   ASSERT_EQ(handed.size(), 1u);
-  EXPECT_EQ(handed[0], AnalyticsPeriod::custom(at(2020, 1, 1), at(2020, 1, 1)));
+  EXPECT_EQ(handed[0], AnalyticsPeriod::custom(barDay(2020, 1, 1), barDay(2020, 1, 1)));
 }
 
 TEST_F(PeriodBarTest, ErrorStateRetries) {

@@ -16,7 +16,7 @@
 namespace cw::test {
 namespace {
 
-void settle() {
+void settleTab() {
   pumpEvents(3);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   pumpEvents(2);
@@ -41,7 +41,7 @@ class QuestsTabUi : public AnalyticsUiTest {
     layout->setContentsMargins(0, 0, 0, 0);
     tab = new QuestsProgressTab(db(), kWeb, &share);
     layout->addWidget(tab);
-    settle();
+    settleTab();
     return tab;
   }
   QuestTrackCard* card(const QString& track) {
@@ -120,12 +120,12 @@ TEST_F(QuestsTabUi, TracksCountEveryRowButTheOverallCardOnlyShownOnes) {
 TEST_F(QuestsTabUi, TheTabFollowsTheRowsLive) {
   showTab();
   sql("UPDATE quest_state SET completed = 1 WHERE is_visible = 1");
-  settle();
+  settleTab();
   EXPECT_EQ(label("questOverallCount"), "29 / 29");
   EXPECT_EQ(label("questOverallNote"), "All done! Outstanding financial work.");
   EXPECT_EQ(tab->findChild<QLabel*>("questTrophyCount")->text(), "5 / 5");
   sql("UPDATE quest_state SET is_visible = 0");
-  settle();
+  settleTab();
   EXPECT_EQ(label("questOverallCount"), "0 / 0");
   EXPECT_EQ(label("questOverallNote"), "Start logging transactions to unlock quests.");
 }
@@ -140,7 +140,7 @@ TEST_F(QuestsTabUi, OnThisDesktopSharingCopiesTheText) {
   auto* layout = new QVBoxLayout(w);
   tab = new QuestsProgressTab(db(), kWeb);
   layout->addWidget(tab);
-  settle();
+  settleTab();
   click(tab->findChildren<QPushButton*>("questShare").front());
   EXPECT_TRUE(clipboard.text().startsWith("I achieved Financial Independence on Coinwren"));
   EXPECT_TRUE(clipboard.text().endsWith(kWeb));

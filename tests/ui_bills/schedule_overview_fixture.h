@@ -26,6 +26,9 @@ namespace cw::test {
 
 inline QDateTime day(int y, int m, int d) { return localMidnight(QDate(y, m, d)); }
 
+// The moment the overview parts are shown at.
+inline const QDateTime kNow = QDateTime(QDate(2025, 1, 15), QTime(9, 0));
+
 inline schedule::ScheduleItem scheduleItem(schedule::ScheduleKind kind, schedule::ScheduleStatus status, double amount,
                                            const QDateTime& date, const QString& name = QStringLiteral("Item"),
                                            std::optional<QString> note = std::nullopt) {

@@ -14,8 +14,6 @@ using schedule::ScheduleStatus;
 
 namespace {
 
-const QDateTime kNow = QDateTime(QDate(2025, 1, 15), QTime(9, 0));
-
 QList<ScheduleItem> everyStatus() {
   return {
       scheduleItem(ScheduleKind::bill, ScheduleStatus::overdue, 1450, day(2025, 1, 12), "Rent"),

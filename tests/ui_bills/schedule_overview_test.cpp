@@ -14,8 +14,6 @@ using schedule::ScheduleStatus;
 
 namespace {
 
-const QDateTime kNow = QDateTime(QDate(2025, 1, 15), QTime(9, 0));
-
 QStringList tileCaptions(const schedule::ScheduleSummary& s) {
   QStringList out;
   for (const StatTile* t : s.tiles()) out << t->captionText();

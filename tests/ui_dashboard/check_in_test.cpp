@@ -19,6 +19,7 @@
 #include "features/checkup/ui/checkup_screen.h"
 #include "features/dashboard/ui/bento/check_in_chip.h"
 #include "features/dashboard/ui/bento/daily_check_in_tile.h"
+#include "home_test_support.h"
 #include "shared/widgets/modal_overlay.h"
 
 namespace cw::test {
@@ -27,22 +28,10 @@ namespace {
 using P = CheckupProvider;
 using S = CheckupStepState;
 
-// Turns of the loop and the deletions pages ask for (the test's own loop
-// does not run deferred deletes by itself).
-void settle() {
-  pumpEvents(3);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  pumpEvents(2);
-}
-
-qint64 nyMs(int y, int m, int d, int h = 0, int min = 0) {
-  return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
-}
-
 class CheckInUi : public ::testing::Test {
  protected:
   TempDir dir;
-  ScopedClockOverride clock{nyMs(2025, 3, 12, 10)};
+  ScopedClockOverride clock{homeNyMs(2025, 3, 12, 10)};
   std::unique_ptr<QWidget> window;
   AppNavigator* nav = nullptr;
 
@@ -229,7 +218,7 @@ TEST_F(CheckInUi, FinishingOnTheFullScreenRecordsWhenItIsReplacedAndAbandoningNo
   EXPECT_TRUE(child<QLabel>(&tile, "checkInAllDoneTitle"));
 
   // Next day: the finished run is yesterday's; open, abandon: nothing recorded.
-  clock.set(nyMs(2025, 3, 13, 9));
+  clock.set(homeNyMs(2025, 3, 13, 9));
   tile.load();
   EXPECT_EQ(child<QLabel>(&tile, "checkInHeadline")->text(), "Not started today");
   tile.openFull();
@@ -248,9 +237,9 @@ TEST_F(CheckInUi, FinishingOnTheFullScreenRecordsWhenItIsReplacedAndAbandoningNo
 
 TEST_F(CheckInUi, ARunStartedYesterdayAndFinishedTodayRecordsTodayThenShowsNotStarted) {
   shownWindow(800);
-  clock.set(nyMs(2025, 3, 11, 22));
+  clock.set(homeNyMs(2025, 3, 11, 22));
   runWithDone(7);
-  clock.set(nyMs(2025, 3, 12, 8));
+  clock.set(homeNyMs(2025, 3, 12, 8));
   DailyCheckInTile tile(db());
   EXPECT_EQ(child<QLabel>(&tile, "checkInHeadline")->text(), "7 of 8 done");  // unfinished: still counts
   tile.mark(tile.today().next()->id, false);

@@ -38,7 +38,7 @@
 namespace cw::test {
 namespace {
 
-const qint64 kNow = nyMs(2025, 6, 12, 15);
+const qint64 kScreenNow = homeNyMs(2025, 6, 12, 15);
 
 QStringList ids(const char* spaced) { return QString::fromLatin1(spaced).split(u' ', Qt::SkipEmptyParts); }
 
@@ -57,7 +57,7 @@ QString hiddenAllBut(const QStringList& shown) {
 class DashboardUi : public ::testing::Test {
  protected:
   TempDir dir;
-  ScopedClockOverride clock{kNow};
+  ScopedClockOverride clock{kScreenNow};
   std::unique_ptr<QWidget> window;
   AppNavigator* nav = nullptr;
   InMemorySecureStorage store;
@@ -94,8 +94,8 @@ class DashboardUi : public ::testing::Test {
     AppSession::clear();
   }
   AppDatabase& db() { return AppSession::current()->database(); }
-  void addBank() { db().insert(BankAccountsCompanion::insert("acc", "Checking", kNow)); }
-  void addGoal() { db().insert(FinanceGoalsCompanion::insert("g1", "Emergency fund", 5000, kNow)); }
+  void addBank() { db().insert(BankAccountsCompanion::insert("acc", "Checking", kScreenNow)); }
+  void addGoal() { db().insert(FinanceGoalsCompanion::insert("g1", "Emergency fund", 5000, kScreenNow)); }
   void setConfig(const char* key, const QString& value) { appConfigDao(db()).setValue(QLatin1String(key), value); }
   std::optional<QString> config(const char* key) { return appConfigDao(db()).getValue(QLatin1String(key)); }
 
@@ -290,7 +290,7 @@ TEST(DashboardTileBuilder, PlaceholdersHaveNoSize) {
 
 TEST_F(DashboardUi, SimpleViewWithoutAlertsHoldsHeadingAndPinnedRow) {
   addBank();
-  db().insert(ExpensesCompanion::insert("e1", "Shop", 12, kNow - 3600000, kNow));  // no "no activity" nudge
+  db().insert(ExpensesCompanion::insert("e1", "Shop", 12, kScreenNow - 3600000, kScreenNow));  // no "no activity" nudge
   DashboardScreen* s = open();
   DashboardBentoLayout* l = layoutOf(s);
   ASSERT_NE(l, nullptr);
@@ -533,7 +533,7 @@ TEST_F(DashboardUi, DismissingTheNudgeStoresItForADay) {
   settle();
   EXPECT_FALSE(s->nudge().has_value());
   EXPECT_FALSE(s->nudgeLoading());
-  EXPECT_EQ(config("nudge_dismissed_no_activity"), QString::number(kNow + 86'400'000));
+  EXPECT_EQ(config("nudge_dismissed_no_activity"), QString::number(kScreenNow + 86'400'000));
 }
 
 TEST_F(DashboardUi, RefreshHoldsSixHundredMsAfterTheReload) {
@@ -581,7 +581,7 @@ TEST_F(DashboardUi, FailingOverdueJobLogsOneRow) {
   int calls = 0;
   dashboardScreenServices().createPendingForOverdue = [&](AppDatabase&, qint64 now) {
     ++calls;
-    EXPECT_EQ(now, kNow);
+    EXPECT_EQ(now, kScreenNow);
     throw std::runtime_error("disk full");
   };
   DashboardScreen* s = open();

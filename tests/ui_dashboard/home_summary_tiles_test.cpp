@@ -22,12 +22,12 @@
 namespace cw::test {
 namespace {
 
-const qint64 kNow = nyMs(2025, 6, 12, 15);
+const qint64 kSummaryNow = homeNyMs(2025, 6, 12, 15);
 
 class SummaryTilesUi : public ::testing::Test {
  protected:
   TempDir dir;
-  ScopedClockOverride clock{kNow};
+  ScopedClockOverride clock{kSummaryNow};
   std::unique_ptr<QWidget> window;
   int expenses = 0;
 
@@ -54,18 +54,18 @@ class SummaryTilesUi : public ::testing::Test {
     return tile;
   }
   void addCategory(const QString& id, std::optional<double> budget) {
-    auto c = CategoriesCompanion::insert(id, id, kNow);
+    auto c = CategoriesCompanion::insert(id, id, kSummaryNow);
     c.budgetAmount = budget;
     c.color = QStringLiteral("#1E88E5");
     db().insert(c);
   }
-  void spend(const QString& category, double amount, qint64 date = nyMs(2025, 6, 5, 12)) {
-    auto e = ExpensesCompanion::insert(QStringLiteral("e%1").arg(++expenses), "Shop", amount, date, kNow);
+  void spend(const QString& category, double amount, qint64 date = homeNyMs(2025, 6, 5, 12)) {
+    auto e = ExpensesCompanion::insert(QStringLiteral("e%1").arg(++expenses), "Shop", amount, date, kSummaryNow);
     e.categoryId = category;
     db().insert(e);
   }
   void addPaycheck(qint64 next, double net = 3000) {
-    auto p = IncomePeriodsCompanion::insert("pay", 4000, net, "salary", nyMs(2025, 5, 30), kNow);
+    auto p = IncomePeriodsCompanion::insert("pay", 4000, net, "salary", homeNyMs(2025, 5, 30), kSummaryNow);
     p.nextExpectedDate = next;
     p.incomeSource = QStringLiteral("Acme Corp");
     db().insert(p);
@@ -117,8 +117,8 @@ TEST_F(SummaryTilesUi, SafeToSpendReadsOnceAndShowsItsStatus) {
   auto* none = show(new SafeToSpendWidget(db()));
   EXPECT_EQ(textOf(none, "safeNoIncome"), "Log income to see your spending budget.");
 
-  addPaycheck(nyMs(2025, 6, 27, 9));
-  db().insert(RecurringBillsCompanion::insert("rent", "Rent", 1800, 1, "bank", kNow, kNow));
+  addPaycheck(homeNyMs(2025, 6, 27, 9));
+  db().insert(RecurringBillsCompanion::insert("rent", "Rent", 1800, 1, "bank", kSummaryNow, kSummaryNow));
   appConfigDao(db()).setValue("savings_transfer_target", "600");
   spend("groceries", 150);
   auto* tile = show(new SafeToSpendWidget(db()));
@@ -148,7 +148,7 @@ TEST_F(SummaryTilesUi, SafeToSpendReadsOnceAndShowsItsStatus) {
 }
 
 TEST_F(SummaryTilesUi, IncomeSummaryPredictionAndFailure) {
-  addPaycheck(nyMs(2025, 6, 13, 9), 2450);
+  addPaycheck(homeNyMs(2025, 6, 13, 9), 2450);
   auto* tile = show(new IncomeSummaryWidget(db()));
   ASSERT_TRUE(tile->isLoaded());
   EXPECT_EQ(textOf(tile, "incomeFrom"), "From: Acme Corp");
@@ -165,15 +165,15 @@ TEST_F(SummaryTilesUi, GoalTileShowsTheFirstThreeGoals) {
   auto* tile = show(new GoalProgressWidget(db()));
   EXPECT_EQ(textOf(tile, "goalsEmpty"), "No active goals. Add one in Savings.");
   const auto goal = [&](const QString& id, double target, double current, std::optional<qint64> date = {}) {
-    auto g = FinanceGoalsCompanion::insert(id, id, target, kNow);
+    auto g = FinanceGoalsCompanion::insert(id, id, target, kSummaryNow);
     g.currentAmount = current;
     g.targetDate = date;
     db().insert(g);
   };
-  goal("Zoo", 0, 250, nyMs(2025, 9, 1));
+  goal("Zoo", 0, 250, homeNyMs(2025, 9, 1));
   goal("Boat", 1000, 500);
   goal("Car", 2000, 500);
-  goal("Dated", 100, 10, nyMs(2025, 8, 1));
+  goal("Dated", 100, 10, homeNyMs(2025, 8, 1));
   settle();
   EXPECT_EQ(textsOf(tile, "goalName"), (QStringList{"Dated", "Zoo", "Boat"}));
   EXPECT_EQ(textsOf(tile, "goalAmounts")[1], "$250.00 / $0.00");
@@ -189,9 +189,9 @@ TEST_F(SummaryTilesUi, NetWorthTileSignsAndColours) {
   EXPECT_TRUE(tile->findChild<QLabel*>("netWorthAmount")->styleSheet().contains(cssColor(appColors().outline)));
   EXPECT_EQ(textsOf(tile, "netWorthRowLabel"), (QStringList{"Bank", "Investments"}));
 
-  db().insert(BankAccountsCompanion::insert("acc", "Checking", kNow));
-  db().insert(BankSnapshotsCompanion::insert("s", "acc", -200, nyMs(2025, 6, 1), kNow));
-  auto loan = LoansCompanion::insert("loan", "Car", 9000, 500, kNow);
+  db().insert(BankAccountsCompanion::insert("acc", "Checking", kSummaryNow));
+  db().insert(BankSnapshotsCompanion::insert("s", "acc", -200, homeNyMs(2025, 6, 1), kSummaryNow));
+  auto loan = LoansCompanion::insert("loan", "Car", 9000, 500, kSummaryNow);
   loan.countAgainstNetWorth = qint64(1);
   db().insert(loan);
   settle();
@@ -204,7 +204,7 @@ TEST_F(SummaryTilesUi, NetWorthTileSignsAndColours) {
 
 TEST_F(SummaryTilesUi, NetWorthTrendNeedsTwoMonths) {
   const auto snapshot = [&](const QString& id, int month, double nw) {
-    db().insert(NetWorthSnapshotsCompanion::insert(id, nyMs(2025, month, 10), nw, nw, kNow));
+    db().insert(NetWorthSnapshotsCompanion::insert(id, homeNyMs(2025, month, 10), nw, nw, kSummaryNow));
   };
   snapshot("a", 6, 1000);
   auto* one = show(new NetWorthTrendWidget(db()));
@@ -228,7 +228,7 @@ TEST_F(SummaryTilesUi, SpendingShapeFollowsTheMonthAndOpensTheInsightsAsAPage) {
   EXPECT_EQ(countOf(shape, "shapeEmpty"), 1);
   // Spending only last month: the grid shows with the shape at the centre.
   addCategory("food", std::nullopt);
-  spend("food", 80, nyMs(2025, 5, 10, 12));
+  spend("food", 80, homeNyMs(2025, 5, 10, 12));
   settle();
   EXPECT_EQ(countOf(shape, "shapeEmpty"), 0);
   ASSERT_EQ(countOf(shape, "miniRadar"), 1);
@@ -253,12 +253,12 @@ TEST_F(SummaryTilesUi, SpendingShapeFollowsTheMonthAndOpensTheInsightsAsAPage) {
 }
 
 TEST_F(SummaryTilesUi, SpendingShapeInJanuaryComparesWithDecember) {
-  clock.set(nyMs(2025, 1, 10, 12));
+  clock.set(homeNyMs(2025, 1, 10, 12));
   addCategory("food", std::nullopt);
-  spend("food", 60, nyMs(2024, 12, 20, 12));
-  spend("food", 30, nyMs(2025, 1, 5, 12));
+  spend("food", 60, homeNyMs(2024, 12, 20, 12));
+  spend("food", 30, homeNyMs(2025, 1, 5, 12));
   auto* shape = show(new SpendingShapeWidget(db()));
-  EXPECT_EQ(shape->month().lastStart, nyMs(2024, 12, 1, 0));
+  EXPECT_EQ(shape->month().lastStart, homeNyMs(2024, 12, 1, 0));
   ASSERT_TRUE(shape->data());
   ASSERT_EQ(shape->data()->axes.size(), 1u);
   // The busier December sets the scale: January reaches half of it.
@@ -269,7 +269,7 @@ TEST_F(SummaryTilesUi, SpendingComparisonRowsAndChanges) {
   auto* empty = show(new SpendingComparisonWidget(db()));
   EXPECT_EQ(countOf(empty, "comparisonEmpty"), 1);
   delete empty;
-  const qint64 may = nyMs(2025, 5, 8, 12);
+  const qint64 may = homeNyMs(2025, 5, 8, 12);
   for (const char* id : {"a", "b", "c", "d", "e"}) addCategory(id, std::nullopt);
   spend("a", 500);
   spend("a", 300, may);  // rose
@@ -297,7 +297,7 @@ TEST_F(SummaryTilesUi, SavingsRateAmountBarAndIncome) {
   EXPECT_EQ(textsOf(tile, "savedAmount"), QStringList{"$0.00"});
   EXPECT_EQ(countOf(tile, "savingsBar"), 0);
   EXPECT_EQ(countOf(tile, "savingsEarned"), 0);
-  auto pay = IncomePeriodsCompanion::insert("pay", 3200, 3000, "salary", nyMs(2025, 6, 6, 9), kNow);
+  auto pay = IncomePeriodsCompanion::insert("pay", 3200, 3000, "salary", homeNyMs(2025, 6, 6, 9), kSummaryNow);
   db().insert(pay);
   settle();
   ASSERT_EQ(countOf(tile, "savingsBar"), 1);
@@ -309,7 +309,7 @@ TEST_F(SummaryTilesUi, SavingsRateAmountBarAndIncome) {
 TEST_F(SummaryTilesUi, LiveTilesFollowANewExpenseWhileSafeToSpendWaitsForANewTile) {
   addCategory("food", 100);
   spend("food", 10);
-  addPaycheck(nyMs(2025, 6, 27, 9));
+  addPaycheck(homeNyMs(2025, 6, 27, 9));
   auto* budget = show(new BudgetProgressWidget(db()));
   auto* shape = show(new SpendingShapeWidget(db()));
   auto* comparison = show(new SpendingComparisonWidget(db()));
@@ -356,12 +356,12 @@ TEST_F(SummaryTilesUi, Gallery) {
   spend("Groceries", 310);
   spend("Dining out and takeaway", 180);
   spend("Fuel", 40);
-  addPaycheck(nyMs(2025, 6, 27, 9), 2450);
-  db().insert(RecurringBillsCompanion::insert("rent", "Rent", 1200, 1, "bank", kNow, kNow));
-  auto g = FinanceGoalsCompanion::insert("g1", "Emergency fund for a rainy day", 5000, kNow);
+  addPaycheck(homeNyMs(2025, 6, 27, 9), 2450);
+  db().insert(RecurringBillsCompanion::insert("rent", "Rent", 1200, 1, "bank", kSummaryNow, kSummaryNow));
+  auto g = FinanceGoalsCompanion::insert("g1", "Emergency fund for a rainy day", 5000, kSummaryNow);
   g.currentAmount = 3100;
   db().insert(g);
-  db().insert(FinanceGoalsCompanion::insert("g2", "Trip", 1200, kNow));
+  db().insert(FinanceGoalsCompanion::insert("g2", "Trip", 1200, kSummaryNow));
   for (int width : {300, 560}) board("home_summary_tiles", width);
 }
 

@@ -9,7 +9,7 @@
 
 namespace cw::test {
 
-inline qint64 nyMs(int y, int m, int d, int h = 0, int min = 0) {
+inline qint64 homeNyMs(int y, int m, int d, int h = 0, int min = 0) {
   return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
 }
 

@@ -28,7 +28,7 @@
 namespace cw::test {
 namespace {
 
-const qint64 kNow = nyMs(2025, 6, 2, 15);  // a Monday afternoon
+const qint64 kTilesNow = homeNyMs(2025, 6, 2, 15);  // a Monday afternoon
 qint64 inDays(int days, int hour = 9) { return QDateTime(QDate(2025, 6, 2).addDays(days), QTime(hour, 0)).toMSecsSinceEpoch(); }
 
 UpcomingBillItem bill(const QString& label, double amount, qint64 due,
@@ -56,7 +56,7 @@ CreditCardWithStats card(const QString& name, double owed, std::optional<double>
 class HomeTilesUi : public ::testing::Test {
  protected:
   TempDir dir;
-  ScopedClockOverride clock{kNow};
+  ScopedClockOverride clock{kTilesNow};
   dao::OnData<double> tabFeed;
   std::array<dao::OnData<std::vector<UpcomingBillItem>>, 4> upcomingFeed;
   std::array<dao::OnData<std::vector<OverdueBillItem>>, 5> overdueFeed;
@@ -108,7 +108,7 @@ class HomeTilesUi : public ::testing::Test {
   DashboardDao& dash() { return dashboardDao(db()); }
   void predictPayday(qint64 when, double net = 1500) {
     db().customStatement("DELETE FROM income_periods", {}, {"income_periods"});
-    auto p = IncomePeriodsCompanion::insert("pay", 2000, net, "salary", nyMs(2025, 5, 16), kNow);
+    auto p = IncomePeriodsCompanion::insert("pay", 2000, net, "salary", homeNyMs(2025, 5, 16), kTilesNow);
     p.nextExpectedDate = when;
     db().insert(p);
     provider->reload();
@@ -156,7 +156,7 @@ TEST_F(HomeTilesUi, BalanceTileBarAndFreeLine) {
 TEST_F(HomeTilesUi, BalanceTileWithAPaydayLaterToday) {
   auto* tile = show(new BentoTabTile(*provider, dash(), {}));
   tabFeed(500);
-  predictPayday(nyMs(2025, 6, 2, 20));
+  predictPayday(homeNyMs(2025, 6, 2, 20));
   settle();
   EXPECT_EQ(textOf(tile, "freeAmount"), "$500.00");
   EXPECT_EQ(countOf(tile, "freePerDay"), 0);  // 0 days to payday
@@ -244,7 +244,7 @@ TEST_F(HomeTilesUi, ComingUpRowsMoreLineAndPayday) {
 
 TEST_F(HomeTilesUi, ComingUpWithoutAPaydayFifteenDaysOut) {
   auto* tile = show(new ComingUpTile(*provider));
-  predictPayday(nyMs(2025, 6, 17));  // local midnight 15 days after today
+  predictPayday(homeNyMs(2025, 6, 17));  // local midnight 15 days after today
   settle();
   EXPECT_EQ(countOf(tile, "paydayRow"), 0);
   EXPECT_EQ(textOf(tile, "comingUpEmpty"), "Nothing scheduled in the next two weeks");
@@ -277,10 +277,10 @@ TEST_F(HomeTilesUi, CardStripRowsZeroRowAndUtilisation) {
 
 TEST_F(HomeTilesUi, BreakdownSheetFormulaAndTotals) {
   // The data access on a real ledger: no card rows when they are 0.
-  db().insert(BankAccountsCompanion::insert("acc", "Checking", kNow));
-  db().insert(BankSnapshotsCompanion::insert("s", "acc", 1000, nyMs(2025, 5, 1), kNow));
-  db().insert(IncomePeriodsCompanion::insert("pay", 260, 200, "salary", nyMs(2025, 5, 2), kNow));
-  auto e = ExpensesCompanion::insert("e", "Shop", 150, nyMs(2025, 5, 3), kNow);
+  db().insert(BankAccountsCompanion::insert("acc", "Checking", kTilesNow));
+  db().insert(BankSnapshotsCompanion::insert("s", "acc", 1000, homeNyMs(2025, 5, 1), kTilesNow));
+  db().insert(IncomePeriodsCompanion::insert("pay", 260, 200, "salary", homeNyMs(2025, 5, 2), kTilesNow));
+  auto e = ExpensesCompanion::insert("e", "Shop", 150, homeNyMs(2025, 5, 3), kTilesNow);
   e.bankAccountId = QStringLiteral("acc");
   db().insert(e);
   auto* sheet = show(new dashboard::TabBreakdownSheet(dash()), 520);

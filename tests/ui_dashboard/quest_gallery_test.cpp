@@ -13,16 +13,11 @@
 #include "core/security/crypto.h"
 #include "features/quests/ui/quest_list_sheet.h"
 #include "features/quests/ui/quest_ring_overlay.h"
+#include "home_test_support.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw::test {
 namespace {
-
-void settle() {
-  pumpEvents(3);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  pumpEvents(2);
-}
 
 std::shared_ptr<AppDatabase> freshDb(const TempDir& dir, const QString& name) {
   KeyBytes master = crypto::randomKey();

@@ -8,16 +8,11 @@
 #include "features/quests/ui/quest_list_sheet.h"
 #include "features/quests/ui/quest_ring_overlay.h"
 #include "features/quests/ui/quest_widgets.h"
+#include "home_test_support.h"
 #include "shared/widgets/modal_overlay.h"
 
 namespace cw::test {
 namespace {
-
-void settle() {
-  pumpEvents(3);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  pumpEvents(2);
-}
 
 // Every call a quest tap makes, in order.
 struct RecordingTargets {

@@ -10,8 +10,8 @@ using namespace cw::test;
 
 namespace {
 
-constexpr int kWidths[] = {420, 1100};
-QString suffix(int width) { return width < 700 ? QStringLiteral("_narrow") : QStringLiteral("_wide"); }
+constexpr int kReceivedWidths[] = {420, 1100};
+QString receivedSuffix(int width) { return width < 700 ? QStringLiteral("_narrow") : QStringLiteral("_wide"); }
 
 class MoneyReceivedGallery : public MoneyReceivedTest {
  protected:
@@ -51,37 +51,37 @@ class MoneyReceivedGallery : public MoneyReceivedTest {
 }  // namespace
 
 TEST_F(MoneyReceivedGallery, NewAndEditedForm) {
-  for (int w : kWidths) {
+  for (int w : kReceivedWidths) {
     AddEditMoneyReceivedScreen* s = open(std::nullopt, std::nullopt, w);
     ASSERT_TRUE(waitFor([&] { return !s->bankAccounts().empty(); }));
     s->chooseType("person");
     s->sourceInput()->edit()->setFocus();
     s->sourceInput()->edit()->setText("C");
     pumpEvents();
-    shoot(QStringLiteral("money_received_01_new") + suffix(w));
+    shoot(QStringLiteral("money_received_01_new") + receivedSuffix(w));
     s = open(row("R1"), std::nullopt, w);
     ASSERT_TRUE(waitFor([&] { return s->hasLoanLink(); }));
     pumpEvents();
-    shoot(QStringLiteral("money_received_02_edit_loan") + suffix(w));
+    shoot(QStringLiteral("money_received_02_edit_loan") + receivedSuffix(w));
     window.reset();
   }
 }
 
 TEST_F(MoneyReceivedGallery, TypesScreenAndDialog) {
-  for (int w : kWidths) {
+  for (int w : kReceivedWidths) {
     MoneyReceivedTypesScreen* s = page<MoneyReceivedTypesScreen>(w, 1100);
-    shoot(QStringLiteral("money_received_03_types") + suffix(w));
+    shoot(QStringLiteral("money_received_03_types") + receivedSuffix(w));
     s->editBuiltIn("gift");
     pumpEvents();
-    shoot(QStringLiteral("money_received_04_type_dialog") + suffix(w));
+    shoot(QStringLiteral("money_received_04_type_dialog") + receivedSuffix(w));
     window.reset();
   }
 }
 
 TEST_F(MoneyReceivedGallery, PayeesScreen) {
-  for (int w : kWidths) {
+  for (int w : kReceivedWidths) {
     page<MoneyReceivedPayeesScreen>(w, 600);
-    shoot(QStringLiteral("money_received_05_payees") + suffix(w));
+    shoot(QStringLiteral("money_received_05_payees") + receivedSuffix(w));
     window.reset();
   }
 }

@@ -28,53 +28,53 @@ class PresetGallery : public PresetScreensTest {
   void shoot(const QString& name) { saveGalleryShot(window.get(), name); }
 };
 
-constexpr int kWidths[] = {400, 1000};
-QString suffix(int width) { return width < 700 ? QStringLiteral("_narrow") : QStringLiteral("_wide"); }
+constexpr int kPresetWidths[] = {400, 1000};
+QString presetSuffix(int width) { return width < 700 ? QStringLiteral("_narrow") : QStringLiteral("_wide"); }
 
 TEST_F(PresetGallery, PresetList) {
-  for (int w : kWidths) {
+  for (int w : kPresetWidths) {
     auto* screen = showPage(new PaycheckPresetsScreen, w, 700);
     ASSERT_TRUE(waitFor([&] { return screen->presets().has_value(); }));
     settle();
-    shoot(QStringLiteral("income_presets_01_list") + suffix(w));
+    shoot(QStringLiteral("income_presets_01_list") + presetSuffix(w));
     window.reset();
   }
   db().customStatement("UPDATE paycheck_presets SET is_hidden = 1", {}, {"paycheck_presets"});
-  for (int w : kWidths) {
+  for (int w : kPresetWidths) {
     auto* screen = showPage(new PaycheckPresetsScreen, w, 700);
     ASSERT_TRUE(waitFor([&] { return screen->presets().has_value(); }));
     settle();
-    shoot(QStringLiteral("income_presets_02_list_empty") + suffix(w));
+    shoot(QStringLiteral("income_presets_02_list_empty") + presetSuffix(w));
     window.reset();
   }
 }
 
 TEST_F(PresetGallery, EditorAndAllocationDialog) {
-  for (int w : kWidths) {
+  for (int w : kPresetWidths) {
     showPage(new QWidget, w, 900);
     // The adaptive opener: a page below 700, a dialog above.
     openFormAdaptive(stack->currentWidget(),
                      [id = acme](bool asDialog) { return new AddEditPaycheckPresetScreen(id, asDialog); });
     auto* editor = loadedEditor();
     ASSERT_NE(editor, nullptr);
-    shoot(QStringLiteral("income_presets_03_editor") + suffix(w));
+    shoot(QStringLiteral("income_presets_03_editor") + presetSuffix(w));
     editor->openAllocationEditor(1);
     pumpEvents();
-    shoot(QStringLiteral("income_presets_04_allocation_dialog") + suffix(w));
+    shoot(QStringLiteral("income_presets_04_allocation_dialog") + presetSuffix(w));
     window.reset();
   }
 }
 
 TEST_F(PresetGallery, LogScreenAndSummary) {
-  for (int w : kWidths) {
+  for (int w : kPresetWidths) {
     auto* s = showPage(new LogPaycheckWithPresetScreen(acme), w, 1000);
     s = loadedLog();
     ASSERT_NE(s, nullptr);
-    shoot(QStringLiteral("income_presets_05_log") + suffix(w));
+    shoot(QStringLiteral("income_presets_05_log") + presetSuffix(w));
     click(s->logButton());
     ASSERT_TRUE(waitFor([&] { return window->findChild<PaycheckSummarySheet*>() != nullptr; }));
     settle();
-    shoot(QStringLiteral("income_presets_06_summary") + suffix(w));
+    shoot(QStringLiteral("income_presets_06_summary") + presetSuffix(w));
     window.reset();
   }
 }

@@ -23,7 +23,7 @@
 namespace cw::test {
 namespace {
 
-void settle() {
+void settlePage() {
   pumpEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   pumpEvents();
@@ -54,7 +54,7 @@ class InvestmentAccountPageTest : public InvestmentPagePartsTest {
     if (onTop) stack->pushPage(new QWidget);
     page = new InvestmentAccountPage("k", std::move(selectedId));
     stack->pushPage(page);
-    settle();
+    settlePage();
     return page;
   }
   InvestmentActivityLedger* ledger() const { return named<InvestmentActivityLedger>(page, "InvestmentActivityLedger"); }
@@ -71,7 +71,7 @@ class InvestmentAccountPageTest : public InvestmentPagePartsTest {
     const int i = indexOf(id);
     ASSERT_GE(i, 0) << id.toStdString();
     ledger()->tapItem(i);
-    settle();
+    settlePage();
   }
   // "none", "empty", "info" or the shown entry's id.
   QString side() const {
@@ -93,7 +93,7 @@ class InvestmentAccountPageTest : public InvestmentPagePartsTest {
     ModalOverlay* o = topOverlay(window.get());
     ASSERT_NE(o, nullptr);
     click(child(o, accept ? "confirmAccept" : "confirmCancel"));
-    settle();
+    settlePage();
   }
 };
 
@@ -120,7 +120,7 @@ TEST_F(InvestmentAccountPageTest, TheWindowWidthPicksTheArrangementAndTheTabPick
                                          {InvestmentPageTab::activity, true, "info"}}) {
     if (page->infoOpen() != c.info) page->toggleInfo();
     page->setTab(c.tab);
-    settle();
+    settlePage();
     EXPECT_EQ(side(), c.side) << int(c.tab) << " info " << c.info;
     if (c.side != "none") {
       EXPECT_EQ(page->sidePanel()->width(), InvestmentAccountPage::kSidePanelWidth);
@@ -133,7 +133,7 @@ TEST_F(InvestmentAccountPageTest, ANarrowPageTurnsWideWhenTheWindowGrows) {
   ASSERT_EQ(page->body(), InvestmentAccountPage::Body::narrow);
   EXPECT_TRUE(ledger()->compact());
   window->resize(1000, 800);
-  settle();
+  settlePage();
   EXPECT_EQ(page->body(), InvestmentAccountPage::Body::wide);
   EXPECT_FALSE(ledger()->compact());
 }
@@ -153,20 +153,20 @@ TEST_F(InvestmentAccountPageTest, ASecondTapClearsButATapWithTheInfoPanelOpenAlw
 
   tap(b);
   page->toggleInfo();
-  settle();
+  settlePage();
   EXPECT_EQ(side(), "info");
   EXPECT_FALSE(ledger()->delegate()->isSelected(indexOf(b))) << "nothing is highlighted beside the info panel";
   page->closeInfo();
-  settle();
+  settlePage();
   EXPECT_EQ(side(), b) << "closing the info panel brings the selection back";
 
   page->toggleInfo();
-  settle();
+  settlePage();
   tap(b);
   EXPECT_FALSE(page->infoOpen());
   EXPECT_EQ(side(), b) << "with the info panel open the tap selects, never toggles";
   page->toggleInfo();
-  settle();
+  settlePage();
   tap(a);
   EXPECT_EQ(side(), a);
 }
@@ -187,7 +187,7 @@ TEST_F(InvestmentAccountPageTest, APayrollPartIsFoundSelectedAndHighlightedOnIts
   const auto parts = detail()->findChildren<QWidget*>("invPartRow");
   ASSERT_EQ(parts.size(), 2);
   QTest::mouseClick(parts[1], Qt::LeftButton);
-  settle();
+  settlePage();
   EXPECT_EQ(side(), match) << "a part opens as a contribution";
   EXPECT_TRUE(ledger()->delegate()->isSelected(indexOf(match))) << "and its indented line is highlighted";
   EXPECT_FALSE(ledger()->delegate()->isSelected(indexOf(payroll)));
@@ -200,14 +200,14 @@ TEST_F(InvestmentAccountPageTest, RemovingFromTheSidePanelAsksThenClearsTheSelec
   ASSERT_EQ(side(), id);
 
   detail()->remove();
-  settle();
+  settlePage();
   confirm(false);
   EXPECT_EQ(side(), id) << "a cancelled removal keeps the entry";
   EXPECT_EQ(contributions("k").front().isHidden, 0);
 
   failWrites("expenses", "UPDATE");
   detail()->remove();
-  settle();
+  settlePage();
   confirm(true);
   EXPECT_EQ(side(), id) << "a failed removal keeps the panel";
   EXPECT_TRUE(snack().startsWith("Error removing entry: ")) << snack().toStdString();
@@ -215,7 +215,7 @@ TEST_F(InvestmentAccountPageTest, RemovingFromTheSidePanelAsksThenClearsTheSelec
   allowWrites("expenses", "UPDATE");
 
   detail()->remove();
-  settle();
+  settlePage();
   confirm(true);
   EXPECT_EQ(contributions("k").front().isHidden, 1);
   EXPECT_EQ(page->selectedId(), std::nullopt);
@@ -232,25 +232,25 @@ TEST_F(InvestmentAccountPageTest, YearChipsFilterEveryTabAndKeepAnAllTimeSelecti
   const QString old = contribute(100, at(2023, 3, 1), QString("chk"));
   addCheckin("k", 1000, at(2024, 2, 1));
   contribute(50, at(2024, 3, 1), QString("chk"));
-  settle();
+  settlePage();
   EXPECT_EQ(chips(), QStringList({"All Time*", "2023", "2024"}));
 
   tap(old);
   named<InvestmentYearTabBar>(page, "InvestmentYearTabBar")->chips()[2]->click();
-  settle();
+  settlePage();
   EXPECT_EQ(page->year(), 2024);
   EXPECT_EQ(chips(), QStringList({"All Time", "2023", "2024*"}));
   EXPECT_EQ(indexOf(old), -1) << "its line is not listed in 2024";
   EXPECT_EQ(side(), old) << "yet the selection stays in the side panel";
 
   page->setTab(InvestmentPageTab::monthly);
-  settle();
+  settlePage();
   EXPECT_EQ(page->year(), 2024) << "the year stays when the tab changes";
   named<InvestmentYearTabBar>(page, "InvestmentYearTabBar")->chips()[1]->click();
-  settle();
+  settlePage();
   EXPECT_EQ(named<QLabel>(page, "performanceMessageText")->text(), "No check-ins in 2023.");
   named<InvestmentYearTabBar>(page, "InvestmentYearTabBar")->chips()[0]->click();
-  settle();
+  settlePage();
   EXPECT_EQ(page->year(), std::nullopt);
 }
 
@@ -266,7 +266,7 @@ TEST_F(InvestmentAccountPageTest, TheMonthlyTabDrawsItsChartFromTwoCheckins) {
     for (int width : {1280, 800}) {
       showPage(width);
       page->setTab(InvestmentPageTab::monthly);
-      settle();
+      settlePage();
       auto* tab = named<InvestmentMonthlyTab>(page, "investmentMonthlyTab");
       ASSERT_NE(tab, nullptr);
       EXPECT_EQ(tab->findChild<InvestmentActivityChart*>() != nullptr, c.chart) << c.checkins << " at " << width;
@@ -295,13 +295,13 @@ TEST_F(InvestmentAccountPageTest, TheEntrySheetSwitchesToAPartAndClosesAfterItsR
   auto parts = sheet->findChildren<QWidget*>("invPartRow");
   ASSERT_EQ(parts.size(), 2);
   QTest::mouseClick(parts[1], Qt::LeftButton);
-  settle();
+  settlePage();
   auto* shown = named<InvestmentEntryDetail>(sheet, "InvestmentEntryDetail");
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->entry().id, match) << "the part shows in the same sheet";
 
   shown->remove();
-  settle();
+  settlePage();
   confirm(true);
   EXPECT_EQ(topOverlay(window.get()), nullptr) << "the removal closes the sheet";
   EXPECT_EQ(contributions("k").size(), 2u);
@@ -310,11 +310,11 @@ TEST_F(InvestmentAccountPageTest, TheEntrySheetSwitchesToAPartAndClosesAfterItsR
 TEST_F(InvestmentAccountPageTest, ArchivingFromTheInfoSheetClosesTheSheetThenThePage) {
   showPage(800);
   ModalOverlay* sheet = page->openInfoSheet();
-  settle();
+  settlePage();
   auto* panel = named<InvestmentInfoPanel>(sheet, "InvestmentInfoPanel");
   ASSERT_NE(panel, nullptr);
   panel->archive();
-  settle();
+  settlePage();
   confirm(true);
   EXPECT_EQ(investment("k")->isHidden, 1);
   EXPECT_TRUE(ModalOverlay::openOverlays(window.get()).isEmpty());
@@ -325,11 +325,11 @@ TEST_F(InvestmentAccountPageTest, ArchivingFromTheInfoSheetClosesTheSheetThenThe
 TEST_F(InvestmentAccountPageTest, AFirstPageStaysAndSaysTheAccountIsGone) {
   showPage(1280, std::nullopt, false);
   page->toggleInfo();
-  settle();
+  settlePage();
   auto* panel = qobject_cast<InvestmentInfoPanel*>(page->sidePanel());
   ASSERT_NE(panel, nullptr);
   panel->archive();
-  settle();
+  settlePage();
   confirm(true);
   ASSERT_FALSE(page.isNull());
   EXPECT_EQ(page->body(), InvestmentAccountPage::Body::missing);
@@ -347,7 +347,7 @@ TEST_F(InvestmentAccountPageTest, TheRouteOpensThePageWithItsEntry) {
       "InvestmentAccountPage", {{"id", "k"}, {"selectedEntryId", id}}));
   ASSERT_NE(built, nullptr);
   column->addWidget(built);
-  settle();
+  settlePage();
   EXPECT_EQ(built->selectedId(), id);
   EXPECT_EQ(built->body(), InvestmentAccountPage::Body::wide);
 }
@@ -416,14 +416,14 @@ TEST_F(InvestmentAccountPageTest, Gallery) {
       showPage(width, tab == InvestmentPageTab::activity && width > 900 ? std::optional<QString>(checkin)
                                                                           : std::nullopt);
       page->setTab(tab);
-      settle();
+      settlePage();
       QTest::qWait(250);  // the charts' entry animation
       saveGalleryShot(window.get(), QString("investment_page_%1_%2").arg(name).arg(width));
     }
   }
   showPage(1280);
   page->toggleInfo();
-  settle();
+  settlePage();
   saveGalleryShot(window.get(), "investment_page_info_1280");
 
   showPage(800);
@@ -431,13 +431,13 @@ TEST_F(InvestmentAccountPageTest, Gallery) {
   for (const InvLedgerItem& i : ledger()->model()->items())
     if (i.kind == InvLedgerItem::Kind::Line && i.row.id.startsWith("payroll-")) payroll = i.row.id;
   page->openEntrySheet(payroll);
-  settle();
+  settlePage();
   QTest::qWait(300);  // the sheet's rise
   saveGalleryShot(window.get(), "investment_page_entry_sheet_800");
   closeWindow();
   showPage(800);
   page->openInfoSheet();
-  settle();
+  settlePage();
   QTest::qWait(300);
   saveGalleryShot(window.get(), "investment_page_info_sheet_800");
 }

@@ -12,13 +12,12 @@
 #include "features/investments/ui/components/monthly_breakdown_table.h"
 #include "features/investments/ui/components/performance_monthly_chart.h"
 #include "investment_forms_fixture.h"
+#include "investment_page_fixture.h"
 #include "shared/widgets/theme.h"
 #include "ui_controls/ui_test_helpers.h"
 
 namespace cw::test {
 namespace {
-
-qint64 at(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(12, 0)).toMSecsSinceEpoch(); }
 
 InvestmentSnapshot snapshot(double balance, qint64 date) {
   InvestmentSnapshot s{};

@@ -22,7 +22,7 @@
 namespace cw::test {
 namespace {
 
-void settle() {
+void settleHub() {
   for (int i = 0; i < 2; ++i) {
     pumpEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -73,7 +73,7 @@ class InvestmentsHubTest : public InvestmentFormsTest {
     nav->push(new QWidget);
     auto* hub = new InvestmentsScreen;
     nav->push(hub);
-    settle();
+    settleHub();
     return hub;
   }
   template <class W>
@@ -82,7 +82,7 @@ class InvestmentsHubTest : public InvestmentFormsTest {
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(view);
-    settle();
+    settleHub();
     return view;
   }
   std::optional<QString> introFlag() { return appConfigDao(db()).getValue("has_seen_investments_intro"); }
@@ -95,18 +95,18 @@ TEST_F(InvestmentsHubTest, FirstNarrowVisitShowsTheIntroUntilTheUserStartsAdding
     SCOPED_TRACE(leave);
     hub = showHub(600);
     click(named<QPushButton>(hub, leave));
-    settle();
+    settleHub();
     EXPECT_EQ(nav->depth(), 1) << "the route was left";
     EXPECT_FALSE(introFlag()) << "skipping records nothing";
   }
   hub = showHub(600);
   click(named<QPushButton>(hub, "introGetStarted"));
-  settle();
+  settleHub();
   EXPECT_EQ(introFlag(), QString("1"));
   ASSERT_TRUE(window->findChild<AddEditInvestmentAccountScreen*>()) << "the form opened";
   EXPECT_GT(nav->depth(), 2) << "as a page";
   nav->pop();
-  settle();
+  settleHub();
   EXPECT_EQ(nav->topPage(), hub);
   EXPECT_FALSE(named<InvestmentsIntroScreen>(hub, "InvestmentsIntroScreen"));
   EXPECT_TRUE(named<EmptyAccounts>(hub, "EmptyAccounts"));
@@ -131,7 +131,7 @@ TEST_F(InvestmentsHubTest, AccountsSkipTheIntroAndShowCardsWithTheFloatingButton
   EXPECT_TRUE(named<PortfolioSummaryHeader>(hub, "PortfolioSummaryHeader"));
   // A new account reaches the list through the stream.
   addInvestmentAccount("c", "Crypto", QString("crypto"));
-  settle();
+  settleHub();
   EXPECT_EQ(hub->findChildren<InvestmentAccountCard*>().size(), 2);
 }
 
@@ -160,7 +160,7 @@ TEST_F(InvestmentsHubTest, SectionHeaderCountsAccounts) {
   EXPECT_TRUE(shownTexts(body, QString()).contains("0 accounts"));
   EXPECT_FALSE(named<InvestmentSummaryStrip>(body, "InvestmentSummaryStrip"));
   addInvestmentAccount("a", "Roth", QString("roth_ira"));
-  settle();
+  settleHub();
   EXPECT_TRUE(shownTexts(body, QString()).contains("1 account"));
   EXPECT_FALSE(named<EmptyAccounts>(body, "EmptyAccounts"));
   EXPECT_FALSE(body->findChildren<ListStyleSavedNote*>().isEmpty());
@@ -331,28 +331,28 @@ TEST_F(InvestmentsHubTest, ArchiveAsksFirstAndReportsAFailure) {
   EXPECT_EQ(items, (QStringList{"checkin", "edit", "archive"}));
 
   menu->archive();
-  settle();
+  settleHub();
   ModalOverlay* dialog = topOverlay(window.get());
   ASSERT_TRUE(dialog);
   EXPECT_TRUE(shownTexts(dialog, QString()).contains("Archive Roth?"));
   click(named<QPushButton>(dialog, "confirmCancel"));
-  settle();
+  settleHub();
   EXPECT_EQ(investment("a")->isHidden, 0);
 
   failWrites("investment_accounts", "UPDATE");
   menu->archive();
-  settle();
+  settleHub();
   click(named<QPushButton>(topOverlay(window.get()), "confirmAccept"));
-  settle();
+  settleHub();
   EXPECT_EQ(investment("a")->isHidden, 0);
   EXPECT_TRUE(snack().startsWith("Error archiving account: ")) << snack().toStdString();
   EXPECT_GE(loggedErrors(), 1);
 
   allowWrites("investment_accounts", "UPDATE");
   menu->archive();
-  settle();
+  settleHub();
   click(named<QPushButton>(topOverlay(window.get()), "confirmAccept"));
-  settle();
+  settleHub();
   EXPECT_EQ(investment("a")->isHidden, 1);
 }
 
@@ -376,7 +376,7 @@ TEST_F(InvestmentsHubGallery, Screens) {
     AccountListStylePref::instance().setInvestmentStyle(style);
     auto* body = host(new InvestmentsInlineBody, 1280);
     window->resize(1280, 800);
-    settle();
+    settleHub();
     saveGalleryShot(window.get(), "investments_section_" + enumName(style) + "_1280");
     (void)body;
   }

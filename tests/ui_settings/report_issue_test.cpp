@@ -18,7 +18,7 @@
 namespace cw::test {
 namespace {
 
-qint64 localMs(int y, int m, int d, int h, int min) {
+qint64 reportMs(int y, int m, int d, int h, int min) {
   return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
 }
 
@@ -119,7 +119,7 @@ void recordSends(Preferences& prefs, const QString& day, int daily, const QStrin
 }
 
 TEST_F(ReportIssueTest, LimitsReadOnOpenKeepSendDisabled) {
-  ScopedClockOverride clock(localMs(2026, 12, 16, 10, 0));  // a Wednesday
+  ScopedClockOverride clock(reportMs(2026, 12, 16, 10, 0));  // a Wednesday
   const QString today = QStringLiteral("2026-12-16");
   const QString monday = QStringLiteral("2026-12-14");
   struct Case {
@@ -200,7 +200,7 @@ TEST_F(ReportIssueTest, LogTileShowsTheEntriesOrNone) {
 }
 
 TEST_F(ReportIssueTest, FailuresAreWordedAndNeverCounted) {
-  ScopedClockOverride clock(localMs(2026, 12, 16, 10, 0));
+  ScopedClockOverride clock(reportMs(2026, 12, 16, 10, 0));
   struct Case {
     std::exception_ptr error;
     QString expected;
@@ -240,7 +240,7 @@ TEST_F(ReportIssueTest, FailuresAreWordedAndNeverCounted) {
 }
 
 TEST_F(ReportIssueTest, SuccessClosesAndCountsEvenAfterTheScreenWentAway) {
-  ScopedClockOverride clock(localMs(2026, 12, 16, 10, 0));
+  ScopedClockOverride clock(reportMs(2026, 12, 16, 10, 0));
   ReportIssueScreen* screen = open();
   typeTitle(screen, QStringLiteral("Wrong total"));
   screen->addScreenshot(pngBytes());

@@ -10,7 +10,7 @@
 namespace cw::test {
 namespace {
 
-qint64 localMs(int y, int m, int d, int h = 12) { return QDateTime(QDate(y, m, d), QTime(h, 0)).toMSecsSinceEpoch(); }
+qint64 toolMs(int y, int m, int d, int h = 12) { return QDateTime(QDate(y, m, d), QTime(h, 0)).toMSecsSinceEpoch(); }
 
 class ToolScreensTest : public SettingsTest {
  public:
@@ -18,7 +18,7 @@ class ToolScreensTest : public SettingsTest {
 
   void SetUp() override {
     SettingsTest::SetUp();
-    clock = std::make_unique<ScopedClockOverride>(localMs(2026, 12, 16));
+    clock = std::make_unique<ScopedClockOverride>(toolMs(2026, 12, 16));
   }
 
   template <class Screen>
@@ -61,8 +61,8 @@ TEST_F(ToolScreensTest, RetirementNeedsTwelveMonthsThenShowsTheRuleOf25) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.months);
     db().customStatement(QStringLiteral("DELETE FROM expenses"));
-    for (int i = 1; i <= c.months; ++i) addExpense(QStringLiteral("e%1").arg(i), 100, localMs(2026, 12 - i, 10));
-    addExpense(QStringLiteral("now"), 999, localMs(2026, 12, 2));
+    for (int i = 1; i <= c.months; ++i) addExpense(QStringLiteral("e%1").arg(i), 100, toolMs(2026, 12 - i, 10));
+    addExpense(QStringLiteral("now"), 999, toolMs(2026, 12, 2));
     auto* screen = open<RetirementCalculatorScreen>();
     EXPECT_EQ(text(screen, "fireMissing"), c.missing);
     EXPECT_TRUE(text(screen, "fireRecorded").endsWith(c.recorded)) << text(screen, "fireRecorded").toStdString();
@@ -70,7 +70,7 @@ TEST_F(ToolScreensTest, RetirementNeedsTwelveMonthsThenShowsTheRuleOf25) {
   }
 
   db().customStatement(QStringLiteral("DELETE FROM expenses"));
-  for (int i = 1; i <= 12; ++i) addExpense(QStringLiteral("e%1").arg(i), 4000, localMs(i == 12 ? 2025 : 2026, i == 12 ? 12 : 12 - i, 10));
+  for (int i = 1; i <= 12; ++i) addExpense(QStringLiteral("e%1").arg(i), 4000, toolMs(i == 12 ? 2025 : 2026, i == 12 ? 12 : 12 - i, 10));
   auto* screen = open<RetirementCalculatorScreen>();
   EXPECT_DOUBLE_EQ(screen->data().avgMonthly, 4000);
   EXPECT_EQ(text(screen, "fireNumber"), formatCurrency(1'200'000));
@@ -128,7 +128,7 @@ TEST_F(ToolScreensTest, MappingsFilterNamesRemovalAndReset) {
 TEST_F(ToolScreensTest, TransferFinderLinksTheChosenPairsAndReselects) {
   addAccount(QStringLiteral("A"), QStringLiteral("Checking"));
   addAccount(QStringLiteral("B"), QStringLiteral("Savings"));
-  const qint64 d = localMs(2026, 12, 1);
+  const qint64 d = toolMs(2026, 12, 1);
   for (int i = 0; i < 3; ++i) {
     addExpense(QStringLiteral("e%1").arg(i), 100 + i, d + i * 86'400'000LL, QStringLiteral("A"));
     addReceived(QStringLiteral("m%1").arg(i), 100 + i, d + i * 86'400'000LL, QStringLiteral("B"));
@@ -160,7 +160,7 @@ TEST_F(ToolScreensTest, TransferFinderLinksTheChosenPairsAndReselects) {
 TEST_F(ToolScreensTest, TransferFinderFailureKeepsEarlierLinksAndTheList) {
   addAccount(QStringLiteral("A"), QStringLiteral("Checking"));
   addAccount(QStringLiteral("B"), QStringLiteral("Savings"));
-  const qint64 d = localMs(2026, 12, 1);
+  const qint64 d = toolMs(2026, 12, 1);
   addExpense(QStringLiteral("e0"), 40, d, QStringLiteral("A"));
   addReceived(QStringLiteral("m0"), 40, d, QStringLiteral("B"));
   addExpense(QStringLiteral("e1"), 60, d - 5 * 86'400'000LL, QStringLiteral("A"));
@@ -183,9 +183,9 @@ TEST_F(ToolScreensTest, TransferFinderFailureKeepsEarlierLinksAndTheList) {
 TEST_F(ToolScreensTest, Gallery) {
   addAccount(QStringLiteral("A"), QStringLiteral("Everyday Checking"));
   addAccount(QStringLiteral("B"), QStringLiteral("High-Yield Savings"));
-  addExpense(QStringLiteral("t"), 250, localMs(2026, 12, 3), QStringLiteral("A"));
-  addReceived(QStringLiteral("r"), 250, localMs(2026, 12, 4), QStringLiteral("B"));
-  for (int i = 1; i <= 12; ++i) addExpense(QStringLiteral("e%1").arg(i), 3200 + 10 * i, localMs(i == 12 ? 2025 : 2026, i == 12 ? 12 : 12 - i, 10));
+  addExpense(QStringLiteral("t"), 250, toolMs(2026, 12, 3), QStringLiteral("A"));
+  addReceived(QStringLiteral("r"), 250, toolMs(2026, 12, 4), QStringLiteral("B"));
+  for (int i = 1; i <= 12; ++i) addExpense(QStringLiteral("e%1").arg(i), 3200 + 10 * i, toolMs(i == 12 ? 2025 : 2026, i == 12 ? 12 : 12 - i, 10));
   db().insert(CategoriesCompanion::insert(QStringLiteral("food"), QStringLiteral("Food & Dining"), nowMs()));
   db().dao<MerchantCategoryMapDao>().upsert(QStringLiteral("food"), QStringLiteral("corner cafe"), true);
   db().dao<MerchantCategoryMapDao>().upsert(QStringLiteral("food"), QStringLiteral("sunrise bakery"), false);

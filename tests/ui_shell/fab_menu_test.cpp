@@ -22,7 +22,7 @@
 namespace cw {
 namespace {
 
-void pump() {
+void pumpFab() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
@@ -84,12 +84,12 @@ class FabFlows : public ::testing::Test {
     nav->resize(1280, 800);
     nav->show();
     nav->pushNamedAndRemoveAll(QStringLiteral("/expenses"));
-    pump();
+    pumpFab();
   }
   void TearDown() override {
     for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
     nav.reset();
-    pump();
+    pumpFab();
     for (const char* screen : {"LogLoanPaymentScreen", "LogPaycheckWithPresetScreen", "InvestmentCheckinScreen",
                                "LogInvestmentWithdrawalScreen", "LogInvestmentContributionScreen"})
       AppRouter::unregisterScreen(QString::fromLatin1(screen));
@@ -113,7 +113,7 @@ class FabFlows : public ::testing::Test {
   }
   void tap(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    pump();
+    pumpFab();
   }
   QStringList texts(QWidget* row) {
     QStringList out;
@@ -152,17 +152,17 @@ TEST_F(FabFlows, LoanPaymentSkipsPaidOffLoansAndAsksOnlyAmongSeveral) {
 
   loans = {loan("car", 5000, 150), loan("paid", 0, 50)};
   openLoanPaymentFromFab(context());
-  pump();
+  pumpFab();
   ASSERT_EQ(opened.size(), 1u) << "one active loan opens its payment form at once";
   EXPECT_EQ(opened[0].second.value("loanId").toString(), "car");
   EXPECT_DOUBLE_EQ(opened[0].second.value("currentBalance").toDouble(), 5000);
   EXPECT_DOUBLE_EQ(opened[0].second.value("minPayment").toDouble(), 150);
   top()->finish();
-  pump();
+  pumpFab();
 
   loans = {loan("car", 5000, 150), loan("student", 12000.5), loan("paid", 0)};
   openLoanPaymentFromFab(context());
-  pump();
+  pumpFab();
   const auto picked = rows<QWidget>("loanRow");
   ASSERT_EQ(picked.size(), 2);
   EXPECT_TRUE(texts(picked[0]).contains("Min: $150.00"));
@@ -179,22 +179,22 @@ TEST_F(FabFlows, PresetPickerReturnsTheTappedPresetAndDismissingDoesNothing) {
   openPaycheckFromPreset(context(), {});
   EXPECT_EQ(top(), nullptr);
   openPaycheckFromPreset(context(), {preset("only")});
-  pump();
+  pumpFab();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].second.value("id").toString(), "only");
 
   openPaycheckFromPreset(context(), {preset("a", QString("Acme")), preset("b", {}, true)});
-  pump();
+  pumpFab();
   auto picked = rows<QWidget>("presetRow");
   ASSERT_EQ(picked.size(), 2);
   EXPECT_EQ(texts(picked[0]), QStringList({"Preset a", "Acme"}));
   EXPECT_EQ(texts(picked[1]), QStringList({"Preset b"})) << "no employer line without one";
   top()->finish();
-  pump();
+  pumpFab();
   EXPECT_EQ(opened.size(), 1u);
 
   openPaycheckFromPreset(context(), {preset("a"), preset("b")});
-  pump();
+  pumpFab();
   tap(rows<QWidget>("presetRow")[1]);
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1].second.value("id").toString(), "b");
@@ -210,9 +210,9 @@ TEST_F(FabFlows, InvestmentFlowsChooseTheirAccount) {
 
   accounts = {account("a", 10), account("b")};
   nav->resize(600, 800);
-  pump();
+  pumpFab();
   openInvestmentCheckinFromFab(context());
-  pump();
+  pumpFab();
   auto picked = rows<QWidget>("investmentRow");
   ASSERT_EQ(picked.size(), 2);
   ASSERT_NE(FormRoute::of(picked[0]), nullptr);
@@ -227,7 +227,7 @@ TEST_F(FabFlows, InvestmentFlowsChooseTheirAccount) {
     opened.clear();
     if (QString(screen) == "LogInvestmentWithdrawalScreen") openInvestmentWithdrawalFromFab(context());
     else openInvestmentContributionFromFab(context());
-    pump();
+    pumpFab();
     ASSERT_EQ(opened.size(), 1u) << screen;
     EXPECT_EQ(opened[0].first, screen);
     const QVariantMap& v = opened[0].second;
@@ -258,10 +258,10 @@ TEST_F(FabFlows, FormOptionsOpenADialogWhenWideAndTheirRouteWhenNarrow) {
     ASSERT_TRUE(run);
 
     nav->resize(1280, 800);
-    pump();
+    pumpFab();
     const int depth = nav->depth();
     run();
-    pump();
+    pumpFab();
     ASSERT_NE(top(), nullptr);
     FormRoute* route = FormRoute::of(top()->content());
     ASSERT_NE(route, nullptr);
@@ -271,22 +271,22 @@ TEST_F(FabFlows, FormOptionsOpenADialogWhenWideAndTheirRouteWhenNarrow) {
     EXPECT_EQ(top()->content()->property(kPlaceholderProperty).toString(), routeName);
     EXPECT_EQ(nav->depth(), depth);
     top()->finish();
-    pump();
+    pumpFab();
 
     nav->resize(600, 800);
-    pump();
+    pumpFab();
     run();
-    pump();
+    pumpFab();
     EXPECT_EQ(top(), nullptr) << "no dialog below 700 px";
     ASSERT_EQ(nav->depth(), depth + 1);
     EXPECT_EQ(nav->topPage()->property(kPlaceholderProperty).toString(), routeName);
     nav->pop();
-    pump();
+    pumpFab();
   }
 
   loans = {loan("car", 5000)};
   openLoanPaymentFromFab(ctx);
-  pump();
+  pumpFab();
   EXPECT_EQ(top(), nullptr);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(qobject_cast<QLabel*>(nav->topPage())->text(), "LogLoanPaymentScreen")
@@ -298,7 +298,7 @@ TEST_F(FabFlows, OptionTileRunsItsActionOnClickAndActivationKeys) {
   FabOptionTile tile({MaterialIcon::Payments, "Loan Payment", "Record a loan payment", {}}, [&] { ++taps; });
   tile.resize(320, 60);
   tile.show();
-  pump();
+  pumpFab();
   QTest::mouseClick(&tile, Qt::RightButton, {}, tile.rect().center());
   QTest::keyClick(&tile, Qt::Key_A);
   EXPECT_EQ(taps, 0);
@@ -312,7 +312,7 @@ TEST_F(FabFlows, OptionTileRunsItsActionOnClickAndActivationKeys) {
 TEST_F(FabFlows, MenuClosesBeforeItsOptionRuns) {
   loans = {loan("a", 10), loan("b", 20)};
   showFabMenu(context());
-  pump();
+  pumpFab();
   ModalOverlay* menu = top();
   ASSERT_NE(menu, nullptr);
   QDir().mkpath(QStringLiteral(COINWREN_TEST_OUTPUT_DIR));
@@ -325,7 +325,7 @@ TEST_F(FabFlows, MenuClosesBeforeItsOptionRuns) {
   const auto open = ModalOverlay::openOverlays(nav.get());
   ASSERT_EQ(open.size(), 1) << "only the loan picker is open";
   EXPECT_EQ(open[0]->content()->findChildren<QWidget*>("loanRow").size(), 2);
-  pump();
+  pumpFab();
   nav->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/fab_loan_picker_1280x800.png"));
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 using test::waitFor;
 
-void pump(int ms = 30) {
+void pumpFor(int ms = 30) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -110,12 +110,12 @@ struct BootstrapHarness {
     s.accountTimeoutMs = accountLimit;
     s.dataFileTimeoutMs = dataLimit;
     screen = std::make_unique<BootstrapScreen>(s);
-    pump();
+    pumpFor();
   }
   static void answer(QPromise<StartupProbe>& p, StartupProbe v) {
     p.addResult(v);
     p.finish();
-    pump();
+    pumpFor();
   }
 };
 
@@ -164,7 +164,7 @@ TEST(Bootstrap, TimeLimits) {
   {
     BootstrapHarness h;
     h.start(30);
-    pump(80);
+    pumpFor(80);
     EXPECT_EQ(h.screen->errorText(),
               "Could not start Coinwren.\n\nBad state: " + BootstrapScreen::kTimeoutMessage + "\n\nTap Retry to try again.");
     h.answer(h.account, StartupProbe::no());  // a late answer changes nothing
@@ -174,7 +174,7 @@ TEST(Bootstrap, TimeLimits) {
     BootstrapHarness h;
     h.start(10'000, 30);
     h.answer(h.account, StartupProbe::yes());
-    pump(80);
+    pumpFor(80);
     EXPECT_EQ(h.routed, "/pin-entry") << "a slow disk counts as present";
     EXPECT_EQ(h.resets, 0);
   }
@@ -190,7 +190,7 @@ class AppLocks : public test::OnboardingTest {
     auto app = std::make_unique<CoinwrenApp>(CoinwrenApp::Services{provider, boot, [this] { ++reschedules; }});
     app->resize(1280, 800);
     app->show();
-    pump();
+    pumpFor();
     return app;
   }
   int reschedules = 0;
@@ -297,13 +297,13 @@ TEST_F(AppLocks, ShellScreenshotsAndLayouts) {
   QDir().mkpath(COINWREN_TEST_OUTPUT_DIR);
   for (QSize size : {QSize(1280, 800), QSize(800, 600), QSize(899, 600), QSize(900, 600)}) {
     app->resize(size);
-    pump(60);
+    pumpFor(60);
     EXPECT_EQ(shell->wideLayout(), size.width() >= 900) << size.width();
     app->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/shell_%1x%2.png").arg(size.width()).arg(size.height()));
   }
   // Narrow: the add button only on Home; Settings highlights Home.
   app->resize(800, 600);
-  pump(30);
+  pumpFor(30);
   auto* fab = shell->findChild<QPushButton*>(QStringLiteral("shell_fab"));
   ASSERT_TRUE(fab);
   EXPECT_TRUE(fab->isVisible());
@@ -313,11 +313,11 @@ TEST_F(AppLocks, ShellScreenshotsAndLayouts) {
   // From a page over the shell the request pops back and selects the tab.
   app->navigator()->pushNamed("/settings/tags");
   goToShellTab(app->navigator()->topPage(), kTabAnalytics);
-  pump(30);
+  pumpFor(30);
   EXPECT_EQ(app->navigator()->topPage(), shell);
   EXPECT_EQ(shell->currentTab(), kTabAnalytics);
   app->navigator()->pushNamed("/nope");
-  pump(30);
+  pumpFor(30);
   app->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/navigation_error.png"));
 }
 
@@ -328,14 +328,14 @@ TEST_F(AppLocks, BetaNoticeOncePerVersion) {
   AppVersion::setForTesting("1.2.3.4");
   auto app = makeApp();
   app->navigator()->pushNamedAndRemoveAll("/dashboard");
-  pump(100);
+  pumpFor(100);
   EXPECT_EQ(store.read("beta_dialog_seen_v1.2.3.4"), QStringLiteral("1"));
   ASSERT_EQ(ModalOverlay::openOverlays(app.get()).size(), 1);
   app->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/beta_dialog.png"));
   ModalOverlay::openOverlays(app.get()).first()->finish();
-  pump(50);
+  pumpFor(50);
   app->navigator()->pushNamedAndRemoveAll("/dashboard");
-  pump(100);
+  pumpFor(100);
   EXPECT_TRUE(ModalOverlay::openOverlays(app.get()).isEmpty());
   shellServices().secureStorage = nullptr;
 }
@@ -362,7 +362,7 @@ TEST_F(AppLocks, BetaNoticeNamesTheSupportAddressOnlyWhenOneIsConfigured) {
     store.remove(betaDialogKey(QStringLiteral("1.2.3.5")));
     auto app = makeApp();
     app->navigator()->pushNamedAndRemoveAll("/dashboard");
-    pump(100);
+    pumpFor(100);
     ASSERT_EQ(ModalOverlay::openOverlays(app.get()).size(), 1);
     auto* text = app->findChild<QLabel*>(QStringLiteral("betaText"));
     ASSERT_NE(text, nullptr);
@@ -376,14 +376,14 @@ TEST_F(AppLocks, BetaNoticeNamesTheSupportAddressOnlyWhenOneIsConfigured) {
     if (c.shot) {
       for (QSize size : {QSize(400, 760), QSize(1280, 800)}) {
         app->resize(size);
-        pump(60);
+        pumpFor(60);
         app->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/gallery/%1_%2.png")
                              .arg(QLatin1String(c.shot))
                              .arg(size.width()));
       }
     }
     ModalOverlay::openOverlays(app.get()).first()->finish();
-    pump(50);
+    pumpFor(50);
   }
   shellServices().supportAddress.clear();
   shellServices().secureStorage = nullptr;

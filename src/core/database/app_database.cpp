@@ -9,8 +9,6 @@ namespace cw {
 
 namespace {
 
-QString quoted(const QString& name) { return u'"' + name + u'"'; }
-
 void wipe(QByteArray& bytes) {
   if (!bytes.isEmpty()) OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
   bytes.clear();
@@ -182,9 +180,9 @@ QString AppDatabase::selectSql(const TableInfo& info, const QString& tail) {
   QString sql = QStringLiteral("SELECT ");
   for (size_t i = 0; i < info.columns.size(); ++i) {
     if (i) sql += QStringLiteral(", ");
-    sql += quoted(QLatin1String(info.columns[i].sqlName));
+    sql += quotedSqlName(QLatin1String(info.columns[i].sqlName));
   }
-  sql += QStringLiteral(" FROM ") + quoted(QLatin1String(info.sqlName));
+  sql += QStringLiteral(" FROM ") + quotedSqlName(QLatin1String(info.sqlName));
   if (!tail.isEmpty()) sql += u' ' + tail;
   return sql;
 }
@@ -193,7 +191,7 @@ qint64 AppDatabase::insertValues(const TableInfo& info, const ValueMap& values,
                                  const std::function<QString()>& text, InsertMode mode) {
   const auto report = schema::validateIntegrity(info, values, true);
   if (!report.empty()) throw InvalidDataError(schema::invalidDataMessage(text(), report));
-  QString sql = QLatin1String(insertVerb(mode)) + quoted(QLatin1String(info.sqlName));
+  QString sql = QLatin1String(insertVerb(mode)) + quotedSqlName(QLatin1String(info.sqlName));
   SqlParams params;
   params.reserve(values.size());
   if (values.empty()) {
@@ -205,7 +203,7 @@ qint64 AppDatabase::insertValues(const TableInfo& info, const ValueMap& values,
         cols += QStringLiteral(", ");
         marks += QStringLiteral(", ");
       }
-      cols += quoted(QLatin1String(values[i].column->sqlName));
+      cols += quotedSqlName(QLatin1String(values[i].column->sqlName));
       marks += u'?';
       params.push_back(values[i].value);
     }
@@ -230,11 +228,11 @@ qint64 AppDatabase::insertRaw(const TableInfo& info, const std::vector<std::pair
   QStringList cols, exprs;
   for (const auto& [col, expr] : expressions) {
     if (!info.columnBySqlName(col)) throw InvalidDataError(QStringLiteral("Unknown column %1").arg(col));
-    cols << quoted(col);
+    cols << quotedSqlName(col);
     exprs << expr;
   }
-  const QString sql = QLatin1String(insertVerb(mode)) + quoted(QLatin1String(info.sqlName)) + QStringLiteral(" (") +
-                      cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+  const QString sql = QLatin1String(insertVerb(mode)) + quotedSqlName(QLatin1String(info.sqlName)) +
+                      QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                       exprs.join(QStringLiteral(", ")) + u')';
   SqlCipherConnection& conn = connection();
   ++statementCount_;
@@ -247,12 +245,12 @@ int AppDatabase::updateValues(const TableInfo& info, const ValueMap& values, con
   const auto report = schema::validateIntegrity(info, values, false);
   if (!report.empty()) throw InvalidDataError(schema::invalidDataMessage(text(), report));
   if (values.empty()) return 0;
-  QString sql = QStringLiteral("UPDATE ") + quoted(QLatin1String(info.sqlName)) + QStringLiteral(" SET ");
+  QString sql = QStringLiteral("UPDATE ") + quotedSqlName(QLatin1String(info.sqlName)) + QStringLiteral(" SET ");
   SqlParams all;
   all.reserve(values.size() + params.size());
   for (size_t i = 0; i < values.size(); ++i) {
     if (i) sql += QStringLiteral(", ");
-    sql += quoted(QLatin1String(values[i].column->sqlName)) + QStringLiteral(" = ?");
+    sql += quotedSqlName(QLatin1String(values[i].column->sqlName)) + QStringLiteral(" = ?");
     all.push_back(values[i].value);
   }
   // The caller's condition may use ?1.. numbering; renumber after the SET values.
@@ -312,7 +310,7 @@ void AppDatabase::upsertValues(const TableInfo& info, const ValueMap& values, co
       canConflict = false;
       break;
     }
-    conditions << quoted(col) + QStringLiteral(" = ?");
+    conditions << quotedSqlName(col) + QStringLiteral(" = ?");
     keyParams.push_back(given->value);
   }
   ValueMap setValues;
@@ -328,9 +326,9 @@ void AppDatabase::upsertValues(const TableInfo& info, const ValueMap& values, co
   transaction([&] {
     qint64 rowid = -1;
     if (canConflict) {
-      const QueryRows found = customSelect(QStringLiteral("SELECT rowid FROM ") + quoted(QLatin1String(info.sqlName)) +
-                                               QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")) +
-                                               QStringLiteral(" LIMIT 1"),
+      const QueryRows found = customSelect(QStringLiteral("SELECT rowid FROM ") +
+                                               quotedSqlName(QLatin1String(info.sqlName)) + QStringLiteral(" WHERE ") +
+                                               conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"),
                                            keyParams);
       if (!found.empty()) rowid = found.front().at(0).toInteger();
     }
@@ -354,7 +352,7 @@ int AppDatabase::softDelete(const TableInfo& info, const QString& where, const S
 }
 
 int AppDatabase::deleteWhere(const TableInfo& info, const QString& where, const SqlParams& params) {
-  QString sql = QStringLiteral("DELETE FROM ") + quoted(QLatin1String(info.sqlName));
+  QString sql = QStringLiteral("DELETE FROM ") + quotedSqlName(QLatin1String(info.sqlName));
   if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
   SqlCipherConnection& conn = connection();
   ++statementCount_;

@@ -20,7 +20,7 @@ QString missingBaseMessage() {
 #endif
 }
 
-constexpr const char* kSideSuffixes[] = {"-wal", "-shm"};
+constexpr const char* kDbSideSuffixes[] = {"-wal", "-shm"};
 const QString kAdoptingSuffix = QStringLiteral(".adopting");
 
 }  // namespace
@@ -68,7 +68,7 @@ void DbPaths::adoptLegacyDatabase(const QString& bundlePath) const {
   for (const QString& candidate : candidates) {
     if (!fs_->isFile(candidate)) continue;
     QStringList sides;
-    for (const char* suffix : kSideSuffixes)
+    for (const char* suffix : kDbSideSuffixes)
       if (fs_->isFile(candidate + QLatin1String(suffix))) sides << QLatin1String(suffix);
     QStringList placed;
     try {

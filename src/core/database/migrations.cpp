@@ -46,7 +46,7 @@ constexpr char kSubscriptionChargesIndex[] =
 constexpr char kCreditCategoryList[] = "'cashback', 'refund', 'return', 'statement-credit'";
 constexpr char kCreditCategoryListTight[] = "('cashback','refund','return','statement-credit')";
 
-QString num(qint64 v) { return QString::number(v); }
+QString sqlNum(qint64 v) { return QString::number(v); }
 QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 void hotPathIndexes(AppDatabase& db, std::initializer_list<int> numbers) {
@@ -121,14 +121,15 @@ void step10(AppDatabase& db) {
   const qint64 now = nowMs();
   addMissingColumns<CcCharge>(db, {"cashback_type"});
   run(db,
-      QStringLiteral("UPDATE categories SET is_hidden=1, hidden_at=") + num(now) + QStringLiteral(", last_modified=") +
-          num(now) + QStringLiteral(" WHERE id IN ") + QLatin1String(kCreditCategoryListTight),
+      QStringLiteral("UPDATE categories SET is_hidden=1, hidden_at=") + sqlNum(now) +
+          QStringLiteral(", last_modified=") + sqlNum(now) + QStringLiteral(" WHERE id IN ") +
+          QLatin1String(kCreditCategoryListTight),
       QStringLiteral("categories"));
 }
 
 void step11(AppDatabase& db) {
   run(db,
-      QStringLiteral("UPDATE categories SET budget_group=NULL, last_modified=") + num(nowMs()) +
+      QStringLiteral("UPDATE categories SET budget_group=NULL, last_modified=") + sqlNum(nowMs()) +
           QStringLiteral(" WHERE budget_group='income'   AND is_system=0   AND name NOT IN "
                          "('Gift','Bonus','Reimbursement','Side Income','Investment Income')"),
       QStringLiteral("categories"));
@@ -139,13 +140,13 @@ void step12(AppDatabase& db) { addMissingColumns<Loan>(db, {"bank_account_id"});
 void step13(AppDatabase& db) {
   const qint64 now = nowMs();
   run(db,
-      QStringLiteral("UPDATE categories SET budget_group='cashback', is_system=0, last_modified=") + num(now) +
+      QStringLiteral("UPDATE categories SET budget_group='cashback', is_system=0, last_modified=") + sqlNum(now) +
           QStringLiteral(" WHERE id IN ") + QLatin1String(kCreditCategoryListTight),
       QStringLiteral("categories"));
   // Categories of the user's own that carry one of the four names.
   run(db,
-      QStringLiteral("UPDATE categories SET is_hidden=1, hidden_at=") + num(now) + QStringLiteral(", last_modified=") +
-          num(now) +
+      QStringLiteral("UPDATE categories SET is_hidden=1, hidden_at=") + sqlNum(now) +
+          QStringLiteral(", last_modified=") + sqlNum(now) +
           QStringLiteral(" WHERE name IN ('Cashback','Refund','Return','Statement Credit')   AND is_system=0   AND "
                          "id NOT IN ") +
           QLatin1String(kCreditCategoryListTight),
@@ -171,8 +172,8 @@ void step16(AppDatabase& db) {
 void step17(AppDatabase& db) {
   const qint64 now = nowMs();
   run(db,
-      QStringLiteral("UPDATE tags SET is_hidden=1,hidden_at=") + num(now) + QStringLiteral(",last_modified=") +
-          num(now) +
+      QStringLiteral("UPDATE tags SET is_hidden=1,hidden_at=") + sqlNum(now) + QStringLiteral(",last_modified=") +
+          sqlNum(now) +
           QStringLiteral(" WHERE id IN ('tag-sys-food','tag-sys-gas','tag-sys-housing','tag-sys-utility',"
                          "'tag-sys-takeout','tag-sys-entertainment','tag-sys-subscription')"),
       QStringLiteral("tags"));
@@ -181,7 +182,7 @@ void step17(AppDatabase& db) {
 
 void step18(AppDatabase& db) {
   run(db,
-      QStringLiteral("UPDATE expenses SET category_id='cc-payments',last_modified=") + num(nowMs()) +
+      QStringLiteral("UPDATE expenses SET category_id='cc-payments',last_modified=") + sqlNum(nowMs()) +
           QStringLiteral(" WHERE category_id IS NULL AND is_split=0 AND (cc_payment_batch_id IS NOT NULL OR "
                          "cc_payment_id IS NOT NULL)"),
       QStringLiteral("expenses"));
@@ -332,7 +333,7 @@ void upgradeSchema(AppDatabase& db, int from, int to) {
 
 void backfillSystemCategories(AppDatabase& db) {
   const qint64 now = nowMs();
-  const QString n = num(now);
+  const QString n = sqlNum(now);
   const QString categories = QStringLiteral("categories");
   const QString transfers = sql::transferCategoryIdsSql();
 

@@ -2,11 +2,9 @@
 
 #include <QDateTime>
 
-namespace cw {
+#include "core/schedule/schedule_dates.h"
 
-namespace {
-QDate localDate(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
-}  // namespace
+namespace cw {
 
 qint64 dayKey(const QDate& day) { return day.startOfDay().toMSecsSinceEpoch(); }
 

@@ -5,12 +5,8 @@
 
 namespace cw {
 
-namespace {
-QString quoted(const QString& name) { return u'"' + name + u'"'; }
-}  // namespace
-
 QString ColumnInfo::definition() const {
-  QString def = quoted(QLatin1String(sqlName)) + u' ' + QLatin1String(sqlTypeName(type));
+  QString def = quotedSqlName(QLatin1String(sqlName)) + u' ' + QLatin1String(sqlTypeName(type));
   def += nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
   if (defaultLiteral) def += QStringLiteral(" DEFAULT ") + QLatin1String(defaultLiteral);
   if (constraint) def += u' ' + QLatin1String(constraint);
@@ -35,26 +31,29 @@ const ColumnInfo* TableInfo::columnByField(const QString& fieldName) const {
 }
 
 QString TableInfo::createStatement() const {
-  QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(QLatin1String(sqlName)) + QStringLiteral(" (");
+  QString sql =
+      QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quotedSqlName(QLatin1String(sqlName)) + QStringLiteral(" (");
   for (size_t i = 0; i < columns.size(); ++i) {
     if (i) sql += QStringLiteral(", ");
     sql += columns[i].definition();
   }
-  sql += QStringLiteral(", PRIMARY KEY (") + quoted(QLatin1String(primaryKey().sqlName)) + u')';
+  sql += QStringLiteral(", PRIMARY KEY (") + quotedSqlName(QLatin1String(primaryKey().sqlName)) + u')';
   for (const QStringList& key : uniqueKeys) {
     QStringList names;
-    for (const QString& n : key) names << quoted(n);
+    for (const QString& n : key) names << quotedSqlName(n);
     sql += QStringLiteral(", UNIQUE (") + names.join(QStringLiteral(", ")) + u')';
   }
   return sql + QStringLiteral(");");
 }
 
 QString TableInfo::addColumnStatement(const ColumnInfo& column) const {
-  return QStringLiteral("ALTER TABLE ") + quoted(QLatin1String(sqlName)) + QStringLiteral(" ADD COLUMN ") +
+  return QStringLiteral("ALTER TABLE ") + quotedSqlName(QLatin1String(sqlName)) + QStringLiteral(" ADD COLUMN ") +
          column.definition() + u';';
 }
 
-QString ColumnRef::qualified() const { return quoted(table_) + u'.' + quoted(QLatin1String(info_->sqlName)); }
+QString ColumnRef::qualified() const {
+  return quotedSqlName(table_) + u'.' + quotedSqlName(QLatin1String(info_->sqlName));
+}
 
 std::vector<ColumnRef> TableBase::columns() const {
   std::vector<ColumnRef> out;
@@ -87,8 +86,8 @@ QString TableBase::selectColumnsSql() const {
   const QString table = aliasedName();
   QStringList parts;
   for (const ColumnInfo& c : info_->columns) {
-    parts << quoted(table) + u'.' + quoted(QLatin1String(c.sqlName)) + QStringLiteral(" AS ") +
-                 quoted(QString(table + u'.' + QLatin1String(c.sqlName)));
+    parts << quotedSqlName(table) + u'.' + quotedSqlName(QLatin1String(c.sqlName)) + QStringLiteral(" AS ") +
+                 quotedSqlName(QString(table + u'.' + QLatin1String(c.sqlName)));
   }
   return parts.join(QStringLiteral(", "));
 }

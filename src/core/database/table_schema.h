@@ -24,6 +24,9 @@ namespace cw {
 
 class AppDatabase;
 
+// A table or column name as an SQL identifier: "name".
+inline QString quotedSqlName(const QString& name) { return u'"' + name + u'"'; }
+
 struct ColumnInfo {
   const char* sqlName;
   const char* fieldName;

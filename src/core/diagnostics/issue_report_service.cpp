@@ -16,7 +16,7 @@
 namespace cw {
 namespace {
 
-QJsonObject decodeObject(const QByteArray& body) {
+QJsonObject decodeReportObject(const QByteArray& body) {
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
   if (error.error != QJsonParseError::NoError) throw FormatError(error.errorString());
@@ -27,7 +27,7 @@ QJsonObject decodeObject(const QByteArray& body) {
 // Interprets the server's answer; throws the failure it describes.
 ReportResult readAnswer(int status, const QByteArray& body, qint64 currentLimit) {
   if (status == 413) {
-    const QJsonObject o = decodeObject(body);
+    const QJsonObject o = decodeReportObject(body);
     const QJsonValue limit = o.value(QStringLiteral("limit_bytes"));
     if (limit.isUndefined() || limit.isNull()) throw PayloadTooLarge(currentLimit);
     const double d = limit.toDouble(-1);
@@ -37,7 +37,7 @@ ReportResult readAnswer(int status, const QByteArray& body, qint64 currentLimit)
     throw PayloadTooLarge(static_cast<qint64>(d));
   }
   if (status != 200) throw EndpointUnavailable(QStringLiteral("HTTP %1").arg(status));
-  const QJsonObject o = decodeObject(body);
+  const QJsonObject o = decodeReportObject(body);
   ReportResult result;
   const QJsonValue received = o.value(QStringLiteral("received"));
   if (!received.isUndefined() && !received.isNull()) {

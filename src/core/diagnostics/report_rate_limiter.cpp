@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "core/clock.h"
+#include "core/schedule/schedule_dates.h"
 #include "platform/preferences.h"
 
 namespace cw {
@@ -12,8 +12,6 @@ const QString kDailyDate = QStringLiteral("report_rl_daily_date");
 const QString kDailyCount = QStringLiteral("report_rl_daily_count");
 const QString kWeeklyStart = QStringLiteral("report_rl_weekly_start");
 const QString kWeeklyCount = QStringLiteral("report_rl_weekly_count");
-
-QDate localToday() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 
 }  // namespace
 

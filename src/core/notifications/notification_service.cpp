@@ -11,6 +11,7 @@
 #include "core/notifications/notification_cache.h"
 #include "core/schedule/schedule_dates.h"
 #include "platform/desktop_notifier.h"
+#include "shared/utils/day_ms.h"
 #include "shared/utils/subscription_date_utils.h"
 
 namespace cw {
@@ -39,7 +40,6 @@ const F& wired(const F& f, const char* what) {
   return f;
 }
 
-constexpr qint64 kDayMs = 86'400'000;
 constexpr qint64 kHourMs = 3'600'000;
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int ceilDiv(int a, int b) { return -floorDiv(-a, b); }
 
-QDate localDate(const QDateTime& moment) { return moment.toLocalTime().date(); }
+QDate localDateOfMoment(const QDateTime& moment) { return moment.toLocalTime().date(); }
 
 bool inMonth(const QDate& date, const QDate& first) {
   return date.year() == first.year() && date.month() == first.month();
@@ -20,7 +20,7 @@ bool inMonth(const QDate& date, const QDate& first) {
 
 QDate lastOfMonth(const QDate& first) { return first.addDays(first.daysInMonth() - 1); }
 
-int monthIndex(const QDate& d) { return d.year() * 12 + d.month() - 1; }
+int scheduleMonthIndex(const QDate& d) { return d.year() * 12 + d.month() - 1; }
 
 // Due today or later: upcoming; earlier in the current month: overdue;
 // in an earlier month: not logged.
@@ -47,7 +47,7 @@ QList<QDateTime> everyNDaysInMonth(const QDate& anchor, int interval, const QDat
 // `months` steps from the anchor's month, in either direction.
 QList<QDateTime> everyNMonthsInMonth(const std::optional<QDate>& anchor, int months, const QDate& first) {
   if (!anchor) return {};
-  const int diff = monthIndex(first) - monthIndex(*anchor);
+  const int diff = scheduleMonthIndex(first) - scheduleMonthIndex(*anchor);
   if (((diff % months) + months) % months != 0) return {};
   return {clampedDay(first.year(), first.month(), anchor->day())};
 }
@@ -67,13 +67,13 @@ QSet<QDate> movedDates(const TransferInput& t, const QDate& first) {
   const auto window = transferMatchWindow(t.frequency);
   for (const QDateTime& linked : t.linkedDates) {
     const auto hit = nearestOccurrence(candidates, linked, window);
-    if (hit && inMonth(localDate(*hit), first)) out.insert(localDate(*hit));
+    if (hit && inMonth(localDateOfMoment(*hit), first)) out.insert(localDateOfMoment(*hit));
   }
   return out;
 }
 
-ScheduleItem makeItem(const QString& sourceId, ScheduleKind kind, const QString& name, const QDateTime& date,
-                      double amount) {
+ScheduleItem makeScheduleItem(const QString& sourceId, ScheduleKind kind, const QString& name, const QDateTime& date,
+                              double amount) {
   ScheduleItem item;
   item.sourceId = sourceId;
   item.kind = kind;
@@ -85,7 +85,7 @@ ScheduleItem makeItem(const QString& sourceId, ScheduleKind kind, const QString&
 
 void appendBills(QList<ScheduleItem>& out, const QList<BillInput>& bills, const QDate& first, const QDate& today) {
   for (const BillInput& b : bills) {
-    const QDate created = localDate(b.createdAt);
+    const QDate created = localDateOfMoment(b.createdAt);
     const QDate createdMonth(created.year(), created.month(), 1);
     if (first < createdMonth) continue;
     const QDateTime due = clampedDay(first.year(), first.month(), b.dueDay);
@@ -98,8 +98,8 @@ void appendBills(QList<ScheduleItem>& out, const QList<BillInput>& bills, const 
     if (status == ScheduleStatus::overdue && first == createdMonth && created.day() >= b.dueDay)
       status = ScheduleStatus::upcoming;
     const bool paidRow = status == ScheduleStatus::paid || status == ScheduleStatus::pending;
-    ScheduleItem item = makeItem(b.id, ScheduleKind::bill, b.name, due,
-                                 paidRow && b.paidAmount ? *b.paidAmount : b.amount);
+    ScheduleItem item =
+        makeScheduleItem(b.id, ScheduleKind::bill, b.name, due, paidRow && b.paidAmount ? *b.paidAmount : b.amount);
     item.status = status;
     item.note = b.methodLabel;
     out.append(std::move(item));
@@ -113,7 +113,7 @@ void appendSubscriptions(QList<ScheduleItem>& out, const QList<SubscriptionInput
     for (const QDateTime& d : dates) {
       // Of several dates, a charge this month pays the ones up to today.
       const bool paid = s.paidThisMonth && (dates.size() == 1 || d.date() <= today);
-      ScheduleItem item = makeItem(s.id, ScheduleKind::subscription, s.name, d, s.amount);
+      ScheduleItem item = makeScheduleItem(s.id, ScheduleKind::subscription, s.name, d, s.amount);
       if (skipKeys.contains(skipKey(s.id, d.date()))) item.status = ScheduleStatus::skipped;
       else if (paid) item.status = ScheduleStatus::paid;
       else item.status = unpaidStatus(d.date(), today);
@@ -124,12 +124,13 @@ void appendSubscriptions(QList<ScheduleItem>& out, const QList<SubscriptionInput
 
 void appendTransfers(QList<ScheduleItem>& out, const QList<TransferInput>& transfers, const QDate& first,
                      const QDate& today, const QSet<QString>& skipKeys, const std::optional<QDateTime>& trackedSince) {
-  const std::optional<QDate> trackingDay = trackedSince ? std::optional<QDate>(localDate(*trackedSince)) : std::nullopt;
+  const std::optional<QDate> trackingDay =
+      trackedSince ? std::optional<QDate>(localDateOfMoment(*trackedSince)) : std::nullopt;
   for (const TransferInput& t : transfers) {
     const QSet<QDate> moved = movedDates(t, first);
     for (const QDateTime& d : transferDates(t, first)) {
       const QDate day = d.date();
-      ScheduleItem item = makeItem(t.id, ScheduleKind::transfer, t.name, d, t.amount);
+      ScheduleItem item = makeScheduleItem(t.id, ScheduleKind::transfer, t.name, d, t.amount);
       if (moved.contains(day)) item.status = ScheduleStatus::paid;
       else if (skipKeys.contains(skipKey(t.id, day))) item.status = ScheduleStatus::skipped;
       else if (day > today) item.status = ScheduleStatus::upcoming;
@@ -143,9 +144,9 @@ void appendTransfers(QList<ScheduleItem>& out, const QList<TransferInput>& trans
 void appendPaychecks(QList<ScheduleItem>& out, const QList<ReceivedPaycheckInput>& received,
                      const QList<PaycheckPresetInput>& presets, const QDate& first, const QSet<QString>& skipKeys) {
   for (const ReceivedPaycheckInput& r : received) {
-    const QDate day = localDate(r.payDate);
+    const QDate day = localDateOfMoment(r.payDate);
     if (!inMonth(day, first)) continue;
-    ScheduleItem item = makeItem(r.id, ScheduleKind::paycheck, r.name, localMidnight(day), r.amount);
+    ScheduleItem item = makeScheduleItem(r.id, ScheduleKind::paycheck, r.name, localMidnight(day), r.amount);
     item.status = ScheduleStatus::received;
     item.presetId = r.presetId;
     out.append(std::move(item));
@@ -153,7 +154,7 @@ void appendPaychecks(QList<ScheduleItem>& out, const QList<ReceivedPaycheckInput
   for (const PaycheckPresetInput& p : presets) {
     if (!p.lastPayDate) continue;
     for (const QDateTime& d : projectPayDates(*p.lastPayDate, p.payFrequency, first.month(), first.year())) {
-      ScheduleItem item = makeItem(p.id, ScheduleKind::paycheck, p.name, d, p.amount);
+      ScheduleItem item = makeScheduleItem(p.id, ScheduleKind::paycheck, p.name, d, p.amount);
       item.status = skipKeys.contains(skipKey(p.id, d.date())) ? ScheduleStatus::skipped : ScheduleStatus::expected;
       item.presetId = p.id;
       out.append(std::move(item));
@@ -175,7 +176,7 @@ QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now
                                        const QList<PaycheckPresetInput>& presets, const QSet<QString>& skipKeys,
                                        const std::optional<QDateTime>& trackedSince) {
   const QDate first = firstOfMonth(year, month);
-  const QDate today = localDate(now);
+  const QDate today = localDateOfMoment(now);
   QList<ScheduleItem> out;
   appendBills(out, bills, first, today);
   appendSubscriptions(out, subscriptions, first, today, skipKeys);
@@ -191,7 +192,7 @@ QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now
 QList<QDateTime> projectPayDates(const QDateTime& lastPayDate, const QString& payFrequency, int month, int year) {
   const QDate first = firstOfMonth(year, month);
   const QDate monthEnd = lastOfMonth(first);
-  const QDate last = localDate(lastPayDate);
+  const QDate last = localDateOfMoment(lastPayDate);
   QList<QDateTime> out;
   if (monthEnd < last) return out;
   if (payFrequency == u"weekly" || payFrequency == u"biweekly") {
@@ -223,7 +224,7 @@ QList<QDateTime> projectPayDates(const QDateTime& lastPayDate, const QString& pa
 }
 
 std::optional<QDateTime> nextPayDate(const QDateTime& lastPayDate, const QString& payFrequency, const QDateTime& now) {
-  const QDate today = localDate(now);
+  const QDate today = localDateOfMoment(now);
   for (int i = 0; i < 13; ++i) {
     const QDate first = firstOfMonth(today.year(), today.month() + i);
     for (const QDateTime& d : projectPayDates(lastPayDate, payFrequency, first.month(), first.year()))

@@ -52,4 +52,7 @@ QDateTime localDateTime(const QDate& date, const QTime& time);
 // Today's local calendar date by the application clock.
 QDate localToday();
 
+// The local calendar date of an epoch-millisecond time.
+inline QDate localDate(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
+
 }  // namespace cw

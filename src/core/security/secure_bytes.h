@@ -38,4 +38,10 @@ inline KeyBytes makeKey(const QByteArray& bytes) { return std::make_shared<Secur
 // Zero-fills a QByteArray in place (for temporaries holding key material).
 void wipeBytes(QByteArray& bytes);
 
+// Wipes a temporary copy of key bytes when it goes out of scope.
+struct WipedBytes {
+  QByteArray bytes;
+  ~WipedBytes() { wipeBytes(bytes); }
+};
+
 }  // namespace cw

@@ -10,7 +10,7 @@
 namespace cw {
 namespace {
 
-bool isPlainFileName(const QString& name) {
+bool isPlainSyncFileName(const QString& name) {
   return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..") && !name.contains(u'/') &&
          !name.contains(u'\\') && !name.contains(QChar(0));
 }
@@ -58,7 +58,7 @@ QString SyncService::exportBackupBundle() {
 }
 
 QString SyncService::exportToTemp(const QString& fileName) {
-  if (!isPlainFileName(fileName)) {
+  if (!isPlainSyncFileName(fileName)) {
     throw SyncError(QStringLiteral("The export file name must be a plain file name without folders."));
   }
   const QString destination = joinPath(paths_.temporaryFolder, fileName);

@@ -21,7 +21,7 @@ MathItem term(double value, const QString& label, bool strong = false) { return 
 MathItem op(const QString& symbol) { return {true, symbol, 0, {}, false}; }
 QString minus() { return QString(kMinusSign); }
 
-PanelItem row(const QString& label, const QString& value, std::optional<quint32> swatch = std::nullopt) {
+PanelItem panelRow(const QString& label, const QString& value, std::optional<quint32> swatch = std::nullopt) {
   PanelItem i;
   i.kind = PanelItem::Kind::row;
   i.label = label;
@@ -125,9 +125,9 @@ std::vector<PanelSection> cardSections(const AccountPageData& p, const CreditCar
     limits.items.push_back(bar(QStringLiteral("Monthly card budget"), ofWithPercent(spent, budget), spent / budget,
                                spent > budget ? errorColor() : fixed(kBarBlue)));
   }
-  limits.items.push_back(row(QStringLiteral("Credit limit"), moneyOrNotSet(c.creditLimit)));
-  limits.items.push_back(row(QStringLiteral("Alert when owed passes"), moneyOrNotSet(c.spendingAlertLimit)));
-  limits.items.push_back(row(QStringLiteral("Monthly budget"), moneyOrNotSet(c.monthlyBudget)));
+  limits.items.push_back(panelRow(QStringLiteral("Credit limit"), moneyOrNotSet(c.creditLimit)));
+  limits.items.push_back(panelRow(QStringLiteral("Alert when owed passes"), moneyOrNotSet(c.spendingAlertLimit)));
+  limits.items.push_back(panelRow(QStringLiteral("Monthly budget"), moneyOrNotSet(c.monthlyBudget)));
   out.push_back(std::move(limits));
 
   PanelSection dates{QStringLiteral("DATES & AUTOPAY"), {}};
@@ -137,11 +137,13 @@ std::vector<PanelSection> cardSections(const AccountPageData& p, const CreditCar
     due = theOrdinal(*c.dueDay) + QStringLiteral(" · next ") + formatDayMonth(*next) + QStringLiteral(" (") +
           (n == 0 ? QStringLiteral("today") : days(n)) + u')';
   }
-  dates.items.push_back(row(QStringLiteral("Payment due"), due));
-  dates.items.push_back(row(QStringLiteral("Statement closes"), c.statementDay ? theOrdinal(*c.statementDay) : kNotSet));
-  dates.items.push_back(row(QStringLiteral("Autopay"), autoPayRowText(c)));
-  dates.items.push_back(row(QStringLiteral("Payment reminder"), days(c.autoPayDaysBefore) + QStringLiteral(" before")));
-  dates.items.push_back(row(QStringLiteral("Annual fee"), annualFeeText(c)));
+  dates.items.push_back(panelRow(QStringLiteral("Payment due"), due));
+  dates.items.push_back(
+      panelRow(QStringLiteral("Statement closes"), c.statementDay ? theOrdinal(*c.statementDay) : kNotSet));
+  dates.items.push_back(panelRow(QStringLiteral("Autopay"), autoPayRowText(c)));
+  dates.items.push_back(
+      panelRow(QStringLiteral("Payment reminder"), days(c.autoPayDaysBefore) + QStringLiteral(" before")));
+  dates.items.push_back(panelRow(QStringLiteral("Annual fee"), annualFeeText(c)));
   out.push_back(std::move(dates));
 
   PanelSection rewards{QStringLiteral("REWARDS"), {}};
@@ -159,13 +161,14 @@ std::vector<PanelSection> cardSections(const AccountPageData& p, const CreditCar
   out.push_back(std::move(rewards));
 
   PanelSection card{QStringLiteral("CARD"), {}};
-  card.items.push_back(row(QStringLiteral("Color"), c.cardColor ? c.cardColor->toUpper() : QStringLiteral("Institution color"),
-                           parseCategoryColor(c.cardColor ? c.cardColor : c.institutionPrimaryColor, kCardFallbackColor)));
-  card.items.push_back(row(QStringLiteral("Network"), cardNetworkLabel(c.cardNetwork)));
-  card.items.push_back(row(QStringLiteral("Number"), QStringLiteral("****") + c.lastFour.value_or(QString())));
-  card.items.push_back(row(QStringLiteral("Issuer"), c.issuer.value_or(kNotSet)));
-  card.items.push_back(row(QStringLiteral("APR"), c.apr ? QString::number(*c.apr * 100, 'f', 2) + u'%' : kNotSet));
-  card.items.push_back(row(QStringLiteral("Currency"), c.currency));
+  card.items.push_back(
+      panelRow(QStringLiteral("Color"), c.cardColor ? c.cardColor->toUpper() : QStringLiteral("Institution color"),
+               parseCategoryColor(c.cardColor ? c.cardColor : c.institutionPrimaryColor, kCardFallbackColor)));
+  card.items.push_back(panelRow(QStringLiteral("Network"), cardNetworkLabel(c.cardNetwork)));
+  card.items.push_back(panelRow(QStringLiteral("Number"), QStringLiteral("****") + c.lastFour.value_or(QString())));
+  card.items.push_back(panelRow(QStringLiteral("Issuer"), c.issuer.value_or(kNotSet)));
+  card.items.push_back(panelRow(QStringLiteral("APR"), c.apr ? QString::number(*c.apr * 100, 'f', 2) + u'%' : kNotSet));
+  card.items.push_back(panelRow(QStringLiteral("Currency"), c.currency));
   out.push_back(std::move(card));
   return out;
 }
@@ -197,14 +200,15 @@ std::vector<PanelSection> bankSections(const AccountPageData& p, const AccountEs
     floor.leftCaption = QStringLiteral("| min ") + formatCurrency(min);
     floor.rightCaption = QStringLiteral("| nudge at ") + formatCurrency(nudge);
     balance.items.push_back(std::move(floor));
-    balance.items.push_back(row(above ? QStringLiteral("Room before the low-balance reminder")
-                                      : QStringLiteral("Below the low-balance reminder by"),
-                                formatCurrency(std::abs(available - nudge))));
-    balance.items.push_back(row(QStringLiteral("Minimum balance"), formatCurrency(min)));
-    balance.items.push_back(row(QStringLiteral("Safety buffer"), formatCurrency(buffer)));
+    balance.items.push_back(panelRow(above ? QStringLiteral("Room before the low-balance reminder")
+                                           : QStringLiteral("Below the low-balance reminder by"),
+                                     formatCurrency(std::abs(available - nudge))));
+    balance.items.push_back(panelRow(QStringLiteral("Minimum balance"), formatCurrency(min)));
+    balance.items.push_back(panelRow(QStringLiteral("Safety buffer"), formatCurrency(buffer)));
   }
-  balance.items.push_back(
-      row(QStringLiteral("Threshold alerts"), rowData && rowData->thresholdEnabled == 1 ? QStringLiteral("On") : QStringLiteral("Off")));
+  balance.items.push_back(panelRow(QStringLiteral("Threshold alerts"), rowData && rowData->thresholdEnabled == 1
+                                                                           ? QStringLiteral("On")
+                                                                           : QStringLiteral("Off")));
   out.push_back(std::move(balance));
 
   PanelSection snapshot{QStringLiteral("SNAPSHOT & TAB"), {}};
@@ -214,10 +218,10 @@ std::vector<PanelSection> bankSections(const AccountPageData& p, const AccountEs
     last = formatDate(*a.lastSnapshotDate) + QStringLiteral(" · ") +
            (n == 0 ? QStringLiteral("today") : days(n) + QStringLiteral(" ago"));
   }
-  snapshot.items.push_back(row(QStringLiteral("Last snapshot"), last));
-  snapshot.items.push_back(row(QStringLiteral("Counts toward TAB"), yesNo(a.includeInTab)));
-  snapshot.items.push_back(row(QStringLiteral("Primary checking"), yesNo(a.isPrimary)));
-  snapshot.items.push_back(row(QStringLiteral("Account tier"), accountTierLabel(a.accountTier)));
+  snapshot.items.push_back(panelRow(QStringLiteral("Last snapshot"), last));
+  snapshot.items.push_back(panelRow(QStringLiteral("Counts toward TAB"), yesNo(a.includeInTab)));
+  snapshot.items.push_back(panelRow(QStringLiteral("Primary checking"), yesNo(a.isPrimary)));
+  snapshot.items.push_back(panelRow(QStringLiteral("Account tier"), accountTierLabel(a.accountTier)));
   out.push_back(std::move(snapshot));
 
   PanelSection history{QStringLiteral("HISTORY CHECK"), {}};
@@ -225,19 +229,20 @@ std::vector<PanelSection> bankSections(const AccountPageData& p, const AccountEs
   out.push_back(std::move(history));
 
   PanelSection interest{QStringLiteral("INTEREST & GOALS"), {}};
-  interest.items.push_back(row(QStringLiteral("APY"), a.apy ? QString::number(*a.apy, 'f', 2) + u'%' : kNotSet));
-  interest.items.push_back(
-      row(QStringLiteral("Interest credited"), a.statementDay ? theOrdinal(*a.statementDay) : QStringLiteral("-")));
-  interest.items.push_back(row(QStringLiteral("Goal account"), yesNo(a.isGoalAccount)));
+  interest.items.push_back(panelRow(QStringLiteral("APY"), a.apy ? QString::number(*a.apy, 'f', 2) + u'%' : kNotSet));
+  interest.items.push_back(panelRow(QStringLiteral("Interest credited"),
+                                    a.statementDay ? theOrdinal(*a.statementDay) : QStringLiteral("-")));
+  interest.items.push_back(panelRow(QStringLiteral("Goal account"), yesNo(a.isGoalAccount)));
   out.push_back(std::move(interest));
 
   PanelSection account{QStringLiteral("ACCOUNT"), {}};
-  account.items.push_back(row(QStringLiteral("Type"), bankAccountTypeLabel(a.accountType)));
-  account.items.push_back(row(QStringLiteral("Institution"), a.institutionName.value_or(a.institution.value_or(kNotSet)),
-                              parseCategoryColor(a.institutionPrimaryColor, kBankAccountFallbackColor)));
-  account.items.push_back(row(QStringLiteral("Number"), QStringLiteral("****") + a.lastFour.value_or(QString())));
-  account.items.push_back(row(QStringLiteral("Currency"), a.currency));
-  if (a.notes && !a.notes->isEmpty()) account.items.push_back(row(QStringLiteral("Notes"), *a.notes));
+  account.items.push_back(panelRow(QStringLiteral("Type"), bankAccountTypeLabel(a.accountType)));
+  account.items.push_back(panelRow(QStringLiteral("Institution"),
+                                   a.institutionName.value_or(a.institution.value_or(kNotSet)),
+                                   parseCategoryColor(a.institutionPrimaryColor, kBankAccountFallbackColor)));
+  account.items.push_back(panelRow(QStringLiteral("Number"), QStringLiteral("****") + a.lastFour.value_or(QString())));
+  account.items.push_back(panelRow(QStringLiteral("Currency"), a.currency));
+  if (a.notes && !a.notes->isEmpty()) account.items.push_back(panelRow(QStringLiteral("Notes"), *a.notes));
   out.push_back(std::move(account));
   return out;
 }

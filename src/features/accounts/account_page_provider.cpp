@@ -8,7 +8,9 @@ namespace cw {
 
 namespace {
 
-std::function<void(const std::exception&)> logAs(const char* what) { return logStreamError("Account page", what); }
+std::function<void(const std::exception&)> logAccountPageError(const char* what) {
+  return logStreamError("Account page", what);
+}
 
 double sumWithStatus(const std::vector<CcChargeRow>& charges, QLatin1String status) {
   double sum = 0.0;
@@ -38,47 +40,47 @@ void AccountPageProvider::subscribeBank() {
         data_.snapshotSummary = s;
         notify();
       },
-      logAs("snapshot summary")));
+      logAccountPageError("snapshot summary")));
   subscriptions_.push_back(bankAccountsDao(db_).watchAccountRow(
       data_.accountId,
       [this](const std::optional<BankAccount>& row) {
         data_.bankAccount = row;
         notify();
       },
-      logAs("account row")));
+      logAccountPageError("account row")));
   subscriptions_.push_back(dashboardAccountTx(db_).watchAllAccountTransactions(
       data_.accountId, kRecentLimit,
       [this](const std::vector<AccountTransaction>& list) {
         data_.recentTransactions = list;
         notify();
       },
-      logAs("recent transactions")));
+      logAccountPageError("recent transactions")));
 }
 
 void AccountPageProvider::subscribeCard() {
   CreditCardsDao& cards = creditCardsDao(db_);
   subscriptions_.push_back(cards.watchCardsWithStats(
-      [this](const std::vector<CreditCardWithStats>& list) { applyCards(list); }, logAs("cards")));
+      [this](const std::vector<CreditCardWithStats>& list) { applyCards(list); }, logAccountPageError("cards")));
   subscriptions_.push_back(cards.watchCharges(
       [this](const std::vector<CcChargeRow>& list) {
         data_.charges = list;
         notify();
       },
-      data_.accountId, logAs("charges")));
+      data_.accountId, logAccountPageError("charges")));
   subscriptions_.push_back(cards.watchRewardRatesForCard(
       data_.accountId,
       [this](const std::vector<CcRewardRateRow>& list) {
         data_.rewardRates = list;
         notify();
       },
-      logAs("reward rates")));
+      logAccountPageError("reward rates")));
   subscriptions_.push_back(cards.watchPaymentBatchesForCard(
       data_.accountId,
       [this](const std::vector<CcPaymentBatche>& list) {
         data_.paymentBatches = list;
         notify();
       },
-      logAs("payment batches")));
+      logAccountPageError("payment batches")));
 }
 
 void AccountPageProvider::applyEstimates(const std::vector<AccountEstimatedBalance>& list) {

@@ -9,7 +9,9 @@ namespace cw {
 
 namespace {
 
-std::function<void(const std::exception&)> logAs(const char* what) { return logStreamError("Accounts hub", what); }
+std::function<void(const std::exception&)> logAccountsHubError(const char* what) {
+  return logStreamError("Accounts hub", what);
+}
 
 // Stores a stream's value in its field and notifies.
 template <class T>
@@ -28,28 +30,27 @@ AccountsHubProvider::AccountsHubProvider(AppDatabase& db, QObject* parent) : QOb
     loaded_ = true;  // an empty first list counts
     notify();
   });
-  subscriptions_.push_back(
-      bankAccountsDao(db).watchLastActivityByAccount(storeInto(this, bankActivity_, &AccountsHubProvider::notify),
-                                                     logAs("bank activity")));
+  subscriptions_.push_back(bankAccountsDao(db).watchLastActivityByAccount(
+      storeInto(this, bankActivity_, &AccountsHubProvider::notify), logAccountsHubError("bank activity")));
   CreditCardsDao& cards = creditCardsDao(db);
   subscriptions_.push_back(
-      cards.watchCardsWithStats(storeInto(this, cards_, &AccountsHubProvider::notify), logAs("cards")));
-  subscriptions_.push_back(
-      cards.watchLastChargeByCard(storeInto(this, cardActivity_, &AccountsHubProvider::notify), logAs("card activity")));
+      cards.watchCardsWithStats(storeInto(this, cards_, &AccountsHubProvider::notify), logAccountsHubError("cards")));
+  subscriptions_.push_back(cards.watchLastChargeByCard(storeInto(this, cardActivity_, &AccountsHubProvider::notify),
+                                                       logAccountsHubError("card activity")));
   subscriptions_.push_back(investmentsDao(db).watchAccountsWithSnapshot(
-      storeInto(this, investments_, &AccountsHubProvider::notify), logAs("investments")));
+      storeInto(this, investments_, &AccountsHubProvider::notify), logAccountsHubError("investments")));
   subscriptions_.push_back(analyticsDao(db).watchNetWorth(
       [this](const NetWorthData& d) {
         netWorth_ = d;
         notify();
       },
-      logAs("net worth")));
-  subscriptions_.push_back(cards.watchCardsWithRewardRates(
-      storeInto(this, rewardGroups_, &AccountsHubProvider::notify), logAs("reward groups")));
-  subscriptions_.push_back(
-      loansDao(db).watchLoansWithPayments(storeInto(this, loans_, &AccountsHubProvider::notify), logAs("loans")));
+      logAccountsHubError("net worth")));
+  subscriptions_.push_back(cards.watchCardsWithRewardRates(storeInto(this, rewardGroups_, &AccountsHubProvider::notify),
+                                                           logAccountsHubError("reward groups")));
+  subscriptions_.push_back(loansDao(db).watchLoansWithPayments(storeInto(this, loans_, &AccountsHubProvider::notify),
+                                                               logAccountsHubError("loans")));
   subscriptions_.push_back(loansDao(db).watchActiveLoansGiven(
-      storeInto(this, loansGiven_, &AccountsHubProvider::notify), logAs("loans given")));
+      storeInto(this, loansGiven_, &AccountsHubProvider::notify), logAccountsHubError("loans given")));
 }
 
 AccountsHubProvider::~AccountsHubProvider() { dispose(); }

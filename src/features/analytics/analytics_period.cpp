@@ -31,7 +31,7 @@ QDateTime periodDate(int year, int month, int day) {
 
 namespace {
 
-QDateTime dayOf(const QDateTime& d, int dayOffset = 0) {
+QDateTime periodDayOf(const QDateTime& d, int dayOffset = 0) {
   const QDate date = d.date();
   return periodDate(date.year(), date.month(), date.day() + dayOffset);
 }
@@ -48,16 +48,16 @@ AnalyticsPeriod AnalyticsPeriod::year(int year) {
 }
 
 AnalyticsPeriod AnalyticsPeriod::last90Days(const QDateTime& now) {
-  QDateTime end = dayOf(now, 1);
-  QDateTime start = dayOf(end, -91);
+  QDateTime end = periodDayOf(now, 1);
+  QDateTime start = periodDayOf(end, -91);
   return {PeriodKind::last90Days, std::move(start), std::move(end)};
 }
 
 AnalyticsPeriod AnalyticsPeriod::custom(const QDateTime& first, const QDateTime& last) {
-  return {PeriodKind::custom, dayOf(first), dayOf(last, 1)};
+  return {PeriodKind::custom, periodDayOf(first), periodDayOf(last, 1)};
 }
 
-QDateTime AnalyticsPeriod::lastDay() const { return dayOf(end_, -1); }
+QDateTime AnalyticsPeriod::lastDay() const { return periodDayOf(end_, -1); }
 
 QString AnalyticsPeriod::label() const {
   switch (kind_) {

@@ -35,7 +35,7 @@ AnalyticsDao& sessionAnalytics() {
 }
 
 template <class T, class Read>
-void answer(Read read, const AnalyticsSource::Done<T>& done, const AnalyticsSource::Fail& fail) {
+void answerAnalytics(Read read, const AnalyticsSource::Done<T>& done, const AnalyticsSource::Fail& fail) {
   std::optional<T> value;
   try {
     value = read(sessionAnalytics());
@@ -49,7 +49,7 @@ void answer(Read read, const AnalyticsSource::Done<T>& done, const AnalyticsSour
 class SessionAnalyticsSource final : public AnalyticsSource {
  public:
   void loadPeriod(const AnalyticsPeriod& period, Done<AnalyticsPeriodData> done, Fail fail) override {
-    answer<AnalyticsPeriodData>(
+    answerAnalytics<AnalyticsPeriodData>(
         [&](AnalyticsDao& dao) {
           const qint64 from = period.fromMs(), to = period.toMs();
           const auto trend = period.trendRange();
@@ -69,7 +69,7 @@ class SessionAnalyticsSource final : public AnalyticsSource {
   }
 
   void loadNetWorth(Done<AnalyticsNetWorth> done, Fail fail) override {
-    answer<AnalyticsNetWorth>(
+    answerAnalytics<AnalyticsNetWorth>(
         [](AnalyticsDao& dao) {
           AnalyticsNetWorth n;
           n.netWorth = dao.calculateNetWorth();
@@ -81,8 +81,8 @@ class SessionAnalyticsSource final : public AnalyticsSource {
   }
 
   void loadMonthlyTotals(qint64 from, qint64 to, Done<std::vector<MonthlyExpenseTotal>> done, Fail fail) override {
-    answer<std::vector<MonthlyExpenseTotal>>([&](AnalyticsDao& dao) { return dao.getMonthlyTotals(from, to); }, done,
-                                             fail);
+    answerAnalytics<std::vector<MonthlyExpenseTotal>>([&](AnalyticsDao& dao) { return dao.getMonthlyTotals(from, to); },
+                                                      done, fail);
   }
 
   Subscription firstHasTags(Done<bool> done, Fail fail) override {

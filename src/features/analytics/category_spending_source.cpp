@@ -9,7 +9,7 @@ namespace cw {
 
 namespace {
 
-AppDatabase& sessionDatabase() {
+AppDatabase& categorySpendingDatabase() {
   AppSession* session = AppSession::current();
   if (!session) throw StateError(QStringLiteral("No open session"));
   return session->database();
@@ -17,10 +17,11 @@ AppDatabase& sessionDatabase() {
 
 // Runs the read and hands its value to done, or its error to fail.
 template <class T, class Read>
-void answer(Read read, const CategorySpendingSource::Done<T>& done, const CategorySpendingSource::Fail& fail) {
+void answerCategorySpending(Read read, const CategorySpendingSource::Done<T>& done,
+                            const CategorySpendingSource::Fail& fail) {
   std::optional<T> value;
   try {
-    value = read(analyticsDao(sessionDatabase()));
+    value = read(analyticsDao(categorySpendingDatabase()));
   } catch (const std::exception& e) {
     if (fail) fail(e);
     return;
@@ -32,7 +33,7 @@ class SessionCategorySource final : public CategorySpendingSource {
  public:
   void loadPeriod(qint64 from, qint64 to, qint64 priorFrom, qint64 trendFrom, qint64 trendTo,
                   Done<CategoryPeriodData> done, Fail fail) override {
-    answer<CategoryPeriodData>(
+    answerCategorySpending<CategoryPeriodData>(
         [&](AnalyticsDao& dao) {
           CategoryPeriodData data;
           data.rows = dao.getCategorySpending(from, to, priorFrom, from);
@@ -45,7 +46,7 @@ class SessionCategorySource final : public CategorySpendingSource {
 
   void loadDetail(const std::optional<QString>& id, qint64 from, qint64 to, Done<CategoryDetail> done,
                   Fail fail) override {
-    answer<CategoryDetail>(
+    answerCategorySpending<CategoryDetail>(
         [&](AnalyticsDao& dao) {
           CategoryDetail d;
           d.topMerchants = dao.getCategoryTopMerchants(id, from, to);
@@ -58,7 +59,7 @@ class SessionCategorySource final : public CategorySpendingSource {
 
   void loadFirstTransactions(const std::optional<QString>& id, qint64 from, qint64 to, int limit,
                              Done<CategoryTransactionsPage> done, Fail fail) override {
-    answer<CategoryTransactionsPage>(
+    answerCategorySpending<CategoryTransactionsPage>(
         [&](AnalyticsDao& dao) {
           CategoryTransactionsPage page;
           page.total = dao.countCategoryTransactions(id, from, to);
@@ -70,17 +71,16 @@ class SessionCategorySource final : public CategorySpendingSource {
 
   void loadTransactions(const std::optional<QString>& id, qint64 from, qint64 to, int limit, int offset,
                         Done<std::vector<CategoryRecentTx>> done, Fail fail) override {
-    answer<std::vector<CategoryRecentTx>>(
-        [&](AnalyticsDao& dao) { return dao.getCategoryRecentTransactions(id, from, to, limit, offset); }, done,
-        fail);
+    answerCategorySpending<std::vector<CategoryRecentTx>>(
+        [&](AnalyticsDao& dao) { return dao.getCategoryRecentTransactions(id, from, to, limit, offset); }, done, fail);
   }
 
   void setCategoryUserHidden(const QString& id, bool hidden) override {
-    categoriesDao(sessionDatabase()).setCategoryUserHidden(id, hidden);
+    categoriesDao(categorySpendingDatabase()).setCategoryUserHidden(id, hidden);
   }
 
   std::optional<Category> findCategory(const QString& id) override {
-    for (auto& c : categoriesDao(sessionDatabase()).categories())
+    for (auto& c : categoriesDao(categorySpendingDatabase()).categories())
       if (c.id == id) return c;
     return std::nullopt;
   }

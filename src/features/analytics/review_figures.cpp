@@ -7,12 +7,11 @@
 
 #include "features/analytics/analytics_period.h"
 #include "shared/utils/currency_formatter.h"
+#include "shared/utils/day_ms.h"
 
 namespace cw {
 
 namespace {
-
-constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 
 QString oneDecimal(double v) { return QString::number(v, 'f', 1); }
 

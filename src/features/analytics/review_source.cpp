@@ -36,7 +36,7 @@ YearReviewLoad readYearReviewLoad(AnalyticsDao& dao, int year) {
 namespace {
 
 template <class T, class Read>
-void answer(Read read, const ReviewSource::Done<T>& done, const ReviewSource::Fail& fail) {
+void answerReview(Read read, const ReviewSource::Done<T>& done, const ReviewSource::Fail& fail) {
   std::optional<T> value;
   try {
     AppSession* session = AppSession::current();
@@ -53,14 +53,14 @@ void answer(Read read, const ReviewSource::Done<T>& done, const ReviewSource::Fa
 class SessionReviewSource final : public ReviewSource {
  public:
   void loadNetWorth(Done<NetWorthLoad> done, Fail fail) override {
-    answer<NetWorthLoad>([](AnalyticsDao& dao) { return readNetWorthLoad(dao); }, done, fail);
+    answerReview<NetWorthLoad>([](AnalyticsDao& dao) { return readNetWorthLoad(dao); }, done, fail);
   }
   void loadMonth(qint64 start, qint64 end, qint64 priorStart, Done<MonthSummaryLoad> done, Fail fail) override {
-    answer<MonthSummaryLoad>([&](AnalyticsDao& dao) { return readMonthSummaryLoad(dao, start, end, priorStart); },
-                             done, fail);
+    answerReview<MonthSummaryLoad>([&](AnalyticsDao& dao) { return readMonthSummaryLoad(dao, start, end, priorStart); },
+                                   done, fail);
   }
   void loadYear(int year, Done<YearReviewLoad> done, Fail fail) override {
-    answer<YearReviewLoad>([&](AnalyticsDao& dao) { return readYearReviewLoad(dao, year); }, done, fail);
+    answerReview<YearReviewLoad>([&](AnalyticsDao& dao) { return readYearReviewLoad(dao, year); }, done, fail);
   }
 };
 

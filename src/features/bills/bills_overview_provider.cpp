@@ -21,13 +21,15 @@ namespace {
 // still meet an occurrence of the neighbouring month.
 constexpr qint64 kLinkReachMs = 691'200'000;
 
-AppDatabase& sessionDatabase() {
+AppDatabase& billsOverviewDatabase() {
   AppSession* session = AppSession::current();
   if (!session) throw StateError(QStringLiteral("The app is locked: no database is open"));
   return session->database();
 }
 
-qint64 monthStartMs(int year, int month) { return localMidnight(firstOfMonth(year, month)).toMSecsSinceEpoch(); }
+qint64 overviewMonthStartMs(int year, int month) {
+  return localMidnight(firstOfMonth(year, month)).toMSecsSinceEpoch();
+}
 
 QString methodLabel(const QString& method) {
   if (method == u"auto_debit") return QStringLiteral("Auto Debit");
@@ -49,7 +51,8 @@ std::optional<int> optionalInt(const std::optional<qint64>& v) {
 
 }  // namespace
 
-BillsOverviewProvider::BillsOverviewProvider(Options options) : BillsOverviewProvider(sessionDatabase(), options) {}
+BillsOverviewProvider::BillsOverviewProvider(Options options)
+    : BillsOverviewProvider(billsOverviewDatabase(), options) {}
 
 BillsOverviewProvider::BillsOverviewProvider(AppDatabase& db, Options options) : db_(db), subscriptionsDao_(db) {
   const QDate today = localToday();
@@ -98,8 +101,8 @@ void BillsOverviewProvider::set(const std::function<void()>& update) {
 
 void BillsOverviewProvider::watchMonth() {
   monthSubscriptions_.clear();
-  const qint64 start = monthStartMs(year_, month_);
-  const qint64 end = monthStartMs(year_, month_ + 1);
+  const qint64 start = overviewMonthStartMs(year_, month_);
+  const qint64 end = overviewMonthStartMs(year_, month_ + 1);
   auto onError = [this](const char* what) {
     return [this, what](const std::exception& e) { logQueryError(what, e); };
   };

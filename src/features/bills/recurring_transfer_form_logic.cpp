@@ -10,7 +10,7 @@ namespace cw {
 
 namespace {
 
-std::optional<QString> nonEmpty(const std::optional<QString>& id) {
+std::optional<QString> nonEmptyId(const std::optional<QString>& id) {
   if (!id || id->isEmpty()) return std::nullopt;
   return id;
 }
@@ -51,8 +51,8 @@ TransferFormValues transferFormFromRow(const RecurringBill& t) {
   v.label = t.name;
   v.amount = ThousandsInputFormatter::format(t.expectedAmount);
   v.notes = t.notes.value_or(QString());
-  v.sourceId = nonEmpty(t.fromAccountId);
-  v.destinationId = nonEmpty(t.toAccountId);
+  v.sourceId = nonEmptyId(t.fromAccountId);
+  v.destinationId = nonEmptyId(t.toAccountId);
   v.frequency = t.frequency;
   v.dueDay = int(t.dueDayOfMonth);
   v.dayOfWeek = int(t.dayOfWeek.value_or(0));

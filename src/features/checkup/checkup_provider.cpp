@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
+#include "shared/utils/provider_support.h"
 
 namespace cw {
 
@@ -17,10 +18,8 @@ namespace {
 
 AppConfigDao& config(AppDatabase& db) { return db.dao<AppConfigDao>(); }
 
-QDateTime now() { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
-
 // A JSON string literal (the ids and names are plain text, but quote fully).
-QString jsonString(const QString& s) {
+QString checkupJsonString(const QString& s) {
   const QByteArray quoted = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
   return QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
 }
@@ -34,9 +33,9 @@ QStringList keysInTextOrder(const QByteArray& text, const QString& member, const
   if (at < 0) return keys;
   std::vector<std::pair<qsizetype, QString>> positioned;
   for (const QString& k : keys) {
-    const QByteArray needle = jsonString(k).toUtf8() + ':';
+    const QByteArray needle = checkupJsonString(k).toUtf8() + ':';
     qsizetype pos = text.indexOf(needle, at);
-    if (pos < 0) pos = text.indexOf(jsonString(k).toUtf8(), at);
+    if (pos < 0) pos = text.indexOf(checkupJsonString(k).toUtf8(), at);
     positioned.emplace_back(pos < 0 ? text.size() : pos, k);
   }
   std::stable_sort(positioned.begin(), positioned.end(),
@@ -113,16 +112,18 @@ CheckupState CheckupState::copyWithStepState(const QString& stepId, CheckupStepS
 }
 
 QString CheckupState::toJson() const {
-  QString out = QStringLiteral("{\"session_started_at\":") + jsonString(localIsoDateTime(startedAt.toMSecsSinceEpoch())) +
+  QString out = QStringLiteral("{\"session_started_at\":") +
+                checkupJsonString(localIsoDateTime(startedAt.toMSecsSinceEpoch())) +
                 QStringLiteral(",\"step_order\":[");
   for (int i = 0; i < stepOrder.size(); ++i) {
     if (i) out += u',';
-    out += jsonString(stepOrder[i]);
+    out += checkupJsonString(stepOrder[i]);
   }
   out += QStringLiteral("],\"step_states\":{");
   for (size_t i = 0; i < stepStates.size(); ++i) {
     if (i) out += u',';
-    out += jsonString(stepStates[i].first) + u':' + jsonString(checkupStepStateName(stepStates[i].second));
+    out +=
+        checkupJsonString(stepStates[i].first) + u':' + checkupJsonString(checkupStepStateName(stepStates[i].second));
   }
   out += QStringLiteral("}}");
   return out;
@@ -269,7 +270,7 @@ CheckupState CheckupProvider::advanceToNextPending(const CheckupState& run, cons
 
 CheckupState CheckupProvider::startCheckup(AppDatabase& db) {
   CheckupState run;
-  run.startedAt = now();
+  run.startedAt = clockNow();
   run.stepOrder = loadStepOrder(db);
   for (const QString& id : run.stepOrder) run.stepStates.emplace_back(id, CheckupStepState::pending);
   if (!run.stepOrder.isEmpty()) run = run.copyWithStepState(run.stepOrder.front(), CheckupStepState::inProgress);
@@ -303,7 +304,7 @@ void CheckupProvider::abandonCheckup(AppDatabase& db) { config(db).setValue(kSta
 
 bool CheckupProvider::countsForToday(const CheckupState& run) {
   if (!run.isComplete()) return true;
-  return run.startedAt.date() == now().date();
+  return run.startedAt.date() == clockNow().date();
 }
 
 CheckInToday CheckupProvider::loadToday(AppDatabase& db) {
@@ -321,7 +322,7 @@ int CheckupProvider::loadStreak(AppDatabase& db) {
 }
 
 void CheckupProvider::recordCompletion(AppDatabase& db) {
-  const QDate today = now().date();
+  const QDate today = clockNow().date();
   const std::optional<QString> last = config(db).getValue(kLastDateKey);
   int streak = loadStreak(db);
   QDate lastDate;

@@ -4,6 +4,7 @@
 #include "core/database/app_database_daos.h"
 #include "features/accounts/bank_account_form_logic.h"
 #include "shared/utils/amount_parser.h"
+#include "shared/utils/text_values.h"
 #include "shared/utils/thousands_input_formatter.h"
 
 namespace cw {
@@ -25,13 +26,7 @@ std::optional<int> narrow(const std::optional<qint64>& v) {
   return int(*v);
 }
 
-QString amountText(const std::optional<double>& v) { return v ? ThousandsInputFormatter::format(*v) : QString(); }
-
-std::optional<QString> trimmedOrNone(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  return t;
-}
+QString cardAmountText(const std::optional<double>& v) { return v ? ThousandsInputFormatter::format(*v) : QString(); }
 
 CreditCardFields fieldsFrom(const CardFormInput& in) {
   CreditCardFields f;
@@ -83,10 +78,10 @@ CardFormInput cardFormInputFrom(const CreditCardWithStats& card) {
   if (card.apr) in.aprPercent = *card.apr * 100.0;
   in.dueDay = narrow(card.dueDay);
   in.statementDay = narrow(card.statementDay);
-  in.budgetText = amountText(card.monthlyBudget);
-  in.creditLimitText = amountText(card.creditLimit);
-  in.alertText = amountText(card.spendingAlertLimit);
-  in.fixedAutoPayText = amountText(card.autoPayAmount);
+  in.budgetText = cardAmountText(card.monthlyBudget);
+  in.creditLimitText = cardAmountText(card.creditLimit);
+  in.alertText = cardAmountText(card.spendingAlertLimit);
+  in.fixedAutoPayText = cardAmountText(card.autoPayAmount);
   in.autoPayType = card.autoPayType.value_or(QStringLiteral("none"));
   in.reminderDays = int(card.autoPayDaysBefore);
   in.institutionId = card.institutionId;
@@ -94,7 +89,7 @@ CardFormInput cardFormInputFrom(const CreditCardWithStats& card) {
   in.cardColor = card.cardColor;
   if (card.annualFee) {
     in.feeType = card.feeType.value_or(QStringLiteral("annual"));
-    in.feeText = amountText(card.annualFee);
+    in.feeText = cardAmountText(card.annualFee);
     in.feeMonth = narrow(card.feeMonth);
     in.feeDay = narrow(card.feeDay);
   }

@@ -8,12 +8,12 @@
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/utils/day_ms.h"
 #include "shared/utils/day_words.h"
 
 namespace cw::pinned {
 
 namespace {
-constexpr qint64 kDayMs = 86'400'000;
 constexpr quint32 kSwatchRed = 0xFFE53935;
 
 QDateTime todayMidnight(qint64 nowMs) {

@@ -27,14 +27,14 @@ bool offered(const Category& c, bool income) {
   return !incomeCategoryNames().contains(c.name) && c.budgetGroup.value_or(QString()) != QStringLiteral("income");
 }
 
-std::optional<QString> nonEmpty(const QString& text) {
+std::optional<QString> nonEmptyText(const QString& text) {
   if (text.isEmpty()) return std::nullopt;
   return text;
 }
 
 void writeRow(AppDatabase& db, const BatchTarget& target, const BatchRowData& row) {
   const QString merchant = row.merchant.trimmed();
-  const std::optional<QString> notes = nonEmpty(row.notes.trimmed());
+  const std::optional<QString> notes = nonEmptyText(row.notes.trimmed());
   const double amount = row.amount();
   const qint64 date = row.date.toMSecsSinceEpoch();
   if (!merchant.isEmpty() && row.categoryId)

@@ -16,7 +16,7 @@ namespace {
 const QString kSaveContext = QStringLiteral("Error saving expense");
 const QString kTransferContext = QStringLiteral("Error saving transfer");
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString expenseSaveErrorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // One run of the save: the request, its seams and where it stands. Kept
 // alive by the continuations that the prompts hold.
@@ -45,13 +45,13 @@ struct SaveRun : std::enable_shared_from_this<SaveRun> {
   }
   void fail(const QString& context, const std::exception& e) {
     AppErrorLogger::log(context, e);
-    say(context + QStringLiteral(": ") + errorText(e));
+    say(context + QStringLiteral(": ") + expenseSaveErrorText(e));
     finish({});
   }
   // A step after the insert failed: the expense stands, so warn and go on.
   void warnFollowUp(const QString& step, const std::exception& e) {
     AppErrorLogger::log(kSaveContext, e);
-    say(QStringLiteral("Expense saved, but ") + step + QStringLiteral(" failed: ") + errorText(e));
+    say(QStringLiteral("Expense saved, but ") + step + QStringLiteral(" failed: ") + expenseSaveErrorText(e));
   }
 
   void start() {

@@ -39,7 +39,7 @@ const QString kManifestName = QStringLiteral("manifest.json");
 
 QString zipError(zip_error_t* error) { return QString::fromUtf8(zip_error_strerror(error)); }
 
-struct ZipCloser {
+struct BackupZipCloser {
   void operator()(zip_t* z) const { zip_discard(z); }
 };
 struct ZipFileCloser {
@@ -195,7 +195,7 @@ std::vector<ArchiveEntry> BackupService::decodeZip(const QByteArray& zip, qint64
     throw FormatError(QStringLiteral("Not a ZIP archive: ") + why);
   }
   zip_error_fini(&error);
-  std::unique_ptr<zip_t, ZipCloser> archive(raw);
+  std::unique_ptr<zip_t, BackupZipCloser> archive(raw);
   const zip_int64_t count = zip_get_num_entries(raw, 0);
   std::vector<zip_stat_t> stats(static_cast<size_t>(std::max<zip_int64_t>(count, 0)));
   qint64 total = 0;

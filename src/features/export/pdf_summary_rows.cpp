@@ -40,7 +40,7 @@ const QString kNetWorthCaption =
     QStringLiteral("Assets minus liabilities -- the single most important number in personal finance.");
 const QString kGoalCaption = QStringLiteral("How close you are to the targets you set.");
 
-QString percent(double value, int decimals) {
+QString pdfPercent(double value, int decimals) {
   const QString magnitude = formatFixedMagnitude(value, decimals);
   const bool zero = magnitude.count(u'0') + magnitude.count(u'.') == magnitude.size();
   return (value < 0 && !zero ? QStringLiteral("-") : QString()) + magnitude + u'%';
@@ -51,7 +51,7 @@ double clampedShare(double part, double whole) {
   return std::clamp(part / whole, 0.0, 1.0) * 100;
 }
 
-PdfTableRow row(std::vector<PdfCell> cells, bool bold = false) { return {std::move(cells), bold}; }
+PdfTableRow pdfRow(std::vector<PdfCell> cells, bool bold = false) { return {std::move(cells), bold}; }
 
 QString nonEmptyOr(const std::optional<QString>& text, const QString& fallback) {
   return text && !text->trimmed().isEmpty() ? *text : fallback;
@@ -63,8 +63,8 @@ Section section(QString title, QString caption, std::optional<PdfTable> table, Q
 
 }  // namespace
 
-QString wholePercent(double value) { return percent(value, 0); }
-QString oneDecimalPercent(double value) { return percent(value, 1); }
+QString wholePercent(double value) { return pdfPercent(value, 0); }
+QString oneDecimalPercent(double value) { return pdfPercent(value, 1); }
 
 QString capitalize(const QString& text) {
   if (text.isEmpty()) return text;
@@ -82,16 +82,16 @@ PdfTable budgetTable(const BudgetGroupTotals& totals, const IncomeAnalyticsSumma
   const std::pair<const char*, double> groups[] = {
       {"Needs (50%)", totals.needs}, {"Wants (30%)", totals.wants}, {"Savings (20%)", totals.savings}};
   for (const auto& [label, amount] : groups)
-    t.rows.push_back(row({QString::fromLatin1(label), formatCurrency(amount), wholePercent(amount / base * 100)}));
+    t.rows.push_back(pdfRow({QString::fromLatin1(label), formatCurrency(amount), wholePercent(amount / base * 100)}));
   return t;
 }
 
 PdfTable incomeTable(const IncomeAnalyticsSummary& income) {
   PdfTable t{{QStringLiteral("Source"), QStringLiteral("Amount")}, {3, 2}, {}};
-  t.rows.push_back(row({QStringLiteral("Paycheck (net)"), formatCurrency(income.netTotal)}));
+  t.rows.push_back(pdfRow({QStringLiteral("Paycheck (net)"), formatCurrency(income.netTotal)}));
   for (const auto& [source, total] : income.bySourceType)
-    t.rows.push_back(row({capitalize(source), formatCurrency(total)}));
-  t.rows.push_back(row({QStringLiteral("Total Income"), formatCurrency(totalIncome(income))}, true));
+    t.rows.push_back(pdfRow({capitalize(source), formatCurrency(total)}));
+  t.rows.push_back(pdfRow({QStringLiteral("Total Income"), formatCurrency(totalIncome(income))}, true));
   return t;
 }
 
@@ -99,7 +99,7 @@ std::optional<PdfTable> categoryTable(const std::vector<CategoryBreakdown>& cate
   if (categories.empty()) return std::nullopt;
   PdfTable t{{QStringLiteral("Category"), QStringLiteral("Spent")}, {3, 2}, {}};
   for (const CategoryBreakdown& c : categories)
-    if (c.total > 0) t.rows.push_back(row({c.catName, formatCurrency(c.total)}));
+    if (c.total > 0) t.rows.push_back(pdfRow({c.catName, formatCurrency(c.total)}));
   return t;
 }
 
@@ -121,7 +121,7 @@ std::optional<PdfTable> cardTable(const std::vector<CcCardSummary>& cards, const
     cells.emplace_back(formatCurrency(c.periodCharges));
     cells.emplace_back(formatCurrency(c.balance));
     cells.emplace_back(wholePercent(clampedShare(c.balance, c.creditLimit)));
-    t.rows.push_back(row(std::move(cells)));
+    t.rows.push_back(pdfRow(std::move(cells)));
   }
   return t;
 }
@@ -130,27 +130,27 @@ std::optional<PdfTable> loanTable(const LoanAnalyticsSummary& loans) {
   if (loans.loans.empty()) return std::nullopt;
   PdfTable t{{QStringLiteral("Loan"), QStringLiteral("Balance"), QStringLiteral("% Paid Off")}, {3, 2, 2}, {}};
   for (const LoanProgressItem& l : loans.loans)
-    t.rows.push_back(row({l.name, formatCurrency(l.currentBalance),
-                          oneDecimalPercent(clampedShare(l.principal - l.currentBalance, l.principal))}));
+    t.rows.push_back(pdfRow({l.name, formatCurrency(l.currentBalance),
+                             oneDecimalPercent(clampedShare(l.principal - l.currentBalance, l.principal))}));
   return t;
 }
 
 PdfTable investmentTable(const InvestmentAnalyticsSummary& investments) {
   return {{QStringLiteral("Metric"), QStringLiteral("Value")},
           {3, 2},
-          {row({QStringLiteral("Accounts"), QString::number(investments.accountCount)}),
-           row({QStringLiteral("Total Value"), formatCurrency(investments.totalBalance)}),
-           row({QStringLiteral("Contributions This Period"), formatCurrency(investments.contributionsTotal)})}};
+          {pdfRow({QStringLiteral("Accounts"), QString::number(investments.accountCount)}),
+           pdfRow({QStringLiteral("Total Value"), formatCurrency(investments.totalBalance)}),
+           pdfRow({QStringLiteral("Contributions This Period"), formatCurrency(investments.contributionsTotal)})}};
 }
 
 PdfTable netWorthTable(const NetWorthData& n) {
   return {{QStringLiteral("Category"), QStringLiteral("Amount")},
           {3, 2},
-          {row({QStringLiteral("Cash & Checking"), formatCurrency(n.bankTotal)}),
-           row({QStringLiteral("Savings"), formatCurrency(n.savingsTotal)}),
-           row({QStringLiteral("Investments"), formatCurrency(n.investmentTotal)}),
-           row({QStringLiteral("Loans (Liability)"), QString(QStringLiteral("- ") + formatCurrency(n.loanTotal))}),
-           row({QStringLiteral("Net Worth"), formatCurrency(n.netWorth)}, true)}};
+          {pdfRow({QStringLiteral("Cash & Checking"), formatCurrency(n.bankTotal)}),
+           pdfRow({QStringLiteral("Savings"), formatCurrency(n.savingsTotal)}),
+           pdfRow({QStringLiteral("Investments"), formatCurrency(n.investmentTotal)}),
+           pdfRow({QStringLiteral("Loans (Liability)"), QString(QStringLiteral("- ") + formatCurrency(n.loanTotal))}),
+           pdfRow({QStringLiteral("Net Worth"), formatCurrency(n.netWorth)}, true)}};
 }
 
 PdfTable goalTable(const std::vector<GoalSummary>& goals) {
@@ -158,7 +158,7 @@ PdfTable goalTable(const std::vector<GoalSummary>& goals) {
              {3, 2, 2, 1},
              {}};
   for (const GoalSummary& g : goals)
-    t.rows.push_back(row(
+    t.rows.push_back(pdfRow(
         {g.name, formatCurrency(g.saved), formatCurrency(g.target), wholePercent(clampedShare(g.saved, g.target))}));
   return t;
 }
@@ -171,13 +171,13 @@ std::optional<PdfTable> monthTable(const std::vector<AnnualMonthRow>& months) {
   double income = 0, expenses = 0, savings = 0;
   for (const AnnualMonthRow& m : months) {
     t.rows.push_back(
-        row({m.monthLabel, formatCurrency(m.income), formatCurrency(m.expenses), formatCurrency(m.savings)}));
+        pdfRow({m.monthLabel, formatCurrency(m.income), formatCurrency(m.expenses), formatCurrency(m.savings)}));
     income += m.income;
     expenses += m.expenses;
     savings += m.savings;
   }
-  t.rows.push_back(
-      row({QStringLiteral("Total"), formatCurrency(income), formatCurrency(expenses), formatCurrency(savings)}, true));
+  t.rows.push_back(pdfRow(
+      {QStringLiteral("Total"), formatCurrency(income), formatCurrency(expenses), formatCurrency(savings)}, true));
   return t;
 }
 
@@ -187,7 +187,7 @@ std::optional<PdfTable> transactionTable(const std::vector<SummaryTransaction>& 
              {3, 2, 2, 3},
              {}};
   for (const SummaryTransaction& tx : transactions)
-    t.rows.push_back(row({tx.merchant, formatDate(tx.dateMs), formatCurrency(tx.amount), tx.category}));
+    t.rows.push_back(pdfRow({tx.merchant, formatDate(tx.dateMs), formatCurrency(tx.amount), tx.category}));
   return t;
 }
 

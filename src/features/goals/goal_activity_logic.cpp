@@ -20,8 +20,6 @@ QString txTypeName(AccountTxType t) {
 
 QString arrow(const QString& from, const QString& to) { return from + QStringLiteral(" -> ") + to; }
 
-QDate localDate(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
-
 qint64 createdElseModified(const std::optional<qint64>& created, qint64 modified) {
   return created.value_or(modified);
 }

@@ -11,7 +11,9 @@ namespace cw {
 
 namespace {
 
-std::function<void(const std::exception&)> logAs(const char* what) { return logStreamError("Goal page", what); }
+std::function<void(const std::exception&)> logGoalPageError(const char* what) {
+  return logStreamError("Goal page", what);
+}
 
 }  // namespace
 
@@ -20,7 +22,7 @@ GoalPageProvider::GoalPageProvider(AppDatabase& db, QString goalId, Runner runne
   if (!runner_) runner_ = [](std::function<void()> run) { run(); };
   SavingsDao& savings = savingsDao(db_);
   permanent_.push_back(savings.watchGoal(
-      goalId_, [this](const std::optional<FinanceGoal>& g) { onGoal(g); }, logAs("goal")));
+      goalId_, [this](const std::optional<FinanceGoal>& g) { onGoal(g); }, logGoalPageError("goal")));
 
   // One pass of the estimated balances feeds both the balance map and the
   // goal progress.
@@ -46,27 +48,27 @@ GoalPageProvider::GoalPageProvider(AppDatabase& db, QString goalId, Runner runne
         for (const InvestmentAccountWithSnapshot& a : list) investments_.emplace(a.account.id, a);
         notify();
       },
-      logAs("investments")));
+      logGoalPageError("investments")));
   permanent_.push_back(savingsGoalCategoriesDao(db_).watchAll(
       [this](const std::vector<SavingsGoalCategory>& list) {
         categories_.clear();
         for (const SavingsGoalCategory& c : list) categories_.emplace(c.slug, c);
         notify();
       },
-      logAs("categories")));
+      logGoalPageError("categories")));
   permanent_.push_back(savings.watchGoalTags(
       [this](const std::map<QString, QString>& tags) {
         tags_ = tags;
         notify();
       },
-      logAs("goal tags")));
+      logGoalPageError("goal tags")));
   permanent_.push_back(savings.watchActiveGoals(
       [this](const std::vector<FinanceGoal>& goals) {
         activeNames_.clear();
         for (const FinanceGoal& g : goals) activeNames_.emplace(g.id, g.name);
         notify();
       },
-      logAs("active goals")));
+      logGoalPageError("active goals")));
 }
 
 GoalPageProvider::~GoalPageProvider() { dispose(); }
@@ -120,7 +122,7 @@ void GoalPageProvider::bind() {
           entries_ = list;
           notify();
         },
-        logAs("entries")));
+        logGoalPageError("entries")));
     return;
   }
   const QString id = *linked;
@@ -132,7 +134,7 @@ void GoalPageProvider::bind() {
         for (const FinanceGoal& g : goals) accountOfGoal_.emplace(g.id, g.goalAccountId);
         notify();
       },
-      logAs("goals on account")));
+      logGoalPageError("goals on account")));
   if (isInvestment()) {
     bound_.push_back(expensesDao(db_).watchExpensesForInvestmentAccount(
         id,
@@ -140,7 +142,7 @@ void GoalPageProvider::bind() {
           contributions_ = list;
           notify();
         },
-        logAs("contributions")));
+        logGoalPageError("contributions")));
     bound_.push_back(incomeDao(db_).watchMoneyReceivedForInvestmentAccount(
         id,
         [this](const std::vector<MoneyReceivedWithTransfer>& list) {
@@ -149,7 +151,7 @@ void GoalPageProvider::bind() {
           for (const MoneyReceivedWithTransfer& m : list) withdrawals_.push_back(m.received);
           notify();
         },
-        logAs("withdrawals")));
+        logGoalPageError("withdrawals")));
     return;
   }
   bound_.push_back(dashboardAccountTx(db_).watchAllAccountTransactions(
@@ -158,21 +160,21 @@ void GoalPageProvider::bind() {
         transactions_ = list;
         notify();
       },
-      logAs("transactions")));
+      logGoalPageError("transactions")));
   bound_.push_back(recurringBillsDao(db_).watchTransfersForAccount(
       id,
       [this](const std::vector<RecurringBill>& list) {
         transfers_ = list;
         notify();
       },
-      logAs("transfers")));
+      logGoalPageError("transfers")));
   bound_.push_back(dashboardDao(db_).watchMonthlyNetForAccount(
       id,
       [this](const std::vector<MonthlyNet>& nets) {
         accountNets_ = nets;
         notify();
       },
-      logAs("monthly nets")));
+      logGoalPageError("monthly nets")));
   loadAccountHistory(id);
 }
 

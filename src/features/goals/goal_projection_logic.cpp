@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "shared/utils/date_formatter.h"
+#include "shared/utils/day_ms.h"
 
 namespace cw {
 
 namespace {
-constexpr qint64 kDayMs = 86'400'000;
 
 QString monthLabel(const QDate& d) {
   return QStringLiteral("%1 %2").arg(QLatin1String(kShortMonthNames[d.month() - 1])).arg(d.year());

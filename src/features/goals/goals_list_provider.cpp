@@ -11,7 +11,9 @@ namespace cw {
 
 namespace {
 
-std::function<void(const std::exception&)> logAs(const char* what) { return logStreamError("Goals list", what); }
+std::function<void(const std::exception&)> logGoalsListError(const char* what) {
+  return logStreamError("Goals list", what);
+}
 
 }  // namespace
 
@@ -31,7 +33,7 @@ GoalsListProvider::GoalsListProvider(AppDatabase& db, Runner runner, QObject* pa
         completedLoaded_ = true;
         notify();
       },
-      logAs("completed goals")));
+      logGoalsListError("completed goals")));
   subscriptions_.push_back(bankAccountsDao(db_).watchAccountsWithSnapshots(
       [this](const std::vector<BankAccountWithSnapshot>& accounts) {
         distributionModes_.clear();
@@ -40,14 +42,14 @@ GoalsListProvider::GoalsListProvider(AppDatabase& db, Runner runner, QObject* pa
                                                                             : a.goalDistributionMode);
         notify();
       },
-      logAs("accounts")));
+      logGoalsListError("accounts")));
   subscriptions_.push_back(savingsGoalCategoriesDao(db_).watchAll(
       [this](const std::vector<SavingsGoalCategory>& list) {
         categories_.clear();
         for (const SavingsGoalCategory& c : list) categories_.emplace(c.slug, c);
         notify();
       },
-      logAs("categories")));
+      logGoalsListError("categories")));
 }
 
 GoalsListProvider::~GoalsListProvider() { dispose(); }

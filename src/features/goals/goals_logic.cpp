@@ -14,7 +14,7 @@ QDate firstOfMonthAfter(const QDate& today, int months) {
   return QDate(today.year(), today.month(), 1).addMonths(months);
 }
 
-int clampDay(qint64 day) { return static_cast<int>(day < 1 ? 1 : (day > 28 ? 28 : day)); }
+int clampGoalBillDay(qint64 day) { return static_cast<int>(day < 1 ? 1 : (day > 28 ? 28 : day)); }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ QDate nextTransferDate(const RecurringBill& bill, const QDateTime& now) {
     const int wanted = bill.dayOfWeek ? static_cast<int>(((*bill.dayOfWeek % 7) + 7) % 7) : todayIdx;
     return today.addDays(((wanted - todayIdx) % 7 + 7) % 7);
   }
-  const int day = clampDay(bill.dueDayOfMonth);
+  const int day = clampGoalBillDay(bill.dueDayOfMonth);
   if (bill.frequency == QLatin1String("yearly")) {
     const int month = bill.monthOfYear ? static_cast<int>(*bill.monthOfYear) : today.month();
     const QDate candidate = QDate(today.year(), 1, day).addMonths(month - 1);

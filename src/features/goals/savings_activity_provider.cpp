@@ -14,7 +14,9 @@ namespace cw {
 
 namespace {
 
-std::function<void(const std::exception&)> logAs(const char* what) { return logStreamError("Savings activity", what); }
+std::function<void(const std::exception&)> logSavingsActivityError(const char* what) {
+  return logStreamError("Savings activity", what);
+}
 
 }  // namespace
 
@@ -38,7 +40,7 @@ SavingsActivityProvider::SavingsActivityProvider(AppDatabase& db, QObject* paren
         rebind();
         notify();
       },
-      logAs("goals")));
+      logSavingsActivityError("goals")));
   balanceListener_ = balanceDao(db_).watchAccountEstimatedBalances()->listen(
       [this](const std::vector<AccountEstimatedBalance>& list) {
         for (const AccountEstimatedBalance& b : list) accountNames_[b.account.id] = b.account.name;
@@ -49,19 +51,19 @@ SavingsActivityProvider::SavingsActivityProvider(AppDatabase& db, QObject* paren
         for (const InvestmentAccountWithSnapshot& a : list) accountNames_[a.account.id] = a.account.name;
         notify();
       },
-      logAs("investments")));
+      logSavingsActivityError("investments")));
   permanent_.push_back(savings.watchGoalTags(
       [this](const std::map<QString, QString>& tags) {
         tags_ = tags;
         notify();
       },
-      logAs("goal tags")));
+      logSavingsActivityError("goal tags")));
   permanent_.push_back(savings.watchEntries(
       [this](const std::vector<SavingsEntryWithGoal>& list) {
         entries_ = list;
         notify();
       },
-      logAs("entries")));
+      logSavingsActivityError("entries")));
   // Fixed at construction: the view keeps the month it opened in.
   const QDate today = clockNow().date();
   const QDate first(today.year(), today.month(), 1);
@@ -71,7 +73,7 @@ SavingsActivityProvider::SavingsActivityProvider(AppDatabase& db, QObject* paren
         monthIncome_ = s.earned;
         notify();
       },
-      logAs("month summary")));
+      logSavingsActivityError("month summary")));
 }
 
 SavingsActivityProvider::~SavingsActivityProvider() { dispose(); }
@@ -129,7 +131,7 @@ void SavingsActivityProvider::subscribe(const QString& accountId, AccountFlows& 
           f->contributions = list;
           notify();
         },
-        logAs("contributions")));
+        logSavingsActivityError("contributions")));
     flows.subscriptions.push_back(incomeDao(db_).watchMoneyReceivedForInvestmentAccount(
         accountId,
         [this, f](const std::vector<MoneyReceivedWithTransfer>& list) {
@@ -137,7 +139,7 @@ void SavingsActivityProvider::subscribe(const QString& accountId, AccountFlows& 
           for (const MoneyReceivedWithTransfer& m : list) f->withdrawals.push_back(m.received);
           notify();
         },
-        logAs("withdrawals")));
+        logSavingsActivityError("withdrawals")));
     return;
   }
   flows.subscriptions.push_back(dashboardAccountTx(db_).watchAllAccountTransactions(
@@ -146,7 +148,7 @@ void SavingsActivityProvider::subscribe(const QString& accountId, AccountFlows& 
         f->transactions = list;
         notify();
       },
-      logAs("transactions")));
+      logSavingsActivityError("transactions")));
 }
 
 std::optional<QString> SavingsActivityProvider::nameOf(const std::optional<QString>& accountId) const {

@@ -15,11 +15,11 @@ namespace {
 
 QDateTime nowLocal() { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
 
-bool blank(const QString& text) { return text.trimmed().isEmpty(); }
+bool paycheckTextBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
 // "Enter amount"-style rules: required, then a positive number.
 QString positiveAmountError(const QString& text, const QString& requiredMessage) {
-  if (blank(text)) return requiredMessage;
+  if (paycheckTextBlank(text)) return requiredMessage;
   const auto v = tryParseAmount(text);
   if (!v || *v <= 0) return QStringLiteral("Enter a valid amount");
   return {};
@@ -160,7 +160,7 @@ std::optional<QString> PaycheckFormState::investmentAccountName(const std::optio
 PaycheckFormErrors PaycheckFormState::validate() const {
   PaycheckFormErrors e;
   e.amount = positiveAmountError(amountText, QStringLiteral("Income amount is required"));
-  if (!blank(grossText)) {
+  if (!paycheckTextBlank(grossText)) {
     const auto gross = tryParseAmount(grossText);
     const auto net = tryParseAmount(amountText);
     if (!gross || *gross <= 0)
@@ -179,7 +179,7 @@ PaycheckFormErrors PaycheckFormState::validate() const {
         PaycheckFormErrors::Contrib ce;
         if (!c.accountId) ce.account = QStringLiteral("Select the investment account");
         ce.contribution = positiveAmountError(c.employeeContrib, QStringLiteral("Enter your contribution amount"));
-        if (!blank(c.employerMatch)) {
+        if (!paycheckTextBlank(c.employerMatch)) {
           const auto m = tryParseAmount(c.employerMatch);
           if (!m || *m < 0) ce.match = QStringLiteral("Enter a valid amount");
         }

@@ -6,6 +6,7 @@
 #include "core/database/app_database.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"
+#include "shared/utils/text_values.h"
 #include "shared/utils/thousands_input_formatter.h"
 
 namespace cw {
@@ -45,11 +46,6 @@ QString labelFor(const CodeChoices& choices, const QString& code, const QString&
   for (const auto& [label, c] : choices)
     if (c == code) return label;
   return fallback;
-}
-
-std::optional<QString> trimmedOrNone(const QString& text) {
-  const QString t = text.trimmed();
-  return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "shared/utils/amount_parser.h"
+#include "shared/utils/text_values.h"
 
 namespace cw {
 
@@ -12,16 +13,6 @@ qint64 computeWindowEnd(const QString& incomeType, qint64 payDateMs) {
   if (incomeType == QLatin1String("retirement")) return payDateMs + kRetirementWindowMs;
   return nowMs() + kPaycheckWindowMs;
 }
-
-namespace {
-
-std::optional<QString> trimmedOrNone(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  return t;
-}
-
-}  // namespace
 
 std::optional<QString> deductionAccountFor(const PaycheckFormState& form) {
   if (form.splits.empty() || !form.bankAccountId) return form.bankAccountId;

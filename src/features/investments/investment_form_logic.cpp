@@ -7,6 +7,7 @@
 #include "features/investments/investment_page_logic.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"
+#include "shared/utils/text_values.h"
 #include "shared/utils/thousands_input_formatter.h"
 
 namespace cw {
@@ -14,13 +15,6 @@ namespace cw {
 namespace {
 
 const QString kInvestmentsCategory = QStringLiteral("investments");
-
-std::optional<QString> trimmedOrNone(const std::optional<QString>& text) {
-  if (!text) return std::nullopt;
-  const QString t = text->trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  return t;
-}
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace cw {
 
 namespace {
 
-const QString kPending = QStringLiteral("pending");
+const QString kInvestmentPendingStatus = QStringLiteral("pending");
 
 // [start, end) of a local calendar year in epoch milliseconds.
 std::pair<qint64, qint64> yearBounds(int year) {
@@ -82,7 +82,7 @@ InvLedger buildInvestmentLedger(const std::vector<Expense>& contributions,
   QHash<QPair<QString, qint64>, size_t> groupOf;
   for (const Expense& e : contributions) {
     if (!isPayrollPart(e)) {
-      entries.push_back(contributionEntry(e, e.bankAccountId && e.bankStatus == kPending));
+      entries.push_back(contributionEntry(e, e.bankAccountId && e.bankStatus == kInvestmentPendingStatus));
       continue;
     }
     const auto key = qMakePair(e.merchant, e.date);
@@ -103,7 +103,7 @@ InvLedger buildInvestmentLedger(const std::vector<Expense>& contributions,
     entry.kind = InvEntryKind::withdrawal;
     entry.dateMs = w.received.receivedDate;
     entry.amount = -w.received.amount;
-    entry.isPending = w.received.status == kPending;
+    entry.isPending = w.received.status == kInvestmentPendingStatus;
     entry.withdrawalRow = w;
     entries.push_back(std::move(entry));
   }

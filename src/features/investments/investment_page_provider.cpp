@@ -10,9 +10,11 @@ namespace cw {
 
 namespace {
 
-std::function<void(const std::exception&)> logAs(const char* what) { return logStreamError("Investment page", what); }
+std::function<void(const std::exception&)> logInvestmentPageError(const char* what) {
+  return logStreamError("Investment page", what);
+}
 
-AppDatabase& sessionDatabase() {
+AppDatabase& investmentPageDatabase() {
   AppSession* session = AppSession::current();
   if (!session) throw StateError(QStringLiteral("The investment page needs an unlocked session"));
   return session->database();
@@ -21,7 +23,7 @@ AppDatabase& sessionDatabase() {
 }  // namespace
 
 InvestmentPageProvider::InvestmentPageProvider(QString accountId, QObject* parent)
-    : InvestmentPageProvider(sessionDatabase(), std::move(accountId), parent) {}
+    : InvestmentPageProvider(investmentPageDatabase(), std::move(accountId), parent) {}
 
 InvestmentPageProvider::InvestmentPageProvider(AppDatabase& db, QString accountId, QObject* parent)
     : QObject(parent), db_(db), accountId_(std::move(accountId)) {
@@ -37,35 +39,35 @@ InvestmentPageProvider::InvestmentPageProvider(AppDatabase& db, QString accountI
         loaded_ = true;
         notify();
       },
-      logAs("accounts")));
+      logInvestmentPageError("accounts")));
   subscriptions_.push_back(investments.watchSnapshotsForAccount(
       accountId_,
       [this](const std::vector<InvestmentSnapshot>& list) {
         snapshots_ = list;
         notify();
       },
-      logAs("check-ins")));
+      logInvestmentPageError("check-ins")));
   subscriptions_.push_back(expensesDao(db_).watchExpensesForInvestmentAccount(
       accountId_,
       [this](const std::vector<Expense>& list) {
         contributions_ = list;
         notify();
       },
-      logAs("contributions")));
+      logInvestmentPageError("contributions")));
   subscriptions_.push_back(incomeDao(db_).watchMoneyReceivedForInvestmentAccount(
       accountId_,
       [this](const std::vector<MoneyReceivedWithTransfer>& list) {
         withdrawals_ = list;
         notify();
       },
-      logAs("withdrawals")));
+      logInvestmentPageError("withdrawals")));
   subscriptions_.push_back(investments.watchContributionsForAccount(
       accountId_,
       [this](const std::vector<FourOhOneKContribution>& list) {
         contributions401k_ = list;
         notify();
       },
-      logAs("401(k) rows")));
+      logInvestmentPageError("401(k) rows")));
   subscriptions_.push_back(bankAccountsDao(db_).watchAccountsWithSnapshots(
       [this](const std::vector<BankAccountWithSnapshot>& list) {
         std::map<QString, BankAccountWithSnapshot> byId;
@@ -73,7 +75,7 @@ InvestmentPageProvider::InvestmentPageProvider(AppDatabase& db, QString accountI
         bankAccounts_ = std::move(byId);
         notify();
       },
-      logAs("bank accounts")));
+      logInvestmentPageError("bank accounts")));
 }
 
 InvestmentPageProvider::~InvestmentPageProvider() { dispose(); }

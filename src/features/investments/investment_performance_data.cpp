@@ -9,7 +9,7 @@ namespace cw {
 
 namespace {
 
-constexpr double kDayMs = 86'400'000.0;
+constexpr double kDayMsReal = 86'400'000.0;
 constexpr double kMinAnnualizedDays = 180.0;
 
 }  // namespace
@@ -53,7 +53,7 @@ InvestmentPerformanceData InvestmentPerformanceData::compute(const std::vector<E
   }
 
   if (!sorted.empty()) {
-    const double days = double(sorted.back().snapshotDate - sorted.front().snapshotDate) / kDayMs;
+    const double days = double(sorted.back().snapshotDate - sorted.front().snapshotDate) / kDayMsReal;
     if (validPeriod && factor > 0 && days >= kMinAnnualizedDays) d.annualized = std::pow(factor, 365.25 / days) - 1;
   }
 

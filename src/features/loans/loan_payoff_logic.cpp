@@ -7,7 +7,7 @@ namespace cw {
 
 namespace {
 constexpr int kMaxSteps = 360;
-constexpr qint64 kThirtyDaysMs = 2'592'000'000LL;
+constexpr qint64 kProjectedPaymentStepMs = 2'592'000'000LL;
 }  // namespace
 
 std::vector<AmortPoint> buildPayoffProjection(const Loan& loan, const std::vector<LoanPayment>& newestFirst,
@@ -31,7 +31,7 @@ std::vector<AmortPoint> buildPayoffProjection(const Loan& loan, const std::vecto
     const double payment = std::min(*loan.minPayment, b + interest);
     const double principal = payment - interest;
     b = std::max(0.0, b - principal);
-    d += kThirtyDaysMs;
+    d += kProjectedPaymentStepMs;
     points.push_back({d, b, principal, interest, payment, true});
   }
   return points;

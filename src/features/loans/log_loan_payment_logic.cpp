@@ -3,14 +3,9 @@
 #include <algorithm>
 
 #include "shared/utils/amount_parser.h"
+#include "shared/utils/day_ms.h"
 
 namespace cw {
-
-namespace {
-
-constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
-
-}  // namespace
 
 std::optional<qint64> typicalPaymentDay(const std::vector<LoanPayment>& newestFirst) {
   if (newestFirst.size() < 2) return std::nullopt;

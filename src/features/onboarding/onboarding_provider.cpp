@@ -11,6 +11,7 @@
 #include "core/database/migrations/reencrypt_legacy_documents.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
+#include "core/security/secure_bytes.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
 #include "shared/utils/hex_utils.h"
@@ -50,12 +51,6 @@ QString withoutDashes(const QString& text) {
   out.remove(QLatin1Char('-'));
   return out;
 }
-
-// Wipes a temporary copy of key bytes when it goes out of scope.
-struct WipedBytes {
-  QByteArray bytes;
-  ~WipedBytes() { wipeBytes(bytes); }
-};
 }  // namespace
 
 OnboardingProvider::OnboardingProvider(Services services, Options options)

@@ -48,7 +48,7 @@ std::shared_ptr<AppDatabase> openProven(const KeyBytes& key, const QString& path
   return db;
 }
 
-void removeDbFiles(const QString& path) {
+void removeRestoreDbFiles(const QString& path) {
   for (const QString& suffix : kWorkingSuffixesForRestore) QFile::remove(path + suffix);
 }
 
@@ -75,7 +75,7 @@ std::variant<RestoreResult, TempImportFailure> importIntoTemporary(const KeyByte
   try {
     db = openProven(key, path);
   } catch (const std::exception& e) {
-    removeDbFiles(path);
+    removeRestoreDbFiles(path);
     return TempImportFailure{true, false, errorMessage(e)};
   }
   AppSession::initialize(db, makeKey(key->toByteArray()));
@@ -87,7 +87,7 @@ std::variant<RestoreResult, TempImportFailure> importIntoTemporary(const KeyByte
   }
   AppSession::clear();
   db->close();
-  if (std::holds_alternative<TempImportFailure>(out)) removeDbFiles(path);
+  if (std::holds_alternative<TempImportFailure>(out)) removeRestoreDbFiles(path);
   return out;
 }
 
@@ -143,11 +143,11 @@ std::optional<QString> OnboardingProvider::restoreFromBackup(const QString& bund
   try {
     openProven(key, tempPath)->close();
   } catch (const std::exception&) {
-    removeDbFiles(tempPath);
+    removeRestoreDbFiles(tempPath);
     return QStringLiteral("Recovery key is incorrect or the backup is corrupted.");
   }
   replaceWorkingFile(tempPath);
-  removeDbFiles(tempPath);
+  removeRestoreDbFiles(tempPath);
   std::shared_ptr<AppDatabase> db;
   try {
     db = openProven(key, paths_.getWorkingDbPath());
@@ -200,7 +200,7 @@ CwBackupRestoreResult OnboardingProvider::restoreFromCwBackup(const QString& bac
   }
   const RestoreResult restored = std::get<RestoreResult>(imported);
   replaceWorkingFile(tempPath);
-  removeDbFiles(tempPath);
+  removeRestoreDbFiles(tempPath);
 
   std::shared_ptr<AppDatabase> db;
   try {
@@ -257,7 +257,7 @@ std::optional<QString> OnboardingProvider::autoRestoreAndUnlock(const QString& r
     return QStringLiteral("Restore failed: ") + failure->message;
   }
   replaceWorkingFile(tempPath);
-  removeDbFiles(tempPath);
+  removeRestoreDbFiles(tempPath);
   return unlockWithKey(std::move(key));
 }
 

@@ -13,12 +13,12 @@
 #include "core/database/daos/quest_dao.h"
 #include "core/error_logger.h"
 #include "core/schedule/schedule_dates.h"
+#include "shared/utils/day_ms.h"
 
 namespace cw {
 
 namespace {
 
-constexpr qint64 kDayMs = 86'400'000;
 const QString kWeekKey = QStringLiteral("quest_week_number");
 
 // When an expense was recorded: never its own date.

@@ -11,7 +11,7 @@ namespace cw {
 namespace {
 
 // An older working file's journal must never be played onto the restored one.
-const QStringList kSideSuffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+const QStringList kRestoreSideSuffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 bool samePath(const QString& a, const QString& b) {
   return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
@@ -31,12 +31,12 @@ void BackupFileRestore::copyAside(const QString& path, bool withSideFiles) const
   const QString aside = freeBackupPath(fs_, path);
   fs_.copyFile(path, aside);
   if (!withSideFiles) return;
-  for (const QString& suffix : kSideSuffixes)
+  for (const QString& suffix : kRestoreSideSuffixes)
     if (fs_.isFile(path + suffix)) fs_.copyFile(path + suffix, aside + suffix);
 }
 
 void BackupFileRestore::removeSideFiles(const QString& workingPath) const {
-  for (const QString& suffix : kSideSuffixes)
+  for (const QString& suffix : kRestoreSideSuffixes)
     if (fs_.isFile(workingPath + suffix)) fs_.remove(workingPath + suffix);
 }
 

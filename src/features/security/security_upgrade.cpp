@@ -9,6 +9,7 @@
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "core/security/key_manager.h"
+#include "core/security/secure_bytes.h"
 
 namespace cw {
 
@@ -19,11 +20,6 @@ KeyBytes copyOf(const SecureBytes& key) {
   if (key.size() > 0) std::memcpy(copy->data(), key.data(), key.size());
   return copy;
 }
-
-struct WipedBytes {
-  QByteArray bytes;
-  ~WipedBytes() { wipeBytes(bytes); }
-};
 
 // A separate connection with `key` reads the schema: the file on disk, not
 // only the open connection's cache, is keyed by it.

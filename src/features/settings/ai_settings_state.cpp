@@ -7,15 +7,15 @@ namespace cw {
 
 namespace {
 
-const QString kNone = QStringLiteral("none");
-const QString kGemini = QStringLiteral("gemini");
-const QString kJan = QStringLiteral("jan");
-const QString kLmStudio = QStringLiteral("lmstudio");
-const QString kOllama = QStringLiteral("ollama");
-const QString kCoinwren = QStringLiteral("coinwren");
+const QString kProviderNone = QStringLiteral("none");
+const QString kProviderGemini = QStringLiteral("gemini");
+const QString kProviderJan = QStringLiteral("jan");
+const QString kProviderLmStudio = QStringLiteral("lmstudio");
+const QString kProviderOllama = QStringLiteral("ollama");
+const QString kProviderCoinwren = QStringLiteral("coinwren");
 
 bool canTestRole(const QString& provider, const AiRoleSettings& fields) {
-  if (provider == kNone) return false;
+  if (provider == kProviderNone) return false;
   if (!isCloudAiProvider(provider)) return true;  // local servers and the managed service
   return fields.keyVerified && fields.hasChosenModel();
 }
@@ -28,7 +28,7 @@ std::optional<QString> storedChoice(const std::optional<QString>& value) {
 
 // The model keys of one role as the save writes them.
 void addModelWrites(AiConfigWrites& out, const QString& roleName, const QString& provider, const AiRoleSettings& from) {
-  if (provider == kGemini) {
+  if (provider == kProviderGemini) {
     out.emplace_back(roleName + QStringLiteral("_gemini_primary_model"), from.geminiPrimary);
     out.emplace_back(roleName + QStringLiteral("_gemini_backup_model"), from.geminiBackup);
     out.emplace_back(roleName + QStringLiteral("_gemini_tertiary_model"), from.geminiTertiary);
@@ -42,7 +42,7 @@ void addModelWrites(AiConfigWrites& out, const QString& roleName, const QString&
 const std::vector<AiProviderChoice>& aiProviderChoices() {
   // "None", then the services the AI setup of onboarding offers, in its order.
   static const std::vector<AiProviderChoice> all = [] {
-    std::vector<AiProviderChoice> out{{kNone, QStringLiteral("None")}};
+    std::vector<AiProviderChoice> out{{kProviderNone, QStringLiteral("None")}};
     for (const AiSetupProvider& p : aiSetupProviders()) out.push_back({p.id, p.label});
     return out;
   }();
@@ -50,13 +50,15 @@ const std::vector<AiProviderChoice>& aiProviderChoices() {
 }
 
 bool isCloudAiProvider(const QString& id) {
-  return id == kGemini || id == QLatin1String("claude") || id == QLatin1String("openai");
+  return id == kProviderGemini || id == QLatin1String("claude") || id == QLatin1String("openai");
 }
 
-bool isLocalAiProvider(const QString& id) { return id == kOllama || id == kJan || id == kLmStudio; }
+bool isLocalAiProvider(const QString& id) {
+  return id == kProviderOllama || id == kProviderJan || id == kProviderLmStudio;
+}
 
 QString aiProviderSummary(const QString& providerId, const std::optional<QString>& model) {
-  if (providerId == kNone) return QStringLiteral("Not configured");
+  if (providerId == kProviderNone) return QStringLiteral("Not configured");
   QString label = providerId;
   for (const AiProviderChoice& c : aiProviderChoices())
     if (c.id == providerId) label = c.label;
@@ -65,8 +67,8 @@ QString aiProviderSummary(const QString& providerId, const std::optional<QString
 }
 
 LocalServerAddress& AiRoleSettings::activeAddress() {
-  if (provider == kJan) return jan;
-  if (provider == kLmStudio) return lmStudio;
+  if (provider == kProviderJan) return jan;
+  if (provider == kProviderLmStudio) return lmStudio;
   return ollama;
 }
 
@@ -74,7 +76,9 @@ const LocalServerAddress& AiRoleSettings::activeAddress() const {
   return const_cast<AiRoleSettings*>(this)->activeAddress();
 }
 
-std::optional<QString> AiRoleSettings::chosenModel() const { return provider == kGemini ? geminiPrimary : model; }
+std::optional<QString> AiRoleSettings::chosenModel() const {
+  return provider == kProviderGemini ? geminiPrimary : model;
+}
 
 bool AiRoleSettings::hasChosenModel() const {
   // Either slot counts, whichever provider is chosen.
@@ -87,9 +91,10 @@ QString AiSettingsState::effectiveAssistantProvider() const {
 
 bool AiSettingsState::canSave() const {
   const QString assistantProvider = effectiveAssistantProvider();
-  if (vision.provider == kNone && assistantProvider == kNone) return false;
-  const bool visionOk = vision.provider == kNone || vision.testPassed;
-  const bool assistantOk = assistantProvider == kNone || (sameProvider ? vision.testPassed : assistant.testPassed);
+  if (vision.provider == kProviderNone && assistantProvider == kProviderNone) return false;
+  const bool visionOk = vision.provider == kProviderNone || vision.testPassed;
+  const bool assistantOk =
+      assistantProvider == kProviderNone || (sameProvider ? vision.testPassed : assistant.testPassed);
   return visionOk && assistantOk;
 }
 
@@ -100,8 +105,8 @@ bool AiSettingsState::canTestAssistant() const {
 }
 
 LocalModelChoice& AiSettingsState::localModels(const QString& providerId) {
-  if (providerId == kJan) return janModels;
-  if (providerId == kLmStudio) return lmModels;
+  if (providerId == kProviderJan) return janModels;
+  if (providerId == kProviderLmStudio) return lmModels;
   return ollamaModels;
 }
 
@@ -181,7 +186,7 @@ void AiSettingsState::syncAssistantToVision() {
 void AiSettingsState::preselectFirstModel(AiRole r) {
   AiRoleSettings& f = role(r);
   if (f.models.isEmpty()) return;
-  if (f.provider == kGemini) {
+  if (f.provider == kProviderGemini) {
     if (!f.geminiPrimary) f.geminiPrimary = f.models.first();
   } else if (!f.model) {
     f.model = f.models.first();
@@ -216,8 +221,8 @@ const QStringList& aiSettingsLoadKeys() {
 void loadAiSettings(AiSettingsState& state, const AiSettingsStore& store) {
   QHash<QString, std::optional<QString>> v;
   for (const QString& key : aiSettingsLoadKeys()) v.insert(key, store.readConfig(key));
-  const QString visionProvider = v.value("vision_provider").value_or(kNone);
-  const QString assistantProvider = v.value("assistant_provider").value_or(kNone);
+  const QString visionProvider = v.value("vision_provider").value_or(kProviderNone);
+  const QString assistantProvider = v.value("assistant_provider").value_or(kProviderNone);
 
   // Keys are read only to learn whether one is stored.
   const auto keyStored = [&](AiRole r, const QString& provider) {
@@ -237,7 +242,7 @@ void loadAiSettings(AiSettingsState& state, const AiSettingsStore& store) {
     if (!isCloudAiProvider(provider)) return s;
     s.models = store.cachedModels(provider);
     const QString roleName = aiRoleName(r);
-    if (provider == kGemini) {
+    if (provider == kProviderGemini) {
       s.primary = storedChoice(store.readConfig(roleName + QStringLiteral("_gemini_primary_model")));
       s.backup = storedChoice(store.readConfig(roleName + QStringLiteral("_gemini_backup_model")));
       s.tertiary = storedChoice(store.readConfig(roleName + QStringLiteral("_gemini_tertiary_model")));
@@ -285,9 +290,10 @@ void loadAiSettings(AiSettingsState& state, const AiSettingsStore& store) {
     f.model = s.single;
   }
   state.sameProvider = v.value("ai_same_provider") != std::optional<QString>(QStringLiteral("0"));
-  state.vision.testPassed = visionProvider != kNone && v.value("ai_vision_test_passed_provider") == visionProvider;
+  state.vision.testPassed =
+      visionProvider != kProviderNone && v.value("ai_vision_test_passed_provider") == visionProvider;
   state.assistant.testPassed =
-      assistantProvider != kNone && v.value("ai_assistant_test_passed_provider") == assistantProvider;
+      assistantProvider != kProviderNone && v.value("ai_assistant_test_passed_provider") == assistantProvider;
   state.loading = false;
 }
 
@@ -336,7 +342,7 @@ AiConfigWrites aiSettingsWrites(const AiSettingsState& s) {
 AiKeyChanges aiKeyChanges(AiRole role, const QString& providerId, const QString& keyText) {
   AiKeyChanges out;
   for (const AiProviderChoice& c : aiProviderChoices()) {
-    if (c.id == kNone || c.id == kOllama || c.id == kCoinwren || c.id == providerId) continue;
+    if (c.id == kProviderNone || c.id == kProviderOllama || c.id == kProviderCoinwren || c.id == providerId) continue;
     out.remove << aiKeyEntry(role, c.id);
   }
   const QString key = keyText.trimmed();
@@ -383,7 +389,7 @@ void AiSettingsState::switchToBuiltIn() {
 }
 
 void AiSettingsState::switchToCustomApi() {
-  vision.provider = assistant.provider = kNone;
+  vision.provider = assistant.provider = kProviderNone;
   sameProvider = true;
   vision.testPassed = assistant.testPassed = false;
 }

@@ -12,14 +12,13 @@
 #include "features/security/backup_file_restore.h"
 #include "features/settings/sync_import_proof.h"
 #include "platform/known_folders.h"
+#include "shared/utils/day_ms.h"
 
 namespace cw {
 
 namespace {
 
-constexpr qint64 kDayMs = 86'400'000;
-
-void removeDbFiles(FileSystemPort& fs, const QString& path) {
+void removeBackupDbFiles(FileSystemPort& fs, const QString& path) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs.removeQuietly(path + QLatin1String(suffix));
 }
 
@@ -42,7 +41,7 @@ bool bundleOpensWithKey(const QString& bundlePath, const SecureBytes& key, const
   } catch (const std::exception&) {
     opened = false;
   }
-  removeDbFiles(fs, dbPath);
+  removeBackupDbFiles(fs, dbPath);
   return opened;
 }
 

@@ -291,7 +291,7 @@ constexpr Charge kCharges[] = {
     {Card::discover, -1, 1, "Dollar General", 1570, Cat::Shopping},
 };
 
-struct Payment {
+struct SeedCardPayment {
   Card card;
   int cycle;
   int paidDay;
@@ -299,7 +299,7 @@ struct Payment {
   int chargedCents;  // what the cycle's charges add up to
 };
 
-constexpr Payment kPayments[] = {
+constexpr SeedCardPayment kPayments[] = {
     {Card::sapphire, 1, 90, 20014, 20014},   {Card::sapphire, 2, 63, 20059, 20059},
     {Card::sapphire, 3, 40, 105464, 105464}, {Card::citi, 1, 89, 40052, 40052},
     {Card::citi, 2, 63, 32565, 32565},       {Card::citi, 3, 40, 60307, 60307},
@@ -319,7 +319,7 @@ constexpr int cycleCents(Card card, int cycle) {
 }
 
 constexpr bool cyclesAddUp() {
-  for (const Payment& p : kPayments)
+  for (const SeedCardPayment& p : kPayments)
     if (cycleCents(p.card, p.cycle) != p.chargedCents) return false;
   return true;
 }
@@ -392,7 +392,7 @@ const char* statusOf(int cycle) { return cycle > 0 ? "paid" : cycle == 0 ? "bill
 
 // The payment of a paid cycle, its charges marked paid, and the bank expense
 // on the savings account that paid it.
-void payCycle(AppDatabase& db, const SeedIds& ids, const Payment& p, const QStringList& chargeIds) {
+void payCycle(AppDatabase& db, const SeedIds& ids, const SeedCardPayment& p, const QStringList& chargeIds) {
   NewCcPayment payment;
   payment.cardId = cardId(ids, p.card);
   payment.paymentDate = SeedDataService::ms(p.paidDay);
@@ -414,8 +414,8 @@ void payCycle(AppDatabase& db, const SeedIds& ids, const Payment& p, const QStri
                                 QStringLiteral("CC Payment - ") + QString::fromLatin1(cardText(p.card)), o);
 }
 
-const Payment& paymentFor(Card card, int cycle) {
-  for (const Payment& p : kPayments)
+const SeedCardPayment& paymentFor(Card card, int cycle) {
+  for (const SeedCardPayment& p : kPayments)
     if (p.card == card && p.cycle == cycle) return p;
   return kPayments[0];
 }

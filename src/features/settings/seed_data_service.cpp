@@ -20,12 +20,11 @@
 #include "features/settings/seed_savings.h"
 #include "features/settings/seed_subscriptions.h"
 #include "features/settings/seed_year_review.h"
+#include "shared/utils/day_ms.h"
 
 namespace cw {
 
 namespace {
-
-constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 
 using S = SeedSection;
 
@@ -196,7 +195,7 @@ void step(const std::shared_ptr<SeedRun::State>& s);
 
 // Each section runs on its own event-loop turn, so the listener's screen
 // repaints between sections.
-void schedule(const std::shared_ptr<SeedRun::State>& s, void (*fn)(const std::shared_ptr<SeedRun::State>&)) {
+void scheduleSeedStep(const std::shared_ptr<SeedRun::State>& s, void (*fn)(const std::shared_ptr<SeedRun::State>&)) {
   QTimer::singleShot(0, [s, fn] {
     if (!s->cancelled) fn(s);
   });
@@ -211,7 +210,7 @@ void generate(const std::shared_ptr<SeedRun::State>& s) {
   }
   if (!report(s, SeedStepState::done)) return;
   ++s->next;
-  schedule(s, step);
+  scheduleSeedStep(s, step);
 }
 
 void link(const std::shared_ptr<SeedRun::State>& s) {
@@ -234,7 +233,7 @@ void step(const std::shared_ptr<SeedRun::State>& s) {
     return;
   }
   if (!report(s, SeedStepState::running)) return;
-  schedule(s, generate);
+  scheduleSeedStep(s, generate);
 }
 
 }  // namespace
@@ -253,7 +252,7 @@ std::unique_ptr<SeedRun> SeedDataService::runPlaylist(AppDatabase& db, std::vect
   state->db = &db;
   state->sections = std::move(sections);
   state->listener = std::move(listener);
-  schedule(state, step);
+  scheduleSeedStep(state, step);
   return std::make_unique<SeedRun>(state);
 }
 

@@ -10,8 +10,8 @@ namespace cw {
 namespace {
 
 // Monthly purchases paid from savings into one investment account.
-int purchases(AppDatabase& db, const SeedIds& ids, const QString& accountId, const char* merchant, double amount,
-              int firstDay) {
+int seedPurchases(AppDatabase& db, const SeedIds& ids, const QString& accountId, const char* merchant, double amount,
+                  int firstDay) {
   NewExpenseOptions o;
   o.investmentAccountId = accountId;
   int count = 0;
@@ -54,7 +54,7 @@ int seedInvestments(AppDatabase& db, const SeedIds& ids) {
     investments.insertContribution(c);
     ++count;
   }
-  count += purchases(db, ids, k401Id, "Fidelity Investment Transfer", 500, 12);
+  count += seedPurchases(db, ids, k401Id, "Fidelity Investment Transfer", 500, 12);
 
   InvestmentAccountInput crypto;
   crypto.accountType = QStringLiteral("brokerage");
@@ -64,7 +64,7 @@ int seedInvestments(AppDatabase& db, const SeedIds& ids) {
   const QString cryptoId = investments.insertAccount(crypto);
   ++count;
   count += snapshots(db, cryptoId, {3200, 3800, 4500, 5200});
-  count += purchases(db, ids, cryptoId, "Crypto Purchase - Coinbase", 300, 10);
+  count += seedPurchases(db, ids, cryptoId, "Crypto Purchase - Coinbase", 300, 10);
   return count;
 }
 

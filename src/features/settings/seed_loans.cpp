@@ -11,7 +11,7 @@ namespace cw {
 
 namespace {
 
-struct Payment {
+struct SeedLoanPayment {
   int day;
   double principal;
   double interest;
@@ -51,8 +51,8 @@ void pay(AppDatabase& db, const QString& loanId, qint64 date, double interest, c
 }
 
 int payments(AppDatabase& db, const QString& loanId, const QString& merchant, double amount,
-             const std::vector<Payment>& list) {
-  for (const Payment& p : list)
+             const std::vector<SeedLoanPayment>& list) {
+  for (const SeedLoanPayment& p : list)
     pay(db, loanId, SeedDataService::ms(p.day), p.interest, merchant, p.balanceAfter, amount, p.principal);
   return static_cast<int>(list.size());
 }
@@ -119,7 +119,7 @@ int seedLoans(AppDatabase& db) {
   personal.notes = QStringLiteral("PC upgrade parts -- paying back ") + friendName;
   const QString personalId = loans.insertLoan(personal);
   ++count;
-  std::vector<Payment> repaid;
+  std::vector<SeedLoanPayment> repaid;
   double left = 1500;
   for (int day = 151; day >= 1; day -= 30) {
     left -= 150;

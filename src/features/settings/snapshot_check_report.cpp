@@ -59,7 +59,7 @@ CountingNote countingOf(const SnapshotReportRow& row) {
   return {Counting::notCounted, {}};
 }
 
-QString money(const std::optional<double>& v) { return v ? snapshotCheckMoney(*v) : QString(); }
+QString reportMoney(const std::optional<double>& v) { return v ? snapshotCheckMoney(*v) : QString(); }
 
 // A row's local time, converted once (each conversion asks the system's time
 // zone, which dominates the report over years of rows).
@@ -159,24 +159,24 @@ class AccountAnalysis {
     QStringList cells{name_,
                       QString::number(snapshots_.size()),
                       prior_ ? priorStamp_.text : QString(),
-                      money(priorBalance),
+                      reportMoney(priorBalance),
                       latest_ ? latestStamp_.text : QString(),
-                      money(latestBalance),
+                      reportMoney(latestBalance),
                       snapshotCheckMoney(checkIn_),
                       snapshotCheckMoney(checkOut_),
-                      money(predicted),
-                      money(gap),
-                      money(appPredicted),
-                      money(gapPriorDay),
-                      money(gapLatestDay),
+                      reportMoney(predicted),
+                      reportMoney(gap),
+                      reportMoney(appPredicted),
+                      reportMoney(gapPriorDay),
+                      reportMoney(gapLatestDay),
                       snapshotCheckMoney(sinceIn_),
                       snapshotCheckMoney(sinceOut_),
                       snapshotCheckMoney(pendingIn_),
                       snapshotCheckMoney(pendingOut_),
-                      money(appSinceIn),
-                      money(appSinceOut),
-                      money(appPendingIn),
-                      money(appPendingOut),
+                      reportMoney(appSinceIn),
+                      reportMoney(appSinceOut),
+                      reportMoney(appPendingIn),
+                      reportMoney(appPendingOut),
                       matches,
                       QString::number(flagged_)};
     cells.append(reconCells(recon));
@@ -235,7 +235,7 @@ class AccountAnalysis {
 };
 
 template <class V>
-const V* find(const std::map<QString, V>& m, const QString& key) {
+const V* findIn(const std::map<QString, V>& m, const QString& key) {
   auto it = m.find(key);
   return it == m.end() ? nullptr : &it->second;
 }
@@ -261,7 +261,7 @@ CsvMap snapshotCheckCsv(const std::map<QString, AccountSnapshotSummary>& appFigu
     const auto it = byAccount.find(id);
     AccountAnalysis analysis(name, it == byAccount.end() ? std::vector<const SnapshotReportRow*>{} : it->second);
     analysis.writeDetail(detail);
-    summary += analysis.summaryLine(find(appFigures, id), find(reconciliations, id));
+    summary += analysis.summaryLine(findIn(appFigures, id), findIn(reconciliations, id));
   }
   return {{QLatin1String(kSnapshotCheckSummaryFile), summary}, {QLatin1String(kSnapshotCheckDetailFile), detail}};
 }

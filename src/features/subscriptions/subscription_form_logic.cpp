@@ -14,7 +14,9 @@ namespace cw {
 
 namespace {
 
-QString amountText(double amount) { return ThousandsInputFormatter::format(std::round(amount * 100.0) / 100.0); }
+QString subscriptionAmountText(double amount) {
+  return ThousandsInputFormatter::format(std::round(amount * 100.0) / 100.0);
+}
 
 bool weeklyCycle(const QString& cycle) { return cycle == u"weekly" || cycle == u"bi_weekly"; }
 
@@ -68,7 +70,7 @@ SubscriptionFormValues newSubscriptionForm(const QDateTime& now) {
 SubscriptionFormValues subscriptionFormFromRow(const SubscriptionRow& row, const QDateTime& now) {
   SubscriptionFormValues v = newSubscriptionForm(now);
   v.name = row.name;
-  v.amount = amountText(row.amount);
+  v.amount = subscriptionAmountText(row.amount);
   v.notes = row.notes.value_or(QString());
   v.billingCycle = row.billingCycle;
   v.remind = row.notifyEnabled == 1;
@@ -87,7 +89,7 @@ SubscriptionFormValues subscriptionFormFromAction(const AddSubscriptionAction& a
                                                   const QStringList& pendingCardNames, const QDateTime& now) {
   SubscriptionFormValues v = newSubscriptionForm(now);
   v.name = action.name;
-  if (action.amount != 0) v.amount = amountText(action.amount);
+  if (action.amount != 0) v.amount = subscriptionAmountText(action.amount);
   v.billingCycle = action.billingCycle;
   if (action.billingDay) v.billingDay = std::clamp(*action.billingDay, 1, 31);
   if (action.nextBillingDateStr) {

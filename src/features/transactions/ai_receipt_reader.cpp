@@ -28,7 +28,7 @@ QString providerOf(const QString& key) {
   return v && !v->isEmpty() ? *v : QStringLiteral("none");
 }
 
-QString notConfigured(const QString& providerKey, const QString& noun) {
+QString receiptAiNotConfigured(const QString& providerKey, const QString& noun) {
   const QString prefix = QStringLiteral("AiNotConfiguredException: ");
   if (providerOf(providerKey) == QLatin1String("none"))
     return prefix + QStringLiteral("No ") + noun + QStringLiteral(" provider selected. Configure one in AI Settings.");
@@ -44,11 +44,12 @@ void answerLater(AiModelClient::AnswerFn done, QString failure) {
 }  // namespace
 
 void UnavailableAiModelClient::callVision(const QByteArray&, const QString&, StatusFn, AnswerFn done) {
-  answerLater(std::move(done), notConfigured(QStringLiteral("vision_provider"), QStringLiteral("vision")));
+  answerLater(std::move(done), receiptAiNotConfigured(QStringLiteral("vision_provider"), QStringLiteral("vision")));
 }
 
 void UnavailableAiModelClient::callText(const QString&, StatusFn, AnswerFn done) {
-  answerLater(std::move(done), notConfigured(QStringLiteral("assistant_provider"), QStringLiteral("assistant")));
+  answerLater(std::move(done),
+              receiptAiNotConfigured(QStringLiteral("assistant_provider"), QStringLiteral("assistant")));
 }
 
 AiModelClientFactory& aiModelClientFactory() {

@@ -1,20 +1,16 @@
 #include "features/transactions/transaction_draft.h"
 
-#include "core/clock.h"
+#include "shared/utils/provider_support.h"
 
 namespace cw {
 
-namespace {
-QDateTime now() { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
-}  // namespace
-
 QDateTime TransactionDraft::bankDate() {
-  if (!bankDate_) bankDate_ = now();
+  if (!bankDate_) bankDate_ = clockNow();
   return *bankDate_;
 }
 
 QDateTime TransactionDraft::ccDate() {
-  if (!ccDate_) ccDate_ = now();
+  if (!ccDate_) ccDate_ = clockNow();
   return *ccDate_;
 }
 
@@ -24,7 +20,7 @@ void TransactionDraft::clearBank() {
   bankNotes.clear();
   bankCategoryId.reset();
   bankAccountId.reset();
-  bankDate_ = now();
+  bankDate_ = clockNow();
 }
 
 void TransactionDraft::clearCc() {
@@ -33,7 +29,7 @@ void TransactionDraft::clearCc() {
   ccMerchant.clear();
   ccAmount.clear();
   ccNotes.clear();
-  ccDate_ = now();
+  ccDate_ = clockNow();
 }
 
 }  // namespace cw

@@ -15,7 +15,7 @@ namespace {
 const QString kBankContext = QStringLiteral("Error saving expense");
 const QString kCcContext = QStringLiteral("Error logging charge");
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString txSaveErrorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 QString writeCharge(AppDatabase& db, const CcFormData& data) {
   NewCcCharge c;
@@ -53,13 +53,13 @@ struct Run : std::enable_shared_from_this<Run> {
   }
   void fail(const std::exception& e) {
     AppErrorLogger::log(context, e);
-    finish({false, errorText(e)});
+    finish({false, txSaveErrorText(e)});
   }
   // The row exists: a failing follow-up must not make a retry save it again.
   void warnFollowUp(const QString& step, const std::exception& e) {
     AppErrorLogger::log(context, e);
     if (prompts->isOpen())
-      prompts->notice(noun + QStringLiteral(" saved, but ") + step + QStringLiteral(" failed: ") + errorText(e));
+      prompts->notice(noun + QStringLiteral(" saved, but ") + step + QStringLiteral(" failed: ") + txSaveErrorText(e));
   }
 
   void offerSubscription(const QString& rowId, qint64 date, double amount, bool isCardCharge) {

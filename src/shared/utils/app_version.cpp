@@ -4,7 +4,7 @@
 
 namespace cw {
 namespace {
-QString& text() {
+QString& versionText() {
   static QString t;
   return t;
 }
@@ -20,14 +20,14 @@ void AppVersion::initFrom(const QString& v, const QString& b) {
   const QString build = b.trimmed();
   // Without a version there is nothing meaningful to show.
   if (ver.isEmpty()) {
-    text().clear();
+    versionText().clear();
     return;
   }
-  text() = build.isEmpty() ? ver : ver + u'.' + build;
+  versionText() = build.isEmpty() ? ver : ver + u'.' + build;
 }
 
-const QString& AppVersion::current() { return text(); }
+const QString& AppVersion::current() { return versionText(); }
 
-void AppVersion::setForTesting(const QString& t) { text() = t; }
+void AppVersion::setForTesting(const QString& t) { versionText() = t; }
 
 }  // namespace cw

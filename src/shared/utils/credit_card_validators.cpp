@@ -6,12 +6,12 @@
 namespace cw {
 namespace {
 
-constexpr qsizetype kMaxCardNameLength = 128;
+constexpr qsizetype kCardNameMaxChars = 128;
 constexpr double kMaxApr = 200;
 constexpr int kMinReminderDays = 1;
 constexpr int kMaxReminderDays = 14;
 
-bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
+bool isBlankCardText(const QString& text) { return text.trimmed().isEmpty(); }
 
 // An optionally signed decimal integer.
 std::optional<int> tryParseWholeNumber(const QString& text) {
@@ -32,26 +32,26 @@ std::optional<int> tryParseWholeNumber(const QString& text) {
 std::optional<QString> validateCardName(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return QStringLiteral("Enter a card name");
-  if (t.size() > kMaxCardNameLength) return QStringLiteral("Name too long (max 128 characters)");
+  if (t.size() > kCardNameMaxChars) return QStringLiteral("Name too long (max 128 characters)");
   return std::nullopt;
 }
 
 std::optional<QString> validateApr(const QString& text) {
-  if (isBlank(text)) return std::nullopt;
+  if (isBlankCardText(text)) return std::nullopt;
   const std::optional<double> apr = tryParseAmount(text);
   if (!apr || *apr < 0 || *apr > kMaxApr) return QStringLiteral("Enter a valid APR (e.g. 24.99)");
   return std::nullopt;
 }
 
 std::optional<QString> validateFee(const QString& text) {
-  if (isBlank(text)) return std::nullopt;
+  if (isBlankCardText(text)) return std::nullopt;
   const std::optional<double> fee = tryParseAmount(text);
   if (!fee || *fee < 0) return QStringLiteral("Enter a valid amount");
   return std::nullopt;
 }
 
 std::optional<QString> validateSpendingAlert(const QString& text, const QString& creditLimitText) {
-  if (isBlank(text)) return std::nullopt;
+  if (isBlankCardText(text)) return std::nullopt;
   const std::optional<double> alert = tryParseAmount(text);
   if (!alert || *alert <= 0) return QStringLiteral("Enter a valid amount greater than $0");
   const std::optional<double> limit = tryParseAmount(creditLimitText);
@@ -60,7 +60,7 @@ std::optional<QString> validateSpendingAlert(const QString& text, const QString&
 }
 
 std::optional<QString> validateReminderDays(const QString& text) {
-  if (isBlank(text)) return std::nullopt;
+  if (isBlankCardText(text)) return std::nullopt;
   const std::optional<int> days = tryParseWholeNumber(text);
   if (!days || *days < kMinReminderDays || *days > kMaxReminderDays) return QStringLiteral("Enter a number 1-14");
   return std::nullopt;

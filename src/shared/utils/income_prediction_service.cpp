@@ -5,11 +5,11 @@
 #include <set>
 
 #include "core/clock.h"
+#include "shared/utils/day_ms.h"
 
 namespace cw {
 namespace {
 
-constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 constexpr qint64 kGigLookbackMs = 90 * kDayMs;
 constexpr qint64 kGigHalfRangeMs = 5 * kDayMs;
 constexpr qint64 kSeasonalMinGapDays = 45;

@@ -11,7 +11,7 @@ std::map<int, RouteObserver>& observers() {
   return list;
 }
 
-std::optional<QString> nameOf(const QString& name) {
+std::optional<QString> routeNameOf(const QString& name) {
   if (name.isEmpty()) return std::nullopt;
   return name;
 }
@@ -22,7 +22,7 @@ void tell(const QString& name, Pick pick) {
   const std::map<int, RouteObserver> copy = observers();
   for (const auto& [handle, observer] : copy) {
     const auto& fn = pick(observer);
-    if (fn) fn(nameOf(name));
+    if (fn) fn(routeNameOf(name));
   }
 }
 

@@ -4,11 +4,11 @@
 
 #include "core/clock.h"
 #include "core/schedule/schedule_dates.h"
+#include "shared/utils/day_ms.h"
 
 namespace cw {
 namespace {
 
-constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 constexpr int kMaxIntervalSkips = 500;
 constexpr int kExtraCustomSteps = 502;
 

@@ -1,13 +1,13 @@
 #include "shared/utils/withdrawal_tax.h"
 
 #include "core/schedule/schedule_dates.h"
+#include "shared/utils/day_ms.h"
 
 namespace cw {
 namespace {
 
 constexpr double kRetirementAge = 59.5;
 constexpr double kHsaPenaltyFreeAge = 65;
-constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 
 // Local midnight of (year, month, day) with an overflowing day running into
 // the next month.

@@ -14,7 +14,7 @@
 namespace cw {
 namespace {
 
-QString percentText(double v) { return QString::number(v, 'f', 2) + QLatin1Char('%'); }
+QString apyPercentText(double v) { return QString::number(v, 'f', 2) + QLatin1Char('%'); }
 
 }  // namespace
 
@@ -89,10 +89,10 @@ void ApySlider::commitEdit(const QString& text) {
 void ApySlider::refresh() {
   editBox_->setVisible(editing_);
   editButton_->setVisible(!editing_);
-  editButton_->setText(value_ ? percentText(*value_) : QStringLiteral("optional"));
+  editButton_->setText(value_ ? apyPercentText(*value_) : QStringLiteral("optional"));
   clear_->setVisible(!editing_ && value_.has_value());
   setPosition(value_ ? int(std::lround(*value_ * 100.0)) : 0);
-  setValueLabel(value_ ? percentText(*value_) : QStringLiteral("tap to set"));
+  setValueLabel(value_ ? apyPercentText(*value_) : QStringLiteral("tap to set"));
 }
 
 void ApySlider::onMoved(int position) {

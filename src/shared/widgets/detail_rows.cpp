@@ -18,7 +18,7 @@ QWidget* rowHost(const QString& label, const QString& value) {
   return host;
 }
 
-QLabel* outlineLabel(const QString& text, TextRole role) {
+QLabel* detailOutlineLabel(const QString& text, TextRole role) {
   QLabel* l = makeLabel(text, role);
   l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().outline)));
   return l;
@@ -32,7 +32,7 @@ QWidget* makeDetailRow(const QString& label, const QString& value, int labelWidt
   auto* row = new QHBoxLayout(host);
   row->setContentsMargins(0, verticalPadding, 0, verticalPadding);
   row->setSpacing(6);
-  QLabel* l = outlineLabel(label, TextRole::LabelMedium);
+  QLabel* l = detailOutlineLabel(label, TextRole::LabelMedium);
   l->setFixedWidth(labelWidth);
   row->addWidget(l, 0, Qt::AlignTop);
   if (dot) {
@@ -54,7 +54,7 @@ QWidget* makeIconDetailRow(MaterialIcon icon, const QString& label, const QStrin
   row->addWidget(new IconView(icon, 16, appColors().outline), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  texts->addWidget(outlineLabel(label, TextRole::LabelSmall));
+  texts->addWidget(detailOutlineLabel(label, TextRole::LabelSmall));
   texts->addWidget(makeWrappedLabel(value, TextRole::BodySmall));
   row->addLayout(texts, 1);
   return host;
@@ -86,7 +86,7 @@ QWidget* makeInfoRow(const QString& label, const QString& value) {
   auto* row = new QHBoxLayout(host);
   row->setContentsMargins(0, 8, 0, 8);
   row->setSpacing(0);
-  QLabel* l = outlineLabel(label, TextRole::BodySmall);
+  QLabel* l = detailOutlineLabel(label, TextRole::BodySmall);
   l->setFixedWidth(110);
   row->addWidget(l, 0, Qt::AlignTop);
   row->addWidget(makeWrappedLabel(value, TextRole::BodyMedium), 1, Qt::AlignTop);

@@ -7,9 +7,9 @@ namespace cw {
 
 namespace {
 
-class FittingScrollArea : public QScrollArea {
+class BodyFittingScrollArea : public QScrollArea {
  public:
-  explicit FittingScrollArea(QWidget* body) {
+  explicit BodyFittingScrollArea(QWidget* body) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -24,6 +24,6 @@ class FittingScrollArea : public QScrollArea {
 
 }  // namespace
 
-QScrollArea* makeFittingScrollArea(QWidget* body) { return new FittingScrollArea(body); }
+QScrollArea* makeFittingScrollArea(QWidget* body) { return new BodyFittingScrollArea(body); }
 
 }  // namespace cw

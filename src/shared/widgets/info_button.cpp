@@ -9,7 +9,7 @@
 namespace cw {
 namespace {
 
-const char* const kTitle = "CARD Act 2009 Allocation";
+const char* const kInfoSheetTitle = "CARD Act 2009 Allocation";
 
 QWidget* buildInfoSheet() {
   auto* sheet = new QWidget;
@@ -18,7 +18,7 @@ QWidget* buildInfoSheet() {
   column->setContentsMargins(24, 16, 16, 32);
   column->setSpacing(12);
   auto* heading = new QHBoxLayout;
-  heading->addWidget(makeLabel(QString::fromLatin1(kTitle), TextRole::TitleLarge), 1);
+  heading->addWidget(makeLabel(QString::fromLatin1(kInfoSheetTitle), TextRole::TitleLarge), 1);
   QToolButton* close = makeIconButton(MaterialIcon::Close, QObject::tr("Close"), true);
   close->setObjectName(QStringLiteral("infoSheetClose"));
   QObject::connect(close, &QToolButton::clicked, sheet, [sheet] {
@@ -46,8 +46,8 @@ InfoButton::InfoButton(QWidget* parent) : QToolButton(parent) {
   setProperty("compact", true);
   setFixedSize(28, 28);
   setCursor(Qt::PointingHandCursor);
-  setToolTip(QString::fromLatin1(kTitle));
-  setAccessibleName(QString::fromLatin1(kTitle));
+  setToolTip(QString::fromLatin1(kInfoSheetTitle));
+  setAccessibleName(QString::fromLatin1(kInfoSheetTitle));
   connect(this, &QToolButton::clicked, this, [this] { openSheet(); });
 }
 

@@ -40,7 +40,7 @@ class DotRow : public QWidget {
   const PinPad* pad_;
 };
 
-QPushButton* makeKey(const QString& text) {
+QPushButton* makePinKey(const QString& text) {
   auto* key = new QPushButton(text);
   key->setProperty("pinKey", true);
   key->setFixedSize(kKeySize, kKeySize);
@@ -77,14 +77,14 @@ PinPad::PinPad(int minLength, int maxLength, const QString& label, QWidget* pare
   grid->setVerticalSpacing(12);
   keys_.resize(10);
   for (int digit = 0; digit <= 9; ++digit) {
-    QPushButton* key = makeKey(QString::number(digit));
+    QPushButton* key = makePinKey(QString::number(digit));
     key->setObjectName(QStringLiteral("pinKey%1").arg(digit));
     connect(key, &QPushButton::clicked, this, [this, digit] { add(digit); });
     keys_[size_t(digit)] = key;
     if (digit > 0) grid->addWidget(key, (digit - 1) / 3, (digit - 1) % 3);
   }
   grid->addWidget(keys_[0], 3, 1);
-  delete_ = makeKey(QString());
+  delete_ = makePinKey(QString());
   delete_->setObjectName(QStringLiteral("pinDelete"));
   delete_->setIcon(materialIcon(MaterialIcon::Backspace, appColors().onSurfaceVariant));
   delete_->setIconSize(QSize(26, 26));

@@ -12,9 +12,9 @@
 namespace cw {
 namespace {
 
-constexpr int kDragSlop = 6;
+constexpr int kTileDragSlop = 6;
 
-QPushButton* actionButton(const QString& label, MaterialIcon icon, const QColor& bg, const QColor& fg) {
+QPushButton* slideActionButton(const QString& label, MaterialIcon icon, const QColor& bg, const QColor& fg) {
   auto* b = new QPushButton(label);
   b->setIcon(materialIcon(icon, fg));
   b->setIconSize(QSize(20, 20));
@@ -36,8 +36,8 @@ SlidableListTile::SlidableListTile(const QVariant& key, QWidget* content, std::f
   auto* row = new QHBoxLayout(actions_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  edit_ = actionButton(editLabel, MaterialIcon::Edit, c.primary, c.onPrimary);
-  hide_ = actionButton(hideLabel, MaterialIcon::VisibilityOff, c.error, c.onError);
+  edit_ = slideActionButton(editLabel, MaterialIcon::Edit, c.primary, c.onPrimary);
+  hide_ = slideActionButton(hideLabel, MaterialIcon::VisibilityOff, c.error, c.onError);
   row->addWidget(edit_);
   row->addWidget(hide_);
   connect(edit_, &QPushButton::clicked, this, [this, onEdit = std::move(onEdit)] {
@@ -122,7 +122,7 @@ bool SlidableListTile::eventFilter(QObject* watched, QEvent* e) {
       auto* m = static_cast<QMouseEvent*>(e);
       if (!(m->buttons() & Qt::LeftButton)) break;
       const int dx = pressX_ - int(mapFromGlobal(m->globalPosition()).x());
-      if (!dragging_ && std::abs(dx) < kDragSlop) break;
+      if (!dragging_ && std::abs(dx) < kTileDragSlop) break;
       dragging_ = true;
       animation_->stop();
       setOffset(pressOffset_ + dx);

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "shared/utils/color_parser.h"
+#include "shared/widgets/color_mix.h"
 #include "shared/widgets/material_icons.h"
 
 namespace cw {
@@ -81,11 +82,6 @@ struct TonalPalette {
   double hue, chroma;
   QColor tone(double t) const { return toneColor(hue, chroma, t); }
 };
-
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(float(alpha));
-  return c;
-}
 
 // a over b, alpha of a applied (for state layers baked into sheets).
 QColor blend(const QColor& base, const QColor& over, double amount) {

@@ -14,7 +14,7 @@ namespace cw {
 
 namespace {
 
-const QColor kPendingOrange(0xFB, 0x8C, 0x00);
+const QColor kTxRowPendingOrange(0xFB, 0x8C, 0x00);
 
 void drawElided(QPainter& p, const QRect& r, const QString& text, int flags) {
   p.drawText(r, flags | Qt::AlignVCenter, p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
@@ -95,7 +95,7 @@ void paintTxLedgerRow(QPainter& p, const QRect& rect, const TxRowData& row, cons
   QFont cf = textFont(TextRole::BodyMedium);
   if (row.isPending) cf.setWeight(QFont::DemiBold);
   p.setFont(cf);
-  p.setPen(row.isPending ? kPendingOrange : c.onSurfaceVariant);
+  p.setPen(row.isPending ? kTxRowPendingOrange : c.onSurfaceVariant);
   drawElided(p, cols.category.adjusted(0, 0, -8, 0), txCategoryText(row), Qt::AlignLeft);
 
   if (look.showAccount) {
@@ -167,20 +167,20 @@ void paintTxSectionLabel(QPainter& p, const QRect& rect, const QString& label) {
   p.save();
   const bool pending = label == QLatin1String("PENDING");
   if (pending) {
-    QColor bg = kPendingOrange;
+    QColor bg = kTxRowPendingOrange;
     bg.setAlpha(12);
     p.fillRect(rect, bg);
   }
   QRect r = rect.adjusted(kTxRowPadding, 0, -kTxRowPadding, 0);
   if (pending) {
-    paintGlyph(p, QRect(r.left(), r.top(), 14, r.height()), MaterialIcon::Schedule, kPendingOrange);
+    paintGlyph(p, QRect(r.left(), r.top(), 14, r.height()), MaterialIcon::Schedule, kTxRowPendingOrange);
     r.setLeft(r.left() + 20);
   }
   QFont f = textFont(TextRole::LabelSmall);
   f.setWeight(QFont::Bold);
   f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
   p.setFont(f);
-  p.setPen(pending ? kPendingOrange : c.onSurfaceVariant);
+  p.setPen(pending ? kTxRowPendingOrange : c.onSurfaceVariant);
   p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, label);
   p.restore();
 }

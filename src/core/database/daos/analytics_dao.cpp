@@ -14,7 +14,7 @@ namespace cw {
 
 namespace {
 
-const QString kUncategorized = QStringLiteral("Uncategorized");
+const QString kAnalyticsUncategorized = QStringLiteral("Uncategorized");
 
 QString monthKey(const QDate& d) {
   return QStringLiteral("%1-%2").arg(d.year(), 4, 10, QChar('0')).arg(d.month(), 2, 10, QChar('0'));
@@ -108,7 +108,7 @@ std::vector<std::pair<QString, AnalyticsDao::NamedTotal>> AnalyticsDao::category
   std::vector<std::pair<QString, NamedTotal>> out;
   for (const QueryRow& r : db_.customSelect(q, {start, end})) {
     const QString name = r.text("name");
-    NamedTotal t{r.real("total"), name == kUncategorized ? std::nullopt : r.textOrNull("color")};
+    NamedTotal t{r.real("total"), name == kAnalyticsUncategorized ? std::nullopt : r.textOrNull("color")};
     out.emplace_back(name, t);
   }
   return out;

@@ -10,12 +10,12 @@
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/system_categories.h"
 #include "core/schedule/schedule_dates.h"
+#include "shared/utils/day_ms.h"
 
 namespace cw {
 
 namespace {
 
-constexpr qint64 kDayMs = 86'400'000;
 constexpr qint64 kFlagLookbackMs = 395 * kDayMs;
 constexpr qint64 kMissingWindowMs = 92 * kDayMs;
 
@@ -54,16 +54,16 @@ CcChargeRow toCharge(const QueryRow& r) {
   return c;
 }
 
-int monthIndex(qint64 ms) {
+int chargeMonthIndex(qint64 ms) {
   const QDate d = QDateTime::fromMSecsSinceEpoch(ms).date();
   return d.year() * 12 + d.month();
 }
 
 // Monthly, quarterly or annual from the month distances of earlier charges.
 std::optional<QString> subscriptionVerdict(const std::vector<qint64>& dates, qint64 now) {
-  const int current = monthIndex(now);
+  const int current = chargeMonthIndex(now);
   QSet<int> months;
-  for (qint64 d : dates) months.insert(monthIndex(d));
+  for (qint64 d : dates) months.insert(chargeMonthIndex(d));
   auto hasDistance = [&](int lo, int hi) {
     for (int m : months)
       if (current - m >= lo && current - m <= hi) return true;
@@ -71,7 +71,7 @@ std::optional<QString> subscriptionVerdict(const std::vector<qint64>& dates, qin
   };
   if (hasDistance(2, 4) && hasDistance(5, 7) && hasDistance(8, 10)) return QStringLiteral("quarterly");
   if (dates.size() == 1) {
-    const int distance = current - monthIndex(dates.front());
+    const int distance = current - chargeMonthIndex(dates.front());
     if (distance >= 11 && distance <= 13) return QStringLiteral("annual");
     return std::nullopt;
   }

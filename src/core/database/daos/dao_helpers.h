@@ -46,6 +46,13 @@ inline int hideRows(AppDatabase& db, const QString& table, qint64 now, const QSt
                             all, {table});
 }
 
+// A typed text trimmed for storing; an absent one stays absent (a blank one is
+// kept, empty).
+inline std::optional<QString> trimmedText(const std::optional<QString>& text) {
+  if (!text) return std::nullopt;
+  return text->trimmed();
+}
+
 // Two amounts differ when they are more than 0.004 apart; the slack keeps a
 // typed difference of exactly 0.004 (100.004 vs 100) from counting.
 inline bool amountsDiffer(double a, double b) { return std::abs(a - b) > 0.004 + 1e-9; }

@@ -10,18 +10,17 @@ namespace cw {
 
 namespace {
 
-QDate localDate(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
-qint64 midnightMs(const QDate& d) { return localMidnight(d).toMSecsSinceEpoch(); }
-qint64 monthStartMs(qint64 now) {
+qint64 billMidnightMs(const QDate& d) { return localMidnight(d).toMSecsSinceEpoch(); }
+qint64 billMonthStartMs(qint64 now) {
   const QDate d = localDate(now);
-  return midnightMs(QDate(d.year(), d.month(), 1));
+  return billMidnightMs(QDate(d.year(), d.month(), 1));
 }
-int clampDay(qint64 day, int lo, int hi) { return static_cast<int>(std::clamp<qint64>(day, lo, hi)); }
+int clampBillDay(qint64 day, int lo, int hi) { return static_cast<int>(std::clamp<qint64>(day, lo, hi)); }
 
 // The day of now's month limited to 1..28, at local midnight.
 qint64 dayInMonthMs(qint64 now, qint64 day) {
   const QDate d = localDate(now);
-  return midnightMs(QDate(d.year(), d.month(), clampDay(day, 1, 28)));
+  return billMidnightMs(QDate(d.year(), d.month(), clampBillDay(day, 1, 28)));
 }
 
 // A planned transfer's dates in now's month, by its frequency.
@@ -50,12 +49,12 @@ std::optional<qint64> subscriptionDueMs(const QueryRow& r, qint64 now, Direction
   const auto day = r.integerOrNull(QStringLiteral("billing_day"));
   if (day && cycle == u"monthly") return dayInMonthMs(now, *day);
   if (day && cycle == u"weekly") {
-    const int weekday = clampDay(*day, 1, 7);
+    const int weekday = clampBillDay(*day, 1, 7);
     const QDate today = localDate(now);
     // Calendar-day steps, so a daylight-saving change cannot shift the date.
     for (int i = 0; i < 7; ++i) {
       const QDate d = today.addDays(direction == Direction::onOrBefore ? -i : i);
-      if (d.dayOfWeek() == weekday) return midnightMs(d);
+      if (d.dayOfWeek() == weekday) return billMidnightMs(d);
     }
   }
   return r.integerOrNull(QStringLiteral("next_billing_date"));
@@ -71,8 +70,8 @@ void sortByDue(std::vector<Item>& items) {
 }
 
 template <class Item>
-Item makeItem(UpcomingBillSource source, const QueryRow& r, const QString& labelColumn, const QString& amountColumn,
-              qint64 due) {
+Item makeBillItem(UpcomingBillSource source, const QueryRow& r, const QString& labelColumn, const QString& amountColumn,
+                  qint64 due) {
   Item item;
   item.source = source;
   item.id = r.text(QStringLiteral("id"));
@@ -134,9 +133,9 @@ DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingBills(qint64 startMs
   Items<UpcomingBillItem> out;
   for (const QueryRow& r : rows) {
     const bool charge = r.text(QStringLiteral("kind")) == u"c";
-    auto item =
-        makeItem<UpcomingBillItem>(charge ? UpcomingBillSource::ccCharge : UpcomingBillSource::expense, r,
-                                   QStringLiteral("label"), QStringLiteral("amount"), r.integer(QStringLiteral("due")));
+    auto item = makeBillItem<UpcomingBillItem>(charge ? UpcomingBillSource::ccCharge : UpcomingBillSource::expense, r,
+                                               QStringLiteral("label"), QStringLiteral("amount"),
+                                               r.integer(QStringLiteral("due")));
     item.accountName = r.textOrNull(QStringLiteral("account_name"));
     out.push_back(std::move(item));
   }
@@ -148,13 +147,13 @@ DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingRecurringBills(qint6
       QStringLiteral("SELECT rb.id, rb.name, rb.expected_amount, rb.due_day_of_month FROM recurring_bills rb "
                      "WHERE rb.is_active = 1 AND rb.is_hidden = 0 AND rb.type = 'bill' ") +
           QLatin1String(kNoPaymentThisMonth),
-      {monthStartMs(now)});
+      {billMonthStartMs(now)});
   Items<UpcomingBillItem> out;
   for (const QueryRow& r : rows) {
     const qint64 due = dayInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
     if (due < now || due >= now + kUpcomingWindowMs) continue;
-    out.push_back(makeItem<UpcomingBillItem>(UpcomingBillSource::recurringBill, r, QStringLiteral("name"),
-                                             QStringLiteral("expected_amount"), due));
+    out.push_back(makeBillItem<UpcomingBillItem>(UpcomingBillSource::recurringBill, r, QStringLiteral("name"),
+                                                 QStringLiteral("expected_amount"), due));
   }
   sortByDue(out);
   return out;
@@ -169,8 +168,8 @@ DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingSubscriptions(qint64
   for (const QueryRow& r : rows) {
     const auto due = subscriptionDueMs(r, now, Direction::onOrAfter);
     if (!due || *due < now || *due >= endMs) continue;
-    auto item = makeItem<UpcomingBillItem>(UpcomingBillSource::subscription, r, QStringLiteral("name"),
-                                           QStringLiteral("amount"), *due);
+    auto item = makeBillItem<UpcomingBillItem>(UpcomingBillSource::subscription, r, QStringLiteral("name"),
+                                               QStringLiteral("amount"), *due);
     item.accountName = r.textOrNull(QStringLiteral("card_name"));
     out.push_back(std::move(item));
   }
@@ -179,14 +178,14 @@ DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingSubscriptions(qint64
 }
 
 DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingScheduledTransfers(qint64 now) {
-  const QueryRows rows =
-      db_.customSelect(QLatin1String(kTransferAccountsSql) + QLatin1String(kNoPaymentThisMonth), {monthStartMs(now)});
+  const QueryRows rows = db_.customSelect(QLatin1String(kTransferAccountsSql) + QLatin1String(kNoPaymentThisMonth),
+                                          {billMonthStartMs(now)});
   Items<UpcomingBillItem> out;
   for (const QueryRow& r : rows) {
     for (const qint64 due : transferDatesMs(r, now)) {
       if (due < now || due >= now + kUpcomingWindowMs) continue;
-      auto item = makeItem<UpcomingBillItem>(UpcomingBillSource::scheduledTransfer, r, QStringLiteral("name"),
-                                             QStringLiteral("expected_amount"), due);
+      auto item = makeBillItem<UpcomingBillItem>(UpcomingBillSource::scheduledTransfer, r, QStringLiteral("name"),
+                                                 QStringLiteral("expected_amount"), due);
       item.accountName = r.textOrNull(QStringLiteral("to_name"));
       item.reducesTab = reducesTab(r);
       out.push_back(std::move(item));
@@ -207,13 +206,13 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueRecurringBills(qint64 
                      "FROM recurring_bills rb WHERE rb.is_active = 1 AND rb.is_hidden = 0 AND rb.type = 'bill' "
                      "AND NOT EXISTS (SELECT 1 FROM recurring_bill_payments p WHERE p.bill_id = rb.id "
                      "AND p.is_hidden = 0 AND p.billing_month = ?1 AND p.status IN ('posted', 'skipped'))"),
-      {monthStartMs(now)});
+      {billMonthStartMs(now)});
   Items<OverdueBillItem> out;
   for (const QueryRow& r : rows) {
     const qint64 due = dayInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
     if (due >= now) continue;
-    auto item = makeItem<OverdueBillItem>(OverdueBillSource::recurringBill, r, QStringLiteral("name"),
-                                          QStringLiteral("expected_amount"), due);
+    auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::recurringBill, r, QStringLiteral("name"),
+                                              QStringLiteral("expected_amount"), due);
     item.linkedCardId = r.textOrNull(QStringLiteral("linked_card_id"));
     out.push_back(std::move(item));
   }
@@ -236,10 +235,10 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueScheduledTransfers(qin
                          "AND COALESCE(expense_id, '') <> '' AND transfer_date >= ?2 AND transfer_date <= ?3 "
                          "UNION ALL SELECT 1 FROM schedule_skips WHERE source_id = ?1 AND is_hidden = 0 "
                          "AND occurrence_date = ?4 LIMIT 1"),
-          {id, due - window, due + window, midnightMs(localDate(due))});
+          {id, due - window, due + window, billMidnightMs(localDate(due))});
       if (!settled.empty()) continue;
-      auto item = makeItem<OverdueBillItem>(OverdueBillSource::scheduledTransfer, r, QStringLiteral("name"),
-                                            QStringLiteral("expected_amount"), due);
+      auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::scheduledTransfer, r, QStringLiteral("name"),
+                                                QStringLiteral("expected_amount"), due);
       item.accountName = r.textOrNull(QStringLiteral("to_name"));
       item.reducesTab = reducesTab(r);
       out.push_back(std::move(item));
@@ -260,13 +259,13 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueSubscriptions(qint64 n
               "AND sc.billing_month = ?1 AND (EXISTS (SELECT 1 FROM expenses e WHERE e.id = sc.transaction_link_id "
               "AND e.is_hidden = 0 AND e.status <> 'pending') OR EXISTS (SELECT 1 FROM cc_charges ch "
               "WHERE ch.id = sc.transaction_link_id AND ch.is_hidden = 0 AND ch.status <> 'pending')))"),
-      {monthStartMs(now)});
+      {billMonthStartMs(now)});
   Items<OverdueBillItem> out;
   for (const QueryRow& r : rows) {
     const auto due = subscriptionDueMs(r, now, Direction::onOrBefore);
     if (!due || *due >= now) continue;
-    auto item = makeItem<OverdueBillItem>(OverdueBillSource::subscription, r, QStringLiteral("name"),
-                                          QStringLiteral("amount"), *due);
+    auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::subscription, r, QStringLiteral("name"),
+                                              QStringLiteral("amount"), *due);
     item.linkedCardId = r.textOrNull(QStringLiteral("linked_card_id"));
     out.push_back(std::move(item));
   }
@@ -283,8 +282,8 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueCcCharges(qint64 now) 
       {now});
   Items<OverdueBillItem> out;
   for (const QueryRow& r : rows) {
-    auto item = makeItem<OverdueBillItem>(OverdueBillSource::ccCharge, r, QStringLiteral("label"),
-                                          QStringLiteral("amount"), r.integer(QStringLiteral("charge_date")));
+    auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::ccCharge, r, QStringLiteral("label"),
+                                              QStringLiteral("amount"), r.integer(QStringLiteral("charge_date")));
     item.linkedCardId = r.text(QStringLiteral("card_id"));
     out.push_back(std::move(item));
   }
@@ -300,8 +299,8 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueExpenses(qint64 now) {
       {now});
   Items<OverdueBillItem> out;
   for (const QueryRow& r : rows) {
-    auto item = makeItem<OverdueBillItem>(OverdueBillSource::expense, r, QStringLiteral("merchant"),
-                                          QStringLiteral("amount"), r.integer(QStringLiteral("date")));
+    auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::expense, r, QStringLiteral("merchant"),
+                                              QStringLiteral("amount"), r.integer(QStringLiteral("date")));
     item.accountName = r.textOrNull(QStringLiteral("account_name"));
     out.push_back(std::move(item));
   }

@@ -15,7 +15,7 @@ constexpr qint64 kWeekMs = 7 * DashboardDao::kDayMs;
 constexpr qint64 kNinetyDaysMs = 90 * DashboardDao::kDayMs;
 constexpr qint64 kFiveDaysMs = 5 * DashboardDao::kDayMs;
 
-QString dismissalKey(const QString& nudgeId) { return QStringLiteral("nudge_dismissed_") + nudgeId; }
+QString nudgeDismissalKey(const QString& nudgeId) { return QStringLiteral("nudge_dismissed_") + nudgeId; }
 
 // The sum of `column` over the rows of `table` that meet `where` and belong
 // to no account or to a visible one with include_in_tab = 1. Two branches,
@@ -31,13 +31,13 @@ QString countedAccountSum(const char* table, const char* column, const char* whe
 }  // namespace
 
 bool DashboardDao::isNudgeDismissed(const QString& nudgeId) {
-  const auto stored = db_.dao<AppConfigDao>().getValue(dismissalKey(nudgeId));
+  const auto stored = db_.dao<AppConfigDao>().getValue(nudgeDismissalKey(nudgeId));
   if (!stored) return false;
   return nowMs() < AppConfigDao::parseInteger(stored).value_or(0);
 }
 
 void DashboardDao::dismissNudge(const QString& nudgeId) {
-  db_.dao<AppConfigDao>().setValue(dismissalKey(nudgeId), QString::number(nowMs() + kDayMs));
+  db_.dao<AppConfigDao>().setValue(nudgeDismissalKey(nudgeId), QString::number(nowMs() + kDayMs));
 }
 
 std::optional<QString> DashboardDao::ccDueSoonMessage(qint64 now) {

@@ -11,7 +11,7 @@ namespace cw {
 
 namespace {
 
-const QString kPending = QStringLiteral("pending");
+const QString kReportPendingStatus = QStringLiteral("pending");
 
 // The three movement sources with the report-row columns; `where` restricts
 // each by its alias x (account ?1 and paging go there).
@@ -43,7 +43,7 @@ QString receivedRowsSql(const QString& where) {
          where;
 }
 
-SnapshotReportRow readRow(const QueryRow& r) {
+SnapshotReportRow readSnapshotReportRow(const QueryRow& r) {
   SnapshotReportRow row;
   row.acct = r.text("acct");
   row.kind = r.text("kind");
@@ -74,9 +74,9 @@ bool SnapshotReportRow::countsAsPosted() const {
   if (kind == QLatin1String("income") || kind == QLatin1String("money_received"))
     return !status || *status == QLatin1String("posted");
   if (kind == QLatin1String("expense")) {
-    if (status == kPending) return false;
+    if (status == kReportPendingStatus) return false;
     if (!cpLinked) return true;
-    return cpStatus && *cpStatus != kPending;
+    return cpStatus && *cpStatus != kReportPendingStatus;
   }
   return false;
 }
@@ -115,7 +115,7 @@ std::vector<SnapshotReportRow> DashboardSnapshotReportMixin::reportRows(const st
   if (accountId || movementsSince) params.push_back(accountId ? SqlValue(*accountId) : SqlValue());
   if (movementsSince) params.push_back(*movementsSince);
   std::vector<SnapshotReportRow> out;
-  for (const QueryRow& r : db_.customSelect(q, params)) out.push_back(readRow(r));
+  for (const QueryRow& r : db_.customSelect(q, params)) out.push_back(readSnapshotReportRow(r));
   return out;
 }
 
@@ -168,7 +168,7 @@ void FullHistoryCheckRun::readPage() {
   const int pageSize = DashboardSnapshotReportMixin::kPageSize;
   const QueryRows rows = db_.customSelect(sources[source_], {accountId_, lastRowId_, qint64(pageSize)});
   for (const QueryRow& r : rows) {
-    const SnapshotReportRow row = readRow(r);
+    const SnapshotReportRow row = readSnapshotReportRow(r);
     if (row.countsAsPosted()) acc_.add(row.toMovement());
   }
   done_ += int(rows.size());

@@ -7,7 +7,7 @@
 namespace cw {
 
 namespace {
-const QString kTable = QStringLiteral("error_log");
+const QString kErrorLogTable = QStringLiteral("error_log");
 }
 
 void ErrorLogDao::insertError(const QString& appVersion, const QString& errorCode, const QString& message,
@@ -27,12 +27,12 @@ std::vector<ErrorLogData> ErrorLogDao::recentErrors(int limit) {
 Subscription ErrorLogDao::watchRecentErrors(dao::OnData<std::vector<ErrorLogData>> onData,
                                             std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<ErrorLogData>>(
-      {kTable}, [this] { return recentErrors(200); }, std::move(onData), std::move(onError));
+      {kErrorLogTable}, [this] { return recentErrors(200); }, std::move(onData), std::move(onError));
 }
 
 int ErrorLogDao::deleteOlderThan90Days() {
   return db_.customStatement(QStringLiteral("DELETE FROM error_log WHERE occurred_at < ?1"), {nowMs() - kRetentionMs},
-                             {kTable});
+                             {kErrorLogTable});
 }
 
 }  // namespace cw

@@ -22,11 +22,6 @@ QString accountExpenseSumSql(const QString& condition) {
          condition;
 }
 
-std::optional<QString> trimmed(const std::optional<QString>& text) {
-  if (!text) return std::nullopt;
-  return text->trimmed();
-}
-
 // [00:00:00.000, 23:59:59.999] of the local day of `when`.
 std::pair<qint64, qint64> localDayBounds(const QDateTime& when) {
   const qint64 start = localMidnight(when.toLocalTime().date()).toMSecsSinceEpoch();
@@ -50,7 +45,7 @@ QString ExpensesDao::insertExpense(double amount, const std::optional<QString>& 
   db_.transaction([&] {
     auto e = ExpensesCompanion::insert(id, name, amount, date, now);
     e.categoryId = o.isSplit ? std::optional<QString>(category_id::kSplit) : categoryId;
-    e.notes = trimmed(o.notes);
+    e.notes = dao::trimmedText(o.notes);
     e.isSplit = qint64(o.isSplit ? 1 : 0);
     e.bankAccountId = bankAccountId;
     e.investmentAccountId = o.investmentAccountId;
@@ -89,7 +84,7 @@ void ExpensesDao::updateExpense(const QString& id, const ExpenseUpdate& u) {
     c.amount = u.amount;
     c.categoryId = category;
     c.date = u.date;
-    c.notes = trimmed(u.notes);
+    c.notes = dao::trimmedText(u.notes);
     c.isSplit = qint64(split ? 1 : 0);
     c.bankAccountId = u.bankAccountId;
     c.investmentAccountId = u.investmentAccountId;

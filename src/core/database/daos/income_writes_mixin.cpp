@@ -10,10 +10,6 @@
 namespace cw {
 
 namespace {
-std::optional<QString> trimmedOrNull(const std::optional<QString>& text) {
-  if (!text) return std::nullopt;
-  return text->trimmed();
-}
 bool hasSource(const std::optional<QString>& source) { return source && !source->isEmpty(); }
 }  // namespace
 
@@ -22,9 +18,9 @@ QString IncomeDao::insertIncomePeriod(const IncomePeriodInput& in, std::optional
   const QString id = dao::newId();
   const qint64 now = nowMs();
   auto p = IncomePeriodsCompanion::insert(id, in.gross, in.net, in.incomeType, in.payDate, now);
-  p.incomeSource = trimmedOrNull(in.incomeSource);
+  p.incomeSource = dao::trimmedText(in.incomeSource);
   p.bankAccountId = in.bankAccountId;
-  p.notes = trimmedOrNull(in.notes);
+  p.notes = dao::trimmedText(in.notes);
   p.periodStart = periodStart;
   p.periodEnd = periodEnd;
   p.status = in.status;
@@ -43,8 +39,8 @@ void IncomeDao::updateIncomePeriod(const QString& id, const IncomePeriodInput& i
   p.payDate = in.payDate;
   p.bankAccountId = in.bankAccountId;
   p.status = in.status;
-  p.incomeSource = trimmedOrNull(in.incomeSource);
-  p.notes = trimmedOrNull(in.notes);
+  p.incomeSource = dao::trimmedText(in.incomeSource);
+  p.notes = dao::trimmedText(in.notes);
   // The edit form never carries the period bounds, so they stay as stored.
   p.nextExpectedDate = std::optional<qint64>();
   p.lastModified = now;
@@ -78,7 +74,7 @@ QString IncomeDao::insertMoneyReceived(const MoneyReceivedInput& in) {
   r.categoryId = moneyReceivedCategory(in.sourceType, in.categoryId);
   r.sourceType = in.sourceType;
   r.bankAccountId = in.bankAccountId;
-  r.notes = trimmedOrNull(in.notes);
+  r.notes = dao::trimmedText(in.notes);
   r.status = in.status;
   r.createdTs = std::optional<qint64>(now);
   db_.insert(r);
@@ -94,7 +90,7 @@ void IncomeDao::updateMoneyReceived(const QString& id, const MoneyReceivedInput&
   r.receivedDate = in.receivedDate;
   r.sourceType = in.sourceType;
   r.bankAccountId = in.bankAccountId;
-  r.notes = trimmedOrNull(in.notes);
+  r.notes = dao::trimmedText(in.notes);
   r.status = in.status;
   r.lastModified = nowMs();
   r.categoryId = repayment ? std::optional<QString>(category_id::kLoanRepayments)
@@ -135,7 +131,7 @@ QString IncomeDao::logInvestmentWithdrawal(double amount, const std::optional<QS
   r.sourceType = QStringLiteral("investment_withdrawal");
   r.investmentAccountId = std::optional<QString>(investmentAccountId);
   r.bankAccountId = bankAccountId;
-  r.notes = trimmedOrNull(notes);
+  r.notes = dao::trimmedText(notes);
   r.status = status;
   r.createdTs = std::optional<qint64>(now);
   db_.insert(r);

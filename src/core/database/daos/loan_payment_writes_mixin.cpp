@@ -7,15 +7,6 @@
 
 namespace cw {
 
-namespace {
-
-std::optional<QString> trimmed(const std::optional<QString>& s) {
-  if (!s) return std::nullopt;
-  return s->trimmed();
-}
-
-}  // namespace
-
 std::optional<double> storedPrincipal(const LoanPayment& p) {
   if (p.principalPortion) return p.principalPortion;
   if (p.balanceBefore && p.newBalance) return *p.balanceBefore - *p.newBalance;
@@ -71,7 +62,7 @@ QString LoansDao::logPayment(const QString& loanId, const LoanPaymentInput& in) 
   return db_.transaction([&] {
     auto e = ExpensesCompanion::insert(expenseId, loan->name, in.amount, in.paymentDate, now);
     e.categoryId = std::optional<QString>(QString::fromLatin1(category_id::kLoanPayments));
-    e.notes = trimmed(in.notes);
+    e.notes = dao::trimmedText(in.notes);
     e.bankAccountId = in.bankAccountId;
     e.bankStatus = in.pending ? std::optional<QString>(QStringLiteral("pending")) : std::nullopt;
     e.currency = in.currency;
@@ -128,7 +119,7 @@ void LoansDao::updatePayment(const QString& paymentId, const LoanPaymentUpdate& 
       ExpensesCompanion e;
       e.amount = in.amount;
       e.date = in.paymentDate;
-      e.notes = trimmed(in.notes);
+      e.notes = dao::trimmedText(in.notes);
       e.bankAccountId = in.bankAccountId;
       e.bankStatus = in.pending ? std::optional<QString>(QStringLiteral("pending")) : std::nullopt;
       e.lastModified = now;

@@ -6,7 +6,7 @@
 namespace cw {
 
 namespace {
-const QString kTable = QStringLiteral("smart_notifications");
+const QString kNotificationsTable = QStringLiteral("smart_notifications");
 const QString kOpen = QStringLiteral("is_hidden = 0 AND is_dismissed = 0");
 }  // namespace
 
@@ -30,7 +30,7 @@ std::vector<SmartNotification> NotificationsDao::unread() {
 Subscription NotificationsDao::watchUnread(dao::OnData<std::vector<SmartNotification>> onData,
                                            std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<SmartNotification>>(
-      {kTable}, [this] { return unread(); }, std::move(onData), std::move(onError));
+      {kNotificationsTable}, [this] { return unread(); }, std::move(onData), std::move(onError));
 }
 
 int NotificationsDao::unreadCount() {
@@ -44,7 +44,7 @@ int NotificationsDao::unreadCount() {
 Subscription NotificationsDao::watchUnreadCount(dao::OnData<int> onData,
                                                 std::function<void(const std::exception&)> onError) {
   return db_.watch<int>(
-      {kTable}, [this] { return unreadCount(); }, std::move(onData), std::move(onError));
+      {kNotificationsTable}, [this] { return unreadCount(); }, std::move(onData), std::move(onError));
 }
 
 std::vector<SmartNotification> NotificationsDao::pendingRecurring() {
@@ -56,7 +56,7 @@ std::vector<SmartNotification> NotificationsDao::pendingRecurring() {
 Subscription NotificationsDao::watchPendingRecurring(dao::OnData<std::vector<SmartNotification>> onData,
                                                      std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<SmartNotification>>(
-      {kTable}, [this] { return pendingRecurring(); }, std::move(onData), std::move(onError));
+      {kNotificationsTable}, [this] { return pendingRecurring(); }, std::move(onData), std::move(onError));
 }
 
 bool NotificationsDao::hasPendingForMerchant(const QString& merchant) {
@@ -71,7 +71,7 @@ bool NotificationsDao::hasPendingForMerchant(const QString& merchant) {
 void NotificationsDao::dismiss(const QString& id) {
   db_.customStatement(
       QStringLiteral("UPDATE smart_notifications SET is_dismissed = 1, last_modified = ?1 WHERE id = ?2"),
-      {nowMs(), id}, {kTable});
+      {nowMs(), id}, {kNotificationsTable});
 }
 
 }  // namespace cw

@@ -14,17 +14,16 @@ namespace cw {
 
 namespace {
 
-QDate localDate(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
-qint64 midnightMs(const QDate& d) { return localMidnight(d).toMSecsSinceEpoch(); }
-qint64 billingMonthOf(qint64 now) {
+qint64 pendingMidnightMs(const QDate& d) { return localMidnight(d).toMSecsSinceEpoch(); }
+qint64 pendingBillingMonthOf(qint64 now) {
   const QDate d = localDate(now);
-  return midnightMs(QDate(d.year(), d.month(), 1));
+  return pendingMidnightMs(QDate(d.year(), d.month(), 1));
 }
-int clampDay(qint64 day, int lo, int hi) { return static_cast<int>(std::clamp<qint64>(day, lo, hi)); }
+int clampPendingDay(qint64 day, int lo, int hi) { return static_cast<int>(std::clamp<qint64>(day, lo, hi)); }
 
 // Runs one step; its failure is logged under the context and counts 0.
 template <class F>
-int guarded(const char* context, F&& step) {
+int guardedPendingStep(const char* context, F&& step) {
   try {
     return step();
   } catch (const std::exception& e) {
@@ -43,25 +42,26 @@ constexpr char kSubscriptionsContext[] = "overdue_auto_create.subscriptions";
 
 int OverdueAutoPending::createPendingForOverdueItems(qint64 now) {
   std::lock_guard lock(run_);
-  return guarded(kBillsContext, [&] { return recurringBillsStep(now); }) +
-         guarded(kTransfersContext, [&] { return scheduledTransfersStep(now); }) +
-         guarded(kSubscriptionsContext, [&] { return subscriptionsStep(now); });
+  return guardedPendingStep(kBillsContext, [&] { return recurringBillsStep(now); }) +
+         guardedPendingStep(kTransfersContext, [&] { return scheduledTransfersStep(now); }) +
+         guardedPendingStep(kSubscriptionsContext, [&] { return subscriptionsStep(now); });
 }
 
 int OverdueAutoPending::createPendingForScheduledTransfers(qint64 now) {
   std::lock_guard lock(run_);
-  return guarded(kTransfersContext, [&] { return scheduledTransfersStep(now); });
+  return guardedPendingStep(kTransfersContext, [&] { return scheduledTransfersStep(now); });
 }
 
 int OverdueAutoPending::recurringBillsStep(qint64 now) {
   const QDate today = localDate(now);
-  const qint64 month = billingMonthOf(now);
+  const qint64 month = pendingBillingMonthOf(now);
   const QueryRows bills = db_.customSelect(
       "SELECT id, name, expected_amount, due_day_of_month, from_account_id, linked_card_id, category_id, currency "
       "FROM recurring_bills WHERE is_hidden = 0 AND is_active = 1 AND type = 'bill'");
   int created = 0;
   for (const QueryRow& b : bills) {
-    const qint64 due = midnightMs(QDate(today.year(), today.month(), clampDay(b.integer("due_day_of_month"), 1, 28)));
+    const qint64 due =
+        pendingMidnightMs(QDate(today.year(), today.month(), clampPendingDay(b.integer("due_day_of_month"), 1, 28)));
     if (due >= now) continue;
     const QString billId = b.text("id");
     created += db_.transaction([&] {
@@ -90,9 +90,9 @@ int OverdueAutoPending::recurringBillsStep(qint64 now) {
 
 int OverdueAutoPending::scheduledTransfersStep(qint64 now) {
   const qint64 since = db_.dao<AppConfigDao>().ensureTransfersPendingSince(now);
-  const qint64 startDay = midnightMs(localDate(since));
+  const qint64 startDay = pendingMidnightMs(localDate(since));
   const QDate today = localDate(now);
-  const qint64 month = billingMonthOf(now);
+  const qint64 month = pendingBillingMonthOf(now);
   const auto schedules =
       db_.select<RecurringBill>("WHERE is_hidden = 0 AND is_active = 1 AND type = 'transfer'");
   int created = 0;
@@ -113,7 +113,7 @@ int OverdueAutoPending::scheduledTransfersStep(qint64 now) {
       if (monthSkipped.front().at(0).toInteger() > 0) return 0;
       int made = 0;
       for (const qint64 date : dates) {
-        const qint64 key = midnightMs(localDate(date));
+        const qint64 key = pendingMidnightMs(localDate(date));
         const QueryRows skipped = db_.customSelect(
             "SELECT COUNT(*) FROM schedule_skips WHERE is_hidden = 0 AND source_id = ? AND occurrence_date = ?",
             {s.id, key});
@@ -141,7 +141,7 @@ int OverdueAutoPending::scheduledTransfersStep(qint64 now) {
 
 int OverdueAutoPending::subscriptionsStep(qint64 now) {
   const QDate today = localDate(now);
-  const qint64 month = billingMonthOf(now);
+  const qint64 month = pendingBillingMonthOf(now);
   const QueryRows subs = db_.customSelect(
       "SELECT id, name, amount, billing_cycle, billing_day, next_billing_date, linked_card_id, from_account_id, "
       "category_id, currency FROM subscriptions WHERE is_hidden = 0 AND is_active = 1");
@@ -151,13 +151,13 @@ int OverdueAutoPending::subscriptionsStep(qint64 now) {
     const auto billingDay = sub.integerOrNull("billing_day");
     std::optional<qint64> due;
     if (cycle == u"monthly" && billingDay) {
-      due = midnightMs(QDate(today.year(), today.month(), clampDay(*billingDay, 1, 28)));
+      due = pendingMidnightMs(QDate(today.year(), today.month(), clampPendingDay(*billingDay, 1, 28)));
     } else if (cycle == u"weekly" && billingDay) {
-      const int weekday = clampDay(*billingDay, 1, 7);
+      const int weekday = clampPendingDay(*billingDay, 1, 7);
       // Calendar days, so a daylight-saving change cannot shift the date.
       for (int back = 0; back < 7 && !due; ++back) {
         const QDate d = today.addDays(-back);
-        if (d.dayOfWeek() == weekday) due = midnightMs(d);
+        if (d.dayOfWeek() == weekday) due = pendingMidnightMs(d);
       }
     } else {
       due = sub.integerOrNull("next_billing_date");

@@ -7,7 +7,7 @@
 namespace cw {
 
 namespace {
-const QString kTable = QStringLiteral("quest_state");
+const QString kQuestTable = QStringLiteral("quest_state");
 }
 
 void QuestDao::seedBaseQuests() { cw::seedBaseQuests(db_); }
@@ -18,14 +18,14 @@ void QuestDao::setColumn(const QString& where, const SqlParams& params, const QS
   all.insert(all.end(), params.begin(), params.end());
   db_.customStatement(
       QStringLiteral("UPDATE quest_state SET ") + column + QStringLiteral(" = ?1, last_modified = ?2 WHERE ") + where,
-      all, {kTable});
+      all, {kQuestTable});
 }
 
 void QuestDao::setComplete(const QString& questId) {
   const qint64 now = nowMs();
   db_.customStatement(
       QStringLiteral("UPDATE quest_state SET completed = 1, completed_at = ?1, last_modified = ?1 WHERE quest_id = ?2"),
-      {now, questId}, {kTable});
+      {now, questId}, {kQuestTable});
 }
 
 void QuestDao::setVisible(const QString& questId) { setQuestVisible(questId, true); }
@@ -45,7 +45,7 @@ void QuestDao::setTrackVisible(const QString& track, bool visible) {
 void QuestDao::resetWeeklyQuests(qint64 weekNumber) {
   db_.customStatement(QStringLiteral("UPDATE quest_state SET completed = 0, completed_at = NULL, week_number = ?1, "
                                      "last_modified = ?2 WHERE quest_type = 'weekly' AND is_hidden = 0"),
-                      {weekNumber, nowMs()}, {kTable});
+                      {weekNumber, nowMs()}, {kQuestTable});
 }
 
 std::vector<QuestStateData> QuestDao::getAllTrackQuests() {
@@ -71,13 +71,13 @@ QuestProgress QuestDao::progress() {
 Subscription QuestDao::watchVisibleQuests(dao::OnData<std::vector<QuestStateData>> onData,
                                           std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<QuestStateData>>(
-      {kTable}, [this] { return visibleQuests(); }, std::move(onData), std::move(onError));
+      {kQuestTable}, [this] { return visibleQuests(); }, std::move(onData), std::move(onError));
 }
 
 Subscription QuestDao::watchProgress(dao::OnData<QuestProgress> onData,
                                      std::function<void(const std::exception&)> onError) {
   return db_.watch<QuestProgress>(
-      {kTable}, [this] { return progress(); }, std::move(onData), std::move(onError));
+      {kQuestTable}, [this] { return progress(); }, std::move(onData), std::move(onError));
 }
 
 }  // namespace cw

@@ -7,11 +7,6 @@ namespace cw {
 
 namespace {
 
-std::optional<QString> trimmed(const std::optional<QString>& text) {
-  if (!text) return std::nullopt;
-  return text->trimmed();
-}
-
 QString transferName(const std::optional<QString>& name, const QString& frequency) {
   if (name && !name->trimmed().isEmpty()) return name->trimmed();
   QString label = QStringLiteral("Monthly");
@@ -77,8 +72,8 @@ QString RecurringBillsDao::insertBill(const BillInput& bill) {
   const QString id = dao::newId();
   auto row = RecurringBillsCompanion::insert(id, bill.name.trimmed(), bill.expectedAmount, bill.dueDayOfMonth,
                                              bill.paymentMethod, now, now);
-  row.notes = trimmed(bill.notes);
-  row.managementUrl = trimmed(bill.managementUrl);
+  row.notes = dao::trimmedText(bill.notes);
+  row.managementUrl = dao::trimmedText(bill.managementUrl);
   row.categoryId = bill.categoryId;
   row.fromAccountId = bill.fromAccountId;
   row.linkedCardId = bill.linkedCardId;
@@ -97,7 +92,7 @@ QString RecurringBillsDao::insertTransfer(const PlannedTransferInput& t) {
   row.frequency = t.frequency;
   row.dayOfWeek = optInt(t.dayOfWeek);
   row.monthOfYear = optInt(t.monthOfYear);
-  row.notes = trimmed(t.notes);
+  row.notes = dao::trimmedText(t.notes);
   db_.insert(row);
   return id;
 }
@@ -113,8 +108,8 @@ void RecurringBillsDao::updateBill(const QString& id, const BillInput& bill) {
   c.dueDayOfMonth = qint64(bill.dueDayOfMonth);
   c.paymentMethod = bill.paymentMethod;
   c.categoryId = bill.categoryId;
-  c.notes = trimmed(bill.notes);
-  c.managementUrl = trimmed(bill.managementUrl);
+  c.notes = dao::trimmedText(bill.notes);
+  c.managementUrl = dao::trimmedText(bill.managementUrl);
   c.fromAccountId = bill.fromAccountId;
   c.linkedCardId = bill.linkedCardId;
   c.lastModified = nowMs();
@@ -131,7 +126,7 @@ void RecurringBillsDao::updateTransfer(const QString& id, const PlannedTransferI
   c.frequency = t.frequency;
   c.dayOfWeek = optInt(t.dayOfWeek);
   c.monthOfYear = optInt(t.monthOfYear);
-  c.notes = trimmed(t.notes);
+  c.notes = dao::trimmedText(t.notes);
   c.lastModified = nowMs();
   setColumnsById(c, id);
 }
@@ -243,7 +238,7 @@ QString RecurringBillsDao::markAsPaid(const BillPaymentInput& p) {
   const qint64 now = nowMs();
   const QString id = dao::newId();
   auto row = RecurringBillPaymentsCompanion::insert(id, p.billId, p.amountPaid, p.datePaid, p.billingMonth, now);
-  row.notes = trimmed(p.notes);
+  row.notes = dao::trimmedText(p.notes);
   row.paidFromAccountId = p.paidFromAccountId;
   row.paidFromAccountType = p.paidFromAccountType;
   row.paidFromLabel = p.paidFromLabel;

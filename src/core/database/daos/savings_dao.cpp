@@ -10,7 +10,7 @@ namespace cw {
 
 namespace {
 
-constexpr qint64 kThirtyDaysMs = 2'592'000'000;
+constexpr qint64 kSavingsLikeWindowMs = 2'592'000'000;
 constexpr double kAmountSlack = 0.001;
 
 const char* const kGoalTable = "finance_goals";
@@ -442,7 +442,7 @@ std::unique_ptr<GoalProgressWatch> SavingsDao::watchGoalsWithProgress(
 
 QSet<QString> SavingsDao::getSavingsLikeAccountIds() {
   QSet<QString> ids;
-  for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kSavingsLikeSql), {nowMs() - kThirtyDaysMs}))
+  for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kSavingsLikeSql), {nowMs() - kSavingsLikeWindowMs}))
     ids.insert(r.text("id"));
   return ids;
 }

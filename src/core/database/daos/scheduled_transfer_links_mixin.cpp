@@ -8,15 +8,15 @@
 #include "core/database/daos/transfers_dao.h"
 #include "core/database/tables/schedule_skips_table.h"
 #include "core/schedule/schedule_dates.h"
+#include "shared/utils/day_ms.h"
 
 namespace cw {
 
 namespace {
 
-constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 // How far beyond the month the transfers that may cover its occurrences lie.
 constexpr qint64 kNeighbourReachMs = 8 * kDayMs;
-const QString kTransfers = QStringLiteral("bank_transfers");
+const QString kLinkedTransfersTable = QStringLiteral("bank_transfers");
 
 qint64 windowMs(const RecurringBill& s) { return transferMatchWindow(s.frequency).count(); }
 
@@ -94,11 +94,11 @@ void TransfersDao::linkToSchedule(const QString& transferId, const QString& sche
                                               localTime(t->transferDate), std::chrono::milliseconds(windowMs(*s)));
     if (!occurrence) return;
     const QDate day = occurrence->date();
-    dao::hideRows(db_, kTransfers, now,
-                  "is_hidden = 0 AND source_recurring_bill_id = ?3 AND expense_id = '' "
-                  "AND transfer_date >= ?4 AND transfer_date < ?5",
-                  {scheduleId, localMidnight(day).toMSecsSinceEpoch(),
-                   localMidnight(day.addDays(1)).toMSecsSinceEpoch()});
+    dao::hideRows(
+        db_, kLinkedTransfersTable, now,
+        "is_hidden = 0 AND source_recurring_bill_id = ?3 AND expense_id = '' "
+        "AND transfer_date >= ?4 AND transfer_date < ?5",
+        {scheduleId, localMidnight(day).toMSecsSinceEpoch(), localMidnight(day.addDays(1)).toMSecsSinceEpoch()});
   });
 }
 
@@ -130,7 +130,8 @@ std::vector<BankTransfer> TransfersDao::scheduleLinks(qint64 from, qint64 to) {
 Subscription TransfersDao::watchScheduleLinks(qint64 from, qint64 to, dao::OnData<std::vector<BankTransfer>> onData,
                                               std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<BankTransfer>>(
-      {kTransfers}, [this, from, to] { return scheduleLinks(from, to); }, std::move(onData), std::move(onError));
+      {kLinkedTransfersTable}, [this, from, to] { return scheduleLinks(from, to); }, std::move(onData),
+      std::move(onError));
 }
 
 std::vector<BankTransfer> TransfersDao::linkedTransfers(const QString& scheduleId) {
@@ -143,7 +144,7 @@ Subscription TransfersDao::watchLinkedTransfers(const QString& scheduleId,
                                                 dao::OnData<std::vector<BankTransfer>> onData,
                                                 std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<BankTransfer>>(
-      {kTransfers}, [this, scheduleId] { return linkedTransfers(scheduleId); }, std::move(onData),
+      {kLinkedTransfersTable}, [this, scheduleId] { return linkedTransfers(scheduleId); }, std::move(onData),
       std::move(onError));
 }
 

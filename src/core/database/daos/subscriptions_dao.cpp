@@ -9,12 +9,12 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/schedule/schedule_dates.h"
+#include "shared/utils/day_ms.h"
 
 namespace cw {
 
 namespace {
 
-constexpr qint64 kDayMs = 86'400'000;
 constexpr qint64 kDetectionWindowMs = 180 * kDayMs;
 
 // Every visible linked transaction with its date, card charges first.
@@ -24,8 +24,6 @@ SELECT subscription_id AS sid, amount, charge_date AS d FROM cc_charges
 UNION ALL
 SELECT subscription_id AS sid, amount, date AS d FROM expenses
   WHERE subscription_id IS NOT NULL AND is_hidden = 0 AND date BETWEEN ?1 AND ?2)";
-
-QDate localDate(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
 
 struct ChargeEntry {
   QString merchant;

@@ -11,7 +11,7 @@ namespace cw {
 
 namespace {
 
-const QString kTransfers = QStringLiteral("bank_transfers");
+const QString kTransfersTable = QStringLiteral("bank_transfers");
 const QString kExpenses = QStringLiteral("expenses");
 const QString kReceived = QStringLiteral("money_received");
 
@@ -172,7 +172,7 @@ void TransfersDao::softDeleteTransfer(const QString& id) {
   db_.transaction([&] {
     dao::hideRows(db_, kExpenses, now, "id = ?", {t->expenseId});
     dao::hideRows(db_, kReceived, now, "id = ?", {t->moneyReceivedId});
-    dao::hideRows(db_, kTransfers, now, "id = ?", {t->id});
+    dao::hideRows(db_, kTransfersTable, now, "id = ?", {t->id});
   });
 }
 
@@ -199,8 +199,8 @@ std::vector<TransferWithAccounts> TransfersDao::allTransfersWithAccounts() {
 Subscription TransfersDao::watchAllTransfersWithAccounts(dao::OnData<std::vector<TransferWithAccounts>> onData,
                                                          std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<TransferWithAccounts>>(
-      {kTransfers, QStringLiteral("bank_accounts")}, [this] { return allTransfersWithAccounts(); }, std::move(onData),
-      std::move(onError));
+      {kTransfersTable, QStringLiteral("bank_accounts")}, [this] { return allTransfersWithAccounts(); },
+      std::move(onData), std::move(onError));
 }
 
 }  // namespace cw

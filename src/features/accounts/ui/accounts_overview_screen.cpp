@@ -20,8 +20,8 @@ namespace cw {
 
 namespace {
 
-ClickableRow* navRow(const QString& objectName, MaterialIcon icon, const QString& title, const QString& subtitle,
-                     std::function<void()> onTap) {
+ClickableRow* overviewNavRow(const QString& objectName, MaterialIcon icon, const QString& title,
+                             const QString& subtitle, std::function<void()> onTap) {
   ClickableRow* row = makePickerRow(new IconView(icon, 22, appColors().primary), title, subtitle, false);
   row->setObjectName(objectName);
   QObject::connect(row, &ClickableRow::clicked, row, std::move(onTap));
@@ -40,23 +40,23 @@ NarrowAccounts::NarrowAccounts(QWidget* parent) : QWidget(parent) {
   if (!session) return;
   hub_ = new AccountsHubProvider(session->database(), this);
   QPointer<NarrowAccounts> self(this);
-  ClickableRow* rewards =
-      navRow(QStringLiteral("accountsRewardsRow"), MaterialIcon::CreditCard, QStringLiteral("Rewards · best card"),
-             QStringLiteral("Which card to use for each category"), [self] {
-               if (self) self->openRewards();
-             });
+  ClickableRow* rewards = overviewNavRow(QStringLiteral("accountsRewardsRow"), MaterialIcon::CreditCard,
+                                         QStringLiteral("Rewards · best card"),
+                                         QStringLiteral("Which card to use for each category"), [self] {
+                                           if (self) self->openRewards();
+                                         });
   // Shown only while there is a card; follows the hub without a rebuild.
   auto showRewards = [rewards, hub = hub_] { rewards->setVisible(!hub->cards().empty()); };
   connect(hub_, &AccountsHubProvider::changed, rewards, showRewards);
   showRewards();
-  ClickableRow* loans = navRow(QStringLiteral("accountsLoansRow"), MaterialIcon::Payments, QStringLiteral("Loans"),
-                               QString(), [self] {
-                                 if (self) pushNamedFrom(self, QStringLiteral("/loans"));
-                               });
-  ClickableRow* savings = navRow(QStringLiteral("accountsSavingsRow"), MaterialIcon::Savings,
-                                 QStringLiteral("Savings Analysis"), QString(), [self] {
-                                   if (self) pushNamedFrom(self, QStringLiteral("/savings/goals"));
-                                 });
+  ClickableRow* loans = overviewNavRow(QStringLiteral("accountsLoansRow"), MaterialIcon::Payments,
+                                       QStringLiteral("Loans"), QString(), [self] {
+                                         if (self) pushNamedFrom(self, QStringLiteral("/loans"));
+                                       });
+  ClickableRow* savings = overviewNavRow(QStringLiteral("accountsSavingsRow"), MaterialIcon::Savings,
+                                         QStringLiteral("Savings Analysis"), QString(), [self] {
+                                           if (self) pushNamedFrom(self, QStringLiteral("/savings/goals"));
+                                         });
   column->addWidget(new AccountsOverviewPanel(hub_, {rewards, loans, savings}), 1);
 }
 

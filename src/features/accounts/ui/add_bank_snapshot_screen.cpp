@@ -33,8 +33,8 @@
 namespace cw {
 
 namespace {
-const QString kTitle = QStringLiteral("Update Account Balance");
-}
+const QString kSnapshotTitle = QStringLiteral("Update Account Balance");
+}  // namespace
 
 AddBankSnapshotScreen::AddBankSnapshotScreen(AddBankSnapshotOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
@@ -130,9 +130,9 @@ void AddBankSnapshotScreen::buildForm() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   if (options_.asDialog)
-    column->addWidget(new FormDialogHeader(kTitle));
+    column->addWidget(new FormDialogHeader(kSnapshotTitle));
   else
-    column->addWidget(makeScreenAppBar(this, kTitle, true));
+    column->addWidget(makeScreenAppBar(this, kSnapshotTitle, true));
   column->addWidget(makeScrollArea(body), 1);
   rebuildInstitutionRow();
 }

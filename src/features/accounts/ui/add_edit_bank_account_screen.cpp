@@ -45,12 +45,12 @@ namespace cw {
 
 namespace {
 
-bool isNotDigit(QChar c) { return !c.isDigit(); }
-constinit const CharacterFilterFormatter kDigitsOnly(isNotDigit);
+bool bankFormNotDigit(QChar c) { return !c.isDigit(); }
+constinit const CharacterFilterFormatter kBankFormDigitsOnly(bankFormNotDigit);
 
-const QString kSaveError = QStringLiteral("Error saving account");
+const QString kBankSaveError = QStringLiteral("Error saving account");
 
-QLineEdit* makeLine(const char* name, const QString& hint, int maxLength) {
+QLineEdit* makeBankFormLine(const char* name, const QString& hint, int maxLength) {
   auto* e = new QLineEdit;
   e->setObjectName(QLatin1String(name));
   e->setPlaceholderText(hint);
@@ -59,7 +59,7 @@ QLineEdit* makeLine(const char* name, const QString& hint, int maxLength) {
 }
 
 // A switch with its title and the line that explains it.
-QWidget* makeSwitchRow(QCheckBox* box, const QString& title, const QString& subtitle) {
+QWidget* makeBankSwitchRow(QCheckBox* box, const QString& title, const QString& subtitle) {
   auto* row = new QWidget;
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 4, 0, 4);
@@ -86,19 +86,19 @@ AddEditBankAccountScreen::AddEditBankAccountScreen(AddEditBankAccountOptions opt
   form->setContentsMargins(0, 0, 0, 0);
   form->setSpacing(16);
 
-  name_ = makeLine("accountName", QStringLiteral("e.g. Checking, Savings, Rainy Day"), 128);
+  name_ = makeBankFormLine("accountName", QStringLiteral("e.g. Checking, Savings, Rainy Day"), 128);
   attachInputFormatters(name_, {useFormatter(kDenyControlChars), capitalizeWords()});
   nameBox_ = new DecoratedField(name_, QStringLiteral("Nickname *"));
   form->addWidget(nameBox_);
 
-  lastFour_ = makeLine("lastFour", QStringLiteral("e.g. 1234"), 4);
+  lastFour_ = makeBankFormLine("lastFour", QStringLiteral("e.g. 1234"), 4);
   lastFour_->setInputMethodHints(Qt::ImhDigitsOnly);
-  attachInputFormatters(lastFour_, {useFormatter(kDigitsOnly)});
+  attachInputFormatters(lastFour_, {useFormatter(kBankFormDigitsOnly)});
   lastFourBox_ = new DecoratedField(lastFour_, QStringLiteral("Last 4 digits (optional)"));
   form->addWidget(lastFourBox_);
 
   if (!editing) {
-    balance_ = makeLine("startingBalance", QStringLiteral("0.00"), 0);
+    balance_ = makeBankFormLine("startingBalance", QStringLiteral("0.00"), 0);
     balance_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     setLineEditPrefix(balance_, QStringLiteral("$"));
     balanceBox_ = new DecoratedField(balance_, QStringLiteral("Starting balance *"));
@@ -110,7 +110,8 @@ AddEditBankAccountScreen::AddEditBankAccountScreen(AddEditBankAccountOptions opt
   institutionSlot_->setContentsMargins(0, 0, 0, 0);
   form->addLayout(institutionSlot_);
 
-  customInstitution_ = makeLine("customInstitution", QStringLiteral("e.g. Alliant Credit Union, First State Bank"), 128);
+  customInstitution_ =
+      makeBankFormLine("customInstitution", QStringLiteral("e.g. Alliant Credit Union, First State Bank"), 128);
   attachInputFormatters(customInstitution_, {useFormatter(kDenyControlChars), capitalizeWords()});
   customInstitutionBox_ = new DecoratedField(customInstitution_, QStringLiteral("Institution name"));
   form->addWidget(customInstitutionBox_);
@@ -129,7 +130,7 @@ AddEditBankAccountScreen::AddEditBankAccountScreen(AddEditBankAccountOptions opt
   connect(types_, &SegmentedButton::chosen, this, &AddEditBankAccountScreen::setAccountType);
   form->addWidget(types_);
 
-  customType_ = makeLine("customType", QStringLiteral("e.g. HSA, CD, Money Market CD"), 0);
+  customType_ = makeBankFormLine("customType", QStringLiteral("e.g. HSA, CD, Money Market CD"), 0);
   attachInputFormatters(customType_, {useFormatter(kDenyControlChars)});
   customTypeBox_ = new DecoratedField(customType_, QStringLiteral("Custom account type"));
   form->addWidget(customTypeBox_);
@@ -169,13 +170,14 @@ AddEditBankAccountScreen::AddEditBankAccountScreen(AddEditBankAccountOptions opt
   includeInTabSwitch_ = new QCheckBox;
   includeInTabSwitch_->setObjectName(QStringLiteral("includeInTab"));
   connect(includeInTabSwitch_, &QCheckBox::toggled, this, [this](bool on) { includeInTab_ = on; });
-  form->addWidget(makeSwitchRow(includeInTabSwitch_, QStringLiteral("Include in True Available Balance"),
-                                QStringLiteral("When on, this balance counts toward your TAB total.")));
+  form->addWidget(makeBankSwitchRow(includeInTabSwitch_, QStringLiteral("Include in True Available Balance"),
+                                    QStringLiteral("When on, this balance counts toward your TAB total.")));
   goalSwitch_ = new QCheckBox;
   goalSwitch_->setObjectName(QStringLiteral("goalAccount"));
   connect(goalSwitch_, &QCheckBox::toggled, this, [this](bool on) { isGoalAccount_ = on; });
-  goalRow_ = makeSwitchRow(goalSwitch_, QStringLiteral("Savings account for goals"),
-                           QStringLiteral("Transfers into it count as savings. Picking it for a goal turns this on."));
+  goalRow_ =
+      makeBankSwitchRow(goalSwitch_, QStringLiteral("Savings account for goals"),
+                        QStringLiteral("Transfers into it count as savings. Picking it for a goal turns this on."));
   form->addWidget(goalRow_);
 
   auto* saveRow = new QHBoxLayout;
@@ -416,7 +418,7 @@ void AddEditBankAccountScreen::openSnapshotActions(const BankSnapshotEntry& entr
 
 void AddEditBankAccountScreen::removeSnapshot(const QString& snapshotId) {
   if (!AppSession::isUnlocked()) return;
-  if (runReportingErrors(this, kSaveError,
+  if (runReportingErrors(this, kBankSaveError,
                          [&] { bankAccountsDao(AppSession::current()->database()).hideBankSnapshot(snapshotId); }))
     loadHistory();
 }
@@ -434,7 +436,7 @@ void AddEditBankAccountScreen::editSnapshot(const BankSnapshotEntry& entry) {
   auto* v = new QVBoxLayout(content);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(12);
-  auto* balance = makeLine("editSnapshotBalance", QString(), 0);
+  auto* balance = makeBankFormLine("editSnapshotBalance", QString(), 0);
   setLineEditPrefix(balance, QStringLiteral("$"));
   attachInputFormatters(balance, {useFormatter(ThousandsInputFormatter(false))});
   balance->setText(draft->balance);
@@ -468,7 +470,7 @@ void AddEditBankAccountScreen::editSnapshot(const BankSnapshotEntry& entry) {
       return;
     }
     const qint64 when = QDateTime(draft->date, QTime(draft->time.hour(), draft->time.minute())).toMSecsSinceEpoch();
-    if (runReportingErrors(self, kSaveError, [&] {
+    if (runReportingErrors(self, kBankSaveError, [&] {
           bankAccountsDao(AppSession::current()->database()).updateBankSnapshot(id, when, *value);
         }))
       self->loadHistory();
@@ -478,8 +480,9 @@ void AddEditBankAccountScreen::editSnapshot(const BankSnapshotEntry& entry) {
 void AddEditBankAccountScreen::confirmArchive() {
   if (!options_.account || !AppSession::isUnlocked()) return;
   int active = 0;
-  if (!runReportingErrors(this, kSaveError,
-                          [&] { active = bankAccountsDao(AppSession::current()->database()).getActiveBankAccountCount(); }))
+  if (!runReportingErrors(this, kBankSaveError, [&] {
+        active = bankAccountsDao(AppSession::current()->database()).getActiveBankAccountCount();
+      }))
     return;
   if (active <= 1) {
     Snackbar::show(this, QStringLiteral("You must keep at least one bank account active."), 4000);
@@ -492,7 +495,7 @@ void AddEditBankAccountScreen::confirmArchive() {
                                    "restore it anytime from Settings -> Accounts -> Recover Accounts."),
                     QStringLiteral("Archive"), [self, id](bool yes) {
                       if (!yes || !self || !AppSession::isUnlocked()) return;
-                      if (runReportingErrors(self, kSaveError, [&] {
+                      if (runReportingErrors(self, kBankSaveError, [&] {
                             bankAccountsDao(AppSession::current()->database()).archiveAccount(id);
                           }))
                         self->closeForm();
@@ -599,8 +602,8 @@ void AddEditBankAccountScreen::save() {
     }
     closeAfter = true;
   } catch (const std::exception& e) {
-    AppErrorLogger::log(kSaveError, e);
-    if (self) showSnackbar(this, kSaveError + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    AppErrorLogger::log(kBankSaveError, e);
+    if (self) showSnackbar(this, kBankSaveError + QStringLiteral(": ") + QString::fromUtf8(e.what()));
   }
   if (!self) return;
   setSaving(false);

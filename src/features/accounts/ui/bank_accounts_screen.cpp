@@ -31,10 +31,10 @@ namespace cw {
 
 namespace {
 
-constexpr int kListMaxWidth = 800;
-constexpr int kFabMargin = 16;
+constexpr int kBankListMaxWidth = 800;
+constexpr int kBankListFabMargin = 16;
 
-void dropWidget(QWidget* w) {
+void dropBankListWidget(QWidget* w) {
   if (!w) return;
   w->hide();
   w->setParent(nullptr);
@@ -48,12 +48,12 @@ QWidget* newBankAccountForm(bool asDialog) {
 }
 
 // A column at most 800 wide, centred, 12 at the sides and 8 above and below.
-QVBoxLayout* centredColumn(QWidget* host, QWidget*& inner) {
+QVBoxLayout* centredBankColumn(QWidget* host, QWidget*& inner) {
   auto* row = new QHBoxLayout(host);
   row->setContentsMargins(12, 8, 12, 8);
   row->addStretch(1);
   inner = new QWidget;
-  inner->setMaximumWidth(kListMaxWidth);
+  inner->setMaximumWidth(kBankListMaxWidth);
   row->addWidget(inner, 100);
   row->addStretch(1);
   auto* column = new QVBoxLayout(inner);
@@ -78,7 +78,7 @@ BankGroupedAccountList::BankGroupedAccountList(std::vector<BankAccountWithSnapsh
   scrollColumn->addWidget(host);
   scrollColumn->addStretch(1);
   QWidget* inner = nullptr;
-  column_ = centredColumn(host, inner);
+  column_ = centredBankColumn(host, inner);
   if (AppSession* s = AppSession::current())
     estimatesSub_ = balanceDao(s->database()).watchAccountEstimatedBalances()->listen(
         [this](const std::vector<AccountEstimatedBalance>& list) {
@@ -179,7 +179,7 @@ void BankAccountsScreen::arrange() {
   const bool wide = width() >= kShellWidth && !AccountsShellScope::isActive(this);
   if (wide_ == wide) return;
   wide_ = wide;
-  dropWidget(current_);
+  dropBankListWidget(current_);
   accountsSub_.cancel();
   accounts_.reset();
   body_ = nullptr;
@@ -245,7 +245,7 @@ void BankAccountsScreen::setReordering(bool on) {
     placeFab();
   }
   if (changed && bodyHost_) {
-    dropWidget(body_);
+    dropBankListWidget(body_);
     body_ = nullptr;
     rebuildBody();
   }
@@ -253,7 +253,8 @@ void BankAccountsScreen::setReordering(bool on) {
 
 void BankAccountsScreen::placeFab() {
   if (!fab_ || !current_) return;
-  fab_->move(current_->width() - fab_->width() - kFabMargin, current_->height() - fab_->height() - kFabMargin);
+  fab_->move(current_->width() - fab_->width() - kBankListFabMargin,
+             current_->height() - fab_->height() - kBankListFabMargin);
   fab_->raise();
 }
 
@@ -270,7 +271,7 @@ void BankAccountsScreen::applyAccounts(const std::vector<BankAccountWithSnapshot
       return;
     }
   }
-  dropWidget(body_);
+  dropBankListWidget(body_);
   body_ = nullptr;
   rebuildBody();
 }

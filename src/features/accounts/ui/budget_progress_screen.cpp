@@ -16,6 +16,7 @@
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/utils/thousands_input_formatter.h"
+#include "shared/widgets/color_mix.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/flow_layout.h"
@@ -31,31 +32,26 @@ namespace cw {
 
 namespace {
 
-constexpr int kMaxWidth = 700;
-constexpr QRgb kAmber = 0xFFFFA000;
-constexpr QRgb kGreen = 0xFF43A047;
+constexpr int kBudgetProgressMaxWidth = 700;
+constexpr QRgb kBudgetAmber = 0xFFFFA000;
+constexpr QRgb kBudgetGreen = 0xFF43A047;
 
 QColor statusColor(BudgetStatus s) {
   switch (s) {
     case BudgetStatus::overBudget: return appColors().error;
-    case BudgetStatus::nearLimit: return QColor::fromRgba(kAmber);
+    case BudgetStatus::nearLimit: return QColor::fromRgba(kBudgetAmber);
     case BudgetStatus::onTrack: break;
   }
-  return QColor::fromRgba(kGreen);
+  return QColor::fromRgba(kBudgetGreen);
 }
 
-QColor withAlpha(QColor c, double a) {
-  c.setAlphaF(a);
-  return c;
-}
-
-QLabel* dot(const std::optional<QString>& color, int px = 10) {
+QLabel* budgetDot(const std::optional<QString>& color, int px = 10) {
   auto* d = new QLabel;
   d->setPixmap(colorDotIcon(QColor::fromRgba(parseCategoryColor(color, appColors().outline.rgba())), px).pixmap(px, px));
   return d;
 }
 
-QWidget* chip(const QString& text, const QColor& color, MaterialIcon icon) {
+QWidget* makeBudgetChip(const QString& text, const QColor& color, MaterialIcon icon) {
   auto* pill = new QFrame;
   pill->setObjectName(QStringLiteral("budgetChip"));
   pill->setStyleSheet(QStringLiteral("#budgetChip { background: %1; border: 1px solid %2; border-radius: 12px; }"
@@ -73,13 +69,13 @@ QWidget* chip(const QString& text, const QColor& color, MaterialIcon icon) {
   return pill;
 }
 
-QLabel* heading(const QString& text) {
+QLabel* budgetHeading(const QString& text) {
   auto* l = makeLabel(text, TextRole::TitleSmall);
   l->setStyleSheet(QStringLiteral("font-weight: 600;"));
   return l;
 }
 
-QFrame* card(const QColor& border) {
+QFrame* makeBudgetCard(const QColor& border) {
   auto* f = new QFrame;
   f->setObjectName(QStringLiteral("budgetCard"));
   f->setStyleSheet(QStringLiteral("#budgetCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
@@ -87,18 +83,18 @@ QFrame* card(const QColor& border) {
   return f;
 }
 
-QWidget* progressCard(const BudgetProgressItem& item, const QDateTime& now) {
+QWidget* budgetProgressCard(const BudgetProgressItem& item, const QDateTime& now) {
   const ColorScheme& c = appColors();
   const BudgetStatus status = budgetStatus(item);
   const QColor color = statusColor(status);
-  QFrame* f = card(status == BudgetStatus::overBudget ? withAlpha(c.error, 0.4) : c.outlineVariant);
+  QFrame* f = makeBudgetCard(status == BudgetStatus::overBudget ? withAlpha(c.error, 0.4) : c.outlineVariant);
   f->setProperty("categoryId", item.id);
   auto* v = new QVBoxLayout(f);
   v->setContentsMargins(14, 12, 14, 12);
   v->setSpacing(8);
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
-  head->addWidget(dot(item.color), 0, Qt::AlignTop);
+  head->addWidget(budgetDot(item.color), 0, Qt::AlignTop);
   auto* names = new QVBoxLayout;
   names->setSpacing(1);
   names->addWidget(makeBoldLabel(item.name, TextRole::BodyMedium));
@@ -146,7 +142,7 @@ QWidget* progressCard(const BudgetProgressItem& item, const QDateTime& now) {
 }
 
 QWidget* noteCard(MaterialIcon icon, const QString& title, const QString& text) {
-  QFrame* f = card(appColors().outlineVariant);
+  QFrame* f = makeBudgetCard(appColors().outlineVariant);
   auto* h = new QHBoxLayout(f);
   h->setContentsMargins(14, 12, 14, 12);
   auto* i = new QLabel;
@@ -280,7 +276,7 @@ QWidget* BudgetProgressScreen::buildList() {
   auto* centre = new QHBoxLayout(outer);
   centre->setContentsMargins(16, 16, 16, 24);
   auto* content = new QWidget;
-  content->setMaximumWidth(kMaxWidth);
+  content->setMaximumWidth(kBudgetProgressMaxWidth);
   centre->addWidget(content);
   auto* v = new QVBoxLayout(content);
   v->setContentsMargins(0, 0, 0, 0);
@@ -291,21 +287,21 @@ QWidget* BudgetProgressScreen::buildList() {
     auto* flow = new FlowLayout(chips, 8, 8);
     flow->setContentsMargins(0, 0, 0, 0);
     if (split.onTrack() > 0)
-      flow->addWidget(chip(QStringLiteral("%1 on track").arg(split.onTrack()), statusColor(BudgetStatus::onTrack),
-                           MaterialIcon::CheckCircle));
+      flow->addWidget(makeBudgetChip(QStringLiteral("%1 on track").arg(split.onTrack()),
+                                     statusColor(BudgetStatus::onTrack), MaterialIcon::CheckCircle));
     if (split.near > 0)
-      flow->addWidget(chip(QStringLiteral("%1 near limit").arg(split.near), statusColor(BudgetStatus::nearLimit),
-                           MaterialIcon::Warning));
+      flow->addWidget(makeBudgetChip(QStringLiteral("%1 near limit").arg(split.near),
+                                     statusColor(BudgetStatus::nearLimit), MaterialIcon::Warning));
     if (split.over > 0)
-      flow->addWidget(chip(QStringLiteral("%1 over budget").arg(split.over), statusColor(BudgetStatus::overBudget),
-                           MaterialIcon::ErrorOutline));
+      flow->addWidget(makeBudgetChip(QStringLiteral("%1 over budget").arg(split.over),
+                                     statusColor(BudgetStatus::overBudget), MaterialIcon::ErrorOutline));
     v->addWidget(chips);
-    v->addWidget(heading(QStringLiteral("Budgeted Categories")));
-    for (const auto& item : split.budgeted) v->addWidget(progressCard(item, now));
+    v->addWidget(budgetHeading(QStringLiteral("Budgeted Categories")));
+    for (const auto& item : split.budgeted) v->addWidget(budgetProgressCard(item, now));
   }
   if (!split.unbudgeted.empty()) {
     v->addSpacing(8);
-    auto* h = heading(QStringLiteral("Spending Without a Budget"));
+    auto* h = budgetHeading(QStringLiteral("Spending Without a Budget"));
     h->setObjectName(QStringLiteral("unbudgetedHeading"));
     v->addWidget(h);
     v->addWidget(makeWrappedLabel(QStringLiteral("These categories have spending in the current period but no budget set."),
@@ -318,7 +314,7 @@ QWidget* BudgetProgressScreen::buildList() {
       auto* h2 = new QHBoxLayout(row);
       h2->setContentsMargins(4, 4, 4, 4);
       h2->setSpacing(10);
-      h2->addWidget(dot(item.color));
+      h2->addWidget(budgetDot(item.color));
       auto* t = new QVBoxLayout;
       t->setSpacing(1);
       t->addWidget(makeLabel(item.name, TextRole::BodyMedium));

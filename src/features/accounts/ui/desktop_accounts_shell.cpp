@@ -102,7 +102,7 @@ void withShellFabHiddenAsync(const QWidget* context, const std::function<void(st
 
 namespace {
 
-constexpr int kFabMargin = 24;
+constexpr int kShellFabMargin = 24;
 constexpr int kListMinViewport = 200;
 constexpr int kListEndSlack = 60;
 constexpr char kWatchedProperty[] = "cwShellListWatched";
@@ -134,7 +134,7 @@ QWidget* sectionBody(AccountSection section, AccountsHubProvider* hub) {
   return new QWidget;
 }
 
-void dropWidget(QWidget* w) {
+void dropShellWidget(QWidget* w) {
   if (!w) return;
   w->hide();
   w->setParent(nullptr);
@@ -266,7 +266,7 @@ bool DesktopAccountsShell::eventFilter(QObject* watched, QEvent* event) {
 
 void DesktopAccountsShell::buildSidebar() {
   if (!sidebarSlot_) return;
-  dropWidget(sidebar_);
+  dropShellWidget(sidebar_);
   QPointer<DesktopAccountsShell> self(this);
   sidebar_ = new AccountsSidebar(
       hub_, selected_, standalone_, scope_->openAccountId()->value(),
@@ -281,7 +281,7 @@ void DesktopAccountsShell::buildSidebar() {
 
 void DesktopAccountsShell::buildPanel() {
   if (!root_) return;
-  dropWidget(panel_);
+  dropShellWidget(panel_);
   panel_ = sectionBody(selected_, hub_);
   root_->layout()->addWidget(panel_);
   QTimer::singleShot(0, this, [this] { watchScrollAreas(); });
@@ -317,7 +317,7 @@ void DesktopAccountsShell::refreshFab() {
 void DesktopAccountsShell::placeFab() {
   if (!fab_ || !frame_) return;
   fab_->adjustSize();
-  fab_->move(frame_->width() - fab_->width() - kFabMargin, frame_->height() - fab_->height() - kFabMargin);
+  fab_->move(frame_->width() - fab_->width() - kShellFabMargin, frame_->height() - fab_->height() - kShellFabMargin);
   fab_->raise();
 }
 

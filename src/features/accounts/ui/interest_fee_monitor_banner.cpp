@@ -31,7 +31,7 @@ const QColor kCredited(0x4C, 0xAF, 0x50);
 
 QDateTime nowLocal() { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
 
-QWidget* sectionHeader(const QString& label, MaterialIcon icon) {
+QWidget* monitorSectionHeader(const QString& label, MaterialIcon icon) {
   auto* row = new QWidget;
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
@@ -160,13 +160,13 @@ void InterestFeeMonitorBanner::rebuild() {
   v->setContentsMargins(14, 12, 14, 12);
   v->setSpacing(0);
   if (hasApy) {
-    v->addWidget(sectionHeader(QStringLiteral("Interest"), MaterialIcon::Savings));
+    v->addWidget(monitorSectionHeader(QStringLiteral("Interest"), MaterialIcon::Savings));
     v->addSpacing(8);
     v->addWidget(buildInterestRow(*account_, balance));
   }
   if (!activeFees_.empty()) {
     if (hasApy) v->addSpacing(12);
-    v->addWidget(sectionHeader(QStringLiteral("Fees"), MaterialIcon::Receipt));
+    v->addWidget(monitorSectionHeader(QStringLiteral("Fees"), MaterialIcon::Receipt));
     v->addSpacing(6);
     for (const auto& fee : activeFees_) v->addWidget(buildFeeTile(fee, balance));
   }

@@ -31,8 +31,8 @@ namespace cw {
 
 namespace {
 
-bool isNotDigit(QChar c) { return !c.isDigit(); }
-constinit const CharacterFilterFormatter kFeeDigitsOnly(isNotDigit);
+bool feeNotDigit(QChar c) { return !c.isDigit(); }
+constinit const CharacterFilterFormatter kFeeDigitsOnly(feeNotDigit);
 
 QLineEdit* feeLine(const char* name) {
   auto* e = new QLineEdit;
@@ -40,7 +40,7 @@ QLineEdit* feeLine(const char* name) {
   return e;
 }
 
-QString twoDecimals(double v) { return ThousandsInputFormatter::format(v); }
+QString feeTwoDecimals(double v) { return ThousandsInputFormatter::format(v); }
 
 }  // namespace
 
@@ -119,10 +119,10 @@ BankFeeEditSheet::BankFeeEditSheet(const std::optional<BankAccountFee>& fee, boo
   form->addWidget(submitButton);
 
   if (fee) {
-    amount_->setText(twoDecimals(fee->amount));
+    amount_->setText(feeTwoDecimals(fee->amount));
     if (fee->billingDay) day_->setText(QString::number(*fee->billingDay));
     if (fee->billingMonth) month_->setText(QString::number(*fee->billingMonth));
-    if (fee->waiveMinBalance) waive_->setText(twoDecimals(*fee->waiveMinBalance));
+    if (fee->waiveMinBalance) waive_->setText(feeTwoDecimals(*fee->waiveMinBalance));
     if (fee->notes) notes_->setText(*fee->notes);
   }
   setFeeType(feeType_);

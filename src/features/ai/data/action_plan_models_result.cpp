@@ -14,20 +14,18 @@ const QString kRewardRatesOutdatedNotice = QStringLiteral(
 
 namespace {
 
-using namespace json_read;
-
 QString key(const char* k) { return QString::fromLatin1(k); }
 
 // Reads the listed keys of one entry.
 struct FieldReader {
   const JsonNode& json;
-  void req(const char* k, QString& f) { f = text(json, key(k)); }
-  void req(const char* k, double& f) { f = number(json, key(k)); }
-  void def(const char* k, QString& f, const QString& fallback) { f = textOr(json, key(k), fallback); }
-  void def(const char* k, double& f, double fallback) { f = numberOr(json, key(k), fallback); }
-  void opt(const char* k, std::optional<QString>& f) { f = optText(json, key(k)); }
-  void opt(const char* k, std::optional<double>& f) { f = optNumber(json, key(k)); }
-  void opt(const char* k, std::optional<int>& f) { f = optWhole(json, key(k)); }
+  void req(const char* k, QString& f) { f = json_read::text(json, key(k)); }
+  void req(const char* k, double& f) { f = json_read::number(json, key(k)); }
+  void def(const char* k, QString& f, const QString& fallback) { f = json_read::textOr(json, key(k), fallback); }
+  void def(const char* k, double& f, double fallback) { f = json_read::numberOr(json, key(k), fallback); }
+  void opt(const char* k, std::optional<QString>& f) { f = json_read::optText(json, key(k)); }
+  void opt(const char* k, std::optional<double>& f) { f = json_read::optNumber(json, key(k)); }
+  void opt(const char* k, std::optional<int>& f) { f = json_read::optWhole(json, key(k)); }
 };
 
 // Writes the listed keys: first the always-written ones, then (second pass)
@@ -75,13 +73,13 @@ std::shared_ptr<T> readKind(const JsonNode& json) {
   FieldReader reader{json};
   T::visitFields(*record, reader);
   if constexpr (std::is_same_v<T, AddCreditCardProfileAction>) {
-    record->confidence = numberOr(json, QStringLiteral("confidence"), 1.0);
+    record->confidence = json_read::numberOr(json, QStringLiteral("confidence"), 1.0);
     // A value that is not a list means no rewards.
     for (const JsonNode& reward : json.value(QStringLiteral("rewards")).elements()) {
       if (reward.isObject()) record->rewards.push_back(CcRewardRateInput::fromJson(reward));
     }
   } else {
-    record->confidence = number(json, QStringLiteral("confidence"));
+    record->confidence = json_read::number(json, QStringLiteral("confidence"));
   }
   return record;
 }
@@ -124,17 +122,17 @@ template <class T>
 void readStoredExtras(ParsedAction& action, const JsonNode& json) {
   T& r = static_cast<T&>(action);
   if constexpr (std::is_same_v<T, AddExpenseAction> || std::is_same_v<T, AddCcChargeAction>) {
-    r.resolvedCategoryId = optText(json, QStringLiteral("_rcat"));
+    r.resolvedCategoryId = json_read::optText(json, QStringLiteral("_rcat"));
   } else if constexpr (std::is_same_v<T, AddSubscriptionAction>) {
-    r.notifyEnabled = boolOr(json, QStringLiteral("_notify"), false);
-    r.notifyDaysBefore = wholeOr(json, QStringLiteral("_notify_days"), 1);
+    r.notifyEnabled = json_read::boolOr(json, QStringLiteral("_notify"), false);
+    r.notifyDaysBefore = json_read::wholeOr(json, QStringLiteral("_notify_days"), 1);
   } else if constexpr (std::is_same_v<T, AddScheduledTransferAction>) {
-    r.resolvedFromAccountId = optText(json, QStringLiteral("_rfrom"));
-    r.resolvedToAccountId = optText(json, QStringLiteral("_rto"));
+    r.resolvedFromAccountId = json_read::optText(json, QStringLiteral("_rfrom"));
+    r.resolvedToAccountId = json_read::optText(json, QStringLiteral("_rto"));
   }
-  r.resolvedAccountId = optText(json, QStringLiteral("_ra"));
-  r.resolvedCardId = optText(json, QStringLiteral("_rc"));
-  r.resolvedLoanId = optText(json, QStringLiteral("_rl"));
+  r.resolvedAccountId = json_read::optText(json, QStringLiteral("_ra"));
+  r.resolvedCardId = json_read::optText(json, QStringLiteral("_rc"));
+  r.resolvedLoanId = json_read::optText(json, QStringLiteral("_rl"));
 }
 
 struct KindOps {
@@ -247,7 +245,7 @@ ActionPlanResult::ActionPlanResult(QString type, std::optional<QString> from, st
 
 ParsedActionPtr ActionPlanResult::parseAction(const JsonNode& entry) {
   try {
-    const std::optional<QString> name = optText(entry, QStringLiteral("action"));
+    const std::optional<QString> name = json_read::optText(entry, QStringLiteral("action"));
     if (!name) return nullptr;
     const std::optional<ActionKind> kind = actionKindFromName(*name);
     if (!kind) return nullptr;
@@ -262,17 +260,17 @@ ActionPlanResult ActionPlanResult::fromJson(const JsonNode& json) {
     throw JsonTypeError(QStringLiteral("The reply must be a JSON object, not ") + json.typeName());
   }
   ActionPlanResult out;
-  out.documentType = textOr(json, QStringLiteral("document_type"), QStringLiteral("unknown"));
+  out.documentType = json_read::textOr(json, QStringLiteral("document_type"), QStringLiteral("unknown"));
   const JsonNode& period = json.value(QStringLiteral("statement_period"));
   if (period.isObject()) {
-    out.statementFrom = optText(period, QStringLiteral("from"));
-    out.statementTo = optText(period, QStringLiteral("to"));
+    out.statementFrom = json_read::optText(period, QStringLiteral("from"));
+    out.statementTo = json_read::optText(period, QStringLiteral("to"));
   }
-  out.accountHint = optText(json, QStringLiteral("account_hint"));
-  out.parseConfidence = numberOr(json, QStringLiteral("parse_confidence"), 1.0);
+  out.accountHint = json_read::optText(json, QStringLiteral("account_hint"));
+  out.parseConfidence = json_read::numberOr(json, QStringLiteral("parse_confidence"), 1.0);
   out.warnings = textList(json, QStringLiteral("warnings"));
   out.questions = textList(json, QStringLiteral("questions"));
-  out.summary = textOr(json, QStringLiteral("summary"), QString());
+  out.summary = json_read::textOr(json, QStringLiteral("summary"), QString());
 
   const JsonNode& entries = json.value(QStringLiteral("actions"));
   if (!entries.isNull() && !entries.isArray()) {
@@ -300,7 +298,8 @@ ActionPlanResult ActionPlanResult::fromJson(const JsonNode& json) {
 
   for (const JsonNode& entry : entries.elements()) {
     if (!entry.isObject()) continue;
-    const std::optional<QString> name = optText(entry, QStringLiteral("action"));  // a non-string fails the read
+    const std::optional<QString> name =
+        json_read::optText(entry, QStringLiteral("action"));  // a non-string fails the read
     const std::optional<ActionKind> kind = name ? actionKindFromName(*name) : std::nullopt;
     if (kind) {
       const KindOps& ops = opsOf(*kind);
@@ -351,7 +350,7 @@ JsonNode actionToJson(const ParsedAction& action) { return opsOf(action.kind()).
 ParsedActionPtr actionFromJson(const JsonNode& json) {
   if (!json.isObject())
     throw JsonTypeError(QStringLiteral("A stored action must be an object, not ") + json.typeName());
-  const std::optional<QString> name = optText(json, QStringLiteral("action"));
+  const std::optional<QString> name = json_read::optText(json, QStringLiteral("action"));
   if (!name) return nullptr;
   const std::optional<ActionKind> kind = actionKindFromName(*name);
   if (!kind) return nullptr;

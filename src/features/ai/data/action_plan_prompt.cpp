@@ -4,8 +4,6 @@ namespace cw {
 
 namespace {
 
-using namespace json_read;
-
 const QString kFence = QStringLiteral("```");
 
 }  // namespace
@@ -20,7 +18,7 @@ QString stripCodeFence(const QString& trimmed) {
 
 namespace {
 
-JsonNode textOrNull(const std::optional<QString>& v) { return v ? JsonNode::string(*v) : JsonNode::null(); }
+JsonNode planTextOrNull(const std::optional<QString>& v) { return v ? JsonNode::string(*v) : JsonNode::null(); }
 
 // The reading of one nested record every kind shares.
 struct NestedRecord {
@@ -36,15 +34,15 @@ struct NestedRecord {
 
 NestedRecord readNestedRecord(const JsonNode& r, const std::optional<QString>& accountInstitution) {
   NestedRecord n;
-  n.merchant = textOr(r, QStringLiteral("merchant"), QString());
-  n.amount = numberOr(r, QStringLiteral("amount"), 0.0);
-  n.date = textOr(r, QStringLiteral("date"), QString());
-  n.currency = textOr(r, QStringLiteral("currency"), QStringLiteral("USD"));
-  n.confidence = numberOr(r, QStringLiteral("confidence"), 0.9);
-  n.notes = optText(r, QStringLiteral("notes"));
-  n.institutionHint = optText(r, QStringLiteral("institution_hint"));
+  n.merchant = json_read::textOr(r, QStringLiteral("merchant"), QString());
+  n.amount = json_read::numberOr(r, QStringLiteral("amount"), 0.0);
+  n.date = json_read::textOr(r, QStringLiteral("date"), QString());
+  n.currency = json_read::textOr(r, QStringLiteral("currency"), QStringLiteral("USD"));
+  n.confidence = json_read::numberOr(r, QStringLiteral("confidence"), 0.9);
+  n.notes = json_read::optText(r, QStringLiteral("notes"));
+  n.institutionHint = json_read::optText(r, QStringLiteral("institution_hint"));
   if (!n.institutionHint) n.institutionHint = accountInstitution;
-  n.recurrenceHint = optText(r, QStringLiteral("recurrence_hint"));
+  n.recurrenceHint = json_read::optText(r, QStringLiteral("recurrence_hint"));
   return n;
 }
 
@@ -55,9 +53,9 @@ JsonNode snapshotEntry(const char* action, const QString& name, const NestedReco
                                  {QStringLiteral("as_of_date"), JsonNode::string(n.date)}});
   if (savings) e.set(QStringLiteral("interest_earned"), JsonNode::real(0.0));
   e.set(QStringLiteral("currency"), JsonNode::string(n.currency));
-  e.set(QStringLiteral("institution_hint"), textOrNull(n.institutionHint));
+  e.set(QStringLiteral("institution_hint"), planTextOrNull(n.institutionHint));
   e.set(QStringLiteral("confidence"), JsonNode::real(n.confidence));
-  e.set(QStringLiteral("notes"), textOrNull(n.notes));
+  e.set(QStringLiteral("notes"), planTextOrNull(n.notes));
   return e;
 }
 
@@ -69,10 +67,10 @@ JsonNode purchaseEntry(const char* action, const char* hintKey, const QString& n
                            {QStringLiteral("currency"), JsonNode::string(n.currency)},
                            {QStringLiteral("category_hint"), JsonNode::null()},
                            {QString::fromLatin1(hintKey), JsonNode::string(name)},
-                           {QStringLiteral("institution_hint"), textOrNull(n.institutionHint)},
-                           {QStringLiteral("recurrence_hint"), textOrNull(n.recurrenceHint)},
+                           {QStringLiteral("institution_hint"), planTextOrNull(n.institutionHint)},
+                           {QStringLiteral("recurrence_hint"), planTextOrNull(n.recurrenceHint)},
                            {QStringLiteral("confidence"), JsonNode::real(n.confidence)},
-                           {QStringLiteral("notes"), textOrNull(n.notes)}});
+                           {QStringLiteral("notes"), planTextOrNull(n.notes)}});
 }
 
 JsonNode incomeEntry(const QString& name, const NestedRecord& n) {
@@ -84,10 +82,10 @@ JsonNode incomeEntry(const QString& name, const NestedRecord& n) {
                            {QStringLiteral("currency"), JsonNode::string(n.currency)},
                            {QStringLiteral("source_type"), JsonNode::string(inferSourceType(n.notes))},
                            {QStringLiteral("account_hint"), JsonNode::string(name)},
-                           {QStringLiteral("institution_hint"), textOrNull(n.institutionHint)},
-                           {QStringLiteral("recurrence_hint"), textOrNull(n.recurrenceHint)},
+                           {QStringLiteral("institution_hint"), planTextOrNull(n.institutionHint)},
+                           {QStringLiteral("recurrence_hint"), planTextOrNull(n.recurrenceHint)},
                            {QStringLiteral("confidence"), JsonNode::real(n.confidence)},
-                           {QStringLiteral("notes"), textOrNull(n.notes)}});
+                           {QStringLiteral("notes"), planTextOrNull(n.notes)}});
 }
 
 JsonNode rateEntry(const char* action, const char* hintKey, const char* rateKey, const QString& name, double rate,
@@ -126,31 +124,31 @@ std::optional<ActionPlanResult> tryConvertNestedAccountsJson(const JsonNode& rep
   if (!accounts.isArray() || accounts.elements().empty()) return std::nullopt;
 
   const JsonNode& period = objectOrNull(reply, QStringLiteral("statement_period"));
-  const std::optional<QString> from = optText(period, QStringLiteral("from"));
-  const std::optional<QString> to = optText(period, QStringLiteral("to"));
+  const std::optional<QString> from = json_read::optText(period, QStringLiteral("from"));
+  const std::optional<QString> to = json_read::optText(period, QStringLiteral("to"));
   const JsonNode& portfolio = objectOrNull(reply, QStringLiteral("portfolio_summary"));
-  const std::optional<QString> portfolioNotes = optText(portfolio, QStringLiteral("notes"));
+  const std::optional<QString> portfolioNotes = json_read::optText(portfolio, QStringLiteral("notes"));
 
   JsonNode entries = JsonNode::array();
   for (const JsonNode& account : accounts.elements()) {
     if (!account.isObject()) continue;
     const JsonNode& records = account.value(QStringLiteral("records"));
     if (!records.isArray()) continue;  // its rates go with it
-    std::optional<QString> name = optText(account, QStringLiteral("display_name"));
-    const std::optional<QString> institutionName = optText(account, QStringLiteral("institution_name"));
+    std::optional<QString> name = json_read::optText(account, QStringLiteral("display_name"));
+    const std::optional<QString> institutionName = json_read::optText(account, QStringLiteral("institution_name"));
     if (!name) name = institutionName;
     const QString accountName = name.value_or(QStringLiteral("Unknown Account"));
-    const QString accountType = textOr(account, QStringLiteral("account_type"), QStringLiteral("unknown"));
-    const std::optional<QString> accountInstitution = optText(account, QStringLiteral("institution_hint"));
-    const std::optional<double> apr = optNumber(account, QStringLiteral("detected_apr"));
-    const std::optional<double> apy = optNumber(account, QStringLiteral("detected_apy"));
+    const QString accountType = json_read::textOr(account, QStringLiteral("account_type"), QStringLiteral("unknown"));
+    const std::optional<QString> accountInstitution = json_read::optText(account, QStringLiteral("institution_hint"));
+    const std::optional<double> apr = json_read::optNumber(account, QStringLiteral("detected_apr"));
+    const std::optional<double> apy = json_read::optNumber(account, QStringLiteral("detected_apy"));
     const bool savings =
         accountType == QLatin1String("savings") || accountName.contains(QLatin1String("savings"), Qt::CaseInsensitive);
     const bool card = accountType == QLatin1String("credit_card");
 
     for (const JsonNode& record : records.elements()) {
       if (!record.isObject()) continue;
-      const QString type = textOr(record, QStringLiteral("type"), QString());
+      const QString type = json_read::textOr(record, QStringLiteral("type"), QString());
       if (type == QLatin1String("cc_charge")) {
         entries.append(
             purchaseEntry("add_cc_charge", "card_hint", accountName, readNestedRecord(record, accountInstitution)));
@@ -184,7 +182,7 @@ std::optional<ActionPlanResult> tryConvertNestedAccountsJson(const JsonNode& rep
   const JsonNode converted = JsonNode::object(
       {{QStringLiteral("document_type"), JsonNode::string(QStringLiteral("multi_account_dataset"))},
        {QStringLiteral("statement_period"),
-        JsonNode::object({{QStringLiteral("from"), textOrNull(from)}, {QStringLiteral("to"), textOrNull(to)}})},
+        JsonNode::object({{QStringLiteral("from"), planTextOrNull(from)}, {QStringLiteral("to"), planTextOrNull(to)}})},
        {QStringLiteral("account_hint"), JsonNode::null()},
        {QStringLiteral("parse_confidence"), JsonNode::real(0.95)},
        {QStringLiteral("warnings"),

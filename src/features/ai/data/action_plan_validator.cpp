@@ -11,17 +11,17 @@
 #include "features/ai/data/action_plan_models_snapshots.h"
 #include "features/ai/data/action_plan_models_transactions.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/utils/day_ms.h"
 
 namespace cw {
 
 namespace {
 
-constexpr qint64 kDayMs = 86'400'000;
 const QChar Q = QLatin1Char('"');
 
-QString quoted(const QString& text) { return Q + text + Q; }
-QString num(double v) { return shortestDouble(v); }
-bool blank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
+QString planQuoted(const QString& text) { return Q + text + Q; }
+QString planNum(double v) { return shortestDouble(v); }
+bool planTextBlank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
 
 const QSet<QString>& suspiciousMerchants() {
   static const QSet<QString> names{
@@ -73,8 +73,8 @@ std::optional<RequiredHint> requiredHint(const ParsedAction& a) {
                         "The add_cc_payment on " + x->paymentDate +
                             " is missing card_hint. Add the card name from the statement header."};
   if (auto* x = actionAs<AddCcChargeAction>(&a))
-    return RequiredHint{"CC charge for " + quoted(x->merchant) + " has no card_hint.",
-                        "The add_cc_charge for " + quoted(x->merchant) + " on " + x->date +
+    return RequiredHint{"CC charge for " + planQuoted(x->merchant) + " has no card_hint.",
+                        "The add_cc_charge for " + planQuoted(x->merchant) + " on " + x->date +
                             " is missing card_hint. Look in the statement header or account summary for the card "
                             "name and populate card_hint."};
   if (actionAs<UpdateLoanAprAction>(&a))
@@ -110,9 +110,9 @@ void checkDate(std::vector<ValidationIssue>& out, int i, const QString& d, qint6
                const std::optional<QString>& fromText, const std::optional<QString>& toText) {
   if (d.isEmpty()) return;
   if (!ActionPlanValidator::_dateRe().match(d).hasMatch()) {
-    out.emplace_back(i, "Date " + quoted(d) + " is not in YYYY-MM-DD format.",
-                     "The date " + quoted(d) + " must be formatted as YYYY-MM-DD (e.g., " + quoted("2026-01-15") +
-                         "). Reformat it from the statement.",
+    out.emplace_back(i, "Date " + planQuoted(d) + " is not in YYYY-MM-DD format.",
+                     "The date " + planQuoted(d) + " must be formatted as YYYY-MM-DD (e.g., " +
+                         planQuoted("2026-01-15") + "). Reformat it from the statement.",
                      ValidationCategory::dateFormatInvalid, ValidationSeverity::error, false);
     return;
   }
@@ -121,8 +121,8 @@ void checkDate(std::vector<ValidationIssue>& out, int i, const QString& d, qint6
   const qint64 ms = date->toMSecsSinceEpoch();
   const qint64 floorMs = QDateTime(QDate(2000, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
   if (ms < floorMs || ms > ceilingMs) {
-    out.emplace_back(i, "Date " + quoted(d) + " is outside a plausible range.",
-                     "The date " + quoted(d) + " is outside a plausible range (2000-01-01 to " +
+    out.emplace_back(i, "Date " + planQuoted(d) + " is outside a plausible range.",
+                     "The date " + planQuoted(d) + " is outside a plausible range (2000-01-01 to " +
                          formatDateKey(QDateTime::fromMSecsSinceEpoch(ceilingMs)) +
                          "). Re-read the transaction date from the statement.",
                      ValidationCategory::dateOutOfRange, ValidationSeverity::error, false);
@@ -131,8 +131,8 @@ void checkDate(std::vector<ValidationIssue>& out, int i, const QString& d, qint6
   if (!from || !to) return;
   if (ms < from->toMSecsSinceEpoch() - 7 * kDayMs || ms > to->toMSecsSinceEpoch() + 7 * kDayMs) {
     const QString period = " (" + *fromText + " to " + *toText + ")";
-    out.emplace_back(i, "Date " + quoted(d) + " is outside the statement period" + period + ".",
-                     "The date " + quoted(d) + " falls outside the statement period" + period +
+    out.emplace_back(i, "Date " + planQuoted(d) + " is outside the statement period" + period + ".",
+                     "The date " + planQuoted(d) + " falls outside the statement period" + period +
                          ". Verify this is correct; it may be a pending item or a mis-read date.",
                      ValidationCategory::dateOutsidePeriod, ValidationSeverity::warning, true);
   }
@@ -160,9 +160,9 @@ void checkAction(std::vector<ValidationIssue>& out, int i, const ParsedAction& a
   const QString label = ActionPlanValidator::_actionLabel(a);
 
   // 1. Required hints.
-  if (const std::optional<RequiredHint> required = requiredHint(a); required && blank(f.recordedHint)) {
+  if (const std::optional<RequiredHint> required = requiredHint(a); required && planTextBlank(f.recordedHint)) {
     out.emplace_back(i, required->message, required->fix, ValidationCategory::missingHint, ValidationSeverity::error);
-  } else if (!blank(f.recordedHint)) {
+  } else if (!planTextBlank(f.recordedHint)) {
     hints.record(i, *f.recordedHint);
   }
 
@@ -180,7 +180,7 @@ void checkAction(std::vector<ValidationIssue>& out, int i, const ParsedAction& a
 
   // 4. Amount.
   if (f.amount && *f.amount <= 0) {
-    const QString amount = num(*f.amount);
+    const QString amount = planNum(*f.amount);
     out.emplace_back(i, "Amount " + amount + " is not positive for " + label + ".",
                      "The amount " + amount + " on " + label +
                          " must be > 0. Do not include the sign in the amount field; use the action type to indicate "
@@ -190,15 +190,15 @@ void checkAction(std::vector<ValidationIssue>& out, int i, const ParsedAction& a
 
   // 5, 6. Percentages given as fractions.
   if (auto* x = actionAs<UpdateAccountApyAction>(&a); x && x->apy < 1.0) {
-    out.emplace_back(i, "APY " + num(x->apy) + " looks like a decimal fraction (expected e.g. 4.5 for 4.5%).",
-                     "The apy value " + num(x->apy) +
+    out.emplace_back(i, "APY " + planNum(x->apy) + " looks like a decimal fraction (expected e.g. 4.5 for 4.5%).",
+                     "The apy value " + planNum(x->apy) +
                          " appears to be a decimal fraction. The schema expects a percentage: use 4.5 for 4.5%, not "
                          "0.045.",
                      ValidationCategory::amountSuspiciousScale, ValidationSeverity::warning);
   }
   if (auto* x = actionAs<UpdateLoanAprAction>(&a); x && x->apr < 1.0) {
-    out.emplace_back(i, "APR " + num(x->apr) + " looks like a decimal fraction (expected e.g. 6.5 for 6.5%).",
-                     "The apr value " + num(x->apr) +
+    out.emplace_back(i, "APR " + planNum(x->apr) + " looks like a decimal fraction (expected e.g. 6.5 for 6.5%).",
+                     "The apr value " + planNum(x->apr) +
                          " appears to be a decimal fraction. The schema expects a percentage: use 6.5 for 6.5%, not "
                          "0.065.",
                      ValidationCategory::amountSuspiciousScale, ValidationSeverity::warning);
@@ -207,10 +207,10 @@ void checkAction(std::vector<ValidationIssue>& out, int i, const ParsedAction& a
   // 7. Card network.
   bool cardKind = false;
   const std::optional<QString> network = cardNetworkOf(a, cardKind);
-  if (cardKind && blank(network)) {
+  if (cardKind && planTextBlank(network)) {
     out.emplace_back(i, "card_network is missing on " + label + ".",
-                     "Populate card_network with " + quoted("visa") + ", " + quoted("mastercard") + ", " +
-                         quoted("amex") + ", or " + quoted("discover") +
+                     "Populate card_network with " + planQuoted("visa") + ", " + planQuoted("mastercard") + ", " +
+                         planQuoted("amex") + ", or " + planQuoted("discover") +
                          " based on the card network visible on the statement.",
                      ValidationCategory::missingCardDetail, ValidationSeverity::warning);
   }
@@ -221,8 +221,8 @@ void checkAction(std::vector<ValidationIssue>& out, int i, const ParsedAction& a
     const double n = *x->interestPortion;
     const double s = p + n;
     if (std::abs(s - x->paymentAmount) > 1.0) {
-      const QString sum = "principal $" + num(p) + " + interest $" + num(n) + " = $" + num(s) +
-                          " but payment_amount is $" + num(x->paymentAmount) + ".";
+      const QString sum = "principal $" + planNum(p) + " + interest $" + planNum(n) + " = $" + planNum(s) +
+                          " but payment_amount is $" + planNum(x->paymentAmount) + ".";
       out.emplace_back(
           i, "Loan payment: " + sum,
           "The loan payment amounts do not add up: " + sum + " Re-read the payment breakdown from the statement.",
@@ -236,10 +236,10 @@ void checkAction(std::vector<ValidationIssue>& out, int i, const ParsedAction& a
   if (auto* x = actionAs<AddExpenseAction>(&a)) merchant = x->merchant;
   if (merchant && suspiciousMerchants().contains(merchant->trimmed().toLower())) {
     out.emplace_back(i,
-                     "Merchant " + quoted(*merchant) +
+                     "Merchant " + planQuoted(*merchant) +
                          " looks like a card network or bank name, not a real payee. This is likely a misparsed "
                          "statement header or balance line.",
-                     "The merchant " + quoted(*merchant) +
+                     "The merchant " + planQuoted(*merchant) +
                          " appears to be a card network or issuer name, not an actual payee. Delete this action or "
                          "correct the merchant field to the real transaction payee from the statement detail.",
                      ValidationCategory::suspiciousMerchantName, ValidationSeverity::warning);
@@ -254,8 +254,8 @@ void checkAction(std::vector<ValidationIssue>& out, int i, const ParsedAction& a
     for (const QString& word : ActionPlanValidator::_bankTypeKeywords()) typed = typed || lower.contains(word);
     if (!typed) {
       out.emplace_back(
-          i, "Hint " + quoted(hint) + " has no account type keyword (checking, savings, money market, CD, etc.).",
-          "The account hint " + quoted(hint) +
+          i, "Hint " + planQuoted(hint) + " has no account type keyword (checking, savings, money market, CD, etc.).",
+          "The account hint " + planQuoted(hint) +
               " does not include an account type keyword (checking, savings, money market, CD, high "
               "yield). Include the account type from the statement header so the system can classify "
               "it correctly.",
@@ -269,11 +269,11 @@ void checkAction(std::vector<ValidationIssue>& out, int i, const ParsedAction& a
     const std::optional<QString> lastFour = separateLastFour(a);
     const bool hasSeparate = lastFour && !lastFour->isEmpty();
     if (!ActionPlanValidator::_lastFourRe().match(h).hasMatch() && !hasSeparate) {
-      out.emplace_back(i, "No last-4 digits found for hint " + quoted(h) + ".",
-                       "The hint " + quoted(h) +
+      out.emplace_back(i, "No last-4 digits found for hint " + planQuoted(h) + ".",
+                       "The hint " + planQuoted(h) +
                            " has no last-4 account digits. If visible in the statement header, append them as "
                            "....XXXX (e.g., " +
-                           quoted(h.trimmed() + " ....1234") +
+                           planQuoted(h.trimmed() + " ....1234") +
                            "). For CC actions also populate card_last_four "
                            "separately.",
                        ValidationCategory::missingLastFour, ValidationSeverity::warning);
@@ -298,10 +298,10 @@ void checkInconsistentHints(std::vector<ValidationIssue>& out, const HintMap& hi
       const QString suggestion = hints.entries.value(longer).front().second;
       for (const auto& [k, g] : hints.entries.value(shorter)) {
         out.emplace_back(k,
-                         "Hint " + quoted(g) + " likely means the same account as " + quoted(suggestion) +
+                         "Hint " + planQuoted(g) + " likely means the same account as " + planQuoted(suggestion) +
                              ". Inconsistent naming breaks matching.",
-                         "Actions use both " + quoted(g) + " and " + quoted(suggestion) +
-                             " as hints for what appears to be the same account. Use " + quoted(suggestion) +
+                         "Actions use both " + planQuoted(g) + " and " + planQuoted(suggestion) +
+                             " as hints for what appears to be the same account. Use " + planQuoted(suggestion) +
                              " (the more specific form) consistently across all actions for this account.",
                          ValidationCategory::hintInconsistency, ValidationSeverity::warning, true);
       }
@@ -322,8 +322,8 @@ void checkCreditLimits(std::vector<ValidationIssue>& out, const std::vector<Pars
     seen.insert(key);
     if (limits.value(key, true) || earlier) continue;
     const QString hint = charge->cardHint.value_or(QString());
-    out.emplace_back(i, "No credit_limit found for card " + quoted(hint) + ".",
-                     "No credit_limit was extracted for card " + quoted(hint) +
+    out.emplace_back(i, "No credit_limit found for card " + planQuoted(hint) + ".",
+                     "No credit_limit was extracted for card " + planQuoted(hint) +
                          ". If the statement shows the credit limit (typically in the account summary), include it "
                          "on the first charge for this card.",
                      ValidationCategory::missingCardDetail, ValidationSeverity::warning);
@@ -347,8 +347,8 @@ void checkMissingApy(std::vector<ValidationIssue>& out, const std::vector<Parsed
     if (done.contains(key)) continue;
     done.insert(key);
     if (apyKeys.contains(key)) continue;
-    out.emplace_back(i, "Savings account " + quoted(x->accountHint) + " has no APY action.",
-                     "The savings account " + quoted(x->accountHint) +
+    out.emplace_back(i, "Savings account " + planQuoted(x->accountHint) + " has no APY action.",
+                     "The savings account " + planQuoted(x->accountHint) +
                          " has no update_account_apy action. If the APY is shown in the account summary or interest "
                          "section, add an update_account_apy action for this account.",
                      ValidationCategory::missingApy, ValidationSeverity::warning);
@@ -447,11 +447,11 @@ QString ActionPlanValidator::_actionLabel(const ParsedAction& a) {
     case ActionKind::addCcPayment:
       return QStringLiteral("CC payment");
     case ActionKind::addIncome:
-      return "income " + quoted(actionAs<AddIncomeAction>(&a)->source);
+      return "income " + planQuoted(actionAs<AddIncomeAction>(&a)->source);
     case ActionKind::addCcCharge:
-      return "CC charge " + quoted(actionAs<AddCcChargeAction>(&a)->merchant);
+      return "CC charge " + planQuoted(actionAs<AddCcChargeAction>(&a)->merchant);
     case ActionKind::addExpense:
-      return "expense " + quoted(actionAs<AddExpenseAction>(&a)->merchant);
+      return "expense " + planQuoted(actionAs<AddExpenseAction>(&a)->merchant);
     case ActionKind::updateLoanApr:
       return QStringLiteral("APR update");
     case ActionKind::updateAccountApy:
@@ -463,9 +463,9 @@ QString ActionPlanValidator::_actionLabel(const ParsedAction& a) {
     case ActionKind::addBankSnapshot:
       return QStringLiteral("bank snapshot");
     case ActionKind::addScheduledTransfer:
-      return "scheduled transfer " + quoted(actionAs<AddScheduledTransferAction>(&a)->name);
+      return "scheduled transfer " + planQuoted(actionAs<AddScheduledTransferAction>(&a)->name);
     case ActionKind::addSubscription:
-      return "subscription " + quoted(actionAs<AddSubscriptionAction>(&a)->name);
+      return "subscription " + planQuoted(actionAs<AddSubscriptionAction>(&a)->name);
     case ActionKind::addCreditCardProfile:
       break;
   }

@@ -19,11 +19,13 @@ const SqlValue& required(const QueryRow& row, int index, const char* what) {
   return v;
 }
 
-QString text(const QueryRow& row, int index, const char* what) {
+QString contextText(const QueryRow& row, int index, const char* what) {
   return escapeAngleBrackets(required(row, index, what).toText());
 }
 double number(const QueryRow& row, int index, const char* what) { return required(row, index, what).toReal(); }
-QString money(const QueryRow& row, int index, const char* what) { return formatCurrency(number(row, index, what)); }
+QString contextMoney(const QueryRow& row, int index, const char* what) {
+  return formatCurrency(number(row, index, what));
+}
 QString date(const QueryRow& row, int index, const char* what) {
   return formatMs(required(row, index, what).toInteger());
 }
@@ -31,7 +33,7 @@ QString date(const QueryRow& row, int index, const char* what) {
 QString textOr(const QueryRow& row, int index, const QString& fallback) {
   return row.at(index).isNull() ? fallback : escapeAngleBrackets(row.at(index).toText());
 }
-QString percent(double fraction) { return QString::number(fraction * 100, 'f', 1); }
+QString contextPercent(double fraction) { return QString::number(fraction * 100, 'f', 1); }
 
 // Title, one "- " line per row, an empty line; nothing without rows.
 template <class Line>
@@ -60,8 +62,8 @@ void writeAccountBlock(AppDatabase& db, QString& out, const AccountBlock& b) {
           .arg(QLatin1String(b.snapshots), QLatin1String(b.accounts), QLatin1String(b.order)));
   const QString fallback = QString::fromLatin1(b.typeFallback);
   writeBlock(out, QString::fromLatin1(b.title), rows, [&fallback](const QueryRow& r) -> QString {
-    return text(r, 0, "name") + QStringLiteral(" (") + textOr(r, 1, fallback) + QStringLiteral("): ") +
-           (r.at(2).isNull() ? QStringLiteral("no snapshot") : money(r, 2, "balance"));
+    return contextText(r, 0, "name") + QStringLiteral(" (") + textOr(r, 1, fallback) + QStringLiteral("): ") +
+           (r.at(2).isNull() ? QStringLiteral("no snapshot") : contextMoney(r, 2, "balance"));
   });
 }
 
@@ -95,7 +97,8 @@ void AiContextSections::writeBankTransactions(QString& out, qint64 sinceMs) {
                            QStringLiteral(" ORDER BY date DESC"),
                        {sinceMs});
   writeBlock(out, QStringLiteral("Bank Transactions (last 90 days):"), rows, [](const QueryRow& r) -> QString {
-    return date(r, 2, "date") + QStringLiteral(": ") + text(r, 0, "merchant") + u' ' + money(r, 1, "amount");
+    return date(r, 2, "date") + QStringLiteral(": ") + contextText(r, 0, "merchant") + u' ' +
+           contextMoney(r, 1, "amount");
   });
 }
 
@@ -105,7 +108,7 @@ void AiContextSections::writeBankExpenses(QString& out, qint64 sinceMs) {
           windowExpensesSql() + QStringLiteral(" GROUP BY cat ORDER BY total DESC"),
       {sinceMs});
   writeBlock(out, QStringLiteral("Bank Expenses (last 90 days, by category):"), rows, [](const QueryRow& r) -> QString {
-    return text(r, 0, "category") + QStringLiteral(": ") + money(r, 1, "sum");
+    return contextText(r, 0, "category") + QStringLiteral(": ") + contextMoney(r, 1, "sum");
   });
 }
 
@@ -115,7 +118,7 @@ void AiContextSections::writeCcSpending(QString& out, qint64 sinceMs) {
                      "WHERE is_hidden = 0 AND charge_date >= ?1 GROUP BY cat ORDER BY total DESC"),
       {sinceMs});
   writeBlock(out, QStringLiteral("CC Spending (last 90 days, by category):"), rows, [](const QueryRow& r) -> QString {
-    return text(r, 0, "category") + QStringLiteral(": ") + money(r, 1, "sum");
+    return contextText(r, 0, "category") + QStringLiteral(": ") + contextMoney(r, 1, "sum");
   });
 }
 
@@ -123,8 +126,8 @@ void AiContextSections::writeCcDetails(QString& out) {
   const QueryRows rows = db_.customSelect(
       QStringLiteral("SELECT name, apr, credit_limit FROM credit_cards WHERE is_hidden = 0 ORDER BY name ASC"));
   writeBlock(out, QStringLiteral("Credit Cards:"), rows, [](const QueryRow& r) -> QString {
-    QString line = text(r, 0, "name");
-    if (!r.at(1).isNull()) line += QStringLiteral(" | APR: ") + percent(r.at(1).toReal()) + u'%';
+    QString line = contextText(r, 0, "name");
+    if (!r.at(1).isNull()) line += QStringLiteral(" | APR: ") + contextPercent(r.at(1).toReal()) + u'%';
     if (!r.at(2).isNull()) line += QStringLiteral(" | Limit: ") + formatCurrency(r.at(2).toReal());
     return line;
   });
@@ -133,7 +136,8 @@ void AiContextSections::writeCcDetails(QString& out) {
 void AiContextSections::writeCcNamesOnly(QString& out) {
   const QueryRows rows =
       db_.customSelect(QStringLiteral("SELECT name FROM credit_cards WHERE is_hidden = 0 ORDER BY name ASC"));
-  writeBlock(out, QStringLiteral("Credit Cards:"), rows, [](const QueryRow& r) -> QString { return text(r, 0, "name"); });
+  writeBlock(out, QStringLiteral("Credit Cards:"), rows,
+             [](const QueryRow& r) -> QString { return contextText(r, 0, "name"); });
 }
 
 void AiContextSections::writeMoneyReceived(QString& out, qint64 sinceMs) {
@@ -143,7 +147,8 @@ void AiContextSections::writeMoneyReceived(QString& out, qint64 sinceMs) {
           sql::notTransferIncomeSql() + QStringLiteral(" ORDER BY received_date DESC"),
       {sinceMs});
   writeBlock(out, QStringLiteral("Other Income (last 90 days):"), rows, [](const QueryRow& r) -> QString {
-    return date(r, 2, "received date") + QStringLiteral(": ") + text(r, 0, "source") + u' ' + money(r, 1, "amount");
+    return date(r, 2, "received date") + QStringLiteral(": ") + contextText(r, 0, "source") + u' ' +
+           contextMoney(r, 1, "amount");
   });
 }
 
@@ -155,9 +160,9 @@ void AiContextSections::writePaycheckHistory(QString& out, qint64 sinceMs) {
       {sinceMs});
   writeBlock(out, QStringLiteral("Paychecks (last 90 days):"), rows, [](const QueryRow& r) -> QString {
     QString line = date(r, 0, "pay date") + QStringLiteral(": ") + textOr(r, 1, QStringLiteral("Paycheck")) +
-                   QStringLiteral(" | Gross: ") + money(r, 2, "gross") + QStringLiteral(" | Net: ") +
-                   money(r, 3, "net");
-    if (!r.at(4).isNull()) line += QStringLiteral(" -> ") + text(r, 4, "account name");
+                   QStringLiteral(" | Gross: ") + contextMoney(r, 2, "gross") + QStringLiteral(" | Net: ") +
+                   contextMoney(r, 3, "net");
+    if (!r.at(4).isNull()) line += QStringLiteral(" -> ") + contextText(r, 4, "account name");
     return line;
   });
 }
@@ -176,15 +181,15 @@ void AiContextSections::writePaycheckDeductions(QString& out) {
     const QString name = required(r, 0, "preset name").toText();
     if (previous != name) {
       out += QStringLiteral("Paycheck Setup - ") + escapeAngleBrackets(name);
-      if (!r.at(1).isNull()) out += QStringLiteral(" (") + text(r, 1, "employer") + u')';
-      out += QStringLiteral(" [") + text(r, 2, "pay frequency");
+      if (!r.at(1).isNull()) out += QStringLiteral(" (") + contextText(r, 1, "employer") + u')';
+      out += QStringLiteral(" [") + contextText(r, 2, "pay frequency");
       if (required(r, 3, "self-employed flag").toInteger() == 1) out += QStringLiteral(", self-employed");
       out += QStringLiteral("]:\n");
       previous = name;
     }
     QString amount;
     if (required(r, 8, "percent flag").toInteger() == 1 && !r.at(7).isNull())
-      amount = percent(r.at(7).toReal()) + QStringLiteral("% of gross");
+      amount = contextPercent(r.at(7).toReal()) + QStringLiteral("% of gross");
     else if (!r.at(6).isNull())
       amount = formatCurrency(r.at(6).toReal());
     QString match;
@@ -192,11 +197,11 @@ void AiContextSections::writePaycheckDeductions(QString& out) {
       match = QStringLiteral(" (employer match: ") + formatCurrency(r.at(9).toReal()) + u')';
     QString target;
     if (!r.at(10).isNull())
-      target = QStringLiteral(" -> ") + text(r, 10, "account name");
+      target = QStringLiteral(" -> ") + contextText(r, 10, "account name");
     else if (!r.at(11).isNull())
-      target = QStringLiteral(" -> ") + text(r, 11, "account name");
+      target = QStringLiteral(" -> ") + contextText(r, 11, "account name");
     out += QStringLiteral("  [") + escapeAngleBrackets(allocationCategoryLabel(required(r, 4, "category").toText())) +
-           QStringLiteral("] ") + text(r, 5, "label") + QStringLiteral(": ") + amount + match + target + u'\n';
+           QStringLiteral("] ") + contextText(r, 5, "label") + QStringLiteral(": ") + amount + match + target + u'\n';
   }
   out += u'\n';
 }
@@ -221,11 +226,11 @@ void AiContextSections::writeInvestmentGrowth(QString& out) {
     const double first = r.at(3).isNull() ? 0 : r.at(3).toReal();
     const double latest = r.at(5).isNull() ? 0 : r.at(5).toReal();
     const double change = latest - first;
-    return text(r, 0, "name") + QStringLiteral(" (") + text(r, 1, "account type") + QStringLiteral("): ") +
-           formatCurrency(first) + QStringLiteral(" on ") + date(r, 2, "first snapshot date") +
+    return contextText(r, 0, "name") + QStringLiteral(" (") + contextText(r, 1, "account type") +
+           QStringLiteral("): ") + formatCurrency(first) + QStringLiteral(" on ") + date(r, 2, "first snapshot date") +
            QStringLiteral(" -> ") + formatCurrency(latest) + QStringLiteral(" on ") +
-           date(r, 4, "latest snapshot date") + QStringLiteral(" (") +
-           (change >= 0 ? QStringLiteral("+") : QString()) + formatCurrency(change) + u')';
+           date(r, 4, "latest snapshot date") + QStringLiteral(" (") + (change >= 0 ? QStringLiteral("+") : QString()) +
+           formatCurrency(change) + u')';
   });
 }
 
@@ -237,8 +242,8 @@ void AiContextSections::writeContributions401k(QString& out, qint64 sinceMs) {
       {sinceMs});
   writeBlock(out, QStringLiteral("401k / Investment Contributions (last 90 days):"), recent, [](const QueryRow& r) -> QString {
     QString line = date(r, 0, "period start") + QStringLiteral(" to ") + date(r, 1, "period end") +
-                   QStringLiteral(": ") + text(r, 2, "account name") + QStringLiteral(" | You: ") +
-                   money(r, 3, "employee contribution");
+                   QStringLiteral(": ") + contextText(r, 2, "account name") + QStringLiteral(" | You: ") +
+                   contextMoney(r, 3, "employee contribution");
     if (!r.at(4).isNull() && r.at(4).toReal() > 0)
       line += QStringLiteral(" | Employer match: ") + formatCurrency(r.at(4).toReal());
     return line;
@@ -248,7 +253,8 @@ void AiContextSections::writeContributions401k(QString& out, qint64 sinceMs) {
       "FROM investment_accounts a JOIN four_oh_one_k_contributions c ON c.account_id = a.id AND c.is_hidden = 0 "
       "WHERE a.is_hidden = 0 GROUP BY a.id ORDER BY a.name"));
   writeBlock(out, QStringLiteral("All-time Contribution Totals:"), totals, [](const QueryRow& r) -> QString {
-    QString line = text(r, 0, "account name") + QStringLiteral(": Contributed ") + money(r, 1, "employee sum");
+    QString line =
+        contextText(r, 0, "account name") + QStringLiteral(": Contributed ") + contextMoney(r, 1, "employee sum");
     if (r.at(2).toReal() > 0) line += QStringLiteral(" | Employer match: ") + formatCurrency(r.at(2).toReal());
     return line + QStringLiteral(" over ") + QString::number(required(r, 3, "count").toInteger()) +
            QStringLiteral(" pay period(s)");
@@ -263,7 +269,7 @@ void AiContextSections::writeSavingsGoals(QString& out) {
     const double current = number(r, 1, "current amount");
     const double target = number(r, 2, "target amount");
     const QString pct = target > 0 ? QString::number(std::llround(current / target * 100)) : QStringLiteral("0");
-    return text(r, 0, "name") + QStringLiteral(": ") + formatCurrency(current) + QStringLiteral(" / ") +
+    return contextText(r, 0, "name") + QStringLiteral(": ") + formatCurrency(current) + QStringLiteral(" / ") +
            formatCurrency(target) + QStringLiteral(" (") + pct + QStringLiteral("%)");
   });
 }
@@ -272,9 +278,9 @@ void AiContextSections::writeLoans(QString& out) {
   const QueryRows rows = db_.customSelect(QStringLiteral(
       "SELECT name, current_balance, apr, min_payment FROM loans WHERE is_hidden = 0 ORDER BY name ASC"));
   writeBlock(out, QStringLiteral("Loans:"), rows, [](const QueryRow& r) -> QString {
-    QString line = text(r, 0, "name") + QStringLiteral(": ") + money(r, 1, "current balance") +
+    QString line = contextText(r, 0, "name") + QStringLiteral(": ") + contextMoney(r, 1, "current balance") +
                    QStringLiteral(" balance");
-    if (!r.at(2).isNull()) line += QStringLiteral(" | APR: ") + percent(r.at(2).toReal()) + u'%';
+    if (!r.at(2).isNull()) line += QStringLiteral(" | APR: ") + contextPercent(r.at(2).toReal()) + u'%';
     if (!r.at(3).isNull()) line += QStringLiteral(" | Min payment: ") + formatCurrency(r.at(3).toReal());
     return line;
   });

@@ -9,7 +9,7 @@ namespace {
 
 // Runs `call`, turning a failure before the request into a failed future.
 template <class T, class Call>
-QFuture<T> guarded(Call call) {
+QFuture<T> guardedAiCall(Call call) {
   try {
     return call();
   } catch (...) {
@@ -22,8 +22,8 @@ AiNotConfiguredException unknownProvider(bool vision, const QString& id) {
                                           : QStringLiteral("Unknown assistant provider: ")) + id);
 }
 
-const QString kJan = QStringLiteral("jan");
-const QString kLmStudio = QStringLiteral("lmstudio");
+const QString kJanServer = QStringLiteral("jan");
+const QString kLmStudioServer = QStringLiteral("lmstudio");
 
 }  // namespace
 
@@ -42,36 +42,42 @@ QString AiProviderService::checkedProvider(bool vision) const {
 }
 
 QFuture<QString> AiProviderService::callText(const QString& prompt, const AiStatusCallback& onStatus) const {
-  return guarded<QString>([&]() -> QFuture<QString> {
+  return guardedAiCall<QString>([&]() -> QFuture<QString> {
     const QString id = checkedProvider(false);
     const QString role = QStringLiteral("assistant");
     if (id == QStringLiteral("gemini")) return callGeminiTextWithFallback(prompt, geminiSlots(role), onStatus);
     if (id == QStringLiteral("claude")) return callAssistantClaude(prompt, singleModel(role, id));
     if (id == QStringLiteral("openai")) return callAssistantOpenAi(prompt, singleModel(role, id));
     if (id == QStringLiteral("ollama")) return callAssistantOllama(prompt);
-    if (id == kJan) return callAssistantOpenAiCompatible(prompt, kJan, QStringLiteral("llama3"), QStringLiteral("1337"));
-    if (id == kLmStudio) {
-      return callAssistantOpenAiCompatible(prompt, kLmStudio, QStringLiteral("local-model"), QStringLiteral("1234"));
+    if (id == kJanServer)
+      return callAssistantOpenAiCompatible(prompt, kJanServer, QStringLiteral("llama3"), QStringLiteral("1337"));
+    if (id == kLmStudioServer) {
+      return callAssistantOpenAiCompatible(prompt, kLmStudioServer, QStringLiteral("local-model"),
+                                           QStringLiteral("1234"));
     }
-    if (id == QStringLiteral("coinwren")) return KioAiService(env_.http(), KioAiSettings::forEnvironment(env_)).callText(prompt);
+    if (id == QStringLiteral("coinwren"))
+      return KioAiService(env_.http(), KioAiSettings::forEnvironment(env_)).callText(prompt);
     throw unknownProvider(false, id);
   });
 }
 
 QFuture<QString> AiProviderService::callVision(const QByteArray& image, const QString& prompt,
                                                const AiStatusCallback& onStatus) const {
-  return guarded<QString>([&]() -> QFuture<QString> {
+  return guardedAiCall<QString>([&]() -> QFuture<QString> {
     const QString id = checkedProvider(true);
     const QString role = QStringLiteral("vision");
     if (id == QStringLiteral("gemini")) return callGeminiVisionWithFallback(image, prompt, geminiSlots(role), onStatus);
     if (id == QStringLiteral("claude")) return callVisionClaude(image, prompt, singleModel(role, id));
     if (id == QStringLiteral("openai")) return callVisionOpenAi(image, prompt, singleModel(role, id));
     if (id == QStringLiteral("ollama")) return callVisionOllama(image, prompt);
-    if (id == kJan) return callVisionOpenAiCompatible(image, prompt, kJan, QStringLiteral("llava"), QStringLiteral("1337"));
-    if (id == kLmStudio) {
-      return callVisionOpenAiCompatible(image, prompt, kLmStudio, QStringLiteral("local-model"), QStringLiteral("1234"));
+    if (id == kJanServer)
+      return callVisionOpenAiCompatible(image, prompt, kJanServer, QStringLiteral("llava"), QStringLiteral("1337"));
+    if (id == kLmStudioServer) {
+      return callVisionOpenAiCompatible(image, prompt, kLmStudioServer, QStringLiteral("local-model"),
+                                        QStringLiteral("1234"));
     }
-    if (id == QStringLiteral("coinwren")) return KioAiService(env_.http(), KioAiSettings::forEnvironment(env_)).callVision(image, prompt);
+    if (id == QStringLiteral("coinwren"))
+      return KioAiService(env_.http(), KioAiSettings::forEnvironment(env_)).callVision(image, prompt);
     throw unknownProvider(true, id);
   });
 }
@@ -80,18 +86,20 @@ QFuture<QString> AiProviderService::callVisionMultiPage(const QList<QByteArray>&
   if (pages.isEmpty()) {
     return failedAiFuture<QString>(std::make_exception_ptr(AiCallException(QStringLiteral("No pages to process."))));
   }
-  return guarded<QString>([&]() -> QFuture<QString> {
+  return guardedAiCall<QString>([&]() -> QFuture<QString> {
     const QString id = checkedProvider(true);
     const QString role = QStringLiteral("vision");
     if (id == QStringLiteral("gemini")) return callGeminiMultiWithFallback(pages, prompt, geminiSlots(role));
     if (id == QStringLiteral("claude")) return callVisionClaudeMulti(pages, prompt, singleModel(role, id));
     if (id == QStringLiteral("openai")) return callVisionOpenAiMulti(pages, prompt, singleModel(role, id));
     if (id == QStringLiteral("ollama")) return callVisionOllamaMulti(pages, prompt);
-    if (id == kJan) {
-      return callVisionOpenAiCompatibleMulti(pages, prompt, kJan, QStringLiteral("llava"), QStringLiteral("1337"));
+    if (id == kJanServer) {
+      return callVisionOpenAiCompatibleMulti(pages, prompt, kJanServer, QStringLiteral("llava"),
+                                             QStringLiteral("1337"));
     }
-    if (id == kLmStudio) {
-      return callVisionOpenAiCompatibleMulti(pages, prompt, kLmStudio, QStringLiteral("local-model"), QStringLiteral("1234"));
+    if (id == kLmStudioServer) {
+      return callVisionOpenAiCompatibleMulti(pages, prompt, kLmStudioServer, QStringLiteral("local-model"),
+                                             QStringLiteral("1234"));
     }
     if (id == QStringLiteral("coinwren")) {
       return KioAiService(env_.http(), KioAiSettings::forEnvironment(env_)).callVisionMultiPage(pages, prompt);
@@ -101,12 +109,13 @@ QFuture<QString> AiProviderService::callVisionMultiPage(const QList<QByteArray>&
 }
 
 QFuture<bool> AiProviderService::isAssistantAvailable() const {
-  return guarded<bool>([&]() -> QFuture<bool> {
+  return guardedAiCall<bool>([&]() -> QFuture<bool> {
     const auto done = [](bool value) { return QtFuture::makeReadyFuture(value); };
     if (readConfig(QStringLiteral("ai_enabled")) != QStringLiteral("1")) return done(false);
     const QString id = configOr(QStringLiteral("assistant_provider"), QStringLiteral("none"));
     if (id == QStringLiteral("none")) return done(false);
-    if (id == QStringLiteral("ollama") || id == kJan || id == kLmStudio || id == QStringLiteral("coinwren")) return done(true);
+    if (id == QStringLiteral("ollama") || id == kJanServer || id == kLmStudioServer || id == QStringLiteral("coinwren"))
+      return done(true);
     const auto key = readAssistantKey(id);
     return done(key && !key->isEmpty());
   });

@@ -8,7 +8,7 @@ namespace cw {
 
 namespace {
 
-QString quoted(const QString& text) { return jsonValueText(text); }
+QString jsonQuotedPrompt(const QString& text) { return jsonValueText(text); }
 
 }  // namespace
 
@@ -16,7 +16,7 @@ QFuture<QString> AiProviderAssistantCalls::callAssistantOpenAi(const QString& pr
   const auto key = readAssistantKey(QStringLiteral("openai"));
   if (!key || key->isEmpty()) return aiKeyMissing(QStringLiteral("OpenAI API key not set."));
   AiHttpRequest r{QUrl(env_.endpoints.openAiBase + QStringLiteral("/v1/chat/completions")), openAiHeaders(*key),
-                  openAiBody(model, quoted(prompt)), false, env_.timeouts.textCloudMs};
+                  openAiBody(model, jsonQuotedPrompt(prompt)), false, env_.timeouts.textCloudMs};
   return sendAndRead(env_.http(), r, [](const AiHttpReply& reply) { return readOpenAiReply(reply); });
 }
 
@@ -24,7 +24,7 @@ QFuture<QString> AiProviderAssistantCalls::callAssistantClaude(const QString& pr
   const auto key = readAssistantKey(QStringLiteral("claude"));
   if (!key || key->isEmpty()) return aiKeyMissing(QStringLiteral("Claude API key not set."));
   AiHttpRequest r{QUrl(env_.endpoints.anthropicBase + QStringLiteral("/v1/messages")), claudeHeaders(*key),
-                  claudeBody(model, quoted(prompt)), false, env_.timeouts.textCloudMs};
+                  claudeBody(model, jsonQuotedPrompt(prompt)), false, env_.timeouts.textCloudMs};
   return sendAndRead(env_.http(), r, [](const AiHttpReply& reply) { return readClaudeReply(reply); });
 }
 
@@ -44,7 +44,8 @@ QFuture<QString> AiProviderAssistantCalls::callAssistantOpenAiCompatible(const Q
   const QString url = configOr(prefix + QStringLiteral("_url"), QStringLiteral("http://localhost")) + u':' +
                       configOr(prefix + QStringLiteral("_port"), defaultPort) + QStringLiteral("/v1/chat/completions");
   const QString model = configOr(prefix + QStringLiteral("_model"), defaultModel);
-  AiHttpRequest r{QUrl(url), jsonHeaders(), openAiBody(model, quoted(prompt)), false, env_.timeouts.textLocalMs};
+  AiHttpRequest r{QUrl(url), jsonHeaders(), openAiBody(model, jsonQuotedPrompt(prompt)), false,
+                  env_.timeouts.textLocalMs};
   return sendAndRead(env_.http(), r, [providerId](const AiHttpReply& reply) { return readOpenAiCompatibleReply(reply, providerId); });
 }
 

@@ -18,7 +18,7 @@ QString outerBraces(const QString& text) {
   return text.mid(open, close - open + 1);
 }
 
-std::optional<QJsonObject> decodeObject(const QString& text) {
+std::optional<QJsonObject> decodeReplyObject(const QString& text) {
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
   if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
@@ -59,7 +59,7 @@ const QString& connectionTestChatPrompt() {
 }
 
 std::optional<QString> validateChatTestResponse(const QString& reply) {
-  const auto object = decodeObject(outerBraces(reply.trimmed()));
+  const auto object = decodeReplyObject(outerBraces(reply.trimmed()));
   if (!object) return QStringLiteral("Chat check: response is not valid JSON");
   const QJsonValue item = object->value(QStringLiteral("item"));
   if (!item.isString() || item.toString() != QStringLiteral("apple")) {
@@ -78,7 +78,7 @@ std::optional<QString> validateVisionTestResponse(const QString& reply) {
   // Prose around a bare object is a model ignoring the prompt; only a fenced
   // answer is cut down to its object.
   if (text.contains(QStringLiteral("```"))) text = outerBraces(text);
-  const auto object = decodeObject(text);
+  const auto object = decodeReplyObject(text);
   if (!object) return QStringLiteral("Vision check: response is not valid JSON");
   const QJsonValue actions = object->value(QStringLiteral("actions"));
   const qsizetype count = actions.isArray() ? actions.toArray().size() : 0;

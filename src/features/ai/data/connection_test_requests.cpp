@@ -15,16 +15,18 @@ namespace cw {
 
 namespace {
 
-const QString kGemini = QStringLiteral("gemini");
-const QString kClaude = QStringLiteral("claude");
-const QString kOpenAi = QStringLiteral("openai");
+const QString kGeminiId = QStringLiteral("gemini");
+const QString kClaudeId = QStringLiteral("claude");
+const QString kOpenAiId = QStringLiteral("openai");
 const QString kUnknownProvider = QStringLiteral("Unknown provider");
 const QString kVisionUserText = QStringLiteral("Parse this bank statement.");
 
-using Outcome = std::optional<QString>;
-using ReadReply = std::function<Outcome(const AiHttpReply&)>;
+using ConnectionTestOutcome = std::optional<QString>;
+using ReadReply = std::function<ConnectionTestOutcome(const AiHttpReply&)>;
 
-QFuture<Outcome> done(Outcome outcome) { return QtFuture::makeReadyFuture(std::move(outcome)); }
+QFuture<ConnectionTestOutcome> done(ConnectionTestOutcome outcome) {
+  return QtFuture::makeReadyFuture(std::move(outcome));
+}
 
 QByteArray jsonBody(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
@@ -32,10 +34,10 @@ QByteArray jsonBody(const QJsonObject& object) { return QJsonDocument(object).to
 QList<QPair<QByteArray, QByteArray>> authHeaders(const QString& providerId, const QString& apiKey) {
   QList<QPair<QByteArray, QByteArray>> headers;
   auto add = [&headers](const QByteArray& name, const QByteArray& value) { headers.append(qMakePair(name, value)); };
-  if (providerId == kGemini) {
+  if (providerId == kGeminiId) {
     add("x-goog-api-key", apiKey.toUtf8());
     add("Content-Type", "application/json");
-  } else if (providerId == kClaude) {
+  } else if (providerId == kClaudeId) {
     add("x-api-key", apiKey.toUtf8());
     add("anthropic-version", "2023-06-01");
     add("content-type", "application/json");
@@ -47,8 +49,8 @@ QList<QPair<QByteArray, QByteArray>> authHeaders(const QString& providerId, cons
 }
 
 QString baseOf(const AiProviderEnvironment& env, const QString& providerId) {
-  if (providerId == kGemini) return env.endpoints.geminiBase;
-  if (providerId == kClaude) return env.endpoints.anthropicBase;
+  if (providerId == kGeminiId) return env.endpoints.geminiBase;
+  if (providerId == kClaudeId) return env.endpoints.anthropicBase;
   return env.endpoints.openAiBase;
 }
 
@@ -59,10 +61,10 @@ QUrl geminiGenerateUrl(const AiProviderEnvironment& env, const QString& model) {
 }
 
 // Sends one request and reads its reply; every failure becomes its text.
-QFuture<Outcome> exchange(const AiProviderEnvironment& env, const AiHttpRequest& request, const QString& apiKey,
-                          ReadReply read) {
-  SharedPromise<Outcome> promise;
-  auto finish = [promise, apiKey](Outcome outcome) {
+QFuture<ConnectionTestOutcome> exchange(const AiProviderEnvironment& env, const AiHttpRequest& request,
+                                        const QString& apiKey, ReadReply read) {
+  SharedPromise<ConnectionTestOutcome> promise;
+  auto finish = [promise, apiKey](ConnectionTestOutcome outcome) {
     if (outcome) outcome = withoutSecrets(*outcome, apiKey);
     promise.resolve(std::move(outcome));
   };
@@ -76,7 +78,7 @@ QFuture<Outcome> exchange(const AiProviderEnvironment& env, const AiHttpRequest&
   whenAiDone<AiHttpReply>(
       sent,
       [finish, read](AiHttpReply reply) {
-        Outcome outcome;
+        ConnectionTestOutcome outcome;
         try {
           outcome = read(reply);
         } catch (...) {
@@ -89,8 +91,8 @@ QFuture<Outcome> exchange(const AiProviderEnvironment& env, const AiHttpRequest&
 }
 
 // The failure a status gives in the chat and vision tests, nothing for 200.
-Outcome testStatusFailure(const QString& providerId, int status) {
-  if (providerId == kGemini) {
+ConnectionTestOutcome testStatusFailure(const QString& providerId, int status) {
+  if (providerId == kGeminiId) {
     if (status == 400) return QStringLiteral("Bad request - check model name");
     if (status == 401 || status == 403) return QStringLiteral("Invalid API key");
   } else if (status == 401) {
@@ -104,14 +106,14 @@ Outcome testStatusFailure(const QString& providerId, int status) {
 }
 
 // The reply's text at the provider's path, passed to `grade`.
-ReadReply gradedReply(const QString& providerId, std::function<Outcome(const QString&)> grade) {
-  return [providerId, grade = std::move(grade)](const AiHttpReply& reply) -> Outcome {
+ReadReply gradedReply(const QString& providerId, std::function<ConnectionTestOutcome(const QString&)> grade) {
+  return [providerId, grade = std::move(grade)](const AiHttpReply& reply) -> ConnectionTestOutcome {
     if (auto failure = testStatusFailure(providerId, reply.status)) return failure;
     std::optional<QString> text;
-    if (providerId == kGemini) {
+    if (providerId == kGeminiId) {
       text = aiReplyText(reply.body, {QStringLiteral("candidates"), 0, QStringLiteral("content"), QStringLiteral("parts"), 0,
                                       QStringLiteral("text")});
-    } else if (providerId == kClaude) {
+    } else if (providerId == kClaudeId) {
       text = aiReplyText(reply.body, {QStringLiteral("content"), 0, QStringLiteral("text")});
     } else {
       text = aiReplyText(reply.body, {QStringLiteral("choices"), 0, QStringLiteral("message"), QStringLiteral("content")});
@@ -121,7 +123,9 @@ ReadReply gradedReply(const QString& providerId, std::function<Outcome(const QSt
   };
 }
 
-bool isCloud(const QString& providerId) { return providerId == kGemini || providerId == kClaude || providerId == kOpenAi; }
+bool isCloud(const QString& providerId) {
+  return providerId == kGeminiId || providerId == kClaudeId || providerId == kOpenAiId;
+}
 
 QString modelOr(const std::optional<QString>& model, const QString& fallback) {
   return model && !model->isEmpty() ? *model : fallback;
@@ -130,11 +134,13 @@ QString modelOr(const std::optional<QString>& model, const QString& fallback) {
 }  // namespace
 
 const QList<AiSetupProvider>& aiSetupProviders() {
-  static const QList<AiSetupProvider> providers{
-      {kManagedAiProvider, QStringLiteral("Coinwren AI")},       {kGemini, QStringLiteral("Gemini")},
-      {kClaude, QStringLiteral("Claude")},                       {kOpenAi, QStringLiteral("OpenAI")},
-      {QStringLiteral("ollama"), QStringLiteral("Ollama (Local)")}, {QStringLiteral("jan"), QStringLiteral("Jan AI (Local)")},
-      {QStringLiteral("lmstudio"), QStringLiteral("LM Studio (Local)")}};
+  static const QList<AiSetupProvider> providers{{kManagedAiProvider, QStringLiteral("Coinwren AI")},
+                                                {kGeminiId, QStringLiteral("Gemini")},
+                                                {kClaudeId, QStringLiteral("Claude")},
+                                                {kOpenAiId, QStringLiteral("OpenAI")},
+                                                {QStringLiteral("ollama"), QStringLiteral("Ollama (Local)")},
+                                                {QStringLiteral("jan"), QStringLiteral("Jan AI (Local)")},
+                                                {QStringLiteral("lmstudio"), QStringLiteral("LM Studio (Local)")}};
   return providers;
 }
 
@@ -150,20 +156,20 @@ QString withoutSecrets(const QString& text, const QString& secret) {
   return sanitizeError(out);
 }
 
-QFuture<Outcome> testProviderChat(const AiProviderEnvironment& env, const QString& providerId, const QString& apiKey,
-                                  const std::optional<QString>& model) {
+QFuture<ConnectionTestOutcome> testProviderChat(const AiProviderEnvironment& env, const QString& providerId,
+                                                const QString& apiKey, const std::optional<QString>& model) {
   if (!isCloud(providerId)) return done(kUnknownProvider);
   const QString prompt = connectionTestChatPrompt();
   AiHttpRequest request;
   request.headers = authHeaders(providerId, apiKey);
   request.timeoutMs = kChatTestTimeoutMs;
-  if (providerId == kGemini) {
+  if (providerId == kGeminiId) {
     request.url = geminiGenerateUrl(env, modelOr(model, QStringLiteral("gemini-1.5-flash")));
     request.body = jsonBody({{QStringLiteral("contents"),
                               QJsonArray{QJsonObject{{QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("text"), prompt}}}}}}},
                              {QStringLiteral("generationConfig"), QJsonObject{{QStringLiteral("maxOutputTokens"), 200}}}});
   } else {
-    const bool claude = providerId == kClaude;
+    const bool claude = providerId == kClaudeId;
     request.url = QUrl(baseOf(env, providerId) + (claude ? QStringLiteral("/v1/messages") : QStringLiteral("/v1/chat/completions")));
     request.body = jsonBody(
         {{QStringLiteral("model"), modelOr(model, claude ? QStringLiteral("claude-haiku-20240307") : QStringLiteral("gpt-4o-mini"))},
@@ -174,8 +180,9 @@ QFuture<Outcome> testProviderChat(const AiProviderEnvironment& env, const QStrin
   return exchange(env, request, apiKey, gradedReply(providerId, validateChatTestResponse));
 }
 
-QFuture<Outcome> testProviderVision(const AiProviderEnvironment& env, const QString& providerId, const QString& apiKey,
-                                    const std::optional<QString>& model, const QByteArray& file, const QString& mediaType) {
+QFuture<ConnectionTestOutcome> testProviderVision(const AiProviderEnvironment& env, const QString& providerId,
+                                                  const QString& apiKey, const std::optional<QString>& model,
+                                                  const QByteArray& file, const QString& mediaType) {
   if (!isCloud(providerId)) return done(kUnknownProvider);
   const QString prompt = actionPlanDocumentPrompt();
   const QString data = QString::fromLatin1(file.toBase64());
@@ -184,7 +191,7 @@ QFuture<Outcome> testProviderVision(const AiProviderEnvironment& env, const QStr
   AiHttpRequest request;
   request.headers = authHeaders(providerId, apiKey);
   request.timeoutMs = kVisionTestTimeoutMs;
-  if (providerId == kGemini) {
+  if (providerId == kGeminiId) {
     request.url = geminiGenerateUrl(env, modelOr(model, QStringLiteral("gemini-1.5-flash")));
     const QJsonObject inlineData{{QStringLiteral("mimeType"), mediaType}, {QStringLiteral("data"), data}};
     request.body = jsonBody(
@@ -194,7 +201,7 @@ QFuture<Outcome> testProviderVision(const AiProviderEnvironment& env, const QStr
           QJsonArray{QJsonObject{{QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("inlineData"), inlineData}},
                                                                       QJsonObject{{QStringLiteral("text"), kVisionUserText}}}}}}},
          {QStringLiteral("generationConfig"), QJsonObject{{QStringLiteral("maxOutputTokens"), 2000}}}});
-  } else if (providerId == kClaude) {
+  } else if (providerId == kClaudeId) {
     request.url = QUrl(env.endpoints.anthropicBase + QStringLiteral("/v1/messages"));
     const QJsonObject source{{QStringLiteral("type"), QStringLiteral("base64")},
                              {QStringLiteral("media_type"), mediaType},

@@ -39,7 +39,7 @@ QString cellString(const XlsxCell* cell) {
 
 namespace {
 
-bool isBlank(const Row& row) {
+bool isBlankRow(const Row& row) {
   if (!row.cells) return true;
   for (const auto& [column, cell] : *row.cells) {
     if (!cellString(&cell).isEmpty()) return false;
@@ -54,7 +54,7 @@ std::vector<std::vector<Row>> splitIntoTableGroups(const std::vector<Row>& rows)
   std::vector<Row> current;
   int blanks = 0;
   for (const Row& row : rows) {
-    if (!isBlank(row)) {
+    if (!isBlankRow(row)) {
       current.push_back(row);
       blanks = 0;
       continue;

@@ -19,7 +19,7 @@ QString dataUrl(const QByteArray& image) {
   return QStringLiteral("\"data:image/jpeg;base64,") + QString::fromLatin1(image.toBase64()) + u'"';
 }
 
-KioAiException notConfigured() {
+KioAiException proxyNotConfigured() {
   return KioAiException(KioAiErrorType::serviceUnavailable, QStringLiteral("Proxy is not configured."));
 }
 
@@ -86,7 +86,7 @@ QFuture<QString> KioAiService::post(const QString& body) const {
   } catch (...) {
     return failedAiFuture<QString>(std::current_exception());
   }
-  if (key.size() != 32) return failedAiFuture<QString>(std::make_exception_ptr(notConfigured()));
+  if (key.size() != 32) return failedAiFuture<QString>(std::make_exception_ptr(proxyNotConfigured()));
 
   const QString timestamp = QString::number(Clock::nowMs());
   AiHttpRequest request;

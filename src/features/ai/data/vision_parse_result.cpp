@@ -4,18 +4,16 @@
 
 namespace cw {
 
-using namespace json_read;
-
 VisionRecord VisionRecord::fromJson(const JsonNode& json) {
   if (!json.isObject()) throw JsonTypeError(QStringLiteral("A record is ") + json.typeName() + QStringLiteral(", not an object"));
   VisionRecord r;
-  r.type = text(json, QStringLiteral("type"));
-  r.merchant = textOr(json, QStringLiteral("merchant"), QString());
-  r.amount = number(json, QStringLiteral("amount"));
-  r.date = text(json, QStringLiteral("date"));
-  r.currency = textOr(json, QStringLiteral("currency"), QStringLiteral("USD"));
-  r.confidence = number(json, QStringLiteral("confidence"));
-  r.notes = optText(json, QStringLiteral("notes"));
+  r.type = json_read::text(json, QStringLiteral("type"));
+  r.merchant = json_read::textOr(json, QStringLiteral("merchant"), QString());
+  r.amount = json_read::number(json, QStringLiteral("amount"));
+  r.date = json_read::text(json, QStringLiteral("date"));
+  r.currency = json_read::textOr(json, QStringLiteral("currency"), QStringLiteral("USD"));
+  r.confidence = json_read::number(json, QStringLiteral("confidence"));
+  r.notes = json_read::optText(json, QStringLiteral("notes"));
   return r;
 }
 
@@ -28,19 +26,19 @@ VisionParseResult VisionParseResult::fromJson(const JsonNode& json) {
   // Checked, not kept.
   const JsonNode& period = json.value(QStringLiteral("statement_period"));
   if (period.isObject()) {
-    (void)optText(period, QStringLiteral("from"));
-    (void)optText(period, QStringLiteral("to"));
+    (void)json_read::optText(period, QStringLiteral("from"));
+    (void)json_read::optText(period, QStringLiteral("to"));
   }
   const JsonNode& account = json.value(QStringLiteral("account_info"));
   if (account.isObject()) {
-    (void)optText(account, QStringLiteral("account_number_last_four"));
-    (void)optText(account, QStringLiteral("institution_name"));
+    (void)json_read::optText(account, QStringLiteral("account_number_last_four"));
+    (void)json_read::optText(account, QStringLiteral("institution_name"));
   }
-  (void)text(json, QStringLiteral("document_type"));
-  out.summary = textOr(json, QStringLiteral("summary"), QString());
-  out.detectedApy = optNumber(json, QStringLiteral("detected_apy"));
+  (void)json_read::text(json, QStringLiteral("document_type"));
+  out.summary = json_read::textOr(json, QStringLiteral("summary"), QString());
+  out.detectedApy = json_read::optNumber(json, QStringLiteral("detected_apy"));
   for (const char* key : {"detected_apr", "opening_balance", "closing_balance", "interest_earned", "interest_charged"})
-    (void)optNumber(json, QString::fromLatin1(key));
+    (void)json_read::optNumber(json, QString::fromLatin1(key));
   return out;
 }
 

@@ -40,7 +40,7 @@ AiAssistantServices& aiAssistantServices() {
 
 namespace {
 
-AppDatabase& sessionDatabase() {
+AppDatabase& assistantDatabase() {
   AppSession* session = AppSession::current();
   if (!session) throw StateError(QStringLiteral("No open session"));
   return session->database();
@@ -172,7 +172,7 @@ void AiAssistantScreen::loadConfig() {
 void AiAssistantScreen::loadSuggestions() {
   AiAssistantServices& services = aiAssistantServices();
   try {
-    const QStringList all = services.suggestions ? services.suggestions() : assistantSuggestions(sessionDatabase());
+    const QStringList all = services.suggestions ? services.suggestions() : assistantSuggestions(assistantDatabase());
     suggestions_ = all.mid(0, 4);
     showSuggestions_ = true;
   } catch (const std::exception& e) {
@@ -260,8 +260,9 @@ void AiAssistantScreen::ask(const QString& question) {
   AiAssistantServices& services = aiAssistantServices();
   QFuture<QString> reply;
   try {
-    const QString prompt = services.buildPrompt ? services.buildPrompt(settings_.accessLevel, question)
-                                                : AiContextBuilder(sessionDatabase()).buildFullPrompt(settings_.accessLevel, question);
+    const QString prompt = services.buildPrompt
+                               ? services.buildPrompt(settings_.accessLevel, question)
+                               : AiContextBuilder(assistantDatabase()).buildFullPrompt(settings_.accessLevel, question);
     reply = services.call ? services.call(settings_, prompt) : callProvider(settings_, prompt);
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("AI assistant: preparing the question"), e);

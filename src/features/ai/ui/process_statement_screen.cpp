@@ -43,18 +43,18 @@ namespace cw {
 namespace {
 
 const QString kSchemaError = QStringLiteral("Response failed schema validation");
-constexpr int kPickQuality = 85;
-constexpr int kPickMaxWidth = 2048;
+constexpr int kStatementPickQuality = 85;
+constexpr int kStatementPickMaxWidth = 2048;
 
-std::optional<QString> sessionConfig(const QString& key) {
+std::optional<QString> statementSessionConfig(const QString& key) {
   AppSession* session = AppSession::current();
   if (!session) return std::nullopt;
   return appConfigDao(session->database()).getValue(key);
 }
 
-std::optional<QString> config(const QString& key) {
+std::optional<QString> statementConfig(const QString& key) {
   const ProcessStatementServices& s = processStatementServices();
-  return s.readConfig ? s.readConfig(key) : sessionConfig(key);
+  return s.readConfig ? s.readConfig(key) : statementSessionConfig(key);
 }
 
 std::vector<BankAccountWithSnapshot> accounts() {
@@ -93,7 +93,7 @@ FileDialogs* fileDialogs() {
   const ProcessStatementServices& s = processStatementServices();
   return s.fileDialogs ? s.fileDialogs : widgetServices().fileDialogs;
 }
-ImagePicker* picker() {
+ImagePicker* statementPicker() {
   const ProcessStatementServices& s = processStatementServices();
   return s.imagePicker ? s.imagePicker : imagePicker();
 }
@@ -231,7 +231,7 @@ ProcessStatementScreen::~ProcessStatementScreen() = default;
 
 void ProcessStatementScreen::loadConfig() {
   try {
-    const QString level = config(QStringLiteral("ai_statement_tier")).value_or(QStringLiteral("1"));
+    const QString level = statementConfig(QStringLiteral("ai_statement_tier")).value_or(QStringLiteral("1"));
     std::vector<BankAccountWithSnapshot> list = accounts();
     level_ = level;
     accounts_ = std::move(list);
@@ -419,11 +419,11 @@ void ProcessStatementScreen::handleTakePhoto() { pickImage(true); }
 void ProcessStatementScreen::handleChooseImage() { pickImage(false); }
 
 void ProcessStatementScreen::pickImage(bool camera) {
-  ImagePicker* p = picker();
+  ImagePicker* p = statementPicker();
   if (!p) return;
   QPointer<ProcessStatementScreen> self(this);
-  p->pick(this, this, camera ? ImageSource::Camera : ImageSource::Gallery, kPickQuality, kPickMaxWidth,
-          [self](std::optional<QByteArray> image) {
+  p->pick(this, this, camera ? ImageSource::Camera : ImageSource::Gallery, kStatementPickQuality,
+          kStatementPickMaxWidth, [self](std::optional<QByteArray> image) {
             if (!self || !image) return;
             self->processImage(*image);
           });
@@ -450,7 +450,7 @@ void ProcessStatementScreen::handleChoosePdf() {
 }
 
 void ProcessStatementScreen::confirmPdfPrivacy(std::function<void(bool)> done) {
-  const QString provider = config(QStringLiteral("vision_provider")).value_or(QStringLiteral("none"));
+  const QString provider = statementConfig(QStringLiteral("vision_provider")).value_or(QStringLiteral("none"));
   if (provider == QLatin1String("ollama") || provider == QLatin1String("jan") || provider == QLatin1String("lmstudio")) {
     done(true);
     return;

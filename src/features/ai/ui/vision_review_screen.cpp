@@ -40,22 +40,22 @@ namespace cw {
 namespace {
 
 constexpr double kConfident = 0.7;
-constexpr int kPickQuality = 85;
-constexpr int kPickMaxWidth = 2048;
-constexpr int kSnackMs = 4000;
+constexpr int kVisionPickQuality = 85;
+constexpr int kVisionPickMaxWidth = 2048;
+constexpr int kVisionSnackMs = 4000;
 // The photo-library glyph of the icon font.
-constexpr auto kPhotoLibraryIcon = static_cast<MaterialIcon>(0xe413);
+constexpr auto kVisionPhotoLibraryIcon = static_cast<MaterialIcon>(0xe413);
 
-AppDatabase& database() {
+AppDatabase& visionDatabase() {
   AppSession* session = AppSession::current();
   if (!session) throw std::runtime_error("No open database");
   return session->database();
 }
 
-std::optional<QString> config(const QString& key) {
+std::optional<QString> visionConfig(const QString& key) {
   const VisionReviewServices& s = visionReviewServices();
   if (s.readConfig) return s.readConfig(key);
-  return appConfigDao(database()).getValue(key);
+  return appConfigDao(visionDatabase()).getValue(key);
 }
 
 QFuture<QString> sendVision(const QByteArray& image, const QString& prompt) {
@@ -63,7 +63,7 @@ QFuture<QString> sendVision(const QByteArray& image, const QString& prompt) {
   return s.callVision ? s.callVision(image, prompt) : AiProviderService().callVision(image, prompt);
 }
 
-ImagePicker* picker() {
+ImagePicker* visionPicker() {
   const VisionReviewServices& s = visionReviewServices();
   return s.imagePicker ? s.imagePicker : imagePicker();
 }
@@ -108,7 +108,7 @@ int VisionReviewScreen::confirmedCount() const {
 
 void VisionReviewScreen::loadCategories() {
   try {
-    categories_ = database().select<Category>(QStringLiteral("WHERE is_hidden = 0 AND user_hidden = 0"));
+    categories_ = visionDatabase().select<Category>(QStringLiteral("WHERE is_hidden = 0 AND user_hidden = 0"));
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("VisionReviewScreen.loadCategories"), e);
     return;
@@ -118,7 +118,7 @@ void VisionReviewScreen::loadCategories() {
 
 void VisionReviewScreen::loadBankAccounts() {
   try {
-    bankAccounts_ = bankAccountsDao(database()).accountsWithSnapshots();
+    bankAccounts_ = bankAccountsDao(visionDatabase()).accountsWithSnapshots();
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("VisionReviewScreen.loadBankAccounts"), e);
     return;
@@ -129,7 +129,7 @@ void VisionReviewScreen::loadBankAccounts() {
 void VisionReviewScreen::start() {
   QString level = QStringLiteral("1");
   try {
-    level = config(QStringLiteral("ai_statement_tier")).value_or(QStringLiteral("1"));
+    level = visionConfig(QStringLiteral("ai_statement_tier")).value_or(QStringLiteral("1"));
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("VisionReviewScreen.start"), e);
   }
@@ -146,7 +146,7 @@ ModalOverlay* VisionReviewScreen::showPickerSheet() {
   if (closed_ || loading_ || result_) return nullptr;
   std::vector<ChoiceOption> options = {
       {QStringLiteral("camera"), QStringLiteral("Take Photo"), {}, MaterialIcon::Camera},
-      {QStringLiteral("gallery"), QStringLiteral("Choose from Gallery"), {}, kPhotoLibraryIcon}};
+      {QStringLiteral("gallery"), QStringLiteral("Choose from Gallery"), {}, kVisionPhotoLibraryIcon}};
   QWidget* sheet = makeChoiceSheet(QStringLiteral("Add from Screenshot"), options, QStringLiteral("visionPickerSheet"),
                                    QStringLiteral("visionPick_"));
   OverlayOptions o = OverlayOptions::bottomSheet();
@@ -167,13 +167,13 @@ ModalOverlay* VisionReviewScreen::showPickerSheet() {
 }
 
 void VisionReviewScreen::pickAndProcess(ImageSource source) {
-  ImagePicker* p = picker();
+  ImagePicker* p = visionPicker();
   if (!p) {
     failWith(QStringLiteral("Unexpected error. Please try again."));
     return;
   }
   QPointer<VisionReviewScreen> self(this);
-  p->pick(this, this, source, kPickQuality, kPickMaxWidth, [self](std::optional<QByteArray> image) {
+  p->pick(this, this, source, kVisionPickQuality, kVisionPickMaxWidth, [self](std::optional<QByteArray> image) {
     if (!self) return;
     if (!image) {
       self->closeOnce();
@@ -212,7 +212,7 @@ void VisionReviewScreen::onReply(const QByteArray& image, const QString& prompt,
   VisionParse parsed = parseAndValidateVision(reply);
   if (parsed.second) {
     try {
-      prefillRecordCategories(*parsed.second, database());
+      prefillRecordCategories(*parsed.second, visionDatabase());
     } catch (...) {
       onFailure(image, prompt, std::current_exception());
       return;
@@ -300,18 +300,18 @@ void VisionReviewScreen::applyApy(double apy) {
   applyingApy_ = true;
   const BankAccountWithSnapshot account = bankAccounts_.front();
   try {
-    updateAccountApy(account.id, database(), apy);
+    updateAccountApy(account.id, visionDatabase(), apy);
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("VisionReviewScreen.applyApy"), e);
     applyingApy_ = false;
-    Snackbar::show(this, QStringLiteral("Error updating APY: ") + e.what(), kSnackMs);
+    Snackbar::show(this, QStringLiteral("Error updating APY: ") + e.what(), kVisionSnackMs);
     return;
   }
   applyingApy_ = false;
   apyDismissed_ = true;
   rebuild();
   Snackbar::show(this, QStringLiteral("APY updated to ") + apyText(apy) + QStringLiteral("% on ") + account.name,
-                 kSnackMs);
+                 kVisionSnackMs);
 }
 
 void VisionReviewScreen::skipApy() {
@@ -356,11 +356,11 @@ void VisionReviewScreen::save() {
   saving_ = true;
   int written = 0;
   try {
-    written = saveVisionRecords(records_, checked_, database());
+    written = saveVisionRecords(records_, checked_, visionDatabase());
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("VisionReviewScreen.save"), e);
     saving_ = false;
-    Snackbar::show(this, QStringLiteral("Error saving records. Please try again."), kSnackMs);
+    Snackbar::show(this, QStringLiteral("Error saving records. Please try again."), kVisionSnackMs);
     return;
   }
   QWidget* context = window();
@@ -368,7 +368,7 @@ void VisionReviewScreen::save() {
   Snackbar::show(context,
                  QString::number(written) + (written == 1 ? QStringLiteral(" record") : QStringLiteral(" records")) +
                      QStringLiteral(" saved"),
-                 kSnackMs);
+                 kVisionSnackMs);
 }
 
 void VisionReviewScreen::closeOnce() {

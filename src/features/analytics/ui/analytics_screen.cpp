@@ -154,7 +154,7 @@ AnalyticsScreen::AnalyticsScreen(std::shared_ptr<AnalyticsSource> source, QWidge
   headline_ = analyticsHeading(QStringLiteral("Where your money went"));
   headline_->setObjectName(QStringLiteral("analyticsHeadline"));
   switch_ = new SegmentedButton({{kInsights, QStringLiteral("Insights"), kIconInsights},
-                                 {kQuests, QStringLiteral("Quests"), kIconTrophy}});
+                                 {kQuests, QStringLiteral("Quests"), kIconQuestsStar}});
   switch_->setObjectName(QStringLiteral("analyticsViewSwitch"));
   switch_->setSelected(kInsights);
   connect(switch_, &SegmentedButton::chosen, this, [this](const QString& v) { setShowQuests(v == kQuests); });

@@ -27,7 +27,7 @@ namespace cw {
 
 namespace {
 
-constexpr int kMaxWidth = 720;
+constexpr int kMonthlySummaryMaxWidth = 720;
 constexpr int kChangeColumn = 64;
 
 CardFrame* listCard() { return dressFigureCard(new CardFrame); }
@@ -47,7 +47,7 @@ QWidget* summaryLine(const QString& label, double amount, const QColor& color, b
   return row;
 }
 
-QWidget* breakdownRow(const CategoryBreakdown& b) {
+QWidget* summaryBreakdownRow(const CategoryBreakdown& b) {
   const ColorScheme& c = appColors();
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("breakdownRow"));
@@ -186,7 +186,7 @@ void MonthlySummaryScreen::load() {
 
 QWidget* MonthlySummaryScreen::buildBody(const MonthSummaryLoad& loaded) {
   const ColorScheme& c = appColors();
-  auto [scroll, column] = makeCenteredColumn(QStringLiteral("summaryBody"), kMaxWidth, 12, 10);
+  auto [scroll, column] = makeCenteredColumn(QStringLiteral("summaryBody"), kMonthlySummaryMaxWidth, 12, 10);
   // In the dialog the surface behind shows through.
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   scroll->widget()->setAttribute(Qt::WA_TranslucentBackground);
@@ -222,7 +222,7 @@ QWidget* MonthlySummaryScreen::buildBody(const MonthSummaryLoad& loaded) {
     list->setSpacing(0);
     for (std::size_t i = 0; i < loaded.breakdown.size(); ++i) {
       if (i > 0) list->addWidget(makeDivider());
-      list->addWidget(breakdownRow(loaded.breakdown[i]));
+      list->addWidget(summaryBreakdownRow(loaded.breakdown[i]));
     }
     column->addWidget(card);
   } else if (s.spending == 0) {

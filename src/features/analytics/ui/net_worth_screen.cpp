@@ -27,12 +27,12 @@ namespace cw {
 namespace {
 
 constexpr MaterialIcon kIconMoneyOff = MaterialIcon(0xe25c);
-constexpr int kMaxWidth = 760;
+constexpr int kNetWorthMaxWidth = 760;
 
 CardFrame* plainCard() { return dressFigureCard(new CardFrame); }
 
 // Amounts above 0 carry the row's tone; zero or less is muted.
-QWidget* netWorthRow(const QString& label, double amount, MaterialIcon icon, bool asset, bool total) {
+QWidget* netWorthScreenRow(const QString& label, double amount, MaterialIcon icon, bool asset, bool total) {
   const ColorScheme& c = appColors();
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("row_") + label);
@@ -163,7 +163,7 @@ void NetWorthScreen::load() {
 
 QWidget* NetWorthScreen::buildBody(const NetWorthData& d) {
   const ColorScheme& c = appColors();
-  auto [scroll, column] = makeCenteredColumn(QStringLiteral("netWorthBody"), kMaxWidth, 12, 10);
+  auto [scroll, column] = makeCenteredColumn(QStringLiteral("netWorthBody"), kNetWorthMaxWidth, 12, 10);
 
   // Header: a negative figure is a warning, not an error.
   QLabel* caption = makeLabel(QStringLiteral("Net Worth"), TextRole::TitleSmall, true);
@@ -186,17 +186,16 @@ QWidget* NetWorthScreen::buildBody(const NetWorthData& d) {
 
   const double assets = d.bankTotal + d.savingsTotal + d.investmentTotal;
   column->addWidget(makeBoldLabel(QStringLiteral("Assets"), TextRole::TitleSmall));
-  column->addWidget(rowsCard({netWorthRow(QStringLiteral("Cash"), d.bankTotal, MaterialIcon::AccountBalance, true, false),
-                              netWorthRow(QStringLiteral("Savings"), d.savingsTotal, MaterialIcon::Savings, true, false),
-                              netWorthRow(QStringLiteral("Investments"), d.investmentTotal, MaterialIcon::TrendingUp,
-                                          true, false),
-                              netWorthRow(QStringLiteral("Total Assets"), assets, MaterialIcon::AddCircleOutline,
-                                          assets >= 0, true)}));
+  column->addWidget(rowsCard(
+      {netWorthScreenRow(QStringLiteral("Cash"), d.bankTotal, MaterialIcon::AccountBalance, true, false),
+       netWorthScreenRow(QStringLiteral("Savings"), d.savingsTotal, MaterialIcon::Savings, true, false),
+       netWorthScreenRow(QStringLiteral("Investments"), d.investmentTotal, MaterialIcon::TrendingUp, true, false),
+       netWorthScreenRow(QStringLiteral("Total Assets"), assets, MaterialIcon::AddCircleOutline, assets >= 0, true)}));
   column->addSpacing(6);
   column->addWidget(makeBoldLabel(QStringLiteral("Liabilities"), TextRole::TitleSmall));
-  column->addWidget(rowsCard({netWorthRow(QStringLiteral("Loans"), d.loanTotal, kIconMoneyOff, false, false),
-                              netWorthRow(QStringLiteral("Total Liabilities"), d.loanTotal,
-                                          MaterialIcon::RemoveCircleOutline, false, true)}));
+  column->addWidget(rowsCard({netWorthScreenRow(QStringLiteral("Loans"), d.loanTotal, kIconMoneyOff, false, false),
+                              netWorthScreenRow(QStringLiteral("Total Liabilities"), d.loanTotal,
+                                                MaterialIcon::RemoveCircleOutline, false, true)}));
   column->addSpacing(6);
   column->addWidget(makeBoldLabel(QStringLiteral("Net Worth Over Time"), TextRole::TitleSmall));
   column->addWidget(makeWrappedLabel(QStringLiteral("Your trend matters more than any single number. A rising line -- "

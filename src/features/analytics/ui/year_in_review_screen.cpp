@@ -21,8 +21,8 @@ namespace cw {
 
 namespace {
 
-constexpr MaterialIcon kIconPieChart = MaterialIcon(0xe6c4);
-constexpr int kMaxWidth = 760;
+constexpr MaterialIcon kYearPieChartIcon = MaterialIcon(0xe6c4);
+constexpr int kYearReviewMaxWidth = 760;
 
 }  // namespace
 
@@ -74,7 +74,7 @@ void YearInReviewScreen::load() {
 }
 
 QWidget* YearInReviewScreen::buildBody(const YearReviewLoad& d) {
-  auto [scroll, column] = makeCenteredColumn(QStringLiteral("yearReviewBody"), kMaxWidth, 8, 12);
+  auto [scroll, column] = makeCenteredColumn(QStringLiteral("yearReviewBody"), kYearReviewMaxWidth, 8, 12);
 
   const QString year = QString::number(year_);
   column->addWidget(new YearReviewSectionHeader(
@@ -98,8 +98,9 @@ QWidget* YearInReviewScreen::buildBody(const YearReviewLoad& d) {
                                                   QStringLiteral("Where your money actually went.")));
     column->addWidget(new YearReviewTopCategoriesCard(top, d.summary.spending));
     column->addWidget(new YearReviewEducationCard(
-        kIconPieChart, QStringLiteral("Most people are surprised to find their top category is not what they "
-                                      "expected. Awareness is step one -- you cannot change a pattern you cannot see.")));
+        kYearPieChartIcon,
+        QStringLiteral("Most people are surprised to find their top category is not what they "
+                       "expected. Awareness is step one -- you cannot change a pattern you cannot see.")));
   }
 
   column->addWidget(new YearReviewSectionHeader(QStringLiteral("Savings Progress"),

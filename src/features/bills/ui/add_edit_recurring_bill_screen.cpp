@@ -27,7 +27,7 @@ namespace cw {
 
 namespace {
 
-AddEditRecurringBillScreen::Mode modeOf(const RecurringBillEditorInput& input) {
+AddEditRecurringBillScreen::Mode billEditorModeOf(const RecurringBillEditorInput& input) {
   if (input.bill) return AddEditRecurringBillScreen::Mode::Edit;
   if (input.action) return AddEditRecurringBillScreen::Mode::Action;
   return AddEditRecurringBillScreen::Mode::Add;
@@ -50,7 +50,7 @@ std::vector<T> readOnce(const char* what, Read read) {
 
 AddEditRecurringBillScreen::AddEditRecurringBillScreen(RecurringBillEditorInput input, bool asDialog,
                                                        QWidget* parent)
-    : QWidget(parent), input_(std::move(input)), mode_(modeOf(input_)) {
+    : QWidget(parent), input_(std::move(input)), mode_(billEditorModeOf(input_)) {
   setObjectName(QStringLiteral("AddEditRecurringBillScreen"));
   if (mode_ == Mode::Action) {
     values_ = billFormFromAction(*input_.action, input_.pendingBankAccountNames, input_.pendingCardNames);

@@ -30,9 +30,10 @@
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
-namespace {
 
 using schedule::ScheduleKind;
+
+namespace {
 
 constexpr BillsTab kAllTabs[] = {BillsTab::overview, BillsTab::paychecks, BillsTab::bills, BillsTab::subscriptions,
                                  BillsTab::transfers};

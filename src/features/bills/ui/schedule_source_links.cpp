@@ -14,11 +14,12 @@
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
-namespace {
 
 using schedule::ScheduleKind;
 
-ScheduleKind kindOf(const QString& text) {
+namespace {
+
+ScheduleKind sourceKindOf(const QString& text) {
   if (text == u"subscription") return ScheduleKind::subscription;
   if (text == u"transfer") return ScheduleKind::transfer;
   if (text == u"paycheck") return ScheduleKind::paycheck;
@@ -65,7 +66,7 @@ void ScheduleSourceLinks::setSource(const QString& sourceKind, const QString& so
 
 QStringList ScheduleSourceLinks::labels() const {
   QStringList out;
-  for (const ScheduleSource& s : links_) out.append(prefixOf(kindOf(s.kind)) + s.name);
+  for (const ScheduleSource& s : links_) out.append(prefixOf(sourceKindOf(s.kind)) + s.name);
   return out;
 }
 
@@ -86,7 +87,7 @@ void ScheduleSourceLinks::rebuild() {
   else if (parentWidget()) show();
   QPointer<ScheduleSourceLinks> self(this);
   for (const ScheduleSource& s : links_) {
-    const ScheduleKind kind = kindOf(s.kind);
+    const ScheduleKind kind = sourceKindOf(s.kind);
     auto* row = new LinkedItemRow(iconOf(kind), prefixOf(kind) + s.name, [self, kind, id = s.id] {
       if (self)
         runReportingErrors(self, QStringLiteral("Error opening schedule"),

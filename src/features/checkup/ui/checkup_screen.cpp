@@ -30,7 +30,7 @@ namespace {
 constexpr int kSplitWidth = 600;
 
 template <class F>
-bool guarded(const char* what, F&& f) {
+bool checkupGuarded(const char* what, F&& f) {
   return runLoggingErrors(QStringLiteral("Checkup (%1)").arg(QLatin1String(what)), std::forward<F>(f));
 }
 
@@ -136,8 +136,8 @@ CheckupScreen::CheckupScreen(AppDatabase& db, std::optional<CheckupState> initia
 
 void CheckupScreen::init(std::optional<CheckupState> initial) {
   std::optional<CheckupState> run = std::move(initial);
-  if (!run) guarded("load", [&] { run = CheckupProvider::loadState(db_); });
-  if (!run) guarded("start", [&] { run = CheckupProvider::startCheckup(db_); });
+  if (!run) checkupGuarded("load", [&] { run = CheckupProvider::loadState(db_); });
+  if (!run) checkupGuarded("start", [&] { run = CheckupProvider::startCheckup(db_); });
   run_ = std::move(run);
   rebuild();
 }
@@ -352,19 +352,19 @@ QWidget* CheckupScreen::buildStepRow(const CheckupStep& step, int index, bool cu
 void CheckupScreen::markDone(const QString& stepId) {
   if (!run_) return;
   CheckupState next;
-  if (guarded("mark done", [&] { next = CheckupProvider::markStepDone(db_, *run_, stepId); })) show(next);
+  if (checkupGuarded("mark done", [&] { next = CheckupProvider::markStepDone(db_, *run_, stepId); })) show(next);
 }
 
 void CheckupScreen::skip(const QString& stepId) {
   if (!run_) return;
   CheckupState next;
-  if (guarded("skip", [&] { next = CheckupProvider::skipStep(db_, *run_, stepId); })) show(next);
+  if (checkupGuarded("skip", [&] { next = CheckupProvider::skipStep(db_, *run_, stepId); })) show(next);
 }
 
 void CheckupScreen::jumpTo(int index) {
   if (!run_) return;
   CheckupState next;
-  if (!guarded("jump", [&] { next = CheckupProvider::jumpToStep(db_, *run_, index); })) return;
+  if (!checkupGuarded("jump", [&] { next = CheckupProvider::jumpToStep(db_, *run_, index); })) return;
   run_ = next;
   rebuild();
 }
@@ -380,7 +380,7 @@ void CheckupScreen::abandon() {
                     QStringLiteral("Progress will be lost. You can start a new checkup anytime."),
                     QStringLiteral("Abandon"), [self](bool confirmed) {
                       if (!confirmed || !self) return;
-                      if (!guarded("abandon", [&] { CheckupProvider::abandonCheckup(self->db_); })) return;
+                      if (!checkupGuarded("abandon", [&] { CheckupProvider::abandonCheckup(self->db_); })) return;
                       closeScreen(self);
                     });
 }

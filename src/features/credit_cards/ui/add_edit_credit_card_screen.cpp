@@ -20,7 +20,7 @@ namespace cw {
 
 namespace {
 
-const QString kSaveError = QStringLiteral("Error saving card");
+const QString kCardSaveError = QStringLiteral("Error saving card");
 
 }  // namespace
 
@@ -218,7 +218,7 @@ void AddEditCreditCardScreen::save() {
   if (!AppSession::isUnlocked()) return;
   setSaving(true);
   QPointer<AddEditCreditCardScreen> self(this);
-  const bool saved = runReportingErrors(this, kSaveError, [&] {
+  const bool saved = runReportingErrors(this, kCardSaveError, [&] {
     AppDatabase& db = AppSession::current()->database();
     if (isEdit())
       updateCardFromForm(db, options_.card->id, in);

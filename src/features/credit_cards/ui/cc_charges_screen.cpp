@@ -36,9 +36,9 @@ namespace cw {
 
 namespace {
 
-QDate localToday() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
+QDate chargesToday() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 
-QWidget* iconLabel(MaterialIcon glyph, const QColor& color) { return new IconView(glyph, 20, color); }
+QWidget* chargesIconLabel(MaterialIcon glyph, const QColor& color) { return new IconView(glyph, 20, color); }
 
 }  // namespace
 
@@ -47,7 +47,7 @@ SheetDueRow::SheetDueRow(const CcDueReminder& reminder, QWidget* parent)
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(16, 10, 16, 10);
   h->setSpacing(16);
-  h->addWidget(iconLabel(MaterialIcon::Notifications, appColors().primary));
+  h->addWidget(chargesIconLabel(MaterialIcon::Notifications, appColors().primary));
   auto* l = makeLabel(text_, TextRole::BodyMedium);
   l->setWordWrap(true);
   h->addWidget(l, 1);
@@ -58,7 +58,7 @@ SheetMissingSubRow::SheetMissingSubRow(const MissingSubscription& sub, std::func
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(16, 6, 8, 6);
   h->setSpacing(16);
-  h->addWidget(iconLabel(MaterialIcon::Warning, appColors().outline));
+  h->addWidget(chargesIconLabel(MaterialIcon::Warning, appColors().outline));
   auto* l = makeLabel(text_, TextRole::BodyMedium);
   l->setWordWrap(true);
   h->addWidget(l, 1);
@@ -139,13 +139,13 @@ CcChargesScreen::CcChargesScreen(std::optional<QString> initialCardId, QWidget* 
   auto* bh = new QHBoxLayout(banner_);
   bh->setContentsMargins(16, 10, 12, 10);
   bh->setSpacing(12);
-  bh->addWidget(iconLabel(MaterialIcon::Warning, c.onErrorContainer));
+  bh->addWidget(chargesIconLabel(MaterialIcon::Warning, c.onErrorContainer));
   auto* bannerText =
       inkLabel(makeLabel(QStringLiteral("CC balance exceeds your alert limit - consider paying down"), TextRole::BodyMedium),
                c.onErrorContainer);
   bannerText->setWordWrap(true);
   bh->addWidget(bannerText, 1);
-  bh->addWidget(iconLabel(MaterialIcon::ChevronRight, c.onErrorContainer));
+  bh->addWidget(chargesIconLabel(MaterialIcon::ChevronRight, c.onErrorContainer));
   banner_->hide();
   v->addWidget(banner_);
 
@@ -250,7 +250,7 @@ void CcChargesScreen::rebuildTabs(const std::vector<CreditCardWithStats>& cards)
     QSignalBlocker block(tabBar_);
     while (tabBar_->count() > 0) tabBar_->removeTab(0);
     if (allTab) tabBar_->addTab(QStringLiteral("All Cards"));
-    const QDate today = localToday();
+    const QDate today = chargesToday();
     for (const auto& card : cards) {
       const int i = tabBar_->addTab(card.name);
       if (tabDueIconShown(card, today)) tabBar_->setTabIcon(i, materialIcon(MaterialIcon::AccountBalance, appColors().error));

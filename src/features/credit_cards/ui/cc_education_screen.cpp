@@ -20,7 +20,7 @@ namespace cw {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Credit Card Interest");
+const QString kEducationTitle = QStringLiteral("Credit Card Interest");
 
 CardFrame* flatCard(QWidget* content) {
   auto* card = new CardFrame;
@@ -114,10 +114,10 @@ CcEducationScreen::CcEducationScreen(std::optional<double> initialApr, bool asDi
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
   if (asDialog_) {
-    root->addWidget(new FormDialogHeader(kTitle));
+    root->addWidget(new FormDialogHeader(kEducationTitle));
     root->addWidget(makeScrollArea(column_), 1);
   } else {
-    root->addWidget(makeScreenAppBar(this, kTitle, true));
+    root->addWidget(makeScreenAppBar(this, kEducationTitle, true));
     auto* centred = new QWidget;
     auto* h = new QHBoxLayout(centred);
     h->setContentsMargins(0, 0, 0, 0);

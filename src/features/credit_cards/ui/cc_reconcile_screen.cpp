@@ -36,7 +36,7 @@ constexpr int kChargesWidth = 340;
 constexpr int kFormMaxWidth = 480;
 constexpr double kNarrowChargesShare = 0.42;
 
-QWidget* emptyState(const QString& cardName) {
+QWidget* reconcileEmptyState(const QString& cardName) {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("reconcileEmpty"));
   auto* column = new QVBoxLayout(page);
@@ -80,7 +80,7 @@ CcReconcileScreen::CcReconcileScreen(const CreditCardWithStats& card, QWidget* p
   auto* host = new QWidget;
   body_ = new QStackedLayout(host);
   column->addWidget(host, 1);
-  emptyPage_ = emptyState(card_.name);
+  emptyPage_ = reconcileEmptyState(card_.name);
   body_->addWidget(emptyPage_);
   buildReady();
   body_->addWidget(ready_);

@@ -47,7 +47,7 @@ namespace cw {
 
 namespace {
 
-bool present(const std::optional<QString>& s) { return s && !s->trimmed().isEmpty(); }
+bool presentText(const std::optional<QString>& s) { return s && !s->trimmed().isEmpty(); }
 
 QColor primaryOf(const FinancialInstitution& i) {
   return QColor::fromRgba(parseCategoryColor(i.primaryColor, appColors().primary.rgba()));
@@ -194,11 +194,13 @@ InstitutionContainer::InstitutionContainer(FinancialInstitution institution,
   addRows(excluded, captions);
 }
 
-bool InstitutionContainer::hasLink() const { return present(institution_.portalUrl) || present(institution_.mobileUrl); }
+bool InstitutionContainer::hasLink() const {
+  return presentText(institution_.portalUrl) || presentText(institution_.mobileUrl);
+}
 
 void InstitutionContainer::showLinkSheet() {
-  const bool web = present(institution_.portalUrl);
-  const bool app = present(institution_.mobileUrl);
+  const bool web = presentText(institution_.portalUrl);
+  const bool app = presentText(institution_.mobileUrl);
   if (web && !app) return openInstitutionLink(*institution_.portalUrl);
   if (app && !web) return openInstitutionLink(*institution_.mobileUrl);
   if (!web) return;
@@ -253,14 +255,14 @@ QColor utilizationColor(double u) {
   return appColors().error;
 }
 
-UtilBadgeTheme badgeTheme() {
+UtilBadgeTheme cardsScreenBadgeTheme() {
   const ColorScheme& c = appColors();
   return {c.error.rgba(), c.onError.rgba(), c.errorContainer.rgba(), c.onErrorContainer.rgba()};
 }
 
 // "Due $x" on the colours of the utilization and alert.
 QLabel* dueBadge(double owed, std::optional<double> utilization, bool alert) {
-  const BadgeColors colors = utilBadgeColors(badgeTheme(), utilization, alert);
+  const BadgeColors colors = utilBadgeColors(cardsScreenBadgeTheme(), utilization, alert);
   auto* badge = new QLabel(QStringLiteral("Due ") + formatCurrency(owed));
   badge->setObjectName(QStringLiteral("dueBadge"));
   setTextRole(badge, TextRole::LabelSmall);
@@ -276,7 +278,7 @@ QLabel* dueBadge(double owed, std::optional<double> utilization, bool alert) {
   return badge;
 }
 
-QLabel* sectionHeader(const QString& text, const QString& name) {
+QLabel* cardsScreenSectionHeader(const QString& text, const QString& name) {
   QLabel* l = makeLabel(text, TextRole::LabelMedium, true);
   l->setObjectName(name);
   QFont f = l->font();
@@ -334,12 +336,12 @@ InstitutionCardContainer::InstitutionCardContainer(FinancialInstitution institut
 }
 
 bool InstitutionCardContainer::hasLink() const {
-  return present(institution_.portalUrl) || present(institution_.mobileUrl);
+  return presentText(institution_.portalUrl) || presentText(institution_.mobileUrl);
 }
 
 void InstitutionCardContainer::showLinkSheet() {
-  const bool web = present(institution_.portalUrl);
-  const bool app = present(institution_.mobileUrl);
+  const bool web = presentText(institution_.portalUrl);
+  const bool app = presentText(institution_.mobileUrl);
   if (web && !app) return openCardIssuerLink(*institution_.portalUrl);
   if (app && !web) return openCardIssuerLink(*institution_.mobileUrl);
   if (!web) return;
@@ -424,7 +426,7 @@ CardRow::CardRow(const CreditCardWithStats& card, std::function<void()> onEdit, 
   nf.setBold(true);
   name->setFont(nf);
   texts->addWidget(name);
-  if (!inGroup && present(card.issuer)) {
+  if (!inGroup && presentText(card.issuer)) {
     issuer_ = *card.issuer;
     auto* issuer = new ElidedLabel(issuer_);
     issuer->setObjectName(QStringLiteral("cardIssuer"));
@@ -514,7 +516,7 @@ ArchivedSection::ArchivedSection(QWidget* parent) : QWidget(parent) {
 void ArchivedSection::rebuild() {
   clearLayoutLater(column_);
   if (cards_.empty()) return;
-  column_->addWidget(sectionHeader(QStringLiteral("ARCHIVED"), QStringLiteral("archivedHeader")));
+  column_->addWidget(cardsScreenSectionHeader(QStringLiteral("ARCHIVED"), QStringLiteral("archivedHeader")));
   const ColorScheme& c = appColors();
   for (const CreditCard& card : cards_) {
     auto* row = new QWidget;
@@ -530,7 +532,7 @@ void ArchivedSection::rebuild() {
     setTextRole(name, TextRole::BodyLarge);
     name->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.outline)));
     texts->addWidget(name);
-    if (present(card.issuer)) {
+    if (presentText(card.issuer)) {
       auto* issuer = new ElidedLabel(*card.issuer);
       issuer->setObjectName(QStringLiteral("archivedIssuer"));
       setTextRole(issuer, TextRole::BodySmall);
@@ -558,8 +560,6 @@ EmptyState::EmptyState(std::function<void()> onAdd, QWidget* parent)
 }
 
 }  // namespace credit_cards_screen
-
-using namespace credit_cards_screen;
 
 CreditCardsScreen::CreditCardsScreen(bool openAdd, QWidget* parent) : QWidget(parent), openAdd_(openAdd) {
   setObjectName(QStringLiteral("CreditCardsScreen"));
@@ -669,7 +669,7 @@ void CreditCardsScreen::rebuildBody() {
   QPointer<CreditCardsScreen> self(this);
   updateFab();
   if (cards_.empty() && !showArchived_) {
-    body_ = new EmptyState([self] {
+    body_ = new credit_cards_screen::EmptyState([self] {
       if (self) self->openForm(std::nullopt);
     });
     bodyHost_->addWidget(body_);
@@ -681,7 +681,7 @@ void CreditCardsScreen::rebuildBody() {
   auto* v = new QVBoxLayout(list);
   v->setContentsMargins(0, 8, 0, 88);
   v->setSpacing(8);
-  CardCallbacks callbacks{
+  credit_cards_screen::CardCallbacks callbacks{
       [self](const CreditCardWithStats& c) { if (self) self->openForm(c); },
       [self](const CreditCardWithStats& c) { if (self) self->confirmArchive(c); },
       [self](const CreditCardWithStats& c) { if (self) self->openLogCharge(c); },
@@ -691,14 +691,16 @@ void CreditCardsScreen::rebuildBody() {
     auto* box = new QWidget;
     auto* bh = new QVBoxLayout(box);
     bh->setContentsMargins(16, 0, 16, 0);
-    bh->addWidget(new InstitutionCardContainer(g.institution, g.cards, callbacks));
+    bh->addWidget(new credit_cards_screen::InstitutionCardContainer(g.institution, g.cards, callbacks));
     v->addWidget(box);
   }
   if (!groups.unassigned.empty()) {
-    if (!groups.known.empty()) v->addWidget(sectionHeader(QStringLiteral("NO INSTITUTION"), QStringLiteral("noInstitutionHeader")));
+    if (!groups.known.empty())
+      v->addWidget(credit_cards_screen::cardsScreenSectionHeader(QStringLiteral("NO INSTITUTION"),
+                                                                 QStringLiteral("noInstitutionHeader")));
     for (const CreditCardWithStats& c : groups.unassigned) {
       const CreditCardWithStats card = c;
-      v->addWidget(new CardRow(
+      v->addWidget(new credit_cards_screen::CardRow(
           card, [self, card] { if (self) self->openForm(card); }, [self, card] { if (self) self->confirmArchive(card); },
           [self, card] { if (self) self->openLogCharge(card); }, false));
     }
@@ -706,9 +708,10 @@ void CreditCardsScreen::rebuildBody() {
   v->addWidget(makeListAddRow(QStringLiteral("Add credit card here"), [self] {
     if (self) self->openForm(std::nullopt);
   }));
-  if (showArchived_) v->addWidget(new ArchivedSection);
-  ClickableRow* learn = listTile(MaterialIcon::School, QStringLiteral("Learn about credit card interest"),
-                                 new IconView(MaterialIcon::ChevronRight, 22, appColors().onSurfaceVariant));
+  if (showArchived_) v->addWidget(new credit_cards_screen::ArchivedSection);
+  ClickableRow* learn =
+      credit_cards_screen::listTile(MaterialIcon::School, QStringLiteral("Learn about credit card interest"),
+                                    new IconView(MaterialIcon::ChevronRight, 22, appColors().onSurfaceVariant));
   learn->setObjectName(QStringLiteral("learnInterest"));
   connect(learn, &ClickableRow::clicked, this, [self] {
     if (self) self->openInterestScreen();

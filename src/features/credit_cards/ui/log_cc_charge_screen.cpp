@@ -42,9 +42,9 @@ namespace cw {
 
 namespace {
 
-const QString kSaveError = QStringLiteral("Error logging charge");
+const QString kChargeSaveError = QStringLiteral("Error logging charge");
 constexpr int kPageMaxWidth = 560;
-constexpr int kDialogWidth = 520;
+constexpr int kChargeDialogWidth = 520;
 constexpr int kDialogVerticalMargin = 80;
 constexpr int kPanelMargin = 16;
 
@@ -298,7 +298,7 @@ QSize LogCcChargeScreen::sizeHint() const {
   const int windowHeight = win && win != this ? win->height() : 800;
   if (panelShown_) return {windowWidthOf(this) - 2 * kPanelMargin, windowHeight - 2 * kPanelMargin};
   const int fieldsHeight = fields_->sizeHint().height() + 120;
-  return {kDialogWidth, std::min(fieldsHeight, std::max(320, windowHeight - 2 * kDialogVerticalMargin))};
+  return {kChargeDialogWidth, std::min(fieldsHeight, std::max(320, windowHeight - 2 * kDialogVerticalMargin))};
 }
 
 void LogCcChargeScreen::refresh() {
@@ -422,7 +422,7 @@ void LogCcChargeScreen::save() {
   e.subscriptionId = linkedSubscriptionId_;
   e.subscriptionAmount = linkedSubscriptionAmount_;
   QString chargeId;
-  const bool saved = runReportingErrors(this, kSaveError, [&] {
+  const bool saved = runReportingErrors(this, kChargeSaveError, [&] {
     e.amount = parseAmount(fields_->amountEdit()->text());
     chargeId = saveCcChargeEntry(session->database(), e);
   });
@@ -447,7 +447,7 @@ void LogCcChargeScreen::finishSave(const QString& chargeId, qint64 chargeDate, d
     checkCcChargeSubscriptionMatch(chargeId, this, chargeDate, amount, close);
   } catch (const std::exception& e) {
     // The charge is saved: a retry would log it twice, so the form closes.
-    AppErrorLogger::log(kSaveError, e);
+    AppErrorLogger::log(kChargeSaveError, e);
     close();
   }
 }
@@ -467,7 +467,7 @@ void openCcChargeForm(QWidget* context, CcChargeFormArgs args, std::function<voi
   o.placement = OverlayPlacement::Center;
   o.barrierDismissible = false;
   o.escapeDismisses = false;
-  o.minWidth = kDialogWidth;
+  o.minWidth = kChargeDialogWidth;
   o.maxWidth = QWIDGETSIZE_MAX;
   o.verticalMargin = 2 * kPanelMargin;
   ModalOverlay* overlay = ModalOverlay::open(context, screen, o);

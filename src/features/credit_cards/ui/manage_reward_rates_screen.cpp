@@ -26,20 +26,20 @@ namespace cw {
 
 namespace {
 
-constexpr int kListMaxWidth = 700;
+constexpr int kRatesListMaxWidth = 700;
 
-AppDatabase& openDatabase() {
+AppDatabase& openRatesDatabase() {
   if (!AppSession::isUnlocked()) throw StateError(QStringLiteral("No open session"));
   return AppSession::current()->database();
 }
 
 // The list column, centred and at most 700 wide on a page.
-QWidget* centred(QWidget* column) {
+QWidget* centredRates(QWidget* column) {
   auto* outer = new QWidget;
   auto* h = new QHBoxLayout(outer);
   h->setContentsMargins(0, 0, 0, 0);
   h->addStretch();
-  column->setMaximumWidth(kListMaxWidth);
+  column->setMaximumWidth(kRatesListMaxWidth);
   h->addWidget(column, 100);
   h->addStretch();
   return outer;
@@ -103,7 +103,7 @@ RewardRatesFrame::RewardRatesFrame(const QString& cardName, bool asDialog, QWidg
     updateHeader();
   } else {
     column->addWidget(makeScreenAppBar(this, title_, true, {actions_}));
-    column->addWidget(makeScrollArea(centred(listHost_)), 1);
+    column->addWidget(makeScrollArea(centredRates(listHost_)), 1);
   }
 }
 
@@ -241,7 +241,7 @@ AddEditRateOptions ManageRewardRatesScreen::formOptions(const std::optional<CcRe
   // Edits do not rebuild the card's rewards note by themselves.
   o.onSaved = [self, cardId] {
     runReportingErrors(self, QStringLiteral("Error updating rewards note"), QStringLiteral("Error"),
-                       [&] { creditCardsDao(openDatabase()).regenerateRewardsNote(cardId); });
+                       [&] { creditCardsDao(openRatesDatabase()).regenerateRewardsNote(cardId); });
   };
   return o;
 }
@@ -266,7 +266,7 @@ ModalOverlay* ManageRewardRatesScreen::confirmRemove(const CcRewardRateRow& rate
                              if (!yes || !self) return;
                              runReportingErrors(self, QStringLiteral("Error removing reward rate"),
                                                 QStringLiteral("Error removing reward rate"), [&] {
-                                                  CreditCardsDao& cards = creditCardsDao(openDatabase());
+                                                  CreditCardsDao& cards = creditCardsDao(openRatesDatabase());
                                                   cards.softDeleteRewardRate(id);
                                                   cards.regenerateRewardsNote(cardId);
                                                 });

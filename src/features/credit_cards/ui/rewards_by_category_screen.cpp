@@ -26,7 +26,7 @@ namespace cw {
 
 namespace {
 
-constexpr int kBodyMaxWidth = 700;
+constexpr int kRewardsBodyMaxWidth = 700;
 
 QWidget* cardDot(const std::optional<QString>& color) {
   auto* dot = new QLabel;
@@ -106,7 +106,7 @@ RewardsByCategoryScreen::RewardsByCategoryScreen(QWidget* parent) : QWidget(pare
   sort_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
 
   auto* column = new QWidget;
-  column->setMaximumWidth(kBodyMaxWidth);
+  column->setMaximumWidth(kRewardsBodyMaxWidth);
   body_ = new QVBoxLayout(column);
   body_->setContentsMargins(16, 12, 16, 24);
   body_->setSpacing(8);

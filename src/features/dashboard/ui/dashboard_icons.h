@@ -13,6 +13,5 @@ inline constexpr MaterialIcon kIconLockOpen = MaterialIcon(0xe898);
 inline constexpr MaterialIcon kIconTips = MaterialIcon(0xe79a);     // tips_and_updates
 inline constexpr MaterialIcon kIconVerified = MaterialIcon(0xef76);  // check badge
 inline constexpr MaterialIcon kIconWarningAmber = MaterialIcon(0xf083);
-inline constexpr MaterialIcon kIconDateRange = MaterialIcon(0xe916);
 
 }  // namespace cw

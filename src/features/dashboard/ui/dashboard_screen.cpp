@@ -44,7 +44,7 @@ namespace cw {
 namespace {
 
 constexpr MaterialIcon kIconSync = MaterialIcon(0xe627);
-constexpr MaterialIcon kIconRobot = MaterialIcon(0xf06c);
+constexpr MaterialIcon kDashboardRobotIcon = MaterialIcon(0xf06c);
 constexpr MaterialIcon kIconDashboardCustomize = MaterialIcon(0xe99b);
 const QString kSimpleView = QStringLiteral("simple");
 const QString kTilesView = QStringLiteral("tiles");
@@ -534,7 +534,7 @@ void DashboardScreen::rebuildAppBar() {
     sync_ = makeIconButton(kIconSync, QStringLiteral("Sync"), false, c.onSurfaceVariant);
     sync_->setObjectName(QStringLiteral("homeSyncButton"));
     connect(sync_, &QToolButton::clicked, this, &DashboardScreen::openSync);
-    ai_ = makeIconButton(kIconRobot, QStringLiteral("AI Assistant"), false, c.onSurfaceVariant);
+    ai_ = makeIconButton(kDashboardRobotIcon, QStringLiteral("AI Assistant"), false, c.onSurfaceVariant);
     ai_->setObjectName(QStringLiteral("homeAiButton"));
     connect(ai_, &QToolButton::clicked, this, &DashboardScreen::openAi);
     customize_ = makeIconButton(MaterialIcon::Tune, QStringLiteral("Customize Home"), false, c.onSurfaceVariant);

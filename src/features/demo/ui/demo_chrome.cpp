@@ -26,10 +26,10 @@ namespace cw {
 
 namespace {
 
-const QColor kAmber = QColor::fromRgba(0xFFF59E0Bu);
-const QColor kAmberInk = QColor::fromRgba(0xFF1C1000u);
+const QColor kDemoAmber = QColor::fromRgba(0xFFF59E0Bu);
+const QColor kDemoAmberInk = QColor::fromRgba(0xFF1C1000u);
 
-QLabel* iconLabel(MaterialIcon glyph, int px, const QColor& color, QWidget* owner) {
+QLabel* demoIconLabel(MaterialIcon glyph, int px, const QColor& color, QWidget* owner) {
   auto* label = new QLabel;
   label->setPixmap(materialPixmap(glyph, px, color, owner->devicePixelRatioF()));
   label->setFixedSize(px, px);
@@ -48,7 +48,7 @@ QPushButton* bannerButton(const QString& text, bool underline) {
   button->setFont(font);
   button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0 10px; min-height: 0; }"
                                        "QPushButton:hover { background: rgba(0,0,0,0.08); border-radius: 4px; }")
-                            .arg(kAmberInk.name()));
+                            .arg(kDemoAmberInk.name()));
   return button;
 }
 
@@ -87,19 +87,19 @@ DemoBanner::DemoBanner(QWidget* parent) : QWidget(parent) {
   setFixedHeight(36);
   setAutoFillBackground(true);
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, kAmber);
-  pal.setColor(QPalette::WindowText, kAmberInk);
+  pal.setColor(QPalette::Window, kDemoAmber);
+  pal.setColor(QPalette::WindowText, kDemoAmberInk);
   setPalette(pal);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 0, 8, 0);
   row->setSpacing(8);
-  row->addWidget(iconLabel(MaterialIcon::Science, 16, kAmberInk, this));
+  row->addWidget(demoIconLabel(MaterialIcon::Science, 16, kDemoAmberInk, this));
   auto* label = new QLabel(QStringLiteral("DEMO MODE"));
   QFont font = label->font();
   font.setBold(true);
   font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
   label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(kAmberInk.name()));
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(kDemoAmberInk.name()));
   row->addWidget(label, 1);
   QPushButton* practice = bannerButton(QStringLiteral("Practice"), false);
   practice->setObjectName(QStringLiteral("demoBannerPractice"));
@@ -312,7 +312,7 @@ void DemoTaskCard::refresh() {
   column->setSpacing(6);
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
-  header->addWidget(iconLabel(static_cast<MaterialIcon>(task->iconGlyph), 16, primary, this));
+  header->addWidget(demoIconLabel(static_cast<MaterialIcon>(task->iconGlyph), 16, primary, this));
   auto* title = makeBoldLabel(task->title, TextRole::TitleSmall);
   title->setStyleSheet(QStringLiteral("color: %1;").arg(primary.name()));
   header->addWidget(title);

@@ -27,7 +27,7 @@ namespace cw {
 
 namespace {
 
-constexpr int kListWidth = 640;
+constexpr int kDemoListWidth = 640;
 
 // A row holding `holder` centred, as wide as it may be up to its maximum.
 QWidget* centredRow(QWidget* holder) {
@@ -40,7 +40,7 @@ QWidget* centredRow(QWidget* holder) {
   return row;
 }
 
-QLabel* outlineLabel(const QString& text) {
+QLabel* demoOutlineLabel(const QString& text) {
   QLabel* label = makeWrappedLabel(text, TextRole::BodyMedium);
   label->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().outline.name()));
   return label;
@@ -57,7 +57,7 @@ QVBoxLayout* makeListPage(QWidget* page, const QString& title, const QList<QWidg
   if (bodyOut) *bodyOut = body;
   QVBoxLayout* scroll = addScrollColumn(body, QMargins(16, 12, 16, 24));
   auto* holder = new QWidget;
-  holder->setMaximumWidth(kListWidth);
+  holder->setMaximumWidth(kDemoListWidth);
   scroll->addWidget(centredRow(holder));
   scroll->addStretch(1);
   auto* column = new QVBoxLayout(holder);
@@ -242,7 +242,7 @@ DemoTaskSelectionScreen::DemoTaskSelectionScreen(QWidget* parent) : QWidget(pare
     if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(QStringLiteral("/demo/help"));
   });
   QVBoxLayout* column = makeListPage(this, QStringLiteral("Practice Tasks"), {help}, nullptr);
-  column->addWidget(outlineLabel(QStringLiteral(
+  column->addWidget(demoOutlineLabel(QStringLiteral(
       "Pick a task to practice. You cannot break anything -- all changes happen in the demo environment.")));
   for (const DemoTaskDefinition& task : demoTaskDefinitions()) column->addWidget(taskTile(task));
 }
@@ -267,9 +267,9 @@ HelpIndexScreen::HelpIndexScreen(QWidget* parent) : QWidget(parent) {
   connect(clear, &QAction::triggered, search_, &QLineEdit::clear);
   searchLayout->addWidget(search_);
   auto* holder = new QWidget;
-  holder->setMaximumWidth(kListWidth);
+  holder->setMaximumWidth(kDemoListWidth);
   holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  searchRow->setMaximumWidth(kListWidth + 32);
+  searchRow->setMaximumWidth(kDemoListWidth + 32);
   outer->addWidget(centredRow(searchRow));
   auto* body = new QWidget;
   outer->addWidget(body, 1);
@@ -292,7 +292,7 @@ void HelpIndexScreen::rebuild() {
   const QString query = search_->text();
   const std::vector<HelpGroup> groups = filterHelpGroups(query);
   if (groups.empty()) {
-    QLabel* none = outlineLabel(QStringLiteral("No results for \"") + query + QLatin1Char('"'));
+    QLabel* none = demoOutlineLabel(QStringLiteral("No results for \"") + query + QLatin1Char('"'));
     none->setObjectName(QStringLiteral("helpNoResults"));
     none->setAlignment(Qt::AlignHCenter);
     list_->addSpacing(40);

@@ -32,7 +32,8 @@ namespace cw {
 
 namespace {
 
-QWidget* detailRow(const QString& label, const QString& value, std::optional<QColor> color = {}, bool bold = false) {
+QWidget* disputeDetailRow(const QString& label, const QString& value, std::optional<QColor> color = {},
+                          bool bold = false) {
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("disputeRow"));
   row->setProperty("label", label);
@@ -144,20 +145,21 @@ void DisputeDetailScreen::render() {
   body->setSpacing(16);
   body->addWidget(makeDisputeStatusBadge(d.status, true), 0, Qt::AlignLeft);
   body->addWidget(section(
-      d.accountName,
-      {detailRow(QStringLiteral("Period"), formatDate(d.windowStartMs) + QStringLiteral(" - ") + formatDate(d.windowEndMs)),
-       detailRow(QStringLiteral("Opening balance"), formatCurrency(d.snapshotABalance)),
-       detailRow(QStringLiteral("Predicted balance"), formatCurrency(d.predictedBalance)),
-       detailRow(QStringLiteral("Recorded balance"), formatCurrency(d.snapshotBBalance)),
-       detailRow(QStringLiteral("Discrepancy"), discrepancyText(d.discrepancyAmount),
-                 discrepancyColor(d.discrepancyAmount), true)}));
-  QList<QWidget*> classification{detailRow(QStringLiteral("Error type"), disputeErrorTypeLabel(d.errorType))};
-  if (d.userNotes) classification << detailRow(QStringLiteral("Notes"), *d.userNotes);
+      d.accountName, {disputeDetailRow(QStringLiteral("Period"),
+                                       formatDate(d.windowStartMs) + QStringLiteral(" - ") + formatDate(d.windowEndMs)),
+                      disputeDetailRow(QStringLiteral("Opening balance"), formatCurrency(d.snapshotABalance)),
+                      disputeDetailRow(QStringLiteral("Predicted balance"), formatCurrency(d.predictedBalance)),
+                      disputeDetailRow(QStringLiteral("Recorded balance"), formatCurrency(d.snapshotBBalance)),
+                      disputeDetailRow(QStringLiteral("Discrepancy"), discrepancyText(d.discrepancyAmount),
+                                       discrepancyColor(d.discrepancyAmount), true)}));
+  QList<QWidget*> classification{disputeDetailRow(QStringLiteral("Error type"), disputeErrorTypeLabel(d.errorType))};
+  if (d.userNotes) classification << disputeDetailRow(QStringLiteral("Notes"), *d.userNotes);
   body->addWidget(section(QStringLiteral("Classification"), classification));
   if (d.recoveredAmount || d.resolutionNotes) {
     QList<QWidget*> resolution;
-    if (d.recoveredAmount) resolution << detailRow(QStringLiteral("Recovered"), formatCurrency(*d.recoveredAmount));
-    if (d.resolutionNotes) resolution << detailRow(QStringLiteral("Notes"), *d.resolutionNotes);
+    if (d.recoveredAmount)
+      resolution << disputeDetailRow(QStringLiteral("Recovered"), formatCurrency(*d.recoveredAmount));
+    if (d.resolutionNotes) resolution << disputeDetailRow(QStringLiteral("Notes"), *d.resolutionNotes);
     body->addWidget(section(QStringLiteral("Resolution"), resolution));
   }
   const auto buttons = statusActions(d.status);

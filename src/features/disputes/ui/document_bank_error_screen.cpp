@@ -22,8 +22,8 @@ namespace cw {
 
 namespace {
 
-QWidget* summaryRow(const QString& label, const QString& value, std::optional<QColor> color, bool bold,
-                    const QString& objectName = {}) {
+QWidget* bankErrorSummaryRow(const QString& label, const QString& value, std::optional<QColor> color, bool bold,
+                             const QString& objectName = {}) {
   auto* row = new QWidget;
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 4, 0, 4);
@@ -62,12 +62,16 @@ DocumentBankErrorScreen::DocumentBankErrorScreen(QString accountId, QString acco
   name->setWordWrap(true);
   figures->addWidget(name);
   figures->addSpacing(8);
-  figures->addWidget(summaryRow(QStringLiteral("Opening balance"), formatCurrency(result_.snapshotABalance), {}, false));
-  figures->addWidget(summaryRow(QStringLiteral("Predicted balance"), formatCurrency(result_.predictedBalance), {}, false));
-  figures->addWidget(summaryRow(QStringLiteral("Recorded balance"), formatCurrency(result_.snapshotBBalance), {}, false));
+  figures->addWidget(
+      bankErrorSummaryRow(QStringLiteral("Opening balance"), formatCurrency(result_.snapshotABalance), {}, false));
+  figures->addWidget(
+      bankErrorSummaryRow(QStringLiteral("Predicted balance"), formatCurrency(result_.predictedBalance), {}, false));
+  figures->addWidget(
+      bankErrorSummaryRow(QStringLiteral("Recorded balance"), formatCurrency(result_.snapshotBBalance), {}, false));
   figures->addWidget(makeDivider());
-  figures->addWidget(summaryRow(QStringLiteral("Discrepancy"), discrepancyText(result_.discrepancyAmount),
-                                discrepancyColor(result_.discrepancyAmount), true, QStringLiteral("discrepancyValue")));
+  figures->addWidget(bankErrorSummaryRow(QStringLiteral("Discrepancy"), discrepancyText(result_.discrepancyAmount),
+                                         discrepancyColor(result_.discrepancyAmount), true,
+                                         QStringLiteral("discrepancyValue")));
   column->addWidget(card);
 
   column->addWidget(makeBoldLabel(QStringLiteral("What do you think caused this?"), TextRole::TitleSmall));

@@ -29,7 +29,7 @@ namespace {
 constexpr auto kShareGlyph = static_cast<MaterialIcon>(0xe80d);
 
 // Label in a 110-pixel first column, the value wrapping beside it.
-QWidget* makeInfoRow(const QString& label, const QString& value) {
+QWidget* makeDocumentInfoRow(const QString& label, const QString& value) {
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("infoRow"));
   row->setProperty("label", label);
@@ -124,13 +124,13 @@ QWidget* DocumentDetailScreen::buildReadOnly(const DocumentFile& d) {
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(makeInfoRow(QStringLiteral("Type"), documentTypeLabel(d.documentType)));
-  column->addWidget(makeInfoRow(QStringLiteral("File"), d.fileName));
-  column->addWidget(makeInfoRow(QStringLiteral("Size"), wholeKilobytesLabel(d.fileSizeBytes)));
-  column->addWidget(makeInfoRow(QStringLiteral("Mime"), d.mimeType));
-  column->addWidget(makeInfoRow(QStringLiteral("Document date"),
-                                d.documentDate ? formatDate(*d.documentDate) : QStringLiteral("Not set")));
-  column->addWidget(makeInfoRow(QStringLiteral("Uploaded"), formatDate(d.uploadedAt)));
+  column->addWidget(makeDocumentInfoRow(QStringLiteral("Type"), documentTypeLabel(d.documentType)));
+  column->addWidget(makeDocumentInfoRow(QStringLiteral("File"), d.fileName));
+  column->addWidget(makeDocumentInfoRow(QStringLiteral("Size"), wholeKilobytesLabel(d.fileSizeBytes)));
+  column->addWidget(makeDocumentInfoRow(QStringLiteral("Mime"), d.mimeType));
+  column->addWidget(makeDocumentInfoRow(QStringLiteral("Document date"),
+                                        d.documentDate ? formatDate(*d.documentDate) : QStringLiteral("Not set")));
+  column->addWidget(makeDocumentInfoRow(QStringLiteral("Uploaded"), formatDate(d.uploadedAt)));
   if (d.notes && !d.notes->isEmpty()) {
     column->addSpacing(16);
     QLabel* heading = makeBoldLabel(QStringLiteral("Notes"), TextRole::TitleSmall);

@@ -15,8 +15,8 @@ namespace cw {
 
 namespace {
 
-QWidget* entry(MaterialIcon icon, const QString& text, const QString& objectName, ModalOverlay** overlay,
-               const QString& result) {
+QWidget* incomeSheetEntry(MaterialIcon icon, const QString& text, const QString& objectName, ModalOverlay** overlay,
+                          const QString& result) {
   auto* row = new ClickableRow;
   row->setObjectName(objectName);
   auto* h = new QHBoxLayout(row);
@@ -39,10 +39,12 @@ ModalOverlay* showAddIncomeSheet(QWidget* context, std::function<void()> onClose
   column->setContentsMargins(0, 8, 0, 8);
   column->setSpacing(0);
   auto overlay = std::make_shared<ModalOverlay*>(nullptr);
-  column->addWidget(entry(MaterialIcon::BusinessCenter, QStringLiteral("Log Paycheck"), QStringLiteral("logPaycheck"),
-                          overlay.get(), QStringLiteral("AddEditIncomePeriodScreen")));
-  column->addWidget(entry(MaterialIcon::AttachMoney, QStringLiteral("Log Money Received"),
-                          QStringLiteral("logMoneyReceived"), overlay.get(), QStringLiteral("AddEditMoneyReceivedScreen")));
+  column->addWidget(incomeSheetEntry(MaterialIcon::BusinessCenter, QStringLiteral("Log Paycheck"),
+                                     QStringLiteral("logPaycheck"), overlay.get(),
+                                     QStringLiteral("AddEditIncomePeriodScreen")));
+  column->addWidget(incomeSheetEntry(MaterialIcon::AttachMoney, QStringLiteral("Log Money Received"),
+                                     QStringLiteral("logMoneyReceived"), overlay.get(),
+                                     QStringLiteral("AddEditMoneyReceivedScreen")));
   column->addSpacing(8);
   *overlay = ModalOverlay::open(context, sheet, OverlayOptions::bottomSheet());
   QPointer<QWidget> ctx(context);

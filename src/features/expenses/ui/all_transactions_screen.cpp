@@ -37,9 +37,9 @@ int AllTransactionsScreen::searchDebounceMs = 300;
 
 namespace {
 
-QDate today() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
+QDate allTxToday() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 
-std::optional<QString> textValue(const QVariantMap& values, const char* key) {
+std::optional<QString> allTxTextValue(const QVariantMap& values, const char* key) {
   const QVariant v = values.value(QString::fromLatin1(key));
   if (!v.isValid() || v.isNull()) return std::nullopt;
   const QString text = v.toString();
@@ -72,8 +72,8 @@ bool tableShowsAccount(const std::vector<ExpenseWithCategory>& items,
 
 AllTransactionsArgs AllTransactionsArgs::fromValues(const QVariantMap& values) {
   AllTransactionsArgs a;
-  a.bankAccountId = textValue(values, "bankAccountId");
-  a.accountName = textValue(values, "accountName");
+  a.bankAccountId = allTxTextValue(values, "bankAccountId");
+  a.accountName = allTxTextValue(values, "accountName");
   a.initialYear = intValue(values, "initialYear");
   a.initialMonth = intValue(values, "initialMonth");
   a.startInAllMode = values.value(QStringLiteral("startInAllMode")).toBool();
@@ -108,7 +108,7 @@ AllTransactionsScreen::AllTransactionsScreen(AllTransactionsArgs args, QWidget* 
   tagIds_ = args_.initialTagIds;
   const LedgerStart start = ledgerStart({args_.bankAccountId, args_.initialYear, args_.initialMonth,
                                          args_.startInAllMode, args_.initialTagIds, args_.initialIncomeMode},
-                                        today());
+                                        allTxToday());
   month_ = {start.year, start.month};
   showRecent_ = start.showRecent;
   selectedAccountId_ = args_.bankAccountId;
@@ -161,7 +161,7 @@ QString AllTransactionsScreen::title() const {
   return *args_.accountName + QStringLiteral(" Transactions");
 }
 
-bool AllTransactionsScreen::isCurrentMonth() const { return month_.isCurrent(today()); }
+bool AllTransactionsScreen::isCurrentMonth() const { return month_.isCurrent(allTxToday()); }
 
 MonthStatsBar* AllTransactionsScreen::monthStatsBar() const { return statsBar_; }
 
@@ -301,7 +301,7 @@ void AllTransactionsScreen::prevMonth() {
 void AllTransactionsScreen::nextMonth() {
   if (isCurrentMonth()) return;
   resetMonthStats();
-  month_ = month_.next(today());
+  month_ = month_.next(allTxToday());
   rebuild();
 }
 

@@ -8,7 +8,7 @@ namespace cw {
 
 namespace {
 
-constexpr int kDialogWidth = 900;
+constexpr int kBatchLauncherWidth = 900;
 
 }  // namespace
 
@@ -20,8 +20,8 @@ FormRoute* openBatchExpenses(QWidget* context, const std::optional<QString>& acc
     screen = new BatchExpenseScreen({bankAccountId, creditCardId, accountLabel, asDialog});
     return screen;
   };
-  FormRoute* route =
-      openDismissibleFrame(context, build, BatchExpenseScreen::kNarrowBelow, kDialogWidth, /*narrowAsPage=*/true);
+  FormRoute* route = openDismissibleFrame(context, build, BatchExpenseScreen::kNarrowBelow, kBatchLauncherWidth,
+                                          /*narrowAsPage=*/true);
   if (ModalOverlay* overlay = route->asDialog() ? ModalOverlay::enclosing(screen) : nullptr)
     overlay->surface()->setStyleSheet(QStringLiteral("#cwSurface { border-radius: 20px; }"));
   return route;

@@ -47,8 +47,8 @@ namespace cw {
 
 namespace {
 
-constexpr int kDialogWidth = 900;
-const QDate kFirstPickableDay(2000, 1, 1);
+constexpr int kBatchDialogWidth = 900;
+const QDate kBatchFirstPickableDay(2000, 1, 1);
 
 // Moves between the two typed columns; the row index is fixed when the
 // handler is installed.
@@ -629,7 +629,7 @@ void BatchExpenseScreen::addRowsFromVisionRecords(const std::vector<VisionRecord
 
 QSize BatchExpenseScreen::sizeHint() const {
   // The dialog takes the window's height.
-  if (asDialog_) return {kDialogWidth, 4000};
+  if (asDialog_) return {kBatchDialogWidth, 4000};
   return QWidget::sizeHint();
 }
 
@@ -674,9 +674,9 @@ ModalOverlay* BatchExpenseScreen::pickDate(BatchPendingRow* row) {
   if (indexOf(row) < 0) return nullptr;
   const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs()).date();
   // A row stepped past today opens on today, the picker's last day.
-  const QDate initial = std::clamp(row->values.date.date(), kFirstPickableDay, today);
+  const QDate initial = std::clamp(row->values.date.date(), kBatchFirstPickableDay, today);
   QPointer<BatchExpenseScreen> self(this);
-  return showDatePickerDialog(this, initial, kFirstPickableDay, today, [self, row](std::optional<QDate> day) {
+  return showDatePickerDialog(this, initial, kBatchFirstPickableDay, today, [self, row](std::optional<QDate> day) {
     if (!self || !day || self->indexOf(row) < 0) return;
     row->values.date = QDateTime(*day, QTime(0, 0));
     self->rebuildGrid();

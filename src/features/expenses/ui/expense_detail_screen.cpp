@@ -124,9 +124,9 @@ void BusyLinkRow::rebuild() {
 
 namespace {
 
-QWidget* detailRow(const QString& label, const QString& value) { return makeDetailRow(label, value, 80, 6); }
+QWidget* expenseDetailRow(const QString& label, const QString& value) { return makeDetailRow(label, value, 80, 6); }
 
-QLabel* colorDot(const std::optional<QString>& color, int radius) {
+QLabel* expenseColorDot(const std::optional<QString>& color, int radius) {
   auto* dot = new QLabel;
   const QColor c = QColor::fromRgba(parseCategoryColor(color, appColors().outline.rgba()));
   dot->setPixmap(colorDotIcon(c, radius * 2).pixmap(radius * 2, radius * 2));
@@ -134,7 +134,7 @@ QLabel* colorDot(const std::optional<QString>& color, int radius) {
   return dot;
 }
 
-QWidget* splitRow(const ExpenseSplit& split) {
+QWidget* expenseSplitRow(const ExpenseSplit& split) {
   auto* host = new QWidget;
   host->setObjectName(QStringLiteral("splitRow"));
   auto* row = new QHBoxLayout(host);
@@ -193,7 +193,7 @@ ExpenseDetailScreen::ExpenseDetailScreen(ExpenseWithCategory item, QWidget* pare
   if (item_.categoryName) {
     auto* cat = new QHBoxLayout;
     cat->setSpacing(6);
-    cat->addWidget(colorDot(item_.categoryColor, 6));
+    cat->addWidget(expenseColorDot(item_.categoryColor, 6));
     auto* name = makeLabel(*item_.categoryName, TextRole::BodyMedium);
     name->setObjectName(QStringLiteral("categoryName"));
     name->setStyleSheet(QStringLiteral("color: %1;").arg(c.outline.name()));
@@ -272,9 +272,10 @@ void ExpenseDetailScreen::loadAccount() {
 
 void ExpenseDetailScreen::buildDetails() {
   const Expense& e = item_.expense;
-  details_->addWidget(detailRow(QStringLiteral("Date"), formatDate(e.date)));
-  if (accountLoaded_) details_->addWidget(detailRow(QStringLiteral("Account"), accountText_.value_or(QString())));
-  if (e.notes && !e.notes->isEmpty()) details_->addWidget(detailRow(QStringLiteral("Notes"), *e.notes));
+  details_->addWidget(expenseDetailRow(QStringLiteral("Date"), formatDate(e.date)));
+  if (accountLoaded_)
+    details_->addWidget(expenseDetailRow(QStringLiteral("Account"), accountText_.value_or(QString())));
+  if (e.notes && !e.notes->isEmpty()) details_->addWidget(expenseDetailRow(QStringLiteral("Notes"), *e.notes));
   if (e.isSplit != 1) return;
   details_->addSpacing(16);
   auto* heading = makeLabel(QStringLiteral("Split Breakdown"), TextRole::LabelSmall);
@@ -289,7 +290,7 @@ void ExpenseDetailScreen::buildDetails() {
   if (!session) return;
   try {
     for (const ExpenseSplit& s : expensesDao(session->database()).getExpenseSplits(e.id))
-      details_->addWidget(splitRow(s));
+      details_->addWidget(expenseSplitRow(s));
   } catch (const std::exception& ex) {
     AppErrorLogger::log(QStringLiteral("Error loading expense splits"), ex);
   }

@@ -32,19 +32,19 @@ namespace {
 
 const QString kNoneMarker = QStringLiteral("__none__");
 
-QLabel* errorLine() {
+QLabel* formErrorLine() {
   QLabel* l = makeLabel(QString(), TextRole::BodySmall);
   l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().error)));
   l->hide();
   return l;
 }
 
-void showError(QLabel* line, const std::optional<QString>& error) {
+void showFormError(QLabel* line, const std::optional<QString>& error) {
   line->setText(error.value_or(QString()));
   line->setVisible(error.has_value());
 }
 
-QLineEdit* amountField(const QString& objectName) {
+QLineEdit* formAmountField(const QString& objectName) {
   auto* edit = new QLineEdit;
   edit->setObjectName(objectName);
   setUpAmountEdit(edit);
@@ -70,8 +70,8 @@ QWidget* lockedRow(MaterialIcon icon, const QString& label, const QString& name,
   return row;
 }
 
-QWidget* switchRow(const QString& title, const QString& subtitle, bool on, const QString& objectName,
-                   std::function<void(bool)> onChanged, QCheckBox** out = nullptr) {
+QWidget* formSwitchRow(const QString& title, const QString& subtitle, bool on, const QString& objectName,
+                       std::function<void(bool)> onChanged, QCheckBox** out = nullptr) {
   auto* row = new QWidget;
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 4, 0, 4);
@@ -94,7 +94,7 @@ QWidget* switchRow(const QString& title, const QString& subtitle, bool on, const
   return row;
 }
 
-QString categoryName(const std::vector<Category>& categories, const std::optional<QString>& id) {
+QString formCategoryName(const std::vector<Category>& categories, const std::optional<QString>& id) {
   for (const Category& c : categories)
     if (id && c.id == *id) return c.name;
   return QString();
@@ -199,7 +199,7 @@ ExpenseFormFields::ExpenseFormFields(const ExpenseFormValues& values, ExpenseFor
   merchant_ = new QLineEdit;
   merchant_->setObjectName(QStringLiteral("merchantField"));
   merchant_->setPlaceholderText(QStringLiteral("e.g. Walmart, Amazon"));
-  merchantError_ = errorLine();
+  merchantError_ = formErrorLine();
   merchantError_->setObjectName(QStringLiteral("merchantError"));
   auto* merchantBox = makeLabelledField(QStringLiteral("Merchant *"), merchant_);
   merchantBox->layout()->addWidget(merchantError_);
@@ -208,8 +208,8 @@ ExpenseFormFields::ExpenseFormFields(const ExpenseFormValues& values, ExpenseFor
     if (cb_.merchantChanged) cb_.merchantChanged(t);
   });
 
-  amount_ = amountField(QStringLiteral("amountField"));
-  amountError_ = errorLine();
+  amount_ = formAmountField(QStringLiteral("amountField"));
+  amountError_ = formErrorLine();
   amountError_->setObjectName(QStringLiteral("amountError"));
   auto* amountBox = makeLabelledField(QStringLiteral("Amount *"), amount_);
   amountBox->layout()->addWidget(amountError_);
@@ -260,12 +260,13 @@ ExpenseFormFields::ExpenseFormFields(const ExpenseFormValues& values, ExpenseFor
   tags_ = new TagChipsField(tagConfig);
   column->addWidget(tags_);
 
-  column->addWidget(switchRow(QStringLiteral("Pending"), QStringLiteral("Not yet posted to my bank account"),
-                              values_.pending, QStringLiteral("pendingSwitch"),
-                              [this](bool v) {
-                                if (cb_.pendingChanged) cb_.pendingChanged(v);
-                              },
-                              &pendingSwitch_));
+  column->addWidget(formSwitchRow(
+      QStringLiteral("Pending"), QStringLiteral("Not yet posted to my bank account"), values_.pending,
+      QStringLiteral("pendingSwitch"),
+      [this](bool v) {
+        if (cb_.pendingChanged) cb_.pendingChanged(v);
+      },
+      &pendingSwitch_));
 
   splitArea_ = new QVBoxLayout;
   splitArea_->setSpacing(8);
@@ -300,8 +301,8 @@ void ExpenseFormFields::setExtraSection(QWidget* extra) {
 bool ExpenseFormFields::validate() {
   const auto merchantError = merchantFieldError(merchant_->text());
   const auto amountError = amountFieldError(amount_->text());
-  showError(merchantError_, merchantError);
-  showError(amountError_, amountError);
+  showFormError(merchantError_, merchantError);
+  showFormError(amountError_, amountError);
   return !merchantError && !amountError;
 }
 
@@ -334,7 +335,7 @@ void ExpenseFormFields::rebuildCategoryArea() {
   categoryArea_->addWidget(field);
 
   if (values_.suggestion && !values_.suggestionHandled) {
-    const QString name = categoryName(values_.categories, values_.suggestion->categoryId);
+    const QString name = formCategoryName(values_.categories, values_.suggestion->categoryId);
     categoryArea_->addWidget(new SuggestionBanner(name.isEmpty() ? QStringLiteral("Unknown") : name,
                                                   [this] { if (cb_.acceptSuggestion) cb_.acceptSuggestion(); },
                                                   [this] { if (cb_.dismissSuggestion) cb_.dismissSuggestion(); }));
@@ -450,11 +451,11 @@ void ExpenseFormFields::rebuildSplitSection() {
   clearLayoutLater(splitArea_);
   allocated_ = nullptr;
   if (!values_.showSplitSwitch && !values_.isSplit) return;
-  splitArea_->addWidget(switchRow(QStringLiteral("Split this transaction"),
-                                  QStringLiteral("Assign portions to different categories"), values_.isSplit,
-                                  QStringLiteral("splitSwitch"), [this](bool v) {
-                                    if (cb_.splitSwitched) cb_.splitSwitched(v);
-                                  }));
+  splitArea_->addWidget(formSwitchRow(QStringLiteral("Split this transaction"),
+                                      QStringLiteral("Assign portions to different categories"), values_.isSplit,
+                                      QStringLiteral("splitSwitch"), [this](bool v) {
+                                        if (cb_.splitSwitched) cb_.splitSwitched(v);
+                                      }));
   if (!values_.isSplit) return;
   const ColorScheme& c = appColors();
   const bool removable = values_.splits.size() > 2;
@@ -465,7 +466,7 @@ void ExpenseFormFields::rebuildSplitSection() {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
-    QLineEdit* amount = amountField(QStringLiteral("splitAmount"));
+    QLineEdit* amount = formAmountField(QStringLiteral("splitAmount"));
     amount->setFixedWidth(100);
     amount->setPlaceholderText(QStringLiteral("Amount"));
     amount->setText(entry.amountText);

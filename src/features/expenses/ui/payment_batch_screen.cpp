@@ -36,7 +36,7 @@ namespace cw {
 namespace {
 
 constexpr int kEditSheetWidth = 480;
-constexpr int kSnackMs = 4000;
+constexpr int kPaymentBatchSnackMs = 4000;
 
 }  // namespace
 
@@ -260,7 +260,7 @@ void PaymentBatchScreen::applyConfirm(const QDateTime& postedAt) {
     setBusy(false);
     return;
   }
-  Snackbar::show(this, QStringLiteral("Bank payment confirmed."), kSnackMs);
+  Snackbar::show(this, QStringLiteral("Bank payment confirmed."), kPaymentBatchSnackMs);
   closeScreen(this);
 }
 
@@ -288,7 +288,7 @@ void PaymentBatchScreen::applyRevert() {
   }
   QPointer<QWidget> window(this->window());
   closeScreen(this);
-  if (window) Snackbar::show(window, QStringLiteral("Payment reverted. Charges reopened."), kSnackMs);
+  if (window) Snackbar::show(window, QStringLiteral("Payment reverted. Charges reopened."), kPaymentBatchSnackMs);
 }
 
 FormRoute* PaymentBatchScreen::showEditSheet() {

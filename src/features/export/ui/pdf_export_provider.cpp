@@ -15,28 +15,28 @@
 namespace cw {
 namespace {
 
-using Promise = std::shared_ptr<QPromise<bool>>;
+using PdfSavePromise = std::shared_ptr<QPromise<bool>>;
 using Layout = std::function<QByteArray()>;
 
-void succeed(const Promise& p, bool value) {
+void succeed(const PdfSavePromise& p, bool value) {
   p->addResult(value);
   p->finish();
 }
 
-void fail(const Promise& p, std::exception_ptr error) {
+void fail(const PdfSavePromise& p, std::exception_ptr error) {
   p->setException(error);
   p->finish();
 }
 
-AppDatabase& openDatabase() {
+AppDatabase& pdfExportDatabase() {
   AppSession* s = AppSession::current();
   if (!s) throw StateError(QStringLiteral("No unlocked session"));
   return s->database();
 }
 
 // Offers the save dialog for the finished bytes and writes the chosen file.
-void save(QPointer<QWidget> context, FileDialogs* dialogs, const Promise& p, const QByteArray& bytes,
-          const QString& fileName) {
+void savePdfBytes(QPointer<QWidget> context, FileDialogs* dialogs, const PdfSavePromise& p, const QByteArray& bytes,
+                  const QString& fileName) {
   SaveFileRequest request{
       QStringLiteral("Save PDF Summary"), fileName, {{QStringLiteral("PDF files"), {QStringLiteral("*.pdf")}}}, {}};
   dialogs->saveFile(context, request, [p, bytes](std::optional<QString> path) {
@@ -77,7 +77,7 @@ QFuture<bool> runExport(QPointer<QWidget> context, FileDialogs* dialogs, std::fu
         return fail(p, std::current_exception());
       }
       if (!context) return succeed(p, false);
-      save(context, dialogs, p, bytes, fileName);
+      savePdfBytes(context, dialogs, p, bytes, fileName);
     });
   });
   return future;
@@ -92,7 +92,7 @@ QFuture<bool> PdfExportProvider::exportMonthlyPdf(int month, int year, const Pdf
   return runExport(
       context_, dialogs_,
       [month, year, options]() -> Layout {
-        PdfSummaryInput in = gatherMonthlySummary(openDatabase(), month, year, options.includeTransactionTable);
+        PdfSummaryInput in = gatherMonthlySummary(pdfExportDatabase(), month, year, options.includeTransactionTable);
         return [in = std::move(in), options] { return layoutMonthlySummaryPdf(in, options); };
       },
       monthlyPdfFileName(year, month));
@@ -102,7 +102,7 @@ QFuture<bool> PdfExportProvider::exportAnnualPdf(int year, const PdfExportOption
   return runExport(
       context_, dialogs_,
       [year, options]() -> Layout {
-        PdfSummaryInput in = gatherAnnualSummary(openDatabase(), year, options.includeTransactionTable);
+        PdfSummaryInput in = gatherAnnualSummary(pdfExportDatabase(), year, options.includeTransactionTable);
         return [in = std::move(in), options] { return layoutAnnualSummaryPdf(in, options); };
       },
       annualPdfFileName(year));

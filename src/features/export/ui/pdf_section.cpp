@@ -39,7 +39,7 @@ class OptionRow : public QWidget {
   QCheckBox* box_;
 };
 
-QWidget* labelled(const QString& label, QWidget* field) {
+QWidget* labelledPdfField(const QString& label, QWidget* field) {
   auto* w = new QWidget;
   auto* l = new QVBoxLayout(w);
   l->setContentsMargins(0, 0, 0, 0);
@@ -71,7 +71,7 @@ PdfSection::PdfSection(std::vector<qint64> months, qint64 selectedMonth, Callbac
     period_ = v == kAnnual ? Period::Annual : Period::Monthly;
     refresh();
   });
-  root->addWidget(labelled(QStringLiteral("Period"), periods_));
+  root->addWidget(labelledPdfField(QStringLiteral("Period"), periods_));
 
   monthList_ = new QComboBox;
   monthList_->setObjectName(QStringLiteral("pdfMonth"));
@@ -80,7 +80,7 @@ PdfSection::PdfSection(std::vector<qint64> months, qint64 selectedMonth, Callbac
     if (filling_ || !v.isValid()) return;
     if (callbacks_.onMonthChanged) callbacks_.onMonthChanged(v.toLongLong());
   });
-  monthRow_ = labelled(QStringLiteral("Month"), monthList_);
+  monthRow_ = labelledPdfField(QStringLiteral("Month"), monthList_);
   root->addWidget(monthRow_);
 
   yearList_ = new QComboBox;
@@ -91,7 +91,7 @@ PdfSection::PdfSection(std::vector<qint64> months, qint64 selectedMonth, Callbac
     year_ = v.toInt();
     refresh();
   });
-  yearRow_ = labelled(QStringLiteral("Year"), yearList_);
+  yearRow_ = labelledPdfField(QStringLiteral("Year"), yearList_);
   root->addWidget(yearRow_);
 
   auto* optionsBox = new QWidget;

@@ -30,7 +30,7 @@ constexpr MaterialIcon kFireIcon = static_cast<MaterialIcon>(0xef55);
 constexpr MaterialIcon kHelpIcon = static_cast<MaterialIcon>(0xe8fd);
 constexpr MaterialIcon kArrowUp = static_cast<MaterialIcon>(0xe5d8);
 
-QLabel* wrapped(const QString& text, TextRole role, const QColor& color, int weight = 0) {
+QLabel* fireWrapped(const QString& text, TextRole role, const QColor& color, int weight = 0) {
   QLabel* l = goalLabel(text, role, color, weight);
   l->setWordWrap(true);
   return l;
@@ -165,13 +165,13 @@ void FireCalcCard::rebuild() {
     QString basis = QStringLiteral("Based on ") + formatCurrency(a) + QStringLiteral("/mo avg expenses");
     if (monthsWithData_ < 12)
       basis += QStringLiteral(" (") + QString::number(monthsWithData_) + QStringLiteral(" mo of data)");
-    QLabel* based = wrapped(basis, TextRole::BodySmall, c.onSurfaceVariant);
+    QLabel* based = fireWrapped(basis, TextRole::BodySmall, c.onSurfaceVariant);
     based->setObjectName(QStringLiteral("fireBasis"));
     col->addWidget(based);
   } else {
-    QLabel* none = wrapped(QStringLiteral("Once you have a month or more of expenses, your FIRE number can be "
-                                          "calculated."),
-                           TextRole::BodyMedium, c.onSurfaceVariant);
+    QLabel* none = fireWrapped(QStringLiteral("Once you have a month or more of expenses, your FIRE number can be "
+                                              "calculated."),
+                               TextRole::BodyMedium, c.onSurfaceVariant);
     none->setObjectName(QStringLiteral("fireNoData"));
     col->addWidget(none);
     QPushButton* what = linkButton(QStringLiteral("What is FIRE?"), QStringLiteral("fireWhatIs"));
@@ -192,11 +192,11 @@ void FireCalcCard::rebuild() {
     auto* ph = new QHBoxLayout;
     ph->setSpacing(8);
     ph->addWidget(new IconView(MaterialIcon::School, 18, c.primary), 0, Qt::AlignTop);
-    ph->addWidget(wrapped(QStringLiteral("What is FIRE? (Financial Independence, Retire Early)"), TextRole::TitleSmall,
-                          c.onSurface, 700),
+    ph->addWidget(fireWrapped(QStringLiteral("What is FIRE? (Financial Independence, Retire Early)"),
+                              TextRole::TitleSmall, c.onSurface, 700),
                   1);
     pcol->addLayout(ph);
-    pcol->addWidget(wrapped(
+    pcol->addWidget(fireWrapped(
         QStringLiteral("The 4% Rule says you can withdraw 4% of your investment portfolio per year and the money "
                        "should last 30+ years. Flip it around: you need 25x your annual spending saved and invested "
                        "to be financially independent.\n\n"

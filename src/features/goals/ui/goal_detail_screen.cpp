@@ -35,7 +35,7 @@ namespace cw {
 
 namespace {
 
-QWidget* centred(QWidget* w) {
+QWidget* centredGoalBody(QWidget* w) {
   auto* host = new QWidget;
   auto* v = new QVBoxLayout(host);
   v->addStretch(1);
@@ -44,7 +44,7 @@ QWidget* centred(QWidget* w) {
   return host;
 }
 
-QString tabValue(GoalTab t) {
+QString goalTabValue(GoalTab t) {
   switch (t) {
     case GoalTab::progress: return QStringLiteral("progress");
     case GoalTab::projection: return QStringLiteral("projection");
@@ -147,7 +147,7 @@ void GoalDetailScreen::rebuild() {
     case Body::missing: {
       QLabel* l = makeLabel(QStringLiteral("This goal is no longer available."), TextRole::BodyLarge, true);
       l->setObjectName(QStringLiteral("goalMissing"));
-      content = centred(l);
+      content = centredGoalBody(l);
       break;
     }
     case Body::narrow: content = buildNarrow(); break;
@@ -165,7 +165,7 @@ QWidget* GoalDetailScreen::tabs() {
     segments.push_back({QStringLiteral("projection"), QStringLiteral("Projection"), MaterialIcon::TrendingUp});
   auto* sw = new SegmentedButton(std::move(segments));
   sw->setObjectName(QStringLiteral("goalTabs"));
-  sw->setSelected(tabValue(tab_));
+  sw->setSelected(goalTabValue(tab_));
   QPointer<GoalDetailScreen> self(this);
   connect(sw, &SegmentedButton::chosen, this, [self](const QString& v) {
     if (!self) return;

@@ -12,7 +12,8 @@
 
 namespace cw {
 
-void openGoalPage(QWidget* context, const QString& goalId, bool leaveOverlay, std::optional<QString> selectedId) {
+void openGoalWorkspacePage(QWidget* context, const QString& goalId, bool leaveOverlay,
+                           std::optional<QString> selectedId) {
   if (!context) return;
   openAccountsWorkspacePage(
       context, leaveOverlay, [goalId, selectedId]() -> QWidget* { return makeGoalDetailScreen(goalId, selectedId); },

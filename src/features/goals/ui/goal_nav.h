@@ -14,8 +14,8 @@ class GoalPageProvider;
 // workspace around `context`, on the Accounts tab of wide windows (always
 // from callers in another feature's overlay, with `leaveOverlay`), else on
 // the root navigator. `selectedId` is the ledger entry to select.
-void openGoalPage(QWidget* context, const QString& goalId, bool leaveOverlay = false,
-                  std::optional<QString> selectedId = std::nullopt);
+void openGoalWorkspacePage(QWidget* context, const QString& goalId, bool leaveOverlay = false,
+                           std::optional<QString> selectedId = std::nullopt);
 
 // Adds money to (or takes it out of) the provider's goal with the form that
 // fits how the goal is funded: the investment contribution or withdrawal

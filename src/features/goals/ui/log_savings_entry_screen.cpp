@@ -39,7 +39,7 @@ namespace cw {
 namespace {
 
 const QString kEntryKind = QStringLiteral("savings_entry");
-constexpr int kQuickDays = 3;
+constexpr int kSavingsQuickDays = 3;
 
 void failSave(QWidget* form, const std::exception& e) {
   AppErrorLogger::log(QStringLiteral("Error saving entry"), e);
@@ -131,7 +131,7 @@ void LogSavingsEntryScreen::buildForm() {
   fields->addWidget(amountBox_);
   setFocusProxy(amount_);
 
-  dates_ = new QuickDateRow(entryDate_, kQuickDays);
+  dates_ = new QuickDateRow(entryDate_, kSavingsQuickDays);
   dates_->setObjectName(QStringLiteral("entryDates"));
   dates_->calendarButton()->setToolTip(QStringLiteral("Pick a date"));
   connect(dates_, &QuickDateRow::dateSelected, this, &LogSavingsEntryScreen::pickDay);

@@ -29,7 +29,7 @@ namespace cw {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Goal Categories");
+const QString kGoalCategoriesTitle = QStringLiteral("Goal Categories");
 const QString kNewCategoryColor = QStringLiteral("#E53935");
 
 // Runs a write; a failure is logged under `context` and said in `snack`.
@@ -98,9 +98,9 @@ ManageGoalCategoriesScreen::ManageGoalCategoriesScreen(bool asDialog, QWidget* p
     connect(add, &QPushButton::clicked, this, [this] { openEditSheet(std::nullopt); });
     row->addWidget(add);
     row->addStretch(1);
-    column->addWidget(new FormDialogShell(kTitle, listBox, footer));
+    column->addWidget(new FormDialogShell(kGoalCategoriesTitle, listBox, footer));
   } else {
-    column->addWidget(makeScreenAppBar(this, kTitle, true));
+    column->addWidget(makeScreenAppBar(this, kGoalCategoriesTitle, true));
     auto* inset = new QWidget;
     auto* insetLayout = new QVBoxLayout(inset);
     insetLayout->setContentsMargins(16, 8, 16, 88);

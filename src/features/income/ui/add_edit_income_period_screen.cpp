@@ -33,11 +33,11 @@ namespace cw {
 
 namespace {
 
-const QString kSaveError = QStringLiteral("Error saving income");
+const QString kIncomePeriodSaveError = QStringLiteral("Error saving income");
 const QString kTemplateLog = QStringLiteral("Error saving paycheck template");
 const QString kTemplateError = QStringLiteral("Error saving template");
 
-QString quoted(const QString& name) { return QStringLiteral("\"") + name + QStringLiteral("\""); }
+QString quotedPeriodName(const QString& name) { return QStringLiteral("\"") + name + QStringLiteral("\""); }
 
 }  // namespace
 
@@ -206,7 +206,9 @@ void AddEditIncomePeriodScreen::saveAsTemplate() {
   writeTemplate(
       QStringLiteral("Save Template"), name,
       [this](const PaycheckTemplate& t) { return withTemplateAdded(templates_.templates, t); },
-      [this](const PaycheckTemplate& t) { Snackbar::show(this, quoted(t.name) + QStringLiteral(" saved as template")); });
+      [this](const PaycheckTemplate& t) {
+        Snackbar::show(this, quotedPeriodName(t.name) + QStringLiteral(" saved as template"));
+      });
 }
 
 void AddEditIncomePeriodScreen::updateTemplate() {
@@ -218,7 +220,9 @@ void AddEditIncomePeriodScreen::updateTemplate() {
   writeTemplate(
       QStringLiteral("Update Template"), *templates_.activeName,
       [this](const PaycheckTemplate& t) { return withTemplateUpdated(templates_.templates, t); },
-      [this](const PaycheckTemplate& t) { Snackbar::show(this, quoted(t.name) + QStringLiteral(" template updated")); });
+      [this](const PaycheckTemplate& t) {
+        Snackbar::show(this, quotedPeriodName(t.name) + QStringLiteral(" template updated"));
+      });
 }
 
 void AddEditIncomePeriodScreen::applyTemplate(const PaycheckTemplate& t) {
@@ -234,7 +238,7 @@ void AddEditIncomePeriodScreen::clearTemplate() {
 void AddEditIncomePeriodScreen::deleteTemplate(const QString& name) {
   QPointer<AddEditIncomePeriodScreen> self(this);
   showConfirmDialog(this, QStringLiteral("Remove Template"),
-                    QStringLiteral("Remove ") + quoted(name) + QStringLiteral(" from saved templates?"),
+                    QStringLiteral("Remove ") + quotedPeriodName(name) + QStringLiteral(" from saved templates?"),
                     QStringLiteral("Remove"), [self, name](bool remove) {
                       if (!remove || !self) return;
                       const std::vector<PaycheckTemplate> list = withTemplateRemoved(self->templates_.templates, name);
@@ -279,8 +283,8 @@ void AddEditIncomePeriodScreen::save() {
   setSaving(true);
   PaycheckSaveService service(AppSession::current()->database());
   auto report = [self](const std::exception& e) {
-    AppErrorLogger::log(kSaveError, e);
-    if (self) showSnackbar(self, kSaveError + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    AppErrorLogger::log(kIncomePeriodSaveError, e);
+    if (self) showSnackbar(self, kIncomePeriodSaveError + QStringLiteral(": ") + QString::fromUtf8(e.what()));
   };
 
   if (editingId) {

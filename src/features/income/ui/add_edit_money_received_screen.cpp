@@ -52,7 +52,7 @@ namespace cw {
 
 namespace {
 
-const QString kSaveError = QStringLiteral("Error saving");
+const QString kMoneyReceivedSaveError = QStringLiteral("Error saving");
 constexpr int kSuggestionBoxMax = 200;
 
 }  // namespace
@@ -410,9 +410,9 @@ void AddEditMoneyReceivedScreen::save() {
     if (entry_) saveEditedMoneyReceived(db, entry_->id, input);
     else (void)saveNewMoneyReceived(db, input, tagIds_);
   } catch (const std::exception& e) {
-    AppErrorLogger::log(kSaveError, e);
+    AppErrorLogger::log(kMoneyReceivedSaveError, e);
     if (self) {
-      showSnackbar(self, kSaveError + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+      showSnackbar(self, kMoneyReceivedSaveError + QStringLiteral(": ") + QString::fromUtf8(e.what()));
       setSaving(false);
     }
     return;

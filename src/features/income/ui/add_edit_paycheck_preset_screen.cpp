@@ -26,7 +26,7 @@ namespace cw {
 
 namespace {
 
-const QString kSaveError = QStringLiteral("Error saving paycheck preset");
+const QString kPresetSaveError = QStringLiteral("Error saving paycheck preset");
 
 }  // namespace
 
@@ -212,7 +212,7 @@ void AddEditPaycheckPresetScreen::save() {
   setSaving(true);
   QPointer<AddEditPaycheckPresetScreen> self(this);
   // One transaction: a failure keeps nothing of this save, so Save can run again.
-  const bool saved = runReportingErrors(this, kSaveError, QStringLiteral("Error saving preset"), [&] {
+  const bool saved = runReportingErrors(this, kPresetSaveError, QStringLiteral("Error saving preset"), [&] {
     savePaycheckPreset(AppSession::current()->database(), presetId_, check.input, drafts_);
   });
   if (!self) return;

@@ -33,9 +33,7 @@
 
 namespace cw {
 
-using namespace income;
-
-IncomeScreen::IncomeScreen(QWidget* parent) : QWidget(parent), month_(IncomeMonth::containing(nowMs())) {
+IncomeScreen::IncomeScreen(QWidget* parent) : QWidget(parent), month_(income::IncomeMonth::containing(nowMs())) {
   setObjectName(QStringLiteral("IncomeScreen"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -63,11 +61,11 @@ IncomeScreen::IncomeScreen(QWidget* parent) : QWidget(parent), month_(IncomeMont
   });
 }
 
-bool IncomeScreen::isCurrentMonth() const { return month_ == IncomeMonth::containing(nowMs()); }
+bool IncomeScreen::isCurrentMonth() const { return month_ == income::IncomeMonth::containing(nowMs()); }
 
 std::optional<QString> IncomeScreen::selectedKey() const {
   if (!selected_) return std::nullopt;
-  return incomeEntryKey(*selected_);
+  return income::incomeEntryKey(*selected_);
 }
 
 void IncomeScreen::loadOnce() {
@@ -76,7 +74,7 @@ void IncomeScreen::loadOnce() {
   // Names and the prediction are read once per opening.
   loadQuietly(QStringLiteral("Error loading bank accounts"), [&] { accounts_ = bankAccountsDao(db).accountsWithSnapshots(); });
   loadQuietly(QStringLiteral("Error computing income prediction"),
-              [&] { prediction_ = incomePredictionFor(paycheckTypesAndDates(db)); });
+              [&] { prediction_ = income::incomePredictionFor(income::paycheckTypesAndDates(db)); });
   predictionDone_ = true;
   render();
 }
@@ -131,15 +129,15 @@ void IncomeScreen::nextMonth() {
   render();
 }
 
-void IncomeScreen::tapEntry(const IncomeEntry& entry) {
+void IncomeScreen::tapEntry(const income::IncomeEntry& entry) {
   if (wide_) {
     selected_ = entry;
     render();
     return;
   }
   openFormAsPage(this, [entry](bool) -> QWidget* {
-    if (const auto* p = std::get_if<PeriodEntry>(&entry)) return new IncomePeriodDetailScreen(p->period);
-    return new MoneyReceivedDetailScreen(std::get<ReceivedEntry>(entry).received);
+    if (const auto* p = std::get_if<income::PeriodEntry>(&entry)) return new IncomePeriodDetailScreen(p->period);
+    return new MoneyReceivedDetailScreen(std::get<income::ReceivedEntry>(entry).received);
   });
 }
 
@@ -191,7 +189,7 @@ QWidget* IncomeScreen::buildList() {
     addCentredSpinner(column);
     return area;
   }
-  entries_ = mergeIncomeEntries(*periods_, *received_);
+  entries_ = income::mergeIncomeEntries(*periods_, *received_);
   if (entries_.empty()) {
     column->addWidget(makeEmptyIncomeState(month_), 1);
     return area;
@@ -199,7 +197,7 @@ QWidget* IncomeScreen::buildList() {
   auto* fixed = new QVBoxLayout;
   fixed->setContentsMargins(16, 8, 16, 8);
   fixed->setSpacing(12);
-  fixed->addWidget(makeIncomeMonthSummaryCard(incomeEntriesTotal(entries_)));
+  fixed->addWidget(makeIncomeMonthSummaryCard(income::incomeEntriesTotal(entries_)));
   if (prediction_.showCard)
     fixed->addWidget(new income::PredictionCard(prediction_.result, prediction_.incomeType.value_or(QString())));
   column->addLayout(fixed);
@@ -209,10 +207,11 @@ QWidget* IncomeScreen::buildList() {
   list->setSpacing(0);
   const std::optional<QString> key = wide_ ? selectedKey() : std::nullopt;
   for (size_t i = 0; i < entries_.size(); ++i) {
-    const IncomeEntry entry = entries_[i];
+    const income::IncomeEntry entry = entries_[i];
     if (i > 0) list->addWidget(makeDivider());
-    list->addWidget(new IncomeEntryRow(entry, accountName(incomeEntryAccountId(entry)),
-                                       key && *key == incomeEntryKey(entry), [this, entry] { tapEntry(entry); }));
+    list->addWidget(new IncomeEntryRow(entry, accountName(income::incomeEntryAccountId(entry)),
+                                       key && *key == income::incomeEntryKey(entry),
+                                       [this, entry] { tapEntry(entry); }));
   }
   list->addStretch();
   // Only the rows scroll; the cards above stay.
@@ -228,7 +227,7 @@ QWidget* IncomeScreen::buildPanel() {
   const auto clear = [self] {
     if (self) self->clearSelection();
   };
-  return new IncomeDetailPanel(*selected_, accountName(incomeEntryAccountId(*selected_)), clear, clear);
+  return new IncomeDetailPanel(*selected_, accountName(income::incomeEntryAccountId(*selected_)), clear, clear);
 }
 
 void registerIncomeScreen() {

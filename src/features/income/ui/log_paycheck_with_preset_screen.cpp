@@ -36,15 +36,15 @@ namespace {
 const QString kLogError = QStringLiteral("Error logging paycheck from preset");
 constexpr int kAllocFieldWidth = 110;
 
-QFont weighted(TextRole role, QFont::Weight weight) {
+QFont presetFont(TextRole role, QFont::Weight weight) {
   QFont f = textFont(role);
   f.setWeight(weight);
   return f;
 }
 
-QLabel* inkLabel(const QString& text, TextRole role, const QColor& color, QFont::Weight weight = QFont::Normal) {
+QLabel* presetInkLabel(const QString& text, TextRole role, const QColor& color, QFont::Weight weight = QFont::Normal) {
   QLabel* l = makeLabel(text, role);
-  l->setFont(weighted(role, weight));
+  l->setFont(presetFont(role, weight));
   l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
   return l;
 }
@@ -57,13 +57,13 @@ QLineEdit* makeTextField(QVBoxLayout* column, const QString& label, const QStrin
 }
 
 // One summary line: label on the left, value on the right.
-QWidget* summaryRow(const QString& label, const QString& value, bool emphasised) {
+QWidget* presetSummaryRow(const QString& label, const QString& value, bool emphasised) {
   const ColorScheme& c = appColors();
   auto* row = new QWidget;
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 4, 0, 4);
   h->addWidget(makeLabel(label, TextRole::BodyLarge), 1);
-  QLabel* v = emphasised ? inkLabel(value, TextRole::TitleMedium, c.primary, QFont::Bold)
+  QLabel* v = emphasised ? presetInkLabel(value, TextRole::TitleMedium, c.primary, QFont::Bold)
                          : makeLabel(value, TextRole::BodyLarge);
   v->setObjectName(QStringLiteral("summaryValue"));
   h->addWidget(v);
@@ -87,8 +87,9 @@ QWidget* resolvedLine(const PaycheckAllocationResolved& entry, bool muted) {
   setMutedText(sub);
   texts->addWidget(sub);
   h->addLayout(texts, 1);
-  h->addWidget(muted ? makeLabel(formatCurrency(entry.amount), TextRole::BodyMedium, true)
-                     : inkLabel(formatCurrency(entry.amount), TextRole::BodyMedium, c.onSurface, QFont::DemiBold));
+  h->addWidget(muted
+                   ? makeLabel(formatCurrency(entry.amount), TextRole::BodyMedium, true)
+                   : presetInkLabel(formatCurrency(entry.amount), TextRole::BodyMedium, c.onSurface, QFont::DemiBold));
   return row;
 }
 
@@ -116,8 +117,8 @@ PaycheckSummarySheet::PaycheckSummarySheet(const PaycheckApplicationResult& resu
   column->addLayout(head);
   column->addSpacing(8);
 
-  column->addWidget(summaryRow(QStringLiteral("Gross pay"), formatCurrency(gross), false));
-  column->addWidget(summaryRow(QStringLiteral("Net take-home"), formatCurrency(net), true));
+  column->addWidget(presetSummaryRow(QStringLiteral("Gross pay"), formatCurrency(gross), false));
+  column->addWidget(presetSummaryRow(QStringLiteral("Net take-home"), formatCurrency(net), true));
 
   if (!result.applied.empty()) {
     column->addWidget(makeDivider());
@@ -127,7 +128,7 @@ PaycheckSummarySheet::PaycheckSummarySheet(const PaycheckApplicationResult& resu
       column->addWidget(resolvedLine(e, false));
       total += e.amount;
     }
-    column->addWidget(summaryRow(QStringLiteral("Total auto-applied"), formatCurrency(total), false));
+    column->addWidget(presetSummaryRow(QStringLiteral("Total auto-applied"), formatCurrency(total), false));
   }
   if (!result.referenceOnly.empty()) {
     column->addWidget(makeDivider());
@@ -296,7 +297,7 @@ void LogPaycheckWithPresetScreen::buildForm() {
       auto* texts = new QVBoxLayout;
       texts->setSpacing(2);
       auto* label = new ElidedLabel(a.label);
-      label->setFont(weighted(TextRole::BodyLarge, QFont::Medium));
+      label->setFont(presetFont(TextRole::BodyLarge, QFont::Medium));
       texts->addWidget(label);
       auto* sub = new ElidedLabel(allocationRowSubtitle(a));
       sub->setObjectName(QStringLiteral("allocRowSubtitle"));

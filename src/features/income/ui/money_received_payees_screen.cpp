@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kPayeeNameMax = 128;
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quotedPayee(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 QWidget* initialCircle(const QString& name) {
   const ColorScheme& c = appColors();
@@ -152,7 +152,7 @@ void MoneyReceivedPayeesScreen::suppress(const QString& name) {
   }
   hidden_ = next;
   render();
-  Snackbar::show(this, quoted(name) + QStringLiteral(" removed from suggestions"));
+  Snackbar::show(this, quotedPayee(name) + QStringLiteral(" removed from suggestions"));
 }
 
 void MoneyReceivedPayeesScreen::unsuppress(const QString& name) {
@@ -216,7 +216,7 @@ void MoneyReceivedPayeesScreen::renameTo(const QString& oldName, const QString& 
     AppErrorLogger::log(QStringLiteral("Error renaming payee"), e);
     return;
   }
-  if (self) Snackbar::show(this, QStringLiteral("Renamed to ") + quoted(newName));
+  if (self) Snackbar::show(this, QStringLiteral("Renamed to ") + quotedPayee(newName));
 }
 
 void registerMoneyReceivedPayeesScreen() {

@@ -28,7 +28,7 @@ namespace cw {
 
 namespace {
 
-constexpr auto kBusinessIcon = MaterialIcon(0xe0af);
+constexpr auto kPresetBusinessIcon = MaterialIcon(0xe0af);
 
 }  // namespace
 
@@ -126,8 +126,9 @@ void PaycheckPresetsScreen::render() {
     row->setSpacing(12);
     QColor tile = c.primary;
     tile.setAlphaF(0.12f);
-    row->addWidget(makeIconTile(p.isSelfEmployed == 1 ? kBusinessIcon : MaterialIcon::Badge, 44, 10, tile, c.primary),
-                   0, Qt::AlignTop);
+    row->addWidget(
+        makeIconTile(p.isSelfEmployed == 1 ? kPresetBusinessIcon : MaterialIcon::Badge, 44, 10, tile, c.primary), 0,
+        Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* name = new ElidedLabel(p.name);

@@ -12,7 +12,7 @@
 namespace cw {
 
 namespace {
-QLabel* coloured(QLabel* label, const QColor& color) {
+QLabel* predictionColoured(QLabel* label, const QColor& color) {
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
   return label;
 }
@@ -32,9 +32,9 @@ PredictionCard::PredictionCard(std::optional<IncomePredictionResult> prediction,
     setFill(c.surfaceContainerHighest);
     setBorder(c.outlineVariant, 1);
     row->addWidget(new IconView(MaterialIcon::Info, 20, c.onSurfaceVariant));
-    QLabel* text = coloured(makeWrappedLabel(QStringLiteral("Keep tracking to unlock income predictions"),
-                                             TextRole::BodyMedium),
-                            c.onSurfaceVariant);
+    QLabel* text = predictionColoured(
+        makeWrappedLabel(QStringLiteral("Keep tracking to unlock income predictions"), TextRole::BodyMedium),
+        c.onSurfaceVariant);
     text->setObjectName(QStringLiteral("predictionEmpty"));
     row->addWidget(text, 1);
     return;
@@ -47,26 +47,27 @@ PredictionCard::PredictionCard(std::optional<IncomePredictionResult> prediction,
   row->addWidget(new IconView(MaterialIcon::CalendarToday, 24, ink));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  QLabel* caption = coloured(makeLabel(predictionCaption(incomeType), TextRole::LabelSmall), ink);
+  QLabel* caption = predictionColoured(makeLabel(predictionCaption(incomeType), TextRole::LabelSmall), ink);
   caption->setObjectName(QStringLiteral("predictionCaption"));
   QFont f = caption->font();
   f.setWeight(QFont::DemiBold);
   f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
   caption->setFont(f);
   texts->addWidget(caption);
-  QLabel* date = coloured(makeBoldLabel(predictionDateText(*prediction), TextRole::TitleMedium), ink);
+  QLabel* date = predictionColoured(makeBoldLabel(predictionDateText(*prediction), TextRole::TitleMedium), ink);
   date->setObjectName(QStringLiteral("predictionDate"));
   texts->addWidget(date);
   row->addLayout(texts, 1);
   auto* confidence = new QVBoxLayout;
   confidence->setSpacing(0);
-  QLabel* percent = coloured(makeBoldLabel(predictionConfidenceText(prediction->confidence), TextRole::TitleMedium), ink);
+  QLabel* percent =
+      predictionColoured(makeBoldLabel(predictionConfidenceText(prediction->confidence), TextRole::TitleMedium), ink);
   percent->setObjectName(QStringLiteral("predictionConfidence"));
   percent->setAlignment(Qt::AlignRight);
   confidence->addWidget(percent);
   QColor faded = ink;
   faded.setAlphaF(0.7f);
-  QLabel* word = coloured(makeLabel(QStringLiteral("confidence"), TextRole::LabelSmall), faded);
+  QLabel* word = predictionColoured(makeLabel(QStringLiteral("confidence"), TextRole::LabelSmall), faded);
   word->setAlignment(Qt::AlignRight);
   confidence->addWidget(word);
   row->addLayout(confidence);

@@ -27,16 +27,16 @@ namespace cw {
 
 namespace {
 
-constexpr auto kLightbulbIcon = MaterialIcon(0xe90f);
-const QColor kGreen = QColor::fromRgba(0xFF4CAF50);
-const QColor kAmber = QColor::fromRgba(0xFFFFA726);
+constexpr auto kSafeZoneTipIcon = MaterialIcon(0xe90f);
+const QColor kSafeZoneGreen = QColor::fromRgba(0xFF4CAF50);
+const QColor kSafeZoneAmber = QColor::fromRgba(0xFFFFA726);
 
-QLabel* inked(QLabel* label, const QColor& color) {
+QLabel* safeZoneInked(QLabel* label, const QColor& color) {
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
   return label;
 }
 
-CardFrame* card(const QString& name, const QColor& fill) {
+CardFrame* safeZoneCard(const QString& name, const QColor& fill) {
   auto* c = new CardFrame;
   c->setObjectName(name);
   c->setRadius(12);
@@ -46,28 +46,30 @@ CardFrame* card(const QString& name, const QColor& fill) {
 
 QWidget* explainerCard(const std::optional<SafeZoneResult>& r) {
   const ColorScheme& c = appColors();
-  CardFrame* box = card(QStringLiteral("safeZoneExplainer"), c.primaryContainer);
+  CardFrame* box = safeZoneCard(QStringLiteral("safeZoneExplainer"), c.primaryContainer);
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(8);
   auto* title = new QHBoxLayout;
-  title->addWidget(new IconView(kLightbulbIcon, 20, c.onPrimaryContainer));
-  title->addWidget(inked(makeBoldLabel(QStringLiteral("Account balance vs. safe to spend"), TextRole::TitleSmall),
-                         c.onPrimaryContainer),
-                   1);
+  title->addWidget(new IconView(kSafeZoneTipIcon, 20, c.onPrimaryContainer));
+  title->addWidget(
+      safeZoneInked(makeBoldLabel(QStringLiteral("Account balance vs. safe to spend"), TextRole::TitleSmall),
+                    c.onPrimaryContainer),
+      1);
   column->addLayout(title);
-  column->addWidget(inked(makeWrappedLabel(QStringLiteral("Your account balance includes money that is already spoken "
-                                                          "for -- upcoming bills and your savings target. Safe to "
-                                                          "spend is what is truly yours to use freely right now."),
-                                           TextRole::BodyMedium),
-                          c.onPrimaryContainer));
+  column->addWidget(
+      safeZoneInked(makeWrappedLabel(QStringLiteral("Your account balance includes money that is already spoken "
+                                                    "for -- upcoming bills and your savings target. Safe to "
+                                                    "spend is what is truly yours to use freely right now."),
+                                     TextRole::BodyMedium),
+                    c.onPrimaryContainer));
   if (r && r->hasIncome) {
     auto* stats = new QHBoxLayout;
     auto stat = [&](const QString& caption, double amount, const QString& name) {
       auto* v = new QVBoxLayout;
       v->setSpacing(2);
-      v->addWidget(inked(makeLabel(caption, TextRole::LabelSmall), c.onPrimaryContainer));
-      QLabel* value = inked(makeBoldLabel(formatCurrency(amount), TextRole::TitleMedium), c.onPrimaryContainer);
+      v->addWidget(safeZoneInked(makeLabel(caption, TextRole::LabelSmall), c.onPrimaryContainer));
+      QLabel* value = safeZoneInked(makeBoldLabel(formatCurrency(amount), TextRole::TitleMedium), c.onPrimaryContainer);
       value->setObjectName(name);
       v->addWidget(value);
       stats->addLayout(v, 1);
@@ -82,22 +84,23 @@ QWidget* explainerCard(const std::optional<SafeZoneResult>& r) {
 
 QWidget* warningBanner() {
   const ColorScheme& c = appColors();
-  CardFrame* box = card(QStringLiteral("safeZoneWarning"), c.errorContainer);
+  CardFrame* box = safeZoneCard(QStringLiteral("safeZoneWarning"), c.errorContainer);
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(16, 12, 16, 12);
   row->setSpacing(12);
   row->addWidget(new IconView(MaterialIcon::Warning, 22, c.onErrorContainer), 0, Qt::AlignTop);
-  row->addWidget(inked(makeWrappedLabel(QStringLiteral("Your upcoming bills and savings target exceed your predicted "
-                                                       "income. Consider reviewing your bills or adjusting your "
-                                                       "savings target."),
-                                        TextRole::BodyMedium),
-                       c.onErrorContainer),
-                 1);
+  row->addWidget(
+      safeZoneInked(makeWrappedLabel(QStringLiteral("Your upcoming bills and savings target exceed your predicted "
+                                                    "income. Consider reviewing your bills or adjusting your "
+                                                    "savings target."),
+                                     TextRole::BodyMedium),
+                    c.onErrorContainer),
+      1);
   return box;
 }
 
-QWidget* breakdownRow(const QString& sign, const QString& label, double amount, const QColor& color,
-                      const QString& explanation, bool bold, const QString& name) {
+QWidget* safeZoneBreakdownRow(const QString& sign, const QString& label, double amount, const QColor& color,
+                              const QString& explanation, bool bold, const QString& name) {
   auto* row = new SafeZoneBreakdownRow(sign, label, amount, color, explanation, bold);
   row->setObjectName(name);
   return row;
@@ -105,40 +108,43 @@ QWidget* breakdownRow(const QString& sign, const QString& label, double amount, 
 
 QWidget* breakdownCard(const SafeZoneResult& r) {
   const ColorScheme& c = appColors();
-  CardFrame* box = card(QStringLiteral("safeZoneBreakdown"), c.surfaceContainerLow);
+  CardFrame* box = safeZoneCard(QStringLiteral("safeZoneBreakdown"), c.surfaceContainerLow);
   box->setBorder(c.outlineVariant, 1);
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(16, 16, 16, 12);
   column->setSpacing(0);
   column->addWidget(makeBoldLabel(QStringLiteral("Breakdown"), TextRole::TitleMedium));
   column->addSpacing(8);
-  column->addWidget(breakdownRow(QStringLiteral("+"), QStringLiteral("Predicted income"), r.income, kGreen,
-                                 QStringLiteral("The net amount from your next expected paycheck or most recent "
-                                                "paycheck."),
-                                 false, QStringLiteral("rowIncome")));
+  column->addWidget(
+      safeZoneBreakdownRow(QStringLiteral("+"), QStringLiteral("Predicted income"), r.income, kSafeZoneGreen,
+                           QStringLiteral("The net amount from your next expected paycheck or most recent "
+                                          "paycheck."),
+                           false, QStringLiteral("rowIncome")));
   column->addWidget(makeDivider());
-  column->addWidget(breakdownRow(QStringLiteral("-"), QStringLiteral("Upcoming bills"), r.billsTotal, c.error,
-                                 QStringLiteral("Total of your active recurring bills logged in the Bills section."),
-                                 false, QStringLiteral("rowBills")));
-  column->addWidget(breakdownRow(QStringLiteral("-"), QStringLiteral("Savings target"), r.savingsTarget, c.secondary,
-                                 QStringLiteral("Your monthly savings transfer target set in Settings."), false,
-                                 QStringLiteral("rowSavings")));
+  column->addWidget(
+      safeZoneBreakdownRow(QStringLiteral("-"), QStringLiteral("Upcoming bills"), r.billsTotal, c.error,
+                           QStringLiteral("Total of your active recurring bills logged in the Bills section."), false,
+                           QStringLiteral("rowBills")));
+  column->addWidget(safeZoneBreakdownRow(
+      QStringLiteral("-"), QStringLiteral("Savings target"), r.savingsTarget, c.secondary,
+      QStringLiteral("Your monthly savings transfer target set in Settings."), false, QStringLiteral("rowSavings")));
   column->addWidget(makeDivider());
-  column->addWidget(breakdownRow(QStringLiteral("="), QStringLiteral("Safe to spend"), r.safeToSpend,
-                                 r.safeToSpend > 0 ? kGreen : c.outline,
-                                 QStringLiteral("What is yours to spend freely: income minus bills minus savings "
-                                                "target. Never shown as negative."),
-                                 true, QStringLiteral("rowSafe")));
+  column->addWidget(
+      safeZoneBreakdownRow(QStringLiteral("="), QStringLiteral("Safe to spend"), r.safeToSpend,
+                           r.safeToSpend > 0 ? kSafeZoneGreen : c.outline,
+                           QStringLiteral("What is yours to spend freely: income minus bills minus savings "
+                                          "target. Never shown as negative."),
+                           true, QStringLiteral("rowSafe")));
   return box;
 }
 
-QWidget* progressCard(const SafeZoneResult& r) {
+QWidget* safeZoneProgressCard(const SafeZoneResult& r) {
   const ColorScheme& c = appColors();
   const SafeZoneProgress p = safeZoneProgress(r.safeToSpend, r.spentThisMonth);
   const QColor barColor = p.band == SafeZoneProgress::Band::exceeded    ? c.error
-                          : p.band == SafeZoneProgress::Band::nearLimit ? kAmber
-                                                                        : kGreen;
-  CardFrame* box = card(QStringLiteral("safeZoneProgress"), c.surfaceContainerLow);
+                          : p.band == SafeZoneProgress::Band::nearLimit ? kSafeZoneAmber
+                                                                        : kSafeZoneGreen;
+  CardFrame* box = safeZoneCard(QStringLiteral("safeZoneProgress"), c.surfaceContainerLow);
   box->setBorder(c.outlineVariant, 1);
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(16, 16, 16, 16);
@@ -155,19 +161,19 @@ QWidget* progressCard(const SafeZoneResult& r) {
       TextRole::BodySmall);
   text->setObjectName(QStringLiteral("progressText"));
   under->addWidget(text, 1);
-  QLabel* figures = inked(makeLabel(formatCurrency(r.spentThisMonth) + QStringLiteral(" / ") +
-                                        formatCurrency(r.safeToSpend),
-                                    TextRole::LabelSmall),
-                          c.outline);
+  QLabel* figures =
+      safeZoneInked(makeLabel(formatCurrency(r.spentThisMonth) + QStringLiteral(" / ") + formatCurrency(r.safeToSpend),
+                              TextRole::LabelSmall),
+                    c.outline);
   figures->setObjectName(QStringLiteral("progressFigures"));
   under->addWidget(figures, 0, Qt::AlignTop);
   column->addLayout(under);
   return box;
 }
 
-QWidget* emptyState() {
+QWidget* safeZoneEmptyState() {
   const ColorScheme& c = appColors();
-  CardFrame* box = card(QStringLiteral("safeZoneEmpty"), c.surfaceContainerLow);
+  CardFrame* box = safeZoneCard(QStringLiteral("safeZoneEmpty"), c.surfaceContainerLow);
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(8);
@@ -232,7 +238,7 @@ void SpendingSafeZoneScreen::render() {
     return;
   }
   if (!error_.isEmpty()) {
-    QLabel* line = inked(makeWrappedLabel(error_, TextRole::BodyMedium), appColors().error);
+    QLabel* line = safeZoneInked(makeWrappedLabel(error_, TextRole::BodyMedium), appColors().error);
     line->setObjectName(QStringLiteral("safeZoneError"));
     body_->addWidget(line);
     body_->addStretch();
@@ -243,9 +249,9 @@ void SpendingSafeZoneScreen::render() {
   if (result_->hasIncome) {
     if (result_->safeToSpend == 0) body_->addWidget(warningBanner());
     body_->addWidget(breakdownCard(*result_));
-    body_->addWidget(progressCard(*result_));
+    body_->addWidget(safeZoneProgressCard(*result_));
   } else {
-    body_->addWidget(emptyState());
+    body_->addWidget(safeZoneEmptyState());
   }
   body_->addStretch();
 }

@@ -36,7 +36,7 @@ namespace cw {
 
 namespace {
 
-const QString kSaveError = QStringLiteral("Error saving account");
+const QString kInvestmentAccountSaveError = QStringLiteral("Error saving account");
 
 QLineEdit* makeTextLine(const char* name, const QString& hint, int maxLength) {
   auto* e = new QLineEdit;
@@ -47,7 +47,7 @@ QLineEdit* makeTextLine(const char* name, const QString& hint, int maxLength) {
   return e;
 }
 
-QLineEdit* makeMoneyLine(const char* name) {
+QLineEdit* makeInvMoneyLine(const char* name) {
   auto* e = new QLineEdit;
   e->setObjectName(QLatin1String(name));
   e->setPlaceholderText(QStringLiteral("0.00"));
@@ -55,7 +55,7 @@ QLineEdit* makeMoneyLine(const char* name) {
   return e;
 }
 
-std::vector<ChipOption> typeOptions() {
+std::vector<ChipOption> investmentTypeOptions() {
   std::vector<ChipOption> out;
   for (const OptionPair& p : kInvestmentTypes()) out.push_back({p.first, p.second});
   return out;
@@ -165,7 +165,7 @@ QWidget* AddEditInvestmentAccountScreen::buildFields() {
   otherShown_ = chosen_ == kOtherBrokerage;
   form->addWidget(otherBox_);
 
-  const std::vector<ChipOption> types = typeOptions();
+  const std::vector<ChipOption> types = investmentTypeOptions();
   types_ = new ChipOptionPicker(QStringLiteral("Account Type *"), types, types);
   types_->setObjectName(QStringLiteral("accountTypes"));
   types_->setSelected(accountType_);
@@ -183,7 +183,7 @@ QWidget* AddEditInvestmentAccountScreen::buildFields() {
   form->addWidget(cryptoRow_);
 
   if (!isEditing()) {
-    currentValue_ = makeMoneyLine("currentValue");
+    currentValue_ = makeInvMoneyLine("currentValue");
     if (args_.initialCurrentValue) currentValue_->setText(ThousandsInputFormatter::format(*args_.initialCurrentValue));
     currentValueBox_ = new DecoratedField(
         currentValue_, isConfiguring() ? QStringLiteral("Current Value (optional)") : QStringLiteral("Current Value *"));
@@ -191,7 +191,7 @@ QWidget* AddEditInvestmentAccountScreen::buildFields() {
     form->addWidget(currentValueBox_);
   }
 
-  totalInvested_ = makeMoneyLine("totalInvested");
+  totalInvested_ = makeInvMoneyLine("totalInvested");
   if (isEditing()) totalInvested_->setText(totalInvestedText(args_.initialTotalContributions.value_or(0)));
   else if (args_.initialTotalContributions)
     totalInvested_->setText(ThousandsInputFormatter::format(*args_.initialTotalContributions));
@@ -337,8 +337,8 @@ void AddEditInvestmentAccountScreen::save() {
     }
     saved = true;
   } catch (const std::exception& e) {
-    AppErrorLogger::log(kSaveError, e);
-    if (self) showSnackbar(this, kSaveError + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    AppErrorLogger::log(kInvestmentAccountSaveError, e);
+    if (self) showSnackbar(this, kInvestmentAccountSaveError + QStringLiteral(": ") + QString::fromUtf8(e.what()));
   }
   if (!self) return;
   setSaving(false);
@@ -361,7 +361,7 @@ ModalOverlay* AddEditInvestmentAccountScreen::confirmDelete() {
                              }
                              if (!self->args_.accountId || !AppSession::isUnlocked()) return;
                              const QString id = *self->args_.accountId;
-                             if (runReportingErrors(self, kSaveError, [&] {
+                             if (runReportingErrors(self, kInvestmentAccountSaveError, [&] {
                                    investmentsDao(AppSession::current()->database()).archiveAccount(id);
                                  }))
                                closeEntryForm(self, true);

@@ -29,7 +29,9 @@ namespace cw {
 
 namespace {
 
-void setError(DecoratedField* box, const std::optional<QString>& error) { box->setErrorText(error.value_or(QString())); }
+void setLoanGivenFieldError(DecoratedField* box, const std::optional<QString>& error) {
+  box->setErrorText(error.value_or(QString()));
+}
 
 }  // namespace
 
@@ -170,9 +172,9 @@ void AddEditLoanGivenScreen::save() {
   const auto nameError = borrowerNameError(name_->text());
   const auto amountError = lentAmountError(amount_->text());
   const auto notesError = validateNotes(notes_->toPlainText());
-  setError(nameBox_, nameError);
-  setError(amountBox_, amountError);
-  setError(notesBox_, notesError);
+  setLoanGivenFieldError(nameBox_, nameError);
+  setLoanGivenFieldError(amountBox_, amountError);
+  setLoanGivenFieldError(notesBox_, notesError);
   if (nameError || amountError || notesError) return;
   const std::optional<double> principal = tryParseAmount(amount_->text());
   if (!principal) return;

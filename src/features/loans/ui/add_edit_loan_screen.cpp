@@ -46,10 +46,10 @@ namespace cw {
 
 namespace {
 
-const QString kSaveError = QStringLiteral("Error saving");
+const QString kLoanSaveError = QStringLiteral("Error saving");
 const QString kPortalHint = QStringLiteral("https://www.example.com/login");
 
-std::vector<ChipOption> loanTypeOptions(size_t count) {
+std::vector<ChipOption> loanFormTypeOptions(size_t count) {
   std::vector<ChipOption> out;
   for (const auto& [value, label] : kLoanTypes()) {
     if (out.size() == count) break;
@@ -58,7 +58,9 @@ std::vector<ChipOption> loanTypeOptions(size_t count) {
   return out;
 }
 
-void setError(DecoratedField* box, const std::optional<QString>& error) { box->setErrorText(error.value_or(QString())); }
+void setLoanFieldError(DecoratedField* box, const std::optional<QString>& error) {
+  box->setErrorText(error.value_or(QString()));
+}
 
 }  // namespace
 
@@ -237,7 +239,8 @@ void AddEditLoanScreen::buildForm(QVBoxLayout* form) {
   lenderColumn->addWidget(addPortal_, 0, Qt::AlignLeft);
   form->addWidget(lenderSection);
 
-  types_ = new ChipOptionPicker(QStringLiteral("Loan Type *"), loanTypeOptions(4), loanTypeOptions(kLoanTypes().size()));
+  types_ = new ChipOptionPicker(QStringLiteral("Loan Type *"), loanFormTypeOptions(4),
+                                loanFormTypeOptions(kLoanTypes().size()));
   types_->setObjectName(QStringLiteral("loanTypes"));
   connect(types_, &ChipOptionPicker::changed, this, [this](const QVariant& v) {
     if (v.isValid()) setLoanType(v.toString());
@@ -388,12 +391,12 @@ bool AddEditLoanScreen::validate() {
   const auto balanceError = validateLoanBalance(balance_->text());
   const auto minError = validateMinPayment(minPayment_->text());
   const auto notesError = validateNotes(notes_->toPlainText());
-  setError(nameBox_, nameError);
-  setError(lenderNameField_, lenderError);
-  setError(principalBox_, principalError);
-  setError(balanceBox_, balanceError);
-  setError(minPaymentBox_, minError);
-  setError(notesBox_, notesError);
+  setLoanFieldError(nameBox_, nameError);
+  setLoanFieldError(lenderNameField_, lenderError);
+  setLoanFieldError(principalBox_, principalError);
+  setLoanFieldError(balanceBox_, balanceError);
+  setLoanFieldError(minPaymentBox_, minError);
+  setLoanFieldError(notesBox_, notesError);
   return !nameError && !lenderError && !principalError && !balanceError && !minError && !notesError;
 }
 
@@ -453,7 +456,7 @@ void AddEditLoanScreen::save() {
   // before a failed loan write stays.
   setSaving(true);
   QPointer<AddEditLoanScreen> self(this);
-  const bool saved = runReportingErrors(this, kSaveError, [&] {
+  const bool saved = runReportingErrors(this, kLoanSaveError, [&] {
     AppDatabase& db = AppSession::current()->database();
     LoanInput in;
     in.name = name_->text().trimmed();

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
-#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
@@ -24,6 +23,7 @@
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/utils/provider_support.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/amount_line_edit.h"
 #include "shared/widgets/date_time_pickers.h"
@@ -41,11 +41,9 @@ namespace cw {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Log Payment");
+const QString kLogPaymentTitle = QStringLiteral("Log Payment");
 const QString kErrorPrefix = QStringLiteral("Error logging payment");
-constexpr QRgb kPrincipalGreen = 0xFF4CAF50;
-
-QDateTime now() { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
+constexpr QRgb kLogPrincipalGreen = 0xFF4CAF50;
 
 QLineEdit* moneyField(const QString& objectName) {
   auto* edit = new QLineEdit;
@@ -54,13 +52,13 @@ QLineEdit* moneyField(const QString& objectName) {
   return edit;
 }
 
-QLabel* colored(QLabel* label, const QColor& color) {
+QLabel* paymentColored(QLabel* label, const QColor& color) {
   label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
   return label;
 }
 
 // A label above its field, an optional note below.
-QWidget* labelled(const QString& label, QWidget* field, const QString& note = {}) {
+QWidget* labelledPaymentField(const QString& label, QWidget* field, const QString& note = {}) {
   QWidget* box = makeLabelledField(label, field);
   if (!note.isEmpty()) box->layout()->addWidget(makeLabel(note, TextRole::BodySmall, true));
   return box;
@@ -118,12 +116,12 @@ InterestPeriodCard::InterestPeriodCard(double apr, std::function<void()> onPickN
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
-    QLabel* l = colored(makeWrappedLabel(label, TextRole::BodySmall), c.outline);
+    QLabel* l = paymentColored(makeWrappedLabel(label, TextRole::BodySmall), c.outline);
     l->setObjectName(name + QStringLiteral("Label"));
     h->addWidget(l, 1);
     if (icon) h->addWidget(new IconView(*icon, 13, color));
-    QLabel* v = colored(emphasized ? makeBoldLabel(QString(), TextRole::BodySmall) : makeLabel(QString(), TextRole::BodySmall),
-                        color);
+    QLabel* v = paymentColored(
+        emphasized ? makeBoldLabel(QString(), TextRole::BodySmall) : makeLabel(QString(), TextRole::BodySmall), color);
     v->setObjectName(name);
     h->addWidget(v);
     column->addWidget(row);
@@ -138,9 +136,9 @@ InterestPeriodCard::InterestPeriodCard(double apr, std::function<void()> onPickN
     auto* h = new QHBoxLayout(next);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
-    h->addWidget(colored(makeLabel(QStringLiteral("Next payment"), TextRole::BodySmall), c.outline), 1);
+    h->addWidget(paymentColored(makeLabel(QStringLiteral("Next payment"), TextRole::BodySmall), c.outline), 1);
     h->addWidget(new IconView(MaterialIcon::EditCalendar, 13, c.primary));
-    QLabel* v = colored(makeLabel(QString(), TextRole::BodySmall), c.primary);
+    QLabel* v = paymentColored(makeLabel(QString(), TextRole::BodySmall), c.primary);
     v->setObjectName(QStringLiteral("nextPayment"));
     h->addWidget(v);
   }
@@ -150,8 +148,8 @@ InterestPeriodCard::InterestPeriodCard(double apr, std::function<void()> onPickN
   infoRow(QStringLiteral("Daily interest"), QStringLiteral("dailyInterest"), c.error, false);
   infoRow(QStringLiteral("Period"), QStringLiteral("period"), c.onSurface, false);
   infoRow(QString(), QStringLiteral("interest"), c.error, true);
-  infoRow(QStringLiteral("Payment - interest = principal"), QStringLiteral("principal"), QColor::fromRgba(kPrincipalGreen),
-          true);
+  infoRow(QStringLiteral("Payment - interest = principal"), QStringLiteral("principal"),
+          QColor::fromRgba(kLogPrincipalGreen), true);
 
   note_ = new QFrame;
   note_->setObjectName(QStringLiteral("secondPaymentNote"));
@@ -192,7 +190,7 @@ void InterestPeriodCard::setValues(const std::optional<QDateTime>& lastPayment, 
 LogLoanPaymentScreen::LogLoanPaymentScreen(LogLoanPaymentArgs args, QWidget* parent)
     : QWidget(parent), args_(std::move(args)) {
   setObjectName(QStringLiteral("logLoanPaymentScreen"));
-  paymentDate_ = now();
+  paymentDate_ = clockNow();
   nextPaymentDate_ = paymentDate_.addDays(30);
   if (args_.existing) {
     paymentDate_ = QDateTime::fromMSecsSinceEpoch(args_.existing->paymentDate);
@@ -238,15 +236,15 @@ void LogLoanPaymentScreen::buildUi() {
     auto* h = new QHBoxLayout(balance);
     h->setContentsMargins(14, 12, 14, 12);
     h->addWidget(makeLabel(QStringLiteral("Current Balance"), TextRole::BodyMedium), 1);
-    QLabel* v = colored(makeBoldLabel(formatCurrency(args_.currentBalance), TextRole::TitleMedium), c.error);
+    QLabel* v = paymentColored(makeBoldLabel(formatCurrency(args_.currentBalance), TextRole::TitleMedium), c.error);
     v->setObjectName(QStringLiteral("currentBalanceValue"));
     h->addWidget(v);
   }
   form->addWidget(balance);
 
   amount_ = moneyField(QStringLiteral("paymentAmount"));
-  QWidget* amountBox = labelled(QStringLiteral("Payment Amount *"), amount_);
-  amountError_ = colored(makeLabel(QString(), TextRole::BodySmall), c.error);
+  QWidget* amountBox = labelledPaymentField(QStringLiteral("Payment Amount *"), amount_);
+  amountError_ = paymentColored(makeLabel(QString(), TextRole::BodySmall), c.error);
   amountError_->setObjectName(QStringLiteral("paymentAmountError"));
   amountError_->hide();
   amountBox->layout()->addWidget(amountError_);
@@ -324,17 +322,17 @@ void LogLoanPaymentScreen::buildUi() {
     interest_ = moneyField(QStringLiteral("interestPortion"));
     principal_ = moneyField(QStringLiteral("principalPortion"));
     newBalance_ = moneyField(QStringLiteral("newBalanceAfterPayment"));
-    column->addWidget(labelled(QStringLiteral("Interest Portion"), interest_, fromStatement));
-    column->addWidget(labelled(QStringLiteral("Principal Portion"), principal_, fromStatement));
-    column->addWidget(
-        labelled(QStringLiteral("New Balance After Payment"), newBalance_, QStringLiteral("Override the calculated balance")));
+    column->addWidget(labelledPaymentField(QStringLiteral("Interest Portion"), interest_, fromStatement));
+    column->addWidget(labelledPaymentField(QStringLiteral("Principal Portion"), principal_, fromStatement));
+    column->addWidget(labelledPaymentField(QStringLiteral("New Balance After Payment"), newBalance_,
+                                           QStringLiteral("Override the calculated balance")));
   }
   form->addWidget(breakdownFields_);
 
   notes_ = new QPlainTextEdit;
   notes_->setObjectName(QStringLiteral("paymentNotes"));
   notes_->setFixedHeight(2 * notes_->fontMetrics().lineSpacing() + 20);
-  form->addWidget(labelled(QStringLiteral("Notes (optional)"), notes_));
+  form->addWidget(labelledPaymentField(QStringLiteral("Notes (optional)"), notes_));
 
   if (!args_.existing) {
     form->addWidget(new PendingAttachmentPicker(
@@ -350,7 +348,7 @@ void LogLoanPaymentScreen::buildUi() {
   auto* saveRow = new QWidget;
   auto* stack = new QHBoxLayout(saveRow);
   stack->setContentsMargins(0, 0, 0, 0);
-  save_ = makeButton(kTitle, ButtonVariant::Filled);
+  save_ = makeButton(kLogPaymentTitle, ButtonVariant::Filled);
   save_->setObjectName(QStringLiteral("logPaymentButton"));
   save_->setFixedHeight(52);
   save_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -368,9 +366,9 @@ void LogLoanPaymentScreen::buildUi() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   if (args_.asDialog)
-    column->addWidget(new FormDialogHeader(kTitle));
+    column->addWidget(new FormDialogHeader(kLogPaymentTitle));
   else
-    column->addWidget(makeScreenAppBar(this, kTitle, true));
+    column->addWidget(makeScreenAppBar(this, kLogPaymentTitle, true));
   column->addWidget(makeFittingScrollArea(body), 1);
 }
 
@@ -411,7 +409,7 @@ void LogLoanPaymentScreen::applyAccounts(std::vector<BankAccountWithSnapshot> ac
   if (!args_.existing) {
     lastPaymentDate_ = payments.empty() ? std::nullopt
                                         : std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(payments.front().paymentDate));
-    nextPaymentDate_ = predictNextPaymentDate(payments, args_.paymentDueDay, now());
+    nextPaymentDate_ = predictNextPaymentDate(payments, args_.paymentDueDay, clockNow());
   }
   loaded_ = true;
   refresh();
@@ -451,7 +449,7 @@ void LogLoanPaymentScreen::refresh() {
 
 void LogLoanPaymentScreen::refreshSaveButton() {
   save_->setEnabled(!saving_ && (accountId_ || noAccountConfirmed_));
-  save_->setText(saving_ ? QString() : kTitle);
+  save_->setText(saving_ ? QString() : kLogPaymentTitle);
   spinner_->setVisible(saving_);
 }
 
@@ -477,14 +475,14 @@ void LogLoanPaymentScreen::setPaymentDay(const QDateTime& day) {
 
 ModalOverlay* LogLoanPaymentScreen::pickPaymentDate() {
   QPointer<LogLoanPaymentScreen> self(this);
-  return showDatePickerDialog(this, paymentDate_.date(), QDate(2000, 1, 1), now().date(),
+  return showDatePickerDialog(this, paymentDate_.date(), QDate(2000, 1, 1), clockNow().date(),
                               [self](std::optional<QDate> d) {
                                 if (self && d) self->setPaymentDay(QDateTime(*d, QTime(0, 0)));
                               });
 }
 
 ModalOverlay* LogLoanPaymentScreen::pickNextPaymentDate() {
-  const QDateTime current = now();
+  const QDateTime current = clockNow();
   const QDate first = (lastPaymentDate_ ? *lastPaymentDate_ : current).date().addDays(1);
   const QDate last = current.date().addDays(365);
   QPointer<LogLoanPaymentScreen> self(this);

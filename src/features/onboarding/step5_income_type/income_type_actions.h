@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "features/income/income_form_models.h"
+#include "shared/utils/day_ms.h"
 
 namespace cw {
 
 // The pure rules of the onboarding income type step.
 
 inline constexpr int kMaxIncomeEntries = 10;
-inline constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 
 struct PayScheduleOption {
   QString label;

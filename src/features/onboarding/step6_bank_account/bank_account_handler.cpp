@@ -22,7 +22,7 @@ std::optional<QString> resolveCustomInstitution(AppDatabase& db, const std::opti
 }
 
 // The columns a draft writes, with a typed bank name turned into an institution.
-BankAccountFields fieldsOf(AppDatabase& db, const AccountDraft& d) {
+BankAccountFields accountFieldsOf(AppDatabase& db, const AccountDraft& d) {
   BankAccountFields f;
   const bool typed = d.customInstitution && !d.customInstitution->trimmed().isEmpty();
   f.institutionId = typed ? resolveCustomInstitution(db, d.customInstitution) : d.institutionId;
@@ -40,7 +40,7 @@ BankAccountFields fieldsOf(AppDatabase& db, const AccountDraft& d) {
 
 QString insertWithSnapshot(AppDatabase& db, const AccountDraft& draft) {
   NewBankAccount account;
-  static_cast<BankAccountFields&>(account) = fieldsOf(db, draft);
+  static_cast<BankAccountFields&>(account) = accountFieldsOf(db, draft);
   auto& accounts = db.dao<BankAccountsDao>();
   const QString id = accounts.insertAccount(account);
   accounts.insertSnapshot(id, draft.balance, BankAccountHandler::today());
@@ -51,12 +51,12 @@ QString insertWithSnapshot(AppDatabase& db, const AccountDraft& draft) {
 void updateKeepingLastFour(AppDatabase& db, const QString& id, const AccountDraft& draft) {
   auto& accounts = db.dao<BankAccountsDao>();
   BankAccountUpdate update;
-  static_cast<BankAccountFields&>(update) = fieldsOf(db, draft);
+  static_cast<BankAccountFields&>(update) = accountFieldsOf(db, draft);
   if (const auto stored = accounts.getAccountById(id)) update.lastFour = stored->lastFour;
   accounts.updateAccount(id, update);
 }
 
-AccountDraft draftOf(const BankAccountWithSnapshot& a) {
+AccountDraft accountDraftOf(const BankAccountWithSnapshot& a) {
   AccountDraft d;
   d.id = a.id;
   d.name = a.name;
@@ -80,7 +80,8 @@ qint64 BankAccountHandler::today() { return localMidnight(localToday()).toMSecsS
 
 std::vector<AccountDraft> BankAccountHandler::loadOnboardingAccounts(AppDatabase& db) {
   std::vector<AccountDraft> drafts;
-  for (const BankAccountWithSnapshot& a : db.dao<BankAccountsDao>().accountsWithSnapshots()) drafts.push_back(draftOf(a));
+  for (const BankAccountWithSnapshot& a : db.dao<BankAccountsDao>().accountsWithSnapshots())
+    drafts.push_back(accountDraftOf(a));
   return drafts;
 }
 

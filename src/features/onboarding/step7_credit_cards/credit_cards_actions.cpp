@@ -10,12 +10,12 @@ namespace cw {
 
 namespace {
 
-const QString kNone = QStringLiteral("none");
+const QString kCardChoiceNone = QStringLiteral("none");
 constexpr int kDefaultDay = 15;
 
-QString twoDecimals(std::optional<double> v) { return v ? QString::number(*v, 'f', 2) : QString(); }
+QString cardTwoDecimals(std::optional<double> v) { return v ? QString::number(*v, 'f', 2) : QString(); }
 
-std::optional<int> dayOf(const QString& text) {
+std::optional<int> cardDayOf(const QString& text) {
   bool ok = false;
   const int v = text.trimmed().toInt(&ok);
   return ok ? std::optional<int>(v) : std::nullopt;
@@ -44,13 +44,13 @@ CardTexts initialCardTexts(const std::optional<CcDraft>& draft) {
   if (!d.institutionId && !d.institutionName.value_or(QString()).isEmpty()) t.customBank = *d.institutionName;
   if (d.dueDay) t.dueDay = QString::number(*d.dueDay);
   if (d.apr) t.apr = QString::number(*d.apr * 100, 'f', 2);
-  t.fee = twoDecimals(d.annualFee);
+  t.fee = cardTwoDecimals(d.annualFee);
   if (d.feeDay) t.feeDay = QString::number(*d.feeDay);
-  else if (d.feeType != kNone) t.feeDay = QString::number(kDefaultDay);
-  t.creditLimit = twoDecimals(d.creditLimit);
-  t.openingBalance = twoDecimals(d.openingBalance);
-  t.spendingAlert = twoDecimals(d.spendingAlertLimit);
-  t.autoPayAmount = twoDecimals(d.autoPayAmount);
+  else if (d.feeType != kCardChoiceNone) t.feeDay = QString::number(kDefaultDay);
+  t.creditLimit = cardTwoDecimals(d.creditLimit);
+  t.openingBalance = cardTwoDecimals(d.openingBalance);
+  t.spendingAlert = cardTwoDecimals(d.spendingAlertLimit);
+  t.autoPayAmount = cardTwoDecimals(d.autoPayAmount);
   if (d.reminderDaysBefore != kDefaultReminderDays) t.reminderDays = QString::number(d.reminderDaysBefore);
   return t;
 }
@@ -65,9 +65,9 @@ CardChoices initialCardChoices(const std::optional<CcDraft>& draft, const std::o
   if (!initialCardTexts(draft).customBank.isEmpty()) c.selectedInstId = kOtherBank;
   else c.selectedInstId = d.institutionId ? d.institutionId : defaultInstitutionId;
   if (d.cardNetwork && !d.cardNetwork->isEmpty()) c.network = *d.cardNetwork;
-  c.autoPayType = d.autoPayType.isEmpty() ? kNone : d.autoPayType;
+  c.autoPayType = d.autoPayType.isEmpty() ? kCardChoiceNone : d.autoPayType;
   c.cardColor = d.cardColor;
-  c.feeType = d.feeType.isEmpty() ? kNone : d.feeType;
+  c.feeType = d.feeType.isEmpty() ? kCardChoiceNone : d.feeType;
   c.feeMonth = d.feeMonth;
   return c;
 }
@@ -75,14 +75,15 @@ CardChoices initialCardChoices(const std::optional<CcDraft>& draft, const std::o
 bool advancedShownInitially(const std::optional<CcDraft>& draft) {
   if (!draft) return false;
   const CcDraft& d = *draft;
-  return d.dueDay || d.apr || d.feeType != kNone || d.creditLimit || d.openingBalance || d.spendingAlertLimit ||
-         d.autoPayType != kNone || d.reminderDaysBefore != kDefaultReminderDays || d.cardColor;
+  return d.dueDay || d.apr || d.feeType != kCardChoiceNone || d.creditLimit || d.openingBalance ||
+         d.spendingAlertLimit || d.autoPayType != kCardChoiceNone || d.reminderDaysBefore != kDefaultReminderDays ||
+         d.cardColor;
 }
 
 void applyFeeType(CardChoices& choices, CardTexts& texts, const QString& feeType) {
   choices.feeType = feeType;
   if (feeType != QStringLiteral("annual")) choices.feeMonth.reset();
-  if (feeType != kNone && texts.feeDay.trimmed().isEmpty()) texts.feeDay = QString::number(kDefaultDay);
+  if (feeType != kCardChoiceNone && texts.feeDay.trimmed().isEmpty()) texts.feeDay = QString::number(kDefaultDay);
 }
 
 CcDraft readCardDraft(const CardTexts& t, const CardChoices& c, const std::vector<FinancialInstitution>& institutions,
@@ -103,17 +104,17 @@ CcDraft readCardDraft(const CardTexts& t, const CardChoices& c, const std::vecto
   d.cardNetwork = c.network;
   const QString lastFour = t.lastFour.trimmed();
   if (!lastFour.isEmpty()) d.lastFour = lastFour;
-  d.dueDay = dayOf(t.dueDay);
+  d.dueDay = cardDayOf(t.dueDay);
   if (const auto apr = tryParseAmount(t.apr)) d.apr = *apr / 100;
   d.feeType = c.feeType;
-  if (c.feeType != kNone) d.annualFee = tryParseAmount(t.fee);
-  d.feeDay = dayOf(t.feeDay);
+  if (c.feeType != kCardChoiceNone) d.annualFee = tryParseAmount(t.fee);
+  d.feeDay = cardDayOf(t.feeDay);
   if (c.feeType == QStringLiteral("annual")) d.feeMonth = c.feeMonth;
   d.creditLimit = tryParseAmount(t.creditLimit);
   d.spendingAlertLimit = tryParseAmount(t.spendingAlert);
   d.autoPayAmount = tryParseAmount(t.autoPayAmount);
   d.autoPayType = c.autoPayType;
-  d.reminderDaysBefore = dayOf(t.reminderDays).value_or(kDefaultReminderDays);
+  d.reminderDaysBefore = cardDayOf(t.reminderDays).value_or(kDefaultReminderDays);
   d.cardColor = c.cardColor;
   d.openingBalance = tryParseAmount(t.openingBalance);
   d.id = presavedId;

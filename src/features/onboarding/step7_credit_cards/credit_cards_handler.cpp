@@ -11,16 +11,16 @@ namespace cw {
 
 namespace {
 
-const QString kNone = QStringLiteral("none");
+const QString kCardTypeNone = QStringLiteral("none");
 
 std::optional<QString> unlessNone(const QString& type) {
-  if (type.isEmpty() || type == kNone) return std::nullopt;
+  if (type.isEmpty() || type == kCardTypeNone) return std::nullopt;
   return type;
 }
 
 std::optional<qint64> widened(std::optional<int> v) { return v ? std::optional<qint64>(*v) : std::nullopt; }
 
-CreditCardFields fieldsOf(const CcDraft& d) {
+CreditCardFields ccFieldsOf(const CcDraft& d) {
   CreditCardFields f;
   f.name = d.name;
   f.institutionId = d.institutionId;
@@ -49,7 +49,7 @@ std::optional<QString> typedIssuer(const CcDraft& d) {
   return name;
 }
 
-CcDraft draftOf(const CreditCardWithStats& c) {
+CcDraft ccDraftOf(const CreditCardWithStats& c) {
   CcDraft d;
   d.id = c.id;
   d.name = c.name;
@@ -61,11 +61,11 @@ CcDraft draftOf(const CreditCardWithStats& c) {
   d.annualFee = c.annualFee;
   d.creditLimit = c.creditLimit;
   d.spendingAlertLimit = c.spendingAlertLimit;
-  d.autoPayType = c.autoPayType.value_or(kNone);
+  d.autoPayType = c.autoPayType.value_or(kCardTypeNone);
   d.autoPayAmount = c.autoPayAmount;
   d.reminderDaysBefore = int(c.autoPayDaysBefore);
   d.cardColor = c.cardColor;
-  d.feeType = c.feeType.value_or(kNone);
+  d.feeType = c.feeType.value_or(kCardTypeNone);
   if (c.feeMonth) d.feeMonth = int(*c.feeMonth);
   if (c.feeDay) d.feeDay = int(*c.feeDay);
   return d;
@@ -75,20 +75,20 @@ CcDraft draftOf(const CreditCardWithStats& c) {
 
 std::vector<CcDraft> loadOnboardingCards(AppDatabase& db) {
   std::vector<CcDraft> drafts;
-  for (const CreditCardWithStats& c : db.dao<CreditCardsDao>().cardsWithStats()) drafts.push_back(draftOf(c));
+  for (const CreditCardWithStats& c : db.dao<CreditCardsDao>().cardsWithStats()) drafts.push_back(ccDraftOf(c));
   return drafts;
 }
 
 QString presaveCard(AppDatabase& db, const CcDraft& draft) {
   NewCreditCard card;
-  static_cast<CreditCardFields&>(card) = fieldsOf(draft);
+  static_cast<CreditCardFields&>(card) = ccFieldsOf(draft);
   card.issuer = typedIssuer(draft);
   return db.dao<CreditCardsDao>().insertCard(card);
 }
 
 void updatePresavedCard(AppDatabase& db, const QString& cardId, const CcDraft& draft) {
   CreditCardUpdate update;
-  static_cast<CreditCardFields&>(update) = fieldsOf(draft);
+  static_cast<CreditCardFields&>(update) = ccFieldsOf(draft);
   update.id = cardId;
   // Without a typed bank the stored issuer text stays.
   if (const auto issuer = typedIssuer(draft)) update.issuer = issuer;

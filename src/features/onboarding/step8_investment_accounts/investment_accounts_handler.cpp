@@ -12,7 +12,7 @@ namespace cw {
 
 namespace {
 
-InvestmentAccountInput inputOf(const InvDraft& d) {
+InvestmentAccountInput invInputOf(const InvDraft& d) {
   InvestmentAccountInput in;
   in.name = d.name;
   in.institution = d.institution;
@@ -31,9 +31,9 @@ QString writeAccount(AppDatabase& db, const InvDraft& d) {
     QString id;
     if (d.id) {
       id = *d.id;
-      dao.updateAccount(id, inputOf(d));
+      dao.updateAccount(id, invInputOf(d));
     } else {
-      id = dao.insertAccount(inputOf(d));
+      id = dao.insertAccount(invInputOf(d));
     }
     if (d.balance) dao.insertSnapshot(id, *d.balance, nowMs());
     return id;

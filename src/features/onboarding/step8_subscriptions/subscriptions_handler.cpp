@@ -11,7 +11,7 @@ namespace cw {
 
 namespace {
 
-SubscriptionInput inputOf(const SubDraft& d) {
+SubscriptionInput subInputOf(const SubDraft& d) {
   SubscriptionInput in;
   in.name = d.name;
   in.amount = d.amount;
@@ -25,7 +25,7 @@ SubscriptionInput inputOf(const SubDraft& d) {
   return in;
 }
 
-SubDraft draftOf(const SubscriptionRow& r) {
+SubDraft subDraftOf(const SubscriptionRow& r) {
   SubDraft d;
   d.name = r.name;
   d.amount = r.amount;
@@ -44,17 +44,17 @@ SubDraft draftOf(const SubscriptionRow& r) {
 
 std::vector<SubDraft> SubscriptionsHandler::loadOnboardingSubs(AppDatabase& db) {
   std::vector<SubDraft> drafts;
-  for (const SubscriptionRow& r : db.dao<SubscriptionsDao>().getAll()) drafts.push_back(draftOf(r));
+  for (const SubscriptionRow& r : db.dao<SubscriptionsDao>().getAll()) drafts.push_back(subDraftOf(r));
   return drafts;
 }
 
 QString SubscriptionsHandler::presaveSub(AppDatabase& db, const SubDraft& draft) {
-  return db.dao<SubscriptionsDao>().insertSubscription(inputOf(draft));
+  return db.dao<SubscriptionsDao>().insertSubscription(subInputOf(draft));
 }
 
 void SubscriptionsHandler::updatePresavedSub(AppDatabase& db, const SubDraft& draft) {
   if (!draft.id) throw StateError(QStringLiteral("The subscription is not stored"));
-  updateSubscriptionDetails(db, *draft.id, inputOf(draft));
+  updateSubscriptionDetails(db, *draft.id, subInputOf(draft));
 }
 
 void SubscriptionsHandler::archivePresavedSub(AppDatabase& db, const QString& id) {

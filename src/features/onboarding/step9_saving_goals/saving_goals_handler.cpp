@@ -9,7 +9,7 @@ namespace cw {
 
 namespace {
 
-GoalInput inputOf(const GoalDraft& d) {
+GoalInput goalInputOf(const GoalDraft& d) {
   GoalInput in;
   in.goalAccountId = d.goalAccountId;
   in.name = d.name;
@@ -49,12 +49,12 @@ std::vector<GoalDraft> savingGoalsLoadDrafts(AppDatabase& db) {
 }
 
 QString savingGoalsPresave(AppDatabase& db, const GoalDraft& draft) {
-  return db.dao<SavingsDao>().insertGoal(inputOf(draft));
+  return db.dao<SavingsDao>().insertGoal(goalInputOf(draft));
 }
 
 void savingGoalsUpdatePresaved(AppDatabase& db, const GoalDraft& draft) {
   if (!draft.id) throw StateError(QStringLiteral("The goal is not stored"));
-  db.dao<SavingsDao>().updateGoal(*draft.id, inputOf(draft));
+  db.dao<SavingsDao>().updateGoal(*draft.id, goalInputOf(draft));
 }
 
 void savingGoalsArchivePresaved(AppDatabase& db, const QString& goalId) { db.dao<SavingsDao>().archiveGoal(goalId); }

@@ -10,7 +10,7 @@ namespace cw {
 
 namespace {
 
-QString twoDecimals(std::optional<double> v) { return v ? QString::number(*v, 'f', 2) : QString(); }
+QString loanTwoDecimals(std::optional<double> v) { return v ? QString::number(*v, 'f', 2) : QString(); }
 
 // The APR text as a number; none when blank or unreadable ("1.2.3").
 std::optional<double> aprPercent(const QString& text) {
@@ -91,10 +91,10 @@ LoanTexts initialLoanTexts(const std::optional<LoanDraft>& draft) {
   const LoanDraft& d = *draft;
   t.name = d.name;
   t.balance = QString::number(d.balance, 'f', 2);
-  t.principal = twoDecimals(d.principal);
+  t.principal = loanTwoDecimals(d.principal);
   if (lenderNameShown(d.institutionId)) t.lenderName = d.institutionName.value_or(QString());
   if (d.apr) t.apr = QString::number(*d.apr * 100, 'f', 2);
-  t.minPayment = twoDecimals(d.minPayment);
+  t.minPayment = loanTwoDecimals(d.minPayment);
   t.url = d.portalUrl.value_or(QString());
   return t;
 }
@@ -134,7 +134,7 @@ LoanGivenTexts initialLoanGivenTexts(const std::optional<LoanGivenDraft>& draft)
   if (!draft) return t;
   t.borrower = draft->borrowerName;
   t.amount = QString::number(draft->amount, 'f', 2);
-  t.payment = twoDecimals(draft->expectedMonthlyPayment);
+  t.payment = loanTwoDecimals(draft->expectedMonthlyPayment);
   t.notes = draft->notes.value_or(QString());
   return t;
 }

@@ -15,7 +15,7 @@ namespace cw {
 
 namespace {
 
-LoanInput inputOf(const LoanDraft& d) {
+LoanInput loanInputOf(const LoanDraft& d) {
   LoanInput in;
   in.name = d.name;
   in.currentBalance = d.balance;
@@ -29,7 +29,7 @@ LoanInput inputOf(const LoanDraft& d) {
   return in;
 }
 
-LoanDraft draftOf(const Loan& l) {
+LoanDraft loanDraftOf(const Loan& l) {
   LoanDraft d;
   d.name = l.name;
   d.balance = l.currentBalance;
@@ -52,7 +52,7 @@ std::vector<FinancialInstitution> loansLoadInstitutions(AppDatabase& db) {
 
 std::vector<LoanDraft> loansLoadDrafts(AppDatabase& db) {
   std::vector<LoanDraft> drafts;
-  for (const LoanWithPayments& l : db.dao<LoansDao>().loansWithPayments()) drafts.push_back(draftOf(l.loan));
+  for (const LoanWithPayments& l : db.dao<LoansDao>().loansWithPayments()) drafts.push_back(loanDraftOf(l.loan));
   return drafts;
 }
 
@@ -63,11 +63,13 @@ std::vector<LoanGivenDraft> loansGivenLoadDrafts(AppDatabase& db) {
   return drafts;
 }
 
-QString loansPresave(AppDatabase& db, const LoanDraft& draft) { return db.dao<LoansDao>().insertLoan(inputOf(draft)); }
+QString loansPresave(AppDatabase& db, const LoanDraft& draft) {
+  return db.dao<LoansDao>().insertLoan(loanInputOf(draft));
+}
 
 void loansUpdatePresaved(AppDatabase& db, const LoanDraft& draft) {
   if (!draft.id) throw StateError(QStringLiteral("The loan has not been saved yet"));
-  db.dao<LoansDao>().updateLoanBasics(*draft.id, inputOf(draft));
+  db.dao<LoansDao>().updateLoanBasics(*draft.id, loanInputOf(draft));
 }
 
 void loansArchivePresaved(AppDatabase& db, const QString& loanId) { db.dao<LoansDao>().archiveLoan(loanId); }

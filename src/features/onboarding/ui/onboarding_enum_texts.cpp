@@ -4,7 +4,7 @@ namespace cw {
 
 namespace {
 
-QString named(const char* enumName, const char* value) {
+QString enumValueName(const char* enumName, const char* value) {
   return QLatin1String(enumName) + QLatin1Char('.') + QLatin1String(value);
 }
 
@@ -12,38 +12,38 @@ QString named(const char* enumName, const char* value) {
 
 QString enumText(QuizStep value) {
   switch (value) {
-    case QuizStep::entry: return named("QuizStep", "entry");
-    case QuizStep::pinAsk: return named("QuizStep", "pinAsk");
-    case QuizStep::setupStyle: return named("QuizStep", "setupStyle");
+    case QuizStep::entry: return enumValueName("QuizStep", "entry");
+    case QuizStep::pinAsk: return enumValueName("QuizStep", "pinAsk");
+    case QuizStep::setupStyle: return enumValueName("QuizStep", "setupStyle");
   }
   return {};
 }
 
 QString enumText(SetupChoice value) {
   switch (value) {
-    case SetupChoice::manual: return named("SetupChoice", "manual");
-    case SetupChoice::aiInterview: return named("SetupChoice", "aiInterview");
-    case SetupChoice::aiChatbot: return named("SetupChoice", "aiChatbot");
-    case SetupChoice::restore: return named("SetupChoice", "restore");
-    case SetupChoice::skip: return named("SetupChoice", "skip");
+    case SetupChoice::manual: return enumValueName("SetupChoice", "manual");
+    case SetupChoice::aiInterview: return enumValueName("SetupChoice", "aiInterview");
+    case SetupChoice::aiChatbot: return enumValueName("SetupChoice", "aiChatbot");
+    case SetupChoice::restore: return enumValueName("SetupChoice", "restore");
+    case SetupChoice::skip: return enumValueName("SetupChoice", "skip");
   }
   return {};
 }
 
 QString enumText(PinChoice value) {
   switch (value) {
-    case PinChoice::setNow: return named("PinChoice", "setNow");
-    case PinChoice::remindLater: return named("PinChoice", "remindLater");
-    case PinChoice::noPin: return named("PinChoice", "noPin");
+    case PinChoice::setNow: return enumValueName("PinChoice", "setNow");
+    case PinChoice::remindLater: return enumValueName("PinChoice", "remindLater");
+    case PinChoice::noPin: return enumValueName("PinChoice", "noPin");
   }
   return {};
 }
 
 QString enumText(SetupMode value) {
   switch (value) {
-    case SetupMode::manual: return named("SetupMode", "manual");
-    case SetupMode::aiInterview: return named("SetupMode", "aiInterview");
-    case SetupMode::aiBuilder: return named("SetupMode", "aiBuilder");
+    case SetupMode::manual: return enumValueName("SetupMode", "manual");
+    case SetupMode::aiInterview: return enumValueName("SetupMode", "aiInterview");
+    case SetupMode::aiBuilder: return enumValueName("SetupMode", "aiBuilder");
   }
   return {};
 }
@@ -51,8 +51,8 @@ QString enumText(SetupMode value) {
 QString enumText(RestoreFromBackupScreen::Phase value) {
   using P = RestoreFromBackupScreen::Phase;
   switch (value) {
-    case P::pickFile: return named("_Phase", "pickFile");
-    case P::enterKey: return named("_Phase", "enterKey");
+    case P::pickFile: return enumValueName("_Phase", "pickFile");
+    case P::enterKey: return enumValueName("_Phase", "enterKey");
   }
   return {};
 }
@@ -60,8 +60,8 @@ QString enumText(RestoreFromBackupScreen::Phase value) {
 QString enumText(Step2RecoveryKeyScreen::Phase value) {
   using P = Step2RecoveryKeyScreen::Phase;
   switch (value) {
-    case P::show: return named("_Phase", "show");
-    case P::verify: return named("_Phase", "verify");
+    case P::show: return enumValueName("_Phase", "show");
+    case P::verify: return enumValueName("_Phase", "verify");
   }
   return {};
 }

@@ -19,7 +19,7 @@ const QString RecoveryKeyConfirmDialog::kMismatch = QStringLiteral("Doesn't matc
 namespace {
 
 // Glyphs of the icon font used only here.
-constexpr auto kIconVisibility = static_cast<MaterialIcon>(0xe8f4);
+constexpr auto kConfirmVisibilityIcon = static_cast<MaterialIcon>(0xe8f4);
 
 }  // namespace
 
@@ -84,7 +84,7 @@ RecoveryKeyConfirmDialog::RecoveryKeyConfirmDialog(QString recoveryKey, QWidget*
   verifyColumn->addWidget(errorLabel_);
   QPushButton* again = makeButton(QStringLiteral("Show my key again"), ButtonVariant::Text);
   again->setObjectName(QStringLiteral("recoveryConfirmShowAgain"));
-  again->setIcon(materialIcon(kIconVisibility, appColors().primary));
+  again->setIcon(materialIcon(kConfirmVisibilityIcon, appColors().primary));
   connect(again, &QPushButton::clicked, this, &RecoveryKeyConfirmDialog::showKeyAgain);
   verifyColumn->addWidget(again, 0, Qt::AlignLeft);
   auto* verifyActions = new QHBoxLayout;

@@ -33,17 +33,17 @@ namespace {
 // Glyphs of the icon font used only here.
 constexpr auto kIconFolderOpen = static_cast<MaterialIcon>(0xe2c8);
 constexpr auto kIconFolderZip = static_cast<MaterialIcon>(0xeb2c);
-constexpr auto kIconVisibility = static_cast<MaterialIcon>(0xe8f4);
+constexpr auto kRestoreVisibilityIcon = static_cast<MaterialIcon>(0xe8f4);
 
-constexpr int kContentMaxWidth = 480;
+constexpr int kRestoreMaxWidth = 480;
 const QString kPinSetupRoute = QStringLiteral("/onboarding/pin-setup");
 
 // Centres `content` at most kContentMaxWidth wide.
-QWidget* centredColumn(QWidget* content) {
+QWidget* centredRestoreColumn(QWidget* content) {
   auto* outer = new QWidget;
   auto* row = new QHBoxLayout(outer);
   row->setContentsMargins(24, 24, 24, 24);
-  content->setMaximumWidth(kContentMaxWidth);
+  content->setMaximumWidth(kRestoreMaxWidth);
   row->addStretch(1);
   row->addWidget(content, 100);
   row->addStretch(1);
@@ -141,8 +141,8 @@ RestoreFromBackupScreen::RestoreFromBackupScreen(RestoreScreenServices services,
   column->setContentsMargins(0, 0, 0, 0);
   auto* body = new QWidget;
   phases_ = new QStackedLayout(body);
-  phases_->addWidget(centredColumn(buildPickPhase()));
-  phases_->addWidget(centredColumn(buildKeyPhase()));
+  phases_->addWidget(centredRestoreColumn(buildPickPhase()));
+  phases_->addWidget(centredRestoreColumn(buildKeyPhase()));
   column->addWidget(makeTitledPage(kTitle, body, [this] { goBack(); }));
   render();
 }
@@ -199,7 +199,7 @@ QWidget* RestoreFromBackupScreen::buildKeyPhase() {
   passwordField_->setPlaceholderText(QStringLiteral("Recovery key or backup password"));
   passwordField_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
   pwRow->addWidget(passwordField_, 1);
-  eyeButton_ = makeIconButton(kIconVisibility, QStringLiteral("Show password"));
+  eyeButton_ = makeIconButton(kRestoreVisibilityIcon, QStringLiteral("Show password"));
   eyeButton_->setObjectName(QStringLiteral("restorePasswordEye"));
   connect(eyeButton_, &QToolButton::clicked, this, [this] {
     showPassword_ = !showPassword_;
@@ -261,8 +261,8 @@ void RestoreFromBackupScreen::render() {
   passwordRow_->setVisible(isBackupFile_);
   recoveryField_->setVisible(!isBackupFile_);
   passwordField_->setEchoMode(showPassword_ ? QLineEdit::Normal : QLineEdit::Password);
-  eyeButton_->setIcon(materialIcon(showPassword_ ? MaterialIcon::VisibilityOff : kIconVisibility,
-                                   appColors().onSurfaceVariant));
+  eyeButton_->setIcon(
+      materialIcon(showPassword_ ? MaterialIcon::VisibilityOff : kRestoreVisibilityIcon, appColors().onSurfaceVariant));
   eyeButton_->setToolTip(showPassword_ ? QStringLiteral("Hide password") : QStringLiteral("Show password"));
   errorLabel_->setText(error_.value_or(QString()));
   errorLabel_->setVisible(error_.has_value());

@@ -39,8 +39,6 @@ namespace cw {
 
 namespace {
 
-using bills_ui::argb;
-
 // A pending payment in the schedule's history.
 constexpr quint32 kHistoryPendingAmber = 0xFFFF8F00;
 
@@ -106,7 +104,7 @@ MarkBillPaidDialog::MarkBillPaidDialog(MarkPaidDialogConfig config, QWidget* par
   payer_->setPlaceholderText(QStringLiteral("Select an account or card"));
   payer_->setIconSize(QSize(12, 12));
   for (const bills::PaidFromOption& o : config_.options)
-    payer_->addItem(colorDotIcon(argb(bills::hexColor(o.color)), 12), o.label, o.id);
+    payer_->addItem(colorDotIcon(bills_ui::argb(bills::hexColor(o.color)), 12), o.label, o.id);
   payer_->setCurrentIndex(-1);
   if (config_.preselectedId)
     for (size_t i = 0; i < config_.options.size(); ++i)
@@ -351,7 +349,7 @@ void BillHistoryDialog::rebuild() {
   if (layout()) layout()->invalidate();
   clearLayoutLater(list_);
   const ColorScheme& c = appColors();
-  const QColor green = argb(bills::kPaidGreen);
+  const QColor green = bills_ui::argb(bills::kPaidGreen);
   if (payments_.empty()) {
     auto* empty = new QWidget;
     empty->setObjectName(QStringLiteral("noPayments"));
@@ -369,7 +367,7 @@ void BillHistoryDialog::rebuild() {
     // The schedule's variant colours each card by its status; the
     // checklist's shows every payment as done.
     const bool pending = options_.showStatusToggle && p.status == QLatin1String("pending");
-    const QColor tone = pending ? argb(kHistoryPendingAmber) : green;
+    const QColor tone = pending ? bills_ui::argb(kHistoryPendingAmber) : green;
     auto* card = new CardFrame;
     card->setObjectName(QStringLiteral("paymentCard"));
     card->setProperty("paymentId", p.id);

@@ -21,19 +21,17 @@
 
 namespace cw {
 
-using namespace resources;
-
 namespace {
 
 constexpr auto kCreditScoreIcon = static_cast<MaterialIcon>(0xeff1);
 constexpr auto kWorkIcon = static_cast<MaterialIcon>(0xe8f9);
-constexpr auto kLightbulbIcon = static_cast<MaterialIcon>(0xe0f0);
+constexpr auto kSideIncomeIcon = static_cast<MaterialIcon>(0xe0f0);
 constexpr auto kSecurityIcon = static_cast<MaterialIcon>(0xe32a);
 constexpr auto kMoneyIcon = static_cast<MaterialIcon>(0xe227);
 constexpr auto kTrendingUpIcon = static_cast<MaterialIcon>(0xe8e5);
 constexpr auto kReceiptIcon = static_cast<MaterialIcon>(0xe8b0);
 
-void pushRoute(const char* route) {
+void pushResourceRoute(const char* route) {
   if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(QString::fromLatin1(route));
 }
 
@@ -44,11 +42,12 @@ struct LinkItem {
 };
 
 void addLinkRows(QWidget* screen, QVBoxLayout* column, const char* section, std::initializer_list<LinkItem> items) {
-  column->addWidget(makeSectionHeader(QString::fromUtf8(section)));
+  column->addWidget(resources::makeSectionHeader(QString::fromUtf8(section)));
   for (const LinkItem& item : items) {
     const QUrl link = *item.link;
-    column->addWidget(makeResourceRow(MaterialIcon::OpenInNew, QString::fromUtf8(item.title),
-                                      QString::fromUtf8(item.description), [screen, link] { launchExternalUrl(screen, link); }));
+    column->addWidget(resources::makeResourceRow(MaterialIcon::OpenInNew, QString::fromUtf8(item.title),
+                                                 QString::fromUtf8(item.description),
+                                                 [screen, link] { launchExternalUrl(screen, link); }));
   }
 }
 
@@ -175,27 +174,29 @@ const Recommendation kRecommendations[] = {
 
 ResourcesHubScreen::ResourcesHubScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("resourcesHubScreen"));
-  QVBoxLayout* column = makeResourcePage(this, QStringLiteral("Financial Resources"));
-  column->addWidget(makeSectionHeader(QStringLiteral("Learning & Education")));
-  column->addWidget(makeResourceRow(MaterialIcon::School, QStringLiteral("Financial Education"),
-                                    QStringLiteral("8 articles on budgeting, saving, and debt"),
-                                    [] { pushRoute("/resources/education"); }));
-  column->addWidget(makeSectionHeader(QStringLiteral("Credit")));
-  column->addWidget(makeResourceRow(kCreditScoreIcon, QStringLiteral("Find the Right Credit Card"),
-                                    QStringLiteral("Compare reward types - cash back, travel, secured, and more"),
-                                    [] { pushRoute("/resources/credit-cards"); }));
-  column->addWidget(makeResourceRow(MaterialIcon::VerifiedUser, QStringLiteral("Free Credit Monitoring"),
-                                    QStringLiteral("Check your credit score at no cost"),
-                                    [] { pushRoute("/resources/credit-monitoring"); }));
-  column->addWidget(makeSectionHeader(QStringLiteral("Income & Employment")));
-  column->addWidget(makeResourceRow(kWorkIcon, QStringLiteral("Income & Job Resources"),
-                                    QStringLiteral("Side income ideas, job boards, and gig platforms"),
-                                    [] { pushRoute("/resources/jobs"); }));
-  column->addWidget(makeSectionHeader(QStringLiteral("Government Tools")));
-  column->addWidget(makeResourceRow(MaterialIcon::AccountBalance, QStringLiteral("Government Financial Tools"),
-                                    QStringLiteral("IRS, SSA, Benefits.gov, and student loan resources"),
-                                    [] { pushRoute("/resources/government-tools"); }));
-  column->addWidget(makeClosingNote(
+  QVBoxLayout* column = resources::makeResourcePage(this, QStringLiteral("Financial Resources"));
+  column->addWidget(resources::makeSectionHeader(QStringLiteral("Learning & Education")));
+  column->addWidget(resources::makeResourceRow(MaterialIcon::School, QStringLiteral("Financial Education"),
+                                               QStringLiteral("8 articles on budgeting, saving, and debt"),
+                                               [] { pushResourceRoute("/resources/education"); }));
+  column->addWidget(resources::makeSectionHeader(QStringLiteral("Credit")));
+  column->addWidget(
+      resources::makeResourceRow(kCreditScoreIcon, QStringLiteral("Find the Right Credit Card"),
+                                 QStringLiteral("Compare reward types - cash back, travel, secured, and more"),
+                                 [] { pushResourceRoute("/resources/credit-cards"); }));
+  column->addWidget(resources::makeResourceRow(MaterialIcon::VerifiedUser, QStringLiteral("Free Credit Monitoring"),
+                                               QStringLiteral("Check your credit score at no cost"),
+                                               [] { pushResourceRoute("/resources/credit-monitoring"); }));
+  column->addWidget(resources::makeSectionHeader(QStringLiteral("Income & Employment")));
+  column->addWidget(resources::makeResourceRow(kWorkIcon, QStringLiteral("Income & Job Resources"),
+                                               QStringLiteral("Side income ideas, job boards, and gig platforms"),
+                                               [] { pushResourceRoute("/resources/jobs"); }));
+  column->addWidget(resources::makeSectionHeader(QStringLiteral("Government Tools")));
+  column->addWidget(resources::makeResourceRow(MaterialIcon::AccountBalance,
+                                               QStringLiteral("Government Financial Tools"),
+                                               QStringLiteral("IRS, SSA, Benefits.gov, and student loan resources"),
+                                               [] { pushResourceRoute("/resources/government-tools"); }));
+  column->addWidget(resources::makeClosingNote(
       QStringLiteral("External links open in your browser. Coinwren does not receive any data from these sites.")));
   column->addStretch(1);
 }
@@ -230,7 +231,7 @@ QWidget* FinancialEducationScreen::articlePage(int index) {
 
 FinancialEducationScreen::FinancialEducationScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("financialEducationScreen"));
-  QVBoxLayout* column = makeResourcePage(this, QStringLiteral("Financial Education"));
+  QVBoxLayout* column = resources::makeResourcePage(this, QStringLiteral("Financial Education"));
   for (int i = 0; i < articleCount(); ++i) {
     if (i > 0) {
       QFrame* divider = makeDivider();
@@ -238,16 +239,17 @@ FinancialEducationScreen::FinancialEducationScreen(QWidget* parent) : QWidget(pa
       column->addWidget(divider);
     }
     const Article& a = kArticles[i];
-    column->addWidget(makeResourceRow(a.icon, QString::fromUtf8(a.title), QString::fromUtf8(a.subtitle), [this, i] {
-      if (PageHost* host = PageHost::of(this)) host->pushPage(articlePage(i));
-    }));
+    column->addWidget(
+        resources::makeResourceRow(a.icon, QString::fromUtf8(a.title), QString::fromUtf8(a.subtitle), [this, i] {
+          if (PageHost* host = PageHost::of(this)) host->pushPage(articlePage(i));
+        }));
   }
   column->addStretch(1);
 }
 
 CreditCardFinderScreen::CreditCardFinderScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("creditCardFinderScreen"));
-  QVBoxLayout* column = makeResourcePage(this, QStringLiteral("Find the Right Card"));
+  QVBoxLayout* column = resources::makeResourcePage(this, QStringLiteral("Find the Right Card"));
   column->addWidget(makeBoldLabel(QStringLiteral("What is your primary goal?"), TextRole::TitleMedium));
   auto* group = new QButtonGroup(this);
   for (const GoalOption& g : kGoals) {
@@ -303,9 +305,9 @@ void CreditCardFinderScreen::selectGoal(const QString& key) {
 CreditMonitoringScreen::CreditMonitoringScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("creditMonitoringScreen"));
   const ColorScheme& c = appColors();
-  QVBoxLayout* column = makeResourcePage(this, QStringLiteral("Free Credit Monitoring"));
+  QVBoxLayout* column = resources::makeResourcePage(this, QStringLiteral("Free Credit Monitoring"));
   column->setSpacing(12);
-  column->addWidget(makeInfoCard(
+  column->addWidget(resources::makeInfoCard(
       QStringLiteral("Your credit score is a 3-digit number (300-850) that lenders use to evaluate creditworthiness. You "
                      "are entitled to a free credit report from each bureau once per year - and several services offer "
                      "free ongoing monitoring."),
@@ -348,14 +350,14 @@ CreditMonitoringScreen::CreditMonitoringScreen(QWidget* parent) : QWidget(parent
     inner->addWidget(open, 0, Qt::AlignLeft);
     column->addWidget(card);
   }
-  column->addWidget(makeInfoCard(QStringLiteral("Coinwren does not connect to any credit bureau. These links open in your browser."),
-                                 c.outline));
+  column->addWidget(resources::makeInfoCard(
+      QStringLiteral("Coinwren does not connect to any credit bureau. These links open in your browser."), c.outline));
   column->addStretch(1);
 }
 
 JobResourcesScreen::JobResourcesScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("jobResourcesScreen"));
-  QVBoxLayout* column = makeResourcePage(this, QStringLiteral("Income & Job Resources"));
+  QVBoxLayout* column = resources::makeResourcePage(this, QStringLiteral("Income & Job Resources"));
   addLinkRows(this, column, "Job Boards",
               {{"LinkedIn Jobs", "Professional roles across all industries", &resource_links::linkedInJobs},
                {"Indeed", "Largest general job board", &resource_links::indeed},
@@ -365,7 +367,7 @@ JobResourcesScreen::JobResourcesScreen(QWidget* parent) : QWidget(parent) {
                {"Fiverr", "Sell services starting at any price", &resource_links::fiverr},
                {"DoorDash / Uber Eats", "Delivery driving - flexible hours", &resource_links::doorDash},
                {"TaskRabbit", "Local tasks: moving, assembly, cleaning", &resource_links::taskRabbit}});
-  column->addWidget(makeSectionHeader(QStringLiteral("Side Income Ideas")));
+  column->addWidget(resources::makeSectionHeader(QStringLiteral("Side Income Ideas")));
   const std::pair<const char*, const char*> ideas[] = {
       {"Sell unused items", "Facebook Marketplace, eBay, Poshmark, or local garage sale"},
       {"Rent a room or parking space", "Airbnb, Furnished Finder, SpotHero if you have extra space"},
@@ -374,15 +376,16 @@ JobResourcesScreen::JobResourcesScreen(QWidget* parent) : QWidget(parent) {
       {"Resell thrift finds", "Buy low at thrift stores, sell high on eBay or Poshmark (flipping)"},
   };
   for (const auto& [title, description] : ideas)
-    column->addWidget(makeResourceRow(kLightbulbIcon, QString::fromUtf8(title), QString::fromUtf8(description), {}, false));
-  column->addWidget(makeClosingNote(
-      QStringLiteral("Links open in your browser. Coinwren is not affiliated with any employer or platform listed here.")));
+    column->addWidget(resources::makeResourceRow(kSideIncomeIcon, QString::fromUtf8(title),
+                                                 QString::fromUtf8(description), {}, false));
+  column->addWidget(resources::makeClosingNote(QStringLiteral(
+      "Links open in your browser. Coinwren is not affiliated with any employer or platform listed here.")));
   column->addStretch(1);
 }
 
 GovernmentToolsScreen::GovernmentToolsScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("governmentToolsScreen"));
-  QVBoxLayout* column = makeResourcePage(this, QStringLiteral("Government Financial Tools"));
+  QVBoxLayout* column = resources::makeResourcePage(this, QStringLiteral("Government Financial Tools"));
   addLinkRows(this, column, "Taxes",
               {{"IRS Free File", "Free federal tax filing if income is under $84,000", &resource_links::irsFreeFile},
                {"IRS Where's My Refund?", "Track the status of your federal tax refund", &resource_links::irsRefund},
@@ -402,7 +405,7 @@ GovernmentToolsScreen::GovernmentToolsScreen(QWidget* parent) : QWidget(parent) 
   addLinkRows(this, column, "Retirement",
               {{"Social Security Administration", "View your Social Security statement and estimated benefits", &resource_links::ssa},
                {"IRS Retirement Plans", "401k, IRA, Roth IRA contribution limits and rules", &resource_links::irsRetirement}});
-  column->addWidget(makeClosingNote(
+  column->addWidget(resources::makeClosingNote(
       QStringLiteral("All links are official government (.gov) websites. Links open in your browser.")));
   column->addStretch(1);
 }

@@ -11,8 +11,8 @@
 namespace cw {
 
 namespace {
-constexpr int kNewPinLength = 6;
-}
+constexpr int kChangedPinLength = 6;
+}  // namespace
 
 ChangePinScreen::ChangePinScreen(SecuritySettingsServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
@@ -27,7 +27,7 @@ ChangePinScreen::ChangePinScreen(SecuritySettingsServices services, QWidget* par
   auto* padPage = new QWidget;
   auto* padColumn = new QVBoxLayout(padPage);
   // The pad's lengths follow the step; it is rebuilt when they change.
-  pad_ = new PinPad(kNewPinLength, kExistingPinMaxLength, QStringLiteral("Enter current PIN"));
+  pad_ = new PinPad(kChangedPinLength, kExistingPinMaxLength, QStringLiteral("Enter current PIN"));
   pad_->setObjectName(QStringLiteral("changePinPad"));
   connect(pad_, &PinPad::completed, this, &ChangePinScreen::onPinComplete);
   padColumn->addWidget(pad_, 1, Qt::AlignCenter);
@@ -46,9 +46,9 @@ void ChangePinScreen::dropMasterKey() {
 
 void ChangePinScreen::render() {
   stack_->setCurrentIndex(busy_ ? 1 : 0);
-  const int maxLength = step_ == Step::enterCurrent ? kExistingPinMaxLength : kNewPinLength;
+  const int maxLength = step_ == Step::enterCurrent ? kExistingPinMaxLength : kChangedPinLength;
   if (pad_->maxLength() != maxLength) {
-    auto* fresh = new PinPad(kNewPinLength, maxLength, QString());
+    auto* fresh = new PinPad(kChangedPinLength, maxLength, QString());
     fresh->setObjectName(pad_->objectName());
     connect(fresh, &PinPad::completed, this, &ChangePinScreen::onPinComplete);
     delete pad_->parentWidget()->layout()->replaceWidget(pad_, fresh);

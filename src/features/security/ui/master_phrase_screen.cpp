@@ -36,7 +36,7 @@ const QString MasterPhraseScreen::kDone = QStringLiteral("Your data is now encry
 
 namespace {
 
-bool notPhraseCharacter(QChar c) { return !isPhraseCharacter(c); }
+bool notMasterPhraseChar(QChar c) { return !isPhraseCharacter(c); }
 
 AppSession& openSession() {
   AppSession* session = AppSession::current();
@@ -189,8 +189,8 @@ MasterPhraseScreen::MasterPhraseScreen(MasterPhraseServices services, QWidget* p
   verify_ = new QLineEdit;
   verify_->setObjectName(QStringLiteral("masterPhraseVerify"));
   verify_->setMaxLength(4);
-  attachInputFormatters(verify_, {useFormatter(CharacterFilterFormatter(&notPhraseCharacter)),
-                                  useFormatter(UpperCaseFormatter())});
+  attachInputFormatters(
+      verify_, {useFormatter(CharacterFilterFormatter(&notMasterPhraseChar)), useFormatter(UpperCaseFormatter())});
   verifyError_ = makeErrorLine(QStringLiteral("masterPhraseVerifyError"));
   auto* confirmLast = makeButton(QStringLiteral("Confirm"), ButtonVariant::Filled);
   confirmLast->setObjectName(QStringLiteral("masterPhraseVerifyConfirm"));

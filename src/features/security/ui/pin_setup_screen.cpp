@@ -31,7 +31,7 @@ namespace {
 
 const QStringList kCommonPins{QStringLiteral("123456"), QStringLiteral("000000"), QStringLiteral("111111")};
 
-QVariantMap fromOnboarding(QVariantMap more = {}) {
+QVariantMap pinSetupFromOnboarding(QVariantMap more = {}) {
   more.insert(QStringLiteral("fromOnboarding"), true);
   return more;
 }
@@ -328,12 +328,13 @@ void Step3PinSetupScreen::continueOn() {
   if (!self) return;
   switch (OnboardingProvider::pendingSetupMode) {
     case SetupMode::aiInterview:
-      if (services_.replaceAll) services_.replaceAll(QStringLiteral("/ai/finance-builder/consent-level"), fromOnboarding());
+      if (services_.replaceAll)
+        services_.replaceAll(QStringLiteral("/ai/finance-builder/consent-level"), pinSetupFromOnboarding());
       break;
     case SetupMode::aiBuilder:
       if (services_.replaceAll)
         services_.replaceAll(QStringLiteral("/ai/finance-builder"),
-                             fromOnboarding({{QStringLiteral("preselectMode"), QStringLiteral("chatbot")}}));
+                             pinSetupFromOnboarding({{QStringLiteral("preselectMode"), QStringLiteral("chatbot")}}));
       break;
     case SetupMode::manual:
       if (services_.replaceWith) services_.replaceWith(this, QStringLiteral("/onboarding/financial-situation"));

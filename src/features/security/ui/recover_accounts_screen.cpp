@@ -19,9 +19,9 @@ namespace cw {
 
 namespace {
 
-enum Page { kWaiting, kEmpty, kList };
+enum RecoverPage { kWaiting, kEmpty, kList };
 
-QLabel* sectionHeader(const QString& text) {
+QLabel* recoverSectionHeader(const QString& text) {
   QLabel* label = makeLabel(text.toUpper(), TextRole::LabelSmall);
   label->setObjectName(QStringLiteral("recoverSectionHeader"));
   QFont f = label->font();
@@ -52,7 +52,7 @@ QWidget* archivedRow(MaterialIcon icon, const QString& name, const QString& subt
   return row;
 }
 
-QString quoted(const QString& name) { return QStringLiteral("Restore \"") + name + QLatin1Char('"'); }
+QString restoreLabel(const QString& name) { return QStringLiteral("Restore \"") + name + QLatin1Char('"'); }
 
 }  // namespace
 
@@ -131,7 +131,7 @@ void RecoverAccountsScreen::render() {
   }
   clearRows();
   if (!shownAccounts_.empty()) {
-    rows_->addWidget(sectionHeader(QStringLiteral("Bank Accounts")));
+    rows_->addWidget(recoverSectionHeader(QStringLiteral("Bank Accounts")));
     for (const BankAccount& account : shownAccounts_) {
       QPushButton* restore = nullptr;
       rows_->addWidget(archivedRow(MaterialIcon::AccountBalance, account.name, QStringLiteral("Archived"),
@@ -140,7 +140,7 @@ void RecoverAccountsScreen::render() {
     }
   }
   if (!shownCards_.empty()) {
-    rows_->addWidget(sectionHeader(QStringLiteral("Credit Cards")));
+    rows_->addWidget(recoverSectionHeader(QStringLiteral("Credit Cards")));
     for (const CreditCard& card : shownCards_) {
       const QString subtitle = card.lastFour && !card.lastFour->isEmpty()
                                    ? QStringLiteral("···· ") + *card.lastFour
@@ -157,7 +157,7 @@ void RecoverAccountsScreen::render() {
 
 void RecoverAccountsScreen::showRestoreDialog(const BankAccount& account) {
   AlertSpec spec;
-  spec.title = quoted(account.name);
+  spec.title = restoreLabel(account.name);
   spec.content = makeLabel(QStringLiteral("Choose how to restore this account:"), TextRole::BodyMedium);
   spec.actions = {
       {QStringLiteral("Cancel"), ButtonVariant::Text, QVariant(), QStringLiteral("restoreCancel")},
@@ -184,7 +184,7 @@ void RecoverAccountsScreen::showRestoreDialog(const BankAccount& account) {
 
 void RecoverAccountsScreen::restoreCard(const CreditCard& card) {
   AlertSpec spec;
-  spec.title = quoted(card.name) + QLatin1Char('?');
+  spec.title = restoreLabel(card.name) + QLatin1Char('?');
   spec.content = makeLabel(QStringLiteral("The card and all its charges will reappear in your account."),
                            TextRole::BodyMedium);
   spec.actions = {

@@ -24,10 +24,10 @@ namespace cw {
 
 namespace {
 
-enum Outcome { kVerifyButton, kChecking, kRight, kWrong };
+enum VerifyOutcome { kVerifyButton, kChecking, kRight, kWrong };
 constexpr int kFullKeyChars = 19;  // 16 characters and three dashes
 
-QWidget* infoCard(MaterialIcon icon, const QString& title, const QString& body, bool warning) {
+QWidget* recoveryInfoCard(MaterialIcon icon, const QString& title, const QString& body, bool warning) {
   auto* card = new QFrame;
   card->setObjectName(QStringLiteral("recoveryInfoCard"));
   const QColor background = warning ? appColors().errorContainer : appColors().surfaceContainerHighest;
@@ -88,22 +88,25 @@ RecoveryKeyInfoScreen::RecoveryKeyInfoScreen(SecuritySettingsServices services, 
   QLabel* heading = makeBoldLabel(QStringLiteral("Your Recovery Key"), TextRole::HeadlineSmall);
   heading->setAlignment(Qt::AlignCenter);
   list->addWidget(heading);
-  list->addWidget(infoCard(MaterialIcon::Lock, QStringLiteral("What it is"),
-                           QStringLiteral("Your recovery key is a 16-character code used to decrypt your Coinwren "
-                                          "database if you forget your PIN. Without it, your data cannot be recovered."),
-                           false));
-  list->addWidget(infoCard(MaterialIcon::Warning, QStringLiteral("It cannot be re-shown"),
-                           QStringLiteral("Coinwren does not store your recovery key -- only a one-way hash of it. The "
-                                          "key itself was shown once during setup and cannot be displayed again."),
-                           true));
-  list->addWidget(infoCard(MaterialIcon::CheckCircle, QStringLiteral("Where to keep it"),
-                           QStringLiteral("Store it in a password manager (Bitwarden, 1Password), a secure note, or "
-                                          "printed in a safe location. Do not store it in the same place as your PIN."),
-                           false));
-  list->addWidget(infoCard(MaterialIcon::FormatQuote, QStringLiteral("Format"),
-                           QStringLiteral("XXXX-XXXX-XXXX-XXXX\n16 characters, grouped in fours. No ambiguous "
-                                          "characters (0, O, 1, I)."),
-                           false));
+  list->addWidget(
+      recoveryInfoCard(MaterialIcon::Lock, QStringLiteral("What it is"),
+                       QStringLiteral("Your recovery key is a 16-character code used to decrypt your Coinwren "
+                                      "database if you forget your PIN. Without it, your data cannot be recovered."),
+                       false));
+  list->addWidget(
+      recoveryInfoCard(MaterialIcon::Warning, QStringLiteral("It cannot be re-shown"),
+                       QStringLiteral("Coinwren does not store your recovery key -- only a one-way hash of it. The "
+                                      "key itself was shown once during setup and cannot be displayed again."),
+                       true));
+  list->addWidget(
+      recoveryInfoCard(MaterialIcon::CheckCircle, QStringLiteral("Where to keep it"),
+                       QStringLiteral("Store it in a password manager (Bitwarden, 1Password), a secure note, or "
+                                      "printed in a safe location. Do not store it in the same place as your PIN."),
+                       false));
+  list->addWidget(recoveryInfoCard(MaterialIcon::FormatQuote, QStringLiteral("Format"),
+                                   QStringLiteral("XXXX-XXXX-XXXX-XXXX\n16 characters, grouped in fours. No ambiguous "
+                                                  "characters (0, O, 1, I)."),
+                                   false));
   list->addSpacing(8);
   list->addWidget(makeDivider());
   list->addWidget(makeBoldLabel(QStringLiteral("Verify Your Recovery Key"), TextRole::TitleMedium));

@@ -18,7 +18,7 @@
 namespace cw {
 
 namespace {
-enum Page { kPadPage, kConfirmPage, kBusyPage };
+enum RemovePinPage { kPadPage, kConfirmPage, kBusyPage };
 constexpr int kPinMinLength = 6;
 }  // namespace
 

@@ -25,17 +25,17 @@ namespace cw {
 
 namespace {
 
-constexpr int kNewPinLength = 6;
-constexpr int kBodyMaxWidth = 560;
+constexpr int kUpgradePinLength = 6;
+constexpr int kUpgradeBodyMaxWidth = 560;
 
 // A page: its app bar, then the body centred at a readable width.
-QWidget* page(QWidget* appBar, QWidget* body) {
+QWidget* upgradePage(QWidget* appBar, QWidget* body) {
   auto* p = new QWidget;
   auto* column = new QVBoxLayout(p);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   if (appBar) column->addWidget(appBar);
-  body->setMaximumWidth(kBodyMaxWidth);
+  body->setMaximumWidth(kUpgradeBodyMaxWidth);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
   row->addWidget(body, 100);
@@ -142,8 +142,9 @@ QWidget* SecurityUpgradeScreen::buildShowKey() {
   QPushButton* next = forwardButton(QStringLiteral("I've Written It Down - Continue"), QStringLiteral("upgradeWrittenDown"));
   connect(next, &QPushButton::clicked, this, &SecurityUpgradeScreen::goToVerify);
   c->addWidget(next);
-  return page(makeSecurityAppBar(QStringLiteral("Enable Full Security"), [this] { closeSecurityScreen(services_, this); }),
-              body);
+  return upgradePage(
+      makeSecurityAppBar(QStringLiteral("Enable Full Security"), [this] { closeSecurityScreen(services_, this); }),
+      body);
 }
 
 QWidget* SecurityUpgradeScreen::buildVerifyKey() {
@@ -168,8 +169,8 @@ QWidget* SecurityUpgradeScreen::buildVerifyKey() {
   connect(submit, &QPushButton::clicked, this, &SecurityUpgradeScreen::submitVerify);
   c->addWidget(submit);
   rebuildVerifyField();
-  return page(makeSecurityAppBar(QStringLiteral("Verify Your Key"), [this] { closeSecurityScreen(services_, this); }),
-              body);
+  return upgradePage(
+      makeSecurityAppBar(QStringLiteral("Verify Your Key"), [this] { closeSecurityScreen(services_, this); }), body);
 }
 
 void SecurityUpgradeScreen::rebuildVerifyField() {
@@ -195,7 +196,7 @@ QWidget* SecurityUpgradeScreen::buildOptionalPin() {
   c->addWidget(makeWrappedLabel(QStringLiteral("A PIN lets you unlock quickly without entering your recovery key each time. You "
                                       "can add one later in Settings -> Security."),
                        TextRole::BodyLarge));
-  firstPad_ = new PinPad(kNewPinLength, kNewPinLength, QStringLiteral("Enter a 6-digit PIN"));
+  firstPad_ = new PinPad(kUpgradePinLength, kUpgradePinLength, QStringLiteral("Enter a 6-digit PIN"));
   firstPad_->setObjectName(QStringLiteral("upgradeFirstPin"));
   connect(firstPad_, &PinPad::completed, this, &SecurityUpgradeScreen::onFirstPinComplete);
   c->addWidget(firstPad_, 1, Qt::AlignHCenter);
@@ -203,24 +204,24 @@ QWidget* SecurityUpgradeScreen::buildOptionalPin() {
   skip_->setObjectName(QStringLiteral("upgradeSkipPin"));
   connect(skip_, &QPushButton::clicked, this, [this] { completeUpgrade(std::nullopt); });
   c->addWidget(skip_, 0, Qt::AlignHCenter);
-  return page(makeSecurityAppBar(QStringLiteral("Add a PIN (optional)"), {}), body);
+  return upgradePage(makeSecurityAppBar(QStringLiteral("Add a PIN (optional)"), {}), body);
 }
 
 QWidget* SecurityUpgradeScreen::buildConfirmPin() {
   auto* body = new QWidget;
   QVBoxLayout* c = bodyColumn(body);
-  confirmPad_ = new PinPad(kNewPinLength, kNewPinLength, QStringLiteral("Re-enter your PIN"));
+  confirmPad_ = new PinPad(kUpgradePinLength, kUpgradePinLength, QStringLiteral("Re-enter your PIN"));
   confirmPad_->setObjectName(QStringLiteral("upgradeConfirmPin"));
   connect(confirmPad_, &PinPad::completed, this, &SecurityUpgradeScreen::onConfirmPinComplete);
   c->addWidget(confirmPad_, 1, Qt::AlignHCenter);
-  return page(makeSecurityAppBar(QStringLiteral("Confirm PIN"),
-                                 [this] {
-                                   if (completing_) return;
-                                   pinError_.clear();
-                                   ++pinPadIdentity_;
-                                   setPhase(Phase::optionalPin);
-                                 }),
-              body);
+  return upgradePage(makeSecurityAppBar(QStringLiteral("Confirm PIN"),
+                                        [this] {
+                                          if (completing_) return;
+                                          pinError_.clear();
+                                          ++pinPadIdentity_;
+                                          setPhase(Phase::optionalPin);
+                                        }),
+                     body);
 }
 
 void SecurityUpgradeScreen::setPhase(Phase phase) {

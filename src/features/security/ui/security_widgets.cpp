@@ -20,7 +20,7 @@
 namespace cw {
 namespace {
 
-bool notPhraseCharacter(QChar c) { return !isPhraseCharacter(c); }
+bool notPhraseChar(QChar c) { return !isPhraseCharacter(c); }
 
 }  // namespace
 
@@ -48,7 +48,7 @@ PhraseField makePhraseField(const QString& label, const QString& objectName) {
   f.edit->setEchoMode(QLineEdit::Password);
   f.edit->setMaxLength(kMaxPhraseLength);
   f.edit->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
-  attachInputFormatters(f.edit, {useFormatter(CharacterFilterFormatter(&notPhraseCharacter))});
+  attachInputFormatters(f.edit, {useFormatter(CharacterFilterFormatter(&notPhraseChar))});
   row->addWidget(f.edit, 1);
   f.eye = makeIconButton(MaterialIcon::Visibility, QStringLiteral("Show"), true);
   f.eye->setObjectName(objectName + QStringLiteral("Eye"));

@@ -33,7 +33,7 @@ double realOf(const QueryRow& r, int column) {
   return v.isNull() ? 0.0 : v.toReal();
 }
 
-QString nameOf(const NameMap& names, const QueryRow& r, int column, const QString& fallback = QString()) {
+QString exportNameOf(const NameMap& names, const QueryRow& r, int column, const QString& fallback = QString()) {
   const SqlValue& v = r.at(column);
   if (v.isNull()) return fallback;
   return names.value(v.toText(), fallback);
@@ -77,7 +77,7 @@ class DateTexts {
   std::map<qint64, Day> days_;
 };
 
-const QString kUncategorized = QStringLiteral("Uncategorized");
+const QString kExportUncategorized = QStringLiteral("Uncategorized");
 
 }  // namespace
 
@@ -142,11 +142,11 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
     if (module == QLatin1String("Expenses")) {
       for (const QueryRow& r : rowsOf(QStringLiteral("expenses"), "date, merchant, category_id, amount, bank_account_id, notes, currency")) {
         if (!inRange(r, 0)) continue;
-        const QString category = nameOf(categories, r, 2, kUncategorized);
+        const QString category = exportNameOf(categories, r, 2, kExportUncategorized);
         const double amount = realOf(r, 3);
         records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("merchant"), textOf(r, 1)},
                            {QStringLiteral("category"), category}, {QStringLiteral("amount"), amount},
-                           {QStringLiteral("bank_account"), nameOf(bankAccounts, r, 4)},
+                           {QStringLiteral("bank_account"), exportNameOf(bankAccounts, r, 4)},
                            {QStringLiteral("notes"), textOf(r, 5)}, {QStringLiteral("currency"), textOf(r, 6)}});
         sum.totalExpenses += amount;
         addTo(sum.spendingByCategory, categoryIndex, category, amount);
@@ -154,10 +154,10 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
     } else if (module == QLatin1String("CC Charges")) {
       for (const QueryRow& r : rowsOf(QStringLiteral("cc_charges"), "charge_date, merchant, card_id, category_id, amount, notes, currency")) {
         if (!inRange(r, 0)) continue;
-        const QString category = nameOf(categories, r, 3, kUncategorized);
+        const QString category = exportNameOf(categories, r, 3, kExportUncategorized);
         const double amount = realOf(r, 4);
         records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("merchant"), textOf(r, 1)},
-                           {QStringLiteral("card"), nameOf(cards, r, 2)}, {QStringLiteral("category"), category}, {QStringLiteral("amount"), amount},
+                           {QStringLiteral("card"), exportNameOf(cards, r, 2)}, {QStringLiteral("category"), category}, {QStringLiteral("amount"), amount},
                            {QStringLiteral("notes"), textOf(r, 5)}, {QStringLiteral("currency"), textOf(r, 6)}});
         sum.totalCcCharges += amount;
         addTo(sum.spendingByCategory, categoryIndex, category, amount);
@@ -170,7 +170,7 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
         const double net = realOf(r, 4);
         records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("source"), textOf(r, 1)},
                            {QStringLiteral("income_type"), type}, {QStringLiteral("gross"), realOf(r, 3)}, {QStringLiteral("net"), net},
-                           {QStringLiteral("bank_account"), nameOf(bankAccounts, r, 5)},
+                           {QStringLiteral("bank_account"), exportNameOf(bankAccounts, r, 5)},
                            {QStringLiteral("notes"), textOf(r, 6)}, {QStringLiteral("currency"), textOf(r, 7)}});
         sum.totalIncome += net;
         addTo(sum.incomeByType, typeIndex, type, net);
@@ -179,7 +179,7 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
       for (const QueryRow& r : rowsOf(QStringLiteral("investment_snapshots"), "snapshot_date, account_id, balance, notes, currency")) {
         if (!inRange(r, 0)) continue;
         records.push_back({{QStringLiteral("date"), dateText(r, 0)},
-                           {QStringLiteral("account"), nameOf(investmentAccounts, r, 1)},
+                           {QStringLiteral("account"), exportNameOf(investmentAccounts, r, 1)},
                            {QStringLiteral("balance"), realOf(r, 2)}, {QStringLiteral("notes"), textOf(r, 3)},
                            {QStringLiteral("currency"), textOf(r, 4)}});
       }
@@ -207,14 +207,14 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
         if (!inRange(r, 0)) continue;
         QString notes = expenseNotes.value(textOf(r, 5));
         if (notes.isEmpty()) notes = textOf(r, 4);
-        records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("loan"), nameOf(loans, r, 1)},
+        records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("loan"), exportNameOf(loans, r, 1)},
                            {QStringLiteral("payment"), realOf(r, 2)}, {QStringLiteral("remaining_balance"), realOf(r, 3)},
                            {QStringLiteral("notes"), notes}, {QStringLiteral("currency"), textOf(r, 6)}});
       }
     } else if (module == QLatin1String("Savings")) {
       for (const QueryRow& r : rowsOf(QStringLiteral("savings_entries"), "entry_date, account_id, amount, notes, currency")) {
         if (!inRange(r, 0)) continue;
-        records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("account"), nameOf(bankAccounts, r, 1)},
+        records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("account"), exportNameOf(bankAccounts, r, 1)},
                            {QStringLiteral("amount"), realOf(r, 2)}, {QStringLiteral("notes"), textOf(r, 3)},
                            {QStringLiteral("currency"), textOf(r, 4)}});
       }

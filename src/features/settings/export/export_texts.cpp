@@ -35,21 +35,21 @@ QString exportValueText(const ExportValue& value) {
 
 namespace {
 
-const ExportValue* find(const ExportRecord& record, const QString& key) {
+const ExportValue* findExportValue(const ExportRecord& record, const QString& key) {
   for (const auto& [k, v] : record)
     if (k == key) return &v;
   return nullptr;
 }
 
 // A JSON string literal (escapes as the JSON encoder writes them).
-QString jsonString(const QString& text) {
+QString exportJsonString(const QString& text) {
   const QByteArray doc = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
   return QString::fromUtf8(doc.mid(1, doc.size() - 2));
 }
 
 QString jsonValue(const ExportValue& value) {
   if (const auto* d = std::get_if<double>(&value)) return shortestDouble(*d);
-  return jsonString(std::get<QString>(value));
+  return exportJsonString(std::get<QString>(value));
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ QString exportCsvText(const ExportModuleRows& rows) {
   for (const ExportRecord& record : rows.records) {
     QStringList cells;
     for (const QString& key : columns) {
-      const ExportValue* v = find(record, key);
+      const ExportValue* v = findExportValue(record, key);
       cells.append(spreadsheetCsvCell(v ? exportValueText(*v) : QString()));
     }
     text += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
@@ -80,15 +80,15 @@ QString exportJsonText(const std::vector<ExportModuleRows>& data, const std::opt
                        const std::optional<QDate>& end, const QString& exportDate) {
   // Written by hand: two-blank indents and doubles as "100.0".
   const auto bound = [](const std::optional<QDate>& d) -> QString {
-    return d ? jsonString(exportDayText(*d)) : QStringLiteral("null");
+    return d ? exportJsonString(exportDayText(*d)) : QStringLiteral("null");
   };
   QString out;
   out += QStringLiteral("{\n");
   out += QStringLiteral("  \"source\": \"Coinwren\",\n");
-  out += QStringLiteral("  \"export_date\": ") + jsonString(exportDate) + QStringLiteral(",\n");
+  out += QStringLiteral("  \"export_date\": ") + exportJsonString(exportDate) + QStringLiteral(",\n");
   out += QStringLiteral("  \"note\": ") +
-         jsonString(QStringLiteral("This file cannot be re-imported into Coinwren. Use Backup & Restore for that "
-                                   "purpose.")) +
+         exportJsonString(QStringLiteral("This file cannot be re-imported into Coinwren. Use Backup & Restore for that "
+                                         "purpose.")) +
          QStringLiteral(",\n");
   out += QStringLiteral("  \"date_range\": {\n    \"from\": ") + bound(start) + QStringLiteral(",\n    \"to\": ") +
          bound(end) + QStringLiteral("\n  },\n");
@@ -99,7 +99,7 @@ QString exportJsonText(const std::vector<ExportModuleRows>& data, const std::opt
   out += QStringLiteral("  \"data\": {\n");
   for (size_t m = 0; m < data.size(); ++m) {
     const ExportModuleRows& rows = data[m];
-    out += QStringLiteral("    ") + jsonString(exportModuleKey(rows.module)) + QStringLiteral(": ");
+    out += QStringLiteral("    ") + exportJsonString(exportModuleKey(rows.module)) + QStringLiteral(": ");
     if (rows.records.empty()) {
       out += QStringLiteral("[]");
     } else {
@@ -108,7 +108,7 @@ QString exportJsonText(const std::vector<ExportModuleRows>& data, const std::opt
         const ExportRecord& record = rows.records[r];
         out += QStringLiteral("      {\n");
         for (size_t c = 0; c < record.size(); ++c) {
-          out += QStringLiteral("        ") + jsonString(record[c].first) + QStringLiteral(": ") +
+          out += QStringLiteral("        ") + exportJsonString(record[c].first) + QStringLiteral(": ") +
                  jsonValue(record[c].second) + (c + 1 < record.size() ? QStringLiteral(",\n") : QStringLiteral("\n"));
         }
         out += QStringLiteral("      }") + (r + 1 < rows.records.size() ? QStringLiteral(",\n") : QStringLiteral("\n"));

@@ -57,7 +57,7 @@ Formats makeFormats(lxw_workbook* wb) {
   return f;
 }
 
-void text(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const QString& value, lxw_format* format = nullptr) {
+void writeText(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const QString& value, lxw_format* format = nullptr) {
   worksheet_write_string(ws, row, col, value.toUtf8().constData(), format);
 }
 
@@ -67,7 +67,7 @@ bool hasModule(const ExportLoadResult& r, const char* module) {
 
 // A heading row: the label in A, B filled the same.
 void heading(lxw_worksheet* ws, lxw_row_t row, const QString& label, const Formats& f) {
-  text(ws, row, 0, label, f.heading);
+  writeText(ws, row, 0, label, f.heading);
   worksheet_write_blank(ws, row, 1, f.heading);
 }
 
@@ -82,20 +82,21 @@ void dashboard(lxw_workbook* wb, const ExportLoadResult& r, const QString& stamp
   worksheet_set_column(ws, 0, 0, 34, nullptr);
   worksheet_set_column(ws, 1, 1, 18, nullptr);
   worksheet_merge_range(ws, 0, 0, 0, 1, "Coinwren -- Financial Summary", f.title);
-  text(ws, 1, 0, QStringLiteral("Export Date"));
-  text(ws, 1, 1, stamp);
-  text(ws, 2, 0, QStringLiteral("Date Range"));
-  text(ws, 2, 1,
-       (start ? exportDayText(*start) : QStringLiteral("All Time")) + QStringLiteral(" to ") +
-           (end ? exportDayText(*end) : QStringLiteral("Present")));
-  text(ws, 3, 0,
-       QStringLiteral("IMPORTANT: This file is for reference only. Data cannot be re-imported into Coinwren."), f.note);
+  writeText(ws, 1, 0, QStringLiteral("Export Date"));
+  writeText(ws, 1, 1, stamp);
+  writeText(ws, 2, 0, QStringLiteral("Date Range"));
+  writeText(ws, 2, 1,
+            (start ? exportDayText(*start) : QStringLiteral("All Time")) + QStringLiteral(" to ") +
+                (end ? exportDayText(*end) : QStringLiteral("Present")));
+  writeText(ws, 3, 0,
+            QStringLiteral("IMPORTANT: This file is for reference only. Data cannot be re-imported into Coinwren."),
+            f.note);
   heading(ws, 5, QStringLiteral("CASH FLOW SUMMARY"), f);
 
   lxw_row_t row = 6;
   std::optional<lxw_row_t> incomeRow, expenseRow, cardRow;
   const auto total = [&](const char* label, double value) {
-    text(ws, row, 0, QLatin1String(label), f.bold);
+    writeText(ws, row, 0, QLatin1String(label), f.bold);
     worksheet_write_number(ws, row, 1, value, nullptr);
     return row++;
   };
@@ -106,7 +107,7 @@ void dashboard(lxw_workbook* wb, const ExportLoadResult& r, const QString& stamp
     QString formula = QStringLiteral("=B%1").arg(*incomeRow + 1);
     if (expenseRow) formula += QStringLiteral("-B%1").arg(*expenseRow + 1);
     if (cardRow) formula += QStringLiteral("-B%1").arg(*cardRow + 1);
-    text(ws, row, 0, QStringLiteral("Net Cash Flow"), f.bold);
+    writeText(ws, row, 0, QStringLiteral("Net Cash Flow"), f.bold);
     worksheet_write_formula(ws, row, 1, formula.toUtf8().constData(), nullptr);
     ++row;
   }
@@ -114,7 +115,7 @@ void dashboard(lxw_workbook* wb, const ExportLoadResult& r, const QString& stamp
   if (!r.summary.spendingByCategory.empty()) {
     heading(ws, row++, QStringLiteral("EXPENSES BY CATEGORY"), f);
     for (const auto& [name, sum] : sortedDescending(r.summary.spendingByCategory)) {
-      text(ws, row, 0, name);
+      writeText(ws, row, 0, name);
       worksheet_write_number(ws, row++, 1, sum, nullptr);
     }
     ++row;
@@ -122,7 +123,7 @@ void dashboard(lxw_workbook* wb, const ExportLoadResult& r, const QString& stamp
   if (!r.summary.incomeByType.empty()) {
     heading(ws, row++, QStringLiteral("INCOME BY TYPE"), f);
     for (const auto& [type, sum] : sortedDescending(r.summary.incomeByType)) {
-      text(ws, row, 0, type);
+      writeText(ws, row, 0, type);
       worksheet_write_number(ws, row++, 1, sum, nullptr);
     }
   }
@@ -134,16 +135,16 @@ void dataSheet(lxw_workbook* wb, const ExportModuleRows& rows, const Formats& f)
   for (int c = 0; c < columns.size(); ++c) {
     const auto col = static_cast<lxw_col_t>(c);
     worksheet_set_column(ws, col, col, exportColumnWidth(columns[c]), nullptr);
-    text(ws, 0, col, exportHeader(columns[c]), f.header);
+    writeText(ws, 0, col, exportHeader(columns[c]), f.header);
   }
   lxw_row_t row = 1;
   for (const ExportRecord& record : rows.records) {
     for (int c = 0; c < columns.size(); ++c) {
       const auto col = static_cast<lxw_col_t>(c);
       const auto it = std::find_if(record.begin(), record.end(), [&](const auto& kv) { return kv.first == columns[c]; });
-      if (it == record.end()) text(ws, row, col, QString());
+      if (it == record.end()) writeText(ws, row, col, QString());
       else if (const auto* d = std::get_if<double>(&it->second)) worksheet_write_number(ws, row, col, *d, nullptr);
-      else text(ws, row, col, std::get<QString>(it->second));
+      else writeText(ws, row, col, std::get<QString>(it->second));
     }
     ++row;
   }

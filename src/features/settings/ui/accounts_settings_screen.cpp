@@ -41,7 +41,7 @@ QString joined(const QStringList& parts) {
   return kept.join(QStringLiteral(" · "));
 }
 
-QString money(std::optional<double> v) { return v ? formatCurrency(*v) : QString(); }
+QString settingsMoney(std::optional<double> v) { return v ? formatCurrency(*v) : QString(); }
 
 }  // namespace
 
@@ -71,7 +71,7 @@ AccountsSettingsRow AccountsSettingsScreen::bankRow(const BankAccountWithSnapsho
           a.name,
           joined({a.institutionName.value_or(QString()),
                   a.accountType ? kBankAccountTypeLabel(*a.accountType) : QString()}),
-          money(a.lastBalance)};
+          settingsMoney(a.lastBalance)};
 }
 
 AccountsSettingsRow AccountsSettingsScreen::cardRow(const CreditCardWithStats& c) {
@@ -86,7 +86,7 @@ AccountsSettingsRow AccountsSettingsScreen::cardRow(const CreditCardWithStats& c
 AccountsSettingsRow AccountsSettingsScreen::investmentRow(const InvestmentAccountWithSnapshot& i) {
   return {QStringLiteral("investment"), i.account.id, appColors().tertiary, i.account.name,
           joined({i.account.institution.value_or(QString()), investmentTypeLabel(i.account.accountType)}),
-          money(i.latestBalance)};
+          settingsMoney(i.latestBalance)};
 }
 
 AccountsSettingsRow AccountsSettingsScreen::loanRow(const LoanWithPayments& l) {

@@ -18,7 +18,7 @@ namespace cw {
 
 namespace {
 
-using Outcome = std::optional<QString>;
+using ConnectionTestOutcome = std::optional<QString>;
 
 const QString kVisionPassedKey = QStringLiteral("ai_vision_test_passed_provider");
 const QString kAssistantPassedKey = QStringLiteral("ai_assistant_test_passed_provider");
@@ -36,8 +36,8 @@ QString withServiceHint(QString text) {
 
 // A local server answers its model-list request: nothing for status 200,
 // else "HTTP n" or the error's text.
-QFuture<Outcome> pingLocalServer(const QString& provider, const LocalServerAddress& address) {
-  SharedPromise<Outcome> promise;
+QFuture<ConnectionTestOutcome> pingLocalServer(const QString& provider, const LocalServerAddress& address) {
+  SharedPromise<ConnectionTestOutcome> promise;
   AiHttpRequest request;
   request.url = QUrl(address.url.trimmed() + u':' + address.port.trimmed() +
                      (provider == QLatin1String("ollama") ? QStringLiteral("/api/tags") : QStringLiteral("/v1/models")));
@@ -53,7 +53,9 @@ QFuture<Outcome> pingLocalServer(const QString& provider, const LocalServerAddre
   whenAiDone<AiHttpReply>(
       sent,
       [promise](AiHttpReply reply) {
-        promise.resolve(reply.status == 200 ? Outcome() : Outcome(QStringLiteral("HTTP ") + QString::number(reply.status)));
+        promise.resolve(reply.status == 200
+                            ? ConnectionTestOutcome()
+                            : ConnectionTestOutcome(QStringLiteral("HTTP ") + QString::number(reply.status)));
       },
       [promise](std::exception_ptr error) { promise.resolve(sanitizeError(aiErrorText(error))); });
   return promise.future();
@@ -83,26 +85,26 @@ QFuture<bool> AiSettingsScreen::testAssistant() {
   refresh();
   recordPassed(kAssistantPassedKey, std::nullopt);
 
-  QFuture<Outcome> run;
+  QFuture<ConnectionTestOutcome> run;
   if (isLocalAiProvider(provider)) {
     // Every local server is checked before anything is sent, Ollama too.
     const LocalServerAddress address = fields.activeAddress();
-    if (const Outcome blocked =
+    if (const ConnectionTestOutcome blocked =
             blockedAddressMessage({AiRole::Assistant, address.url.trimmed(), address.port.trimmed()})) {
       showError(*blocked);
       s_.testingAssistant = false;
       refresh();
       return settled(false);
     }
-    run = pingLocalServer(provider, address).then([](Outcome reason) {
-      return reason ? Outcome(QStringLiteral("Chat failed - ") + *reason) : Outcome();
+    run = pingLocalServer(provider, address).then([](ConnectionTestOutcome reason) {
+      return reason ? ConnectionTestOutcome(QStringLiteral("Chat failed - ") + *reason) : ConnectionTestOutcome();
     });
   } else {
     run = runChatConnectionTest(AiProviderEnvironment::current(), {provider, fields.keyText, fields.chosenModel()});
   }
   SharedPromise<bool> done;
   QPointer<AiSettingsScreen> self(this);
-  auto finish = [self, provider, done](Outcome failure) {
+  auto finish = [self, provider, done](ConnectionTestOutcome failure) {
     // A closed page shows nothing and records nothing.
     if (!self) return done.resolve(false);
     if (failure) {
@@ -116,7 +118,7 @@ QFuture<bool> AiSettingsScreen::testAssistant() {
     self->refresh();
     done.resolve(!failure);
   };
-  whenAiDone<Outcome>(run, finish, [finish](std::exception_ptr error) {
+  whenAiDone<ConnectionTestOutcome>(run, finish, [finish](std::exception_ptr error) {
     finish(QStringLiteral("Chat failed - ") + sanitizeError(aiErrorText(error)));
   });
   return done.future();
@@ -136,18 +138,19 @@ QFuture<bool> AiSettingsScreen::testVision() {
   if (same) recordPassed(kAssistantPassedKey, std::nullopt);
 
   QPointer<AiSettingsScreen> self(this);
-  QFuture<Outcome> run;
+  QFuture<ConnectionTestOutcome> run;
   const bool local = isLocalAiProvider(provider);
   if (local) {
     const LocalServerAddress address = s_.vision.activeAddress();
-    if (const Outcome blocked = blockedAddressMessage({AiRole::Vision, address.url.trimmed(), address.port.trimmed()})) {
+    if (const ConnectionTestOutcome blocked =
+            blockedAddressMessage({AiRole::Vision, address.url.trimmed(), address.port.trimmed()})) {
       showError(*blocked);
       s_.testingVision = false;
       refresh();
       return settled(false);
     }
-    run = pingLocalServer(provider, address).then([](Outcome reason) {
-      return reason ? Outcome(QStringLiteral("Vision failed - ") + *reason) : Outcome();
+    run = pingLocalServer(provider, address).then([](ConnectionTestOutcome reason) {
+      return reason ? ConnectionTestOutcome(QStringLiteral("Vision failed - ") + *reason) : ConnectionTestOutcome();
     });
   } else {
     run = runVisionConnectionTest(AiProviderEnvironment::current(),
@@ -159,7 +162,7 @@ QFuture<bool> AiSettingsScreen::testVision() {
                                   });
   }
   SharedPromise<bool> done;
-  auto finish = [self, provider, same, local, done](Outcome failure) {
+  auto finish = [self, provider, same, local, done](ConnectionTestOutcome failure) {
     if (!self) return done.resolve(false);
     if (failure) {
       self->showError(withServiceHint(*failure));
@@ -174,7 +177,7 @@ QFuture<bool> AiSettingsScreen::testVision() {
     self->refresh();
     done.resolve(!failure);
   };
-  whenAiDone<Outcome>(run, finish, [finish](std::exception_ptr error) {
+  whenAiDone<ConnectionTestOutcome>(run, finish, [finish](std::exception_ptr error) {
     finish(QStringLiteral("Vision failed - ") + sanitizeError(aiErrorText(error)));
   });
   return done.future();

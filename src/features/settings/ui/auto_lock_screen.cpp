@@ -22,7 +22,7 @@ namespace {
 
 const QString kAutoLockKey = QStringLiteral("auto_lock_seconds");
 
-AppConfigDao& config() { return sessionConfig(); }
+AppConfigDao& autoLockConfig() { return cw::sessionConfig(); }
 
 }  // namespace
 
@@ -79,7 +79,7 @@ QRadioButton* AutoLockScreen::choiceButton(int seconds) const {
 
 void AutoLockScreen::load() {
   try {
-    const std::optional<qint64> stored = AppConfigDao::parseInteger(config().getValue(kAutoLockKey));
+    const std::optional<qint64> stored = AppConfigDao::parseInteger(autoLockConfig().getValue(kAutoLockKey));
     selected_ = static_cast<int>(stored.value_or(0));
   } catch (const std::exception&) {
     return;  // no session or an unreadable store: the indicator stays
@@ -101,7 +101,7 @@ void AutoLockScreen::select(int seconds) {
   mark();
   // The live value follows only a stored choice.
   const bool saved = runReportingErrors(this, QStringLiteral("Error saving auto-lock"), [seconds] {
-    config().setValue(kAutoLockKey, QString::number(seconds));
+    autoLockConfig().setValue(kAutoLockKey, QString::number(seconds));
   });
   if (saved) AppSession::autoLockSeconds = seconds;
 }

@@ -52,25 +52,25 @@ namespace {
 // second press before the migrator raises its own flag does nothing either.
 bool g_moveStarted = false;
 
-DataLocationServices& services() { return dataLocationServices(); }
+DataLocationServices& locationServices() { return dataLocationServices(); }
 
 FileSystemPort& fileSystem() {
-  return services().fileSystem ? *services().fileSystem : FileSystemPort::local();
+  return locationServices().fileSystem ? *locationServices().fileSystem : FileSystemPort::local();
 }
 
 const DbPaths& paths() {
-  if (!services().paths) throw StateError(QStringLiteral("The data folder is not set up"));
-  return *services().paths;
+  if (!locationServices().paths) throw StateError(QStringLiteral("The data folder is not set up"));
+  return *locationServices().paths;
 }
 
 LocationPointer pointer() {
-  if (!services().secureStorage) throw StateError(QStringLiteral("No credential store"));
-  return LocationPointer(*services().secureStorage);
+  if (!locationServices().secureStorage) throw StateError(QStringLiteral("No credential store"));
+  return LocationPointer(*locationServices().secureStorage);
 }
 
 LocalBackupRestore localBackup() {
-  if (!services().folders) throw StateError(QStringLiteral("No temporary folder"));
-  return LocalBackupRestore(paths(), *services().folders, fileSystem());
+  if (!locationServices().folders) throw StateError(QStringLiteral("No temporary folder"));
+  return LocalBackupRestore(paths(), *locationServices().folders, fileSystem());
 }
 
 // A card: an icon on the left, a title and an optional text below it.
@@ -371,13 +371,13 @@ void DataLocationScreen::startMove(bool returnToDefault) {
     runMove(true, target);
     return;
   }
-  if (!services().fileDialogs) return;
+  if (!locationServices().fileDialogs) return;
   QPointer<DataLocationScreen> self(this);
-  services().fileDialogs->chooseFolder(this, FolderRequest{QStringLiteral("Choose new data folder"), QString()},
-                                       [self](std::optional<QString> folder) {
-                                         if (!self || !folder || folder->isEmpty()) return;
-                                         self->runMove(false, *folder);
-                                       });
+  locationServices().fileDialogs->chooseFolder(this, FolderRequest{QStringLiteral("Choose new data folder"), QString()},
+                                               [self](std::optional<QString> folder) {
+                                                 if (!self || !folder || folder->isEmpty()) return;
+                                                 self->runMove(false, *folder);
+                                               });
 }
 
 // Under fallback the default folder is already in use, so a move there would
@@ -401,7 +401,7 @@ void DataLocationScreen::runMove(bool returnToDefault, const QString& target) {
     showSnack(QStringLiteral("Please unlock the app first."));
     return;
   }
-  if (!services().migrate) return;
+  if (!locationServices().migrate) return;
   // Our own copy: a lock during the move wipes the session's key.
   const KeyBytes key = makeKey(session->key()->toByteArray());
   setMoving(true);
@@ -426,7 +426,7 @@ void DataLocationScreen::runMove(bool returnToDefault, const QString& target) {
     self->setMoving(false);
     Q_EMIT self->moveFinished(*succeeded);
     if (!*succeeded) return;
-    auto* prompt = new CloseOrRestartPrompt(services().restart);
+    auto* prompt = new CloseOrRestartPrompt(locationServices().restart);
     OverlayOptions promptOptions;
     promptOptions.barrierDismissible = false;
     promptOptions.escapeDismisses = false;
@@ -449,7 +449,7 @@ void DataLocationScreen::runMove(bool returnToDefault, const QString& target) {
         },
         Qt::QueuedConnection);
   };
-  const DataLocationServices::Migrate migrate = services().migrate;
+  const DataLocationServices::Migrate migrate = locationServices().migrate;
   (void)QtConcurrent::run([migrate, key, returnToDefault, target, deliver, dialogPtr] {
     try {
       migrate(returnToDefault, *key, target, deliver);
@@ -469,8 +469,9 @@ void DataLocationScreen::runMove(bool returnToDefault, const QString& target) {
 }
 
 void DataLocationScreen::openFolder(const QString& path) {
-  if (!services().launcher) return;
-  if (const std::optional<QString> refused = services().launcher->revealFile(joinPath(path, QLatin1String(kBundleFileName))))
+  if (!locationServices().launcher) return;
+  if (const std::optional<QString> refused =
+          locationServices().launcher->revealFile(joinPath(path, QLatin1String(kBundleFileName))))
     showSnack(QStringLiteral("Could not open the folder: ") + *refused);
 }
 
@@ -512,14 +513,15 @@ void DataLocationScreen::restoreAfterConfirm() {
     if (!session) throw StateError(QStringLiteral("Please unlock the app first."));
     // Nothing is touched until the copy is known to be this account's data.
     backup.prove(*session->key());
-    if (!services().checkpoint || !services().endSession) throw StateError(QStringLiteral("Restore is not available"));
+    if (!locationServices().checkpoint || !locationServices().endSession)
+      throw StateError(QStringLiteral("Restore is not available"));
   } catch (const std::exception& e) {
     failRestore(e);
     return;
   }
   // The current data reach the bundle first, so the copy kept aside is whole.
   QPointer<DataLocationScreen> self(this);
-  services().checkpoint().then(this, [self] {
+  locationServices().checkpoint().then(this, [self] {
     if (!self) return;
     if (AppSession::checkpointPending) {
       self->failRestore(StateError(QStringLiteral("The current data could not be saved first.")));
@@ -527,7 +529,7 @@ void DataLocationScreen::restoreAfterConfirm() {
     }
     // No checkpoint may follow: it would write the old working file back
     // over the restored bundle. The next unlock extracts the restored one.
-    services().endSession().then(self, [self] {
+    locationServices().endSession().then(self, [self] {
       if (!self) return;
       try {
         (void)localBackup().replaceBundle();
@@ -547,8 +549,8 @@ void DataLocationScreen::restoreAfterConfirm() {
 // Debug CSVs ----------------------------------------------------------------------------
 
 QString DataLocationScreen::csvFolder() const {
-  if (!services().backupDir) throw StateError(QStringLiteral("No backup folder"));
-  return joinPath(QFileInfo(services().backupDir()).absolutePath(), QStringLiteral("csv"));
+  if (!locationServices().backupDir) throw StateError(QStringLiteral("No backup folder"));
+  return joinPath(QFileInfo(locationServices().backupDir()).absolutePath(), QStringLiteral("csv"));
 }
 
 void DataLocationScreen::exportRawCsvs() {

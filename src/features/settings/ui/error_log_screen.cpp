@@ -31,7 +31,7 @@ namespace cw {
 
 namespace {
 
-constexpr MaterialIcon kSweepIcon = settings_icons::glyph(0xe16c);  // delete_sweep
+constexpr MaterialIcon kErrorLogSweepIcon = settings_icons::glyph(0xe16c);  // delete_sweep
 
 QFont monospace(int px) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -198,7 +198,7 @@ ErrorLogScreen::ErrorLogScreen(QWidget* parent) : QWidget(parent), dao_(sessionD
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  QToolButton* clear = makeIconButton(kSweepIcon, QStringLiteral("Clear All"));
+  QToolButton* clear = makeIconButton(kErrorLogSweepIcon, QStringLiteral("Clear All"));
   clear->setObjectName(QStringLiteral("errorLogClear"));
   connect(clear, &QToolButton::clicked, this, &ErrorLogScreen::clearAll);
   column->addWidget(makeScreenAppBar(this, QStringLiteral("Error Log"), true, {clear}));

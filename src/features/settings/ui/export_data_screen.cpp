@@ -30,21 +30,21 @@ namespace cw {
 
 namespace {
 
-constexpr int kContentMaxWidth = 600;
+constexpr int kExportMaxWidth = 600;
 const QDate kFirstDay(2000, 1, 1);
 const QDate kLastDay(2100, 1, 1);
 
 // Centres `content` at most 600 wide.
-QWidget* centred(QWidget* content) {
+QWidget* centredExportBody(QWidget* content) {
   auto* holder = new QWidget;
   auto* row = new QHBoxLayout(holder);
   row->setContentsMargins(0, 0, 0, 0);
-  content->setMaximumWidth(kContentMaxWidth);
+  content->setMaximumWidth(kExportMaxWidth);
   row->addWidget(content, 1);
   return holder;
 }
 
-QLabel* caption(const QString& text) {
+QLabel* exportCaption(const QString& text) {
   QLabel* label = makeBoldLabel(text, TextRole::TitleSmall);
   label->setStyleSheet(QStringLiteral("color:%1").arg(cssColor(appColors().primary)));
   return label;
@@ -138,7 +138,7 @@ ExportDataScreen::ExportDataScreen(QWidget* parent) : QWidget(parent) {
   listColumn->setContentsMargins(16, 16, 16, 16);
   listColumn->setSpacing(8);
 
-  listColumn->addWidget(caption(QStringLiteral("Date Range")));
+  listColumn->addWidget(exportCaption(QStringLiteral("Date Range")));
   auto* dates = new QHBoxLayout;
   dates->setSpacing(8);
   startField_ = new ExportDatePickerField(QStringLiteral("Start date"), [this](std::optional<QDate> d) {
@@ -162,7 +162,7 @@ ExportDataScreen::ExportDataScreen(QWidget* parent) : QWidget(parent) {
   listColumn->addWidget(allTime, 0, Qt::AlignLeft);
   listColumn->addWidget(makeDivider());
 
-  listColumn->addWidget(caption(QStringLiteral("Modules")));
+  listColumn->addWidget(exportCaption(QStringLiteral("Modules")));
   for (size_t i = 0; i < modules_.size(); ++i) {
     auto* box = new QCheckBox(modules_[i].first);
     box->setObjectName(QStringLiteral("module_") + exportModuleKey(modules_[i].first));
@@ -177,7 +177,7 @@ ExportDataScreen::ExportDataScreen(QWidget* parent) : QWidget(parent) {
   }
   listColumn->addWidget(makeDivider());
 
-  listColumn->addWidget(caption(QStringLiteral("Format")));
+  listColumn->addWidget(exportCaption(QStringLiteral("Format")));
   auto* group = new QButtonGroup(this);
   const std::vector<std::tuple<QString, QString, QString>> formats = {
       {QStringLiteral("csv"), QStringLiteral("CSV (.csv)"),
@@ -218,7 +218,7 @@ ExportDataScreen::ExportDataScreen(QWidget* parent) : QWidget(parent) {
   listColumn->addSpacing(8);
   listColumn->addWidget(info);
   listColumn->addStretch(1);
-  scroll->setWidget(centred(list));
+  scroll->setWidget(centredExportBody(list));
   choosingColumn->addWidget(scroll, 1);
 
   auto* buttonBox = new QWidget;
@@ -230,7 +230,7 @@ ExportDataScreen::ExportDataScreen(QWidget* parent) : QWidget(parent) {
   export_->setMinimumHeight(44);
   connect(export_, &QPushButton::clicked, this, &ExportDataScreen::onExportPressed);
   buttonRow->addWidget(export_);
-  choosingColumn->addWidget(centred(buttonBox));
+  choosingColumn->addWidget(centredExportBody(buttonBox));
   stack_->addWidget(choosing);
 
   // Exporting.

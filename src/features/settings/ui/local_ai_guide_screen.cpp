@@ -20,14 +20,13 @@ namespace cw {
 
 namespace {
 
-using settings_icons::glyph;
-constexpr MaterialIcon kLaptop = glyph(0xe31e);
-constexpr MaterialIcon kDesktop = glyph(0xe30c);
-constexpr MaterialIcon kTerminal = glyph(0xeb8e);
-constexpr MaterialIcon kWindow = glyph(0xf088);
+constexpr MaterialIcon kLaptop = settings_icons::glyph(0xe31e);
+constexpr MaterialIcon kDesktop = settings_icons::glyph(0xe30c);
+constexpr MaterialIcon kTerminal = settings_icons::glyph(0xeb8e);
+constexpr MaterialIcon kWindow = settings_icons::glyph(0xf088);
 
 // A label with its own size, weight and colour (no border or fill of its own).
-QLabel* text(const QString& s, int px, const QColor& color, int weight = QFont::Normal, bool italic = false) {
+QLabel* guideText(const QString& s, int px, const QColor& color, int weight = QFont::Normal, bool italic = false) {
   auto* l = new QLabel(s);
   l->setWordWrap(true);
   QFont f = l->font();
@@ -39,7 +38,7 @@ QLabel* text(const QString& s, int px, const QColor& color, int weight = QFont::
   return l;
 }
 
-QFrame* card(const QString& name, const QColor& fill, int radius, int padding, QVBoxLayout** column) {
+QFrame* guideCard(const QString& name, const QColor& fill, int radius, int padding, QVBoxLayout** column) {
   auto* box = new QFrame;
   box->setObjectName(name);
   box->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: %3px; }")
@@ -53,25 +52,25 @@ QFrame* card(const QString& name, const QColor& fill, int radius, int padding, Q
 QWidget* heroCard() {
   const ColorScheme& c = appColors();
   QVBoxLayout* column = nullptr;
-  QFrame* box = card(QStringLiteral("guideHero"), c.primaryContainer, 16, 20, &column);
+  QFrame* box = guideCard(QStringLiteral("guideHero"), c.primaryContainer, 16, 20, &column);
   auto* row = new QHBoxLayout;
   row->setSpacing(16);
   row->addWidget(makeGlyphLabel(MaterialIcon::Home, 40, c.onPrimaryContainer), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(6);
   texts->addWidget(
-      text(QStringLiteral("Free, private AI on your own hardware"), 16, c.onPrimaryContainer, QFont::Bold));
+      guideText(QStringLiteral("Free, private AI on your own hardware"), 16, c.onPrimaryContainer, QFont::Bold));
   texts->addWidget(
-      text(QStringLiteral("If your computer has enough RAM or a modern GPU, you can run a local AI model -- no "
-                          "API key, no monthly fee, and your financial data never leaves your machine."),
-           12, c.onPrimaryContainer));
+      guideText(QStringLiteral("If your computer has enough RAM or a modern GPU, you can run a local AI model -- no "
+                               "API key, no monthly fee, and your financial data never leaves your machine."),
+                12, c.onPrimaryContainer));
   row->addLayout(texts, 1);
   column->addLayout(row);
   return box;
 }
 
-QWidget* sectionHeader(const QString& s) {
-  QLabel* l = text(s.toUpper(), 11, appColors().primary, QFont::Bold);
+QWidget* guideSectionHeader(const QString& s) {
+  QLabel* l = guideText(s.toUpper(), 11, appColors().primary, QFont::Bold);
   l->setObjectName(QStringLiteral("guideSectionHeader"));
   QFont f = l->font();
   f.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
@@ -89,14 +88,14 @@ QWidget* requirementCard(MaterialIcon icon, const QString& title, const QString&
                          const std::vector<Requirement>& rows) {
   const ColorScheme& c = appColors();
   QVBoxLayout* column = nullptr;
-  QFrame* box = card(QStringLiteral("guideCard"), c.surfaceContainerLow, 12, 16, &column);
+  QFrame* box = guideCard(QStringLiteral("guideCard"), c.surfaceContainerLow, 12, 16, &column);
   auto* head = new QHBoxLayout;
   head->setSpacing(12);
   head->addWidget(makeGlyphLabel(icon, 22, c.primary), 0, Qt::AlignTop);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
-  titles->addWidget(text(title, 14, c.onSurface, QFont::Bold));
-  titles->addWidget(text(subtitle, 12, c.onSurfaceVariant));
+  titles->addWidget(guideText(title, 14, c.onSurface, QFont::Bold));
+  titles->addWidget(guideText(subtitle, 12, c.onSurfaceVariant));
   head->addLayout(titles, 1);
   column->addLayout(head);
   column->addSpacing(12);
@@ -108,8 +107,8 @@ QWidget* requirementCard(MaterialIcon icon, const QString& title, const QString&
                    0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(text(r.label, 13, c.onSurface, QFont::Medium));
-    texts->addWidget(text(r.detail, 12, c.onSurfaceVariant));
+    texts->addWidget(guideText(r.label, 13, c.onSurface, QFont::Medium));
+    texts->addWidget(guideText(r.detail, 12, c.onSurfaceVariant));
     row->addLayout(texts, 1);
     column->addLayout(row);
     column->addSpacing(8);
@@ -129,14 +128,14 @@ QWidget* infoNote(const QString& s) {
   row->setContentsMargins(12, 12, 12, 12);
   row->setSpacing(10);
   row->addWidget(makeGlyphLabel(MaterialIcon::Info, 18, c.secondary), 0, Qt::AlignTop);
-  row->addWidget(text(s, 13, c.onSurfaceVariant), 1);
+  row->addWidget(guideText(s, 13, c.onSurfaceVariant), 1);
   return box;
 }
 
 QWidget* appCard(MaterialIcon icon, const QString& name, const QString& description, const QString& caption) {
   const ColorScheme& c = appColors();
   QVBoxLayout* column = nullptr;
-  QFrame* box = card(QStringLiteral("guideCard"), c.surfaceContainerLow, 12, 16, &column);
+  QFrame* box = guideCard(QStringLiteral("guideCard"), c.surfaceContainerLow, 12, 16, &column);
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
   auto* iconBox = new QFrame;
@@ -149,11 +148,11 @@ QWidget* appCard(MaterialIcon icon, const QString& name, const QString& descript
   row->addWidget(iconBox, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
-  texts->addWidget(text(name, 15, c.onSurface, QFont::Bold));
+  texts->addWidget(guideText(name, 15, c.onSurface, QFont::Bold));
   texts->addSpacing(4);
-  texts->addWidget(text(description, 13, c.onSurfaceVariant));
+  texts->addWidget(guideText(description, 13, c.onSurfaceVariant));
   texts->addSpacing(6);
-  texts->addWidget(text(caption, 12, c.primary, QFont::Medium));
+  texts->addWidget(guideText(caption, 12, c.primary, QFont::Medium));
   row->addLayout(texts, 1);
   column->addLayout(row);
   return box;
@@ -162,9 +161,9 @@ QWidget* appCard(MaterialIcon icon, const QString& name, const QString& descript
 QWidget* modelTable() {
   const ColorScheme& c = appColors();
   QVBoxLayout* column = nullptr;
-  QFrame* box = card(QStringLiteral("guideCard"), c.surfaceContainerLow, 12, 16, &column);
-  column->addWidget(
-      text(QStringLiteral("Recommended starting models for personal finance:"), 13, c.onSurfaceVariant, QFont::Medium));
+  QFrame* box = guideCard(QStringLiteral("guideCard"), c.surfaceContainerLow, 12, 16, &column);
+  column->addWidget(guideText(QStringLiteral("Recommended starting models for personal finance:"), 13,
+                              c.onSurfaceVariant, QFont::Medium));
   column->addSpacing(12);
   const struct {
     const char* model;
@@ -177,7 +176,7 @@ QWidget* modelTable() {
   for (const auto& r : rows) {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    QLabel* model = text(QLatin1String(r.model), 12, c.onSurface, QFont::DemiBold);
+    QLabel* model = guideText(QLatin1String(r.model), 12, c.onSurface, QFont::DemiBold);
     QFont mono = model->font();
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
@@ -186,22 +185,22 @@ QWidget* modelTable() {
     row->addWidget(model, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(text(QLatin1String(r.memory), 12, c.primary));
-    texts->addWidget(text(QLatin1String(r.remark), 12, c.onSurfaceVariant));
+    texts->addWidget(guideText(QLatin1String(r.memory), 12, c.primary));
+    texts->addWidget(guideText(QLatin1String(r.remark), 12, c.onSurfaceVariant));
     row->addLayout(texts, 1);
     column->addLayout(row);
     column->addSpacing(10);
   }
   column->addSpacing(4);
   column->addWidget(
-      text(QStringLiteral("In Ollama: ollama pull llama3.1:8b"), 12, c.onSurfaceVariant, QFont::Normal, true));
+      guideText(QStringLiteral("In Ollama: ollama pull llama3.1:8b"), 12, c.onSurfaceVariant, QFont::Normal, true));
   return box;
 }
 
 QWidget* stepList() {
   const ColorScheme& c = appColors();
   QVBoxLayout* column = nullptr;
-  QFrame* box = card(QStringLiteral("guideCard"), c.surfaceContainerLow, 12, 16, &column);
+  QFrame* box = guideCard(QStringLiteral("guideCard"), c.surfaceContainerLow, 12, 16, &column);
   const QStringList steps{
       QStringLiteral("Install Ollama, Jan AI, or LM Studio on your computer."),
       QStringLiteral("Download a model (e.g. llama3.1:8b in Ollama)."),
@@ -212,13 +211,13 @@ QWidget* stepList() {
   for (int i = 0; i < steps.size(); ++i) {
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    QLabel* number = text(QString::number(i + 1), 12, c.onPrimaryContainer, QFont::Bold);
+    QLabel* number = guideText(QString::number(i + 1), 12, c.onPrimaryContainer, QFont::Bold);
     number->setAlignment(Qt::AlignCenter);
     number->setFixedSize(24, 24);
     number->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 12px;")
                               .arg(c.onPrimaryContainer.name(), c.primaryContainer.name()));
     row->addWidget(number, 0, Qt::AlignTop);
-    row->addWidget(text(steps[i], 13, c.onSurface), 1);
+    row->addWidget(guideText(steps[i], 13, c.onSurface), 1);
     column->addLayout(row);
     column->addSpacing(12);
   }
@@ -227,7 +226,7 @@ QWidget* stepList() {
 
 void fillGuide(QVBoxLayout* list) {
   list->addWidget(heroCard());
-  list->addWidget(sectionHeader(QStringLiteral("Do I have enough power?")));
+  list->addWidget(guideSectionHeader(QStringLiteral("Do I have enough power?")));
   list->addWidget(
       requirementCard(kLaptop, QStringLiteral("Mac (Apple Silicon)"), QStringLiteral("M1, M2, M3, or M4 chip"),
                       {{QStringLiteral("16 GB RAM"), QStringLiteral("Great -- runs 7-8B models smoothly"), true},
@@ -245,7 +244,7 @@ void fillGuide(QVBoxLayout* list) {
   list->addSpacing(8);
   list->addWidget(infoNote(QStringLiteral(
       "Intel Macs and low-RAM machines can still try, but expect slow responses and limited model choices.")));
-  list->addWidget(sectionHeader(QStringLiteral("What software do I need?")));
+  list->addWidget(guideSectionHeader(QStringLiteral("What software do I need?")));
   list->addWidget(
       appCard(kTerminal, QStringLiteral("Ollama"),
               QStringLiteral("The simplest option. Install the app, pull a model with one command, and it runs "
@@ -263,9 +262,9 @@ void fillGuide(QVBoxLayout* list) {
               QStringLiteral("Polished desktop app for downloading and running models. Supports GGUF models "
                              "from Hugging Face. Uses port 1234 by default."),
               QStringLiteral("lmstudio.ai -- free for personal use")));
-  list->addWidget(sectionHeader(QStringLiteral("Which model should I use?")));
+  list->addWidget(guideSectionHeader(QStringLiteral("Which model should I use?")));
   list->addWidget(modelTable());
-  list->addWidget(sectionHeader(QStringLiteral("How do I connect it to Coinwren?")));
+  list->addWidget(guideSectionHeader(QStringLiteral("How do I connect it to Coinwren?")));
   list->addWidget(stepList());
   list->addSpacing(20);
   list->addWidget(

@@ -32,8 +32,6 @@ namespace cw {
 
 namespace {
 
-using settings_icons::glyph;
-
 const QStringList& dayNames() {
   static const QStringList names = {QStringLiteral("Monday"),   QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
                                     QStringLiteral("Thursday"), QStringLiteral("Friday"),  QStringLiteral("Saturday"),
@@ -41,7 +39,7 @@ const QStringList& dayNames() {
   return names;
 }
 
-QLabel* sectionHeader(const QString& text) { return makeSettingsCaption(text); }
+QLabel* notificationsSectionHeader(const QString& text) { return makeSettingsCaption(text); }
 
 }  // namespace
 
@@ -127,14 +125,15 @@ QWidget* NotificationsScreen::switchTile(MaterialIcon icon, const QString& title
 void NotificationsScreen::rebuild() {
   clearLayoutLater(list_);
   const ColorScheme& c = appColors();
-  list_->addWidget(sectionHeader(QStringLiteral("CC Reminders")));
-  list_->addWidget(switchTile(glyph(0xe870), QStringLiteral("CC payment reminders"),
+  list_->addWidget(notificationsSectionHeader(QStringLiteral("CC Reminders")));
+  list_->addWidget(switchTile(settings_icons::glyph(0xe870), QStringLiteral("CC payment reminders"),
                               QStringLiteral("Configure per card in CC Settings"), kCcReminders));
 
-  list_->addWidget(sectionHeader(QStringLiteral("Weekly Check-In")));
-  list_->addWidget(switchTile(glyph(0xe935), QStringLiteral("Weekly check-in reminder"), QString(), kWeeklyCheckIn));
+  list_->addWidget(notificationsSectionHeader(QStringLiteral("Weekly Check-In")));
+  list_->addWidget(
+      switchTile(settings_icons::glyph(0xe935), QStringLiteral("Weekly check-in reminder"), QString(), kWeeklyCheckIn));
   if (value(kWeeklyCheckIn)) {
-    auto* dayTile = new SettingsTile(glyph(0xe916), QStringLiteral("Day"), QString(), false);
+    auto* dayTile = new SettingsTile(settings_icons::glyph(0xe916), QStringLiteral("Day"), QString(), false);
     dayTile->setObjectName(QStringLiteral("notifDayTile"));
     dayTile->setInteractive(false);
     auto* days = new QComboBox;
@@ -147,7 +146,7 @@ void NotificationsScreen::rebuild() {
     dayTile->addTrailing(days);
     list_->addWidget(dayTile);
 
-    auto* timeTile = new SettingsTile(glyph(0xe192), QStringLiteral("Time"), QString(), false);
+    auto* timeTile = new SettingsTile(settings_icons::glyph(0xe192), QStringLiteral("Time"), QString(), false);
     timeTile->setObjectName(QStringLiteral("notifTimeTile"));
     QLabel* shown = makeLabel(formatTime(QDateTime(QDate::currentDate(), time_).toMSecsSinceEpoch()), TextRole::BodyLarge);
     shown->setObjectName(QStringLiteral("notifTime"));
@@ -162,8 +161,8 @@ void NotificationsScreen::rebuild() {
     list_->addWidget(timeTile);
   }
 
-  list_->addWidget(sectionHeader(QStringLiteral("Advanced")));
-  list_->addWidget(switchTile(glyph(0xe8e3), QStringLiteral("Early payoff nudges"),
+  list_->addWidget(notificationsSectionHeader(QStringLiteral("Advanced")));
+  list_->addWidget(switchTile(settings_icons::glyph(0xe8e3), QStringLiteral("Early payoff nudges"),
                               QStringLiteral("Nudge when CC balance > $") + QString::number(threshold_, 'f', 0),
                               kEarlyPayoff));
   if (value(kEarlyPayoff)) {
@@ -180,11 +179,11 @@ void NotificationsScreen::rebuild() {
     line->addStretch(1);
     list_->addWidget(row);
   }
-  list_->addWidget(switchTile(glyph(0xe84f), QStringLiteral("Monthly asset check-in"),
+  list_->addWidget(switchTile(settings_icons::glyph(0xe84f), QStringLiteral("Monthly asset check-in"),
                               QStringLiteral("1st of each month"), kMonthlyAsset));
-  list_->addWidget(switchTile(glyph(0xe064), QStringLiteral("Subscription alerts"),
+  list_->addWidget(switchTile(settings_icons::glyph(0xe064), QStringLiteral("Subscription alerts"),
                               QStringLiteral("Quiet - no sound when a subscription is missing"), kSubscriptionAlerts));
-  list_->addWidget(switchTile(glyph(0xe2eb), QStringLiteral("Goal milestone alerts"),
+  list_->addWidget(switchTile(settings_icons::glyph(0xe2eb), QStringLiteral("Goal milestone alerts"),
                               QStringLiteral("Notify at 25%, 50%, 75%, 100% reached"), kGoalMilestones));
   list_->addSpacing(32);
   list_->addStretch(1);

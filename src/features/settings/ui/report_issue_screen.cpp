@@ -36,7 +36,7 @@ namespace {
 
 constexpr MaterialIcon kTerminalIcon = settings_icons::glyph(0xeb8e);
 constexpr MaterialIcon kImageIcon = settings_icons::glyph(0xe3f4);
-constexpr MaterialIcon kSendIcon = settings_icons::glyph(0xe163);
+constexpr MaterialIcon kReportSendIcon = settings_icons::glyph(0xe163);
 constexpr int kThumb = 100;
 
 void logReport(const QString& level, const QString& message) {
@@ -227,7 +227,7 @@ ReportIssueScreen::ReportIssueScreen(QWidget* parent) : QWidget(parent), shots_(
   form->addWidget(spinner_, 0, Qt::AlignHCenter);
   send_ = makeButton(QStringLiteral("Send Report"), ButtonVariant::Filled);
   send_->setObjectName(QStringLiteral("reportSend"));
-  send_->setIcon(materialIcon(kSendIcon, c.onPrimary));
+  send_->setIcon(materialIcon(kReportSendIcon, c.onPrimary));
   send_->setMinimumHeight(44);
   connect(send_, &QPushButton::clicked, this, &ReportIssueScreen::send);
   form->addWidget(send_);

@@ -28,8 +28,8 @@ namespace icons = settings_icons;
 
 namespace {
 
-QWidget* navRow(MaterialIcon icon, const QString& title, const QString& subtitle, std::optional<QString> route,
-                SettingsScreenBuilder builder) {
+QWidget* settingsNavRow(MaterialIcon icon, const QString& title, const QString& subtitle, std::optional<QString> route,
+                        SettingsScreenBuilder builder) {
   SettingsRowSpec spec;
   spec.icon = icon;
   spec.title = title;
@@ -42,10 +42,11 @@ QWidget* navRow(MaterialIcon icon, const QString& title, const QString& subtitle
 // A row whose screen is registered under `screen` and reached by `route`.
 QWidget* screenRow(MaterialIcon icon, const QString& title, const QString& subtitle, const QString& route,
                    const QString& screen, QVariantMap values = {}) {
-  return navRow(icon, title, subtitle, route, registeredScreen(screen, std::move(values)));
+  return settingsNavRow(icon, title, subtitle, route, registeredScreen(screen, std::move(values)));
 }
 
-QWidget* actionRow(MaterialIcon icon, const QString& title, const QString& subtitle, std::function<void()> action) {
+QWidget* settingsActionRow(MaterialIcon icon, const QString& title, const QString& subtitle,
+                           std::function<void()> action) {
   SettingsRowSpec spec;
   spec.icon = icon;
   spec.title = title;
@@ -73,7 +74,7 @@ QWidget* checkForUpdatesRow() {
     markSettingsRow(row, QStringLiteral("Check for Updates"));
     return row;
   }
-  return navRow(icons::SystemUpdate, QStringLiteral("Check for Updates"), QString(), std::nullopt, {});
+  return settingsNavRow(icons::SystemUpdate, QStringLiteral("Check for Updates"), QString(), std::nullopt, {});
 }
 
 // An icon with a small dot at its top right while `dotted`.
@@ -194,30 +195,30 @@ std::vector<QWidget*> SecuritySection::buildChildren() {
     return [this, route] { openThenReload([route] { return pushSettingsRoute(route); }); };
   };
   if (flags_.rawMasterKey) {
-    out.push_back(actionRow(icons::Security, QStringLiteral("Enable Full Security"),
-                            QStringLiteral("Add a recovery key and optional PIN to protect your data"),
-                            pushThenReload(QStringLiteral("/settings/security-upgrade"))));
+    out.push_back(settingsActionRow(icons::Security, QStringLiteral("Enable Full Security"),
+                                    QStringLiteral("Add a recovery key and optional PIN to protect your data"),
+                                    pushThenReload(QStringLiteral("/settings/security-upgrade"))));
   } else {
     if (!flags_.masterPhraseSet) {
-      out.push_back(actionRow(icons::LockOpen, QStringLiteral("Set Master Phrase"),
-                              QStringLiteral("Protect your data with a passphrase"), [this] {
-                                QPointer<SecuritySection> self(this);
-                                const auto& show = settingsServices().showMasterPhraseDialog;
-                                if (!show) return;
-                                show(this, [self] {
-                                  if (self) self->load();
-                                });
-                              }));
+      out.push_back(settingsActionRow(icons::LockOpen, QStringLiteral("Set Master Phrase"),
+                                      QStringLiteral("Protect your data with a passphrase"), [this] {
+                                        QPointer<SecuritySection> self(this);
+                                        const auto& show = settingsServices().showMasterPhraseDialog;
+                                        if (!show) return;
+                                        show(this, [self] {
+                                          if (self) self->load();
+                                        });
+                                      }));
     } else if (!flags_.wrappedMasterKey) {
-      out.push_back(actionRow(MaterialIcon::Pin, QStringLiteral("Set a PIN"),
-                              QStringLiteral("Add a short PIN for quick unlock"),
-                              pushThenReload(QStringLiteral("/settings/set-pin"))));
+      out.push_back(settingsActionRow(MaterialIcon::Pin, QStringLiteral("Set a PIN"),
+                                      QStringLiteral("Add a short PIN for quick unlock"),
+                                      pushThenReload(QStringLiteral("/settings/set-pin"))));
     } else {
       out.push_back(screenRow(MaterialIcon::Pin, QStringLiteral("Change PIN"), QStringLiteral("Update your app unlock PIN"),
                               QStringLiteral("/settings/change-pin"), QStringLiteral("ChangePinScreen")));
-      out.push_back(actionRow(icons::NoEncryption, QStringLiteral("Remove PIN"),
-                              QStringLiteral("Disable PIN and unlock with master phrase"),
-                              pushThenReload(QStringLiteral("/settings/remove-pin"))));
+      out.push_back(settingsActionRow(icons::NoEncryption, QStringLiteral("Remove PIN"),
+                                      QStringLiteral("Disable PIN and unlock with master phrase"),
+                                      pushThenReload(QStringLiteral("/settings/remove-pin"))));
       if (flags_.biometricsSupported)
         out.push_back(screenRow(MaterialIcon::Fingerprint, QStringLiteral("Biometric Unlock"),
                                 QStringLiteral("Use Face ID or fingerprint to unlock"),
@@ -227,8 +228,9 @@ std::vector<QWidget*> SecuritySection::buildChildren() {
                               QStringLiteral("/settings/auto-lock"), QStringLiteral("AutoLockScreen")));
     }
   }
-  out.push_back(navRow(MaterialIcon::LockReset, QStringLiteral("Reset PIN (forgot it)"),
-                       QStringLiteral("Use your recovery key to reset your PIN"), QStringLiteral("/pin-reset"), {}));
+  out.push_back(settingsNavRow(MaterialIcon::LockReset, QStringLiteral("Reset PIN (forgot it)"),
+                               QStringLiteral("Use your recovery key to reset your PIN"), QStringLiteral("/pin-reset"),
+                               {}));
   out.push_back(screenRow(MaterialIcon::Key, QStringLiteral("Recovery Key"),
                           QStringLiteral("View information about your recovery key"),
                           QStringLiteral("/settings/recovery-key-info"), QStringLiteral("RecoveryKeyInfoScreen")));
@@ -304,15 +306,15 @@ std::vector<SettingsScreen::SectionDef> SettingsScreen::sections() {
                                  QStringLiteral("Add, manage, and toggle spending categories"),
                                  QStringLiteral("/settings/categories"), QStringLiteral("CategoriesScreen"),
                                  {{QStringLiteral("asDialog"), false}}),
-                       navRow(icons::PieChart, QStringLiteral("Budget Groups"),
-                              QStringLiteral("Assign categories to the 50/30/20 framework"), std::nullopt,
-                              budgetGroupsPage),
+                       settingsNavRow(icons::PieChart, QStringLiteral("Budget Groups"),
+                                      QStringLiteral("Assign categories to the 50/30/20 framework"), std::nullopt,
+                                      budgetGroupsPage),
                        screenRow(icons::Label, QStringLiteral("Tags"), QStringLiteral("Manage expense and income tags"),
                                  QStringLiteral("/settings/tags"), QStringLiteral("TagsManagementScreen")),
-                       navRow(MaterialIcon::SwapHoriz, QStringLiteral("Find Transfers"),
-                              QStringLiteral("Link moves between your own accounts so they are not counted as "
-                                             "spending or income"),
-                              std::nullopt, registeredScreen(QStringLiteral("FindTransfersScreen"))),
+                       settingsNavRow(MaterialIcon::SwapHoriz, QStringLiteral("Find Transfers"),
+                                      QStringLiteral("Link moves between your own accounts so they are not counted as "
+                                                     "spending or income"),
+                                      std::nullopt, registeredScreen(QStringLiteral("FindTransfersScreen"))),
                        new AutoMerchantCategoryRow, new SplitTransactionRow};
                  }});
   out.push_back({MaterialIcon::Lock, QStringLiteral("Security"), {}});
@@ -322,8 +324,9 @@ std::vector<SettingsScreen::SectionDef> SettingsScreen::sections() {
                                  QStringLiteral("API keys, provider selection, and model configuration"),
                                  QStringLiteral("/settings/ai"), QStringLiteral("AiSettingsScreen"),
                                  {{QStringLiteral("fromOnboarding"), false}}),
-                       navRow(icons::Chat, QStringLiteral("AI Chat"), QStringLiteral("Ask questions about your finances"),
-                              QStringLiteral("/ai/assistant"), {}),
+                       settingsNavRow(icons::Chat, QStringLiteral("AI Chat"),
+                                      QStringLiteral("Ask questions about your finances"),
+                                      QStringLiteral("/ai/assistant"), {}),
                        screenRow(icons::Psychology, QStringLiteral("Learned Category Mappings"),
                                  QStringLiteral("Merchant-to-category mappings learned from your corrections"),
                                  QStringLiteral("/settings/learned-mappings"), QStringLiteral("LearnedMappingsScreen")),
@@ -402,9 +405,9 @@ std::vector<SettingsScreen::SectionDef> SettingsScreen::sections() {
                        }),
                        checkForUpdatesRow(),
                        makeContactRow(),
-                       navRow(icons::BugReport, QStringLiteral("Report an Issue"),
-                              QStringLiteral("Send a bug report or feedback to QuillmereLabs"), std::nullopt,
-                              registeredScreen(QStringLiteral("ReportIssueScreen"))),
+                       settingsNavRow(icons::BugReport, QStringLiteral("Report an Issue"),
+                                      QStringLiteral("Send a bug report or feedback to QuillmereLabs"), std::nullopt,
+                                      registeredScreen(QStringLiteral("ReportIssueScreen"))),
                        makeEulaRow(),
                        makePrivacyPolicyRow()};
                    if (dev) {

@@ -55,7 +55,7 @@ constexpr MaterialIcon kShare = settings_icons::glyph(0xe80d);     // share
 constexpr MaterialIcon kSync = settings_icons::glyph(0xe627);      // sync
 constexpr MaterialIcon kRename = settings_icons::glyph(0xe3c9);    // edit (rename)
 
-SyncStatusServices& services() { return syncStatusServices(); }
+SyncStatusServices& syncServices() { return syncStatusServices(); }
 
 void shortSnack(QWidget* context, const QString& text) { Snackbar::show(context, text, kShortSnackMs); }
 
@@ -80,7 +80,7 @@ class ExportGuard {
   int remembered_;
 };
 
-QWidget* infoRow(const QString& label, const QString& value, const QString& objectName) {
+QWidget* syncInfoRow(const QString& label, const QString& value, const QString& objectName) {
   auto* row = new QWidget;
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 2, 0, 2);
@@ -94,7 +94,7 @@ QWidget* infoRow(const QString& label, const QString& value, const QString& obje
   return row;
 }
 
-CardFrame* card() {
+CardFrame* syncCard() {
   auto* c = new CardFrame;
   c->setFill(appColors().surfaceContainerLow);
   return c;
@@ -132,17 +132,17 @@ SyncStatusScreen::SyncStatusScreen(bool inDialog, QWidget* parent) : QWidget(par
   stack_->addWidget(listHost_);
   column->addWidget(body, 1);
   // A checkpoint that failed earlier is tried again.
-  if (AppSession::checkpointPending && services().checkpoint) (void)services().checkpoint();
+  if (AppSession::checkpointPending && syncServices().checkpoint) (void)syncServices().checkpoint();
   loadState();
 }
 
 SyncService SyncStatusScreen::service() const {
   AppSession* session = AppSession::current();
   if (!session) throw StateError(QStringLiteral("Please unlock the app first."));
-  if (!services().paths || !services().folders) throw StateError(QStringLiteral("Sync is not set up"));
+  if (!syncServices().paths || !syncServices().folders) throw StateError(QStringLiteral("Sync is not set up"));
   return SyncService(session->database(),
-                     SyncPaths{services().paths->getWorkingDbPath(), services().folders->temporary()},
-                     services().writeBundle);
+                     SyncPaths{syncServices().paths->getWorkingDbPath(), syncServices().folders->temporary()},
+                     syncServices().writeBundle);
 }
 
 void SyncStatusScreen::loadState() {
@@ -187,7 +187,7 @@ void SyncStatusScreen::rebuild() {
   content->setSpacing(12);
   const ColorScheme& c = appColors();
 
-  CardFrame* how = card();
+  CardFrame* how = syncCard();
   how->setObjectName(QStringLiteral("syncHowItWorks"));
   auto* howColumn = new QVBoxLayout(how);
   howColumn->setContentsMargins(16, 14, 16, 14);
@@ -205,11 +205,13 @@ void SyncStatusScreen::rebuild() {
                                         TextRole::BodyMedium));
   content->addWidget(how);
 
-  CardFrame* times = card();
+  CardFrame* times = syncCard();
   auto* timesColumn = new QVBoxLayout(times);
   timesColumn->setContentsMargins(16, 12, 16, 12);
-  timesColumn->addWidget(infoRow(QStringLiteral("Last exported"), syncTimeText(lastSave_), QStringLiteral("lastExported")));
-  timesColumn->addWidget(infoRow(QStringLiteral("Last imported"), syncTimeText(lastLoad_), QStringLiteral("lastImported")));
+  timesColumn->addWidget(
+      syncInfoRow(QStringLiteral("Last exported"), syncTimeText(lastSave_), QStringLiteral("lastExported")));
+  timesColumn->addWidget(
+      syncInfoRow(QStringLiteral("Last imported"), syncTimeText(lastLoad_), QStringLiteral("lastImported")));
   content->addWidget(times);
 
   auto* pair = new QHBoxLayout;
@@ -274,14 +276,14 @@ void SyncStatusScreen::exportBundle() {
     showSnackbar(this, QStringLiteral("Export failed: ") + errorMessage(e));
     return;
   }
-  if (phraseSet || !services().askExportPhrase) {
+  if (phraseSet || !syncServices().askExportPhrase) {
     writeBundleAndSave();
     return;
   }
   QPointer<SyncStatusScreen> self(this);
   // The phrase is only a confirmation step: the bundle is written with the
   // database's own key, and the phrase is neither stored nor logged.
-  services().askExportPhrase(this, [self](std::optional<QString> phrase) {
+  syncServices().askExportPhrase(this, [self](std::optional<QString> phrase) {
     if (!phrase || !self) return;
     self->writeBundleAndSave();
   });
@@ -303,9 +305,9 @@ void SyncStatusScreen::writeBundleAndSave() {
     showSnackbar(this, QStringLiteral("Export failed: ") + errorMessage(e));
     return;
   }
-  if (!services().fileDialogs) return;
+  if (!syncServices().fileDialogs) return;
   const QString suggested = QString(bundle).replace(u'\\', u'/').section(u'/', -1);
-  services().fileDialogs->saveFile(
+  syncServices().fileDialogs->saveFile(
       this, SaveFileRequest{QStringLiteral("Save Coinwren Backup"), suggested, {}, QString()},
       [self, guard, bundle](std::optional<QString> path) {
         if (!path || !self) return;
@@ -429,12 +431,12 @@ void SyncStatusScreen::showFilenameOptions() {
 // Import -----------------------------------------------------------------------------
 
 void SyncStatusScreen::import() {
-  if (!services().fileDialogs) {
+  if (!syncServices().fileDialogs) {
     shortSnack(this, QStringLiteral("Could not open file picker"));
     return;
   }
   QPointer<SyncStatusScreen> self(this);
-  services().fileDialogs->openFile(
+  syncServices().fileDialogs->openFile(
       this, OpenFileRequest{QStringLiteral("Choose Coinwren backup file"), {}, QString()},
       [self](std::optional<QString> path) {
         if (!self || !path || path->isEmpty()) return;
@@ -469,10 +471,10 @@ void SyncStatusScreen::import() {
 void SyncStatusScreen::runImport(const QString& path) {
   AppSession* session = AppSession::current();
   if (!session) throw StateError(QStringLiteral("Please unlock the app first."));
-  if (!services().folders || !services().checkpoint || !services().endSession)
+  if (!syncServices().folders || !syncServices().checkpoint || !syncServices().endSession)
     throw StateError(QStringLiteral("Import is not available"));
   setBusy(true);
-  SyncImportProof proof(*services().folders, FileSystemPort::local());
+  SyncImportProof proof(*syncServices().folders, FileSystemPort::local());
   const QString staged = proof.stage(path, *session->key());
   {
     // The import time travels with the imported data.
@@ -485,7 +487,7 @@ void SyncStatusScreen::runImport(const QString& path) {
   (void)service().importFromFile(staged);
   // The bundle takes the imported data at once; then the session ends.
   QPointer<SyncStatusScreen> self(this);
-  services().checkpoint().then(QCoreApplication::instance(), [self] { endAfterImport(self); });
+  syncServices().checkpoint().then(QCoreApplication::instance(), [self] { endAfterImport(self); });
 }
 
 void SyncStatusScreen::endAfterImport(QPointer<SyncStatusScreen> screen) {
@@ -495,7 +497,7 @@ void SyncStatusScreen::endAfterImport(QPointer<SyncStatusScreen> screen) {
     announceImport(screen);
     return;
   }
-  services().endSession().then(QCoreApplication::instance(), [screen] { announceImport(screen); });
+  syncServices().endSession().then(QCoreApplication::instance(), [screen] { announceImport(screen); });
 }
 
 void SyncStatusScreen::announceImport(QPointer<SyncStatusScreen> screen) {
@@ -523,22 +525,23 @@ void SyncStatusScreen::checkForUpdates() {
 }
 
 void SyncStatusScreen::pickAndCheckFile() {
-  if (!services().fileDialogs) {
+  if (!syncServices().fileDialogs) {
     shortSnack(this, QStringLiteral("Could not open file picker"));
     return;
   }
   QPointer<SyncStatusScreen> self(this);
-  services().fileDialogs->openFile(this, OpenFileRequest{QStringLiteral("Select your latest backup file"), {}, QString()},
-                                   [self](std::optional<QString> path) {
-                                     if (!self || !path || path->isEmpty()) return;
-                                     const QFileInfo info(*path);
-                                     if (!info.isFile() || !info.lastModified().isValid()) {
-                                       shortSnack(self, QStringLiteral("Could not read selected file"));
-                                       return;
-                                     }
-                                     self->promptIfNewer(*path, info.lastModified().toMSecsSinceEpoch(),
-                                                         QStringLiteral("Could not read selected file"));
-                                   });
+  syncServices().fileDialogs->openFile(this,
+                                       OpenFileRequest{QStringLiteral("Select your latest backup file"), {}, QString()},
+                                       [self](std::optional<QString> path) {
+                                         if (!self || !path || path->isEmpty()) return;
+                                         const QFileInfo info(*path);
+                                         if (!info.isFile() || !info.lastModified().isValid()) {
+                                           shortSnack(self, QStringLiteral("Could not read selected file"));
+                                           return;
+                                         }
+                                         self->promptIfNewer(*path, info.lastModified().toMSecsSinceEpoch(),
+                                                             QStringLiteral("Could not read selected file"));
+                                       });
 }
 
 void SyncStatusScreen::promptIfNewer(const QString& path, qint64 modifiedMs, const QString& failureText) {

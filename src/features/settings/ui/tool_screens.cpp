@@ -35,7 +35,7 @@ namespace {
 constexpr MaterialIcon kHourglassIcon = settings_icons::glyph(0xea5b);  // hourglass_empty
 constexpr MaterialIcon kPersonIcon = settings_icons::glyph(0xe7fd);
 constexpr MaterialIcon kRobotIcon = settings_icons::glyph(0xf06c);  // smart_toy
-constexpr MaterialIcon kSweepIcon = settings_icons::glyph(0xe16c);  // delete_sweep
+constexpr MaterialIcon kToolsSweepIcon = settings_icons::glyph(0xe16c);  // delete_sweep
 constexpr MaterialIcon kDeleteIcon = settings_icons::glyph(0xe872);
 
 QString months(int n) { return n == 1 ? QStringLiteral("month") : QStringLiteral("months"); }
@@ -231,7 +231,7 @@ LearnedMappingsScreen::LearnedMappingsScreen(QWidget* parent) : QWidget(parent) 
   QPushButton* reset = makeButton(QStringLiteral("Reset All Learned Mappings"), ButtonVariant::Outlined);
   reset->setObjectName(QStringLiteral("mappingsReset"));
   const QColor error = appColors().error;
-  reset->setIcon(materialIcon(kSweepIcon, error));
+  reset->setIcon(materialIcon(kToolsSweepIcon, error));
   reset->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(cssColor(error)));
   connect(reset, &QPushButton::clicked, this, &LearnedMappingsScreen::resetAll);
   foot->addWidget(reset, 1);

@@ -36,9 +36,9 @@ namespace cw {
 namespace {
 
 constexpr int kNotesMaxLength = 500;
-const CharacterFilterFormatter kDigitsOnly([](QChar c) { return !c.isDigit(); });
+const CharacterFilterFormatter kSubscriptionDigitsOnly([](QChar c) { return !c.isDigit(); });
 
-AddEditSubscriptionScreen::Mode modeOf(const SubscriptionEditorInput& input) {
+AddEditSubscriptionScreen::Mode subscriptionModeOf(const SubscriptionEditorInput& input) {
   if (input.action) return AddEditSubscriptionScreen::Mode::Action;
   if (input.subscriptionId) return AddEditSubscriptionScreen::Mode::Edit;
   return AddEditSubscriptionScreen::Mode::Add;
@@ -55,7 +55,7 @@ QLabel* smallChip(const QString& text) {
 }  // namespace
 
 AddEditSubscriptionScreen::AddEditSubscriptionScreen(SubscriptionEditorInput input, bool asDialog, QWidget* parent)
-    : QWidget(parent), input_(std::move(input)), mode_(modeOf(input_)) {
+    : QWidget(parent), input_(std::move(input)), mode_(subscriptionModeOf(input_)) {
   setObjectName(QStringLiteral("AddEditSubscriptionScreen"));
   const QDateTime now = clockNow();
   values_ = newSubscriptionForm(now);
@@ -226,7 +226,7 @@ void AddEditSubscriptionScreen::rebuildCycleArea() {
       interval_->setObjectName(QStringLiteral("subscriptionInterval"));
       interval_->setPlaceholderText(QStringLiteral("e.g. 45"));
       interval_->setText(values_.intervalText);
-      attachInputFormatters(interval_, {useFormatter(kDigitsOnly)});
+      attachInputFormatters(interval_, {useFormatter(kSubscriptionDigitsOnly)});
       connect(interval_, &QLineEdit::textChanged, this, [this](const QString& text) {
         values_.intervalText = text;
         refreshPreview();

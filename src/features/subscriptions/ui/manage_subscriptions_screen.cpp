@@ -15,6 +15,7 @@
 #include "features/shell/ui/fab_quick_add.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/action_snackbar.h"
+#include "shared/widgets/color_mix.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -31,18 +32,13 @@ namespace cw {
 
 namespace {
 
-constexpr int kMaxBodyWidth = 900;
+constexpr int kManageSubsMaxWidth = 900;
 constexpr QRgb kPaidGreen = 0xFF43A047;
 constexpr QRgb kLeftOrange = 0xFFFFA000;
 constexpr QRgb kNextBlue = 0xFF1E88E5;
 // Glyphs of the icon font that have no name in the shared set.
 constexpr auto kBoltIcon = static_cast<MaterialIcon>(0xea0b);
 constexpr auto kBellOutlineIcon = static_cast<MaterialIcon>(0xe7f5);
-
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
 
 QWidget* overviewCard(const QString& label, double amount, const char* accentName, const QString& note) {
   auto* card = new QFrame;
@@ -239,7 +235,7 @@ QWidget* ManageSubscriptionsScreen::buildBody() {
   auto* centre = new QHBoxLayout(outer);
   centre->setContentsMargins(16, 16, 16, 24);
   auto* content = new QWidget;
-  content->setMaximumWidth(kMaxBodyWidth);
+  content->setMaximumWidth(kManageSubsMaxWidth);
   centre->addWidget(content);
   auto* v = new QVBoxLayout(content);
   v->setContentsMargins(0, 0, 0, 0);

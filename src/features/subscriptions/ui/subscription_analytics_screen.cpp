@@ -26,7 +26,7 @@ namespace cw {
 
 namespace {
 // The icon font's "list" glyph; the shared set has no name for it.
-constexpr auto kListIcon = static_cast<MaterialIcon>(0xe896);
+constexpr auto kAnalyticsListIcon = static_cast<MaterialIcon>(0xe896);
 }  // namespace
 
 SubscriptionAnalyticsScreen::SubscriptionAnalyticsScreen(QWidget* parent)
@@ -38,7 +38,7 @@ SubscriptionAnalyticsScreen::SubscriptionAnalyticsScreen(QWidget* parent)
   column->setSpacing(0);
   auto* pick = makeButton(QStringLiteral("Subscriptions"), ButtonVariant::Text);
   pick->setObjectName(QStringLiteral("pickSubscription"));
-  pick->setIcon(materialIcon(kListIcon, appColors().primary));
+  pick->setIcon(materialIcon(kAnalyticsListIcon, appColors().primary));
   connect(pick, &QPushButton::clicked, this, &SubscriptionAnalyticsScreen::showSubscriptionPicker);
   column->addWidget(makeScreenAppBar(this, QStringLiteral("Subscription Spending"), true, {pick}));
   tabs_ = new QTabBar;

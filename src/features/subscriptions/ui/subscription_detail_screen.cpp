@@ -33,11 +33,11 @@ namespace cw {
 
 namespace {
 
-constexpr int kMaxBodyWidth = 720;
+constexpr int kSubDetailMaxWidth = 720;
 constexpr QRgb kActiveGreen = 0xFF43A047;
 constexpr QRgb kPausedOrange = 0xFFFB8C00;
 
-QLabel* statusPill(bool active) {
+QLabel* subscriptionStatusPill(bool active) {
   QColor ink = QColor::fromRgba(active ? kActiveGreen : kPausedOrange);
   QColor fill = ink;
   fill.setAlphaF(0.15);
@@ -49,7 +49,7 @@ QLabel* statusPill(bool active) {
   return pill;
 }
 
-QLabel* heading(const QString& text) {
+QLabel* subscriptionHeading(const QString& text) {
   auto* label = makeLabel(text, TextRole::LabelSmall);
   label->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(cssColor(appColors().primary)));
   return label;
@@ -171,7 +171,7 @@ QWidget* SubscriptionDetailScreen::buildBody() {
   auto* centre = new QHBoxLayout(outer);
   centre->setContentsMargins(16, 16, 16, 24);
   auto* content = new QWidget;
-  content->setMaximumWidth(kMaxBodyWidth);
+  content->setMaximumWidth(kSubDetailMaxWidth);
   centre->addWidget(content);
   auto* v = new QVBoxLayout(content);
   v->setContentsMargins(0, 0, 0, 0);
@@ -196,7 +196,7 @@ QWidget* SubscriptionDetailScreen::buildBody() {
                             TextRole::BodySmall, true);
   monthly->setObjectName(QStringLiteral("detailMonthly"));
   right->addWidget(monthly, 0, Qt::AlignRight);
-  right->addWidget(statusPill(row.isActive == 1), 0, Qt::AlignRight);
+  right->addWidget(subscriptionStatusPill(row.isActive == 1), 0, Qt::AlignRight);
   top->addLayout(right);
   sv->addLayout(top);
   if (row.categoryId && categories_) {
@@ -241,12 +241,12 @@ QWidget* SubscriptionDetailScreen::buildBody() {
 void SubscriptionDetailScreen::rebuildLinked() {
   if (!linkedHolder_) return;
   clearLayoutLater(linkedHolder_);
-  linkedHolder_->addWidget(heading(QStringLiteral("LINKED CHARGES")));
+  linkedHolder_->addWidget(subscriptionHeading(QStringLiteral("LINKED CHARGES")));
   if (charges_.empty()) linkedHolder_->addWidget(emptyLinked(QStringLiteral("No linked credit card charges yet.")));
   for (const CcCharge& ch : charges_)
     linkedHolder_->addWidget(linkedRow(MaterialIcon::CreditCard, ch.merchant, ch.chargeDate, ch.amount));
   linkedHolder_->addSpacing(12);
-  linkedHolder_->addWidget(heading(QStringLiteral("LINKED EXPENSES")));
+  linkedHolder_->addWidget(subscriptionHeading(QStringLiteral("LINKED EXPENSES")));
   if (expenses_.empty()) linkedHolder_->addWidget(emptyLinked(QStringLiteral("No linked expenses yet.")));
   for (const Expense& e : expenses_)
     linkedHolder_->addWidget(linkedRow(MaterialIcon::Receipt, e.merchant, e.date, e.amount));

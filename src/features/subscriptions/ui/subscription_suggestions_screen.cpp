@@ -27,7 +27,7 @@ namespace cw {
 
 namespace {
 
-QWidget* centred(QWidget* w) {
+QWidget* centredSuggestionsBody(QWidget* w) {
   auto* box = new QWidget;
   auto* v = new QVBoxLayout(box);
   v->addStretch(1);
@@ -130,7 +130,7 @@ QWidget* SubscriptionSuggestionsScreen::suggestionsPage() {
   if (!candidates_) {
     auto* failed = makeLabel(QStringLiteral("Unable to scan for patterns. Please try again."), TextRole::BodyMedium);
     failed->setObjectName(QStringLiteral("scanFailed"));
-    return centred(failed);
+    return centredSuggestionsBody(failed);
   }
   if (candidates_->empty()) {
     auto* box = new QWidget;
@@ -144,7 +144,7 @@ QWidget* SubscriptionSuggestionsScreen::suggestionsPage() {
     v->addWidget(makeLabel(QStringLiteral("Patterns require 2+ charges from the same merchant at a similar amount."),
                            TextRole::BodySmall, true),
                  0, Qt::AlignCenter);
-    return centred(box);
+    return centredSuggestionsBody(box);
   }
   auto* list = new QWidget;
   auto* v = new QVBoxLayout(list);

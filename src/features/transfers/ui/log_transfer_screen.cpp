@@ -11,7 +11,6 @@
 
 #include "app/app_router.h"
 #include "core/app_session.h"
-#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
@@ -23,6 +22,7 @@
 #include "shared/utils/color_parser.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/utils/input_formatters.h"
+#include "shared/utils/provider_support.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/error_snackbar.h"
@@ -39,16 +39,16 @@ namespace cw {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Log Transfer");
+const QString kLogTransferTitle = QStringLiteral("Log Transfer");
 const QString kErrorContext = QStringLiteral("Error logging transfer");
-constexpr int kQuickDays = 7;
+constexpr int kTransferQuickDays = 7;
 
-TransferScreenServices& services() {
+TransferScreenServices& transferServices() {
   static TransferScreenServices s;
   return s;
 }
 
-std::optional<QString> textValue(const QVariantMap& values, const char* key) {
+std::optional<QString> transferTextValue(const QVariantMap& values, const char* key) {
   const QVariant v = values.value(QLatin1String(key));
   if (v.typeId() != QMetaType::QString || v.toString().isEmpty()) return std::nullopt;
   return v.toString();
@@ -59,21 +59,19 @@ bool flagValue(const QVariantMap& values, const char* key, bool fallback) {
   return v.typeId() == QMetaType::Bool ? v.toBool() : fallback;
 }
 
-QDateTime now() { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
-
 }  // namespace
 
-const TransferScreenServices& transferScreenServices() { return services(); }
+const TransferScreenServices& transferScreenServices() { return transferServices(); }
 
-void setTransferScreenServices(TransferScreenServices s) { services() = std::move(s); }
+void setTransferScreenServices(TransferScreenServices s) { transferServices() = std::move(s); }
 
 LogTransferArgs LogTransferArgs::fromValues(const QVariantMap& values) {
   LogTransferArgs a;
   a.asDialog = flagValue(values, "asDialog", false);
-  a.initialFromAccountId = textValue(values, "initialFromAccountId");
-  a.initialToAccountId = textValue(values, "initialToAccountId");
-  a.lockedToAccountId = textValue(values, "lockedToAccountId");
-  a.lockedToAccountName = textValue(values, "lockedToAccountName");
+  a.initialFromAccountId = transferTextValue(values, "initialFromAccountId");
+  a.initialToAccountId = transferTextValue(values, "initialToAccountId");
+  a.lockedToAccountId = transferTextValue(values, "lockedToAccountId");
+  a.lockedToAccountName = transferTextValue(values, "lockedToAccountName");
   const QVariant amount = values.value(QStringLiteral("initialAmount"));
   switch (amount.typeId()) {
     case QMetaType::Double:
@@ -91,16 +89,16 @@ LogTransferArgs LogTransferArgs::fromValues(const QVariantMap& values) {
   if (date.typeId() == QMetaType::QDateTime) a.initialDate = date.toDateTime();
   else if (date.typeId() == QMetaType::LongLong || date.typeId() == QMetaType::Int)
     a.initialDate = QDateTime::fromMSecsSinceEpoch(date.toLongLong());
-  a.scheduleId = textValue(values, "scheduleId");
-  a.intoGoalId = textValue(values, "intoGoalId");
-  a.fromGoalId = textValue(values, "fromGoalId");
+  a.scheduleId = transferTextValue(values, "scheduleId");
+  a.intoGoalId = transferTextValue(values, "intoGoalId");
+  a.fromGoalId = transferTextValue(values, "fromGoalId");
   return a;
 }
 
 LogTransferScreen::LogTransferScreen(LogTransferArgs args, QWidget* parent)
     : QWidget(parent), args_(std::move(args)), intoGoal_(args_.intoGoalId), fromGoal_(args_.fromGoalId) {
   setObjectName(QStringLiteral("LogTransferScreen"));
-  date_ = now();
+  date_ = clockNow();
   reminderDay_ = defaultReminderDay(date_.date());
   if (args_.initialDate) date_ = dateWithDefaultTime(*args_.initialDate, date_);
   pending_ = PendingDateRule(args_.pendingFromDate && likelyPending(date_));
@@ -133,9 +131,10 @@ void LogTransferScreen::loadSchedules() {
   AppSession* session = AppSession::current();
   if (!session || !accounts_) return;
   try {
-    openSchedules_ = offeredTransferSchedules(
-        transfersDao(session->database()).getOpenTransferSchedules(date_.date().year(), date_.date().month(), now()),
-        *accounts_, args_.lockedToAccountId);
+    openSchedules_ =
+        offeredTransferSchedules(transfersDao(session->database())
+                                     .getOpenTransferSchedules(date_.date().year(), date_.date().month(), clockNow()),
+                                 *accounts_, args_.lockedToAccountId);
   } catch (const std::exception& e) {
     // The transfer can still be logged, only without a schedule to mark.
     AppErrorLogger::log(QStringLiteral("Error loading scheduled transfers"), e);
@@ -148,22 +147,22 @@ void LogTransferScreen::buildLoading() {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   if (args_.asDialog) {
-    column->addWidget(new FormDialogHeader(kTitle));
+    column->addWidget(new FormDialogHeader(kLogTransferTitle));
     column->addSpacing(48);
     column->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
     column->addSpacing(48);
     return;
   }
-  column->addWidget(makeScreenAppBar(this, kTitle, true));
+  column->addWidget(makeScreenAppBar(this, kLogTransferTitle, true));
   column->addWidget(new BusySpinner(32, appColors().primary), 1, Qt::AlignCenter);
 }
 
 void LogTransferScreen::buildForm() {
   QWidget* fields = buildFields();
-  submit_ = new FormSubmitButton(kTitle);
+  submit_ = new FormSubmitButton(kLogTransferTitle);
   submit_->button()->setMinimumHeight(48);
   connect(submit_, &FormSubmitButton::clicked, this, &LogTransferScreen::save);
-  layoutEditor(this, kTitle, fields, submit_, args_.asDialog);
+  layoutEditor(this, kLogTransferTitle, fields, submit_, args_.asDialog);
 }
 
 QWidget* LogTransferScreen::buildFields() {
@@ -229,7 +228,7 @@ QWidget* LogTransferScreen::buildFields() {
   scheduleSlot_->setContentsMargins(0, 0, 0, 0);
   fields->addWidget(scheduleBox);
 
-  dates_ = new QuickDateRow(date_, kQuickDays);
+  dates_ = new QuickDateRow(date_, kTransferQuickDays);
   dates_->setObjectName(QStringLiteral("transferDates"));
   dates_->calendarButton()->setToolTip(QStringLiteral("Pick a date"));
   connect(dates_, &QuickDateRow::dateSelected, this, &LogTransferScreen::setDate);
@@ -375,9 +374,10 @@ void LogTransferScreen::setDate(const QDateTime& date) {
 
 ModalOverlay* LogTransferScreen::pickDate() {
   QPointer<LogTransferScreen> self(this);
-  return showDatePickerDialog(this, date_.date(), QDate(2000, 1, 1), now().date(), [self](std::optional<QDate> day) {
-    if (self && day) self->setDate(QDateTime(*day, QTime(0, 0)));
-  });
+  return showDatePickerDialog(this, date_.date(), QDate(2000, 1, 1), clockNow().date(),
+                              [self](std::optional<QDate> day) {
+                                if (self && day) self->setDate(QDateTime(*day, QTime(0, 0)));
+                              });
 }
 
 void LogTransferScreen::pickSchedule(const OpenTransferSchedule& entry) {
@@ -388,7 +388,7 @@ void LogTransferScreen::pickSchedule(const OpenTransferSchedule& entry) {
   if (name_) name_->setText(entry.schedule.name);
   autoName_ = false;
   repeatMonthly_ = false;
-  if (entry.occurrence <= now()) setDate(entry.occurrence);
+  if (entry.occurrence <= clockNow()) setDate(entry.occurrence);
   rebuildAccountChoices();
   rebuildScheduleRow();
 }
@@ -426,7 +426,7 @@ void LogTransferScreen::save() {
   QPointer<LogTransferScreen> self(this);
   TransferSaveResult result;
   try {
-    result = saveLoggedTransfer(session->database(), input, services().startCheckpoint);
+    result = saveLoggedTransfer(session->database(), input, transferServices().startCheckpoint);
   } catch (const std::exception& e) {
     // Nothing was written: the form keeps its values for another try.
     AppErrorLogger::log(kErrorContext, e);

@@ -31,12 +31,12 @@ namespace cw {
 namespace {
 
 // Glyphs of the icon font without a name in the shared table.
-constexpr auto kLinkIcon = static_cast<MaterialIcon>(0xe157);
-constexpr auto kLinkOffIcon = static_cast<MaterialIcon>(0xe16f);
+constexpr auto kTransferLinkIcon = static_cast<MaterialIcon>(0xe157);
+constexpr auto kTransferLinkOffIcon = static_cast<MaterialIcon>(0xe16f);
 
-QWidget* detailRow(const QString& label, const QString& value) { return makeDetailRow(label, value, 64, 6); }
+QWidget* transferDetailRow(const QString& label, const QString& value) { return makeDetailRow(label, value, 64, 6); }
 
-QLabel* colored(QLabel* label, const QColor& color, const QString& extra = {}) {
+QLabel* transferColored(QLabel* label, const QColor& color, const QString& extra = {}) {
   label->setStyleSheet(QStringLiteral("color: %1; %2").arg(cssColor(color), extra));
   return label;
 }
@@ -76,13 +76,13 @@ GoalProgressTile::GoalProgressTile(const GoalWithProgress& goal, QWidget* parent
   column->addWidget(bar);
 
   auto* bottom = new QHBoxLayout;
-  bottom->addWidget(colored(makeLabel(formatCurrency(goal.currentAmount) + QStringLiteral(" of ") +
-                                          formatCurrency(goal.goal.targetAmount),
-                                      TextRole::BodySmall),
-                            c.outline),
+  bottom->addWidget(transferColored(makeLabel(formatCurrency(goal.currentAmount) + QStringLiteral(" of ") +
+                                                  formatCurrency(goal.goal.targetAmount),
+                                              TextRole::BodySmall),
+                                    c.outline),
                     1);
-  QLabel* pct = colored(makeLabel(goalPercentText(goal.pct()), TextRole::BodySmall), c.primary,
-                        QStringLiteral("font-weight: 600;"));
+  QLabel* pct = transferColored(makeLabel(goalPercentText(goal.pct()), TextRole::BodySmall), c.primary,
+                                QStringLiteral("font-weight: 600;"));
   pct->setObjectName(QStringLiteral("goalPercent"));
   bottom->addWidget(pct);
   column->addLayout(bottom);
@@ -146,7 +146,7 @@ TransferDetailScreen::TransferDetailScreen(TransferWithAccounts entry, QWidget* 
   route->setObjectName(QStringLiteral("transferRoute"));
   route->setStyleSheet(QStringLiteral("font-weight: 700;"));
   names->addWidget(route);
-  QLabel* kind = colored(makeLabel(transferKindLabel(entry_.toIsGoalAccount), TextRole::BodySmall), c.outline);
+  QLabel* kind = transferColored(makeLabel(transferKindLabel(entry_.toIsGoalAccount), TextRole::BodySmall), c.outline);
   kind->setObjectName(QStringLiteral("transferKind"));
   names->addWidget(kind);
   header->addLayout(names, 1);
@@ -158,10 +158,10 @@ TransferDetailScreen::TransferDetailScreen(TransferWithAccounts entry, QWidget* 
   column->addSpacing(4);
   column->addWidget(makeDivider());
 
-  column->addWidget(detailRow(QStringLiteral("Date"), formatDate(t.transferDate)));
-  column->addWidget(detailRow(QStringLiteral("From"), entry_.fromAccountName));
-  column->addWidget(detailRow(QStringLiteral("To"), entry_.toAccountName));
-  if (t.notes && !t.notes->isEmpty()) column->addWidget(detailRow(QStringLiteral("Notes"), *t.notes));
+  column->addWidget(transferDetailRow(QStringLiteral("Date"), formatDate(t.transferDate)));
+  column->addWidget(transferDetailRow(QStringLiteral("From"), entry_.fromAccountName));
+  column->addWidget(transferDetailRow(QStringLiteral("To"), entry_.toAccountName));
+  if (t.notes && !t.notes->isEmpty()) column->addWidget(transferDetailRow(QStringLiteral("Notes"), *t.notes));
 
   if (entry_.toIsGoalAccount) {
     column->addWidget(makeDivider());
@@ -234,9 +234,9 @@ void TransferDetailScreen::rebuildMenu() {
   // Linking needs the schedule picker; until it is there only unlinking is offered.
   const bool canLink = static_cast<bool>(transferScreenServices().showScheduleForTransferPicker);
   if (!entry_.transfer.expenseId.isEmpty() && (linked || canLink)) {
-    QAction* a = menu_->addAction(materialIcon(linked ? kLinkOffIcon : kLinkIcon, c.onSurface),
-                                  linked ? QStringLiteral("Unlink from schedule")
-                                         : QStringLiteral("Link to scheduled transfer"));
+    QAction* a = menu_->addAction(
+        materialIcon(linked ? kTransferLinkOffIcon : kTransferLinkIcon, c.onSurface),
+        linked ? QStringLiteral("Unlink from schedule") : QStringLiteral("Link to scheduled transfer"));
     connect(a, &QAction::triggered, this, &TransferDetailScreen::toggleScheduleLink);
   }
   QAction* del = menu_->addAction(materialIcon(MaterialIcon::Delete, c.error), QStringLiteral("Delete Transfer"));

@@ -29,7 +29,7 @@ namespace cw {
 
 namespace {
 
-QWidget* centred(QWidget* w) {
+QWidget* centredOnAccountPage(QWidget* w) {
   auto* host = new QWidget;
   auto* v = new QVBoxLayout(host);
   v->addStretch(1);
@@ -128,13 +128,13 @@ void AccountPage::rebuildBody() {
       bar->setRange(0, 0);
       bar->setTextVisible(false);
       bar->setFixedWidth(160);
-      content = centred(bar);
+      content = centredOnAccountPage(bar);
       break;
     }
     case Body::missing: {
       QLabel* l = makeLabel(QStringLiteral("This account is no longer available."), TextRole::BodyLarge, true);
       l->setObjectName(QStringLiteral("accountMissing"));
-      content = centred(l);
+      content = centredOnAccountPage(l);
       break;
     }
     case Body::narrow: content = buildNarrow(); break;

@@ -16,7 +16,7 @@ namespace cw {
 namespace {
 
 constexpr int kGroupGap = 12;  // between the two groups on one line
-constexpr int kLineGap = 8;    // between the lines once wrapped
+constexpr int kHeaderLineGap = 8;    // between the lines once wrapped
 
 // The card's surface and outline, with its content clipped to the shape.
 class OutlinedCard : public QWidget {
@@ -120,7 +120,7 @@ int AccountListHeader::heightForWidth(int width) const {
   const QSize l = left_->sizeHint();
   const QSize r = right_->sizeHint();
   if (l.width() + kGroupGap + r.width() <= width) return std::max(l.height(), r.height());
-  return l.height() + kLineGap + r.height();
+  return l.height() + kHeaderLineGap + r.height();
 }
 
 void AccountListHeader::resizeEvent(QResizeEvent* e) {
@@ -142,7 +142,7 @@ void AccountListHeader::place(int width) {
     right_->setGeometry(width - r.width(), (h - r.height()) / 2, r.width(), r.height());
   } else {
     left_->setGeometry(0, 0, width, l.height());
-    right_->setGeometry(0, l.height() + kLineGap, std::min(width, r.width()), r.height());
+    right_->setGeometry(0, l.height() + kHeaderLineGap, std::min(width, r.width()), r.height());
   }
 }
 

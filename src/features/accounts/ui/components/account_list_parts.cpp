@@ -70,8 +70,8 @@ void addListActionButtons(QWidget* host, const std::vector<ListAction>& actions,
       f.setPointSize(pointSize);
       b->setFont(f);
     }
-    QObject::connect(b, &QPushButton::clicked, host, [action] {
-      if (action) action();
+    QObject::connect(b, &QPushButton::clicked, host, [run = action] {
+      if (run) run();
     });
     flow->addWidget(b);
   }

@@ -20,7 +20,7 @@ namespace cw {
 
 namespace {
 
-void ink(QLabel* l, const QColor& c) { l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c))); }
+void inkAccountRowLabel(QLabel* l, const QColor& c) { l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c))); }
 
 QWidget* tierIcon(const QString& tier) {
   const ColorScheme& c = appColors();
@@ -105,7 +105,7 @@ void SagGoalProgress::apply(const std::vector<GoalWithProgress>& goals) {
     line->addWidget(name, 1);
     QLabel* pct = makeLabel(QString::number(std::lround(frac * 100)) + QLatin1Char('%'), TextRole::LabelSmall);
     pct->setObjectName(QStringLiteral("goalPercent"));
-    ink(pct, c.primary);
+    inkAccountRowLabel(pct, c.primary);
     line->addWidget(pct);
     auto* box = new QWidget;
     auto* bv = new QVBoxLayout(box);
@@ -167,7 +167,7 @@ AccountRow::AccountRow(const BankAccountWithSnapshot& account, std::optional<Acc
     if (inst) {
       QLabel* il = makeLabel(*inst, TextRole::BodySmall);
       il->setObjectName(QStringLiteral("rowInstitution"));
-      ink(il, c.outline);
+      inkAccountRowLabel(il, c.outline);
       names->addWidget(il);
     }
   }
@@ -182,7 +182,7 @@ AccountRow::AccountRow(const BankAccountWithSnapshot& account, std::optional<Acc
   if (!fig.estimated) {
     QLabel* none = makeLabel(QStringLiteral("No snapshot"), TextRole::BodyMedium);
     none->setObjectName(QStringLiteral("rowNoSnapshot"));
-    ink(none, c.outline);
+    inkAccountRowLabel(none, c.outline);
     amounts->addWidget(none, 0, Qt::AlignRight);
   } else {
     QLabel* bal = makeBoldLabel(formatCurrency(*fig.estimated), TextRole::BodyLarge);
@@ -191,7 +191,7 @@ AccountRow::AccountRow(const BankAccountWithSnapshot& account, std::optional<Acc
     if (fig.drifting && fig.recorded) {
       QLabel* last = makeLabel(QStringLiteral("last snap ") + formatCurrency(*fig.recorded), TextRole::LabelSmall);
       last->setObjectName(QStringLiteral("rowLastSnap"));
-      ink(last, c.outline);
+      inkAccountRowLabel(last, c.outline);
       amounts->addWidget(last, 0, Qt::AlignRight);
     }
   }
@@ -211,7 +211,7 @@ AccountRow::AccountRow(const BankAccountWithSnapshot& account, std::optional<Acc
                                  tab ? c.primary : c.outline));
   QLabel* tabLabel = makeLabel(tab ? QStringLiteral("TAB") : QStringLiteral("Excluded"), TextRole::LabelSmall);
   tabLabel->setObjectName(QStringLiteral("rowTab"));
-  ink(tabLabel, tab ? c.primary : c.outline);
+  inkAccountRowLabel(tabLabel, tab ? c.primary : c.outline);
   second->addWidget(tabLabel);
   if (account.apy) {
     QLabel* apy = makeLabel(QString::number(*account.apy, 'f', 2) + QStringLiteral("% APY"), TextRole::LabelSmall, true);
@@ -250,7 +250,7 @@ AccountRow::AccountRow(const BankAccountWithSnapshot& account, std::optional<Acc
                                  QStringLiteral(" net activity since last snapshot"),
                              TextRole::BodySmall);
     text->setObjectName(QStringLiteral("driftText"));
-    ink(text, c.onTertiaryContainer);
+    inkAccountRowLabel(text, c.onTertiaryContainer);
     sh->addWidget(text, 1);
     sh->addWidget(new IconView(MaterialIcon::ChevronRight, 16, c.onTertiaryContainer));
     v->addWidget(strip);

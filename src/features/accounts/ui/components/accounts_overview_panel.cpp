@@ -35,8 +35,8 @@ namespace cw {
 
 namespace {
 
-constexpr QRgb kBankFallback = 0xFF1F5FBF;
-constexpr QRgb kCardFallback = 0xFFD32F2F;
+constexpr QRgb kOverviewBankFallback = 0xFF1F5FBF;
+constexpr QRgb kOverviewCardFallback = 0xFFD32F2F;
 constexpr QRgb kInvestmentGreen = 0xFF2E9D47;
 
 QWidget* totalTile(const QString& label, const QString& value, std::optional<QColor> color) {
@@ -229,7 +229,7 @@ QWidget* AccountsOverviewPanel::bankGroup() {
   for (const AccountEstimatedBalance& e : hub_->recentBanks()) {
     const BankAccountWithSnapshot& a = e.account;
     OverviewAccountRowData d;
-    d.color = QColor::fromRgba(parseCategoryColor(a.institutionPrimaryColor, kBankFallback));
+    d.color = QColor::fromRgba(parseCategoryColor(a.institutionPrimaryColor, kOverviewBankFallback));
     d.name = a.name;
     d.subtitle = a.institutionName.value_or(a.institution.value_or(QString()));
     if (!a.lastSnapshotDate) d.chips.push_back(new MiniChip(QStringLiteral("No snapshot"), MiniTone::warn));
@@ -259,8 +259,9 @@ QWidget* AccountsOverviewPanel::cardGroup() {
   std::vector<QWidget*> rows;
   for (const CreditCardWithStats& card : hub_->recentCards()) {
     OverviewAccountRowData d;
-    d.color = QColor::fromRgba(card.cardColor ? parseCategoryColor(card.cardColor, kCardFallback)
-                                              : parseCategoryColor(card.institutionPrimaryColor, kCardFallback));
+    d.color =
+        QColor::fromRgba(card.cardColor ? parseCategoryColor(card.cardColor, kOverviewCardFallback)
+                                        : parseCategoryColor(card.institutionPrimaryColor, kOverviewCardFallback));
     d.name = card.name;
     d.subtitle = card.issuer.value_or(QString());
     if (card.dueDay) d.chips.push_back(new MiniChip(QStringLiteral("Due day ") + QString::number(*card.dueDay), MiniTone::mute));

@@ -22,8 +22,8 @@ namespace cw {
 
 namespace {
 
-constexpr QRgb kBankFallback = 0xFF1F5FBF;
-constexpr QRgb kCardFallback = 0xFFD32F2F;
+constexpr QRgb kSidebarBankFallback = 0xFF1F5FBF;
+constexpr QRgb kSidebarCardFallback = 0xFFD32F2F;
 constexpr QRgb kLoanColor = 0xFFC62828;
 constexpr QRgb kLoanGivenColor = 0xFF7B1FA2;
 
@@ -215,7 +215,7 @@ void AccountsSidebar::rebuildEntries() {
           AccountSection::bankAccounts);
   for (const AccountEstimatedBalance& b : hub.recentBanks()) {
     const QString id = b.account.id;
-    entry(b.account.name, QColor::fromRgba(parseCategoryColor(b.account.institutionPrimaryColor, kBankFallback)),
+    entry(b.account.name, QColor::fromRgba(parseCategoryColor(b.account.institutionPrimaryColor, kSidebarBankFallback)),
           formatCurrencyCompact(b.estimatedBalance), id,
           [id](QWidget* ctx) { openAccountPage(ctx, id, AccountPageKind::bank); });
   }
@@ -225,7 +225,8 @@ void AccountsSidebar::rebuildEntries() {
           AccountSection::creditCards);
   for (const CreditCardWithStats& card : hub.recentCards()) {
     const QString id = card.id;
-    const quint32 color = parseCategoryColor(card.cardColor, parseCategoryColor(card.institutionPrimaryColor, kCardFallback));
+    const quint32 color =
+        parseCategoryColor(card.cardColor, parseCategoryColor(card.institutionPrimaryColor, kSidebarCardFallback));
     entry(card.name, QColor::fromRgba(color), formatCurrencyCompact(card.pendingBilledTotal), id,
           [id](QWidget* ctx) { openAccountPage(ctx, id, AccountPageKind::card); });
   }

@@ -24,7 +24,7 @@ namespace {
 constexpr QRgb kApyInk = 0xFF1B5E20;
 constexpr QRgb kApyFill = 0xFFE8F5E9;
 
-void colorLabel(QLabel* l, const QColor& c, bool bold = false) {
+void colorBankLabel(QLabel* l, const QColor& c, bool bold = false) {
   l->setStyleSheet(QStringLiteral("color: %1;%2").arg(cssColor(c), bold ? QStringLiteral(" font-weight: 700;") : QString()));
 }
 
@@ -36,7 +36,7 @@ QWidget* figure(const QString& value, const QString& caption, const QColor& colo
   v->setSpacing(0);
   QLabel* val = makeLabel(value, TextRole::BodyMedium);
   val->setObjectName(QStringLiteral("value"));
-  colorLabel(val, color, true);
+  colorBankLabel(val, color, true);
   v->addWidget(val);
   v->addWidget(makeLabel(caption, TextRole::LabelSmall, true));
   return w;
@@ -114,7 +114,7 @@ void SnapshotStatsStrip::apply(const AccountSnapshotSummary& summary) {
   first->setSpacing(8);
   QLabel* bal = makeLabel(money(QString(), summary.snapshotBalance), TextRole::BodyMedium);
   bal->setObjectName(QStringLiteral("snapshotBalance"));
-  colorLabel(bal, visible_ ? c.onSurface : c.outline, true);
+  colorBankLabel(bal, visible_ ? c.onSurface : c.outline, true);
   first->addWidget(bal);
   first->addWidget(makeLabel(QStringLiteral("snapshot · ") + formatShortDate(summary.snapshotDateMs),
                              TextRole::BodySmall, true));
@@ -154,7 +154,7 @@ void RecentExpenses::apply(const std::vector<ExpenseWithCategory>& list) {
   if (list.empty()) {
     QLabel* none = makeLabel(QStringLiteral("No transactions recorded yet."), TextRole::BodySmall);
     none->setObjectName(QStringLiteral("noRecentExpenses"));
-    colorLabel(none, c.outline);
+    colorBankLabel(none, c.outline);
     column_->addWidget(none);
     return;
   }
@@ -179,7 +179,7 @@ void RecentExpenses::apply(const std::vector<ExpenseWithCategory>& list) {
     right->setSpacing(0);
     QLabel* amount = makeLabel(QStringLiteral("-") + formatCurrency(e.expense.amount), TextRole::BodyMedium);
     amount->setObjectName(QStringLiteral("recentAmount"));
-    colorLabel(amount, c.error, true);
+    colorBankLabel(amount, c.error, true);
     amount->setAlignment(Qt::AlignRight);
     right->addWidget(amount);
     QLabel* date = makeLabel(formatShortDate(e.expense.date), TextRole::BodySmall, true);

@@ -29,7 +29,7 @@ constexpr QRgb kVerifiedFill = 0xFFDCFCE7;
 constexpr QRgb kUnverifiedInk = 0xFF7A4D00;
 constexpr QRgb kUnverifiedFill = 0xFFFFF3CD;
 
-QLabel* styled(const QString& text, TextRole role, const QColor& color, int weight = -1) {
+QLabel* bankListLabel(const QString& text, TextRole role, const QColor& color, int weight = -1) {
   QLabel* l = makeLabel(text, role);
   QString css = QStringLiteral("color: %1;").arg(cssColor(color));
   if (weight > 0) css += QStringLiteral(" font-weight: %1;").arg(weight);
@@ -37,8 +37,8 @@ QLabel* styled(const QString& text, TextRole role, const QColor& color, int weig
   return l;
 }
 
-QLabel* caption(const QString& text, int width, Qt::Alignment align = Qt::AlignLeft) {
-  QLabel* l = styled(text, TextRole::LabelSmall, appColors().onSurfaceVariant, 600);
+QLabel* bankListCaption(const QString& text, int width, Qt::Alignment align = Qt::AlignLeft) {
+  QLabel* l = bankListLabel(text, TextRole::LabelSmall, appColors().onSurfaceVariant, 600);
   QFont f = l->font();
   f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
   l->setFont(f);
@@ -77,13 +77,13 @@ MaterialIcon tableTypeIcon(const std::optional<QString>& type) {
 }
 
 // The group caption of the table: "CHECKING · 2" and the total.
-QWidget* groupLabel(const QString& text, const std::optional<QString>& total) {
+QWidget* bankGroupLabel(const QString& text, const std::optional<QString>& total) {
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("groupLabel"));
   auto* h = new QHBoxLayout(w);
   h->setContentsMargins(16, 14, 16, 6);
   auto make = [](const QString& t) {
-    QLabel* l = styled(t, TextRole::LabelSmall, appColors().primary, 700);
+    QLabel* l = bankListLabel(t, TextRole::LabelSmall, appColors().primary, 700);
     QFont f = l->font();
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
     l->setFont(f);
@@ -110,13 +110,13 @@ QWidget* headerStrip(bool wide) {
   auto* h = new QHBoxLayout(w);
   h->setContentsMargins(16, 10, 16, 10);
   h->setSpacing(0);
-  h->addWidget(caption(QStringLiteral("ACCOUNT"), 0), 1);
-  if (wide) h->addWidget(caption(QStringLiteral("TYPE"), 110));
-  h->addWidget(caption(QStringLiteral("BALANCE"), 120, Qt::AlignRight));
+  h->addWidget(bankListCaption(QStringLiteral("ACCOUNT"), 0), 1);
+  if (wide) h->addWidget(bankListCaption(QStringLiteral("TYPE"), 110));
+  h->addWidget(bankListCaption(QStringLiteral("BALANCE"), 120, Qt::AlignRight));
   if (wide) {
     h->addSpacing(16);
-    h->addWidget(caption(QStringLiteral("LAST UPDATE"), 150));
-    h->addWidget(caption(QStringLiteral("APY"), 90));
+    h->addWidget(bankListCaption(QStringLiteral("LAST UPDATE"), 150));
+    h->addWidget(bankListCaption(QStringLiteral("APY"), 90));
   }
   h->addSpacing(24);
   return w;
@@ -211,8 +211,8 @@ void BankTableList::build(QVBoxLayout* column, int width) {
   v->setSpacing(0);
   v->addWidget(headerStrip(wide_));
   for (const BankTypeGroup& g : groupBanksByType(input_.accounts)) {
-    v->addWidget(groupLabel(g.label.toUpper() + QStringLiteral(" · ") + QString::number(g.accounts.size()),
-                            groupTotalText(g.accounts)));
+    v->addWidget(bankGroupLabel(g.label.toUpper() + QStringLiteral(" · ") + QString::number(g.accounts.size()),
+                                groupTotalText(g.accounts)));
     for (const BankAccountWithSnapshot& a : g.accounts) {
       const AccountEstimatedBalance* e = estimateOf(a.id);
       TapArea* row = pageTap(QStringLiteral("bankTableRow"), a.id);

@@ -31,10 +31,10 @@ namespace cw {
 
 namespace {
 
-constexpr int kMaxWidth = 700;
+constexpr int kBudgetPanelMaxWidth = 700;
 constexpr QRgb kSavingsGreen = 0xFF43A047;
 
-QLabel* colorDot(const QColor& color, int px = 10) {
+QLabel* budgetPanelDot(const QColor& color, int px = 10) {
   auto* d = new QLabel;
   d->setPixmap(colorDotIcon(color, px).pixmap(px, px));
   return d;
@@ -56,7 +56,7 @@ BudgetCategoryTile::BudgetCategoryTile(Category category, std::optional<double> 
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(4, 6, 0, 6);
   h->setSpacing(10);
-  h->addWidget(colorDot(QColor::fromRgba(parseCategoryColor(category_.color, c.outline.rgba()))));
+  h->addWidget(budgetPanelDot(QColor::fromRgba(parseCategoryColor(category_.color, c.outline.rgba()))));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(1);
   texts->addWidget(makeLabel(category_.name, TextRole::BodyMedium));
@@ -135,7 +135,7 @@ BudgetGroupSection::BudgetGroupSection(const QString& title, const QString& targ
   v->setSpacing(6);
   auto* head = new QHBoxLayout;
   head->setSpacing(8);
-  head->addWidget(colorDot(color));
+  head->addWidget(budgetPanelDot(color));
   head->addWidget(makeBoldLabel(title, TextRole::TitleSmall));
   QColor badgeFill = color;
   badgeFill.setAlphaF(0.15);
@@ -209,7 +209,7 @@ void BudgetPanel::rebuild() {
   auto* centre = new QHBoxLayout(outer);
   centre->setContentsMargins(16, 16, 16, 24);
   auto* content = new QWidget;
-  content->setMaximumWidth(kMaxWidth);
+  content->setMaximumWidth(kBudgetPanelMaxWidth);
   centre->addWidget(content);
   auto* v = new QVBoxLayout(content);
   v->setContentsMargins(0, 0, 0, 0);

@@ -27,10 +27,10 @@ namespace cw {
 
 namespace {
 
-constexpr int kDialogWidth = 370;
+constexpr int kBudgetDialogWidth = 370;
 // The icon font's light bulb; the shared set has no name for it.
-constexpr auto kLightbulbIcon = static_cast<MaterialIcon>(0xe0f0);
-const CharacterFilterFormatter kDigitsOnly([](QChar c) { return !c.isDigit(); });
+constexpr auto kBudgetTipIcon = static_cast<MaterialIcon>(0xe0f0);
+const CharacterFilterFormatter kBudgetDigitsOnly([](QChar c) { return !c.isDigit(); });
 
 // Keeps only the leading digits-point-two-decimals part of what is typed.
 class LimitFilter : public TextInputFormatter {
@@ -42,7 +42,7 @@ class LimitFilter : public TextInputFormatter {
   }
 };
 
-QWidget* actionRow(std::vector<QPushButton*> buttons) {
+QWidget* budgetActionRow(std::vector<QPushButton*> buttons) {
   auto* row = new QWidget;
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
@@ -59,8 +59,8 @@ std::vector<int> range(int from, int to) {
 
 OverlayOptions dialogOptions() {
   OverlayOptions o;
-  o.minWidth = kDialogWidth;
-  o.maxWidth = kDialogWidth;
+  o.minWidth = kBudgetDialogWidth;
+  o.maxWidth = kBudgetDialogWidth;
   return o;
 }
 
@@ -115,7 +115,7 @@ BudgetEditDialog::BudgetEditDialog(BudgetEditorInput input, QWidget* parent)
                                QStringLiteral("/mo based on your spending"),
                            ButtonVariant::Text);
     rec->setObjectName(QStringLiteral("applyRecommended"));
-    rec->setIcon(materialIcon(kLightbulbIcon, appColors().primary));
+    rec->setIcon(materialIcon(kBudgetTipIcon, appColors().primary));
     connect(rec, &QPushButton::clicked, this, &BudgetEditDialog::applyRecommended);
     v->addWidget(rec, 0, Qt::AlignLeft);
   }
@@ -153,7 +153,7 @@ BudgetEditDialog::BudgetEditDialog(BudgetEditorInput input, QWidget* parent)
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(new FormDialogShell(title(), body, actionRow(buttons)));
+  column->addWidget(new FormDialogShell(title(), body, budgetActionRow(buttons)));
 }
 
 QString BudgetEditDialog::title() const {
@@ -225,7 +225,7 @@ void BudgetEditDialog::rebuildResetControls() {
       day_->setObjectName(QStringLiteral("resetDay"));
       day_->setPlaceholderText(QStringLiteral("1"));
       day_->setText(state_.dayText);
-      attachInputFormatters(day_, {useFormatter(kDigitsOnly), limitLength(2)});
+      attachInputFormatters(day_, {useFormatter(kBudgetDigitsOnly), limitLength(2)});
       resetHolder_->addWidget(new DecoratedField(day_, QStringLiteral("Reset on day (1-28)")));
     }
   } else if (state_.period == u"weekly") {
@@ -315,7 +315,7 @@ BudgetGroupPickerDialog::BudgetGroupPickerDialog(std::optional<QString> currentG
   connect(saveButton, &QPushButton::clicked, this, &BudgetGroupPickerDialog::save);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(new FormDialogShell(QStringLiteral("Budget Group"), body, actionRow({cancel, saveButton})));
+  column->addWidget(new FormDialogShell(QStringLiteral("Budget Group"), body, budgetActionRow({cancel, saveButton})));
 }
 
 void BudgetGroupPickerDialog::choose(const std::optional<QString>& group) { selected_ = group; }

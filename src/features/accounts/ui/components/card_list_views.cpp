@@ -21,7 +21,7 @@ namespace cw {
 
 namespace {
 
-constexpr QRgb kPendingOrange = 0xFFEF8A00;
+constexpr QRgb kCardListPendingOrange = 0xFFEF8A00;
 constexpr QRgb kHighlightBox = 0xFFFFF1DE;
 constexpr QRgb kUtilGreen = 0xFF4CAF50;
 constexpr QRgb kUtilAmber = 0xFFFFA000;
@@ -30,7 +30,7 @@ constexpr QRgb kSoonInk = 0xFFA35600;
 
 bool above(double v) { return v > kCardAmountTolerance; }
 
-QLabel* amountLabel(double amount, bool highlighted, std::optional<QColor> color, bool bold, int width) {
+QLabel* cardAmountLabel(double amount, bool highlighted, std::optional<QColor> color, bool bold, int width) {
   auto* l = new QLabel(formatCurrency(amount));
   l->setObjectName(highlighted ? QStringLiteral("highlightedAmount") : QStringLiteral("cardAmount"));
   l->setProperty("highlighted", highlighted);
@@ -45,7 +45,7 @@ QLabel* amountLabel(double amount, bool highlighted, std::optional<QColor> color
   return l;
 }
 
-QLabel* caption(const QString& text, int width, bool marked = false) {
+QLabel* cardListCaption(const QString& text, int width, bool marked = false) {
   QLabel* l = makeLabel(text, TextRole::LabelSmall, true);
   l->setObjectName(marked ? QStringLiteral("markedCaption") : QStringLiteral("caption"));
   QString css = QStringLiteral("font-weight: 600; letter-spacing: 0.8px;");
@@ -126,13 +126,14 @@ void CardTableList::build(QVBoxLayout* column, int width) {
   auto* hh = new QHBoxLayout(header);
   hh->setContentsMargins(16, 10, 16, 10);
   hh->setSpacing(0);
-  hh->addWidget(caption(QStringLiteral("CARD"), 0), 1);
-  hh->addWidget(caption(QStringLiteral("PENDING"), 110, input_.filter == CardListFilter::pending));
-  hh->addWidget(caption(QStringLiteral("READY TO BE BILLED"), 160, input_.filter == CardListFilter::readyToBill));
-  hh->addWidget(caption(QStringLiteral("OWED"), 110));
+  hh->addWidget(cardListCaption(QStringLiteral("CARD"), 0), 1);
+  hh->addWidget(cardListCaption(QStringLiteral("PENDING"), 110, input_.filter == CardListFilter::pending));
+  hh->addWidget(
+      cardListCaption(QStringLiteral("READY TO BE BILLED"), 160, input_.filter == CardListFilter::readyToBill));
+  hh->addWidget(cardListCaption(QStringLiteral("OWED"), 110));
   if (wide_) {
     hh->addSpacing(24);
-    QLabel* u = caption(QStringLiteral("UTILIZATION"), 170);
+    QLabel* u = cardListCaption(QStringLiteral("UTILIZATION"), 170);
     u->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     hh->addWidget(u);
   }
@@ -164,11 +165,12 @@ void CardTableList::build(QVBoxLayout* column, int width) {
     setMutedText(sub);
     texts->addWidget(sub);
     h->addLayout(texts, 1);
-    h->addWidget(amountLabel(card.pendingTotal, input_.filter == CardListFilter::pending,
-                             above(card.pendingTotal) ? std::optional(QColor::fromRgba(kPendingOrange)) : std::nullopt,
-                             false, 110));
-    h->addWidget(amountLabel(cardReadyToBill(card), input_.filter == CardListFilter::readyToBill, std::nullopt, false, 160));
-    h->addWidget(amountLabel(card.pendingBilledTotal, false, std::nullopt, true, 110));
+    h->addWidget(cardAmountLabel(
+        card.pendingTotal, input_.filter == CardListFilter::pending,
+        above(card.pendingTotal) ? std::optional(QColor::fromRgba(kCardListPendingOrange)) : std::nullopt, false, 110));
+    h->addWidget(
+        cardAmountLabel(cardReadyToBill(card), input_.filter == CardListFilter::readyToBill, std::nullopt, false, 160));
+    h->addWidget(cardAmountLabel(card.pendingBilledTotal, false, std::nullopt, true, 110));
     if (wide_) {
       h->addSpacing(24);
       auto* cell = new QWidget;
@@ -240,7 +242,7 @@ void CardTileGrid::build(QVBoxLayout* column, int width) {
       smalls->addLayout(box);
     };
     small(card.pendingTotal, QStringLiteral("pending"),
-          above(card.pendingTotal) ? std::optional(QColor::fromRgba(kPendingOrange)) : std::nullopt);
+          above(card.pendingTotal) ? std::optional(QColor::fromRgba(kCardListPendingOrange)) : std::nullopt);
     small(cardReadyToBill(card), QStringLiteral("ready to be billed"), std::nullopt);
     smalls->addStretch(1);
     v->addLayout(smalls);

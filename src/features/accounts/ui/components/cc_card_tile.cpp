@@ -28,27 +28,27 @@ namespace {
 
 constexpr double kBarAlarm = 0.9;
 
-void ink(QLabel* l, const QColor& c, const QString& extra = {}) {
+void inkCardTileLabel(QLabel* l, const QColor& c, const QString& extra = {}) {
   l->setStyleSheet(QStringLiteral("color: %1;%2").arg(cssColor(c), extra));
 }
 
 QLabel* sectionCaption(const QString& text, const QString& name) {
   QLabel* l = makeLabel(text, TextRole::LabelSmall);
   l->setObjectName(name);
-  ink(l, appColors().primary, QStringLiteral(" font-weight: 700; letter-spacing: 1.0px;"));
+  inkCardTileLabel(l, appColors().primary, QStringLiteral(" font-weight: 700; letter-spacing: 1.0px;"));
   return l;
 }
 
 QLabel* noneText(const QString& text, const QString& name) {
   QLabel* l = makeLabel(text, TextRole::BodySmall);
   l->setObjectName(name);
-  ink(l, appColors().outline);
+  inkCardTileLabel(l, appColors().outline);
   return l;
 }
 
 // The card charges feature's charge line once it is registered; until then
 // the reconcile column's row, which opens the same charge detail.
-QWidget* chargeRow(const CcChargeRow& charge, const CreditCardWithStats& card) {
+QWidget* cardTileChargeRow(const CcChargeRow& charge, const CreditCardWithStats& card) {
   const QString screen = QStringLiteral("ChargeRow");
   if (AppRouter::hasScreen(screen))
     return AppRouter::buildScreen(screen, {{QStringLiteral("charge"), QVariant::fromValue(charge)},
@@ -123,9 +123,9 @@ void CardChargesSection::apply(const std::vector<CcChargeRow>& charges) {
   clearLayoutLater(pending_);
   clearLayoutLater(billed_);
   const CardChargeSplit split = splitCardCharges(charges);
-  for (const CcChargeRow& c : split.pending) pending_->addWidget(chargeRow(c, card_));
+  for (const CcChargeRow& c : split.pending) pending_->addWidget(cardTileChargeRow(c, card_));
   if (split.pending.empty()) pending_->addWidget(noneText(QStringLiteral("No pending charges"), QStringLiteral("noPending")));
-  for (const CcChargeRow& c : split.billed) billed_->addWidget(chargeRow(c, card_));
+  for (const CcChargeRow& c : split.billed) billed_->addWidget(cardTileChargeRow(c, card_));
   if (split.billed.empty()) billed_->addWidget(noneText(QStringLiteral("No posted charges"), QStringLiteral("noPosted")));
 }
 
@@ -202,7 +202,7 @@ CcExpandableCardTile::CcExpandableCardTile(const CreditCardWithStats& card, bool
   if (card.lastFour && !card.lastFour->isEmpty()) {
     QLabel* four = makeLabel(QStringLiteral(" · ····") + *card.lastFour, TextRole::BodySmall);
     four->setObjectName(QStringLiteral("cardLastFour"));
-    ink(four, c.outline);
+    inkCardTileLabel(four, c.outline);
     owedRow->addWidget(four);
   }
   auto* eyeTap = new TapArea(run(&CcCardTileCallbacks::onToggleBalanceVisible));

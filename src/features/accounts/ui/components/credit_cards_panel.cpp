@@ -25,7 +25,7 @@ namespace cw {
 
 namespace {
 
-constexpr QRgb kPendingOrange = 0xFFEF8A00;
+constexpr QRgb kCardsPanelPendingOrange = 0xFFEF8A00;
 
 const CardListFilter kFilters[] = {CardListFilter::all, CardListFilter::pending, CardListFilter::readyToBill};
 
@@ -33,8 +33,10 @@ const CardListFilter kFilters[] = {CardListFilter::all, CardListFilter::pending,
 QLabel* summaryLabel(const CardPanelSummary& s) {
   QLabel* l = makeLabel(QString(), TextRole::BodySmall, true);
   l->setTextFormat(Qt::RichText);
-  l->setText(s.count.toHtmlEscaped() + QStringLiteral(" · <span style=\"color: %1;\">").arg(cssColor(QColor::fromRgba(kPendingOrange))) +
-             s.pending.toHtmlEscaped() + QStringLiteral("</span> · ") + s.readyToBill.toHtmlEscaped());
+  l->setText(
+      s.count.toHtmlEscaped() +
+      QStringLiteral(" · <span style=\"color: %1;\">").arg(cssColor(QColor::fromRgba(kCardsPanelPendingOrange))) +
+      s.pending.toHtmlEscaped() + QStringLiteral("</span> · ") + s.readyToBill.toHtmlEscaped());
   l->setProperty("plainText", s.joined());
   return l;
 }

@@ -10,9 +10,6 @@
 
 namespace cw {
 
-namespace {
-}
-
 ClarificationSectionHeader::ClarificationSectionHeader(MaterialIcon icon, const QString& label, int count,
                                                        const QColor& color, const QString& help, QWidget* parent)
     : QWidget(parent) {

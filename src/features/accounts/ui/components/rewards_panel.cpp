@@ -20,7 +20,7 @@ namespace cw {
 namespace {
 
 constexpr QRgb kBestFallback = 0xFF1F5FBF;
-constexpr QRgb kBarGreen = 0xFF2E9D47;
+constexpr QRgb kRewardsBarGreen = 0xFF2E9D47;
 constexpr QRgb kMarkedFill = 0xFFDCFCE7;
 constexpr QRgb kMarkedInk = 0xFF166534;
 
@@ -84,7 +84,7 @@ QWidget* rankRow(int rank, const RankedCard& card, double bestRate) {
   bar->setFixedSize(80, 8);
   bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
                                     "QProgressBar::chunk { background: %2; border-radius: 4px; }")
-                         .arg(cssColor(c.surfaceContainerHighest), cssColor(QColor::fromRgba(kBarGreen))));
+                         .arg(cssColor(c.surfaceContainerHighest), cssColor(QColor::fromRgba(kRewardsBarGreen))));
   h->addWidget(bar);
   QLabel* rate = new QLabel(formatRewardRate(card.rate, card.unit));
   rate->setObjectName(QStringLiteral("rankRate"));

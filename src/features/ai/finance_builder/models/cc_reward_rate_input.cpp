@@ -4,7 +4,7 @@ namespace cw {
 
 namespace {
 
-JsonNode textOrNull(const std::optional<QString>& v) { return v ? JsonNode::string(*v) : JsonNode::null(); }
+JsonNode rewardTextOrNull(const std::optional<QString>& v) { return v ? JsonNode::string(*v) : JsonNode::null(); }
 
 }  // namespace
 
@@ -23,12 +23,12 @@ CcRewardRateInput CcRewardRateInput::fromJson(const JsonNode& json) {
 
 JsonNode CcRewardRateInput::toJson() const {
   return JsonNode::object({
-      {QStringLiteral("category_hint"), textOrNull(categoryHint)},
-      {QStringLiteral("site_name"), textOrNull(siteName)},
-      {QStringLiteral("site_url"), textOrNull(siteUrl)},
+      {QStringLiteral("category_hint"), rewardTextOrNull(categoryHint)},
+      {QStringLiteral("site_name"), rewardTextOrNull(siteName)},
+      {QStringLiteral("site_url"), rewardTextOrNull(siteUrl)},
       {QStringLiteral("reward_percent"), JsonNode::real(rewardPercent)},
       {QStringLiteral("reward_unit"), JsonNode::string(rewardUnit)},
-      {QStringLiteral("notes"), textOrNull(notes)},
+      {QStringLiteral("notes"), rewardTextOrNull(notes)},
   });
 }
 

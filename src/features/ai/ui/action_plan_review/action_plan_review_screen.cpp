@@ -35,7 +35,7 @@ namespace cw {
 
 namespace {
 
-QString plural(int n, const char* word) {
+QString planPlural(int n, const char* word) {
   return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(word) + (n == 1 ? QString() : QStringLiteral("s"));
 }
 
@@ -356,16 +356,16 @@ void ActionPlanReviewScreen::rebuild() {
 
   const int unmatched = unmatchedCheckedCount();
   unmatchedLine_->setVisible(unmatched > 0);
-  unmatchedLine_->setText(plural(unmatched, "action") + QStringLiteral(" need account selection -- tap Edit."));
+  unmatchedLine_->setText(planPlural(unmatched, "action") + QStringLiteral(" need account selection -- tap Edit."));
   const int c = checkedCount();
   apply_->setText(applying_ ? QString()
                   : c == 0  ? QStringLiteral("No actions selected")
-                            : QStringLiteral("Apply ") + plural(c, "action"));
+                            : QStringLiteral("Apply ") + planPlural(c, "action"));
   applySpinner_->setVisible(applying_);
   apply_->setEnabled(!applying_ && c > 0 && unmatched == 0);
   const int u = int(actions_.size()) - c;
   uncheckedLine_->setVisible(u > 0);
-  uncheckedLine_->setText(plural(u, "item") + QStringLiteral(" unchecked"));
+  uncheckedLine_->setText(planPlural(u, "item") + QStringLiteral(" unchecked"));
 }
 
 bool ActionPlanReviewScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -431,7 +431,7 @@ void ActionPlanReviewScreen::applyPlan() {
   if (!self) return;
   QWidget* context = window();
   closeScreen(this);
-  Snackbar::show(context, plural(written, "record") + QStringLiteral(" applied."));
+  Snackbar::show(context, planPlural(written, "record") + QStringLiteral(" applied."));
 }
 
 }  // namespace cw

@@ -17,7 +17,7 @@ namespace cw {
 
 namespace {
 
-using Outcome = std::optional<QString>;
+using ConnectionOutcome = std::optional<QString>;
 
 const QString kNoKey = QStringLiteral("Failed - No API key saved");
 const QString kPicture = QStringLiteral("Vision (Picture) failed - ");
@@ -41,8 +41,8 @@ std::optional<QString> keyFor(const AiProviderEnvironment& env, const Connection
 QString clean(const QString& text) { return withoutSecrets(text, QString()); }
 
 // The same outcome, delivered on the UI thread whatever thread settled it.
-QFuture<Outcome> onUiThread(QFuture<Outcome> future) {
-  return future.then(QCoreApplication::instance(), [](Outcome outcome) { return outcome; });
+QFuture<ConnectionOutcome> onUiThread(QFuture<ConnectionOutcome> future) {
+  return future.then(QCoreApplication::instance(), [](ConnectionOutcome outcome) { return outcome; });
 }
 
 // Runs `then` with the future's value, or gives `onError` the failure.
@@ -53,18 +53,18 @@ void after(QFuture<T> future, std::function<void(T)> then, std::function<void(st
 
 // A managed-service reply graded; a failure or a raised error becomes the
 // text after `prefix`.
-void gradeManaged(QFuture<QString> reply, const QString& prefix, std::function<void(Outcome)> next) {
+void gradeManaged(QFuture<QString> reply, const QString& prefix, std::function<void(ConnectionOutcome)> next) {
   after<QString>(
       std::move(reply),
       [prefix, next](QString text) {
-        const Outcome failure = validateVisionTestResponse(text);
-        next(failure ? Outcome(prefix + *failure) : std::nullopt);
+        const ConnectionOutcome failure = validateVisionTestResponse(text);
+        next(failure ? ConnectionOutcome(prefix + *failure) : std::nullopt);
       },
       [prefix, next](std::exception_ptr error) { next(prefix + clean(aiErrorMessage(error))); });
 }
 
 void runManagedVision(const AiProviderEnvironment& env, const std::function<bool()>& onPicturePassed,
-                      const SharedPromise<Outcome>& promise) {
+                      const SharedPromise<ConnectionOutcome>& promise) {
   QByteArray pdf;
   try {
     pdf = generateTestStatementPdf();
@@ -80,11 +80,11 @@ void runManagedVision(const AiProviderEnvironment& env, const std::function<bool
         const AiProviderEnvironment managed = managedTestEnvironment(env);
         const QString prompt = actionPlanDocumentPrompt();
         gradeManaged(AiProviderService(managed).callVision(pages.first(), prompt), kPicture,
-                     [managed, pages, prompt, onPicturePassed, promise](Outcome picture) {
+                     [managed, pages, prompt, onPicturePassed, promise](ConnectionOutcome picture) {
                        if (picture) return promise.resolve(picture);
                        if (!onPicturePassed()) return promise.resolve(std::nullopt);
                        gradeManaged(AiProviderService(managed).callVisionMultiPage(pages, prompt), kDocument,
-                                    [promise](Outcome document) { promise.resolve(document); });
+                                    [promise](ConnectionOutcome document) { promise.resolve(document); });
                      });
       },
       [promise](std::exception_ptr error) {
@@ -93,16 +93,16 @@ void runManagedVision(const AiProviderEnvironment& env, const std::function<bool
 }
 
 void runCloudVision(const AiProviderEnvironment& env, const ConnectionTestTarget& target, const QString& key,
-                    const std::function<bool()>& onPicturePassed, const SharedPromise<Outcome>& promise) {
+                    const std::function<bool()>& onPicturePassed, const SharedPromise<ConnectionOutcome>& promise) {
   QByteArray png;
   try {
     png = generateTestStatementPng(generateTestStatementPdf());
   } catch (...) {
     return promise.resolve(QStringLiteral("Vision failed - ") + aiErrorMessage(std::current_exception()));
   }
-  after<Outcome>(
+  after<ConnectionOutcome>(
       testProviderVision(env, target.provider, key, target.model, png, QStringLiteral("image/png")),
-      [env, target, key, onPicturePassed, promise](Outcome picture) {
+      [env, target, key, onPicturePassed, promise](ConnectionOutcome picture) {
         if (picture) return promise.resolve(kPicture + *picture);
         if (!onPicturePassed()) return promise.resolve(std::nullopt);
         QByteArray pdf;
@@ -111,12 +111,18 @@ void runCloudVision(const AiProviderEnvironment& env, const ConnectionTestTarget
         } catch (...) {
           return promise.resolve(QStringLiteral("Vision failed - ") + aiErrorMessage(std::current_exception()));
         }
-        after<Outcome>(
+        after<ConnectionOutcome>(
             testProviderVision(env, target.provider, key, target.model, pdf, QStringLiteral("application/pdf")),
-            [promise](Outcome document) { promise.resolve(document ? Outcome(kDocument + *document) : std::nullopt); },
-            [promise](std::exception_ptr error) { promise.resolve(QStringLiteral("Vision failed - ") + aiErrorText(error)); });
+            [promise](ConnectionOutcome document) {
+              promise.resolve(document ? ConnectionOutcome(kDocument + *document) : std::nullopt);
+            },
+            [promise](std::exception_ptr error) {
+              promise.resolve(QStringLiteral("Vision failed - ") + aiErrorText(error));
+            });
       },
-      [promise](std::exception_ptr error) { promise.resolve(QStringLiteral("Vision failed - ") + aiErrorText(error)); });
+      [promise](std::exception_ptr error) {
+        promise.resolve(QStringLiteral("Vision failed - ") + aiErrorText(error));
+      });
 }
 
 }  // namespace
@@ -135,10 +141,12 @@ QString visionConnectedText(const QString& providerId) {
   return QStringLiteral("Vision connected - ") + aiSetupProviderLabel(providerId) + QStringLiteral(" (2/2 pass)");
 }
 
-QFuture<Outcome> runChatConnectionTest(const AiProviderEnvironment& env, const ConnectionTestTarget& target) {
-  SharedPromise<Outcome> promise;
+QFuture<ConnectionOutcome> runChatConnectionTest(const AiProviderEnvironment& env, const ConnectionTestTarget& target) {
+  SharedPromise<ConnectionOutcome> promise;
   const QString failed = QStringLiteral("Chat failed - ");
-  auto graded = [promise, failed](Outcome failure) { promise.resolve(failure ? Outcome(failed + *failure) : std::nullopt); };
+  auto graded = [promise, failed](ConnectionOutcome failure) {
+    promise.resolve(failure ? ConnectionOutcome(failed + *failure) : std::nullopt);
+  };
   try {
     if (target.provider == kManagedAiProvider) {
       KioAiSettings settings = KioAiSettings::forEnvironment(env);
@@ -155,7 +163,7 @@ QFuture<Outcome> runChatConnectionTest(const AiProviderEnvironment& env, const C
       promise.resolve(kNoKey);
       return promise.future();
     }
-    after<Outcome>(
+    after<ConnectionOutcome>(
         testProviderChat(env, target.provider, *key, target.model), graded,
         [graded](std::exception_ptr error) { graded(clean(aiErrorText(error))); });
   } catch (...) {
@@ -164,9 +172,9 @@ QFuture<Outcome> runChatConnectionTest(const AiProviderEnvironment& env, const C
   return promise.future();
 }
 
-QFuture<Outcome> runVisionConnectionTest(const AiProviderEnvironment& env, const ConnectionTestTarget& target,
-                                         std::function<bool()> onPicturePassed) {
-  SharedPromise<Outcome> promise;
+QFuture<ConnectionOutcome> runVisionConnectionTest(const AiProviderEnvironment& env, const ConnectionTestTarget& target,
+                                                   std::function<bool()> onPicturePassed) {
+  SharedPromise<ConnectionOutcome> promise;
   if (!onPicturePassed) onPicturePassed = [] { return true; };
   try {
     if (target.provider == kManagedAiProvider) {

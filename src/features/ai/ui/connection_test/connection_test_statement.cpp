@@ -22,7 +22,7 @@ constexpr qreal kSide = 24;  // side space of every band and of the table
 
 const QString kBankName = QStringLiteral("Quillmere Bank");
 const QString kBankLegalName = QStringLiteral("Quillmere Bank, N.A.");
-const QString kTitle = QStringLiteral("Quillmere Bank - August 2026 Statement");
+const QString kStatementTitle = QStringLiteral("Quillmere Bank - August 2026 Statement");
 
 QFont font(qreal points, bool bold = false) {
   QFont f(QStringLiteral("Helvetica"));
@@ -32,8 +32,8 @@ QFont font(qreal points, bool bold = false) {
 }
 
 // One line of text in `box`, aligned as asked.
-void text(QPainter& p, const QRectF& box, const QString& s, const QFont& f, const QColor& color,
-          Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+void drawStatementText(QPainter& p, const QRectF& box, const QString& s, const QFont& f, const QColor& color,
+                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
   p.setFont(f);
   p.setPen(color);
   p.drawText(box, static_cast<int>(align | Qt::TextSingleLine), s);
@@ -56,11 +56,13 @@ qreal drawHeader(QPainter& p) {
   p.fillRect(QRectF(0, 0, kPageWidth, height), QColor(0x0D, 0x21, 0x37));
   const QColor lightBlue(0x9C, 0xC3, 0xE6);
   const qreal inner = kPageWidth - 2 * kSide;
-  text(p, QRectF(kSide, 18, inner, 28), kBankName, font(22, true), Qt::white);
-  text(p, QRectF(kSide, 48, inner, 14), QStringLiteral("Member FDIC  |  www.quillmerebank.example"), font(9), lightBlue);
+  drawStatementText(p, QRectF(kSide, 18, inner, 28), kBankName, font(22, true), Qt::white);
+  drawStatementText(p, QRectF(kSide, 48, inner, 14), QStringLiteral("Member FDIC  |  www.quillmerebank.example"),
+                    font(9), lightBlue);
   const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-  text(p, QRectF(kSide, 24, inner, 16), QStringLiteral("ACCOUNT STATEMENT"), font(11, true), Qt::white, right);
-  text(p, QRectF(kSide, 44, inner, 14), QStringLiteral("August 1 - 31, 2026"), font(9), lightBlue, right);
+  drawStatementText(p, QRectF(kSide, 24, inner, 16), QStringLiteral("ACCOUNT STATEMENT"), font(11, true), Qt::white,
+                    right);
+  drawStatementText(p, QRectF(kSide, 44, inner, 14), QStringLiteral("August 1 - 31, 2026"), font(9), lightBlue, right);
   return height;
 }
 
@@ -69,19 +71,22 @@ qreal drawAccountBand(QPainter& p, qreal top) {
   p.fillRect(QRectF(0, top, kPageWidth, height), QColor(0xEE, 0xF3, 0xF8));
   const QColor ink(0x1F, 0x2A, 0x37);
   const QColor muted(0x5B, 0x6B, 0x7C);
-  text(p, QRectF(kSide, top + 10, 260, 12), QStringLiteral("CHECKING ACCOUNT"), font(8), muted);
-  text(p, QRectF(kSide, top + 24, 260, 20), QStringLiteral("**** **** **** 1234"), font(14, true), ink);
-  text(p, QRectF(kSide, top + 46, 260, 16), QStringLiteral("JORDAN A. SAMPLE"), font(11), ink);
+  drawStatementText(p, QRectF(kSide, top + 10, 260, 12), QStringLiteral("CHECKING ACCOUNT"), font(8), muted);
+  drawStatementText(p, QRectF(kSide, top + 24, 260, 20), QStringLiteral("**** **** **** 1234"), font(14, true), ink);
+  drawStatementText(p, QRectF(kSide, top + 46, 260, 16), QStringLiteral("JORDAN A. SAMPLE"), font(11), ink);
   // Two figures from the right edge, 36 points apart.
   const qreal column = 100;
   const qreal closingLeft = kPageWidth - kSide - column;
   const qreal openingLeft = closingLeft - 36 - column;
   const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-  text(p, QRectF(openingLeft, top + 16, column, 12), QStringLiteral("Opening Balance"), font(8), muted, right);
-  text(p, QRectF(openingLeft, top + 30, column, 20), QStringLiteral("$2,450.00"), font(13, true), ink, right);
-  text(p, QRectF(closingLeft, top + 16, column, 12), QStringLiteral("Closing Balance"), font(8), muted, right);
-  text(p, QRectF(closingLeft, top + 30, column, 20), QStringLiteral("$2,174.50"), font(13, true), QColor(0x1A, 0x6B, 0x3C),
-       right);
+  drawStatementText(p, QRectF(openingLeft, top + 16, column, 12), QStringLiteral("Opening Balance"), font(8), muted,
+                    right);
+  drawStatementText(p, QRectF(openingLeft, top + 30, column, 20), QStringLiteral("$2,450.00"), font(13, true), ink,
+                    right);
+  drawStatementText(p, QRectF(closingLeft, top + 16, column, 12), QStringLiteral("Closing Balance"), font(8), muted,
+                    right);
+  drawStatementText(p, QRectF(closingLeft, top + 30, column, 20), QStringLiteral("$2,174.50"), font(13, true),
+                    QColor(0x1A, 0x6B, 0x3C), right);
   return top + height;
 }
 
@@ -100,13 +105,14 @@ qreal drawTable(QPainter& p, qreal top) {
   const QColor green(0x1A, 0x6B, 0x3C);
   auto cells = [&](qreal y, const TestStatementRow& row, const QFont& f, const QFont& amountFont, const QColor& amountInk) {
     qreal x = left;
-    text(p, QRectF(x + pad, y, dateW - 2 * pad, rowH), row.date, f, ink);
+    drawStatementText(p, QRectF(x + pad, y, dateW - 2 * pad, rowH), row.date, f, ink);
     x += dateW;
-    text(p, QRectF(x + pad, y, descW - 2 * pad, rowH), row.description, f, ink);
+    drawStatementText(p, QRectF(x + pad, y, descW - 2 * pad, rowH), row.description, f, ink);
     x += descW;
-    text(p, QRectF(x + pad, y, catW - 2 * pad, rowH), row.category, f, ink);
+    drawStatementText(p, QRectF(x + pad, y, catW - 2 * pad, rowH), row.category, f, ink);
     x += catW;
-    text(p, QRectF(x + pad, y, amountW - 2 * pad, rowH), row.amount, amountFont, amountInk, Qt::AlignRight | Qt::AlignVCenter);
+    drawStatementText(p, QRectF(x + pad, y, amountW - 2 * pad, rowH), row.amount, amountFont, amountInk,
+                      Qt::AlignRight | Qt::AlignVCenter);
   };
   auto ruleAt = [&](qreal y) {
     p.setPen(QPen(rule, 0.5));
@@ -134,9 +140,10 @@ void drawFooter(QPainter& p) {
   const qreal height = 30;
   const qreal top = kPageHeight - height;
   p.fillRect(QRectF(0, top, kPageWidth, height), QColor(0xEE, 0xF3, 0xF8));
-  text(p, QRectF(kSide, top, kPageWidth - 2 * kSide, height),
-       QStringLiteral("Quillmere Bank, N.A.  |  1-800-555-0199  |  TEST DOCUMENT -- Coinwren API verification only"),
-       font(7.5), QColor(0x5B, 0x6B, 0x7C), Qt::AlignCenter);
+  drawStatementText(
+      p, QRectF(kSide, top, kPageWidth - 2 * kSide, height),
+      QStringLiteral("Quillmere Bank, N.A.  |  1-800-555-0199  |  TEST DOCUMENT -- Coinwren API verification only"),
+      font(7.5), QColor(0x5B, 0x6B, 0x7C), Qt::AlignCenter);
 }
 
 }  // namespace
@@ -168,7 +175,7 @@ QByteArray generateTestStatementPdf() {
     writer.setResolution(72);  // one unit per point
     writer.setPageLayout(QPageLayout(QPageSize(QSizeF(kPageWidth, kPageHeight), QPageSize::Point), QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0)));
-    writer.setTitle(kTitle);
+    writer.setTitle(kStatementTitle);
     writer.setCreator(kBankLegalName);
     writer.setDocumentXmpMetadata(xmpMetadata());
     QPainter painter(&writer);

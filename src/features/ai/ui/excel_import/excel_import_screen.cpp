@@ -25,7 +25,7 @@ namespace cw {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Import from Excel");
+const QString kExcelImportTitle = QStringLiteral("Import from Excel");
 
 }  // namespace
 
@@ -85,7 +85,7 @@ ExcelImportScreen::ExcelImportScreen(QWidget* parent) : QWidget(parent) {
   processingView_ = buildProcessingView();
   views_->addWidget(selection_);
   views_->addWidget(processingView_);
-  layout->addWidget(makeTitledPage(kTitle, views_, [this] { onBack(); }));
+  layout->addWidget(makeTitledPage(kExcelImportTitle, views_, [this] { onBack(); }));
   refresh();
 }
 

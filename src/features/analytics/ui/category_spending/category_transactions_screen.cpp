@@ -28,7 +28,7 @@ namespace cw {
 namespace {
 
 constexpr int kRowHeight = 58;
-constexpr int kMaxWidth = 820;
+constexpr int kCategoryTxMaxWidth = 820;
 
 // One transaction line: merchant over date and source, the amount at the right.
 class TxRowDelegate : public QStyledItemDelegate {
@@ -135,7 +135,7 @@ CategoryTransactionsScreen::CategoryTransactionsScreen(CategorySpend row, Analyt
   auto* center = new QHBoxLayout(canvas);
   center->setContentsMargins(16, 8, 16, 24);
   auto* column = new QWidget;
-  column->setMaximumWidth(kMaxWidth);
+  column->setMaximumWidth(kCategoryTxMaxWidth);
   center->addWidget(column, 1, Qt::AlignTop);
   auto* body = new QVBoxLayout(column);
   body->setContentsMargins(0, 0, 0, 0);

@@ -17,7 +17,7 @@ namespace cw {
 
 namespace {
 
-constexpr int kGap = 12;
+constexpr int kBentoGap = 12;
 
 void openNetWorthPage() {
   if (AppNavigator* nav = AppNavigator::root()) nav->push(AppRouter::buildScreen(QStringLiteral("NetWorthScreen"), {}));
@@ -127,24 +127,24 @@ void AnalyticsBento::arrange() {
   if (!wide_) {
     for (QWidget* t : all) {
       rows_->addWidget(t);
-      rows_->addSpacing(kGap);
+      rows_->addSpacing(kBentoGap);
     }
     return;
   }
   auto pair = [&](QWidget* twoThirds, QWidget* oneThird, Qt::Alignment align) {
     auto* row = new QHBoxLayout;
-    row->setSpacing(kGap);
+    row->setSpacing(kBentoGap);
     row->addWidget(twoThirds, 2, align);
     row->addWidget(oneThird, 1, align);
     rows_->addLayout(row);
   };
   pair(category_, netWorth_, {});
-  rows_->addSpacing(kGap);
+  rows_->addSpacing(kBentoGap);
   pair(monthly_, shape_, Qt::AlignTop);
   for (size_t i = 4; i < all.size(); i += 3) {
-    rows_->addSpacing(kGap);
+    rows_->addSpacing(kBentoGap);
     auto* row = new QHBoxLayout;
-    row->setSpacing(kGap);
+    row->setSpacing(kBentoGap);
     for (size_t j = i; j < all.size() && j < i + 3; ++j) row->addWidget(all[j], 1);
     rows_->addLayout(row);
   }

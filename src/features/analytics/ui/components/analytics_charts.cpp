@@ -15,7 +15,7 @@ namespace cw {
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr double kGap = 0.012;
+constexpr double kArcGap = 0.012;
 
 double totalOf(const std::vector<DonutSlice>& slices) {
   double t = 0;
@@ -23,7 +23,7 @@ double totalOf(const std::vector<DonutSlice>& slices) {
   return t;
 }
 
-QColor withAlpha(QColor c, double alpha) {
+QColor withAlphaScaled(QColor c, double alpha) {
   c.setAlphaF(float(c.alphaF() * alpha));
   return c;
 }
@@ -83,8 +83,8 @@ std::vector<DonutArc> DonutChart::arcs(const std::vector<DonutSlice>& slices, do
   double at = 0;
   for (const DonutSlice& s : slices) {
     const double span = s.value / total * kTwoPi;
-    const double start = gaps ? at + kGap : at;
-    const double length = gaps ? span - 2 * kGap : span;
+    const double start = gaps ? at + kArcGap : at;
+    const double length = gaps ? span - 2 * kArcGap : span;
     at += span;
     if (length <= 0) continue;
     const bool selected = selectedKey && s.key == *selectedKey;
@@ -94,7 +94,7 @@ std::vector<DonutArc> DonutChart::arcs(const std::vector<DonutSlice>& slices, do
     arc.length = length;
     arc.outer = 0.445 * size + (selected ? 0.03 * size : 0);
     arc.inner = 0.282 * size - (selected ? 0.02 * size : 0);
-    arc.color = selectionActive && !selected ? withAlpha(s.color, 0.3) : s.color;
+    arc.color = selectionActive && !selected ? withAlphaScaled(s.color, 0.3) : s.color;
     out.push_back(arc);
   }
   return out;
@@ -268,7 +268,7 @@ void MonthBars::paintEvent(QPaintEvent*) {
     path.quadTo(r.right(), r.top(), r.right(), r.top() + radius);
     path.lineTo(r.right(), r.bottom());
     path.closeSubpath();
-    p.setBrush(bar.full ? options_.color : withAlpha(options_.color, 0.38));
+    p.setBrush(bar.full ? options_.color : withAlphaScaled(options_.color, 0.38));
     p.drawPath(path);
   }
 
@@ -285,7 +285,7 @@ void MonthBars::paintEvent(QPaintEvent*) {
   }
 
   if (g.averageY) {
-    p.setPen(QPen(withAlpha(c.onSurfaceVariant, 0.6), 1));
+    p.setPen(QPen(withAlphaScaled(c.onSurfaceVariant, 0.6), 1));
     for (double x = 0; x < w; x += 8) p.drawLine(QPointF(x, *g.averageY), QPointF(std::min(x + 4, w), *g.averageY));
   }
 }
@@ -344,7 +344,7 @@ void Sparkline::paintEvent(QPaintEvent*) {
     area.lineTo(w, h);
     area.lineTo(0, h);
     area.closeSubpath();
-    p.fillPath(area, withAlpha(options_.color, 0.12));
+    p.fillPath(area, withAlphaScaled(options_.color, 0.12));
   }
   QPen pen(options_.color, 2);
   pen.setJoinStyle(Qt::RoundJoin);

@@ -12,7 +12,7 @@ inline constexpr MaterialIcon kIconFilledCircle = MaterialIcon(0xe061);  // fibe
 inline constexpr MaterialIcon kIconHollowCircle = MaterialIcon::RadioButtonUnchecked;
 inline constexpr MaterialIcon kIconOpposingArrows = MaterialIcon(0xe915);  // compare_arrows
 inline constexpr MaterialIcon kIconInsights = MaterialIcon(0xe922);        // timeline
-inline constexpr MaterialIcon kIconTrophy = MaterialIcon(0xe838);          // star
+inline constexpr MaterialIcon kIconQuestsStar = MaterialIcon(0xe838);      // star
 inline constexpr MaterialIcon kIconDonut = MaterialIcon(0xe917);           // donut_large
 
 }  // namespace cw

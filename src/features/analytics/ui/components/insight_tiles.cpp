@@ -29,10 +29,10 @@ constexpr MaterialIcon kIconTag = MaterialIcon(0xe54e);          // local_offer
 
 QColor green() { return QColor::fromRgba(kAnalyticsGreen); }
 
-QString colorCss(const QColor& c) { return QStringLiteral("color: %1;").arg(cssColor(c)); }
+QString insightColorCss(const QColor& c) { return QStringLiteral("color: %1;").arg(cssColor(c)); }
 
 // A tile body: a column without margins the card pads.
-QVBoxLayout* column(QWidget* body, int spacing = 0) {
+QVBoxLayout* insightColumn(QWidget* body, int spacing = 0) {
   auto* col = new QVBoxLayout(body);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(spacing);
@@ -53,7 +53,7 @@ QWidget* budgetBar(const QString& label, double actual, double target, const QCo
   box->setObjectName(name);
   box->setProperty("over", f.over);
   box->setProperty("fill", f.fill);
-  QVBoxLayout* col = column(box, 4);
+  QVBoxLayout* col = insightColumn(box, 4);
   col->addWidget(insightLine(label, formatCurrencyCompact(actual) + QStringLiteral(" / ") + formatCurrencyCompact(target),
                              f.over ? c.error : QColor(), name + QStringLiteral("Line")));
   auto* bar = new RatioBar(f.fill, f.over ? c.error : color, c.surfaceContainerHighest, 8);
@@ -65,7 +65,7 @@ QWidget* budgetBar(const QString& label, double actual, double target, const QCo
 
 QWidget* monthlyBody(const std::vector<MonthlyExpenseTotal>& months) {
   auto* body = new QWidget;
-  QVBoxLayout* col = column(body);
+  QVBoxLayout* col = insightColumn(body);
   const MonthlySpendingFigures f = monthlySpendingFigures(months);
   QLabel* avg = nullptr;
   if (f.average > 0) {
@@ -102,7 +102,7 @@ QWidget* shapeHeading(QWidget* context) {
 
 QWidget* incomeBody(const IncomeAnalyticsSummary& s, double income, double savings) {
   auto* body = new QWidget;
-  QVBoxLayout* col = column(body, 4);
+  QVBoxLayout* col = insightColumn(body, 4);
   col->addWidget(new TileLabel(MaterialIcon::Payments, QStringLiteral("Income")));
   col->addSpacing(2);
   QLabel* big = insightBig(formatCurrency(income), green());
@@ -128,7 +128,7 @@ QWidget* incomeBody(const IncomeAnalyticsSummary& s, double income, double savin
 QWidget* splitBody(const BudgetGroupTotals& t) {
   const ColorScheme& c = appColors();
   auto* body = new QWidget;
-  QVBoxLayout* col = column(body);
+  QVBoxLayout* col = insightColumn(body);
   col->addWidget(new TileLabel(kIconPie, QStringLiteral("50 / 30 / 20")));
   col->addSpacing(8);
   const double income = t.income;
@@ -147,7 +147,7 @@ QWidget* splitBody(const BudgetGroupTotals& t) {
 QWidget* debtBody(const LoanAnalyticsSummary& s, const QString& periodLabel) {
   const ColorScheme& c = appColors();
   auto* body = new QWidget;
-  QVBoxLayout* col = column(body, 4);
+  QVBoxLayout* col = insightColumn(body, 4);
   col->addWidget(new TileLabel(kIconCreditScore, QStringLiteral("Debt")));
   col->addSpacing(2);
   col->addWidget(insightBig(formatCurrency(s.totalBalance)));
@@ -172,7 +172,7 @@ QWidget* debtBody(const LoanAnalyticsSummary& s, const QString& periodLabel) {
 
 QWidget* investmentsBody(const InvestmentAnalyticsSummary& s, const QString& periodLabel) {
   auto* body = new QWidget;
-  QVBoxLayout* col = column(body, 4);
+  QVBoxLayout* col = insightColumn(body, 4);
   col->addWidget(new TileLabel(MaterialIcon::TrendingUp, QStringLiteral("Investments")));
   col->addSpacing(2);
   col->addWidget(insightBig(formatCurrency(s.totalBalance)));
@@ -188,7 +188,7 @@ QWidget* investmentsBody(const InvestmentAnalyticsSummary& s, const QString& per
 
 QWidget* tagsBody(const AnalyticsPeriod& month) {
   auto* body = new QWidget;
-  QVBoxLayout* col = column(body);
+  QVBoxLayout* col = insightColumn(body);
   col->addWidget(new TileLabel(kIconTag, QStringLiteral("Tags · ") + month.shortLabel(clockNow())));
   col->addSpacing(4);
   const QDate d = month.start().date();
@@ -205,7 +205,7 @@ QColor yearInk() {
 QWidget* yearBody(const YearSoFar& y) {
   const QColor ink = yearInk();
   auto* body = new QWidget;
-  QVBoxLayout* col = column(body, 4);
+  QVBoxLayout* col = insightColumn(body, 4);
   col->addWidget(new TileLabel(MaterialIcon::AutoAwesome, QString::number(y.year) + QStringLiteral(" so far"), ink));
   col->addSpacing(2);
   col->addWidget(insightBig(formatCurrency(y.total) + QStringLiteral(" spent"), ink));
@@ -215,7 +215,7 @@ QWidget* yearBody(const YearSoFar& y) {
   small->setObjectName(QStringLiteral("yearSoFarNote"));
   QColor faded = ink;
   faded.setAlphaF(0.85f);
-  small->setStyleSheet(colorCss(faded));
+  small->setStyleSheet(insightColorCss(faded));
   col->addWidget(small);
   col->addSpacing(6);
   col->addWidget(new TileLink(QStringLiteral("Open Year in Review"), {}, ink));
@@ -240,7 +240,7 @@ QWidget* insightLine(const QString& label, const QString& value, const QColor& v
   name->setObjectName(QStringLiteral("lineLabel"));
   name->setTextFormat(Qt::PlainText);
   name->setFont(textFont(TextRole::BodyMedium));
-  name->setStyleSheet(colorCss(appColors().onSurfaceVariant));
+  name->setStyleSheet(insightColorCss(appColors().onSurfaceVariant));
   row->addWidget(name, 1);
   auto* shown = new QLabel(value);
   shown->setObjectName(QStringLiteral("lineValue"));
@@ -248,7 +248,7 @@ QWidget* insightLine(const QString& label, const QString& value, const QColor& v
   QFont f = textFont(TextRole::BodyMedium);
   f.setWeight(QFont::DemiBold);
   shown->setFont(f);
-  shown->setStyleSheet(colorCss(valueColor.isValid() ? valueColor : appColors().onSurface));
+  shown->setStyleSheet(insightColorCss(valueColor.isValid() ? valueColor : appColors().onSurface));
   row->addWidget(shown);
   return line;
 }
@@ -258,7 +258,7 @@ QLabel* insightBig(const QString& text, const QColor& color) {
   QFont f = textFont(TextRole::HeadlineSmall);
   f.setWeight(QFont::ExtraBold);
   big->setFont(f);
-  big->setStyleSheet(colorCss(color.isValid() ? color : appColors().onSurface));
+  big->setStyleSheet(insightColorCss(color.isValid() ? color : appColors().onSurface));
   return big;
 }
 
@@ -271,7 +271,7 @@ SpendingShapeTile::SpendingShapeTile(const AnalyticsPeriod& period, QWidget* par
     : BentoCard(new QWidget, {}, std::nullopt, std::nullopt, parent) {
   setObjectName(QStringLiteral("spendingShapeTile"));
   QWidget* body = layout()->itemAt(0)->widget();
-  QVBoxLayout* col = column(body);
+  QVBoxLayout* col = insightColumn(body);
   col->addWidget(shapeHeading(this));
   col->addSpacing(8);
   section_ = new AnalyticsRadarSection(RadarSectionArgs::forPeriod(period, clockNow()));

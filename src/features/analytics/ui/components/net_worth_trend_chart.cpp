@@ -26,7 +26,7 @@ namespace cw {
 namespace {
 
 constexpr MaterialIcon kIconTimeline = MaterialIcon(0xe922);
-constexpr int kChartHeight = 200;
+constexpr int kTrendChartHeight = 200;
 
 QColor trendColor(const std::vector<NetWorthPoint>& points) {
   return points.back().netWorth >= 0 ? QColor(kSuccessGreen) : appColors().error;
@@ -146,7 +146,7 @@ QWidget* NetWorthTrendChart::buildChart(const std::vector<NetWorthPoint>& points
         return i >= 0 && i < count ? netWorthDateLabel(points[std::size_t(i)].date, count) : QString();
       },
       10, ChartRange{span.min, span.max});
-  auto* view = makeChartView(chart, kChartHeight, nullptr);
+  auto* view = makeChartView(chart, kTrendChartHeight, nullptr);
   view->setObjectName(QStringLiteral("trendChartView"));
   connect(line, &QXYSeries::hovered, view, [view, points](const QPointF& at, bool state) {
     const int i = int(std::lround(at.x()));

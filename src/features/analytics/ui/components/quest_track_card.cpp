@@ -7,17 +7,13 @@
 #include "features/analytics/quests_progress.h"
 #include "features/analytics/ui/components/quest_list_widgets.h"
 #include "features/quests/ui/quest_widgets.h"
+#include "shared/widgets/color_mix.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
 namespace {
-
-QColor withAlpha(QColor c, float alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
 
 // The small square with a quest's place in its track.
 QLabel* makeOrderChip(int position, const QColor& color) {

@@ -271,7 +271,7 @@ void AnalyticsRadarSection::showData() {
 
 namespace {
 
-QWidget* infoRow(MaterialIcon icon, const QColor& iconColor, const QString& heading, const QString& body) {
+QWidget* radarInfoRow(MaterialIcon icon, const QColor& iconColor, const QString& heading, const QString& body) {
   auto* row = new QWidget;
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
@@ -299,20 +299,23 @@ ModalOverlay* RadarInfoSheet::show(QWidget* context) {
   column->setSpacing(16);
   column->addWidget(makeDragHandle(), 0, Qt::AlignHCenter);
   column->addWidget(makeBoldLabel(QStringLiteral("How to read this chart"), TextRole::TitleLarge));
-  column->addWidget(infoRow(kIconRadar, c.primary, QStringLiteral("Each point is a spending category"),
-                            QStringLiteral("The chart has one arm for each of your top spending categories -- things "
-                                           "like Groceries, Gas, or Dining Out. The further out a point is, the more "
-                                           "you spent there.")));
-  column->addWidget(infoRow(kIconFilledCircle, c.primary, QStringLiteral("Filled shape = this month"),
-                            QStringLiteral("The solid blue shape shows what you have spent so far this month. A "
-                                           "bigger shape means more total spending.")));
-  column->addWidget(infoRow(kIconHollowCircle, c.outline, QStringLiteral("Outline = last month"),
-                            QStringLiteral("The grey outline shows last month for comparison. If this month's shape "
-                                           "is bigger in one direction, you spent more there than last month.")));
-  column->addWidget(infoRow(kIconOpposingArrows, c.secondary, QStringLiteral("Shape shifts tell a story"),
-                            QStringLiteral("If the shape grows in one corner and shrinks in another, your spending "
-                                           "moved around. No alarm colors are used -- this chart is just for "
-                                           "awareness, not judgment.")));
+  column->addWidget(
+      radarInfoRow(kIconRadar, c.primary, QStringLiteral("Each point is a spending category"),
+                   QStringLiteral("The chart has one arm for each of your top spending categories -- things "
+                                  "like Groceries, Gas, or Dining Out. The further out a point is, the more "
+                                  "you spent there.")));
+  column->addWidget(radarInfoRow(kIconFilledCircle, c.primary, QStringLiteral("Filled shape = this month"),
+                                 QStringLiteral("The solid blue shape shows what you have spent so far this month. A "
+                                                "bigger shape means more total spending.")));
+  column->addWidget(
+      radarInfoRow(kIconHollowCircle, c.outline, QStringLiteral("Outline = last month"),
+                   QStringLiteral("The grey outline shows last month for comparison. If this month's shape "
+                                  "is bigger in one direction, you spent more there than last month.")));
+  column->addWidget(
+      radarInfoRow(kIconOpposingArrows, c.secondary, QStringLiteral("Shape shifts tell a story"),
+                   QStringLiteral("If the shape grows in one corner and shrinks in another, your spending "
+                                  "moved around. No alarm colors are used -- this chart is just for "
+                                  "awareness, not judgment.")));
   QPushButton* done = makeButton(QStringLiteral("Got it"), ButtonVariant::Filled);
   done->setObjectName(QStringLiteral("radarInfoDone"));
   done->setMinimumHeight(44);

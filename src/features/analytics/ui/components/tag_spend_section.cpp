@@ -45,7 +45,7 @@ TagSpendSection::OpenLedger pushLedger() {
   };
 }
 
-QLabel* amountLabel(const QString& text, const QColor& color) {
+QLabel* tagAmountLabel(const QString& text, const QColor& color) {
   QLabel* l = makeLabel(text, TextRole::BodyMedium);
   l->setStyleSheet(QStringLiteral("font-weight: 600;"));
   tintLabel(l, color);
@@ -120,13 +120,13 @@ void TagSpendSection::showRows(const Totals& totals) {
     h->addWidget(name, 1);
     const TagMonthTotal t = totals.value(tag.id);
     if (t.outflow > 0) {
-      QLabel* out = amountLabel(QStringLiteral("-") + formatCurrency(t.outflow), c.error);
+      QLabel* out = tagAmountLabel(QStringLiteral("-") + formatCurrency(t.outflow), c.error);
       out->setObjectName(QStringLiteral("tagOutflow"));
       h->addWidget(out);
     }
     if (t.outflow > 0 && t.inflow > 0) h->addSpacing(6);
     if (t.inflow > 0) {
-      QLabel* in = amountLabel(QStringLiteral("+") + formatCurrency(t.inflow), QColor(kSuccessGreen));
+      QLabel* in = tagAmountLabel(QStringLiteral("+") + formatCurrency(t.inflow), QColor(kSuccessGreen));
       in->setObjectName(QStringLiteral("tagInflow"));
       h->addWidget(in);
     }

@@ -16,7 +16,7 @@ namespace cw {
 
 namespace {
 
-constexpr int kChartHeight = 180;
+constexpr int kMonthlyChartHeight = 180;
 constexpr int kBarPx = 16;
 
 }  // namespace
@@ -58,7 +58,7 @@ YearReviewMonthlyChart::YearReviewMonthlyChart(std::vector<MonthlyExpenseTotal> 
   };
   connect(chart, &QChart::plotAreaChanged, series, keepWidth);
   keepWidth();
-  auto* view = makeChartView(chart, kChartHeight, this);
+  auto* view = makeChartView(chart, kMonthlyChartHeight, this);
   column->addWidget(view);
   connect(series, &QBarSeries::hovered, this, [view, labels](bool state, int index, QBarSet*) {
     showChartTooltip(view, state && index >= 0 && index < int(labels.size())

@@ -16,15 +16,15 @@
 namespace cw::schedule {
 namespace {
 
-constexpr auto kSendIcon = static_cast<MaterialIcon>(0xe163);
-constexpr auto kLinkIcon = static_cast<MaterialIcon>(0xe157);
-constexpr auto kLinkOffIcon = static_cast<MaterialIcon>(0xe16f);
-constexpr auto kUndoIcon = static_cast<MaterialIcon>(0xe166);
-constexpr auto kHistoryIcon = static_cast<MaterialIcon>(0xe889);
-constexpr auto kPauseCircleIcon = static_cast<MaterialIcon>(0xe036);
+constexpr auto kActionSendIcon = static_cast<MaterialIcon>(0xe163);
+constexpr auto kActionLinkIcon = static_cast<MaterialIcon>(0xe157);
+constexpr auto kActionLinkOffIcon = static_cast<MaterialIcon>(0xe16f);
+constexpr auto kActionUndoIcon = static_cast<MaterialIcon>(0xe166);
+constexpr auto kActionHistoryIcon = static_cast<MaterialIcon>(0xe889);
+constexpr auto kActionPauseIcon = static_cast<MaterialIcon>(0xe036);
 
-ActionEntry entry(ScheduleAction action, const QString& label, MaterialIcon icon, bool enabled = true,
-                  bool destructive = false) {
+ActionEntry actionEntry(ScheduleAction action, const QString& label, MaterialIcon icon, bool enabled = true,
+                        bool destructive = false) {
   return {action, label, icon, enabled, destructive};
 }
 
@@ -38,7 +38,7 @@ QString primaryLabel(ScheduleKind kind) {
 
 MaterialIcon primaryIcon(ScheduleKind kind) {
   switch (kind) {
-    case ScheduleKind::transfer: return kSendIcon;
+    case ScheduleKind::transfer: return kActionSendIcon;
     case ScheduleKind::paycheck: return MaterialIcon::Payments;
     default: return MaterialIcon::CheckCircleOutline;
   }
@@ -57,7 +57,7 @@ qint64 monthStartOf(const BillsOverviewProvider& vm) {
   return localMidnight(QDate(vm.year(), vm.month(), 1)).toMSecsSinceEpoch();
 }
 
-void finish(const ActionDone& done, std::exception_ptr error = nullptr) {
+void finishAction(const ActionDone& done, std::exception_ptr error = nullptr) {
   if (done) done(error);
 }
 
@@ -78,8 +78,8 @@ void archive(QWidget* context, BillsOverviewProvider& vm, ScheduleKind kind, con
   KindActionForms& forms = kindActionForms();
   if (kind == ScheduleKind::bill) {
     const auto bill = vm.bill(id);
-    if (!bill) return finish(done);
-    forms.confirmArchiveBill(context, *bill, [done](bool) { finish(done); });
+    if (!bill) return finishAction(done);
+    forms.confirmArchiveBill(context, *bill, [done](bool) { finishAction(done); });
     return;
   }
   const bool subscription = kind == ScheduleKind::subscription;
@@ -92,7 +92,7 @@ void archive(QWidget* context, BillsOverviewProvider& vm, ScheduleKind kind, con
   // needs only the database.
   AppDatabase* db = &vm.database();
   forms.confirm(context, title, message, confirm, [db, kind, id, done](bool ok) {
-    if (!ok) return finish(done);
+    if (!ok) return finishAction(done);
     try {
       switch (kind) {
         case ScheduleKind::transfer: recurringBillsDao(*db).archiveBill(id); break;
@@ -101,9 +101,9 @@ void archive(QWidget* context, BillsOverviewProvider& vm, ScheduleKind kind, con
         case ScheduleKind::bill: break;
       }
     } catch (...) {
-      return finish(done, std::current_exception());
+      return finishAction(done, std::current_exception());
     }
-    finish(done);
+    finishAction(done);
   });
 }
 
@@ -143,11 +143,11 @@ void unlinkNearest(BillsOverviewProvider& vm, const QString& id, const ScheduleI
 
 QList<ActionEntry> sourceActions(ScheduleKind kind, bool paused) {
   QList<ActionEntry> out;
-  if (paused) out << entry(ScheduleAction::resume, QStringLiteral("Resume"), MaterialIcon::PlayCircleOutline);
-  else out << entry(ScheduleAction::pause, QStringLiteral("Pause"), kPauseCircleIcon);
-  out << entry(ScheduleAction::archive,
-               kind == ScheduleKind::subscription ? QStringLiteral("Remove") : QStringLiteral("Archive"),
-               MaterialIcon::Archive, true, true);
+  if (paused) out << actionEntry(ScheduleAction::resume, QStringLiteral("Resume"), MaterialIcon::PlayCircleOutline);
+  else out << actionEntry(ScheduleAction::pause, QStringLiteral("Pause"), kActionPauseIcon);
+  out << actionEntry(ScheduleAction::archive,
+                     kind == ScheduleKind::subscription ? QStringLiteral("Remove") : QStringLiteral("Archive"),
+                     MaterialIcon::Archive, true, true);
   return out;
 }
 
@@ -160,14 +160,15 @@ QList<ActionEntry> actionsFor(const ScheduleItem& item, const BillsOverviewProvi
   const bool open = !item.isDone();
   const ScheduleKind kind = item.kind;
   QList<ActionEntry> out;
-  const ActionEntry primaryEntry = entry(ScheduleAction::primary, primaryLabel(kind), primaryIcon(kind), !future);
+  const ActionEntry primaryEntry = actionEntry(ScheduleAction::primary, primaryLabel(kind), primaryIcon(kind), !future);
 
   switch (kind) {
     case ScheduleKind::transfer:
       if (item.status == ScheduleStatus::paid) {
-        out << entry(ScheduleAction::unlink, QStringLiteral("Unlink transfer"), kLinkOffIcon);
+        out << actionEntry(ScheduleAction::unlink, QStringLiteral("Unlink transfer"), kActionLinkOffIcon);
       } else if (!skipped) {
-        out << primaryEntry << entry(ScheduleAction::link, QStringLiteral("Link a logged transfer"), kLinkIcon);
+        out << primaryEntry
+            << actionEntry(ScheduleAction::link, QStringLiteral("Link a logged transfer"), kActionLinkIcon);
       }
       break;
     case ScheduleKind::subscription:
@@ -185,20 +186,21 @@ QList<ActionEntry> actionsFor(const ScheduleItem& item, const BillsOverviewProvi
   if (kind == ScheduleKind::bill)
     if (const auto payment = vm.paymentFor(*id)) billSkipped = payment->status == QStringLiteral("skipped");
   if (skipped || billSkipped) {
-    out << entry(ScheduleAction::unskip, QStringLiteral("Undo skip"), kUndoIcon);
+    out << actionEntry(ScheduleAction::unskip, QStringLiteral("Undo skip"), kActionUndoIcon);
   } else if (open && (kind != ScheduleKind::paycheck || item.status == ScheduleStatus::expected)) {
-    out << entry(ScheduleAction::skip,
-                 kind == ScheduleKind::bill ? QStringLiteral("Skip this month") : QStringLiteral("Skip this date"),
-                 MaterialIcon::SkipNext);
+    out << actionEntry(
+        ScheduleAction::skip,
+        kind == ScheduleKind::bill ? QStringLiteral("Skip this month") : QStringLiteral("Skip this date"),
+        MaterialIcon::SkipNext);
   }
 
-  out << entry(ScheduleAction::history, QStringLiteral("View history"), kHistoryIcon);
-  out << entry(ScheduleAction::edit,
-               kind == ScheduleKind::paycheck ? QStringLiteral("Edit preset") : QStringLiteral("Edit"),
-               MaterialIcon::Edit);
+  out << actionEntry(ScheduleAction::history, QStringLiteral("View history"), kActionHistoryIcon);
+  out << actionEntry(ScheduleAction::edit,
+                     kind == ScheduleKind::paycheck ? QStringLiteral("Edit preset") : QStringLiteral("Edit"),
+                     MaterialIcon::Edit);
   if (kind == ScheduleKind::bill)
     if (const auto bill = vm.bill(*id); bill && bill->managementUrl && !bill->managementUrl->trimmed().isEmpty())
-      out << entry(ScheduleAction::portal, QStringLiteral("Open account portal"), MaterialIcon::OpenInBrowser);
+      out << actionEntry(ScheduleAction::portal, QStringLiteral("Open account portal"), MaterialIcon::OpenInBrowser);
   out << sourceActions(kind, false);
   return out;
 }
@@ -216,7 +218,7 @@ void runAction(QWidget* context, BillsOverviewProvider& vm, ScheduleAction actio
       if (kind == ScheduleKind::transfer && item)
         if (const auto schedule = vm.transfer(sourceId)) {
           showTransferLinkPicker(context, *schedule, item->date,
-                                 [done](std::exception_ptr error) { finish(done, error); });
+                                 [done](std::exception_ptr error) { finishAction(done, error); });
           return;
         }
       break;
@@ -259,7 +261,7 @@ void runAction(QWidget* context, BillsOverviewProvider& vm, ScheduleAction actio
     case ScheduleAction::resume: setActive(vm, kind, sourceId, action == ScheduleAction::resume); break;
     case ScheduleAction::archive: archive(context, vm, kind, sourceId, std::move(done)); return;
   }
-  finish(done);
+  finishAction(done);
 }
 
 void runActionReporting(QWidget* context, BillsOverviewProvider& vm, ScheduleAction action, ScheduleKind kind,

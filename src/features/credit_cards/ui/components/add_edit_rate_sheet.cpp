@@ -38,7 +38,7 @@ QLineEdit* rateLine(const char* name, const QString& hint) {
   return e;
 }
 
-QLabel* caption(const QString& text) { return makeBoldLabel(text, TextRole::LabelLarge); }
+QLabel* rateCaption(const QString& text) { return makeBoldLabel(text, TextRole::LabelLarge); }
 
 }  // namespace
 
@@ -70,7 +70,7 @@ AddEditRateSheet::AddEditRateSheet(AddEditRateOptions options, QWidget* parent)
     form->addWidget(makeBoldLabel(heading, TextRole::TitleLarge));
   }
 
-  form->addWidget(caption(QStringLiteral("Category")));
+  form->addWidget(rateCaption(QStringLiteral("Category")));
   if (isEdit()) {
     QString shown = QString::fromLatin1(kEverythingElse);
     if (options_.existing) shown = rewardRateLabel(*options_.existing);
@@ -114,7 +114,7 @@ AddEditRateSheet::AddEditRateSheet(AddEditRateOptions options, QWidget* parent)
   labelBox_ = new DecoratedField(label_, QStringLiteral("Reward label *"));
   form->addWidget(labelBox_);
 
-  form->addWidget(caption(QStringLiteral("Reward Type")));
+  form->addWidget(rateCaption(QStringLiteral("Reward Type")));
   units_ = new SegmentedButton({{QStringLiteral("percent"), QStringLiteral("% Back"), std::nullopt},
                                 {QStringLiteral("points"), QStringLiteral("Points"), std::nullopt},
                                 {QStringLiteral("miles"), QStringLiteral("Miles"), std::nullopt}});
@@ -133,7 +133,7 @@ AddEditRateSheet::AddEditRateSheet(AddEditRateOptions options, QWidget* parent)
   form->addWidget(pointsNote_);
 
   auto* rateRow = new QHBoxLayout;
-  rateRow->addWidget(caption(QStringLiteral("Reward Rate *")));
+  rateRow->addWidget(rateCaption(QStringLiteral("Reward Rate *")));
   rateRow->addStretch();
   sliderLabel_ = new QPushButton;
   sliderLabel_->setObjectName(QStringLiteral("rateSliderLabel"));

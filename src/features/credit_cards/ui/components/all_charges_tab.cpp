@@ -34,12 +34,12 @@ QColor cardDotColor(const CreditCardWithStats& card) {
   return QColor::fromRgba(parseCategoryColor(card.cardColor, 0xFF9E9E9E));
 }
 
-UtilBadgeTheme badgeTheme() {
+UtilBadgeTheme allChargesBadgeTheme() {
   const auto& c = appColors();
   return {c.error.rgba(), c.onError.rgba(), c.errorContainer.rgba(), c.onErrorContainer.rgba()};
 }
 
-QLabel* dot(const QColor& color) {
+QLabel* allChargesDot(const QColor& color) {
   auto* l = new QLabel;
   l->setFixedSize(8, 8);
   l->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(cssColor(color)));
@@ -59,7 +59,7 @@ CardSummaryRow::CardSummaryRow(const CreditCardWithStats& card, QWidget* parent)
   auto* top = new QHBoxLayout;
   top->setSpacing(8);
   dot_ = cardDotColor(card);
-  top->addWidget(dot(dot_));
+  top->addWidget(allChargesDot(dot_));
   QString name = card.name;
   if (card.lastFour) name += QStringLiteral("  \u00B7\u00B7\u00B7\u00B7") + *card.lastFour;
   auto* nameLabel = makeBoldLabel(QString(), TextRole::BodyMedium);
@@ -70,7 +70,7 @@ CardSummaryRow::CardSummaryRow(const CreditCardWithStats& card, QWidget* parent)
   nameLabel->setToolTip(name);
   top->addWidget(nameLabel, 1);
   if (card.pendingBilledTotal > 0) {
-    const BadgeColors colors = utilBadgeColors(badgeTheme(), util, atAlertLimit(card));
+    const BadgeColors colors = utilBadgeColors(allChargesBadgeTheme(), util, atAlertLimit(card));
     badge_ = makeBoldLabel(formatCurrency(card.pendingBilledTotal), TextRole::LabelMedium);
     badge_->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;")
                               .arg(cssColor(QColor::fromRgba(colors.background)),

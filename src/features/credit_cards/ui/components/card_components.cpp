@@ -24,9 +24,9 @@ namespace cw {
 
 namespace {
 
-const QColor kPendingAmber(0xFFFFA000u);
+const QColor kComponentPendingAmber(0xFFFFA000u);
 
-QLabel* coloured(QLabel* label, const QColor& color) {
+QLabel* colouredCardLabel(QLabel* label, const QColor& color) {
   label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
   return label;
 }
@@ -34,7 +34,7 @@ QLabel* coloured(QLabel* label, const QColor& color) {
 QString owedText(double amount) { return QStringLiteral("-") + formatCurrency(amount); }
 
 // Centred icon and texts, as the empty states show them.
-QVBoxLayout* centredColumn(QWidget* host) {
+QVBoxLayout* centredCardColumn(QWidget* host) {
   auto* v = new QVBoxLayout(host);
   v->setContentsMargins(24, 32, 24, 32);
   v->setSpacing(12);
@@ -66,13 +66,13 @@ TabBreakdownSheet::TabBreakdownSheet(const std::vector<CreditCardWithStats>& car
     rows_.emplace_back(card.name, owedText(card.pendingBilledTotal));
     auto* row = new QHBoxLayout;
     row->addWidget(makeLabel(card.name, TextRole::BodyMedium), 1);
-    row->addWidget(coloured(makeLabel(rows_.back().second, TextRole::BodyMedium), c.error));
+    row->addWidget(colouredCardLabel(makeLabel(rows_.back().second, TextRole::BodyMedium), c.error));
     v->addLayout(row);
   }
   v->addWidget(makeDivider());
   auto* totalRow = new QHBoxLayout;
   totalRow->addWidget(makeBoldLabel(QStringLiteral("Total deducted from TAB"), TextRole::BodyMedium), 1);
-  total_ = coloured(makeBoldLabel(owedText(total), TextRole::BodyMedium), c.error);
+  total_ = colouredCardLabel(makeBoldLabel(owedText(total), TextRole::BodyMedium), c.error);
   total_->setObjectName(QStringLiteral("breakdownTotal"));
   totalRow->addWidget(total_);
   v->addLayout(totalRow);
@@ -183,7 +183,7 @@ PaymentBatchRow::PaymentBatchRow(const CcPaymentBatche& batch, std::function<voi
     chip->setObjectName(QStringLiteral("pendingChip"));
     chip->setStyleSheet(QStringLiteral("#pendingChip { color: %1; border: 1px solid %1; border-radius: 6px; "
                                        "padding: 0 6px; }")
-                            .arg(cssColor(kPendingAmber)));
+                            .arg(cssColor(kComponentPendingAmber)));
     top->addWidget(chip);
   }
   top->addStretch(1);
@@ -192,7 +192,7 @@ PaymentBatchRow::PaymentBatchRow(const CcPaymentBatche& batch, std::function<voi
   breakdown->setObjectName(QStringLiteral("batchBreakdown"));
   left->addWidget(breakdown);
   h->addLayout(left, 1);
-  h->addWidget(coloured(makeBoldLabel(formatCurrency(batch.paymentAmount), TextRole::BodyMedium), c.primary));
+  h->addWidget(colouredCardLabel(makeBoldLabel(formatCurrency(batch.paymentAmount), TextRole::BodyMedium), c.primary));
 }
 
 void PaymentBatchRow::mouseReleaseEvent(QMouseEvent* e) {
@@ -215,7 +215,7 @@ CcSectionMiniHeader::CcSectionMiniHeader(int count, const QString& summary, cons
   counted->setObjectName(QStringLiteral("miniHeaderCount"));
   h->addWidget(counted);
   h->addStretch(1);
-  h->addWidget(coloured(makeBoldLabel(summary, TextRole::LabelMedium), color));
+  h->addWidget(colouredCardLabel(makeBoldLabel(summary, TextRole::LabelMedium), color));
 }
 
 NoCardsState::NoCardsState(QWidget* parent) : QWidget(parent) {
@@ -225,7 +225,7 @@ NoCardsState::NoCardsState(QWidget* parent) : QWidget(parent) {
   root->setSpacing(0);
   root->addWidget(makeScreenAppBar(this, QStringLiteral("Log CC Charge"), true));
   auto* body = new QWidget;
-  QVBoxLayout* v = centredColumn(body);
+  QVBoxLayout* v = centredCardColumn(body);
   v->addWidget(centredText(QStringLiteral("No credit cards found."), TextRole::TitleMedium, false));
   v->addWidget(centredText(QStringLiteral("Add a credit card in Settings -> Credit Cards before logging a charge."),
                            TextRole::BodyMedium, true));
@@ -235,7 +235,7 @@ NoCardsState::NoCardsState(QWidget* parent) : QWidget(parent) {
 
 EmptyChargesState::EmptyChargesState(const QString& message, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("EmptyChargesState"));
-  QVBoxLayout* v = centredColumn(this);
+  QVBoxLayout* v = centredCardColumn(this);
   v->addWidget(centredText(message, TextRole::BodyMedium, true));
   v->addStretch(1);
 }

@@ -33,8 +33,8 @@ namespace {
 
 constexpr int kMaxNameLength = 128;
 
-bool isNotDigit(QChar c) { return !c.isDigit(); }
-constinit const CharacterFilterFormatter kDigitsOnly(isNotDigit);
+bool cardFormNotDigit(QChar c) { return !c.isDigit(); }
+constinit const CharacterFilterFormatter kCardFormDigitsOnly(cardFormNotDigit);
 
 const std::vector<std::pair<QString, QString>>& networks() {
   static const std::vector<std::pair<QString, QString>> list{
@@ -46,7 +46,7 @@ const std::vector<std::pair<QString, QString>>& networks() {
   return list;
 }
 
-QLineEdit* makeLine(const char* name, const QString& hint = {}, int maxLength = 0) {
+QLineEdit* makeCardFormLine(const char* name, const QString& hint = {}, int maxLength = 0) {
   auto* e = new QLineEdit;
   e->setObjectName(QLatin1String(name));
   e->setPlaceholderText(hint);
@@ -54,8 +54,8 @@ QLineEdit* makeLine(const char* name, const QString& hint = {}, int maxLength = 
   return e;
 }
 
-QLineEdit* makeMoneyLine(const char* name, const QString& hint = {}) {
-  QLineEdit* e = makeLine(name, hint);
+QLineEdit* makeCardMoneyLine(const char* name, const QString& hint = {}) {
+  QLineEdit* e = makeCardFormLine(name, hint);
   e->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   setLineEditPrefix(e, QStringLiteral("$"));
   attachInputFormatters(e, {useFormatter(ThousandsInputFormatter(false))});
@@ -134,7 +134,7 @@ CardFormBody::CardFormBody(Mode mode, CardFormBodyCallbacks callbacks, QWidget* 
   form->setContentsMargins(0, 0, 0, 0);
   form->setSpacing(16);
 
-  name_ = makeLine("cardName", QStringLiteral("e.g. Sapphire Preferred"), kMaxNameLength);
+  name_ = makeCardFormLine("cardName", QStringLiteral("e.g. Sapphire Preferred"), kMaxNameLength);
   attachInputFormatters(name_, {useFormatter(kDenyControlChars)});
   nameBox_ = new DecoratedField(name_, QStringLiteral("Card Name *"));
   form->addWidget(nameBox_);
@@ -143,16 +143,16 @@ CardFormBody::CardFormBody(Mode mode, CardFormBodyCallbacks callbacks, QWidget* 
   institutionSlot_->setContentsMargins(0, 0, 0, 0);
   form->addLayout(institutionSlot_);
 
-  customIssuer_ = makeLine("customIssuer", QStringLiteral("e.g. First National Bank, Bilt"), kMaxNameLength);
+  customIssuer_ = makeCardFormLine("customIssuer", QStringLiteral("e.g. First National Bank, Bilt"), kMaxNameLength);
   attachInputFormatters(customIssuer_, {useFormatter(kDenyControlChars), capitalizeWords()});
   customIssuerBox_ = new DecoratedField(customIssuer_, QStringLiteral("Issuer name (optional)"));
   form->addWidget(customIssuerBox_);
 
   auto* idRow = new QHBoxLayout;
   idRow->setSpacing(12);
-  lastFour_ = makeLine("lastFour", QStringLiteral("1234"), 4);
+  lastFour_ = makeCardFormLine("lastFour", QStringLiteral("1234"), 4);
   lastFour_->setInputMethodHints(Qt::ImhDigitsOnly);
-  attachInputFormatters(lastFour_, {useFormatter(kDigitsOnly)});
+  attachInputFormatters(lastFour_, {useFormatter(kCardFormDigitsOnly)});
   lastFourBox_ = new DecoratedField(lastFour_, QStringLiteral("Last 4 Digits"));
   idRow->addWidget(lastFourBox_, 1);
   network_ = new QComboBox;
@@ -178,15 +178,15 @@ CardFormBody::CardFormBody(Mode mode, CardFormBodyCallbacks callbacks, QWidget* 
 
   auto* limitRow = new QHBoxLayout;
   limitRow->setSpacing(12);
-  limit_ = makeMoneyLine("creditLimit");
+  limit_ = makeCardMoneyLine("creditLimit");
   limitBox_ = new DecoratedField(limit_, QStringLiteral("Credit Limit"));
-  alert_ = makeMoneyLine("alertThreshold");
+  alert_ = makeCardMoneyLine("alertThreshold");
   alertBox_ = new DecoratedField(alert_, QStringLiteral("Alert Threshold"));
   limitRow->addWidget(limitBox_, 1);
   limitRow->addWidget(alertBox_, 1);
   form->addLayout(limitRow);
 
-  budget_ = makeMoneyLine("monthlyBudget");
+  budget_ = makeCardMoneyLine("monthlyBudget");
   auto* budgetBox = new DecoratedField(budget_, QStringLiteral("Monthly card budget (optional)"));
   budgetBox->setHelperText(QStringLiteral("The most you want to put on this card each month."));
   form->addWidget(budgetBox);
@@ -242,7 +242,7 @@ CardFormBody::CardFormBody(Mode mode, CardFormBodyCallbacks callbacks, QWidget* 
     if (cb_.feeTypeChanged) cb_.feeTypeChanged(type);
   });
   adv->addWidget(feeTypes_);
-  fee_ = makeMoneyLine("feeAmount", QStringLiteral("95.00"));
+  fee_ = makeCardMoneyLine("feeAmount", QStringLiteral("95.00"));
   feeBox_ = new DecoratedField(fee_, QStringLiteral("Annual fee (optional)"));
   connect(fee_, &QLineEdit::textChanged, this, [this] { updateFeeHelper(); });
   adv->addWidget(feeBox_);
@@ -283,7 +283,7 @@ CardFormBody::CardFormBody(Mode mode, CardFormBodyCallbacks callbacks, QWidget* 
   annual->addWidget(annualDayBox_);
   adv->addWidget(annualBox_);
 
-  fixedAutoPay_ = makeMoneyLine("fixedAutoPay");
+  fixedAutoPay_ = makeCardMoneyLine("fixedAutoPay");
   autoPay_ = new CardAutoPay(QStringLiteral("none"), fixedAutoPay_);
   connect(autoPay_, &CardAutoPay::modeChosen, this, [this](const QString& chosen) {
     if (cb_.autoPayTypeChanged) cb_.autoPayTypeChanged(chosen);

@@ -37,7 +37,7 @@ QWidget* insightTile(const QString& label, const QString& value, const QColor& c
   return tile;
 }
 
-QHBoxLayout* sectionHeader(MaterialIcon glyph, const QString& caption, const QColor& color) {
+QHBoxLayout* miscSectionHeader(MaterialIcon glyph, const QString& caption, const QColor& color) {
   auto* h = new QHBoxLayout;
   h->setSpacing(6);
   h->addWidget(new IconView(glyph, 16, color));
@@ -106,7 +106,7 @@ void CcInsightsCard::render() {
   v->setSpacing(8);
   if (interest) {
     const double apr = *card_.apr;
-    QHBoxLayout* head = sectionHeader(MaterialIcon::TrendingUp, QStringLiteral("INTEREST"), c.error);
+    QHBoxLayout* head = miscSectionHeader(MaterialIcon::TrendingUp, QStringLiteral("INTEREST"), c.error);
     interestHeader_ = makeLabel(aprText(apr) + QStringLiteral(" on ") + formatCurrency(balance_), TextRole::BodySmall, true);
     interestHeader_->setObjectName(QStringLiteral("interestHeader"));
     head->addWidget(interestHeader_);
@@ -120,7 +120,7 @@ void CcInsightsCard::render() {
   if (interest && rewards) v->addWidget(makeDivider());
   if (rewards) {
     const QColor green = QColor::fromRgba(kCardRewardGreen);
-    v->addLayout(sectionHeader(MaterialIcon::Star, QStringLiteral("REWARDS EARNED"), green));
+    v->addLayout(miscSectionHeader(MaterialIcon::Star, QStringLiteral("REWARDS EARNED"), green));
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(8);
     tiles->addWidget(insightTile(QStringLiteral("This month"), formatCurrency(month_), green), 1);

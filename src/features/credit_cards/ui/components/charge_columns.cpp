@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kDividerInset = 14;
 
-QWidget* dot(const QColor& color) {
+QWidget* columnDot(const QColor& color) {
   auto* d = new QWidget;
   d->setFixedSize(8, 8);
   d->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(cssColor(color)));
@@ -72,7 +72,7 @@ ChargesColumn::ChargesColumn(ChargesColumnInput input, QWidget* parent) : QWidge
   auto* head = new QHBoxLayout;
   head->setContentsMargins(14, 10, 12, 10);
   head->setSpacing(8);
-  head->addWidget(dot(input_.color), 0, Qt::AlignVCenter);
+  head->addWidget(columnDot(input_.color), 0, Qt::AlignVCenter);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(0);
   titles->addWidget(spacedCaption(input_.title, c.outline, 1.1));
@@ -161,7 +161,7 @@ PaymentsColumn::PaymentsColumn(std::vector<CcPaymentBatche> batches, QWidget* pa
   headBox->setSpacing(2);
   auto* head = new QHBoxLayout;
   head->setSpacing(8);
-  head->addWidget(dot(c.primary), 0, Qt::AlignVCenter);
+  head->addWidget(columnDot(c.primary), 0, Qt::AlignVCenter);
   head->addWidget(spacedCaption(QStringLiteral("PAYMENTS"), c.outline, 1.1));
   head->addStretch(1);
   if (!batches_.empty()) {

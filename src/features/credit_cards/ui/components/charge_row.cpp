@@ -26,10 +26,10 @@ namespace cw {
 
 namespace {
 
-const QColor kRewardGreen(0x43, 0xA0, 0x47);
+const QColor kChargeRowRewardGreen(0x43, 0xA0, 0x47);
 constexpr int kTwoLineHeight = 60;
 constexpr int kThreeLineHeight = 84;
-constexpr int kDragSlop = 8;
+constexpr int kChargeDragSlop = 8;
 
 }  // namespace
 
@@ -93,11 +93,11 @@ ChargeRow::ChargeRow(const CcChargeRow& charge, bool showCardName, std::optional
     auto* h = new QHBoxLayout(line);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
-    h->addWidget(new IconView(MaterialIcon::Star, 14, kRewardGreen));
+    h->addWidget(new IconView(MaterialIcon::Star, 14, kChargeRowRewardGreen));
     QLabel* text = makeLabel(QStringLiteral("Earned ") + formatCurrency(*reward) + QStringLiteral(" back"),
                              TextRole::BodySmall);
     text->setObjectName(QStringLiteral("rewardText"));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(kRewardGreen)));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(kChargeRowRewardGreen)));
     h->addWidget(text);
     h->addStretch(1);
     column->addWidget(line);
@@ -179,7 +179,7 @@ void ChargeRow::mousePressEvent(QMouseEvent* e) {
 void ChargeRow::mouseMoveEvent(QMouseEvent* e) {
   if (!pressed_) return QWidget::mouseMoveEvent(e);
   const int dx = static_cast<int>(e->position().x()) - pressX_;
-  if (std::abs(dx) > kDragSlop) dragged_ = true;
+  if (std::abs(dx) > kChargeDragSlop) dragged_ = true;
   // Only a swipe towards the start moves the line.
   if (dragged_) setOffset(dx);
 }

@@ -42,7 +42,7 @@ namespace {
 
 constexpr int kRewardsDialogWidth = 360;
 
-QDate today() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
+QDate perCardToday() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 
 void clearSlot(QVBoxLayout* slot) {
   while (QLayoutItem* item = slot->takeAt(0)) {
@@ -166,7 +166,9 @@ void PerCardTab::resizeEvent(QResizeEvent* e) {
   if (charges_) rebuild();
 }
 
-PerCardState PerCardTab::state() const { return perCardState(card_, charges_.value_or(std::vector<CcChargeRow>{}), today()); }
+PerCardState PerCardTab::state() const {
+  return perCardState(card_, charges_.value_or(std::vector<CcChargeRow>{}), perCardToday());
+}
 
 std::vector<CcChargeRow> PerCardTab::filteredCharges() const {
   return filterByCategory(searchCharges(charges_.value_or(std::vector<CcChargeRow>{}), query_, false), category_);
@@ -178,7 +180,7 @@ std::vector<ChargeCategoryChoice> PerCardTab::categoryChoices() const {
 
 std::vector<AlertTileTexts> PerCardTab::alertTiles() const {
   const PerCardState s = state();
-  const PerCardState f = perCardState(card_, filteredCharges(), today());
+  const PerCardState f = perCardState(card_, filteredCharges(), perCardToday());
   return alertStripTiles(card_, !f.billed.empty(), f.billedTotal, s.overdue, s.interestRisk);
 }
 
@@ -236,7 +238,7 @@ void PerCardTab::rebuild() {
 
 void PerCardTab::buildWide() {
   const PerCardState s = state();
-  const PerCardState f = perCardState(card_, filteredCharges(), today());
+  const PerCardState f = perCardState(card_, filteredCharges(), perCardToday());
   if (s.spendingAlert) upperSlot_->addWidget(new SpendingAlertBanner(*card_.spendingAlertLimit));
   if (QWidget* strip = buildAlertStrip(alertStripTiles(card_, !f.billed.empty(), f.billedTotal, s.overdue, s.interestRisk)))
     upperSlot_->addWidget(strip);

@@ -25,7 +25,7 @@ namespace cw {
 
 namespace {
 
-constexpr QRgb kRewardGreen = 0xFF43A047;
+constexpr QRgb kReconcileRewardGreen = 0xFF43A047;
 constexpr QRgb kStatusPending = 0xFFFFA000;
 constexpr QRgb kStatusBilled = 0xFF1E88E5;
 constexpr QRgb kLabelGlyph = 0xe892;  // "label"
@@ -128,7 +128,7 @@ ChargeColumnRow::ChargeColumnRow(const CcChargeRow& charge, const CreditCardWith
   amount->setFont(af);
   right->addWidget(amount, 0, Qt::AlignRight);
   if (const auto reward = charge.rewardEarned(); showsReward(reward)) {
-    QWidget* rw = makeRewardBadge(*reward, QColor::fromRgba(kRewardGreen));
+    QWidget* rw = makeRewardBadge(*reward, QColor::fromRgba(kReconcileRewardGreen));
     right->addWidget(rw, 0, Qt::AlignRight);
   }
   h->addLayout(right);

@@ -21,7 +21,7 @@ constexpr int kRowMargin = 12;
 constexpr int kDotWidth = 16;
 constexpr int kDotGap = 10;
 
-QLabel* semiBold(const QString& text) {
+QLabel* reconcileSemiBold(const QString& text) {
   QLabel* l = makeLabel(text, TextRole::BodyMedium);
   QFont f = l->font();
   f.setWeight(QFont::DemiBold);
@@ -31,14 +31,15 @@ QLabel* semiBold(const QString& text) {
 
 // "Statement adjustment" and "Total logged": text under the merchants,
 // the amount in the amounts' column.
-QWidget* summaryRow(const QString& label, double amount, bool bold, const QString& name) {
+QWidget* reconcileSummaryRow(const QString& label, double amount, bool bold, const QString& name) {
   auto* w = new QWidget;
   w->setObjectName(name);
   auto* h = new QHBoxLayout(w);
   h->setContentsMargins(bold ? kRowMargin : kRowMargin + kDotWidth + kDotGap, 10, kRowMargin, 10);
   QLabel* l = bold ? makeBoldLabel(label, TextRole::BodyMedium) : makeLabel(label, TextRole::BodyMedium, true);
   h->addWidget(l, 1);
-  QLabel* a = bold ? makeBoldLabel(formatCurrency(amount), TextRole::BodyMedium) : semiBold(formatCurrency(amount));
+  QLabel* a =
+      bold ? makeBoldLabel(formatCurrency(amount), TextRole::BodyMedium) : reconcileSemiBold(formatCurrency(amount));
   a->setObjectName(QStringLiteral("summaryAmount"));
   h->addWidget(a);
   return w;
@@ -57,7 +58,7 @@ ReconcileChargeRow::ReconcileChargeRow(const CcChargeRow& charge, const CreditCa
   addChargeLineStart(h, charge, charge.cardColor ? charge.cardColor : card.cardColor);
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
-  QLabel* amount = semiBold(formatCurrency(charge.amount));
+  QLabel* amount = reconcileSemiBold(formatCurrency(charge.amount));
   amount->setObjectName(QStringLiteral("chargeAmount"));
   right->addWidget(amount, 0, Qt::AlignRight);
   if (const auto reward = charge.rewardEarned(); showsReward(reward))
@@ -158,11 +159,11 @@ void ReconcileChargesPanel::rebuild() {
   }
   if (props_.adjustment) {
     list_->addWidget(makeDivider());
-    list_->addWidget(summaryRow(QStringLiteral("Statement adjustment"), *props_.adjustment, false,
-                                QStringLiteral("adjustmentRow")));
+    list_->addWidget(reconcileSummaryRow(QStringLiteral("Statement adjustment"), *props_.adjustment, false,
+                                         QStringLiteral("adjustmentRow")));
   }
   list_->addWidget(makeDivider());
-  list_->addWidget(summaryRow(QStringLiteral("Total logged"), props_.total, true, QStringLiteral("totalRow")));
+  list_->addWidget(reconcileSummaryRow(QStringLiteral("Total logged"), props_.total, true, QStringLiteral("totalRow")));
   list_->addStretch(1);
 }
 

@@ -27,9 +27,9 @@ namespace cw {
 namespace {
 
 constexpr int kConfirmHeight = 48;
-constexpr int kSnackMs = 4000;
+constexpr int kReconcileSnackMs = 4000;
 
-QLabel* spacedCaption(const QString& text) {
+QLabel* reconcileSpacedCaption(const QString& text) {
   QLabel* l = makeLabel(text, TextRole::LabelSmall, true);
   QFont f = l->font();
   f.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
@@ -59,7 +59,7 @@ FifoPreview::FifoPreview(const std::vector<ChargeAllocation>& allocations, QWidg
   column->setSpacing(6);
   auto* header = new QHBoxLayout;
   header->setSpacing(4);
-  header->addWidget(spacedCaption(QStringLiteral("PAYMENT ALLOCATION PREVIEW")));
+  header->addWidget(reconcileSpacedCaption(QStringLiteral("PAYMENT ALLOCATION PREVIEW")));
   header->addWidget(new InfoButton);
   header->addStretch(1);
   column->addLayout(header);
@@ -195,7 +195,7 @@ ReconcileFormPanel::ReconcileFormPanel(QLineEdit* statement, QLineEdit* interest
   scan_->setIcon(materialIcon(MaterialIcon::DocumentScanner, c.primary));
   connect(scan_, &QPushButton::clicked, this, [this] {
     Snackbar::show(this, QStringLiteral("AI statement scanning coming in Phase 6. Enter amount manually for now."),
-                   kSnackMs);
+                   kReconcileSnackMs);
   });
   column->addWidget(scan_, 0, Qt::AlignLeft);
 

@@ -23,9 +23,9 @@ namespace cw {
 
 namespace {
 
-constexpr int kTileGap = 10;
+constexpr int kSectionTileGap = 10;
 
-QDate today() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
+QDate sectionToday() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 
 std::optional<QString> lastText(const std::optional<QString>& date) {
   if (!date) return std::nullopt;
@@ -63,7 +63,7 @@ std::vector<SectionTiles::TileTexts> SectionTiles::tileTexts(const SectionTilesI
 SectionTiles::SectionTiles(SectionTilesInput input, QWidget* parent) : QWidget(parent), input_(std::move(input)) {
   setObjectName(QStringLiteral("SectionTiles"));
   const ColorScheme& c = appColors();
-  const std::vector<TileTexts> texts = tileTexts(input_, today());
+  const std::vector<TileTexts> texts = tileTexts(input_, sectionToday());
   const std::optional<QColor> accents[] = {QColor::fromRgba(kCardPendingAmber), QColor::fromRgba(kCardBilledBlue),
                                            std::nullopt, std::nullopt};
   const std::function<void()> taps[] = {[this] { openPending(); }, [this] { openBilled(); },
@@ -71,7 +71,7 @@ SectionTiles::SectionTiles(SectionTilesInput input, QWidget* parent) : QWidget(p
                                         [this] {
                                           if (input_.onBatch) input_.onBatch();
                                         }};
-  auto* flow = new FlowLayout(this, kTileGap, kTileGap);
+  auto* flow = new FlowLayout(this, kSectionTileGap, kSectionTileGap);
   flow->setContentsMargins(0, 0, 0, 0);
   for (size_t i = 0; i < texts.size(); ++i) {
     const TileTexts& t = texts[i];

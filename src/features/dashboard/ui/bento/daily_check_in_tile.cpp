@@ -24,13 +24,13 @@ const QColor kDoneFill(0xE8, 0xF5, 0xE9);
 const QColor kDoneInk(0x1B, 0x5E, 0x20);
 
 template <class F>
-bool guarded(const char* what, F&& f) {
+bool checkInGuarded(const char* what, F&& f) {
   return runLoggingErrors(QStringLiteral("Daily check-in (%1)").arg(QLatin1String(what)), std::forward<F>(f));
 }
 
 bool isFinished(CheckupStepState s) { return s == CheckupStepState::complete || s == CheckupStepState::skipped; }
 
-QWidget* stepRow(const CheckupStep& step, CheckupStepState state, bool isNext) {
+QWidget* checkInStepRow(const CheckupStep& step, CheckupStepState state, bool isNext) {
   auto* row = new QWidget;
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 3, 0, 3);
@@ -102,7 +102,7 @@ DailyCheckInTile::DailyCheckInTile(AppDatabase& db, QWidget* parent) : QWidget(p
 void DailyCheckInTile::load() {
   CheckInToday today;
   int streak = 0;
-  if (!guarded("load", [&] {
+  if (!checkInGuarded("load", [&] {
         today = CheckupProvider::loadToday(db_);
         streak = CheckupProvider::loadStreak(db_);
       }))
@@ -116,14 +116,14 @@ void DailyCheckInTile::load() {
 std::optional<CheckupState> DailyCheckInTile::runForAction() {
   if (today_.state) return today_.state;
   std::optional<CheckupState> run;
-  guarded("start", [&] { run = CheckupProvider::startCheckup(db_); });
+  checkInGuarded("start", [&] { run = CheckupProvider::startCheckup(db_); });
   return run;
 }
 
 void DailyCheckInTile::mark(const QString& stepId, bool skip) {
   const std::optional<CheckupState> run = runForAction();
   if (!run) return;
-  guarded("mark", [&] {
+  checkInGuarded("mark", [&] {
     const CheckupState next =
         skip ? CheckupProvider::skipStep(db_, *run, stepId) : CheckupProvider::markStepDone(db_, *run, stepId);
     if (next.isComplete()) CheckupProvider::recordCompletion(db_);
@@ -154,7 +154,7 @@ void DailyCheckInTile::openFull() {
   // Closing the page and replacing it by the completion page both end it.
   connect(page, &QObject::destroyed, this, [self] {
     if (!self) return;
-    guarded("record", [&] {
+    checkInGuarded("record", [&] {
       const std::optional<CheckupState> stored = CheckupProvider::loadState(self->db_);
       if (stored && stored->isComplete()) CheckupProvider::recordCompletion(self->db_);
     });
@@ -290,7 +290,7 @@ void DailyCheckInTile::rebuild() {
   rowsCol->setSpacing(0);
   for (int i = 0; i < total; ++i) {
     const CheckupStep& s = today_.steps[static_cast<size_t>(i)];
-    rowsCol->addWidget(stepRow(s, today_.stateOf(s.id), i == nextIndex));
+    rowsCol->addWidget(checkInStepRow(s, today_.stateOf(s.id), i == nextIndex));
   }
   col->addWidget(rows);
   col->addWidget(new TileLink(QStringLiteral("Open full checkup")));

@@ -28,7 +28,7 @@ namespace cw {
 
 namespace {
 
-constexpr MaterialIcon kIconRobot = MaterialIcon(0xf06c);
+constexpr MaterialIcon kBentoRobotIcon = MaterialIcon(0xf06c);
 
 // A zone heading: icon, TITLE and "· hint" on one wrapping line.
 QWidget* makeZone(const QString& title, std::optional<MaterialIcon> icon, const QString& hint, QLabel** hintOut) {
@@ -64,7 +64,7 @@ QWidget* makeAiTile(std::function<void()> onOpenAi) {
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(10);
-  col->addWidget(new TileLabel(kIconRobot, QStringLiteral("AI assistant")));
+  col->addWidget(new TileLabel(kBentoRobotIcon, QStringLiteral("AI assistant")));
   QLabel* lead = makeWrappedLabel(QStringLiteral("Ask a question about your finances"), TextRole::TitleSmall);
   QFont f = lead->font();
   f.setBold(true);

@@ -24,7 +24,7 @@ namespace cw {
 
 namespace {
 
-constexpr int kScheduleTab = 2;
+constexpr int kPinnedScheduleTab = 2;
 const QColor kDarkAmber(0xB4, 0x53, 0x09);
 const QColor kDriftAmber(0xD9, 0x77, 0x06);
 const QColor kPaleAmber(0xFF, 0xF8, 0xEB);
@@ -33,9 +33,9 @@ const QColor kOkInk(0x16, 0x65, 0x34);
 const QColor kWarnFill(0xFF, 0xF3, 0xCD);
 const QColor kWarnInk(0x7A, 0x4D, 0x00);
 
-QString colorCss(const QColor& c) { return QStringLiteral("color: %1;").arg(cssColor(c)); }
+QString pinnedColorCss(const QColor& c) { return QStringLiteral("color: %1;").arg(cssColor(c)); }
 
-QFont weighted(TextRole role, QFont::Weight weight, int px = 0) {
+QFont pinnedFont(TextRole role, QFont::Weight weight, int px = 0) {
   QFont f = textFont(role);
   if (px > 0) f.setPixelSize(px);
   f.setWeight(weight);
@@ -46,13 +46,13 @@ QFont weighted(TextRole role, QFont::Weight weight, int px = 0) {
 FitLabel* bigAmount(const QString& text, int px, const QColor& color, const char* name) {
   auto* label = new FitLabel(text);
   label->setObjectName(QLatin1String(name));
-  label->setFont(weighted(TextRole::HeadlineSmall, QFont::ExtraBold, px));
-  label->setStyleSheet(colorCss(color));
+  label->setFont(pinnedFont(TextRole::HeadlineSmall, QFont::ExtraBold, px));
+  label->setStyleSheet(pinnedColorCss(color));
   return label;
 }
 
 // An external text (bill, card or merchant name): never read as markup.
-ElidedLabel* plainName(const QString& text, TextRole role) {
+ElidedLabel* pinnedPlainName(const QString& text, TextRole role) {
   auto* label = new ElidedLabel(text);
   label->setTextFormat(Qt::PlainText);
   label->setFont(textFont(role));
@@ -73,8 +73,8 @@ QWidget* rounded(QWidget* inner, const QColor& fill, int radius, const char* nam
 }
 
 // The snapshot pill: icon and text on a coloured ground.
-QWidget* statusPill(MaterialIcon icon, const QString& text, const QColor& fill, const QColor& ink,
-                    std::function<void()> onTap) {
+QWidget* pinnedStatusPill(MaterialIcon icon, const QString& text, const QColor& fill, const QColor& ink,
+                          std::function<void()> onTap) {
   auto* inner = new QWidget;
   auto* h = new QHBoxLayout(inner);
   h->setContentsMargins(0, 0, 0, 0);
@@ -82,7 +82,7 @@ QWidget* statusPill(MaterialIcon icon, const QString& text, const QColor& fill, 
   h->addWidget(new IconView(icon, 14, ink));
   QLabel* label = tintLabel(makeLabel(text, TextRole::LabelMedium), ink);
   label->setObjectName(QStringLiteral("snapshotPillText"));
-  label->setFont(weighted(TextRole::LabelMedium, QFont::DemiBold));
+  label->setFont(pinnedFont(TextRole::LabelMedium, QFont::DemiBold));
   h->addWidget(label);
   auto* pill = new QWidget;
   auto* row = new QHBoxLayout(pill);
@@ -92,14 +92,14 @@ QWidget* statusPill(MaterialIcon icon, const QString& text, const QColor& fill, 
   return pill;
 }
 
-QLabel* chip(const QString& text, const QColor& color) {
+QLabel* pinnedChip(const QString& text, const QColor& color) {
   QLabel* label = makeLabel(text, TextRole::LabelMedium);
   label->setObjectName(QStringLiteral("tabChip"));
   QColor fill = color;
   fill.setAlpha(28);
   label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 3px 8px;")
                            .arg(cssColor(color), cssColor(fill)));
-  label->setFont(weighted(TextRole::LabelMedium, QFont::DemiBold));
+  label->setFont(pinnedFont(TextRole::LabelMedium, QFont::DemiBold));
   return label;
 }
 
@@ -121,13 +121,13 @@ QLabel* tag(const pinned::PayTag& t) {
   }
   QLabel* label = makeLabel(t.text, TextRole::LabelSmall);
   label->setObjectName(QStringLiteral("payTag"));
-  label->setFont(weighted(TextRole::LabelSmall, QFont::Bold));
+  label->setFont(pinnedFont(TextRole::LabelSmall, QFont::Bold));
   label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
                            .arg(cssColor(ink), cssColor(fill)));
   return label;
 }
 
-QWidget* column(QVBoxLayout*& layout, int spacing) {
+QWidget* pinnedColumn(QVBoxLayout*& layout, int spacing) {
   auto* w = new QWidget;
   layout = new QVBoxLayout(w);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -137,11 +137,11 @@ QWidget* column(QVBoxLayout*& layout, int spacing) {
 
 QWidget* payRow(const HomeBillLine& line) {
   QVBoxLayout* v = nullptr;
-  QWidget* row = column(v, 3);
+  QWidget* row = pinnedColumn(v, 3);
   row->setObjectName(QStringLiteral("payRow"));
   auto* top = new QHBoxLayout;
   top->setSpacing(8);
-  ElidedLabel* name = plainName(line.label, TextRole::BodyMedium);
+  ElidedLabel* name = pinnedPlainName(line.label, TextRole::BodyMedium);
   name->setObjectName(QStringLiteral("payRowLabel"));
   top->addWidget(name, 1);
   QLabel* amount = makeBoldLabel(formatCurrency(line.amount), TextRole::BodyMedium);
@@ -163,15 +163,15 @@ QWidget* lineRow(const QString& label, const QString& sub, const QString& amount
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(8);
-  ElidedLabel* main = plainName(label, TextRole::BodyMedium);
+  ElidedLabel* main = pinnedPlainName(label, TextRole::BodyMedium);
   main->setObjectName(QStringLiteral("lineLabel"));
   // The label takes its width first; the sub-text gets what is left.
   main->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  ElidedLabel* small = plainName(sub, TextRole::BodySmall);
+  ElidedLabel* small = pinnedPlainName(sub, TextRole::BodySmall);
   small->setObjectName(QStringLiteral("lineSub"));
   if (color) {
-    main->setStyleSheet(colorCss(*color));
-    small->setStyleSheet(colorCss(*color));
+    main->setStyleSheet(pinnedColorCss(*color));
+    small->setStyleSheet(pinnedColorCss(*color));
   } else {
     setMutedText(small);
   }
@@ -279,22 +279,23 @@ BentoCard* BentoTabTile::build(qint64 nowMs) {
   const std::optional<double> free = p.freeBeforePayday(nowMs);
 
   QVBoxLayout* v = nullptr;
-  QWidget* content = column(v, 10);
+  QWidget* content = pinnedColumn(v, 10);
   v->addWidget(new TileLabel(MaterialIcon::AccountBalanceWallet, QStringLiteral("True available balance"), faded));
   v->addWidget(bigAmount(formatCurrency(tab), 40, snapshot_.hasAnyDrift ? kDriftAmber : ink, "tabAmount"));
 
   const pinned::SnapshotPill pill = pinned::snapshotPill(snapshot_.hasAnyDrift, snapshot_.isSnapshotStale);
   if (pill == pinned::SnapshotPill::matches)
-    v->addWidget(statusPill(kIconVerified, pinned::snapshotPillText(pill), kOkFill, kOkInk, {}));
+    v->addWidget(pinnedStatusPill(kIconVerified, pinned::snapshotPillText(pill), kOkFill, kOkInk, {}));
   else
-    v->addWidget(statusPill(MaterialIcon::Warning, pinned::snapshotPillText(pill), kWarnFill, kWarnInk,
-                            [this] { openSnapshot(); }));
+    v->addWidget(pinnedStatusPill(MaterialIcon::Warning, pinned::snapshotPillText(pill), kWarnFill, kWarnInk,
+                                  [this] { openSnapshot(); }));
 
   if (snapshot_.activeCcChargesTotal > 0) {
     auto* chips = new QHBoxLayout;
     chips->setSpacing(8);
-    chips->addWidget(chip(QStringLiteral("Bank ") + formatCurrency(tab + snapshot_.activeCcChargesTotal), ink));
-    chips->addWidget(chip(QStringLiteral("CC charges -") + formatCurrency(snapshot_.activeCcChargesTotal), c.error));
+    chips->addWidget(pinnedChip(QStringLiteral("Bank ") + formatCurrency(tab + snapshot_.activeCcChargesTotal), ink));
+    chips->addWidget(
+        pinnedChip(QStringLiteral("CC charges -") + formatCurrency(snapshot_.activeCcChargesTotal), c.error));
     chips->addStretch(1);
     v->addLayout(chips);
   }
@@ -339,7 +340,7 @@ PayNowTile::PayNowTile(HomeBentoProvider& provider, QWidget* parent) : ProviderT
 BentoCard* PayNowTile::build(qint64 nowMs) {
   const std::vector<HomeBillLine> due = provider().bills(nowMs).dueNow;
   QVBoxLayout* v = nullptr;
-  QWidget* content = column(v, 8);
+  QWidget* content = pinnedColumn(v, 8);
   v->addWidget(new TileLabel(kIconPriorityHigh, QStringLiteral("Pay now"), kDarkAmber));
   v->addWidget(bigAmount(formatCurrency(billsOnlyTotal(due)), 28, kDarkAmber, "payNowAmount"));
   if (due.empty()) {
@@ -351,7 +352,7 @@ BentoCard* PayNowTile::build(qint64 nowMs) {
   }
   v->addStretch(1);
   v->addWidget(new TileLink(QStringLiteral("Open bills"), {}, kDarkAmber));
-  return new BentoCard(content, [this] { goToShellTab(this, kScheduleTab); }, kPaleAmber, QColor(kWarningAmber));
+  return new BentoCard(content, [this] { goToShellTab(this, kPinnedScheduleTab); }, kPaleAmber, QColor(kWarningAmber));
 }
 
 // ComingUpTile -------------------------------------------------------------
@@ -366,7 +367,7 @@ BentoCard* ComingUpTile::build(qint64 nowMs) {
   const std::optional<IncomePrediction>& prediction = provider().prediction();
   const bool payday = pinned::paydaySoon(prediction, nowMs);
   QVBoxLayout* v = nullptr;
-  QWidget* content = column(v, 8);
+  QWidget* content = pinnedColumn(v, 8);
   v->addWidget(new TileLabel(MaterialIcon::CalendarToday, QStringLiteral("Coming up \u00B7 14 days")));
   if (later.empty() && !payday)
     v->addWidget(mutedLine(QStringLiteral("Nothing scheduled in the next two weeks"), "comingUpEmpty"));
@@ -381,7 +382,7 @@ BentoCard* ComingUpTile::build(qint64 nowMs) {
                          "paydayRow"));
   v->addStretch(1);
   v->addWidget(new TileLink(QStringLiteral("Open timeline")));
-  return new BentoCard(content, [this] { goToShellTab(this, kScheduleTab); });
+  return new BentoCard(content, [this] { goToShellTab(this, kPinnedScheduleTab); });
 }
 
 }  // namespace cw

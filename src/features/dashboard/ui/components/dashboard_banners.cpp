@@ -25,7 +25,7 @@ CardFrame* frameIn(QWidget* owner, const QColor& fill, std::function<void()> onT
   return frame;
 }
 
-QLabel* wrapped(const QString& text, TextRole role, const QColor& ink, bool bold = false) {
+QLabel* bannerWrapped(const QString& text, TextRole role, const QColor& ink, bool bold = false) {
   QLabel* label = bold ? makeBoldLabel(text, role) : makeLabel(text, role);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
@@ -43,10 +43,10 @@ void buildBanner(CardFrame* frame, MaterialIcon icon, const QColor& ink, const Q
   top->addWidget(new IconView(icon, 22, ink), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  QLabel* heading = wrapped(title, TextRole::TitleSmall, ink, true);
+  QLabel* heading = bannerWrapped(title, TextRole::TitleSmall, ink, true);
   heading->setObjectName(QStringLiteral("bannerTitle"));
   texts->addWidget(heading);
-  QLabel* body = wrapped(text, TextRole::BodyMedium, ink);
+  QLabel* body = bannerWrapped(text, TextRole::BodyMedium, ink);
   body->setObjectName(QStringLiteral("bannerText"));
   texts->addWidget(body);
   top->addLayout(texts, 1);
@@ -106,7 +106,7 @@ NudgeCard::NudgeCard(NudgeInfo nudge, std::function<void(const QString&)> onDism
   h->setContentsMargins(16, 10, 8, 10);
   h->setSpacing(12);
   h->addWidget(new IconView(kIconTips, 20, c.onSecondaryContainer), 0, Qt::AlignVCenter);
-  QLabel* message = wrapped(nudge.message, TextRole::BodyMedium, c.onSecondaryContainer);
+  QLabel* message = bannerWrapped(nudge.message, TextRole::BodyMedium, c.onSecondaryContainer);
   message->setObjectName(QStringLiteral("nudgeMessage"));
   h->addWidget(message, 1);
   QToolButton* close =
@@ -128,7 +128,7 @@ CcSpendingAlertBanner::CcSpendingAlertBanner(std::vector<CreditCardWithStats> ca
   h->setContentsMargins(16, 12, 12, 12);
   h->setSpacing(12);
   h->addWidget(new IconView(kIconCreditCardOff, 20, c.onErrorContainer), 0, Qt::AlignVCenter);
-  QLabel* text = wrapped(alerts::spendingAlertText(cards), TextRole::BodyMedium, c.onErrorContainer, true);
+  QLabel* text = bannerWrapped(alerts::spendingAlertText(cards), TextRole::BodyMedium, c.onErrorContainer, true);
   text->setObjectName(QStringLiteral("spendingAlertText"));
   h->addWidget(text, 1);
   h->addWidget(new IconView(MaterialIcon::ChevronRight, 20, c.onErrorContainer), 0, Qt::AlignVCenter);
@@ -174,7 +174,7 @@ CcAlertsCard::CcAlertsCard(std::vector<CcDueReminder> reminders, std::vector<Mis
     row->setObjectName(QStringLiteral("dueReminderRow"));
     QHBoxLayout* h = rowLayout(row);
     h->addWidget(new IconView(MaterialIcon::Notifications, 18, QColor(kWarningAmber)));
-    QLabel* text = wrapped(alerts::dueReminderText(r), TextRole::BodyMedium, c.onSurface);
+    QLabel* text = bannerWrapped(alerts::dueReminderText(r), TextRole::BodyMedium, c.onSurface);
     text->setObjectName(QStringLiteral("dueReminderText"));
     h->addWidget(text, 1);
     v->addWidget(row);
@@ -193,7 +193,7 @@ CcAlertsCard::CcAlertsCard(std::vector<CcDueReminder> reminders, std::vector<Mis
     row->setObjectName(QStringLiteral("missingSubRow"));
     QHBoxLayout* h = rowLayout(row);
     h->addWidget(new IconView(kIconWarningAmber, 18, QColor(kWarningAmber)));
-    QLabel* text = wrapped(alerts::missingSubscriptionText(missing[i]), TextRole::BodyMedium, c.onSurface);
+    QLabel* text = bannerWrapped(alerts::missingSubscriptionText(missing[i]), TextRole::BodyMedium, c.onSurface);
     text->setObjectName(QStringLiteral("missingSubText"));
     h->addWidget(text, 1);
     QToolButton* close = makeIconButton(MaterialIcon::Close, QStringLiteral("Dismiss"), true);

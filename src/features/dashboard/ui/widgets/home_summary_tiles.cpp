@@ -25,14 +25,14 @@ namespace cw {
 
 namespace {
 
-constexpr MaterialIcon kIconPieChart = MaterialIcon(0xe6c4);
+constexpr MaterialIcon kSummaryPieChartIcon = MaterialIcon(0xe6c4);
 constexpr MaterialIcon kIconShield = MaterialIcon(0xe9e0);
 constexpr MaterialIcon kIconFlag = MaterialIcon(0xe153);
-const QColor kGreen(kSuccessGreen);
+const QColor kSummaryGreen(kSuccessGreen);
 const QColor kAmber700(0xFF, 0xA0, 0x00);
 const QColor kOrange(0xF5, 0x7C, 0x00);
 
-ElidedLabel* plainName(const QString& text, const char* name) {
+ElidedLabel* summaryPlainName(const QString& text, const char* name) {
   auto* label = new ElidedLabel(text);
   label->setTextFormat(Qt::PlainText);
   label->setObjectName(QLatin1String(name));
@@ -59,7 +59,7 @@ QWidget* budgetRow(const BudgetProgressItem& item) {
   swatch->setFixedSize(8, 8);
   swatch->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(cssColor(dot)));
   top->addWidget(swatch, 0, Qt::AlignVCenter);
-  top->addWidget(plainName(item.name, "budgetName"), 1);
+  top->addWidget(summaryPlainName(item.name, "budgetName"), 1);
   QLabel* spent = summarySemiBold(formatCurrency(item.spent), TextRole::BodySmall);
   spent->setObjectName(QStringLiteral("budgetSpent"));
   top->addWidget(spent);
@@ -69,7 +69,7 @@ QWidget* budgetRow(const BudgetProgressItem& item) {
   v->addLayout(top);
   const QColor color = item.isOverBudget() ? appColors().error
                        : item.isNearLimit() ? kAmber700
-                                                    : kGreen;
+                                                    : kSummaryGreen;
   v->addWidget(bar(std::min(item.ratio(), 1.0), color, 5, "budgetBar"));
   return row;
 }
@@ -96,7 +96,7 @@ QWidget* miniStat(const QString& label, double amount, const QColor& color) {
 // BudgetProgressWidget ------------------------------------------------------
 
 BudgetProgressWidget::BudgetProgressWidget(AppDatabase& db, QWidget* parent)
-    : SummaryTile(kIconPieChart, QStringLiteral("Budget Progress"), parent) {
+    : SummaryTile(kSummaryPieChartIcon, QStringLiteral("Budget Progress"), parent) {
   setObjectName(QStringLiteral("budgetProgressWidget"));
   QPushButton* all = makeButton(QStringLiteral("View All"), ButtonVariant::Text);
   all->setObjectName(QStringLiteral("budgetViewAll"));
@@ -170,7 +170,7 @@ void SafeToSpendWidget::rebuild() {
     return;
   }
   const summary::SafeStatus status = summary::safeStatus(r);
-  const QColor color = status == summary::SafeStatus::healthy ? kGreen
+  const QColor color = status == summary::SafeStatus::healthy ? kSummaryGreen
                        : status == summary::SafeStatus::tight ? kOrange
                                                               : appColors().error;
   const MaterialIcon icon = status == summary::SafeStatus::healthy ? MaterialIcon::CheckCircle
@@ -271,7 +271,7 @@ void GoalProgressWidget::rebuild() {
     rv->setContentsMargins(0, 0, 0, 0);
     rv->setSpacing(4);
     auto* top = new QHBoxLayout;
-    ElidedLabel* name = plainName(g.name, "goalName");
+    ElidedLabel* name = summaryPlainName(g.name, "goalName");
     QFont f = name->font();
     f.setWeight(QFont::Medium);
     name->setFont(f);

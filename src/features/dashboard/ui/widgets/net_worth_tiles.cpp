@@ -26,7 +26,7 @@ namespace {
 constexpr MaterialIcon kIconShowChart = MaterialIcon(0xe6e1);
 constexpr int kSparklineHeight = 56;
 
-QWidget* netWorthRow(const QString& label, double amount, bool positive) {
+QWidget* netWorthTileRow(const QString& label, double amount, bool positive) {
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("netWorthRow"));
   auto* h = new QHBoxLayout(row);
@@ -70,9 +70,9 @@ void NetWorthWidget::rebuild() {
   QLabel* headline = tintLabel(makeBoldLabel(formatCurrency(nw), TextRole::HeadlineSmall), color);
   headline->setObjectName(QStringLiteral("netWorthAmount"));
   v->addWidget(headline);
-  v->addWidget(netWorthRow(QStringLiteral("Bank"), data_->bankTotal + data_->savingsTotal, true));
-  v->addWidget(netWorthRow(QStringLiteral("Investments"), data_->investmentTotal, true));
-  if (data_->loanTotal > 0) v->addWidget(netWorthRow(QStringLiteral("Loans"), data_->loanTotal, false));
+  v->addWidget(netWorthTileRow(QStringLiteral("Bank"), data_->bankTotal + data_->savingsTotal, true));
+  v->addWidget(netWorthTileRow(QStringLiteral("Investments"), data_->investmentTotal, true));
+  if (data_->loanTotal > 0) v->addWidget(netWorthTileRow(QStringLiteral("Loans"), data_->loanTotal, false));
 }
 
 // NetWorthTrendWidget --------------------------------------------------------

@@ -22,11 +22,11 @@ namespace cw {
 
 namespace {
 
-constexpr MaterialIcon kIconRadar = MaterialIcon(0xe8e1);    // track_changes
+constexpr MaterialIcon kSpendingRadarIcon = MaterialIcon(0xe8e1);    // track_changes
 constexpr MaterialIcon kIconSavings = MaterialIcon(0xe2eb);  // savings (piggy bank)
-const QColor kGreen(0xFF4CAF50);
+const QColor kSpendingGreen(0xFF4CAF50);
 
-QLabel* semiBold(const QString& text, TextRole role, const char* name) {
+QLabel* spendingSemiBold(const QString& text, TextRole role, const char* name) {
   QLabel* label = summarySemiBold(text, role);
   label->setObjectName(QLatin1String(name));
   return label;
@@ -63,7 +63,8 @@ class MiniRadar : public QWidget {
 // SpendingShapeWidget -------------------------------------------------------
 
 SpendingShapeWidget::SpendingShapeWidget(AppDatabase& db, QWidget* parent)
-    : SummaryTile(kIconRadar, QStringLiteral("Spending Shape"), parent), month_(summary::MonthBounds::of(nowMs())) {
+    : SummaryTile(kSpendingRadarIcon, QStringLiteral("Spending Shape"), parent),
+      month_(summary::MonthBounds::of(nowMs())) {
   setObjectName(QStringLiteral("spendingShapeWidget"));
   titleRow()->addWidget(new IconView(MaterialIcon::ChevronRight, 18, appColors().onSurfaceVariant));
   card()->setOnTap([this] { open(); });
@@ -145,9 +146,10 @@ void SpendingComparisonWidget::rebuild() {
     name->setObjectName(QStringLiteral("comparisonName"));
     name->setTextFormat(Qt::PlainText);
     line->addWidget(name, 1);
-    line->addWidget(semiBold(formatCurrency(r.total), TextRole::BodySmall, "comparisonTotal"));
+    line->addWidget(spendingSemiBold(formatCurrency(r.total), TextRole::BodySmall, "comparisonTotal"));
     if (const auto change = summary::comparisonChange(r.total, r.priorTotal)) {
-      QLabel* c = tintLabel(makeLabel(*change, TextRole::LabelSmall), r.total > r.priorTotal ? appColors().error : kGreen);
+      QLabel* c = tintLabel(makeLabel(*change, TextRole::LabelSmall),
+                            r.total > r.priorTotal ? appColors().error : kSpendingGreen);
       c->setObjectName(QStringLiteral("comparisonChange"));
       line->addWidget(c);
     }
@@ -185,17 +187,18 @@ void SavingsRateWidget::rebuild() {
     v->addWidget(summaryNote(QStringLiteral("No savings data yet."), "savingsEmpty"));
     return;
   }
-  QLabel* amount = tintLabel(makeBoldLabel(formatCurrency(*saved_), TextRole::HeadlineSmall), kGreen);
+  QLabel* amount = tintLabel(makeBoldLabel(formatCurrency(*saved_), TextRole::HeadlineSmall), kSpendingGreen);
   amount->setObjectName(QStringLiteral("savedAmount"));
   v->addWidget(amount);
   const std::optional<double> rate = summary::savingsRate(saved_, income_);
   if (!rate) return;
   auto* barRow = new QHBoxLayout;
   barRow->setSpacing(8);
-  auto* bar = new ShareBar(*rate, kGreen, 6, appColors().surfaceContainerHighest);
+  auto* bar = new ShareBar(*rate, kSpendingGreen, 6, appColors().surfaceContainerHighest);
   bar->setObjectName(QStringLiteral("savingsBar"));
   barRow->addWidget(bar, 1, Qt::AlignVCenter);
-  barRow->addWidget(tintLabel(semiBold(summary::ratePercent(*rate), TextRole::BodySmall, "savingsPercent"), kGreen));
+  barRow->addWidget(
+      tintLabel(spendingSemiBold(summary::ratePercent(*rate), TextRole::BodySmall, "savingsPercent"), kSpendingGreen));
   v->addLayout(barRow);
   v->addWidget(summaryNote(QStringLiteral("of ") + formatCurrency(*income_) + QStringLiteral(" earned"), "savingsEarned"));
 }

@@ -30,7 +30,7 @@ namespace {
 constexpr QRgb kPendingChunk = 0xFFE65100;
 constexpr QRgb kPendingBadge = 0xFFF57C00;
 
-QLabel* tinted(QLabel* l, const QColor& colour) {
+QLabel* tintedAccountLabel(QLabel* l, const QColor& colour) {
   l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colour)));
   return l;
 }
@@ -42,21 +42,21 @@ void fillLow(QWidget* w) {
   w->setPalette(pal);
 }
 
-QWidget* chunk(const QString& amount, const QString& label, const QColor& colour) {
+QWidget* makeBalanceChunk(const QString& amount, const QString& label, const QColor& colour) {
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("balanceChunk"));
   w->setProperty("chunkText", QString(amount + QLatin1Char('|') + label));
   auto* v = new QVBoxLayout(w);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  v->addWidget(tinted(makeBoldLabel(amount, TextRole::LabelMedium), colour));
-  QLabel* l = tinted(makeLabel(label, TextRole::LabelSmall), appColors().outline);
+  v->addWidget(tintedAccountLabel(makeBoldLabel(amount, TextRole::LabelMedium), colour));
+  QLabel* l = tintedAccountLabel(makeLabel(label, TextRole::LabelSmall), appColors().outline);
   v->addWidget(l);
   return w;
 }
 
 QWidget* mathOp(const QString& op) {
-  auto* l = tinted(makeLabel(op, TextRole::LabelMedium), appColors().outline);
+  auto* l = tintedAccountLabel(makeLabel(op, TextRole::LabelMedium), appColors().outline);
   l->setContentsMargins(8, 0, 8, 0);
   return l;
 }
@@ -161,23 +161,26 @@ QWidget* makeBalanceBreakdown(const AccountSnapshotSummary& s) {
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(0);
-  h->addWidget(chunk(formatCurrency(s.snapshotBalance), QStringLiteral("snapshot\n") + formatDate(s.snapshotDateMs),
-                     c.onSurface),
+  h->addWidget(makeBalanceChunk(formatCurrency(s.snapshotBalance),
+                                QStringLiteral("snapshot\n") + formatDate(s.snapshotDateMs), c.onSurface),
                0, Qt::AlignTop);
   h->addWidget(mathOp(QStringLiteral("+")), 0, Qt::AlignTop);
-  h->addWidget(chunk(formatCurrency(s.incomeSinceSnapshot + s.pendingIncome), QStringLiteral("income"), c.primary), 0,
-               Qt::AlignTop);
+  h->addWidget(
+      makeBalanceChunk(formatCurrency(s.incomeSinceSnapshot + s.pendingIncome), QStringLiteral("income"), c.primary), 0,
+      Qt::AlignTop);
   h->addWidget(mathOp(QStringLiteral("-")), 0, Qt::AlignTop);
-  h->addWidget(chunk(formatCurrency(s.expensesSinceSnapshot), QStringLiteral("expenses"), c.error), 0, Qt::AlignTop);
+  h->addWidget(makeBalanceChunk(formatCurrency(s.expensesSinceSnapshot), QStringLiteral("expenses"), c.error), 0,
+               Qt::AlignTop);
   if (pendingOut(s) > 0) {
     h->addWidget(mathOp(QStringLiteral("-")), 0, Qt::AlignTop);
-    h->addWidget(chunk(formatCurrency(pendingOut(s)), QStringLiteral("pending"), QColor(kPendingChunk)), 0,
+    h->addWidget(makeBalanceChunk(formatCurrency(pendingOut(s)), QStringLiteral("pending"), QColor(kPendingChunk)), 0,
                  Qt::AlignTop);
   }
   h->addWidget(mathOp(QStringLiteral("=")), 0, Qt::AlignTop);
   const double available = availableBalance(s);
-  h->addWidget(chunk(formatCurrency(available), QStringLiteral("available"), available >= 0 ? c.primary : c.error), 0,
-               Qt::AlignTop);
+  h->addWidget(
+      makeBalanceChunk(formatCurrency(available), QStringLiteral("available"), available >= 0 ? c.primary : c.error), 0,
+      Qt::AlignTop);
   h->addStretch(1);
   return scrollingRow(row);
 }
@@ -211,18 +214,19 @@ void AccountTopSection::rebuild() {
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
   if (!summary_ || !hasSnapshot(*summary_)) {
-    QLabel* hint = tinted(makeWrappedLabel(QStringLiteral("No snapshot yet -- tap Snapshot to set your starting balance."),
-                                           TextRole::BodySmall),
-                          c.outline);
+    QLabel* hint = tintedAccountLabel(
+        makeWrappedLabel(QStringLiteral("No snapshot yet -- tap Snapshot to set your starting balance."),
+                         TextRole::BodySmall),
+        c.outline);
     hint->setObjectName(QStringLiteral("noSnapshotHint"));
     v->addWidget(hint);
   } else {
     const double available = availableBalance(*summary_);
-    headline_ = tinted(makeBoldLabel(formatCurrency(available), TextRole::HeadlineSmall),
-                       available < 0 ? c.error : c.onSurface);
+    headline_ = tintedAccountLabel(makeBoldLabel(formatCurrency(available), TextRole::HeadlineSmall),
+                                   available < 0 ? c.error : c.onSurface);
     headline_->setObjectName(QStringLiteral("availableHeadline"));
     v->addWidget(headline_);
-    v->addWidget(tinted(makeLabel(QStringLiteral("available balance"), TextRole::LabelSmall), c.outline));
+    v->addWidget(tintedAccountLabel(makeLabel(QStringLiteral("available balance"), TextRole::LabelSmall), c.outline));
     v->addSpacing(10);
     v->addWidget(makeBalanceBreakdown(*summary_));
   }
@@ -259,11 +263,13 @@ void BalanceSummaryHeader::rebuild() {
   auto* figure = new QVBoxLayout;
   figure->setSpacing(0);
   const double available = snapshot ? availableBalance(*summary_) : 0;
-  headline_ = tinted(makeBoldLabel(snapshot ? formatCurrency(available) : QStringLiteral("--"), TextRole::HeadlineSmall),
-                     snapshot && available < 0 ? c.error : c.onSurface);
+  headline_ = tintedAccountLabel(
+      makeBoldLabel(snapshot ? formatCurrency(available) : QStringLiteral("--"), TextRole::HeadlineSmall),
+      snapshot && available < 0 ? c.error : c.onSurface);
   headline_->setObjectName(QStringLiteral("availableHeadline"));
   figure->addWidget(headline_);
-  figure->addWidget(tinted(makeLabel(QStringLiteral("available balance"), TextRole::LabelSmall), c.outline));
+  figure->addWidget(
+      tintedAccountLabel(makeLabel(QStringLiteral("available balance"), TextRole::LabelSmall), c.outline));
   top->addLayout(figure);
   if (snapshot) {
     top->addWidget(new SnapshotStatusChip(*summary_), 0, Qt::AlignTop);
@@ -385,9 +391,9 @@ TagFilterHeader::TagFilterHeader(double total, QWidget* parent) : QWidget(parent
   row->setContentsMargins(16, 6, 16, 6);
   row->setSpacing(6);
   row->addWidget(new IconView(ledgericons::Label, 16, c.primary));
-  row->addWidget(tinted(makeLabel(QStringLiteral("Tag filter active"), TextRole::BodySmall), c.primary));
+  row->addWidget(tintedAccountLabel(makeLabel(QStringLiteral("Tag filter active"), TextRole::BodySmall), c.primary));
   row->addStretch(1);
-  total_ = tinted(makeLabel(formatCurrency(total), TextRole::BodySmall), c.error);
+  total_ = tintedAccountLabel(makeLabel(formatCurrency(total), TextRole::BodySmall), c.error);
   total_->setObjectName(QStringLiteral("tagFilterTotal"));
   total_->setStyleSheet(total_->styleSheet() + QStringLiteral("font-weight: 600;"));
   row->addWidget(total_);

@@ -29,7 +29,7 @@ namespace cw {
 
 namespace {
 
-QWidget* column(QWidget* parent = nullptr) {
+QWidget* layoutColumn(QWidget* parent = nullptr) {
   auto* w = new QWidget(parent);
   auto* v = new QVBoxLayout(w);
   v->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +104,7 @@ QWidget* AllTransactionsScreen::goalsSection() {
 
 QWidget* AllTransactionsScreen::accountBanners(bool withGoals, bool compact) {
   if (!selectedAccountId_) return nullptr;
-  QWidget* box = column();
+  QWidget* box = layoutColumn();
   box->setObjectName(QStringLiteral("accountBanners"));
   vbox(box)->addWidget(new SnapshotActivityBanner(*selectedAccountId_, compact));
   if (!compact && !showRecent_ && !searchMode_) {
@@ -124,7 +124,7 @@ QWidget* AllTransactionsScreen::accountBanners(bool withGoals, bool compact) {
 QWidget* AllTransactionsScreen::buildNarrow(bool wide) {
   const ColorScheme& c = appColors();
   QPointer<AllTransactionsScreen> self(this);
-  QWidget* page = column();
+  QWidget* page = layoutColumn();
   page->setObjectName(QStringLiteral("narrowArrangement"));
   QList<QWidget*> actions;
   if (args_.bankAccountId) {
@@ -167,7 +167,7 @@ QWidget* AllTransactionsScreen::buildNarrow(bool wide) {
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  QWidget* col = column();
+  QWidget* col = layoutColumn();
   col->setObjectName(QStringLiteral("ledgerColumn"));
   QVBoxLayout* v = vbox(col);
   if (showRecent_)
@@ -210,7 +210,7 @@ QWidget* AllTransactionsScreen::buildNarrow(bool wide) {
   const bool panel = wide && ((txMode_ && *txMode_) || (!txMode_ && !selectedAccountId_));
   if (panel) {
     row->addWidget(makeDivider(Qt::Vertical));
-    QWidget* host = column();
+    QWidget* host = layoutColumn();
     host->setObjectName(QStringLiteral("sidePanelHost"));
     host->setFixedWidth(kPanelWidth);
     row->addWidget(host);
@@ -225,12 +225,12 @@ QWidget* AllTransactionsScreen::buildNarrow(bool wide) {
 QWidget* AllTransactionsScreen::buildWideAccount() {
   const ColorScheme& c = appColors();
   QPointer<AllTransactionsScreen> self(this);
-  QWidget* page = column();
+  QWidget* page = layoutColumn();
   page->setObjectName(QStringLiteral("wideArrangement"));
   vbox(page)->addWidget(makeScreenAppBar(page, title(), true));
 
   // Quick actions beside (or over) the balance header.
-  QWidget* quick = column();
+  QWidget* quick = layoutColumn();
   quick->setObjectName(QStringLiteral("quickActionsPanel"));
   quick->setAutoFillBackground(true);
   QPalette pal = quick->palette();
@@ -270,7 +270,7 @@ QWidget* AllTransactionsScreen::buildWideAccount() {
     h->addWidget(makeDivider(Qt::Vertical));
     h->addWidget(header, 1);
   } else {
-    top = column();
+    top = layoutColumn();
     vbox(top)->addWidget(quick);
     vbox(top)->addWidget(makeDivider());
     vbox(top)->addWidget(header);
@@ -284,7 +284,7 @@ QWidget* AllTransactionsScreen::buildWideAccount() {
 }
 
 QWidget* AllTransactionsScreen::buildEmbedded() {
-  QWidget* page = column();
+  QWidget* page = layoutColumn();
   page->setObjectName(QStringLiteral("embeddedArrangement"));
   QVBoxLayout* v = vbox(page);
   if (args_.embeddedHeader) {

@@ -26,9 +26,9 @@ namespace cw {
 namespace {
 
 // Table column widths; the heading uses the same.
-constexpr int kDateWidth = 156;
+constexpr int kGridDateWidth = 156;
 constexpr int kNameWidth = 170;
-constexpr int kAmountWidth = 92;
+constexpr int kGridAmountWidth = 92;
 constexpr int kCategoryWidth = 140;
 constexpr int kFlagWidth = 58;
 constexpr int kColumnGap = 8;
@@ -46,7 +46,7 @@ QLabel* signLabel(bool income, bool withBlank) {
   return sign;
 }
 
-QLabel* headingLabel(const QString& text, int width) {
+QLabel* gridHeadingLabel(const QString& text, int width) {
   QLabel* l = makeBoldLabel(text, TextRole::LabelMedium);
   if (width > 0) l->setFixedWidth(width);
   return l;
@@ -145,14 +145,15 @@ BatchGrid::BatchGrid(BatchExpenseScreen* screen, bool narrow, QWidget* parent)
     auto* h = new QHBoxLayout(heading);
     h->setContentsMargins(4, 0, 4, 0);
     h->setSpacing(kColumnGap);
-    h->addWidget(headingLabel(QStringLiteral("Date"), kDateWidth));
-    h->addWidget(headingLabel(QStringLiteral("Name"), kNameWidth));
-    auto* amount = headingLabel(QStringLiteral("Amount"), kAmountWidth + 20);
+    h->addWidget(gridHeadingLabel(QStringLiteral("Date"), kGridDateWidth));
+    h->addWidget(gridHeadingLabel(QStringLiteral("Name"), kNameWidth));
+    auto* amount = gridHeadingLabel(QStringLiteral("Amount"), kGridAmountWidth + 20);
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     h->addWidget(amount);
-    h->addWidget(headingLabel(QStringLiteral("Category"), kCategoryWidth));
-    h->addWidget(headingLabel(screen->isCard() ? QStringLiteral("Cashback") : QStringLiteral("Income"), kFlagWidth));
-    h->addWidget(headingLabel(QStringLiteral("Pending"), kFlagWidth));
+    h->addWidget(gridHeadingLabel(QStringLiteral("Category"), kCategoryWidth));
+    h->addWidget(
+        gridHeadingLabel(screen->isCard() ? QStringLiteral("Cashback") : QStringLiteral("Income"), kFlagWidth));
+    h->addWidget(gridHeadingLabel(QStringLiteral("Pending"), kFlagWidth));
     h->addStretch(1);
     column->addWidget(heading);
   }
@@ -282,7 +283,7 @@ QWidget* BatchGrid::buildRowCells(BatchPendingRow* row, bool narrow) {
     h->setContentsMargins(4, 4, 4, 4);
     h->setSpacing(kColumnGap);
     QWidget* date = dateCell(row);
-    date->setFixedWidth(kDateWidth);
+    date->setFixedWidth(kGridDateWidth);
     h->addWidget(date);
     merchant->setPlaceholderText(QStringLiteral("Merchant..."));
     merchant->setFixedWidth(kNameWidth);
@@ -291,10 +292,10 @@ QWidget* BatchGrid::buildRowCells(BatchPendingRow* row, bool narrow) {
     amountBox->setSpacing(0);
     amountBox->addStretch(1);
     amountBox->addWidget(signLabel(v.isIncome, true));
-    amount->setFixedWidth(kAmountWidth);
+    amount->setFixedWidth(kGridAmountWidth);
     amountBox->addWidget(amount);
     auto* amountCell = new QWidget;
-    amountCell->setFixedWidth(kAmountWidth + 20);
+    amountCell->setFixedWidth(kGridAmountWidth + 20);
     amountCell->setLayout(amountBox);
     amountBox->setContentsMargins(0, 0, 0, 0);
     h->addWidget(amountCell);

@@ -35,8 +35,8 @@ namespace cw {
 
 namespace {
 
-const QDate kFirstPickableDay(2000, 1, 1);
-constexpr double kSheetHeightShare = 0.85;
+const QDate kRowEditorFirstDay(2000, 1, 1);
+constexpr double kRowEditorSheetShare = 0.85;
 constexpr int kDialogPadding = 48;
 constexpr int kWrapAllowance = 72;
 
@@ -248,7 +248,7 @@ void BatchRowEditor::selectDay(const QDateTime& day) {
 ModalOverlay* BatchRowEditor::pickDate() {
   const QDate last = QDateTime::fromMSecsSinceEpoch(nowMs()).date().addDays(kPickAheadDays);
   QPointer<BatchRowEditor> self(this);
-  return showDatePickerDialog(this, std::clamp(date_.date(), kFirstPickableDay, last), kFirstPickableDay, last,
+  return showDatePickerDialog(this, std::clamp(date_.date(), kRowEditorFirstDay, last), kRowEditorFirstDay, last,
                               [self](std::optional<QDate> day) {
                                 if (self && day) self->selectDay(midnightOf(*day));
                               });
@@ -337,7 +337,7 @@ void BatchRowEditor::save() {
 QSize BatchRowEditor::sizeHint() const {
   const QSize base = QWidget::sizeHint();
   if (!property("asSheet").toBool() || !window()) return base;
-  return {base.width(), std::max(base.height(), static_cast<int>(window()->height() * kSheetHeightShare))};
+  return {base.width(), std::max(base.height(), static_cast<int>(window()->height() * kRowEditorSheetShare))};
 }
 
 FormRoute* showBatchEditDialog(BatchExpenseScreen* screen, BatchPendingRow* row) {

@@ -18,7 +18,7 @@ namespace cw {
 
 namespace {
 
-constexpr int kListWidth = 340;
+constexpr int kBatchSupportListWidth = 340;
 constexpr int kDetailMaxWidth = 520;
 
 std::optional<CcChargeRow> findCharge(const std::vector<CcChargeRow>& charges, const QString& id) {
@@ -142,7 +142,7 @@ void BatchChargesBody::rebuild() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     if (!keepList) list_ = new ChargesList(charges_, total, selectedId, onTap, divider, true);
-    list_->setFixedWidth(kListWidth);
+    list_->setFixedWidth(kBatchSupportListWidth);
     row->addWidget(list_);
     row->addWidget(makeDivider(Qt::Vertical));
     auto* right = new QWidget;

@@ -34,17 +34,17 @@ namespace {
 
 constexpr int kDetailDialogWidth = 420;
 constexpr int kMoveDialogWidth = 360;
-const QColor kCreditGreen(0x4C, 0xAF, 0x50);
-const QColor kPendingAmber(0xFF, 0xA0, 0x00);
+const QColor kChargeCreditGreen(0x4C, 0xAF, 0x50);
+const QColor kChargePendingAmber(0xFF, 0xA0, 0x00);
 const QColor kBilledBlue(0x1E, 0x88, 0xE5);
 
-QColor withAlpha(QColor c, int alpha) {
+QColor chargeWithAlpha(QColor c, int alpha) {
   c.setAlpha(alpha);
   return c;
 }
 
 QWidget* statusChip(const QString& status) {
-  const QColor color = status == QLatin1String("pending")  ? kPendingAmber
+  const QColor color = status == QLatin1String("pending")  ? kChargePendingAmber
                        : status == QLatin1String("billed") ? kBilledBlue
                                                            : appColors().outline;
   const QString text = status == QLatin1String("pending")  ? QStringLiteral("Pending")
@@ -52,9 +52,10 @@ QWidget* statusChip(const QString& status) {
                                                            : QStringLiteral("Paid");
   auto* chip = makeLabel(text, TextRole::LabelSmall);
   chip->setObjectName(QStringLiteral("statusChip"));
-  chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 8px; "
-                                     "padding: 2px 8px; font-weight: bold; }")
-                          .arg(cssColor(color), cssColor(withAlpha(color, 30)), cssColor(withAlpha(color, 120))));
+  chip->setStyleSheet(
+      QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 8px; "
+                     "padding: 2px 8px; font-weight: bold; }")
+          .arg(cssColor(color), cssColor(chargeWithAlpha(color, 30)), cssColor(chargeWithAlpha(color, 120))));
   return chip;
 }
 
@@ -75,7 +76,7 @@ QWidget* detailLine(MaterialIcon icon, const QString& caption, const QString& va
   return line;
 }
 
-QPushButton* actionButton(const QString& text, MaterialIcon icon, ButtonVariant variant, const QColor& color) {
+QPushButton* chargeActionButton(const QString& text, MaterialIcon icon, ButtonVariant variant, const QColor& color) {
   QPushButton* b = makeButton(text, variant);
   b->setIcon(materialIcon(icon, variant == ButtonVariant::Filled ? appColors().onPrimary : color));
   if (variant == ButtonVariant::Filled)
@@ -133,7 +134,7 @@ void CardDetailChargeContent::render() {
                                         : formatCurrency(charge_.amount),
                                  TextRole::TitleLarge);
   amount->setObjectName(QStringLiteral("chargeAmount"));
-  amount->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(cssColor(credit ? kCreditGreen
+  amount->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(cssColor(credit ? kChargeCreditGreen
                                                                                              : c.onSurface)));
   top->addWidget(amount, 0, Qt::AlignTop);
   column->addLayout(top);
@@ -168,26 +169,28 @@ void CardDetailChargeContent::render() {
   };
   const QString& status = charge_.status;
   if (status == QLatin1String("pending"))
-    add(actionButton(QStringLiteral("Mark as Billed"), MaterialIcon::Check, ButtonVariant::Filled, kPendingAmber),
+    add(chargeActionButton(QStringLiteral("Mark as Billed"), MaterialIcon::Check, ButtonVariant::Filled,
+                           kChargePendingAmber),
         "markBilled", [this] { markBilled(); });
   if (status == QLatin1String("billed"))
-    add(actionButton(QStringLiteral("Move back to Pending"), MaterialIcon::Restore, ButtonVariant::Outlined,
-                     kPendingAmber),
+    add(chargeActionButton(QStringLiteral("Move back to Pending"), MaterialIcon::Restore, ButtonVariant::Outlined,
+                           kChargePendingAmber),
         "movePending", [this] { moveBackToPending(); });
   if (status != QLatin1String("paid")) {
-    add(actionButton(QStringLiteral("Move to Another Card"), MaterialIcon::SwapHoriz, ButtonVariant::Outlined,
-                     c.primary),
+    add(chargeActionButton(QStringLiteral("Move to Another Card"), MaterialIcon::SwapHoriz, ButtonVariant::Outlined,
+                           c.primary),
         "moveCard", [this] { moveToCard(); });
     auto* pair = new QHBoxLayout;
     pair->setSpacing(12);
-    add(actionButton(QStringLiteral("Edit"), MaterialIcon::Edit, ButtonVariant::Outlined, c.primary), "editCharge",
-        [this] { showEditSheet(); }, pair);
-    add(actionButton(QStringLiteral("Delete"), MaterialIcon::Delete, ButtonVariant::Outlined, c.error),
+    add(
+        chargeActionButton(QStringLiteral("Edit"), MaterialIcon::Edit, ButtonVariant::Outlined, c.primary),
+        "editCharge", [this] { showEditSheet(); }, pair);
+    add(chargeActionButton(QStringLiteral("Delete"), MaterialIcon::Delete, ButtonVariant::Outlined, c.error),
         "deleteCharge", [this] { confirmDelete(); }, pair);
     column->addLayout(pair);
   } else {
-    add(actionButton(QStringLiteral("Edit category or notes"), MaterialIcon::Edit, ButtonVariant::Outlined,
-                     c.primary),
+    add(chargeActionButton(QStringLiteral("Edit category or notes"), MaterialIcon::Edit, ButtonVariant::Outlined,
+                           c.primary),
         "editCharge", [this] { showEditSheet(); });
     if (charge_.paymentId) {
       column->addWidget(makeSectionLabel(QStringLiteral("PAYMENT BATCH")));

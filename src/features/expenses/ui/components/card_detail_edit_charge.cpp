@@ -38,20 +38,20 @@ namespace cw {
 namespace {
 
 constexpr int kEditDialogWidth = 480;
-constexpr int kSnackMs = 4000;
-const QDate kFirstPickableDay(2000, 1, 1);
+constexpr int kEditChargeSnackMs = 4000;
+const QDate kEditChargeFirstDay(2000, 1, 1);
 
 bool rewardChar(QChar c) { return !(c.isDigit() || c == QLatin1Char('.')); }
 const CharacterFilterFormatter kRewardChars(rewardChar);
 
-QLabel* errorLine() {
+QLabel* editChargeErrorLine() {
   auto* l = makeLabel(QString(), TextRole::BodySmall);
   l->setProperty("errorText", true);
   l->hide();
   return l;
 }
 
-AppDatabase& database() {
+AppDatabase& editChargeDatabase() {
   if (!AppSession::isUnlocked()) throw StateError(QStringLiteral("The database is locked."));
   return AppSession::current()->database();
 }
@@ -86,7 +86,7 @@ std::optional<QString> chargeAmountError(const QString& text) {
 }
 
 void applyRewardRateToCategory(const QString& cardId, const QString& categoryId, double percent) {
-  AppDatabase& db = database();
+  AppDatabase& db = editChargeDatabase();
   CreditCardsDao& cards = creditCardsDao(db);
   // One transaction: a failed insert keeps the card's old rates.
   db.transaction([&] {
@@ -144,7 +144,7 @@ CardDetailEditCharge::CardDetailEditCharge(const CcChargeRow& charge, bool withH
     merchant_->setObjectName(QStringLiteral("editChargeMerchant"));
     attachInputFormatters(merchant_, {useFormatter(kDenyControlChars), capitalizeWords()});
     column->addWidget(makeLabelledField(QStringLiteral("Merchant *"), merchant_));
-    merchantError_ = errorLine();
+    merchantError_ = editChargeErrorLine();
     column->addWidget(merchantError_);
 
     amount_ = new QLineEdit;
@@ -154,7 +154,7 @@ CardDetailEditCharge::CardDetailEditCharge(const CcChargeRow& charge, bool withH
     amount_->setText(QString::number(charge.amount, 'f', 2));
     attachInputFormatters(amount_, {useFormatter(ThousandsInputFormatter(true))});
     column->addWidget(makeLabelledField(QStringLiteral("Amount *"), amount_));
-    amountError_ = errorLine();
+    amountError_ = editChargeErrorLine();
     column->addWidget(amountError_);
     column->addWidget(makeLabel(QStringLiteral("Enter a negative amount to log a refund"), TextRole::BodySmall, true));
 
@@ -164,7 +164,7 @@ CardDetailEditCharge::CardDetailEditCharge(const CcChargeRow& charge, bool withH
     connect(dates_, &QuickDateRow::pickRequested, this, [self] {
       if (!self) return;
       const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs()).date();
-      showDatePickerDialog(self, std::clamp(self->chargeDate_.date(), kFirstPickableDay, today), kFirstPickableDay,
+      showDatePickerDialog(self, std::clamp(self->chargeDate_.date(), kEditChargeFirstDay, today), kEditChargeFirstDay,
                            today, [self](std::optional<QDate> day) {
                              if (self && day) self->selectDay(QDateTime(*day, QTime(0, 0)));
                            });
@@ -264,7 +264,7 @@ bool CardDetailEditCharge::validate() {
 
 bool CardDetailEditCharge::saveCore() {
   if (!validate()) return false;
-  AppDatabase& db = database();
+  AppDatabase& db = editChargeDatabase();
   CreditCardsDao& cards = creditCardsDao(db);
   if (isPaid()) {
     if (categoryId_ != charge_.categoryId) cards.updateChargeCategory(charge_.id, categoryId_);
@@ -307,7 +307,7 @@ void CardDetailEditCharge::applyToCategory() {
   if (saving_) return;
   const std::optional<double> percent = reward_ ? parseRewardOverride(reward_->text()) : std::nullopt;
   if (!percent || *percent <= 0) {
-    Snackbar::show(this, QStringLiteral("Enter a reward percent to apply"), kSnackMs);
+    Snackbar::show(this, QStringLiteral("Enter a reward percent to apply"), kEditChargeSnackMs);
     return;
   }
   if (!categoryId_) return;
@@ -350,7 +350,7 @@ void CardDetailEditCharge::aiSuggestCategory() {
       },
       [self, finish](const QString& message) {
         AppErrorLogger::log(QStringLiteral("AI category suggest error"), QStringLiteral("AiSuggestError"), message);
-        if (self) Snackbar::show(self, QStringLiteral("AI suggest failed. Please try again."), kSnackMs);
+        if (self) Snackbar::show(self, QStringLiteral("AI suggest failed. Please try again."), kEditChargeSnackMs);
         finish();
       });
 }

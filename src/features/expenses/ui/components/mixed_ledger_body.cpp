@@ -21,9 +21,9 @@ namespace cw {
 namespace {
 
 // The sheet keeps this share of the window height at most.
-constexpr double kSheetHeightShare = 0.72;
+constexpr double kMixedSheetShare = 0.72;
 
-void dropWidget(QPointer<QWidget>& w) {
+void dropMixedWidget(QPointer<QWidget>& w) {
   if (!w) return;
   w->hide();
   w->setParent(nullptr);
@@ -141,14 +141,14 @@ MixedTxDetail* MixedLedgerBody::panelDetail() const { return qobject_cast<MixedT
 
 QWidget* MixedLedgerBody::sidePanel(bool wide) {
   if (!wide) {
-    dropWidget(panel_);
+    dropMixedWidget(panel_);
     panelKey_.reset();
     return nullptr;
   }
   // Keyed by the transaction id: another row gets a fresh detail.
   const QString key = selected_ ? selected_->id : QString();
   if (panel_ && panelKey_ == key) return panel_;
-  dropWidget(panel_);
+  dropMixedWidget(panel_);
   panelKey_ = key;
   if (!selected_) {
     panel_ = new EmptyTxPanel;
@@ -238,7 +238,7 @@ void MixedLedgerBody::openSheet(const AccountTransaction& t) {
       accountPageBuilder_, false);
   OverlayOptions options = OverlayOptions::bottomSheet();
   const int height = window()->height();
-  options.verticalMargin = height - int(height * kSheetHeightShare);
+  options.verticalMargin = height - int(height * kMixedSheetShare);
   *holder = ModalOverlay::open(this, detail, options);
   sheet_ = *holder;
 }

@@ -31,7 +31,7 @@ namespace cw {
 
 namespace {
 
-constexpr QRgb kPendingOrange = 0xFFFB8C00;
+constexpr QRgb kMixedPendingOrange = 0xFFFB8C00;
 
 // Takes the old part out of the widget tree at once (so lookups no longer
 // find it) and puts the fresh one in its place.
@@ -466,7 +466,7 @@ QWidget* MixedTxDetail::buildActions() {
                     [this] { confirmBankPayment(); });
           column->addWidget(makeTxInfoBox(MaterialIcon::Schedule,
                                           QStringLiteral("Pending -- bank debit may take a few days to post"),
-                                          QColor::fromRgba(kPendingOrange)));
+                                          QColor::fromRgba(kMixedPendingOrange)));
         } else {
           column->addWidget(
               makeTxInfoBox(MaterialIcon::Lock, QStringLiteral("Managed by CC payment batch"), c.onSurfaceVariant));

@@ -20,7 +20,7 @@ namespace cw {
 
 namespace {
 
-QDate today() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
+QDate bannerToday() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 
 QLabel* colouredLabel(const QString& text, TextRole role, const QColor& colour, bool bold = false) {
   QLabel* l = bold ? makeBoldLabel(text, role) : makeLabel(text, role);
@@ -46,7 +46,7 @@ SnapshotStatusLook snapshotStatusLook(SnapshotStatusKind kind) {
 }
 
 SnapshotStatusDot::SnapshotStatusDot(const AccountSnapshotSummary& summary, QWidget* parent)
-    : QWidget(parent), kind_(snapshotStatusKind(summary, today())) {
+    : QWidget(parent), kind_(snapshotStatusKind(summary, bannerToday())) {
   setObjectName(QStringLiteral("SnapshotStatusDot"));
   const SnapshotStatusLook look = snapshotStatusLook(kind_);
   auto* row = new QHBoxLayout(this);

@@ -12,7 +12,7 @@ namespace cw {
 
 namespace {
 
-const QString kMinus = QStringLiteral("\u2212 ");
+const QString kStripMinus = QStringLiteral("\u2212 ");
 
 }  // namespace
 
@@ -35,9 +35,9 @@ void TransactionsSummaryStrip::rebuild() {
   std::vector<QWidget*> tiles;
   tiles.push_back(new StatTile({QStringLiteral("Bank TAB"), formatCurrency(tab), QStringLiteral("before card charges"),
                                 nullptr, tab >= 0 ? QColor(kBankTabGreen) : c.error, false}));
-  tiles.push_back(new StatTile({QStringLiteral("Card charges pending"), kMinus + formatCurrency(pending),
+  tiles.push_back(new StatTile({QStringLiteral("Card charges pending"), kStripMinus + formatCurrency(pending),
                                 QStringLiteral("unconfirmed"), nullptr, c.error, false}));
-  tiles.push_back(new StatTile({QStringLiteral("Billed, awaiting payment"), kMinus + formatCurrency(billed),
+  tiles.push_back(new StatTile({QStringLiteral("Billed, awaiting payment"), kStripMinus + formatCurrency(billed),
                                 QStringLiteral("on a statement"), nullptr, c.error, false}));
   tiles.push_back(new StatTile({QStringLiteral("Effective available"), formatCurrency(effective),
                                 QStringLiteral("TAB \u2212 active card charges"), nullptr,

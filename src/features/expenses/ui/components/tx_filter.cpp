@@ -32,7 +32,7 @@ namespace {
 qint64 startOfDayMs(const QDate& d) { return d.startOfDay().toMSecsSinceEpoch(); }
 
 QDate firstPickableDay() { return QDate(2020, 1, 1); }
-QDate today() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
+QDate filterToday() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 
 }  // namespace
 
@@ -90,7 +90,7 @@ std::vector<TxSearchCategoryOption> deriveExpenseCategoryOptions(const std::vect
 
 namespace {
 
-QLabel* caption(const QString& text) {
+QLabel* filterCaption(const QString& text) {
   auto* l = makeLabel(text, TextRole::LabelSmall);
   l->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().outline.name()));
   return l;
@@ -107,7 +107,7 @@ QLineEdit* boundField(const QString& placeholder, const std::optional<double>& v
   return edit;
 }
 
-QWidget* headingRow(const QString& title, QPushButton** clearAll) {
+QWidget* filterHeadingRow(const QString& title, QPushButton** clearAll) {
   auto* host = new QWidget;
   auto* row = new QHBoxLayout(host);
   row->setContentsMargins(0, 0, 0, 0);
@@ -119,7 +119,7 @@ QWidget* headingRow(const QString& title, QPushButton** clearAll) {
 }
 
 // The padded, scrolling body both sheets share.
-QVBoxLayout* sheetColumn(QWidget* sheet) {
+QVBoxLayout* filterSheetColumn(QWidget* sheet) {
   auto* outer = new QVBoxLayout(sheet);
   outer->setContentsMargins(0, 0, 0, 0);
   QVBoxLayout* column = addScrollingColumn(outer, QMargins(16, 16, 16, 16));
@@ -130,7 +130,7 @@ QVBoxLayout* sheetColumn(QWidget* sheet) {
 // The amount range under its caption and the "Apply Filters" button.
 void addBoundsAndApply(QVBoxLayout* column, const QString& title, std::optional<double> min, std::optional<double> max,
                        QLineEdit** minEdit, QLineEdit** maxEdit, QPushButton** apply) {
-  column->addWidget(caption(title));
+  column->addWidget(filterCaption(title));
   *minEdit = boundField(QStringLiteral("Min"), min, "minAmount");
   *maxEdit = boundField(QStringLiteral("Max"), max, "maxAmount");
   auto* row = new QHBoxLayout;
@@ -152,8 +152,8 @@ std::optional<double> boundOf(const QLineEdit* edit) { return tryParseAmount(edi
 TxFilterSheet::TxFilterSheet(const TxFilter& filter, QWidget* parent)
     : QWidget(parent), categoryId_(filter.categoryId), dateFrom_(filter.dateFrom), dateTo_(filter.dateTo) {
   setObjectName(QStringLiteral("TxFilterSheet"));
-  QVBoxLayout* column = sheetColumn(this);
-  column->addWidget(headingRow(QStringLiteral("Filter Expenses"), &clearAll_));
+  QVBoxLayout* column = filterSheetColumn(this);
+  column->addWidget(filterHeadingRow(QStringLiteral("Filter Expenses"), &clearAll_));
   column->addWidget(makeDivider());
   column->addSpacing(8);
   categoryHost_ = new QWidget;
@@ -161,7 +161,7 @@ TxFilterSheet::TxFilterSheet(const TxFilter& filter, QWidget* parent)
   categoryHost_->layout()->setContentsMargins(0, 0, 0, 0);
   column->addWidget(categoryHost_);
   column->addSpacing(8);
-  column->addWidget(caption(QStringLiteral("Date range")));
+  column->addWidget(filterCaption(QStringLiteral("Date range")));
   auto* dates = new QHBoxLayout;
   dates->setSpacing(8);
   from_ = makeButton(QString(), ButtonVariant::Outlined);
@@ -217,14 +217,14 @@ bool TxFilterSheet::isDirty() const {
 }
 
 TxFilterSheet::PickerBounds TxFilterSheet::fromPickerBounds() const {
-  const QDate now = today();
+  const QDate now = filterToday();
   const QDate last = dateTo_.value_or(now);
   QDate initial = dateFrom_.value_or(dateTo_ && now > *dateTo_ ? *dateTo_ : now);
   return {initial, firstPickableDay(), last};
 }
 
 TxFilterSheet::PickerBounds TxFilterSheet::toPickerBounds() const {
-  const QDate now = today();
+  const QDate now = filterToday();
   return {dateTo_.value_or(now), dateFrom_.value_or(firstPickableDay()), now};
 }
 
@@ -296,11 +296,11 @@ constexpr TypeChipSpec kTypeChips[4] = {{"Expenses", MaterialIcon::Receipt},
 AllTxFilterSheet::AllTxFilterSheet(const AllTxFilter& filter, QWidget* parent)
     : QWidget(parent), flags_{filter.showExpenses, filter.showIncome, filter.showReceived, filter.showLoans} {
   setObjectName(QStringLiteral("AllTxFilterSheet"));
-  QVBoxLayout* column = sheetColumn(this);
-  column->addWidget(headingRow(QStringLiteral("Filter Transactions"), &clearAll_));
+  QVBoxLayout* column = filterSheetColumn(this);
+  column->addWidget(filterHeadingRow(QStringLiteral("Filter Transactions"), &clearAll_));
   column->addWidget(makeDivider());
   column->addSpacing(8);
-  column->addWidget(caption(QStringLiteral("Show transaction types")));
+  column->addWidget(filterCaption(QStringLiteral("Show transaction types")));
   auto* chipsHost = new QWidget;
   auto* flow = new FlowLayout(chipsHost, 8, 8);
   for (int i = 0; i < 4; ++i) {

@@ -32,18 +32,18 @@ namespace cw {
 namespace {
 
 namespace keys = accountability_keys;
-using Promise = std::shared_ptr<QPromise<bool>>;
+using HandOffPromise = std::shared_ptr<QPromise<bool>>;
 
 constexpr int kHandOffMessageMs = 10000;
 const QString kNoPassword = QStringLiteral(
     "No backup password configured. Set one in the Accountability Friend settings below.");
 
-void answer(const Promise& p, bool value) {
+void answer(const HandOffPromise& p, bool value) {
   p->addResult(value);
   p->finish();
 }
 
-AppDatabase& sessionDatabase() {
+AppDatabase& handOffDatabase() {
   AppSession* s = AppSession::current();
   if (!s) throw StateError(QStringLiteral("No open session"));
   return s->database();
@@ -57,7 +57,7 @@ QString storedFriendPassword(SecureStorage* storage) {
 // Everything after the confirmations: the file, then the hand-off.
 class FriendSend {
  public:
-  FriendSend(Promise promise, QPointer<QWidget> context, QPointer<QWidget> window, SendToFriendServices services,
+  FriendSend(HandOffPromise promise, QPointer<QWidget> context, QPointer<QWidget> window, SendToFriendServices services,
              QString address, QString format, qint64 month)
       : promise_(std::move(promise)),
         context_(std::move(context)),
@@ -79,7 +79,7 @@ class FriendSend {
         if (!services_.folders) throw StateError(QStringLiteral("No data folders"));
         BackupService::Options options;
         options.keyDerivationIterations = services_.keyDerivationIterations;
-        bytes = exportBackupInBackground(BackupService(*services_.folders, options), sessionDatabase(), password);
+        bytes = exportBackupInBackground(BackupService(*services_.folders, options), handOffDatabase(), password);
       } else {
         if (!buildPdf) throw StateError(QStringLiteral("No PDF builder"));
         bytes = buildPdf();
@@ -151,7 +151,7 @@ class FriendSend {
     answer(promise_, false);
   }
 
-  Promise promise_;
+  HandOffPromise promise_;
   QPointer<QWidget> context_;
   QPointer<QWidget> window_;
   SendToFriendServices services_;
@@ -208,7 +208,7 @@ QFuture<bool> confirmAndSendToFriend(std::function<QFuture<QByteArray>()> buildP
   QFuture<bool> future = promise->future();
   QString address;
   try {
-    address = sessionDatabase().dao<AppConfigDao>().getValue(keys::kEmail).value_or(QString()).trimmed();
+    address = handOffDatabase().dao<AppConfigDao>().getValue(keys::kEmail).value_or(QString()).trimmed();
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Send to friend"), e);
     answer(promise, false);

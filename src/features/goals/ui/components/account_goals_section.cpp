@@ -30,7 +30,7 @@ QWidget* progressRow(const GoalWithProgress& g) {
   row->setObjectName(QStringLiteral("accountGoalRow"));
   QPointer<TapArea> self(row);
   row->setOnTap([self, id] {
-    if (self) openGoalPage(self, id);
+    if (self) openGoalWorkspacePage(self, id);
   });
   const QColor color = AccountGoalsSection::reached(g) ? reachedColor() : appColors().primary;
   auto* col = new QVBoxLayout(row);

@@ -9,16 +9,12 @@
 #include "features/goals/goal_projection_logic.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/widgets/color_mix.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
 namespace {
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(float(alpha));
-  return c;
-}
-
 QLabel* coloredLabel(const QString& text, TextRole role, const QColor& color, int weight = QFont::Normal) {
   auto* l = makeWrappedLabel(text, role);
   QFont f = textFont(role);

@@ -31,7 +31,7 @@ namespace cw {
 
 namespace {
 
-MaterialIcon kindIcon(GoalActivityKind kind) {
+MaterialIcon goalActivityKindIcon(GoalActivityKind kind) {
   switch (kind) {
     case GoalActivityKind::entry: return MaterialIcon::Savings;
     case GoalActivityKind::transferIn:
@@ -97,7 +97,7 @@ GoalActivityDetail::GoalActivityDetail(GoalActivityDetailInput input, QWidget* p
   auto* heading = new QHBoxLayout;
   heading->setSpacing(8);
   auto* icon = new QLabel;
-  icon->setPixmap(materialIcon(kindIcon(it.kind), cs.primary).pixmap(18, 18));
+  icon->setPixmap(materialIcon(goalActivityKindIcon(it.kind), cs.primary).pixmap(18, 18));
   heading->addWidget(icon);
   QLabel* title = makeLabel(goalActivityHeading(it), TextRole::LabelMedium, true);
   title->setObjectName(QStringLiteral("goalDetailHeading"));

@@ -24,11 +24,11 @@ namespace {
 
 constexpr QRgb kMoneyIn = 0xFF4CAF50;
 constexpr QRgb kMoneyOut = 0xFFF44336;
-constexpr int kDateWidth = 110;
-constexpr int kAmountWidth = 108;
+constexpr int kActivityDateWidth = 110;
+constexpr int kActivityAmountWidth = 108;
 constexpr int kBalanceWidth = 136;
 constexpr int kPad = 14;
-constexpr int kGap = 8;
+constexpr int kActivityGap = 8;
 const QColor kGold(0xFFB7791F);
 
 // Left edges and widths of the columns for a row of that width: date, item
@@ -38,25 +38,25 @@ struct Columns {
   QRect date, item, account, goal, amount, balance;
 };
 Columns columnsFor(const QRect& r, const GoalActivityColumns& cols) {
-  const int fixed = kDateWidth + kAmountWidth + (cols.showBalance ? kBalanceWidth + kGap : 0);
+  const int fixed = kActivityDateWidth + kActivityAmountWidth + (cols.showBalance ? kBalanceWidth + kActivityGap : 0);
   const int gaps = cols.showGoal ? 4 : 3;
-  const int flexSpace = std::max(0, r.width() - 2 * kPad - fixed - gaps * kGap);
+  const int flexSpace = std::max(0, r.width() - 2 * kPad - fixed - gaps * kActivityGap);
   const int unit = flexSpace / (cols.showGoal ? 8 : 6);
   int x = r.left() + kPad;
   Columns c;
-  c.date = QRect(x, r.top(), kDateWidth, r.height());
-  x += kDateWidth + kGap;
+  c.date = QRect(x, r.top(), kActivityDateWidth, r.height());
+  x += kActivityDateWidth + kActivityGap;
   c.item = QRect(x, r.top(), unit * 3, r.height());
-  x += unit * 3 + kGap;
+  x += unit * 3 + kActivityGap;
   c.account = QRect(x, r.top(), cols.showGoal ? unit * 3 : flexSpace - unit * 3, r.height());
-  x += c.account.width() + kGap;
+  x += c.account.width() + kActivityGap;
   if (cols.showGoal) c.goal = QRect(x, r.top(), flexSpace - unit * 6, r.height());
   int right = r.right() - kPad + 1;
   if (cols.showBalance) {
     c.balance = QRect(right - kBalanceWidth, r.top(), kBalanceWidth, r.height());
-    right -= kBalanceWidth + kGap;
+    right -= kBalanceWidth + kActivityGap;
   }
-  c.amount = QRect(right - kAmountWidth, r.top(), kAmountWidth, r.height());
+  c.amount = QRect(right - kActivityAmountWidth, r.top(), kActivityAmountWidth, r.height());
   return c;
 }
 
@@ -190,14 +190,14 @@ QWidget* makeHeader(const GoalActivityColumns& cols) {
       QStringLiteral("#goalActivityHeader { background: %1; }").arg(cssColor(appColors().surfaceContainerLow)));
   auto* row = new QHBoxLayout(strip);
   row->setContentsMargins(kPad, 8, kPad, 8);
-  row->setSpacing(kGap);
+  row->setSpacing(kActivityGap);
   auto title = [](const QString& t, Qt::Alignment a = Qt::AlignLeft) {
     QLabel* l = goalLabel(t, TextRole::LabelSmall, appColors().onSurfaceVariant, 700);
     l->setAlignment(a | Qt::AlignVCenter);
     return l;
   };
   QLabel* date = title(QStringLiteral("DATE"));
-  date->setFixedWidth(kDateWidth);
+  date->setFixedWidth(kActivityDateWidth);
   row->addWidget(date);
   std::vector<std::pair<QString, int>> flexed{{QStringLiteral("ITEM"), 3}};
   if (cols.showGoal) {
@@ -212,7 +212,7 @@ QWidget* makeHeader(const GoalActivityColumns& cols) {
     row->addWidget(l, flex);
   }
   QLabel* amount = title(QStringLiteral("AMOUNT"), Qt::AlignRight);
-  amount->setFixedWidth(kAmountWidth);
+  amount->setFixedWidth(kActivityAmountWidth);
   row->addWidget(amount);
   if (cols.showBalance) {
     QLabel* balance = title(cols.balanceTitle, Qt::AlignRight);

@@ -26,26 +26,26 @@ namespace cw {
 
 namespace {
 
-const QString kMinus = QString(QChar(0x2212));
+const QString kGoalMinus = QString(QChar(0x2212));
 const QString kDot = QString(QChar(0x00B7));
 
-QLabel* named(QLabel* l, const QString& name) {
+QLabel* namedGoalLabel(QLabel* l, const QString& name) {
   l->setObjectName(name);
   return l;
 }
 
-QWidget* makeTerm(const InvMathItem& item) {
+QWidget* makeGoalTerm(const InvMathItem& item) {
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("goalMathTerm"));
   auto* v = new QVBoxLayout(w);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  QLabel* value = named(makeLabel(item.text, TextRole::TitleSmall), QStringLiteral("goalMathValue"));
+  QLabel* value = namedGoalLabel(makeLabel(item.text, TextRole::TitleSmall), QStringLiteral("goalMathValue"));
   QString css = QStringLiteral("font-weight: 700;");
   if (item.tone == InvMathTone::primary) css += QStringLiteral("color: %1;").arg(cssColor(appColors().primary));
   value->setStyleSheet(css);
   v->addWidget(value);
-  v->addWidget(named(makeLabel(item.label, TextRole::LabelSmall, true), QStringLiteral("goalMathLabel")));
+  v->addWidget(namedGoalLabel(makeLabel(item.label, TextRole::LabelSmall, true), QStringLiteral("goalMathLabel")));
   return w;
 }
 
@@ -58,11 +58,11 @@ QWidget* makeMathBox(const std::vector<InvMathItem>& items) {
   flow->setContentsMargins(14, 10, 14, 10);
   for (const InvMathItem& item : items) {
     if (item.isOperator) {
-      QLabel* op = named(makeLabel(item.text, TextRole::TitleSmall), QStringLiteral("goalMathOp"));
+      QLabel* op = namedGoalLabel(makeLabel(item.text, TextRole::TitleSmall), QStringLiteral("goalMathOp"));
       op->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(cssColor(appColors().onSurfaceVariant)));
       flow->addWidget(op);
     } else {
-      flow->addWidget(makeTerm(item));
+      flow->addWidget(makeGoalTerm(item));
     }
   }
   return box;
@@ -152,7 +152,7 @@ std::vector<InvMathItem> goalMathItems(const GoalPageProvider& provider) {
   std::vector<InvMathItem> out;
   auto op = [&out](const QString& s) { out.push_back({true, s, {}, InvMathTone::plain}); };
   out.push_back({false, formatCurrency(provider.target()), QStringLiteral("target")});
-  op(kMinus);
+  op(kGoalMinus);
   out.push_back({false, formatCurrency(provider.current()), QStringLiteral("saved")});
   op(QStringLiteral("="));
   out.push_back({false, formatCurrency(provider.remaining()), QStringLiteral("to go"), InvMathTone::primary});
@@ -238,14 +238,16 @@ GoalHeaderCard::GoalHeaderCard(const GoalPageProvider& provider, QWidget* parent
   name->setStyleSheet(QStringLiteral("font-weight: 700;"));
   nameRow->addWidget(name, 1);
   if (const auto category = provider.category()) {
-    QLabel* badge = named(makeLabel(category->name.toUpper(), TextRole::LabelSmall), QStringLiteral("goalKindBadge"));
+    QLabel* badge =
+        namedGoalLabel(makeLabel(category->name.toUpper(), TextRole::LabelSmall), QStringLiteral("goalKindBadge"));
     badge->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; letter-spacing: 1px; background: %2; "
                                         "border-radius: 6px; padding: 2px 8px;")
                              .arg(cssColor(color_), cssColor(withAlpha(color_, 0.18))));
     nameRow->addWidget(badge, 0, Qt::AlignVCenter);
   }
   names->addLayout(nameRow);
-  names->addWidget(named(makeLabel(goalAccountLine(provider), TextRole::BodySmall, true), QStringLiteral("goalAccountLine")));
+  names->addWidget(namedGoalLabel(makeLabel(goalAccountLine(provider), TextRole::BodySmall, true),
+                                  QStringLiteral("goalAccountLine")));
   top->addLayout(names, 1);
   col->addLayout(top);
 
@@ -279,12 +281,14 @@ GoalHeaderCard::GoalHeaderCard(const GoalPageProvider& provider, QWidget* parent
 
   auto* amountRow = new QHBoxLayout;
   amountRow->setSpacing(0);
-  QLabel* amount = named(makeLabel(formatCurrency(provider.current()), TextRole::HeadlineSmall), QStringLiteral("goalAmount"));
+  QLabel* amount = namedGoalLabel(makeLabel(formatCurrency(provider.current()), TextRole::HeadlineSmall),
+                                  QStringLiteral("goalAmount"));
   amount->setStyleSheet(QStringLiteral("font-weight: 800;"));
   amountRow->addWidget(amount, 0, Qt::AlignBaseline);
-  amountRow->addWidget(named(makeLabel(QStringLiteral("  of ") + formatCurrency(provider.target()), TextRole::BodyMedium, true),
-                             QStringLiteral("goalTarget")),
-                       0, Qt::AlignBaseline);
+  amountRow->addWidget(
+      namedGoalLabel(makeLabel(QStringLiteral("  of ") + formatCurrency(provider.target()), TextRole::BodyMedium, true),
+                     QStringLiteral("goalTarget")),
+      0, Qt::AlignBaseline);
   amountRow->addStretch(1);
   col->addLayout(amountRow);
 

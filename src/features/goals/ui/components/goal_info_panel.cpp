@@ -33,7 +33,7 @@ namespace {
 
 QDateTime nowTime() { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
 
-qint64 noonOf(const QDate& d) { return QDateTime(d, QTime(12, 0)).toMSecsSinceEpoch(); }
+qint64 infoNoonOf(const QDate& d) { return QDateTime(d, QTime(12, 0)).toMSecsSinceEpoch(); }
 
 QLabel* icon16(MaterialIcon glyph, const QColor& color) {
   auto* l = new QLabel;
@@ -58,7 +58,7 @@ QString goalMilestoneValue(const GoalPageProvider& provider, double f) {
     return date ? formatDayMonth(QDateTime::fromMSecsSinceEpoch(*date)) : QStringLiteral("Reached");
   }
   const auto finish = projectedFinish(nowTime(), provider.pacePerMonth(), provider.current(), provider.target() * f);
-  return finish ? QStringLiteral("~") + formatMonthYear(noonOf(*finish)) : QStringLiteral("--");
+  return finish ? QStringLiteral("~") + formatMonthYear(infoNoonOf(*finish)) : QStringLiteral("--");
 }
 
 GoalInfoPanel::GoalInfoPanel(GoalPageProvider& provider, std::function<void()> onClose,

@@ -50,9 +50,9 @@ QString monthLabel(const MonthlyNet& m) {
   return QString::fromLatin1(kMonths[i]) + QLatin1Char(' ') + QString::number(m.year);
 }
 
-qint64 noonOf(const QDate& d) { return QDateTime(d, QTime(12, 0)).toMSecsSinceEpoch(); }
+qint64 progressNoonOf(const QDate& d) { return QDateTime(d, QTime(12, 0)).toMSecsSinceEpoch(); }
 
-QLabel* heading(const QString& text) {
+QLabel* progressHeading(const QString& text) {
   QLabel* l = makeLabel(text, TextRole::TitleSmall);
   l->setStyleSheet(QStringLiteral("font-weight: 700;"));
   return l;
@@ -70,7 +70,7 @@ std::vector<std::pair<QString, QString>> goalPaceRows(const GoalPageProvider& pr
     rows.emplace_back(QStringLiteral("Needed per month to hit the date"), formatCurrency(*needed));
   QString reached;
   if (provider.remaining() <= 0) reached = QStringLiteral("Reached");
-  else if (const auto finish = provider.finishDate()) reached = formatMonthYear(noonOf(*finish));
+  else if (const auto finish = provider.finishDate()) reached = formatMonthYear(progressNoonOf(*finish));
   else reached = QStringLiteral("Not at the current pace");
   rows.emplace_back(QStringLiteral("Reached at this pace"), reached);
   if (provider.goal() && provider.goal()->targetDate)
@@ -138,7 +138,7 @@ GoalProgressTab::GoalProgressTab(const GoalPageProvider& provider, QWidget* pare
   auto* lv = new QVBoxLayout(left);
   lv->setContentsMargins(0, 0, 0, 0);
   lv->setSpacing(6);
-  lv->addWidget(heading(QStringLiteral("Monthly net")));
+  lv->addWidget(progressHeading(QStringLiteral("Monthly net")));
   lv->addWidget(makeWrappedLabel(tracked ? QStringLiteral("Money in minus money out of ") + provider.accountName()
                                          : QStringLiteral("Savings entries in minus withdrawals"),
                                  TextRole::BodySmall, true));
@@ -152,7 +152,7 @@ GoalProgressTab::GoalProgressTab(const GoalPageProvider& provider, QWidget* pare
   auto* rv = new QVBoxLayout(right);
   rv->setContentsMargins(0, 0, 0, 0);
   rv->setSpacing(6);
-  rv->addWidget(heading(QStringLiteral("Pace")));
+  rv->addWidget(progressHeading(QStringLiteral("Pace")));
   for (const auto& [label, value] : goalPaceRows(provider)) {
     auto* row = new QHBoxLayout;
     QLabel* l = makeLabel(label, TextRole::BodySmall, true);

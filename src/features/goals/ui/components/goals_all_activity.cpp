@@ -27,7 +27,7 @@ namespace cw {
 
 namespace {
 
-QString signedMoney(double v) {
+QString goalSignedMoney(double v) {
   return (v >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(std::abs(v));
 }
 
@@ -100,7 +100,7 @@ void GoalsAllActivity::rebuild() {
   flow->addWidget(new GoalStatTile(year + QStringLiteral(" saved"), QStringLiteral("+") + formatCurrency(totals.saved)));
   flow->addWidget(
       new GoalStatTile(year + QStringLiteral(" withdrawn"), QStringLiteral("-") + formatCurrency(totals.withdrawn)));
-  flow->addWidget(new GoalStatTile(QStringLiteral("Net"), signedMoney(totals.saved - totals.withdrawn)));
+  flow->addWidget(new GoalStatTile(QStringLiteral("Net"), goalSignedMoney(totals.saved - totals.withdrawn)));
   flow->addWidget(new GoalStatTile(QStringLiteral("Savings rate (this month)"),
                                    rate ? QString::number(*rate * 100, 'f', 1) + QStringLiteral("%")
                                         : QStringLiteral("--")));
@@ -167,7 +167,7 @@ void GoalsAllActivity::rebuild() {
 
 void GoalsAllActivity::open(const GoalActivityItem& item) {
   if (!item.goalId) return;
-  openGoalPage(this, *item.goalId, false, item.id);
+  openGoalWorkspacePage(this, *item.goalId, false, item.id);
 }
 
 void GoalsAllActivity::addMoney() {

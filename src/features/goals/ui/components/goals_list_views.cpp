@@ -45,7 +45,7 @@ void addCell(QHBoxLayout* row, QWidget* cell, int flex) {
   row->addWidget(cell, flex);
 }
 
-QString categoryName(const GoalsListProvider& provider, const FinanceGoal& goal) {
+QString goalCategoryName(const GoalsListProvider& provider, const FinanceGoal& goal) {
   if (!goal.category) return QStringLiteral("--");
   const auto it = provider.categories().find(*goal.category);
   return it == provider.categories().end() ? QStringLiteral("--") : it->second.name;
@@ -184,7 +184,7 @@ QStringList GoalRowMenu::labels() const {
 void GoalRowMenu::choose(const QString& value) {
   const QString id = goal_.id;
   if (value == QLatin1String("open")) {
-    openGoalPage(this, id);
+    openGoalWorkspacePage(this, id);
   } else if (value == QLatin1String("edit")) {
     openFormAdaptive(this, [id](bool asDialog) -> QWidget* { return new AddEditGoalScreen(id, asDialog); });
   } else if (value == QLatin1String("complete")) {
@@ -205,7 +205,7 @@ GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& 
   QPointer<GoalListTile> self(this);
   const QString id = goal.goal.id;
   setOnTap([self, id] {
-    if (self) openGoalPage(self, id);
+    if (self) openGoalWorkspacePage(self, id);
   });
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -289,7 +289,7 @@ GoalTableRow::GoalTableRow(GoalsListProvider& provider, const FinanceGoal& goal,
   QPointer<GoalTableRow> self(this);
   const QString id = goal.id;
   setOnTap([self, id] {
-    if (self) openGoalPage(self, id);
+    if (self) openGoalWorkspacePage(self, id);
   });
   setAttribute(Qt::WA_StyledBackground, true);
   setStyleSheet(QStringLiteral("#goalTableRow { background: %1; }")
@@ -323,7 +323,7 @@ GoalTableRow::GoalTableRow(GoalsListProvider& provider, const FinanceGoal& goal,
   std::optional<double> needed;
   if (progress) needed = provider.neededOf(*progress);
   const QString texts[] = {
-      categoryName(provider, goal),
+      goalCategoryName(provider, goal),
       progress ? goalAccountText(*progress) : QStringLiteral("--"),
       formatCurrency(current) + QStringLiteral(" / ") + formatCurrency(target),
       QString::number(goalPercent(current, target)) + QStringLiteral("%"),

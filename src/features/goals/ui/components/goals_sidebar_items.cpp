@@ -74,7 +74,7 @@ void GoalsSidebarItems::rebuild() {
     column_->addWidget(new SidebarItem(
         g.goal.name,
         [self, id] {
-          if (self) openGoalPage(self, id);
+          if (self) openGoalWorkspacePage(self, id);
         },
         std::nullopt, goalColorIn(categories_, g.goal),
         QString::number(std::lround(g.pct() * 100)) + QStringLiteral("%"), selectedGoalId_ == id));

@@ -20,7 +20,7 @@
 namespace cw {
 
 namespace {
-constexpr int kChartHeight = 200;
+constexpr int kHysaChartHeight = 200;
 }  // namespace
 
 HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapshots, double currentAmount,
@@ -124,7 +124,7 @@ HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapsho
   view_ = new QChartView(chart_);
   view_->setRenderHint(QPainter::Antialiasing);
   view_->setRubberBand(QChartView::NoRubberBand);
-  view_->setFixedHeight(kChartHeight);
+  view_->setFixedHeight(kHysaChartHeight);
   view_->setFrameShape(QFrame::NoFrame);
   view_->setStyleSheet(QStringLiteral("background: transparent;"));
   col->addWidget(view_);

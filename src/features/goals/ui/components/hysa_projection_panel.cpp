@@ -16,7 +16,7 @@
 namespace cw {
 
 namespace {
-QLabel* inked(QLabel* l, const QColor& color, bool italic = false) {
+QLabel* hysaInked(QLabel* l, const QColor& color, bool italic = false) {
   QFont f = l->font();
   f.setItalic(italic);
   l->setFont(f);
@@ -31,11 +31,11 @@ QWidget* summaryTile(const QString& label, const QString& value, const QColor& c
   auto* col = new QVBoxLayout(tile);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(2);
-  auto* v = inked(makeBoldLabel(value, TextRole::TitleSmall), color);
+  auto* v = hysaInked(makeBoldLabel(value, TextRole::TitleSmall), color);
   v->setObjectName(QStringLiteral("tileValue"));
   col->addWidget(v);
   col->addWidget(makeWrappedLabel(label, TextRole::LabelSmall, true));
-  if (!note.isEmpty()) col->addWidget(inked(makeLabel(note, TextRole::LabelSmall), appColors().outline, true));
+  if (!note.isEmpty()) col->addWidget(hysaInked(makeLabel(note, TextRole::LabelSmall), appColors().outline, true));
   col->addStretch(1);
   return tile;
 }
@@ -84,24 +84,24 @@ ActualVsProjectedInterest::ActualVsProjectedInterest(const std::vector<MonthlyNe
   for (const MonthlyNet& m : months) {
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
-    auto* label = inked(makeLabel(QStringLiteral("%1 %2").arg(QLatin1String(kShortMonthNames[m.month - 1])).arg(m.year),
-                                  TextRole::LabelSmall),
-                        c.outline);
+    auto* label =
+        hysaInked(makeLabel(QStringLiteral("%1 %2").arg(QLatin1String(kShortMonthNames[m.month - 1])).arg(m.year),
+                            TextRole::LabelSmall),
+                  c.outline);
     label->setFixedWidth(64);
     row->addWidget(label);
-    auto* earned = inked(makeLabel(QStringLiteral("earned: ") + formatCurrency(m.amount), TextRole::BodySmall),
-                         QColor(kSuccessGreen));
+    auto* earned = hysaInked(makeLabel(QStringLiteral("earned: ") + formatCurrency(m.amount), TextRole::BodySmall),
+                             QColor(kSuccessGreen));
     QFont f = earned->font();
     f.setWeight(QFont::Medium);
     earned->setFont(f);
     earned->setObjectName(QStringLiteral("earnedInterest"));
     row->addWidget(earned);
     row->addSpacing(12);
-    auto* projected = inked(
-        makeLabel(QStringLiteral("projected: ") +
-                      formatCurrency(projectedInterestForMonth(snapshots, m.year, m.month, apyPercent)),
-                  TextRole::BodySmall),
-        c.outline, true);
+    auto* projected = hysaInked(makeLabel(QStringLiteral("projected: ") + formatCurrency(projectedInterestForMonth(
+                                                                              snapshots, m.year, m.month, apyPercent)),
+                                          TextRole::BodySmall),
+                                c.outline, true);
     projected->setObjectName(QStringLiteral("projectedInterest"));
     row->addWidget(projected);
     row->addStretch(1);
@@ -133,8 +133,8 @@ HysaProjectionPanel::HysaProjectionPanel(double currentAmount, double targetAmou
 
   auto* heading = new QHBoxLayout;
   heading->addWidget(makeBoldLabel(QStringLiteral("12-Month Projection"), TextRole::TitleSmall), 1);
-  auto* apy = inked(makeBoldLabel(QStringLiteral("%1% APY").arg(apyPercent, 0, 'f', 2), TextRole::LabelSmall),
-                    QColor(kSuccessGreen));
+  auto* apy = hysaInked(makeBoldLabel(QStringLiteral("%1% APY").arg(apyPercent, 0, 'f', 2), TextRole::LabelSmall),
+                        QColor(kSuccessGreen));
   heading->addWidget(apy);
   col->addLayout(heading);
   col->addSpacing(12);

@@ -13,7 +13,7 @@ namespace cw {
 
 namespace {
 
-constexpr auto kBusinessIcon = MaterialIcon(0xe0af);
+constexpr auto kAllocBusinessIcon = MaterialIcon(0xe0af);
 constexpr auto kReceiptLongIcon = MaterialIcon(0xef6e);
 constexpr auto kDragIndicatorIcon = MaterialIcon(0xe945);
 
@@ -24,7 +24,7 @@ MaterialIcon allocationCategoryIcon(const QString& c) {
   if (c == QLatin1String("tax")) return MaterialIcon::AccountBalance;
   if (c == QLatin1String("investment")) return MaterialIcon::TrendingUp;
   if (c == QLatin1String("bank_split")) return MaterialIcon::SwapHoriz;
-  if (c == QLatin1String("se_tax")) return kBusinessIcon;
+  if (c == QLatin1String("se_tax")) return kAllocBusinessIcon;
   if (c == QLatin1String("posttax")) return kReceiptLongIcon;
   return MaterialIcon::RadioButtonUnchecked;
 }

@@ -23,20 +23,20 @@
 
 namespace cw {
 
-using namespace income;
-
 namespace {
-const QColor kIncomeGreen(0xFF4CAF50);
+const QColor kDetailIncomeGreen(0xFF4CAF50);
 }  // namespace
 
-IncomeDetailPanel::IncomeDetailPanel(IncomeEntry entry, std::optional<QString> accountName,
+IncomeDetailPanel::IncomeDetailPanel(income::IncomeEntry entry, std::optional<QString> accountName,
                                      std::function<void()> onClose, std::function<void()> onArchived, QWidget* parent)
     : QWidget(parent), entry_(std::move(entry)), onClose_(std::move(onClose)), onArchived_(std::move(onArchived)) {
   setObjectName(QStringLiteral("incomeEntryPanel"));
-  setProperty("entryKey", incomeEntryKey(entry_));
-  const auto* period = std::get_if<PeriodEntry>(&entry_);
-  const QString title = period ? paycheckTitle(period->period.incomeSource) : std::get<ReceivedEntry>(entry_).received.source;
-  const QString type = period ? incomeTypeDetailLabel(period->period.incomeType) : QStringLiteral("Money Received");
+  setProperty("entryKey", income::incomeEntryKey(entry_));
+  const auto* period = std::get_if<income::PeriodEntry>(&entry_);
+  const QString title = period ? income::paycheckTitle(period->period.incomeSource)
+                               : std::get<income::ReceivedEntry>(entry_).received.source;
+  const QString type =
+      period ? income::incomeTypeDetailLabel(period->period.incomeType) : QStringLiteral("Money Received");
   std::optional<QString> gross;
   if (period && period->period.gross != period->period.net) gross = formatCurrency(period->period.gross);
 
@@ -57,9 +57,10 @@ IncomeDetailPanel::IncomeDetailPanel(IncomeEntry entry, std::optional<QString> a
   });
   head->addWidget(close);
   column->addLayout(head);
-  QLabel* amount = makeLabel(QStringLiteral("+") + formatCurrency(incomeEntryAmount(entry_)), TextRole::HeadlineSmall);
+  QLabel* amount =
+      makeLabel(QStringLiteral("+") + formatCurrency(income::incomeEntryAmount(entry_)), TextRole::HeadlineSmall);
   amount->setObjectName(QStringLiteral("incomePanelAmount"));
-  amount->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(cssColor(kIncomeGreen)));
+  amount->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(cssColor(kDetailIncomeGreen)));
   column->addWidget(amount);
   column->addWidget(makeDivider());
 
@@ -69,7 +70,7 @@ IncomeDetailPanel::IncomeDetailPanel(IncomeEntry entry, std::optional<QString> a
   rows->setSpacing(0);
   const auto row = [](const QString& label, const QString& value) { return makeDetailRow(label, value, 72, 6); };
   rows->addWidget(row(QStringLiteral("Type"), type));
-  rows->addWidget(row(QStringLiteral("Date"), formatDate(incomeEntryDate(entry_))));
+  rows->addWidget(row(QStringLiteral("Date"), formatDate(income::incomeEntryDate(entry_))));
   if (accountName) rows->addWidget(row(QStringLiteral("Account"), *accountName));
   if (gross) rows->addWidget(row(QStringLiteral("Gross"), *gross));
   rows->addSpacing(16);
@@ -92,17 +93,18 @@ QString IncomeDetailPanel::detailValue(const QString& label) const { return deta
 
 void IncomeDetailPanel::edit() {
   // The panel stays as it is; the list follows the saved row.
-  if (const auto* p = std::get_if<PeriodEntry>(&entry_)) {
+  if (const auto* p = std::get_if<income::PeriodEntry>(&entry_)) {
     openIncomePeriodForm(this, p->period);
     return;
   }
-  openMoneyReceivedForm(this, std::get<ReceivedEntry>(entry_).received.id);
+  openMoneyReceivedForm(this, std::get<income::ReceivedEntry>(entry_).received.id);
 }
 
 void IncomeDetailPanel::archive() {
   QPointer<IncomeDetailPanel> self(this);
-  const bool period = std::holds_alternative<PeriodEntry>(entry_);
-  const QString id = period ? std::get<PeriodEntry>(entry_).period.id : std::get<ReceivedEntry>(entry_).received.id;
+  const bool period = std::holds_alternative<income::PeriodEntry>(entry_);
+  const QString id =
+      period ? std::get<income::PeriodEntry>(entry_).period.id : std::get<income::ReceivedEntry>(entry_).received.id;
   confirmThenWrite(
       this, QStringLiteral("Archive?"), QStringLiteral("Archive this income entry? It will be removed from the list."),
       QStringLiteral("Archive"), QStringLiteral("Error archiving income"),

@@ -31,14 +31,14 @@ std::function<void()> postFrameCallbackOpt(QObject* context, std::function<void(
 
 namespace {
 
-QLabel* makeErrorLine() {
+QLabel* makeIncomeErrorLine() {
   auto* error = makeWrappedLabel(QString(), TextRole::BodySmall);
   error->setProperty("errorText", true);
   error->hide();
   return error;
 }
 
-void showError(QLabel* line, QWidget* field, const QString& text) {
+void showIncomeFieldError(QLabel* line, QWidget* field, const QString& text) {
   line->setText(text);
   line->setVisible(!text.isEmpty());
   field->setProperty("error", !text.isEmpty());
@@ -77,7 +77,10 @@ QVBoxLayout* makeEntryCard(QWidget* owner, const QString& title, const QString& 
 }  // namespace
 
 FormTextInput::FormTextInput(const QString& label, const QString& hint, QWidget* parent)
-    : QWidget(parent), label_(makeLabel(label, TextRole::LabelMedium, true)), edit_(new QLineEdit), error_(makeErrorLine()) {
+    : QWidget(parent),
+      label_(makeLabel(label, TextRole::LabelMedium, true)),
+      edit_(new QLineEdit),
+      error_(makeIncomeErrorLine()) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
@@ -87,7 +90,7 @@ FormTextInput::FormTextInput(const QString& label, const QString& hint, QWidget*
   column->addWidget(error_);
 }
 
-void FormTextInput::setError(const QString& text) { showError(error_, edit_, text); }
+void FormTextInput::setError(const QString& text) { showIncomeFieldError(error_, edit_, text); }
 QString FormTextInput::error() const { return error_->isVisibleTo(const_cast<FormTextInput*>(this)) ? error_->text() : QString(); }
 
 FormTextInput* makeAmountInput(const QString& label, const QString& hint, const QString& text,
@@ -105,7 +108,10 @@ FormTextInput* makeAmountInput(const QString& label, const QString& hint, const 
 }
 
 FormMenu::FormMenu(const QString& label, QWidget* parent)
-    : QWidget(parent), label_(makeLabel(label, TextRole::LabelMedium, true)), combo_(new QComboBox), error_(makeErrorLine()) {
+    : QWidget(parent),
+      label_(makeLabel(label, TextRole::LabelMedium, true)),
+      combo_(new QComboBox),
+      error_(makeIncomeErrorLine()) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
@@ -120,7 +126,7 @@ FormMenu::FormMenu(const QString& label, QWidget* parent)
   });
 }
 
-void FormMenu::setError(const QString& text) { showError(error_, combo_, text); }
+void FormMenu::setError(const QString& text) { showIncomeFieldError(error_, combo_, text); }
 
 void FormMenu::setEntries(const std::vector<std::pair<QString, QString>>& entries,
                           const std::optional<QString>& selected, const QString& placeholder) {

@@ -15,10 +15,8 @@
 
 namespace cw {
 
-using namespace income;
-
 namespace {
-QString rgba(QColor c, double alpha) {
+QString incomeRowRgba(QColor c, double alpha) {
   c.setAlphaF(float(alpha));
   return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
@@ -32,31 +30,31 @@ QWidget* makeIncomeBadge(const QString& label, std::optional<QColor> color) {
   badge->setMinimumWidth(64);
   badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 8px; "
                                       "padding: 2px 6px;")
-                           .arg(cssColor(c), rgba(c, 0.15), rgba(c, 0.4)));
+                           .arg(cssColor(c), incomeRowRgba(c, 0.15), incomeRowRgba(c, 0.4)));
   return badge;
 }
 
-IncomeEntryRow::IncomeEntryRow(const IncomeEntry& entry, const std::optional<QString>& accountName, bool selected,
-                               std::function<void()> onTap, QWidget* parent)
+IncomeEntryRow::IncomeEntryRow(const income::IncomeEntry& entry, const std::optional<QString>& accountName,
+                               bool selected, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), selected_(selected), onTap_(std::move(onTap)) {
   setObjectName(QStringLiteral("incomeRow"));
-  setProperty("entryKey", incomeEntryKey(entry));
+  setProperty("entryKey", income::incomeEntryKey(entry));
   setCursor(Qt::PointingHandCursor);
   const ColorScheme& c = appColors();
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 10, 16, 10);
   row->setSpacing(12);
-  const auto* period = std::get_if<PeriodEntry>(&entry);
-  row->addWidget(period ? makeIncomeBadge(incomeTypeBadgeLabel(period->period.incomeType))
+  const auto* period = std::get_if<income::PeriodEntry>(&entry);
+  row->addWidget(period ? makeIncomeBadge(income::incomeTypeBadgeLabel(period->period.incomeType))
                         : makeIncomeBadge(QStringLiteral("Received"), c.secondary),
                  0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   QString title;
   if (period) {
-    title = paycheckTitle(period->period.incomeSource);
+    title = income::paycheckTitle(period->period.incomeSource);
   } else {
-    title = std::get<ReceivedEntry>(entry).received.source;
+    title = std::get<income::ReceivedEntry>(entry).received.source;
   }
   QLabel* titleLabel = makeLabel(title, TextRole::BodyLarge);
   titleLabel->setObjectName(QStringLiteral("incomeRowTitle"));
@@ -64,7 +62,7 @@ IncomeEntryRow::IncomeEntryRow(const IncomeEntry& entry, const std::optional<QSt
   f.setWeight(QFont::Medium);
   titleLabel->setFont(f);
   texts->addWidget(titleLabel);
-  QString subtitle = formatDate(incomeEntryDate(entry));
+  QString subtitle = formatDate(income::incomeEntryDate(entry));
   if (accountName) subtitle += QStringLiteral(" · ") + *accountName;
   QLabel* sub = makeLabel(subtitle, TextRole::BodySmall, true);
   sub->setObjectName(QStringLiteral("incomeRowSubtitle"));
@@ -72,7 +70,7 @@ IncomeEntryRow::IncomeEntryRow(const IncomeEntry& entry, const std::optional<QSt
   row->addLayout(texts, 1);
   auto* amounts = new QVBoxLayout;
   amounts->setSpacing(0);
-  QLabel* amount = makeBoldLabel(formatCurrency(incomeEntryAmount(entry)), TextRole::BodyLarge);
+  QLabel* amount = makeBoldLabel(formatCurrency(income::incomeEntryAmount(entry)), TextRole::BodyLarge);
   amount->setObjectName(QStringLiteral("incomeRowAmount"));
   amount->setAlignment(Qt::AlignRight);
   amounts->addWidget(amount);
@@ -115,7 +113,7 @@ QWidget* makeIncomeMonthSummaryCard(double total) {
   return card;
 }
 
-QWidget* makeEmptyIncomeState(const IncomeMonth& month) {
+QWidget* makeEmptyIncomeState(const income::IncomeMonth& month) {
   const ColorScheme& c = appColors();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("emptyIncomeState"));

@@ -13,7 +13,7 @@ namespace cw {
 
 namespace {
 
-QLabel* styled(const QString& text, bool bold, const QColor& color) {
+QLabel* statLabel(const QString& text, bool bold, const QColor& color) {
   QLabel* l = makeLabel(text, TextRole::BodyMedium);
   l->setTextFormat(Qt::PlainText);
   // One sheet for both, so the colour does not replace the weight.
@@ -56,16 +56,16 @@ SafeZoneBreakdownRow::SafeZoneBreakdownRow(const QString& sign, const QString& l
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(0, 4, 0, 4);
   line->setSpacing(0);
-  sign_ = styled(sign, bold, color);
+  sign_ = statLabel(sign, bold, color);
   sign_->setObjectName(QStringLiteral("breakdownSign"));
   sign_->setFixedWidth(20);
   sign_->setAlignment(Qt::AlignCenter);
   line->addWidget(sign_);
   line->addSpacing(6);
-  QLabel* text = styled(label, bold, appColors().onSurface);
+  QLabel* text = statLabel(label, bold, appColors().onSurface);
   text->setObjectName(QStringLiteral("breakdownLabel"));
   line->addWidget(text, 1);
-  amount_ = styled(formatCurrency(amount), bold, color);
+  amount_ = statLabel(formatCurrency(amount), bold, color);
   amount_->setObjectName(QStringLiteral("breakdownAmount"));
   line->addWidget(amount_);
   line->addSpacing(2);

@@ -36,7 +36,7 @@ namespace {
 constexpr auto kShowChartIcon = static_cast<MaterialIcon>(0xe6e1);
 constexpr auto kCalendarMonthIcon = static_cast<MaterialIcon>(0xebcc);
 
-QWidget* centred(QWidget* w) {
+QWidget* centredInvestmentBody(QWidget* w) {
   auto* host = new QWidget;
   auto* v = new QVBoxLayout(host);
   v->addStretch(1);
@@ -45,7 +45,7 @@ QWidget* centred(QWidget* w) {
   return host;
 }
 
-QString tabValue(InvestmentPageTab t) {
+QString investmentTabValue(InvestmentPageTab t) {
   switch (t) {
     case InvestmentPageTab::performance: return QStringLiteral("performance");
     case InvestmentPageTab::monthly: return QStringLiteral("monthly");
@@ -147,7 +147,7 @@ void InvestmentAccountPage::rebuild() {
     case Body::missing: {
       QLabel* l = makeLabel(QStringLiteral("This account is no longer available."), TextRole::BodyLarge, true);
       l->setObjectName(QStringLiteral("investmentMissing"));
-      content = centred(l);
+      content = centredInvestmentBody(l);
       break;
     }
     case Body::narrow: content = buildNarrow(); break;
@@ -164,7 +164,7 @@ QWidget* InvestmentAccountPage::tabs(bool icons) {
                                   {QStringLiteral("performance"), QStringLiteral("Performance"), icon(kShowChartIcon)},
                                   {QStringLiteral("monthly"), QStringLiteral("Monthly"), icon(kCalendarMonthIcon)}});
   sw->setObjectName(QStringLiteral("investmentTabs"));
-  sw->setSelected(tabValue(tab_));
+  sw->setSelected(investmentTabValue(tab_));
   QPointer<InvestmentAccountPage> self(this);
   connect(sw, &SegmentedButton::chosen, this, [self](const QString& v) {
     if (!self) return;

@@ -23,7 +23,7 @@ namespace cw {
 
 namespace {
 
-constexpr QRgb kGainGreen = 0xFF2E9D47;
+constexpr QRgb kListGainGreen = 0xFF2E9D47;
 
 QLabel* stripLabel(const QString& text) {
   QLabel* l = makeLabel(text, TextRole::LabelSmall, true);
@@ -135,7 +135,8 @@ InvestmentSummaryStrip::InvestmentSummaryStrip(const InvestmentListSummary& summ
   if (const std::optional<double> pct = summary.gainPct()) gainText += QStringLiteral(" (") + signedPct(*pct) + ")";
   QLabel* gain = makeBoldLabel(gainText, TextRole::TitleMedium);
   gain->setObjectName(QStringLiteral("stripGain"));
-  gain->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(diff >= 0 ? QColor::fromRgba(kGainGreen) : c.error)));
+  gain->setStyleSheet(
+      QStringLiteral("color: %1;").arg(cssColor(diff >= 0 ? QColor::fromRgba(kListGainGreen) : c.error)));
   group(QStringLiteral("All-time gain"), gain);
 
   if (!summary.allocation.empty() && summary.totalValue > 0)

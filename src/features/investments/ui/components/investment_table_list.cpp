@@ -24,11 +24,11 @@ namespace cw {
 
 namespace {
 
-constexpr QRgb kGainGreen = 0xFF2E9D47;
+constexpr QRgb kTableGainGreen = 0xFF2E9D47;
 constexpr QRgb kDueBrown = 0xFF7A4D00;
 
 // The column headings' style.
-QLabel* caption(const QString& text, int width, Qt::Alignment align = Qt::AlignLeft) {
+QLabel* invTableCaption(const QString& text, int width, Qt::Alignment align = Qt::AlignLeft) {
   QLabel* l = makeLabel(text, TextRole::LabelSmall, true);
   l->setStyleSheet(QStringLiteral("font-weight: 600; letter-spacing: 0.8px;"));
   if (width > 0) l->setFixedWidth(width);
@@ -36,7 +36,7 @@ QLabel* caption(const QString& text, int width, Qt::Alignment align = Qt::AlignL
   return l;
 }
 
-QLabel* tinted(const QString& text, const QColor& color, int weight) {
+QLabel* invTableTinted(const QString& text, const QColor& color, int weight) {
   QLabel* l = makeLabel(text, TextRole::BodyMedium);
   l->setStyleSheet(QStringLiteral("color: %1; font-weight: %2;").arg(cssColor(color)).arg(weight));
   return l;
@@ -101,9 +101,9 @@ QWidget* accountRow(const InvestmentAccountWithSnapshot& a, bool wide) {
     if (const std::optional<double> g = totals.gain()) {
       QString text = (*g >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(std::abs(*g));
       if (const std::optional<double> pct = totals.returnPct()) text += QStringLiteral(" (") + signedPct(*pct) + ")";
-      gain = tinted(text, *g >= 0 ? QColor::fromRgba(kGainGreen) : c.error, 600);
+      gain = invTableTinted(text, *g >= 0 ? QColor::fromRgba(kTableGainGreen) : c.error, 600);
     } else {
-      gain = tinted(QStringLiteral("--"), c.outline, 600);
+      gain = invTableTinted(QStringLiteral("--"), c.outline, 600);
     }
     gain->setObjectName(QStringLiteral("rowGain"));
     gain->setFixedWidth(160);
@@ -111,8 +111,9 @@ QWidget* accountRow(const InvestmentAccountWithSnapshot& a, bool wide) {
     h->addWidget(gain);
     h->addSpacing(20 - h->spacing());
     const bool due = checkinDue(a.latestSnapshotDate, QDateTime::fromMSecsSinceEpoch(nowMs()));
-    QLabel* last = tinted(a.latestSnapshotDate ? formatShortDate(*a.latestSnapshotDate) : QStringLiteral("Never"),
-                          due ? QColor::fromRgba(kDueBrown) : c.onSurfaceVariant, 400);
+    QLabel* last =
+        invTableTinted(a.latestSnapshotDate ? formatShortDate(*a.latestSnapshotDate) : QStringLiteral("Never"),
+                       due ? QColor::fromRgba(kDueBrown) : c.onSurfaceVariant, 400);
     last->setObjectName(QStringLiteral("rowLastCheckin"));
     last->setFixedWidth(110);
     h->addWidget(last);
@@ -155,13 +156,13 @@ void InvestmentTableList::rebuild() {
   header->setStyleSheet(QStringLiteral("#investmentHeader { background: %1; }").arg(cssColor(appColors().surfaceContainerLow)));
   auto* hh = new QHBoxLayout(header);
   hh->setContentsMargins(16, 10, 8, 10);
-  hh->addWidget(caption(QStringLiteral("ACCOUNT"), 0), 1);
-  if (wide_) hh->addWidget(caption(QStringLiteral("TYPE"), 110));
-  hh->addWidget(caption(QStringLiteral("BALANCE"), 120, Qt::AlignRight));
+  hh->addWidget(invTableCaption(QStringLiteral("ACCOUNT"), 0), 1);
+  if (wide_) hh->addWidget(invTableCaption(QStringLiteral("TYPE"), 110));
+  hh->addWidget(invTableCaption(QStringLiteral("BALANCE"), 120, Qt::AlignRight));
   if (wide_) {
-    hh->addWidget(caption(QStringLiteral("GAIN"), 160, Qt::AlignRight));
+    hh->addWidget(invTableCaption(QStringLiteral("GAIN"), 160, Qt::AlignRight));
     hh->addSpacing(20 - hh->spacing());
-    hh->addWidget(caption(QStringLiteral("LAST CHECK-IN"), 110));
+    hh->addWidget(invTableCaption(QStringLiteral("LAST CHECK-IN"), 110));
   }
   hh->addSpacing(40);
   rows_->addWidget(header);
@@ -176,11 +177,11 @@ void InvestmentTableList::rebuild() {
     lh->setContentsMargins(16, 14, 16, 6);
     label->setAttribute(Qt::WA_StyledBackground);
     label->setStyleSheet(QStringLiteral("#investmentGroup { background: %1; }").arg(cssColor(appColors().surfaceContainerLowest)));
-    QLabel* heading = caption(g.heading, 0);
+    QLabel* heading = invTableCaption(g.heading, 0);
     heading->setObjectName(QStringLiteral("groupHeading"));
     lh->addWidget(heading);
     lh->addStretch(1);
-    QLabel* total = caption(formatCurrency(g.total), 0, Qt::AlignRight);
+    QLabel* total = invTableCaption(formatCurrency(g.total), 0, Qt::AlignRight);
     total->setObjectName(QStringLiteral("groupTotal"));
     lh->addWidget(total);
     rows_->addWidget(label);

@@ -24,7 +24,7 @@ std::vector<InvestmentSnapshot> oldestFirst(std::vector<InvestmentSnapshot> rows
   return rows;
 }
 
-QString signedMoney(double v) {
+QString journeySignedMoney(double v) {
   return (v >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(std::abs(v));
 }
 
@@ -59,7 +59,7 @@ InvestmentJourneyChart::Data InvestmentJourneyChart::buildData(const std::vector
 QString InvestmentJourneyChart::tooltip(const Data& data, int index) {
   if (index < 0 || index >= int(data.values.size())) return {};
   QString text = formatCurrency(data.values[index].y) + QLatin1Char('\n') + formatDate(data.dates[index]);
-  if (index > 0) text += QLatin1Char('\n') + signedMoney(data.values[index].y - data.values[index - 1].y);
+  if (index > 0) text += QLatin1Char('\n') + journeySignedMoney(data.values[index].y - data.values[index - 1].y);
   return text;
 }
 

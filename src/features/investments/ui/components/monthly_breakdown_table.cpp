@@ -27,7 +27,7 @@ QString pctText(const std::optional<double>& v) {
   return (*v >= 0 ? QStringLiteral("+") : QString()) + QString::number(*v, 'f', 1) + QLatin1Char('%');
 }
 
-std::optional<QColor> signColor(const std::optional<double>& v) {
+std::optional<QColor> breakdownSignColor(const std::optional<double>& v) {
   if (!v) return std::nullopt;
   return *v >= 0 ? QColor(kSuccessGreen) : appColors().error;
 }
@@ -144,7 +144,7 @@ InvestmentMonthlyBreakdown::InvestmentMonthlyBreakdown(const std::vector<Investm
         QFont f = cell->font();
         f.setWeight(QFont::Medium);
         cell->setFont(f);
-        colour = signColor(head == tr("%") ? row.pct : row.gainLoss);
+        colour = breakdownSignColor(head == tr("%") ? row.pct : row.gainLoss);
       }
       if (colour) cell->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(*colour)));
       cell->setObjectName(QStringLiteral("breakdownCell"));

@@ -47,7 +47,7 @@ QColor over(const QColor& top, double opacity, const QColor& below) {
 bool isRateChar(QChar c) { return !c.isDigit() && c != QLatin1Char('.'); }
 constinit const CharacterFilterFormatter kRateChars(isRateChar);
 
-AppDatabase* database() { return AppSession::isUnlocked() ? &AppSession::current()->database() : nullptr; }
+AppDatabase* withdrawalTaxDatabase() { return AppSession::isUnlocked() ? &AppSession::current()->database() : nullptr; }
 
 }  // namespace
 
@@ -163,7 +163,7 @@ QWidget* WithdrawalTaxCard::buildSetup() {
 }
 
 void WithdrawalTaxCard::load() {
-  AppDatabase* db = database();
+  AppDatabase* db = withdrawalTaxDatabase();
   if (!db) return;
   try {
     birthDate_ = appConfigDao(*db).getUserBirthDate();
@@ -281,7 +281,7 @@ void WithdrawalTaxCard::report(const WithdrawalTaxEstimate& estimate) {
 void WithdrawalTaxCard::saveRate() {
   const std::optional<double> rate = acceptedTaxRate(rate_->text());
   if (!rate) return;
-  AppDatabase* db = database();
+  AppDatabase* db = withdrawalTaxDatabase();
   if (!db) return;
   if (!runReportingErrors(this, QStringLiteral("Error saving tax rate"),
                           [&] { appConfigDao(*db).setUserTaxRatePct(*rate); }))
@@ -299,7 +299,7 @@ ModalOverlay* WithdrawalTaxCard::pickBirthday() {
       this, initial, QDate(1920, 1, 1), QDate(today.year() - 1, 12, 31),
       [self](std::optional<QDate> day) {
         if (!self || !day) return;
-        AppDatabase* db = database();
+        AppDatabase* db = withdrawalTaxDatabase();
         if (!db) return;
         const QDateTime birth(*day, QTime(0, 0));
         if (!runReportingErrors(self, QStringLiteral("Error saving birthday"),

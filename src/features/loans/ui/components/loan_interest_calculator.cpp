@@ -23,12 +23,12 @@ namespace {
 
 constexpr QRgb kTipGreen = 0xFF4CAF50;
 
-QLabel* tinted(QLabel* label, const QColor& color) {
+QLabel* calculatorTinted(QLabel* label, const QColor& color) {
   label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
   return label;
 }
 
-CardFrame* makeCard() {
+CardFrame* makeCalculatorCard() {
   const ColorScheme& c = appColors();
   auto* card = new CardFrame;
   card->setRadius(12);
@@ -52,7 +52,7 @@ LoanInterestCalculator::LoanInterestCalculator(Loan loan, std::vector<LoanPaymen
   const double daily = loan_.currentBalance * apr / 365;
 
   // Accrual card.
-  CardFrame* accrual = makeCard();
+  CardFrame* accrual = makeCalculatorCard();
   accrual->setObjectName(QStringLiteral("accrualCard"));
   auto* a = new QVBoxLayout(accrual);
   a->setContentsMargins(14, 12, 14, 12);
@@ -61,18 +61,18 @@ LoanInterestCalculator::LoanInterestCalculator(Loan loan, std::vector<LoanPaymen
   head->addWidget(makeBoldLabel(QStringLiteral("Interest Accrual"), TextRole::TitleSmall), 1);
   head->addWidget(makeAprBadge(apr));
   a->addLayout(head);
-  QLabel* dpr = tinted(makeLabel(dailyPeriodicRateText(apr), TextRole::BodySmall), c.outline);
+  QLabel* dpr = calculatorTinted(makeLabel(dailyPeriodicRateText(apr), TextRole::BodySmall), c.outline);
   dpr->setObjectName(QStringLiteral("dpr"));
   a->addWidget(dpr);
   auto* stats = new QHBoxLayout;
   const auto stat = [&](const QString& label, const QString& name, double value) {
     auto* v = new QVBoxLayout;
     v->setSpacing(2);
-    QLabel* figure = tinted(makeBoldLabel(formatCurrency(value), TextRole::TitleSmall), c.error);
+    QLabel* figure = calculatorTinted(makeBoldLabel(formatCurrency(value), TextRole::TitleSmall), c.error);
     figure->setObjectName(name);
     figure->setAlignment(Qt::AlignCenter);
     v->addWidget(figure);
-    QLabel* caption = tinted(makeLabel(label, TextRole::BodySmall), c.outline);
+    QLabel* caption = calculatorTinted(makeLabel(label, TextRole::BodySmall), c.outline);
     caption->setAlignment(Qt::AlignCenter);
     v->addWidget(caption);
     stats->addLayout(v, 1);
@@ -92,7 +92,7 @@ LoanInterestCalculator::LoanInterestCalculator(Loan loan, std::vector<LoanPaymen
     daysChip_->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;")
                                  .arg(cssColor(c.secondaryContainer), cssColor(c.onSecondaryContainer)));
     h->addWidget(daysChip_);
-    periodLabel_ = tinted(new ElidedLabel, c.outline);
+    periodLabel_ = calculatorTinted(new ElidedLabel, c.outline);
     periodLabel_->setObjectName(QStringLiteral("periodLabel"));
     setTextRole(periodLabel_, TextRole::BodySmall);
     h->addWidget(periodLabel_, 1);
@@ -126,15 +126,16 @@ LoanInterestCalculator::LoanInterestCalculator(Loan loan, std::vector<LoanPaymen
   }
   a->addWidget(periodEdit_);
   auto* costRow = new QHBoxLayout;
-  costRow->addWidget(tinted(makeLabel(QStringLiteral("interest over period:"), TextRole::BodySmall), c.outline), 1);
-  periodCost_ = tinted(makeBoldLabel(QString(), TextRole::TitleSmall), c.error);
+  costRow->addWidget(
+      calculatorTinted(makeLabel(QStringLiteral("interest over period:"), TextRole::BodySmall), c.outline), 1);
+  periodCost_ = calculatorTinted(makeBoldLabel(QString(), TextRole::TitleSmall), c.error);
   periodCost_->setObjectName(QStringLiteral("periodCost"));
   costRow->addWidget(periodCost_);
   a->addLayout(costRow);
   a->addStretch(1);
 
   // Tips card.
-  CardFrame* tipsCard = makeCard();
+  CardFrame* tipsCard = makeCalculatorCard();
   tipsCard->setObjectName(QStringLiteral("tipsCard"));
   auto* t = new QVBoxLayout(tipsCard);
   t->setContentsMargins(14, 12, 14, 12);

@@ -32,7 +32,7 @@ constexpr QRgb kPrincipalProjected = 0xFFA5D6A7;
 constexpr QRgb kInterest = 0xFFFFA000;
 constexpr QRgb kInterestProjected = 0xFFFFE082;
 
-QLabel* tinted(QLabel* label, const QColor& color, bool bold = false) {
+QLabel* payoffTinted(QLabel* label, const QColor& color, bool bold = false) {
   label->setStyleSheet(
       QStringLiteral("color: %1;%2").arg(cssColor(color), bold ? QStringLiteral(" font-weight: 600;") : QString()));
   return label;
@@ -58,7 +58,7 @@ QChartView* chartView(QChart* chart, int height) {
   return view;
 }
 
-QHBoxLayout* headingRow(const QString& title) {
+QHBoxLayout* payoffHeadingRow(const QString& title) {
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
   row->addWidget(makeBoldLabel(title, TextRole::TitleSmall), 1);
@@ -70,15 +70,15 @@ QWidget* figureRow(const QString& label, const QString& value, const QColor& val
   auto* host = new QWidget;
   auto* row = new QHBoxLayout(host);
   row->setContentsMargins(0, 1, 0, 1);
-  row->addWidget(tinted(makeLabel(label, TextRole::BodySmall), appColors().outline), 1);
-  QLabel* v = tinted(makeLabel(value, TextRole::BodySmall), valueColor, true);
+  row->addWidget(payoffTinted(makeLabel(label, TextRole::BodySmall), appColors().outline), 1);
+  QLabel* v = payoffTinted(makeLabel(value, TextRole::BodySmall), valueColor, true);
   v->setObjectName(name);
   row->addWidget(v);
   return host;
 }
 
 // A coloured dot, the label and the amount in that colour.
-QWidget* splitRow(const QString& label, double amount, const QColor& color, const QString& name) {
+QWidget* payoffSplitRow(const QString& label, double amount, const QColor& color, const QString& name) {
   auto* host = new QWidget;
   auto* row = new QHBoxLayout(host);
   row->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +87,7 @@ QWidget* splitRow(const QString& label, double amount, const QColor& color, cons
   dot->setPixmap(colorDotIcon(color, 8).pixmap(8, 8));
   row->addWidget(dot);
   row->addWidget(makeLabel(label, TextRole::BodySmall), 1);
-  QLabel* v = tinted(makeLabel(formatCurrency(amount), TextRole::BodySmall), color, true);
+  QLabel* v = payoffTinted(makeLabel(formatCurrency(amount), TextRole::BodySmall), color, true);
   v->setObjectName(name);
   row->addWidget(v);
   return host;
@@ -104,19 +104,19 @@ LoanPayoffChart::LoanPayoffChart(const Loan& loan, const std::vector<LoanPayment
   if (points_.empty()) return;
   const ColorScheme& c = appColors();
 
-  QHBoxLayout* head = headingRow(QStringLiteral("Payoff Projection"));
+  QHBoxLayout* head = payoffHeadingRow(QStringLiteral("Payoff Projection"));
   head->addWidget(new ChartLegendItem(QStringLiteral("Actual"), c.primary, false));
   head->addWidget(new ChartLegendItem(QStringLiteral("Projected"), withAlpha(c.outline, 0.7), true));
   head->addWidget(new ChartLegendItem(QStringLiteral("Today"), c.outline, true));
   column->addLayout(head);
   column->addWidget(buildBalanceChart());
 
-  QHBoxLayout* breakdownHead = headingRow(QStringLiteral("Payment Breakdown"));
+  QHBoxLayout* breakdownHead = payoffHeadingRow(QStringLiteral("Payment Breakdown"));
   breakdownHead->addWidget(new ChartLegendItem(QStringLiteral("Principal"), QColor(kPrincipal), false));
   breakdownHead->addWidget(new ChartLegendItem(QStringLiteral("Interest"), QColor(kInterest), false));
   column->addLayout(breakdownHead);
-  QLabel* hint = tinted(makeLabel(QStringLiteral("Lighter = projected  ·  Tap for details"), TextRole::LabelSmall),
-                        c.outline);
+  QLabel* hint = payoffTinted(
+      makeLabel(QStringLiteral("Lighter = projected  ·  Tap for details"), TextRole::LabelSmall), c.outline);
   hint->setStyleSheet(hint->styleSheet() + QStringLiteral(" font-style: italic;"));
   column->addWidget(hint);
   column->addWidget(buildBreakdownChart());
@@ -137,11 +137,11 @@ LoanPayoffChart::LoanPayoffChart(const Loan& loan, const std::vector<LoanPayment
   const auto figure = [&](const QString& caption, double value, const QColor& color, const QString& name) {
     auto* v = new QVBoxLayout;
     v->setSpacing(2);
-    QLabel* amount = tinted(makeBoldLabel(formatCurrency(value), TextRole::TitleSmall), color);
+    QLabel* amount = payoffTinted(makeBoldLabel(formatCurrency(value), TextRole::TitleSmall), color);
     amount->setObjectName(name);
     amount->setAlignment(Qt::AlignCenter);
     v->addWidget(amount);
-    QLabel* label = tinted(makeLabel(caption, TextRole::LabelSmall), c.outline);
+    QLabel* label = payoffTinted(makeLabel(caption, TextRole::LabelSmall), c.outline);
     label->setAlignment(Qt::AlignCenter);
     v->addWidget(label);
     figures->addLayout(v, 1);
@@ -371,8 +371,10 @@ void LoanPayoffChart::showTouched() {
   total->setObjectName(QStringLiteral("touchedTotal"));
   head->addWidget(total);
   column->addLayout(head);
-  column->addWidget(splitRow(QStringLiteral("Principal"), p.principal, QColor(kPrincipal), QStringLiteral("touchedPrincipal")));
-  column->addWidget(splitRow(QStringLiteral("Interest"), p.interest, QColor(kInterest), QStringLiteral("touchedInterest")));
+  column->addWidget(
+      payoffSplitRow(QStringLiteral("Principal"), p.principal, QColor(kPrincipal), QStringLiteral("touchedPrincipal")));
+  column->addWidget(
+      payoffSplitRow(QStringLiteral("Interest"), p.interest, QColor(kInterest), QStringLiteral("touchedInterest")));
   column->addWidget(figureRow(QStringLiteral("Balance before payment"), formatCurrency(f.balanceBefore), c.onSurface,
                               QStringLiteral("balanceBefore")));
   column->addWidget(figureRow(QStringLiteral("Balance after payment"), formatCurrency(p.balance), c.error,

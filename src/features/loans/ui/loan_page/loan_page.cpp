@@ -29,7 +29,7 @@ namespace cw {
 
 namespace {
 
-QWidget* centred(QWidget* w) {
+QWidget* centredLoanBody(QWidget* w) {
   auto* host = new QWidget;
   auto* v = new QVBoxLayout(host);
   v->addStretch(1);
@@ -38,7 +38,7 @@ QWidget* centred(QWidget* w) {
   return host;
 }
 
-QString tabValue(LoanTab t) {
+QString loanTabValue(LoanTab t) {
   switch (t) {
     case LoanTab::payoff: return QStringLiteral("payoff");
     case LoanTab::interest: return QStringLiteral("interest");
@@ -152,13 +152,13 @@ void LoanPage::rebuildBody() {
       bar->setRange(0, 0);
       bar->setTextVisible(false);
       bar->setFixedWidth(160);
-      content = centred(bar);
+      content = centredLoanBody(bar);
       break;
     }
     case Body::missing: {
       QLabel* l = makeLabel(QStringLiteral("This loan is no longer available."), TextRole::BodyLarge, true);
       l->setObjectName(QStringLiteral("loanMissing"));
-      content = centred(l);
+      content = centredLoanBody(l);
       break;
     }
     case Body::narrow: content = buildNarrow(); break;
@@ -179,7 +179,7 @@ QWidget* LoanPage::buildTabs() {
                                     {QStringLiteral("interest"), QStringLiteral("Interest"), std::nullopt}});
   tabs->setObjectName(QStringLiteral("loanTabs"));
   tabs->setFixedWidth(kTabsWidth);
-  tabs->setSelected(tabValue(tab_));
+  tabs->setSelected(loanTabValue(tab_));
   QPointer<LoanPage> self(this);
   connect(tabs, &SegmentedButton::chosen, this, [self](const QString& v) {
     if (!self) return;
@@ -215,7 +215,7 @@ QWidget* LoanPage::tabBody(bool wide) {
                              TextRole::BodyMedium, true);
     note->setObjectName(QStringLiteral("loanInterestNote"));
     note->setAlignment(Qt::AlignCenter);
-    return centred(note);
+    return centredLoanBody(note);
   }
   if (wide)
     return new LoanPaymentsLedger(provider_, selected(), [self](const QString& id) {

@@ -42,7 +42,7 @@ namespace {
 constexpr QRgb kOweColor = 0xFFC62828;
 constexpr QRgb kGivenColor = 0xFF7B1FA2;
 constexpr int kColumnWidth = 110;
-constexpr int kAmountWidth = 120;
+constexpr int kLoanAmountWidth = 120;
 constexpr int kTileWidth = 300;
 constexpr int kMenuWidth = 40;
 
@@ -78,7 +78,7 @@ QWidget* progress(double fraction, const QColor& color) {
   return host;
 }
 
-QLabel* groupLabel(const QString& text) {
+QLabel* loanGroupLabel(const QString& text) {
   QLabel* l = makeSectionLabel(text);
   l->setObjectName(QStringLiteral("loanGroupLabel"));
   l->setContentsMargins(16, 10, 16, 4);
@@ -252,7 +252,7 @@ QWidget* LoansListView::headRow() {
     }
   }
   QLabel* amount = muted(owe ? QStringLiteral("LEFT") : QStringLiteral("STILL OWED"));
-  amount->setFixedWidth(kAmountWidth);
+  amount->setFixedWidth(kLoanAmountWidth);
   amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   row->addWidget(amount);
   row->addSpacing(16);
@@ -298,7 +298,7 @@ QWidget* LoansListView::row(const LoanListItem& item) {
     }
   QLabel* amount = makeBoldLabel(formatCurrency(item.amount), TextRole::BodyLarge);
   amount->setObjectName(QStringLiteral("loanAmount"));
-  amount->setFixedWidth(kAmountWidth);
+  amount->setFixedWidth(kLoanAmountWidth);
   amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   row->addWidget(amount);
   row->addSpacing(16);
@@ -362,8 +362,9 @@ QWidget* LoansListView::buildTable(const std::vector<LoanListItem>& items) {
     col->addWidget(row(item));
   }
   if (!done.empty()) {
-    col->addWidget(groupLabel((side_ == LoansSide::owe ? QStringLiteral("PAID OFF · ") : QStringLiteral("SETTLED · ")) +
-                              QString::number(done.size())));
+    col->addWidget(
+        loanGroupLabel((side_ == LoansSide::owe ? QStringLiteral("PAID OFF · ") : QStringLiteral("SETTLED · ")) +
+                       QString::number(done.size())));
     for (size_t i = 0; i < done.size(); ++i) {
       if (i > 0) col->addWidget(makeDivider());
       col->addWidget(row(*done[i]));

@@ -24,8 +24,8 @@
 namespace cw {
 
 namespace {
-const QString kSaveError = QStringLiteral("Error saving the storage location");
-}
+const QString kSyncFolderSaveError = QStringLiteral("Error saving the storage location");
+}  // namespace
 
 Step10SyncFolderScreen::Step10SyncFolderScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("step10SyncFolderScreen"));
@@ -138,7 +138,7 @@ void Step10SyncFolderScreen::chooseFolder() {
 void Step10SyncFolderScreen::save() {
   if (busy_) return;
   setBusy(true);
-  const bool saved = runReportingErrors(this, kSaveError, [this] {
+  const bool saved = runReportingErrors(this, kSyncFolderSaveError, [this] {
     AppDatabase* db = sessionDatabaseOrNull();
     OnboardingProvider* provider = onboardingServices().provider;
     if (!db || !provider) throw StateError(QStringLiteral("No open session"));

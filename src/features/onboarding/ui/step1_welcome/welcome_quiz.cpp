@@ -72,7 +72,7 @@ CardFrame* quizTile(const QString& name, MaterialIcon icon, const QString& title
   return tile;
 }
 
-QLabel* wrapped(const QString& text, TextRole role, bool muted = false, Qt::Alignment align = Qt::AlignLeft) {
+QLabel* quizWrapped(const QString& text, TextRole role, bool muted = false, Qt::Alignment align = Qt::AlignLeft) {
   QLabel* l = makeWrappedLabel(text, role, muted);
   l->setAlignment(align);
   return l;
@@ -97,7 +97,7 @@ QWidget* appBar(const QString& title, bool backEnabled, std::function<void()> on
   return bar;
 }
 
-QVariantMap fromOnboarding() { return {{QStringLiteral("fromOnboarding"), true}}; }
+QVariantMap quizFromOnboarding() { return {{QStringLiteral("fromOnboarding"), true}}; }
 
 }  // namespace
 
@@ -134,9 +134,10 @@ QWidget* WelcomeQuizScreen::buildEntry() {
   column->addWidget(name, 0, Qt::AlignHCenter);
   column->addWidget(makeLabel(QStringLiteral("Your finances, clearly."), TextRole::TitleMedium, true), 0,
                     Qt::AlignHCenter);
-  auto* intro = wrapped(QStringLiteral("A short onboarding survey -- about 30 seconds -- to find out how you like to "
-                                       "work and how comfortable you are with AI. We will set things up to match."),
-                        TextRole::BodyMedium, true, Qt::AlignHCenter);
+  auto* intro =
+      quizWrapped(QStringLiteral("A short onboarding survey -- about 30 seconds -- to find out how you like to "
+                                 "work and how comfortable you are with AI. We will set things up to match."),
+                  TextRole::BodyMedium, true, Qt::AlignHCenter);
   column->addWidget(centredCapped(intro, 480));
   column->addSpacing(12);
 
@@ -188,12 +189,12 @@ QWidget* WelcomeQuizScreen::buildSetupStyle() {
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setSpacing(12);
-  auto* heading = wrapped(QStringLiteral("How comfortable are you with AI?"), TextRole::HeadlineSmall);
+  auto* heading = quizWrapped(QStringLiteral("How comfortable are you with AI?"), TextRole::HeadlineSmall);
   heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
   column->addWidget(heading);
-  column->addWidget(wrapped(QStringLiteral("This sets up Coinwren to match how you like to work. You can always "
-                                           "change it later in Settings."),
-                            TextRole::BodyMedium, true));
+  column->addWidget(quizWrapped(QStringLiteral("This sets up Coinwren to match how you like to work. You can always "
+                                               "change it later in Settings."),
+                                TextRole::BodyMedium, true));
   struct Choice {
     const char* name;
     SetupChoice value;
@@ -255,9 +256,10 @@ QWidget* WelcomeQuizScreen::buildSetupStyle() {
          "enter each account by hand with a simple form. Nothing is sent to any AI service -- all data stays on your "
          "device. Advanced options available if you want extra detail."}};
     for (const auto& [label, text] : rows) {
-      auto* line = wrapped(QStringLiteral("<b>%1</b>: %2").arg(QString::fromUtf8(label).toHtmlEscaped(),
-                                                              QString::fromUtf8(text).toHtmlEscaped()),
-                           TextRole::BodySmall);
+      auto* line =
+          quizWrapped(QStringLiteral("<b>%1</b>: %2")
+                          .arg(QString::fromUtf8(label).toHtmlEscaped(), QString::fromUtf8(text).toHtmlEscaped()),
+                      TextRole::BodySmall);
       line->setTextFormat(Qt::RichText);
       lines->addWidget(line);
     }
@@ -290,12 +292,12 @@ QWidget* WelcomeQuizScreen::buildPin() {
   auto* column = new QVBoxLayout(content);
   column->setSpacing(12);
   column->addWidget(new IconView(MaterialIcon::Lock, 40, appColors().primary), 0, Qt::AlignLeft);
-  auto* heading = wrapped(QStringLiteral("Set a PIN now?"), TextRole::HeadlineSmall);
+  auto* heading = quizWrapped(QStringLiteral("Set a PIN now?"), TextRole::HeadlineSmall);
   heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
   column->addWidget(heading);
-  column->addWidget(wrapped(QStringLiteral("Your finances stay on your device either way -- a PIN adds an extra "
-                                           "encryption layer. You can add one later from Settings."),
-                            TextRole::BodyMedium, true));
+  column->addWidget(quizWrapped(QStringLiteral("Your finances stay on your device either way -- a PIN adds an extra "
+                                               "encryption layer. You can add one later from Settings."),
+                                TextRole::BodyMedium, true));
   struct Tile {
     const char* name;
     PinChoice value;
@@ -324,10 +326,11 @@ QWidget* WelcomeQuizScreen::buildPin() {
     note->setFill(appColors().errorContainer);
     auto* noteLayout = new QVBoxLayout(note);
     noteLayout->setContentsMargins(14, 10, 14, 10);
-    noteLayout->addWidget(wrapped(QStringLiteral("Heads up: without a PIN or recovery key, your data cannot be restored "
-                                                 "if this computer is lost, wiped, or replaced. You can add security "
-                                                 "any time from Settings."),
-                                  TextRole::BodySmall));
+    noteLayout->addWidget(
+        quizWrapped(QStringLiteral("Heads up: without a PIN or recovery key, your data cannot be restored "
+                                   "if this computer is lost, wiped, or replaced. You can add security "
+                                   "any time from Settings."),
+                    TextRole::BodySmall));
     column->addWidget(note);
   }
   column->addSpacing(8);
@@ -407,7 +410,7 @@ void WelcomeQuizScreen::continueWithAccount(SetupChoice choice) {
     onboardingReplaceAll(QStringLiteral("/onboarding/financial-situation"));
   } else if (choice == SetupChoice::aiInterview) {
     setBusy(false);
-    onboardingPush(QStringLiteral("/ai/finance-builder/consent-level"), fromOnboarding());
+    onboardingPush(QStringLiteral("/ai/finance-builder/consent-level"), quizFromOnboarding());
     auto* nav = AppNavigator::root();
     QWidget* consent = nav ? nav->topPage() : nullptr;
     if (!consent) return afterConsentScreen();
@@ -420,7 +423,7 @@ void WelcomeQuizScreen::continueWithAccount(SetupChoice choice) {
       afterConsentScreen();
     });
   } else {
-    QVariantMap args = fromOnboarding();
+    QVariantMap args = quizFromOnboarding();
     args.insert(QStringLiteral("preselectMode"), quiz_.preselectMode().value_or(QString()));
     args.insert(QStringLiteral("showSwitchToManualLink"), false);
     onboardingReplaceAll(QStringLiteral("/ai/finance-builder"), args);
@@ -439,7 +442,7 @@ void WelcomeQuizScreen::afterConsentScreen() {
     AppErrorLogger::log(QStringLiteral("Reading the AI settings failed"), e);
     return;
   }
-  QVariantMap args = fromOnboarding();
+  QVariantMap args = quizFromOnboarding();
   args.insert(QStringLiteral("preselectMode"), QStringLiteral("interview"));
   onboardingReplaceAll(QStringLiteral("/ai/finance-builder"), args);
 }

@@ -38,7 +38,7 @@ constexpr ComfortLevel kComfortLevels[] = {
     {"i_know_what_im_doing", "I Know What I'm Doing", "Actively managing finances, investments, and goals",
      MaterialIcon::AutoAwesome}};
 
-const QString kSaveError = QStringLiteral("Error saving your choices");
+const QString kSituationSaveError = QStringLiteral("Error saving your choices");
 
 QCheckBox* optionBox(const char* name, const QString& text) {
   auto* box = new QCheckBox(text);
@@ -186,7 +186,7 @@ void Step4FinancialSituationScreen::continuePressed() {
   if (saving_ || (!locked_ && !comfort_)) return;
   saving_ = true;
   refresh();
-  const bool saved = runReportingErrors(this, kSaveError, [this] {
+  const bool saved = runReportingErrors(this, kSituationSaveError, [this] {
     AppDatabase* db = sessionDatabaseOrNull();
     OnboardingProvider* provider = onboardingServices().provider;
     if (!db || !provider) throw StateError(QStringLiteral("No open session"));

@@ -49,7 +49,7 @@ const TypeChoice kTypes[] = {
 
 constexpr int kPickerDaysBack = 62;
 
-QWidget* labelled(const QString& label, QWidget* field) {
+QWidget* labelledIncomeField(const QString& label, QWidget* field) {
   auto* block = new QWidget;
   auto* v = new QVBoxLayout(block);
   v->setContentsMargins(0, 0, 0, 0);
@@ -95,14 +95,14 @@ IncomeDetailSection::IncomeDetailSection(IncomeTypeViewModel& vm, std::function<
   pairs_->setObjectName(QStringLiteral("payDates"));
   for (const auto& [value, label] : semiMonthlyPairs()) pairs_->addItem(label, value);
   connect(pairs_, &QComboBox::activated, this, [this](int i) { vm_.setSemiMonthlyPair(pairs_->itemData(i).toString()); });
-  pairsBlock_ = labelled(QStringLiteral("Pay dates"), pairs_);
+  pairsBlock_ = labelledIncomeField(QStringLiteral("Pay dates"), pairs_);
   column->addWidget(pairsBlock_);
   monthDays_ = new QComboBox;
   monthDays_->setObjectName(QStringLiteral("payDay"));
   for (int day = 1; day <= 28; ++day) monthDays_->addItem(DaySlider::dayText(day, true), day);
   monthDays_->addItem(QStringLiteral("Last day of month"), kLastDayOfMonth);
   connect(monthDays_, &QComboBox::activated, this, [this](int i) { vm_.setMonthDay(monthDays_->itemData(i).toInt()); });
-  monthDaysBlock_ = labelled(QStringLiteral("Pay day"), monthDays_);
+  monthDaysBlock_ = labelledIncomeField(QStringLiteral("Pay day"), monthDays_);
   column->addWidget(monthDaysBlock_);
 
   column->addWidget(makeIncomeSectionLabel(QStringLiteral("Employer / Company")));

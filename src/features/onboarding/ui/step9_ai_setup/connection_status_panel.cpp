@@ -24,7 +24,7 @@ QPushButton* compactButton(const QString& text, const char* name, std::function<
   return b;
 }
 
-void setInk(QLabel* label, const QColor& color) {
+void setStatusInk(QLabel* label, const QColor& color) {
   label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
 }
 
@@ -116,7 +116,7 @@ ConnectionStatusPanel::ConnectionStatusPanel(std::function<void()> onTestAll, st
 
   hint_ = makeWrappedLabel(QStringLiteral("Test all connections to enable Continue."), TextRole::BodySmall);
   hint_->setObjectName(QStringLiteral("connectionHint"));
-  setInk(hint_, appColors().error);
+  setStatusInk(hint_, appColors().error);
   column->addWidget(hint_);
   setConfig({});
 }
@@ -131,7 +131,7 @@ void ConnectionStatusPanel::setConfig(const Config& c) {
                                    : visionBegun ? MaterialIcon::CheckCircleOutline : MaterialIcon::RadioButtonUnchecked);
   const QColor visionInk = visionDone ? green : visionBegun ? amber : muted;
   visionIcon_->setColor(visionInk);
-  setInk(visionLabel_, visionInk);
+  setStatusInk(visionLabel_, visionInk);
   visionLabel_->setText(!c.localVision ? QStringLiteral("Vision")
                         : c.visionPassed ? QStringLiteral("Vision: Connected")
                                          : QStringLiteral("Vision: Not tested"));
@@ -145,7 +145,7 @@ void ConnectionStatusPanel::setConfig(const Config& c) {
   chatIcon_->setGlyph(c.chatPassed ? MaterialIcon::CheckCircle : MaterialIcon::RadioButtonUnchecked);
   chatIcon_->setColor(c.chatPassed ? green : muted);
   chatLabel_->setText(c.chatPassed ? QStringLiteral("AI Chat: Connected") : QStringLiteral("AI Chat: Not tested"));
-  setInk(chatLabel_, c.chatPassed ? green : appColors().onSurface);
+  setStatusInk(chatLabel_, c.chatPassed ? green : appColors().onSurface);
   testAll_->setEnabled(!c.visionTesting && !c.chatTesting && c.canTest);
   testVision_->setEnabled(c.canTestVision.value_or(c.canTest) && !c.visionTesting);
   testChat_->setEnabled(c.canTestChat.value_or(c.canTest) && !c.chatTesting);

@@ -29,7 +29,7 @@ QPushButton* addButton(const char* name) {
   return button;
 }
 
-void addHeading(QVBoxLayout* content, const QString& title, const QString& text) {
+void addLoansStepHeading(QVBoxLayout* content, const QString& title, const QString& text) {
   auto* heading = makeLabel(title, TextRole::TitleMedium);
   QFont f = heading->font();
   f.setWeight(QFont::DemiBold);
@@ -54,17 +54,18 @@ StepLoansOnboardingScreen::StepLoansOnboardingScreen(QWidget* parent)
   content->addWidget(makeWrappedLabel(
       QStringLiteral("Track what you owe and what others owe you. You can add more later in Settings."),
       TextRole::BodyMedium, true));
-  addHeading(content, QStringLiteral("Loans you owe"),
-             QStringLiteral("Mortgages, auto loans, student loans, personal loans, money borrowed from a friend - "
-                            "anything you need to pay back."));
+  addLoansStepHeading(
+      content, QStringLiteral("Loans you owe"),
+      QStringLiteral("Mortgages, auto loans, student loans, personal loans, money borrowed from a friend - "
+                     "anything you need to pay back."));
   loanTiles_ = new QVBoxLayout;
   loanTiles_->setSpacing(8);
   content->addLayout(loanTiles_);
   addLoan_ = addButton("addLoan");
   connect(addLoan_, &QPushButton::clicked, this, &StepLoansOnboardingScreen::showAddSheet);
   content->addWidget(addLoan_);
-  addHeading(content, QStringLiteral("Money others owe you"),
-             QStringLiteral("Money you lent to friends, family, or anyone else."));
+  addLoansStepHeading(content, QStringLiteral("Money others owe you"),
+                      QStringLiteral("Money you lent to friends, family, or anyone else."));
   givenTiles_ = new QVBoxLayout;
   givenTiles_->setSpacing(8);
   content->addLayout(givenTiles_);

@@ -29,10 +29,6 @@ namespace cw {
 
 namespace {
 
-using bills_ui::argb;
-using schedule::withAlpha;
-QLabel* coloured(QLabel* label, const QColor& color) { return bills_ui::inked(label, color); }
-
 // A small bold capitals label on a tint of its colour.
 QLabel* statusBadge(const QString& text, const QColor& color) {
   auto* badge = makeBoldLabel(text, TextRole::LabelSmall);
@@ -42,7 +38,7 @@ QLabel* statusBadge(const QString& text, const QColor& color) {
   badge->setFont(f);
   badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %1; border-radius: 4px;"
                                       " padding: 0px 5px;")
-                           .arg(cssColor(color), cssColor(withAlpha(color, 0.12))));
+                           .arg(cssColor(color), cssColor(schedule::withAlpha(color, 0.12))));
   return badge;
 }
 
@@ -70,7 +66,7 @@ QWidget* circle(int side, const QColor& fill, std::optional<MaterialIcon> glyph,
   return box;
 }
 
-QString plural(int n, const char* one, const char* many) {
+QString checklistPlural(int n, const char* one, const char* many) {
   return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
 }
 
@@ -97,7 +93,7 @@ BillRow::BillRow(RecurringBill bill, std::optional<RecurringBillPayment> payment
   setCursor(Qt::PointingHandCursor);
   flags_ = bills::billRowFlags(bill_, payment_ ? &*payment_ : nullptr, isCurrentOrFuture, today);
   const ColorScheme& c = appColors();
-  const QColor green = argb(bills::kPaidGreen), amber = argb(bills::kPendingAmber);
+  const QColor green = bills_ui::argb(bills::kPaidGreen), amber = bills_ui::argb(bills::kPendingAmber);
   using bills::RowState;
   const RowState state = flags_.state;
   QColor statusColor = c.outline;
@@ -110,16 +106,18 @@ BillRow::BillRow(RecurringBill bill, std::optional<RecurringBillPayment> payment
   row->setContentsMargins(12, 10, 4, 10);
   row->setSpacing(12);
   switch (state) {
-    case RowState::Paid: row->addWidget(circle(40, withAlpha(green, 0.12), MaterialIcon::Check, {}, green)); break;
+    case RowState::Paid:
+      row->addWidget(circle(40, schedule::withAlpha(green, 0.12), MaterialIcon::Check, {}, green));
+      break;
     case RowState::Pending:
-      row->addWidget(circle(40, withAlpha(c.primaryContainer, 0.5), MaterialIcon::Schedule, {}, amber));
+      row->addWidget(circle(40, schedule::withAlpha(c.primaryContainer, 0.5), MaterialIcon::Schedule, {}, amber));
       break;
     case RowState::Skipped:
       row->addWidget(circle(40, c.surfaceContainerHighest, MaterialIcon::SkipNext, {}, c.onSurfaceVariant));
       break;
     case RowState::Open:
-      row->addWidget(circle(40, withAlpha(flags_.overdue ? c.errorContainer : c.primaryContainer, 0.5), std::nullopt,
-                            bills::billInitial(bill_.name), flags_.overdue ? c.error : c.primary));
+      row->addWidget(circle(40, schedule::withAlpha(flags_.overdue ? c.errorContainer : c.primaryContainer, 0.5),
+                            std::nullopt, bills::billInitial(bill_.name), flags_.overdue ? c.error : c.primary));
       break;
   }
 
@@ -147,12 +145,13 @@ BillRow::BillRow(RecurringBill bill, std::optional<RecurringBillPayment> payment
     case RowState::Skipped: line = makeLabel(QStringLiteral("Skipped this month"), TextRole::BodySmall, true); break;
     case RowState::Pending: line = makeLabel(formatDate(payment_->datePaid), TextRole::BodySmall, true); break;
     case RowState::Paid:
-      line = coloured(makeLabel(QStringLiteral("Paid ") + formatDate(payment_->datePaid), TextRole::BodySmall), green);
+      line = bills_ui::inked(makeLabel(QStringLiteral("Paid ") + formatDate(payment_->datePaid), TextRole::BodySmall),
+                             green);
       break;
     case RowState::Open:
-      line = coloured(makeLabel(QStringLiteral("Due ") + ordinalDay(static_cast<int>(bill_.dueDayOfMonth)),
-                                TextRole::BodySmall),
-                      statusColor == c.outline ? c.onSurfaceVariant : statusColor);
+      line = bills_ui::inked(
+          makeLabel(QStringLiteral("Due ") + ordinalDay(static_cast<int>(bill_.dueDayOfMonth)), TextRole::BodySmall),
+          statusColor == c.outline ? c.onSurfaceVariant : statusColor);
       break;
   }
   line->setObjectName(QStringLiteral("billStatusLine"));
@@ -282,7 +281,7 @@ SummaryFooter::SummaryFooter(const bills::ChecklistTotals& t, QWidget* parent) :
   const int left = t.totalCount - t.paidCount;
   if (left > 0) {
     auto* rest = makeLabel(QStringLiteral("Remaining: ") + formatCurrency(t.remaining()) + QStringLiteral(" (") +
-                               plural(left, "bill", "bills") + QStringLiteral(")"),
+                               checklistPlural(left, "bill", "bills") + QStringLiteral(")"),
                            TextRole::BodySmall, true);
     rest->setObjectName(QStringLiteral("footerRemaining"));
     column->addWidget(rest);
@@ -400,7 +399,7 @@ QWidget* BillChecklist::buildList(const bills::ChecklistTotals&) {
     auto* card = new CardFrame;
     card->setObjectName(QStringLiteral("billCard"));
     card->setFill(c.surfaceContainerLow);
-    card->setBorder(payment ? withAlpha(argb(bills::kPaidGreen), 0.4) : c.outlineVariant, 1);
+    card->setBorder(payment ? schedule::withAlpha(bills_ui::argb(bills::kPaidGreen), 0.4) : c.outlineVariant, 1);
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->addWidget(new BillRow(b, payment, data_.isCurrentOrFuture, today_, actions_));
@@ -413,7 +412,7 @@ QWidget* BillChecklist::buildList(const bills::ChecklistTotals&) {
 
 QWidget* BillChecklist::buildDetailPanel(const bills::ChecklistTotals& t) {
   const ColorScheme& c = appColors();
-  const QColor green = argb(bills::kPaidGreen), amber = argb(bills::kPendingAmber);
+  const QColor green = bills_ui::argb(bills::kPaidGreen), amber = bills_ui::argb(bills::kPendingAmber);
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("billDetailPanel"));
   auto* column = new QVBoxLayout(content);
@@ -433,7 +432,7 @@ QWidget* BillChecklist::buildDetailPanel(const bills::ChecklistTotals& t) {
     col->setContentsMargins(12, 10, 12, 10);
     col->setSpacing(2);
     col->addWidget(makeLabel(title, TextRole::LabelMedium, true));
-    auto* value = coloured(makeBoldLabel(formatCurrency(amount), TextRole::TitleMedium), accent);
+    auto* value = bills_ui::inked(makeBoldLabel(formatCurrency(amount), TextRole::TitleMedium), accent);
     value->setObjectName(QStringLiteral("statAmount"));
     col->addWidget(value);
     auto* sub = makeLabel(subtitle, TextRole::BodySmall, true);
@@ -441,11 +440,12 @@ QWidget* BillChecklist::buildDetailPanel(const bills::ChecklistTotals& t) {
     col->addWidget(sub);
     stats->addWidget(card, 1);
   };
-  stat(QStringLiteral("Paid"), t.totalPaid, QString::number(p) + QLatin1Char('/') + plural(n, "bill", "bills"), green,
-       QStringLiteral("statPaid"));
-  stat(QStringLiteral("Remaining"), t.remainingClamped(), plural(n - p, "bill left", "bills left"), amber,
+  stat(QStringLiteral("Paid"), t.totalPaid, QString::number(p) + QLatin1Char('/') + checklistPlural(n, "bill", "bills"),
+       green, QStringLiteral("statPaid"));
+  stat(QStringLiteral("Remaining"), t.remainingClamped(), checklistPlural(n - p, "bill left", "bills left"), amber,
        QStringLiteral("statRemaining"));
-  stat(QStringLiteral("Total"), t.totalExpected, plural(n, "bill", "bills"), c.primary, QStringLiteral("statTotal"));
+  stat(QStringLiteral("Total"), t.totalExpected, checklistPlural(n, "bill", "bills"), c.primary,
+       QStringLiteral("statTotal"));
   column->addLayout(stats);
 
   const double fraction = t.progressFraction();
@@ -467,8 +467,8 @@ QWidget* BillChecklist::buildDetailPanel(const bills::ChecklistTotals& t) {
   count->setObjectName(QStringLiteral("paidOf"));
   under->addWidget(count);
   under->addStretch(1);
-  auto* percent = coloured(makeBoldLabel(QString::number(t.percent()) + QLatin1Char('%'), TextRole::LabelLarge),
-                           barColor);
+  auto* percent =
+      bills_ui::inked(makeBoldLabel(QString::number(t.percent()) + QLatin1Char('%'), TextRole::LabelLarge), barColor);
   percent->setObjectName(QStringLiteral("paidPercent"));
   under->addWidget(percent);
   column->addLayout(under);
@@ -476,19 +476,19 @@ QWidget* BillChecklist::buildDetailPanel(const bills::ChecklistTotals& t) {
   if (t.upNext.empty()) {
     auto* banner = new CardFrame;
     banner->setObjectName(QStringLiteral("allPaidBanner"));
-    banner->setFill(withAlpha(green, 0.1));
-    banner->setBorder(withAlpha(green, 0.3), 1);
+    banner->setFill(schedule::withAlpha(green, 0.1));
+    banner->setBorder(schedule::withAlpha(green, 0.3), 1);
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(14, 12, 14, 12);
     row->addWidget(new IconView(MaterialIcon::CheckCircle, 24, green));
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    words->addWidget(coloured(makeBoldLabel(QStringLiteral("All bills paid!"), TextRole::TitleSmall), green));
+    words->addWidget(bills_ui::inked(makeBoldLabel(QStringLiteral("All bills paid!"), TextRole::TitleSmall), green));
     words->addWidget(makeLabel(QStringLiteral("Nothing left due this month."), TextRole::BodySmall, true));
     row->addLayout(words, 1);
     column->addWidget(banner);
   } else {
-    auto* heading = coloured(makeBoldLabel(QStringLiteral("UP NEXT"), TextRole::LabelSmall), c.primary);
+    auto* heading = bills_ui::inked(makeBoldLabel(QStringLiteral("UP NEXT"), TextRole::LabelSmall), c.primary);
     QFont hf = heading->font();
     hf.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     heading->setFont(hf);
@@ -505,9 +505,10 @@ QWidget* BillChecklist::buildDetailPanel(const bills::ChecklistTotals& t) {
       badge->setFixedSize(36, 36);
       badge->setAlignment(Qt::AlignCenter);
       setTextRole(badge, TextRole::LabelSmall);
-      badge->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px; color: %3;"
-                                          " font-weight: 700;")
-                               .arg(cssColor(withAlpha(ink, 0.1)), cssColor(withAlpha(ink, 0.25)), cssColor(ink)));
+      badge->setStyleSheet(
+          QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px; color: %3;"
+                         " font-weight: 700;")
+              .arg(cssColor(schedule::withAlpha(ink, 0.1)), cssColor(schedule::withAlpha(ink, 0.25)), cssColor(ink)));
       row->addWidget(badge);
       auto* words = new QVBoxLayout;
       words->setSpacing(0);
@@ -518,12 +519,12 @@ QWidget* BillChecklist::buildDetailPanel(const bills::ChecklistTotals& t) {
         QFont df = days->font();
         df.setWeight(QFont::DemiBold);
         days->setFont(df);
-        coloured(days, ink);
+        bills_ui::inked(days, ink);
       }
       words->addWidget(days);
       row->addLayout(words, 1);
       auto* amount = makeBoldLabel(formatCurrency(b.expectedAmount), TextRole::BodyMedium);
-      if (d <= 3) coloured(amount, ink);
+      if (d <= 3) bills_ui::inked(amount, ink);
       row->addWidget(amount);
       column->addWidget(line);
     }

@@ -27,10 +27,6 @@ namespace cw {
 
 namespace {
 
-using bills_ui::argb;
-using schedule::withAlpha;
-QLabel* coloured(QLabel* label, const QColor& color) { return bills_ui::inked(label, color); }
-
 QWidget* swapBadge(bool filled, int side) {
   const ColorScheme& c = appColors();
   return makeIconTile(MaterialIcon::SwapHoriz, side, side / 2, filled ? c.primaryContainer : c.surfaceContainerHighest,
@@ -196,7 +192,7 @@ QWidget* PlannedTransfersSection::buildWide(const QDate& today) {
     total += t.expectedAmount;
     if (bills::transferIsDue(t, today)) ++d;
   }
-  const QColor green = argb(bills::kPaidGreen), amber = argb(bills::kPendingAmber);
+  const QColor green = bills_ui::argb(bills::kPaidGreen), amber = bills_ui::argb(bills::kPendingAmber);
   auto* stats = new QHBoxLayout;
   stats->setSpacing(12);
   auto stat = [&](const QString& title, const QString& value, const QString& subtitle, MaterialIcon glyph,
@@ -208,11 +204,11 @@ QWidget* PlannedTransfersSection::buildWide(const QDate& today) {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(makeIconTile(glyph, 36, 10, withAlpha(accent, 0.12), accent, 20), 0, Qt::AlignTop);
+    row->addWidget(makeIconTile(glyph, 36, 10, schedule::withAlpha(accent, 0.12), accent, 20), 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
     col->addWidget(makeLabel(title, TextRole::LabelMedium, true));
-    auto* v = coloured(makeBoldLabel(value, TextRole::TitleLarge), accent);
+    auto* v = bills_ui::inked(makeBoldLabel(value, TextRole::TitleLarge), accent);
     v->setObjectName(QStringLiteral("statValue"));
     col->addWidget(v);
     auto* s = makeLabel(subtitle, TextRole::BodySmall, true);
@@ -245,7 +241,7 @@ QWidget* PlannedTransfersSection::buildWide(const QDate& today) {
 
 QWidget* PlannedTransfersSection::buildWideCard(const RecurringBill& t, bool isDue) {
   const ColorScheme& c = appColors();
-  const QColor statusColor = argb(isDue ? bills::kPendingAmber : bills::kPaidGreen);
+  const QColor statusColor = bills_ui::argb(isDue ? bills::kPendingAmber : bills::kPaidGreen);
   auto* card = new CardFrame;
   card->setObjectName(QStringLiteral("wideTransferCard"));
   card->setProperty("isDue", isDue);
@@ -270,11 +266,11 @@ QWidget* PlannedTransfersSection::buildWideCard(const RecurringBill& t, bool isD
   b->setSpacing(4);
   badge->setAttribute(Qt::WA_StyledBackground);
   badge->setStyleSheet(QStringLiteral("#transferStatus { background: %1; border-radius: 8px; }")
-                           .arg(cssColor(withAlpha(statusColor, 0.12))));
+                           .arg(cssColor(schedule::withAlpha(statusColor, 0.12))));
   b->addWidget(new IconView(isDue ? MaterialIcon::Schedule : MaterialIcon::CheckCircle, 12, statusColor));
-  auto* statusText = coloured(makeBoldLabel(isDue ? QStringLiteral("Due this month") : QStringLiteral("Upcoming"),
-                                            TextRole::LabelSmall),
-                              statusColor);
+  auto* statusText = bills_ui::inked(
+      makeBoldLabel(isDue ? QStringLiteral("Due this month") : QStringLiteral("Upcoming"), TextRole::LabelSmall),
+      statusColor);
   statusText->setObjectName(QStringLiteral("transferStatusText"));
   b->addWidget(statusText);
   left->addWidget(badge, 0, Qt::AlignHCenter);

@@ -33,7 +33,7 @@ bool isVerificationFailure(UpdateFailure f) {
          f == UpdateFailure::signatureInvalid;
 }
 
-QPushButton* iconButton(const QString& text, MaterialIcon glyph, ButtonVariant variant, const QColor& ink) {
+QPushButton* updatesIconButton(const QString& text, MaterialIcon glyph, ButtonVariant variant, const QColor& ink) {
   QPushButton* b = makeButton(text, variant);
   b->setIcon(materialIcon(glyph, ink));
   b->setCursor(Qt::PointingHandCursor);
@@ -81,13 +81,14 @@ CheckForUpdatesRow::CheckForUpdatesRow(QWidget* parent) : QWidget(parent) {
   spinner_ = new BusySpinner(20, c.primary);
   spinner_->setObjectName(QStringLiteral("updateChecking"));
   static_cast<QHBoxLayout*>(tile_->layout())->insertWidget(1, spinner_, 0, Qt::AlignVCenter);
-  install_ = iconButton(QStringLiteral("Install"), settings_icons::FileDownload, ButtonVariant::Filled, c.onPrimary);
+  install_ =
+      updatesIconButton(QStringLiteral("Install"), settings_icons::FileDownload, ButtonVariant::Filled, c.onPrimary);
   install_->setObjectName(QStringLiteral("updateInstall"));
   // A small button: the row keeps its list-tile height.
   install_->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 14px; min-height: 0px; border-radius: 16px; }"));
   install_->setFixedHeight(32);
   tile_->addTrailing(install_);
-  retry_ = iconButton(QStringLiteral("Retry"), MaterialIcon::Refresh, ButtonVariant::Text, c.primary);
+  retry_ = updatesIconButton(QStringLiteral("Retry"), MaterialIcon::Refresh, ButtonVariant::Text, c.primary);
   retry_->setObjectName(QStringLiteral("updateRetry"));
   tile_->addTrailing(retry_);
   chevron_ = new IconView(MaterialIcon::ChevronRight, 20, c.onSurfaceVariant);
@@ -114,7 +115,7 @@ CheckForUpdatesRow::CheckForUpdatesRow(QWidget* parent) : QWidget(parent) {
   progressText_ = makeLabel(QString(), TextRole::BodySmall, true);
   progressText_->setObjectName(QStringLiteral("updatePercent"));
   line->addWidget(progressText_, 1);
-  cancel_ = iconButton(QStringLiteral("Cancel"), MaterialIcon::Close, ButtonVariant::DangerText, c.error);
+  cancel_ = updatesIconButton(QStringLiteral("Cancel"), MaterialIcon::Close, ButtonVariant::DangerText, c.error);
   cancel_->setObjectName(QStringLiteral("updateCancel"));
   line->addWidget(cancel_);
   progress->addLayout(line);

@@ -26,7 +26,7 @@ QString exportFileNameOf(const QString& path) { return QFileInfo(path).fileName(
 
 namespace {
 
-void finish(const ExportWriteCallbacks& cb) {
+void finishExportWrite(const ExportWriteCallbacks& cb) {
   if (cb.finished) cb.finished();
 }
 
@@ -39,18 +39,18 @@ void exportCsv(QWidget* parent, FileDialogs& dialogs, std::vector<ExportModuleRo
   for (const ExportModuleRows& rows : data) files.emplace_back(exportCsvFileName(rows.module, stamp), exportCsvText(rows));
   dialogs.chooseFolder(parent, {QStringLiteral("Choose folder to save CSV files"), {}},
                        [files = std::move(files), callbacks](std::optional<QString> folder) {
-                         if (!folder) return finish(callbacks);
+                         if (!folder) return finishExportWrite(callbacks);
                          try {
                            for (const auto& [name, text] : files)
                              writeExportFile(QDir(*folder).filePath(name), text);
                          } catch (const std::exception& e) {
                            if (callbacks.failed) callbacks.failed(errorMessage(e));
-                           return finish(callbacks);
+                           return finishExportWrite(callbacks);
                          }
                          if (callbacks.done)
                            callbacks.done(QString::number(files.size()) + QStringLiteral(" CSV file(s) saved to ") +
                                           QDir::toNativeSeparators(*folder));
-                         finish(callbacks);
+                         finishExportWrite(callbacks);
                        });
 }
 
@@ -63,36 +63,36 @@ void exportJson(QWidget* parent, FileDialogs& dialogs, std::vector<ExportModuleR
   request.suggestedName = QStringLiteral("coinwren_export_") + stamp + QStringLiteral(".json");
   request.filters = {{QStringLiteral("JSON files"), {QStringLiteral("*.json")}}};
   dialogs.saveFile(parent, request, [text, callbacks](std::optional<QString> path) {
-    if (!path) return finish(callbacks);
+    if (!path) return finishExportWrite(callbacks);
     try {
       writeExportFile(*path, text);
     } catch (const std::exception& e) {
       if (callbacks.failed) callbacks.failed(errorMessage(e));
-      return finish(callbacks);
+      return finishExportWrite(callbacks);
     }
     if (callbacks.done) callbacks.done(QStringLiteral("JSON saved: ") + exportFileNameOf(*path));
-    finish(callbacks);
+    finishExportWrite(callbacks);
   });
 }
 
 void exportExcel(QWidget* parent, FileDialogs& dialogs, const ExportLoadResult& result, const QString& stamp,
                  const std::optional<QDate>& start, const std::optional<QDate>& end, ExportWriteCallbacks callbacks) {
   const QByteArray bytes = buildExportWorkbook(result, stamp, start, end);
-  if (bytes.isEmpty()) return finish(callbacks);
+  if (bytes.isEmpty()) return finishExportWrite(callbacks);
   SaveFileRequest request;
   request.title = QStringLiteral("Save Excel Export");
   request.suggestedName = QStringLiteral("coinwren_export_") + stamp + QStringLiteral(".xlsx");
   request.filters = {{QStringLiteral("Excel workbooks"), {QStringLiteral("*.xlsx")}}};
   dialogs.saveFile(parent, request, [bytes, callbacks](std::optional<QString> path) {
-    if (!path) return finish(callbacks);
+    if (!path) return finishExportWrite(callbacks);
     try {
       writeExportBytes(*path, bytes);
     } catch (const std::exception& e) {
       if (callbacks.failed) callbacks.failed(errorMessage(e));
-      return finish(callbacks);
+      return finishExportWrite(callbacks);
     }
     if (callbacks.done) callbacks.done(QStringLiteral("Excel saved: ") + exportFileNameOf(*path));
-    finish(callbacks);
+    finishExportWrite(callbacks);
   });
 }
 

@@ -26,15 +26,15 @@ namespace icons = settings_icons;
 
 namespace {
 
-AppConfigDao& config() { return sessionConfig(); }
+AppConfigDao& toggleConfig() { return cw::sessionConfig(); }
 
-const QString kSaveError = QStringLiteral("Error saving setting");
+const QString kToggleSaveError = QStringLiteral("Error saving setting");
 
 // The value, or none when the read fails (the row then stays hidden).
 template <class T, class F>
 std::optional<T> readOrNone(F read) {
   try {
-    return read(config());
+    return read(toggleConfig());
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -75,7 +75,7 @@ SettingsSwitchRow::SettingsSwitchRow(MaterialIcon icon, const QString& title, co
 void SettingsSwitchRow::changed(bool on) {
   const bool before = value_;
   value_ = on;
-  const bool saved = runReportingErrors(this, kSaveError, [this, on] { set_(config(), on); });
+  const bool saved = runReportingErrors(this, kToggleSaveError, [this, on] { set_(toggleConfig(), on); });
   if (saved) return;
   value_ = before;
   const QSignalBlocker block(toggle_);
@@ -135,7 +135,7 @@ void SettingsSegmentRow::chosen(const QString& value) {
   value_ = value;
   segments_->setSelected(value);
   tile_->setSubtitle(subtitle_(value));
-  if (runReportingErrors(this, kSaveError, [this, value] { set_(config(), value); })) return;
+  if (runReportingErrors(this, kToggleSaveError, [this, value] { set_(toggleConfig(), value); })) return;
   value_ = before;
   segments_->setSelected(before);
   tile_->setSubtitle(subtitle_(before));
@@ -183,7 +183,7 @@ const std::array<Threshold, 4> kThresholds = {{
      &AppConfigDao::setSavingsDarkGreenThreshold},
 }};
 
-QLabel* caption(const QString& text) {
+QLabel* toggleCaption(const QString& text) {
   QLabel* label = makeBoldLabel(text, TextRole::LabelMedium);
   label->setStyleSheet(QStringLiteral("color:%1").arg(cssColor(appColors().primary)));
   return label;
@@ -211,8 +211,8 @@ ColorThresholdsRow::ColorThresholdsRow(QWidget* parent) : QWidget(parent) {
   body->setSpacing(6);
   body->addWidget(makeDivider());
   for (size_t i = 0; i < kThresholds.size(); ++i) {
-    if (i == 0) body->addWidget(caption(QStringLiteral("Loans")));
-    if (i == 2) body->addWidget(caption(QStringLiteral("Savings")));
+    if (i == 0) body->addWidget(toggleCaption(QStringLiteral("Loans")));
+    if (i == 2) body->addWidget(toggleCaption(QStringLiteral("Savings")));
     fields_[i] = new QLineEdit;
     fields_[i]->setObjectName(QStringLiteral("threshold%1").arg(i));
     body->addWidget(new ThresholdField(QLatin1String(kThresholds[i].label), fields_[i],
@@ -227,7 +227,7 @@ ColorThresholdsRow::ColorThresholdsRow(QWidget* parent) : QWidget(parent) {
 
   // Each getter answers its default for an absent or unreadable value.
   try {
-    AppConfigDao& c = config();
+    AppConfigDao& c = toggleConfig();
     std::array<double, 4> values{};
     for (size_t i = 0; i < kThresholds.size(); ++i) values[i] = (c.*kThresholds[i].get)();
     for (size_t i = 0; i < kThresholds.size(); ++i)
@@ -244,8 +244,8 @@ void ColorThresholdsRow::setExpanded(bool on) {
 }
 
 void ColorThresholdsRow::save() {
-  const bool saved = runReportingErrors(this, kSaveError, [this] {
-    AppConfigDao& c = config();
+  const bool saved = runReportingErrors(this, kToggleSaveError, [this] {
+    AppConfigDao& c = toggleConfig();
     // An empty field leaves its stored value as it is.
     AppSession::current()->database().transaction([this, &c] {
       for (size_t i = 0; i < kThresholds.size(); ++i) {

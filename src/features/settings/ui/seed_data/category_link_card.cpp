@@ -72,7 +72,7 @@ QWidget* catRow(const CatRow& row, bool custom) {
   return w;
 }
 
-QLabel* heading(const QString& text) {
+QLabel* categoryLinkHeading(const QString& text) {
   QLabel* l = makeLabel(text, TextRole::LabelMedium);
   l->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().outline.name()));
   return l;
@@ -116,10 +116,10 @@ CategoryLinkCard::CategoryLinkCard(QWidget* parent) : CardFrame(parent) {
   rows->setSpacing(2);
   rows->addWidget(makeDivider());
   rows->addSpacing(6);
-  rows->addWidget(heading(QStringLiteral("System Categories")));
+  rows->addWidget(categoryLinkHeading(QStringLiteral("System Categories")));
   for (const CatRow& r : systemRows()) rows->addWidget(catRow(r, false));
   rows->addSpacing(6);
-  rows->addWidget(heading(QStringLiteral("Custom Categories (created by seed data)")));
+  rows->addWidget(categoryLinkHeading(QStringLiteral("Custom Categories (created by seed data)")));
   for (const CatRow& r : customRows()) rows->addWidget(catRow(r, true));
   body_->setVisible(false);
   column->addWidget(body_);

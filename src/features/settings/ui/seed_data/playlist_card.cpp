@@ -15,7 +15,7 @@ namespace cw {
 
 namespace {
 
-QString rgba(const QColor& c) {
+QString playlistRgba(const QColor& c) {
   return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
@@ -25,15 +25,15 @@ PlaylistCard::PlaylistCard(const SeedPlaylistDef& def, std::function<void()> onR
     : CardFrame(parent), color_(QColor::fromRgba(def.color)) {
   setObjectName(QStringLiteral("playlistCard"));
   setRadius(12);
-  setFill(withAlpha(color_, 10));
-  setBorder(withAlpha(color_, 80), 1);
+  setFill(seedWithAlpha(color_, 10));
+  setBorder(seedWithAlpha(color_, 80), 1);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 14, 16, 14);
   column->setSpacing(8);
 
   auto* head = new QHBoxLayout;
   head->setSpacing(12);
-  head->addWidget(makeIconTile(seedPlaylistGlyph(def.icon), 40, 10, withAlpha(color_, 30), color_, 22));
+  head->addWidget(makeIconTile(seedPlaylistGlyph(def.icon), 40, 10, seedWithAlpha(color_, 30), color_, 22));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addWidget(makeBoldLabel(def.name, TextRole::TitleSmall));
@@ -56,7 +56,7 @@ PlaylistCard::PlaylistCard(const SeedPlaylistDef& def, std::function<void()> onR
   for (SeedSection s : def.sections) {
     QLabel* chip = makeLabel(seedSectionLabel(s), TextRole::LabelSmall);
     chip->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px; padding: 2px 8px;")
-                            .arg(rgba(withAlpha(color_, 20)), rgba(withAlpha(color_, 60))));
+                            .arg(playlistRgba(seedWithAlpha(color_, 20)), playlistRgba(seedWithAlpha(color_, 60))));
     flow->addWidget(chip);
   }
   column->addWidget(chips);
@@ -65,9 +65,9 @@ PlaylistCard::PlaylistCard(const SeedPlaylistDef& def, std::function<void()> onR
 
 void PlaylistCard::setBusy(bool busy) {
   run_->setEnabled(!busy);
-  const QColor back = busy ? appColors().surfaceContainerHighest : withAlpha(color_, 40);
+  const QColor back = busy ? appColors().surfaceContainerHighest : seedWithAlpha(color_, 40);
   const QColor ink = busy ? appColors().onSurfaceVariant : color_;
-  run_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }").arg(rgba(back), ink.name()));
+  run_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }").arg(playlistRgba(back), ink.name()));
 }
 
 }  // namespace cw

@@ -24,9 +24,9 @@ namespace {
 constexpr QRgb kDoneGreen = 0xFF4CAF50;
 
 // One line of text, cut with an ellipsis to the width it is given.
-class ElidedLabel : public QLabel {
+class PlaylistElidedLabel : public QLabel {
  public:
-  explicit ElidedLabel(const QString& text) : full_(text) {
+  explicit PlaylistElidedLabel(const QString& text) : full_(text) {
     setToolTip(text);
     setMinimumWidth(40);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -45,7 +45,7 @@ class ElidedLabel : public QLabel {
 };
 
 // One section's line: marker, label (struck through once done), message.
-QWidget* stepRow(const PlaylistProgressSheet::Step& step, const QColor& accent) {
+QWidget* playlistStepRow(const PlaylistProgressSheet::Step& step, const QColor& accent) {
   const ColorScheme& c = appColors();
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("seedStep"));
@@ -77,7 +77,7 @@ QWidget* stepRow(const PlaylistProgressSheet::Step& step, const QColor& accent) 
   }
   line->addWidget(label, 0, Qt::AlignVCenter);
   if (!step.message.isEmpty()) {
-    auto* message = new ElidedLabel(step.message);
+    auto* message = new PlaylistElidedLabel(step.message);
     setTextRole(message, TextRole::LabelSmall);
     message->setObjectName(QStringLiteral("seedStepMessage"));
     message->setStyleSheet(QStringLiteral("color: %1;").arg(c.error.name()));
@@ -207,7 +207,7 @@ void PlaylistProgressSheet::refresh() {
     }
     delete item;
   }
-  for (const Step& s : steps_) stepColumn_->addWidget(stepRow(s, accent));
+  for (const Step& s : steps_) stepColumn_->addWidget(playlistStepRow(s, accent));
   if (finished_) {
     result_->setVisible(true);
     if (hadError_) {

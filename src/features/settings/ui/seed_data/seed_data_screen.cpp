@@ -27,15 +27,15 @@ namespace cw {
 
 namespace {
 
-constexpr int kMaxWidth = 800;
-constexpr int kSnackMs = 3000;
+constexpr int kSeedDataMaxWidth = 800;
+constexpr int kSeedSnackMs = 3000;
 
-AppDatabase& sessionDatabase() {
+AppDatabase& seedSessionDatabase() {
   if (!AppSession::current()) throw StateError(QStringLiteral("No open session"));
   return AppSession::current()->database();
 }
 
-QWidget* infoCard() {
+QWidget* seedInfoCard() {
   const ColorScheme& c = appColors();
   auto* card = new CardFrame;
   card->setRadius(12);
@@ -53,7 +53,7 @@ QWidget* infoCard() {
   return card;
 }
 
-void addHeading(QVBoxLayout* column, const QString& title, const QString& line) {
+void addSeedHeading(QVBoxLayout* column, const QString& title, const QString& line) {
   column->addWidget(makeBoldLabel(title, TextRole::TitleSmall));
   column->addWidget(makeWrappedLabel(line, TextRole::BodySmall, true));
 }
@@ -64,10 +64,14 @@ QString messageOf(const std::exception& e) { return errorMessage(e); }
 
 SeedDataScreenServices sessionSeedDataServices(PinKeyQuestion hasWrappedMasterKey) {
   SeedDataScreenServices s;
-  s.generateSection = [](SeedSection section) { return SeedDataService::generateSection(sessionDatabase(), section); };
-  s.clearDatabase = [ask = std::move(hasWrappedMasterKey)] { SeedDataService::clearDatabase(sessionDatabase(), ask); };
+  s.generateSection = [](SeedSection section) {
+    return SeedDataService::generateSection(seedSessionDatabase(), section);
+  };
+  s.clearDatabase = [ask = std::move(hasWrappedMasterKey)] {
+    SeedDataService::clearDatabase(seedSessionDatabase(), ask);
+  };
   s.runPlaylist = [](const std::vector<SeedSection>& sections, SeedRunListener listener) {
-    return SeedDataService::runPlaylist(sessionDatabase(), sections, std::move(listener));
+    return SeedDataService::runPlaylist(seedSessionDatabase(), sections, std::move(listener));
   };
   return s;
 }
@@ -94,7 +98,7 @@ SeedDataScreen::SeedDataScreen(SeedDataScreenServices services, QWidget* parent)
   QVBoxLayout* outer = addScrollColumn(host, QMargins(16, 12, 16, 24));
   auto* centred = new QHBoxLayout;
   auto* content = new QWidget;
-  content->setMaximumWidth(kMaxWidth);
+  content->setMaximumWidth(kSeedDataMaxWidth);
   auto* list = new QVBoxLayout(content);
   list->setContentsMargins(0, 0, 0, 0);
   list->setSpacing(8);
@@ -105,9 +109,10 @@ SeedDataScreen::SeedDataScreen(SeedDataScreenServices services, QWidget* parent)
   outer->addStretch(1);
   column->addWidget(host, 1);
 
-  list->addWidget(infoCard());
+  list->addWidget(seedInfoCard());
   list->addSpacing(8);
-  addHeading(list, QStringLiteral("Playlists"), QStringLiteral("Pre-built data sets for specific feature testing."));
+  addSeedHeading(list, QStringLiteral("Playlists"),
+                 QStringLiteral("Pre-built data sets for specific feature testing."));
   for (const auto& [id, def] : seedPlaylists()) {
     const SeedPlaylist playlist = id;
     auto* card = new PlaylistCard(def, [this, playlist] { runPlaylist(playlist); });
@@ -117,7 +122,8 @@ SeedDataScreen::SeedDataScreen(SeedDataScreenServices services, QWidget* parent)
   list->addSpacing(8);
   list->addWidget(makeDivider());
   list->addSpacing(8);
-  addHeading(list, QStringLiteral("Individual Modules"), QStringLiteral("Add a single feature's data independently."));
+  addSeedHeading(list, QStringLiteral("Individual Modules"),
+                 QStringLiteral("Add a single feature's data independently."));
   for (SeedSection s : allSeedSections()) {
     auto* tile = new SeedSectionTile(s, [this, s] { runSection(s); });
     tiles_.push_back(tile);
@@ -151,7 +157,7 @@ void SeedDataScreen::runSection(SeedSection section) {
       Snackbar::show(
           this,
           seedSectionLabel(section) + QStringLiteral(": ") + QString::number(count) + QStringLiteral(" records added"),
-          kSnackMs);
+          kSeedSnackMs);
     } catch (const std::exception& e) {
       AppErrorLogger::log(QStringLiteral("SeedDataScreen.runSection"), e);
       Snackbar::show(this, QStringLiteral("Error: ") + messageOf(e));
@@ -186,7 +192,7 @@ void SeedDataScreen::clearAll() {
                         self->services_.clearDatabase();
                         self->added_.clear();
                         self->refresh();
-                        Snackbar::show(self, QStringLiteral("All data cleared"), kSnackMs);
+                        Snackbar::show(self, QStringLiteral("All data cleared"), kSeedSnackMs);
                       } catch (const std::exception& e) {
                         AppErrorLogger::log(QStringLiteral("SeedDataScreen.clearAll"), e);
                         Snackbar::show(self, QStringLiteral("Error: ") + messageOf(e));

@@ -203,8 +203,8 @@ SeedSectionTile::SeedSectionTile(SeedSection section, std::function<void()> onAd
 void SeedSectionTile::setState(bool done, bool running, bool busy) {
   const ColorScheme& c = appColors();
   if (done) {
-    setBorder(withAlpha(c.primary, 102), 1);
-    setFill(withAlpha(c.primaryContainer, 38));
+    setBorder(seedWithAlpha(c.primary, 102), 1);
+    setFill(seedWithAlpha(c.primaryContainer, 38));
     icon_->setColor(c.primary);
   } else {
     setBorder(c.outlineVariant, 1);

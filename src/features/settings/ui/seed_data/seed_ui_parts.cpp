@@ -20,7 +20,7 @@ QColor seedHexColor(const QString& text) {
   return QColor::fromRgb(0xFF000000u | (ok ? value & 0xFFFFFFu : 0u));
 }
 
-QColor withAlpha(QColor c, int alpha) {
+QColor seedWithAlpha(QColor c, int alpha) {
   c.setAlpha(alpha);
   return c;
 }

@@ -25,6 +25,6 @@ MaterialIcon seedPlaylistGlyph(const QString& iconName);
 QColor seedHexColor(const QString& text);
 
 // A colour with an alpha of 0..255.
-QColor withAlpha(QColor c, int alpha);
+QColor seedWithAlpha(QColor c, int alpha);
 
 }  // namespace cw

@@ -28,7 +28,7 @@ namespace cw {
 
 namespace {
 
-constexpr int kChartHeight = 260;
+constexpr int kSubscriptionChartHeight = 260;
 
 std::vector<int> allMonths() {
   std::vector<int> out(12);
@@ -79,7 +79,7 @@ QChartView* barChart(const std::vector<std::pair<QColor, std::vector<double>>>& 
   chart->addSeries(series);
   addMoneyAxes(chart, allMonths(), -0.5, 11.5, subscriptionChartMonthLabel, maxY);
   keepChartBarWidth(chart, series, 12, barsPerGroup, gapPx);
-  auto* view = makeChartView(chart, kChartHeight);
+  auto* view = makeChartView(chart, kSubscriptionChartHeight);
   QObject::connect(series, &QBarSeries::hovered, view, [view, series, tooltip](bool state, int index, QBarSet* set) {
     const int s = static_cast<int>(series->barSets().indexOf(set));
     showChartTooltip(view, state && index >= 0 && index < 12 ? tooltip(s, index) : QString());
@@ -207,7 +207,7 @@ SubscriptionDetailChart::SubscriptionDetailChart(const std::vector<SubMonthlyTot
   addMoneyAxes(chart, subscriptionDetailLabelPositions(n), -0.3, std::max(0.3, n - 0.7),
                [pts](int i) { return i >= 0 && i < int(pts.size()) ? yearMonthLabel(pts[size_t(i)]) : QString(); },
                maxY);
-  auto* view = makeChartView(chart, kChartHeight, this);
+  auto* view = makeChartView(chart, kSubscriptionChartHeight, this);
   column->addWidget(view);
   connect(curve, &QSplineSeries::hovered, this, [view, pts](const QPointF& p, bool state) {
     const int i = static_cast<int>(std::lround(p.x()));

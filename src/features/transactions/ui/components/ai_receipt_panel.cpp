@@ -97,7 +97,7 @@ AiReceiptPanel::AiReceiptPanel(bool isBank, std::optional<QString> bankAccountId
     if (!isBusy()) sendChat();
   });
   h->addWidget(chat_, 1);
-  send_ = makeIconButton(kSendIcon, QStringLiteral("Send"));
+  send_ = makeIconButton(kReceiptSendIcon, QStringLiteral("Send"));
   send_->setObjectName(QStringLiteral("aiSend"));
   connect(send_, &QToolButton::clicked, this, [this] { sendChat(); });
   h->addWidget(send_);
@@ -185,7 +185,7 @@ void AiReceiptPanel::rebuild() {
   chatRow_->setVisible(hasAssistant_);
   chat_->setEnabled(!isBusy());
   send_->setEnabled(!isBusy());
-  send_->setIcon(materialIcon(chatting_ ? MaterialIcon::Schedule : kSendIcon, c.primary));
+  send_->setIcon(materialIcon(chatting_ ? MaterialIcon::Schedule : kReceiptSendIcon, c.primary));
 }
 
 QWidget* AiReceiptPanel::recordTile(int index) {
@@ -250,7 +250,7 @@ void AiReceiptPanel::scanImage() {
     rows.emplace_back(row, source);
   };
   if (picker->hasCamera()) addRow(MaterialIcon::Camera, QStringLiteral("Take photo"), QStringLiteral("aiTakePhoto"), ImageSource::Camera);
-  addRow(kPhotoLibraryIcon, QStringLiteral("Choose from gallery"), QStringLiteral("aiChooseGallery"),
+  addRow(kReceiptGalleryIcon, QStringLiteral("Choose from gallery"), QStringLiteral("aiChooseGallery"),
          ImageSource::Gallery);
   ModalOverlay* overlay = showAlertDialog(this, {QStringLiteral("Scan Receipt"), column, {}});
   for (auto& [row, source] : rows)

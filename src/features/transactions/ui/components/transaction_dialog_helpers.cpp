@@ -21,7 +21,7 @@ namespace cw {
 
 namespace {
 
-QWidget* column(QVBoxLayout** out) {
+QWidget* dialogColumn(QVBoxLayout** out) {
   auto* box = new QWidget;
   auto* c = new QVBoxLayout(box);
   c->setContentsMargins(0, 0, 0, 0);
@@ -43,7 +43,7 @@ QLabel* addressBox(const QString& url) {
 
 void showDupeConfirmDialog(QWidget* context, const Expense& d, std::function<void(bool)> answer) {
   QVBoxLayout* c = nullptr;
-  QWidget* box = column(&c);
+  QWidget* box = dialogColumn(&c);
   c->addWidget(makeWrappedLabel(QStringLiteral("An expense that looks similar already exists:"), TextRole::BodyMedium));
   QLabel* line = makeWrappedLabel(
       d.merchant + QStringLiteral("  ") + formatCurrency(d.amount) + QStringLiteral("  ") + formatDate(d.date),
@@ -62,7 +62,7 @@ void showSubscriptionLinkDialog(QWidget* context, const std::vector<Subscription
                                 std::function<void(std::optional<QString>)> chosen) {
   const QString noun = isCardCharge ? QStringLiteral("charge") : QStringLiteral("expense");
   QVBoxLayout* c = nullptr;
-  QWidget* box = column(&c);
+  QWidget* box = dialogColumn(&c);
   std::vector<AlertAction> actions{{QStringLiteral("Skip"), ButtonVariant::Text, QVariant(), QStringLiteral("subscriptionSkip")}};
   std::vector<std::pair<ClickableRow*, QString>> rows;
   if (matches.size() == 1) {
@@ -98,7 +98,7 @@ void handlePortalExpand(QWidget* context, const PortalExpandRequest& request,
   if (request.isExpanded || !request.portalUrl) return done({true, std::nullopt, std::nullopt});
   QPointer<QWidget> ctx(context);
   QVBoxLayout* c = nullptr;
-  QWidget* box = column(&c);
+  QWidget* box = dialogColumn(&c);
   if (request.trusted) {
     c->addWidget(makeWrappedLabel(QStringLiteral("You are about to visit a trusted portal:"), TextRole::BodyMedium));
     c->addWidget(addressBox(*request.portalUrl));

@@ -51,7 +51,7 @@ QWidget* fieldBox(const QString& label, QWidget* field, QLabel* error, QLabel* h
   return box;
 }
 
-void showFieldError(QLabel* line, const std::optional<QString>& error) {
+void showTxFieldError(QLabel* line, const std::optional<QString>& error) {
   line->setText(error.value_or(QString()));
   line->setVisible(error.has_value());
 }
@@ -98,7 +98,7 @@ TransactionFormBase::TransactionFormBase(const QString& merchantHint, bool allow
     if (!settingMerchant_) onMerchantChanged(t);
   });
   connect(merchant_, &QLineEdit::editingFinished, this,
-          [this] { showFieldError(merchantError_, merchantFieldError(merchant_->text())); });
+          [this] { showTxFieldError(merchantError_, merchantFieldError(merchant_->text())); });
   merchantBlock_ = fieldBox(QStringLiteral("Merchant *"), merchant_, merchantError_);
 
   amount_ = new QLineEdit;
@@ -242,8 +242,8 @@ void TransactionFormBase::lookupMerchant(const QString& trimmed) {
 
 bool TransactionFormBase::validateFields(const std::optional<QString>& amountError) {
   const std::optional<QString> merchantError = merchantFieldError(merchant_->text());
-  showFieldError(merchantError_, merchantError);
-  showFieldError(amountError_, amountError);
+  showTxFieldError(merchantError_, merchantError);
+  showTxFieldError(amountError_, amountError);
   return !merchantError && !amountError;
 }
 

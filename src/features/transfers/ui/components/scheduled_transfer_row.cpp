@@ -19,7 +19,7 @@ namespace {
 
 // The picker is a dialog this wide from this window width, else a sheet.
 constexpr int kPickerBreakpoint = 600;
-constexpr int kPickerWidth = 420;
+constexpr int kTransferPickerWidth = 420;
 
 }  // namespace
 
@@ -85,7 +85,7 @@ ModalOverlay* ScheduledTransferRow::showPicker() {
         const int i = result.toInt();
         if (i >= 0 && i < static_cast<int>(entries->size()) && self->onPicked_) self->onPicked_((*entries)[i]);
       },
-      kPickerBreakpoint, kPickerWidth, kPickerWidth);
+      kPickerBreakpoint, kTransferPickerWidth, kTransferPickerWidth);
 }
 
 TransferSchedulePickerList::TransferSchedulePickerList(const std::vector<OpenTransferSchedule>& entries,

@@ -18,20 +18,21 @@ namespace cw {
 
 namespace {
 
-QLabel* styled(const QString& text, TextRole role, const QString& css) {
+QLabel* accountHeaderLabel(const QString& text, TextRole role, const QString& css) {
   QLabel* l = makeLabel(text, role);
   l->setStyleSheet(css);
   return l;
 }
 
 // One term of the sum: its value over its label.
-QWidget* makeTerm(const MathItem& item) {
+QWidget* makeAccountMathTerm(const MathItem& item) {
   auto* w = new QWidget;
   w->setObjectName(item.strong ? QStringLiteral("mathResult") : QStringLiteral("mathTerm"));
   auto* v = new QVBoxLayout(w);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  QLabel* value = styled(formatCurrency(item.value), TextRole::TitleSmall,
+  QLabel* value =
+      accountHeaderLabel(formatCurrency(item.value), TextRole::TitleSmall,
                          item.strong ? QStringLiteral("font-weight: 700; color: %1;").arg(cssColor(appColors().primary))
                                      : QStringLiteral("font-weight: 700;"));
   value->setObjectName(QStringLiteral("mathValue"));
@@ -42,8 +43,8 @@ QWidget* makeTerm(const MathItem& item) {
   return w;
 }
 
-QWidget* makeOp(const QString& symbol) {
-  QLabel* l = styled(
+QWidget* makeAccountMathOp(const QString& symbol) {
+  QLabel* l = accountHeaderLabel(
       symbol, TextRole::TitleSmall,
       QStringLiteral("font-weight: 700; color: %1; padding: 0px 2px;").arg(cssColor(appColors().onSurfaceVariant)));
   l->setObjectName(QStringLiteral("mathOp"));
@@ -99,16 +100,16 @@ QWidget* makeChip(const ChipSpec& chip) {
       fill = appColors().surfaceContainerHigh;
       break;
   }
-  QLabel* l = styled(chip.label, TextRole::LabelMedium,
-                     QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
-                         .arg(cssColor(ink), cssColor(fill)));
+  QLabel* l = accountHeaderLabel(chip.label, TextRole::LabelMedium,
+                                 QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
+                                     .arg(cssColor(ink), cssColor(fill)));
   l->setObjectName(QStringLiteral("accountChip"));
   l->setProperty("tone", int(chip.tone));
   return l;
 }
 
-QWidget* makeAvatar(const QString& initials, const QColor& color) {
-  QLabel* l = styled(
+QWidget* makeAccountAvatar(const QString& initials, const QColor& color) {
+  QLabel* l = accountHeaderLabel(
       initials, TextRole::TitleMedium,
       QStringLiteral("color: white; font-weight: 800; background: %1; border-radius: 12px;").arg(cssColor(color)));
   l->setObjectName(QStringLiteral("accountAvatar"));
@@ -117,22 +118,23 @@ QWidget* makeAvatar(const QString& initials, const QColor& color) {
   return l;
 }
 
-QWidget* makeBadge(const QString& text, const QColor& color) {
-  QLabel* l = styled(text, TextRole::LabelSmall,
-                     QStringLiteral("color: %1; font-weight: 800; letter-spacing: 1px; background: %2; "
-                                    "border-radius: 6px; padding: 3px 8px;")
-                         .arg(cssColor(color), cssColor(withAlpha(color, 0.18))));
+QWidget* makeAccountBadge(const QString& text, const QColor& color) {
+  QLabel* l = accountHeaderLabel(text, TextRole::LabelSmall,
+                                 QStringLiteral("color: %1; font-weight: 800; letter-spacing: 1px; background: %2; "
+                                                "border-radius: 6px; padding: 3px 8px;")
+                                     .arg(cssColor(color), cssColor(withAlpha(color, 0.18))));
   l->setObjectName(QStringLiteral("accountBadge"));
   l->setAlignment(Qt::AlignCenter);
   return l;
 }
 
-QWidget* makeBalanceBlock(const AccountHeaderView& v) {
+QWidget* makeAccountBalanceBlock(const AccountHeaderView& v) {
   auto* w = new QWidget;
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  QLabel* amount = styled(formatCurrency(v.headline), TextRole::DisplaySmall, QStringLiteral("font-weight: 800;"));
+  QLabel* amount =
+      accountHeaderLabel(formatCurrency(v.headline), TextRole::DisplaySmall, QStringLiteral("font-weight: 800;"));
   amount->setObjectName(QStringLiteral("headlineAmount"));
   col->addWidget(amount);
   QLabel* caption = makeLabel(v.caption, TextRole::BodySmall, true);
@@ -141,7 +143,7 @@ QWidget* makeBalanceBlock(const AccountHeaderView& v) {
   return w;
 }
 
-QWidget* makeChipRow(const std::vector<ChipSpec>& chips) {
+QWidget* makeAccountChipRow(const std::vector<ChipSpec>& chips) {
   auto* w = new QWidget;
   auto* flow = new FlowLayout(w, 8, 6);
   flow->setContentsMargins(0, 0, 0, 0);
@@ -149,7 +151,7 @@ QWidget* makeChipRow(const std::vector<ChipSpec>& chips) {
   return w;
 }
 
-QWidget* makeNameBlock(const AccountHeaderView& v) {
+QWidget* makeAccountNameBlock(const AccountHeaderView& v) {
   auto* w = new QWidget;
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
@@ -198,7 +200,8 @@ void AccountBalanceMath::rebuild() {
   auto* terms = new QWidget;
   auto* flow = new FlowLayout(terms, 6, 6);
   flow->setContentsMargins(0, 0, 0, 0);
-  for (const MathItem& item : v.items) flow->addWidget(item.isOperator ? makeOp(item.symbol) : makeTerm(item));
+  for (const MathItem& item : v.items)
+    flow->addWidget(item.isOperator ? makeAccountMathOp(item.symbol) : makeAccountMathTerm(item));
   column_->addWidget(terms);
   if (v.utilization) {
     column_->addSpacing(8);
@@ -237,41 +240,41 @@ void AccountPageHeader::rebuild() {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 14, 18, 14);
     row->setSpacing(0);
-    row->addWidget(makeAvatar(v.initials, color_), 0, Qt::AlignTop);
+    row->addWidget(makeAccountAvatar(v.initials, color_), 0, Qt::AlignTop);
     row->addSpacing(14);
     auto* left = new QVBoxLayout;
     left->setSpacing(0);
-    left->addWidget(makeNameBlock(v));
+    left->addWidget(makeAccountNameBlock(v));
     left->addSpacing(8);
-    left->addWidget(makeChipRow(chips));
+    left->addWidget(makeAccountChipRow(chips));
     left->addStretch(1);
     row->addLayout(left, 4);
     row->addSpacing(16);
     auto* right = new QWidget;
     auto* flow = new FlowLayout(right, 20, 8);
     flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(makeBalanceBlock(v));
+    flow->addWidget(makeAccountBalanceBlock(v));
     auto* math = new AccountBalanceMath(provider_);
     math->setMaximumWidth(420);
     flow->addWidget(math);
     row->addWidget(right, 6, Qt::AlignVCenter);
     row->addSpacing(12);
-    row->addWidget(makeBadge(v.badge, color_), 0, Qt::AlignTop);
+    row->addWidget(makeAccountBadge(v.badge, color_), 0, Qt::AlignTop);
   } else {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(18, 16, 18, 16);
     col->setSpacing(0);
     auto* top = new QHBoxLayout;
     top->setSpacing(0);
-    top->addWidget(makeAvatar(v.initials, color_));
+    top->addWidget(makeAccountAvatar(v.initials, color_));
     top->addSpacing(14);
-    top->addWidget(makeNameBlock(v), 1);
-    top->addWidget(makeBadge(v.badge, color_), 0, Qt::AlignTop);
+    top->addWidget(makeAccountNameBlock(v), 1);
+    top->addWidget(makeAccountBadge(v.badge, color_), 0, Qt::AlignTop);
     col->addLayout(top);
     col->addSpacing(12);
-    col->addWidget(makeBalanceBlock(v));
+    col->addWidget(makeAccountBalanceBlock(v));
     col->addSpacing(10);
-    col->addWidget(makeChipRow(chips));
+    col->addWidget(makeAccountChipRow(chips));
   }
   showLaidOutWidgets(layout());
   update();

@@ -19,7 +19,7 @@ namespace cw {
 
 namespace {
 
-constexpr auto kListIcon = static_cast<MaterialIcon>(0xe896);
+constexpr auto kAccountSectionListIcon = static_cast<MaterialIcon>(0xe896);
 
 std::optional<QString> bankSubtitle(const AccountTransaction& t) {
   if (t.isPending) return QStringLiteral("Pending");
@@ -43,7 +43,7 @@ QWidget* bankRow(const AccountTransaction& t) {
   return new ActivityRow(spec, t.label, bankSubtitle(t), t.amount);
 }
 
-QWidget* chargeRow(const CcChargeRow& c, const std::optional<QString>& cardColor) {
+QWidget* accountChargeRow(const CcChargeRow& c, const std::optional<QString>& cardColor) {
   TxLeadingIconSpec spec;
   spec.categoryColor = c.categoryColor;
   spec.color = QColor::fromRgba(parseCategoryColor(cardColor));
@@ -127,7 +127,8 @@ void RecentActivityList::rebuild() {
   } else {
     const std::optional<QString> cardColor =
         provider_->cardStats() ? provider_->cardStats()->cardColor : std::optional<QString>();
-    for (const CcChargeRow& c : provider_->recentCharges()) pairs.emplace_back(c.chargeDate, chargeRow(c, cardColor));
+    for (const CcChargeRow& c : provider_->recentCharges())
+      pairs.emplace_back(c.chargeDate, accountChargeRow(c, cardColor));
   }
   QString previous;
   for (size_t i = 0; i < pairs.size(); ++i) {
@@ -150,7 +151,7 @@ void RecentActivityList::rebuild() {
   }
   QPushButton* link = makeButton(QStringLiteral("See all activity (search, filters, export) \u203A"), ButtonVariant::Text);
   link->setObjectName(QStringLiteral("activitySeeAll"));
-  link->setIcon(materialIcon(kListIcon, appColors().primary));
+  link->setIcon(materialIcon(kAccountSectionListIcon, appColors().primary));
   connect(link, &QPushButton::clicked, this, &RecentActivityList::openAll);
   auto* linkRow = new QHBoxLayout;
   linkRow->setContentsMargins(0, 8, 0, 0);

@@ -27,12 +27,12 @@ using schedule::ScheduleStatus;
 
 namespace {
 
-constexpr QRgb kIncomeGreen = 0xFF2E9D47;
+constexpr QRgb kUpcomingIncomeGreen = 0xFF2E9D47;
 constexpr QRgb kChipGreenFill = 0xFFDCFCE7;
 constexpr QRgb kChipGreenInk = 0xFF166534;
-constexpr int kScheduleTab = 2;
+constexpr int kUpcomingScheduleTab = 2;
 
-MaterialIcon kindIcon(ScheduleKind kind) {
+MaterialIcon upcomingKindIcon(ScheduleKind kind) {
   switch (kind) {
     case ScheduleKind::paycheck: return MaterialIcon::Payments;
     case ScheduleKind::bill: return MaterialIcon::Event;
@@ -59,7 +59,7 @@ bool resolved(ScheduleStatus s) {
 
 // Style-sheet colour and weight together: the application sheet would
 // otherwise override a font set on the label.
-void setInk(QLabel* label, const QColor& color, int weight = 400) {
+void setUpcomingInk(QLabel* label, const QColor& color, int weight = 400) {
   label->setStyleSheet(QStringLiteral("color: %1; font-weight: %2;").arg(cssColor(color)).arg(weight));
 }
 
@@ -101,7 +101,7 @@ AccountUpcomingRowWidget::AccountUpcomingRowWidget(const AccountUpcomingRow& row
   h->setSpacing(12);
 
   auto* icon = new QLabel;
-  icon->setPixmap(materialPixmap(kindIcon(row.item.kind), 20, c.onSurfaceVariant, devicePixelRatioF()));
+  icon->setPixmap(materialPixmap(upcomingKindIcon(row.item.kind), 20, c.onSurfaceVariant, devicePixelRatioF()));
   h->addWidget(icon, 0, Qt::AlignVCenter);
 
   auto* text = new QVBoxLayout;
@@ -109,7 +109,7 @@ AccountUpcomingRowWidget::AccountUpcomingRowWidget(const AccountUpcomingRow& row
   auto* name = new ElidedLabel(row.item.name);
   name->setObjectName(QStringLiteral("upcomingName"));
   setTextRole(name, TextRole::BodyMedium);
-  setInk(name, muted ? c.onSurfaceVariant : c.onSurface, 600);
+  setUpcomingInk(name, muted ? c.onSurfaceVariant : c.onSurface, 600);
   text->addWidget(name);
   auto* when = makeLabel(formatDayMonth(row.item.date) + QStringLiteral(" · ") + kindCaption(row.item.kind),
                          TextRole::BodySmall, true);
@@ -121,8 +121,8 @@ AccountUpcomingRowWidget::AccountUpcomingRowWidget(const AccountUpcomingRow& row
                                                   : formatCurrency(row.signedAmount);
   auto* amount = makeBoldLabel(amountText, TextRole::BodyMedium);
   amount->setObjectName(QStringLiteral("upcomingAmount"));
-  if (muted) setInk(amount, c.onSurfaceVariant, 700);
-  else if (row.signedAmount > 0) setInk(amount, QColor::fromRgba(kIncomeGreen), 700);
+  if (muted) setUpcomingInk(amount, c.onSurfaceVariant, 700);
+  else if (row.signedAmount > 0) setUpcomingInk(amount, QColor::fromRgba(kUpcomingIncomeGreen), 700);
   h->addWidget(amount, 0, Qt::AlignVCenter);
 
   auto* status = new QWidget;
@@ -139,7 +139,7 @@ AccountUpcomingRowWidget::AccountUpcomingRowWidget(const AccountUpcomingRow& row
       auto* label = makeLabel(*statusLabel_, TextRole::LabelSmall);
       label->setObjectName(QStringLiteral("upcomingStatusLabel"));
       const bool alarm = row.item.status == ScheduleStatus::overdue || *statusLabel_ == QLatin1String("Not logged yet");
-      setInk(label, alarm ? c.error : c.onSurfaceVariant, 600);
+      setUpcomingInk(label, alarm ? c.error : c.onSurfaceVariant, 600);
       sh->addWidget(label);
     }
     auto* logButton = makeButton(QStringLiteral("Log"), ButtonVariant::Tonal);
@@ -232,7 +232,7 @@ void AccountUpcomingSection::rebuild() {
   auto* manage = makeButton(QStringLiteral("Manage in Schedule ›"), ButtonVariant::Text);
   manage->setObjectName(QStringLiteral("upcomingManage"));
   manage->setIcon(materialIcon(MaterialIcon::Repeat, appColors().primary));
-  connect(manage, &QPushButton::clicked, this, [this] { goToShellTab(this, kScheduleTab); });
+  connect(manage, &QPushButton::clicked, this, [this] { goToShellTab(this, kUpcomingScheduleTab); });
   v->addWidget(manage, 0, Qt::AlignLeft);
 }
 

@@ -40,7 +40,7 @@ QString modeValue(CardActivityMode m) {
   return QStringLiteral("search");
 }
 
-QDate today() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
+QDate cardActivityToday() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 
 }  // namespace
 
@@ -130,7 +130,7 @@ int CardActivityView::searchDebounceMs = 300;
 CardActivityView::CardActivityView(CardActivityViewArgs args, QWidget* parent)
     : QWidget(parent), args_(std::move(args)), provider_(args_.provider) {
   setObjectName(QStringLiteral("CardActivityView"));
-  const QDate now = today();
+  const QDate now = cardActivityToday();
   if (args_.carried) {
     mode_ = args_.carried->mode;
     year_ = args_.carried->year;
@@ -261,7 +261,7 @@ void CardActivityView::setMode(CardActivityMode mode) {
 }
 
 bool CardActivityView::isCurrentMonth() const {
-  const QDate now = today();
+  const QDate now = cardActivityToday();
   return year_ == now.year() && month_ == now.month();
 }
 

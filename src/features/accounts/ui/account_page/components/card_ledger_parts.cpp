@@ -6,20 +6,11 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "shared/widgets/color_mix.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
-
-namespace {
-
-// `top` at `amount` over `base`, opaque.
-QColor blend(const QColor& top, double amount, const QColor& base) {
-  auto mix = [&](int a, int b) { return int(std::lround(a * amount + b * (1 - amount))); };
-  return QColor(mix(top.red(), base.red()), mix(top.green(), base.green()), mix(top.blue(), base.blue()));
-}
-
-}  // namespace
 
 QColor cardLedgerTintBase(CardLedgerTint tint) {
   static constexpr QRgb kBases[] = {0xFFF2C94C, 0xFF4A90D9, 0xFFF2994A};
@@ -27,7 +18,7 @@ QColor cardLedgerTintBase(CardLedgerTint tint) {
 }
 
 QColor cardLedgerTintOverSurface(CardLedgerTint tint, double alpha) {
-  return blend(cardLedgerTintBase(tint), alpha, appColors().surface);
+  return colorOver(cardLedgerTintBase(tint), alpha, appColors().surface);
 }
 
 QColor cardLedgerRowColor(CardLedgerTint tint) { return cardLedgerTintOverSurface(tint, 0.14); }
@@ -77,7 +68,7 @@ QString CardLedgerSectionHeader::title() const { return title_->text(); }
 
 QColor CardLedgerSectionHeader::titleColor() const {
   if (!tint_) return appColors().onSurfaceVariant;
-  return blend(appColors().onSurface, 0.35, cardLedgerTintBase(*tint_));
+  return colorOver(appColors().onSurface, 0.35, cardLedgerTintBase(*tint_));
 }
 
 std::optional<QColor> CardLedgerSectionHeader::background() const {

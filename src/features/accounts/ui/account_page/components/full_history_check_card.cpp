@@ -27,7 +27,6 @@ namespace cw {
 namespace {
 
 constexpr QRgb kWarningOrange = 0xFFB26A00;
-constexpr QRgb kSuccessGreen = 0xFF2E7D32;
 // The font's fact_check glyph (not among the named icons yet).
 constexpr auto kFactCheckIcon = static_cast<MaterialIcon>(0xf0c5);
 

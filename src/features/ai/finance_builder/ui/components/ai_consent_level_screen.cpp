@@ -27,11 +27,11 @@ namespace {
 
 const QString kTierKey = QStringLiteral("ai_statement_tier");
 const QString kConsentKey = QStringLiteral("ai_consent_accepted");
-const QString kTitle = QStringLiteral("AI Data Access Level");
-constexpr int kMaxWidth = 520;
+const QString kConsentTitle = QStringLiteral("AI Data Access Level");
+constexpr int kConsentMaxWidth = 520;
 const QColor kAmberFill(0xFF, 0xF8, 0xE1);
 const QColor kAmberBorder(0xFF, 0xB3, 0x00);
-const QColor kAmberInk(0x8D, 0x5A, 0x00);
+const QColor kConsentAmberInk(0x8D, 0x5A, 0x00);
 const QColor kBadgeGreen(0x2E, 0x7D, 0x32);
 const QColor kWarningRed(0xD3, 0x2F, 0x2F);
 
@@ -69,13 +69,14 @@ QWidget* warningBox() {
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(16, 14, 16, 14);
   row->setSpacing(12);
-  row->addWidget(new IconView(MaterialIcon::VerifiedUser, 24, kAmberInk), 0, Qt::AlignTop);
+  row->addWidget(new IconView(MaterialIcon::VerifiedUser, 24, kConsentAmberInk), 0, Qt::AlignTop);
   QLabel* text = makeWrappedLabel(
       QStringLiteral("Your financial data will be sent to a third-party AI service. That service may use your data to "
                      "train or improve its models. Use at your own risk. Coinwren is not responsible for how external "
                      "AI providers handle your information."),
       TextRole::BodySmall);
-  text->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(cssColor(kAmberInk)));
+  text->setStyleSheet(
+      QStringLiteral("color: %1; background: transparent; border: none;").arg(cssColor(kConsentAmberInk)));
   row->addWidget(text, 1);
   return box;
 }
@@ -208,14 +209,14 @@ AiConsentLevelScreen::AiConsentLevelScreen(Options options, QWidget* parent)
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
-    content->setMaximumWidth(kMaxWidth);
+    content->setMaximumWidth(kConsentMaxWidth);
     row->addStretch(1);
     row->addWidget(content, 100);
     row->addStretch(1);
-    outer->addWidget(new OnboardingShell(*options_.onboardingStepKey, kTitle, holder));
+    outer->addWidget(new OnboardingShell(*options_.onboardingStepKey, kConsentTitle, holder));
   } else {
-    if (!options_.embedded) outer->addWidget(makeScreenAppBar(this, kTitle, true));
-    outer->addWidget(centredScrollColumn(content, kMaxWidth), 1);
+    if (!options_.embedded) outer->addWidget(makeScreenAppBar(this, kConsentTitle, true));
+    outer->addWidget(centredScrollColumn(content, kConsentMaxWidth), 1);
   }
   renderCards();
   loadCurrentTier();

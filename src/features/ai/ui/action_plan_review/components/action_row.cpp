@@ -19,8 +19,8 @@ namespace {
 
 bool emptyId(const std::optional<QString>& id) { return !id || id->isEmpty(); }
 QString orWord(const QString& text, const char* word) { return text.isEmpty() ? QString::fromUtf8(word) : text; }
-QString rate(double value) { return QString::number(value, 'f', 2); }
-QString money(double value) { return formatCurrency(value); }
+QString actionRate(double value) { return QString::number(value, 'f', 2); }
+QString actionMoney(double value) { return formatCurrency(value); }
 QString sep() { return QStringLiteral("  |  "); }
 
 }  // namespace
@@ -45,56 +45,56 @@ QString actionRowTitle(const ParsedAction& a) {
   switch (a.kind()) {
     case ActionKind::addExpense: {
       auto* x = actionAs<AddExpenseAction>(&a);
-      return x->merchant + gap + money(x->amount);
+      return x->merchant + gap + actionMoney(x->amount);
     }
     case ActionKind::addCcCharge: {
       auto* x = actionAs<AddCcChargeAction>(&a);
-      return x->merchant + gap + money(x->amount);
+      return x->merchant + gap + actionMoney(x->amount);
     }
     case ActionKind::addIncome: {
       auto* x = actionAs<AddIncomeAction>(&a);
-      return x->source + gap + money(x->amountNet);
+      return x->source + gap + actionMoney(x->amountNet);
     }
     case ActionKind::addBankSnapshot: {
       auto* x = actionAs<AddBankSnapshotAction>(&a);
-      return orWord(x->accountHint, "Account") + gap + money(x->balance);
+      return orWord(x->accountHint, "Account") + gap + actionMoney(x->balance);
     }
     case ActionKind::addSavingsSnapshot: {
       auto* x = actionAs<AddSavingsSnapshotAction>(&a);
-      return orWord(x->accountHint, "Savings") + gap + money(x->balance);
+      return orWord(x->accountHint, "Savings") + gap + actionMoney(x->balance);
     }
     case ActionKind::addInvestmentSnapshot: {
       auto* x = actionAs<AddInvestmentSnapshotAction>(&a);
-      return orWord(x->accountHint, "Investment") + gap + money(x->balance);
+      return orWord(x->accountHint, "Investment") + gap + actionMoney(x->balance);
     }
     case ActionKind::addLoanPayment: {
       auto* x = actionAs<AddLoanPaymentAction>(&a);
-      return orWord(x->loanHint, "Loan payment") + gap + money(x->paymentAmount);
+      return orWord(x->loanHint, "Loan payment") + gap + actionMoney(x->paymentAmount);
     }
     case ActionKind::addCcPayment: {
       auto* x = actionAs<AddCcPaymentAction>(&a);
-      return orWord(x->cardHint, "CC payment") + gap + money(x->amount);
+      return orWord(x->cardHint, "CC payment") + gap + actionMoney(x->amount);
     }
     case ActionKind::updateAccountApy: {
       auto* x = actionAs<UpdateAccountApyAction>(&a);
-      return orWord(x->accountHint, "Account") + QStringLiteral("  APY ") + rate(x->apy) + QStringLiteral("%");
+      return orWord(x->accountHint, "Account") + QStringLiteral("  APY ") + actionRate(x->apy) + QStringLiteral("%");
     }
     case ActionKind::updateLoanApr: {
       auto* x = actionAs<UpdateLoanAprAction>(&a);
-      return orWord(x->loanHint, "Loan") + QStringLiteral("  APR ") + rate(x->apr) + QStringLiteral("%");
+      return orWord(x->loanHint, "Loan") + QStringLiteral("  APR ") + actionRate(x->apr) + QStringLiteral("%");
     }
     case ActionKind::add401kContribution: {
       auto* x = actionAs<Add401kContributionAction>(&a);
-      return orWord(x->accountHint, "401k") + gap + money(x->employeeContribution);
+      return orWord(x->accountHint, "401k") + gap + actionMoney(x->employeeContribution);
     }
     case ActionKind::addSubscription: {
       auto* x = actionAs<AddSubscriptionAction>(&a);
-      return orWord(x->name, "Subscription") + gap + money(x->amount);
+      return orWord(x->name, "Subscription") + gap + actionMoney(x->amount);
     }
     // Not left blank: the user must be able to tell these rows apart.
     case ActionKind::addScheduledTransfer: {
       auto* x = actionAs<AddScheduledTransferAction>(&a);
-      return orWord(x->name, "Scheduled transfer") + gap + money(x->amount);
+      return orWord(x->name, "Scheduled transfer") + gap + actionMoney(x->amount);
     }
     case ActionKind::addCreditCardProfile: {
       auto* x = actionAs<AddCreditCardProfileAction>(&a);
@@ -125,12 +125,13 @@ std::optional<QString> actionRowSubtitle(const ParsedAction& a) {
     case ActionKind::addSavingsSnapshot: {
       auto* x = actionAs<AddSavingsSnapshotAction>(&a);
       QString s = QStringLiteral("Snapshot  |  As of ") + x->asOfDate;
-      if (x->interestEarned) s += QStringLiteral("  |  Interest ") + money(*x->interestEarned);
+      if (x->interestEarned) s += QStringLiteral("  |  Interest ") + actionMoney(*x->interestEarned);
       return s;
     }
     case ActionKind::addLoanPayment: {
       auto* x = actionAs<AddLoanPaymentAction>(&a);
-      if (x->principalPortion) return QStringLiteral("Principal ") + money(*x->principalPortion) + sep() + x->paymentDate;
+      if (x->principalPortion)
+        return QStringLiteral("Principal ") + actionMoney(*x->principalPortion) + sep() + x->paymentDate;
       return x->paymentDate;
     }
     case ActionKind::addCcPayment:
@@ -141,7 +142,8 @@ std::optional<QString> actionRowSubtitle(const ParsedAction& a) {
       return actionAs<UpdateLoanAprAction>(&a)->notes;
     case ActionKind::add401kContribution: {
       auto* x = actionAs<Add401kContributionAction>(&a);
-      if (x->employerMatch > 0) return QStringLiteral("Employer match ") + money(x->employerMatch) + sep() + x->periodDate;
+      if (x->employerMatch > 0)
+        return QStringLiteral("Employer match ") + actionMoney(x->employerMatch) + sep() + x->periodDate;
       return x->periodDate;
     }
     case ActionKind::addSubscription: {
@@ -177,7 +179,7 @@ namespace {
 constexpr int kPadX = 16;
 constexpr int kCheckSide = 20;
 constexpr int kTextX = kPadX + kCheckSide + 12;
-constexpr int kLineGap = 4;
+constexpr int kActionLineGap = 4;
 
 QFont titleFont() {
   QFont f = textFont(TextRole::BodyLarge);
@@ -221,15 +223,15 @@ QSize ActionRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
       int h = 16 + QFontMetrics(textFont(TextRole::TitleMedium)).height() + 20;
       for (int i = 0; i < lines.size(); ++i) {
         const bool summary = hasSummary && i == lines.size() - 1;
-        h += (summary ? kLineGap * 2 : kLineGap) + (summary ? summaryHeight(lines[i], width) : small);
+        h += (summary ? kActionLineGap * 2 : kActionLineGap) + (summary ? summaryHeight(lines[i], width) : small);
       }
       return {width, h};
     }
     case ReviewItemType::Action: {
       int h = 12 + QFontMetrics(titleFont()).height();
-      if (!index.data(review_roles::Subtitle).isNull()) h += kLineGap + small;
-      if (!index.data(review_roles::ConfidenceLine).isNull()) h += kLineGap + small;
-      if (index.data(review_roles::Unmatched).toBool()) h += kLineGap + small;
+      if (!index.data(review_roles::Subtitle).isNull()) h += kActionLineGap + small;
+      if (!index.data(review_roles::ConfidenceLine).isNull()) h += kActionLineGap + small;
+      if (index.data(review_roles::Unmatched).toBool()) h += kActionLineGap + small;
       return {width, std::max(h + 12, 44)};
     }
   }
@@ -285,7 +287,7 @@ void ActionRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
       for (int i = 0; i < lines.size(); ++i) {
         // The last line is the summary when the card has one: plain, after a gap.
         const bool summary = index.data(review_roles::Subtitle).toBool() && i == lines.size() - 1;
-        y += summary ? kLineGap * 2 : kLineGap;
+        y += summary ? kActionLineGap * 2 : kActionLineGap;
         p->setPen(summary ? c.onSurface : c.onSurfaceVariant);
         if (summary) {
           // The summary wraps; the shorter lines above it elide.
@@ -328,14 +330,14 @@ void ActionRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
       p->setFont(smallFont);
       const QVariant sub = index.data(review_roles::Subtitle);
       if (!sub.isNull()) {
-        y += kLineGap;
+        y += kActionLineGap;
         p->setPen(c.onSurfaceVariant);
         p->drawText(QRect(x, y, w, small), Qt::AlignLeft | Qt::AlignVCenter, elided(smallFont, sub.toString(), w));
         y += small;
       }
       const QVariant conf = index.data(review_roles::ConfidenceLine);
       if (!conf.isNull()) {
-        y += kLineGap;
+        y += kActionLineGap;
         paintGlyph(*p, QRect(x, y, small, small), MaterialIcon::Warning, QColor(kWarningAmber));
         p->setFont(smallFont);
         p->setPen(darkAmber());
@@ -344,7 +346,7 @@ void ActionRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         y += small;
       }
       if (unmatched) {
-        y += kLineGap;
+        y += kActionLineGap;
         p->setPen(c.error);
         p->drawText(QRect(x, y, w, small), Qt::AlignLeft | Qt::AlignVCenter,
                     elided(smallFont, kActionNotMatchedLine, w));

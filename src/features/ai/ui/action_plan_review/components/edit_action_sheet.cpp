@@ -37,9 +37,9 @@ bool deniedInNumber(QChar c) {
 }
 const CharacterFilterFormatter kNumberChars(&deniedInNumber);
 
-QString money(double value) { return ThousandsInputFormatter::format(value, 2); }
-QString money(const std::optional<double>& value) { return value ? money(*value) : QString(); }
-QString rate(double value) { return QString::number(value, 'f', 2); }
+QString editMoney(double value) { return ThousandsInputFormatter::format(value, 2); }
+QString editMoney(const std::optional<double>& value) { return value ? editMoney(*value) : QString(); }
+QString editRate(double value) { return QString::number(value, 'f', 2); }
 QString orEmpty(const std::optional<QString>& text) { return text.value_or(QString()); }
 
 QString trimmed(const QLineEdit* edit) { return edit->text().trimmed(); }
@@ -163,7 +163,7 @@ void EditActionSheet::loadFromAction() {
     case AddExpenseAction::kKind: {
       auto* x = actionAs<AddExpenseAction>(&a);
       name_->setText(x->merchant);
-      amount_->setText(money(x->amount));
+      amount_->setText(editMoney(x->amount));
       date_->setText(x->date);
       notes(x->notes);
       categoryId_ = x->resolvedCategoryId;
@@ -174,7 +174,7 @@ void EditActionSheet::loadFromAction() {
     case AddCcChargeAction::kKind: {
       auto* x = actionAs<AddCcChargeAction>(&a);
       name_->setText(x->merchant);
-      amount_->setText(money(x->amount));
+      amount_->setText(editMoney(x->amount));
       date_->setText(x->date);
       notes(x->notes);
       categoryId_ = x->resolvedCategoryId;
@@ -185,8 +185,8 @@ void EditActionSheet::loadFromAction() {
     case AddIncomeAction::kKind: {
       auto* x = actionAs<AddIncomeAction>(&a);
       name_->setText(x->source);
-      amount_->setText(money(x->amountNet));
-      extra_->setText(money(x->amountGross));
+      amount_->setText(editMoney(x->amountNet));
+      extra_->setText(editMoney(x->amountGross));
       date_->setText(x->date);
       notes(x->notes);
       bankAccountId_ = a.resolvedAccountId;
@@ -196,7 +196,7 @@ void EditActionSheet::loadFromAction() {
     }
     case AddBankSnapshotAction::kKind: {
       auto* x = actionAs<AddBankSnapshotAction>(&a);
-      amount_->setText(money(x->balance));
+      amount_->setText(editMoney(x->balance));
       date_->setText(x->asOfDate);
       notes(x->notes);
       bankAccountId_ = a.resolvedAccountId;
@@ -204,8 +204,8 @@ void EditActionSheet::loadFromAction() {
     }
     case AddSavingsSnapshotAction::kKind: {
       auto* x = actionAs<AddSavingsSnapshotAction>(&a);
-      amount_->setText(money(x->balance));
-      extra_->setText(money(x->interestEarned));
+      amount_->setText(editMoney(x->balance));
+      extra_->setText(editMoney(x->interestEarned));
       date_->setText(x->asOfDate);
       notes(x->notes);
       bankAccountId_ = a.resolvedAccountId;
@@ -213,7 +213,7 @@ void EditActionSheet::loadFromAction() {
     }
     case AddInvestmentSnapshotAction::kKind: {
       auto* x = actionAs<AddInvestmentSnapshotAction>(&a);
-      amount_->setText(money(x->balance));
+      amount_->setText(editMoney(x->balance));
       date_->setText(x->asOfDate);
       notes(x->notes);
       investmentAccountId_ = a.resolvedAccountId;
@@ -221,18 +221,18 @@ void EditActionSheet::loadFromAction() {
     }
     case AddLoanPaymentAction::kKind: {
       auto* x = actionAs<AddLoanPaymentAction>(&a);
-      amount_->setText(money(x->paymentAmount));
+      amount_->setText(editMoney(x->paymentAmount));
       date_->setText(x->paymentDate);
-      extra_->setText(money(x->principalPortion));
-      interest_->setText(money(x->interestPortion));
-      remaining_->setText(money(x->remainingBalance));
+      extra_->setText(editMoney(x->principalPortion));
+      interest_->setText(editMoney(x->interestPortion));
+      remaining_->setText(editMoney(x->remainingBalance));
       notes(x->notes);
       loanId_ = a.resolvedLoanId;
       break;
     }
     case AddCcPaymentAction::kKind: {
       auto* x = actionAs<AddCcPaymentAction>(&a);
-      amount_->setText(money(x->amount));
+      amount_->setText(editMoney(x->amount));
       date_->setText(x->paymentDate);
       notes(x->notes);
       cardId_ = a.resolvedCardId;
@@ -240,22 +240,22 @@ void EditActionSheet::loadFromAction() {
     }
     case UpdateAccountApyAction::kKind: {
       auto* x = actionAs<UpdateAccountApyAction>(&a);
-      amount_->setText(rate(x->apy));
+      amount_->setText(editRate(x->apy));
       notes(x->notes);
       bankAccountId_ = a.resolvedAccountId;
       break;
     }
     case UpdateLoanAprAction::kKind: {
       auto* x = actionAs<UpdateLoanAprAction>(&a);
-      amount_->setText(rate(x->apr));
+      amount_->setText(editRate(x->apr));
       notes(x->notes);
       loanId_ = a.resolvedLoanId;
       break;
     }
     case Add401kContributionAction::kKind: {
       auto* x = actionAs<Add401kContributionAction>(&a);
-      amount_->setText(money(x->employeeContribution));
-      extra_->setText(money(x->employerMatch));
+      amount_->setText(editMoney(x->employeeContribution));
+      extra_->setText(editMoney(x->employerMatch));
       date_->setText(x->periodDate);
       notes(x->notes);
       investmentAccountId_ = a.resolvedAccountId;
@@ -264,7 +264,7 @@ void EditActionSheet::loadFromAction() {
     case AddSubscriptionAction::kKind: {
       auto* x = actionAs<AddSubscriptionAction>(&a);
       name_->setText(x->name);
-      amount_->setText(money(x->amount));
+      amount_->setText(editMoney(x->amount));
       if (x->billingDay) extra_->setText(QString::number(*x->billingDay));
       notes(x->notes);
       billingCycle_ = x->billingCycle;
@@ -277,7 +277,7 @@ void EditActionSheet::loadFromAction() {
       // A transfer gets the subscription's fields and its two accounts, so the
       // user can correct what the row shows.
       name_->setText(x->name);
-      amount_->setText(money(x->amount));
+      amount_->setText(editMoney(x->amount));
       if (x->billingDay) extra_->setText(QString::number(*x->billingDay));
       notes(x->notes);
       billingCycle_ = x->billingCycle;

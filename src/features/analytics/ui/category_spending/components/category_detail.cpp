@@ -34,22 +34,22 @@ QLabel* plainLabel(const QString& text, TextRole role, bool muted = false) {
   return l;
 }
 
-QLabel* headingLabel(const QString& text) {
+QLabel* detailHeadingLabel(const QString& text) {
   QLabel* l = plainLabel(text, TextRole::LabelSmall, true);
   l->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 700; letter-spacing: 0.8px;"));
   return l;
 }
 
 // Title in capitals filling the width, the trailing text at the right.
-QWidget* heading(const QString& title, const QString& trailing = QString()) {
+QWidget* detailHeading(const QString& title, const QString& trailing = QString()) {
   auto* w = new QWidget;
   auto* row = new QHBoxLayout(w);
   row->setContentsMargins(0, 0, 0, 0);
-  QLabel* t = headingLabel(title.toUpper());
+  QLabel* t = detailHeadingLabel(title.toUpper());
   t->setObjectName(QStringLiteral("boxTitle"));
   row->addWidget(t, 1);
   if (!trailing.isEmpty()) {
-    QLabel* tail = headingLabel(trailing);
+    QLabel* tail = detailHeadingLabel(trailing);
     tail->setObjectName(QStringLiteral("boxTrailing"));
     row->addWidget(tail);
   }
@@ -64,7 +64,7 @@ CardFrame* box(QWidget* content, const QString& title = QString(), const QString
   auto* col = new QVBoxLayout(card);
   col->setContentsMargins(14, 12, 14, 12);
   col->setSpacing(8);
-  if (!title.isEmpty()) col->addWidget(heading(title, trailing));
+  if (!title.isEmpty()) col->addWidget(detailHeading(title, trailing));
   col->addWidget(content);
   return card;
 }
@@ -88,7 +88,7 @@ QWidget* fact(const QString& label, const QString& value) {
 }
 
 // Label filling the width, the value at the right.
-QWidget* line(const QString& label, const QString& value) {
+QWidget* categoryDetailLine(const QString& label, const QString& value) {
   auto* w = new QWidget;
   auto* row = new QHBoxLayout(w);
   row->setContentsMargins(0, 2, 0, 2);
@@ -191,7 +191,7 @@ void CategoryDetailPanel::rebuild() {
   auto* groupLine = new QHBoxLayout;
   groupLine->setSpacing(6);
   groupLine->addWidget(categoryDot(color));
-  QLabel* group = headingLabel(budgetGroupLabel(row.budgetGroup).toUpper());
+  QLabel* group = detailHeadingLabel(budgetGroupLabel(row.budgetGroup).toUpper());
   group->setObjectName(QStringLiteral("groupLabel"));
   groupLine->addWidget(group, 1);
   left->addLayout(groupLine);
@@ -274,7 +274,7 @@ void CategoryDetailPanel::rebuild() {
     auto* lcol = new QVBoxLayout(list);
     lcol->setContentsMargins(0, 0, 0, 0);
     lcol->setSpacing(2);
-    for (const auto& m : detail->topMerchants) lcol->addWidget(line(m.merchant, formatCurrency(m.total)));
+    for (const auto& m : detail->topMerchants) lcol->addWidget(categoryDetailLine(m.merchant, formatCurrency(m.total)));
     CardFrame* merchants = box(list, QStringLiteral("Top merchants"));
     merchants->setObjectName(QStringLiteral("merchantsBox"));
     col->addWidget(merchants);
@@ -287,7 +287,7 @@ void CategoryDetailPanel::rebuild() {
     rcol->setContentsMargins(0, 0, 0, 0);
     rcol->setSpacing(6);
     auto* head = new QHBoxLayout;
-    head->addWidget(heading(QStringLiteral("Recent")), 1);
+    head->addWidget(detailHeading(QStringLiteral("Recent")), 1);
     QPushButton* viewAll = makeButton(QStringLiteral("View all %1 \u203a").arg(detail->transactionCount), ButtonVariant::Text);
     viewAll->setObjectName(QStringLiteral("viewAllCompact"));
     connect(viewAll, &QPushButton::clicked, this, [this, row] { openAll(row); });

@@ -305,7 +305,7 @@ void ScheduleDetailView::runSourceAction(int action) {
 
 namespace {
 
-void present(QWidget* context, ScheduleDetailView* view, std::function<void()> onClosed) {
+void presentDetailSheet(QWidget* context, ScheduleDetailView* view, std::function<void()> onClosed) {
   if (windowWidthOf(context) >= kDetailPanelBreakpoint) {
     ModalOverlay* overlay = ModalOverlay::open(context, view, OverlayOptions::rightPanel(kDetailPanelWidth));
     if (onClosed)
@@ -330,7 +330,7 @@ void present(QWidget* context, ScheduleDetailView* view, std::function<void()> o
 
 void showScheduleDetail(QWidget* context, BillsOverviewProvider& vm, ScheduleKind kind, const QString& sourceId,
                         std::function<void()> onClosed) {
-  present(context, new ScheduleDetailView(vm, kind, sourceId), std::move(onClosed));
+  presentDetailSheet(context, new ScheduleDetailView(vm, kind, sourceId), std::move(onClosed));
 }
 
 void openScheduleSourceDetail(QWidget* context, ScheduleKind kind, const QString& sourceId,
@@ -342,7 +342,7 @@ void openScheduleSourceDetail(QWidget* context, ScheduleKind kind, const QString
   // show it, disposes it with the view.
   auto* view = new ScheduleDetailView(vm, kind, sourceId, std::move(provider));
   try {
-    present(context, view, std::move(onClosed));
+    presentDetailSheet(context, view, std::move(onClosed));
   } catch (...) {
     delete view;
     throw;

@@ -17,7 +17,7 @@
 namespace cw::schedule {
 namespace {
 
-constexpr auto kPauseCircleIcon = static_cast<MaterialIcon>(0xe036);
+constexpr auto kSourcePauseIcon = static_cast<MaterialIcon>(0xe036);
 constexpr auto kEventBusyIcon = static_cast<MaterialIcon>(0xe615);
 
 }  // namespace
@@ -58,7 +58,7 @@ SourceGroup::SourceGroup(const QString& title, QList<ScheduleSource> sources, bo
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 10, 6, 10);
     row->setSpacing(12);
-    row->addWidget(new IconView(paused ? kPauseCircleIcon : kEventBusyIcon, 22, c.onSurfaceVariant));
+    row->addWidget(new IconView(paused ? kSourcePauseIcon : kEventBusyIcon, 22, c.onSurfaceVariant));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* name = new ElidedLabel(s.name);

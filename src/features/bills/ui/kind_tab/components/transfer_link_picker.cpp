@@ -25,7 +25,7 @@
 namespace cw::schedule {
 namespace {
 
-constexpr int kPickerWidth = 420;
+constexpr int kLinkPickerWidth = 420;
 constexpr int kPickerHeight = 480;
 
 struct PickRow {
@@ -101,8 +101,8 @@ void pick(QWidget* context, const QString& title, const QString& subtitle, const
 
   OverlayOptions options;
   // 420 wide where the window allows; narrower windows get their width.
-  options.minWidth = kPickerWidth;
-  options.maxWidth = kPickerWidth;
+  options.minWidth = kLinkPickerWidth;
+  options.maxWidth = kLinkPickerWidth;
   ModalOverlay* overlay = ModalOverlay::open(context, content, options);
   QObject::connect(overlay, &ModalOverlay::finished, overlay, [onPicked = std::move(onPicked)](const QVariant& r) {
     onPicked(r.isValid() ? std::optional<int>(r.toInt()) : std::nullopt);

@@ -28,7 +28,7 @@ class WrapLine : public QWidget {
   }
 };
 
-QWidget* makeAvatar(const ScheduleItem& item, const RowPresentation& r) {
+QWidget* makeScheduleAvatar(const ScheduleItem& item, const RowPresentation& r) {
   const QColor ink = toneColor(r.avatarTone, item.kind);
   const QColor fill = withAlpha(ink, 0.12);
   if (r.avatar != RowAvatar::initial) {
@@ -116,7 +116,7 @@ ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::fu
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(12, 10, 14, 10);
   line->setSpacing(0);
-  avatar_ = makeAvatar(item, r);
+  avatar_ = makeScheduleAvatar(item, r);
   line->addWidget(avatar_, 0, Qt::AlignVCenter);
   line->addSpacing(12);
 

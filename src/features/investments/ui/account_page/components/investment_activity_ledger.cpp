@@ -22,10 +22,10 @@ namespace cw {
 namespace {
 
 constexpr auto kFlagIcon = static_cast<MaterialIcon>(0xe153);
-const QColor kGainGreen(0xFF2E9D47);
-const QColor kPendingOrange(0xFFFB8C00);
+const QColor kLedgerGainGreen(0xFF2E9D47);
+const QColor kLedgerPendingOrange(0xFFFB8C00);
 
-bool hasText(const std::optional<QString>& s) { return s && !s->isEmpty(); }
+bool ledgerHasText(const std::optional<QString>& s) { return s && !s->isEmpty(); }
 
 TxRowData partRow(const Expense& part) {
   TxRowData r;
@@ -58,7 +58,7 @@ void paintBand(QPainter& p, const QRect& rect, const InvLedgerEntry& e, bool sel
   if (!e.gainSinceLast || shownHead != head) return;
   text.setLeft(text.left() + p.fontMetrics().horizontalAdvance(head));
   p.setFont(textFont(TextRole::BodySmall));
-  p.setPen(*e.gainSinceLast >= 0 ? kGainGreen : c.error);
+  p.setPen(*e.gainSinceLast >= 0 ? kLedgerGainGreen : c.error);
   const QString tail = QStringLiteral(" · gain since last ") + txAmountText(*e.gainSinceLast);
   p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, p.fontMetrics().elidedText(tail, Qt::ElideRight, text.width()));
 }
@@ -73,7 +73,7 @@ void paintCompactRow(QPainter& p, const QRect& rect, const InvLedgerItem& item) 
   p.setFont(textFont(TextRole::BodyMedium));
   const QString amount = txAmountText(r.amount);
   const int amountWidth = p.fontMetrics().horizontalAdvance(amount);
-  p.setPen(r.amount >= 0 ? kGainGreen : c.error);
+  p.setPen(r.amount >= 0 ? kLedgerGainGreen : c.error);
   p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, amount);
   inner.setRight(inner.right() - amountWidth - 8);
   const QRect top(inner.left(), inner.top(), inner.width(), inner.height() / 2);
@@ -81,9 +81,9 @@ void paintCompactRow(QPainter& p, const QRect& rect, const InvLedgerItem& item) 
   p.setPen(c.onSurface);
   p.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, p.fontMetrics().elidedText(r.title, Qt::ElideRight, top.width()));
   QString sub = formatShortDate(r.dateMs);
-  if (hasText(r.categoryLabel)) sub += QStringLiteral(" · ") + *r.categoryLabel;
+  if (ledgerHasText(r.categoryLabel)) sub += QStringLiteral(" · ") + *r.categoryLabel;
   p.setFont(textFont(TextRole::BodySmall));
-  p.setPen(r.isPending ? kPendingOrange : c.onSurfaceVariant);
+  p.setPen(r.isPending ? kLedgerPendingOrange : c.onSurfaceVariant);
   p.drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter, p.fontMetrics().elidedText(sub, Qt::ElideRight, bottom.width()));
 }
 
@@ -114,7 +114,7 @@ QString invEntrySource(const InvLedgerEntry& entry, const InvestmentPageProvider
       const Expense& e = *entry.expense;
       if (isPayrollPart(e)) return QStringLiteral("Paycheck: ") + e.merchant;
       if (const auto bank = provider.bank(e.bankAccountId)) return bank->name;
-      if (hasText(e.notes)) return *e.notes;
+      if (ledgerHasText(e.notes)) return *e.notes;
       return QStringLiteral("External");
     }
     case InvEntryKind::payroll:

@@ -29,9 +29,9 @@ namespace cw {
 
 namespace {
 
-const QColor kGainGreen(0xFF2E9D47);
+const QColor kEntryGainGreen(0xFF2E9D47);
 
-bool hasText(const std::optional<QString>& s) { return s && !s->isEmpty(); }
+bool entryHasText(const std::optional<QString>& s) { return s && !s->isEmpty(); }
 
 QString statusText(const InvLedgerEntry& e) {
   return e.isPending ? QStringLiteral("Pending") : QStringLiteral("Posted");
@@ -102,7 +102,7 @@ InvestmentEntryDetail::InvestmentEntryDetail(InvestmentPageProvider& provider, I
                              TextRole::HeadlineSmall);
   amount->setObjectName(QStringLiteral("invEntryAmount"));
   QString css = QStringLiteral("font-weight: 700;");
-  if (!checkin) css += QStringLiteral("color: %1;").arg(cssColor(entry_.amount >= 0 ? kGainGreen : c.error));
+  if (!checkin) css += QStringLiteral("color: %1;").arg(cssColor(entry_.amount >= 0 ? kEntryGainGreen : c.error));
   amount->setStyleSheet(css);
   column->addWidget(amount);
   column->addSpacing(8);
@@ -129,7 +129,7 @@ QWidget* InvestmentEntryDetail::body() {
       row(QStringLiteral("Date"), formatDate(s.snapshotDate));
       row(QStringLiteral("Balance on the statement"), formatCurrency(s.balance));
       if (entry_.gainSinceLast) row(QStringLiteral("Market gain since last"), txAmountText(*entry_.gainSinceLast));
-      if (hasText(s.notes)) row(QStringLiteral("Notes"), *s.notes);
+      if (entryHasText(s.notes)) row(QStringLiteral("Notes"), *s.notes);
       v->addWidget(new DocumentAttachmentSection(QStringLiteral("investment_snapshot"), s.id));
       v->addWidget(buttons(QStringLiteral("Remove check-in?")));
       break;
@@ -138,7 +138,7 @@ QWidget* InvestmentEntryDetail::body() {
       const MoneyReceivedData& r = entry_.withdrawalRow->received;
       row(QStringLiteral("Date"), formatDate(r.receivedDate));
       row(QStringLiteral("Status"), statusText(entry_));
-      if (hasText(r.notes)) row(QStringLiteral("Notes"), *r.notes);
+      if (entryHasText(r.notes)) row(QStringLiteral("Notes"), *r.notes);
       if (r.bankAccountId) v->addWidget(bankLink(*r.bankAccountId, r.receivedDate, QStringLiteral("Deposited to")));
       v->addWidget(new DocumentAttachmentSection(QStringLiteral("income"), r.id));
       v->addWidget(buttons(QStringLiteral("Remove withdrawal?")));
@@ -149,7 +149,7 @@ QWidget* InvestmentEntryDetail::body() {
       row(QStringLiteral("Date"), formatDate(e.date));
       row(QStringLiteral("Status"), statusText(entry_));
       if (isPayrollPart(e)) row(QStringLiteral("Paycheck"), e.merchant);
-      else if (hasText(e.notes)) row(QStringLiteral("Notes"), *e.notes);
+      else if (entryHasText(e.notes)) row(QStringLiteral("Notes"), *e.notes);
       if (e.bankAccountId) v->addWidget(bankLink(*e.bankAccountId, e.date, QStringLiteral("Paid from")));
       v->addWidget(new DocumentAttachmentSection(QStringLiteral("expense"), e.id));
       v->addWidget(buttons(QStringLiteral("Remove contribution?")));

@@ -22,16 +22,16 @@ namespace cw {
 
 namespace {
 
-const QColor kGainGreen(0xFF2E9D47);
+const QColor kHeaderGainGreen(0xFF2E9D47);
 
-QLabel* styled(const QString& text, TextRole role, const QString& css, const QString& name) {
+QLabel* invStyled(const QString& text, TextRole role, const QString& css, const QString& name) {
   QLabel* l = makeLabel(text, role);
   l->setStyleSheet(css);
   l->setObjectName(name);
   return l;
 }
 
-QWidget* makeTerm(const InvMathItem& item) {
+QWidget* makeInvTerm(const InvMathItem& item) {
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("invMathTerm"));
   auto* v = new QVBoxLayout(w);
@@ -39,12 +39,12 @@ QWidget* makeTerm(const InvMathItem& item) {
   v->setSpacing(0);
   QString css = QStringLiteral("font-weight: 700;");
   switch (item.tone) {
-    case InvMathTone::gain: css += QStringLiteral("color: %1;").arg(cssColor(kGainGreen)); break;
+    case InvMathTone::gain: css += QStringLiteral("color: %1;").arg(cssColor(kHeaderGainGreen)); break;
     case InvMathTone::loss: css += QStringLiteral("color: %1;").arg(cssColor(appColors().error)); break;
     case InvMathTone::primary: css += QStringLiteral("color: %1;").arg(cssColor(appColors().primary)); break;
     case InvMathTone::plain: break;
   }
-  QLabel* value = styled(item.text, TextRole::TitleSmall, css, QStringLiteral("invMathValue"));
+  QLabel* value = invStyled(item.text, TextRole::TitleSmall, css, QStringLiteral("invMathValue"));
   value->setProperty("tone", int(item.tone));
   v->addWidget(value);
   QLabel* label = makeLabel(item.label, TextRole::LabelSmall, true);
@@ -53,13 +53,13 @@ QWidget* makeTerm(const InvMathItem& item) {
   return w;
 }
 
-QWidget* makeOp(const QString& symbol) {
-  return styled(symbol, TextRole::TitleSmall,
-                QStringLiteral("color: %1; padding: 0px 2px;").arg(cssColor(appColors().onSurfaceVariant)),
-                QStringLiteral("invMathOp"));
+QWidget* makeInvOp(const QString& symbol) {
+  return invStyled(symbol, TextRole::TitleSmall,
+                   QStringLiteral("color: %1; padding: 0px 2px;").arg(cssColor(appColors().onSurfaceVariant)),
+                   QStringLiteral("invMathOp"));
 }
 
-QWidget* makeChipRow(const std::vector<InvChipSpec>& chips) {
+QWidget* makeInvChipRow(const std::vector<InvChipSpec>& chips) {
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("invChips"));
   auto* flow = new FlowLayout(w, 8, 6);
@@ -68,8 +68,8 @@ QWidget* makeChipRow(const std::vector<InvChipSpec>& chips) {
   return w;
 }
 
-QWidget* makeAvatar(const QString& initials, const QColor& color) {
-  QLabel* l = styled(
+QWidget* makeInvAvatar(const QString& initials, const QColor& color) {
+  QLabel* l = invStyled(
       initials, TextRole::TitleMedium,
       QStringLiteral("color: white; font-weight: 800; background: %1; border-radius: 12px;").arg(cssColor(color)),
       QStringLiteral("invAvatar"));
@@ -78,17 +78,17 @@ QWidget* makeAvatar(const QString& initials, const QColor& color) {
   return l;
 }
 
-QWidget* makeBadge(const QString& text, const QColor& color) {
-  QLabel* l = styled(text.toUpper(), TextRole::LabelSmall,
-                     QStringLiteral("color: %1; font-weight: 800; letter-spacing: 1px; background: %2; "
-                                    "border-radius: 6px; padding: 3px 8px;")
-                         .arg(cssColor(color), cssColor(withAlpha(color, 0.18))),
-                     QStringLiteral("invTypeBadge"));
+QWidget* makeInvBadge(const QString& text, const QColor& color) {
+  QLabel* l = invStyled(text.toUpper(), TextRole::LabelSmall,
+                        QStringLiteral("color: %1; font-weight: 800; letter-spacing: 1px; background: %2; "
+                                       "border-radius: 6px; padding: 3px 8px;")
+                            .arg(cssColor(color), cssColor(withAlpha(color, 0.18))),
+                        QStringLiteral("invTypeBadge"));
   l->setAlignment(Qt::AlignCenter);
   return l;
 }
 
-QWidget* makeNameBlock(const InvestmentAccountWithSnapshot& a) {
+QWidget* makeInvNameBlock(const InvestmentAccountWithSnapshot& a) {
   auto* w = new QWidget;
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
@@ -107,13 +107,13 @@ QWidget* makeNameBlock(const InvestmentAccountWithSnapshot& a) {
   return w;
 }
 
-QWidget* makeBalanceBlock(const InvestmentAccountWithSnapshot& a, const InvestmentTotals& t) {
+QWidget* makeInvBalanceBlock(const InvestmentAccountWithSnapshot& a, const InvestmentTotals& t) {
   auto* w = new QWidget;
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  col->addWidget(styled(t.currentValue ? formatCurrency(*t.currentValue) : QStringLiteral("No balance yet"),
-                        TextRole::DisplaySmall, QStringLiteral("font-weight: 800;"), QStringLiteral("invBalance")));
+  col->addWidget(invStyled(t.currentValue ? formatCurrency(*t.currentValue) : QStringLiteral("No balance yet"),
+                           TextRole::DisplaySmall, QStringLiteral("font-weight: 800;"), QStringLiteral("invBalance")));
   QLabel* caption = makeLabel(investmentBalanceCaption(a), TextRole::BodySmall, true);
   caption->setObjectName(QStringLiteral("invBalanceCaption"));
   col->addWidget(caption);
@@ -223,7 +223,7 @@ InvestmentBalanceMath::InvestmentBalanceMath(const InvestmentTotals& totals, QWi
   auto* terms = new QWidget;
   auto* flow = new FlowLayout(terms, 6, 6);
   flow->setContentsMargins(0, 0, 0, 0);
-  for (const InvMathItem& item : items) flow->addWidget(item.isOperator ? makeOp(item.text) : makeTerm(item));
+  for (const InvMathItem& item : items) flow->addWidget(item.isOperator ? makeInvOp(item.text) : makeInvTerm(item));
   column->addWidget(terms);
 }
 
@@ -260,39 +260,39 @@ void InvestmentPageHeader::rebuild() {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 14, 18, 14);
     row->setSpacing(0);
-    row->addWidget(makeAvatar(initials, color_), 0, Qt::AlignTop);
+    row->addWidget(makeInvAvatar(initials, color_), 0, Qt::AlignTop);
     row->addSpacing(14);
     auto* left = new QVBoxLayout;
     left->setSpacing(0);
-    left->addWidget(makeNameBlock(a));
+    left->addWidget(makeInvNameBlock(a));
     left->addSpacing(8);
-    left->addWidget(makeChipRow(chips));
+    left->addWidget(makeInvChipRow(chips));
     left->addStretch(1);
     row->addLayout(left, 4);
     row->addSpacing(16);
     // The arithmetic takes what the balance leaves and wraps its terms in it.
     auto* right = new QHBoxLayout;
     right->setSpacing(20);
-    right->addWidget(makeBalanceBlock(a, t), 0, Qt::AlignVCenter);
+    right->addWidget(makeInvBalanceBlock(a, t), 0, Qt::AlignVCenter);
     right->addWidget(new InvestmentBalanceMath(t), 1, Qt::AlignVCenter);
     row->addLayout(right, 6);
     row->addSpacing(12);
-    row->addWidget(makeBadge(badge, color_), 0, Qt::AlignTop);
+    row->addWidget(makeInvBadge(badge, color_), 0, Qt::AlignTop);
   } else {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(18, 16, 18, 16);
     col->setSpacing(0);
     auto* top = new QHBoxLayout;
     top->setSpacing(0);
-    top->addWidget(makeAvatar(initials, color_));
+    top->addWidget(makeInvAvatar(initials, color_));
     top->addSpacing(14);
-    top->addWidget(makeNameBlock(a), 1);
-    top->addWidget(makeBadge(badge, color_), 0, Qt::AlignTop);
+    top->addWidget(makeInvNameBlock(a), 1);
+    top->addWidget(makeInvBadge(badge, color_), 0, Qt::AlignTop);
     col->addLayout(top);
     col->addSpacing(12);
-    col->addWidget(makeBalanceBlock(a, t));
+    col->addWidget(makeInvBalanceBlock(a, t));
     col->addSpacing(10);
-    col->addWidget(makeChipRow(chips));
+    col->addWidget(makeInvChipRow(chips));
     col->addSpacing(10);
     col->addWidget(new InvestmentBalanceMath(t));
   }

@@ -25,9 +25,9 @@ namespace cw {
 
 namespace {
 
-QColor signColor(double v) { return v >= 0 ? QColor(kPerformanceGainGreen) : appColors().error; }
+QColor performanceSignColor(double v) { return v >= 0 ? QColor(kPerformanceGainGreen) : appColors().error; }
 
-void colorLabel(QLabel* label, const std::optional<QColor>& color) {
+void colorPerformanceLabel(QLabel* label, const std::optional<QColor>& color) {
   if (color) label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(*color)));
 }
 
@@ -44,7 +44,7 @@ QWidget* kpiTile(const KpiEntry& entry) {
   column->setSpacing(4);
   auto* label = makeBoldLabel(entry.label, TextRole::LabelSmall);
   label->setObjectName(QStringLiteral("kpiLabel"));
-  colorLabel(label, c.onSurfaceVariant);
+  colorPerformanceLabel(label, c.onSurfaceVariant);
   auto* value = new QLabel;
   value->setObjectName(QStringLiteral("kpiValue"));
   QFont f = textFont(TextRole::TitleMedium);
@@ -53,7 +53,7 @@ QWidget* kpiTile(const KpiEntry& entry) {
   value->setText(QFontMetrics(f).elidedText(entry.value, Qt::ElideRight, 190 - 28));
   value->setToolTip(entry.value);
   value->setProperty("fullText", entry.value);
-  colorLabel(value, entry.color);
+  colorPerformanceLabel(value, entry.color);
   column->addWidget(label);
   column->addWidget(value);
   return tile;
@@ -90,13 +90,13 @@ QWidget* sourceCard(const std::vector<PerformanceRow>& rows) {
     auto* h = new QHBoxLayout(line);
     h->setContentsMargins(0, 0, 0, 0);
     auto* label = makeLabel(r.label, TextRole::BodyMedium);
-    colorLabel(label, c.outline);
+    colorPerformanceLabel(label, c.outline);
     auto* value = makeLabel(r.value, TextRole::BodyMedium);
     value->setObjectName(QStringLiteral("sourceValue"));
     QFont f = value->font();
     f.setWeight(QFont::DemiBold);
     value->setFont(f);
-    colorLabel(value, r.color);
+    colorPerformanceLabel(value, r.color);
     h->addWidget(label);
     h->addStretch();
     h->addWidget(value);
@@ -111,18 +111,19 @@ std::vector<KpiEntry> performanceKpis(const InvestmentPerformanceData& d) {
   const auto& c = appColors();
   std::vector<KpiEntry> out;
   // The percent is 0 without money put in, so the gain's sign colours it.
-  out.push_back({QObject::tr("TOTAL RETURN"), signedPct(d.totalReturnPct), signColor(d.marketGain)});
+  out.push_back({QObject::tr("TOTAL RETURN"), signedPct(d.totalReturnPct), performanceSignColor(d.marketGain)});
   if (d.annualized)
-    out.push_back({QObject::tr("ANNUALIZED"), signedPct(*d.annualized * 100), signColor(*d.annualized)});
+    out.push_back({QObject::tr("ANNUALIZED"), signedPct(*d.annualized * 100), performanceSignColor(*d.annualized)});
   else
     out.push_back({QObject::tr("ANNUALIZED"), QObject::tr("Need 6+ months"), c.outline});
   out.push_back({QObject::tr("BEST MONTH"),
                  d.bestMonthPct ? d.bestMonthLabel.value_or(QString()) + QLatin1Char(' ') + signedPct(*d.bestMonthPct)
                                 : QStringLiteral("--"),
                  std::nullopt});
-  out.push_back({QObject::tr("MARKET GAIN"),
-                 (d.marketGain >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(std::abs(d.marketGain)),
-                 signColor(d.marketGain)});
+  out.push_back(
+      {QObject::tr("MARKET GAIN"),
+       (d.marketGain >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(std::abs(d.marketGain)),
+       performanceSignColor(d.marketGain)});
   return out;
 }
 
@@ -148,7 +149,7 @@ QWidget* performanceMessage(const QString& text) {
   auto* label = makeWrappedLabel(text, TextRole::BodyMedium);
   label->setObjectName(QStringLiteral("performanceMessageText"));
   label->setAlignment(Qt::AlignCenter);
-  colorLabel(label, appColors().outline);
+  colorPerformanceLabel(label, appColors().outline);
   column->addWidget(label);
   return box;
 }

@@ -12,6 +12,7 @@
 #include "shared/models/option_labels.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/widgets/color_mix.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
@@ -28,12 +29,7 @@ struct MathTerm {
   bool emphasized = false;
 };
 
-QColor withAlpha(QColor c, double a) {
-  c.setAlphaF(a);
-  return c;
-}
-
-QLabel* chip(const QString& text) {
+QLabel* loanChip(const QString& text) {
   auto* l = new QLabel(text);
   l->setObjectName(QStringLiteral("loanChip"));
   l->setFont(textFont(TextRole::LabelMedium));
@@ -201,7 +197,7 @@ LoanPageHeader::LoanPageHeader(LoanPageProvider* provider, bool wide, QWidget* p
   chipRow->setObjectName(QStringLiteral("loanChips"));
   auto* chipFlow = new FlowLayout(chipRow, 6, 6);
   chipFlow->setContentsMargins(0, 4, 0, 0);
-  for (const QString& c : chips) chipFlow->addWidget(chip(c));
+  for (const QString& c : chips) chipFlow->addWidget(loanChip(c));
 
   auto* amountBlock = new QWidget;
   auto* av = new QVBoxLayout(amountBlock);

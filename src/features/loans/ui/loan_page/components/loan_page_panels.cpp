@@ -38,16 +38,16 @@ namespace cw {
 
 namespace {
 
-QPushButton* iconButton(const QString& text, MaterialIcon icon, ButtonVariant variant) {
+QPushButton* loanIconButton(const QString& text, MaterialIcon icon, ButtonVariant variant) {
   QPushButton* b = makeButton(text, variant);
   const QColor ink = variant == ButtonVariant::Filled ? appColors().onPrimary : appColors().primary;
   b->setIcon(materialIcon(icon, ink));
   return b;
 }
 
-QString money(std::optional<double> v) { return v ? formatCurrency(*v) : QStringLiteral("--"); }
+QString loanMoney(std::optional<double> v) { return v ? formatCurrency(*v) : QStringLiteral("--"); }
 
-QString percentText(double fraction) { return QString::number(std::lround(fraction * 100)) + QStringLiteral("%"); }
+QString loanPercentText(double fraction) { return QString::number(std::lround(fraction * 100)) + QStringLiteral("%"); }
 
 }  // namespace
 
@@ -125,35 +125,35 @@ void LoanPageActions::rebuild() {
   flow->setContentsMargins(0, 0, 0, 0);
   QPointer<LoanPageActions> self(this);
   if (provider_ && provider_->kind() == LoanPageKind::owe) {
-    QPushButton* log = iconButton(QStringLiteral("Log payment"), MaterialIcon::Payments, ButtonVariant::Filled);
+    QPushButton* log = loanIconButton(QStringLiteral("Log payment"), MaterialIcon::Payments, ButtonVariant::Filled);
     connect(log, &QPushButton::clicked, this, [self] {
       if (self && self->provider_ && self->provider_->loan()) openLogLoanPayment(self, *self->provider_->loan());
     });
     flow->addWidget(log);
-    QPushButton* plan = iconButton(provider_->plan() ? QStringLiteral("Change plan") : QStringLiteral("Plan"),
-                                   MaterialIcon::Event, ButtonVariant::Outlined);
+    QPushButton* plan = loanIconButton(provider_->plan() ? QStringLiteral("Change plan") : QStringLiteral("Plan"),
+                                       MaterialIcon::Event, ButtonVariant::Outlined);
     connect(plan, &QPushButton::clicked, this, [self] {
       if (self) openPlanLoanPaymentFor(self, self->provider_);
     });
     flow->addWidget(plan);
   } else if (provider_) {
     QPushButton* log =
-        iconButton(QStringLiteral("Log payment received"), MaterialIcon::AttachMoney, ButtonVariant::Filled);
+        loanIconButton(QStringLiteral("Log payment received"), MaterialIcon::AttachMoney, ButtonVariant::Filled);
     connect(log, &QPushButton::clicked, this, [self] {
       if (self) self->logReceived();
     });
     flow->addWidget(log);
     if (provider_->loanGiven() && provider_->loanGiven()->isActive == 1) {
       QPushButton* settle =
-          iconButton(QStringLiteral("Mark settled"), MaterialIcon::CheckCircle, ButtonVariant::Outlined);
+          loanIconButton(QStringLiteral("Mark settled"), MaterialIcon::CheckCircle, ButtonVariant::Outlined);
       connect(settle, &QPushButton::clicked, this, [self] {
         if (self) confirmSettleLoanGiven(self, self->provider_);
       });
       flow->addWidget(settle);
     }
   }
-  QPushButton* info = iconButton(QStringLiteral("Info"), MaterialIcon::Info,
-                                 infoOpen_ ? ButtonVariant::Tonal : ButtonVariant::Outlined);
+  QPushButton* info = loanIconButton(QStringLiteral("Info"), MaterialIcon::Info,
+                                     infoOpen_ ? ButtonVariant::Tonal : ButtonVariant::Outlined);
   info->setObjectName(QStringLiteral("loanInfoButton"));
   info->setProperty("infoOpen", infoOpen_);
   connect(info, &QPushButton::clicked, this, [self] {
@@ -240,8 +240,8 @@ LoanLedgerRows loanLedgerRows(LoanPageProvider* provider, const std::optional<QS
       const LoanPaymentSplit split = LoanPaymentSplit::of(p);
       out.paid.push_back(paidRow(i++, p.id, p.paymentDate, QStringLiteral("Payment"),
                                  subtitleFor(p.bankAccountId, p.id, std::nullopt),
-                                 {formatCurrency(p.amount), money(split.principal), money(split.interest),
-                                  money(split.balanceAfter)}));
+                                 {formatCurrency(p.amount), loanMoney(split.principal), loanMoney(split.interest),
+                                  loanMoney(split.balanceAfter)}));
     }
     return out;
   }
@@ -643,7 +643,7 @@ QWidget* LoanPaymentPanel::build() {
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
   if (owe) {
-    QPushButton* edit = iconButton(QStringLiteral("Edit"), MaterialIcon::Edit, ButtonVariant::Outlined);
+    QPushButton* edit = loanIconButton(QStringLiteral("Edit"), MaterialIcon::Edit, ButtonVariant::Outlined);
     edit->setObjectName(QStringLiteral("loanPaymentEdit"));
     const LoanPayment existing = *payment;
     connect(edit, &QPushButton::clicked, this, [self, existing] {
@@ -710,7 +710,7 @@ std::vector<QWidget*> LoanInfoPanel::sections() const {
     const Loan& l = *provider_->loan();
     const double fraction = loanPaidFraction(l);
     std::vector<QWidget*> progress{
-        new InfoBar(QStringLiteral("Paid off"), percentText(fraction), fraction, QColor::fromRgba(0xFFC62828), {},
+        new InfoBar(QStringLiteral("Paid off"), loanPercentText(fraction), fraction, QColor::fromRgba(0xFFC62828), {},
                     formatCurrency(l.principal - l.currentBalance) + QStringLiteral(" paid"),
                     formatCurrency(l.currentBalance) + QStringLiteral(" left")),
         new InfoRow(QStringLiteral("Payments logged"), QString::number(provider_->payments().size()))};
@@ -747,8 +747,8 @@ std::vector<QWidget*> LoanInfoPanel::sections() const {
     const LoanGivenTotals t = LoanGivenTotals::of(g);
     out.push_back(new InfoSection(
         QStringLiteral("PROGRESS"),
-        {new InfoBar(QStringLiteral("Repaid"), percentText(t.fraction), t.fraction, QColor::fromRgba(0xFF7B1FA2), {},
-                     formatCurrency(t.received) + QStringLiteral(" received"),
+        {new InfoBar(QStringLiteral("Repaid"), loanPercentText(t.fraction), t.fraction, QColor::fromRgba(0xFF7B1FA2),
+                     {}, formatCurrency(t.received) + QStringLiteral(" received"),
                      formatCurrency(t.outstanding) + QStringLiteral(" still owed")),
          new InfoRow(QStringLiteral("Payments received"), QString::number(provider_->givenPayments().size())),
          new InfoRow(QStringLiteral("Status"), g.isActive == 1 ? QStringLiteral("Open") : QStringLiteral("Settled"))}));

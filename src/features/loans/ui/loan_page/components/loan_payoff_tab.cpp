@@ -31,7 +31,7 @@ namespace {
 constexpr int kSliderDivisions = 100;
 constexpr int kTableRowHeight = 28;
 
-CardFrame* makeCard(const QString& name) {
+CardFrame* makePayoffCard(const QString& name) {
   const ColorScheme& c = appColors();
   auto* card = new CardFrame;
   card->setObjectName(name);
@@ -183,7 +183,7 @@ LoanPayoffTab::LoanPayoffTab(Loan loan, std::vector<LoanPayment> newestFirst, st
 
 QWidget* LoanPayoffTab::buildExtraCard() {
   const ColorScheme& c = appColors();
-  CardFrame* card = makeCard(QStringLiteral("extraCard"));
+  CardFrame* card = makePayoffCard(QStringLiteral("extraCard"));
   auto* col = new QVBoxLayout(card);
   col->setContentsMargins(14, 12, 14, 12);
   col->setSpacing(6);
@@ -241,7 +241,7 @@ QWidget* LoanPayoffTab::buildExtraCard() {
 }
 
 QWidget* LoanPayoffTab::buildSummaryCard() {
-  CardFrame* card = makeCard(QStringLiteral("summaryCard"));
+  CardFrame* card = makePayoffCard(QStringLiteral("summaryCard"));
   auto* col = new QVBoxLayout(card);
   col->setContentsMargins(14, 12, 14, 12);
   col->setSpacing(6);

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
-#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
@@ -23,6 +22,7 @@
 #include "shared/utils/account_validators.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/utils/provider_support.h"
 #include "shared/widgets/amount_line_edit.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/error_snackbar.h"
@@ -35,8 +35,6 @@ namespace cw {
 namespace {
 
 const QString kButtonLabel = QStringLiteral("Log payment received");
-
-QDateTime now() { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
 
 }  // namespace
 
@@ -58,7 +56,7 @@ LogPaymentReceivedForm::LogPaymentReceivedForm(LoansGivenData loanGiven, std::ve
       loanGiven_(std::move(loanGiven)),
       accounts_(std::move(accounts)),
       asDialog_(asDialog),
-      date_(now()),
+      date_(clockNow()),
       pending_(likelyPending(date_)) {
   setObjectName(QStringLiteral("LogPaymentReceivedForm"));
   accountId_ = initialLoanPaymentAccount(accounts_, lastAccountId);
@@ -183,7 +181,7 @@ void LogPaymentReceivedForm::setDay(const QDateTime& day) {
 
 ModalOverlay* LogPaymentReceivedForm::pickDate() {
   QPointer<LogPaymentReceivedForm> self(this);
-  const QDate today = now().date();
+  const QDate today = clockNow().date();
   const QDate first = std::min(QDateTime::fromMSecsSinceEpoch(loanGiven_.lentDate).date(), today);
   return showDatePickerDialog(this, std::clamp(date_.date(), first, today), first, today,
                               [self](std::optional<QDate> d) {

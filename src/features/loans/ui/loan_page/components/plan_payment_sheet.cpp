@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
-#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
@@ -20,6 +19,7 @@
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/utils/provider_support.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/amount_line_edit.h"
 #include "shared/widgets/card_frame.h"
@@ -34,12 +34,10 @@ namespace cw {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Plan a payment");
-constexpr QRgb kPrincipalGreen = 0xFF2E7D32;
+const QString kPlanPaymentTitle = QStringLiteral("Plan a payment");
+constexpr QRgb kPlanPrincipalGreen = 0xFF2E7D32;
 
-QDateTime now() { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
-
-QLabel* tinted(QLabel* label, const QColor& color) {
+QLabel* planTinted(QLabel* label, const QColor& color) {
   label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
   return label;
 }
@@ -65,15 +63,15 @@ FormRoute* openPlanLoanPayment(QWidget* context, Loan loan, std::function<void()
 PlanPaymentSheet::PlanPaymentSheet(Loan loan, std::function<void()> onSaved, bool asDialog, QWidget* parent)
     : QWidget(parent), loan_(std::move(loan)), onSaved_(std::move(onSaved)), asDialog_(asDialog) {
   setObjectName(QStringLiteral("PlanPaymentSheet"));
-  pickedDate_ = initialPlanDate(loan_.paymentDueDay, now());
+  pickedDate_ = initialPlanDate(loan_.paymentDueDay, clockNow());
   QWidget* content = buildContent();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   if (asDialog_) {
-    column->addWidget(new FormDialogHeader(kTitle));
+    column->addWidget(new FormDialogHeader(kPlanPaymentTitle));
   } else {
-    QLabel* title = makeBoldLabel(kTitle, TextRole::TitleMedium);
+    QLabel* title = makeBoldLabel(kPlanPaymentTitle, TextRole::TitleMedium);
     title->setContentsMargins(20, 16, 20, 8);
     column->addWidget(title);
   }
@@ -86,7 +84,7 @@ double PlanPaymentSheet::floor() const { return loan_.minPayment.value_or(0); }
 bool PlanPaymentSheet::hasApr() const { return loan_.apr && *loan_.apr > 0; }
 
 PlanProjection PlanPaymentSheet::projection() const {
-  return projectLoanBalance(loan_.currentBalance, loan_.apr, planDaysFromNow(pickedDate_, now()));
+  return projectLoanBalance(loan_.currentBalance, loan_.apr, planDaysFromNow(pickedDate_, clockNow()));
 }
 
 std::vector<PlanOption> PlanPaymentSheet::options() const {
@@ -161,7 +159,7 @@ QWidget* PlanPaymentSheet::buildContent() {
     v->setSpacing(4);
     projectionTitle_ = makeLabel(QString(), TextRole::BodySmall);
     v->addWidget(projectionTitle_);
-    projectedValue_ = tinted(makeBoldLabel(QString(), TextRole::HeadlineSmall), c.error);
+    projectedValue_ = planTinted(makeBoldLabel(QString(), TextRole::HeadlineSmall), c.error);
     projectedValue_->setObjectName(QStringLiteral("projectedBalance"));
     v->addWidget(projectedValue_);
     explanation_ = makeWrappedLabel(QString(), TextRole::BodySmall, true);
@@ -269,7 +267,7 @@ void PlanPaymentSheet::commitBudgetEdit() {
 }
 
 ModalOverlay* PlanPaymentSheet::pickDate() {
-  const QDateTime current = now();
+  const QDateTime current = clockNow();
   const QDate first = current.date().addDays(kPlanMinDaysAhead);
   const QDate last = current.date().addDays(kPlanMaxDaysAhead);
   const QDate initial = pickedDate_.date() > first ? pickedDate_.date() : first;
@@ -333,10 +331,10 @@ void PlanPaymentSheet::refresh() {
   const std::optional<double> amount = customAmount();
   const bool inRange = customInRange();
   if (amount && inRange) {
-    tinted(customNote_, c.onSurfaceVariant)
+    planTinted(customNote_, c.onSurfaceVariant)
         ->setText(QStringLiteral("balance: ") + formatCurrency(std::max(0.0, p.projected - *amount)));
   } else if (customMode_ && !customEdit_->text().trimmed().isEmpty()) {
-    tinted(customNote_, c.error)->setText(customRangeHint(fl, budget_));
+    planTinted(customNote_, c.error)->setText(customRangeHint(fl, budget_));
   } else {
     customNote_->setText(QString());
   }
@@ -357,7 +355,8 @@ void PlanPaymentSheet::rebuildOptions() {
     hint->setFill(c.errorContainer);
     auto* v = new QVBoxLayout(hint);
     v->setContentsMargins(12, 10, 12, 10);
-    QLabel* text = tinted(makeWrappedLabel(noOptionsHint(floor(), budget_), TextRole::BodySmall), c.onErrorContainer);
+    QLabel* text =
+        planTinted(makeWrappedLabel(noOptionsHint(floor(), budget_), TextRole::BodySmall), c.onErrorContainer);
     text->setObjectName(QStringLiteral("noOptionsText"));
     v->addWidget(text);
     optionsSlot_->addWidget(hint);
@@ -379,17 +378,19 @@ void PlanPaymentSheet::rebuildOptions() {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     QLabel* pay = makeBoldLabel(QStringLiteral("Pay ") + formatCurrency(o.payment), TextRole::BodyLarge);
-    if (selected) tinted(pay, c.primary);
+    if (selected) planTinted(pay, c.primary);
     texts->addWidget(pay);
     texts->addWidget(makeLabel(QStringLiteral("Balance left: ") + formatCurrency(o.balance), TextRole::BodySmall, true));
     if (hasApr()) {
       const PlanPaymentParts parts = planPaymentParts(o.payment, p.interest);
       auto* split = new QHBoxLayout;
       split->setSpacing(4);
-      split->addWidget(tinted(makeLabel(formatCurrency(parts.interest) + QStringLiteral(" interest"), TextRole::BodySmall), c.error));
+      split->addWidget(planTinted(
+          makeLabel(formatCurrency(parts.interest) + QStringLiteral(" interest"), TextRole::BodySmall), c.error));
       split->addWidget(makeLabel(QStringLiteral("·"), TextRole::BodySmall, true));
-      split->addWidget(tinted(makeLabel(formatCurrency(parts.principal) + QStringLiteral(" principal"), TextRole::BodySmall),
-                              QColor::fromRgba(kPrincipalGreen)));
+      split->addWidget(
+          planTinted(makeLabel(formatCurrency(parts.principal) + QStringLiteral(" principal"), TextRole::BodySmall),
+                     QColor::fromRgba(kPlanPrincipalGreen)));
       split->addStretch(1);
       texts->addLayout(split);
     }
@@ -422,16 +423,18 @@ void PlanPaymentSheet::rebuildBreakdown() {
   const auto row = [&](const QString& label, const QString& value, const QColor& color, bool bold) {
     auto* h = new QHBoxLayout;
     h->addWidget(makeLabel(label, TextRole::BodySmall, true), 1);
-    h->addWidget(tinted(bold ? makeBoldLabel(value, TextRole::BodySmall) : makeLabel(value, TextRole::BodySmall), color));
+    h->addWidget(
+        planTinted(bold ? makeBoldLabel(value, TextRole::BodySmall) : makeLabel(value, TextRole::BodySmall), color));
     v->addLayout(h);
   };
   row(QStringLiteral("Interest accrued (") + QString::number(p.days) + QStringLiteral(" days)"), formatCurrency(p.interest),
       c.error, false);
-  row(QStringLiteral("Applied to principal"), formatCurrency(parts.principal), QColor::fromRgba(kPrincipalGreen), true);
+  row(QStringLiteral("Applied to principal"), formatCurrency(parts.principal), QColor::fromRgba(kPlanPrincipalGreen),
+      true);
   v->addWidget(makeDivider());
   const double share = payment > 0 ? parts.principal / payment * 100 : 0;
   row(QStringLiteral("Principal portion"), QString::number(share, 'f', 1) + QStringLiteral("% of payment"),
-      share >= 50 ? QColor::fromRgba(kPrincipalGreen) : c.outline, false);
+      share >= 50 ? QColor::fromRgba(kPlanPrincipalGreen) : c.outline, false);
   if (p.dailyGrowth > 0)
     row(QStringLiteral("Daily interest cost"), formatCurrency(p.dailyGrowth) + QStringLiteral("/day"), c.error, false);
   breakdownSlot_->addWidget(panel);

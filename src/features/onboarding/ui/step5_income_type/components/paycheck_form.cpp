@@ -21,7 +21,7 @@ namespace cw {
 namespace {
 
 // Glyphs of the bundled icon font that the shared icon list does not name.
-constexpr auto kHistoryIcon = MaterialIcon(0xe889);
+constexpr auto kPaidDatesIcon = MaterialIcon(0xe889);
 constexpr auto kUpcomingIcon = MaterialIcon(0xe923);
 constexpr auto kChartIcon = MaterialIcon(0xe6e1);
 constexpr int kRemoveWidth = 40;
@@ -114,7 +114,7 @@ PredictionCard::PredictionCard(const PayPrediction& prediction, QWidget* parent)
   column->addLayout(head);
   auto* dates = new QHBoxLayout;
   dates->setSpacing(16);
-  dates->addWidget(dateColumn(QStringLiteral("Last paid"), prediction.recentDates, kHistoryIcon, "lastPaid"), 1);
+  dates->addWidget(dateColumn(QStringLiteral("Last paid"), prediction.recentDates, kPaidDatesIcon, "lastPaid"), 1);
   dates->addWidget(
       dateColumn(QStringLiteral("Next predicted"), prediction.predictedDates, kUpcomingIcon, "nextPredicted"), 1);
   column->addLayout(dates);

@@ -39,7 +39,7 @@ const std::vector<Segment>& tierSegments() {
   return s;
 }
 
-QVBoxLayout* tightColumn(QWidget* host, int spacing) {
+QVBoxLayout* accountTightColumn(QWidget* host, int spacing) {
   auto* column = new QVBoxLayout(host);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(spacing);
@@ -47,7 +47,7 @@ QVBoxLayout* tightColumn(QWidget* host, int spacing) {
 }
 
 // A title (and subtitle) with its switch at the end of the row.
-QWidget* switchRow(const QString& title, const QString& subtitle, QCheckBox* toggle) {
+QWidget* accountSwitchRow(const QString& title, const QString& subtitle, QCheckBox* toggle) {
   auto* row = new QWidget;
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +70,7 @@ constexpr double kMaxApy = 25;
 // Account type --------------------------------------------------------------
 
 AccountTypeSegmented::AccountTypeSegmented(QWidget* parent) : QWidget(parent) {
-  auto* column = tightColumn(this, 6);
+  auto* column = accountTightColumn(this, 6);
   column->addWidget(makeLabel(QStringLiteral("Account type"), TextRole::BodySmall, true));
   segmented_ = new SegmentedButton(typeSegments());
   segmented_->setObjectName(QStringLiteral("accountTypeSegmented"));
@@ -109,7 +109,7 @@ void AccountTypeSegmented::resizeEvent(QResizeEvent* e) {
 // Account tier --------------------------------------------------------------
 
 AccountTierSegmented::AccountTierSegmented(QWidget* parent) : QWidget(parent) {
-  auto* column = tightColumn(this, 6);
+  auto* column = accountTightColumn(this, 6);
   column->addWidget(makeLabel(QStringLiteral("Account tier"), TextRole::BodySmall, true));
   segmented_ = new SegmentedButton(tierSegments());
   segmented_->setObjectName(QStringLiteral("accountTierSegmented"));
@@ -159,7 +159,7 @@ NotesField::NotesField(QWidget* parent)
 
 NotesField::NotesField(const QString& label, const QString& hint, int maxLength, bool lineBreaks, QWidget* parent)
     : QWidget(parent), maxLength_(maxLength), lineBreaks_(lineBreaks) {
-  auto* column = tightColumn(this, 4);
+  auto* column = accountTightColumn(this, 4);
   column->addWidget(makeLabel(label, TextRole::BodySmall, true));
   edit_ = new QPlainTextEdit;
   edit_->setObjectName(QStringLiteral("notesField"));
@@ -206,7 +206,7 @@ bool NotesField::validate() {
 
 AccountFields::AccountFields(AccountFieldsOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
-  auto* column = tightColumn(this, 12);
+  auto* column = accountTightColumn(this, 12);
   name_ = new OnboardingTextField(QStringLiteral("Account name *"), QStringLiteral("e.g. Checking, Savings"),
                                   [](const QString& t) { return validateAccountName(t); });
   name_->edit()->setObjectName(QStringLiteral("accountName"));
@@ -223,7 +223,7 @@ AccountFields::AccountFields(AccountFieldsOptions options, QWidget* parent)
   column->addWidget(balance_);
 
   auto* institution = new QWidget;
-  auto* instColumn = tightColumn(institution, 8);
+  auto* instColumn = accountTightColumn(institution, 8);
   pickerSlot_ = new QVBoxLayout;
   pickerSlot_->setContentsMargins(0, 0, 0, 0);
   instColumn->addLayout(pickerSlot_);
@@ -265,11 +265,11 @@ AccountFields::AccountFields(AccountFieldsOptions options, QWidget* parent)
 
   advancedBox_ = new QWidget;
   advancedBox_->setObjectName(QStringLiteral("advancedBox"));
-  auto* adv = tightColumn(advancedBox_, 12);
+  auto* adv = accountTightColumn(advancedBox_, 12);
   tab_ = new QCheckBox;
   tab_->setObjectName(QStringLiteral("includeInTabSwitch"));
   connect(tab_, &QCheckBox::toggled, this, [this](bool on) { change([&](AccountChoices& c) { c.includeInTab = on; }); });
-  adv->addWidget(switchRow(QStringLiteral("Include in True Available Balance"), QString(), tab_));
+  adv->addWidget(accountSwitchRow(QStringLiteral("Include in True Available Balance"), QString(), tab_));
   tier_ = new AccountTierSegmented;
   connect(tier_, &AccountTierSegmented::chosen, this,
           [this](const QString& v) { change([&](AccountChoices& c) { c.accountTier = v; }); });
@@ -287,8 +287,8 @@ AccountFields::AccountFields(AccountFieldsOptions options, QWidget* parent)
   goal_ = new QCheckBox;
   goal_->setObjectName(QStringLiteral("goalAccountSwitch"));
   connect(goal_, &QCheckBox::toggled, this, [this](bool on) { change([&](AccountChoices& c) { c.isGoalAccount = on; }); });
-  goalRow_ = switchRow(QStringLiteral("Savings Account Goal (SAG)"),
-                       QStringLiteral("Balance feeds Finance Goals progress automatically."), goal_);
+  goalRow_ = accountSwitchRow(QStringLiteral("Savings Account Goal (SAG)"),
+                              QStringLiteral("Balance feeds Finance Goals progress automatically."), goal_);
   goalRow_->setObjectName(QStringLiteral("goalAccountRow"));
   adv->addWidget(goalRow_);
   column->addWidget(advancedBox_);

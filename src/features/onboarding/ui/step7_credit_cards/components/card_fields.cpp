@@ -23,14 +23,14 @@ namespace cw {
 
 namespace {
 
-QVBoxLayout* tightColumn(QWidget* host, int spacing) {
+QVBoxLayout* cardTightColumn(QWidget* host, int spacing) {
   auto* column = new QVBoxLayout(host);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(spacing);
   return column;
 }
 
-QLabel* errorLine(const QString& name) {
+QLabel* cardErrorLine(const QString& name) {
   auto* label = makeWrappedLabel(QString(), TextRole::BodySmall);
   label->setObjectName(name);
   label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().error)));
@@ -38,7 +38,7 @@ QLabel* errorLine(const QString& name) {
   return label;
 }
 
-void showError(QLabel* label, const std::optional<QString>& message) {
+void showCardFieldError(QLabel* label, const std::optional<QString>& message) {
   label->setText(message.value_or(QString()));
   label->setVisible(message.has_value());
 }
@@ -46,16 +46,16 @@ void showError(QLabel* label, const std::optional<QString>& message) {
 // Fields check only when the sheet asks, never on focus loss.
 bool check(OnboardingTextField* field, const std::optional<QString>& message) { return showFieldCheck(field, message); }
 
-bool notDigit(QChar c) { return c < u'0' || c > u'9'; }
-bool notAprChar(QChar c) { return notDigit(c) && c != u'.'; }
-const CharacterFilterFormatter kDigitsOnly(&notDigit);
-const CharacterFilterFormatter kAprChars(&notAprChar);
+bool notCardDigit(QChar c) { return c < u'0' || c > u'9'; }
+bool notCardAprChar(QChar c) { return notCardDigit(c) && c != u'.'; }
+const CharacterFilterFormatter kCardDigitsOnly(&notCardDigit);
+const CharacterFilterFormatter kCardAprChars(&notCardAprChar);
 
 OnboardingTextField* textField(const QString& label, const QString& hint, const char* name) {
   return makeOnboardingField(label, hint, name);
 }
 
-OnboardingTextField* amountField(const QString& label, const QString& hint, const char* name) {
+OnboardingTextField* cardAmountField(const QString& label, const QString& hint, const char* name) {
   return makeOnboardingAmountField(label, hint, name);
 }
 
@@ -85,18 +85,18 @@ const std::vector<ChipOption>& networkOptions() {
 
 CardBasicFields::CardBasicFields(CardChoiceEdit onChange, QWidget* parent)
     : QWidget(parent), onChange_(std::move(onChange)) {
-  auto* column = tightColumn(this, 12);
+  auto* column = cardTightColumn(this, 12);
   name_ = textField(QStringLiteral("Card name *"), QStringLiteral("e.g. Travel Rewards"), "cardName");
   name_->edit()->setMaxLength(kMaxCardNameLength);
   attachInputFormatters(name_->edit(), {useFormatter(kDenyControlChars), capitalizeWords()});
   column->addWidget(name_);
 
   auto* institution = new QWidget;
-  auto* instColumn = tightColumn(institution, 6);
+  auto* instColumn = cardTightColumn(institution, 6);
   pickerSlot_ = new QVBoxLayout;
   pickerSlot_->setContentsMargins(0, 0, 0, 0);
   instColumn->addLayout(pickerSlot_);
-  institutionError_ = errorLine(QStringLiteral("institutionError"));
+  institutionError_ = cardErrorLine(QStringLiteral("institutionError"));
   instColumn->addWidget(institutionError_);
   column->addWidget(institution);
 
@@ -113,13 +113,13 @@ CardBasicFields::CardBasicFields(CardChoiceEdit onChange, QWidget* parent)
     onChange_([&](CardChoices& c) { c.network = v.toString(); });
   });
   column->addWidget(network_);
-  networkError_ = errorLine(QStringLiteral("networkError"));
+  networkError_ = cardErrorLine(QStringLiteral("networkError"));
   column->addWidget(networkError_);
 
   lastFour_ = textField(QStringLiteral("Last 4 digits"), QStringLiteral("1234"), "lastFour");
   lastFour_->edit()->setMaxLength(4);
   lastFour_->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
-  attachInputFormatters(lastFour_->edit(), {useFormatter(kDigitsOnly)});
+  attachInputFormatters(lastFour_->edit(), {useFormatter(kCardDigitsOnly)});
   column->addWidget(lastFour_);
 }
 
@@ -165,13 +165,13 @@ bool CardBasicFields::validate(const CardChoices& c) {
   bool ok = check(name_, validateCardName(name_->text()));
   const std::optional<QString> bank =
       c.selectedInstId ? std::nullopt : std::optional<QString>(QStringLiteral("Select an issuing bank"));
-  showError(institutionError_, bank);
+  showCardFieldError(institutionError_, bank);
   ok = !bank && ok;
   if (c.selectedInstId == kOtherBank) ok = check(bankName_, validateBankName(bankName_->text())) && ok;
   else bankName_->clearError();
   const std::optional<QString> network =
       c.network.isEmpty() ? std::optional<QString>(QStringLiteral("Select a network")) : std::nullopt;
-  showError(networkError_, network);
+  showCardFieldError(networkError_, network);
   ok = !network && ok;
   return check(lastFour_, validateCardLastFour(lastFour_->text())) && ok;
 }
@@ -207,11 +207,11 @@ void FeeMonthBox::showPopup() {
 
 CardAdvancedFields::CardAdvancedFields(CardChoiceEdit onChange, QWidget* parent)
     : QWidget(parent), onChange_(std::move(onChange)) {
-  auto* column = tightColumn(this, 12);
+  auto* column = cardTightColumn(this, 12);
   apr_ = textField(QStringLiteral("APR (optional)"), QStringLiteral("24.99"), "apr");
   apr_->edit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   setLineEditSuffix(apr_->edit(), QStringLiteral("%"));
-  attachInputFormatters(apr_->edit(), {useFormatter(kAprChars)});
+  attachInputFormatters(apr_->edit(), {useFormatter(kCardAprChars)});
   column->addWidget(apr_);
 
   feeType_ = new SegmentedButton({{QStringLiteral("none"), QStringLiteral("No fee"), std::nullopt},
@@ -227,12 +227,12 @@ CardAdvancedFields::CardAdvancedFields(CardChoiceEdit onChange, QWidget* parent)
   column->addWidget(feeType_);
 
   feeBox_ = new QWidget;
-  auto* fee = tightColumn(feeBox_, 8);
-  fee_ = amountField(QString(), QStringLiteral("95.00"), "feeAmount");
+  auto* fee = cardTightColumn(feeBox_, 8);
+  fee_ = cardAmountField(QString(), QStringLiteral("95.00"), "feeAmount");
   connect(fee_->edit(), &QLineEdit::textChanged, this, &CardAdvancedFields::refreshFeeHelper);
   fee->addWidget(fee_);
   monthBox_ = new QWidget;
-  auto* month = tightColumn(monthBox_, 4);
+  auto* month = cardTightColumn(monthBox_, 4);
   month->addWidget(makeLabel(QStringLiteral("Month the annual fee is charged"), TextRole::BodySmall, true));
   feeMonth_ = new FeeMonthBox;
   feeMonth_->setPlaceholderText(QStringLiteral("Select month"));
@@ -260,9 +260,9 @@ CardAdvancedFields::CardAdvancedFields(CardChoiceEdit onChange, QWidget* parent)
   column->addWidget(feeBox_);
 
   column->addWidget(makeLabel(QStringLiteral("What you currently owe on this card"), TextRole::BodySmall, true));
-  opening_ = amountField(QStringLiteral("Current balance (optional)"), QStringLiteral("0.00"), "openingBalance");
+  opening_ = cardAmountField(QStringLiteral("Current balance (optional)"), QStringLiteral("0.00"), "openingBalance");
   column->addWidget(opening_);
-  limit_ = amountField(QStringLiteral("Credit limit - max (optional)"), QStringLiteral("0.00"), "creditLimit");
+  limit_ = cardAmountField(QStringLiteral("Credit limit - max (optional)"), QStringLiteral("0.00"), "creditLimit");
   column->addWidget(limit_);
   dueDay_ = new DaySlider(QStringLiteral("Payment due day"), true);
   dueDay_->setObjectName(QStringLiteral("dueDaySlider"));
@@ -272,7 +272,8 @@ CardAdvancedFields::CardAdvancedFields(CardChoiceEdit onChange, QWidget* parent)
   });
   column->addWidget(dueDay_);
   column->addWidget(makeLabel(QStringLiteral("Warn me when my balance exceeds this amount"), TextRole::BodySmall, true));
-  alert_ = amountField(QStringLiteral("Spending alert threshold (optional)"), QStringLiteral("0.00"), "spendingAlert");
+  alert_ =
+      cardAmountField(QStringLiteral("Spending alert threshold (optional)"), QStringLiteral("0.00"), "spendingAlert");
   column->addWidget(alert_);
 
   autoPay_ = new CardAutoPay(QStringLiteral("none"));
@@ -284,7 +285,7 @@ CardAdvancedFields::CardAdvancedFields(CardChoiceEdit onChange, QWidget* parent)
                         "reminderDays");
   reminder_->edit()->setMaxLength(2);
   reminder_->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
-  attachInputFormatters(reminder_->edit(), {useFormatter(kDigitsOnly)});
+  attachInputFormatters(reminder_->edit(), {useFormatter(kCardDigitsOnly)});
   column->addWidget(reminder_);
 
   column->addWidget(makeLabel(QStringLiteral("Card color (optional)"), TextRole::BodySmall, true));

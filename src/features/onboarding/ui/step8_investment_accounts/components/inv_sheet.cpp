@@ -26,13 +26,13 @@ namespace cw {
 
 namespace {
 
-std::vector<ChipOption> typeOptions() {
+std::vector<ChipOption> invSheetTypeOptions() {
   std::vector<ChipOption> options;
   for (const auto& [value, label] : kInvestmentTypes()) options.push_back({value, label});
   return options;
 }
 
-QString twoDecimals(double v) { return QString::number(v, 'f', 2); }
+QString invTwoDecimals(double v) { return QString::number(v, 'f', 2); }
 
 }  // namespace
 
@@ -60,7 +60,7 @@ InvSheet::InvSheet(std::optional<InvDraft> initial, bool asDialog, QWidget* pare
   attachInputFormatters(brokerName_->edit(), {useFormatter(kDenyControlChars), capitalizeWords()});
   column->addWidget(brokerName_);
 
-  const std::vector<ChipOption> types = typeOptions();
+  const std::vector<ChipOption> types = invSheetTypeOptions();
   type_ = new ChipOptionPicker(QStringLiteral("Account type (optional)"), std::vector<ChipOption>(types.begin(), types.begin() + 4), types,
                                true);
   type_->setObjectName(QStringLiteral("invTypePicker"));
@@ -101,8 +101,8 @@ InvSheet::InvSheet(std::optional<InvDraft> initial, bool asDialog, QWidget* pare
   if (isEdit) {
     name_->setText(initial_->name);
     notes_->setText(initial_->notes.value_or(QString()));
-    if (initial_->balance) value_->setText(twoDecimals(*initial_->balance));
-    if (initial_->totalContributions > 0) invested_->setText(twoDecimals(initial_->totalContributions));
+    if (initial_->balance) value_->setText(invTwoDecimals(*initial_->balance));
+    if (initial_->totalContributions > 0) invested_->setText(invTwoDecimals(initial_->totalContributions));
   }
   // Without the brokers the field still takes a typed name.
   runReportingErrors(this, QStringLiteral("Error loading brokers"), QStringLiteral("Error"),

@@ -32,8 +32,8 @@ namespace cw {
 
 namespace {
 
-bool notDigit(QChar c) { return c < u'0' || c > u'9'; }
-const CharacterFilterFormatter kDigitsOnly(&notDigit);
+bool notSubDigit(QChar c) { return c < u'0' || c > u'9'; }
+const CharacterFilterFormatter kSubDigitsOnly(&notSubDigit);
 
 const std::vector<std::pair<QString, QString>>& cycleOptions() {
   static const std::vector<std::pair<QString, QString>> options{
@@ -113,7 +113,7 @@ SubSheet::SubSheet(std::optional<SubDraft> initial, bool asDialog, QWidget* pare
 
   interval_ = makeOnboardingField(QStringLiteral("Repeat every N days *"), QStringLiteral("e.g. 45"), "subInterval");
   interval_->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
-  attachInputFormatters(interval_->edit(), {useFormatter(kDigitsOnly)});
+  attachInputFormatters(interval_->edit(), {useFormatter(kSubDigitsOnly)});
   connect(interval_->edit(), &QLineEdit::textChanged, this, [this] { refreshPreview(); });
   column->addWidget(interval_);
 

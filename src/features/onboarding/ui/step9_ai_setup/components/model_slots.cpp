@@ -17,7 +17,7 @@ QString shownId(const QString& id) {
 }
 
 // A label over its dropdown.
-QWidget* labelled(const QString& label, ModelDropdown* dropdown) {
+QWidget* labelledModelSlot(const QString& label, ModelDropdown* dropdown) {
   auto* box = new QWidget;
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
@@ -96,11 +96,11 @@ ModelSlots::ModelSlots(QWidget* parent) : QWidget(parent) {
   auto* three = new QVBoxLayout(gemini_);
   three->setContentsMargins(0, 0, 0, 0);
   three->setSpacing(10);
-  three->addWidget(labelled(QStringLiteral("Primary Model *"), primary_));
-  three->addWidget(labelled(QStringLiteral("Backup Model *"), backup_));
-  three->addWidget(labelled(QStringLiteral("Tertiary Model (optional)"), tertiary_));
+  three->addWidget(labelledModelSlot(QStringLiteral("Primary Model *"), primary_));
+  three->addWidget(labelledModelSlot(QStringLiteral("Backup Model *"), backup_));
+  three->addWidget(labelledModelSlot(QStringLiteral("Tertiary Model (optional)"), tertiary_));
   column->addWidget(gemini_);
-  one_ = labelled(QStringLiteral("Model *"), single_);
+  one_ = labelledModelSlot(QStringLiteral("Model *"), single_);
   column->addWidget(one_);
 }
 

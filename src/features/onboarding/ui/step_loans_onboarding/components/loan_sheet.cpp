@@ -26,10 +26,10 @@ namespace cw {
 
 namespace {
 
-bool notAprChar(QChar c) { return (c < u'0' || c > u'9') && c != u'.'; }
-const CharacterFilterFormatter kAprChars(&notAprChar);
+bool notLoanAprChar(QChar c) { return (c < u'0' || c > u'9') && c != u'.'; }
+const CharacterFilterFormatter kLoanAprChars(&notLoanAprChar);
 
-QVBoxLayout* sheetColumn(QWidget* body) {
+QVBoxLayout* loanSheetColumn(QWidget* body) {
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
@@ -42,7 +42,7 @@ void wordsField(OnboardingTextField* field, int maxLength) {
   attachInputFormatters(field->edit(), {useFormatter(kDenyControlChars), capitalizeWords()});
 }
 
-std::vector<ChipOption> loanTypeOptions() {
+std::vector<ChipOption> loanSheetTypeOptions() {
   std::vector<ChipOption> options;
   for (const auto& [value, label] : kLoanTypes()) options.push_back({value, label});
   return options;
@@ -60,7 +60,7 @@ LoanSheet::LoanSheet(Options options, bool asDialog, QWidget* parent) : QWidget(
     loanType_ = options_.initial->loanType;
   }
   auto* body = new QWidget;
-  auto* column = sheetColumn(body);
+  auto* column = loanSheetColumn(body);
 
   name_ = makeOnboardingField(QStringLiteral("Loan name *"), QStringLiteral("e.g. Car Loan, Student Loan, Mortgage"),
                               "loanName");
@@ -81,7 +81,7 @@ LoanSheet::LoanSheet(Options options, bool asDialog, QWidget* parent) : QWidget(
                                                QLineEdit::LeadingPosition);
   column->addWidget(lenderName_);
 
-  const std::vector<ChipOption> types = loanTypeOptions();
+  const std::vector<ChipOption> types = loanSheetTypeOptions();
   type_ = new ChipOptionPicker(QStringLiteral("Loan Type (optional)"), std::vector<ChipOption>(types.begin(), types.begin() + 4), types, true,
                                true, QStringLiteral("None / Not sure"));
   type_->setObjectName(QStringLiteral("loanTypePicker"));
@@ -96,7 +96,7 @@ LoanSheet::LoanSheet(Options options, bool asDialog, QWidget* parent) : QWidget(
   apr_ = makeOnboardingField(QStringLiteral("APR %"), QStringLiteral("e.g. 6.5"), "loanApr");
   apr_->edit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   setLineEditSuffix(apr_->edit(), QStringLiteral("%"));
-  attachInputFormatters(apr_->edit(), {useFormatter(kAprChars)});
+  attachInputFormatters(apr_->edit(), {useFormatter(kLoanAprChars)});
   rates->addWidget(apr_, 1, Qt::AlignTop);
   payment_ = makeOnboardingAmountField(QStringLiteral("Monthly payment"), QStringLiteral("0.00"), "loanPayment");
   rates->addWidget(payment_, 1, Qt::AlignTop);
@@ -209,7 +209,7 @@ LoanGivenSheet::LoanGivenSheet(std::optional<LoanGivenDraft> initial, bool asDia
   setObjectName(QStringLiteral("loanGivenSheet"));
   const bool isEdit = initial_.has_value();
   auto* body = new QWidget;
-  auto* column = sheetColumn(body);
+  auto* column = loanSheetColumn(body);
   column->addWidget(makeWrappedLabel(QStringLiteral("Track money you lent to someone."), TextRole::BodySmall, true));
   borrower_ = makeOnboardingField(QStringLiteral("Who owes you? *"), QStringLiteral("e.g. John, Mom, Business partner"),
                                   "borrowerName");
