@@ -422,7 +422,8 @@ TEST(AccountPanel, BankFloorBar) {
   d.bankAccount->targetMinBalance = 0;
   d.bankAccount->safetyBuffer.reset();
   d.estimate->estimatedBalance = -50;
-  floor = findItem(accountPanelSections(d, at(2025, 3, 12)), "Available vs. your floor");
+  sections = accountPanelSections(d, at(2025, 3, 12));
+  floor = findItem(sections, "Available vs. your floor");
   EXPECT_EQ(floor->fraction, 0);
   EXPECT_TRUE(floor->marks.empty());
 }

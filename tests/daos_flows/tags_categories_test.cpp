@@ -128,3 +128,22 @@ TEST_F(TagsCategoriesTest, FuzzyMatchNeedsJaccardOfSevenTenths) {
 }
 
 }  // namespace
+
+namespace {
+
+// Screens often start a live query from a DAO made on the spot; the query
+// must keep working after that DAO object is gone.
+TEST_F(TagsCategoriesTest, LiveQueryFromATemporaryDaoOutlivesIt) {
+  Deliveries<std::vector<Category>> seen;
+  Subscription sub = CategoriesDao(db).watchCategories(seen.sink());
+  pumpEvents();
+  ASSERT_FALSE(seen.values.empty());
+  const auto deliveries = seen.values.size();
+  const auto before = seen.values.back().size();
+  categoriesDao(db).insertCategory("Garden");
+  pumpEvents();
+  ASSERT_GT(seen.values.size(), deliveries);
+  EXPECT_EQ(seen.values.back().size(), before + 1);
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QPointer>
 
 #include "accounts_ui_fixture.h"
 #include "features/accounts/ui/add_edit_bank_account_screen.h"
@@ -106,14 +107,14 @@ TEST_F(AccountFormTest, ConfigureHandsBackOnce) {
   c.initialName = "Vacation";
   c.initialBalance = 10;
   c.initialInstitutionId = QString("inst-local-bank");
-  auto* s = open(c);
+  QPointer<AddEditBankAccountScreen> s = open(c);
   s->save();
   pumpEvents(3);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].institutionId, "inst-local-bank");
   EXPECT_EQ(count("SELECT COUNT(*) FROM bank_accounts"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM bank_snapshots"), 0);
-  s->handBackOnClose();
+  if (s) s->handBackOnClose();  // the save may already have closed (and deleted) the screen
   EXPECT_EQ(got.size(), 1u);
 }
 

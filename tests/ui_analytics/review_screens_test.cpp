@@ -279,6 +279,9 @@ TEST_F(ReviewScreensTest, MonthlySummaryOpensAsDialogOrPage) {
   for (int width : {1000, 600}) {
     QWidget* win = shownWindow(width, 800);
     FormRoute* route = openMonthlySummary(win);
+    // The route goes away with its overlay, so closing is seen through its signal.
+    bool finished = false;
+    QObject::connect(route, &FormRoute::finished, [&finished] { finished = true; });
     settle();
     auto* screen = win->findChild<MonthlySummaryScreen*>();
     ASSERT_TRUE(screen) << width;
@@ -289,7 +292,7 @@ TEST_F(ReviewScreensTest, MonthlySummaryOpensAsDialogOrPage) {
       EXPECT_EQ(screen->findChild<QToolButton*>("closeSummary")->toolTip(), "Close");
       screen->findChild<QToolButton*>("closeSummary")->click();
       settle();
-      EXPECT_TRUE(route->isClosed());
+      EXPECT_TRUE(finished);
     } else {
       route->close();
       settle();

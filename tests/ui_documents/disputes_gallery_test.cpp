@@ -60,7 +60,7 @@ TEST_F(DisputesGallery, Screens) {
   for (int width : {390, 1000}) {
     shoot(width, "list", [&] { push(new FinancialDisputesScreen); });
     for (const auto& [status, id] : ids)
-      shoot(width, "detail_" + status, [&] { push(new DisputeDetailScreen(id)); });
+      shoot(width, "detail_" + status, [&, disputeId = id] { push(new DisputeDetailScreen(disputeId)); });
     shoot(width, "resolve_dialog", [&] {
       auto* d = push(new DisputeDetailScreen(ids[1].second));
       settle();

@@ -153,7 +153,7 @@ TEST(PdfDocumentGallery, FirstPagesRendered) {
   in.netWorth = NetWorthData{31000, 6400, 8400, 25400, 9200};
   in.goals = {{"Emergency fund", 4200, 10000}};
   for (int m = 0; m < 12; ++m)
-    in.monthRows.push_back({QString::fromLatin1(kShortMonthNames[m]), 4500, 3100 + m * 20, 400});
+    in.monthRows.push_back({QString::fromLatin1(kShortMonthNames[m]), 4500, 3100.0 + m * 20, 400});
   const QString dir = QStringLiteral(COINWREN_TEST_OUTPUT_DIR) + QStringLiteral("/gallery");
   QDir().mkpath(dir);
   const PdfExportOptions options{false, true, true};

@@ -24,7 +24,9 @@ const bool kHeadless = [] {
   return true;
 }();
 
-bool waitFor(const std::function<bool()>& done, int ms = 20000) {
+// The browser starts slowly (more so under the sanitizers); the shared
+// waitFor gives up after five seconds.
+bool waitLong(const std::function<bool()>& done, int ms = 20000) {
   QElapsedTimer t;
   t.start();
   while (!done() && t.elapsed() < ms) pumpEvents(1);
@@ -54,11 +56,11 @@ TEST(WebEnginePortal, LoadsRefusesFileLinksAndLeavesNoCookie) {
   auto* panel = new PortalBrowserPanel(url, "Loopback Bank", {}, window.get());
   panel->resize(900, 700);
   panel->show();
-  ASSERT_TRUE(waitFor([&] { return !panel->isLoading() && !server.requests().empty(); }));
+  ASSERT_TRUE(waitLong([&] { return !panel->isLoading() && !server.requests().empty(); }));
   EXPECT_TRUE(panel->isHttp());
   auto* web = qobject_cast<QWebEngineView*>(panel->view()->widget());
   ASSERT_NE(web, nullptr);
-  ASSERT_TRUE(waitFor([&] { return pageUrl(web) == QUrl(url); }));
+  ASSERT_TRUE(waitLong([&] { return pageUrl(web) == QUrl(url); }));
 
   // The link is refused: the page stays where it is.
   web->page()->runJavaScript("document.getElementById('f').click(); location.href = 'file:///etc/hostname';");
@@ -69,10 +71,10 @@ TEST(WebEnginePortal, LoadsRefusesFileLinksAndLeavesNoCookie) {
   EXPECT_EQ(pageUrl(web).scheme(), "http");
 
   // The cookie works within the panel ...
-  waitFor([&] { return panel->isLoading() == false; });
+  waitLong([&] { return panel->isLoading() == false; });
   const size_t before = server.requests().size();
   panel->reload();
-  ASSERT_TRUE(waitFor([&] { return server.requests().size() > before && !panel->isLoading(); }));
+  ASSERT_TRUE(waitLong([&] { return server.requests().size() > before && !panel->isLoading(); }));
   EXPECT_TRUE(server.requests().back().header("cookie").contains("sid=secret"));
 
   // ... and is gone with it.
@@ -81,7 +83,7 @@ TEST(WebEnginePortal, LoadsRefusesFileLinksAndLeavesNoCookie) {
   auto* next = new PortalBrowserPanel(url, "Loopback Bank", {}, window.get());
   next->show();
   const size_t count = server.requests().size();
-  ASSERT_TRUE(waitFor([&] { return server.requests().size() > count; }));
+  ASSERT_TRUE(waitLong([&] { return server.requests().size() > count; }));
   EXPECT_FALSE(server.requests().back().header("cookie").contains("sid"));
   delete next;
   pumpEvents(10);

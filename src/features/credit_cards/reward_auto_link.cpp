@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "features/ai/data/auto_categorize_service.h"
 #include "features/credit_cards/reward_rates_logic.h"
+#include "shared/utils/future_then.h"
 
 namespace cw {
 
@@ -69,7 +70,7 @@ RewardAutoLink* RewardAutoLink::start(QObject* context, AppDatabase& db, std::sh
     run->fail(e);
     return nullptr;
   }
-  available.then(run, [run](QFuture<bool> f) {
+  thenWhileAlive(available, run, [run](QFuture<bool> f) {
     bool yes = false;
     try {
       yes = f.result();
@@ -135,7 +136,7 @@ void RewardAutoLink::next() {
       return;
     }
     const QString rateId = rate.id;
-    answer.then(this, [this, rateId](QFuture<std::optional<QString>> f) {
+    thenWhileAlive(answer, this, [this, rateId](QFuture<std::optional<QString>> f) {
       try {
         const std::optional<QString> id = f.result();
         // Only an id of the list read at the start links.

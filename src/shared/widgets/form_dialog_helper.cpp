@@ -172,8 +172,12 @@ DecoratedField::DecoratedField(QWidget* field, const QString& label, std::option
   setTextRole(note_, TextRole::BodySmall);
   note_->setVisible(false);
   column->addWidget(note_);
-  connect(qApp, &QApplication::focusChanged, this, [this] { updateFocus(); });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { updateFocus(); });
 }
+
+// Deleting the children moves the focus; by then this object is no longer a
+// DecoratedField, so the watch must end first.
+DecoratedField::~DecoratedField() { disconnect(focusWatch_); }
 
 void DecoratedField::updateFocus() {
   QWidget* f = QApplication::focusWidget();

@@ -103,6 +103,7 @@ class DecoratedField : public QWidget {
  public:
   DecoratedField(QWidget* field, const QString& label, std::optional<MaterialIcon> prefixIcon = std::nullopt,
                  std::optional<MaterialIcon> suffixIcon = std::nullopt, QWidget* parent = nullptr);
+  ~DecoratedField() override;
   QWidget* field() const { return field_; }
   void setErrorText(const QString& text);
   void setHelperText(const QString& text);
@@ -117,6 +118,7 @@ class DecoratedField : public QWidget {
   QLabel* note_;
   QString error_;
   QString helper_;
+  QMetaObject::Connection focusWatch_;
 };
 
 DecoratedField* selectFieldDecoration(QWidget* field, const QString& label,

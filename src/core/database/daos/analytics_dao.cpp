@@ -90,8 +90,8 @@ MonthlySummary AnalyticsDao::getMonthlySummary(qint64 start, qint64 end) {
 Subscription AnalyticsDao::watchMonthlySummary(qint64 start, qint64 end, dao::OnData<MonthlySummary> onData,
                                                ErrorFn onError) {
   return db_.watchEach<MonthlySummary>(
-      monthlySummaryTables(), [this, start, end] { return getMonthlySummary(start, end); }, std::move(onData),
-      std::move(onError));
+      monthlySummaryTables(), [*this, start, end]() mutable { return getMonthlySummary(start, end); },
+      std::move(onData), std::move(onError));
 }
 
 std::vector<std::pair<QString, AnalyticsDao::NamedTotal>> AnalyticsDao::categoryTotals(qint64 start, qint64 end) {
@@ -140,8 +140,8 @@ Subscription AnalyticsDao::watchAnalyticsBreakdown(qint64 currentStart, qint64 c
                                                    ErrorFn onError) {
   return db_.watchEach<std::vector<CategoryBreakdown>>(
       breakdownTables(),
-      [=, this] { return getAnalyticsBreakdown(currentStart, currentEnd, priorStart, priorEnd); }, std::move(onData),
-      std::move(onError));
+      [=, *this]() mutable { return getAnalyticsBreakdown(currentStart, currentEnd, priorStart, priorEnd); },
+      std::move(onData), std::move(onError));
 }
 
 BudgetGroupTotals AnalyticsDao::getBudgetGroupTotals(qint64 start, qint64 end, double income) {

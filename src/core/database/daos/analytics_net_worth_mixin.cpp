@@ -55,7 +55,7 @@ NetWorthData AnalyticsDao::calculateNetWorth() {
 
 Subscription AnalyticsDao::watchNetWorth(dao::OnData<NetWorthData> onData, ErrorFn onError) {
   return db_.watchEach<NetWorthData>(
-      netWorthTables(), [this] { return calculateNetWorth(); }, std::move(onData), std::move(onError));
+      netWorthTables(), [*this]() mutable { return calculateNetWorth(); }, std::move(onData), std::move(onError));
 }
 
 void AnalyticsDao::upsertNetWorthSnapshot(const NetWorthData& data) {

@@ -109,13 +109,13 @@ double BalanceDao::getActiveCcChargesTotal() {
 }
 
 Subscription BalanceDao::watchTrueAvailableBalance(dao::OnData<double> onData, ErrorHandler onError) {
-  return db_.watch<double>(tabTables(), [this] { return trueAvailableBalance(); }, std::move(onData),
-                           std::move(onError));
+  return db_.watch<double>(
+      tabTables(), [*this]() mutable { return trueAvailableBalance(); }, std::move(onData), std::move(onError));
 }
 
 Subscription BalanceDao::watchBankOnlyTAB(dao::OnData<double> onData, ErrorHandler onError) {
-  return db_.watch<double>(bankOnlyTabTables(), [this] { return bankOnlyTab(); }, std::move(onData),
-                           std::move(onError));
+  return db_.watch<double>(
+      bankOnlyTabTables(), [*this]() mutable { return bankOnlyTab(); }, std::move(onData), std::move(onError));
 }
 
 // Estimated balances ------------------------------------------------------------

@@ -64,38 +64,6 @@ class EstimatedBalancesListener {
   quint64 id_ = 0;
 };
 
-// A broadcast of every visible account's estimated balance, recomputed after
-// changes to any table the balances read. Passes never overlap: changes that
-// arrive while a pass runs cost one more pass in total. A failed pass is
-// dropped; the stream never closes and never reports an error. Listeners get
-// only the lists computed after they joined.
-class AccountEstimatedBalancesStream : public std::enable_shared_from_this<AccountEstimatedBalancesStream> {
- public:
-  using OnData = std::function<void(const std::vector<AccountEstimatedBalance>&)>;
-
-  [[nodiscard]] EstimatedBalancesListener listen(OnData onData);
-  int listenerCount() const { return static_cast<int>(listeners_.size()); }
-  int passCount() const { return passes_; }
-
- private:
-  friend class BalanceDao;
-  friend class EstimatedBalancesListener;
-  explicit AccountEstimatedBalancesStream(BalanceDao& dao) : dao_(dao) {}
-  void start();
-  void refresh();
-  void remove(quint64 id);
-
-  BalanceDao& dao_;
-  std::vector<std::pair<quint64, OnData>> listeners_;
-  quint64 nextId_ = 1;
-  Subscription source_;
-  bool running_ = false;
-  bool pending_ = false;
-  bool stopped_ = false;
-  bool everListened_ = false;
-  int passes_ = 0;
-};
-
 // The two balance derivations: the True Available Balance over every counted
 // account and card, and the estimated balance of each bank account.
 // Balances are derived from snapshots and money rows; nothing is stored.
@@ -129,6 +97,40 @@ class BalanceDao {
   AccountEstimatedBalance estimateFor(const BankAccountWithSnapshot& account);
 
   AppDatabase& db_;
+};
+
+// A broadcast of every visible account's estimated balance, recomputed after
+// changes to any table the balances read. Passes never overlap: changes that
+// arrive while a pass runs cost one more pass in total. A failed pass is
+// dropped; the stream never closes and never reports an error. Listeners get
+// only the lists computed after they joined.
+class AccountEstimatedBalancesStream : public std::enable_shared_from_this<AccountEstimatedBalancesStream> {
+ public:
+  using OnData = std::function<void(const std::vector<AccountEstimatedBalance>&)>;
+
+  [[nodiscard]] EstimatedBalancesListener listen(OnData onData);
+  int listenerCount() const { return static_cast<int>(listeners_.size()); }
+  int passCount() const { return passes_; }
+
+ private:
+  friend class BalanceDao;
+  friend class EstimatedBalancesListener;
+  // Keeps its own copy of the DAO: streams outlive the temporaries that
+  // start them.
+  explicit AccountEstimatedBalancesStream(const BalanceDao& dao) : dao_(dao) {}
+  void start();
+  void refresh();
+  void remove(quint64 id);
+
+  BalanceDao dao_;
+  std::vector<std::pair<quint64, OnData>> listeners_;
+  quint64 nextId_ = 1;
+  Subscription source_;
+  bool running_ = false;
+  bool pending_ = false;
+  bool stopped_ = false;
+  bool everListened_ = false;
+  int passes_ = 0;
 };
 
 }  // namespace cw

@@ -13,7 +13,7 @@ Subscription BankAccountFeesDao::watchFeesForAccount(const QString& accountId,
                                                      dao::OnData<std::vector<BankAccountFee>> onData,
                                                      std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<BankAccountFee>>(
-      {"bank_account_fees"}, [this, accountId] { return feesForAccount(accountId); }, std::move(onData),
+      {"bank_account_fees"}, [*this, accountId]() mutable { return feesForAccount(accountId); }, std::move(onData),
       std::move(onError));
 }
 

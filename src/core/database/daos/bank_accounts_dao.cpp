@@ -94,7 +94,7 @@ std::vector<BankAccountWithSnapshot> BankAccountsDao::accountsWithSnapshots() {
 Subscription BankAccountsDao::watchAccountsWithSnapshots(dao::OnData<std::vector<BankAccountWithSnapshot>> onData,
                                                          std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<BankAccountWithSnapshot>>(
-      accountsWithSnapshotsTables(), [this] { return accountsWithSnapshots(); }, std::move(onData),
+      accountsWithSnapshotsTables(), [*this]() mutable { return accountsWithSnapshots(); }, std::move(onData),
       std::move(onError));
 }
 
@@ -107,14 +107,15 @@ std::optional<BankAccountWithSnapshot> BankAccountsDao::getAccountById(const QSt
 Subscription BankAccountsDao::watchAccountRow(const QString& id, dao::OnData<std::optional<BankAccount>> onData,
                                               std::function<void(const std::exception&)> onError) {
   return db_.watch<std::optional<BankAccount>>(
-      {"bank_accounts"}, [this, id] { return db_.selectOne<BankAccount>("WHERE id = ? AND is_hidden = 0", {id}); },
+      {"bank_accounts"},
+      [*this, id]() mutable { return db_.selectOne<BankAccount>("WHERE id = ? AND is_hidden = 0", {id}); },
       std::move(onData), std::move(onError));
 }
 
 Subscription BankAccountsDao::watchArchivedAccounts(dao::OnData<std::vector<BankAccount>> onData,
                                                     std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<BankAccount>>(
-      {"bank_accounts"}, [this] { return db_.select<BankAccount>("WHERE is_hidden = 1 ORDER BY name ASC"); },
+      {"bank_accounts"}, [*this]() mutable { return db_.select<BankAccount>("WHERE is_hidden = 1 ORDER BY name ASC"); },
       std::move(onData), std::move(onError));
 }
 
@@ -151,7 +152,8 @@ QHash<QString, qint64> BankAccountsDao::lastActivityByAccount() {
 Subscription BankAccountsDao::watchLastActivityByAccount(dao::OnData<QHash<QString, qint64>> onData,
                                                          std::function<void(const std::exception&)> onError) {
   return db_.watch<QHash<QString, qint64>>(
-      lastActivityTables(), [this] { return lastActivityByAccount(); }, std::move(onData), std::move(onError));
+      lastActivityTables(), [*this]() mutable { return lastActivityByAccount(); }, std::move(onData),
+      std::move(onError));
 }
 
 QString BankAccountsDao::insertAccount(const NewBankAccount& in) {

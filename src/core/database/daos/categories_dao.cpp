@@ -11,8 +11,8 @@ std::vector<Category> CategoriesDao::categories() {
 
 Subscription CategoriesDao::watchCategories(dao::OnData<std::vector<Category>> onData,
                                             std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::vector<Category>>({"categories"}, [this] { return categories(); }, std::move(onData),
-                                          std::move(onError));
+  return db_.watch<std::vector<Category>>(
+      {"categories"}, [*this]() mutable { return categories(); }, std::move(onData), std::move(onError));
 }
 
 QString CategoriesDao::insertCategory(const QString& name, const std::optional<QString>& color,

@@ -117,9 +117,9 @@ std::vector<CcChargeRow> CreditCardsDao::charges(const std::optional<QString>& c
 
 Subscription CreditCardsDao::watchCharges(dao::OnData<std::vector<CcChargeRow>> onData,
                                           const std::optional<QString>& cardId, ErrorHandler onError) {
-  return db_.watch<std::vector<CcChargeRow>>({"cc_charges", "credit_cards", "cc_reward_rates", "categories"},
-                                             [this, cardId] { return charges(cardId); }, std::move(onData),
-                                             std::move(onError));
+  return db_.watch<std::vector<CcChargeRow>>(
+      {"cc_charges", "credit_cards", "cc_reward_rates", "categories"},
+      [*this, cardId]() mutable { return charges(cardId); }, std::move(onData), std::move(onError));
 }
 
 CcChargePage CreditCardsDao::newestCharges(int limit) {
@@ -134,8 +134,9 @@ CcChargePage CreditCardsDao::newestCharges(int limit) {
 }
 
 Subscription CreditCardsDao::watchNewestCharges(int limit, dao::OnData<CcChargePage> onData, ErrorHandler onError) {
-  return db_.watch<CcChargePage>({"cc_charges", "credit_cards", "cc_reward_rates", "categories"},
-                                 [this, limit] { return newestCharges(limit); }, std::move(onData), std::move(onError));
+  return db_.watch<CcChargePage>(
+      {"cc_charges", "credit_cards", "cc_reward_rates", "categories"},
+      [*this, limit]() mutable { return newestCharges(limit); }, std::move(onData), std::move(onError));
 }
 
 std::vector<CcChargeRow> CreditCardsDao::getBilledChargesForCard(const QString& cardId) {
@@ -173,17 +174,19 @@ double CreditCardsDao::billedTotalAll() {
 }
 
 Subscription CreditCardsDao::watchActiveTotalAll(dao::OnData<double> onData, ErrorHandler onError) {
-  return db_.watch<double>({"cc_charges"}, [this] { return activeTotalAll(); }, std::move(onData), std::move(onError));
+  return db_.watch<double>(
+      {"cc_charges"}, [*this]() mutable { return activeTotalAll(); }, std::move(onData), std::move(onError));
 }
 
 Subscription CreditCardsDao::watchBilledTotalAll(dao::OnData<double> onData, ErrorHandler onError) {
-  return db_.watch<double>({"cc_charges", "cc_payments"}, [this] { return billedTotalAll(); }, std::move(onData),
-                           std::move(onError));
+  return db_.watch<double>(
+      {"cc_charges", "cc_payments"}, [*this]() mutable { return billedTotalAll(); }, std::move(onData),
+      std::move(onError));
 }
 
 Subscription CreditCardsDao::watchPendingTotalAll(dao::OnData<double> onData, ErrorHandler onError) {
-  return db_.watch<double>({"cc_charges"}, [this] { return pendingTotalAll(); }, std::move(onData),
-                           std::move(onError));
+  return db_.watch<double>(
+      {"cc_charges"}, [*this]() mutable { return pendingTotalAll(); }, std::move(onData), std::move(onError));
 }
 
 QString CreditCardsDao::insertCharge(const NewCcCharge& in) {

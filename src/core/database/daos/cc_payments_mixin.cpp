@@ -109,9 +109,9 @@ std::vector<CcPaymentBatche> CreditCardsDao::paymentBatchesForCard(const QString
 Subscription CreditCardsDao::watchPaymentBatchesForCard(const QString& cardId,
                                                         dao::OnData<std::vector<CcPaymentBatche>> onData,
                                                         ErrorHandler onError) {
-  return db_.watch<std::vector<CcPaymentBatche>>({"cc_payment_batches"},
-                                                 [this, cardId] { return paymentBatchesForCard(cardId); },
-                                                 std::move(onData), std::move(onError));
+  return db_.watch<std::vector<CcPaymentBatche>>(
+      {"cc_payment_batches"}, [*this, cardId]() mutable { return paymentBatchesForCard(cardId); }, std::move(onData),
+      std::move(onError));
 }
 
 std::optional<CcPaymentBatche> CreditCardsDao::getPaymentBatchById(const QString& batchId) {

@@ -59,9 +59,9 @@ std::vector<CcRewardRateRow> CreditCardsDao::rewardRatesForCard(const QString& c
 Subscription CreditCardsDao::watchRewardRatesForCard(const QString& cardId,
                                                      dao::OnData<std::vector<CcRewardRateRow>> onData,
                                                      ErrorHandler onError) {
-  return db_.watch<std::vector<CcRewardRateRow>>({"cc_reward_rates", "categories"},
-                                                 [this, cardId] { return rewardRatesForCard(cardId); },
-                                                 std::move(onData), std::move(onError));
+  return db_.watch<std::vector<CcRewardRateRow>>(
+      {"cc_reward_rates", "categories"}, [*this, cardId]() mutable { return rewardRatesForCard(cardId); },
+      std::move(onData), std::move(onError));
 }
 
 std::vector<CcCardRewardGroup> CreditCardsDao::cardsWithRewardRates() {
@@ -81,8 +81,8 @@ std::vector<CcCardRewardGroup> CreditCardsDao::cardsWithRewardRates() {
 
 Subscription CreditCardsDao::watchCardsWithRewardRates(dao::OnData<std::vector<CcCardRewardGroup>> onData,
                                                        ErrorHandler onError) {
-  return db_.watch<std::vector<CcCardRewardGroup>>(kGroupedTables, [this] { return cardsWithRewardRates(); },
-                                                   std::move(onData), std::move(onError));
+  return db_.watch<std::vector<CcCardRewardGroup>>(
+      kGroupedTables, [*this]() mutable { return cardsWithRewardRates(); }, std::move(onData), std::move(onError));
 }
 
 std::vector<CcRewardCategory> CreditCardsDao::rewardsByCategory() {
@@ -100,8 +100,8 @@ std::vector<CcRewardCategory> CreditCardsDao::rewardsByCategory() {
 
 Subscription CreditCardsDao::watchRewardsByCategory(dao::OnData<std::vector<CcRewardCategory>> onData,
                                                     ErrorHandler onError) {
-  return db_.watch<std::vector<CcRewardCategory>>(kGroupedTables, [this] { return rewardsByCategory(); },
-                                                  std::move(onData), std::move(onError));
+  return db_.watch<std::vector<CcRewardCategory>>(
+      kGroupedTables, [*this]() mutable { return rewardsByCategory(); }, std::move(onData), std::move(onError));
 }
 
 // Hand-set percents and site rates play no part in the estimate; the unit is
@@ -121,9 +121,10 @@ double CreditCardsDao::rewardsTotalForCard(const QString& cardId, qint64 sinceMs
 
 Subscription CreditCardsDao::watchRewardsTotalForCard(const QString& cardId, qint64 sinceMs,
                                                       dao::OnData<double> onData, ErrorHandler onError) {
-  return db_.watch<double>({"cc_charges", "cc_reward_rates"},
-                           [this, cardId, sinceMs] { return rewardsTotalForCard(cardId, sinceMs); },
-                           std::move(onData), std::move(onError));
+  return db_.watch<double>(
+      {"cc_charges", "cc_reward_rates"},
+      [*this, cardId, sinceMs]() mutable { return rewardsTotalForCard(cardId, sinceMs); }, std::move(onData),
+      std::move(onError));
 }
 
 QString CreditCardsDao::insertRewardRate(const NewRewardRate& in) {

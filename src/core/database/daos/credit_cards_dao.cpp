@@ -74,13 +74,13 @@ std::vector<CreditCard> CreditCardsDao::archivedCards() {
 }
 
 Subscription CreditCardsDao::watchCards(dao::OnData<std::vector<CreditCard>> onData, ErrorHandler onError) {
-  return db_.watch<std::vector<CreditCard>>({"credit_cards"}, [this] { return cards(); }, std::move(onData),
-                                            std::move(onError));
+  return db_.watch<std::vector<CreditCard>>(
+      {"credit_cards"}, [*this]() mutable { return cards(); }, std::move(onData), std::move(onError));
 }
 
 Subscription CreditCardsDao::watchArchivedCards(dao::OnData<std::vector<CreditCard>> onData, ErrorHandler onError) {
-  return db_.watch<std::vector<CreditCard>>({"credit_cards"}, [this] { return archivedCards(); }, std::move(onData),
-                                            std::move(onError));
+  return db_.watch<std::vector<CreditCard>>(
+      {"credit_cards"}, [*this]() mutable { return archivedCards(); }, std::move(onData), std::move(onError));
 }
 
 std::vector<CreditCardWithStats> CreditCardsDao::cardsWithStats() {
@@ -92,8 +92,8 @@ std::vector<CreditCardWithStats> CreditCardsDao::cardsWithStats() {
 
 Subscription CreditCardsDao::watchCardsWithStats(dao::OnData<std::vector<CreditCardWithStats>> onData,
                                                  ErrorHandler onError) {
-  return db_.watch<std::vector<CreditCardWithStats>>(cardsWithStatsTables(), [this] { return cardsWithStats(); },
-                                                     std::move(onData), std::move(onError));
+  return db_.watch<std::vector<CreditCardWithStats>>(
+      cardsWithStatsTables(), [*this]() mutable { return cardsWithStats(); }, std::move(onData), std::move(onError));
 }
 
 std::optional<CreditCardWithStats> CreditCardsDao::getCardWithStatsById(const QString& id) {
@@ -112,8 +112,8 @@ QHash<QString, qint64> CreditCardsDao::lastChargeByCard() {
 }
 
 Subscription CreditCardsDao::watchLastChargeByCard(dao::OnData<QHash<QString, qint64>> onData, ErrorHandler onError) {
-  return db_.watch<QHash<QString, qint64>>({"cc_charges"}, [this] { return lastChargeByCard(); }, std::move(onData),
-                                           std::move(onError));
+  return db_.watch<QHash<QString, qint64>>(
+      {"cc_charges"}, [*this]() mutable { return lastChargeByCard(); }, std::move(onData), std::move(onError));
 }
 
 namespace {

@@ -228,23 +228,24 @@ Subscription DashboardAccountTxMixin::watchAllAccountTransactions(const QString&
                                                                   dao::OnData<std::vector<AccountTransaction>> onData,
                                                                   ErrorFn onError) {
   return db_.watch<std::vector<AccountTransaction>>(
-      accountTransactionTables(), [=, this] { return allAccountTransactions(accountId, limit); }, std::move(onData),
-      std::move(onError));
+      accountTransactionTables(), [=, *this]() mutable { return allAccountTransactions(accountId, limit); },
+      std::move(onData), std::move(onError));
 }
 
 Subscription DashboardAccountTxMixin::watchAllAccountTransactionsForMonth(
     const QString& accountId, qint64 start, qint64 end, dao::OnData<std::vector<AccountTransaction>> onData,
     ErrorFn onError) {
   return db_.watch<std::vector<AccountTransaction>>(
-      accountTransactionTables(), [=, this] { return allAccountTransactionsForMonth(accountId, start, end); },
-      std::move(onData), std::move(onError));
+      accountTransactionTables(),
+      [=, *this]() mutable { return allAccountTransactionsForMonth(accountId, start, end); }, std::move(onData),
+      std::move(onError));
 }
 
 Subscription DashboardAccountTxMixin::watchSnapshotSummary(const QString& accountId,
                                                            dao::OnData<AccountSnapshotSummary> onData,
                                                            ErrorFn onError) {
   return db_.watch<AccountSnapshotSummary>(
-      snapshotSummaryTables(), [=, this] { return snapshotSummary(accountId); }, std::move(onData),
+      snapshotSummaryTables(), [=, *this]() mutable { return snapshotSummary(accountId); }, std::move(onData),
       std::move(onError));
 }
 

@@ -312,14 +312,14 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueExpenses(qint64 now) {
 Subscription DashboardDao::watchUpcomingBills(qint64 startMs, qint64 endMs, dao::OnData<Items<UpcomingBillItem>> onData,
                                               ErrorHandler onError) {
   return live<Items<UpcomingBillItem>>(
-      {"cc_charges", "credit_cards", "expenses", "bank_accounts"}, [=, this] { return upcomingBills(startMs, endMs); },
-      std::move(onData), std::move(onError));
+      {"cc_charges", "credit_cards", "expenses", "bank_accounts"},
+      [=, *this]() mutable { return upcomingBills(startMs, endMs); }, std::move(onData), std::move(onError));
 }
 
 Subscription DashboardDao::watchUpcomingRecurringBills(qint64 now, dao::OnData<Items<UpcomingBillItem>> onData,
                                                        ErrorHandler onError) {
   return live<Items<UpcomingBillItem>>(
-      {"recurring_bills", "recurring_bill_payments"}, [=, this] { return upcomingRecurringBills(now); },
+      {"recurring_bills", "recurring_bill_payments"}, [=, *this]() mutable { return upcomingRecurringBills(now); },
       std::move(onData), std::move(onError));
 }
 
@@ -327,21 +327,21 @@ Subscription DashboardDao::watchUpcomingSubscriptions(qint64 now, qint64 endMs,
                                                       dao::OnData<Items<UpcomingBillItem>> onData,
                                                       ErrorHandler onError) {
   return live<Items<UpcomingBillItem>>(
-      {"subscriptions", "credit_cards"}, [=, this] { return upcomingSubscriptions(now, endMs); }, std::move(onData),
-      std::move(onError));
+      {"subscriptions", "credit_cards"}, [=, *this]() mutable { return upcomingSubscriptions(now, endMs); },
+      std::move(onData), std::move(onError));
 }
 
 Subscription DashboardDao::watchUpcomingScheduledTransfers(qint64 now, dao::OnData<Items<UpcomingBillItem>> onData,
                                                            ErrorHandler onError) {
   return live<Items<UpcomingBillItem>>(
       {"recurring_bills", "recurring_bill_payments", "bank_accounts"},
-      [=, this] { return upcomingScheduledTransfers(now); }, std::move(onData), std::move(onError));
+      [=, *this]() mutable { return upcomingScheduledTransfers(now); }, std::move(onData), std::move(onError));
 }
 
 Subscription DashboardDao::watchOverdueRecurringBills(qint64 now, dao::OnData<Items<OverdueBillItem>> onData,
                                                       ErrorHandler onError) {
   return live<Items<OverdueBillItem>>(
-      {"recurring_bills", "recurring_bill_payments"}, [=, this] { return overdueRecurringBills(now); },
+      {"recurring_bills", "recurring_bill_payments"}, [=, *this]() mutable { return overdueRecurringBills(now); },
       std::move(onData), std::move(onError));
 }
 
@@ -349,27 +349,28 @@ Subscription DashboardDao::watchOverdueScheduledTransfers(qint64 now, dao::OnDat
                                                           ErrorHandler onError) {
   return live<Items<OverdueBillItem>>(
       {"recurring_bills", "bank_transfers", "bank_accounts", "schedule_skips"},
-      [=, this] { return overdueScheduledTransfers(now); }, std::move(onData), std::move(onError));
+      [=, *this]() mutable { return overdueScheduledTransfers(now); }, std::move(onData), std::move(onError));
 }
 
 Subscription DashboardDao::watchOverdueSubscriptions(qint64 now, dao::OnData<Items<OverdueBillItem>> onData,
                                                      ErrorHandler onError) {
   return live<Items<OverdueBillItem>>(
       {"subscriptions", "subscription_charges", "expenses", "cc_charges"},
-      [=, this] { return overdueSubscriptions(now); }, std::move(onData), std::move(onError));
+      [=, *this]() mutable { return overdueSubscriptions(now); }, std::move(onData), std::move(onError));
 }
 
 Subscription DashboardDao::watchOverdueCcCharges(qint64 now, dao::OnData<Items<OverdueBillItem>> onData,
                                                  ErrorHandler onError) {
   return live<Items<OverdueBillItem>>(
-      {"cc_charges", "credit_cards"}, [=, this] { return overdueCcCharges(now); }, std::move(onData),
+      {"cc_charges", "credit_cards"}, [=, *this]() mutable { return overdueCcCharges(now); }, std::move(onData),
       std::move(onError));
 }
 
 Subscription DashboardDao::watchOverdueExpenses(qint64 now, dao::OnData<Items<OverdueBillItem>> onData,
                                                 ErrorHandler onError) {
   return live<Items<OverdueBillItem>>(
-      {"expenses", "bank_accounts"}, [=, this] { return overdueExpenses(now); }, std::move(onData), std::move(onError));
+      {"expenses", "bank_accounts"}, [=, *this]() mutable { return overdueExpenses(now); }, std::move(onData),
+      std::move(onError));
 }
 
 }  // namespace cw

@@ -37,7 +37,7 @@ bool DashboardDao::hasAnyData() {
 
 Subscription DashboardDao::watchHasAnyData(dao::OnData<bool> onData, ErrorHandler onError) {
   return db_.watch<bool>(
-      {"bank_accounts"}, [this] { return hasAnyData(); }, std::move(onData), std::move(onError));
+      {"bank_accounts"}, [*this]() mutable { return hasAnyData(); }, std::move(onData), std::move(onError));
 }
 
 MonthSummary DashboardDao::monthSummary(qint64 startMs, qint64 endMs) {
@@ -56,8 +56,9 @@ MonthSummary DashboardDao::monthSummary(qint64 startMs, qint64 endMs) {
 Subscription DashboardDao::watchMonthSummary(qint64 startMs, qint64 endMs, dao::OnData<MonthSummary> onData,
                                              ErrorHandler onError) {
   return db_.watch<MonthSummary>(
-      {"income_periods", "money_received", "expenses"}, [this, startMs, endMs] { return monthSummary(startMs, endMs); },
-      std::move(onData), std::move(onError));
+      {"income_periods", "money_received", "expenses"},
+      [*this, startMs, endMs]() mutable { return monthSummary(startMs, endMs); }, std::move(onData),
+      std::move(onError));
 }
 
 int DashboardDao::reconciliationStatus(qint64 startMs, qint64 endMs) {
@@ -75,8 +76,8 @@ int DashboardDao::reconciliationStatus(qint64 startMs, qint64 endMs) {
 Subscription DashboardDao::watchReconciliationStatus(qint64 startMs, qint64 endMs, dao::OnData<int> onData,
                                                      ErrorHandler onError) {
   return db_.watch<int>(
-      {"expenses"}, [this, startMs, endMs] { return reconciliationStatus(startMs, endMs); }, std::move(onData),
-      std::move(onError));
+      {"expenses"}, [*this, startMs, endMs]() mutable { return reconciliationStatus(startMs, endMs); },
+      std::move(onData), std::move(onError));
 }
 
 std::vector<MonthlyNet> DashboardDao::monthlySums(const QString& rowsSql, const QString& accountId) {
@@ -100,7 +101,7 @@ Subscription DashboardDao::watchMonthlyNetForAccount(const QString& accountId,
                                                      dao::OnData<std::vector<MonthlyNet>> onData,
                                                      ErrorHandler onError) {
   return db_.watch<std::vector<MonthlyNet>>(
-      {"money_received", "expenses"}, [this, accountId] { return getMonthlyNetForAccount(accountId); },
+      {"money_received", "expenses"}, [*this, accountId]() mutable { return getMonthlyNetForAccount(accountId); },
       std::move(onData), std::move(onError));
 }
 

@@ -44,14 +44,14 @@ std::vector<FinancialDisputeRecord> DisputesDao::allDisputes() {
 
 Subscription DisputesDao::watchDispute(const QString& id, dao::OnData<std::optional<FinancialDisputeRecord>> onData,
                                        std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::optional<FinancialDisputeRecord>>(kTables, [this, id] { return dispute(id); },
-                                                          std::move(onData), std::move(onError));
+  return db_.watch<std::optional<FinancialDisputeRecord>>(
+      kTables, [*this, id]() mutable { return dispute(id); }, std::move(onData), std::move(onError));
 }
 
 Subscription DisputesDao::watchAllDisputes(dao::OnData<std::vector<FinancialDisputeRecord>> onData,
                                            std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::vector<FinancialDisputeRecord>>(kTables, [this] { return allDisputes(); }, std::move(onData),
-                                                        std::move(onError));
+  return db_.watch<std::vector<FinancialDisputeRecord>>(
+      kTables, [*this]() mutable { return allDisputes(); }, std::move(onData), std::move(onError));
 }
 
 }  // namespace cw

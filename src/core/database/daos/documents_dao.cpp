@@ -160,8 +160,8 @@ std::vector<DocumentFile> DocumentsDao::allDocuments() {
 
 Subscription DocumentsDao::watchAllDocuments(dao::OnData<std::vector<DocumentFile>> onData,
                                              std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::vector<DocumentFile>>(kDocumentTables, [this] { return allDocuments(); }, std::move(onData),
-                                              std::move(onError));
+  return db_.watch<std::vector<DocumentFile>>(
+      kDocumentTables, [*this]() mutable { return allDocuments(); }, std::move(onData), std::move(onError));
 }
 
 std::vector<TransactionDocumentLink> DocumentsDao::linksForTransaction(const QString& entityType,
@@ -174,7 +174,7 @@ Subscription DocumentsDao::watchLinksForTransaction(const QString& entityType, c
                                                     dao::OnData<std::vector<TransactionDocumentLink>> onData,
                                                     std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<TransactionDocumentLink>>(
-      kLinkTables, [this, entityType, entityId] { return linksForTransaction(entityType, entityId); },
+      kLinkTables, [*this, entityType, entityId]() mutable { return linksForTransaction(entityType, entityId); },
       std::move(onData), std::move(onError));
 }
 

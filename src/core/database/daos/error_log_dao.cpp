@@ -27,7 +27,7 @@ std::vector<ErrorLogData> ErrorLogDao::recentErrors(int limit) {
 Subscription ErrorLogDao::watchRecentErrors(dao::OnData<std::vector<ErrorLogData>> onData,
                                             std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<ErrorLogData>>(
-      {kErrorLogTable}, [this] { return recentErrors(200); }, std::move(onData), std::move(onError));
+      {kErrorLogTable}, [*this]() mutable { return recentErrors(200); }, std::move(onData), std::move(onError));
 }
 
 int ErrorLogDao::deleteOlderThan90Days() {

@@ -244,7 +244,7 @@ std::vector<ExpenseWithCategory> ExpensesDao::expensesForMonth(qint64 from, qint
 Subscription ExpensesDao::watchExpensesForMonth(qint64 from, qint64 to, const std::optional<QString>& bankAccountId,
                                                 dao::OnData<std::vector<ExpenseWithCategory>> onData,
                                                 std::function<void(const std::exception&)> onError) {
-  return watchJoined([this, from, to, bankAccountId] { return expensesForMonth(from, to, bankAccountId); },
+  return watchJoined([*this, from, to, bankAccountId]() mutable { return expensesForMonth(from, to, bankAccountId); },
                      std::move(onData), std::move(onError));
 }
 
@@ -252,7 +252,7 @@ Subscription ExpensesDao::watchRecentExpenses(const std::optional<QString>& bank
                                               dao::OnData<std::vector<ExpenseWithCategory>> onData,
                                               std::function<void(const std::exception&)> onError) {
   return watchJoined(
-      [this, bankAccountId] {
+      [*this, bankAccountId]() mutable {
         if (bankAccountId) return joined("e.bank_account_id = ?", kNewestFirst + " LIMIT 100", {*bankAccountId});
         return joined({}, kNewestFirst + " LIMIT 100", {});
       },
@@ -262,8 +262,11 @@ Subscription ExpensesDao::watchRecentExpenses(const std::optional<QString>& bank
 Subscription ExpensesDao::watchRecentExpensesForAccount(const QString& bankAccountId,
                                                         dao::OnData<std::vector<ExpenseWithCategory>> onData,
                                                         std::function<void(const std::exception&)> onError) {
-  return watchJoined([this, bankAccountId] { return joined("e.bank_account_id = ?", kNewestFirst + " LIMIT 3", {bankAccountId}); },
-                     std::move(onData), std::move(onError));
+  return watchJoined(
+      [*this, bankAccountId]() mutable {
+        return joined("e.bank_account_id = ?", kNewestFirst + " LIMIT 3", {bankAccountId});
+      },
+      std::move(onData), std::move(onError));
 }
 
 std::vector<Expense> ExpensesDao::expensesForInvestmentAccount(const QString& investmentAccountId) {
@@ -276,7 +279,7 @@ Subscription ExpensesDao::watchExpensesForInvestmentAccount(const QString& inves
                                                             std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<Expense>>(
       {"expenses"},
-      [this, investmentAccountId] { return expensesForInvestmentAccount(investmentAccountId); },
+      [*this, investmentAccountId]() mutable { return expensesForInvestmentAccount(investmentAccountId); },
       std::move(onData), std::move(onError));
 }
 

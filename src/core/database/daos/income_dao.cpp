@@ -64,7 +64,7 @@ Subscription IncomeDao::watchIncomePeriodsForMonth(qint64 start, qint64 end,
                                                    std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<IncomePeriod>>(
       {"income_periods"},
-      [this, start, end] {
+      [*this, start, end]() mutable {
         return db_.select<IncomePeriod>("WHERE is_hidden = 0 AND pay_date >= ? AND pay_date < ? ORDER BY pay_date DESC",
                                         {start, end});
       },
@@ -75,7 +75,7 @@ Subscription IncomeDao::watchIncomeForPreset(const QString& presetId, dao::OnDat
                                              std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<IncomePeriod>>(
       {"income_periods"},
-      [this, presetId] {
+      [*this, presetId]() mutable {
         return db_.select<IncomePeriod>("WHERE is_hidden = 0 AND preset_id = ? ORDER BY pay_date DESC", {presetId});
       },
       std::move(onData), std::move(onError));
@@ -85,7 +85,7 @@ Subscription IncomeDao::watchLastPayDateByPreset(dao::OnData<QHash<QString, qint
                                                  std::function<void(const std::exception&)> onError) {
   return db_.watch<QHash<QString, qint64>>(
       {"income_periods"},
-      [this] {
+      [*this]() mutable {
         QHash<QString, qint64> out;
         for (const QueryRow& r : db_.customSelect("SELECT preset_id, MAX(pay_date) AS last_pay FROM income_periods "
                                                   "WHERE is_hidden = 0 AND preset_id IS NOT NULL GROUP BY preset_id"))
@@ -100,7 +100,7 @@ Subscription IncomeDao::watchMoneyReceivedForMonth(qint64 start, qint64 end,
                                                    std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<MoneyReceivedData>>(
       {"money_received"},
-      [this, start, end] {
+      [*this, start, end]() mutable {
         return db_.select<MoneyReceivedData>(
             "WHERE is_hidden = 0 AND received_date >= ? AND received_date < ? ORDER BY received_date DESC",
             {start, end});
@@ -139,8 +139,9 @@ Subscription IncomeDao::watchMoneyReceivedWithTransferForMonth(
     qint64 start, qint64 end, dao::OnData<std::vector<MoneyReceivedWithTransfer>> onData,
     std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<MoneyReceivedWithTransfer>>(
-      kReceivedWithTransferTables, [this, start, end] { return moneyReceivedWithTransferForMonth(start, end); },
-      std::move(onData), std::move(onError));
+      kReceivedWithTransferTables,
+      [*this, start, end]() mutable { return moneyReceivedWithTransferForMonth(start, end); }, std::move(onData),
+      std::move(onError));
 }
 
 std::vector<MoneyReceivedWithTransfer> IncomeDao::moneyReceivedForInvestmentAccount(
@@ -153,7 +154,7 @@ Subscription IncomeDao::watchMoneyReceivedForInvestmentAccount(
     std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<MoneyReceivedWithTransfer>>(
       kReceivedWithTransferTables,
-      [this, investmentAccountId] { return moneyReceivedForInvestmentAccount(investmentAccountId); },
+      [*this, investmentAccountId]() mutable { return moneyReceivedForInvestmentAccount(investmentAccountId); },
       std::move(onData), std::move(onError));
 }
 

@@ -42,7 +42,8 @@ std::vector<FinancialInstitution> InstitutionsDao::getAllInstitutions() {
 Subscription InstitutionsDao::watchAllInstitutions(dao::OnData<std::vector<FinancialInstitution>> onData,
                                                    std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<FinancialInstitution>>(
-      {"financial_institutions"}, [this] { return getAllInstitutions(); }, std::move(onData), std::move(onError));
+      {"financial_institutions"}, [*this]() mutable { return getAllInstitutions(); }, std::move(onData),
+      std::move(onError));
 }
 
 std::vector<FinancialInstitution> InstitutionsDao::getAllBrokers() {
@@ -53,7 +54,7 @@ std::vector<FinancialInstitution> InstitutionsDao::getAllBrokers() {
 Subscription InstitutionsDao::watchAllBrokers(dao::OnData<std::vector<FinancialInstitution>> onData,
                                               std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<FinancialInstitution>>(
-      {"financial_institutions"}, [this] { return getAllBrokers(); }, std::move(onData), std::move(onError));
+      {"financial_institutions"}, [*this]() mutable { return getAllBrokers(); }, std::move(onData), std::move(onError));
 }
 
 QStringList InstitutionsDao::getRecentInstitutionIds() {

@@ -77,7 +77,8 @@ Subscription InvestmentsDao::watchAccountsWithSnapshot(
     dao::OnData<std::vector<InvestmentAccountWithSnapshot>> onData,
     std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<InvestmentAccountWithSnapshot>>(
-      accountsWithSnapshotTables(), [this] { return accountsWithSnapshot(); }, std::move(onData), std::move(onError));
+      accountsWithSnapshotTables(), [*this]() mutable { return accountsWithSnapshot(); }, std::move(onData),
+      std::move(onError));
 }
 
 std::optional<InvestmentAccount> InvestmentsDao::getAccountById(const QString& id) {
@@ -89,7 +90,7 @@ Subscription InvestmentsDao::watchSnapshotsForAccount(const QString& accountId,
                                                       std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<InvestmentSnapshot>>(
       {"investment_snapshots"},
-      [this, accountId] {
+      [*this, accountId]() mutable {
         return db_.select<InvestmentSnapshot>("WHERE account_id = ? AND is_hidden = 0 ORDER BY snapshot_date DESC",
                                               {accountId});
       },
@@ -101,7 +102,7 @@ Subscription InvestmentsDao::watchContributionsForAccount(const QString& account
                                                           std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<FourOhOneKContribution>>(
       {"four_oh_one_k_contributions"},
-      [this, accountId] {
+      [*this, accountId]() mutable {
         return db_.select<FourOhOneKContribution>(
             "WHERE account_id = ? AND is_hidden = 0 ORDER BY period_start DESC", {accountId});
       },
@@ -113,7 +114,7 @@ Subscription InvestmentsDao::watchCryptoBasisForAccount(const QString& accountId
                                                         std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<CryptoCostBasi>>(
       {"crypto_cost_basis"},
-      [this, accountId] {
+      [*this, accountId]() mutable {
         return db_.select<CryptoCostBasi>(
             "WHERE investment_account_id = ? AND is_hidden = 0 ORDER BY purchase_date DESC", {accountId});
       },

@@ -12,7 +12,7 @@ std::optional<Loan> LoansDao::getLoanById(const QString& id) {
 Subscription LoansDao::watchLoan(const QString& id, dao::OnData<std::optional<Loan>> onData,
                                  std::function<void(const std::exception&)> onError) {
   return db_.watch<std::optional<Loan>>(
-      {"loans"}, [this, id] { return getLoanById(id); }, std::move(onData), std::move(onError));
+      {"loans"}, [*this, id]() mutable { return getLoanById(id); }, std::move(onData), std::move(onError));
 }
 
 std::vector<LoanWithPayments> LoansDao::loansWithPayments() {
@@ -29,13 +29,15 @@ std::vector<LoanWithPayments> LoansDao::loansWithPayments() {
 Subscription LoansDao::watchLoansWithPayments(dao::OnData<std::vector<LoanWithPayments>> onData,
                                               std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<LoanWithPayments>>(
-      {"loans", "loan_payments"}, [this] { return loansWithPayments(); }, std::move(onData), std::move(onError));
+      {"loans", "loan_payments"}, [*this]() mutable { return loansWithPayments(); }, std::move(onData),
+      std::move(onError));
 }
 
 Subscription LoansDao::watchPaymentsForLoan(const QString& loanId, dao::OnData<std::vector<LoanPayment>> onData,
                                             std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<LoanPayment>>(
-      {"loan_payments"}, [this, loanId] { return paymentsForLoan(loanId); }, std::move(onData), std::move(onError));
+      {"loan_payments"}, [*this, loanId]() mutable { return paymentsForLoan(loanId); }, std::move(onData),
+      std::move(onError));
 }
 
 std::vector<LoanPayment> LoansDao::paymentsForLoan(const QString& loanId) {
@@ -77,7 +79,8 @@ Subscription LoansDao::watchPaymentTx(const QString& loanId, bool given,
   const QStringList tables = given ? QStringList{"loan_given_payments", "money_received"}
                                    : QStringList{"loan_payments", "expenses"};
   return db_.watch<QHash<QString, LoanPaymentTx>>(
-      tables, [this, loanId, given] { return paymentTx(loanId, given); }, std::move(onData), std::move(onError));
+      tables, [*this, loanId, given]() mutable { return paymentTx(loanId, given); }, std::move(onData),
+      std::move(onError));
 }
 
 namespace {

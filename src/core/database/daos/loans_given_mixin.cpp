@@ -19,21 +19,23 @@ std::vector<LoansGivenData> LoansDao::activeLoansGiven() {
 Subscription LoansDao::watchActiveLoansGiven(dao::OnData<std::vector<LoansGivenData>> onData,
                                              std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<LoansGivenData>>(
-      {"loans_given"}, [this] { return activeLoansGiven(); }, std::move(onData), std::move(onError));
+      {"loans_given"}, [*this]() mutable { return activeLoansGiven(); }, std::move(onData), std::move(onError));
 }
 
 Subscription LoansDao::watchSettledLoansGiven(dao::OnData<std::vector<LoansGivenData>> onData,
                                               std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<LoansGivenData>>(
       {"loans_given"},
-      [this] { return db_.select<LoansGivenData>("WHERE is_active = 0 AND is_hidden = 0 ORDER BY last_modified DESC"); },
+      [*this]() mutable {
+        return db_.select<LoansGivenData>("WHERE is_active = 0 AND is_hidden = 0 ORDER BY last_modified DESC");
+      },
       std::move(onData), std::move(onError));
 }
 
 Subscription LoansDao::watchLoanGiven(const QString& id, dao::OnData<std::optional<LoansGivenData>> onData,
                                       std::function<void(const std::exception&)> onError) {
   return db_.watch<std::optional<LoansGivenData>>(
-      {"loans_given"}, [this, id] { return visibleLoanGiven(id); }, std::move(onData), std::move(onError));
+      {"loans_given"}, [*this, id]() mutable { return visibleLoanGiven(id); }, std::move(onData), std::move(onError));
 }
 
 std::optional<LoansGivenData> LoansDao::getLoanGivenById(const QString& id) { return visibleLoanGiven(id); }
@@ -43,7 +45,7 @@ Subscription LoansDao::watchPaymentsForLoanGiven(const QString& loanGivenId,
                                                  std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<LoanGivenPayment>>(
       {"loan_given_payments"},
-      [this, loanGivenId] {
+      [*this, loanGivenId]() mutable {
         return db_.select<LoanGivenPayment>("WHERE loan_given_id = ? AND is_hidden = 0 ORDER BY received_date DESC",
                                             {loanGivenId});
       },

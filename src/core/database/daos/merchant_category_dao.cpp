@@ -62,7 +62,7 @@ std::vector<MerchantCategoryMapData> MerchantCategoryMapDao::all() {
 Subscription MerchantCategoryMapDao::watchAll(dao::OnData<std::vector<MerchantCategoryMapData>> onData,
                                               std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<MerchantCategoryMapData>>(
-      {"merchant_category_map"}, [this] { return all(); }, std::move(onData), std::move(onError));
+      {"merchant_category_map"}, [*this]() mutable { return all(); }, std::move(onData), std::move(onError));
 }
 
 void MerchantCategoryMapDao::hideMapping(const QString& id) {

@@ -30,7 +30,7 @@ std::vector<SmartNotification> NotificationsDao::unread() {
 Subscription NotificationsDao::watchUnread(dao::OnData<std::vector<SmartNotification>> onData,
                                            std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<SmartNotification>>(
-      {kNotificationsTable}, [this] { return unread(); }, std::move(onData), std::move(onError));
+      {kNotificationsTable}, [*this]() mutable { return unread(); }, std::move(onData), std::move(onError));
 }
 
 int NotificationsDao::unreadCount() {
@@ -44,7 +44,7 @@ int NotificationsDao::unreadCount() {
 Subscription NotificationsDao::watchUnreadCount(dao::OnData<int> onData,
                                                 std::function<void(const std::exception&)> onError) {
   return db_.watch<int>(
-      {kNotificationsTable}, [this] { return unreadCount(); }, std::move(onData), std::move(onError));
+      {kNotificationsTable}, [*this]() mutable { return unreadCount(); }, std::move(onData), std::move(onError));
 }
 
 std::vector<SmartNotification> NotificationsDao::pendingRecurring() {
@@ -56,7 +56,7 @@ std::vector<SmartNotification> NotificationsDao::pendingRecurring() {
 Subscription NotificationsDao::watchPendingRecurring(dao::OnData<std::vector<SmartNotification>> onData,
                                                      std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<SmartNotification>>(
-      {kNotificationsTable}, [this] { return pendingRecurring(); }, std::move(onData), std::move(onError));
+      {kNotificationsTable}, [*this]() mutable { return pendingRecurring(); }, std::move(onData), std::move(onError));
 }
 
 bool NotificationsDao::hasPendingForMerchant(const QString& merchant) {

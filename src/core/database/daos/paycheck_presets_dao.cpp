@@ -61,7 +61,7 @@ std::optional<PaycheckPreset> PaycheckPresetsDao::getPreset(const QString& id) {
 Subscription PaycheckPresetsDao::watchPresets(dao::OnData<std::vector<PaycheckPreset>> onData,
                                               std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<PaycheckPreset>>(
-      {"paycheck_presets"}, [this] { return getPresets(); }, std::move(onData), std::move(onError));
+      {"paycheck_presets"}, [*this]() mutable { return getPresets(); }, std::move(onData), std::move(onError));
 }
 
 std::vector<PaycheckPreset> PaycheckPresetsDao::getPresets() {
@@ -71,7 +71,8 @@ std::vector<PaycheckPreset> PaycheckPresetsDao::getPresets() {
 Subscription PaycheckPresetsDao::watchAllPresets(dao::OnData<std::vector<PaycheckPreset>> onData,
                                                  std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<PaycheckPreset>>(
-      {"paycheck_presets"}, [this] { return db_.select<PaycheckPreset>("WHERE is_hidden = 0 ORDER BY name ASC"); },
+      {"paycheck_presets"},
+      [*this]() mutable { return db_.select<PaycheckPreset>("WHERE is_hidden = 0 ORDER BY name ASC"); },
       std::move(onData), std::move(onError));
 }
 

@@ -71,13 +71,13 @@ QuestProgress QuestDao::progress() {
 Subscription QuestDao::watchVisibleQuests(dao::OnData<std::vector<QuestStateData>> onData,
                                           std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<QuestStateData>>(
-      {kQuestTable}, [this] { return visibleQuests(); }, std::move(onData), std::move(onError));
+      {kQuestTable}, [*this]() mutable { return visibleQuests(); }, std::move(onData), std::move(onError));
 }
 
 Subscription QuestDao::watchProgress(dao::OnData<QuestProgress> onData,
                                      std::function<void(const std::exception&)> onError) {
   return db_.watch<QuestProgress>(
-      {kQuestTable}, [this] { return progress(); }, std::move(onData), std::move(onError));
+      {kQuestTable}, [*this]() mutable { return progress(); }, std::move(onData), std::move(onError));
 }
 
 }  // namespace cw

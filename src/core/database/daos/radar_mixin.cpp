@@ -89,7 +89,8 @@ std::vector<BudgetProgressItem> AnalyticsDao::computeBudgetProgress() {
 
 Subscription AnalyticsDao::watchBudgetProgress(dao::OnData<std::vector<BudgetProgressItem>> onData, ErrorFn onError) {
   return db_.watchEach<std::vector<BudgetProgressItem>>(
-      budgetProgressTables(), [this] { return computeBudgetProgress(); }, std::move(onData), std::move(onError));
+      budgetProgressTables(), [*this]() mutable { return computeBudgetProgress(); }, std::move(onData),
+      std::move(onError));
 }
 
 RadarComparisonData AnalyticsDao::fetchRadarComparison(qint64 priorStart, qint64 priorEnd, qint64 currentStart,
@@ -136,7 +137,8 @@ Subscription AnalyticsDao::watchRadarComparison(qint64 priorStart, qint64 priorE
                                                 qint64 currentEnd, dao::OnData<RadarComparisonData> onData,
                                                 ErrorFn onError) {
   return db_.watchEach<RadarComparisonData>(
-      radarTables(), [=, this] { return fetchRadarComparison(priorStart, priorEnd, currentStart, currentEnd); },
+      radarTables(),
+      [=, *this]() mutable { return fetchRadarComparison(priorStart, priorEnd, currentStart, currentEnd); },
       std::move(onData), std::move(onError));
 }
 

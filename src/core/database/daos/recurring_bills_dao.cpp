@@ -166,21 +166,23 @@ std::vector<RecurringBill> RecurringBillsDao::transfersForAccount(const QString&
 
 Subscription RecurringBillsDao::watchBills(dao::OnData<std::vector<RecurringBill>> onData,
                                            std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::vector<RecurringBill>>({QStringLiteral("recurring_bills")}, [this] { return bills(); },
-                                               std::move(onData), std::move(onError));
+  return db_.watch<std::vector<RecurringBill>>(
+      {QStringLiteral("recurring_bills")}, [*this]() mutable { return bills(); }, std::move(onData),
+      std::move(onError));
 }
 
 Subscription RecurringBillsDao::watchTransfers(dao::OnData<std::vector<RecurringBill>> onData,
                                                std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::vector<RecurringBill>>({QStringLiteral("recurring_bills")}, [this] { return transfers(); },
-                                               std::move(onData), std::move(onError));
+  return db_.watch<std::vector<RecurringBill>>(
+      {QStringLiteral("recurring_bills")}, [*this]() mutable { return transfers(); }, std::move(onData),
+      std::move(onError));
 }
 
 Subscription RecurringBillsDao::watchTransfersForAccount(const QString& toAccountId,
                                                          dao::OnData<std::vector<RecurringBill>> onData,
                                                          std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<RecurringBill>>(
-      {QStringLiteral("recurring_bills")}, [this, toAccountId] { return transfersForAccount(toAccountId); },
+      {QStringLiteral("recurring_bills")}, [*this, toAccountId]() mutable { return transfersForAccount(toAccountId); },
       std::move(onData), std::move(onError));
 }
 
@@ -222,15 +224,15 @@ Subscription RecurringBillsDao::watchPaymentsForMonth(qint64 billingMonth,
                                                       dao::OnData<std::vector<RecurringBillPayment>> onData,
                                                       std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<RecurringBillPayment>>(
-      paymentReadTables(), [this, billingMonth] { return paymentsForMonth(billingMonth); }, std::move(onData),
-      std::move(onError));
+      paymentReadTables(), [*this, billingMonth]() mutable { return paymentsForMonth(billingMonth); },
+      std::move(onData), std::move(onError));
 }
 
 Subscription RecurringBillsDao::watchPaymentsForBill(const QString& billId,
                                                      dao::OnData<std::vector<RecurringBillPayment>> onData,
                                                      std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<RecurringBillPayment>>(
-      paymentReadTables(), [this, billId] { return paymentsForBill(billId); }, std::move(onData),
+      paymentReadTables(), [*this, billId]() mutable { return paymentsForBill(billId); }, std::move(onData),
       std::move(onError));
 }
 

@@ -181,8 +181,9 @@ std::vector<FinanceGoal> SavingsDao::activeGoalsByDate() {
 
 Subscription SavingsDao::watchActiveGoals(dao::OnData<std::vector<FinanceGoal>> onData,
                                           std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::vector<FinanceGoal>>({QString::fromLatin1(kGoalTable)}, [this] { return activeGoalsByDate(); },
-                                             std::move(onData), std::move(onError));
+  return db_.watch<std::vector<FinanceGoal>>(
+      {QString::fromLatin1(kGoalTable)}, [*this]() mutable { return activeGoalsByDate(); }, std::move(onData),
+      std::move(onError));
 }
 
 std::vector<FinanceGoal> SavingsDao::getActiveGoals() {
@@ -197,8 +198,9 @@ std::optional<FinanceGoal> SavingsDao::getGoalById(const QString& id) {
 
 Subscription SavingsDao::watchGoal(const QString& id, dao::OnData<std::optional<FinanceGoal>> onData,
                                    std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::optional<FinanceGoal>>({QString::fromLatin1(kGoalTable)}, [this, id] { return getGoalById(id); },
-                                               std::move(onData), std::move(onError));
+  return db_.watch<std::optional<FinanceGoal>>(
+      {QString::fromLatin1(kGoalTable)}, [*this, id]() mutable { return getGoalById(id); }, std::move(onData),
+      std::move(onError));
 }
 
 std::vector<FinanceGoal> SavingsDao::goalsForAccount(const QString& accountId) {
@@ -209,9 +211,9 @@ std::vector<FinanceGoal> SavingsDao::goalsForAccount(const QString& accountId) {
 
 Subscription SavingsDao::watchGoalsForAccount(const QString& accountId, dao::OnData<std::vector<FinanceGoal>> onData,
                                               std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::vector<FinanceGoal>>({QString::fromLatin1(kGoalTable)},
-                                             [this, accountId] { return goalsForAccount(accountId); },
-                                             std::move(onData), std::move(onError));
+  return db_.watch<std::vector<FinanceGoal>>(
+      {QString::fromLatin1(kGoalTable)}, [*this, accountId]() mutable { return goalsForAccount(accountId); },
+      std::move(onData), std::move(onError));
 }
 
 std::optional<FinanceGoal> SavingsDao::getGoalForAccount(const QString& accountId) {
@@ -227,8 +229,9 @@ std::vector<FinanceGoal> SavingsDao::completedGoals() {
 
 Subscription SavingsDao::watchCompletedGoals(dao::OnData<std::vector<FinanceGoal>> onData,
                                              std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::vector<FinanceGoal>>({QString::fromLatin1(kGoalTable)}, [this] { return completedGoals(); },
-                                             std::move(onData), std::move(onError));
+  return db_.watch<std::vector<FinanceGoal>>(
+      {QString::fromLatin1(kGoalTable)}, [*this]() mutable { return completedGoals(); }, std::move(onData),
+      std::move(onError));
 }
 
 std::vector<FinanceGoal> SavingsDao::completedGoalsForAccount(const QString& accountId) {
@@ -318,17 +321,17 @@ std::vector<SavingsEntryWithGoal> SavingsDao::entriesForGoal(const QString& goal
 
 Subscription SavingsDao::watchEntries(dao::OnData<std::vector<SavingsEntryWithGoal>> onData,
                                       std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::vector<SavingsEntryWithGoal>>({QStringLiteral("savings_entries"), QString::fromLatin1(kGoalTable)},
-                                                      [this] { return entries(); }, std::move(onData),
-                                                      std::move(onError));
+  return db_.watch<std::vector<SavingsEntryWithGoal>>(
+      {QStringLiteral("savings_entries"), QString::fromLatin1(kGoalTable)}, [*this]() mutable { return entries(); },
+      std::move(onData), std::move(onError));
 }
 
 Subscription SavingsDao::watchEntriesForGoal(const QString& goalId,
                                              dao::OnData<std::vector<SavingsEntryWithGoal>> onData,
                                              std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::vector<SavingsEntryWithGoal>>({QStringLiteral("savings_entries"), QString::fromLatin1(kGoalTable)},
-                                                      [this, goalId] { return entriesForGoal(goalId); },
-                                                      std::move(onData), std::move(onError));
+  return db_.watch<std::vector<SavingsEntryWithGoal>>(
+      {QStringLiteral("savings_entries"), QString::fromLatin1(kGoalTable)},
+      [*this, goalId]() mutable { return entriesForGoal(goalId); }, std::move(onData), std::move(onError));
 }
 
 // Goal tags -----------------------------------------------------------------
@@ -383,8 +386,9 @@ std::map<QString, QString> SavingsDao::goalTags() {
 
 Subscription SavingsDao::watchGoalTags(dao::OnData<std::map<QString, QString>> onData,
                                        std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::map<QString, QString>>({QStringLiteral("goal_allocations")}, [this] { return goalTags(); },
-                                               std::move(onData), std::move(onError));
+  return db_.watch<std::map<QString, QString>>(
+      {QStringLiteral("goal_allocations")}, [*this]() mutable { return goalTags(); }, std::move(onData),
+      std::move(onError));
 }
 
 std::map<QString, double> SavingsDao::goalEarmarks() {
@@ -399,7 +403,7 @@ Subscription SavingsDao::watchGoalEarmarks(dao::OnData<std::map<QString, double>
   return db_.watch<std::map<QString, double>>(
       {QStringLiteral("goal_allocations"), QString::fromLatin1(kGoalTable), QStringLiteral("money_received"),
        QStringLiteral("expenses")},
-      [this] { return goalEarmarks(); }, std::move(onData), std::move(onError));
+      [*this]() mutable { return goalEarmarks(); }, std::move(onData), std::move(onError));
 }
 
 // Goal accounts and months ----------------------------------------------------
@@ -410,10 +414,10 @@ double SavingsDao::goalAccountNetFlow(qint64 from, qint64 to) {
 
 Subscription SavingsDao::watchGoalAccountNetFlow(qint64 from, qint64 to, dao::OnData<double> onData,
                                                  std::function<void(const std::exception&)> onError) {
-  return db_.watch<double>({QString::fromLatin1(kGoalTable), QStringLiteral("money_received"),
-                            QStringLiteral("income_periods"), QStringLiteral("expenses")},
-                           [this, from, to] { return goalAccountNetFlow(from, to); }, std::move(onData),
-                           std::move(onError));
+  return db_.watch<double>(
+      {QString::fromLatin1(kGoalTable), QStringLiteral("money_received"), QStringLiteral("income_periods"),
+       QStringLiteral("expenses")},
+      [*this, from, to]() mutable { return goalAccountNetFlow(from, to); }, std::move(onData), std::move(onError));
 }
 
 std::vector<MonthlyNet> SavingsDao::getMonthlyNetForGoal(const QString& goalId) {

@@ -53,9 +53,9 @@ std::vector<ScheduleSkip> ScheduleSkipsDao::skipsBetween(qint64 from, qint64 to)
 
 Subscription ScheduleSkipsDao::watchSkipsBetween(qint64 from, qint64 to, dao::OnData<std::vector<ScheduleSkip>> onData,
                                                  std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::vector<ScheduleSkip>>({QStringLiteral("schedule_skips")},
-                                              [this, from, to] { return skipsBetween(from, to); }, std::move(onData),
-                                              std::move(onError));
+  return db_.watch<std::vector<ScheduleSkip>>(
+      {QStringLiteral("schedule_skips")}, [*this, from, to]() mutable { return skipsBetween(from, to); },
+      std::move(onData), std::move(onError));
 }
 
 }  // namespace cw

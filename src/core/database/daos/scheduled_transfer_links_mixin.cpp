@@ -130,7 +130,7 @@ std::vector<BankTransfer> TransfersDao::scheduleLinks(qint64 from, qint64 to) {
 Subscription TransfersDao::watchScheduleLinks(qint64 from, qint64 to, dao::OnData<std::vector<BankTransfer>> onData,
                                               std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<BankTransfer>>(
-      {kLinkedTransfersTable}, [this, from, to] { return scheduleLinks(from, to); }, std::move(onData),
+      {kLinkedTransfersTable}, [*this, from, to]() mutable { return scheduleLinks(from, to); }, std::move(onData),
       std::move(onError));
 }
 
@@ -144,7 +144,7 @@ Subscription TransfersDao::watchLinkedTransfers(const QString& scheduleId,
                                                 dao::OnData<std::vector<BankTransfer>> onData,
                                                 std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<BankTransfer>>(
-      {kLinkedTransfersTable}, [this, scheduleId] { return linkedTransfers(scheduleId); }, std::move(onData),
+      {kLinkedTransfersTable}, [*this, scheduleId]() mutable { return linkedTransfers(scheduleId); }, std::move(onData),
       std::move(onError));
 }
 

@@ -64,8 +64,8 @@ std::vector<SubscriptionRow> SubscriptionsDao::getAll() {
 
 Subscription SubscriptionsDao::watchAll(dao::OnData<std::vector<SubscriptionRow>> onData,
                                         std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::vector<SubscriptionRow>>({QStringLiteral("subscriptions")}, [this] { return getAll(); },
-                                                 std::move(onData), std::move(onError));
+  return db_.watch<std::vector<SubscriptionRow>>(
+      {QStringLiteral("subscriptions")}, [*this]() mutable { return getAll(); }, std::move(onData), std::move(onError));
 }
 
 std::optional<SubscriptionRow> SubscriptionsDao::getById(const QString& id) {
@@ -74,8 +74,9 @@ std::optional<SubscriptionRow> SubscriptionsDao::getById(const QString& id) {
 
 Subscription SubscriptionsDao::watchById(const QString& id, dao::OnData<std::optional<SubscriptionRow>> onData,
                                          std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::optional<SubscriptionRow>>({QStringLiteral("subscriptions")}, [this, id] { return getById(id); },
-                                                   std::move(onData), std::move(onError));
+  return db_.watch<std::optional<SubscriptionRow>>(
+      {QStringLiteral("subscriptions")}, [*this, id]() mutable { return getById(id); }, std::move(onData),
+      std::move(onError));
 }
 
 std::vector<SubscriptionRow> SubscriptionsDao::findAmountMatches(double amount) {
@@ -174,7 +175,7 @@ Subscription SubscriptionsDao::watchLinkedExpenses(const QString& subscriptionId
                                                    std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<Expense>>(
       {QStringLiteral("expenses")},
-      [this, subscriptionId] {
+      [*this, subscriptionId]() mutable {
         return db_.select<Expense>(QStringLiteral("WHERE subscription_id = ? AND is_hidden = 0 ORDER BY date DESC"),
                                    {subscriptionId});
       },
@@ -186,7 +187,7 @@ Subscription SubscriptionsDao::watchLinkedCcCharges(const QString& subscriptionI
                                                     std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<CcCharge>>(
       {QStringLiteral("cc_charges")},
-      [this, subscriptionId] {
+      [*this, subscriptionId]() mutable {
         return db_.select<CcCharge>(
             QStringLiteral("WHERE subscription_id = ? AND is_hidden = 0 ORDER BY charge_date DESC"), {subscriptionId});
       },
@@ -220,9 +221,10 @@ QSet<QString> SubscriptionsDao::getPaidSubscriptionIds(qint64 start, qint64 end)
 
 Subscription SubscriptionsDao::watchPaidSubscriptionIds(qint64 start, qint64 end, dao::OnData<QSet<QString>> onData,
                                                         std::function<void(const std::exception&)> onError) {
-  return db_.watch<QSet<QString>>({QStringLiteral("cc_charges"), QStringLiteral("expenses")},
-                                  [this, start, end] { return getPaidSubscriptionIds(start, end); },
-                                  std::move(onData), std::move(onError));
+  return db_.watch<QSet<QString>>(
+      {QStringLiteral("cc_charges"), QStringLiteral("expenses")},
+      [*this, start, end]() mutable { return getPaidSubscriptionIds(start, end); }, std::move(onData),
+      std::move(onError));
 }
 
 QSet<QString> SubscriptionsDao::getPaidForPeriod(const std::vector<SubscriptionRow>& subscriptions,
@@ -344,8 +346,8 @@ std::vector<DismissedSubscriptionSuggestion> SubscriptionsDao::dismissed() {
 Subscription SubscriptionsDao::watchDismissed(dao::OnData<std::vector<DismissedSubscriptionSuggestion>> onData,
                                               std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<DismissedSubscriptionSuggestion>>(
-      {QStringLiteral("dismissed_subscription_suggestions")}, [this] { return dismissed(); }, std::move(onData),
-      std::move(onError));
+      {QStringLiteral("dismissed_subscription_suggestions")}, [*this]() mutable { return dismissed(); },
+      std::move(onData), std::move(onError));
 }
 
 void SubscriptionsDao::undismissSuggestion(const QString& id) {

@@ -10,14 +10,14 @@ namespace cw {
 Subscription TagsDao::watchAllTags(dao::OnData<std::vector<Tag>> onData,
                                    std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<Tag>>(
-      {"tags"}, [this] { return db_.select<Tag>("WHERE is_hidden = 0 ORDER BY tag_scope ASC, name ASC"); },
+      {"tags"}, [*this]() mutable { return db_.select<Tag>("WHERE is_hidden = 0 ORDER BY tag_scope ASC, name ASC"); },
       std::move(onData), std::move(onError));
 }
 
 Subscription TagsDao::watchTagsByScope(const QString& scope, dao::OnData<std::vector<Tag>> onData,
                                        std::function<void(const std::exception&)> onError) {
-  return db_.watch<std::vector<Tag>>({"tags"}, [this, scope] { return getAllTagsByScope(scope); }, std::move(onData),
-                                     std::move(onError));
+  return db_.watch<std::vector<Tag>>(
+      {"tags"}, [*this, scope]() mutable { return getAllTagsByScope(scope); }, std::move(onData), std::move(onError));
 }
 
 std::vector<Tag> TagsDao::getAllTagsByScope(const QString& scope) {

@@ -199,7 +199,7 @@ std::vector<TransferWithAccounts> TransfersDao::allTransfersWithAccounts() {
 Subscription TransfersDao::watchAllTransfersWithAccounts(dao::OnData<std::vector<TransferWithAccounts>> onData,
                                                          std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<TransferWithAccounts>>(
-      {kTransfersTable, QStringLiteral("bank_accounts")}, [this] { return allTransfersWithAccounts(); },
+      {kTransfersTable, QStringLiteral("bank_accounts")}, [*this]() mutable { return allTransfersWithAccounts(); },
       std::move(onData), std::move(onError));
 }
 

@@ -25,6 +25,7 @@
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/image_picker.h"
 #include "platform/gui/pdf_rasteriser.h"
+#include "shared/utils/future_then.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/error_snackbar.h"
@@ -535,7 +536,7 @@ void ProcessStatementScreen::processPdf(const QByteArray& pdf) {
     failed(std::current_exception());
     return;
   }
-  pages.then(this, [self, failed](QFuture<QList<QByteArray>> done) {
+  thenWhileAlive(pages, this, [self, failed](QFuture<QList<QByteArray>> done) {
     if (!self) return;
     QList<QByteArray> images;
     try {

@@ -17,6 +17,7 @@
 #include "features/ai/data/ai_provider_service.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/image_picker.h"
+#include "shared/utils/future_then.h"
 #include "shared/widgets/fitting_scroll_area.h"
 #include "shared/widgets/form_frame.h"
 #include "shared/widgets/picker_sheet.h"
@@ -257,7 +258,7 @@ void BatchAiChatSheet::parse() {
     finish(std::nullopt, kChatFailed);
     return;
   }
-  reply.then(this, [finish](QFuture<QString> done) {
+  thenWhileAlive(reply, this, [finish](QFuture<QString> done) {
     try {
       finish(parseBatchChatReply(done.result()), std::nullopt);
     } catch (const AiNotConfiguredException& e) {

@@ -18,6 +18,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/error_logger.h"
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/vision_parse_result.h"
 #include "features/ai/data/vision_prompt.h"
@@ -26,13 +27,12 @@
 #include "features/expenses/ui/batch_ai_sheets.h"
 #include "features/expenses/ui/batch_expense_screen/batch_grid.h"
 #include "features/expenses/ui/batch_expense_screen/batch_row_editor.h"
-#include "core/error_logger.h"
 #include "platform/gui/image_picker.h"
+#include "shared/utils/future_then.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/utils/json_node.h"
-#include "shared/widgets/choice_sheet.h"
-#include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/alert_dialog.h"
+#include "shared/widgets/choice_sheet.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/flow_layout.h"
@@ -40,6 +40,7 @@
 #include "shared/widgets/form_rows.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -460,7 +461,7 @@ void BatchExpenseScreen::checkAiAvailability() {
     decide(false);
     return;
   }
-  assistant.then(this, [decide](QFuture<bool> done) {
+  thenWhileAlive(assistant, this, [decide](QFuture<bool> done) {
     bool yes = false;
     try {
       yes = done.result();
@@ -560,7 +561,7 @@ void BatchExpenseScreen::scanImage(const QByteArray& image) {
     fail(e);
     return;
   }
-  reply.then(this, [self, fail](QFuture<QString> done) {
+  thenWhileAlive(reply, this, [self, fail](QFuture<QString> done) {
     if (!self) return;
     try {
       const JsonNode root = JsonNode::parse(cleanBatchChatReply(done.result()));
@@ -650,12 +651,14 @@ BatchPendingRow* BatchExpenseScreen::addRow() {
 void BatchExpenseScreen::removeRow(BatchPendingRow* row) {
   const int index = indexOf(row);
   if (index < 0) return;
+  if (suggestions_) suggestions_->dismiss();  // it may be showing for this row
   rows_.erase(rows_.begin() + index);
   for (size_t i = size_t(index); i < rows_.size(); ++i) attachKeyHandlers(rows_[i].get(), static_cast<int>(i));
   rebuildGrid();
 }
 
 void BatchExpenseScreen::removeRows(const std::vector<BatchPendingRow*>& saved) {
+  if (suggestions_) suggestions_->dismiss();
   std::erase_if(rows_, [&](const std::unique_ptr<BatchPendingRow>& r) {
     return std::find(saved.begin(), saved.end(), r.get()) != saved.end();
   });

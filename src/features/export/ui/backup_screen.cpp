@@ -24,6 +24,7 @@
 #include "features/settings/ui/components/settings_icons.h"
 #include "platform/gui/file_dialogs.h"
 #include "shared/utils/atomic_file.h"
+#include "shared/utils/future_then.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/modal_overlay.h"
@@ -269,7 +270,7 @@ void BackupScreen::onExport() {
     } catch (const std::exception& e) {
       return fail(e);
     }
-    job.then(self.data(), [self, fail](QFuture<QByteArray> done) {
+    thenWhileAlive(job, self.data(), [self, fail](QFuture<QByteArray> done) {
       QByteArray bytes;
       try {
         bytes = done.result();
@@ -406,7 +407,7 @@ void BackupScreen::runRestore(const QString& password) {
     } catch (const std::exception& e) {
       return fail(e);
     }
-    job.then(self.data(), [self, logName, fail](QFuture<RestoreResult> done) {
+    thenWhileAlive(job, self.data(), [self, logName, fail](QFuture<RestoreResult> done) {
       RestoreResult result;
       try {
         result = done.result();

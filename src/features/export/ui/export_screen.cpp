@@ -19,6 +19,7 @@
 #include "features/settings/ui/settings_support.h"
 #include "platform/secure_storage.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/utils/future_then.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
@@ -129,7 +130,7 @@ void ExportScreen::generateAnnual(int year, const PdfExportOptions& options) {
 
 void ExportScreen::runPdf(QFuture<bool> job, const QString& savedText) {
   setGenerating(true);
-  job.then(this, [this, savedText](QFuture<bool> done) {
+  thenWhileAlive(job, this, [this, savedText](QFuture<bool> done) {
     try {
       if (done.result()) showSnackbar(this, savedText);
     } catch (const std::exception& e) {
@@ -187,26 +188,28 @@ void ExportScreen::sendToFriend() {
   refresh();
   QPointer<ExportScreen> self(this);
   // The month and format on the page now; everything else as saved.
-  confirmAndSendToFriend(
-      [self]() -> QFuture<QByteArray> {
-        if (!self) throw StateError(QStringLiteral("The page was closed"));
-        return self->buildPdfBytes();
-      },
-      this, state_.format, selectedMonth_, services_.send)
-      .then(this, [this](QFuture<bool> done) {
-        bool ok = false;
-        try {
-          ok = done.result();
-        } catch (const std::exception& e) {
-          AppErrorLogger::log(QStringLiteral("Send to friend"), e);
-        }
-        if (!ok) showSnackbar(this, kSendFailed);
-        sending_ = false;
-        refresh();
-      })
-      .onCanceled(this, [this] {
-        sending_ = false;
-        refresh();
+  thenWhileAlive(confirmAndSendToFriend(
+                     [self]() -> QFuture<QByteArray> {
+                       if (!self) throw StateError(QStringLiteral("The page was closed"));
+                       return self->buildPdfBytes();
+                     },
+                     this, state_.format, selectedMonth_, services_.send),
+                 this,
+                 [this](QFuture<bool> done) {
+                   bool ok = false;
+                   try {
+                     ok = done.result();
+                   } catch (const std::exception& e) {
+                     AppErrorLogger::log(QStringLiteral("Send to friend"), e);
+                   }
+                   if (!ok) showSnackbar(this, kSendFailed);
+                   sending_ = false;
+                   refresh();
+                 })
+      .onCanceled(QCoreApplication::instance(), [self] {
+        if (!self) return;
+        self->sending_ = false;
+        self->refresh();
       });
 }
 

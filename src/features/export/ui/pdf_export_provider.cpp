@@ -9,6 +9,7 @@
 #include "features/export/ui/pdf_summary_builder.h"
 #include "platform/gui/file_dialogs.h"
 #include "shared/utils/atomic_file.h"
+#include "shared/utils/future_then.h"
 #include "shared/widgets/export_consent_dialog.h"
 #include "shared/widgets/widget_services.h"
 
@@ -69,7 +70,7 @@ QFuture<bool> runExport(QPointer<QWidget> context, FileDialogs* dialogs, std::fu
     } catch (...) {
       return fail(p, std::current_exception());
     }
-    QtConcurrent::run(layout).then(context.data(), [=](QFuture<QByteArray> done) {
+    thenWhileAlive(QtConcurrent::run(layout), context.data(), [=](QFuture<QByteArray> done) {
       QByteArray bytes;
       try {
         bytes = done.result();

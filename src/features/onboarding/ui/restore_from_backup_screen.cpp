@@ -18,6 +18,7 @@
 #include "features/export/backup_service.h"
 #include "features/onboarding/ui/recovery_key_confirm_dialog.h"
 #include "platform/gui/file_dialogs.h"
+#include "shared/utils/future_then.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/error_snackbar.h"
@@ -364,7 +365,7 @@ void RestoreFromBackupScreen::restoreFidb() {
   busy_ = true;
   error_.reset();
   render();
-  services_.restoreFromBackup(picked_->path, key).then(this, [this](QFuture<std::optional<QString>> done) {
+  thenWhileAlive(services_.restoreFromBackup(picked_->path, key), this, [this](QFuture<std::optional<QString>> done) {
     std::optional<QString> failure;
     try {
       failure = done.result();
@@ -387,17 +388,18 @@ void RestoreFromBackupScreen::restoreCwBackup() {
   busy_ = true;
   error_.reset();
   render();
-  services_.restoreFromCwBackup(picked_->path, password).then(this, [this](QFuture<CwBackupRestoreResult> done) {
-    CwBackupRestoreResult result;
-    try {
-      result = done.result();
-    } catch (const std::exception& e) {
-      AppErrorLogger::log(QStringLiteral("RestoreFromBackupScreen restore failed"), e);
-      result.error = errorMessage(e);
-    }
-    if (result.error) return failWith(*result.error);
-    afterCwBackupSuccess(result);
-  });
+  thenWhileAlive(services_.restoreFromCwBackup(picked_->path, password), this,
+                 [this](QFuture<CwBackupRestoreResult> done) {
+                   CwBackupRestoreResult result;
+                   try {
+                     result = done.result();
+                   } catch (const std::exception& e) {
+                     AppErrorLogger::log(QStringLiteral("RestoreFromBackupScreen restore failed"), e);
+                     result.error = errorMessage(e);
+                   }
+                   if (result.error) return failWith(*result.error);
+                   afterCwBackupSuccess(result);
+                 });
 }
 
 void RestoreFromBackupScreen::afterCwBackupSuccess(const CwBackupRestoreResult& result) {

@@ -33,6 +33,7 @@
 #include "features/settings/ui_thread_bridge.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
+#include "shared/utils/future_then.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/discard_widget.h"
@@ -521,7 +522,7 @@ void DataLocationScreen::restoreAfterConfirm() {
   }
   // The current data reach the bundle first, so the copy kept aside is whole.
   QPointer<DataLocationScreen> self(this);
-  locationServices().checkpoint().then(this, [self] {
+  thenWhileAlive(locationServices().checkpoint(), this, [self] {
     if (!self) return;
     if (AppSession::checkpointPending) {
       self->failRestore(StateError(QStringLiteral("The current data could not be saved first.")));
@@ -529,7 +530,7 @@ void DataLocationScreen::restoreAfterConfirm() {
     }
     // No checkpoint may follow: it would write the old working file back
     // over the restored bundle. The next unlock extracts the restored one.
-    locationServices().endSession().then(self, [self] {
+    thenWhileAlive(locationServices().endSession(), self, [self] {
       if (!self) return;
       try {
         (void)localBackup().replaceBundle();

@@ -388,16 +388,19 @@ MerchantSuggestionPopup::MerchantSuggestionPopup(BatchExpenseScreen* screen) : Q
   column->addWidget(list_);
   connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pick(list_->row(item)); });
   // Leaving the field closes the list (a press on it keeps the focus there).
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (row_ && now != row_->merchantEdit()) dismiss();
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (row_ && now != field_.data()) dismiss();
   });
   hide();
 }
+
+MerchantSuggestionPopup::~MerchantSuggestionPopup() { disconnect(focusWatch_); }
 
 void MerchantSuggestionPopup::showFor(BatchPendingRow* row, const std::vector<MerchantCategoryMapData>& maps) {
   QLineEdit* field = row ? row->merchantEdit() : nullptr;
   shown_ = field ? merchantSuggestions(maps, field->text()) : std::vector<MerchantCategoryMapData>{};
   row_ = row;
+  field_ = field;
   list_->clear();
   if (shown_.empty() || !field->isVisible()) {
     hide();
@@ -415,6 +418,7 @@ void MerchantSuggestionPopup::showFor(BatchPendingRow* row, const std::vector<Me
 
 void MerchantSuggestionPopup::dismiss() {
   row_ = nullptr;
+  field_ = nullptr;
   shown_.clear();
   list_->clear();
   hide();

@@ -76,6 +76,7 @@ class MerchantSuggestionPopup : public QFrame {
   Q_OBJECT
  public:
   explicit MerchantSuggestionPopup(BatchExpenseScreen* screen);
+  ~MerchantSuggestionPopup() override;
   void showFor(BatchPendingRow* row, const std::vector<MerchantCategoryMapData>& maps);
   void dismiss();
   QStringList shownTexts() const;
@@ -85,8 +86,12 @@ class MerchantSuggestionPopup : public QFrame {
  private:
   BatchExpenseScreen* screen_;
   BatchPendingRow* row_ = nullptr;
+  // The merchant field of row_: the focus watch compares against it without
+  // reaching into a row that may be going away.
+  QPointer<QLineEdit> field_;
   QListWidget* list_;
   std::vector<MerchantCategoryMapData> shown_;
+  QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace cw

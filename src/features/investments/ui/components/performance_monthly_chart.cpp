@@ -42,9 +42,10 @@ PerformanceMonthlyChart::PerformanceMonthlyChart(const std::vector<MonthlyReturn
   series->append(set);
   chart->addSeries(series);
   const int n = int(returns.size());
-  addChartAxes(chart, n, false, 5, -0.5, n - 0.5,
-               [returns](int i) { return chartMonthLabel(returns[i].date.toMSecsSinceEpoch()); }, 9, range(returns),
-               [](double v) { return QString::number(v, 'f', 1) + QLatin1Char('%'); });
+  addChartAxes(
+      chart, n, false, 5, -0.5, n - 0.5,
+      [returns](int i) { return chartMonthLabel(returns[i].date.toMSecsSinceEpoch()); }, 9, range(returns),
+      [](double v) -> QString { return QString::number(v, 'f', 1) + QLatin1Char('%'); });
   keepChartBarWidth(chart, series, n);
   auto* view = makeChartView(chart, 160, this);
   column->addWidget(view);

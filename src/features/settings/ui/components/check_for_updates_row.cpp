@@ -16,6 +16,7 @@
 #include "features/settings/ui/components/settings_rows.h"
 #include "features/settings/ui/settings_services.h"
 #include "platform/gui/launcher.h"
+#include "shared/utils/future_then.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
@@ -187,7 +188,7 @@ void CheckForUpdatesRow::check() {
   status_.reset();
   refresh();
   QPointer<CheckForUpdatesRow> self(this);
-  UpdateNotifier::instance().checkNow().then(this, [self] {
+  thenWhileAlive(UpdateNotifier::instance().checkNow(), this, [self] {
     if (!self) return;
     const std::optional<UpdateInfo>& info = UpdateNotifier::instance().info();
     if (info && !info->downloadUrl) self->offerReleasePage(*info);
