@@ -1,11 +1,12 @@
 // Answers of the language-model providers: each provider's reply reader
 // (the first byte picks provider and status), then the action-plan and
-// statement readers on the text.
+// statement readers and the connection-test graders on the text.
 #include <cstdint>
 
 #include "features/ai/data/action_plan_prompt.h"
 #include "features/ai/data/ai_http.h"
 #include "features/ai/data/ai_provider_replies.h"
+#include "features/ai/data/connection_test_checks.h"
 #include "features/ai/data/vision_prompt.h"
 #include "support.h"
 
@@ -29,5 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString text = QString::fromUtf8(reply.body);
   (void)cw::parseAndValidateActionPlan(text);
   (void)cw::parseAndValidateVision(text);
+  (void)cw::validateChatTestResponse(text);
+  (void)cw::validateVisionTestResponse(text);
   return 0;
 }
