@@ -7,13 +7,10 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "support/local_time.h"
 #include "support/temp_dir.h"
 
 namespace cw::test {
-
-inline qint64 localMs(int y, int m, int d, int h = 0, int min = 0) {
-  return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
-}
 
 // A fresh database with the full schema and a settable clock.
 class DaoTest : public ::testing::Test {

@@ -127,10 +127,6 @@ TEST_F(TagsCategoriesTest, FuzzyMatchNeedsJaccardOfSevenTenths) {
   EXPECT_FALSE(map.findFuzzyMatch(""));
 }
 
-}  // namespace
-
-namespace {
-
 // Screens often start a live query from a DAO made on the spot; the query
 // must keep working after that DAO object is gone.
 TEST_F(TagsCategoriesTest, LiveQueryFromATemporaryDaoOutlivesIt) {

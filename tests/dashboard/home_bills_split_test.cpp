@@ -2,11 +2,11 @@
 
 #include <QDateTime>
 
-#include "dashboard_helpers.h"
 #include "features/dashboard/dashboard_alerts.h"
 #include "features/dashboard/home_bento_provider.h"
 #include "features/dashboard/home_bills_split.h"
 #include "features/dashboard/pinned_tiles_logic.h"
+#include "support/local_time.h"
 #include "support/new_york_time.h"
 
 namespace cw::test {
@@ -43,25 +43,26 @@ QStringList labels(const std::vector<HomeBillLine>& lines) {
 }
 
 TEST(HomeBills, DaysUntilCountsLocalCalendarDates) {
-  const qint64 now = ny(2025, 3, 7, 22);  // Friday night; clocks spring forward on Sunday 9 March
+  const qint64 now = localMs(2025, 3, 7, 22);  // Friday night; clocks spring forward on Sunday 9 March
   struct Case {
     const char* name;
     qint64 due;
     int days;
   };
-  for (const Case& c : {Case{"later today", ny(2025, 3, 7, 23, 59), 0}, Case{"earlier today", ny(2025, 3, 7, 0), 0},
-                        Case{"tomorrow at midnight", ny(2025, 3, 8), 1}, Case{"tomorrow night", ny(2025, 3, 8, 23), 1},
-                        Case{"yesterday", ny(2025, 3, 6, 23, 59), -1},
-                        Case{"three days over the change", ny(2025, 3, 10, 0), 3},
-                        Case{"three days, early hour", ny(2025, 3, 10, 0, 30), 3}}) {
+  for (const Case& c :
+       {Case{"later today", localMs(2025, 3, 7, 23, 59), 0}, Case{"earlier today", localMs(2025, 3, 7, 0), 0},
+        Case{"tomorrow at midnight", localMs(2025, 3, 8), 1}, Case{"tomorrow night", localMs(2025, 3, 8, 23), 1},
+        Case{"yesterday", localMs(2025, 3, 6, 23, 59), -1},
+        Case{"three days over the change", localMs(2025, 3, 10, 0), 3},
+        Case{"three days, early hour", localMs(2025, 3, 10, 0, 30), 3}}) {
     EXPECT_EQ(homeDaysUntil(c.due, now), c.days) << c.name;
   }
   // Midnight to midnight across the change is 71 hours: still three days.
-  EXPECT_EQ(homeDaysUntil(ny(2025, 3, 10), ny(2025, 3, 7)), 3);
+  EXPECT_EQ(homeDaysUntil(localMs(2025, 3, 10), localMs(2025, 3, 7)), 3);
 }
 
 TEST(HomeBills, SplitByDaysAndDropBeyondTheHorizon) {
-  const qint64 now = ny(2025, 6, 2, 15);
+  const qint64 now = localMs(2025, 6, 2, 15);
   const auto day = [](int d) { return QDateTime(QDate(2025, 6, 2).addDays(d), QTime(9, 0)).toMSecsSinceEpoch(); };
   const HomeBills split = splitHomeBills(
       {}, now,
@@ -73,15 +74,15 @@ TEST(HomeBills, SplitByDaysAndDropBeyondTheHorizon) {
 }
 
 TEST(HomeBills, OverdueItemsAreKeyedBySourceAndIdAndAlwaysDueNow) {
-  const qint64 now = ny(2025, 6, 20, 12);
+  const qint64 now = localMs(2025, 6, 20, 12);
   const HomeBills split = splitHomeBills(
-      {overdue("sub", ny(2025, 6, 3), UpcomingBillSource::subscription),
-       overdue("sub", ny(2025, 6, 3), UpcomingBillSource::subscription),  // two charge rows of one month
-       overdue("x", ny(2025, 6, 5), UpcomingBillSource::recurringBill),
-       overdue("x", ny(2025, 6, 1), UpcomingBillSource::expense),  // same id, other source
-       overdue("old", ny(2025, 5, 1), UpcomingBillSource::recurringBill, QStringLiteral("card-1")),
-       overdue("move", ny(2025, 6, 10), UpcomingBillSource::scheduledTransfer)},
-      now, {upcoming("charge", ny(2025, 6, 21), UpcomingBillSource::ccCharge)});
+      {overdue("sub", localMs(2025, 6, 3), UpcomingBillSource::subscription),
+       overdue("sub", localMs(2025, 6, 3), UpcomingBillSource::subscription),  // two charge rows of one month
+       overdue("x", localMs(2025, 6, 5), UpcomingBillSource::recurringBill),
+       overdue("x", localMs(2025, 6, 1), UpcomingBillSource::expense),  // same id, other source
+       overdue("old", localMs(2025, 5, 1), UpcomingBillSource::recurringBill, QStringLiteral("card-1")),
+       overdue("move", localMs(2025, 6, 10), UpcomingBillSource::scheduledTransfer)},
+      now, {upcoming("charge", localMs(2025, 6, 21), UpcomingBillSource::ccCharge)});
   EXPECT_EQ(labels(split.dueNow), (QStringList{"old", "x", "sub", "x", "move", "charge"}));
   EXPECT_TRUE(split.comingLater.empty());
   EXPECT_EQ(split.dueNow[0].daysUntil, -50);  // far past still due now
@@ -92,7 +93,7 @@ TEST(HomeBills, OverdueItemsAreKeyedBySourceAndIdAndAlwaysDueNow) {
 }
 
 TEST(HomeBills, SumsBeforePaydayAndWithoutTransfers) {
-  const qint64 payday = ny(2025, 6, 13, 9);
+  const qint64 payday = localMs(2025, 6, 13, 9);
   std::vector<HomeBillLine> lines{
       {"rent", 100, payday - 1, 1, false, false, true},
       {"at payday", 50, payday, 2, false, false, true},
@@ -141,7 +142,7 @@ TEST(PinnedTiles, BarWeightsAndTheFreeLine) {
   EXPECT_EQ(pinned::barWeights(1000, 0), (pinned::BarWeights{20, 1000}));
   EXPECT_EQ(pinned::barWeights(1000, 333.4), (pinned::BarWeights{333, 667}));
 
-  const IncomePrediction pay{1200, ny(2025, 6, 13), "Work"};
+  const IncomePrediction pay{1200, localMs(2025, 6, 13), "Work"};
   EXPECT_FALSE(pinned::showsFreeLine(0, pay));
   EXPECT_FALSE(pinned::showsFreeLine(-5, pay));
   EXPECT_FALSE(pinned::showsFreeLine(100, std::nullopt));
@@ -154,20 +155,20 @@ TEST(PinnedTiles, BarWeightsAndTheFreeLine) {
 }
 
 TEST(PinnedTiles, DaysToPaydayAreWholeDaysFromMidnight) {
-  const qint64 now = ny(2025, 3, 7, 22);
-  EXPECT_EQ(pinned::daysToPayday(now, ny(2025, 3, 7, 23)), 0);  // later today
-  EXPECT_EQ(pinned::daysToPayday(now, ny(2025, 3, 8, 9)), 1);
+  const qint64 now = localMs(2025, 3, 7, 22);
+  EXPECT_EQ(pinned::daysToPayday(now, localMs(2025, 3, 7, 23)), 0);  // later today
+  EXPECT_EQ(pinned::daysToPayday(now, localMs(2025, 3, 8, 9)), 1);
   // Unlike calendar days: the spring-forward hour makes Monday midnight 71 hours away.
-  EXPECT_EQ(pinned::daysToPayday(now, ny(2025, 3, 10)), 2);
-  EXPECT_EQ(pinned::daysToPayday(now, ny(2025, 3, 10, 1)), 3);
+  EXPECT_EQ(pinned::daysToPayday(now, localMs(2025, 3, 10)), 2);
+  EXPECT_EQ(pinned::daysToPayday(now, localMs(2025, 3, 10, 1)), 3);
 }
 
 TEST(PinnedTiles, PaydaySoonEndsAtMidnightFifteenDaysAhead) {
-  const qint64 now = ny(2025, 6, 2, 15);
+  const qint64 now = localMs(2025, 6, 2, 15);
   const auto at = [](qint64 ms) { return std::optional<IncomePrediction>(IncomePrediction{500, ms, "Work"}); };
-  EXPECT_TRUE(pinned::paydaySoon(at(ny(2025, 6, 16, 23, 59)), now));
-  EXPECT_FALSE(pinned::paydaySoon(at(ny(2025, 6, 17)), now));
-  EXPECT_TRUE(pinned::paydaySoon(at(ny(2025, 6, 2, 18)), now));
+  EXPECT_TRUE(pinned::paydaySoon(at(localMs(2025, 6, 16, 23, 59)), now));
+  EXPECT_FALSE(pinned::paydaySoon(at(localMs(2025, 6, 17)), now));
+  EXPECT_TRUE(pinned::paydaySoon(at(localMs(2025, 6, 2, 18)), now));
   EXPECT_FALSE(pinned::paydaySoon(std::nullopt, now));
 }
 
@@ -185,9 +186,9 @@ TEST(PinnedTiles, PayTagsAndTexts) {
     EXPECT_EQ(pinned::payTags(c.line), c.tags) << c.line.label.toStdString();
   }
   EXPECT_EQ(pinned::moreText(2), "+2 more");
-  HomeBillLine friday{"x", 1, ny(2025, 3, 14, 9), 4, false, true, true};
+  HomeBillLine friday{"x", 1, localMs(2025, 3, 14, 9), 4, false, true, true};
   EXPECT_EQ(pinned::comingUpSubText(friday), "Fri \u00B7 transfer");
-  EXPECT_EQ(pinned::paydaySubText(ny(2025, 3, 14, 9)), "Fri Mar 14");
+  EXPECT_EQ(pinned::paydaySubText(localMs(2025, 3, 14, 9)), "Fri Mar 14");
   EXPECT_EQ(pinned::snapshotPill(false, true), pinned::SnapshotPill::matches);
   EXPECT_EQ(pinned::snapshotPill(true, true), pinned::SnapshotPill::overdue);
   EXPECT_EQ(pinned::snapshotPill(true, false), pinned::SnapshotPill::unverified);

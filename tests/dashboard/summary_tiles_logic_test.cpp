@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 
-#include "dashboard_helpers.h"
 #include "features/dashboard/summary_tiles_logic.h"
+#include "support/local_time.h"
 #include "support/new_york_time.h"
 
 namespace cw::test {
@@ -64,21 +64,21 @@ TEST(SummaryTiles, SafeToSpendStatusAndShare) {
 }
 
 TEST(SummaryTiles, DaysAwayByCalendarDate) {
-  const qint64 now = ny(2025, 3, 7, 22);  // the clocks spring forward on 9 March
+  const qint64 now = localMs(2025, 3, 7, 22);  // the clocks spring forward on 9 March
   struct Case {
     const char* name;
     qint64 pay;
     const char* text;
   };
-  for (const Case& c : {Case{"earlier today", ny(2025, 3, 7, 8), "Due today or overdue"},
-                        Case{"later today", ny(2025, 3, 7, 23, 30), "Due today or overdue"},
-                        Case{"yesterday", ny(2025, 3, 6, 12), "Due today or overdue"},
-                        Case{"tomorrow, two hours away", ny(2025, 3, 8, 0), "Tomorrow"},
-                        Case{"tomorrow night", ny(2025, 3, 8, 23), "Tomorrow"},
-                        Case{"three days over the change", ny(2025, 3, 10, 0, 30), "3 days away"}}) {
+  for (const Case& c : {Case{"earlier today", localMs(2025, 3, 7, 8), "Due today or overdue"},
+                        Case{"later today", localMs(2025, 3, 7, 23, 30), "Due today or overdue"},
+                        Case{"yesterday", localMs(2025, 3, 6, 12), "Due today or overdue"},
+                        Case{"tomorrow, two hours away", localMs(2025, 3, 8, 0), "Tomorrow"},
+                        Case{"tomorrow night", localMs(2025, 3, 8, 23), "Tomorrow"},
+                        Case{"three days over the change", localMs(2025, 3, 10, 0, 30), "3 days away"}}) {
     EXPECT_EQ(summary::daysAwayText(c.pay, now), c.text) << c.name;
   }
-  EXPECT_EQ(summary::paycheckLine({2450, ny(2026, 3, 14, 9), "Work"}), "~$2,450.00 on Mar 14, 2026");
+  EXPECT_EQ(summary::paycheckLine({2450, localMs(2026, 3, 14, 9), "Work"}), "~$2,450.00 on Mar 14, 2026");
 }
 
 TEST(SummaryTiles, GoalProgress) {
@@ -111,12 +111,12 @@ TEST(SummaryTiles, MonthBoundsAtLocalMidnights) {
     qint64 now;
     qint64 last, first, next;
   };
-  for (const Case& c : {Case{"January looks back to December", ny(2025, 1, 10, 9), ny(2024, 12, 1), ny(2025, 1, 1),
-                             ny(2025, 2, 1)},
-                        Case{"December runs into January", ny(2024, 12, 31, 23, 59), ny(2024, 11, 1), ny(2024, 12, 1),
-                             ny(2025, 1, 1)},
-                        Case{"the month of a clock change", ny(2025, 3, 20, 12), ny(2025, 2, 1), ny(2025, 3, 1),
-                             ny(2025, 4, 1)}}) {
+  for (const Case& c : {Case{"January looks back to December", localMs(2025, 1, 10, 9), localMs(2024, 12, 1),
+                             localMs(2025, 1, 1), localMs(2025, 2, 1)},
+                        Case{"December runs into January", localMs(2024, 12, 31, 23, 59), localMs(2024, 11, 1),
+                             localMs(2024, 12, 1), localMs(2025, 1, 1)},
+                        Case{"the month of a clock change", localMs(2025, 3, 20, 12), localMs(2025, 2, 1),
+                             localMs(2025, 3, 1), localMs(2025, 4, 1)}}) {
     const auto b = summary::MonthBounds::of(c.now);
     EXPECT_EQ(b.lastStart, c.last) << c.name;
     EXPECT_EQ(b.thisStart, c.first) << c.name;

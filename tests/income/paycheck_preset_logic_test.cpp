@@ -7,7 +7,7 @@
 #include "core/database/app_database_daos.h"
 #include "features/income/alloc_draft.h"
 #include "features/income/paycheck_preset_logic.h"
-#include "income_helpers.h"
+#include "support/local_time.h"
 #include "support/new_york_time.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include "features/income/paycheck_breakdown_logic.h"
 #include "features/income/paycheck_form_state.h"
 #include "features/income/paycheck_save_service.h"
-#include "income_helpers.h"
+#include "support/local_time.h"
 #include "support/temp_dir.h"
 
 using namespace cw;

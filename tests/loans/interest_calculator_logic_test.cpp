@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "features/loans/interest_calculator_logic.h"
-#include "loans_helpers.h"
+#include "support/local_time.h"
 #include "support/new_york_time.h"
 
 using namespace cw;
 
 namespace {
 
-using test::at;
+using test::local;
 
 std::vector<LoanPayment> paymentsOn(const std::vector<QDateTime>& newestFirst) {
   std::vector<LoanPayment> out;
@@ -31,30 +31,31 @@ Loan interestLoan(double balance, double apr, std::optional<double> minPayment, 
 }
 
 TEST(InterestCalculatorLogic, ThePeriodPrediction) {
-  const QDateTime now = at(2025, 3, 10, 9);
+  const QDateTime now = local(2025, 3, 10, 9);
   // No payments: from today, to the due day next month or 30 days on.
-  EXPECT_EQ(predictInterestPeriod({}, 15, now), (InterestPeriod{at(2025, 3, 10), at(2025, 4, 15), 31}));
+  EXPECT_EQ(predictInterestPeriod({}, 15, now), (InterestPeriod{local(2025, 3, 10), local(2025, 4, 15), 31}));
   EXPECT_EQ(predictInterestPeriod({}, std::nullopt, now).days, 30);
   // One payment anchors, but predicts no day.
-  const InterestPeriod one = predictInterestPeriod(paymentsOn({at(2025, 3, 2, 12)}), std::nullopt, now);
-  EXPECT_EQ(one.start, at(2025, 3, 2));
+  const InterestPeriod one = predictInterestPeriod(paymentsOn({local(2025, 3, 2, 12)}), std::nullopt, now);
+  EXPECT_EQ(one.start, local(2025, 3, 2));
   EXPECT_EQ(one.days, 30);
   // Days 14, 15, 15, 16, 14, 15 -> 14 (89 / 6 rounded down).
-  const InterestPeriod typical = predictInterestPeriod(
-      paymentsOn({at(2025, 3, 14, 8), at(2025, 2, 15, 8), at(2025, 1, 15, 8), at(2024, 12, 16, 8), at(2024, 11, 14, 8),
-                  at(2024, 10, 15, 8)}),
-      28, now);
-  EXPECT_EQ(typical.end, at(2025, 4, 14));
+  const InterestPeriod typical =
+      predictInterestPeriod(paymentsOn({local(2025, 3, 14, 8), local(2025, 2, 15, 8), local(2025, 1, 15, 8),
+                                        local(2024, 12, 16, 8), local(2024, 11, 14, 8), local(2024, 10, 15, 8)}),
+                            28, now);
+  EXPECT_EQ(typical.end, local(2025, 4, 14));
   // Days 1 and 28 are too far apart: the due day is used.
-  EXPECT_EQ(predictInterestPeriod(paymentsOn({at(2025, 3, 1, 8), at(2025, 1, 28, 8)}), 20, now).end, at(2025, 4, 20));
+  EXPECT_EQ(predictInterestPeriod(paymentsOn({local(2025, 3, 1, 8), local(2025, 1, 28, 8)}), 20, now).end,
+            local(2025, 4, 20));
   // 1 January with due day 31: 28 February, and 58 days clamped to 31.
-  const InterestPeriod jan = predictInterestPeriod(paymentsOn({at(2025, 1, 1, 8)}), 31, now);
-  EXPECT_EQ(jan.end, at(2025, 2, 28));
+  const InterestPeriod jan = predictInterestPeriod(paymentsOn({local(2025, 1, 1, 8)}), 31, now);
+  EXPECT_EQ(jan.end, local(2025, 2, 28));
   EXPECT_EQ(jan.days, 31);
-  EXPECT_EQ(predictInterestPeriod(paymentsOn({at(2024, 1, 1, 8)}), 31, now).end, at(2024, 2, 29));
+  EXPECT_EQ(predictInterestPeriod(paymentsOn({local(2024, 1, 1, 8)}), 31, now).end, local(2024, 2, 29));
   // December rolls into January; day 31 in a 30-day month is the 30th.
-  EXPECT_EQ(predictInterestPeriod(paymentsOn({at(2024, 12, 5, 8)}), 10, now).end, at(2025, 1, 10));
-  EXPECT_EQ(predictInterestPeriod(paymentsOn({at(2025, 3, 31, 8)}), 31, now).end, at(2025, 4, 30));
+  EXPECT_EQ(predictInterestPeriod(paymentsOn({local(2024, 12, 5, 8)}), 10, now).end, local(2025, 1, 10));
+  EXPECT_EQ(predictInterestPeriod(paymentsOn({local(2025, 3, 31, 8)}), 31, now).end, local(2025, 4, 30));
 }
 
 TEST(InterestCalculatorLogic, OverridesAndTheRate) {

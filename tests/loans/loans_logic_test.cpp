@@ -5,7 +5,7 @@
 #include "features/loans/loan_payment_plan.h"
 #include "features/loans/loans_logic.h"
 #include "features/loans/log_loan_payment_logic.h"
-#include "loans_helpers.h"
+#include "support/local_time.h"
 #include "support/new_york_time.h"
 
 using namespace cw;
@@ -51,16 +51,16 @@ TEST(LoanFigures, NextDueDateClampsTheDayInBothMonths) {
     QDateTime now;
     std::optional<QDate> expected;
   } cases[] = {
-      {std::nullopt, at(2025, 2, 15, 9), std::nullopt},
-      {31, at(2025, 2, 15, 9), QDate(2025, 2, 28)},   // common year
-      {31, at(2024, 2, 15, 9), QDate(2024, 2, 29)},   // leap year
-      {30, at(2025, 4, 29, 9), QDate(2025, 4, 30)},
-      {30, at(2025, 1, 31, 9), QDate(2025, 2, 28)},   // passed: next month, clamped
-      {30, at(2024, 1, 31, 9), QDate(2024, 2, 29)},
-      {15, at(2025, 6, 15, 23, 59), QDate(2025, 6, 15)},  // due today counts
-      {10, at(2025, 12, 20, 9), QDate(2026, 1, 10)},   // December rolls into January
-      {0, at(2025, 6, 1, 9), QDate(2025, 6, 1)},       // 0 acts as 1
-      {-4, at(2025, 6, 2, 9), QDate(2025, 7, 1)},
+      {std::nullopt, local(2025, 2, 15, 9), std::nullopt},
+      {31, local(2025, 2, 15, 9), QDate(2025, 2, 28)},  // common year
+      {31, local(2024, 2, 15, 9), QDate(2024, 2, 29)},  // leap year
+      {30, local(2025, 4, 29, 9), QDate(2025, 4, 30)},
+      {30, local(2025, 1, 31, 9), QDate(2025, 2, 28)},  // passed: next month, clamped
+      {30, local(2024, 1, 31, 9), QDate(2024, 2, 29)},
+      {15, local(2025, 6, 15, 23, 59), QDate(2025, 6, 15)},  // due today counts
+      {10, local(2025, 12, 20, 9), QDate(2026, 1, 10)},      // December rolls into January
+      {0, local(2025, 6, 1, 9), QDate(2025, 6, 1)},          // 0 acts as 1
+      {-4, local(2025, 6, 2, 9), QDate(2025, 7, 1)},
   };
   for (const Case& c : cases) {
     const std::optional<QDateTime> due = nextLoanDueDate(c.day, c.now);
@@ -108,7 +108,7 @@ TEST(LoanFigures, PaymentSplitFillsWhatTheRowLeavesOut) {
       {420, 75, 1000, 580, {420, 75, 580}},                                     // stored values win
   };
   for (const Case& c : cases) {
-    LoanPayment p = paymentOn(at(2025, 1, 1));
+    LoanPayment p = paymentOn(local(2025, 1, 1));
     p.amount = 500;
     p.principalPortion = c.principal;
     p.interestPortion = c.interest;
@@ -170,28 +170,28 @@ TEST_F(LoanPlanStoreTest, SaveLoadAndDeleteKeepTheRow) {
 }
 
 TEST(LoanPaymentForm, PredictsTheNextPaymentFromTheTypicalDay) {
-  const QDateTime now = at(2025, 5, 20, 9);
+  const QDateTime now = local(2025, 5, 20, 9);
   struct Case {
     std::vector<QDateTime> payments;  // newest first
     std::optional<qint64> dueDay;
     QDateTime expected;
   } cases[] = {
-      {{at(2025, 3, 14, 10), at(2025, 2, 15, 10), at(2025, 1, 16, 10)}, 20, at(2025, 4, 15)},
-      {{at(2025, 3, 2), at(2025, 2, 28)}, 20, at(2025, 4, 20)},                // spread 26: the due day
-      {{at(2025, 3, 2), at(2025, 2, 28)}, std::nullopt, at(2025, 3, 2).addDays(30)},
-      {{at(2025, 3, 31), at(2025, 2, 28), at(2025, 1, 30)}, std::nullopt, at(2025, 4, 29)},  // mean 29.67
-      {{at(2025, 3, 31), at(2025, 1, 31)}, std::nullopt, at(2025, 4, 30)},     // 31 in April
-      {{at(2024, 1, 31), at(2023, 12, 31)}, std::nullopt, at(2024, 2, 29)},    // leap February
-      {{at(2025, 1, 31), at(2024, 12, 31)}, std::nullopt, at(2025, 2, 28)},
-      {{at(2025, 12, 10), at(2025, 11, 10)}, std::nullopt, at(2026, 1, 10)},   // into the next year
-      {{at(2025, 4, 2)}, 31, at(2025, 5, 31)},                                 // one payment: the due day
-      {{}, 31, at(2025, 6, 30)},                                               // none: from now
+      {{local(2025, 3, 14, 10), local(2025, 2, 15, 10), local(2025, 1, 16, 10)}, 20, local(2025, 4, 15)},
+      {{local(2025, 3, 2), local(2025, 2, 28)}, 20, local(2025, 4, 20)},  // spread 26: the due day
+      {{local(2025, 3, 2), local(2025, 2, 28)}, std::nullopt, local(2025, 3, 2).addDays(30)},
+      {{local(2025, 3, 31), local(2025, 2, 28), local(2025, 1, 30)}, std::nullopt, local(2025, 4, 29)},  // mean 29.67
+      {{local(2025, 3, 31), local(2025, 1, 31)}, std::nullopt, local(2025, 4, 30)},                      // 31 in April
+      {{local(2024, 1, 31), local(2023, 12, 31)}, std::nullopt, local(2024, 2, 29)},  // leap February
+      {{local(2025, 1, 31), local(2024, 12, 31)}, std::nullopt, local(2025, 2, 28)},
+      {{local(2025, 12, 10), local(2025, 11, 10)}, std::nullopt, local(2026, 1, 10)},  // into the next year
+      {{local(2025, 4, 2)}, 31, local(2025, 5, 31)},                                   // one payment: the due day
+      {{}, 31, local(2025, 6, 30)},                                                    // none: from now
       {{}, std::nullopt, now.addDays(30)},
       // Only the newest six count: the old 1st would widen the spread.
-      {{at(2025, 7, 12), at(2025, 6, 11), at(2025, 5, 10), at(2025, 4, 12), at(2025, 3, 11), at(2025, 2, 10),
-        at(2025, 1, 1)},
+      {{local(2025, 7, 12), local(2025, 6, 11), local(2025, 5, 10), local(2025, 4, 12), local(2025, 3, 11),
+        local(2025, 2, 10), local(2025, 1, 1)},
        std::nullopt,
-       at(2025, 8, 11)},
+       local(2025, 8, 11)},
   };
   for (const Case& c : cases) {
     std::vector<LoanPayment> payments;
@@ -202,34 +202,34 @@ TEST(LoanPaymentForm, PredictsTheNextPaymentFromTheTypicalDay) {
 }
 
 TEST(LoanPaymentForm, PeriodCountsCalendarDaysClamped) {
-  EXPECT_EQ(loanPeriodDays(std::nullopt, at(2025, 5, 1)), 30);
-  EXPECT_EQ(loanPeriodDays(at(2025, 3, 1, 23, 30), at(2025, 3, 2)), 1);
-  EXPECT_EQ(loanPeriodDays(at(2025, 3, 1), at(2025, 3, 1)), 1);
-  EXPECT_EQ(loanPeriodDays(at(2025, 3, 1), at(2025, 2, 1)), 1);
-  EXPECT_EQ(loanPeriodDays(at(2025, 1, 1), at(2025, 3, 1)), 31);
+  EXPECT_EQ(loanPeriodDays(std::nullopt, local(2025, 5, 1)), 30);
+  EXPECT_EQ(loanPeriodDays(local(2025, 3, 1, 23, 30), local(2025, 3, 2)), 1);
+  EXPECT_EQ(loanPeriodDays(local(2025, 3, 1), local(2025, 3, 1)), 1);
+  EXPECT_EQ(loanPeriodDays(local(2025, 3, 1), local(2025, 2, 1)), 1);
+  EXPECT_EQ(loanPeriodDays(local(2025, 1, 1), local(2025, 3, 1)), 31);
   // 9 March 2025 moves the clocks forward: still 30 days.
-  EXPECT_EQ(loanPeriodDays(at(2025, 2, 20, 8), at(2025, 3, 22)), 30);
+  EXPECT_EQ(loanPeriodDays(local(2025, 2, 20, 8), local(2025, 3, 22)), 30);
 }
 
 TEST(LoanPaymentForm, EstimateSplitsTheTypedAmount) {
-  const LoanInterestEstimate e = estimateLoanInterest(12000, 0.06, std::nullopt, at(2025, 6, 1), "500.00");
+  const LoanInterestEstimate e = estimateLoanInterest(12000, 0.06, std::nullopt, local(2025, 6, 1), "500.00");
   EXPECT_NEAR(e.dailyRate, 1.9726027, 1e-7);
   EXPECT_EQ(e.periodDays, 30);
   EXPECT_NEAR(e.interest, 59.178082, 1e-6);
   EXPECT_NEAR(e.principal, 440.821918, 1e-6);
-  EXPECT_EQ(estimateLoanInterest(12000, 0.06, std::nullopt, at(2025, 6, 1), "40").principal, 0);
-  EXPECT_EQ(estimateLoanInterest(12000, 0.06, std::nullopt, at(2025, 6, 1), "abc").principal, 0);
-  EXPECT_EQ(estimateLoanInterest(12000, std::nullopt, std::nullopt, at(2025, 6, 1), "1,000").principal, 1000);
+  EXPECT_EQ(estimateLoanInterest(12000, 0.06, std::nullopt, local(2025, 6, 1), "40").principal, 0);
+  EXPECT_EQ(estimateLoanInterest(12000, 0.06, std::nullopt, local(2025, 6, 1), "abc").principal, 0);
+  EXPECT_EQ(estimateLoanInterest(12000, std::nullopt, std::nullopt, local(2025, 6, 1), "1,000").principal, 1000);
 }
 
 TEST(LoanPaymentForm, SecondPaymentNoteCountsWholeDaysWithTimes) {
-  const QDateTime last = at(2025, 4, 1, 18);
-  EXPECT_EQ(secondPaymentDays(std::nullopt, at(2025, 4, 2)), std::nullopt);
-  EXPECT_EQ(secondPaymentDays(last, at(2025, 4, 10, 18)), 9);
-  EXPECT_EQ(secondPaymentDays(last, at(2025, 4, 11, 17, 59)), 9);
-  EXPECT_EQ(secondPaymentDays(last, at(2025, 4, 11, 18)), std::nullopt);
-  EXPECT_EQ(secondPaymentDays(last, at(2025, 4, 1, 19)), 0);
-  EXPECT_EQ(secondPaymentDays(last, at(2025, 3, 30)), std::nullopt);  // before the last one
+  const QDateTime last = local(2025, 4, 1, 18);
+  EXPECT_EQ(secondPaymentDays(std::nullopt, local(2025, 4, 2)), std::nullopt);
+  EXPECT_EQ(secondPaymentDays(last, local(2025, 4, 10, 18)), 9);
+  EXPECT_EQ(secondPaymentDays(last, local(2025, 4, 11, 17, 59)), 9);
+  EXPECT_EQ(secondPaymentDays(last, local(2025, 4, 11, 18)), std::nullopt);
+  EXPECT_EQ(secondPaymentDays(last, local(2025, 4, 1, 19)), 0);
+  EXPECT_EQ(secondPaymentDays(last, local(2025, 3, 30)), std::nullopt);  // before the last one
 }
 
 TEST(LoanPaymentForm, AccountChoice) {
@@ -241,7 +241,7 @@ TEST(LoanPaymentForm, AccountChoice) {
     return a;
   };
   const std::vector<BankAccountWithSnapshot> accounts{account("A"), account("B", "primary"), account("C", "primary")};
-  const std::vector<LoanPayment> payments{paymentOn(at(2025, 3, 1), "C"), paymentOn(at(2025, 2, 1), "A")};
+  const std::vector<LoanPayment> payments{paymentOn(local(2025, 3, 1), "C"), paymentOn(local(2025, 2, 1), "A")};
   struct Case {
     std::optional<QString> edited, loan;
     std::vector<LoanPayment> payments;

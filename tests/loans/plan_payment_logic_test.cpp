@@ -2,7 +2,7 @@
 
 #include "../daos_accounts/dao_fixture.h"
 #include "features/loans/plan_payment_logic.h"
-#include "loans_helpers.h"
+#include "support/local_time.h"
 #include "support/new_york_time.h"
 
 using namespace cw;
@@ -64,22 +64,22 @@ TEST(PlanPaymentLogic, LabelsNameTheRoundestUnit) {
 
 TEST(PlanPaymentLogic, TheFirstDate) {
   // No due day: 30 days on, the time kept.
-  EXPECT_EQ(initialPlanDate(std::nullopt, at(2025, 3, 10, 14, 30)), at(2025, 4, 9, 14, 30));
+  EXPECT_EQ(initialPlanDate(std::nullopt, local(2025, 3, 10, 14, 30)), local(2025, 4, 9, 14, 30));
   // Due 15 on the 10th: this month's is within 10 days.
-  EXPECT_EQ(initialPlanDate(15, at(2025, 3, 10, 9)), at(2025, 4, 15));
-  EXPECT_EQ(initialPlanDate(25, at(2025, 3, 10, 9)), at(2025, 3, 25));
+  EXPECT_EQ(initialPlanDate(15, local(2025, 3, 10, 9)), local(2025, 4, 15));
+  EXPECT_EQ(initialPlanDate(25, local(2025, 3, 10, 9)), local(2025, 3, 25));
   // Day 31 in a 30-day month rolls over to the 1st, and counting goes on from there.
-  EXPECT_EQ(initialPlanDate(31, at(2025, 4, 5, 9)), at(2025, 5, 1));
+  EXPECT_EQ(initialPlanDate(31, local(2025, 4, 5, 9)), local(2025, 5, 1));
   // From May 1 (April 31) the next candidate is June 31, that is July 1.
-  EXPECT_EQ(initialPlanDate(31, at(2025, 4, 25, 9)), at(2025, 7, 1));
-  EXPECT_EQ(initialPlanDate(10, at(2025, 12, 20, 9)), at(2026, 1, 10));
+  EXPECT_EQ(initialPlanDate(31, local(2025, 4, 25, 9)), local(2025, 7, 1));
+  EXPECT_EQ(initialPlanDate(10, local(2025, 12, 20, 9)), local(2026, 1, 10));
 }
 
 TEST(PlanPaymentLogic, DaysCountCalendarDaysAcrossAClockChange) {
   // 2025-03-09 is the spring change in New York.
-  EXPECT_EQ(planDaysFromNow(at(2025, 4, 7), at(2025, 3, 8, 23, 30)), 30);
-  EXPECT_EQ(planDaysFromNow(at(2025, 3, 1), at(2025, 3, 8)), 0);
-  EXPECT_EQ(planDaysFromNow(at(2040, 1, 1), at(2025, 3, 8)), 3650);
+  EXPECT_EQ(planDaysFromNow(local(2025, 4, 7), local(2025, 3, 8, 23, 30)), 30);
+  EXPECT_EQ(planDaysFromNow(local(2025, 3, 1), local(2025, 3, 8)), 0);
+  EXPECT_EQ(planDaysFromNow(local(2040, 1, 1), local(2025, 3, 8)), 3650);
   const PlanProjection none = projectLoanBalance(5000, std::nullopt, 30);
   EXPECT_EQ(none.projected, 5000);
   EXPECT_EQ(none.interest, 0);

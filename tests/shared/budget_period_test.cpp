@@ -2,8 +2,8 @@
 
 #include "qt_print.h"
 
-#include "local_time.h"
 #include "shared/utils/budget_period_calculator.h"
+#include "support/local_time.h"
 
 using namespace cw;
 using test::local;

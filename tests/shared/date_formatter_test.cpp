@@ -3,8 +3,8 @@
 #include "qt_print.h"
 
 #include "core/clock.h"
-#include "local_time.h"
 #include "shared/utils/date_formatter.h"
+#include "support/local_time.h"
 
 using namespace cw;
 using test::local;

@@ -3,9 +3,9 @@
 #include "qt_print.h"
 
 #include "core/clock.h"
-#include "local_time.h"
 #include "shared/utils/income_prediction_cache.h"
 #include "shared/utils/income_prediction_service.h"
+#include "support/local_time.h"
 
 using namespace cw;
 using test::kDayMs;

@@ -3,7 +3,7 @@
 #include "qt_print.h"
 
 #include "core/schedule/schedule_dates.h"
-#include "local_time.h"
+#include "support/local_time.h"
 
 using namespace cw;
 using test::local;

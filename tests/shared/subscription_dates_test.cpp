@@ -3,9 +3,9 @@
 #include "qt_print.h"
 
 #include "core/clock.h"
-#include "local_time.h"
 #include "shared/utils/pending_date_rule.h"
 #include "shared/utils/subscription_date_utils.h"
+#include "support/local_time.h"
 
 using namespace cw;
 using test::kDayMs;

@@ -2,8 +2,8 @@
 
 #include "qt_print.h"
 
-#include "local_time.h"
 #include "shared/utils/withdrawal_tax.h"
+#include "support/local_time.h"
 
 using namespace cw;
 using test::local;

@@ -110,12 +110,12 @@ TEST_F(AccountFormTest, ConfigureHandsBackOnce) {
   QPointer<AddEditBankAccountScreen> s = open(c);
   s->save();
   pumpEvents(3);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(s) << "the save closes the form, which hands back again on its way out";
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].institutionId, "inst-local-bank");
   EXPECT_EQ(count("SELECT COUNT(*) FROM bank_accounts"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM bank_snapshots"), 0);
-  if (s) s->handBackOnClose();  // the save may already have closed (and deleted) the screen
-  EXPECT_EQ(got.size(), 1u);
 }
 
 TEST_F(AccountFormTest, InstitutionChoices) {

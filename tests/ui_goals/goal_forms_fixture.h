@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "../support/local_time.h"
 #include "../support/new_york_time.h"
 #include "../support/temp_dir.h"
 #include "../ui_controls/ui_test_helpers.h"
@@ -26,7 +27,6 @@
 namespace cw::test {
 
 inline constexpr qint64 kJune10 = 1718020800000;  // 2024-06-10 12:00 UTC, 08:00 in New York
-inline constexpr qint64 kDayMs = 86'400'000;
 
 // An unlocked session on a fresh encrypted database with the seeded goal
 // categories and a fixed clock; forms open in a shown window.

@@ -22,7 +22,6 @@ using namespace cw::test;
 
 namespace {
 
-qint64 localMs(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)).toMSecsSinceEpoch(); }
 qint64 todayMidnight() { return QDateTime::fromMSecsSinceEpoch(kJune10).date().startOfDay().toMSecsSinceEpoch(); }
 BankSnapshotEntry snap(const QString& id, double balance, qint64 date) { return {id, balance, date}; }
 BankSnapshotEntry snapDaysAgo(const QString& id, double balance, double days) {

@@ -17,12 +17,9 @@
 #include "core/database/migrations.h"
 #include "core/security/crypto.h"
 #include "features/export/pdf_summary_input.h"
+#include "support/local_time.h"
 
 namespace cw::test {
-
-inline qint64 localMs(int y, int m, int d, int h = 0, int min = 0) {
-  return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
-}
 
 // A laid-out document read back through the PDF renderer.
 class PdfReadBack {

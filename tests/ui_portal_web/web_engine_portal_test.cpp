@@ -24,14 +24,8 @@ const bool kHeadless = [] {
   return true;
 }();
 
-// The browser starts slowly (more so under the sanitizers); the shared
-// waitFor gives up after five seconds.
-bool waitLong(const std::function<bool()>& done, int ms = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) pumpEvents(1);
-  return done();
-}
+// The browser starts slowly, more so under the sanitizers.
+constexpr int kBrowserWaitMs = 20000;
 
 QUrl pageUrl(const QWidget* view) {
   auto* web = qobject_cast<const QWebEngineView*>(view);
@@ -56,11 +50,11 @@ TEST(WebEnginePortal, LoadsRefusesFileLinksAndLeavesNoCookie) {
   auto* panel = new PortalBrowserPanel(url, "Loopback Bank", {}, window.get());
   panel->resize(900, 700);
   panel->show();
-  ASSERT_TRUE(waitLong([&] { return !panel->isLoading() && !server.requests().empty(); }));
+  ASSERT_TRUE(waitFor([&] { return !panel->isLoading() && !server.requests().empty(); }, kBrowserWaitMs));
   EXPECT_TRUE(panel->isHttp());
   auto* web = qobject_cast<QWebEngineView*>(panel->view()->widget());
   ASSERT_NE(web, nullptr);
-  ASSERT_TRUE(waitLong([&] { return pageUrl(web) == QUrl(url); }));
+  ASSERT_TRUE(waitFor([&] { return pageUrl(web) == QUrl(url); }, kBrowserWaitMs));
 
   // The link is refused: the page stays where it is.
   web->page()->runJavaScript("document.getElementById('f').click(); location.href = 'file:///etc/hostname';");
@@ -71,10 +65,10 @@ TEST(WebEnginePortal, LoadsRefusesFileLinksAndLeavesNoCookie) {
   EXPECT_EQ(pageUrl(web).scheme(), "http");
 
   // The cookie works within the panel ...
-  waitLong([&] { return panel->isLoading() == false; });
+  waitFor([&] { return panel->isLoading() == false; }, kBrowserWaitMs);
   const size_t before = server.requests().size();
   panel->reload();
-  ASSERT_TRUE(waitLong([&] { return server.requests().size() > before && !panel->isLoading(); }));
+  ASSERT_TRUE(waitFor([&] { return server.requests().size() > before && !panel->isLoading(); }, kBrowserWaitMs));
   EXPECT_TRUE(server.requests().back().header("cookie").contains("sid=secret"));
 
   // ... and is gone with it.
@@ -83,7 +77,7 @@ TEST(WebEnginePortal, LoadsRefusesFileLinksAndLeavesNoCookie) {
   auto* next = new PortalBrowserPanel(url, "Loopback Bank", {}, window.get());
   next->show();
   const size_t count = server.requests().size();
-  ASSERT_TRUE(waitLong([&] { return server.requests().size() > count; }));
+  ASSERT_TRUE(waitFor([&] { return server.requests().size() > count; }, kBrowserWaitMs));
   EXPECT_FALSE(server.requests().back().header("cookie").contains("sid"));
   delete next;
   pumpEvents(10);

@@ -537,7 +537,6 @@ void ProcessStatementScreen::processPdf(const QByteArray& pdf) {
     return;
   }
   thenWhileAlive(pages, this, [self, failed](QFuture<QList<QByteArray>> done) {
-    if (!self) return;
     QList<QByteArray> images;
     try {
       images = done.result();

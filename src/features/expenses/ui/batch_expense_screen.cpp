@@ -562,7 +562,6 @@ void BatchExpenseScreen::scanImage(const QByteArray& image) {
     return;
   }
   thenWhileAlive(reply, this, [self, fail](QFuture<QString> done) {
-    if (!self) return;
     try {
       const JsonNode root = JsonNode::parse(cleanBatchChatReply(done.result()));
       if (!root.isObject()) throw FormatError(QStringLiteral("The reply is not a JSON object"));

@@ -523,7 +523,6 @@ void DataLocationScreen::restoreAfterConfirm() {
   // The current data reach the bundle first, so the copy kept aside is whole.
   QPointer<DataLocationScreen> self(this);
   thenWhileAlive(locationServices().checkpoint(), this, [self] {
-    if (!self) return;
     if (AppSession::checkpointPending) {
       self->failRestore(StateError(QStringLiteral("The current data could not be saved first.")));
       return;
@@ -531,7 +530,6 @@ void DataLocationScreen::restoreAfterConfirm() {
     // No checkpoint may follow: it would write the old working file back
     // over the restored bundle. The next unlock extracts the restored one.
     thenWhileAlive(locationServices().endSession(), self, [self] {
-      if (!self) return;
       try {
         (void)localBackup().replaceBundle();
       } catch (const std::exception& e) {

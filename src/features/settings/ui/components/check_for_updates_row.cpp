@@ -187,11 +187,9 @@ void CheckForUpdatesRow::check() {
   error_.reset();
   status_.reset();
   refresh();
-  QPointer<CheckForUpdatesRow> self(this);
-  thenWhileAlive(UpdateNotifier::instance().checkNow(), this, [self] {
-    if (!self) return;
+  thenWhileAlive(UpdateNotifier::instance().checkNow(), this, [this] {
     const std::optional<UpdateInfo>& info = UpdateNotifier::instance().info();
-    if (info && !info->downloadUrl) self->offerReleasePage(*info);
+    if (info && !info->downloadUrl) offerReleasePage(*info);
   });
 }
 
