@@ -30,7 +30,7 @@
 #include "features/expenses/ui/all_transactions_screen.h"
 #include "features/expenses/ui/expenses_screen.h"
 #include "features/analytics/ui/analytics_screen.h"
-#include "features/ai/finance_builder/ui/components/ai_consent_level_screen.h"
+#include "features/onboarding/ui/ai_consent_level_screen.h"
 #include "features/analytics/ui/components/analytics_bento.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/ui/dashboard_mode_screen.h"

@@ -2,7 +2,7 @@
 // other charges, the reward override, "Apply to Category" and AI Suggest.
 #include "batch_fixture.h"
 
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/expenses/ui/components/card_detail_edit_charge.h"
 
 using namespace cw;

@@ -18,7 +18,7 @@
 #include "core/security/crypto.h"
 #include "features/bills/ui/add_edit_recurring_bill_screen.h"
 #include "features/bills/ui/add_edit_recurring_transfer_screen.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"

@@ -7,7 +7,7 @@
 #include "../daos_accounts/dao_fixture.h"
 #include "../ui_controls2/controls2_fixture.h"
 #include "features/ai/data/auto_categorize_service.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/expenses/ui/cc_batch_detail_screen.h"
 #include "features/expenses/ui/components/batch_charge_row.h"
 #include "features/expenses/ui/components/batch_detail_card.h"

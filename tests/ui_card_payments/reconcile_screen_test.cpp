@@ -1,6 +1,6 @@
 // Reconcile-and-pay: what it loads, the gates on "Confirm Payment", the
 // difference card, the preview, the payment date and what confirming writes.
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/credit_cards/ui/components/reconcile_charge_rows.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "features/credit_cards/reconcile_logic.h"

@@ -12,7 +12,7 @@
 #include "app/app_router.h"
 #include "core/database/daos/documents_dao.h"
 #include "core/security/attachment_cipher.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/documents/document_vault.h"
 #include "features/documents/ui/add_document_screen.h"
 #include "features/documents/ui/document_detail_screen.h"

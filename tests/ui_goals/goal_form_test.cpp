@@ -1,4 +1,4 @@
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/goals/goal_form_logic.h"
 #include "features/goals/ui/add_edit_goal_screen.h"
 #include "features/goals/ui/components/goal_account_fields.h"

@@ -8,7 +8,7 @@
 
 #include "../support/new_york_time.h"
 #include "../ui_controls2/controls2_fixture.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/income/ui/components/income_form_cards.h"
 #include "shared/widgets/form_dialog_helper.h"

@@ -1,6 +1,6 @@
 #include <QLabel>
 
-#include "features/ai/finance_builder/ui/components/ai_consent_level_screen.h"
+#include "features/onboarding/ui/ai_consent_level_screen.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
 #include "onboarding_ui_fixture.h"
 

@@ -20,7 +20,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/database/migrations.h"
 #include "core/security/crypto.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/recurring_bills/bill_checklist_logic.h"
 #include "features/recurring_bills/ui/bill_payment_dialogs.h"
 #include "features/recurring_bills/ui/components/bill_checklist.h"

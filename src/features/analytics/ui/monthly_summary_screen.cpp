@@ -12,7 +12,7 @@
 #include "features/analytics/review_figures.h"
 #include "features/analytics/ui/components/error_state.h"
 #include "features/analytics/ui/components/review_page.h"
-#include "features/dashboard/ui/tinted_label.h"
+#include "shared/widgets/tinted_label.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"

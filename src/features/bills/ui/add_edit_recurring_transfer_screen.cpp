@@ -12,7 +12,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "core/notifications/notification_service.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/error_snackbar.h"

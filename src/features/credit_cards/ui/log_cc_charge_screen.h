@@ -13,7 +13,7 @@
 #include "core/database/tables/categories_table.h"
 #include "core/database/tables/credit_cards_table.h"
 #include "core/database/tables/subscriptions_table.h"
-#include "features/credit_cards/ui/components/cc_charge_form_fields.h"
+#include "features/transactions/ui/components/cc_charge_form_fields.h"
 #include "features/expenses/ui/expense_form_dialog.h"
 #include "shared/models/option_labels.h"
 #include "shared/utils/pending_date_rule.h"

@@ -14,7 +14,7 @@
 #include "core/clock.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/documents/document_vault.h"
 #include "features/documents/ui/document_actions.h"
 #include "shared/widgets/camera_capture.h"

@@ -16,7 +16,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/expenses/payment_batch_logic.h"
 #include "features/expenses/ui/components/batch_detail_card.h"
 #include "features/expenses/ui/components/batch_support_widgets.h"

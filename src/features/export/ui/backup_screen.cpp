@@ -21,7 +21,7 @@
 #include "features/export/backup_jobs.h"
 #include "features/export/backup_service.h"
 #include "features/export/ui/components/export_page_parts.h"
-#include "features/settings/ui/components/settings_icons.h"
+#include "shared/widgets/settings_icons.h"
 #include "platform/gui/file_dialogs.h"
 #include "shared/utils/atomic_file.h"
 #include "shared/utils/future_then.h"

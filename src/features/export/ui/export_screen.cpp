@@ -16,7 +16,7 @@
 #include "features/export/ui/components/export_page_parts.h"
 #include "features/export/ui/pdf_export_provider.h"
 #include "features/export/ui/pdf_section.h"
-#include "features/settings/ui/settings_support.h"
+#include "shared/widgets/settings_support.h"
 #include "platform/secure_storage.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/utils/future_then.h"

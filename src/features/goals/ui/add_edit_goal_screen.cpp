@@ -12,7 +12,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/error_logger.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/goals/ui/components/goal_account_fields.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/date_formatter.h"

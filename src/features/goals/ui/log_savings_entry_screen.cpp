@@ -17,7 +17,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/goals/goal_form_logic.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/date_formatter.h"

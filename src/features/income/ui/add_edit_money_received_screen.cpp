@@ -22,7 +22,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/income/default_deposit_account.h"
 #include "features/income/money_received_payees.h"
 #include "features/income/ui/components/income_form_cards.h"

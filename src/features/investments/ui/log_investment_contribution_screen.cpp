@@ -11,7 +11,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/investments/investment_form_logic.h"
 #include "features/investments/investment_page_logic.h"
 #include "features/investments/ui/investment_form_parts.h"

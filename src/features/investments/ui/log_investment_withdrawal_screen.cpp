@@ -9,7 +9,7 @@
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/investments/investment_form_logic.h"
 #include "features/investments/ui/components/withdrawal_tax_card.h"
 #include "features/investments/ui/investment_form_parts.h"

@@ -14,7 +14,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/schedule/schedule_dates.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/recurring_bills/bill_checklist_logic.h"
 #include "features/recurring_bills/ui/components/bill_ui_parts.h"
 #include "platform/gui/launcher.h"

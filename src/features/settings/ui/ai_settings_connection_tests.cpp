@@ -11,7 +11,7 @@
 #include "features/ai/data/connection_test_requests.h"
 #include "features/ai/ui/connection_test/connection_test_runner.h"
 #include "features/settings/ui/ai_settings_screen.h"
-#include "features/settings/ui/settings_support.h"
+#include "shared/widgets/settings_support.h"
 #include "shared/widgets/error_snackbar.h"
 
 namespace cw {

@@ -23,7 +23,7 @@
 #include "features/settings/ui/components/ai_settings_controls.h"
 #include "features/settings/ui/components/ai_setup_cards.h"
 #include "features/settings/ui/components/cloud_model_section.h"
-#include "features/settings/ui/settings_support.h"
+#include "shared/widgets/settings_support.h"
 #include "platform/secure_storage.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"

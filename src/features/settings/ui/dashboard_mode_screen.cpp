@@ -13,7 +13,7 @@
 #include "features/dashboard/dashboard_widget_registry.h"
 #include "features/dashboard/ui/widgets/widget_picker_sheet.h"
 #include "features/settings/ui/components/settings_rows.h"
-#include "features/settings/ui/settings_support.h"
+#include "shared/widgets/settings_support.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/scroll_column.h"

@@ -15,7 +15,7 @@
 #include "features/settings/export/export_data_loader.h"
 #include "features/settings/export/export_texts.h"
 #include "features/settings/ui/components/export_writers.h"
-#include "features/settings/ui/settings_support.h"
+#include "shared/widgets/settings_support.h"
 #include "platform/gui/file_dialogs.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/date_time_pickers.h"

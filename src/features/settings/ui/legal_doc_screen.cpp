@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "features/settings/ui/settings_services.h"
-#include "features/settings/ui/settings_support.h"
+#include "shared/widgets/settings_support.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"

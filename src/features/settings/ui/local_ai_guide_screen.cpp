@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "features/settings/ui/components/glyph_label.h"
-#include "features/settings/ui/components/settings_icons.h"
+#include "shared/widgets/settings_icons.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/screen_app_bar.h"

@@ -11,7 +11,7 @@
 #include "core/database/location_pointer.h"
 #include "core/errors.h"
 #include "features/settings/ui/data_location_screen.h"
-#include "features/settings/ui/settings_support.h"
+#include "shared/widgets/settings_support.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/screen_app_bar.h"

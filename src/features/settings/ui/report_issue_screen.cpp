@@ -20,7 +20,7 @@
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/diagnostics/report_errors.h"
 #include "core/diagnostics/report_rate_limiter.h"
-#include "features/settings/ui/components/settings_icons.h"
+#include "shared/widgets/settings_icons.h"
 #include "features/settings/ui/components/settings_rows.h"
 #include "platform/gui/image_picker.h"
 #include "shared/utils/private_temp_files.h"

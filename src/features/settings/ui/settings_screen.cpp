@@ -12,7 +12,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/update/update_notifier.h"
-#include "features/settings/ui/components/settings_icons.h"
+#include "shared/widgets/settings_icons.h"
 #include "features/settings/ui/components/settings_rows.h"
 #include "features/settings/ui/components/settings_toggles.h"
 #include "features/settings/ui/settings_services.h"

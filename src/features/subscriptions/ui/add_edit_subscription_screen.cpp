@@ -17,7 +17,7 @@
 #include "core/database/daos/subscriptions_dao.h"
 #include "core/error_logger.h"
 #include "features/bills/recurring_bill_form_logic.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/subscriptions/ui/components/reminder_card.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/utils/provider_support.h"

@@ -15,7 +15,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/transfers/transfer_logic.h"
 #include "features/transfers/ui/components/scheduled_transfer_row.h"
 #include "shared/utils/amount_parser.h"

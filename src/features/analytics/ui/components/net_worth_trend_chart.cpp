@@ -13,7 +13,7 @@
 
 #include "core/clock.h"
 #include "features/analytics/review_figures.h"
-#include "features/dashboard/ui/tinted_label.h"
+#include "shared/widgets/tinted_label.h"
 #include "shared/widgets/chart_rules.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/discard_widget.h"

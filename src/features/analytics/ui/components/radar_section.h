@@ -5,7 +5,7 @@
 
 #include "core/database/change_notifier.h"
 #include "core/database/daos/analytics_dao.h"
-#include "features/dashboard/ui/widgets/spending_radar_painter.h"
+#include "shared/widgets/spending_radar_painter.h"
 
 class QLabel;
 

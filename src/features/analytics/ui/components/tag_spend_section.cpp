@@ -9,7 +9,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
-#include "features/dashboard/ui/tinted_label.h"
+#include "shared/widgets/tinted_label.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"

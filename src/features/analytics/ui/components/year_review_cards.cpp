@@ -13,7 +13,7 @@
 #include "features/analytics/review_figures.h"
 #include "features/analytics/ui/components/ratio_bar.h"
 #include "features/analytics/ui/components/review_page.h"
-#include "features/dashboard/ui/tinted_label.h"
+#include "shared/widgets/tinted_label.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/chip_button.h"

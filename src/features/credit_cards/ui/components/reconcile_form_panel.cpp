@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/credit_cards/reconcile_logic.h"
 #include "features/credit_cards/ui/components/reconcile_diff.h"
 #include "shared/utils/amount_parser.h"

@@ -11,7 +11,7 @@
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 #include "features/dashboard/ui/components/tab_card.h"
 #include "features/dashboard/ui/dashboard_icons.h"
-#include "features/dashboard/ui/tinted_label.h"
+#include "shared/widgets/tinted_label.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/bento_card.h"

@@ -6,7 +6,7 @@
 #include "shared/navigation/ui/app_navigator.h"
 #include "features/dashboard/dashboard_alerts.h"
 #include "features/dashboard/ui/dashboard_icons.h"
-#include "features/dashboard/ui/tinted_label.h"
+#include "shared/widgets/tinted_label.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/widget_helpers.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/error_logger.h"
 #include "features/dashboard/pinned_tiles_logic.h"
-#include "features/dashboard/ui/tinted_label.h"
+#include "shared/widgets/tinted_label.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/detail_rows.h"
 #include "shared/widgets/modal_overlay.h"

@@ -13,7 +13,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "features/dashboard/summary_tiles_logic.h"
-#include "features/dashboard/ui/tinted_label.h"
+#include "shared/widgets/tinted_label.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/expenses/batch_entry_logic.h"
 #include "features/expenses/ui/batch_expense_screen.h"
 #include "features/income/income_source_types.h"

@@ -15,7 +15,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "shared/widgets/add_edit_category_screen.h"
 #include "features/expenses/expense_save_handler.h"
 #include "features/expenses/ui/batch_expense_screen.h"

@@ -14,7 +14,7 @@
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "features/ai/data/auto_categorize_service.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/expenses/payment_batch_logic.h"
 #include "features/expenses/ui/components/batch_charge_row.h"
 #include "shared/utils/date_formatter.h"

@@ -16,7 +16,7 @@
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "features/ai/data/auto_categorize_service.h"
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "features/expenses/ui/components/batch_detail_card.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"

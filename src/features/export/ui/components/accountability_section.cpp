@@ -10,7 +10,7 @@
 
 #include "features/export/send_to_friend_texts.h"
 #include "features/export/ui/components/export_page_parts.h"
-#include "features/settings/ui/components/settings_icons.h"
+#include "shared/widgets/settings_icons.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
 

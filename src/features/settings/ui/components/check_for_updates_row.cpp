@@ -12,7 +12,7 @@
 #include "core/error_logger.h"
 #include "core/update/update_downloader.h"
 #include "core/update/update_notifier.h"
-#include "features/settings/ui/components/settings_icons.h"
+#include "shared/widgets/settings_icons.h"
 #include "features/settings/ui/components/settings_rows.h"
 #include "features/settings/ui/settings_services.h"
 #include "platform/gui/launcher.h"

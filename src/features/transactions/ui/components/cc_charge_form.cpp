@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "features/credit_cards/ui/components/cc_charge_form_fields.h"
+#include "features/transactions/ui/components/cc_charge_form_fields.h"
 #include "features/transactions/transaction_draft.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/thousands_input_formatter.h"

@@ -1,4 +1,4 @@
-#include "features/credit_cards/ui/components/cc_charge_form_fields.h"
+#include "features/transactions/ui/components/cc_charge_form_fields.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

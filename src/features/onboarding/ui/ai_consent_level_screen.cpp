@@ -1,4 +1,4 @@
-#include "features/ai/finance_builder/ui/components/ai_consent_level_screen.h"
+#include "features/onboarding/ui/ai_consent_level_screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

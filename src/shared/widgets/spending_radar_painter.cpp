@@ -1,4 +1,4 @@
-#include "features/dashboard/ui/widgets/spending_radar_painter.h"
+#include "shared/widgets/spending_radar_painter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "features/bills/ui/bill_form_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "features/settings/ui/settings_support.h"
+#include "shared/widgets/settings_support.h"
 
 #include <QVBoxLayout>
 
