@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "features/ai/data/action_plan_fields.h"
 #include "features/ai/data/action_plan_models_base.h"
 #include "features/ai/finance_builder/models/cc_reward_rate_input.h"
 
@@ -12,10 +13,26 @@ namespace cw {
 class JsonNode;
 
 // Recurring charges, transfers and card metadata (field lists as in
-// action_plan_models_transactions.h). The finance builder's interview and
-// clarification steps build subscriptions and transfers directly.
+// action_plan_fields.h). The finance builder's interview and clarification
+// steps build subscriptions and transfers directly.
 
-// "add_subscription": a recurring service charge.
+// "add_subscription": a recurring service charge. The reminder wanted for
+// the new subscription is set by the screens, never read from a reply.
+#define CW_ACTION_FIELDS_AddSubscription(F)                                                    \
+  F(Def, QString, name, "name", QString())                                                     \
+  F(Req, double, amount, "amount")                                                             \
+  F(Def, QString, billingCycle, "billing_cycle", QStringLiteral("monthly"))                    \
+  F(Opt, int, billingDay, "billing_day")                                                       \
+  F(Opt, QString, nextBillingDateStr, "next_billing_date") /* YYYY-MM-DD */                    \
+  F(Opt, QString, cardHint, "card_hint")                                                       \
+  F(Opt, QString, accountHint, "account_hint")                                                 \
+  F(Opt, QString, institutionHint, "institution_hint")                                         \
+  F(Def, QString, currency, "currency", QStringLiteral("USD"))                                 \
+  F(Opt, QString, category, "category")                                                        \
+  F(Opt, QString, notes, "notes")                                                              \
+  F(KeptDef, bool, notifyEnabled, "_notify", false)                                            \
+  F(KeptDef, int, notifyDaysBefore, "_notify_days", 1)
+
 class AddSubscriptionAction : public ParsedAction {
  public:
   static constexpr ActionKind kKind = ActionKind::addSubscription;
@@ -29,42 +46,26 @@ class AddSubscriptionAction : public ParsedAction {
     confidence = confidence_;
   }
 
-  QString name;
-  double amount = 0;
-  QString billingCycle = QStringLiteral("monthly");
-  std::optional<int> billingDay;
-  std::optional<QString> nextBillingDateStr;  // "next_billing_date", YYYY-MM-DD
-  std::optional<QString> cardHint;
-  std::optional<QString> accountHint;
-  std::optional<QString> institutionHint;
-  QString currency = QStringLiteral("USD");
-  std::optional<QString> category;
-  std::optional<QString> notes;
-  // The reminder wanted for the new subscription; set by the screens, never
-  // read from a reply; stored as "_notify" / "_notify_days".
-  bool notifyEnabled = false;
-  int notifyDaysBefore = 1;
+  CW_ACTION_FIELDS(CW_ACTION_FIELDS_AddSubscription)
 
   static std::shared_ptr<AddSubscriptionAction> fromJson(const JsonNode& json);
   bool operator==(const AddSubscriptionAction&) const = default;
-
-  template <class Self, class V>
-  static void visitFields(Self& s, V& v) {
-    v.def("name", s.name, QString());
-    v.req("amount", s.amount);
-    v.def("billing_cycle", s.billingCycle, QStringLiteral("monthly"));
-    v.opt("billing_day", s.billingDay);
-    v.opt("next_billing_date", s.nextBillingDateStr);
-    v.opt("card_hint", s.cardHint);
-    v.opt("account_hint", s.accountHint);
-    v.opt("institution_hint", s.institutionHint);
-    v.def("currency", s.currency, QStringLiteral("USD"));
-    v.opt("category", s.category);
-    v.opt("notes", s.notes);
-  }
 };
 
 // "add_scheduled_transfer": a recurring transfer between the user's accounts.
+#define CW_ACTION_FIELDS_AddScheduledTransfer(F)                              \
+  F(Def, QString, name, "name", QString())                                    \
+  F(Req, double, amount, "amount")                                            \
+  F(Def, QString, billingCycle, "billing_cycle", QStringLiteral("monthly"))   \
+  F(Opt, int, billingDay, "billing_day")                                      \
+  F(Opt, QString, fromAccountHint, "from_account_hint")                       \
+  F(Opt, QString, toAccountHint, "to_account_hint")                           \
+  F(Opt, QString, institutionHint, "institution_hint")                        \
+  F(Def, QString, currency, "currency", QStringLiteral("USD"))                \
+  F(Opt, QString, notes, "notes")                                             \
+  F(Kept, QString, resolvedFromAccountId, "_rfrom")                           \
+  F(Kept, QString, resolvedToAccountId, "_rto")
+
 class AddScheduledTransferAction : public ParsedAction {
  public:
   static constexpr ActionKind kKind = ActionKind::addScheduledTransfer;
@@ -79,69 +80,36 @@ class AddScheduledTransferAction : public ParsedAction {
     confidence = confidence_;
   }
 
-  QString name;
-  double amount = 0;
-  QString billingCycle = QStringLiteral("monthly");
-  std::optional<int> billingDay;
-  std::optional<QString> fromAccountHint;
-  std::optional<QString> toAccountHint;
-  std::optional<QString> institutionHint;
-  QString currency = QStringLiteral("USD");
-  std::optional<QString> notes;
-  std::optional<QString> resolvedFromAccountId;  // "_rfrom"
-  std::optional<QString> resolvedToAccountId;    // "_rto"
+  CW_ACTION_FIELDS(CW_ACTION_FIELDS_AddScheduledTransfer)
 
   static std::shared_ptr<AddScheduledTransferAction> fromJson(const JsonNode& json);
   bool operator==(const AddScheduledTransferAction&) const = default;
-
-  template <class Self, class V>
-  static void visitFields(Self& s, V& v) {
-    v.def("name", s.name, QString());
-    v.req("amount", s.amount);
-    v.def("billing_cycle", s.billingCycle, QStringLiteral("monthly"));
-    v.opt("billing_day", s.billingDay);
-    v.opt("from_account_hint", s.fromAccountHint);
-    v.opt("to_account_hint", s.toAccountHint);
-    v.opt("institution_hint", s.institutionHint);
-    v.def("currency", s.currency, QStringLiteral("USD"));
-    v.opt("notes", s.notes);
-  }
 };
 
 // "add_credit_card_profile": a card's metadata and reward rates. Its
 // "confidence" may be left out (1.0).
+#define CW_ACTION_FIELDS_AddCreditCardProfile(F)                                 \
+  F(Def, QString, cardHint, "card_hint", QString())                              \
+  F(Opt, QString, institutionHint, "institution_hint")                           \
+  F(Opt, QString, cardLastFour, "card_last_four")                                \
+  F(Opt, QString, cardNetwork, "card_network")                                   \
+  F(Opt, QString, cardColor, "card_color") /* a hex colour such as "#1A1F71" */  \
+  F(Opt, double, creditLimit, "credit_limit")                                    \
+  F(Opt, double, purchaseApr, "purchase_apr") /* a percentage: 18.49 means 18.49 % */ \
+  F(Opt, int, paymentDueDay, "payment_due_day")                                  \
+  F(Opt, QString, notes, "notes")                                                \
+  F(List, CcRewardRateInput, rewards, "rewards")
+
 class AddCreditCardProfileAction : public ParsedAction {
  public:
   static constexpr ActionKind kKind = ActionKind::addCreditCardProfile;
+  static constexpr bool kConfidenceOptional = true;
   AddCreditCardProfileAction() : ParsedAction(kKind) {}
 
-  QString cardHint;
-  std::optional<QString> institutionHint;
-  std::optional<QString> cardLastFour;
-  std::optional<QString> cardNetwork;
-  std::optional<QString> cardColor;  // a hex colour such as "#1A1F71"
-  std::optional<double> creditLimit;
-  std::optional<double> purchaseApr;  // a percentage: 18.49 means 18.49 %
-  std::optional<int> paymentDueDay;
-  std::optional<QString> notes;
-  std::vector<CcRewardRateInput> rewards;
+  CW_ACTION_FIELDS(CW_ACTION_FIELDS_AddCreditCardProfile)
 
   static std::shared_ptr<AddCreditCardProfileAction> fromJson(const JsonNode& json);
   bool operator==(const AddCreditCardProfileAction&) const = default;
-
-  // "rewards" is read and written apart (a list of reward objects).
-  template <class Self, class V>
-  static void visitFields(Self& s, V& v) {
-    v.def("card_hint", s.cardHint, QString());
-    v.opt("institution_hint", s.institutionHint);
-    v.opt("card_last_four", s.cardLastFour);
-    v.opt("card_network", s.cardNetwork);
-    v.opt("card_color", s.cardColor);
-    v.opt("credit_limit", s.creditLimit);
-    v.opt("purchase_apr", s.purchaseApr);
-    v.opt("payment_due_day", s.paymentDueDay);
-    v.opt("notes", s.notes);
-  }
 };
 
 }  // namespace cw

@@ -3,7 +3,6 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
-#include <type_traits>
 
 namespace cw {
 
@@ -16,9 +15,11 @@ namespace {
 
 QString key(const char* k) { return QString::fromLatin1(k); }
 
-// Reads the listed keys of one entry.
+// Reads the listed keys of one entry; the stored-only keys only when the
+// entry is a stored record.
 struct FieldReader {
   const JsonNode& json;
+  bool stored = false;
   void req(const char* k, QString& f) { f = json_read::text(json, key(k)); }
   void req(const char* k, double& f) { f = json_read::number(json, key(k)); }
   void def(const char* k, QString& f, const QString& fallback) { f = json_read::textOr(json, key(k), fallback); }
@@ -26,16 +27,33 @@ struct FieldReader {
   void opt(const char* k, std::optional<QString>& f) { f = json_read::optText(json, key(k)); }
   void opt(const char* k, std::optional<double>& f) { f = json_read::optNumber(json, key(k)); }
   void opt(const char* k, std::optional<int>& f) { f = json_read::optWhole(json, key(k)); }
+  // A value that is not a list means none; elements that are no objects are left out.
+  template <class T>
+  void list(const char* k, std::vector<T>& f) {
+    for (const JsonNode& element : json.value(key(k)).elements()) {
+      if (element.isObject()) f.push_back(T::fromJson(element));
+    }
+  }
+  void kept(const char* k, std::optional<QString>& f) {
+    if (stored) f = json_read::optText(json, key(k));
+  }
+  void keptDef(const char* k, bool& f, bool fallback) {
+    if (stored) f = json_read::boolOr(json, key(k), fallback);
+  }
+  void keptDef(const char* k, int& f, int fallback) {
+    if (stored) f = json_read::wholeOr(json, key(k), fallback);
+  }
 };
 
-// Writes the listed keys: first the always-written ones, then (second pass)
-// the optional ones that hold a value.
+// Writes the listed keys: first the always-written reply keys, then (second
+// pass) the optional ones that hold a value; the stored-only keys follow.
 struct FieldWriter {
   JsonNode& out;
   bool optionalPass = false;
   void put(const char* k, const QString& v) { out.set(key(k), JsonNode::string(v)); }
   void put(const char* k, double v) { out.set(key(k), JsonNode::real(v)); }
   void put(const char* k, int v) { out.set(key(k), JsonNode::integer(v)); }
+  void put(const char* k, bool v) { out.set(key(k), JsonNode::boolean(v)); }
   template <class T>
   void req(const char* k, const T& f) {
     if (!optionalPass) put(k, f);
@@ -48,8 +66,23 @@ struct FieldWriter {
   void opt(const char* k, const std::optional<T>& f) {
     if (optionalPass && f) put(k, *f);
   }
+  template <class T>
+  void list(const char* k, const std::vector<T>& f) {
+    JsonNode elements = JsonNode::array();
+    for (const T& element : f) elements.append(element.toJson());
+    out.set(key(k), elements);
+  }
+  template <class T>
+  void kept(const char* k, const std::optional<T>& f) {
+    if (f) put(k, *f);
+  }
+  template <class T, class D>
+  void keptDef(const char* k, const T& f, const D&) {
+    put(k, f);
+  }
 };
 
+// The keys a reply may carry for a kind (the stored-only ones are extra there).
 struct KeyLister {
   QSet<QString>& keys;
   template <class... A>
@@ -64,22 +97,36 @@ struct KeyLister {
   void opt(const char* k, A&&...) {
     keys.insert(key(k));
   }
+  template <class... A>
+  void list(const char* k, A&&...) {
+    keys.insert(key(k));
+  }
+  template <class... A>
+  void kept(const char*, A&&...) {}
+  template <class... A>
+  void keptDef(const char*, A&&...) {}
 };
 
 template <class T>
-std::shared_ptr<T> readKind(const JsonNode& json) {
+constexpr bool confidenceOptional() {
+  if constexpr (requires { T::kConfidenceOptional; }) return T::kConfidenceOptional;
+  return false;
+}
+
+// A reply entry, or (stored) a stored record with what matching and review added.
+template <class T>
+std::shared_ptr<T> readKind(const JsonNode& json, bool stored = false) {
   if (!json.isObject()) throw JsonTypeError(QStringLiteral("An action must be an object, not ") + json.typeName());
   auto record = std::make_shared<T>();
-  FieldReader reader{json};
+  FieldReader reader{json, stored};
   T::visitFields(*record, reader);
-  if constexpr (std::is_same_v<T, AddCreditCardProfileAction>) {
-    record->confidence = json_read::numberOr(json, QStringLiteral("confidence"), 1.0);
-    // A value that is not a list means no rewards.
-    for (const JsonNode& reward : json.value(QStringLiteral("rewards")).elements()) {
-      if (reward.isObject()) record->rewards.push_back(CcRewardRateInput::fromJson(reward));
-    }
-  } else {
-    record->confidence = json_read::number(json, QStringLiteral("confidence"));
+  record->confidence = confidenceOptional<T>() ? json_read::numberOr(json, QStringLiteral("confidence"), 1.0)
+                                               : json_read::number(json, QStringLiteral("confidence"));
+  T::visitStored(*record, reader);
+  if (stored) {
+    record->resolvedAccountId = json_read::optText(json, QStringLiteral("_ra"));
+    record->resolvedCardId = json_read::optText(json, QStringLiteral("_rc"));
+    record->resolvedLoanId = json_read::optText(json, QStringLiteral("_rl"));
   }
   return record;
 }
@@ -98,46 +145,16 @@ JsonNode writeKind(const ParsedAction& action) {
   out.set(QStringLiteral("confidence"), JsonNode::real(s.confidence));
   writer.optionalPass = true;
   T::visitFields(s, writer);
-  if constexpr (std::is_same_v<T, AddExpenseAction> || std::is_same_v<T, AddCcChargeAction>) {
-    putId(out, "_rcat", s.resolvedCategoryId);
-  } else if constexpr (std::is_same_v<T, AddCreditCardProfileAction>) {
-    JsonNode rewards = JsonNode::array();
-    for (const CcRewardRateInput& r : s.rewards) rewards.append(r.toJson());
-    out.set(QStringLiteral("rewards"), rewards);
-  } else if constexpr (std::is_same_v<T, AddSubscriptionAction>) {
-    out.set(QStringLiteral("_notify"), JsonNode::boolean(s.notifyEnabled));
-    out.set(QStringLiteral("_notify_days"), JsonNode::integer(s.notifyDaysBefore));
-  } else if constexpr (std::is_same_v<T, AddScheduledTransferAction>) {
-    putId(out, "_rfrom", s.resolvedFromAccountId);
-    putId(out, "_rto", s.resolvedToAccountId);
-  }
+  T::visitStored(s, writer);
   putId(out, "_ra", s.resolvedAccountId);
   putId(out, "_rc", s.resolvedCardId);
   putId(out, "_rl", s.resolvedLoanId);
   return out;
 }
 
-// What only the stored form carries.
-template <class T>
-void readStoredExtras(ParsedAction& action, const JsonNode& json) {
-  T& r = static_cast<T&>(action);
-  if constexpr (std::is_same_v<T, AddExpenseAction> || std::is_same_v<T, AddCcChargeAction>) {
-    r.resolvedCategoryId = json_read::optText(json, QStringLiteral("_rcat"));
-  } else if constexpr (std::is_same_v<T, AddSubscriptionAction>) {
-    r.notifyEnabled = json_read::boolOr(json, QStringLiteral("_notify"), false);
-    r.notifyDaysBefore = json_read::wholeOr(json, QStringLiteral("_notify_days"), 1);
-  } else if constexpr (std::is_same_v<T, AddScheduledTransferAction>) {
-    r.resolvedFromAccountId = json_read::optText(json, QStringLiteral("_rfrom"));
-    r.resolvedToAccountId = json_read::optText(json, QStringLiteral("_rto"));
-  }
-  r.resolvedAccountId = json_read::optText(json, QStringLiteral("_ra"));
-  r.resolvedCardId = json_read::optText(json, QStringLiteral("_rc"));
-  r.resolvedLoanId = json_read::optText(json, QStringLiteral("_rl"));
-}
-
 struct KindOps {
   ParsedActionPtr (*read)(const JsonNode&) = nullptr;
-  void (*readStored)(ParsedAction&, const JsonNode&) = nullptr;
+  ParsedActionPtr (*readStored)(const JsonNode&) = nullptr;
   JsonNode (*write)(const ParsedAction&) = nullptr;
   bool (*equal)(const ParsedAction&, const ParsedAction&) = nullptr;
   QSet<QString> acceptedKeys;
@@ -147,7 +164,7 @@ template <class T>
 KindOps makeOps() {
   KindOps ops;
   ops.read = [](const JsonNode& json) -> ParsedActionPtr { return readKind<T>(json); };
-  ops.readStored = &readStoredExtras<T>;
+  ops.readStored = [](const JsonNode& json) -> ParsedActionPtr { return readKind<T>(json, true); };
   ops.write = &writeKind<T>;
   ops.equal = [](const ParsedAction& a, const ParsedAction& b) {
     return static_cast<const T&>(a) == static_cast<const T&>(b);
@@ -156,7 +173,7 @@ KindOps makeOps() {
   KeyLister lister{ops.acceptedKeys};
   T record;
   T::visitFields(record, lister);
-  if constexpr (std::is_same_v<T, AddCreditCardProfileAction>) ops.acceptedKeys.insert(QStringLiteral("rewards"));
+  T::visitStored(record, lister);
   return ops;
 }
 
@@ -354,10 +371,7 @@ ParsedActionPtr actionFromJson(const JsonNode& json) {
   if (!name) return nullptr;
   const std::optional<ActionKind> kind = actionKindFromName(*name);
   if (!kind) return nullptr;
-  const KindOps& ops = opsOf(*kind);
-  ParsedActionPtr record = ops.read(json);
-  ops.readStored(*record, json);
-  return record;
+  return opsOf(*kind).readStored(json);
 }
 
 bool sameAction(const ParsedAction& a, const ParsedAction& b) {

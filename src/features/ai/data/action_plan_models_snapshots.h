@@ -3,139 +3,109 @@
 #include <QString>
 #include <optional>
 
+#include "features/ai/data/action_plan_fields.h"
 #include "features/ai/data/action_plan_models_base.h"
 
 namespace cw {
 
 class JsonNode;
 
-// Balances and rates (field lists as in action_plan_models_transactions.h).
+// Balances and rates (field lists as in action_plan_fields.h).
 
 // "add_bank_snapshot": the balance of a checking account on a date.
+#define CW_ACTION_FIELDS_AddBankSnapshot(F)                    \
+  F(Def, QString, accountHint, "account_hint", QString())      \
+  F(Req, double, balance, "balance")                           \
+  F(Req, QString, asOfDate, "as_of_date")                      \
+  F(Def, QString, currency, "currency", QStringLiteral("USD")) \
+  F(Opt, QString, institutionHint, "institution_hint")         \
+  F(Opt, QString, notes, "notes")
+
 class AddBankSnapshotAction : public ParsedAction {
  public:
   static constexpr ActionKind kKind = ActionKind::addBankSnapshot;
   AddBankSnapshotAction() : ParsedAction(kKind) {}
 
-  QString accountHint;
-  double balance = 0;
-  QString asOfDate;
-  QString currency = QStringLiteral("USD");
-  std::optional<QString> institutionHint;
-  std::optional<QString> notes;
+  CW_ACTION_FIELDS(CW_ACTION_FIELDS_AddBankSnapshot)
 
   static std::shared_ptr<AddBankSnapshotAction> fromJson(const JsonNode& json);
   bool operator==(const AddBankSnapshotAction&) const = default;
-
-  template <class Self, class V>
-  static void visitFields(Self& s, V& v) {
-    v.def("account_hint", s.accountHint, QString());
-    v.req("balance", s.balance);
-    v.req("as_of_date", s.asOfDate);
-    v.def("currency", s.currency, QStringLiteral("USD"));
-    v.opt("institution_hint", s.institutionHint);
-    v.opt("notes", s.notes);
-  }
 };
 
 // "add_savings_snapshot": the balance of a savings account, with interest earned.
+#define CW_ACTION_FIELDS_AddSavingsSnapshot(F)                 \
+  F(Def, QString, accountHint, "account_hint", QString())      \
+  F(Req, double, balance, "balance")                           \
+  F(Req, QString, asOfDate, "as_of_date")                      \
+  F(Opt, double, interestEarned, "interest_earned")            \
+  F(Def, QString, currency, "currency", QStringLiteral("USD")) \
+  F(Opt, QString, institutionHint, "institution_hint")         \
+  F(Opt, QString, notes, "notes")
+
 class AddSavingsSnapshotAction : public ParsedAction {
  public:
   static constexpr ActionKind kKind = ActionKind::addSavingsSnapshot;
   AddSavingsSnapshotAction() : ParsedAction(kKind) {}
 
-  QString accountHint;
-  double balance = 0;
-  QString asOfDate;
-  std::optional<double> interestEarned;
-  QString currency = QStringLiteral("USD");
-  std::optional<QString> institutionHint;
-  std::optional<QString> notes;
+  CW_ACTION_FIELDS(CW_ACTION_FIELDS_AddSavingsSnapshot)
 
   static std::shared_ptr<AddSavingsSnapshotAction> fromJson(const JsonNode& json);
   bool operator==(const AddSavingsSnapshotAction&) const = default;
-
-  template <class Self, class V>
-  static void visitFields(Self& s, V& v) {
-    v.def("account_hint", s.accountHint, QString());
-    v.req("balance", s.balance);
-    v.req("as_of_date", s.asOfDate);
-    v.opt("interest_earned", s.interestEarned);
-    v.def("currency", s.currency, QStringLiteral("USD"));
-    v.opt("institution_hint", s.institutionHint);
-    v.opt("notes", s.notes);
-  }
 };
 
 // "add_investment_snapshot": the value of an investment account.
+#define CW_ACTION_FIELDS_AddInvestmentSnapshot(F)                                 \
+  F(Def, QString, accountHint, "account_hint", QString())                         \
+  F(Req, double, balance, "balance")                                              \
+  F(Req, QString, asOfDate, "as_of_date")                                         \
+  F(Def, QString, currency, "currency", QStringLiteral("USD"))                    \
+  F(Opt, QString, institutionHint, "institution_hint")                            \
+  F(Opt, QString, accountType, "account_type") /* "brokerage", "401k", "roth_ira", ... */ \
+  F(Opt, QString, notes, "notes")
+
 class AddInvestmentSnapshotAction : public ParsedAction {
  public:
   static constexpr ActionKind kKind = ActionKind::addInvestmentSnapshot;
   AddInvestmentSnapshotAction() : ParsedAction(kKind) {}
 
-  QString accountHint;
-  double balance = 0;
-  QString asOfDate;
-  QString currency = QStringLiteral("USD");
-  std::optional<QString> institutionHint;
-  std::optional<QString> accountType;  // "brokerage", "401k", "roth_ira", ...
-  std::optional<QString> notes;
+  CW_ACTION_FIELDS(CW_ACTION_FIELDS_AddInvestmentSnapshot)
 
   static std::shared_ptr<AddInvestmentSnapshotAction> fromJson(const JsonNode& json);
   bool operator==(const AddInvestmentSnapshotAction&) const = default;
-
-  template <class Self, class V>
-  static void visitFields(Self& s, V& v) {
-    v.def("account_hint", s.accountHint, QString());
-    v.req("balance", s.balance);
-    v.req("as_of_date", s.asOfDate);
-    v.def("currency", s.currency, QStringLiteral("USD"));
-    v.opt("institution_hint", s.institutionHint);
-    v.opt("account_type", s.accountType);
-    v.opt("notes", s.notes);
-  }
 };
 
 // "update_account_apy": the APY of a savings or bank account, in percent.
+#define CW_ACTION_FIELDS_UpdateAccountApy(F)              \
+  F(Def, QString, accountHint, "account_hint", QString()) \
+  F(Req, double, apy, "apy")                              \
+  F(Opt, QString, notes, "notes")
+
 class UpdateAccountApyAction : public ParsedAction {
  public:
   static constexpr ActionKind kKind = ActionKind::updateAccountApy;
   UpdateAccountApyAction() : ParsedAction(kKind) {}
 
-  QString accountHint;
-  double apy = 0;
-  std::optional<QString> notes;
+  CW_ACTION_FIELDS(CW_ACTION_FIELDS_UpdateAccountApy)
 
   static std::shared_ptr<UpdateAccountApyAction> fromJson(const JsonNode& json);
   bool operator==(const UpdateAccountApyAction&) const = default;
-
-  template <class Self, class V>
-  static void visitFields(Self& s, V& v) {
-    v.def("account_hint", s.accountHint, QString());
-    v.req("apy", s.apy);
-    v.opt("notes", s.notes);
-  }
 };
 
 // "update_loan_apr": the APR of a loan (or a card), in percent.
+#define CW_ACTION_FIELDS_UpdateLoanApr(F)           \
+  F(Def, QString, loanHint, "loan_hint", QString()) \
+  F(Req, double, apr, "apr")                        \
+  F(Opt, QString, notes, "notes")
+
 class UpdateLoanAprAction : public ParsedAction {
  public:
   static constexpr ActionKind kKind = ActionKind::updateLoanApr;
   UpdateLoanAprAction() : ParsedAction(kKind) {}
 
-  QString loanHint;
-  double apr = 0;
-  std::optional<QString> notes;
+  CW_ACTION_FIELDS(CW_ACTION_FIELDS_UpdateLoanApr)
 
   static std::shared_ptr<UpdateLoanAprAction> fromJson(const JsonNode& json);
   bool operator==(const UpdateLoanAprAction&) const = default;
-
-  template <class Self, class V>
-  static void visitFields(Self& s, V& v) {
-    v.def("loan_hint", s.loanHint, QString());
-    v.req("apr", s.apr);
-    v.opt("notes", s.notes);
-  }
 };
 
 }  // namespace cw

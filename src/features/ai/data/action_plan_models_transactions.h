@@ -3,234 +3,164 @@
 #include <QString>
 #include <optional>
 
+#include "features/ai/data/action_plan_fields.h"
 #include "features/ai/data/action_plan_models_base.h"
 
 namespace cw {
 
 class JsonNode;
 
-// The money-movement kinds. Each kind lists its reply keys once, in
-// visitFields: v.req = required, v.def = a default when absent or null,
-// v.opt = none when absent or null (an optional<int> takes integer literals
-// only). The reader, the stored form and the accepted-key notices all walk
-// that list.
+// The money-movement kinds. Each kind lists its fields once (rows as in
+// action_plan_fields.h); the reader, the stored form and the accepted-key
+// notices all walk that list.
 
 // "add_expense": a posted debit from a bank account.
+#define CW_ACTION_FIELDS_AddExpense(F)                                 \
+  F(Def, QString, merchant, "merchant", QString())                     \
+  F(Req, double, amount, "amount")                                     \
+  F(Req, QString, date, "date") /* YYYY-MM-DD, unchecked */            \
+  F(Def, QString, currency, "currency", QStringLiteral("USD"))         \
+  F(Opt, QString, categoryHint, "category_hint")                       \
+  F(Opt, QString, accountHint, "account_hint")                         \
+  F(Opt, QString, institutionHint, "institution_hint")                 \
+  F(Opt, QString, recurrenceHint, "recurrence_hint")                   \
+  F(Opt, QString, notes, "notes")                                      \
+  F(Opt, QString, bankStatus, "bank_status") /* none = posted, or "pending" */ \
+  F(Kept, QString, resolvedCategoryId, "_rcat") /* chosen in review */
+
 class AddExpenseAction : public ParsedAction {
  public:
   static constexpr ActionKind kKind = ActionKind::addExpense;
   AddExpenseAction() : ParsedAction(kKind) {}
 
-  QString merchant;
-  double amount = 0;
-  QString date;  // YYYY-MM-DD, unchecked
-  QString currency = QStringLiteral("USD");
-  std::optional<QString> categoryHint;
-  std::optional<QString> accountHint;
-  std::optional<QString> institutionHint;
-  std::optional<QString> recurrenceHint;
-  std::optional<QString> notes;
-  std::optional<QString> bankStatus;          // none = posted, or "pending"
-  std::optional<QString> resolvedCategoryId;  // chosen in review; stored as "_rcat"
+  CW_ACTION_FIELDS(CW_ACTION_FIELDS_AddExpense)
 
   static std::shared_ptr<AddExpenseAction> fromJson(const JsonNode& json);
   bool operator==(const AddExpenseAction&) const = default;
-
-  template <class Self, class V>
-  static void visitFields(Self& s, V& v) {
-    v.def("merchant", s.merchant, QString());
-    v.req("amount", s.amount);
-    v.req("date", s.date);
-    v.def("currency", s.currency, QStringLiteral("USD"));
-    v.opt("category_hint", s.categoryHint);
-    v.opt("account_hint", s.accountHint);
-    v.opt("institution_hint", s.institutionHint);
-    v.opt("recurrence_hint", s.recurrenceHint);
-    v.opt("notes", s.notes);
-    v.opt("bank_status", s.bankStatus);
-  }
 };
 
 // "add_cc_charge": a purchase on a credit card.
+#define CW_ACTION_FIELDS_AddCcCharge(F)                        \
+  F(Def, QString, merchant, "merchant", QString())             \
+  F(Req, double, amount, "amount")                             \
+  F(Req, QString, date, "date")                                \
+  F(Def, QString, currency, "currency", QStringLiteral("USD")) \
+  F(Opt, QString, categoryHint, "category_hint")               \
+  F(Opt, QString, cardHint, "card_hint")                       \
+  F(Opt, QString, institutionHint, "institution_hint")         \
+  F(Opt, QString, recurrenceHint, "recurrence_hint")           \
+  F(Opt, QString, notes, "notes")                              \
+  F(Opt, QString, cardLastFour, "card_last_four")              \
+  F(Opt, QString, cardNetwork, "card_network")                 \
+  F(Opt, double, creditLimit, "credit_limit")                  \
+  F(Opt, int, paymentDueDay, "payment_due_day")                \
+  F(Opt, QString, chargeStatus, "charge_status") /* "pending", "billed" or "paid"; none reads as "pending" */ \
+  F(Kept, QString, resolvedCategoryId, "_rcat")
+
 class AddCcChargeAction : public ParsedAction {
  public:
   static constexpr ActionKind kKind = ActionKind::addCcCharge;
   AddCcChargeAction() : ParsedAction(kKind) {}
 
-  QString merchant;
-  double amount = 0;
-  QString date;
-  QString currency = QStringLiteral("USD");
-  std::optional<QString> categoryHint;
-  std::optional<QString> cardHint;
-  std::optional<QString> institutionHint;
-  std::optional<QString> recurrenceHint;
-  std::optional<QString> notes;
-  std::optional<QString> cardLastFour;
-  std::optional<QString> cardNetwork;
-  std::optional<double> creditLimit;
-  std::optional<int> paymentDueDay;
-  std::optional<QString> chargeStatus;  // "pending", "billed" or "paid"; none reads as "pending"
-  std::optional<QString> resolvedCategoryId;
+  CW_ACTION_FIELDS(CW_ACTION_FIELDS_AddCcCharge)
 
   static std::shared_ptr<AddCcChargeAction> fromJson(const JsonNode& json);
   bool operator==(const AddCcChargeAction&) const = default;
-
-  template <class Self, class V>
-  static void visitFields(Self& s, V& v) {
-    v.def("merchant", s.merchant, QString());
-    v.req("amount", s.amount);
-    v.req("date", s.date);
-    v.def("currency", s.currency, QStringLiteral("USD"));
-    v.opt("category_hint", s.categoryHint);
-    v.opt("card_hint", s.cardHint);
-    v.opt("institution_hint", s.institutionHint);
-    v.opt("recurrence_hint", s.recurrenceHint);
-    v.opt("notes", s.notes);
-    v.opt("card_last_four", s.cardLastFour);
-    v.opt("card_network", s.cardNetwork);
-    v.opt("credit_limit", s.creditLimit);
-    v.opt("payment_due_day", s.paymentDueDay);
-    v.opt("charge_status", s.chargeStatus);
-  }
 };
 
 // "add_income": a deposit (paycheck, interest, dividend, transfer, other).
+#define CW_ACTION_FIELDS_AddIncome(F)                                 \
+  F(Def, QString, source, "source", QString()) /* the payer */        \
+  F(Req, double, amountNet, "amount_net")                             \
+  F(Opt, double, amountGross, "amount_gross")                         \
+  F(Req, QString, date, "date")                                       \
+  F(Def, QString, currency, "currency", QStringLiteral("USD"))        \
+  F(Def, QString, sourceType, "source_type", QStringLiteral("other")) \
+  F(Opt, QString, accountHint, "account_hint")                        \
+  F(Opt, QString, institutionHint, "institution_hint")                \
+  F(Opt, QString, recurrenceHint, "recurrence_hint")                  \
+  F(Opt, QString, notes, "notes")                                     \
+  F(Opt, QString, receiptStatus, "receipt_status") /* none = posted, or "pending" */
+
 class AddIncomeAction : public ParsedAction {
  public:
   static constexpr ActionKind kKind = ActionKind::addIncome;
   AddIncomeAction() : ParsedAction(kKind) {}
 
-  QString source;  // the payer
-  double amountNet = 0;
-  std::optional<double> amountGross;
-  QString date;
-  QString currency = QStringLiteral("USD");
-  QString sourceType = QStringLiteral("other");
-  std::optional<QString> accountHint;
-  std::optional<QString> institutionHint;
-  std::optional<QString> recurrenceHint;
-  std::optional<QString> notes;
-  std::optional<QString> receiptStatus;  // none = posted, or "pending"
+  CW_ACTION_FIELDS(CW_ACTION_FIELDS_AddIncome)
 
   static std::shared_ptr<AddIncomeAction> fromJson(const JsonNode& json);
   bool operator==(const AddIncomeAction&) const = default;
-
-  template <class Self, class V>
-  static void visitFields(Self& s, V& v) {
-    v.def("source", s.source, QString());
-    v.req("amount_net", s.amountNet);
-    v.opt("amount_gross", s.amountGross);
-    v.req("date", s.date);
-    v.def("currency", s.currency, QStringLiteral("USD"));
-    v.def("source_type", s.sourceType, QStringLiteral("other"));
-    v.opt("account_hint", s.accountHint);
-    v.opt("institution_hint", s.institutionHint);
-    v.opt("recurrence_hint", s.recurrenceHint);
-    v.opt("notes", s.notes);
-    v.opt("receipt_status", s.receiptStatus);
-  }
 };
 
 // "add_loan_payment": one payment on a loan.
+#define CW_ACTION_FIELDS_AddLoanPayment(F)                     \
+  F(Def, QString, loanHint, "loan_hint", QString())            \
+  F(Req, double, paymentAmount, "payment_amount")              \
+  F(Opt, double, principalPortion, "principal_portion")        \
+  F(Opt, double, interestPortion, "interest_portion")          \
+  F(Opt, double, remainingBalance, "remaining_balance")        \
+  F(Req, QString, paymentDate, "payment_date")                 \
+  F(Def, QString, currency, "currency", QStringLiteral("USD")) \
+  F(Opt, QString, loanType, "loan_type")                       \
+  F(Opt, QString, institutionHint, "institution_hint")         \
+  F(Opt, QString, notes, "notes")
+
 class AddLoanPaymentAction : public ParsedAction {
  public:
   static constexpr ActionKind kKind = ActionKind::addLoanPayment;
   AddLoanPaymentAction() : ParsedAction(kKind) {}
 
-  QString loanHint;
-  double paymentAmount = 0;
-  std::optional<double> principalPortion;
-  std::optional<double> interestPortion;
-  std::optional<double> remainingBalance;
-  QString paymentDate;
-  QString currency = QStringLiteral("USD");
-  std::optional<QString> loanType;
-  std::optional<QString> institutionHint;
-  std::optional<QString> notes;
+  CW_ACTION_FIELDS(CW_ACTION_FIELDS_AddLoanPayment)
 
   static std::shared_ptr<AddLoanPaymentAction> fromJson(const JsonNode& json);
   bool operator==(const AddLoanPaymentAction&) const = default;
-
-  template <class Self, class V>
-  static void visitFields(Self& s, V& v) {
-    v.def("loan_hint", s.loanHint, QString());
-    v.req("payment_amount", s.paymentAmount);
-    v.opt("principal_portion", s.principalPortion);
-    v.opt("interest_portion", s.interestPortion);
-    v.opt("remaining_balance", s.remainingBalance);
-    v.req("payment_date", s.paymentDate);
-    v.def("currency", s.currency, QStringLiteral("USD"));
-    v.opt("loan_type", s.loanType);
-    v.opt("institution_hint", s.institutionHint);
-    v.opt("notes", s.notes);
-  }
 };
 
 // "add_cc_payment": money sent from a bank account to pay a card.
+#define CW_ACTION_FIELDS_AddCcPayment(F)                       \
+  F(Def, QString, cardHint, "card_hint", QString())            \
+  F(Req, double, amount, "amount")                             \
+  F(Req, QString, paymentDate, "payment_date")                 \
+  F(Def, QString, currency, "currency", QStringLiteral("USD")) \
+  F(Opt, QString, institutionHint, "institution_hint")         \
+  F(Opt, QString, recurrenceHint, "recurrence_hint")           \
+  F(Opt, QString, notes, "notes")                              \
+  F(Opt, QString, cardLastFour, "card_last_four")              \
+  F(Opt, QString, cardNetwork, "card_network")                 \
+  F(Opt, double, creditLimit, "credit_limit")                  \
+  F(Opt, int, paymentDueDay, "payment_due_day")
+
 class AddCcPaymentAction : public ParsedAction {
  public:
   static constexpr ActionKind kKind = ActionKind::addCcPayment;
   AddCcPaymentAction() : ParsedAction(kKind) {}
 
-  QString cardHint;
-  double amount = 0;
-  QString paymentDate;
-  QString currency = QStringLiteral("USD");
-  std::optional<QString> institutionHint;
-  std::optional<QString> recurrenceHint;
-  std::optional<QString> notes;
-  std::optional<QString> cardLastFour;
-  std::optional<QString> cardNetwork;
-  std::optional<double> creditLimit;
-  std::optional<int> paymentDueDay;
+  CW_ACTION_FIELDS(CW_ACTION_FIELDS_AddCcPayment)
 
   static std::shared_ptr<AddCcPaymentAction> fromJson(const JsonNode& json);
   bool operator==(const AddCcPaymentAction&) const = default;
-
-  template <class Self, class V>
-  static void visitFields(Self& s, V& v) {
-    v.def("card_hint", s.cardHint, QString());
-    v.req("amount", s.amount);
-    v.req("payment_date", s.paymentDate);
-    v.def("currency", s.currency, QStringLiteral("USD"));
-    v.opt("institution_hint", s.institutionHint);
-    v.opt("recurrence_hint", s.recurrenceHint);
-    v.opt("notes", s.notes);
-    v.opt("card_last_four", s.cardLastFour);
-    v.opt("card_network", s.cardNetwork);
-    v.opt("credit_limit", s.creditLimit);
-    v.opt("payment_due_day", s.paymentDueDay);
-  }
 };
 
 // "add_401k_contribution": a paycheck contribution to a 401(k).
+#define CW_ACTION_FIELDS_Add401kContribution(F)                     \
+  F(Def, QString, accountHint, "account_hint", QString())           \
+  F(Req, double, employeeContribution, "employee_contribution")     \
+  F(Def, double, employerMatch, "employer_match", 0.0)              \
+  F(Req, QString, periodDate, "period_date")                        \
+  F(Def, QString, currency, "currency", QStringLiteral("USD"))      \
+  F(Opt, QString, institutionHint, "institution_hint")              \
+  F(Opt, QString, notes, "notes")
+
 class Add401kContributionAction : public ParsedAction {
  public:
   static constexpr ActionKind kKind = ActionKind::add401kContribution;
   Add401kContributionAction() : ParsedAction(kKind) {}
 
-  QString accountHint;
-  double employeeContribution = 0;
-  double employerMatch = 0;
-  QString periodDate;
-  QString currency = QStringLiteral("USD");
-  std::optional<QString> institutionHint;
-  std::optional<QString> notes;
+  CW_ACTION_FIELDS(CW_ACTION_FIELDS_Add401kContribution)
 
   static std::shared_ptr<Add401kContributionAction> fromJson(const JsonNode& json);
   bool operator==(const Add401kContributionAction&) const = default;
-
-  template <class Self, class V>
-  static void visitFields(Self& s, V& v) {
-    v.def("account_hint", s.accountHint, QString());
-    v.req("employee_contribution", s.employeeContribution);
-    v.def("employer_match", s.employerMatch, 0.0);
-    v.req("period_date", s.periodDate);
-    v.def("currency", s.currency, QStringLiteral("USD"));
-    v.opt("institution_hint", s.institutionHint);
-    v.opt("notes", s.notes);
-  }
 };
 
 }  // namespace cw
