@@ -5,6 +5,10 @@
 #include <QVBoxLayout>
 
 #include "shared/navigation/ui/app_navigator.h"
+#include "shared/widgets/discard_widget.h"
+#include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/scroll_column.h"
+#include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -46,6 +50,36 @@ QWidget* centredInBox(QWidget* w) {
   column->addWidget(w, 0, Qt::AlignHCenter);
   column->addStretch();
   return box;
+}
+
+void ListScreenFrame::attach(QWidget* screen, const QString& title) {
+  auto* page = new QVBoxLayout(screen);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  page->addWidget(makeScreenAppBar(screen, title, true));
+  auto* host = new QWidget;
+  slot_ = new QVBoxLayout(host);
+  slot_->setContentsMargins(0, 0, 0, 0);
+  page->addWidget(host, 1);
+  content_ = centredInBox(new BusySpinner(32, appColors().primary));
+  slot_->addWidget(content_);
+}
+
+void ListScreenFrame::replaceContent(QWidget* content) {
+  loaded_ = true;
+  discardWidget(content_);
+  content_ = content;
+  slot_->addWidget(content_);
+}
+
+void ListScreenFrame::showEmpty(MaterialIcon glyph, const QString& title, const QString& text,
+                                const QString& objectName) {
+  replaceContent(makeListEmptyState(glyph, title, text, objectName));
+}
+
+QVBoxLayout* ListScreenFrame::showList(int bottomMargin) {
+  replaceContent(new QWidget);
+  return addScrollColumn(content_, QMargins(0, 8, 0, bottomMargin));
 }
 
 }  // namespace cw

@@ -19,34 +19,19 @@ namespace cw {
 
 FinancialDisputesScreen::FinancialDisputesScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("FinancialDisputesScreen"));
-  auto* page = new QVBoxLayout(this);
-  page->setContentsMargins(0, 0, 0, 0);
-  page->setSpacing(0);
-  page->addWidget(makeScreenAppBar(this, QStringLiteral("Financial Disputes"), true));
-  auto* host = new QWidget;
-  slot_ = new QVBoxLayout(host);
-  slot_->setContentsMargins(0, 0, 0, 0);
-  page->addWidget(host, 1);
-  content_ = centredInBox(new BusySpinner(32, appColors().primary));
-  slot_->addWidget(content_);
+  frame_.attach(this, QStringLiteral("Financial Disputes"));
   if (auto opened = openDisputesDao()) dao_.emplace(*opened);
   if (dao_) watch_ = dao_->watchAllDisputes([this](std::vector<FinancialDisputeRecord> all) { render(all); });
 }
 
 void FinancialDisputesScreen::render(const std::vector<FinancialDisputeRecord>& disputes) {
-  loaded_ = true;
-  discardWidget(content_);
   if (disputes.empty()) {
-    content_ = makeListEmptyState(
-        MaterialIcon::VerifiedUser, QStringLiteral("No disputes recorded"),
-        QStringLiteral("Discrepancies detected when you record a bank balance will appear here."),
-        QStringLiteral("disputesEmpty"));
-    slot_->addWidget(content_);
+    frame_.showEmpty(MaterialIcon::VerifiedUser, QStringLiteral("No disputes recorded"),
+                     QStringLiteral("Discrepancies detected when you record a bank balance will appear here."),
+                     QStringLiteral("disputesEmpty"));
     return;
   }
-  content_ = new QWidget;
-  slot_->addWidget(content_);
-  QVBoxLayout* column = addScrollColumn(content_, QMargins(0, 8, 0, 48));
+  QVBoxLayout* column = frame_.showList(48);
   for (size_t i = 0; i < disputes.size(); ++i) {
     const FinancialDisputeRecord& d = disputes[i];
     auto* tile = new RouteRow(QStringLiteral("/disputes/detail"), d.id, QStringLiteral("disputeTile"));

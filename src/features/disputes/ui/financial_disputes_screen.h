@@ -6,6 +6,7 @@
 
 #include "core/database/change_notifier.h"
 #include "core/database/daos/disputes_dao.h"
+#include "shared/widgets/list_page_parts.h"
 
 class QVBoxLayout;
 
@@ -16,14 +17,12 @@ class FinancialDisputesScreen : public QWidget {
   Q_OBJECT
  public:
   explicit FinancialDisputesScreen(QWidget* parent = nullptr);
-  bool hasLoaded() const { return loaded_; }
+  bool hasLoaded() const { return frame_.hasLoaded(); }
 
  private:
   void render(const std::vector<FinancialDisputeRecord>& disputes);
 
-  QVBoxLayout* slot_ = nullptr;
-  QWidget* content_ = nullptr;
-  bool loaded_ = false;
+  ListScreenFrame frame_;
   std::optional<DisputesDao> dao_;
   Subscription watch_;
 };

@@ -24,17 +24,7 @@ namespace cw {
 
 FinancialDocumentsScreen::FinancialDocumentsScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("FinancialDocumentsScreen"));
-  auto* page = new QVBoxLayout(this);
-  page->setContentsMargins(0, 0, 0, 0);
-  page->setSpacing(0);
-  page->addWidget(makeScreenAppBar(this, QStringLiteral("Financial Documents"), true));
-  auto* host = new QWidget;
-  slot_ = new QVBoxLayout(host);
-  slot_->setContentsMargins(0, 0, 0, 0);
-  page->addWidget(host, 1);
-
-  content_ = centredInBox(new BusySpinner(32, appColors().primary));
-  slot_->addWidget(content_);
+  frame_.attach(this, QStringLiteral("Financial Documents"));
 
   auto* add = new FloatingAddButton(this, QStringLiteral("Add document"));
   add->setObjectName(QStringLiteral("addDocument"));
@@ -47,20 +37,14 @@ FinancialDocumentsScreen::FinancialDocumentsScreen(QWidget* parent) : QWidget(pa
 }
 
 void FinancialDocumentsScreen::render(const std::vector<DocumentFile>& documents) {
-  loaded_ = true;
-  discardWidget(content_);
   if (documents.empty()) {
-    content_ = makeListEmptyState(
-        MaterialIcon::Folder, QStringLiteral("No documents yet"),
-        QStringLiteral("Store bank statements, tax returns, receipts, and other financial documents here."),
-        QStringLiteral("documentsEmpty"));
-    slot_->addWidget(content_);
+    frame_.showEmpty(MaterialIcon::Folder, QStringLiteral("No documents yet"),
+                     QStringLiteral("Store bank statements, tax returns, receipts, and other financial documents here."),
+                     QStringLiteral("documentsEmpty"));
     return;
   }
   const ColorScheme& c = appColors();
-  content_ = new QWidget;
-  slot_->addWidget(content_);
-  QVBoxLayout* column = addScrollColumn(content_, QMargins(0, 8, 0, 80));
+  QVBoxLayout* column = frame_.showList(80);
   for (const auto& [type, docs] : groupDocumentsByType(documents)) {
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("documentGroup"));

@@ -7,6 +7,7 @@
 #include "core/database/change_notifier.h"
 #include "core/database/daos/documents_dao.h"
 #include "core/database/tables/document_files_table.h"
+#include "shared/widgets/list_page_parts.h"
 
 class QVBoxLayout;
 
@@ -23,15 +24,13 @@ class FinancialDocumentsScreen : public QWidget {
 
   // A row menu's choice: "export" or "delete".
   ModalOverlay* handleAction(const DocumentFile& document, const QString& action);
-  bool hasLoaded() const { return loaded_; }
+  bool hasLoaded() const { return frame_.hasLoaded(); }
 
  private:
   void render(const std::vector<DocumentFile>& documents);
   QWidget* buildTile(const DocumentFile& document);
 
-  QWidget* content_ = nullptr;
-  QVBoxLayout* slot_ = nullptr;
-  bool loaded_ = false;
+  ListScreenFrame frame_;
   // The live query runs through this object, so it lives as long as the watch.
   std::optional<DocumentsDao> dao_;
   Subscription watch_;
