@@ -9,7 +9,6 @@
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
-#include "features/expenses/ui/components/tx_body.h"
 #include "features/goals/goal_page_provider.h"
 #include "features/goals/goals_logic.h"
 #include "features/goals/ui/components/goal_actions.h"
@@ -35,15 +34,6 @@ namespace cw {
 
 namespace {
 
-QWidget* centredGoalBody(QWidget* w) {
-  auto* host = new QWidget;
-  auto* v = new QVBoxLayout(host);
-  v->addStretch(1);
-  v->addWidget(w, 0, Qt::AlignHCenter);
-  v->addStretch(1);
-  return host;
-}
-
 QString goalTabValue(GoalTab t) {
   switch (t) {
     case GoalTab::progress: return QStringLiteral("progress");
@@ -65,96 +55,54 @@ std::optional<GoalActivityItem> findItem(const GoalLedger& ledger, const QString
 
 GoalDetailScreen::GoalDetailScreen(AppDatabase& db, const QString& goalId, std::optional<QString> selectedId,
                                    QWidget* parent)
-    : QWidget(parent), provider_(std::make_unique<GoalPageProvider>(db, goalId)), selectedId_(std::move(selectedId)) {
-  setObjectName(QStringLiteral("GoalDetailScreen"));
-  setAutoFillBackground(true);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(makeScreenAppBar(this, QString(), true));
-  title_ = findChild<QLabel*>(QStringLiteral("cwAppBarTitle"));
-  if (title_) title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  bodyHost_ = new QVBoxLayout;
-  bodyHost_->setContentsMargins(0, 0, 0, 0);
-  column->addLayout(bodyHost_, 1);
+    : DetailPageShell(QStringLiteral("GoalDetailScreen"), true, parent),
+      provider_(std::make_unique<GoalPageProvider>(db, goalId)),
+      selectedId_(std::move(selectedId)) {
   connect(provider_.get(), &GoalPageProvider::changed, this, &GoalDetailScreen::scheduleRebuild);
-  rebuild();
+  rebuildBody();
 }
 
 GoalDetailScreen::~GoalDetailScreen() { provider_->dispose(); }
 
-QString GoalDetailScreen::title() const { return title_ ? title_->text() : QString(); }
-
-GoalDetailScreen::Body GoalDetailScreen::wantedBody() const {
-  if (!provider_->loaded()) return Body::loading;
-  if (!provider_->goal()) return Body::missing;
-  return windowWidthOf(this) >= kWideBreakpoint ? Body::wide : Body::narrow;
-}
-
-// Several streams may deliver in one turn: the frame is built once.
-void GoalDetailScreen::scheduleRebuild() {
-  if (rebuildPending_) return;
-  rebuildPending_ = true;
-  QPointer<GoalDetailScreen> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (!self || !self->rebuildPending_) return;
-    self->rebuild();
-  });
-}
+bool GoalDetailScreen::recordLoaded() const { return provider_->loaded(); }
+bool GoalDetailScreen::recordPresent() const { return bool(provider_->goal()); }
 
 void GoalDetailScreen::setTab(GoalTab tab) {
   if (tab == tab_) return;
   tab_ = tab;
-  rebuild();
+  rebuildBody();
 }
 
 void GoalDetailScreen::select(const GoalActivityItem& item) {
   infoOpen_ = false;
   if (selectedId_ == item.id) selectedId_.reset();
   else selectedId_ = item.id;
-  rebuild();
+  rebuildBody();
 }
 
 void GoalDetailScreen::clearSelection() {
   selectedId_.reset();
-  rebuild();
+  rebuildBody();
 }
 
-void GoalDetailScreen::toggleInfo() {
-  infoOpen_ = !infoOpen_;
-  rebuild();
-}
-
-void GoalDetailScreen::closeInfo() {
-  if (!infoOpen_) return;
-  infoOpen_ = false;
-  rebuild();
-}
-
-void GoalDetailScreen::rebuild() {
+void GoalDetailScreen::rebuildBody() {
   rebuildPending_ = false;
   const auto& goal = provider_->goal();
-  const QString name = goal ? goal->name : QString();
-  if (title_ && title_->text() != name) title_->setText(name);
-  discardWidget(content_);
+  setTitleText(goal ? goal->name : QString());
+  beginBody();
   side_ = nullptr;
-  body_ = wantedBody();
   // Without an APY there is no Projection tab to stay on.
   if (tab_ == GoalTab::projection && !provider_->apy()) tab_ = GoalTab::activity;
   QWidget* content = nullptr;
   switch (body_) {
-    case Body::loading: content = makeCentredProgress(); break;
-    case Body::missing: {
-      QLabel* l = makeLabel(QStringLiteral("This goal is no longer available."), TextRole::BodyLarge, true);
-      l->setObjectName(QStringLiteral("goalMissing"));
-      content = centredGoalBody(l);
+    case Body::loading: content = spinnerBody(); break;
+    case Body::missing:
+      content = missingBody(QStringLiteral("This goal is no longer available."), QStringLiteral("goalMissing"));
       break;
-    }
     case Body::narrow: content = buildNarrow(); break;
     case Body::wide: content = buildWide(); break;
   }
-  content_ = content;
-  bodyHost_->addWidget(content);
+  setBodyContent(content);
   Q_EMIT rebuilt();
 }
 
@@ -338,23 +286,9 @@ void GoalDetailScreen::onArchived() {
   if (canPopScreen(this)) closeScreen(this);
 }
 
-void GoalDetailScreen::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  if (wantedBody() != body_) rebuild();
-}
-
-void GoalDetailScreen::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  if (wantedBody() != body_) rebuild();
-  if (announced_) return;
-  announced_ = true;
-  // After the first frame: the workspace's sidebar marks this goal.
-  QPointer<GoalDetailScreen> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (!self || !self->isVisible()) return;
-    if (AccountsShellScope* scope = AccountsShellScope::maybeOf(self))
-      scope->openAccountId()->set(self->provider_->goalId());
-  });
+// The workspace's sidebar marks this goal.
+void GoalDetailScreen::firstShown() {
+  if (AccountsShellScope* scope = AccountsShellScope::maybeOf(this)) scope->openAccountId()->set(provider_->goalId());
 }
 
 QWidget* makeGoalDetailScreen(const QString& goalId, const std::optional<QString>& selectedId) {

@@ -7,8 +7,7 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
-class QVBoxLayout;
+#include "shared/widgets/detail_page_shell.h"
 
 namespace cw {
 
@@ -24,33 +23,24 @@ enum class GoalTab { activity, progress, projection };
 // window width of 900 a 370-pixel side panel with the goal's details or
 // the selected entry's; narrower, those open as sheets and a given
 // selection only highlights its row.
-class GoalDetailScreen : public QWidget {
+class GoalDetailScreen : public DetailPageShell {
   Q_OBJECT
  public:
-  static constexpr int kWideBreakpoint = 900;
-  static constexpr int kSidePanelWidth = 370;
   static constexpr int kNarrowLedgerWidth = 720;
-
-  enum class Body { loading, missing, narrow, wide };
 
   GoalDetailScreen(AppDatabase& db, const QString& goalId, std::optional<QString> selectedId = std::nullopt,
                    QWidget* parent = nullptr);
   ~GoalDetailScreen() override;
 
   GoalPageProvider* provider() const { return provider_.get(); }
-  Body body() const { return body_; }
   GoalTab tab() const { return tab_; }
   const std::optional<QString>& selectedId() const { return selectedId_; }
-  bool infoOpen() const { return infoOpen_; }
-  QString title() const;
   QWidget* sidePanel() const { return side_; }
 
   void setTab(GoalTab tab);
   // Closes the info panel and toggles the selection.
   void select(const GoalActivityItem& item);
   void clearSelection();
-  void toggleInfo();
-  void closeInfo();
   ModalOverlay* openInfoSheet();
   ModalOverlay* openEntrySheet(const QString& entryId);
 
@@ -58,13 +48,12 @@ class GoalDetailScreen : public QWidget {
   void rebuilt();
 
  protected:
-  void resizeEvent(QResizeEvent* e) override;
-  void showEvent(QShowEvent* e) override;
+  bool recordLoaded() const override;
+  bool recordPresent() const override;
+  void rebuildBody() override;
+  void firstShown() override;
 
  private:
-  Body wantedBody() const;
-  void scheduleRebuild();
-  void rebuild();
   QWidget* buildWide();
   QWidget* buildNarrow();
   QWidget* tabs();
@@ -78,14 +67,6 @@ class GoalDetailScreen : public QWidget {
   std::unique_ptr<GoalPageProvider> provider_;
   GoalTab tab_ = GoalTab::activity;
   std::optional<QString> selectedId_;
-  bool infoOpen_ = false;
-  Body body_ = Body::loading;
-  bool rebuildPending_ = false;
-  bool announced_ = false;
-
-  QLabel* title_ = nullptr;
-  QVBoxLayout* bodyHost_ = nullptr;
-  QPointer<QWidget> content_;
   QPointer<QWidget> side_;
 };
 

@@ -29,15 +29,6 @@ namespace cw {
 
 namespace {
 
-QWidget* centredOnAccountPage(QWidget* w) {
-  auto* host = new QWidget;
-  auto* v = new QVBoxLayout(host);
-  v->addStretch(1);
-  v->addWidget(w, 0, Qt::AlignHCenter);
-  v->addStretch(1);
-  return host;
-}
-
 QWidget* scrolling(QWidget* body) {
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
@@ -57,40 +48,26 @@ QWidget* makeAccountPageSectionBody(AccountPageProvider* provider, AccountPageSe
 }
 
 AccountPage::AccountPage(AccountPageArgs args, QWidget* parent)
-    : QWidget(parent),
+    : DetailPageShell(QStringLiteral("AccountPage"), false, parent),
       args_(std::move(args)),
       provider_(new AccountPageProvider(AppSession::current()->database(), args_.accountId, args_.kind, this)) {
-  setObjectName(QStringLiteral("AccountPage"));
-  setAutoFillBackground(true);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(makeScreenAppBar(this, QString(), true));
-  title_ = findChild<QLabel*>(QStringLiteral("cwAppBarTitle"));
-  bodyHost_ = new QVBoxLayout;
-  bodyHost_->setContentsMargins(0, 0, 0, 0);
-  column->addLayout(bodyHost_, 1);
   connect(provider_, &AccountPageProvider::changed, this, &AccountPage::refresh);
   rebuildBody();
 }
 
 AccountPage::~AccountPage() { provider_->dispose(); }
 
-QString AccountPage::title() const { return title_ ? title_->text() : QString(); }
+bool AccountPage::recordLoaded() const { return provider_->loaded(); }
 
-AccountPage::Body AccountPage::wantedBody() const {
-  if (!provider_->loaded()) return Body::loading;
-  const bool present =
-      args_.kind == AccountPageKind::card ? provider_->cardStats().has_value() : provider_->estimate().has_value();
-  if (!present) return Body::missing;
-  return windowWidthOf(this) >= kWideBreakpoint ? Body::wide : Body::narrow;
+bool AccountPage::recordPresent() const {
+  return args_.kind == AccountPageKind::card ? provider_->cardStats().has_value() : provider_->estimate().has_value();
 }
 
 void AccountPage::refresh() {
   QString name;
   if (args_.kind == AccountPageKind::card && provider_->cardStats()) name = provider_->cardStats()->name;
   if (args_.kind == AccountPageKind::bank && provider_->estimate()) name = provider_->estimate()->account.name;
-  if (title_ && title_->text() != name) title_->setText(name);
+  setTitleText(name);
   if (wantedBody() != body_) rebuildBody();
 }
 
@@ -100,43 +77,20 @@ void AccountPage::setSection(AccountPageSection section) {
   rebuildBody();
 }
 
-void AccountPage::toggleInfo() {
-  infoOpen_ = !infoOpen_;
-  rebuildBody();
-}
-
-void AccountPage::closeInfo() {
-  if (!infoOpen_) return;
-  infoOpen_ = false;
-  rebuildBody();
-}
-
 void AccountPage::rebuildBody() {
   ++builds_;
   // The card view's mode, month, search and selection go on in the new one.
   std::optional<CardActivityState> carried;
   if (cardView_) carried = cardView_->state();
-  discardWidget(content_);
+  beginBody();
   cardView_ = nullptr;
   switch_ = nullptr;
-  body_ = wantedBody();
   QWidget* content = nullptr;
   switch (body_) {
-    case Body::loading: {
-      auto* bar = new QProgressBar;
-      bar->setObjectName(QStringLiteral("accountPageLoading"));
-      bar->setRange(0, 0);
-      bar->setTextVisible(false);
-      bar->setFixedWidth(160);
-      content = centredOnAccountPage(bar);
+    case Body::loading: content = busyBarBody(QStringLiteral("accountPageLoading")); break;
+    case Body::missing:
+      content = missingBody(QStringLiteral("This account is no longer available."), QStringLiteral("accountMissing"));
       break;
-    }
-    case Body::missing: {
-      QLabel* l = makeLabel(QStringLiteral("This account is no longer available."), TextRole::BodyLarge, true);
-      l->setObjectName(QStringLiteral("accountMissing"));
-      content = centredOnAccountPage(l);
-      break;
-    }
     case Body::narrow: content = buildNarrow(); break;
     case Body::wide:
       pendingCarried_ = carried;
@@ -144,8 +98,7 @@ void AccountPage::rebuildBody() {
       pendingCarried_.reset();
       break;
   }
-  content_ = content;
-  bodyHost_->addWidget(content);
+  setBodyContent(content);
   refresh();
 }
 
@@ -309,22 +262,9 @@ ModalOverlay* AccountPage::openInfoSheet() {
   return ModalOverlay::open(this, content, OverlayOptions::bottomSheet());
 }
 
-void AccountPage::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  refresh();
-}
-
-void AccountPage::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  refresh();
-  if (announced_) return;
-  announced_ = true;
-  // After the first frame: the workspace's sidebar highlights this account.
-  QPointer<AccountPage> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (!self || !self->isVisible()) return;
-    if (AccountsShellScope* scope = AccountsShellScope::maybeOf(self)) scope->openAccountId()->set(self->args_.accountId);
-  });
+// The workspace's sidebar highlights this account.
+void AccountPage::firstShown() {
+  if (AccountsShellScope* scope = AccountsShellScope::maybeOf(this)) scope->openAccountId()->set(args_.accountId);
 }
 
 }  // namespace cw

@@ -36,15 +36,6 @@ namespace {
 constexpr auto kShowChartIcon = static_cast<MaterialIcon>(0xe6e1);
 constexpr auto kCalendarMonthIcon = static_cast<MaterialIcon>(0xebcc);
 
-QWidget* centredInvestmentBody(QWidget* w) {
-  auto* host = new QWidget;
-  auto* v = new QVBoxLayout(host);
-  v->addStretch(1);
-  v->addWidget(w, 0, Qt::AlignHCenter);
-  v->addStretch(1);
-  return host;
-}
-
 QString investmentTabValue(InvestmentPageTab t) {
   switch (t) {
     case InvestmentPageTab::performance: return QStringLiteral("performance");
@@ -57,56 +48,28 @@ QString investmentTabValue(InvestmentPageTab t) {
 }  // namespace
 
 InvestmentAccountPage::InvestmentAccountPage(QString accountId, std::optional<QString> selectedId, QWidget* parent)
-    : QWidget(parent),
+    : DetailPageShell(QStringLiteral("InvestmentAccountPage"), true, parent),
       accountId_(std::move(accountId)),
       provider_(new InvestmentPageProvider(accountId_, this)),
       selectedId_(std::move(selectedId)) {
-  setObjectName(QStringLiteral("InvestmentAccountPage"));
-  setAutoFillBackground(true);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(makeScreenAppBar(this, QString(), true));
-  title_ = findChild<QLabel*>(QStringLiteral("cwAppBarTitle"));
-  if (title_) title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  bodyHost_ = new QVBoxLayout;
-  bodyHost_->setContentsMargins(0, 0, 0, 0);
-  column->addLayout(bodyHost_, 1);
   connect(provider_, &InvestmentPageProvider::changed, this, &InvestmentAccountPage::scheduleRebuild);
-  rebuild();
+  rebuildBody();
 }
 
 InvestmentAccountPage::~InvestmentAccountPage() { provider_->dispose(); }
 
-QString InvestmentAccountPage::title() const { return title_ ? title_->text() : QString(); }
-
-InvestmentAccountPage::Body InvestmentAccountPage::wantedBody() const {
-  if (!provider_->loaded()) return Body::loading;
-  if (!provider_->account()) return Body::missing;
-  // The window's width decides, not the room left to the page.
-  return windowWidthOf(this) >= kWideBreakpoint ? Body::wide : Body::narrow;
-}
-
-// The six streams may each deliver in one turn: the frame is built once.
-void InvestmentAccountPage::scheduleRebuild() {
-  if (rebuildPending_) return;
-  rebuildPending_ = true;
-  QPointer<InvestmentAccountPage> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (!self || !self->rebuildPending_) return;
-    self->rebuild();
-  });
-}
+bool InvestmentAccountPage::recordLoaded() const { return provider_->loaded(); }
+bool InvestmentAccountPage::recordPresent() const { return bool(provider_->account()); }
 
 void InvestmentAccountPage::setTab(InvestmentPageTab tab) {
   if (tab == tab_) return;
   tab_ = tab;
-  rebuild();
+  rebuildBody();
 }
 
 void InvestmentAccountPage::setYear(std::optional<int> year) {
   year_ = year;
-  rebuild();
+  rebuildBody();
 }
 
 void InvestmentAccountPage::select(const QString& entryId) {
@@ -114,47 +77,30 @@ void InvestmentAccountPage::select(const QString& entryId) {
   else if (selectedId_ == entryId) selectedId_.reset();
   else selectedId_ = entryId;
   infoOpen_ = false;
-  rebuild();
+  rebuildBody();
 }
 
 void InvestmentAccountPage::clearSelection() {
   selectedId_.reset();
-  rebuild();
+  rebuildBody();
 }
 
-void InvestmentAccountPage::toggleInfo() {
-  infoOpen_ = !infoOpen_;
-  rebuild();
-}
-
-void InvestmentAccountPage::closeInfo() {
-  if (!infoOpen_) return;
-  infoOpen_ = false;
-  rebuild();
-}
-
-void InvestmentAccountPage::rebuild() {
+void InvestmentAccountPage::rebuildBody() {
   rebuildPending_ = false;
   const auto& account = provider_->account();
-  const QString name = account ? account->account.name : QString();
-  if (title_ && title_->text() != name) title_->setText(name);
-  discardWidget(content_);
+  setTitleText(account ? account->account.name : QString());
+  beginBody();
   side_ = nullptr;
-  body_ = wantedBody();
   QWidget* content = nullptr;
   switch (body_) {
-    case Body::loading: content = makeCentredProgress(); break;
-    case Body::missing: {
-      QLabel* l = makeLabel(QStringLiteral("This account is no longer available."), TextRole::BodyLarge, true);
-      l->setObjectName(QStringLiteral("investmentMissing"));
-      content = centredInvestmentBody(l);
+    case Body::loading: content = spinnerBody(); break;
+    case Body::missing:
+      content = missingBody(QStringLiteral("This account is no longer available."), QStringLiteral("investmentMissing"));
       break;
-    }
     case Body::narrow: content = buildNarrow(); break;
     case Body::wide: content = buildWide(); break;
   }
-  content_ = content;
-  bodyHost_->addWidget(content);
+  setBodyContent(content);
   Q_EMIT rebuilt();
 }
 
@@ -357,22 +303,9 @@ void InvestmentAccountPage::onArchived() {
   if (canPopScreen(this)) closeScreen(this);
 }
 
-void InvestmentAccountPage::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  if (wantedBody() != body_) rebuild();
-}
-
-void InvestmentAccountPage::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  if (wantedBody() != body_) rebuild();
-  if (announced_) return;
-  announced_ = true;
-  // After the first frame: the workspace's sidebar marks this account.
-  QPointer<InvestmentAccountPage> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (!self || !self->isVisible()) return;
-    if (AccountsShellScope* scope = AccountsShellScope::maybeOf(self)) scope->openAccountId()->set(self->accountId_);
-  });
+// The workspace's sidebar marks this account.
+void InvestmentAccountPage::firstShown() {
+  if (AccountsShellScope* scope = AccountsShellScope::maybeOf(this)) scope->openAccountId()->set(accountId_);
 }
 
 void registerInvestmentAccountPage() {

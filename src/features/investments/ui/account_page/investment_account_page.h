@@ -6,8 +6,7 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QVBoxLayout;
+#include "shared/widgets/detail_page_shell.h"
 
 namespace cw {
 
@@ -21,25 +20,17 @@ enum class InvestmentPageTab { activity, performance, monthly };
 // from a window width of 900 a 370-pixel side panel with the selected
 // entry or the account's details; narrower, those open as sheets. Tab,
 // year, selection and the info flag start afresh with every page.
-class InvestmentAccountPage : public QWidget {
+class InvestmentAccountPage : public DetailPageShell {
   Q_OBJECT
  public:
-  static constexpr int kWideBreakpoint = 900;
-  static constexpr int kSidePanelWidth = 370;
-
-  enum class Body { loading, missing, narrow, wide };
-
   explicit InvestmentAccountPage(QString accountId, std::optional<QString> selectedId = std::nullopt,
                                  QWidget* parent = nullptr);
   ~InvestmentAccountPage() override;
 
   InvestmentPageProvider* provider() const { return provider_; }
-  Body body() const { return body_; }
   InvestmentPageTab tab() const { return tab_; }
   std::optional<int> year() const { return year_; }
   const std::optional<QString>& selectedId() const { return selectedId_; }
-  bool infoOpen() const { return infoOpen_; }
-  QString title() const;
   // The wide arrangement's side panel; null without one.
   QWidget* sidePanel() const { return side_; }
 
@@ -49,8 +40,6 @@ class InvestmentAccountPage : public QWidget {
   // second tap on the selected entry clears the selection.
   void select(const QString& entryId);
   void clearSelection();
-  void toggleInfo();
-  void closeInfo();
   ModalOverlay* openInfoSheet();
   ModalOverlay* openEntrySheet(const QString& entryId);
 
@@ -59,13 +48,12 @@ class InvestmentAccountPage : public QWidget {
   void rebuilt();
 
  protected:
-  void resizeEvent(QResizeEvent* e) override;
-  void showEvent(QShowEvent* e) override;
+  bool recordLoaded() const override;
+  bool recordPresent() const override;
+  void rebuildBody() override;
+  void firstShown() override;
 
  private:
-  Body wantedBody() const;
-  void scheduleRebuild();
-  void rebuild();
   QWidget* buildWide();
   QWidget* buildNarrow();
   QWidget* tabs(bool icons);
@@ -85,14 +73,6 @@ class InvestmentAccountPage : public QWidget {
   InvestmentPageTab tab_ = InvestmentPageTab::activity;
   std::optional<int> year_;
   std::optional<QString> selectedId_;
-  bool infoOpen_ = false;
-  Body body_ = Body::loading;
-  bool rebuildPending_ = false;
-  bool announced_ = false;
-
-  QLabel* title_ = nullptr;
-  QVBoxLayout* bodyHost_ = nullptr;
-  QPointer<QWidget> content_;
   QPointer<QWidget> side_;
 };
 

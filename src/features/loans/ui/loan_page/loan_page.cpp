@@ -29,15 +29,6 @@ namespace cw {
 
 namespace {
 
-QWidget* centredLoanBody(QWidget* w) {
-  auto* host = new QWidget;
-  auto* v = new QVBoxLayout(host);
-  v->addStretch(1);
-  v->addWidget(w, 0, Qt::AlignHCenter);
-  v->addStretch(1);
-  return host;
-}
-
 QString loanTabValue(LoanTab t) {
   switch (t) {
     case LoanTab::payoff: return QStringLiteral("payoff");
@@ -50,40 +41,24 @@ QString loanTabValue(LoanTab t) {
 }  // namespace
 
 LoanPage::LoanPage(LoanPageKind kind, QString loanId, std::optional<QString> selectedPaymentId, QWidget* parent)
-    : QWidget(parent),
+    : DetailPageShell(QStringLiteral("LoanPage"), false, parent),
       kind_(kind),
       loanId_(std::move(loanId)),
       provider_(new LoanPageProvider(AppSession::current()->database(), loanId_, kind_, this)),
       selectedId_(std::move(selectedPaymentId)) {
-  setObjectName(QStringLiteral("LoanPage"));
-  setAutoFillBackground(true);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(makeScreenAppBar(this, QString(), true));
-  title_ = findChild<QLabel*>(QStringLiteral("cwAppBarTitle"));
-  bodyHost_ = new QVBoxLayout;
-  bodyHost_->setContentsMargins(0, 0, 0, 0);
-  column->addLayout(bodyHost_, 1);
   connect(provider_, &LoanPageProvider::changed, this, &LoanPage::refresh);
   rebuildBody();
 }
 
 LoanPage::~LoanPage() { provider_->dispose(); }
 
-QString LoanPage::title() const { return title_ ? title_->text() : QString(); }
-
 std::optional<QString> LoanPage::selected() const { return provider_->matchPayment(selectedId_); }
 
-LoanPage::Body LoanPage::wantedBody() const {
-  if (!provider_->loaded()) return Body::loading;
-  if (!provider_->present()) return Body::missing;
-  return windowWidthOf(this) >= kWideBreakpoint ? Body::wide : Body::narrow;
-}
+bool LoanPage::recordLoaded() const { return provider_->loaded(); }
+bool LoanPage::recordPresent() const { return provider_->present(); }
 
 void LoanPage::refresh() {
-  const QString name = provider_->title();
-  if (title_ && title_->text() != name) title_->setText(name);
+  setTitleText(provider_->title());
   if (payoff_ && provider_->loan()) {
     payoff_->setLoan(*provider_->loan());
     payoff_->setPayments(provider_->payments());
@@ -123,49 +98,25 @@ void LoanPage::select(const QString& paymentId) {
   rebuildBody();
 }
 
-void LoanPage::toggleInfo() {
-  infoOpen_ = !infoOpen_;
-  rebuildBody();
-}
-
-void LoanPage::closeInfo() {
-  if (!infoOpen_) return;
-  infoOpen_ = false;
-  rebuildBody();
-}
-
 void LoanPage::clearSelection() {
   selectedId_.reset();
   rebuildBody();
 }
 
 void LoanPage::rebuildBody() {
-  discardWidget(content_);
+  beginBody();
   payoff_ = nullptr;
-  body_ = wantedBody();
   builtSelection_ = selected();
   QWidget* content = nullptr;
   switch (body_) {
-    case Body::loading: {
-      auto* bar = new QProgressBar;
-      bar->setObjectName(QStringLiteral("loanPageLoading"));
-      bar->setRange(0, 0);
-      bar->setTextVisible(false);
-      bar->setFixedWidth(160);
-      content = centredLoanBody(bar);
+    case Body::loading: content = busyBarBody(QStringLiteral("loanPageLoading")); break;
+    case Body::missing:
+      content = missingBody(QStringLiteral("This loan is no longer available."), QStringLiteral("loanMissing"));
       break;
-    }
-    case Body::missing: {
-      QLabel* l = makeLabel(QStringLiteral("This loan is no longer available."), TextRole::BodyLarge, true);
-      l->setObjectName(QStringLiteral("loanMissing"));
-      content = centredLoanBody(l);
-      break;
-    }
     case Body::narrow: content = buildNarrow(); break;
     case Body::wide: content = buildWide(); break;
   }
-  content_ = content;
-  bodyHost_->addWidget(content);
+  setBodyContent(content);
 }
 
 QWidget* LoanPage::buildTabs() {
@@ -215,7 +166,7 @@ QWidget* LoanPage::tabBody(bool wide) {
                              TextRole::BodyMedium, true);
     note->setObjectName(QStringLiteral("loanInterestNote"));
     note->setAlignment(Qt::AlignCenter);
-    return centredLoanBody(note);
+    return centredBody(note);
   }
   if (wide)
     return new LoanPaymentsLedger(provider_, selected(), [self](const QString& id) {
@@ -354,22 +305,9 @@ ModalOverlay* LoanPage::openPaymentSheet(const QString& paymentId) {
       QStringLiteral("loanPaymentSheet"));
 }
 
-void LoanPage::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  if (wantedBody() != body_) rebuildBody();
-}
-
-void LoanPage::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  if (wantedBody() != body_) rebuildBody();
-  if (announced_) return;
-  announced_ = true;
-  // After the first frame: the workspace's sidebar marks this loan.
-  QPointer<LoanPage> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (!self || !self->isVisible()) return;
-    if (AccountsShellScope* scope = AccountsShellScope::maybeOf(self)) scope->openAccountId()->set(self->loanId_);
-  });
+// The workspace's sidebar marks this loan.
+void LoanPage::firstShown() {
+  if (AccountsShellScope* scope = AccountsShellScope::maybeOf(this)) scope->openAccountId()->set(loanId_);
 }
 
 void registerLoanPageScreen() {

@@ -5,9 +5,7 @@
 #include <optional>
 
 #include "features/loans/loan_page_provider.h"
-
-class QLabel;
-class QVBoxLayout;
+#include "shared/widgets/detail_page_shell.h"
 
 namespace cw {
 
@@ -22,43 +20,34 @@ enum class LoanTab { payments, payoff, interest };
 // a window width of 900 a 370-pixel side panel shows the selected payment
 // or the loan's details; narrower, those open as sheets. The page closes
 // itself when its loan goes away after it was shown.
-class LoanPage : public QWidget {
+class LoanPage : public DetailPageShell {
   Q_OBJECT
  public:
-  static constexpr int kWideBreakpoint = 900;
-  static constexpr int kSidePanelWidth = 370;
   static constexpr int kTabsWidth = 330;
-
-  enum class Body { loading, missing, narrow, wide };
 
   LoanPage(LoanPageKind kind, QString loanId, std::optional<QString> selectedPaymentId = std::nullopt,
            QWidget* parent = nullptr);
   ~LoanPage() override;
 
   LoanPageProvider* provider() const { return provider_; }
-  Body body() const { return body_; }
   LoanTab tab() const { return tab_; }
-  bool infoOpen() const { return infoOpen_; }
   // The payment shown as selected on the wide layout.
   std::optional<QString> selected() const;
-  QString title() const;
 
   void setTab(LoanTab tab);
   void select(const QString& paymentId);
-  void toggleInfo();
-  void closeInfo();
   void clearSelection();
   ModalOverlay* openInfoSheet();
   ModalOverlay* openPaymentSheet(const QString& paymentId);
 
  protected:
-  void resizeEvent(QResizeEvent* e) override;
-  void showEvent(QShowEvent* e) override;
+  bool recordLoaded() const override;
+  bool recordPresent() const override;
+  void rebuildBody() override;
+  void firstShown() override;
 
  private:
-  Body wantedBody() const;
   void refresh();
-  void rebuildBody();
   QWidget* buildTabs();
   QWidget* buildWide();
   QWidget* buildNarrow();
@@ -71,16 +60,10 @@ class LoanPage : public QWidget {
   QString loanId_;
   LoanPageProvider* provider_;
   LoanTab tab_ = LoanTab::payments;
-  bool infoOpen_ = false;
   std::optional<QString> selectedId_;
   bool wasShown_ = false;
-  bool announced_ = false;
-  Body body_ = Body::loading;
   std::optional<QString> builtSelection_;
 
-  QLabel* title_ = nullptr;
-  QVBoxLayout* bodyHost_ = nullptr;
-  QPointer<QWidget> content_;
   QPointer<LoanPayoffTab> payoff_;
 };
 

@@ -1,0 +1,129 @@
+#include "shared/widgets/detail_page_shell.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "shared/widgets/discard_widget.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+DetailPageShell::DetailPageShell(const QString& objectName, bool titleLeft, QWidget* parent) : QWidget(parent) {
+  setObjectName(objectName);
+  setAutoFillBackground(true);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(makeScreenAppBar(this, QString(), true));
+  title_ = findChild<QLabel*>(QStringLiteral("cwAppBarTitle"));
+  if (title_ && titleLeft) title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  bodyHost_ = new QVBoxLayout;
+  bodyHost_->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(bodyHost_, 1);
+}
+
+QString DetailPageShell::title() const { return title_ ? title_->text() : QString(); }
+
+void DetailPageShell::setTitleText(const QString& text) {
+  if (title_ && title_->text() != text) title_->setText(text);
+}
+
+DetailPageShell::Body DetailPageShell::wantedBody() const {
+  if (!recordLoaded()) return Body::loading;
+  if (!recordPresent()) return Body::missing;
+  // The window's width decides, not the room left to the page.
+  return windowWidthOf(this) >= kWideBreakpoint ? Body::wide : Body::narrow;
+}
+
+DetailPageShell::Body DetailPageShell::beginBody() {
+  discardWidget(content_);
+  body_ = wantedBody();
+  return body_;
+}
+
+void DetailPageShell::setBodyContent(QWidget* content) {
+  content_ = content;
+  bodyHost_->addWidget(content);
+}
+
+void DetailPageShell::toggleInfo() {
+  infoOpen_ = !infoOpen_;
+  rebuildBody();
+}
+
+void DetailPageShell::closeInfo() {
+  if (!infoOpen_) return;
+  infoOpen_ = false;
+  rebuildBody();
+}
+
+QWidget* DetailPageShell::centredBody(QWidget* w) {
+  auto* host = new QWidget;
+  auto* v = new QVBoxLayout(host);
+  v->addStretch(1);
+  v->addWidget(w, 0, Qt::AlignHCenter);
+  v->addStretch(1);
+  return host;
+}
+
+QWidget* DetailPageShell::spinnerBody() {
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  column->addStretch();
+  column->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
+  column->addStretch();
+  return page;
+}
+
+QWidget* DetailPageShell::busyBarBody(const QString& objectName) {
+  auto* bar = new QProgressBar;
+  bar->setObjectName(objectName);
+  bar->setRange(0, 0);
+  bar->setTextVisible(false);
+  bar->setFixedWidth(160);
+  return centredBody(bar);
+}
+
+QWidget* DetailPageShell::missingBody(const QString& text, const QString& objectName) {
+  QLabel* l = makeLabel(text, TextRole::BodyLarge, true);
+  l->setObjectName(objectName);
+  return centredBody(l);
+}
+
+void DetailPageShell::bodyMayHaveChanged() {
+  if (wantedBody() != body_) rebuildBody();
+}
+
+void DetailPageShell::scheduleRebuild() {
+  if (rebuildPending_) return;
+  rebuildPending_ = true;
+  QPointer<DetailPageShell> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self || !self->rebuildPending_) return;
+    self->rebuildBody();
+  });
+}
+
+void DetailPageShell::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  bodyMayHaveChanged();
+}
+
+void DetailPageShell::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  bodyMayHaveChanged();
+  if (announced_) return;
+  announced_ = true;
+  // After the first frame.
+  QPointer<DetailPageShell> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self && self->isVisible()) self->firstShown();
+  });
+}
+
+}  // namespace cw
