@@ -80,4 +80,4 @@ fuzz: fuzz-build
 CRASH_TRIALS ?= 25
 crash-test: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target coinwren_crash_test
-	$(BUILD_DIR)/tools/crash_harness/coinwren_crash_test --trials $(CRASH_TRIALS)
+	$(BUILD_DIR)/tools/crash_harness/coinwren_crash_test --trials $(CRASH_TRIALS) && $(BUILD_DIR)/tools/crash_harness/coinwren_crash_test --power --trials $(CRASH_TRIALS)

@@ -8,6 +8,7 @@
 #include "core/error_logger.h"
 #include "core/security/key_manager.h"
 #include "features/export/backup_service.h"
+#include "core/database/file_system_port.h"
 
 namespace cw {
 
@@ -68,6 +69,8 @@ void AutoBackupService::run(AppDatabase& db, const SecureBytes& masterKey) const
     QSaveFile file(QDir(dir).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
       throw FileSystemError(QStringLiteral("Cannot write the backup %1: %2").arg(name, file.errorString()));
+    // The rotation removes older backups: the new one must be on the disk first.
+    syncFolder(dir);
     rotate(dir);
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Auto-backup failed"), e);

@@ -20,6 +20,7 @@
 #include "features/export/backup_csv_writer.h"
 #include "features/quests/quest_provider.h"
 #include "platform/known_folders.h"
+#include "core/database/file_system_port.h"
 
 namespace cw {
 
@@ -106,7 +107,12 @@ void writeLogQuietly(const QString& path, const QStringList& lines) {
   QByteArray bytes;
   for (const QString& line : lines) bytes += line.toUtf8() + '\n';
   file.write(bytes);
-  (void)file.commit();
+  if (!file.commit()) return;
+  try {
+    syncParentFolder(path);
+  } catch (const std::exception&) {
+    // The log is a courtesy; the restore does not depend on it.
+  }
 }
 
 }  // namespace
@@ -333,6 +339,7 @@ void BackupService::restoreAttachments(const std::vector<ArchiveEntry>& entries)
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(e.bytes) != e.bytes.size() || !out.commit())
       throw FileSystemError(QStringLiteral("Cannot write attachment %1: %2").arg(name, out.errorString()));
+    syncFolder(dir);
   }
 }
 

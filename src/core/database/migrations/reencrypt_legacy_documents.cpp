@@ -11,6 +11,7 @@
 #include "core/error_logger.h"
 #include "core/security/attachment_cipher.h"
 #include "platform/known_folders.h"
+#include "core/database/file_system_port.h"
 
 namespace cw {
 
@@ -23,6 +24,8 @@ void writeWhole(const QString& path, const QByteArray& bytes) {
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
     throw Error(QStringLiteral("Cannot write attachment file: ") + out.errorString());
+  // The row pointing at the file commits next.
+  syncParentFolder(path);
 }
 
 void markEncrypted(AppDatabase& db, const QString& id, const char* location, qint64 size,
