@@ -87,7 +87,9 @@ TEST(PowerCutSimulator, AnUnsyncedRenameOrCreationMayVanishButIsNeverHalfDone) {
     if (now == old) {
       // The rename did not happen: the synced ".tmp" is whole, or its creation went too.
       const bool tmp = scene.exists(QStringLiteral("bundle.tmp"));
-      if (tmp) EXPECT_EQ(scene.bytes(QStringLiteral("bundle.tmp")), next) << "seed " << seed;
+      if (tmp) {
+        EXPECT_EQ(scene.bytes(QStringLiteral("bundle.tmp")), next) << "seed " << seed;
+      }
       outcomes.insert(tmp ? QStringLiteral("old, tmp kept") : QStringLiteral("old, tmp gone"));
     } else {
       EXPECT_FALSE(scene.exists(QStringLiteral("bundle.tmp"))) << "seed " << seed;
@@ -101,33 +103,56 @@ TEST(PowerCutSimulator, AnUnsyncedOverwriteTearsAtSectorEdges) {
   const qint64 size = 8 * kSector;
   const QByteArray old = pattern('o', size);
   const QByteArray next = pattern('n', size);
-  bool torn = false, allOld = false, allNew = false;
+  bool torn = false;
+  for (int seed = 0; seed < kSeeds; ++seed) {
+    Scene scene({{QStringLiteral("file"), old}});
+    // A page write in place, as the database makes them, never synced.
+    const QString path = scene.path(QStringLiteral("file"));
+    const int id = scene.disk->open(path, false, [] { return true; });
+    scene.disk->write(id, 0, next.constData(), size, [&] {
+      QFile f(path);
+      return f.open(QIODevice::ReadWrite) && f.write(next) == size;
+    });
+    scene.disk->rebuild(static_cast<quint64>(seed));
+    const QByteArray now = scene.bytes(QStringLiteral("file"));
+    ASSERT_EQ(now.size(), size) << "seed " << seed;
+    // Each 512-byte sector is wholly the old or the new write: a sector that
+    // held synced data never reads as zeros or a mixture.
+    int fresh = 0;
+    for (qint64 at = 0; at < size; at += kSector) {
+      const QByteArray sector = now.mid(at, kSector);
+      EXPECT_TRUE(sector == old.mid(at, kSector) || sector == next.mid(at, kSector))
+          << "seed " << seed << " sector " << at / kSector;
+      fresh += sector == next.mid(at, kSector) ? 1 : 0;
+    }
+    torn = torn || (fresh > 0 && fresh < 8);
+  }
+  EXPECT_TRUE(torn);
+}
+
+TEST(PowerCutSimulator, AFileRewrittenWithoutItsSyncMayLoseAnyOfIt) {
+  const QByteArray old = pattern('o', 4 * kSector);
+  const QByteArray next = pattern('n', 4 * kSector);
+  bool empty = false, zeroSector = false;
   for (int seed = 0; seed < kSeeds; ++seed) {
     Scene scene({{QStringLiteral("file"), old}});
     RecordingFileSystem fs(*scene.disk, Faults{true, false});
-    auto out = fs.openWrite(scene.path(QStringLiteral("file")));
+    auto out = fs.openWrite(scene.path(QStringLiteral("file")));  // truncates, then writes
     out->write(next.constData(), next.size());
     out->finish();  // without its fsync
     scene.disk->rebuild(static_cast<quint64>(seed));
     const QByteArray now = scene.bytes(QStringLiteral("file"));
-    // Every 512-byte sector holds one write whole, old, new or never written.
-    int fresh = 0;
+    ASSERT_TRUE(now.isEmpty() || now.size() == next.size()) << "seed " << seed;
+    empty = empty || now.isEmpty();
     for (qint64 at = 0; at < now.size(); at += kSector) {
       const QByteArray sector = now.mid(at, kSector);
-      const bool whole = sector == old.mid(at, sector.size()) || sector == next.mid(at, sector.size()) ||
-                         sector == QByteArray(sector.size(), '\0');
-      EXPECT_TRUE(whole) << "seed " << seed << " sector " << at / kSector;
-      fresh += sector.startsWith('n');
-    }
-    EXPECT_TRUE(now.isEmpty() || now.size() == size) << "seed " << seed;
-    if (now.size() == size) {
-      torn = torn || (fresh > 0 && fresh < 8);
-      allOld = allOld || now == old;
-      allNew = allNew || now == next;
+      const bool zero = sector == QByteArray(kSector, '\0');
+      EXPECT_TRUE(zero || sector == old.mid(at, kSector) || sector == next.mid(at, kSector)) << "seed " << seed;
+      zeroSector = zeroSector || zero;
     }
   }
-  EXPECT_TRUE(torn);
-  EXPECT_TRUE(allNew || allOld);
+  EXPECT_TRUE(empty);
+  EXPECT_TRUE(zeroSector);
 }
 
 TEST(PowerCutSimulator, SpaceAFileGainedWithoutSyncMayReadAsZeros) {

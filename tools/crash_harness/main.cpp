@@ -84,9 +84,9 @@ QString unseenLog(const QString& root) { return root + QStringLiteral("/unseen.l
 // The child's power-cut simulator: the data folders the cut rebuilds (the key
 // store stands in for the OS keyring, a service of its own, and stays as it is).
 struct PowerChild {
-  PowerChild(const QString& root, qint64 cut, quint64 seed, RecordingFileSystem::Faults faults)
-      : root(root), cutAfterReady(cut), seed(seed),
-        disk({root + QStringLiteral("/appdata"), targetDir(root)}), vfs(disk), fs(disk, faults) {}
+  PowerChild(const QString& dataRoot, qint64 cut, quint64 cutSeed, RecordingFileSystem::Faults faults)
+      : root(dataRoot), cutAfterReady(cut), seed(cutSeed),
+        disk({dataRoot + QStringLiteral("/appdata"), targetDir(dataRoot)}), vfs(disk), fs(disk, faults) {}
   QString root;
   qint64 cutAfterReady;  // 0: only at the end
   quint64 seed;
@@ -183,6 +183,8 @@ void writeBatch(AppDatabase& db, const QString& set, int batch) {
   });
 }
 
+void armPowerCut();
+
 // Acknowledgements reach the file with one write() each, so a kill leaves
 // whole lines only.
 void ack(const QString& root, const QString& line) {
@@ -193,8 +195,6 @@ void ack(const QString& root, const QString& line) {
   ::close(fd);
   if (gPower && line == QLatin1String("ready")) armPowerCut();
 }
-
-void armPowerCut();
 
 QStringList acks(const QString& root) {
   QFile file(ackPath(root));

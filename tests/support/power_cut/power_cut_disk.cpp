@@ -96,6 +96,8 @@ void PowerCutDisk::cutBefore(qint64 event, std::function<void()> onCut) {
 int PowerCutDisk::open(const QString& path, bool truncateIt, const std::function<bool()>& real) {
   std::lock_guard lock(mutex_);
   const QString p = cleanPath(path);
+  // Files elsewhere are no part of the disk: a scratch inode takes their writes.
+  if (!tracks(p)) return real() ? newInode(false) : -1;
   const auto known = currentNames_.find(p);
   if (known != currentNames_.end() || QFileInfo::exists(p)) {
     // Truncating an empty file changes nothing on the disk.
@@ -168,8 +170,9 @@ bool PowerCutDisk::sync(int file, const std::function<bool()>& real) {
 
 bool PowerCutDisk::syncDir(const QString& dir, const std::function<bool()>& real) {
   std::lock_guard lock(mutex_);
-  if (!step() || !real()) return false;
   const QString d = cleanPath(dir);
+  if (!tracks(d)) return real();
+  if (!step() || !real()) return false;
   std::vector<NameOp> still;
   for (NameOp& op : pending_) {
     op.unsyncedDirs.erase(d);
@@ -182,12 +185,26 @@ bool PowerCutDisk::syncDir(const QString& dir, const std::function<bool()>& real
 
 bool PowerCutDisk::rename(const QString& from, const QString& to, const std::function<bool()>& real) {
   std::lock_guard lock(mutex_);
-  if (!step() || !real()) return false;
   const QString f = cleanPath(from), t = cleanPath(to);
+  if (!tracks(f) && !tracks(t)) return real();
+  if (!step()) return false;
+  const QByteArray incoming = tracks(f) ? QByteArray() : readWhole(f);
+  if (!real()) return false;
   const auto it = currentNames_.find(f);
-  if (it == currentNames_.end()) return true;  // not a file the model knows
-  const int id = it->second;
-  currentNames_.erase(it);
+  int id;
+  if (it != currentNames_.end()) {
+    id = it->second;
+    currentNames_.erase(it);
+  } else {
+    // Moved in from outside the disk: a new file, none of it synced.
+    id = newInode(false);
+    inodes_[static_cast<size_t>(id)].current = incoming;
+    markSectors(inodes_[static_cast<size_t>(id)].dirtySectors, 0, incoming.size());
+  }
+  if (!tracks(t)) {
+    pending_.push_back({OpKind::unlink, {}, f, id, {parentOf(f)}});
+    return true;
+  }
   currentNames_[t] = id;
   pending_.push_back({OpKind::rename, f, t, id, {parentOf(f), parentOf(t)}});
   return true;
@@ -195,8 +212,9 @@ bool PowerCutDisk::rename(const QString& from, const QString& to, const std::fun
 
 bool PowerCutDisk::remove(const QString& path, const std::function<bool()>& real) {
   std::lock_guard lock(mutex_);
-  if (!step() || !real()) return false;
   const QString p = cleanPath(path);
+  if (!tracks(p)) return real();
+  if (!step() || !real()) return false;
   const auto it = currentNames_.find(p);
   if (it == currentNames_.end()) return true;
   pending_.push_back({OpKind::unlink, {}, p, it->second, {parentOf(p)}});
@@ -206,8 +224,9 @@ bool PowerCutDisk::remove(const QString& path, const std::function<bool()>& real
 
 bool PowerCutDisk::makeDir(const QString& dir, const std::function<bool()>& real) {
   std::lock_guard lock(mutex_);
-  if (!step() || !real()) return false;
   const QString d = cleanPath(dir);
+  if (!tracks(d)) return real();
+  if (!step() || !real()) return false;
   const int id = newInode(true);
   currentNames_[d] = id;
   pending_.push_back({OpKind::link, {}, d, id, {parentOf(d)}});

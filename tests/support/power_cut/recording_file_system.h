@@ -15,7 +15,8 @@ class RecordingFileSystem : public FileSystemPort {
     bool skipFileSync = false;
     bool skipFolderSync = false;
   };
-  explicit RecordingFileSystem(PowerCutDisk& disk, Faults faults = {}) : disk_(disk), faults_(faults) {}
+  explicit RecordingFileSystem(PowerCutDisk& disk) : disk_(disk) {}
+  RecordingFileSystem(PowerCutDisk& disk, Faults faults) : disk_(disk), faults_(faults) {}
 
   bool isFile(const QString& path) const override { return local().isFile(path); }
   bool isDir(const QString& path) const override { return local().isDir(path); }
