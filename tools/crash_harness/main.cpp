@@ -768,6 +768,7 @@ struct Totals {
   int half = 0;
   int errors = 0;
   int unseen = 0;  // trials where a file changed outside the simulator
+  int badTrials = 0;  // trials with any loss, damage or half-applied change
 };
 
 // Starts a power-cut child and waits for it; answers its exit status.
@@ -809,6 +810,7 @@ void judgeTrial(const Operation& op, const QString& root, Totals& t, int i, bool
   t.losses += v.losses;
   t.corrupt += v.corrupt;
   t.half += v.half;
+  if (v.losses || v.corrupt || v.half) ++t.badTrials;
   if (verbose || v.losses || v.corrupt || v.half)
     std::fprintf(stderr, "%s trial %d: %s\n", qPrintable(op.name), i,
                  v.notes.isEmpty() ? "ok" : qPrintable(v.notes.join(QStringLiteral("; "))));
@@ -856,7 +858,10 @@ Totals runPowerOperation(const Operation& op, const QString& self, const QString
     }
     noteUnseen(op, root, t, i);
     judgeTrial(op, root, t, i, verbose);
-    if (!gKeepTrials) QDir(root).removeRecursively();
+    if (!gKeepTrials) {
+      QDir(root).removeRecursively();
+      QDir(root + QStringLiteral("-bundle")).removeRecursively();
+    }
   }
   return t;
 }
@@ -985,14 +990,15 @@ int main(int argc, char** argv) {
     all.half += t.half;
     all.errors += t.errors;
     all.unseen += t.unseen;
+    all.badTrials += t.badTrials;
     bad = bad || t.losses > 0 || t.corrupt > 0 || t.half > 0 || t.errors > 0;
     if (!keep) QDir(base).removeRecursively();
   }
   if (all.unseen > 0) std::printf("%d trials changed files outside the simulator (listed above)\n", all.unseen);
   if (!control.isEmpty()) {
-    const bool caught = all.losses + all.corrupt + all.half > 0;
+    const bool caught = all.badTrials > 0;
     std::printf("negative control %s: %s (%d of %d trials lost, damaged or half-applied data)\n", qPrintable(control),
-                caught ? "caught" : "NOT caught", all.losses + all.corrupt + all.half, all.trials);
+                caught ? "caught" : "NOT caught", all.badTrials, all.trials);
     return caught && all.errors == 0 ? 0 : 1;
   }
   return bad ? 1 : 0;
