@@ -265,7 +265,8 @@ qint64 changesOfFourCommits() {
   auto conn = SqlCipherConnection::open(path, test::testKey().toHex());
   for (int i = 1; i <= 4; ++i) {
     conn->execute(QStringLiteral("BEGIN"));
-    for (int r = 0; r < 50; ++r) conn->execute(QStringLiteral("INSERT INTO t (v) VALUES ('%1')").arg(QString(200, u'x')));
+    for (int r = 0; r < 50; ++r)
+      conn->execute(QStringLiteral("INSERT INTO t (v) VALUES ('%1')").arg(QString(200, u'x')));
     conn->execute(QStringLiteral("COMMIT"));
   }
   return disk.events();

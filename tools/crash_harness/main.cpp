@@ -52,11 +52,11 @@
 #include "features/onboarding/onboarding_provider.h"
 #include "features/security/security_upgrade.h"
 #include "file_secure_storage.h"
+#include "platform/known_folders.h"
+#include "platform/preferences.h"
 #include "support/power_cut/power_cut_disk.h"
 #include "support/power_cut/power_cut_vfs.h"
 #include "support/power_cut/recording_file_system.h"
-#include "platform/known_folders.h"
-#include "platform/preferences.h"
 
 using namespace cw;
 using cw::harness::FileSecureStorage;
@@ -85,8 +85,12 @@ QString unseenLog(const QString& root) { return root + QStringLiteral("/unseen.l
 // store stands in for the OS keyring, a service of its own, and stays as it is).
 struct PowerChild {
   PowerChild(const QString& dataRoot, qint64 cut, quint64 cutSeed, RecordingFileSystem::Faults faults)
-      : root(dataRoot), cutAfterReady(cut), seed(cutSeed),
-        disk({dataRoot + QStringLiteral("/appdata"), targetDir(dataRoot)}), vfs(disk), fs(disk, faults) {}
+      : root(dataRoot),
+        cutAfterReady(cut),
+        seed(cutSeed),
+        disk({dataRoot + QStringLiteral("/appdata"), targetDir(dataRoot)}),
+        vfs(disk),
+        fs(disk, faults) {}
   QString root;
   qint64 cutAfterReady;  // 0: only at the end
   quint64 seed;
@@ -98,12 +102,16 @@ struct PowerChild {
 PowerChild* gPower = nullptr;
 bool gKeepTrials = false;
 
-FileSystemPort& childFileSystem() { return gPower ? static_cast<FileSystemPort&>(gPower->fs) : FileSystemPort::local(); }
+FileSystemPort& childFileSystem() {
+  return gPower ? static_cast<FileSystemPort&>(gPower->fs) : FileSystemPort::local();
+}
 
 // One data root with the app's real services on it.
 struct Env {
   explicit Env(const QString& r)
-      : root(r), folders(r), store(r + QStringLiteral("/store.json")),
+      : root(r),
+        folders(r),
+        store(r + QStringLiteral("/store.json")),
         provider({store, prefs, folders, childFileSystem()}, options()) {
     DbPaths::primaryDbDirectory.reset();
     DbPaths::locationFallbackPending = false;
@@ -301,7 +309,8 @@ void judge(const Seen& seen, const std::vector<Outcome>& allowed, const QStringL
     // else (a mix, extra rows) is damaged data taken for real.
     if (short_ && whole) ++v.losses;
     else if (short_) ++v.losses, ++v.corrupt;
-    else if (whole) ++v.half;
+    else if (whole)
+      ++v.half;
     else ++v.corrupt;
   } else if (!whole) {
     ++v.corrupt;
@@ -458,8 +467,7 @@ std::vector<Operation> operations() {
 
   // Batches with a checkpoint after every second one, then the lock (a last
   // checkpoint, then the working file removed).
-  ops.push_back({QStringLiteral("checkpoint"),
-                 [](const QString& root) { liveAccount(root, 0, false); },
+  ops.push_back({QStringLiteral("checkpoint"), [](const QString& root) { liveAccount(root, 0, false); },
                  [](Env& env) {
                    childUnlock(env);
                    ack(env.root, QStringLiteral("ready"));
@@ -661,7 +669,8 @@ int runChild(const QString& opName, const QString& root) {
   const QStringList unseen = gPower->disk.rebuild(gPower->seed);
   if (!unseen.isEmpty()) {
     QFile log(unseenLog(gPower->root));
-    if (log.open(QIODevice::WriteOnly | QIODevice::Append)) log.write((unseen.join(QLatin1Char('\n')) + u'\n').toUtf8());
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+      log.write((unseen.join(QLatin1Char('\n')) + u'\n').toUtf8());
   }
   ack(gPower->root, QStringLiteral("cut"));
   std::fflush(nullptr);
@@ -709,12 +718,13 @@ struct ChildRun {
   qint64 readyToEndUs = 0;
 };
 
-// Starts the child and kills it `delayUs` after it reported ready (never when negative).
-ChildRun spawn(const QString& self, const QString& opName, const QString& root, qint64 delayUs) {
+// Starts this program again with `args`, its output in the root's child.log.
+pid_t startChild(const QString& self, const QString& root, const QList<QByteArray>& args) {
   const QByteArray exe = QFile::encodeName(self);
-  const QByteArray op = opName.toUtf8();
-  const QByteArray dir = QFile::encodeName(root);
   const QByteArray log = QFile::encodeName(root + QStringLiteral("/child.log"));
+  std::vector<const char*> argv{exe.constData()};
+  for (const QByteArray& a : args) argv.push_back(a.constData());
+  argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0) throw Error(QStringLiteral("fork failed"));
   if (pid == 0) {
@@ -723,10 +733,15 @@ ChildRun spawn(const QString& self, const QString& opName, const QString& root, 
       ::dup2(fd, 1);
       ::dup2(fd, 2);
     }
-    const char* argv[] = {exe.constData(), "--child", op.constData(), dir.constData(), nullptr};
-    ::execv(exe.constData(), const_cast<char* const*>(argv));
+    ::execv(exe.constData(), const_cast<char* const*>(argv.data()));
     ::_exit(127);
   }
+  return pid;
+}
+
+// Starts the child and kills it `delayUs` after it reported ready (never when negative).
+ChildRun spawn(const QString& self, const QString& opName, const QString& root, qint64 delayUs) {
+  const pid_t pid = startChild(self, root, {"--child", opName.toUtf8(), QFile::encodeName(root)});
   ChildRun run;
   int status = 0;
   auto exited = [&] {
@@ -767,33 +782,16 @@ struct Totals {
   int corrupt = 0;
   int half = 0;
   int errors = 0;
-  int unseen = 0;  // trials where a file changed outside the simulator
+  int unseen = 0;     // trials where a file changed outside the simulator
   int badTrials = 0;  // trials with any loss, damage or half-applied change
 };
 
 // Starts a power-cut child and waits for it; answers its exit status.
 int spawnPower(const QString& self, const QString& opName, const QString& root, qint64 cut, quint64 seed,
                const QString& control) {
-  const QByteArray exe = QFile::encodeName(self);
-  const QByteArray op = opName.toUtf8();
-  const QByteArray dir = QFile::encodeName(root);
-  const QByteArray cutText = QByteArray::number(cut);
-  const QByteArray seedText = QByteArray::number(seed);
-  const QByteArray controlText = control.isEmpty() ? QByteArray("none") : control.toUtf8();
-  const QByteArray log = QFile::encodeName(root + QStringLiteral("/child.log"));
-  const pid_t pid = ::fork();
-  if (pid < 0) throw Error(QStringLiteral("fork failed"));
-  if (pid == 0) {
-    const int fd = ::open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (fd >= 0) {
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-    }
-    const char* argv[] = {exe.constData(), "--power-child", op.constData(), dir.constData(), cutText.constData(),
-                          seedText.constData(), controlText.constData(), nullptr};
-    ::execv(exe.constData(), const_cast<char* const*>(argv));
-    ::_exit(127);
-  }
+  const pid_t pid = startChild(self, root,
+                               {"--power-child", opName.toUtf8(), QFile::encodeName(root), QByteArray::number(cut),
+                                QByteArray::number(seed), control.isEmpty() ? QByteArray("none") : control.toUtf8()});
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
@@ -849,8 +847,10 @@ Totals runPowerOperation(const Operation& op, const QString& self, const QString
     copyTree(templ, root);
     const int rc = spawnPower(self, op.name, root, cutAt(rng), rng(), control);
     ++t.trials;
-    if (lastAck(acks(root), QStringLiteral("D")) > 0) ++t.completed;
-    else ++t.killed;
+    if (lastAck(acks(root), QStringLiteral("D")) > 0)
+      ++t.completed;
+    else
+      ++t.killed;
     if (rc != 0 || !acks(root).contains(QStringLiteral("cut"))) {
       ++t.errors;
       std::fprintf(stderr, "%s trial %d: the child failed (exit %d, see %s/child.log)\n", qPrintable(op.name), i, rc,
@@ -935,8 +935,10 @@ int main(int argc, char** argv) {
     else if (args[i] == QLatin1String("--only") && i + 1 < args.size()) onlyOps = args[++i].split(QLatin1Char(','));
     else if (args[i] == QLatin1String("--keep")) keep = true;
     else if (args[i] == QLatin1String("--verbose")) verbose = true;
-    else if (args[i] == QLatin1String("--power")) power = true;
-    else if (args[i] == QLatin1String("--control") && i + 1 < args.size()) control = args[++i];
+    else if (args[i] == QLatin1String("--power"))
+      power = true;
+    else if (args[i] == QLatin1String("--control") && i + 1 < args.size())
+      control = args[++i];
     else {
       std::fprintf(stderr,
                    "usage: %s [--power [--control skip-file-sync|skip-folder-sync]] [--trials N] [--seed S] "
@@ -945,8 +947,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!control.isEmpty() && (!power || (control != QLatin1String("skip-file-sync") &&
-                                         control != QLatin1String("skip-folder-sync")))) {
+  if (!control.isEmpty() &&
+      (!power || (control != QLatin1String("skip-file-sync") && control != QLatin1String("skip-folder-sync")))) {
     std::fprintf(stderr, "--control takes skip-file-sync or skip-folder-sync, with --power\n");
     return 2;
   }

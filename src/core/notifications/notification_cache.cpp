@@ -10,9 +10,9 @@
 #include "platform/desktop_notifier.h"
 
 #include "core/clock.h"
+#include "core/database/file_system_port.h"
 #include "core/errors.h"
 #include "platform/known_folders.h"
-#include "core/database/file_system_port.h"
 
 namespace cw {
 

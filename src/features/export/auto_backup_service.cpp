@@ -5,10 +5,10 @@
 #include <QSaveFile>
 
 #include "core/clock.h"
+#include "core/database/file_system_port.h"
 #include "core/error_logger.h"
 #include "core/security/key_manager.h"
 #include "features/export/backup_service.h"
-#include "core/database/file_system_port.h"
 
 namespace cw {
 

@@ -15,12 +15,12 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/file_system_port.h"
 #include "core/database/schema_seeds.h"
 #include "core/security/crypto.h"
 #include "features/export/backup_csv_writer.h"
 #include "features/quests/quest_provider.h"
 #include "platform/known_folders.h"
-#include "core/database/file_system_port.h"
 
 namespace cw {
 

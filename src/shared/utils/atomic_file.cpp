@@ -2,8 +2,8 @@
 
 #include <QSaveFile>
 
-#include "core/errors.h"
 #include "core/database/file_system_port.h"
+#include "core/errors.h"
 
 namespace cw {
 

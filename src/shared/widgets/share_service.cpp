@@ -6,12 +6,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/database/file_system_port.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
 #include "shared/utils/private_temp_files.h"
 #include "shared/widgets/error_snackbar.h"
-#include "core/database/file_system_port.h"
 
 namespace cw {
 

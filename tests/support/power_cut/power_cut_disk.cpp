@@ -102,8 +102,8 @@ int PowerCutDisk::open(const QString& path, bool truncateIt, const std::function
   if (known != currentNames_.end() || QFileInfo::exists(p)) {
     // Truncating an empty file changes nothing on the disk.
     if (off_) return -1;
-    if (truncateIt && (known == currentNames_.end() || !inodes_[static_cast<size_t>(known->second)].current.isEmpty()) &&
-        !step())
+    if (truncateIt &&
+        (known == currentNames_.end() || !inodes_[static_cast<size_t>(known->second)].current.isEmpty()) && !step())
       return -1;
     const QByteArray before = known == currentNames_.end() ? readWhole(p) : QByteArray();
     if (!real()) return -1;
@@ -176,8 +176,10 @@ bool PowerCutDisk::syncDir(const QString& dir, const std::function<bool()>& real
   std::vector<NameOp> still;
   for (NameOp& op : pending_) {
     op.unsyncedDirs.erase(d);
-    if (op.unsyncedDirs.empty()) apply(durableNames_, op);
-    else still.push_back(std::move(op));
+    if (op.unsyncedDirs.empty())
+      apply(durableNames_, op);
+    else
+      still.push_back(std::move(op));
   }
   pending_ = std::move(still);
   return true;
@@ -235,7 +237,9 @@ bool PowerCutDisk::makeDir(const QString& dir, const std::function<bool()>& real
 
 void PowerCutDisk::apply(Names& names, const NameOp& op) const {
   switch (op.kind) {
-    case OpKind::link: names[op.to] = op.inode; break;
+    case OpKind::link:
+      names[op.to] = op.inode;
+      break;
     case OpKind::unlink: {
       const auto it = names.find(op.to);
       if (it != names.end() && it->second == op.inode) names.erase(it);
@@ -273,9 +277,14 @@ QByteArray PowerCutDisk::contentAfterCut(const Inode& node, std::mt19937_64& rng
     }
     const int choices = lo >= stable ? 3 : 2;
     switch (std::uniform_int_distribution<int>(0, choices - 1)(rng)) {
-      case 0: copyFrom(c, lo, hi); break;  // the sector reached the disk
-      case 1: copyFrom(d, lo, hi); break;  // it did not
-      default: break;                      // space allocated, never written
+      case 0:
+        copyFrom(c, lo, hi);
+        break;  // the sector reached the disk
+      case 1:
+        copyFrom(d, lo, hi);
+        break;  // it did not
+      default:
+        break;  // space allocated, never written
     }
   }
   return out;

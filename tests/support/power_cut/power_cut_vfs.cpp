@@ -13,7 +13,7 @@ namespace {
 struct ShimFile {
   sqlite3_file base;  // must come first: SQLite sees this
   PowerCutVfs* owner;
-  int inode;          // -1: a file the disk does not track
+  int inode;  // -1: a file the disk does not track
   bool syncFolderOnFirstSync;
   QString* path;
   sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
@@ -99,11 +99,25 @@ int shimFetch(sqlite3_file*, sqlite3_int64, int, void** out) {
 }
 int shimUnfetch(sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
 
-const sqlite3_io_methods kShimMethods = {
-    3,           shimClose,       shimRead,   shimWrite,         shimTruncate,   shimSync,
-    shimFileSize, shimLock,       shimUnlock, shimCheckReserved, shimFileControl, shimSectorSize,
-    shimDeviceCharacteristics,    shimShmMap, shimShmLock,       shimShmBarrier, shimShmUnmap,
-    shimFetch,   shimUnfetch};
+const sqlite3_io_methods kShimMethods = {3,
+                                         shimClose,
+                                         shimRead,
+                                         shimWrite,
+                                         shimTruncate,
+                                         shimSync,
+                                         shimFileSize,
+                                         shimLock,
+                                         shimUnlock,
+                                         shimCheckReserved,
+                                         shimFileControl,
+                                         shimSectorSize,
+                                         shimDeviceCharacteristics,
+                                         shimShmMap,
+                                         shimShmLock,
+                                         shimShmBarrier,
+                                         shimShmUnmap,
+                                         shimFetch,
+                                         shimUnfetch};
 
 int shimOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
   PowerCutVfs* owner = ownerOf(vfs);
@@ -160,7 +174,9 @@ int shimAccess(sqlite3_vfs* vfs, const char* name, int flags, int* out) {
 int shimFullPathname(sqlite3_vfs* vfs, const char* name, int n, char* out) {
   return ownerOf(vfs)->base()->xFullPathname(ownerOf(vfs)->base(), name, n, out);
 }
-void* shimDlOpen(sqlite3_vfs* vfs, const char* name) { return ownerOf(vfs)->base()->xDlOpen(ownerOf(vfs)->base(), name); }
+void* shimDlOpen(sqlite3_vfs* vfs, const char* name) {
+  return ownerOf(vfs)->base()->xDlOpen(ownerOf(vfs)->base(), name);
+}
 void shimDlError(sqlite3_vfs* vfs, int n, char* out) { ownerOf(vfs)->base()->xDlError(ownerOf(vfs)->base(), n, out); }
 void (*shimDlSym(sqlite3_vfs* vfs, void* h, const char* sym))(void) {
   return ownerOf(vfs)->base()->xDlSym(ownerOf(vfs)->base(), h, sym);

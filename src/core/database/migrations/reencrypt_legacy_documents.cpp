@@ -8,10 +8,10 @@
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/file_system_port.h"
 #include "core/error_logger.h"
 #include "core/security/attachment_cipher.h"
 #include "platform/known_folders.h"
-#include "core/database/file_system_port.h"
 
 namespace cw {
 

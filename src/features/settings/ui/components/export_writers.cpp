@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "core/database/file_system_port.h"
 #include "core/errors.h"
 #include "features/settings/export/export_texts.h"
 #include "features/settings/export/export_workbook.h"
 #include "platform/gui/file_dialogs.h"
-#include "core/database/file_system_port.h"
 
 namespace cw {
 
