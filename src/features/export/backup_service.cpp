@@ -239,6 +239,8 @@ std::vector<ArchiveEntry> BackupService::decodeZip(const QByteArray& zip, qint64
   return entries;
 }
 
+QString BackupService::temporaryFolder() const { return folders_->temporary(); }
+
 QByteArray BackupService::exportBackup(AppDatabase& db, const QString& password) const {
   return sealBackup(dumpEntries(db), password);
 }
