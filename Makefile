@@ -48,6 +48,15 @@ test: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# Every benchmark against its budget (read 16 ms, first paint 50 ms, stall
+# 100 ms); prints the misses in one table. Not part of CI: timings are noisy.
+BENCH_PROGRAMS = $(patsubst bench/%.cpp,%,$(wildcard bench/bench_*.cpp))
+BENCH_FILTER ?=
+.PHONY: bench-check
+bench-check: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_PROGRAMS)
+	python3 scripts/bench-check.py $(BUILD_DIR)/bench $(if $(BENCH_FILTER),--filter '$(BENCH_FILTER)')
+
 $(ASAN_DIR)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(ASAN_DIR) -G Ninja $(ASAN_FLAGS)
 
@@ -80,4 +89,4 @@ fuzz: fuzz-build
 CRASH_TRIALS ?= 25
 crash-test: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target coinwren_crash_test
-	$(BUILD_DIR)/tools/crash_harness/coinwren_crash_test --trials $(CRASH_TRIALS)
+	$(BUILD_DIR)/tools/crash_harness/coinwren_crash_test --trials $(CRASH_TRIALS) && $(BUILD_DIR)/tools/crash_harness/coinwren_crash_test --power --trials $(CRASH_TRIALS)

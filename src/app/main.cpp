@@ -195,7 +195,9 @@ int main(int argc, char** argv) {
   cw::OnboardingProvider::Options onboardingOptions;
   onboardingOptions.autoBackup = [&backupOwner, &folders](const std::shared_ptr<cw::AppDatabase>& db,
                                                           const cw::KeyBytes& key) {
-    cw::AutoBackupService(backupOwner->paths().getPrimaryDbDirectory(), folders, backupOwner->keys()).run(*db, *key);
+    // Off the window's thread: a snapshot is dumped and sealed on a worker.
+    (void)cw::AutoBackupService(backupOwner->paths().getPrimaryDbDirectory(), folders, backupOwner->keys())
+        .start(*db, *key, qApp);
   };
   cw::OnboardingProvider provider({secureStorage, preferences, folders, cw::FileSystemPort::local()},
                                   std::move(onboardingOptions));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFuture>
 
 #include "backup_fixture.h"
 #include "core/clock.h"
@@ -45,6 +47,75 @@ TEST_F(BackupTest, AutoBackupIsNamedByTheClockAndKeepsTheNewest14) {
   QFile newest(files.front());
   ASSERT_TRUE(newest.open(QIODevice::ReadOnly));
   EXPECT_EQ(service().importBackup(*db, newest.readAll(), QStringLiteral("auto pass")).errorCount, 0);
+}
+
+// The automatic backup copies the file between transactions and dumps the
+// copy on a worker: the user's writes meanwhile go through (the writer is not
+// held), and the backup holds every row committed before it began and no
+// part of a transaction made after.
+TEST_F(BackupTest, AutoBackupTakenWhileTheUserWritesHoldsTheStateAtItsStart) {
+  InMemorySecureStorage store;
+  KeyManager keys(store, nullptr, 10);
+  auto db = openDb("live.db");
+  const SecureBytes master(testKey(0x11));
+  keys.saveAutoBackupPassphrase(QStringLiteral("auto pass"), master);
+  AutoBackupService autoBackup(dir.file("data"), folders, keys, 10);
+  auto insertBatch = [&db](const QString& prefix, int batch) {
+    db->transaction([&] {
+      for (int i = 0; i < 25; ++i)
+        db->customStatement(QStringLiteral("INSERT INTO financial_institutions (id, name, primary_color, "
+                                           "secondary_color, last_modified) VALUES (?1, ?1, '#111111', '#222222', 1)"),
+                            {QStringLiteral("%1-%2-%3").arg(prefix).arg(batch).arg(i)});
+    });
+  };
+  for (int b = 0; b < 8; ++b) insertBatch(QStringLiteral("before"), b);
+
+  QObject context;
+  QFuture<void> job = autoBackup.start(*db, master, &context);
+  int laterBatches = 0;
+  while (!job.isFinished()) {
+    insertBatch(QStringLiteral("after"), laterBatches++);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  EXPECT_GT(laterBatches, 0);
+  auto count = [](AppDatabase& d, const char* like) {
+    return d.customSelect(QStringLiteral("SELECT count(*) FROM financial_institutions WHERE id LIKE ?1"),
+                          {QString::fromLatin1(like)})
+        .front()
+        .at(0)
+        .toInteger();
+  };
+  EXPECT_EQ(count(*db, "after-%"), laterBatches * 25) << "every write during the backup went through";
+
+  const QStringList files = autoBackup.list();
+  ASSERT_EQ(files.size(), 1);
+  QFile file(files.front());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  auto restored = openDb("restored.db");
+  EXPECT_EQ(service().importBackup(*restored, file.readAll(), QStringLiteral("auto pass")).errorCount, 0);
+  EXPECT_EQ(count(*restored, "before-%"), 8 * 25);
+  EXPECT_EQ(count(*restored, "after-%"), 0);
+  EXPECT_TRUE(QDir(folders.temporary()).entryList({QStringLiteral("cw-snapshot-*")}, QDir::Dirs).isEmpty())
+      << "the snapshot copy is removed";
+}
+
+// Inside a transaction no consistent copy exists: nothing half-written is
+// backed up, and the refusal is logged as before.
+TEST_F(BackupTest, AutoBackupInsideATransactionWritesNothing) {
+  InMemorySecureStorage store;
+  KeyManager keys(store, nullptr, 10);
+  auto db = openDb("live.db");
+  const SecureBytes master(testKey(0x11));
+  keys.saveAutoBackupPassphrase(QStringLiteral("auto pass"), master);
+  AutoBackupService autoBackup(dir.file("data"), folders, keys, 10);
+  QObject context;
+  db->transaction([&] {
+    db->customStatement(QStringLiteral("INSERT INTO financial_institutions (id, name, primary_color, "
+                                       "secondary_color, last_modified) VALUES ('half', 'half', '#1', '#2', 1)"));
+    QFuture<void> job = autoBackup.start(*db, master, &context);
+    EXPECT_TRUE(job.isFinished());
+  });
+  EXPECT_TRUE(autoBackup.list().isEmpty());
 }
 
 TEST_F(BackupTest, AutoBackupListCreatesTheFolder) {

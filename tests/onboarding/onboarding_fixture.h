@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFuture>
+#include <functional>
 #include <memory>
 
 #include "core/app_session.h"
@@ -25,6 +26,8 @@ class LockableFileSystem : public FileSystemPort {
  public:
   int lockedRenames = 0;
   int bundleRenames = 0;
+  // Runs before every rename onto the bundle, on the thread that renames.
+  std::function<void()> beforeBundleRename;
 
   bool isFile(const QString& p) const override { return base().isFile(p); }
   bool isDir(const QString& p) const override { return base().isDir(p); }
@@ -37,6 +40,7 @@ class LockableFileSystem : public FileSystemPort {
   void rename(const QString& from, const QString& to) override {
     if (from.endsWith(QStringLiteral(".fidb.new"))) {
       ++bundleRenames;
+      if (beforeBundleRename) beforeBundleRename();
       if (lockedRenames > 0) {
         --lockedRenames;
         throw FileSystemError(QStringLiteral("The process cannot access the file: ") + to);
@@ -75,6 +79,10 @@ class OnboardingTest : public ::testing::Test {
 
   static void wait(const QFuture<void>& f) {
     while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  // The checkpoint packs on a worker: lets the one in flight (and any queued) land.
+  void waitCheckpointIdle() {
+    while (provider.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
 
   QString workingPath() const { return provider.paths().getWorkingDbPath(); }

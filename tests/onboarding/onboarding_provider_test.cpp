@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
+#include <QThread>
+#include <atomic>
+
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/fidb_bundle.h"
 #include "core/security/recovery_key.h"
 #include "onboarding_fixture.h"
 #include "shared/utils/hex_utils.h"
@@ -16,6 +21,7 @@ AppConfigDao& config() { return AppSession::current()->database().dao<AppConfigD
 TEST_F(OnboardingTest, AccountWithoutSecurityUnlocksWithItsRawKeyAndRefusesAPin) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
   EXPECT_TRUE(provider.isAccountInitialized().isYes());
+  waitCheckpointIdle();
   EXPECT_TRUE(QFile::exists(bundlePath()));
   EXPECT_EQ(provider.completePinSetup(QStringLiteral("123456")), P::kPinNeedsSecurity);
   wait(provider.lockSession());
@@ -95,6 +101,7 @@ TEST_F(OnboardingTest, LockedBundleGivesFourAttemptsOneLogRowAndKeepsTheWorkingF
   fs.lockedRenames = 0;
   ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
   EXPECT_EQ(config().getValue(QStringLiteral("marker")), QStringLiteral("newer"));
+  waitCheckpointIdle();
   EXPECT_FALSE(AppSession::checkpointPending);  // the reused file was checkpointed
 }
 
@@ -141,6 +148,65 @@ TEST_F(OnboardingTest, CheckpointSucceedsOnALaterAttemptAndSecondRequestQueues) 
   EXPECT_TRUE(first.isFinished());
   EXPECT_EQ(fs.bundleRenames, 4);  // 3 for the first, 1 for the queued run
   EXPECT_FALSE(AppSession::checkpointPending);
+}
+
+// The packing runs on a worker from a copy taken between transactions: while
+// the bundle is written the window's thread keeps writing, the checkpoint is
+// still running, and the bundle holds the state of the copy.
+TEST_F(OnboardingTest, CheckpointPacksOnAWorkerFromACopyTakenBetweenTransactions) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
+  config().setValue(QStringLiteral("marker"), QStringLiteral("copied"));
+  QSemaphore entered;
+  QSemaphore release;
+  std::atomic<QThread*> renamer{nullptr};
+  fs.beforeBundleRename = [&] {
+    renamer = QThread::currentThread();
+    entered.release();
+    release.acquire();
+  };
+  QFuture<void> done = provider.checkpointToFidb();
+  ASSERT_TRUE(entered.tryAcquire(1, 20'000)) << "the bundle was never renamed";
+  EXPECT_NE(renamer.load(), QThread::currentThread());
+  config().setValue(QStringLiteral("marker"), QStringLiteral("written meanwhile"));
+  EXPECT_TRUE(provider.isCheckpointRunning());
+  EXPECT_FALSE(done.isFinished());
+  release.release();
+  wait(done);
+  fs.beforeBundleRename = {};
+  EXPECT_FALSE(AppSession::checkpointPending);
+
+  const QString copy = dir.file("from-bundle.db");
+  FidbBundle().extractDb(bundlePath(), copy);
+  KeyBytes key = provider.keys().loadRawMasterKey();
+  AppDatabase fromBundle(openEncryptedDatabaseAtPath(key->toByteArray(), copy));
+  EXPECT_EQ(fromBundle.dao<AppConfigDao>().getValue(QStringLiteral("marker")), QStringLiteral("copied"));
+  fromBundle.close();
+  EXPECT_EQ(config().getValue(QStringLiteral("marker")), QStringLiteral("written meanwhile"));
+}
+
+// A save burst (a batch entry) asks for many checkpoints: one runs, the rest
+// are one queued run that copies the newest state.
+TEST_F(OnboardingTest, ABurstOfCheckpointRequestsRunsAtMostTwice) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
+  fs.bundleRenames = 0;
+  QFuture<void> last;
+  for (int i = 0; i < 20; ++i) {
+    config().setValue(QStringLiteral("marker"), QString::number(i));
+    last = provider.checkpointToFidb();
+  }
+  wait(last);
+  waitCheckpointIdle();
+  // One run was going when the burst began; the rest fold into the one queued.
+  EXPECT_GE(fs.bundleRenames, 1);
+  EXPECT_LE(fs.bundleRenames, 2);
+  const QString copy = dir.file("burst.db");
+  FidbBundle().extractDb(bundlePath(), copy);
+  KeyBytes key = provider.keys().loadRawMasterKey();
+  AppDatabase fromBundle(openEncryptedDatabaseAtPath(key->toByteArray(), copy));
+  EXPECT_EQ(fromBundle.dao<AppConfigDao>().getValue(QStringLiteral("marker")), QStringLiteral("19"));
+  fromBundle.close();
 }
 
 TEST_F(OnboardingTest, RoutingAndAutoLockParsing) {

@@ -75,5 +75,18 @@ TEST_F(BackupFileRestoreTest, AFailedCopyAsideReplacesNothing) {
   EXPECT_EQ(bytesOf(working), "original db");
 }
 
+TEST_F(BackupFileRestoreTest, ACopyCutShortNeverStandsInForTheFile) {
+  put(working, "original db");
+  const QString chosen = dir.file("chosen.db");
+  put(chosen, QByteArray(4096, 'c'));
+  // The copy over the working file fails after some bytes: the file in place
+  // stays whole (the old one), never a torn mixture.
+  fs.faults.write = QString::fromLatin1(kWorkingDbFileName);
+  fs.faults.writeAfter = 100;
+  EXPECT_THROW(restore(chosen), Error);
+  EXPECT_EQ(bytesOf(working), "original db");
+  EXPECT_EQ(bytesOf(working + ".bak"), "original db");
+}
+
 }  // namespace
 }  // namespace cw

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include "core/database/file_system_port.h"
+
 namespace cw::harness {
 
 QJsonObject FileSecureStorage::load() const {
@@ -37,6 +39,8 @@ void FileSecureStorage::save(const QJsonObject& values) const {
   ::close(fd);
   if (::rename(tmp.constData(), QFile::encodeName(path_).constData()) != 0)
     throw SecureStorageError(QStringLiteral("Store rename failed: ") + path_);
+  // A keyring keeps what it was given: the rename must outlive a power cut.
+  syncParentFolder(path_);
 }
 
 std::optional<QString> FileSecureStorage::read(const QString& key) {

@@ -3,10 +3,19 @@
 // the app's real code on what is left and checks that nothing committed is
 // lost and nothing half-written is taken for data.
 //
-//   coinwren_crash_test [--trials N] [--seed S] [--only OP[,OP...]] [--keep] [--verbose]
+// With --power the child runs over a power-cut simulator instead (our files
+// through a recording FileSystemPort, the database through a SQLite file
+// layer): at a random change it stops, and the data folders are rebuilt as a
+// disk could have kept them (unsynced data and renames may be lost), which a
+// kill never shows because the page cache outlives the process.
 //
-// Prints trials, losses and corrupt files per operation; exits 1 when any
-// trial lost data or took a damaged file for data.
+//   coinwren_crash_test [--power [--control skip-file-sync|skip-folder-sync]]
+//                       [--trials N] [--seed S] [--only OP[,OP...]] [--keep] [--verbose]
+//
+// Prints trials, losses, corrupt files and half-applied changes per
+// operation; exits 1 when any trial lost data or took a damaged or half-done
+// state for data. A negative control (--control) exits 0 only when the
+// simulator caught the careless writer.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -45,9 +54,13 @@
 #include "file_secure_storage.h"
 #include "platform/known_folders.h"
 #include "platform/preferences.h"
+#include "support/power_cut/power_cut_disk.h"
+#include "support/power_cut/power_cut_vfs.h"
+#include "support/power_cut/recording_file_system.h"
 
 using namespace cw;
 using cw::harness::FileSecureStorage;
+using namespace cw::powercut;
 
 namespace {
 
@@ -57,6 +70,7 @@ constexpr int kRowsPerBatch = 20;
 constexpr int kFixtureBatches = 10;
 constexpr int kBackupBatches = 30;
 constexpr int kCheckpointEvery = 4;
+constexpr int kCheckpointBatches = 6;
 const QString kBackupPassword = QStringLiteral("harness backup password");
 const QString kLive = QStringLiteral("W");      // the data the user has
 const QString kRestored = QStringLiteral("R");  // the data inside the backup file
@@ -65,12 +79,40 @@ QString ackPath(const QString& root) { return root + QStringLiteral("/acks.log")
 QString dataDir(const QString& root) { return root + QStringLiteral("/appdata/.coinwren"); }
 QString targetDir(const QString& root) { return root + QStringLiteral("/target"); }
 QString backupFile(const QString& root) { return root + QStringLiteral("/incoming.cwbackup"); }
+QString unseenLog(const QString& root) { return root + QStringLiteral("/unseen.log"); }
+
+// The child's power-cut simulator: the data folders the cut rebuilds (the key
+// store stands in for the OS keyring, a service of its own, and stays as it is).
+struct PowerChild {
+  PowerChild(const QString& dataRoot, qint64 cut, quint64 cutSeed, RecordingFileSystem::Faults faults)
+      : root(dataRoot),
+        cutAfterReady(cut),
+        seed(cutSeed),
+        disk({dataRoot + QStringLiteral("/appdata"), targetDir(dataRoot)}),
+        vfs(disk),
+        fs(disk, faults) {}
+  QString root;
+  qint64 cutAfterReady;  // 0: only at the end
+  quint64 seed;
+  qint64 readyAt = -1;
+  PowerCutDisk disk;
+  PowerCutVfs vfs;
+  RecordingFileSystem fs;
+};
+PowerChild* gPower = nullptr;
+bool gKeepTrials = false;
+
+FileSystemPort& childFileSystem() {
+  return gPower ? static_cast<FileSystemPort&>(gPower->fs) : FileSystemPort::local();
+}
 
 // One data root with the app's real services on it.
 struct Env {
   explicit Env(const QString& r)
-      : root(r), folders(r), store(r + QStringLiteral("/store.json")),
-        provider({store, prefs, folders, FileSystemPort::local()}, options()) {
+      : root(r),
+        folders(r),
+        store(r + QStringLiteral("/store.json")),
+        provider({store, prefs, folders, childFileSystem()}, options()) {
     DbPaths::primaryDbDirectory.reset();
     DbPaths::locationFallbackPending = false;
     bootstrapDbLocation(provider.paths(), LocationPointer(store));
@@ -149,6 +191,8 @@ void writeBatch(AppDatabase& db, const QString& set, int batch) {
   });
 }
 
+void armPowerCut();
+
 // Acknowledgements reach the file with one write() each, so a kill leaves
 // whole lines only.
 void ack(const QString& root, const QString& line) {
@@ -157,6 +201,7 @@ void ack(const QString& root, const QString& line) {
   if (fd < 0) std::abort();
   if (::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size()) std::abort();
   ::close(fd);
+  if (gPower && line == QLatin1String("ready")) armPowerCut();
 }
 
 QStringList acks(const QString& root) {
@@ -210,6 +255,7 @@ struct Outcome {
 struct Verdict {
   int losses = 0;
   int corrupt = 0;
+  int half = 0;  // a state between two allowed ones (part of a restore, of a move)
   QStringList notes;
 };
 
@@ -263,6 +309,8 @@ void judge(const Seen& seen, const std::vector<Outcome>& allowed, const QStringL
     // else (a mix, extra rows) is damaged data taken for real.
     if (short_ && whole) ++v.losses;
     else if (short_) ++v.losses, ++v.corrupt;
+    else if (whole)
+      ++v.half;
     else ++v.corrupt;
   } else if (!whole) {
     ++v.corrupt;
@@ -417,6 +465,35 @@ std::vector<Operation> operations() {
                               {only(kLive, lastAck(a, QStringLiteral("C")), 1'000'000)}, {}, v);
                  }});
 
+  // Batches with a checkpoint after every second one, then the lock (a last
+  // checkpoint, then the working file removed).
+  ops.push_back({QStringLiteral("checkpoint"), [](const QString& root) { liveAccount(root, 0, false); },
+                 [](Env& env) {
+                   childUnlock(env);
+                   ack(env.root, QStringLiteral("ready"));
+                   for (int b = 1; b <= kCheckpointBatches; ++b) {
+                     writeBatch(sessionDb(), kLive, b);
+                     ack(env.root, QStringLiteral("B %1").arg(b));
+                     if (b % 2 == 0) {
+                       (void)env.provider.checkpointToFidb();
+                       if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
+                       ack(env.root, QStringLiteral("C %1").arg(b));
+                     }
+                   }
+                   QFuture<void> locked = env.provider.lockSession();
+                   while (!locked.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("lock checkpoint did not finish"));
+                   ack(env.root, QStringLiteral("C %1").arg(kCheckpointBatches));
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 [](const QString& root, const QStringList& a, Verdict& v) {
+                   const int committed = lastAck(a, QStringLiteral("B"));
+                   const int inBundle = lastAck(a, QStringLiteral("C"));
+                   verifyStarts(root, {only(kLive, committed, kCheckpointBatches)},
+                                {only(kLive, inBundle, kCheckpointBatches)}, {}, v);
+                 }});
+
   ops.push_back({QStringLiteral("restore"),
                  [](const QString& root) {
                    // The backup comes from another account with other data.
@@ -476,7 +553,7 @@ std::vector<Operation> operations() {
                          (void)env.provider.checkpointToFidb();
                          waitCheckpoint(env.provider);
                        },
-                       FileSystemPort::local(), {}, 64 * 1024);
+                       childFileSystem(), {}, 64 * 1024);
                    MoveStage last = MoveStage::idle;
                    ack(env.root, QStringLiteral("ready"));
                    migrator.migrate(false, *AppSession::current()->key(), targetDir(env.root),
@@ -586,18 +663,68 @@ int runChild(const QString& opName, const QString& root) {
   return 2;
 }
 
+// The cut: the folders become what the disk kept, and the process stops at
+// once, as the machine would.
+[[noreturn]] void powerCutNow(int exitCode) {
+  const QStringList unseen = gPower->disk.rebuild(gPower->seed);
+  if (!unseen.isEmpty()) {
+    QFile log(unseenLog(gPower->root));
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+      log.write((unseen.join(QLatin1Char('\n')) + u'\n').toUtf8());
+  }
+  ack(gPower->root, QStringLiteral("cut"));
+  std::fflush(nullptr);
+  ::_exit(exitCode);
+}
+
+void armPowerCut() {
+  gPower->readyAt = gPower->disk.events();
+  if (gPower->cutAfterReady > 0)
+    gPower->disk.cutBefore(gPower->readyAt + gPower->cutAfterReady, [] { powerCutNow(0); });
+}
+
+RecordingFileSystem::Faults faultsOf(const QString& control) {
+  RecordingFileSystem::Faults f;
+  f.skipFileSync = control == QLatin1String("skip-file-sync");
+  f.skipFolderSync = control == QLatin1String("skip-folder-sync");
+  return f;
+}
+
+// Runs the operation over the simulator; the power goes `cut` changes after
+// "ready" (0: once it has ended). Never returns.
+[[noreturn]] void runPowerChild(const QString& opName, const QString& root, qint64 cut, quint64 seed,
+                                const QString& control) {
+  static PowerChild power(root, cut, seed, faultsOf(control));
+  gPower = &power;
+  int code = 2;
+  for (const Operation& op : operations()) {
+    if (op.name != opName) continue;
+    try {
+      Env env(root);
+      op.run(env);
+      ack(root, QStringLiteral("events %1").arg(power.disk.events() - power.readyAt));
+      code = 0;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child %s failed: %s\n", qPrintable(opName), e.what());
+      code = 3;
+    }
+  }
+  powerCutNow(code);
+}
+
 struct ChildRun {
   bool completed = false;  // exited before the kill
   bool failed = false;     // exited with an error
   qint64 readyToEndUs = 0;
 };
 
-// Starts the child and kills it `delayUs` after it reported ready (never when negative).
-ChildRun spawn(const QString& self, const QString& opName, const QString& root, qint64 delayUs) {
+// Starts this program again with `args`, its output in the root's child.log.
+pid_t startChild(const QString& self, const QString& root, const QList<QByteArray>& args) {
   const QByteArray exe = QFile::encodeName(self);
-  const QByteArray op = opName.toUtf8();
-  const QByteArray dir = QFile::encodeName(root);
   const QByteArray log = QFile::encodeName(root + QStringLiteral("/child.log"));
+  std::vector<const char*> argv{exe.constData()};
+  for (const QByteArray& a : args) argv.push_back(a.constData());
+  argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0) throw Error(QStringLiteral("fork failed"));
   if (pid == 0) {
@@ -606,10 +733,15 @@ ChildRun spawn(const QString& self, const QString& opName, const QString& root, 
       ::dup2(fd, 1);
       ::dup2(fd, 2);
     }
-    const char* argv[] = {exe.constData(), "--child", op.constData(), dir.constData(), nullptr};
-    ::execv(exe.constData(), const_cast<char* const*>(argv));
+    ::execv(exe.constData(), const_cast<char* const*>(argv.data()));
     ::_exit(127);
   }
+  return pid;
+}
+
+// Starts the child and kills it `delayUs` after it reported ready (never when negative).
+ChildRun spawn(const QString& self, const QString& opName, const QString& root, qint64 delayUs) {
+  const pid_t pid = startChild(self, root, {"--child", opName.toUtf8(), QFile::encodeName(root)});
   ChildRun run;
   int status = 0;
   auto exited = [&] {
@@ -648,8 +780,91 @@ struct Totals {
   int completed = 0;
   int losses = 0;
   int corrupt = 0;
+  int half = 0;
   int errors = 0;
+  int unseen = 0;     // trials where a file changed outside the simulator
+  int badTrials = 0;  // trials with any loss, damage or half-applied change
 };
+
+// Starts a power-cut child and waits for it; answers its exit status.
+int spawnPower(const QString& self, const QString& opName, const QString& root, qint64 cut, quint64 seed,
+               const QString& control) {
+  const pid_t pid = startChild(self, root,
+                               {"--power-child", opName.toUtf8(), QFile::encodeName(root), QByteArray::number(cut),
+                                QByteArray::number(seed), control.isEmpty() ? QByteArray("none") : control.toUtf8()});
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+void judgeTrial(const Operation& op, const QString& root, Totals& t, int i, bool verbose) {
+  Verdict v;
+  try {
+    op.verify(root, acks(root), v);
+  } catch (const std::exception& e) {
+    ++v.losses;
+    v.notes << QStringLiteral("verification threw: ") + QString::fromUtf8(e.what());
+  }
+  t.losses += v.losses;
+  t.corrupt += v.corrupt;
+  t.half += v.half;
+  if (v.losses || v.corrupt || v.half) ++t.badTrials;
+  if (verbose || v.losses || v.corrupt || v.half)
+    std::fprintf(stderr, "%s trial %d: %s\n", qPrintable(op.name), i,
+                 v.notes.isEmpty() ? "ok" : qPrintable(v.notes.join(QStringLiteral("; "))));
+}
+
+// A trial whose files changed behind the simulator proves less: say which.
+void noteUnseen(const Operation& op, const QString& root, Totals& t, int i) {
+  QFile log(unseenLog(root));
+  if (!log.open(QIODevice::ReadOnly)) return;
+  ++t.unseen;
+  std::fprintf(stderr, "%s trial %d: changed outside the simulator: %s\n", qPrintable(op.name), i,
+               qPrintable(QString::fromUtf8(log.readAll()).trimmed().replace(QLatin1Char('\n'), QStringLiteral(", "))));
+}
+
+Totals runPowerOperation(const Operation& op, const QString& self, const QString& base, int trials,
+                         std::mt19937_64& rng, bool verbose, const QString& control) {
+  Totals t;
+  const QString templ = base + QStringLiteral("/template");
+  op.fixture(templ);
+  // One run to its end counts the changes the operation makes.
+  const QString calib = base + QStringLiteral("/calibration");
+  copyTree(templ, calib);
+  const int code = spawnPower(self, op.name, calib, 0, rng(), control);
+  const int events = lastAck(acks(calib), QStringLiteral("events"));
+  if (code != 0 || events <= 0) {
+    std::fprintf(stderr, "%s: the uninterrupted run failed (exit %d, %d changes; see %s/child.log)\n",
+                 qPrintable(op.name), code, events, qPrintable(calib));
+    t.errors = 1;
+    return t;
+  }
+  if (verbose) std::fprintf(stderr, "%s: %d changes after ready\n", qPrintable(op.name), events);
+  // Cut points over every change, and once after the end.
+  std::uniform_int_distribution<qint64> cutAt(1, events + 1);
+  for (int i = 0; i < trials; ++i) {
+    const QString root = base + QStringLiteral("/trial-%1").arg(i);
+    copyTree(templ, root);
+    const int rc = spawnPower(self, op.name, root, cutAt(rng), rng(), control);
+    ++t.trials;
+    if (lastAck(acks(root), QStringLiteral("D")) > 0)
+      ++t.completed;
+    else
+      ++t.killed;
+    if (rc != 0 || !acks(root).contains(QStringLiteral("cut"))) {
+      ++t.errors;
+      std::fprintf(stderr, "%s trial %d: the child failed (exit %d, see %s/child.log)\n", qPrintable(op.name), i, rc,
+                   qPrintable(root));
+    }
+    noteUnseen(op, root, t, i);
+    judgeTrial(op, root, t, i, verbose);
+    if (!gKeepTrials) {
+      QDir(root).removeRecursively();
+      QDir(root + QStringLiteral("-bundle")).removeRecursively();
+    }
+  }
+  return t;
+}
 
 Totals runOperation(const Operation& op, const QString& self, const QString& base, int trials, std::mt19937_64& rng,
                     bool verbose) {
@@ -665,7 +880,7 @@ Totals runOperation(const Operation& op, const QString& self, const QString& bas
     const ChildRun r = spawn(self, op.name, calib, -1);
     Verdict v;
     op.verify(calib, acks(calib), v);
-    if (r.failed || v.losses || v.corrupt) {
+    if (r.failed || v.losses || v.corrupt || v.half) {
       std::fprintf(stderr, "%s: the uninterrupted run failed (%s)\n", qPrintable(op.name),
                    qPrintable(v.notes.join(QStringLiteral("; "))));
       t.errors = 1;
@@ -687,18 +902,7 @@ Totals runOperation(const Operation& op, const QString& self, const QString& bas
       std::fprintf(stderr, "%s trial %d: the child failed (see %s/child.log)\n", qPrintable(op.name), i,
                    qPrintable(root));
     }
-    Verdict v;
-    try {
-      op.verify(root, acks(root), v);
-    } catch (const std::exception& e) {
-      ++v.losses;
-      v.notes << QStringLiteral("verification threw: ") + QString::fromUtf8(e.what());
-    }
-    t.losses += v.losses;
-    t.corrupt += v.corrupt;
-    if (verbose || v.losses || v.corrupt)
-      std::fprintf(stderr, "%s trial %d: %s\n", qPrintable(op.name), i,
-                   v.notes.isEmpty() ? "ok" : qPrintable(v.notes.join(QStringLiteral("; "))));
+    judgeTrial(op, root, t, i, verbose);
   }
   return t;
 }
@@ -710,12 +914,20 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return runChild(QString::fromUtf8(argv[2]), QFile::decodeName(argv[3]));
   }
+  if (argc == 7 && QByteArray(argv[1]) == "--power-child") {
+    QCoreApplication app(argc, argv);
+    const QString control = QString::fromUtf8(argv[6]);
+    runPowerChild(QString::fromUtf8(argv[2]), QFile::decodeName(argv[3]), QByteArray(argv[4]).toLongLong(),
+                  QByteArray(argv[5]).toULongLong(), control == QLatin1String("none") ? QString() : control);
+  }
   QCoreApplication app(argc, argv);
   int trials = 25;
   quint64 seed = std::random_device{}();
   QStringList onlyOps;
   bool keep = false;
   bool verbose = false;
+  bool power = false;
+  QString control;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--trials") && i + 1 < args.size()) trials = args[++i].toInt();
@@ -723,38 +935,73 @@ int main(int argc, char** argv) {
     else if (args[i] == QLatin1String("--only") && i + 1 < args.size()) onlyOps = args[++i].split(QLatin1Char(','));
     else if (args[i] == QLatin1String("--keep")) keep = true;
     else if (args[i] == QLatin1String("--verbose")) verbose = true;
+    else if (args[i] == QLatin1String("--power"))
+      power = true;
+    else if (args[i] == QLatin1String("--control") && i + 1 < args.size())
+      control = args[++i];
     else {
-      std::fprintf(stderr, "usage: %s [--trials N] [--seed S] [--only OP,...] [--keep] [--verbose]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--power [--control skip-file-sync|skip-folder-sync]] [--trials N] [--seed S] "
+                   "[--only OP,...] [--keep] [--verbose]\n",
+                   argv[0]);
       return 2;
     }
   }
+  if (!control.isEmpty() &&
+      (!power || (control != QLatin1String("skip-file-sync") && control != QLatin1String("skip-folder-sync")))) {
+    std::fprintf(stderr, "--control takes skip-file-sync or skip-folder-sync, with --power\n");
+    return 2;
+  }
+  gKeepTrials = keep;
   const QString self = QCoreApplication::applicationFilePath();
   QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/cw-crash-XXXXXX"));
   scratch.setAutoRemove(!keep);
   std::mt19937_64 rng(seed);
-  std::printf("crash harness: %d trials per operation, seed %llu, folder %s\n", trials,
-              static_cast<unsigned long long>(seed), qPrintable(scratch.path()));
-  std::printf("%-16s %7s %7s %10s %7s %8s %7s\n", "operation", "trials", "killed", "completed", "losses", "corrupt",
-              "errors");
+  const char* mode = power ? (control.isEmpty() ? "power cuts" : "power cuts, negative control") : "kills";
+  std::printf("crash harness (%s%s%s): %d trials per operation, seed %llu, folder %s\n", mode,
+              control.isEmpty() ? "" : " ", qPrintable(control), trials, static_cast<unsigned long long>(seed),
+              qPrintable(scratch.path()));
+  std::printf("%-16s %7s %7s %10s %7s %8s %5s %7s\n", "operation", "trials", power ? "cut" : "killed",
+              power ? "cut-after" : "completed", "losses", "corrupt", "half", "errors");
   std::fflush(stdout);
   bool bad = false;
+  Totals all;
   int index = 0;
   for (const Operation& op : operations()) {
     ++index;
     if (!onlyOps.isEmpty() && !onlyOps.contains(op.name)) continue;
+    // An operation without an end has no cut points to choose from.
+    if (power && op.endless) continue;
+    // Kill runs keep their set: the transactions run checkpoints all along.
+    if (!power && op.name == QLatin1String("checkpoint")) continue;
     const QString base = scratch.path() + QStringLiteral("/op%1").arg(index);
     Totals t;
     try {
-      t = runOperation(op, self, base, trials, rng, verbose);
+      t = power ? runPowerOperation(op, self, base, trials, rng, verbose, control)
+                : runOperation(op, self, base, trials, rng, verbose);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s: %s\n", qPrintable(op.name), e.what());
       t.errors = 1;
     }
-    std::printf("%-16s %7d %7d %10d %7d %8d %7d\n", qPrintable(op.name), t.trials, t.killed, t.completed, t.losses,
-                t.corrupt, t.errors);
+    std::printf("%-16s %7d %7d %10d %7d %8d %5d %7d\n", qPrintable(op.name), t.trials, t.killed, t.completed, t.losses,
+                t.corrupt, t.half, t.errors);
     std::fflush(stdout);
-    bad = bad || t.losses > 0 || t.corrupt > 0 || t.errors > 0;
+    all.trials += t.trials;
+    all.losses += t.losses;
+    all.corrupt += t.corrupt;
+    all.half += t.half;
+    all.errors += t.errors;
+    all.unseen += t.unseen;
+    all.badTrials += t.badTrials;
+    bad = bad || t.losses > 0 || t.corrupt > 0 || t.half > 0 || t.errors > 0;
     if (!keep) QDir(base).removeRecursively();
+  }
+  if (all.unseen > 0) std::printf("%d trials changed files outside the simulator (listed above)\n", all.unseen);
+  if (!control.isEmpty()) {
+    const bool caught = all.badTrials > 0;
+    std::printf("negative control %s: %s (%d of %d trials lost, damaged or half-applied data)\n", qPrintable(control),
+                caught ? "caught" : "NOT caught", all.badTrials, all.trials);
+    return caught && all.errors == 0 ? 0 : 1;
   }
   return bad ? 1 : 0;
 }

@@ -264,12 +264,18 @@ QByteArray encodeBundle(const QByteArray& data, const QByteArray& meta) {
 }  // namespace
 
 void FidbBundle::checkpoint(const QString& workingDbPath, const QString& bundlePath, const KeyManager& keys) const {
+  const QByteArray meta = checkpointMeta(keys);
+  writeBundle(fs_->readAll(workingDbPath), meta, bundlePath);
+}
+
+QByteArray FidbBundle::checkpointMeta(const KeyManager& keys) const {
   std::optional<QByteArray> salt = keys.storage().readBytes(SecureKey::recoverySalt);
   if (!salt) salt = keys.getOrCreateRecoverySalt();
-  const QByteArray meta = buildMeta(*salt);
-  const QByteArray data = fs_->readAll(workingDbPath);
-  const QByteArray encoded = encodeBundle(data, meta);
+  return buildMeta(*salt);
+}
 
+void FidbBundle::writeBundle(const QByteArray& data, const QByteArray& meta, const QString& bundlePath) const {
+  const QByteArray encoded = encodeBundle(data, meta);
   const QString newPath = newFilePath(bundlePath);
   try {
     auto out = fs_->openWrite(newPath);

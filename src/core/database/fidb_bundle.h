@@ -38,6 +38,11 @@ class FidbBundle {
   // the complete ".new" beside the unchanged bundle. The salt comes from
   // `keys` (created there when absent).
   void checkpoint(const QString& workingDbPath, const QString& bundlePath, const KeyManager& keys) const;
+  // The two halves of checkpoint(): "meta.json" (reads the credential store,
+  // so on the thread that owns it), then the packing, flush and rename of
+  // the database bytes given (touches only files, so a worker may run it).
+  [[nodiscard]] QByteArray checkpointMeta(const KeyManager& keys) const;
+  void writeBundle(const QByteArray& data, const QByteArray& meta, const QString& bundlePath) const;
 
   // A file exists at `path` and begins with 50 4B 03 04.
   bool isZipBundle(const QString& path) const;

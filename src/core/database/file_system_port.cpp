@@ -13,6 +13,7 @@
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -22,6 +23,19 @@ namespace {
 
 [[noreturn]] void fail(const QString& what, const QString& path, const QString& reason) {
   throw FileSystemError(what + QStringLiteral(" failed, path = '") + path + QStringLiteral("': ") + reason);
+}
+
+// The folders mkpath(dir) would create, outermost first.
+QStringList missingFolders(const QString& dir) {
+  QStringList missing;
+  QString d = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+  while (!QFileInfo(d).exists()) {
+    missing.prepend(d);
+    const QString up = parentFolder(d);
+    if (up == d) break;
+    d = up;
+  }
+  return missing;
 }
 
 class LocalReadStream : public FileReadStream {
@@ -80,7 +94,9 @@ class LocalFileSystem : public FileSystemPort {
     return d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
   }
   void makeDirs(const QString& dir) override {
+    const QStringList created = missingFolders(dir);
     if (!QDir().mkpath(dir)) fail(QStringLiteral("Creation of folder"), dir, QStringLiteral("refused"));
+    for (const QString& d : created) syncDir(parentFolder(d));
   }
   std::unique_ptr<FileReadStream> openRead(const QString& path) override {
     return std::make_unique<LocalReadStream>(path);
@@ -92,21 +108,46 @@ class LocalFileSystem : public FileSystemPort {
 #if defined(Q_OS_WIN)
     if (!MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
                      reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                     MOVEFILE_REPLACE_EXISTING))
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       fail(QStringLiteral("Rename"), from, QStringLiteral("refused"));
 #else
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
       fail(QStringLiteral("Rename"), from, QString::fromLocal8Bit(std::strerror(errno)));
 #endif
+    // The step after a rename counts on it: it must outlive a power cut.
+    syncDir(parentFolder(to));
+    if (parentFolder(from) != parentFolder(to)) syncDir(parentFolder(from));
   }
   void remove(const QString& path) override {
     QFile f(path);
     if (!f.exists() && !QFileInfo(path).isSymLink()) return;
     if (!f.remove()) fail(QStringLiteral("Deletion"), path, f.errorString());
+    syncDir(parentFolder(path));
   }
 };
 
 }  // namespace
+
+void FileSystemPort::syncDir(const QString& dir) { syncFolder(dir); }
+
+void syncFolder(const QString& dir) {
+#if !defined(Q_OS_WIN)
+  const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) fail(QStringLiteral("Folder sync"), dir, QString::fromLocal8Bit(std::strerror(errno)));
+  const int rc = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  // Some file systems cannot sync a folder at all; nothing more can be done there.
+  if (rc != 0 && error != EINVAL && error != ENOTSUP && error != EROFS)
+    fail(QStringLiteral("Folder sync"), dir, QString::fromLocal8Bit(std::strerror(error)));
+#else
+  Q_UNUSED(dir);  // no folder handle to sync there: the rename asks for write-through instead
+#endif
+}
+
+void syncParentFolder(const QString& path) { syncFolder(parentFolder(path)); }
+
+QString parentFolder(const QString& path) { return QFileInfo(path).absolutePath(); }
 
 FileSystemPort& FileSystemPort::local() {
   static LocalFileSystem fs;

@@ -49,6 +49,10 @@ class FileSystemPort {
   virtual void rename(const QString& from, const QString& to) = 0;
   // Deleting an absent file is no error.
   virtual void remove(const QString& path) = 0;
+  // Makes the names inside `dir` durable: a rename, creation or removal there
+  // survives a power cut once this returns. The machine's rename, remove and
+  // makeDirs call it themselves before returning.
+  virtual void syncDir(const QString& dir);
 
   // Built on the operations above.
   QByteArray readAll(const QString& path, qint64 chunk = kDefaultChunk);
@@ -63,6 +67,13 @@ class FileSystemPort {
 
   static constexpr qint64 kDefaultChunk = 1 << 20;
 };
+
+// fsync of a folder, so the renames, creations and removals inside it are on
+// the disk. Throws FileSystemError. For writers outside the port (QSaveFile
+// users call syncParentFolder(path) after commit()).
+void syncFolder(const QString& dir);
+void syncParentFolder(const QString& path);
+QString parentFolder(const QString& path);
 
 // Path text joined with the platform's separator.
 QString joinPath(const QString& dir, const QString& name);

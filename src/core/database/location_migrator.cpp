@@ -135,6 +135,8 @@ class MoveRun {
         fs_.copyFile(file, joinPath(to, name), chunk_);
         report(MoveStage::copyingBackups, ++done, total);
       }
+      // The pointer moves next: the copies' names must be on the disk first.
+      if (done > 0) fs_.syncDir(to);
     } catch (const std::exception& e) {
       log_(QStringLiteral("location_move: copyingBackups partial failure"), e);
     }

@@ -71,6 +71,10 @@ std::unique_ptr<SqlCipherConnection> SqlCipherConnection::openFile(const QString
   // makes a long history decrypt the same pages on every screen read. 64 MB
   // holds years of data; sorts and temporary tables stay in memory.
   sqlite3_exec(db, "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;", nullptr, nullptr, nullptr);
+  // A commit deletes the rollback journal; unless that deletion reaches the
+  // disk, a power cut brings the journal back and the next open rolls the
+  // committed change away. EXTRA syncs the folder after the deletion.
+  sqlite3_exec(db, "PRAGMA synchronous = EXTRA;", nullptr, nullptr, nullptr);
   return conn;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/desktop_notifier.h"
 
 #include "core/clock.h"
+#include "core/database/file_system_port.h"
 #include "core/errors.h"
 #include "platform/known_folders.h"
 
@@ -30,6 +31,7 @@ void NotificationCache::write(const QString& path, const QList<qint64>& triggers
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
     throw FileSystemError(QStringLiteral("Could not write the notification schedule: ") + file.errorString());
+  syncParentFolder(path);
 }
 
 QList<qint64> NotificationCache::readDue(const QString& path) {

@@ -3,11 +3,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "core/clock.h"
+#include "core/database/database_snapshot.h"
+#include "core/database/file_system_port.h"
 #include "core/error_logger.h"
 #include "core/security/key_manager.h"
 #include "features/export/backup_service.h"
+#include "platform/known_folders.h"
 
 namespace cw {
 
@@ -56,22 +60,73 @@ void AutoBackupService::rotate(const QString& folder) {
   while (paths.size() > kKeep) QFile::remove(paths.takeFirst());
 }
 
+struct AutoBackupService::Job {
+  QString passphrase;
+  QString dir;
+  QString name;
+  BackupService service;
+  std::shared_ptr<DatabaseSnapshot> snapshot;
+};
+
+std::shared_ptr<AutoBackupService::Job> AutoBackupService::prepare(AppDatabase& db,
+                                                                   const SecureBytes& masterKey) const {
+  const std::optional<QString> passphrase = keys_->loadAutoBackupPassphrase(masterKey);
+  if (!passphrase) return nullptr;
+  BackupService::Options options;
+  options.keyDerivationIterations = iterations_;
+  return std::make_shared<Job>(Job{*passphrase, backupDir(),
+                                   formatTimestamp(nowMs()) + QStringLiteral("_open") + kExtension,
+                                   BackupService(*folders_, options), DatabaseSnapshot::take(db, masterKey, folders_->temporary())});
+}
+
+void AutoBackupService::write(Job& job) {
+  std::vector<ArchiveEntry> entries = job.service.dumpEntries(job.snapshot->open());
+  job.snapshot.reset();  // the copy's files go before the sealing
+  const QByteArray bytes = job.service.sealBackup(std::move(entries), job.passphrase);
+  QSaveFile file(QDir(job.dir).filePath(job.name));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw FileSystemError(QStringLiteral("Cannot write the backup %1: %2").arg(job.name, file.errorString()));
+  // The rotation removes older backups: the new one must be on the disk first.
+  syncFolder(job.dir);
+  rotate(job.dir);
+}
+
 void AutoBackupService::run(AppDatabase& db, const SecureBytes& masterKey) const {
   try {
-    const std::optional<QString> passphrase = keys_->loadAutoBackupPassphrase(masterKey);
-    if (!passphrase) return;
-    const QString name = formatTimestamp(nowMs()) + QStringLiteral("_open") + kExtension;
-    const QString dir = backupDir();
-    BackupService::Options options;
-    options.keyDerivationIterations = iterations_;
-    const QByteArray bytes = BackupService(*folders_, options).exportBackup(db, *passphrase);
-    QSaveFile file(QDir(dir).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-      throw FileSystemError(QStringLiteral("Cannot write the backup %1: %2").arg(name, file.errorString()));
-    rotate(dir);
+    if (const auto job = prepare(db, masterKey)) write(*job);
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Auto-backup failed"), e);
   }
+}
+
+QFuture<void> AutoBackupService::start(AppDatabase& db, const SecureBytes& masterKey, QObject* context) const {
+  std::shared_ptr<Job> job;
+  try {
+    job = prepare(db, masterKey);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Auto-backup failed"), e);
+  }
+  if (!job) return QtFuture::makeReadyFuture();
+  // The worker answers its failure; the log is written on the database's thread.
+  return QtConcurrent::run([job]() -> std::exception_ptr {
+           try {
+             write(*job);
+             return nullptr;
+           } catch (...) {
+             return std::current_exception();
+           }
+         })
+      .then(context, [](std::exception_ptr failure) {
+        if (!failure) return;
+        try {
+          std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+          AppErrorLogger::log(QStringLiteral("Auto-backup failed"), e);
+        } catch (...) {
+          AppErrorLogger::log(QStringLiteral("Auto-backup failed"), QStringLiteral("Error"),
+                              QStringLiteral("Unknown error"));
+        }
+      });
 }
 
 }  // namespace cw

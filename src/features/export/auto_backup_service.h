@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 #include "core/security/secure_bytes.h"
+
+class QObject;
 
 namespace cw {
 
@@ -24,6 +27,11 @@ class AutoBackupService {
 
   // Never fails: errors go to the error log as "Auto-backup failed".
   void run(AppDatabase& db, const SecureBytes& masterKey) const;
+  // The same as a job: the passphrase and a snapshot of the tables are taken
+  // on the calling (database) thread between transactions; the dump, the
+  // sealing, the write and the rotation run on a worker, so the writer is
+  // never held. A failure is logged on `context`'s thread. Never fails.
+  QFuture<void> start(AppDatabase& db, const SecureBytes& masterKey, QObject* context) const;
   // Created when missing.
   QString backupDir() const;
   // Newest first; empty on any error.
@@ -33,6 +41,11 @@ class AutoBackupService {
   static QString formatTimestamp(qint64 epochMs);
 
  private:
+  struct Job;
+  // None when no passphrase is stored.
+  std::shared_ptr<Job> prepare(AppDatabase& db, const SecureBytes& masterKey) const;
+  static void write(Job& job);
+
   QString dataFolder_;
   const KnownFolders* folders_;
   const KeyManager* keys_;

@@ -6,6 +6,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/app_session.h"
+#include "core/database/database_snapshot.h"
 #include "core/errors.h"
 #include "shared/utils/date_formatter.h"
 
@@ -27,6 +28,16 @@ QFuture<T> unwrapped(QFuture<T> future) {
 QFuture<QByteArray> exportBackupInBackground(const BackupService& service, AppDatabase& db, const QString& password) {
   std::vector<ArchiveEntry> entries;
   try {
+    // A file database is copied between transactions and dumped on the worker.
+    AppSession* session = AppSession::current();
+    if (session && &session->database() == &db && session->key() && DatabaseSnapshot::canTake(db)) {
+      std::shared_ptr<DatabaseSnapshot> snapshot = DatabaseSnapshot::take(db, *session->key(), service.temporaryFolder());
+      return unwrapped(QtConcurrent::run([service, snapshot, password]() mutable {
+        std::vector<ArchiveEntry> dumped = service.dumpEntries(snapshot->open());
+        snapshot.reset();
+        return service.sealBackup(std::move(dumped), password);
+      }));
+    }
     entries = service.dumpEntries(db);
   } catch (...) {
     return QtFuture::makeExceptionalFuture<QByteArray>(std::current_exception());

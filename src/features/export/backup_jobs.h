@@ -15,8 +15,10 @@ namespace cw {
 
 class AppDatabase;
 
-// A backup export as a job: the tables are read on the calling (database)
-// thread, the key derivation, ZIP and encryption run on a worker. A failed
+// A backup export as a job: a file database is copied between transactions
+// on the calling (database) thread and its tables are read from the copy on
+// a worker, with the key derivation, ZIP and encryption (a database other
+// than the session's, or one only in memory, is read on the calling thread). A failed
 // read arrives as the future's error.
 QFuture<QByteArray> exportBackupInBackground(const BackupService& service, AppDatabase& db, const QString& password);
 

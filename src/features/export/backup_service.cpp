@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/file_system_port.h"
 #include "core/database/schema_seeds.h"
 #include "core/security/crypto.h"
 #include "features/export/backup_csv_writer.h"
@@ -106,7 +107,12 @@ void writeLogQuietly(const QString& path, const QStringList& lines) {
   QByteArray bytes;
   for (const QString& line : lines) bytes += line.toUtf8() + '\n';
   file.write(bytes);
-  (void)file.commit();
+  if (!file.commit()) return;
+  try {
+    syncParentFolder(path);
+  } catch (const std::exception&) {
+    // The log is a courtesy; the restore does not depend on it.
+  }
 }
 
 }  // namespace
@@ -233,6 +239,8 @@ std::vector<ArchiveEntry> BackupService::decodeZip(const QByteArray& zip, qint64
   return entries;
 }
 
+QString BackupService::temporaryFolder() const { return folders_->temporary(); }
+
 QByteArray BackupService::exportBackup(AppDatabase& db, const QString& password) const {
   return sealBackup(dumpEntries(db), password);
 }
@@ -333,6 +341,7 @@ void BackupService::restoreAttachments(const std::vector<ArchiveEntry>& entries)
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(e.bytes) != e.bytes.size() || !out.commit())
       throw FileSystemError(QStringLiteral("Cannot write attachment %1: %2").arg(name, out.errorString()));
+    syncFolder(dir);
   }
 }
 

@@ -62,6 +62,8 @@ class BackupService {
   // The database part of a backup (manifest, table dumps, vault key), read
   // in one transaction on the database's thread.
   [[nodiscard]] std::vector<ArchiveEntry> dumpEntries(AppDatabase& db) const;
+  // The folder a worker's snapshot copy is written to.
+  QString temporaryFolder() const;
   // Adds the attachment files, zips and encrypts; touches no database, so it
   // may run on a worker thread.
   [[nodiscard]] QByteArray sealBackup(std::vector<ArchiveEntry> entries, const QString& password) const;

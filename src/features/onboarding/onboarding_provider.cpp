@@ -2,10 +2,12 @@
 
 #include <QFileInfo>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/database_snapshot.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
 #include "core/database/migrations/reencrypt_legacy_documents.h"
@@ -380,6 +382,8 @@ void OnboardingProvider::startPostUnlockJobs() {
 // Working file --------------------------------------------------------------------------
 
 void OnboardingProvider::ensureWorkingDb() {
+  // A bundle still being packed must land before its ".new" is looked at.
+  waitForPacking();
   FileSystemPort& fs = services_.fileSystem;
   const QString workingPath = paths_.getWorkingDbPath();
   const QString bundlePath = paths_.getLocalDbPath();
@@ -529,10 +533,53 @@ void OnboardingProvider::runCheckpointAttempt() {
     scheduleCheckpointRetry(0);
     return;
   }
+  // The copy of the working file is taken here, between transactions; the
+  // packing, flush and rename of the bundle run on a worker.
+  QByteArray data;
+  QByteArray meta;
+  QString bundlePath;
   try {
     const QString workingPath = paths_.getWorkingDbPath();
-    if (services_.fileSystem.isFile(workingPath)) writeConsistentBundle(workingPath);
+    if (!services_.fileSystem.isFile(workingPath)) {
+      settleCheckpointAttempt(nullptr);
+      return;
+    }
+    AppDatabase* writer = session && !session->database().isClosed() ? &session->database() : nullptr;
+    data = DatabaseSnapshot::readCommitted(services_.fileSystem, workingPath, writer);
+    meta = bundle_.checkpointMeta(keys_);
+    bundlePath = paths_.getLocalDbPath();
+  } catch (...) {
+    settleCheckpointAttempt(std::current_exception());
+    return;
+  }
+  auto pack = [bundle = bundle_, data = std::move(data), meta = std::move(meta), bundlePath]() -> std::exception_ptr {
+    try {
+      bundle.writeBundle(data, meta, bundlePath);
+      return nullptr;
+    } catch (...) {
+      return std::current_exception();
+    }
+  };
+  if (QThread::currentThread() != context_.thread()) {
+    // Already off the window's thread (a restore's worker): packed here.
+    settleCheckpointAttempt(pack());
+    return;
+  }
+  const int generation = checkpointGeneration_;
+  packing_ = QtConcurrent::run(std::move(pack));
+  packing_.then(&context_, [this, generation](std::exception_ptr failure) {
+    // An abort in the meantime already ended this checkpoint.
+    if (generation == checkpointGeneration_) settleCheckpointAttempt(failure);
+  });
+}
+
+void OnboardingProvider::settleCheckpointAttempt(std::exception_ptr failure) {
+  if (!failure) {
     finishCheckpoint(true);
+    return;
+  }
+  try {
+    std::rethrow_exception(failure);
   } catch (const FileSystemError& e) {
     if (attempt_ >= kCheckpointAttempts - 1) {
       AppErrorLogger::log(kCheckpointDeferredContext, e);
@@ -541,10 +588,12 @@ void OnboardingProvider::runCheckpointAttempt() {
       ++attempt_;
       scheduleCheckpointRetry(options_.checkpointRetryDelayMs);
     }
-  } catch (const std::exception&) {
+  } catch (...) {
     finishCheckpoint(false);
   }
 }
+
+void OnboardingProvider::waitForPacking() { packing_.waitForFinished(); }
 
 void OnboardingProvider::scheduleCheckpointRetry(int delayMs) {
   if (QThread::currentThread() == retryTimer_.thread()) {
@@ -552,38 +601,6 @@ void OnboardingProvider::scheduleCheckpointRetry(int delayMs) {
     return;
   }
   QMetaObject::invokeMethod(&context_, [this, delayMs] { retryTimer_.start(delayMs); }, Qt::QueuedConnection);
-}
-
-namespace {
-
-// A rollback journal whose header was never completed (the process died
-// before any page of the file changed): SQLite ignores it, so the file
-// itself is consistent, and the journal stays until the next write.
-bool isIdleJournal(FileSystemPort& fs, const QString& path) {
-  try {
-    auto in = fs.openRead(path);
-    char first = 0;
-    return in->read(&first, 1) == 1 && first == 0;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-}  // namespace
-
-void OnboardingProvider::writeConsistentBundle(const QString& workingPath) {
-  FileSystemPort& fs = services_.fileSystem;
-  const QString journal = workingPath + kJournalSuffix;
-  AppSession* session = AppSession::current();
-  if (fs.isFile(journal) && session && !session->database().isClosed()) {
-    // A read on the open connection settles a hot journal (rolls it back).
-    session->database().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-  }
-  for (const QString& side : QStringList{journal, workingPath + QStringLiteral("-wal")}) {
-    if (fs.isFile(side) && fs.fileSize(side) > 0 && !(side == journal && isIdleJournal(fs, side)))
-      throw StateError(QStringLiteral("The working database has an unsettled journal; not copied"));
-  }
-  bundle_.checkpoint(workingPath, paths_.getLocalDbPath(), keys_);
 }
 
 void OnboardingProvider::finishCheckpoint(bool succeeded) {
@@ -607,6 +624,9 @@ void OnboardingProvider::finishCheckpoint(bool succeeded) {
 
 void OnboardingProvider::abortCheckpoints() {
   retryTimer_.stop();
+  // A bundle packed for the ended checkpoint must not land after the abort.
+  ++checkpointGeneration_;
+  waitForPacking();
   if (auto p = std::move(queued_)) p->finish();
   if (auto p = std::move(running_)) p->finish();
   auto waiters = std::move(idleWaiters_);

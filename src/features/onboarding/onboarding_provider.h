@@ -6,6 +6,7 @@
 #include <QPromise>
 #include <QString>
 #include <QTimer>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -214,7 +215,10 @@ class OnboardingProvider {
   QFuture<T> runRestoreInBackground(std::function<T()> work);
   // Opens the session's database again on this thread, with the same key.
   void reopenSessionHere();
-  void writeConsistentBundle(const QString& workingPath);
+  // Ends an attempt: none is success; a file error is tried again.
+  void settleCheckpointAttempt(std::exception_ptr failure);
+  // Blocks until a bundle being packed on a worker has landed (or failed).
+  void waitForPacking();
   void finishCheckpoint(bool succeeded);
   void abortCheckpoints();
   void whenCheckpointIdle(std::function<void()> then);
@@ -241,6 +245,9 @@ class OnboardingProvider {
   std::shared_ptr<QPromise<void>> running_;
   std::shared_ptr<QPromise<void>> queued_;
   int attempt_ = 0;
+  // The packing on a worker; its answer is ignored once an abort raised the generation.
+  QFuture<std::exception_ptr> packing_;
+  int checkpointGeneration_ = 0;
   bool lastCheckpointFailed_ = false;
   std::vector<std::function<void()>> idleWaiters_;
   bool restoreRunning_ = false;

@@ -6,6 +6,7 @@
 #include "core/database/db_paths.h"
 #include "core/database/fidb_bundle.h"
 #include "core/database/file_system_port.h"
+#include "core/sync/sync_service.h"
 
 namespace cw {
 namespace {
@@ -53,9 +54,10 @@ void BackupFileRestore::restore(const QString& chosenPath) const {
   if (isBundle) {
     // The salt is read from the bundle by the unlock, and stored only when it works.
     (void)bundle_.extractDbAndMeta(chosenPath, workingPath);
-    if (!samePath(chosenPath, bundlePath)) fs_.copyFile(chosenPath, bundlePath);
+    // Copied aside and renamed in: a cut-short copy never stands in for the file.
+    if (!samePath(chosenPath, bundlePath)) copyFileReplacing(fs_, chosenPath, bundlePath);
   } else if (!samePath(chosenPath, workingPath)) {
-    fs_.copyFile(chosenPath, workingPath);
+    copyFileReplacing(fs_, chosenPath, workingPath);
   }
 }
 

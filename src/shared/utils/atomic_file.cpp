@@ -2,6 +2,7 @@
 
 #include <QSaveFile>
 
+#include "core/database/file_system_port.h"
 #include "core/errors.h"
 
 namespace cw {
@@ -10,6 +11,7 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
     throw FileSystemError(QStringLiteral("Could not write ") + path + QStringLiteral(": ") + file.errorString());
+  syncParentFolder(path);
 }
 
 }  // namespace cw

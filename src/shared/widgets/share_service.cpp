@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/database/file_system_port.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
@@ -51,6 +52,12 @@ void DesktopShareService::shareFile(QWidget* context, const QByteArray& bytes, c
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
       return done(QStringLiteral("Could not write ") + QFileInfo(*path).fileName() + QStringLiteral(": ") +
                   out.errorString());
+    try {
+      syncParentFolder(*path);
+    } catch (const std::exception& e) {
+      return done(QStringLiteral("Could not write ") + QFileInfo(*path).fileName() + QStringLiteral(": ") +
+                  QString::fromUtf8(e.what()));
+    }
     // Showing the folder is a courtesy; the file is written either way.
     (void)launcher_.revealFile(*path);
     done(std::nullopt);

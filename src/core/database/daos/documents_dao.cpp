@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/file_system_port.h"
 #include "core/error_logger.h"
 #include "core/security/attachment_cipher.h"
 #include "platform/known_folders.h"
@@ -22,6 +23,8 @@ void writeCiphertextFile(const QString& path, const QByteArray& bytes) {
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
     throw FileSystemError(QStringLiteral("Cannot write attachment file: ") + out.errorString());
+  // The row pointing at the file commits next.
+  syncParentFolder(path);
 }
 
 QByteArray readWholeFile(const QString& path) {

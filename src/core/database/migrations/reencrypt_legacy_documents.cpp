@@ -8,6 +8,7 @@
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/file_system_port.h"
 #include "core/error_logger.h"
 #include "core/security/attachment_cipher.h"
 #include "platform/known_folders.h"
@@ -23,6 +24,8 @@ void writeWhole(const QString& path, const QByteArray& bytes) {
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
     throw Error(QStringLiteral("Cannot write attachment file: ") + out.errorString());
+  // The row pointing at the file commits next.
+  syncParentFolder(path);
 }
 
 void markEncrypted(AppDatabase& db, const QString& id, const char* location, qint64 size,

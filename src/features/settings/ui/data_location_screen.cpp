@@ -112,6 +112,7 @@ void writeUtf8(const QString& path, const QString& text) {
   const QByteArray bytes = text.toUtf8();
   if (file.write(bytes) != bytes.size() || !file.commit())
     throw FileSystemError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+  syncParentFolder(path);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "core/database/file_system_port.h"
 #include "core/errors.h"
 #include "features/settings/export/export_texts.h"
 #include "features/settings/export/export_workbook.h"
@@ -20,6 +21,7 @@ void writeExportBytes(const QString& path, const QByteArray& bytes) {
     throw FileSystemError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
   if (file.write(bytes) != bytes.size() || !file.commit())
     throw FileSystemError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
+  syncParentFolder(path);
 }
 
 QString exportFileNameOf(const QString& path) { return QFileInfo(path).fileName(); }

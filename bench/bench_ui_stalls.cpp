@@ -1,0 +1,334 @@
+// How long the window's thread stops answering on the ten-year seed (see
+// insights_seed.h): a 10 ms timer runs on it while the app unlocks into Home,
+// opens each tab, saves an expense, a card charge and an account (with the
+// checkpoint that follows), makes a manual backup and restores it. Each
+// benchmark reports the longest gap between two ticks as `longest_gap_ms`
+// (budget 100 ms); its time is the whole job, worker included. The
+// "OnTheWindowThread" ones run the same work the former way, for comparison.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "bench_main.h"
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "core/database/db_paths.h"
+#include "core/database/fidb_bundle.h"
+#include "core/database/file_system_port.h"
+#include "core/security/secure_bytes.h"
+#include "features/accounts/ui/accounts_screens.h"
+#include "features/analytics/ui/analytics_screen.h"
+#include "features/bills/ui/bills_screen.h"
+#include "features/dashboard/ui/dashboard_screen.h"
+#include "features/expenses/ui/expenses_screen.h"
+#include "features/export/auto_backup_service.h"
+#include "features/export/backup_jobs.h"
+#include "features/onboarding/onboarding_provider.h"
+#include "features/shell/shell_tabs.h"
+#include "features/shell/ui/app_shell.h"
+#include "insights_seed.h"
+#include "platform/known_folders.h"
+#include "platform/preferences.h"
+#include "platform/secure_storage.h"
+#include "shared/widgets/theme.h"
+
+using namespace cw;
+using namespace cw::bench;
+
+namespace {
+
+const QString kBackupPassword = QStringLiteral("stall bench password");
+
+// The longest wait between two ticks of a 10 ms timer on this thread.
+class StallProbe {
+ public:
+  StallProbe() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    timer_.setTimerType(Qt::PreciseTimer);
+  }
+  void start() {
+    longest_ = 0;
+    clock_.start();
+    last_ = 0;
+    timer_.start(10);
+  }
+  // Milliseconds.
+  qint64 stop() {
+    tick();
+    timer_.stop();
+    return longest_;
+  }
+
+ private:
+  void tick() {
+    const qint64 now = clock_.elapsed();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+  }
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0;
+  qint64 longest_ = 0;
+};
+
+// Runs `action` from the event loop (so its time counts as a stall), then
+// keeps the loop turning until `done` holds.
+template <class A, class D>
+qint64 measureStall(A action, D done, int timeoutMs = 120'000) {
+  StallProbe probe;
+  probe.start();
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    action();
+    ran = true;
+  });
+  QElapsedTimer t;
+  t.start();
+  while ((!ran || !done()) && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return probe.stop();
+}
+
+// A data folder holding a copy of the seed as the working file, with the
+// app's provider (automatic backup wired as main does) on it.
+struct StallEnv {
+  QTemporaryDir root;
+  RootedKnownFolders folders{root.path()};
+  InMemorySecureStorage store;
+  InMemoryPreferences prefs;
+  std::unique_ptr<OnboardingProvider> provider;
+  QString backupFile;
+
+  StallEnv() {
+    DbPaths::primaryDbDirectory.reset();
+    DbPaths::locationFallbackPending = false;
+    OnboardingProvider::Options options;
+    options.autoBackup = [this](const std::shared_ptr<AppDatabase>& db, const KeyBytes& key) {
+      (void)AutoBackupService(provider->paths().getPrimaryDbDirectory(), folders, provider->keys())
+          .start(*db, *key, qApp);
+    };
+    provider = std::make_unique<OnboardingProvider>(
+        OnboardingProvider::Services{store, prefs, folders, FileSystemPort::local()}, std::move(options));
+    const QString working = provider->paths().getWorkingDbPath();
+    QDir().mkpath(QFileInfo(working).absolutePath());
+    if (!QFile::copy(seeded().path(), working)) qFatal("cannot copy the seed");
+    provider->keys().saveRawMasterKey(SecureBytes(QByteArray(32, 0x42)));
+    backupFile = root.filePath(QStringLiteral("manual.cwbackup"));
+    DashboardScreenServices s;
+    s.hasWrappedMasterKey = [] { return true; };
+    s.hasMasterPhraseSet = [] { return true; };
+    s.checkModelHealth = [] { return std::optional<QString>(); };
+    dashboardScreenServices() = std::move(s);
+    registerAnalyticsScreen();
+    registerBillsScreen();
+    registerExpensesScreen();
+    registerAccountsWorkspaceScreens();
+    registerDashboardScreen(dashboardScreenServices());
+    applyTheme(*qApp);
+  }
+  int autoBackups() const {
+    return AutoBackupService(provider->paths().getPrimaryDbDirectory(), folders, provider->keys()).list().size();
+  }
+  void unlock() {
+    if (AppSession::isUnlocked()) return;
+    if (provider->unlockWithKey(provider->keys().loadRawMasterKey())) qFatal("unlock failed");
+  }
+  void waitCheckpointIdle() {
+    pumpUntil([&] { return !provider->isCheckpointRunning(); });
+  }
+  AppDatabase& db() { return AppSession::current()->database(); }
+};
+
+StallEnv& env() {
+  static StallEnv e;
+  return e;
+}
+
+void report(benchmark::State& state, qint64 gap) {
+  state.counters["longest_gap_ms"] = double(gap);
+}
+
+void BM_StallUnlockToHome(benchmark::State& state) {
+  StallEnv& e = env();
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (AppSession::isUnlocked()) {
+      bool locked = false;
+      e.provider->lockSession().then(qApp, [&] { locked = true; });
+      pumpUntil([&] { return locked; });
+    }
+    const int before = e.autoBackups();
+    std::unique_ptr<DashboardScreen> home;
+    state.ResumeTiming();
+    const qint64 gap = measureStall(
+        [&] {
+          e.unlock();
+          home = std::make_unique<DashboardScreen>();
+          home->resize(1280, 900);
+          home->show();
+        },
+        [&] {
+          return home && home->configLoaded() && !e.provider->isCheckpointRunning() && e.autoBackups() > before;
+        });
+    report(state, gap);
+    state.PauseTiming();
+    if (e.autoBackups() <= before) state.SkipWithError("no automatic backup was written");
+    home.reset();
+    state.ResumeTiming();
+  }
+}
+
+// The automatic backup as it ran before: dump and seal on the window's
+// thread (the comparison in the same run).
+void BM_StallAutoBackupOnTheWindowThread(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  for (auto _ : state) {
+    const qint64 gap = measureStall(
+        [&] {
+          AutoBackupService(e.provider->paths().getPrimaryDbDirectory(), e.folders, e.provider->keys())
+              .run(e.db(), *AppSession::current()->key());
+        },
+        [] { return true; });
+    report(state, gap);
+  }
+}
+
+void BM_StallOpenEachTab(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  for (auto _ : state) {
+    std::unique_ptr<AppShell> shell;
+    int shown = -1;
+    const qint64 gap = measureStall(
+        [&] {
+          shell = std::make_unique<AppShell>();
+          shell->resize(1280, 860);
+          shell->show();
+          shown = 0;
+        },
+        [&] {
+          // One tab per turn, so each opening is its own stall.
+          if (shown < 0 || shown >= kTabCount) return shown >= kTabCount;
+          shell->selectTab(shown++);
+          benchmark::DoNotOptimize(shell->grab().cacheKey());
+          return false;
+        });
+    report(state, gap);
+  }
+}
+
+// arg 0: an expense, 1: a card charge, 2: a bank account; each followed by
+// the checkpoint the form starts.
+void BM_StallSaveWithCheckpoint(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  e.waitCheckpointIdle();
+  int n = 0;
+  for (auto _ : state) {
+    const QString id = QStringLiteral("stall-%1-%2").arg(state.range(0)).arg(n++);
+    const qint64 gap = measureStall(
+        [&] {
+          AppDatabase& db = e.db();
+          if (state.range(0) == 0) {
+            auto x = ExpensesCompanion::insert(id, QStringLiteral("Stall"), 12.5, nowMs(), nowMs());
+            x.bankAccountId = QStringLiteral("acct0");
+            db.insert(x);
+          } else if (state.range(0) == 1) {
+            db.insert(CcChargesCompanion::insert(id, QStringLiteral("card0"), QStringLiteral("Stall"), 9.5, nowMs(),
+                                                 nowMs()));
+          } else {
+            db.insert(BankAccountsCompanion::insert(id, QStringLiteral("Stall account"), nowMs()));
+          }
+          (void)e.provider->checkpointToFidb();
+        },
+        [&] { return !e.provider->isCheckpointRunning(); });
+    report(state, gap);
+  }
+}
+
+// An expense saved with the checkpoint packed on the window's thread, as
+// before the packing moved to a worker (the comparison in the same run).
+void BM_StallSaveWithCheckpointOnTheWindowThread(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  e.waitCheckpointIdle();
+  int n = 0;
+  for (auto _ : state) {
+    const QString id = QStringLiteral("stall-inline-%1").arg(n++);
+    const qint64 gap = measureStall(
+        [&] {
+          auto x = ExpensesCompanion::insert(id, QStringLiteral("Stall"), 12.5, nowMs(), nowMs());
+          x.bankAccountId = QStringLiteral("acct0");
+          e.db().insert(x);
+          FidbBundle().checkpoint(e.provider->paths().getWorkingDbPath(), e.provider->paths().getLocalDbPath(),
+                                  e.provider->keys());
+        },
+        [] { return true; });
+    report(state, gap);
+  }
+}
+
+BackupService benchBackupService() {
+  BackupService::Options o;
+  o.afterCommit = [] { (void)env().provider->checkpointToFidb(); };
+  return BackupService(env().folders, o);
+}
+
+void BM_StallManualBackup(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  for (auto _ : state) {
+    bool written = false;
+    const qint64 gap = measureStall(
+        [&] {
+          exportBackupInBackground(benchBackupService(), e.db(), kBackupPassword)
+              .then(qApp, [&](const QByteArray& bytes) {
+                QSaveFile file(e.backupFile);
+                if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) file.commit();
+                written = true;
+              });
+        },
+        [&] { return written; });
+    report(state, gap);
+  }
+}
+
+void BM_StallRestore(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  if (!QFile::exists(e.backupFile)) {
+    state.SkipWithError("run BM_StallManualBackup first");
+    return;
+  }
+  for (auto _ : state) {
+    bool done = false;
+    const qint64 gap = measureStall(
+        [&] {
+          restoreBackupInBackground(benchBackupService(), AppSession::current()->databasePtr(), e.backupFile,
+                                    kBackupPassword, std::nullopt, qApp)
+              .then(qApp, [&](const RestoreResult&) { done = true; })
+              .onFailed(qApp, [&] { done = true; });
+        },
+        [&] { return done && !e.provider->isCheckpointRunning(); });
+    report(state, gap);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_StallUnlockToHome)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StallAutoBackupOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StallOpenEachTab)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StallSaveWithCheckpoint)->ArgName("kind")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StallSaveWithCheckpointOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StallManualBackup)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StallRestore)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  return cw::bench::runBenchmarks<QApplication>(argc, argv);
+}

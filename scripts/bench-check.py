@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Runs every benchmark program and compares each figure with its budget.
+
+Budgets: a read 16 ms, a first paint 50 ms (CPU time per iteration), the
+longest stall of the window's thread 100 ms (the `longest_gap_ms` counter);
+long work (backups, exports, reports, checkpoints, seeding) has no time
+budget: it must run off the window's thread, which the stall benchmarks
+check. Prints every miss in one table and exits 1 when there is one.
+Timings are noisy on a shared machine; this is not part of CI.
+
+usage: bench-check.py BENCH_DIR [--filter REGEX] [--json OUT]
+"""
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+
+READ_MS = 16.0
+PAINT_MS = 50.0
+STALL_MS = 100.0
+
+# Work that is allowed to take long because it runs on a worker.
+LONG_WORK = re.compile(
+    r"Backup(TableDump|Seal|ExportWhole)|Checkpoint|SnapshotCheckReport|DataExport|Pdf|Seed|Restore|"
+    r"Encrypt|Decrypt|KeyDerivation|Rekey|Zip|Import|Unencrypted")
+FIRST_PAINT = re.compile(r"FirstPaint|ToFirstPaint|Paint")
+
+
+def to_ms(value, unit):
+    return value * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[unit]
+
+
+# The former way of a job, kept beside the new one for comparison.
+COMPARISON = re.compile(r"OnTheWindowThread")
+
+
+def budget_for(name, row):
+    """(kind, budget ms, measured ms) or None for exempt rows."""
+    if COMPARISON.search(name):
+        return None
+    if "longest_gap_ms" in row:
+        return "stall", STALL_MS, float(row["longest_gap_ms"])
+    base = name.split("/")[0]
+    if LONG_WORK.search(base):
+        return None
+    measured = to_ms(float(row["cpu_time"]), row.get("time_unit", "ns"))
+    if FIRST_PAINT.search(base):
+        return "first paint", PAINT_MS, measured
+    return "read", READ_MS, measured
+
+
+def run(program, bench_filter):
+    args = [program, "--benchmark_format=json"]
+    if bench_filter:
+        args.append("--benchmark_filter=" + bench_filter)
+    env = dict(os.environ)
+    env.setdefault("QT_QPA_PLATFORM", "offscreen")
+    proc = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
+    try:
+        return json.loads(proc.stdout).get("benchmarks", [])
+    except json.JSONDecodeError:
+        return [{"name": os.path.basename(program) + " (did not run)", "error_occurred": True,
+                 "error_message": "exit %d" % proc.returncode}]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("bench_dir")
+    parser.add_argument("--filter", default="")
+    parser.add_argument("--json", default="")
+    opts = parser.parse_args()
+
+    programs = sorted(os.path.join(opts.bench_dir, f) for f in os.listdir(opts.bench_dir)
+                      if f.startswith("bench_") and os.access(os.path.join(opts.bench_dir, f), os.X_OK)
+                      and os.path.isfile(os.path.join(opts.bench_dir, f)))
+    misses, checked, exempt, results = [], 0, 0, []
+    for program in programs:
+        print("running %s" % os.path.basename(program), file=sys.stderr, flush=True)
+        for row in run(program, opts.filter):
+            if row.get("run_type") == "aggregate":
+                continue
+            name = row["name"]
+            results.append(dict(row, program=os.path.basename(program)))
+            if row.get("error_occurred"):
+                misses.append((os.path.basename(program), name, "error", "-", row.get("error_message", "")))
+                continue
+            judged = budget_for(name, row)
+            if judged is None:
+                exempt += 1
+                continue
+            checked += 1
+            kind, budget, measured = judged
+            if measured > budget:
+                misses.append((os.path.basename(program), name, kind, "%.0f" % budget, "%.1f" % measured))
+    if opts.json:
+        with open(opts.json, "w") as out:
+            json.dump(results, out, indent=1)
+
+    print("%d figures checked, %d long-work figures without a time budget" % (checked, exempt))
+    if not misses:
+        print("no miss")
+        return 0
+    header = ("program", "benchmark", "budget kind", "budget ms", "measured ms")
+    widths = [max(len(str(r[i])) for r in misses + [header]) for i in range(5)]
+    line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
+    print(line(header))
+    print("|-" + "-|-".join("-" * w for w in widths) + "-|")
+    for r in misses:
+        print(line(r))
+    print("%d misses" % len(misses))
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
