@@ -361,6 +361,20 @@ int AppDatabase::deleteWhere(const TableInfo& info, const QString& where, const 
   return changes;
 }
 
+Subscription AppDatabase::watchChanges(const QStringList& tables, std::function<void()> changed) {
+  auto started = std::make_shared<bool>(false);
+  return watch<int>(
+      tables, [] { return 0; },
+      [started, changed = std::move(changed)](const int&) {
+        if (!*started) {
+          *started = true;
+          return;
+        }
+        if (changed) changed();
+      },
+      [](const std::exception&) {});
+}
+
 void AppDatabase::markTablesUpdated(const QStringList& tables) {
   for (const QString& t : tables) recordWrite(t);
 }

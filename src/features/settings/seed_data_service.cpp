@@ -67,6 +67,7 @@ constexpr const char* kClearedTables[] = {
     "expenses",
     "expense_splits",
     "income_periods",
+    "paycheck_presets",
     "money_received",
     "loans",
     "loan_payments",

@@ -188,9 +188,10 @@ QList<QDateTime> subscriptionPreviewDates(const SubscriptionFormValues& values, 
   }
   if (weeklyCycle(values.billingCycle))
     return SubscriptionDateUtils::previewDates(isoWeekday(values.nextBillingDate), kCount, values.billingCycle,
-                                               std::nullopt, now);
+                                               std::nullopt, SubscriptionDateUtils::previewFrom(now));
   return SubscriptionDateUtils::previewDates(values.billingDay, kCount, values.billingCycle,
-                                             values.nextBillingDate.toMSecsSinceEpoch(), now);
+                                             values.nextBillingDate.toMSecsSinceEpoch(),
+                                             SubscriptionDateUtils::previewFrom(now));
 }
 
 QString shortUsDate(const QDateTime& d) {

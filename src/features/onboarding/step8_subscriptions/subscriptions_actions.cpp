@@ -38,7 +38,8 @@ QList<QDateTime> computePreviewDates(const QString& cycle, int billingDay, const
   }
   const int day =
       cycle == QLatin1String("weekly") || cycle == QLatin1String("bi_weekly") ? date.date().dayOfWeek() : billingDay;
-  return SubscriptionDateUtils::previewDates(day, 3, cycle, date.toMSecsSinceEpoch(), now);
+  return SubscriptionDateUtils::previewDates(day, 3, cycle, date.toMSecsSinceEpoch(),
+                                             SubscriptionDateUtils::previewFrom(now));
 }
 
 std::optional<int> parseIntervalDays(const QString& text) {
