@@ -495,15 +495,8 @@ int main(int argc, char** argv) {
     // The full demo playlist, section by section (each in its own
     // transaction); the first failure ends the seeding.
     demo.seeder = [](cw::AppDatabase& db, const std::function<bool(const cw::DemoSeedEvent&)>& onEvent) {
-      try {
-        for (cw::SeedSection section : cw::seedPlaylist(cw::SeedPlaylist::fullDemo).sections) {
-          cw::SeedDataService::generateSection(db, section);
-          if (!onEvent({false, QString()})) return;
-        }
-        cw::SeedDataService::linkSeedLoanExpenses(db);
-      } catch (const std::exception& e) {
-        onEvent({true, QString::fromUtf8(e.what())});
-      }
+      if (const auto error = cw::SeedDataService::seedFullDemo(db, [&] { return onEvent({false, QString()}); }))
+        onEvent({true, *error});
     };
     demo.closeRealSession = [&provider] { return provider.lockSession(); };
     demo.showRouteAlone = [](const QString& route) {

@@ -42,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         GeneratorCase{SeedSection::bankAccounts, 28, {{"bank_snapshots", 28}}},
         GeneratorCase{SeedSection::creditCards, 14, {{"cc_reward_rates", 14}}},
         GeneratorCase{
-            SeedSection::income, 22, {{"income_periods", 18}, {"money_received", 4}, {"transaction_tags", 12}}},
+            SeedSection::income,
+            22,
+            {{"income_periods", 18}, {"money_received", 4}, {"paycheck_presets", 1}, {"transaction_tags", 12}}},
         GeneratorCase{SeedSection::bankTransactions,
                       206,
                       {{"bank_transfers", 30}, {"expenses", 190}, {"money_received", 46}, {"transaction_tags", 37}}},
@@ -63,8 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
                        {"goal_allocations", 3},
                        {"investment_accounts", 1},
                        {"investment_snapshots", 1}}},
-        GeneratorCase{SeedSection::recurringBills, 9, {{"recurring_bills", 9}}},
-        GeneratorCase{SeedSection::subscriptions, 7, {{"subscriptions", 7}}},
+        // On 2026-03-18: the bills' dates of January, February and March up
+        // to the 18th paid (14 + 5), the planned transfers of the 2nd and 3rd
+        // of the three months made (6, each with its two sides).
+        GeneratorCase{SeedSection::recurringBills,
+                      9,
+                      {{"recurring_bills", 9},
+                       {"recurring_bill_payments", 19},
+                       {"bank_transfers", 6},
+                       {"expenses", 6},
+                       {"money_received", 6}}},
+        // This month's charges of the days that have come (1, 5, 8, 14, 18).
+        GeneratorCase{SeedSection::subscriptions,
+                      7,
+                      {{"subscriptions", 7}, {"cc_charges", 5}, {"subscription_charges", 5}}},
         GeneratorCase{SeedSection::ccCharges, 278, {{"cc_charges", 260}, {"cc_payments", 18}, {"expenses", 18}}},
         GeneratorCase{SeedSection::extendedHistory,
                       314,
@@ -135,11 +149,12 @@ TEST_F(GeneratorsTest, IncomeHasTaggedBiweeklyPaychecksAndNinetyPercentFreelance
 
 TEST_F(GeneratorsTest, BankTransactionsHitTheirGroupTotalsAndDates) {
   run(SeedSection::bankTransactions);
-  // Every transfer is pending; the paying side's category follows the target.
-  EXPECT_EQ(rows("bank_transfers", "is_pending = 1"), 30);
+  // Every transfer has posted (a well-kept file); the paying side's category
+  // follows the target.
+  EXPECT_EQ(rows("bank_transfers", "is_pending = 0"), 30);
   EXPECT_EQ(rows("expenses",
                  "transfer_id IS NOT NULL AND category_id = 'savings-transfers' AND "
-                 "bank_status = 'pending'"),
+                 "bank_status IS NULL"),
             24);
   EXPECT_EQ(rows("expenses",
                  "transfer_id IS NOT NULL AND category_id = 'internal-transfer' AND "

@@ -264,6 +264,19 @@ int SeedDataService::generateSection(AppDatabase& db, SeedSection section) {
   });
 }
 
+std::optional<QString> SeedDataService::seedFullDemo(AppDatabase& db, const std::function<bool()>& afterSection) {
+  try {
+    for (SeedSection section : seedPlaylist(SeedPlaylist::fullDemo).sections) {
+      generateSection(db, section);
+      if (afterSection && !afterSection()) return std::nullopt;
+    }
+    linkSeedLoanExpenses(db);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  }
+  return std::nullopt;
+}
+
 void SeedDataService::linkSeedLoanExpenses(AppDatabase& db) {
   QHash<QString, QString> byName;
   for (const QueryRow& row : db.customSelect(QStringLiteral("SELECT id, name FROM loans WHERE is_hidden = 0")))

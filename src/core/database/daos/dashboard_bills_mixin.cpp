@@ -278,7 +278,9 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueScheduledTransfers(qin
 }
 
 DashboardDao::Items<OverdueBillItem> DashboardDao::overdueSubscriptions(qint64 now) {
-  // Settled by a linked expense or card charge of the month that is not pending.
+  // Settled by the month's linked expense once it is not pending, or by its
+  // card charge in any state: that charge is paid with the card, whose
+  // payment is listed on its due day, so listing it again counts it twice.
   const QueryRows rows = db_.customSelect(
       QLatin1String(kSubscriptionColumns) +
           QStringLiteral(
@@ -286,7 +288,7 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueSubscriptions(qint64 n
               "SELECT 1 FROM subscription_charges sc WHERE sc.subscription_id = s.id AND sc.is_hidden = 0 "
               "AND sc.billing_month = ?1 AND (EXISTS (SELECT 1 FROM expenses e WHERE e.id = sc.transaction_link_id "
               "AND e.is_hidden = 0 AND e.status <> 'pending') OR EXISTS (SELECT 1 FROM cc_charges ch "
-              "WHERE ch.id = sc.transaction_link_id AND ch.is_hidden = 0 AND ch.status <> 'pending')))"),
+              "WHERE ch.id = sc.transaction_link_id AND ch.is_hidden = 0)))"),
       {billMonthStartMs(now)});
   Items<OverdueBillItem> out;
   for (const QueryRow& r : rows) {
