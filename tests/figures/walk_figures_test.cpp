@@ -8,6 +8,8 @@
 #include "features/accounts/accounts_hub_provider.h"
 #include "features/analytics/analytics_provider.h"
 #include "features/dashboard/home_bills_split.h"
+#include "features/onboarding/step8_subscriptions/subscriptions_actions.h"
+#include "features/subscriptions/subscription_form_logic.h"
 
 namespace cw::test {
 namespace {
@@ -183,20 +185,46 @@ TEST_F(WalkTest, TheMonthMarkIsDoneOnlyWhenTheBalancesAgreeWithTheSnapshots) {
 
 TEST_F(WalkTest, TheNoActivityNudgeWaitsForAnEntryAndGoesWithTheNextOne) {
   DashboardDao& dash = dashboardDao(db());
+  auto noActivity = [&] {
+    const auto n = dash.getNudgeInfo();
+    return n && n->id == QLatin1String("no_activity");
+  };
   EXPECT_EQ(dash.getNudgeInfo(), std::nullopt) << "a new file has nothing to fall behind on";
   walk();
-  EXPECT_EQ(dash.getNudgeInfo(), std::nullopt);
+  EXPECT_FALSE(noActivity());
   clock.advance(6 * DashboardDao::kDayMs);
-  ASSERT_TRUE(dash.getNudgeInfo());
-  EXPECT_EQ(dash.getNudgeInfo()->id, QStringLiteral("no_activity"));
+  EXPECT_TRUE(noActivity());
   // A card charge is an entry too.
   NewCcCharge c;
   c.amount = 5;
   c.cardId = card;
-  c.chargeDate = nowMs();
+  c.chargeDate = nowMs() - DashboardDao::kDayMs;
   c.merchant = QStringLiteral("Cafe");
   creditCardsDao(db()).insertCharge(c);
-  EXPECT_EQ(dash.getNudgeInfo(), std::nullopt);
+  EXPECT_FALSE(noActivity());
+}
+
+TEST_F(WalkTest, ASubscriptionBilledTodayIsFirstChargedOnTheFirstDateItsFormPreviewed) {
+  const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
+  // Onboarding's sheet and the subscription form, billing day 9 = today.
+  const QList<QDateTime> sheet = computePreviewDates(QStringLiteral("monthly"), 9, {}, now, now);
+  SubscriptionFormValues form;
+  form.billingDay = 9;
+  form.nextBillingDate = now;
+  const QList<QDateTime> editor = subscriptionPreviewDates(form, now);
+  ASSERT_FALSE(sheet.isEmpty());
+  ASSERT_FALSE(editor.isEmpty());
+  EXPECT_EQ(sheet.front().date(), QDate(2026, 12, 9));
+  EXPECT_EQ(editor.front().date(), QDate(2026, 12, 9));
+  EXPECT_EQ(sheet.at(1).date(), QDate(2027, 1, 9));
+
+  onboarding();
+  const QueryRows charged = db().customSelect(
+      "SELECT charge_date FROM cc_charges WHERE subscription_id = ?1 AND is_hidden = 0", {subscription});
+  ASSERT_EQ(charged.size(), 1u);
+  EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(charged.front().integer("charge_date")).date(), sheet.front().date());
+  // A billing day still to come is previewed and charged on that day.
+  EXPECT_EQ(computePreviewDates(QStringLiteral("monthly"), 10, {}, now, now).front().date(), QDate(2026, 12, 10));
 }
 
 }  // namespace

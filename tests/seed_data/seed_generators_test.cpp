@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         GeneratorCase{
             SeedSection::income,
             22,
-            {{"income_periods", 18}, {"money_received", 4}, {"paycheck_presets", 1}, {"transaction_tags", 12}}},
+            {{"income_periods", 18}, {"money_received", 4}, {"transaction_tags", 12}}},
         GeneratorCase{SeedSection::bankTransactions,
                       206,
                       {{"bank_transfers", 30}, {"expenses", 190}, {"money_received", 46}, {"transaction_tags", 37}}},
@@ -65,20 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {"goal_allocations", 3},
                        {"investment_accounts", 1},
                        {"investment_snapshots", 1}}},
-        // On 2026-03-18: the bills' dates of January, February and March up
-        // to the 18th paid (14 + 5), the planned transfers of the 2nd and 3rd
-        // of the three months made (6, each with its two sides).
+        // On 2026-03-18: the planned transfers of the 2nd and 3rd of January,
+        // February and March made (6, each with its two sides).
         GeneratorCase{SeedSection::recurringBills,
                       9,
-                      {{"recurring_bills", 9},
-                       {"recurring_bill_payments", 19},
-                       {"bank_transfers", 6},
-                       {"expenses", 6},
-                       {"money_received", 6}}},
+                      {{"recurring_bills", 9}, {"bank_transfers", 6}, {"expenses", 6}, {"money_received", 6}}},
         // This month's charges of the days that have come (1, 5, 8, 14, 18).
-        GeneratorCase{SeedSection::subscriptions,
-                      7,
-                      {{"subscriptions", 7}, {"cc_charges", 5}, {"subscription_charges", 5}}},
+        GeneratorCase{SeedSection::subscriptions, 7, {{"subscriptions", 7}, {"cc_charges", 5}}},
         GeneratorCase{SeedSection::ccCharges, 278, {{"cc_charges", 260}, {"cc_payments", 18}, {"expenses", 18}}},
         GeneratorCase{SeedSection::extendedHistory,
                       314,
@@ -145,6 +138,21 @@ TEST_F(GeneratorsTest, IncomeHasTaggedBiweeklyPaychecksAndNinetyPercentFreelance
   // The first and the last payment name the same person.
   const QueryRows people = db.customSelect("SELECT source FROM money_received ORDER BY received_date");
   EXPECT_EQ(people.front().text("source").section(" (", 0, 0), people.back().text("source").section(" (", 0, 0));
+}
+
+TEST_F(GeneratorsTest, BillsAndSubscriptionsArePaidOnTimeUpToToday) {
+  run(SeedSection::recurringBills);
+  run(SeedSection::subscriptions);
+  run(SeedSection::income);
+  // 2026-03-18: the seven bills of January and February, and the five of
+  // March due by the 18th, each paid from checking on its day.
+  EXPECT_EQ(rows("recurring_bill_payments", QStringLiteral("status = 'posted' AND paid_from_account_id = '%1'")
+                                                .arg(ids.checkingId)),
+            19);
+  EXPECT_EQ(rows("subscription_charges"), 5);
+  EXPECT_EQ(rows("cc_charges", "status = 'billed' AND subscription_id IS NOT NULL"), 5);
+  EXPECT_EQ(rows("paycheck_presets"), 1);
+  EXPECT_EQ(rows("income_periods", "preset_id IS NOT NULL"), 12);
 }
 
 TEST_F(GeneratorsTest, BankTransactionsHitTheirGroupTotalsAndDates) {

@@ -54,7 +54,7 @@ TEST_F(DemoTest, EachLaunchSeedsAFreshFileInTheCacheFolderThatLeavingDeletes) {
   // documents folder) is deleted at the next start; the exit deletes it too.
   QDir().mkpath(folders.cache());
   QDir().mkpath(folders.documents());
-  for (const QString& f : {demoPath(), demoPath() + "-wal", documentsDemoPath()}) writeLeftFile(f);
+  for (const QString& f : QStringList{demoPath(), demoPath() + "-wal", documentsDemoPath()}) writeLeftFile(f);
   prefs.setString("demo_mode_active", "1");
   DemoSessionService::recoverOnStartup(prefs, folders);
   EXPECT_FALSE(QFileInfo::exists(demoPath()));

@@ -362,16 +362,10 @@ int AppDatabase::deleteWhere(const TableInfo& info, const QString& where, const 
 }
 
 Subscription AppDatabase::watchChanges(const QStringList& tables, std::function<void()> changed) {
-  auto started = std::make_shared<bool>(false);
+  // The first run comes on the next turn, so a write between the caller's
+  // own read and that turn is never missed (at the price of one extra read).
   return watch<int>(
-      tables, [] { return 0; },
-      [started, changed = std::move(changed)](const int&) {
-        if (!*started) {
-          *started = true;
-          return;
-        }
-        if (changed) changed();
-      },
+      tables, [] { return 0; }, [changed = std::move(changed)](const int&) { if (changed) changed(); },
       [](const std::exception&) {});
 }
 

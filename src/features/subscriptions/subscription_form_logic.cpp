@@ -188,7 +188,7 @@ QList<QDateTime> subscriptionPreviewDates(const SubscriptionFormValues& values, 
   }
   if (weeklyCycle(values.billingCycle))
     return SubscriptionDateUtils::previewDates(isoWeekday(values.nextBillingDate), kCount, values.billingCycle,
-                                               std::nullopt, SubscriptionDateUtils::previewFrom(now));
+                                               std::nullopt, now);
   return SubscriptionDateUtils::previewDates(values.billingDay, kCount, values.billingCycle,
                                              values.nextBillingDate.toMSecsSinceEpoch(),
                                              SubscriptionDateUtils::previewFrom(now));
