@@ -28,7 +28,7 @@ void wireNotificationSources(NotificationSources& sources) {
 void wireShellServices(ShellServices& services) {
   services.supportAddress = ServiceEndpoints::fromBuild().supportAddress;
   services.reconciliationStatus = [](AppDatabase& db, qint64 fromMs, qint64 toMs) {
-    return dashboardDao(db).reconciliationStatus(fromMs, toMs);
+    return dashboardDao(db).monthMarkStatus(fromMs, toMs);
   };
   services.visibleBankAccountCount = [](AppDatabase& db) {
     const auto rows = db.customSelect(QStringLiteral("SELECT COUNT(*) AS cnt FROM bank_accounts WHERE is_hidden = 0"));

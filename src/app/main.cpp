@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
   cw::SecretServiceStorage secureStorage;
 
   // 3. A demo session left open ends here, in both modes.
-  cw::DemoSessionService::recoverOnStartup(preferences);
+  cw::DemoSessionService::recoverOnStartup(preferences, folders);
 
   // 4. The primary data folder.
   cw::DbPaths paths(folders);
@@ -222,7 +222,10 @@ int main(int argc, char** argv) {
 
   // Decrypted attachment copies left by a crash; the rest go at lock and exit.
   cw::PrivateTempFiles::sweepStale();
-  QObject::connect(gui, &QCoreApplication::aboutToQuit, [] { cw::PrivateTempFiles::removeAll(); });
+  QObject::connect(gui, &QCoreApplication::aboutToQuit, [] {
+    cw::PrivateTempFiles::removeAll();
+    cw::DemoSessionService::instance().removeDemoFiles();
+  });
   cw::QtFileDialogs fileDialogs;
   cw::DesktopLauncher launcher;
   cw::widgetServices().fileDialogs = &fileDialogs;
@@ -485,8 +488,9 @@ int main(int argc, char** argv) {
   // The card charges screen: all cards, then a tab per card.
   cw::registerCcChargesScreen();
 
-  // Demo mode: its own database under the documents folder, keyed from the
-  // credential store; a demo from the settings first locks the real session.
+  // Demo mode: its own database under the app's cache folder, keyed from the
+  // credential store and deleted when the demo ends; a demo from the settings
+  // first locks the real session.
   {
     cw::DemoSessionService::Services demo;
     demo.preferences = &preferences;
@@ -495,15 +499,8 @@ int main(int argc, char** argv) {
     // The full demo playlist, section by section (each in its own
     // transaction); the first failure ends the seeding.
     demo.seeder = [](cw::AppDatabase& db, const std::function<bool(const cw::DemoSeedEvent&)>& onEvent) {
-      try {
-        for (cw::SeedSection section : cw::seedPlaylist(cw::SeedPlaylist::fullDemo).sections) {
-          cw::SeedDataService::generateSection(db, section);
-          if (!onEvent({false, QString()})) return;
-        }
-        cw::SeedDataService::linkSeedLoanExpenses(db);
-      } catch (const std::exception& e) {
-        onEvent({true, QString::fromUtf8(e.what())});
-      }
+      if (const auto error = cw::SeedDataService::seedFullDemo(db, [&] { return onEvent({false, QString()}); }))
+        onEvent({true, *error});
     };
     demo.closeRealSession = [&provider] { return provider.lockSession(); };
     demo.showRouteAlone = [](const QString& route) {

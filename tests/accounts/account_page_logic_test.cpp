@@ -158,21 +158,32 @@ TEST(BalanceMath, DriftingSnapshotShowsTheDifference) {
   EXPECT_EQ(v.items[4].value, 50);
 }
 
-TEST(BalanceMath, SumEndsInTheEstimateItself) {
-  AccountSnapshotSummary s = summaryAt(atMs(2025, 3, 4, 23), 1000);
-  s.incomeSinceSnapshot = 200;
-  s.expensesSinceSnapshot = 75;
-  s.pendingExpenses = 50;
-  s.pendingCcPayments = 20;
-  s.pendingIncome = 30;
-  const BalanceMathView v = balanceMathView(bankData(1234.56, s));  // not the sum of the terms
+TEST(BalanceMath, TheTermsAreTheEstimatesOwnAndAddUpToTheHeadline) {
+  AccountPageData d = bankData(1005, summaryAt(atMs(2025, 3, 4, 23), 1000));
+  // The first snapshot of Mar 1, not the latest; money out pending or not.
+  AccountBalanceTerms t;
+  t.anchorBalance = 900;
+  t.anchorDateMs = atMs(2025, 3, 1);
+  t.income = 200;
+  t.spentPosted = 75;
+  t.pendingOut = 20;
+  t.estimate = 1005;
+  d.balanceTerms = t;
+  const BalanceMathView v = balanceMathView(d);
   const QString minus(kMinusSign);
-  EXPECT_EQ(labelsOf(v.items), (QStringList{"snapshot 3/4", "+", "income since", minus, "spent since", minus, "pending",
+  EXPECT_EQ(labelsOf(v.items), (QStringList{"snapshot 3/1", "+", "income since", minus, "spent since", minus, "pending",
                                              "=", "available"}));
-  EXPECT_EQ(v.items[6].value, 40);
-  EXPECT_EQ(v.items[8].value, 1234.56);
+  EXPECT_EQ(v.items[0].value, 900);
+  EXPECT_EQ(v.items[2].value, 200);
+  EXPECT_EQ(v.items[4].value, 75);
+  EXPECT_EQ(v.items[6].value, 20);
+  EXPECT_EQ(v.items[8].value, 1005);
+  EXPECT_EQ(v.items[0].value + v.items[2].value - v.items[4].value - v.items[6].value, v.items[8].value);
   EXPECT_TRUE(v.items[8].strong);
   EXPECT_FALSE(v.utilization.has_value());
+  // Before the terms arrive only the headline figure stands.
+  d.balanceTerms.reset();
+  EXPECT_EQ(labelsOf(balanceMathView(d).items), QStringList{"available"});
 }
 
 TEST(BalanceMath, CardTermsAndUtilization) {

@@ -168,6 +168,29 @@ TEST_F(BankAccountsTest, UpdateAccountWritesDefaultsForOmittedValues) {
   EXPECT_FALSE(got->includeInTab);
 }
 
+TEST_F(BankAccountsTest, AnUpdateFromAFormKeepsTheInstitutionTextAndCurrencyNoFormShows) {
+  NewBankAccount n;
+  n.name = "A";
+  n.institution = "Free text";
+  const QString a = dao.insertAccount(n);
+  db.customStatement("UPDATE bank_accounts SET currency = 'EUR'");
+  BankAccountFields shown;
+  shown.name = "Renamed";
+  shown.lastFour = "9876";
+  dao.updateAccount(a, dao.updateKeepingUnshown(a, shown));
+  auto got = dao.getAccountById(a);
+  EXPECT_EQ(got->name, "Renamed");
+  EXPECT_EQ(got->institution, QStringLiteral("Free text"));
+  EXPECT_EQ(got->currency, "EUR");
+  EXPECT_EQ(got->lastFour, QStringLiteral("9876"));
+  // A form that does set the free text writes it.
+  shown.institution = QStringLiteral("Typed");
+  dao.updateAccount(a, dao.updateKeepingUnshown(a, shown));
+  got = dao.getAccountById(a);
+  EXPECT_EQ(got->institution, QStringLiteral("Typed"));
+  EXPECT_EQ(got->currency, "EUR");
+}
+
 TEST_F(BankAccountsTest, ArchiveAndRestoreReviveOnlyWhatWasArchivedTogether) {
   const QString a = account("A");
   const QString other = account("Other");

@@ -255,6 +255,28 @@ TEST_F(LoansTest, UpdateLoanWritesDefaultsAndArchiveHidesOnlyTheLoan) {
   EXPECT_EQ(dao.updateLoan("missing", u), 0);
 }
 
+TEST_F(LoansTest, AnEditKeepsTheOriginationDateCurrencyAndLenderTextTheFormDoesNotShow) {
+  LoanInput in;
+  in.name = "Car";
+  in.principal = 9000;
+  in.currentBalance = 8000;
+  const QString l = dao.insertLoan(in);
+  // Imported loans carry these; the loan form shows none of them.
+  db.customStatement(
+      "UPDATE loans SET origination_date = 1700000000000, currency = 'CAD', institution = 'Old Lender' WHERE id = ?1",
+      {l});
+  LoanInput edit = in;
+  edit.name = "Car loan";
+  edit.currentBalance = 7900;
+  ASSERT_EQ(dao.updateLoan(l, edit), 1);
+  const Loan got = *dao.getLoanById(l);
+  EXPECT_EQ(got.name, "Car loan");
+  EXPECT_DOUBLE_EQ(got.currentBalance, 7900);
+  EXPECT_EQ(got.originationDate, std::optional<qint64>(1700000000000));
+  EXPECT_EQ(got.currency, "CAD");
+  EXPECT_EQ(got.institution, QStringLiteral("Old Lender"));
+}
+
 TEST_F(LoansTest, PaymentTxForBothKindsAndTheirTables) {
   const QString l = loan(1000);
   LoanPaymentInput pending = pay(10);

@@ -102,27 +102,55 @@ TEST_F(DashboardTest, OverdueBillStaysWhileOnlyPendingRowsExistAndLeavesOncePaid
   EXPECT_TRUE(seen.values.back().empty());
 }
 
-TEST_F(DashboardTest, UpcomingBillsTakesTheFirstFiveAndKeepsSubscriptionCharges) {
+TEST_F(DashboardTest, UpcomingBillsListEachCardOnceOnItsDueDayWithBillExpensesFirstFiveByDate) {
   addCard("card");
+  addCard("nodue");
+  addCard("paidoff");
+  db.customStatement("UPDATE credit_cards SET due_day = 15 WHERE id IN ('card', 'paidoff')");
   addAccount("acc");
   const qint64 now = localMs(2024, 6, 1, 12);
   for (int i = 6; i >= 1; --i) addCharge(QStringLiteral("c%1").arg(i), now + i * DashboardDao::kDayMs);
   addCharge("billed-sub", now + 30 * 60'000, 5, "billed", QStringLiteral("sub"));
   addCharge("paid", now + 60'000, 5, "paid");
-  auto e = ExpensesCompanion::insert("bill-exp", "Power Co", 80, now + 3 * DashboardDao::kDayMs + 1, created);
-  e.categoryId = QStringLiteral("bills-fixed");
-  e.bankAccountId = QStringLiteral("acc");
-  db.insert(e);
+  auto nodue = CcChargesCompanion::insert("n1", "nodue", "m", 40, now, created);
+  db.insert(nodue);
+  for (int i = 0; i < 5; ++i) {
+    auto e = ExpensesCompanion::insert(QStringLiteral("bill-exp%1").arg(i), "Power Co", 80,
+                                       now + (3 + i) * DashboardDao::kDayMs + 1, created);
+    e.categoryId = QStringLiteral("bills-fixed");
+    e.bankAccountId = QStringLiteral("acc");
+    db.insert(e);
+  }
 
   const auto items = dash.upcomingBills(now, now + DashboardDao::kUpcomingWindowMs);
-  EXPECT_EQ(ids(items), (QStringList{"billed-sub", "c1", "c2", "c3", "bill-exp"}));
-  EXPECT_EQ(items.front().label, "card-card");
-  EXPECT_EQ(items.back().source, UpcomingBillSource::expense);
-  EXPECT_EQ(items.back().accountName, "acc-name");
+  // The card's pending and billed charges (not the paid one) as one payment
+  // on the 15th; a card without a due day or owing nothing has none.
+  EXPECT_EQ(ids(items), (QStringList{"bill-exp0", "bill-exp1", "bill-exp2", "bill-exp3", "bill-exp4"}));
+  const auto cards = dash.cardPaymentsDue(now, now + DashboardDao::kUpcomingWindowMs);
+  ASSERT_EQ(ids(cards), QStringList{"card"});
+  EXPECT_EQ(cards.front().label, "card-card");
+  EXPECT_DOUBLE_EQ(cards.front().amount, 6 * 10 + 5);
+  EXPECT_EQ(cards.front().dueDateMs, localMs(2024, 6, 15));
+  EXPECT_EQ(cards.front().linkedCardId, QStringLiteral("card"));
+  EXPECT_FALSE(cards.front().reducesTab);
+  EXPECT_EQ(items.front().source, UpcomingBillSource::expense);
+  EXPECT_EQ(items.front().accountName, "acc-name");
+  // Within the first five by date, the card comes in on its day.
+  db.customStatement("UPDATE expenses SET date = date + 20 * 86400000 WHERE id IN ('bill-exp3', 'bill-exp4')");
+  EXPECT_EQ(ids(dash.upcomingBills(now, now + DashboardDao::kUpcomingWindowMs)),
+            (QStringList{"bill-exp0", "bill-exp1", "bill-exp2", "card", "bill-exp3"}));
 
-  // Past due: only charges without a subscription.
-  EXPECT_EQ(ids(dash.overdueCcCharges(now + DashboardDao::kDayMs)), QStringList{});
-  EXPECT_EQ(ids(dash.overdueCcCharges(now + DashboardDao::kDayMs + 1)), QStringList{"c1"});
+  // On the due day it is due today; the day after, next month's day.
+  EXPECT_EQ(dash.cardPaymentsDue(localMs(2024, 6, 15, 18), localMs(2024, 7, 30)).front().dueDateMs,
+            localMs(2024, 6, 15));
+  EXPECT_EQ(dash.cardPaymentsDue(localMs(2024, 6, 16, 9), localMs(2024, 7, 30)).front().dueDateMs,
+            localMs(2024, 7, 15));
+  // A due day past the month's end is its last day.
+  db.customStatement("UPDATE credit_cards SET due_day = 31 WHERE id = 'card'");
+  EXPECT_EQ(dash.cardPaymentsDue(localMs(2024, 6, 2), localMs(2024, 7, 30)).front().dueDateMs, localMs(2024, 6, 30));
+
+  // No charge is late by itself.
+  EXPECT_TRUE(dash.overdueCcCharges(now + 10 * DashboardDao::kDayMs).empty());
 }
 
 TEST_F(DashboardTest, SubscriptionDatesFollowTheirCycle) {
@@ -277,7 +305,12 @@ TEST_F(DashboardTest, LowBalanceNudgeComparesTheLatestWithTheNinetyDayAverage) {
   EXPECT_EQ(dash.getNudgeInfo(), std::nullopt);  // 750 is not below 0.75 x 1000
 }
 
-TEST_F(DashboardTest, NoActivityNudgeForAnEmptyLedger) {
+TEST_F(DashboardTest, NoActivityNudgeWaitsForAFirstEntryThatGrewOld) {
+  EXPECT_EQ(dash.getNudgeInfo(), std::nullopt) << "a new file has nothing to fall behind on";
+  auto r = MoneyReceivedCompanion::insert("r", "Payer", 20, clock.now(), clock.now());
+  db.insert(r);
+  EXPECT_EQ(dash.getNudgeInfo(), std::nullopt);
+  clock.advance(5 * DashboardDao::kDayMs + 1);
   const auto nudge = dash.getNudgeInfo();
   ASSERT_TRUE(nudge);
   EXPECT_EQ(nudge->id, "no_activity");

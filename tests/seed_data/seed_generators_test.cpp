@@ -42,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         GeneratorCase{SeedSection::bankAccounts, 28, {{"bank_snapshots", 28}}},
         GeneratorCase{SeedSection::creditCards, 14, {{"cc_reward_rates", 14}}},
         GeneratorCase{
-            SeedSection::income, 22, {{"income_periods", 18}, {"money_received", 4}, {"transaction_tags", 12}}},
+            SeedSection::income,
+            22,
+            {{"income_periods", 18}, {"money_received", 4}, {"transaction_tags", 12}}},
         GeneratorCase{SeedSection::bankTransactions,
                       206,
                       {{"bank_transfers", 30}, {"expenses", 190}, {"money_received", 46}, {"transaction_tags", 37}}},
@@ -63,8 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {"goal_allocations", 3},
                        {"investment_accounts", 1},
                        {"investment_snapshots", 1}}},
-        GeneratorCase{SeedSection::recurringBills, 9, {{"recurring_bills", 9}}},
-        GeneratorCase{SeedSection::subscriptions, 7, {{"subscriptions", 7}}},
+        // On 2026-03-18: the planned transfers of the 2nd and 3rd of January,
+        // February and March made (6, each with its two sides).
+        GeneratorCase{SeedSection::recurringBills,
+                      9,
+                      {{"recurring_bills", 9}, {"bank_transfers", 6}, {"expenses", 6}, {"money_received", 6}}},
+        // This month's charges of the days that have come (1, 5, 8, 14, 18).
+        GeneratorCase{SeedSection::subscriptions, 7, {{"subscriptions", 7}, {"cc_charges", 5}}},
         GeneratorCase{SeedSection::ccCharges, 278, {{"cc_charges", 260}, {"cc_payments", 18}, {"expenses", 18}}},
         GeneratorCase{SeedSection::extendedHistory,
                       314,
@@ -133,13 +140,29 @@ TEST_F(GeneratorsTest, IncomeHasTaggedBiweeklyPaychecksAndNinetyPercentFreelance
   EXPECT_EQ(people.front().text("source").section(" (", 0, 0), people.back().text("source").section(" (", 0, 0));
 }
 
+TEST_F(GeneratorsTest, BillsAndSubscriptionsArePaidOnTimeUpToToday) {
+  run(SeedSection::recurringBills);
+  run(SeedSection::subscriptions);
+  run(SeedSection::income);
+  // 2026-03-18: the seven bills of January and February, and the five of
+  // March due by the 18th, each paid from checking on its day.
+  EXPECT_EQ(rows("recurring_bill_payments", QStringLiteral("status = 'posted' AND paid_from_account_id = '%1'")
+                                                .arg(ids.checkingId)),
+            19);
+  EXPECT_EQ(rows("subscription_charges"), 5);
+  EXPECT_EQ(rows("cc_charges", "status = 'billed' AND subscription_id IS NOT NULL"), 5);
+  EXPECT_EQ(rows("paycheck_presets"), 1);
+  EXPECT_EQ(rows("income_periods", "preset_id IS NOT NULL"), 12);
+}
+
 TEST_F(GeneratorsTest, BankTransactionsHitTheirGroupTotalsAndDates) {
   run(SeedSection::bankTransactions);
-  // Every transfer is pending; the paying side's category follows the target.
-  EXPECT_EQ(rows("bank_transfers", "is_pending = 1"), 30);
+  // Every transfer has posted (a well-kept file); the paying side's category
+  // follows the target.
+  EXPECT_EQ(rows("bank_transfers", "is_pending = 0"), 30);
   EXPECT_EQ(rows("expenses",
                  "transfer_id IS NOT NULL AND category_id = 'savings-transfers' AND "
-                 "bank_status = 'pending'"),
+                 "bank_status IS NULL"),
             24);
   EXPECT_EQ(rows("expenses",
                  "transfer_id IS NOT NULL AND category_id = 'internal-transfer' AND "

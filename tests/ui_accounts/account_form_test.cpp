@@ -33,7 +33,8 @@ TEST_F(AccountFormTest, AddWritesAccountAndFirstSnapshot) {
   EXPECT_EQ(all[0].name, "Rainy Day");
   EXPECT_EQ(all[0].accountType, "savings");
   EXPECT_DOUBLE_EQ(*all[0].lastBalance, 1250.5);
-  EXPECT_EQ(*all[0].lastSnapshotDate, clock.now());
+  // The balance at the start of the day: today's entries count after it.
+  EXPECT_EQ(*all[0].lastSnapshotDate, test::nyMs(2025, 3, 12));
 }
 
 TEST_F(AccountFormTest, FieldErrorsBlockTheSave) {
@@ -190,6 +191,24 @@ TEST_F(AccountFormTest, CustomTypeRoundTrip) {
   again->save();
   pumpEvents(3);
   EXPECT_EQ(account(id).accountType, "other");
+}
+
+TEST_F(AccountFormTest, AnEditKeepsTheStoredValuesTheFormDoesNotShow) {
+  // Set up in onboarding or imported: a free-text institution and a currency.
+  const QString id = addAccount("Euro Checking", "checking");
+  db().customStatement("UPDATE bank_accounts SET institution = 'Caisse Locale', currency = 'EUR' WHERE id = ?1", {id});
+  shownWindow(900);
+  AddEditBankAccountOptions o;
+  o.account = account(id);
+  auto* s = open(o);
+  field(s, "accountName")->setText("Euro Everyday");
+  s->save();
+  pumpEvents(3);
+  const auto row = db().selectOne<BankAccount>("WHERE id = ?", {id});
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->name, "Euro Everyday");
+  EXPECT_EQ(row->institution, QStringLiteral("Caisse Locale"));
+  EXPECT_EQ(row->currency, "EUR");
 }
 
 TEST_F(AccountFormTest, GoalSwitchNeedsAnotherAccount) {

@@ -526,6 +526,8 @@ TEST_F(DashboardUi, ProtectNowChecksAgainWhenThePinScreenCloses) {
 
 TEST_F(DashboardUi, DismissingTheNudgeStoresItForADay) {
   addBank();
+  // The last entry was a week ago.
+  db().insert(ExpensesCompanion::insert("old", "Shop", 12, kScreenNow - 7 * 86'400'000, kScreenNow - 7 * 86'400'000));
   DashboardScreen* s = open();
   ASSERT_TRUE(s->nudge().has_value());
   EXPECT_EQ(s->nudge()->id, QStringLiteral("no_activity"));
@@ -534,6 +536,17 @@ TEST_F(DashboardUi, DismissingTheNudgeStoresItForADay) {
   EXPECT_FALSE(s->nudge().has_value());
   EXPECT_FALSE(s->nudgeLoading());
   EXPECT_EQ(config("nudge_dismissed_no_activity"), QString::number(kScreenNow + 86'400'000));
+}
+
+TEST_F(DashboardUi, TheNoActivityNudgeFollowsANewEntryWithoutARestart) {
+  addBank();
+  db().insert(ExpensesCompanion::insert("old", "Shop", 12, kScreenNow - 7 * 86'400'000, kScreenNow - 7 * 86'400'000));
+  DashboardScreen* s = open();
+  ASSERT_TRUE(s->nudge().has_value());
+  EXPECT_EQ(s->nudge()->id, QStringLiteral("no_activity"));
+  db().insert(ExpensesCompanion::insert("new", "Cafe", 4, kScreenNow, kScreenNow));
+  settle();
+  EXPECT_FALSE(s->nudge().has_value());
 }
 
 TEST_F(DashboardUi, RefreshHoldsSixHundredMsAfterTheReload) {

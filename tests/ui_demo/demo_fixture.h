@@ -92,7 +92,8 @@ class DemoTest : public OnboardingTest {
     return result.value_or(QStringLiteral("no answer"));
   }
 
-  QString demoPath() const { return folders.documents() + QStringLiteral("/demo.db"); }
+  QString demoPath() const { return folders.cache() + QStringLiteral("/demo.db"); }
+  QString documentsDemoPath() const { return folders.documents() + QStringLiteral("/demo.db"); }
   QWidget* chrome(const char* name) const { return app_->findChild<QWidget*>(QString::fromLatin1(name)); }
   bool ringShown() const {
     auto* ring = app_->findChild<DemoPulsingRing*>();

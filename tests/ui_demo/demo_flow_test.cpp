@@ -3,6 +3,7 @@
 #include <QToolButton>
 
 #include "demo_fixture.h"
+#include "features/settings/seed_data_service.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/form_dialog_helper.h"
 
@@ -350,6 +351,51 @@ TEST_F(DemoFlow, Gallery) {
     DemoSessionService::instance().teardown();
     settle();
   }
+}
+
+}  // namespace cw::test
+
+namespace cw::test {
+
+// The demo on its real seed data, at 1280x800: the ring circles the control
+// each of the first tour steps names, and home has nothing late.
+TEST_F(DemoFlow, OnTheRealDemoDataTheRingCirclesTheNamedControlAndHomeHasNothingLate) {
+  DemoSessionService::Services s = DemoSessionService::instance().services();
+  s.seeder = [](AppDatabase& db, const std::function<bool(const DemoSeedEvent&)>& onEvent) {
+    if (const auto error = SeedDataService::seedFullDemo(db, [&] { return onEvent({false, QString()}); }))
+      onEvent({true, *error});
+  };
+  DemoSessionService::instance().configure(std::move(s));
+  app(1280, 800);
+  ASSERT_EQ(launch(CallerContext::settings), std::nullopt);
+  nav()->pushNamedAndRemoveAll("/dashboard");
+  settle();
+  ASSERT_TRUE(waitFor([&] { return app().findChild<QWidget*>("payNowTile") != nullptr; }));
+  settle();
+  saveGalleryShot(&app(), "demo_home_1280");
+  for (QLabel* l : app().findChildren<QLabel*>())
+    EXPECT_FALSE(l->isVisible() && l->text().endsWith(QStringLiteral("d late"))) << l->text().toStdString();
+
+  nav()->pushNamed("/settings/bank-accounts");
+  settle();
+  DemoState::instance().setTourActive(true);
+  const auto& steps = demoTourSteps();
+  for (int step : {0, 1, 2, 3}) {
+    SCOPED_TRACE(step);
+    DemoState::instance().setTourStep(step);
+    DemoState::instance().setTourHighlight(*steps[static_cast<size_t>(step)].highlight);
+    settle();
+    auto* overlay = app().findChild<DemoHighlightOverlay*>();
+    ASSERT_TRUE(overlay);
+    QWidget* control = overlay->ringControl();
+    ASSERT_TRUE(control) << steps[static_cast<size_t>(step)].ringOn.toStdString();
+    const QPoint want = control->mapToGlobal(control->rect().center());
+    const QPoint got = overlay->ring()->mapToGlobal(overlay->ring()->rect().center());
+    EXPECT_LE((want - got).manhattanLength(), 2);
+    if (step == 1) saveGalleryShot(&app(), "demo_tour_ring_expense_1280");
+  }
+  DemoSessionService::instance().teardown();
+  settle();
 }
 
 }  // namespace cw::test

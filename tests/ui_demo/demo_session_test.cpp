@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFileInfo>
 
 #include "demo_fixture.h"
@@ -7,13 +8,19 @@ namespace cw::test {
 
 namespace {
 
+void writeLeftFile(const QString& path) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("left");
+}
+
 int markerRows() {
   return static_cast<int>(AppSession::current()->database().customSelect(QStringLiteral("SELECT v FROM demo_marker")).size());
 }
 
 }  // namespace
 
-TEST_F(DemoTest, LaunchSeedsOnceKeepsChangesAndReseedsWhenTheFileVersionOrKeyIsGone) {
+TEST_F(DemoTest, EachLaunchSeedsAFreshFileInTheCacheFolderThatLeavingDeletes) {
   app();
   ASSERT_EQ(launch(CallerContext::welcomeQuiz), std::nullopt);
   EXPECT_EQ(seedRuns, 1);
@@ -22,6 +29,8 @@ TEST_F(DemoTest, LaunchSeedsOnceKeepsChangesAndReseedsWhenTheFileVersionOrKeyIsG
   EXPECT_TRUE(DemoState::instance().isDemoMode());
   ASSERT_TRUE(AppSession::isUnlocked());
   EXPECT_TRUE(QFileInfo::exists(demoPath()));
+  EXPECT_FALSE(QFileInfo::exists(documentsDemoPath())) << "nothing of the demo goes to the user's documents";
+  EXPECT_FALSE(QFileInfo::exists(folders.documents())) << "the documents folder is not even made";
   // A random per-install key, never a fixed one.
   const std::optional<QString> key = store.read("demo_database_key");
   ASSERT_TRUE(key.has_value());
@@ -31,36 +40,37 @@ TEST_F(DemoTest, LaunchSeedsOnceKeepsChangesAndReseedsWhenTheFileVersionOrKeyIsG
   DemoSessionService::instance().teardown();
   EXPECT_FALSE(AppSession::isUnlocked());
   EXPECT_FALSE(prefs.contains("demo_mode_active"));
+  EXPECT_FALSE(QFileInfo::exists(demoPath())) << "leaving the demo deletes its file";
 
-  // The second launch opens the same file: the change is still there.
+  // The next launch seeds a new file, dated around its own day.
   ASSERT_EQ(launch(CallerContext::welcomeQuiz), std::nullopt);
-  EXPECT_EQ(seedRuns, 1);
-  EXPECT_EQ(markerRows(), 1);
+  EXPECT_EQ(seedRuns, 2);
+  EXPECT_EQ(markerRows(), 0);
+  EXPECT_EQ(store.read("demo_database_key"), key) << "the key stays";
   DemoSessionService::instance().teardown();
+  EXPECT_FALSE(QFileInfo::exists(demoPath()));
 
-  struct Case {
-    const char* what;
-    std::function<void()> breakIt;
-  };
-  const Case cases[] = {
-      {"version missing", [&] { prefs.remove("demo_seed_version"); }},
-      {"other version", [&] { prefs.setInt("demo_seed_version", 2); }},
-      {"file deleted by hand", [&] { QFile::remove(demoPath()); }},
-      {"key gone from the store", [&] { store.remove("demo_database_key"); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_EQ(launch(CallerContext::welcomeQuiz), std::nullopt);
-    AppSession::current()->database().executeScript(QStringLiteral("INSERT INTO demo_marker VALUES ('x')"));
-    DemoSessionService::instance().teardown();
-    const int before = seedRuns;
-    c.breakIt();
-    ASSERT_EQ(launch(CallerContext::welcomeQuiz), std::nullopt);
-    EXPECT_EQ(seedRuns, before + 1);
-    EXPECT_EQ(markerRows(), 0) << "a reseed starts from a new file";
-    EXPECT_EQ(prefs.getInt("demo_seed_version"), 1);
-    DemoSessionService::instance().teardown();
-  }
+  // A file left by a closed program (and one an earlier version left in the
+  // documents folder) is deleted at the next start; the exit deletes it too.
+  QDir().mkpath(folders.cache());
+  QDir().mkpath(folders.documents());
+  for (const QString& f : QStringList{demoPath(), demoPath() + "-wal", documentsDemoPath()}) writeLeftFile(f);
+  prefs.setString("demo_mode_active", "1");
+  DemoSessionService::recoverOnStartup(prefs, folders);
+  EXPECT_FALSE(QFileInfo::exists(demoPath()));
+  EXPECT_FALSE(QFileInfo::exists(demoPath() + "-wal"));
+  EXPECT_FALSE(QFileInfo::exists(documentsDemoPath()));
+  EXPECT_FALSE(prefs.contains("demo_mode_active"));
+  ASSERT_EQ(launch(CallerContext::welcomeQuiz), std::nullopt);
+  DemoSessionService::instance().removeDemoFiles();
+  EXPECT_FALSE(QFileInfo::exists(demoPath())) << "program exit";
+}
+
+TEST_F(DemoTest, AStartupWithoutADemoStampLeavesADocumentsFileNamedDemoAlone) {
+  QDir().mkpath(folders.documents());
+  writeLeftFile(documentsDemoPath());
+  DemoSessionService::recoverOnStartup(prefs, folders);
+  EXPECT_TRUE(QFileInfo::exists(documentsDemoPath()));
 }
 
 TEST_F(DemoTest, TheFirstSeedErrorFailsTheLaunchAndCleansUp) {
@@ -100,10 +110,10 @@ TEST_F(DemoTest, TeardownRoutesPerCallerAndStartupRecoveryEndsALeftSession) {
 
   // A program closed mid-demo: the next start drops the flag and the session.
   ASSERT_EQ(launch(CallerContext::welcomeQuiz), std::nullopt);
-  DemoSessionService::recoverOnStartup(prefs);
+  DemoSessionService::recoverOnStartup(prefs, folders);
   EXPECT_FALSE(prefs.contains("demo_mode_active"));
   EXPECT_FALSE(AppSession::isUnlocked());
-  EXPECT_TRUE(QFileInfo::exists(demoPath())) << "the demo file stays";
+  EXPECT_FALSE(QFileInfo::exists(demoPath())) << "the demo file goes with its session";
 }
 
 TEST_F(DemoTest, FromSettingsTheRealSessionIsLockedFirstAndALockEndsTheDemo) {
@@ -135,6 +145,7 @@ TEST_F(DemoTest, FromSettingsTheRealSessionIsLockedFirstAndALockEndsTheDemo) {
   EXPECT_FALSE(DemoState::instance().isDemoMode());
   EXPECT_FALSE(prefs.contains("demo_mode_active"));
   EXPECT_TRUE(chrome("demoBanner")->isHidden());
+  EXPECT_FALSE(QFileInfo::exists(demoPath())) << "a lock ends the demo file with the demo";
 
   // The unlock opens the real account again, with the real row and no banner.
   ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);

@@ -371,19 +371,18 @@ TEST_F(AllTxTest, OneAccountFilterBarHasOnlyTheKind) {
 }
 
 TEST_F(AllTxTest, BreakdownAndMonthFigures) {
-  AccountSnapshotSummary sum;
-  sum.snapshotBalance = 1000;
-  sum.snapshotDateMs = localMs(2024, 6, 1);
-  sum.incomeSinceSnapshot = 200;
-  sum.pendingIncome = 50;
-  sum.expensesSinceSnapshot = 300;
-  sum.pendingCcPayments = 25;
-  sum.pendingExpenses = 25;
+  AccountBalanceTerms sum;
+  sum.anchorBalance = 1000;
+  sum.anchorDateMs = localMs(2024, 6, 1);
+  sum.income = 200;
+  sum.spentPosted = 300;
+  sum.pendingOut = 50;
+  sum.estimate = 850;
   std::unique_ptr<QWidget> b(makeBalanceBreakdown(sum));
   EXPECT_EQ(balanceBreakdownTexts(b.get()),
-            QStringList({"$1,000.00|snapshot\nJun 1, 2024", "$250.00|income", "$300.00|expenses", "$50.00|pending",
-                         "$900.00|available"}));
-  sum.pendingCcPayments = sum.pendingExpenses = 0;
+            QStringList({"$1,000.00|snapshot\nJun 1, 2024", "$200.00|income", "$300.00|expenses", "$50.00|pending",
+                         "$850.00|available"}));
+  sum.pendingOut = 0;
   std::unique_ptr<QWidget> noPending(makeBalanceBreakdown(sum));
   EXPECT_EQ(balanceBreakdownTexts(noPending.get()).size(), 4);
 

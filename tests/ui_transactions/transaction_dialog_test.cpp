@@ -423,3 +423,46 @@ TEST_F(DialogTest, ExpenseDialogGetsItsSidePanel) {
 }
 
 }  // namespace
+
+namespace cw {
+namespace {
+
+class DraftLockTest : public test::TransactionTest {};
+
+TEST_F(DraftLockTest, ALockClearsTheRememberedInputWhetherTheDialogWasClosedOrStillOpen) {
+  // The wiring the program uses adds the lock's clearing.
+  registerTransactionScreens({.startCheckpoint = [] {}});
+  addAccount("Checking", "primary");
+  AdvancedTransactionDialog* d = open();
+  type(d->bankForm()->merchantEdit(), "pharmacy");
+  type(d->bankForm()->amountEdit(), "61.20");
+  d->bankForm()->notesEdit()->setPlainText("private note");
+  d->close();
+  pumpEvents();
+  ASSERT_EQ(TransactionDraft::bankMerchant, "Pharmacy");
+  AppSession::clear();
+  EXPECT_TRUE(TransactionDraft::bankMerchant.isEmpty());
+  EXPECT_TRUE(TransactionDraft::bankAmount.isEmpty());
+  EXPECT_TRUE(TransactionDraft::bankNotes.isEmpty());
+  EXPECT_FALSE(TransactionDraft::bankAccountId);
+}
+
+TEST_F(DraftLockTest, AFormStillOpenAtTheLockWritesNothingBackWhenItCloses) {
+  registerTransactionScreens({.startCheckpoint = [] {}});
+  addCard("Visa");
+  AdvancedTransactionDialog* d = open();
+  d->switchType(false);
+  pumpEvents();
+  ASSERT_NE(d->ccForm(), nullptr);
+  type(d->ccForm()->merchantEdit(), "clinic");
+  type(d->ccForm()->amountEdit(), "120");
+  AppSession::clear();
+  window.reset();  // the lock's return to the PIN screen ends the dialog
+  pumpEvents();
+  EXPECT_TRUE(TransactionDraft::ccMerchant.isEmpty());
+  EXPECT_TRUE(TransactionDraft::ccAmount.isEmpty());
+  EXPECT_FALSE(TransactionDraft::ccCardId);
+}
+
+}  // namespace
+}  // namespace cw

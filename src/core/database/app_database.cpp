@@ -361,6 +361,14 @@ int AppDatabase::deleteWhere(const TableInfo& info, const QString& where, const 
   return changes;
 }
 
+Subscription AppDatabase::watchChanges(const QStringList& tables, std::function<void()> changed) {
+  // The first run comes on the next turn, so a write between the caller's
+  // own read and that turn is never missed (at the price of one extra read).
+  return watch<int>(
+      tables, [] { return 0; }, [changed = std::move(changed)](const int&) { if (changed) changed(); },
+      [](const std::exception&) {});
+}
+
 void AppDatabase::markTablesUpdated(const QStringList& tables) {
   for (const QString& t : tables) recordWrite(t);
 }

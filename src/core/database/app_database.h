@@ -206,6 +206,9 @@ class AppDatabase {
                                        std::function<void(const T&)> onData, ErrorHandler onError = {}) {
     return notifier_.watchEach(readsFrom, liveRun<T>(std::move(query), std::move(onData), std::move(onError), true));
   }
+  // Calls `changed` on the next turn and after each later commit touching
+  // `tables`: for screens that read once and must follow later writes.
+  [[nodiscard]] Subscription watchChanges(const QStringList& tables, std::function<void()> changed);
   // Announces tables as changed (for writes made outside this object).
   void markTablesUpdated(const QStringList& tables);
   ChangeNotifier& notifier() { return notifier_; }

@@ -46,9 +46,17 @@ QString spendingExpenseRowSql() {
              "                          CROSS JOIN expenses p ON p.id = xs.expense_id WHERE xs.is_hidden = 0)");
 }
 
+// A card's opening balance (written when the card is set up) is debt from
+// before, not spending of the day it was entered.
+QString notOpeningBalanceChargeSql(const QString& prefix) {
+  return QStringLiteral("NOT (") + prefix + QStringLiteral("merchant = 'Opening Balance' AND ") + prefix +
+         QStringLiteral("category_id IS NULL AND ") + prefix + QStringLiteral("subscription_id IS NULL)");
+}
+
 QString spendingChargeRowSql(const QString& prefix) {
   return u'+' + prefix + QStringLiteral("is_hidden = 0 AND +") + prefix +
-         QStringLiteral("status IN ('billed', 'paid') AND ") + prefix + QStringLiteral("amount > 0");
+         QStringLiteral("status IN ('billed', 'paid') AND ") + prefix + QStringLiteral("amount > 0 AND ") +
+         notOpeningBalanceChargeSql(prefix);
 }
 
 QString splitSpendRowsSql(const PeriodCondition& period) {

@@ -362,14 +362,20 @@ BalanceMathView balanceMathView(const AccountPageData& p) {
                term(available - bank, QStringLiteral("difference to check"), true)};
     return v;
   }
-  // The result is the estimate itself: the terms explain it, they are not summed.
-  v.items = {term(s->snapshotBalance, QStringLiteral("snapshot ") + date),
+  // The terms are the estimate's own (from its first snapshot, by its rule
+  // for pending rows), so they add up to the headline.
+  const auto& t = p.balanceTerms;
+  if (!t) {
+    v.items = {term(available, QStringLiteral("available"), true)};
+    return v;
+  }
+  v.items = {term(t->anchorBalance, QStringLiteral("snapshot ") + formatShortDate(t->anchorDateMs)),
              op(QStringLiteral("+")),
-             term(s->incomeSinceSnapshot, QStringLiteral("income since")),
+             term(t->income, QStringLiteral("income since")),
              op(minus()),
-             term(s->expensesSinceSnapshot, QStringLiteral("spent since")),
+             term(t->spentPosted, QStringLiteral("spent since")),
              op(minus()),
-             term(s->pendingExpenses + s->pendingCcPayments - s->pendingIncome, QStringLiteral("pending")),
+             term(t->pendingOut, QStringLiteral("pending")),
              op(QStringLiteral("=")),
              term(available, QStringLiteral("available"), true)};
   return v;

@@ -1,5 +1,7 @@
 #include "features/accounts/account_page_provider.h"
 
+#include "core/error_logger.h"
+
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "shared/utils/provider_support.h"
@@ -86,6 +88,13 @@ void AccountPageProvider::subscribeCard() {
 void AccountPageProvider::applyEstimates(const std::vector<AccountEstimatedBalance>& list) {
   for (const AccountEstimatedBalance& e : list)
     if (e.account.id == data_.accountId) data_.estimate = e;
+  if (data_.estimate) {
+    try {
+      data_.balanceTerms = balanceDao(db_).balanceTerms(data_.estimate->account);
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("Account page (balance terms)"), e);
+    }
+  }
   data_.loaded = true;
   notify();
 }

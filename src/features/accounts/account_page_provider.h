@@ -28,6 +28,7 @@ struct AccountPageData {
   // Bank.
   std::optional<AccountEstimatedBalance> estimate;
   std::optional<AccountSnapshotSummary> snapshotSummary;
+  std::optional<AccountBalanceTerms> balanceTerms;  // the estimate's own terms, with each estimate
   std::optional<BankAccount> bankAccount;  // absent until delivered and while hidden
   std::vector<AccountTransaction> recentTransactions;
   // Card.

@@ -1,5 +1,7 @@
 #include "features/accounts/bank_account_form_logic.h"
 
+#include <QDateTime>
+
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 
@@ -65,6 +67,10 @@ std::optional<QString> resolveInstitutionForSave(InstitutionsDao& dao, const std
   }
   if (*selection == QLatin1String(kLocalBankInstitutionId)) return selection;
   return std::nullopt;
+}
+
+qint64 startingSnapshotTime(qint64 nowMs) {
+  return QDateTime::fromMSecsSinceEpoch(nowMs).date().startOfDay().toMSecsSinceEpoch();
 }
 
 QString addBankAccountWithSnapshot(AppDatabase& db, const NewBankAccount& account, double startingBalance,

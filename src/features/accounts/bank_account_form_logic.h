@@ -66,6 +66,11 @@ struct BankAccountFormValues {
   bool operator==(const BankAccountFormValues&) const = default;
 };
 
+// A new account's starting balance is its balance at the start of the day
+// it is added (local midnight), as onboarding stamps it: entries dated that
+// day (dates are whole days) count after it, on its page and in the TAB alike.
+qint64 startingSnapshotTime(qint64 nowMs);
+
 // Inserts the account and its starting balance as the first snapshot in
 // one transaction, so a failure leaves neither. Returns the new id.
 QString addBankAccountWithSnapshot(AppDatabase& db, const NewBankAccount& account, double startingBalance,

@@ -95,6 +95,20 @@ class SessionAnalyticsSource final : public AnalyticsSource {
         .watchAllTags([done](const std::vector<Tag>& tags) { if (done) done(!tags.empty()); },
                       [fail](const std::exception& e) { if (fail) fail(e); });
   }
+
+  Subscription watchFigureTables(std::function<void()> changed) override {
+    AppSession* session = AppSession::current();
+    if (!session) return {};
+    // Net worth snapshots are left out: loading the figures writes one.
+    QStringList tables = AnalyticsDao::monthlySummaryTables();
+    for (const QStringList* more : {&AnalyticsDao::breakdownTables(), &AnalyticsDao::netWorthTables()})
+      for (const QString& t : *more)
+        if (!tables.contains(t)) tables << t;
+    for (const char* t : {"credit_cards", "investment_accounts", "four_oh_one_k_contributions", "tags",
+                          "transaction_tags"})
+      if (!tables.contains(QLatin1String(t))) tables << QString::fromLatin1(t);
+    return session->database().watchChanges(tables, std::move(changed));
+  }
 };
 
 }  // namespace
@@ -111,6 +125,13 @@ AnalyticsProvider::AnalyticsProvider(std::shared_ptr<AnalyticsSource> source,
   loadYearSoFar();
   loadHasTags();
   load();
+  QPointer<AnalyticsProvider> self(this);
+  figureTables_ = source_->watchFigureTables([self] {
+    if (!self || self->disposed_) return;
+    self->loadNetWorth();
+    self->loadYearSoFar();
+    self->load();
+  });
 }
 
 void AnalyticsProvider::notify() {
@@ -154,6 +175,7 @@ void AnalyticsProvider::setPeriod(const AnalyticsPeriod& period) {
 void AnalyticsProvider::dispose() {
   disposed_ = true;
   tags_.cancel();
+  figureTables_.cancel();
 }
 
 void AnalyticsProvider::loadNetWorth() {

@@ -59,15 +59,21 @@ class AnalyticsSource {
   virtual void loadMonthlyTotals(qint64 from, qint64 to, Done<std::vector<MonthlyExpenseTotal>> done, Fail fail) = 0;
   // The first answer of the live tag list: whether any tag exists.
   [[nodiscard]] virtual Subscription firstHasTags(Done<bool> done, Fail fail) = 0;
+  // Calls `changed` after each later write to a table the figures read.
+  [[nodiscard]] virtual Subscription watchFigureTables(std::function<void()> changed) {
+    (void)changed;
+    return {};
+  }
 };
 
 // Reads the database of the current session; without one every read fails.
 std::shared_ptr<AnalyticsSource> sessionAnalyticsSource();
 
 // The figures of the insights screen for one period, with net worth, the
-// year so far and whether tags exist (read once per provider). Nothing is
-// live: `load` reads again on a period change, a retry, after the category
-// view closes and after a category edit. Only the latest load may store its
+// year so far and whether tags exist. `load` reads again on a period change,
+// a retry, after the category view closes and after a category edit; a
+// write to any table the figures read loads everything again, so a paycheck
+// logged on another tab shows at once. Only the latest load may store its
 // results (generation counter); `changed` is never emitted after dispose.
 class AnalyticsProvider : public QObject, public CategoryEditing {
   Q_OBJECT
@@ -134,6 +140,7 @@ class AnalyticsProvider : public QObject, public CategoryEditing {
   std::optional<YearSoFar> yearSoFar_;
   bool hasTags_ = false;
   Subscription tags_;
+  Subscription figureTables_;
 };
 
 }  // namespace cw

@@ -16,6 +16,8 @@ struct DemoTourStep {
   std::optional<Qt::Alignment> highlight;
   std::optional<QString> hint;
   QVariantMap prefill;  // empty: nothing offered to the next form
+  // The control the ring circles (its object name); empty: the alignment.
+  QString ringOn;
 };
 
 const std::vector<DemoTourStep>& demoTourSteps();

@@ -22,6 +22,18 @@ namespace {
 
 const QString activeKey() { return QString::fromLatin1(DemoSessionService::kActiveKey); }
 
+QStringList demoFiles(const QString& path) {
+  return {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"), path + QStringLiteral("-journal")};
+}
+
+// Quietly: a file that cannot go now goes at the next start.
+void removeQuietly(const QString& path) {
+  for (const QString& file : demoFiles(path))
+    if (QFileInfo::exists(file)) QFile::remove(file);
+}
+
+QString demoPathIn(const KnownFolders& folders) { return folders.cache() + QStringLiteral("/demo.db"); }
+
 }  // namespace
 
 DemoSessionService& DemoSessionService::instance() {
@@ -29,7 +41,14 @@ DemoSessionService& DemoSessionService::instance() {
   return service;
 }
 
-QString DemoSessionService::demoDatabasePath() const { return services_.folders->documents() + QStringLiteral("/demo.db"); }
+// The app's own cache folder, never the user's documents: the file is
+// rebuilt at each start of the demo and deleted when it ends.
+QString DemoSessionService::demoDatabasePath() const { return demoPathIn(*services_.folders); }
+
+void DemoSessionService::removeDemoFiles() {
+  demoOpen_ = false;
+  if (services_.folders) removeQuietly(demoDatabasePath());
+}
 
 bool DemoSessionService::needsReseed(const QString& path, bool keyIsNew) const {
   // A file sealed with a lost key cannot be opened again.
@@ -68,23 +87,24 @@ void DemoSessionService::openDemo() {
     key = crypto::randomKey();
     store.writeSecret(QString::fromLatin1(kKeyName), *key);
   }
-  const bool reseed = needsReseed(path, keyIsNew);
-  if (reseed && QFileInfo::exists(path)) {
-    for (const QString& side : QStringList{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"),
-                                path + QStringLiteral("-journal")}) {
-      if (QFileInfo::exists(side) && !QFile::remove(side))
-        throw StateError(QStringLiteral("Could not delete the old demo database"));
-    }
+  // Every demo starts from a new file, seeded around today's date.
+  for (const QString& side : demoFiles(path)) {
+    if (QFileInfo::exists(side) && !QFile::remove(side))
+      throw StateError(QStringLiteral("Could not delete the old demo database"));
   }
+  const bool reseed = needsReseed(path, keyIsNew);
   QDir().mkpath(QFileInfo(path).absolutePath());
   QByteArray raw = key->toByteArray();
   auto db = std::make_shared<AppDatabase>(openEncryptedDatabaseAtPath(raw, path));
   wipeBytes(raw);
   db->customSelect(QStringLiteral("SELECT 1"));
   // Whatever session is still current is closed, never left open under the demo.
+  // The file at the path is the new one: clearing a former demo session keeps it.
+  demoOpen_ = false;
   if (AppSession::isUnlocked()) AppSession::clear();
   AppSession::initialize(db, key);
   demoDatabase_ = db;
+  demoOpen_ = true;
   if (reseed) seedAndStamp(*db);
   DemoState::instance().setDemoMode();
 }
@@ -147,10 +167,29 @@ void DemoSessionService::endOnLock() {
   }
 }
 
-void DemoSessionService::recoverOnStartup(Preferences& preferences) {
+void DemoSessionService::recoverOnStartup(Preferences& preferences, const KnownFolders& folders) {
+  removeQuietly(demoPathIn(folders));
+  // Earlier versions kept the demo under the documents folder; the seed
+  // stamp says this program wrote it.
+  if (preferences.contains(QString::fromLatin1(kSeedVersionKey))) {
+    removeQuietly(folders.documents() + QStringLiteral("/demo.db"));
+    preferences.remove(QString::fromLatin1(kSeedVersionKey));
+  }
   if (!preferences.contains(activeKey())) return;
   preferences.remove(activeKey());
   AppSession::clear();
+}
+
+void DemoSessionService::removeFilesWhenClosed() {
+  static const bool added = [] {
+    // Whatever ends the demo session (leaving, a lock, a failure) ends its file.
+    AppSession::addClearHook([] {
+      DemoSessionService& service = instance();
+      if (service.demoOpen_) service.removeDemoFiles();
+    });
+    return true;
+  }();
+  (void)added;
 }
 
 }  // namespace cw

@@ -51,7 +51,10 @@ class DemoSessionService {
   };
 
   static DemoSessionService& instance();
-  void configure(Services services) { services_ = std::move(services); }
+  void configure(Services services) {
+    services_ = std::move(services);
+    removeFilesWhenClosed();
+  }
   const Services& services() const { return services_; }
 
   // Calls `done` with nothing on success, else the failure message.
@@ -61,7 +64,12 @@ class DemoSessionService {
   // A lock during the demo ends demo mode; the lock clears the session.
   void endOnLock();
   // A demo left open by a closed program ends here.
-  static void recoverOnStartup(Preferences& preferences);
+  // Also deletes a demo file left by a closed program.
+  static void recoverOnStartup(Preferences& preferences, const KnownFolders& folders);
+  // Deletes the demo file whenever its session is cleared; once per process.
+  static void removeFilesWhenClosed();
+  // Deletes the demo file now (program exit).
+  void removeDemoFiles();
 
   QString demoDatabasePath() const;
   std::optional<CallerContext> caller() const { return caller_; }
@@ -76,6 +84,7 @@ class DemoSessionService {
   Services services_;
   std::optional<CallerContext> caller_;
   std::weak_ptr<AppDatabase> demoDatabase_;
+  bool demoOpen_ = false;  // the session on the demo file is current
 };
 
 }  // namespace cw

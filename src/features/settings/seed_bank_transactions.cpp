@@ -202,6 +202,8 @@ class Writer {
   void transfers(const QString& from, const QString& to, std::vector<int> days, double amount, const char* notes) {
     LogTransferOptions o;
     o.notes = QString::fromLatin1(notes);
+    // Days in the past have reached the other account: a well-kept file.
+    o.isPending = false;
     for (int day : days) {
       transfersDao(db_).logTransfer(amount, from, to, SeedDataService::ms(day), o);
       ++count_;

@@ -67,6 +67,7 @@ constexpr const char* kClearedTables[] = {
     "expenses",
     "expense_splits",
     "income_periods",
+    "paycheck_presets",
     "money_received",
     "loans",
     "loan_payments",
@@ -261,6 +262,19 @@ int SeedDataService::generateSection(AppDatabase& db, SeedSection section) {
     const SeedIds ids = seedEnsureFoundation(db);
     return runGenerator(db, section, ids);
   });
+}
+
+std::optional<QString> SeedDataService::seedFullDemo(AppDatabase& db, const std::function<bool()>& afterSection) {
+  try {
+    for (SeedSection section : seedPlaylist(SeedPlaylist::fullDemo).sections) {
+      generateSection(db, section);
+      if (afterSection && !afterSection()) return std::nullopt;
+    }
+    linkSeedLoanExpenses(db);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  }
+  return std::nullopt;
 }
 
 void SeedDataService::linkSeedLoanExpenses(AppDatabase& db) {

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "features/quests/quest_provider.h"
@@ -104,6 +105,11 @@ class SeedDataService {
 
   // Learns the sample loan merchants as payments of their loans.
   static void linkSeedLoanExpenses(AppDatabase& db);
+
+  // The demo household: every section of the full demo playlist, each in
+  // its own transaction, then the loan links. `afterSection` is asked after
+  // each section whether to go on. Returns the first failure's text.
+  static std::optional<QString> seedFullDemo(AppDatabase& db, const std::function<bool()>& afterSection);
 
   // Now minus `days` whole 24-hour periods, in epoch ms; reads the clock
   // on every call.

@@ -27,9 +27,23 @@ IncomePeriodInput period(const SeedIds& ids, const char* source, const char* typ
 int seedIncome(AppDatabase& db, const SeedIds& ids) {
   IncomeDao& income = incomeDao(db);
   int count = 0;
+  // The salary as a paycheck preset too, so the schedule expects the same
+  // next payday the home screen predicts.
+  PaycheckPresetInput preset;
+  preset.employer = QStringLiteral("Wyze");
+  preset.incomeType = QStringLiteral("salary");
+  preset.name = QStringLiteral("Wyze");
+  preset.payFrequency = QStringLiteral("biweekly");
+  preset.primaryAccountId = ids.checkingId;
+  preset.typicalNet = 7500;
+  preset.typicalGross = 10000;
+  const QString presetId = paycheckPresetsDao(db).insertPreset(preset);
   for (int day = 4; day <= 158; day += 14) {
     const IncomePeriodInput paycheck = period(ids, "Wyze", "salary", 10000, 7500, day);
     const QString id = income.insertIncomePeriod(paycheck, SeedDataService::ms(day + 14), SeedDataService::ms(day));
+    IncomePeriodsCompanion link;
+    link.presetId = std::optional<QString>(presetId);
+    db.update(link, "id = ?", {id});
     tagsDao(db).addTagToTransaction(ids.workTagId, id, QStringLiteral("income"));
     ++count;
   }

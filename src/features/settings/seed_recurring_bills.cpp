@@ -1,7 +1,12 @@
 #include "features/settings/seed_recurring_bills.h"
 
+#include <QDateTime>
+#include <algorithm>
+
+#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/schedule/schedule_dates.h"
 
 namespace cw {
 
@@ -10,6 +15,51 @@ namespace {
 // The billers' own account pages.
 constexpr char kDukeEnergyUrl[] = "https://www.duke-energy.com/";
 constexpr char kXfinityUrl[] = "https://www.xfinity.com/";
+
+// The months a well-kept file has settled: the two before this one, and
+// this one up to today.
+constexpr int kSeedSettledMonths = 3;
+
+QDate seedBillMonthStart(const QDate& today, int back) { return QDate(today.year(), today.month(), 1).addMonths(-back); }
+
+// The day limited to 1..28, as the schedule places it.
+QDate seedBillDueIn(const QDate& month, int day) { return QDate(month.year(), month.month(), std::clamp(day, 1, 28)); }
+
+qint64 seedBillMidnightMs(const QDate& d) { return localMidnight(d).toMSecsSinceEpoch(); }
+
+// Each due date so far paid on time from checking, so the demo opens on a
+// file with nothing late whatever day it starts.
+void payBillOnTime(AppDatabase& db, const QString& billId, double amount, int day, const SeedIds& ids) {
+  const QDate today = localDate(nowMs());
+  for (int back = kSeedSettledMonths - 1; back >= 0; --back) {
+    const QDate month = seedBillMonthStart(today, back);
+    const QDate due = seedBillDueIn(month, day);
+    if (due > today) continue;
+    BillPaymentInput p;
+    p.billId = billId;
+    p.billingMonth = seedBillMidnightMs(month);
+    p.datePaid = seedBillMidnightMs(due);
+    p.amountPaid = amount;
+    p.paidFromAccountId = ids.checkingId;
+    p.paidFromAccountType = QStringLiteral("bank_account");
+    recurringBillsDao(db).markAsPaid(p);
+  }
+}
+
+// Each past date of a monthly planned transfer made and posted, and linked.
+void makeTransfersOnTime(AppDatabase& db, const QString& scheduleId, double amount, int day, const QString& from,
+                         const QString& to) {
+  const qint64 now = nowMs();
+  const QDate today = localDate(now);
+  for (int back = kSeedSettledMonths - 1; back >= 0; --back) {
+    const qint64 due = seedBillMidnightMs(seedBillDueIn(seedBillMonthStart(today, back), day));
+    if (due >= now) continue;
+    LogTransferOptions o;
+    o.isPending = false;
+    const QString transferId = transfersDao(db).logTransfer(amount, from, to, due, o);
+    transfersDao(db).linkToSchedule(transferId, scheduleId);
+  }
+}
 
 }  // namespace
 
@@ -41,7 +91,7 @@ int seedRecurringBills(AppDatabase& db, const SeedIds& ids) {
     in.paymentMethod = QString::fromLatin1(b.method);
     if (b.notes) in.notes = QString::fromUtf8(b.notes);
     if (b.url) in.managementUrl = QString::fromLatin1(b.url);
-    bills.insertBill(in);
+    payBillOnTime(db, bills.insertBill(in), b.amount, b.day, ids);
     ++count;
   }
   struct Planned {
@@ -64,7 +114,7 @@ int seedRecurringBills(AppDatabase& db, const SeedIds& ids) {
     in.toAccountId = *p.to;
     in.frequency = QStringLiteral("monthly");
     in.notes = QString::fromLatin1(p.notes);
-    bills.insertTransfer(in);
+    makeTransfersOnTime(db, bills.insertTransfer(in), p.amount, p.day, ids.checkingId, *p.to);
     ++count;
   }
   return count;

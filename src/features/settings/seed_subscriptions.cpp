@@ -1,9 +1,38 @@
 #include "features/settings/seed_subscriptions.h"
 
+#include <QDateTime>
+#include <algorithm>
+
+#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/schedule/schedule_dates.h"
 
 namespace cw {
+
+namespace {
+
+// This month's charge, when its day has come, already on the card as billed
+// and recorded for the month, so nothing shows as late or waits to post.
+void chargeThisMonth(AppDatabase& db, const QString& subscriptionId, const QString& name, double amount, int day,
+                     const QString& cardId) {
+  const qint64 now = nowMs();
+  const QDate today = localDate(now);
+  const QDate month(today.year(), today.month(), 1);
+  const qint64 due = localMidnight(QDate(today.year(), today.month(), std::clamp(day, 1, 28))).toMSecsSinceEpoch();
+  if (due >= now) return;
+  const QString chargeId = dao::newId();
+  auto charge = CcChargesCompanion::insert(chargeId, cardId, name, amount, due, now);
+  charge.status = QStringLiteral("billed");
+  charge.subscriptionId = std::optional<QString>(subscriptionId);
+  db.insert(charge);
+  auto link = SubscriptionChargesCompanion::insert(dao::newId(), subscriptionId,
+                                                   localMidnight(month).toMSecsSinceEpoch(), now);
+  link.transactionLinkId = std::optional<QString>(chargeId);
+  db.insert(link);
+}
+
+}  // namespace
 
 int seedSubscriptions(AppDatabase& db, const SeedIds& ids) {
   struct Sub {
@@ -29,7 +58,8 @@ int seedSubscriptions(AppDatabase& db, const SeedIds& ids) {
     in.notifyEnabled = false;
     in.notifyDaysBefore = 1;
     in.isActive = true;
-    subscriptionsDao(db).insertSubscription(in);
+    const QString id = subscriptionsDao(db).insertSubscription(in);
+    chargeThisMonth(db, id, in.name, s.amount, int(s.day), *s.card);
     ++count;
   }
   return count;

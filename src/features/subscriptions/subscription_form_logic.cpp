@@ -190,7 +190,8 @@ QList<QDateTime> subscriptionPreviewDates(const SubscriptionFormValues& values, 
     return SubscriptionDateUtils::previewDates(isoWeekday(values.nextBillingDate), kCount, values.billingCycle,
                                                std::nullopt, now);
   return SubscriptionDateUtils::previewDates(values.billingDay, kCount, values.billingCycle,
-                                             values.nextBillingDate.toMSecsSinceEpoch(), now);
+                                             values.nextBillingDate.toMSecsSinceEpoch(),
+                                             SubscriptionDateUtils::previewFrom(now));
 }
 
 QString shortUsDate(const QDateTime& d) {

@@ -1,5 +1,6 @@
 #include "features/transactions/transaction_draft.h"
 
+#include "core/app_session.h"
 #include "shared/utils/provider_support.h"
 
 namespace cw {
@@ -30,6 +31,22 @@ void TransactionDraft::clearCc() {
   ccAmount.clear();
   ccNotes.clear();
   ccDate_ = clockNow();
+}
+
+void TransactionDraft::clearAll() {
+  clearBank();
+  clearCc();
+  bankDate_.reset();
+  ccDate_.reset();
+  ++generation_;
+}
+
+void TransactionDraft::clearAtLock() {
+  static const bool added = [] {
+    AppSession::addClearHook([] { clearAll(); });
+    return true;
+  }();
+  (void)added;
 }
 
 }  // namespace cw

@@ -29,10 +29,17 @@ struct TransactionDraft {
 
   static void clearBank();
   static void clearCc();
+  // Both halves, and a new generation: a form built before cannot write
+  // its input back. Runs when the session locks.
+  static void clearAll();
+  static int generation() { return generation_; }
+  // Makes clearAll run at every lock; once per process.
+  static void clearAtLock();
 
  private:
   static inline std::optional<QDateTime> bankDate_;
   static inline std::optional<QDateTime> ccDate_;
+  static inline int generation_ = 0;
 };
 
 }  // namespace cw

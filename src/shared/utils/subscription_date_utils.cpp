@@ -75,6 +75,10 @@ QList<QDateTime> SubscriptionDateUtils::previewDates(int billingDay, int count, 
   return monthlyPreview(billingDay, count, start);
 }
 
+QDateTime SubscriptionDateUtils::previewFrom(const QDateTime& now) {
+  return now.toLocalTime().date().startOfDay().addMSecs(-1);
+}
+
 QList<QDateTime> SubscriptionDateUtils::customPreviewDates(int count, int intervalDays, const QDateTime& start) {
   QList<QDateTime> out;
   const qint64 cutoff = nowMs() - kDayMs;

@@ -20,6 +20,11 @@ class SubscriptionDateUtils {
   // monthly on the billing day, clamped to short months.
   static QList<QDateTime> previewDates(int billingDay, int count, const QString& cycle, std::optional<qint64> anchorMs,
                                        const QDateTime& start);
+  // Where a form's "Upcoming dates" start for a billing day or anchor date:
+  // just before today's local midnight, so a billing date of today is listed
+  // first, as the pending charge made for a due date that has come is dated
+  // today. Weekly previews keep their own start.
+  static QDateTime previewFrom(const QDateTime& now);
   // Every `intervalDays` from start, keeping the dates after 24 hours ago.
   static QList<QDateTime> customPreviewDates(int count, int intervalDays, const QDateTime& start);
   // Less than 96 hours apart.

@@ -148,6 +148,49 @@ AccountEstimatedBalance BalanceDao::estimateFor(const BankAccountWithSnapshot& a
   return {account, estimate, mismatch ? std::optional<double>(recorded) : std::nullopt, mismatch};
 }
 
+std::optional<AccountBalanceTerms> BalanceDao::balanceTerms(const BankAccountWithSnapshot& account) {
+  if (!account.anchorBalance || !account.anchorSnapshotDate) return std::nullopt;
+  const qint64 now = nowMs();
+  const qint64 from = *account.anchorSnapshotDate;
+  AccountBalanceTerms t;
+  t.anchorBalance = *account.anchorBalance;
+  t.anchorDateMs = from;
+  t.income = incomeDao(db_).getAccountIncomeSinceSnapshot(account.id, from, now);
+  if (account.includeInTab) {
+    const double out = expensesDao(db_).getAccountLinkedExpensesTotal(account.id, from, now) +
+                       creditCardsDao(db_).getCcPaymentsForAccount(account.id, from, now);
+    // The same rows as the two sums above, those not yet posted at the bank.
+    t.pendingOut = dao::selectTotal(
+        db_,
+        "SELECT (SELECT COALESCE(SUM(amount), 0.0) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1 "
+        "AND date >= ?2 AND date <= ?3 AND cc_payment_id IS NULL AND bank_status = 'pending') + "
+        "(SELECT COALESCE(SUM(p.amount), 0.0) FROM cc_payments p JOIN credit_cards c ON c.id = p.card_id "
+        "AND c.is_hidden = 0 WHERE p.is_hidden = 0 AND p.bank_payment_status = 'pending' "
+        "AND p.source_bank_account_id = ?1 AND p.payment_date >= ?2 AND p.payment_date <= ?3) AS total",
+        {account.id, from, now});
+    t.spentPosted = out - t.pendingOut;
+  }
+  t.estimate = t.anchorBalance + t.income - t.spentPosted - t.pendingOut;
+  return t;
+}
+
+std::optional<AccountBalanceTerms> BalanceDao::balanceTerms(const QString& accountId) {
+  const auto account = bankAccountsDao(db_).getAccountById(accountId);
+  if (!account) return std::nullopt;
+  return balanceTerms(*account);
+}
+
+Subscription BalanceDao::watchBalanceTerms(const QString& accountId,
+                                           dao::OnData<std::optional<AccountBalanceTerms>> onData,
+                                           ErrorHandler onError) {
+  QStringList tables = tabTables();
+  for (const QString& t : BankAccountsDao::accountsWithSnapshotsTables())
+    if (!tables.contains(t)) tables << t;
+  return db_.watch<std::optional<AccountBalanceTerms>>(
+      tables, [*this, accountId]() mutable { return balanceTerms(accountId); }, std::move(onData),
+      std::move(onError));
+}
+
 std::vector<AccountEstimatedBalance> BalanceDao::computeEstimatedBalances(
     const std::vector<BankAccountWithSnapshot>& accounts) {
   std::vector<AccountEstimatedBalance> out;

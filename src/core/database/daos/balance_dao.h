@@ -25,6 +25,21 @@ struct AccountEstimatedBalance {
   bool operator==(const AccountEstimatedBalance&) const = default;
 };
 
+// The estimated balance written out as its terms, by the estimate's own rule:
+// the first snapshot, plus posted income since it, minus what left the
+// account since it. Money out counts at once whether posted or pending
+// (pendingOut is the pending part of it); pending money in counts once
+// posted. So anchorBalance + income - spentPosted - pendingOut = estimate.
+struct AccountBalanceTerms {
+  double anchorBalance = 0.0;
+  qint64 anchorDateMs = 0;
+  double income = 0.0;
+  double spentPosted = 0.0;
+  double pendingOut = 0.0;
+  double estimate = 0.0;
+  bool operator==(const AccountBalanceTerms&) const = default;
+};
+
 // Drifted accounts (mismatched and counted in the tab) and the newest
 // snapshot date over all accounts.
 struct SnapshotHealthSummary {
@@ -87,6 +102,12 @@ class BalanceDao {
   // One entry per visible bank account, in account list order.
   std::vector<AccountEstimatedBalance> computeEstimatedBalances(const std::vector<BankAccountWithSnapshot>& accounts);
   std::shared_ptr<AccountEstimatedBalancesStream> watchAccountEstimatedBalances();
+  // The terms of one account's estimate; none without a visible snapshot.
+  std::optional<AccountBalanceTerms> balanceTerms(const BankAccountWithSnapshot& account);
+  std::optional<AccountBalanceTerms> balanceTerms(const QString& accountId);
+  [[nodiscard]] Subscription watchBalanceTerms(const QString& accountId,
+                                               dao::OnData<std::optional<AccountBalanceTerms>> onData,
+                                               ErrorHandler onError = {});
   [[nodiscard]] EstimatedBalancesListener watchSnapshotHealth(std::function<void(const SnapshotHealthSummary&)> onData);
 
   static const QStringList& tabTables();

@@ -193,6 +193,16 @@ void BankAccountsDao::updateAccount(const QString& id, const BankAccountUpdate& 
   db_.update(c, "id = ?", {id});
 }
 
+BankAccountUpdate BankAccountsDao::updateKeepingUnshown(const QString& id, const BankAccountFields& fields) {
+  BankAccountUpdate update;
+  static_cast<BankAccountFields&>(update) = fields;
+  if (const auto stored = db_.selectOne<BankAccount>("WHERE id = ?", {id})) {
+    if (!fields.institution) update.institution = stored->institution;
+    update.currency = stored->currency;
+  }
+  return update;
+}
+
 QString BankAccountsDao::insertSnapshot(const QString& accountId, double balance, qint64 snapshotDate,
                                         const QString& currency) {
   const QString id = dao::newId();

@@ -100,6 +100,9 @@ class BankAccountsDao {
   // Writes ------------------------------------------------------------------
   QString insertAccount(const NewBankAccount& account);
   void updateAccount(const QString& id, const BankAccountUpdate& account);
+  // An update from what an edit form shows: the stored values no form shows
+  // (free-text institution, currency) are carried over, so an edit keeps them.
+  BankAccountUpdate updateKeepingUnshown(const QString& id, const BankAccountFields& fields);
   QString insertSnapshot(const QString& accountId, double balance, qint64 snapshotDate,
                          const QString& currency = QStringLiteral("USD"));
   // One reading per local calendar day: updates that day's latest snapshot

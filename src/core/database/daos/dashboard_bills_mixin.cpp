@@ -117,28 +117,56 @@ QString billSourceName(UpcomingBillSource source) {
 
 // Upcoming ------------------------------------------------------------------
 
+DashboardDao::Items<OverdueBillItem> DashboardDao::cardPaymentsDue(qint64 startMs, qint64 endMs) {
+  const QueryRows rows = db_.customSelect(QStringLiteral(
+      "SELECT c.id, c.name, c.due_day, (SELECT COALESCE(SUM(ch.amount), 0.0) FROM cc_charges ch "
+      "WHERE ch.card_id = c.id AND ch.is_hidden = 0 AND ch.status IN ('pending', 'billed')) AS owed "
+      "FROM credit_cards c WHERE c.is_hidden = 0 AND c.due_day IS NOT NULL ORDER BY c.sort_order, c.name"));
+  const QDate today = localDate(startMs);
+  Items<OverdueBillItem> out;
+  for (const QueryRow& r : rows) {
+    const double owed = r.real(QStringLiteral("owed"));
+    if (owed < 0.005) continue;
+    const qint64 day = r.integer(QStringLiteral("due_day"));
+    const auto dueIn = [day](const QDate& month) {
+      return QDate(month.year(), month.month(), clampBillDay(day, 1, month.daysInMonth()));
+    };
+    QDate due = dueIn(today);
+    if (due < today) due = dueIn(QDate(today.year(), today.month(), 1).addMonths(1));
+    const qint64 dueMs = billMidnightMs(due);
+    if (dueMs >= endMs) continue;
+    OverdueBillItem item;
+    item.source = UpcomingBillSource::ccCharge;
+    item.id = r.text(QStringLiteral("id"));
+    item.label = r.text(QStringLiteral("name"));
+    item.amount = owed;
+    item.dueDateMs = dueMs;
+    item.reducesTab = false;
+    item.linkedCardId = item.id;
+    out.push_back(std::move(item));
+  }
+  sortByDue(out);
+  return out;
+}
+
 DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingBills(qint64 startMs, qint64 endMs) {
   const QueryRows rows = db_.customSelect(
       QStringLiteral(
-          "SELECT 'c' AS kind, ch.id, c.name AS label, ch.amount, ch.charge_date AS due, NULL AS account_name "
-          "FROM cc_charges ch JOIN credit_cards c ON c.id = ch.card_id "
-          "WHERE ch.status IN ('pending', 'billed') AND ch.charge_date >= ?1 AND ch.charge_date < ?2 "
-          "AND ch.is_hidden = 0 AND c.is_hidden = 0 "
-          "UNION ALL "
-          "SELECT 'e' AS kind, e.id, e.merchant AS label, e.amount, e.date AS due, a.name AS account_name "
+          "SELECT e.id, e.merchant AS label, e.amount, e.date AS due, a.name AS account_name "
           "FROM expenses e LEFT JOIN bank_accounts a ON a.id = e.bank_account_id "
           "WHERE e.category_id = 'bills-fixed' AND e.date >= ?1 AND e.date < ?2 AND e.is_hidden = 0 "
           "ORDER BY due ASC LIMIT 5"),
       {startMs, endMs});
   Items<UpcomingBillItem> out;
+  for (const OverdueBillItem& card : cardPaymentsDue(startMs, endMs)) out.push_back(card);
   for (const QueryRow& r : rows) {
-    const bool charge = r.text(QStringLiteral("kind")) == u"c";
-    auto item = makeBillItem<UpcomingBillItem>(charge ? UpcomingBillSource::ccCharge : UpcomingBillSource::expense, r,
-                                               QStringLiteral("label"), QStringLiteral("amount"),
-                                               r.integer(QStringLiteral("due")));
+    auto item = makeBillItem<UpcomingBillItem>(UpcomingBillSource::expense, r, QStringLiteral("label"),
+                                               QStringLiteral("amount"), r.integer(QStringLiteral("due")));
     item.accountName = r.textOrNull(QStringLiteral("account_name"));
     out.push_back(std::move(item));
   }
+  sortByDue(out);
+  if (out.size() > 5) out.resize(5);
   return out;
 }
 
@@ -250,7 +278,9 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueScheduledTransfers(qin
 }
 
 DashboardDao::Items<OverdueBillItem> DashboardDao::overdueSubscriptions(qint64 now) {
-  // Settled by a linked expense or card charge of the month that is not pending.
+  // Settled by the month's linked expense once it is not pending, or by its
+  // card charge in any state: that charge is paid with the card, whose
+  // payment is listed on its due day, so listing it again counts it twice.
   const QueryRows rows = db_.customSelect(
       QLatin1String(kSubscriptionColumns) +
           QStringLiteral(
@@ -258,7 +288,7 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueSubscriptions(qint64 n
               "SELECT 1 FROM subscription_charges sc WHERE sc.subscription_id = s.id AND sc.is_hidden = 0 "
               "AND sc.billing_month = ?1 AND (EXISTS (SELECT 1 FROM expenses e WHERE e.id = sc.transaction_link_id "
               "AND e.is_hidden = 0 AND e.status <> 'pending') OR EXISTS (SELECT 1 FROM cc_charges ch "
-              "WHERE ch.id = sc.transaction_link_id AND ch.is_hidden = 0 AND ch.status <> 'pending')))"),
+              "WHERE ch.id = sc.transaction_link_id AND ch.is_hidden = 0)))"),
       {billMonthStartMs(now)});
   Items<OverdueBillItem> out;
   for (const QueryRow& r : rows) {
@@ -273,22 +303,7 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueSubscriptions(qint64 n
   return out;
 }
 
-DashboardDao::Items<OverdueBillItem> DashboardDao::overdueCcCharges(qint64 now) {
-  const QueryRows rows = db_.customSelect(
-      QStringLiteral("SELECT ch.id, c.name AS label, ch.amount, ch.charge_date, ch.card_id "
-                     "FROM cc_charges ch JOIN credit_cards c ON c.id = ch.card_id "
-                     "WHERE ch.status IN ('pending', 'billed') AND ch.charge_date < ?1 AND ch.is_hidden = 0 "
-                     "AND c.is_hidden = 0 AND ch.subscription_id IS NULL ORDER BY ch.charge_date ASC"),
-      {now});
-  Items<OverdueBillItem> out;
-  for (const QueryRow& r : rows) {
-    auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::ccCharge, r, QStringLiteral("label"),
-                                              QStringLiteral("amount"), r.integer(QStringLiteral("charge_date")));
-    item.linkedCardId = r.text(QStringLiteral("card_id"));
-    out.push_back(std::move(item));
-  }
-  return out;
-}
+DashboardDao::Items<OverdueBillItem> DashboardDao::overdueCcCharges(qint64) { return {}; }
 
 DashboardDao::Items<OverdueBillItem> DashboardDao::overdueExpenses(qint64 now) {
   const QueryRows rows = db_.customSelect(

@@ -4,6 +4,8 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/balance_dao.h"
+#include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/sql_fragments.h"
 #include "core/schedule/schedule_dates.h"
 
@@ -71,6 +73,24 @@ int DashboardDao::reconciliationStatus(qint64 startMs, qint64 endMs) {
   const qint64 open = rows.front().integer(QStringLiteral("uncategorised"));
   if (total == 0 || open == total) return 0;
   return open > 0 ? 1 : 2;
+}
+
+int DashboardDao::monthMarkStatus(qint64 startMs, qint64 endMs) {
+  const int categorised = reconciliationStatus(startMs, endMs);
+  if (categorised != 2) return categorised;
+  BalanceDao balances(db_);
+  const auto summary =
+      SnapshotHealthSummary::fromBalances(balances.computeEstimatedBalances(BankAccountsDao(db_).accountsWithSnapshots()));
+  return summary.hasAnyDrift() ? 1 : 2;
+}
+
+const QStringList& DashboardDao::monthMarkTables() {
+  static const QStringList t = [] {
+    QStringList all = BalanceDao::tabTables();
+    if (!all.contains(QStringLiteral("expenses"))) all << QStringLiteral("expenses");
+    return all;
+  }();
+  return t;
 }
 
 Subscription DashboardDao::watchReconciliationStatus(qint64 startMs, qint64 endMs, dao::OnData<int> onData,

@@ -74,8 +74,15 @@ class DashboardDao {
   explicit DashboardDao(AppDatabase& db) : db_(db) {}
 
   // Bills -------------------------------------------------------------------
-  // Card charges and bill expenses in [startMs, endMs), the first five by date.
+  // Card payments due and bill expenses in [startMs, endMs), the first five by date.
   Items<UpcomingBillItem> upcomingBills(qint64 startMs, qint64 endMs);
+  // A card's payment as one obligation: what it owes now (its pending and
+  // billed charges), due on its next due day from startMs's date on (the day
+  // limited to the month's length), when that day is before endMs. Cards
+  // without a due day or owing nothing have none. Source ccCharge, id and
+  // linked card the card, label its name; never lowers the available
+  // balance again (its charges are already subtracted there).
+  Items<OverdueBillItem> cardPaymentsDue(qint64 startMs, qint64 endMs);
   Items<UpcomingBillItem> upcomingRecurringBills(qint64 nowMs);
   Items<UpcomingBillItem> upcomingSubscriptions(qint64 nowMs, qint64 endMs);
   Items<UpcomingBillItem> upcomingScheduledTransfers(qint64 nowMs);
@@ -83,6 +90,8 @@ class DashboardDao {
   Items<OverdueBillItem> overdueRecurringBills(qint64 nowMs);
   Items<OverdueBillItem> overdueScheduledTransfers(qint64 nowMs);
   Items<OverdueBillItem> overdueSubscriptions(qint64 nowMs);
+  // Always empty: a charge is paid with its card's payment, which is listed
+  // as upcoming on the card's due day, never charge by charge as late.
   Items<OverdueBillItem> overdueCcCharges(qint64 nowMs);
   Items<OverdueBillItem> overdueExpenses(qint64 nowMs);
 
@@ -114,6 +123,11 @@ class DashboardDao {
                                                ErrorHandler onError = {});
   // 0: nothing or nothing categorised, 1: some uncategorised, 2: all categorised.
   int reconciliationStatus(qint64 startMs, qint64 endMs);
+  // The status the app's month mark shows: done (2) only when, besides every
+  // expense having a category, no counted account's balance disagrees with
+  // its latest snapshot; such a drift makes a done month "in progress" (1).
+  int monthMarkStatus(qint64 startMs, qint64 endMs);
+  static const QStringList& monthMarkTables();
   [[nodiscard]] Subscription watchReconciliationStatus(qint64 startMs, qint64 endMs, dao::OnData<int> onData,
                                                        ErrorHandler onError = {});
   // From the first of the month six months back; received counts up, spent down.
@@ -126,6 +140,8 @@ class DashboardDao {
   // Nudges and the breakdown --------------------------------------------------
   // The first nudge that applies and is not dismissed.
   std::optional<NudgeInfo> getNudgeInfo();
+  // What the nudges read, so the home screen can ask again after a write.
+  static const QStringList& nudgeTables();
   // Hidden for 24 hours from now; dismissing again restarts the 24 hours.
   void dismissNudge(const QString& nudgeId);
   bool isNudgeDismissed(const QString& nudgeId);

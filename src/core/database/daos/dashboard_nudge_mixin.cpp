@@ -77,12 +77,22 @@ bool DashboardDao::tabLowerThanUsual(qint64 now) {
   return latest < 0.75 * average;
 }
 
+// Every kind of entry counts as logging; a file with no entry yet has
+// nothing to fall behind on.
 bool DashboardDao::noRecentActivity(qint64 now) {
   const QueryRows rows = db_.customSelect(
       QStringLiteral("SELECT MAX(t) FROM (SELECT MAX(last_modified) AS t FROM expenses WHERE is_hidden = 0 "
-                     "UNION ALL SELECT MAX(last_modified) AS t FROM income_periods WHERE is_hidden = 0)"));
+                     "UNION ALL SELECT MAX(last_modified) AS t FROM income_periods WHERE is_hidden = 0 "
+                     "UNION ALL SELECT MAX(last_modified) AS t FROM cc_charges WHERE is_hidden = 0 "
+                     "UNION ALL SELECT MAX(last_modified) AS t FROM money_received WHERE is_hidden = 0)"));
   const SqlValue newest = rows.front().at(0);
-  return newest.isNull() || newest.toInteger() < now - kFiveDaysMs;
+  return !newest.isNull() && newest.toInteger() < now - kFiveDaysMs;
+}
+
+const QStringList& DashboardDao::nudgeTables() {
+  static const QStringList t{"expenses",       "income_periods", "cc_charges",  "money_received",
+                             "bank_snapshots", "bank_accounts",  "credit_cards"};
+  return t;
 }
 
 std::optional<NudgeInfo> DashboardDao::getNudgeInfo() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/database/app_database.h"
+#include "core/database/daos/dashboard_dao.h"
 #include "core/database/daos/income_dao.h"
 #include "core/schedule/schedule_dates.h"
 
@@ -11,21 +12,22 @@ namespace cw {
 namespace {
 // The day (clamped to 1..28) in from's month, or the next month when that
 // has passed.
+// A day that is today is still to come (it is listed as due today elsewhere).
 qint64 nextDue(qint64 day, qint64 from) {
   const QDate f = QDateTime::fromMSecsSinceEpoch(from).date();
   const int d = int(std::clamp<qint64>(day, 1, 28));
   qint64 due = localMidnight(QDate(f.year(), f.month(), d)).toMSecsSinceEpoch();
-  if (due < from) due = localMidnight(QDate(f.year(), f.month(), d).addMonths(1)).toMSecsSinceEpoch();
+  if (due < localMidnight(f).toMSecsSinceEpoch())
+    due = localMidnight(QDate(f.year(), f.month(), d).addMonths(1)).toMSecsSinceEpoch();
   return due;
 }
 }  // namespace
 
 std::vector<BreakdownItem> IncomeDao::getPaycheckBreakdown(qint64 from, qint64 to) {
   std::vector<BreakdownItem> items;
-  for (const QueryRow& r : db_.customSelect("SELECT merchant, amount, charge_date FROM cc_charges WHERE is_hidden = 0 "
-                                            "AND charge_date BETWEEN ? AND ? AND status IN ('pending', 'billed')",
-                                            {from, to}))
-    items.push_back({r.text("merchant"), r.real("amount"), BreakdownItemType::ccCharge, r.integer("charge_date")});
+  // A card is paid as one payment on its due day, as the home screen lists it.
+  for (const OverdueBillItem& card : DashboardDao(db_).cardPaymentsDue(from, to + 1))
+    items.push_back({card.label, card.amount, BreakdownItemType::ccCharge, card.dueDateMs});
 
   const QDate f = QDateTime::fromMSecsSinceEpoch(from).date();
   const qint64 monthKey = localMidnight(QDate(f.year(), f.month(), 1)).toMSecsSinceEpoch();
@@ -44,8 +46,13 @@ std::vector<BreakdownItem> IncomeDao::getPaycheckBreakdown(qint64 from, qint64 t
       items.push_back({r.text("name"), r.real("expected_amount"), itemType, due});
     }
   }
-  for (const QueryRow& r : db_.customSelect("SELECT name, amount, billing_cycle, billing_day, next_billing_date "
-                                            "FROM subscriptions WHERE is_hidden = 0 AND is_active = 1")) {
+  // A subscription already charged this month sits in its card's or account's figures.
+  const qint64 nextMonthKey = localMidnight(QDate(f.year(), f.month(), 1).addMonths(1)).toMSecsSinceEpoch();
+  for (const QueryRow& r : db_.customSelect("SELECT name, amount, billing_cycle, billing_day, next_billing_date, "
+                                            "EXISTS (SELECT 1 FROM subscription_charges sc WHERE "
+                                            "sc.subscription_id = s.id AND sc.is_hidden = 0 AND sc.billing_month = ?) "
+                                            "AS charged FROM subscriptions s WHERE is_hidden = 0 AND is_active = 1",
+                                            {monthKey})) {
     qint64 due = 0;
     if (const auto next = r.integerOrNull("next_billing_date")) {
       due = *next;
@@ -54,7 +61,8 @@ std::vector<BreakdownItem> IncomeDao::getPaycheckBreakdown(qint64 from, qint64 t
     } else {
       continue;
     }
-    if (due < from || due > to) continue;
+    if (due < localMidnight(f).toMSecsSinceEpoch() || due > to) continue;
+    if (r.integer("charged") == 1 && due < nextMonthKey) continue;
     items.push_back({r.text("name"), r.real("amount"), BreakdownItemType::subscription, due});
   }
   return items;

@@ -123,7 +123,13 @@ QString LoansDao::insertLoan(const LoanInput& in) {
 }
 
 int LoansDao::updateLoan(const QString& id, const LoanInput& in) {
-  return db_.update(loanValues(in, nowMs()), "id = ?", {id});
+  // The form shows neither the origination date, the currency nor the free-text
+  // lender: an edit keeps what is stored.
+  LoansCompanion c = loanValues(in, nowMs());
+  c.originationDate = decltype(c.originationDate)::absent();
+  c.currency = decltype(c.currency)::absent();
+  if (!in.institution) c.institution = decltype(c.institution)::absent();
+  return db_.update(c, "id = ?", {id});
 }
 
 int LoansDao::updateLoanBasics(const QString& id, const LoanInput& in) {

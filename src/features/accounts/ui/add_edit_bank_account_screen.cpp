@@ -592,13 +592,12 @@ void AddEditBankAccountScreen::save() {
       handedBack_ = true;
       options_.onConfigure(v);
     } else if (isEditing()) {
-      BankAccountUpdate update;
-      static_cast<BankAccountFields&>(update) = fields;
-      bankAccountsDao(db).updateAccount(options_.account->id, update);
+      BankAccountsDao& accounts = bankAccountsDao(db);
+      accounts.updateAccount(options_.account->id, accounts.updateKeepingUnshown(options_.account->id, fields));
     } else {
       NewBankAccount account;
       static_cast<BankAccountFields&>(account) = fields;
-      addBankAccountWithSnapshot(db, account, parseAmount(balance_->text()), nowMs());
+      addBankAccountWithSnapshot(db, account, parseAmount(balance_->text()), startingSnapshotTime(nowMs()));
     }
     closeAfter = true;
   } catch (const std::exception& e) {

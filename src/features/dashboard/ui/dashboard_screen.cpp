@@ -145,6 +145,10 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
   run([self] {
     if (self) self->loadNudge();
   });
+  // A new entry can end or start a nudge; nothing waits for a restart.
+  nudgeTables_ = db.watchChanges(DashboardDao::nudgeTables(), [self] {
+    if (self) self->loadNudge();
+  });
   run([self] {
     if (self) self->loadSecurityNudge();
   });
@@ -171,6 +175,7 @@ DashboardScreen::~DashboardScreen() {
   snapshotHealth_ = EstimatedBalancesListener();
   cardStats_ = Subscription();
   hasData_ = Subscription();
+  nudgeTables_ = Subscription();
   if (provider_) provider_->dispose();
   if (db_) HomeWidgetService::clearTAB();
 }

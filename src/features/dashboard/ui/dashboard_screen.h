@@ -121,6 +121,7 @@ class DashboardScreen : public QWidget {
   std::unique_ptr<HomeBentoProvider> provider_;
   ListenerList::Id providerListener_ = 0;
   Subscription hasData_;
+  Subscription nudgeTables_;
   Subscription cardStats_;
   EstimatedBalancesListener snapshotHealth_;
   std::optional<bool> hasDataValue_;

@@ -167,6 +167,12 @@ void DemoPulsingRing::place(const QRect& area) {
   move(r.topLeft());
 }
 
+void DemoPulsingRing::placeAt(const QPoint& center) {
+  QRect r = rect();
+  r.moveCenter(center);
+  move(r.topLeft());
+}
+
 void DemoPulsingRing::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -185,11 +191,28 @@ DemoHighlightOverlay::DemoHighlightOverlay(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("demoHighlightOverlay"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
+  follow_ = new QTimer(this);
+  follow_->setInterval(250);
+  connect(follow_, &QTimer::timeout, this, [this] { placeRing(); });
   refresh();
 }
 
+QWidget* DemoHighlightOverlay::ringControl() const {
+  if (ringOn_.isEmpty() || !window()) return nullptr;
+  for (QWidget* w : window()->findChildren<QWidget*>(ringOn_))
+    if (w->isVisible() && w->window() == window()) return w;
+  return nullptr;
+}
+
 void DemoHighlightOverlay::refresh() {
-  const std::optional<Qt::Alignment> target = DemoState::instance().ringTarget();
+  const DemoState& state = DemoState::instance();
+  const std::optional<Qt::Alignment> target = state.ringTarget();
+  // A tour step may name its control; tasks place the ring by alignment.
+  ringOn_.clear();
+  const auto& steps = demoTourSteps();
+  if (target && !state.taskActive() && state.tourActive() && state.tourStep() >= 0 &&
+      state.tourStep() < static_cast<int>(steps.size()))
+    ringOn_ = steps[static_cast<size_t>(state.tourStep())].ringOn;
   if (ring_ && (!target || ring_->alignment() != *target)) {
     ring_->hide();
     ring_->setParent(nullptr);
@@ -198,14 +221,24 @@ void DemoHighlightOverlay::refresh() {
   }
   if (target && !ring_) {
     ring_ = new DemoPulsingRing(*target, this);
-    ring_->place(rect());
     ring_->show();
   }
+  placeRing();
+  if (ring_ && !ringOn_.isEmpty()) follow_->start();
+  else follow_->stop();
 }
 
-void DemoHighlightOverlay::resizeEvent(QResizeEvent*) {
-  if (ring_) ring_->place(rect());
+void DemoHighlightOverlay::placeRing() {
+  if (!ring_) return;
+  if (QWidget* control = ringControl()) {
+    ring_->placeAt(mapFromGlobal(control->mapToGlobal(control->rect().center())));
+    ring_->show();
+    return;
+  }
+  ring_->place(rect());
 }
+
+void DemoHighlightOverlay::resizeEvent(QResizeEvent*) { placeRing(); }
 
 // --- Tour card ----------------------------------------------------------------
 
@@ -362,6 +395,9 @@ int heightAt(QWidget* holder, int width) {
   return h + m.top() + m.bottom();
 }
 
+// Tall enough for the longest step at the card's width.
+constexpr int kTourCardHeight = 300;
+
 // Keeps the cards and the overlay where they belong over the layer.
 class DemoChrome : public QObject {
  public:
@@ -398,7 +434,10 @@ class DemoChrome : public QObject {
     const int width = std::min(600 + 24, area.width());
     for (QWidget* card : {static_cast<QWidget*>(tourCard_), static_cast<QWidget*>(taskCard_)}) {
       if (card->isHidden()) continue;
-      const int height = heightAt(card, width);
+      int height = heightAt(card, width);
+      // The tour card keeps one top edge from step to step (short texts get
+      // the room of the long ones), so its close button stays put.
+      if (card == tourCard_) height = std::max(height, std::min(kTourCardHeight, area.height()));
       const int x = area.left() + (area.width() - width) / 2;
       const int y = card == tourCard_ ? area.bottom() + 1 - height : area.top();
       card->setGeometry(x, y, width, height);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -29,6 +30,8 @@ class DemoPulsingRing : public QWidget {
   // Where the 64-pixel circle sits inside `area` before scaling.
   static QRect circleRect(Qt::Alignment at, const QRect& area);
   void place(const QRect& area);
+  // Centres the ring on a point of its parent.
+  void placeAt(const QPoint& center);
   qreal scale() const { return scale_; }
   qreal opacity() const { return opacity_; }
 
@@ -49,12 +52,18 @@ class DemoHighlightOverlay : public QWidget {
   explicit DemoHighlightOverlay(QWidget* parent = nullptr);
   void refresh();
   DemoPulsingRing* ring() const { return ring_; }
+  // The control the tour step names, when one is shown in this window.
+  QWidget* ringControl() const;
 
  protected:
   void resizeEvent(QResizeEvent*) override;
 
  private:
+  void placeRing();
+
   DemoPulsingRing* ring_ = nullptr;
+  QString ringOn_;
+  QTimer* follow_ = nullptr;  // a named control moves and appears with its screen
 };
 
 // The tour's card at the bottom centre while the tour runs.

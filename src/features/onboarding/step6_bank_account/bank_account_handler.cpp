@@ -50,8 +50,7 @@ QString insertWithSnapshot(AppDatabase& db, const AccountDraft& draft) {
 // The last four digits are not part of the draft: the stored ones are kept.
 void updateKeepingLastFour(AppDatabase& db, const QString& id, const AccountDraft& draft) {
   auto& accounts = db.dao<BankAccountsDao>();
-  BankAccountUpdate update;
-  static_cast<BankAccountFields&>(update) = accountFieldsOf(db, draft);
+  BankAccountUpdate update = accounts.updateKeepingUnshown(id, accountFieldsOf(db, draft));
   if (const auto stored = accounts.getAccountById(id)) update.lastFour = stored->lastFour;
   accounts.updateAccount(id, update);
 }

@@ -36,9 +36,10 @@ QList<QDateTime> computePreviewDates(const QString& cycle, int billingDay, const
     if (!interval || *interval <= 0) return {};
     return SubscriptionDateUtils::customPreviewDates(3, *interval, date);
   }
-  const int day =
-      cycle == QLatin1String("weekly") || cycle == QLatin1String("bi_weekly") ? date.date().dayOfWeek() : billingDay;
-  return SubscriptionDateUtils::previewDates(day, 3, cycle, date.toMSecsSinceEpoch(), now);
+  const bool weekly = cycle == QLatin1String("weekly") || cycle == QLatin1String("bi_weekly");
+  if (weekly) return SubscriptionDateUtils::previewDates(date.date().dayOfWeek(), 3, cycle, std::nullopt, now);
+  return SubscriptionDateUtils::previewDates(billingDay, 3, cycle, date.toMSecsSinceEpoch(),
+                                             SubscriptionDateUtils::previewFrom(now));
 }
 
 std::optional<int> parseIntervalDays(const QString& text) {

@@ -14,6 +14,7 @@
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/dashboard_dao.h"
 #include "core/database/daos/onboarding_dao.h"
 #include "core/schedule/schedule_dates.h"
 #include "core/update/update_notifier.h"
@@ -190,8 +191,9 @@ AppShell::AppShell(QWidget* parent) : QWidget(parent) {
     const QDate today = QDateTime::fromMSecsSinceEpoch(to).date();
     const qint64 from = localMidnight(QDate(today.year(), today.month(), 1)).toMSecsSinceEpoch();
     auto query = shellServices().reconciliationStatus;
+    // Snapshots and every money row move the balance half of the status.
     statusWatch_ = db->watch<int>(
-        {QStringLiteral("expenses")}, [db, query, from, to] { return query(*db, from, to); },
+        DashboardDao::monthMarkTables(), [db, query, from, to] { return query(*db, from, to); },
         [this](const int& value) {
           status_ = value;
           mark_->setLevel(statusLevel(value));

@@ -408,6 +408,7 @@ AdvancedTransactionDialog* showAdvancedTransactionDialog(QWidget* context, std::
 
 void registerTransactionScreens(TransactionServices services) {
   transactionServices() = std::move(services);
+  TransactionDraft::clearAtLock();
   expenseRightPanelFactory() = [](const ExpenseRightPanelArgs& a) {
     RightPanelArgs args;
     args.portalUrl = a.portalUrl;

@@ -154,30 +154,28 @@ QPushButton* AccountActionChips::chip(const QString& label) const {
   return host_ ? host_->findChild<QPushButton*>(QStringLiteral("action_") + label) : nullptr;
 }
 
-QWidget* makeBalanceBreakdown(const AccountSnapshotSummary& s) {
+QWidget* makeBalanceBreakdown(const AccountBalanceTerms& t) {
   const ColorScheme& c = appColors();
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("balanceBreakdown"));
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(0);
-  h->addWidget(makeBalanceChunk(formatCurrency(s.snapshotBalance),
-                                QStringLiteral("snapshot\n") + formatDate(s.snapshotDateMs), c.onSurface),
+  h->addWidget(makeBalanceChunk(formatCurrency(t.anchorBalance),
+                                QStringLiteral("snapshot\n") + formatDate(t.anchorDateMs), c.onSurface),
                0, Qt::AlignTop);
   h->addWidget(mathOp(QStringLiteral("+")), 0, Qt::AlignTop);
-  h->addWidget(
-      makeBalanceChunk(formatCurrency(s.incomeSinceSnapshot + s.pendingIncome), QStringLiteral("income"), c.primary), 0,
-      Qt::AlignTop);
+  h->addWidget(makeBalanceChunk(formatCurrency(t.income), QStringLiteral("income"), c.primary), 0, Qt::AlignTop);
   h->addWidget(mathOp(QStringLiteral("-")), 0, Qt::AlignTop);
-  h->addWidget(makeBalanceChunk(formatCurrency(s.expensesSinceSnapshot), QStringLiteral("expenses"), c.error), 0,
+  h->addWidget(makeBalanceChunk(formatCurrency(t.spentPosted), QStringLiteral("expenses"), c.error), 0,
                Qt::AlignTop);
-  if (pendingOut(s) > 0) {
+  if (t.pendingOut > 0) {
     h->addWidget(mathOp(QStringLiteral("-")), 0, Qt::AlignTop);
-    h->addWidget(makeBalanceChunk(formatCurrency(pendingOut(s)), QStringLiteral("pending"), QColor(kPendingChunk)), 0,
+    h->addWidget(makeBalanceChunk(formatCurrency(t.pendingOut), QStringLiteral("pending"), QColor(kPendingChunk)), 0,
                  Qt::AlignTop);
   }
   h->addWidget(mathOp(QStringLiteral("=")), 0, Qt::AlignTop);
-  const double available = availableBalance(s);
+  const double available = t.estimate;
   h->addWidget(
       makeBalanceChunk(formatCurrency(available), QStringLiteral("available"), available >= 0 ? c.primary : c.error), 0,
       Qt::AlignTop);
@@ -213,7 +211,7 @@ void AccountTopSection::rebuild() {
   auto* v = new QVBoxLayout(body_);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  if (!summary_ || !hasSnapshot(*summary_)) {
+  if (!terms_) {
     QLabel* hint = tintedAccountLabel(
         makeWrappedLabel(QStringLiteral("No snapshot yet -- tap Snapshot to set your starting balance."),
                          TextRole::BodySmall),
@@ -221,14 +219,14 @@ void AccountTopSection::rebuild() {
     hint->setObjectName(QStringLiteral("noSnapshotHint"));
     v->addWidget(hint);
   } else {
-    const double available = availableBalance(*summary_);
+    const double available = terms_->estimate;
     headline_ = tintedAccountLabel(makeBoldLabel(formatCurrency(available), TextRole::HeadlineSmall),
                                    available < 0 ? c.error : c.onSurface);
     headline_->setObjectName(QStringLiteral("availableHeadline"));
     v->addWidget(headline_);
     v->addWidget(tintedAccountLabel(makeLabel(QStringLiteral("available balance"), TextRole::LabelSmall), c.outline));
     v->addSpacing(10);
-    v->addWidget(makeBalanceBreakdown(*summary_));
+    v->addWidget(makeBalanceBreakdown(*terms_));
   }
   v->addSpacing(12);
   AccountLedgerActions chips = actions_;
@@ -262,10 +260,10 @@ void BalanceSummaryHeader::rebuild() {
   top->setSpacing(16);
   auto* figure = new QVBoxLayout;
   figure->setSpacing(0);
-  const double available = snapshot ? availableBalance(*summary_) : 0;
+  const double available = terms_ ? terms_->estimate : 0;
   headline_ = tintedAccountLabel(
-      makeBoldLabel(snapshot ? formatCurrency(available) : QStringLiteral("--"), TextRole::HeadlineSmall),
-      snapshot && available < 0 ? c.error : c.onSurface);
+      makeBoldLabel(terms_ ? formatCurrency(available) : QStringLiteral("--"), TextRole::HeadlineSmall),
+      terms_ && available < 0 ? c.error : c.onSurface);
   headline_->setObjectName(QStringLiteral("availableHeadline"));
   figure->addWidget(headline_);
   figure->addWidget(
@@ -284,9 +282,9 @@ void BalanceSummaryHeader::rebuild() {
   });
   top->addWidget(edit_, 0, Qt::AlignTop);
   v->addLayout(top);
-  if (snapshot) {
+  if (terms_) {
     v->addSpacing(10);
-    v->addWidget(makeBalanceBreakdown(*summary_));
+    v->addWidget(makeBalanceBreakdown(*terms_));
   }
   column_->addWidget(body_);
 }

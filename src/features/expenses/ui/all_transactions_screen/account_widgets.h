@@ -44,7 +44,9 @@ class AccountActionChips : public QWidget {
 
 // The snapshot, income, expenses and pending amounts that lead to the
 // available balance, in one scrolling row.
-QWidget* makeBalanceBreakdown(const AccountSnapshotSummary& s);
+// The account's estimate as its sum: first snapshot + income - expenses
+// - pending = available (the pending chunk only above 0).
+QWidget* makeBalanceBreakdown(const AccountBalanceTerms& t);
 // The chunk texts of a breakdown, in order ("amount|label").
 QStringList balanceBreakdownTexts(const QWidget* breakdown);
 

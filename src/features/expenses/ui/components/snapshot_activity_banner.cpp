@@ -101,6 +101,15 @@ AccountSummaryView::AccountSummaryView(QString accountId, QWidget* parent)
                        rebuild();
                      },
                      [](const std::exception& e) { AppErrorLogger::log(QStringLiteral("Error loading balance"), e); });
+  if (AppSession* session = AppSession::current())
+    termsWatch_ = balanceDao(session->database())
+                      .watchBalanceTerms(
+                          accountId_,
+                          [this](const std::optional<AccountBalanceTerms>& t) {
+                            terms_ = t;
+                            rebuild();
+                          },
+                          [](const std::exception& e) { AppErrorLogger::log(QStringLiteral("Error loading balance"), e); });
 }
 
 SnapshotActivityBanner::SnapshotActivityBanner(QString accountId, bool compact, QWidget* parent)

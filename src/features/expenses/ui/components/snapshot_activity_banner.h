@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/database/change_notifier.h"
+#include "core/database/daos/balance_dao.h"
 #include "core/database/daos/dashboard_account_tx_mixin.h"
 #include "features/expenses/account_ledger_logic.h"
 
@@ -53,10 +54,13 @@ class AccountSummaryView : public QWidget {
   virtual void rebuild() = 0;
   QString accountId_;
   std::optional<AccountSnapshotSummary> summary_;
+  // The account's estimate with its terms: the one balance every screen shows.
+  std::optional<AccountBalanceTerms> terms_;
   QVBoxLayout* column_;
 
  private:
   Subscription watch_;
+  Subscription termsWatch_;
 };
 
 // The latest snapshot's balance over "last snapshot" and its date.

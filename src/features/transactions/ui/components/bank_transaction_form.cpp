@@ -77,7 +77,8 @@ BankTransactionForm::BankTransactionForm(std::vector<Category> categories,
 }
 
 BankTransactionForm::~BankTransactionForm() {
-  if (wasSaved()) return;
+  // A lock since this form was built cleared the draft: nothing goes back.
+  if (wasSaved() || draftGeneration_ != TransactionDraft::generation()) return;
   TransactionDraft::bankMerchant = merchantEdit()->text();
   TransactionDraft::bankAmount = amountEdit()->text();
   TransactionDraft::bankNotes = notesEdit()->toPlainText();

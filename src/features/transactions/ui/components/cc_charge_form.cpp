@@ -85,7 +85,8 @@ CcChargeForm::CcChargeForm(std::vector<Category> categories, std::vector<CreditC
 }
 
 CcChargeForm::~CcChargeForm() {
-  if (wasSaved()) return;
+  // A lock since this form was built cleared the draft: nothing goes back.
+  if (wasSaved() || draftGeneration_ != TransactionDraft::generation()) return;
   TransactionDraft::ccMerchant = merchantEdit()->text();
   TransactionDraft::ccAmount = amountEdit()->text();
   TransactionDraft::ccNotes = notesEdit()->toPlainText();

@@ -10,6 +10,7 @@
 
 #include "core/database/tables/categories_table.h"
 #include "core/database/tables/merchant_category_map_table.h"
+#include "features/transactions/transaction_draft.h"
 #include "features/transactions/transaction_save_handler.h"
 
 class QLabel;
@@ -89,6 +90,7 @@ class TransactionFormBase : public QWidget {
   std::vector<Category> categories_;
   std::optional<QString> categoryId_;
   QDateTime date_;
+  const int draftGeneration_ = TransactionDraft::generation();
 
  private:
   void onMerchantChanged(const QString& text);

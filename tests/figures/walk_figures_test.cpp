@@ -1,0 +1,231 @@
+// The figures a new user sees after the first entries, on the walk's
+// fixture: each asserted to agree across the screens that show it.
+#include "figures/walk_fixture.h"
+
+#include "core/database/daos/dashboard_dao.h"
+#include "features/accounts/account_page_logic.h"
+#include "features/accounts/account_page_provider.h"
+#include "features/accounts/accounts_hub_provider.h"
+#include "features/analytics/analytics_provider.h"
+#include "features/dashboard/home_bills_split.h"
+#include "features/onboarding/step8_subscriptions/subscriptions_actions.h"
+#include "features/subscriptions/subscription_form_logic.h"
+
+namespace cw::test {
+namespace {
+
+constexpr double kCents = 0.005;
+
+double balanceOf(AppDatabase& db, const QString& accountId) {
+  for (const AccountEstimatedBalance& e :
+       balanceDao(db).computeEstimatedBalances(bankAccountsDao(db).accountsWithSnapshots()))
+    if (e.account.id == accountId) return e.estimatedBalance;
+  ADD_FAILURE() << "no estimate for " << accountId.toStdString();
+  return 0;
+}
+
+// The numbers of the account page's balance sum, left to right, and the
+// result; the operators between them are "+", "−", "−", "=".
+struct MathRow {
+  std::vector<double> values;
+  double result = 0;
+  bool versus = false;  // "bank said" vs "from your transactions" = difference
+};
+MathRow mathOf(const BalanceMathView& v) {
+  MathRow r;
+  for (const MathItem& i : v.items) {
+    if (!i.isOperator) r.values.push_back(i.value);
+    else if (i.symbol == QLatin1String("vs")) r.versus = true;
+  }
+  if (!r.values.empty()) {
+    r.result = r.values.back();
+    r.values.pop_back();
+  }
+  return r;
+}
+
+TEST_F(WalkTest, PendingRowsFollowOneRuleOnTheAccountPagesTheTransactionsRowsTheStripAndTheTotals) {
+  walk();
+  pumpEvents();
+  // Money out counts at once, posted or pending (the pending expense, the
+  // pending transfer, the pending card payment); pending money in only once
+  // posted, except a transfer's other side. So:
+  const double checkingNow = kChecking + kPaycheck - kExpense - kTransfer - kCardPayment;
+  const double savingsNow = kTransfer;
+  EXPECT_NEAR(balanceOf(db(), checking), checkingNow, kCents);
+  EXPECT_NEAR(balanceOf(db(), savings), savingsNow, kCents);
+
+  // Transactions strip (bank TAB) and Accounts totals (cash in bank).
+  EXPECT_NEAR(balanceDao(db()).bankOnlyTab(), checkingNow + savingsNow, kCents);
+  AccountsHubProvider hub(db());
+  ASSERT_TRUE(waitFor([&] { return hub.loaded() && hub.banks().size() == 2; }));
+  pumpEvents();
+  EXPECT_NEAR(hub.cashInBank(), checkingNow + savingsNow, kCents);
+
+  // Each account page: its terms add up to its "Available now" (checking,
+  // moved since its snapshot, shows the difference to check first; after a
+  // check-in at today's figure it shows the sum), and the Transactions
+  // account header shows the same terms.
+  auto pagesAgree = [&](const char* when) {
+    for (const auto& [id, expected] : {std::pair{checking, checkingNow}, std::pair{savings, savingsNow}}) {
+      SCOPED_TRACE(std::string(when) + " " + id.toStdString());
+      AccountPageProvider page(db(), id, AccountPageKind::bank);
+      ASSERT_TRUE(waitFor([&] { return page.data().estimate && page.data().balanceTerms; }));
+      EXPECT_NEAR(bankAvailable(page.data()), expected, kCents);
+      const MathRow math = mathOf(balanceMathView(page.data()));
+      if (math.versus) {
+        ASSERT_EQ(math.values.size(), 2u);
+        EXPECT_NEAR(math.values[1], expected, kCents);
+        EXPECT_NEAR(math.values[1] - math.values[0], math.result, kCents);
+      } else {
+        ASSERT_EQ(math.values.size(), 4u);
+        EXPECT_NEAR(math.values[0] + math.values[1] - math.values[2] - math.values[3], math.result, kCents);
+        EXPECT_NEAR(math.result, expected, kCents);
+      }
+      const auto terms = balanceDao(db()).balanceTerms(id);
+      ASSERT_TRUE(terms);
+      EXPECT_NEAR(terms->anchorBalance + terms->income - terms->spentPosted - terms->pendingOut, expected, kCents);
+      EXPECT_NEAR(terms->estimate, expected, kCents);
+    }
+  };
+  pagesAgree("after the entries");
+  bankAccountsDao(db()).insertSnapshot(checking, checkingNow, nowMs());
+  pagesAgree("after a check-in");
+  const auto checkingTerms = balanceDao(db()).balanceTerms(checking);
+  EXPECT_NEAR(checkingTerms->pendingOut, kExpense + kTransfer + kCardPayment, kCents);
+  EXPECT_NEAR(checkingTerms->income, kPaycheck, kCents);
+
+  // The home TAB: the bank figure less what the card owes.
+  EXPECT_NEAR(balanceDao(db()).trueAvailableBalance(), checkingNow + savingsNow - (kOwed + kSub + kCharge), kCents);
+}
+
+TEST_F(WalkTest, AnalyticsShowTheNewPaycheckAtOnceAndNotTheOpeningBalanceAsSpending) {
+  onboarding();
+  AnalyticsProvider insights;  // built with the shell, before the entries
+  ASSERT_TRUE(waitFor([&] { return insights.summary().has_value(); }));
+  EXPECT_NEAR(insights.summary()->income, 0, kCents);
+  EXPECT_NEAR(insights.summary()->spending, 0, kCents) << "a debt from before is no spending of today";
+
+  entries();
+  ASSERT_TRUE(waitFor([&] { return insights.summary() && insights.summary()->income > 0; }));
+  EXPECT_NEAR(insights.summary()->income, kPaycheck, kCents);
+  // The pending expense and the billed charge; the pending subscription
+  // charge is not spending yet, the transfer and the card payment never are.
+  EXPECT_NEAR(insights.summary()->spending, kExpense + kCharge, kCents);
+  for (const CategorySpend& c : insights.categorySpending()) {
+    SCOPED_TRACE(c.name.toStdString());
+    EXPECT_TRUE(c.id.has_value()) << "nothing is uncategorised: the opening balance is left out";
+  }
+  insights.dispose();
+}
+
+TEST_F(WalkTest, TheCardIsDueOnceOnItsDueDayOnHomeAndInThePaycheckBreakdown) {
+  walk();
+  const qint64 now = nowMs();
+  DashboardDao& dash = dashboardDao(db());
+  // No card charge is late on its own.
+  EXPECT_TRUE(dash.overdueCcCharges(now).empty());
+  const auto due = dash.cardPaymentsDue(now, now + DashboardDao::kUpcomingWindowMs);
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due.front().label, QStringLiteral("Blue Card"));
+  EXPECT_NEAR(due.front().amount, kOwed + kSub + kCharge, kCents);
+  EXPECT_EQ(due.front().dueDateMs, walkMs(2026, 12, 15));
+  EXPECT_FALSE(due.front().reducesTab) << "its charges are already out of the TAB";
+
+  // Home: one line named after the card, 6 days out ("coming up").
+  std::vector<OverdueBillItem> overdue;
+  for (auto list : {dash.overdueRecurringBills(now), dash.overdueScheduledTransfers(now),
+                    dash.overdueSubscriptions(now), dash.overdueCcCharges(now), dash.overdueExpenses(now)})
+    overdue.insert(overdue.end(), list.begin(), list.end());
+  const HomeBills home = splitHomeBills(overdue, now, dash.upcomingBills(now, now + DashboardDao::kUpcomingWindowMs));
+  int cardLines = 0;
+  for (const auto* lines : {&home.dueNow, &home.comingLater})
+    for (const HomeBillLine& l : *lines)
+      if (l.isCard) {
+        ++cardLines;
+        EXPECT_EQ(l.label, QStringLiteral("Blue Card"));
+        EXPECT_EQ(l.daysUntil, 6);
+      }
+  EXPECT_EQ(cardLines, 1);
+
+  // The breakdown after the paycheck, through the next payday two weeks
+  // out, takes the same card payment: never "your full paycheck is free".
+  const auto items = incomeDao(db()).getPaycheckBreakdown(now, walkMs(2026, 12, 23));
+  double cardTotal = 0;
+  int cardItems = 0;
+  for (const BreakdownItem& i : items)
+    if (i.type == BreakdownItemType::ccCharge) {
+      ++cardItems;
+      cardTotal += i.amount;
+      EXPECT_EQ(i.dueMs, walkMs(2026, 12, 15));
+    }
+  EXPECT_EQ(cardItems, 1);
+  EXPECT_NEAR(cardTotal, kOwed + kSub + kCharge, kCents);
+  // The subscription charged today sits on the card, not a second time.
+  for (const BreakdownItem& i : items) EXPECT_NE(i.label, QStringLiteral("StreamBox"));
+}
+
+TEST_F(WalkTest, TheMonthMarkIsDoneOnlyWhenTheBalancesAgreeWithTheSnapshots) {
+  walk();
+  const qint64 now = nowMs();
+  const qint64 monthStart = walkMs(2026, 12, 1);
+  DashboardDao& dash = dashboardDao(db());
+  // Every expense has a category, but checking's balance has moved since its
+  // snapshot: home says "Unverified", so the mark is not green.
+  ASSERT_EQ(dash.reconciliationStatus(monthStart, now), 2);
+  ASSERT_TRUE(SnapshotHealthSummary::fromBalances(
+                  balanceDao(db()).computeEstimatedBalances(bankAccountsDao(db()).accountsWithSnapshots()))
+                  .hasAnyDrift());
+  EXPECT_EQ(dash.monthMarkStatus(monthStart, now), 1);
+  // A check-in snapshot at today's figures settles both.
+  for (const QString& id : {checking, savings})
+    bankAccountsDao(db()).insertSnapshot(id, balanceOf(db(), id), now);
+  EXPECT_EQ(dash.monthMarkStatus(monthStart, now), 2);
+}
+
+TEST_F(WalkTest, TheNoActivityNudgeWaitsForAnEntryAndGoesWithTheNextOne) {
+  DashboardDao& dash = dashboardDao(db());
+  auto noActivity = [&] {
+    const auto n = dash.getNudgeInfo();
+    return n && n->id == QLatin1String("no_activity");
+  };
+  EXPECT_EQ(dash.getNudgeInfo(), std::nullopt) << "a new file has nothing to fall behind on";
+  walk();
+  EXPECT_FALSE(noActivity());
+  clock.advance(6 * DashboardDao::kDayMs);
+  EXPECT_TRUE(noActivity());
+  // A card charge is an entry too.
+  NewCcCharge c;
+  c.amount = 5;
+  c.cardId = card;
+  c.chargeDate = nowMs() - DashboardDao::kDayMs;
+  c.merchant = QStringLiteral("Cafe");
+  creditCardsDao(db()).insertCharge(c);
+  EXPECT_FALSE(noActivity());
+}
+
+TEST_F(WalkTest, ASubscriptionBilledTodayIsFirstChargedOnTheFirstDateItsFormPreviewed) {
+  const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
+  // Onboarding's sheet and the subscription form, billing day 9 = today.
+  const QList<QDateTime> sheet = computePreviewDates(QStringLiteral("monthly"), 9, {}, now, now);
+  SubscriptionFormValues form;
+  form.billingDay = 9;
+  form.nextBillingDate = now;
+  const QList<QDateTime> editor = subscriptionPreviewDates(form, now);
+  ASSERT_FALSE(sheet.isEmpty());
+  ASSERT_FALSE(editor.isEmpty());
+  EXPECT_EQ(sheet.front().date(), QDate(2026, 12, 9));
+  EXPECT_EQ(editor.front().date(), QDate(2026, 12, 9));
+  EXPECT_EQ(sheet.at(1).date(), QDate(2027, 1, 9));
+
+  onboarding();
+  const QueryRows charged = db().customSelect(
+      "SELECT charge_date FROM cc_charges WHERE subscription_id = ?1 AND is_hidden = 0", {subscription});
+  ASSERT_EQ(charged.size(), 1u);
+  EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(charged.front().integer("charge_date")).date(), sheet.front().date());
+  // A billing day still to come is previewed and charged on that day.
+  EXPECT_EQ(computePreviewDates(QStringLiteral("monthly"), 10, {}, now, now).front().date(), QDate(2026, 12, 10));
+}
+
+}  // namespace
+}  // namespace cw::test

@@ -1,0 +1,65 @@
+// The walk's figures on the screens that show them, at 1280x800.
+#include <QLabel>
+
+#include "accounts_ui_fixture.h"
+#include "features/accounts/ui/accounts_nav.h"
+#include "features/expenses/ui/all_transactions_screen/account_widgets.h"
+#include "figures/walk_fixture.h"
+#include "shared/utils/currency_formatter.h"
+
+namespace cw {
+namespace {
+
+class WalkGalleryTest : public test::AccountsUiTest {
+ protected:
+  test::Walk walk;
+};
+
+QStringList visibleTexts(QWidget* root) {
+  QStringList out;
+  for (QLabel* l : root->findChildren<QLabel*>())
+    if (l->isVisibleTo(root) && !l->text().isEmpty()) out << l->text();
+  return out;
+}
+
+TEST_F(WalkGalleryTest, TheAccountPageAndTheTransactionsHeaderShowOneBalanceWithTermsThatAddUp) {
+  clock.set(test::Walk::startMs());
+  walk.onboarding(db());
+  walk.entries(db());
+  const double checking = test::Walk::kChecking + test::Walk::kPaycheck - test::Walk::kExpense -
+                          test::Walk::kTransfer - test::Walk::kCardPayment;
+  const QString shown = formatCurrency(checking);
+
+  shownWindow(1280, 800);
+  openAccountPage(window.get(), walk.checking, AccountPageKind::bank);
+  test::settle();
+  ASSERT_TRUE(test::waitFor([&] { return visibleTexts(window.get()).contains(shown); }));
+  shoot("walk_account_page_drift_1280");
+
+  // After a check-in at today's figure the page writes the balance out.
+  bankAccountsDao(db()).insertSnapshot(walk.checking, checking, clock.now());
+  test::settle();
+  shoot("walk_account_page_terms_1280");
+  EXPECT_TRUE(visibleTexts(window.get()).contains(shown));
+
+  // The Transactions header of the same account: the same figure and sum.
+  window.reset();
+  window = test::makeWindow(1280, 800);
+  auto* header = new BalanceSummaryHeader(walk.checking, {}, window.get());
+  header->resize(1280, 200);
+  window->show();
+  ASSERT_TRUE(test::waitFor([&] { return header->headline() == shown; }));
+  auto* breakdown = header->findChild<QWidget*>(QStringLiteral("balanceBreakdown"));
+  ASSERT_TRUE(breakdown);
+  const QStringList chunks = balanceBreakdownTexts(breakdown);
+  ASSERT_EQ(chunks.size(), 5);
+  EXPECT_TRUE(chunks[0].startsWith(formatCurrency(test::Walk::kChecking)));
+  EXPECT_TRUE(chunks[1].startsWith(formatCurrency(test::Walk::kPaycheck)));
+  EXPECT_TRUE(chunks[3].startsWith(
+      formatCurrency(test::Walk::kExpense + test::Walk::kTransfer + test::Walk::kCardPayment)));
+  EXPECT_TRUE(chunks[4].startsWith(shown));
+  ASSERT_TRUE(window->grab().save(galleryDir() + QStringLiteral("/walk_transactions_header_1280.png")));
+}
+
+}  // namespace
+}  // namespace cw
