@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_router.h"
+#include "app/navigator_lookup.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -18,7 +19,7 @@ RouteRow::RouteRow(QString route, QString id, const QString& objectName, QWidget
 
 void RouteRow::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-    if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(route_, id_);
+    openNamedInFront(this, route_, id_);
   QWidget::mouseReleaseEvent(e);
 }
 

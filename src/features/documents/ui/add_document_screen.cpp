@@ -38,6 +38,9 @@ QPushButton* makePickerOption(MaterialIcon glyph, const QString& label, const QS
   const ColorScheme& c = appColors();
   auto* option = new QPushButton;
   option->setObjectName(objectName);
+  // The visible words are child labels; the button itself carries them too.
+  option->setAccessibleName(label);
+  option->setToolTip(QString(subtitle).replace(u'\n', u' '));
   option->setFlat(true);
   option->setCursor(Qt::PointingHandCursor);
   option->setMinimumHeight(132);
@@ -207,6 +210,7 @@ void AddDocumentScreen::pickFile() {
   }
   OpenFileRequest request;
   request.title = QStringLiteral("Select a document");
+  request.startFolder = userFilesStartFolder(widgetServices().folders);
   QPointer<AddDocumentScreen> self(this);
   dialogs->openFile(this, request, [self](std::optional<QString> path) {
     if (!self || !path) return;
