@@ -221,6 +221,10 @@ TEST_F(AddDocumentTest, FromTheDocumentsDialogTheAddPageOpensInFront) {
     for (QLabel* l : option->findChildren<QLabel*>())
       if (l->isVisible()) texts << l->text();
     EXPECT_GE(texts.size(), 2) << name;
+    // Tall enough to show its icon, title and subtitle.
+    EXPECT_GE(option->height(), 132) << name;
+    for (QLabel* l : option->findChildren<QLabel*>())
+      EXPECT_TRUE(option->rect().contains(l->geometry())) << name << " cuts " << l->text().toStdString();
   }
 
   // The file dialog starts in the user's documents folder, never the working folder.

@@ -43,11 +43,13 @@ QPushButton* makePickerOption(MaterialIcon glyph, const QString& label, const QS
   option->setToolTip(QString(subtitle).replace(u'\n', u' '));
   option->setFlat(true);
   option->setCursor(Qt::PointingHandCursor);
-  option->setMinimumHeight(132);
   option->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  option->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 12px; }"
+  // Its own sheet sets what the app's filled-button rule would otherwise give
+  // it (a 40 px blue pill with the labels cut away).
+  option->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %2; border: none; "
+                                       "border-radius: 12px; padding: 0px; min-height: 132px; }"
                                        "QPushButton:hover { background: %1; }")
-                            .arg(cssColor(c.surfaceContainerHigh)));
+                            .arg(cssColor(c.surfaceContainerHigh), cssColor(c.onSurface)));
   auto* column = new QVBoxLayout(option);
   column->setContentsMargins(8, 16, 8, 16);
   column->setSpacing(6);
