@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
-#include "app/navigator_lookup.h"
+#include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/navigator_lookup.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {

@@ -7,8 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
-#include "app/navigator_lookup.h"
+#include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/navigator_lookup.h"
 #include "features/documents/document_vault.h"
 #include "features/documents/ui/add_document_screen.h"
 #include "features/documents/ui/document_actions.h"
@@ -127,11 +127,11 @@ ModalOverlay* FinancialDocumentsScreen::handleAction(const DocumentFile& documen
 }
 
 void registerDocumentScreens() {
-  AppRouter::registerScreen(QStringLiteral("FinancialDocumentsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("FinancialDocumentsScreen"),
                             [](const RouteArgs&) -> QWidget* { return new FinancialDocumentsScreen; });
-  AppRouter::registerScreen(QStringLiteral("AddDocumentScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("AddDocumentScreen"),
                             [](const RouteArgs&) -> QWidget* { return new AddDocumentScreen; });
-  AppRouter::registerScreen(QStringLiteral("DocumentDetailScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("DocumentDetailScreen"), [](const RouteArgs& args) -> QWidget* {
     return new DocumentDetailScreen(args.value(QStringLiteral("id")).toString());
   });
 }

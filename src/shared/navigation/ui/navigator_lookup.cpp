@@ -1,8 +1,9 @@
-#include "app/navigator_lookup.h"
+#include "shared/navigation/ui/navigator_lookup.h"
 
 #include <QWidget>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/form_dialog_helper.h"
 
 namespace cw {
@@ -20,7 +21,7 @@ void pushNamedFrom(const QWidget* context, const QString& name, const QVariant& 
 void openNamedInFront(QWidget* context, const QString& name, const QVariant& arguments) {
   const FormRoute* holder = FormRoute::of(context);
   if (!holder || !holder->asDialog()) return pushNamedFrom(context, name, arguments);
-  PageRoute route = AppRouter::onGenerateRoute({name, arguments});
+  PageRoute route = ScreenRegistry::onGenerateRoute({name, arguments});
   if (route.settings.name.isEmpty()) route.settings.name = name;
   QWidget* page = route.page;
   openFormAdaptive(context, [page](bool) { return page; }, {}, route.settings);
