@@ -12,8 +12,10 @@
 namespace cw::test {
 namespace {
 
-const QStringList kExcluded{"internal-transfer", "split", "cashback", "refund", "return", "statement-credit"};
-const QStringList kAutoOff{"cc-payments", "loan-payments", "savings-transfers"};
+// "loan-repayments" would sit beside "Loan Payments" as a second loan category.
+const QStringList kExcluded{"internal-transfer", "split",           "cashback",       "refund",
+                            "return",            "statement-credit", "loan-repayments"};
+const QStringList kAutoOff{"cc-payments", "loan-payments", "savings-transfers", "investments"};
 
 class CategoriesStepHandler : public OnboardingTest {
  protected:
@@ -66,6 +68,23 @@ TEST_F(CategoriesStepHandler, AVisibleCardKeepsCardPaymentsOn) {
   const CategoriesLoad load = categoriesLoad(db());
   EXPECT_FALSE(load.hidden.contains(QStringLiteral("cc-payments")));
   EXPECT_TRUE(load.hidden.contains(QStringLiteral("loan-payments")));
+}
+
+TEST_F(CategoriesStepHandler, InvestmentsStartOnOnlyWithAVisibleInvestmentAccount) {
+  const auto investmentsOff = [&] { return categoriesLoad(db()).hidden.contains(QStringLiteral("investments")); };
+  EXPECT_TRUE(investmentsOff());
+  db().customStatement(QStringLiteral("INSERT INTO investment_accounts (id, name, account_type, last_modified, is_hidden) "
+                                      "VALUES ('i1', 'Brokerage', 'brokerage', 0, 1)"));
+  EXPECT_TRUE(investmentsOff()) << "an archived account counts as none";
+  db().customStatement(QStringLiteral("UPDATE investment_accounts SET is_hidden = 0"));
+  EXPECT_FALSE(investmentsOff());
+}
+
+TEST_F(CategoriesStepHandler, OffersOneLoanCategory) {
+  QStringList names;
+  for (const Category& c : categoriesLoad(db()).systemCategories)
+    if (c.name.contains(QStringLiteral("Loan"))) names << c.name;
+  EXPECT_EQ(names, QStringList{QStringLiteral("Loan Payments")});
 }
 
 TEST_F(CategoriesStepHandler, ARecordedStepFollowsOnlyTheStoredFlags) {

@@ -24,6 +24,7 @@
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/widget_services.h"
 #include "support/new_york_time.h"
+#include "support/text_fit_check.h"
 
 namespace cw::test {
 
@@ -137,6 +138,7 @@ class AccountsUiTest : public ::testing::Test {
   }
   void shoot(const QString& name) {
     pumpEvents(5);
+    checkGalleryTexts(window.get(), name);
     ASSERT_TRUE(window->grab().save(galleryDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
   }
 };

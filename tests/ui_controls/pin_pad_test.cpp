@@ -1,4 +1,5 @@
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -139,6 +140,42 @@ TEST(PinPad, NewIdentityClearsButErrorTextKeepsDigits) {
   p.tapDigits(QStringLiteral("1234"));
   QTest::keyClick(p.pad, Qt::Key_Return);
   EXPECT_EQ(p.reports, (std::vector<QString>{QStringLiteral("1234"), QStringLiteral("1234")}));
+}
+
+// With a length rule the pad says it before the first digit, shows Continue
+// from the start (usable once enough digits are in) and answers an early
+// Enter with the rule instead of silence.
+TEST(PinPad, ALengthHintIsSaidBeforeTypingAndEnterOnTooFewRepeatsIt) {
+  Pad p(6, 9);
+  p.pad->setLengthHint(QStringLiteral("Use 6 to 9 digits."));
+  test::pumpEvents();
+  auto* hint = p.pad->findChild<QLabel*>(QStringLiteral("pinLengthHint"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->text(), QStringLiteral("Use 6 to 9 digits."));
+  EXPECT_TRUE(p.continueShown());
+  EXPECT_FALSE(p.pad->continueButton()->isEnabled());
+
+  p.tapDigits(QStringLiteral("1357"));
+  QTest::keyClick(p.pad, Qt::Key_Return);
+  EXPECT_TRUE(p.reports.empty());
+  auto* error = p.pad->findChild<QLabel*>(QStringLiteral("pinError"));
+  EXPECT_TRUE(error->isVisible());
+  EXPECT_EQ(error->text(), QStringLiteral("Use 6 to 9 digits."));
+
+  p.tapDigits(QStringLiteral("91"));
+  EXPECT_TRUE(p.pad->continueButton()->isEnabled());
+  QTest::keyClick(p.pad, Qt::Key_Enter);
+  EXPECT_EQ(p.reports, std::vector<QString>{QStringLiteral("135791")});
+}
+
+TEST(PinPad, WithoutAHintContinueShowsOnlyInRange) {
+  Pad p(4, 6);
+  EXPECT_FALSE(p.continueShown());
+  QTest::keyClick(p.pad, Qt::Key_Return);
+  EXPECT_FALSE(p.pad->findChild<QLabel*>(QStringLiteral("pinError"))->isVisible());
+  p.tapDigits(QStringLiteral("1234"));
+  EXPECT_TRUE(p.continueShown());
 }
 
 TEST(PinPad, TakesFocusWhenFirstShown) {

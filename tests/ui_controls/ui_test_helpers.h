@@ -11,6 +11,7 @@
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
 #include "support/temp_dir.h"
+#include "support/text_fit_check.h"
 
 namespace cw::test {
 
@@ -47,6 +48,7 @@ inline void saveGalleryShot(QWidget* w, const QString& name) {
   pumpEvents(5);
   const QString dir = QStringLiteral(COINWREN_TEST_OUTPUT_DIR) + QStringLiteral("/gallery");
   QDir().mkpath(dir);
+  checkGalleryTexts(w, name);
   const QPixmap shot = w->grab();
   ASSERT_FALSE(shot.isNull());
   ASSERT_TRUE(shot.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));

@@ -1,6 +1,7 @@
 #include <QCalendarWidget>
 
 #include "documents_fixture.h"
+#include "features/settings/ui/components/settings_rows.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -185,4 +186,63 @@ TEST_F(AddDocumentTest, AFailedSaveStaysOpenWithItsInputs) {
   EXPECT_EQ(s->findChild<NotesEdit*>("documentNotes")->text(), "tax");
   EXPECT_EQ(count("SELECT COUNT(*) FROM document_files"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM document_blobs"), 0);
+}
+
+// From the Financial Documents dialog that Settings opens, "+" opens the Add
+// Document page in front of it, not on the navigator underneath.
+TEST_F(AddDocumentTest, FromTheDocumentsDialogTheAddPageOpensInFront) {
+  shown(1280, 800);
+  openSettingsAdaptive(nav, registeredScreen(QStringLiteral("FinancialDocumentsScreen")), QStringLiteral("/documents"));
+  settle();
+  ModalOverlay* documents = topOverlay(window.get());
+  ASSERT_NE(documents, nullptr);
+  auto* list = documents->findChild<FinancialDocumentsScreen*>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(waitFor([&] { return list->hasLoaded(); }));
+  const int depth = nav->depth();
+  click(list->findChild<QPushButton*>("addDocument"));
+  settle();
+
+  EXPECT_EQ(nav->depth(), depth) << "nothing is pushed underneath the dialog";
+  ModalOverlay* front = topOverlay(window.get());
+  ASSERT_NE(front, nullptr);
+  EXPECT_NE(front, documents);
+  auto* add = front->findChild<AddDocumentScreen*>();
+  ASSERT_NE(add, nullptr);
+  EXPECT_TRUE(add->isVisible());
+  saveGalleryShot(window.get(), QStringLiteral("documents_add_over_dialog_1280x800"));
+
+  // Its two big choices say what they do, to the eye and to a screen reader.
+  for (const char* name : {"browseFiles", "takePhoto"}) {
+    auto* option = add->findChild<QPushButton*>(name);
+    ASSERT_NE(option, nullptr) << name;
+    EXPECT_FALSE(option->accessibleName().isEmpty()) << name;
+    QStringList texts;
+    for (QLabel* l : option->findChildren<QLabel*>())
+      if (l->isVisible()) texts << l->text();
+    EXPECT_GE(texts.size(), 2) << name;
+    // Tall enough to show its icon, title and subtitle.
+    EXPECT_GE(option->height(), 132) << name;
+    for (QLabel* l : option->findChildren<QLabel*>())
+      EXPECT_TRUE(option->rect().contains(l->geometry())) << name << " cuts " << l->text().toStdString();
+  }
+
+  // The file dialog starts in the user's documents folder, never the working folder.
+  QDir().mkpath(folders.documents());
+  add->pickFile();
+  settle();
+  ASSERT_FALSE(dialogs.requests().empty());
+  EXPECT_EQ(dialogs.requests().back().startFolder, QFileInfo(folders.documents()).absoluteFilePath());
+
+  // Closing the page shows the documents dialog again.
+  click(add->findChild<QToolButton*>("screenBack"));
+  settle();
+  EXPECT_EQ(topOverlay(window.get()), documents);
+}
+
+TEST_F(AddDocumentTest, TheFileDialogStartsAtHomeWithoutADocumentsFolder) {
+  EXPECT_EQ(userFilesStartFolder(&folders), QFileInfo(dir.path()).absoluteFilePath()) << "the folder above it";
+  RootedKnownFolders nowhere(dir.file("missing/deeper"));
+  EXPECT_EQ(userFilesStartFolder(&nowhere), QDir::homePath());
+  EXPECT_EQ(userFilesStartFolder(nullptr), QDir::homePath());
 }

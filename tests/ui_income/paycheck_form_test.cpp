@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "../ui_controls2/controls2_fixture.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
@@ -67,10 +69,15 @@ TEST_F(PaycheckFormTest, LoadsDefaultsAndStoresTheFirstTypeAtOnce) {
 
   auto* prompt = s->findChild<FirstEntryTypePrompt*>();
   ASSERT_TRUE(prompt && prompt->isVisible());
+  // The answer keeps the box in place: the fields under it stay under the pointer.
+  const QPoint amountAt = form->amountInput()->mapTo(form, QPoint());
   click(s->findChild<ChipButton*>("typeChip_gig"));
   pumpEvents();
   EXPECT_EQ(appConfigDao(db()).getValue(kDefaultIncomeTypeKey), "gig");
-  EXPECT_FALSE(prompt->isVisible());
+  EXPECT_TRUE(prompt->isSettled());
+  EXPECT_FALSE(s->findChild<ChipButton*>("typeChip_gig")->isVisible());
+  EXPECT_TRUE(prompt->findChild<QLabel*>("typePromptText")->text().contains("Gig / Freelance"));
+  EXPECT_EQ(form->amountInput()->mapTo(form, QPoint()), amountAt);
   EXPECT_EQ(form->typeMenu()->combo()->currentData().toString(), "gig");
 
   // The pending flag follows the date until it is set by hand.
@@ -190,7 +197,7 @@ TEST_F(PaycheckFormTest, AnEditSavesOnlyItsRowAndShowsNoBreakdown) {
 }
 
 TEST_F(PaycheckFormTest, BreakdownShowsRemainderAndDueColours) {
-  QWidget* w = makeShownWindow(1000, 800);
+  QWidget* w = makeShownWindow(1280, 800);
   showPaycheckBreakdownDialog(w, clock.now() + 14 * 86'400'000LL, 500);
   ASSERT_TRUE(waitFor([&] { return breakdown() && !breakdown()->isLoading(); }));
   EXPECT_NE(breakdown()->findChild<QLabel*>("breakdownEmpty"), nullptr);
@@ -209,7 +216,12 @@ TEST_F(PaycheckFormTest, BreakdownShowsRemainderAndDueColours) {
   for (QLabel* chip : breakdown()->findChildren<QLabel*>("dueChip")) colours << chip->property("dueColor").value<QColor>();
   EXPECT_EQ(colours, QList<QColor>({QColor::fromRgba(kDueNowColor), QColor::fromRgba(kDueSoonColor),
                                     QColor::fromRgba(kDueLaterColor)}));
+  // The dialog grows to its rows: in an 800 px window three rows need no scrolling.
+  auto* area = breakdown()->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "content area " << area->height() << " px high";
   ASSERT_TRUE(breakdown()->grab().save(galleryPath("income_breakdown")));
+  ASSERT_TRUE(w->grab().save(galleryPath("income_breakdown_1280x800")));
 }
 
 TEST_F(PaycheckFormTest, GalleryShots) {

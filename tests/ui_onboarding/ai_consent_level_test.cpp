@@ -33,27 +33,34 @@ class AiConsentLevel : public OnboardingUiTest {
 };
 
 TEST_F(AiConsentLevel, StoredLevelPreselectsWithItsButtonLabel) {
+  // Without a readable stored level nothing is preselected and the button
+  // waits for a pick: clicking through never agrees to sending data.
   struct Case {
     std::optional<QString> stored;
-    int level;
+    std::optional<int> level;
     const char* label;
   };
   const Case cases[] = {{QString("3"), 3, "Confirm & Continue"},
                         {QString("0"), 0, "Continue to Manual Setup"},
                         {QString("1"), 1, "Continue to Manual Setup"},
-                        {std::nullopt, 2, "Confirm & Continue"},
-                        {QString("7"), 2, "Confirm & Continue"},
-                        {QString("abc"), 2, "Confirm & Continue"}};
+                        {std::nullopt, std::nullopt, "Confirm & Continue"},
+                        {QString("7"), std::nullopt, "Confirm & Continue"},
+                        {QString("abc"), std::nullopt, "Confirm & Continue"}};
   for (const Case& c : cases) {
     if (c.stored) setTier(*c.stored);
     else db().customStatement(QStringLiteral("DELETE FROM app_config WHERE key = 'ai_statement_tier'"));
     AiConsentLevelScreen* s = open({{"fromOnboarding", false}});
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->selectedTier(), c.level) << (c.stored ? *c.stored : QString("none")).toStdString();
+    const std::string what = (c.stored ? *c.stored : QString("none")).toStdString();
+    EXPECT_EQ(s->selectedTier(), c.level) << what;
     EXPECT_EQ(s->confirmButton()->text().replace(QStringLiteral("&&"), QStringLiteral("&")), QLatin1String(c.label));
-    EXPECT_TRUE(s->confirmButton()->isEnabled());
+    EXPECT_EQ(s->confirmButton()->isEnabled(), c.level.has_value()) << what;
+    if (!c.level) {
+      s->confirmButton()->click();
+      pumpEvents();
+    }
   }
-  // Nothing is stored until the button is pressed.
+  // Nothing is stored until a level is picked and the button pressed.
   EXPECT_EQ(config(QStringLiteral("ai_statement_tier")), QString("abc"));
 }
 

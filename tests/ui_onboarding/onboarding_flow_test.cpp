@@ -123,14 +123,21 @@ TEST_F(OnboardingFlow, ANewUserGoesFromTheQuizToTheDashboardThroughTheChosenFold
   throughRecoveryKey();
   pinStepDone();
   tap("comfort_getting_the_hang");
+  // "Not for me" at the quiz: the AI step is not proposed ...
+  EXPECT_FALSE(find<QAbstractButton>("optionAiSetup")->isChecked());
   find<QAbstractButton>("customLocationSwitch")->click();
   tap("financialContinue");
   EXPECT_EQ(config(QStringLiteral("onboarding_optional_steps")),
-            QStringLiteral("{\"savings_goals\":true,\"loans\":true,\"investments\":false,\"ai_setup\":true}"));
+            QStringLiteral("{\"savings_goals\":true,\"loans\":true,\"investments\":false,\"ai_setup\":false}"));
+  // ... and neither the sending-level chooser nor the AI setup comes up.
   EXPECT_EQ(walkPendingSteps(),
             (QStringList{"/onboarding/bank-account", "/onboarding/credit-cards", "/onboarding/subscriptions",
-                         "/onboarding/savings-goals", "/onboarding/loans", "/onboarding/categories-setup",
-                         "/ai/finance-builder/consent-level", "/onboarding/ai-setup"}));
+                         "/onboarding/savings-goals", "/onboarding/loans", "/onboarding/categories-setup"}));
+  EXPECT_EQ(config(QStringLiteral("ai_statement_tier")), std::nullopt);
+  EXPECT_EQ(config(QStringLiteral("ai_consent_accepted")), std::nullopt);
+  // What was skipped is kept apart from what was entered (no done-tick).
+  EXPECT_EQ(config(QStringLiteral("onboarding_skipped_steps")),
+            QStringLiteral("credit_cards_setup,subscriptions_setup,savings_goals_setup,loans_setup,categories_setup"));
   ASSERT_TRUE(top<Step10SyncFolderScreen>());
   const QString folder = dir.path() + QStringLiteral("/Sync/Coinwren");
   dialogs.answer(folder);

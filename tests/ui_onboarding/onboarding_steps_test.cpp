@@ -91,6 +91,33 @@ TEST_F(OnboardingProgressViews, HiddenStepsFollowTheStoredChoices) {
   EXPECT_FALSE(doneCurrent.isTappable(QStringLiteral("credit_cards_setup")));
 }
 
+// A step passed with "Skip" is done for the flow but gets no done-tick.
+TEST_F(OnboardingProgressViews, SkippedStepsShowNoDoneTick) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  auto& steps = db().dao<OnboardingDao>();
+  steps.markComplete(QStringLiteral("first_bank_account"));
+  steps.markComplete(QStringLiteral("credit_cards_setup"));
+  setOnboardingStepSkipped(db(), QStringLiteral("credit_cards_setup"), true);
+  setOnboardingStepSkipped(db(), QStringLiteral("subscriptions_setup"), true);
+  setOnboardingStepSkipped(db(), QStringLiteral("subscriptions_setup"), false);
+  EXPECT_EQ(config(QStringLiteral("onboarding_skipped_steps")), QStringLiteral("credit_cards_setup"));
+
+  OnboardingProgressPanel panel(QStringLiteral("subscriptions_setup"), true, [](const QString&) {});
+  auto mark = [&](const char* key) {
+    auto* row = panel.findChild<QWidget*>(QStringLiteral("progressRow_") + QLatin1String(key));
+    EXPECT_NE(row, nullptr) << key;
+    QStringList names;
+    for (QWidget* w : row ? row->findChildren<QWidget*>() : QList<QWidget*>())
+      if (w->objectName().startsWith(QStringLiteral("progress"))) names << w->objectName();
+    return names.join(u',');
+  };
+  EXPECT_EQ(mark("first_bank_account"), QStringLiteral("progressDone"));
+  EXPECT_EQ(mark("credit_cards_setup"), QStringLiteral("progressSkipped"));
+  EXPECT_EQ(mark("subscriptions_setup"), QStringLiteral("progressOpen"));
+  // Skipped steps can still be revisited.
+  EXPECT_TRUE(panel.isTappable(QStringLiteral("credit_cards_setup")));
+}
+
 TEST_F(OnboardingProgressViews, FrameSwitchesToTheWideArrangementAt820) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
   start(QStringLiteral("/onboarding/financial-situation"));

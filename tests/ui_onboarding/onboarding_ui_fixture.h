@@ -18,6 +18,7 @@
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/theme.h"
 #include "support/temp_dir.h"
+#include "support/text_fit_check.h"
 
 namespace cw::test {
 
@@ -104,6 +105,7 @@ class OnboardingUiTest : public OnboardingTest {
   void screenshot(const QString& name, QSize size = {1280, 800}) {
     nav->resize(size);
     pumpEvents();
+    checkGalleryTexts(nav.get(), name + QStringLiteral("_%1x%2").arg(size.width()).arg(size.height()));
     QDir().mkpath(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/onboarding"));
     nav->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/onboarding/%1_%2x%3.png")
                          .arg(name)

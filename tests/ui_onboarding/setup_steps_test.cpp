@@ -9,6 +9,7 @@
 #include "core/security/app_secure_storage.h"
 #include "features/onboarding/ui/mobile_handoff/mobile_handoff_screen.h"
 #include "features/onboarding/ui/step10_sync_folder/step10_sync_folder_screen.h"
+#include "features/onboarding/ui/step4_financial_situation/step4_financial_situation_handler.h"
 #include "features/onboarding/ui/step2_recovery_key/step2_recovery_key_screen.h"
 #include "features/onboarding/ui/step4_financial_situation/step4_financial_situation_screen.h"
 #include "onboarding_ui_fixture.h"
@@ -113,6 +114,23 @@ TEST_F(FinancialSituationStep, ProposalsFollowTheLevelAndKeepTheUsersChangesForT
             QStringLiteral("{\"savings_goals\":false,\"loans\":false,\"investments\":false,\"ai_setup\":true}"));
   EXPECT_EQ(config(QStringLiteral("financial_situation")), QStringLiteral("stressful"));
   EXPECT_EQ(topName(), QStringLiteral("step6BankAccountScreen"));
+}
+
+// "Not for me" at the welcome quiz: no comfort level proposes the AI step.
+TEST_F(FinancialSituationStep, DecliningAiAtTheQuizLeavesAiSetupUnticked) {
+  for (const char* level : {"still_learning", "getting_the_hang", "i_know_what_im_doing"}) {
+    EXPECT_FALSE(proposedOptionalSteps(QLatin1String(level), true).aiSetup) << level;
+    EXPECT_EQ(proposedOptionalSteps(QLatin1String(level), true).loans, proposedOptionalSteps(QLatin1String(level)).loans)
+        << level;
+  }
+  db().dao<AppConfigDao>().setValue(QStringLiteral("welcome_quiz_setup_choice"), QStringLiteral("manual"));
+  start(QStringLiteral("/onboarding/financial-situation"));
+  tap("comfort_still_learning");
+  EXPECT_FALSE(box("optionAiSetup")->isChecked());
+  EXPECT_EQ(step()->optionalSteps(), (OptionalSteps{false, false, false, false}));
+  // The user may still choose it.
+  box("optionAiSetup")->click();
+  EXPECT_TRUE(step()->optionalSteps().aiSetup);
 }
 
 TEST_F(FinancialSituationStep, LeftOutOptionsMarkTheirStepsDone) {

@@ -80,6 +80,13 @@ TEST_F(PinSetup, ConfirmationRulesAndCommonPinWarning) {
   show(true, false);
   using Phase = Step3PinSetupScreen::Phase;
 
+  // The length rule shows before anything is typed, on both pads.
+  for (PinPad* pad : {screen->enterPad(), screen->confirmPad()}) {
+    EXPECT_EQ(pad->lengthHint(), QStringLiteral("Use 6 to 9 digits."));
+    EXPECT_FALSE(pad->continueButton()->isHidden());
+  }
+  EXPECT_FALSE(screen->enterPad()->continueButton()->isEnabled());
+
   // Six digits wait for Continue; a common PIN is warned about and accepted.
   clickDigits(screen->enterPad(), "123456");
   EXPECT_EQ(screen->phase(), Phase::enter);

@@ -1,6 +1,7 @@
 #include "features/onboarding/onboarding_data_steps.h"
 
 #include "core/database/app_database.h"
+#include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
 #include "features/onboarding/onboarding_provider.h"
 
@@ -54,6 +55,20 @@ const DataEntryStepInfo& dataEntryStep(DataEntryStep step) {
   for (const DataEntryStepInfo& info : dataEntrySteps())
     if (info.step == step) return info;
   return dataEntrySteps().front();
+}
+
+DataEntryNext dataEntryNext(AppDatabase* db, const DataEntryStepInfo& info) {
+  const QString skipRoute = info.nextArguments.value(QStringLiteral("skipRoute")).toString();
+  const QString aiStep = info.nextArguments.value(QStringLiteral("onboardingStepKey")).toString();
+  if (db && !skipRoute.isEmpty() && !aiStep.isEmpty()) {
+    const bool declined =
+        db->dao<AppConfigDao>().getValue(QStringLiteral("welcome_quiz_setup_choice")) == QStringLiteral("manual");
+    if (declined || isOnboardingStepComplete(*db, aiStep)) {
+      if (declined) db->dao<OnboardingDao>().markComplete(aiStep);
+      return {skipRoute, {}};
+    }
+  }
+  return {info.nextRoute, info.nextArguments.isEmpty() ? QVariant() : QVariant(info.nextArguments)};
 }
 
 bool isOnboardingStepComplete(AppDatabase& db, const QString& stepKey) {

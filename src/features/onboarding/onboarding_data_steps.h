@@ -50,4 +50,14 @@ inline const QString kDataStepSaveError = QStringLiteral("Error saving");
 // True when the step's onboarding row exists and is marked complete.
 bool isOnboardingStepComplete(AppDatabase& db, const QString& stepKey);
 
+// Where a finished step leads: its next route, except that the AI consent
+// page is passed over (to its skip route) once the AI step is settled, that
+// is turned off on "Your Situation" or declined at the welcome quiz: a user
+// who refused AI is never asked to pick a sending level.
+struct DataEntryNext {
+  QString route;
+  QVariant arguments;  // invalid: none
+};
+DataEntryNext dataEntryNext(AppDatabase* db, const DataEntryStepInfo& info);
+
 }  // namespace cw

@@ -103,6 +103,27 @@ QSet<QString> stepsHiddenByOptionalSteps(const std::optional<QString>& json) {
   return hidden;
 }
 
+namespace {
+const QString kSkippedStepsKey = QStringLiteral("onboarding_skipped_steps");
+}  // namespace
+
+QSet<QString> skippedOnboardingSteps(AppDatabase& db) {
+  const QString stored = db.dao<AppConfigDao>().getValue(kSkippedStepsKey).value_or(QString());
+  const QStringList keys = stored.split(u',', Qt::SkipEmptyParts);
+  return QSet<QString>(keys.begin(), keys.end());
+}
+
+void setOnboardingStepSkipped(AppDatabase& db, const QString& stepKey, bool skipped) {
+  QSet<QString> keys = skippedOnboardingSteps(db);
+  if (keys.contains(stepKey) == skipped) return;
+  if (skipped) keys.insert(stepKey);
+  else keys.remove(stepKey);
+  QStringList ordered;
+  for (const auto& s : onboardingSteps())
+    if (keys.contains(s.key)) ordered << s.key;
+  db.dao<AppConfigDao>().setValue(kSkippedStepsKey, ordered.join(u','));
+}
+
 ProgressPanelState loadProgressPanelState(AppDatabase* db, const QString& currentStep,
                                           std::optional<bool> securityShown) {
   ProgressPanelState state;
@@ -116,6 +137,7 @@ ProgressPanelState loadProgressPanelState(AppDatabase* db, const QString& curren
   const QSet<QString> completed = db->dao<OnboardingDao>().completedSteps();
   for (size_t i = 0; i < steps.size(); ++i) state.done[i] = completed.contains(steps[i].key);
   state.hidden = storedHiddenSteps(*db);
+  state.skipped = skippedOnboardingSteps(*db);
   if (currentStep != QStringLiteral("welcome")) state.hidden.insert(QStringLiteral("welcome"));
   const bool security = securityShown ? *securityShown
                                       : db->dao<AppConfigDao>().getValue(QStringLiteral("security_onboarding_enabled")) ==

@@ -46,11 +46,18 @@ OptionalSteps decodeOptionalSteps(const std::optional<QString>& json);
 // Steps hidden by the stored choices: only a member present and exactly false hides.
 QSet<QString> stepsHiddenByOptionalSteps(const std::optional<QString>& json);
 
-// What the side panel shows: done flags in list order and the hidden steps.
+// What the side panel shows: done flags in list order, the hidden steps and
+// the done steps that were skipped (they get no done-tick).
 struct ProgressPanelState {
   std::vector<bool> done;
   QSet<QString> hidden;
+  QSet<QString> skipped;
 };
+
+// Steps finished by skipping them, kept apart from steps done by entering
+// something: "onboarding_skipped_steps", the keys joined by commas.
+QSet<QString> skippedOnboardingSteps(AppDatabase& db);
+void setOnboardingStepSkipped(AppDatabase& db, const QString& stepKey, bool skipped);
 // Without a session every step is pending. `securityShown` none reads the setting.
 ProgressPanelState loadProgressPanelState(AppDatabase* db, const QString& currentStep,
                                           std::optional<bool> securityShown);

@@ -1,10 +1,23 @@
 #include "platform/gui/file_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/known_folders.h"
+
 namespace cw {
+
+QString userFilesStartFolder(const KnownFolders* folders) {
+  if (folders) {
+    const QFileInfo documents(folders->documents());
+    if (documents.isDir()) return documents.absoluteFilePath();
+    if (documents.absoluteDir().exists()) return documents.absolutePath();
+  }
+  return QDir::homePath();
+}
 
 QStringList nameFilters(const QList<FileFilter>& filters) {
   QStringList out;
@@ -16,7 +29,8 @@ namespace {
 
 QFileDialog* makeDialog(QWidget* parent, const QString& title, const QString& folder, QFileDialog::FileMode mode,
                         const QList<FileFilter>& filters) {
-  auto* dialog = new QFileDialog(parent, title, folder);
+  // An empty folder would open in the working folder, which means nothing to the user.
+  auto* dialog = new QFileDialog(parent, title, folder.isEmpty() ? QDir::homePath() : folder);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   dialog->setFileMode(mode);

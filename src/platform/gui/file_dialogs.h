@@ -21,6 +21,12 @@ struct FileFilter {
 // "PDF files (*.pdf);;Images (*.png *.jpg)".
 QStringList nameFilters(const QList<FileFilter>& filters);
 
+class KnownFolders;
+// Where a dialog for picking the user's own files starts: the documents
+// folder when it exists, else the folder above it (the home folder); never
+// the program's working folder.
+QString userFilesStartFolder(const KnownFolders* folders);
+
 struct OpenFileRequest {
   QString title;
   QList<FileFilter> filters;

@@ -3,10 +3,11 @@
 #include <QMouseEvent>
 
 #include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
-ChipButton::ChipButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+ChipButton::ChipButton(const QString& text, QWidget* parent) : QPushButton(literalAmpersands(text), parent) {
   setProperty("chip", true);
   setCheckable(true);
   setCursor(Qt::PointingHandCursor);

@@ -1,5 +1,6 @@
 #include "shared/widgets/fitting_scroll_area.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <algorithm>
 
@@ -14,6 +15,12 @@ class BodyFittingScrollArea : public QScrollArea {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidget(body);
+  }
+  // A body that grows later (rows loaded after the dialog opened) asks its
+  // holder for the new height too, not only for new scroll bars.
+  bool viewportEvent(QEvent* e) override {
+    if (e->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::viewportEvent(e);
   }
   QSize sizeHint() const override {
     const QSize hint = widget()->sizeHint();

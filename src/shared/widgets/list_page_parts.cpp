@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/navigator_lookup.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/scroll_column.h"
@@ -22,7 +23,7 @@ RouteRow::RouteRow(QString route, QString id, const QString& objectName, QWidget
 
 void RouteRow::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-    if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(route_, id_);
+    openNamedInFront(this, route_, id_);
   QWidget::mouseReleaseEvent(e);
 }
 

@@ -10,8 +10,9 @@ class QVBoxLayout;
 
 namespace cw {
 
-// A list row that pushes `route` with its id when pressed (outside its own
-// buttons); the id is also its "rowId" property.
+// A list row that opens `route` with its id when pressed (outside its own
+// buttons), in front of the dialog or page that holds it; the id is also its
+// "rowId" property.
 class RouteRow : public QWidget {
   Q_OBJECT
  public:

@@ -63,6 +63,11 @@ PinPad::PinPad(int minLength, int maxLength, const QString& label, QWidget* pare
   column->addWidget(label_);
   dots_ = new DotRow(this);
   column->addWidget(dots_);
+  hint_ = makeLabel(QString(), TextRole::BodySmall, true);
+  hint_->setObjectName(QStringLiteral("pinLengthHint"));
+  hint_->setAlignment(Qt::AlignCenter);
+  hint_->setVisible(false);
+  column->addWidget(hint_);
   error_ = new QLabel;
   error_->setObjectName(QStringLiteral("pinError"));
   error_->setProperty("errorText", true);
@@ -118,6 +123,14 @@ void PinPad::setErrorText(const QString& text) {
   error_->setVisible(!text.isEmpty());
 }
 
+void PinPad::setLengthHint(const QString& hint) {
+  hint_->setText(hint);
+  hint_->setVisible(!hint.isEmpty());
+  refresh();
+}
+
+QString PinPad::lengthHint() const { return hint_->text(); }
+
 void PinPad::setIdentity(const QVariant& key) {
   if (key == identity_) return;
   identity_ = key;
@@ -155,7 +168,12 @@ void PinPad::report() {
 }
 
 void PinPad::refresh() {
-  continue_->setVisible(minLength_ <= count() && count() < maxLength_);
+  if (hint_->text().isEmpty()) {
+    continue_->setVisible(minLength_ <= count() && count() < maxLength_);
+  } else {
+    continue_->setVisible(true);
+    continue_->setEnabled(count() >= minLength_);
+  }
   dots_->update();
 }
 
@@ -168,7 +186,9 @@ void PinPad::keyPressEvent(QKeyEvent* e) {
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      // Too few digits: nothing happens, but the key stops here.
+      // Too few digits: nothing is reported (the rule is said when there is
+      // one), but the key stops here.
+      if (count() < minLength_ && !hint_->text().isEmpty()) setErrorText(hint_->text());
       report();
       e->accept();
       return;

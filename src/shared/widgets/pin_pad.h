@@ -23,6 +23,12 @@ class PinPad : public QWidget {
 
   void setLabel(const QString& label);
   void setErrorText(const QString& text);  // empty hides the error line
+  // A line under the dots that says the length rule before anything is
+  // typed ("6 to 9 digits"); with one, Continue shows from the start
+  // (enabled from minLength digits on) and Enter on too few digits says
+  // the rule as the error.
+  void setLengthHint(const QString& hint);
+  QString lengthHint() const;
   // A key different from the current one discards the typed digits.
   void setIdentity(const QVariant& key);
 
@@ -56,6 +62,7 @@ class PinPad : public QWidget {
   QLabel* label_;
   QWidget* dots_;
   QLabel* error_;
+  QLabel* hint_;
   std::vector<QPushButton*> keys_;
   QPushButton* delete_;
   QPushButton* continue_;

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 namespace {
@@ -26,7 +27,7 @@ SegmentedButton::SegmentedButton(std::vector<Segment> segments, QWidget* parent)
   const size_t n = segments_.size();
   for (size_t i = 0; i < n; ++i) {
     const Segment& s = segments_[i];
-    auto* b = new SegmentPush(s.label);
+    auto* b = new SegmentPush(literalAmpersands(s.label));
     b->setObjectName(QStringLiteral("segment_") + s.value);
     b->setCheckable(true);
     b->setCursor(Qt::PointingHandCursor);

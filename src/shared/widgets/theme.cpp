@@ -14,6 +14,7 @@
 #include "shared/utils/color_parser.h"
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/wheel_guard.h"
 
 namespace cw {
 namespace {
@@ -487,6 +488,7 @@ void applyTheme(QApplication& app) {
   app.setPalette(appPalette());
   app.setFont(textFont(TextRole::BodyMedium));
   app.setStyleSheet(appStyleSheet());
+  WheelGuard::install(app);
 }
 
 }  // namespace cw

@@ -78,7 +78,8 @@ void repolish(QWidget* w);
 QPalette appPalette();
 QString appStyleSheet();
 
-// Installs palette, font and style sheet on the application.
+// Installs palette, font and style sheet on the application, and the wheel
+// guard (value controls take the wheel only with focus).
 void applyTheme(QApplication& app);
 
 // "#RRGGBB" of a colour, or "rgba(...)" when it is translucent (for sheets).

@@ -29,9 +29,8 @@ namespace {
 
 class CategoryChip : public QPushButton {
  public:
-  // "&" is doubled so a name like "Grocery & Food" shows as typed, not as a shortcut.
-  CategoryChip(const TxSearchCategoryOption& option, bool selected)
-      : QPushButton(QString(option.label).replace(QLatin1Char('&'), QStringLiteral("&&"))) {
+  // A name like "Grocery & Food" shows as typed, not as a shortcut.
+  CategoryChip(const TxSearchCategoryOption& option, bool selected) : QPushButton(literalAmpersands(option.label)) {
     const ColorScheme& c = appColors();
     const QColor color = option.color.value_or(c.outline);
     setCheckable(true);

@@ -123,8 +123,12 @@ QWidget* makeIconTile(MaterialIcon glyph, int side, int radius, const QColor& fi
   return tile;
 }
 
+QString literalAmpersands(const QString& text) {
+  return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QPushButton* makeButton(const QString& text, ButtonVariant variant) {
-  auto* b = new QPushButton(text);
+  auto* b = new QPushButton(literalAmpersands(text));
   b->setCursor(Qt::PointingHandCursor);
   setButtonVariant(b, variant);
   return b;

@@ -32,6 +32,12 @@ QFrame* makeDivider(Qt::Orientation orientation = Qt::Horizontal);
 QToolButton* makeIconButton(MaterialIcon glyph, const QString& tooltip, bool compact = false,
                             const QColor& color = appColors().onSurfaceVariant);
 
+// A text for a button, check box or tab shown as written: each "&" doubled so
+// that the toolkit does not take it for a keyboard shortcut marker ("Log
+// Paycheck & See Breakdown" would show as "Log Paycheck _See Breakdown").
+QString literalAmpersands(const QString& text);
+
+// The text is shown as written ("&" is no shortcut marker).
 QPushButton* makeButton(const QString& text, ButtonVariant variant);
 
 QLabel* makeLabel(const QString& text, TextRole role, bool muted = false);

@@ -332,8 +332,8 @@ QWidget* CheckupScreen::buildStepRow(const CheckupStep& step, int index, bool cu
   line->setContentsMargins(16, 12, 16, 12);
   line->setSpacing(12);
   line->addWidget(stateIcon(state, false));
-  auto* title = new ElidedLabel(QString::number(index + 1) + QStringLiteral(". ") + step.title);
-  setTextRole(title, TextRole::BodyLarge);
+  // The side pane is narrow: a long title takes a second line, never an ellipsis.
+  QLabel* title = makeWrappedLabel(QString::number(index + 1) + QStringLiteral(". ") + step.title, TextRole::BodyLarge);
   if (current) {
     QFont f = title->font();
     f.setBold(true);

@@ -252,7 +252,7 @@ void CcChargesScreen::rebuildTabs(const std::vector<CreditCardWithStats>& cards)
     if (allTab) tabBar_->addTab(QStringLiteral("All Cards"));
     const QDate today = chargesToday();
     for (const auto& card : cards) {
-      const int i = tabBar_->addTab(card.name);
+      const int i = tabBar_->addTab(literalAmpersands(card.name));
       if (tabDueIconShown(card, today)) tabBar_->setTabIcon(i, materialIcon(MaterialIcon::AccountBalance, appColors().error));
       tabBar_->setTabToolTip(i, card.name);
     }

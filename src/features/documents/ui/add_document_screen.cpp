@@ -38,13 +38,18 @@ QPushButton* makePickerOption(MaterialIcon glyph, const QString& label, const QS
   const ColorScheme& c = appColors();
   auto* option = new QPushButton;
   option->setObjectName(objectName);
+  // The visible words are child labels; the button itself carries them too.
+  option->setAccessibleName(label);
+  option->setToolTip(QString(subtitle).replace(u'\n', u' '));
   option->setFlat(true);
   option->setCursor(Qt::PointingHandCursor);
-  option->setMinimumHeight(132);
   option->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  option->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 12px; }"
+  // Its own sheet sets what the app's filled-button rule would otherwise give
+  // it (a 40 px blue pill with the labels cut away).
+  option->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %2; border: none; "
+                                       "border-radius: 12px; padding: 0px; min-height: 132px; }"
                                        "QPushButton:hover { background: %1; }")
-                            .arg(cssColor(c.surfaceContainerHigh)));
+                            .arg(cssColor(c.surfaceContainerHigh), cssColor(c.onSurface)));
   auto* column = new QVBoxLayout(option);
   column->setContentsMargins(8, 16, 8, 16);
   column->setSpacing(6);
@@ -207,6 +212,7 @@ void AddDocumentScreen::pickFile() {
   }
   OpenFileRequest request;
   request.title = QStringLiteral("Select a document");
+  request.startFolder = userFilesStartFolder(widgetServices().folders);
   QPointer<AddDocumentScreen> self(this);
   dialogs->openFile(this, request, [self](std::optional<QString> path) {
     if (!self || !path) return;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/navigator_lookup.h"
 #include "features/documents/document_vault.h"
 #include "features/documents/ui/add_document_screen.h"
 #include "features/documents/ui/document_actions.h"
@@ -28,9 +29,7 @@ FinancialDocumentsScreen::FinancialDocumentsScreen(QWidget* parent) : QWidget(pa
 
   auto* add = new FloatingAddButton(this, QStringLiteral("Add document"));
   add->setObjectName(QStringLiteral("addDocument"));
-  connect(add, &QPushButton::clicked, this, [] {
-    if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(QStringLiteral("/documents/add"));
-  });
+  connect(add, &QPushButton::clicked, this, [this] { openNamedInFront(this, QStringLiteral("/documents/add")); });
 
   if (auto opened = openDocumentsDao()) dao_.emplace(*opened);
   if (dao_) watch_ = dao_->watchAllDocuments([this](std::vector<DocumentFile> docs) { render(docs); });

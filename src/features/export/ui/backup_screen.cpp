@@ -369,7 +369,7 @@ void BackupScreen::onRestore() {
                      "inserted.\n\nThis cannot be undone."),
       TextRole::BodyMedium, true);
   spec.actions = {{QStringLiteral("Cancel"), ButtonVariant::Text, false, QStringLiteral("restoreConfirmCancel")},
-                  {QStringLiteral("Wipe && Restore"), ButtonVariant::Filled, true, QStringLiteral("restoreConfirmWipe")}};
+                  {QStringLiteral("Wipe & Restore"), ButtonVariant::Filled, true, QStringLiteral("restoreConfirmWipe")}};
   spec.barrierDismissible = false;
   QPointer<BackupScreen> self(this);
   ModalOverlay* dialog = showYesNoDialog(this, spec, [self, password](bool yes) {

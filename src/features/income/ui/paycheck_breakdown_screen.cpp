@@ -19,6 +19,7 @@
 #include "features/income/paycheck_breakdown_logic.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
+#include "shared/widgets/fitting_scroll_area.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/modal_overlay.h"
@@ -104,7 +105,8 @@ PaycheckBreakdownDialog::PaycheckBreakdownDialog(qint64 nextExpectedDate, double
   auto* l = new QHBoxLayout(loading);
   l->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
   content_->addWidget(loading);
-  column->addWidget(makeScrollArea(body), 1);
+  // The dialog grows to its rows and scrolls only once the window is too short.
+  column->addWidget(makeFittingScrollArea(body), 1);
 
   column->addWidget(makeDivider());
   auto* footer = new QHBoxLayout;

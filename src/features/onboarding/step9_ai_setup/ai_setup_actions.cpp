@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "core/database/app_database.h"
+#include "features/onboarding/onboarding_steps.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/errors.h"
 #include "core/security/app_secure_storage.h"
@@ -54,6 +55,7 @@ void step9Save(OnboardingProvider& provider, AppDatabase& db, const AiSetupChoic
       config.setValue(QStringLiteral("ai_enabled"), QStringLiteral("1"));
     provider.completeAiSetup(ollama ? std::nullopt : stored.apiKey, stored.model, stored.backupModel, stored.primaryModel,
                              stored.tertiaryModel, stored.provider);
+    setOnboardingStepSkipped(db, QStringLiteral("ai_setup"), skip);
   });
 }
 

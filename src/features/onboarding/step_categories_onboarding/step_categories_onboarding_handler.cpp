@@ -24,9 +24,13 @@ bool hasVisibleRow(AppDatabase& db, const char* table) {
 }  // namespace
 
 bool isCategoryStepExcluded(const QString& id) {
+  // "loan-repayments" is the income side of a loan given: beside "Loan
+  // Payments" it reads as the same category twice, so the step leaves it
+  // alone like the other income categories.
   static const QSet<QString> excluded{QStringLiteral("internal-transfer"), QStringLiteral("split"),
                                       QStringLiteral("cashback"),          QStringLiteral("refund"),
-                                      QStringLiteral("return"),            QStringLiteral("statement-credit")};
+                                      QStringLiteral("return"),            QStringLiteral("statement-credit"),
+                                      QStringLiteral("loan-repayments")};
   return excluded.contains(id);
 }
 
@@ -43,6 +47,8 @@ CategoriesLoad categoriesLoad(AppDatabase& db) {
     if (!hasVisibleRow(db, "credit_cards")) load.hidden.insert(QStringLiteral("cc-payments"));
     if (!hasVisibleRow(db, "loans")) load.hidden.insert(QStringLiteral("loan-payments"));
     if (!hasVisibleRow(db, "finance_goals")) load.hidden.insert(QStringLiteral("savings-transfers"));
+    // Investments turned off (or none entered): the category starts off too.
+    if (!hasVisibleRow(db, "investment_accounts")) load.hidden.insert(QStringLiteral("investments"));
   }
   return load;
 }

@@ -13,6 +13,7 @@
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
 #include "core/error_logger.h"
+#include "features/onboarding/onboarding_steps.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
 #include "shared/widgets/error_snackbar.h"
@@ -164,11 +165,12 @@ QString AiConsentLevelScreen::confirmLabel(std::optional<int> level) {
   return level && *level <= 1 ? QStringLiteral("Continue to Manual Setup") : QStringLiteral("Confirm & Continue");
 }
 
-int AiConsentLevelScreen::parseStoredTier(const std::optional<QString>& stored) {
-  if (!stored) return 2;
+std::optional<int> AiConsentLevelScreen::parseStoredTier(const std::optional<QString>& stored) {
+  if (!stored) return std::nullopt;
   bool ok = false;
   const int v = stored->trimmed().toInt(&ok);
-  return ok && v >= 0 && v <= 3 ? v : 2;
+  if (ok && v >= 0 && v <= 3) return v;
+  return std::nullopt;
 }
 
 AiConsentLevelScreen::AiConsentLevelScreen(Options options, QWidget* parent)
@@ -229,13 +231,15 @@ void AiConsentLevelScreen::loadCurrentTier() {
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Reading the AI access level failed"), e);
   }
-  select(parseStoredTier(stored));
+  // Without a stored level nothing is preselected: a user clicking through
+  // must not agree to sending data by default.
+  if (const auto tier = parseStoredTier(stored)) select(*tier);
 }
 
 void AiConsentLevelScreen::select(int level) {
   if (level < 0 || level > 3) return;
   selected_ = level;
-  confirm_->setText(QString(confirmLabel(selected_)).replace(u'&', QStringLiteral("&&")));
+  confirm_->setText(literalAmpersands(confirmLabel(selected_)));
   confirm_->setEnabled(true);
   renderCards();
 }
@@ -269,7 +273,10 @@ void AiConsentLevelScreen::confirm() {
     db.transaction([&] {
       db.dao<AppConfigDao>().setValue(kTierKey, QString::number(level));
       if (consents) db.dao<AppConfigDao>().setValue(kConsentKey, QStringLiteral("1"));
-      if (skipsSetup) db.dao<OnboardingDao>().markComplete(QStringLiteral("ai_setup"));
+      if (skipsSetup) {
+        db.dao<OnboardingDao>().markComplete(QStringLiteral("ai_setup"));
+        setOnboardingStepSkipped(db, QStringLiteral("ai_setup"), true);
+      }
     });
   });
   if (!stored) return;

@@ -55,8 +55,8 @@ class AiConsentLevelScreen : public QWidget {
 
   // "Continue to Manual Setup" for levels 0 and 1, else "Confirm & Continue".
   static QString confirmLabel(std::optional<int> level);
-  // The stored level, or 2 when absent or not a level.
-  static int parseStoredTier(const std::optional<QString>& stored);
+  // The stored level; none when absent or not a level (nothing is preselected).
+  static std::optional<int> parseStoredTier(const std::optional<QString>& stored);
 
  private:
   void loadCurrentTier();

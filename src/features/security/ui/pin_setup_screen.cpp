@@ -113,6 +113,10 @@ Step3PinSetupScreen::Step3PinSetupScreen(PinSetupServices services, bool fromSet
   confirmPad_->setObjectName(QStringLiteral("pinSetupConfirmPad"));
   connect(confirmPad_, &PinPad::completed, this, &Step3PinSetupScreen::onConfirmPin);
   stack_->addWidget(padPage(confirmPad_));
+  // Said before the first digit, so nobody types four and waits.
+  const QString rule = QStringLiteral("Use %1 to %2 digits.").arg(kMinPinLength).arg(kMaxPinLength);
+  enterPad_->setLengthHint(rule);
+  confirmPad_->setLengthHint(rule);
 
   // The Windows Hello offer.
   auto* offer = new QWidget;

@@ -3,6 +3,8 @@
 #include <QWidget>
 
 #include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/screen_registry.h"
+#include "shared/widgets/form_dialog_helper.h"
 
 namespace cw {
 
@@ -14,6 +16,15 @@ AppNavigator* nearestNavigator(const QWidget* context) {
 
 void pushNamedFrom(const QWidget* context, const QString& name, const QVariant& arguments) {
   if (AppNavigator* nav = nearestNavigator(context)) nav->pushNamed(name, arguments);
+}
+
+void openNamedInFront(QWidget* context, const QString& name, const QVariant& arguments) {
+  const FormRoute* holder = FormRoute::of(context);
+  if (!holder || !holder->asDialog()) return pushNamedFrom(context, name, arguments);
+  PageRoute route = ScreenRegistry::onGenerateRoute({name, arguments});
+  if (route.settings.name.isEmpty()) route.settings.name = name;
+  QWidget* page = route.page;
+  openFormAdaptive(context, [page](bool) { return page; }, {}, route.settings);
 }
 
 }  // namespace cw

@@ -17,4 +17,10 @@ AppNavigator* nearestNavigator(const QWidget* context);
 // inside a workspace stay inside it.
 void pushNamedFrom(const QWidget* context, const QString& name, const QVariant& arguments = {});
 
+// Opens a named route in front of what `context` is shown in. Inside a
+// dialog (a settings dialog, a form) a pushed page would land underneath it,
+// out of reach: there the route's screen opens as a dialog over it, closed
+// by its own back or save. Elsewhere it is pushNamedFrom.
+void openNamedInFront(QWidget* context, const QString& name, const QVariant& arguments = {});
+
 }  // namespace cw

@@ -90,7 +90,7 @@ AddEditRateSheet::AddEditRateSheet(AddEditRateOptions options, QWidget* parent)
     const auto& templates = rateTemplates();
     for (int i = 0; i < int(templates.size()); ++i) {
       // "&" would mark a shortcut letter.
-      auto* chip = new ChipButton(QString(templates[i].label).replace(QLatin1Char('&'), QStringLiteral("&&")));
+      auto* chip = new ChipButton(templates[i].label);
       chip->setObjectName(QStringLiteral("rateTemplate_%1").arg(i));
       chip->setIcon(materialIcon(rateTemplateIcon(i), c.onSurfaceVariant));
       chip->setIconSize(QSize(16, 16));

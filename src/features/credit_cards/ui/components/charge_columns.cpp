@@ -94,7 +94,7 @@ ChargesColumn::ChargesColumn(ChargesColumnInput input, QWidget* parent) : QWidge
       head->addWidget(confirmAll_);
     }
     if (input_.showReconcile) {
-      reconcile_ = compactFilled(QStringLiteral("Reconcile && Pay"), MaterialIcon::CheckCircle, c.primary,
+      reconcile_ = compactFilled(QStringLiteral("Reconcile & Pay"), MaterialIcon::CheckCircle, c.primary,
                                  QStringLiteral("columnReconcile"));
       connect(reconcile_, &QPushButton::clicked, this, [this] { openReconcile(); });
       head->addWidget(reconcile_);

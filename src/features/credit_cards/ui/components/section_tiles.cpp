@@ -110,7 +110,7 @@ SectionTiles::SectionTiles(SectionTilesInput input, QWidget* parent) : QWidget(p
       v->addWidget(sub);
     }
     if (t.hasAction) {
-      reconcile_ = makeButton(QStringLiteral("Reconcile && Pay"), ButtonVariant::Filled);
+      reconcile_ = makeButton(QStringLiteral("Reconcile & Pay"), ButtonVariant::Filled);
       reconcile_->setObjectName(QStringLiteral("tileReconcile"));
       reconcile_->setIcon(materialIcon(MaterialIcon::CheckCircle, c.onPrimary));
       connect(reconcile_, &QPushButton::clicked, this, [this] { openReconcile(); });

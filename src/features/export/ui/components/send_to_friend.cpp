@@ -229,7 +229,7 @@ QFuture<bool> confirmAndSendToFriend(std::function<QFuture<QByteArray>()> buildP
   text->setObjectName(QStringLiteral("sendFriendConfirmText"));
   spec.content = text;
   spec.actions = {{QStringLiteral("Cancel"), ButtonVariant::Text, false, QStringLiteral("sendFriendCancel")},
-                  {QStringLiteral("Generate && Send"), ButtonVariant::Filled, true, QStringLiteral("sendFriendGo")}};
+                  {QStringLiteral("Generate & Send"), ButtonVariant::Filled, true, QStringLiteral("sendFriendGo")}};
   spec.barrierDismissible = false;
   QPointer<QWidget> page(context);
   // Runs once the user agreed to everything that is asked.

@@ -19,9 +19,11 @@ FirstEntryTypePrompt::FirstEntryTypePrompt(std::function<void(const QString&)> o
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 12, 16, 12);
   column->setSpacing(8);
-  column->addWidget(makeWrappedLabel(QStringLiteral("Quick question: how do you usually earn money?"), TextRole::BodyMedium));
-  auto* chips = new QWidget;
-  auto* flow = new FlowLayout(chips, 8, 8);
+  question_ = makeWrappedLabel(QStringLiteral("Quick question: how do you usually earn money?"), TextRole::BodyMedium);
+  question_->setObjectName(QStringLiteral("typePromptText"));
+  column->addWidget(question_);
+  chips_ = new QWidget;
+  auto* flow = new FlowLayout(chips_, 8, 8);
   for (const auto& [key, label] : paycheckIncomeTypes()) {
     auto* chip = new ChipButton(label);
     chip->setObjectName(QStringLiteral("typeChip_") + key);
@@ -31,7 +33,17 @@ FirstEntryTypePrompt::FirstEntryTypePrompt(std::function<void(const QString&)> o
     });
     flow->addWidget(chip);
   }
-  column->addWidget(chips);
+  column->addWidget(chips_);
+  column->addStretch(1);
+}
+
+void FirstEntryTypePrompt::settle(const QString& typeLabel) {
+  if (settled_) return;
+  settled_ = true;
+  setMinimumHeight(height());
+  chips_->hide();
+  question_->setText(QStringLiteral("Got it: ") + typeLabel +
+                     QStringLiteral(". It is saved as your usual income type; change it under Income Type below."));
 }
 
 }  // namespace cw

@@ -207,9 +207,20 @@ void IncomePeriodForm::refresh() {
   syncText(source_->edit(), state_.sourceText);
   if (notes_->toPlainText() != state_.notesText) notes_->setPlainText(state_.notesText);
 
-  if (prompt_) prompt_->setVisible(state_.showTypePrompt);
   std::vector<std::pair<QString, QString>> types;
   for (const auto& [key, label] : paycheckIncomeTypes()) types.emplace_back(label, key);
+  if (prompt_) {
+    // Once shown, an answered prompt stays in place (as a short note) so the
+    // fields under the pointer do not jump up.
+    if (state_.showTypePrompt) promptShown_ = true;
+    if (!state_.showTypePrompt && promptShown_) {
+      QString chosen = state_.incomeType;
+      for (const auto& [label, key] : types)
+        if (key == state_.incomeType) chosen = label;
+      prompt_->settle(chosen);
+    }
+    prompt_->setVisible(state_.showTypePrompt || promptShown_);
+  }
   type_->setEntries(types, state_.incomeType, QString());
   dateRow_->setSelectedDate(state_.payDate);
 
@@ -246,8 +257,8 @@ void IncomePeriodForm::showErrors(const PaycheckFormErrors& errors) {
 void IncomePeriodForm::setSaving(bool saving) {
   save_->setEnabled(!saving);
   save_->setText(saving ? QString()
-                        : (state_.isEditing() ? QStringLiteral("Save Changes")
-                                              : QStringLiteral("Log Paycheck & See Breakdown")));
+                        : literalAmpersands(state_.isEditing() ? QStringLiteral("Save Changes")
+                                                               : QStringLiteral("Log Paycheck & See Breakdown")));
   spinner_->setVisible(saving);
 }
 

@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace cw {
 
 class BusySpinner;
+class FirstEntryTypePrompt;
 class FormMenu;
 class FormTextInput;
 class QuickDateRow;
@@ -76,7 +77,8 @@ class IncomePeriodForm : public QWidget {
   IncomePeriodFormActions actions_;
   PaycheckFormErrors errors_;
   QVBoxLayout* templateSlot_ = nullptr;
-  QWidget* prompt_ = nullptr;
+  FirstEntryTypePrompt* prompt_ = nullptr;
+  bool promptShown_ = false;  // the type prompt was on screen at some point
   FormTextInput* amount_ = nullptr;
   FormMenu* type_ = nullptr;
   QuickDateRow* dateRow_ = nullptr;

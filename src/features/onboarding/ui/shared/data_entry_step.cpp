@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/errors.h"
+#include "features/onboarding/onboarding_steps.h"
 #include "features/onboarding/ui/shared/onboarding_buttons.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
@@ -29,7 +30,11 @@ DataEntryStepFrame::DataEntryStepFrame(const DataEntryStepInfo& info, QWidget* p
     skip_ = new OnboardingSkipButton;
     skip_->setText(info_.skipLabel);
     skip_->setObjectName(QStringLiteral("stepSkip"));
-    connect(skip_, &QPushButton::clicked, this, &DataEntryStepFrame::skipRequested);
+    connect(skip_, &QPushButton::clicked, this, [this] {
+      skipping_ = true;
+      Q_EMIT skipRequested();
+      skipping_ = false;
+    });
     column->addWidget(skip_, 0, Qt::AlignHCenter);
   }
   footer_ = new QVBoxLayout;
@@ -62,11 +67,19 @@ bool DataEntryStepFrame::runContinue(const std::function<void()>& save) {
   saving_ = true;
   refreshButtons();
   QPointer<DataEntryStepFrame> self(this);
-  const bool saved = runReportingErrors(this, info_.saveLogContext, kDataStepSaveError, save);
+  const bool skipped = skipping_;
+  const bool saved = runReportingErrors(this, info_.saveLogContext, kDataStepSaveError, [&] {
+    save();
+    // Skipped or entered: the progress list ticks only what was entered.
+    if (AppDatabase* db = sessionDatabaseOrNull()) setOnboardingStepSkipped(*db, info_.stepKey, skipped);
+  });
   if (!self) return saved;
   saving_ = false;
   refreshButtons();
-  if (saved && isVisible()) onboardingPush(info_.nextRoute, info_.nextArguments.isEmpty() ? QVariant() : info_.nextArguments);
+  if (!saved || !isVisible()) return saved;
+  DataEntryNext next;
+  runReportingErrors(this, QStringLiteral("Error"), [&] { next = dataEntryNext(sessionDatabaseOrNull(), info_); });
+  if (!next.route.isEmpty()) onboardingPush(next.route, next.arguments);
   return saved;
 }
 
@@ -74,7 +87,10 @@ bool DataEntryStepFrame::replaceIfComplete() {
   AppDatabase* db = sessionDatabaseOrNull();
   bool complete = false;
   runReportingErrors(this, QStringLiteral("Error"), [&] { complete = db && isOnboardingStepComplete(*db, info_.stepKey); });
-  if (complete) onboardingReplace(info_.nextRoute, info_.nextArguments.isEmpty() ? QVariant() : info_.nextArguments);
+  if (!complete) return false;
+  DataEntryNext next;
+  runReportingErrors(this, QStringLiteral("Error"), [&] { next = dataEntryNext(db, info_); });
+  if (!next.route.isEmpty()) onboardingReplace(next.route, next.arguments);
   return complete;
 }
 

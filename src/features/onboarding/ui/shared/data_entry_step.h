@@ -58,6 +58,7 @@ class DataEntryStepFrame : public QWidget {
   QVBoxLayout* footer_;
   OnboardingContinueButton* continue_;
   OnboardingSkipButton* skip_ = nullptr;
+  bool skipping_ = false;  // while the skip button is being handled
   bool saving_ = false;
   bool allowed_ = true;
 };

@@ -33,7 +33,7 @@ void OnboardingContinueButton::setAllowed(bool allowed) {
 }
 
 void OnboardingContinueButton::refresh() {
-  setText(loading_ ? QString() : QString(label_).replace(QLatin1Char('&'), QStringLiteral("&&")));
+  setText(loading_ ? QString() : literalAmpersands(label_));
   setIcon(loading_ ? QIcon() : materialIcon(MaterialIcon::ArrowForward, appColors().onPrimary));
   spinner_->setVisible(loading_);
   setEnabled(allowed_ && !loading_);

@@ -116,6 +116,8 @@ void OnboardingProgressPanel::load() {
     if (state_.hidden.contains(step.key)) continue;
     const bool done = state_.done[i];
     const bool current = step.key == current_ && !done;
+    // A skipped step is passed, not done: no tick, a muted skip mark.
+    const bool skipped = done && state_.skipped.contains(step.key) && step.key != current_;
     auto* row = new CardFrame;
     row->setObjectName(QStringLiteral("progressRow_") + step.key);
     row->setFill(Qt::transparent);
@@ -123,14 +125,19 @@ void OnboardingProgressPanel::load() {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(10, 8, 10, 8);
     line->setSpacing(10);
-    const MaterialIcon glyph = done ? MaterialIcon::CheckCircle
+    const MaterialIcon glyph = skipped   ? MaterialIcon::RemoveCircleOutline
+                               : done    ? MaterialIcon::CheckCircle
                                : current ? MaterialIcon::FilledCircle
                                          : MaterialIcon::RadioButtonUnchecked;
-    line->addWidget(new IconView(glyph, 20, done || current ? c.primary : c.outline));
+    auto* mark = new IconView(glyph, 20, (done && !skipped) || current ? c.primary : c.outline);
+    mark->setObjectName(skipped ? QStringLiteral("progressSkipped") : done ? QStringLiteral("progressDone")
+                                                                           : QStringLiteral("progressOpen"));
+    if (skipped) mark->setToolTip(QStringLiteral("Skipped"));
+    line->addWidget(mark);
     auto* label = new ElidedLabel(step.label);
     setTextRole(label, TextRole::BodyMedium);
     if (current) label->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    if (!done && !current) label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.outline)));
+    if ((!done && !current) || skipped) label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.outline)));
     line->addWidget(label, 1);
     if (isTappable(step.key)) {
       line->addWidget(new IconView(MaterialIcon::ChevronRight, 16, c.outline));

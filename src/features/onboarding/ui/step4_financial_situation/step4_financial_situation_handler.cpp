@@ -13,10 +13,16 @@ QString financialSituationFor(const QString& comfortLevel) {
   return QStringLiteral("managing_well");
 }
 
-OptionalSteps proposedOptionalSteps(const QString& comfortLevel) {
-  if (comfortLevel == QStringLiteral("still_learning")) return {false, false, false, true};
-  if (comfortLevel == QStringLiteral("getting_the_hang")) return {true, true, false, true};
-  return {true, true, true, false};
+OptionalSteps proposedOptionalSteps(const QString& comfortLevel, bool aiDeclined) {
+  OptionalSteps steps{true, true, true, false};
+  if (comfortLevel == QStringLiteral("still_learning")) steps = {false, false, false, true};
+  if (comfortLevel == QStringLiteral("getting_the_hang")) steps = {true, true, false, true};
+  if (aiDeclined) steps.aiSetup = false;
+  return steps;
+}
+
+bool aiDeclinedAtWelcome(AppDatabase& db) {
+  return db.dao<AppConfigDao>().getValue(QStringLiteral("welcome_quiz_setup_choice")) == QStringLiteral("manual");
 }
 
 void step4Save(OnboardingProvider& provider, AppDatabase& db, const QString& comfortLevel, const OptionalSteps& steps,

@@ -130,6 +130,7 @@ void Step4FinancialSituationScreen::load() {
   if (!db) return;
   try {
     auto& config = db->dao<AppConfigDao>();
+    aiDeclined_ = aiDeclinedAtWelcome(*db);
     const auto comfort = config.getValue(QStringLiteral("onboarding_comfort_level"));
     if (!comfort) return;
     steps_ = decodeOptionalSteps(config.getValue(QStringLiteral("onboarding_optional_steps")));
@@ -178,7 +179,7 @@ void Step4FinancialSituationScreen::refresh() {
 void Step4FinancialSituationScreen::selectComfort(const QString& value) {
   if (locked_ || comfort_ == value) return;
   comfort_ = value;
-  steps_ = proposedOptionalSteps(value);
+  steps_ = proposedOptionalSteps(value, aiDeclined_);
   refresh();
 }
 

@@ -38,6 +38,7 @@ class Step4FinancialSituationScreen : public QWidget {
   std::optional<QString> comfort_;
   bool saving_ = false;
   bool locked_ = false;
+  bool aiDeclined_ = false;  // "Not for me" at the welcome quiz
   OptionalSteps steps_;
   bool customLocation_ = false;
 

@@ -177,7 +177,7 @@ SeedSectionTile::SeedSectionTile(SeedSection section, std::function<void()> onAd
     flow->addWidget(makeLabel(QStringLiteral("Requires:"), TextRole::LabelMedium, true));
     for (SeedSection r : d.requires_) {
       // "&" is text here, not a shortcut mark.
-      auto* chip = new ChipButton(title(r).replace(QLatin1Char('&'), QStringLiteral("&&")));
+      auto* chip = new ChipButton(title(r));
       chip->setObjectName(QStringLiteral("seedRequires"));
       // Information only: adding never checks it.
       chip->setFocusPolicy(Qt::NoFocus);

@@ -172,7 +172,11 @@ void TransactionFormBase::refresh() {
   auto* dateButton = new QPushButton(formatDate(date_.toMSecsSinceEpoch()));
   dateButton->setObjectName(QStringLiteral("dateField"));
   dateButton->setFlat(true);
-  dateButton->setStyleSheet(QStringLiteral("text-align: left; padding: 8px 4px;"));
+  dateButton->setCursor(Qt::PointingHandCursor);
+  // Drawn as the text inside the outlined field, not as a filled button.
+  dateButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; background: transparent; "
+                                           "padding: 8px 4px; color: %1; }")
+                                .arg(cssColor(appColors().onSurface)));
   connect(dateButton, &QPushButton::clicked, this, [this] { pickDate(); });
   refill(dateBlock_, {selectFieldDecoration(dateButton, QStringLiteral("Date"), MaterialIcon::CalendarToday)});
 
