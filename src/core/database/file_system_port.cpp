@@ -14,6 +14,8 @@
 #include <windows.h>
 #else
 #include <unistd.h>
+
+#include "core/database/owner_only_files.h"
 #endif
 
 namespace cw {
@@ -42,8 +44,10 @@ class LocalReadStream : public FileReadStream {
 class LocalWriteStream : public FileWriteStream {
  public:
   explicit LocalWriteStream(const QString& path) : file_(path) {
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Owner-only when created, and an older file written over becomes so.
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnlyFile))
       fail(QStringLiteral("Cannot open file"), path, file_.errorString());
+    restrictToOwner(path);
   }
   void write(const char* data, qint64 size) override {
     if (file_.write(data, size) != size) fail(QStringLiteral("Write"), file_.fileName(), file_.errorString());
@@ -80,7 +84,7 @@ class LocalFileSystem : public FileSystemPort {
     return d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
   }
   void makeDirs(const QString& dir) override {
-    if (!QDir().mkpath(dir)) fail(QStringLiteral("Creation of folder"), dir, QStringLiteral("refused"));
+    if (!makeOwnerOnlyPath(dir)) fail(QStringLiteral("Creation of folder"), dir, QStringLiteral("refused"));
   }
   std::unique_ptr<FileReadStream> openRead(const QString& path) override {
     return std::make_unique<LocalReadStream>(path);

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "core/clock.h"
+#include "core/database/owner_only_files.h"
 #include "core/error_logger.h"
 #include "core/security/key_manager.h"
 #include "features/export/backup_service.h"
@@ -37,7 +38,7 @@ QString AutoBackupService::formatTimestamp(qint64 epochMs) {
 
 QString AutoBackupService::backupDir() const {
   const QString dir = QDir(dataFolder_).filePath(kFolderName);
-  if (!QDir().mkpath(dir)) throw FileSystemError(QStringLiteral("Cannot create the folder ") + dir);
+  if (!makeOwnerOnlyPath(dir)) throw FileSystemError(QStringLiteral("Cannot create the folder ") + dir);
   return QDir::toNativeSeparators(dir);
 }
 
@@ -66,7 +67,8 @@ void AutoBackupService::run(AppDatabase& db, const SecureBytes& masterKey) const
     options.keyDerivationIterations = iterations_;
     const QByteArray bytes = BackupService(*folders_, options).exportBackup(db, *passphrase);
     QSaveFile file(QDir(dir).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnlyFile) || file.write(bytes) != bytes.size() ||
+        !file.commit())
       throw FileSystemError(QStringLiteral("Cannot write the backup %1: %2").arg(name, file.errorString()));
     rotate(dir);
   } catch (const std::exception& e) {
