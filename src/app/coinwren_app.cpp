@@ -11,6 +11,7 @@
 #include "app/app_router.h"
 #include "core/app_session.h"
 #include "core/clock.h"
+#include "core/session_open_hooks.h"
 #include "features/demo/demo_session_service.h"
 #include "features/demo/ui/demo_chrome.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -65,7 +66,9 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
   lockTimer_.setSingleShot(true);
   connect(&lockTimer_, &QTimer::timeout, this, &CoinwrenApp::lockIfDue);
   // The idle time counts from the moment a session opens, not from the first press.
-  openHook_ = AppSession::addOpenHook([self = QPointer<CoinwrenApp>(this)] {
+  openHook_ = addSessionOpenHook([self = QPointer<CoinwrenApp>(this)] {
+    if (!self) return;
+    // A restore opens its session on a worker: the timer is armed here.
     QMetaObject::invokeMethod(self.data(), [self] {
       if (self && self->lifecycle_ == AppLifecycle::resumed) self->resetInactivityTimer();
     }, Qt::QueuedConnection);
@@ -79,7 +82,7 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
 }
 
 CoinwrenApp::~CoinwrenApp() {
-  AppSession::removeOpenHook(openHook_);
+  removeSessionOpenHook(openHook_);
   qApp->removeEventFilter(this);
   cancelInactivityTimer();
 }

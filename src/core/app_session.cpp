@@ -1,26 +1,16 @@
 #include "core/app_session.h"
 
-#include <map>
-#include <mutex>
 #include <vector>
 
 #include "core/database/app_database.h"
 #include "core/errors.h"
+#include "core/session_open_hooks.h"
 
 namespace cw {
 
 namespace {
 std::vector<std::function<void()>>& clearHooks() {
   static std::vector<std::function<void()>> hooks;
-  return hooks;
-}
-struct OpenHooks {
-  std::mutex mutex;
-  std::map<int, std::function<void()>> hooks;
-  int nextId = 1;
-};
-OpenHooks& openHooks() {
-  static OpenHooks hooks;
   return hooks;
 }
 }  // namespace
@@ -31,24 +21,7 @@ bool AppSession::checkpointPending = false;
 
 void AppSession::initialize(std::shared_ptr<AppDatabase> database, KeyBytes key) {
   current_ = std::make_unique<AppSession>(std::move(database), std::move(key));
-  std::vector<std::function<void()>> toRun;
-  {
-    std::lock_guard<std::mutex> lock(openHooks().mutex);
-    for (const auto& [id, hook] : openHooks().hooks) toRun.push_back(hook);
-  }
-  for (const auto& hook : toRun) hook();
-}
-
-int AppSession::addOpenHook(std::function<void()> hook) {
-  std::lock_guard<std::mutex> lock(openHooks().mutex);
-  const int id = openHooks().nextId++;
-  openHooks().hooks.emplace(id, std::move(hook));
-  return id;
-}
-
-void AppSession::removeOpenHook(int id) {
-  std::lock_guard<std::mutex> lock(openHooks().mutex);
-  openHooks().hooks.erase(id);
+  runSessionOpenHooks();
 }
 
 void AppSession::updateDerivedKey(KeyBytes newKey) {

@@ -34,10 +34,6 @@ class AppSession {
   // Runs after every clear() that closed a session (files tied to the
   // unlocked state go with it).
   static void addClearHook(std::function<void()> hook);
-  // Runs after every initialize() (a session opened), on the caller's thread.
-  // Returns an id for removeOpenHook.
-  static int addOpenHook(std::function<void()> hook);
-  static void removeOpenHook(int id);
 
   // Seconds the app may stay in the background before it locks.
   static int autoLockSeconds;

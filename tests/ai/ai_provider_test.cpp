@@ -5,10 +5,12 @@
 
 #include <QMessageAuthenticationCode>
 #include <QTcpServer>
+#include <QThread>
 
 #include "core/clock.h"
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/ai_http.h"
+#include "features/ai/data/ai_provider_replies.h"
 #include "ai/ai_test_fixture.h"
 
 namespace cw::test {
@@ -390,6 +392,38 @@ TEST_F(AiProviderTest, RepliesLongerThanTenMegabytesAreRefused) {
   EXPECT_TRUE(outcome(service().callVision("IMG1", "hi")).startsWith("value:bbb"));
 }
 
+// Small replies are read at once; big ones on a worker, so the window's
+// timers run meanwhile. Either way the answer arrives on the UI thread.
+TEST_F(AiProviderTest, BigRepliesAreReadOffTheUiThread) {
+  for (const qsizetype size : {qsizetype(1024), kAiReplyWorkerReadBytes + 1}) {
+    SCOPED_TRACE(size);
+    reply(HttpTestResponse::json(QByteArray(size, 'x')));
+    QThread* readOn = nullptr;
+    QThread* deliveredOn = nullptr;
+    AiHttpRequest request;
+    request.url = QUrl(QStringLiteral("http://localhost:11434/api/generate"));
+    request.body = "{}";
+    QFuture<QString> read = sendAndRead(transport, request, [&readOn](const AiHttpReply& r) {
+      readOn = QThread::currentThread();
+      return QString::number(r.body.size());
+    });
+    QFuture<void> delivered = read.then(QtFuture::Launch::Sync, [&deliveredOn](const QString&) {
+      deliveredOn = QThread::currentThread();
+    });
+    ASSERT_TRUE(waitFor(delivered));
+    EXPECT_EQ(read.result(), QString::number(size));
+    EXPECT_EQ(readOn == QCoreApplication::instance()->thread(), size <= kAiReplyWorkerReadBytes);
+    EXPECT_EQ(deliveredOn, QCoreApplication::instance()->thread());
+  }
+  // A reader's failure still reaches the caller.
+  reply(HttpTestResponse::json(QByteArray(kAiReplyWorkerReadBytes + 1, 'x')));
+  AiHttpRequest request;
+  request.url = QUrl(QStringLiteral("http://localhost:11434/api/generate"));
+  EXPECT_EQ(outcome(sendAndRead(transport, request,
+                                [](const AiHttpReply&) -> QString { throw AiCallException(QStringLiteral("bad reply")); })),
+            "AiCallException: bad reply");
+}
+
 // A server that never stops sending: the client hangs up soon after the cap,
 // long before the stream ends, and never holds more than the cap.
 TEST_F(AiProviderTest, AnEndlessReplyIsCutOffWhileItStreams) {
@@ -421,11 +455,11 @@ TEST_F(AiProviderTest, AnEndlessReplyIsCutOffWhileItStreams) {
       socket->deleteLater();
     });
   });
-  LoopbackTransport transport(endless.serverPort());
+  LoopbackTransport toEndless(endless.serverPort());
   AiHttpRequest request;
   request.url = QUrl(QStringLiteral("http://localhost:11434/api/generate"));
   request.body = "{}";
-  QFuture<AiHttpReply> sent = sendAiRequest(transport, request);
+  QFuture<AiHttpReply> sent = sendAiRequest(toEndless, request);
   const std::optional<AiCallException> failure = failureOf<AiCallException>(sent);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->message(), "Response exceeded 10 MB -- check provider configuration.");
@@ -574,8 +608,10 @@ TEST_F(KioAiTest, ProviderServiceSendsManagedRequestsThroughTheProxy) {
   reply(HttpTestResponse::json(R"({"result":"proxied"})"));
   EXPECT_EQ(outcome(service().callText("q")), "value:proxied");
   EXPECT_EQ(server.requests().back().header("X-Test-Host"), "proxy.example.test");
-  // No size cap on the proxy.
+  // The transfer's cap holds for the proxy too.
   reply(HttpTestResponse::json(R"({"result":")" + QByteArray(10'485'770, 'c') + "\"}"));
+  EXPECT_EQ(outcome(service().callText("q")), "AiCallException: Response exceeded 10 MB -- check provider configuration.");
+  reply(HttpTestResponse::json(R"({"result":")" + QByteArray(5'000'000, 'c') + "\"}"));
   EXPECT_TRUE(outcome(service().callText("q")).startsWith("value:ccc"));
 }
 

@@ -37,7 +37,9 @@ TEST(JsonNode, RepeatedKeysBehaveTheSameInSmallAndBigObjects) {
     EXPECT_EQ(v.members()[size_t(keys - 1)].first, QStringLiteral("k%1").arg(keys - 1));
     EXPECT_TRUE(v.value(QStringLiteral("k%1").arg(keys - 1)).toBool());
     EXPECT_EQ(v.members().back().first, "new");
-    if (keys > 1) EXPECT_EQ(v.value("k1").toInteger(), 1);
+    if (keys > 1) {
+      EXPECT_EQ(v.value("k1").toInteger(), 1);
+    }
 
     std::vector<JsonNode::Member> members;
     for (const JsonNode::Member& m : v.members()) members.push_back(m);

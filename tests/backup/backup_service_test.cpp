@@ -158,7 +158,7 @@ TEST_F(BackupTest, ARestoreResetsEveryPortalsTrust) {
   EXPECT_EQ(r.errorCount, 0);
   const QueryRows trusted =
       target->customSelect(QStringLiteral("SELECT count(*) FROM financial_institutions WHERE is_portal_trusted <> 0"));
-  EXPECT_EQ(trusted.front().at(0).toInt(), 0);
+  EXPECT_EQ(trusted.front().at(0).toInteger(), 0);
   EXPECT_FALSE(target->customSelect(QStringLiteral("SELECT id FROM financial_institutions")).empty());
 }
 

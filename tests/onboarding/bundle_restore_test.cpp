@@ -66,7 +66,7 @@ TEST_F(BundleRestore, RestoresTheDataWithTheAccountsRecoveryKey) {
                 .customSelect(QStringLiteral("SELECT is_portal_trusted FROM financial_institutions WHERE id = 'inst-fidb'"))
                 .front()
                 .at(0)
-                .toInt(),
+                .toInteger(),
             0);
   EXPECT_EQ(OnboardingDao(AppSession::current()->database()).getFirstIncompleteStep(), QStringLiteral("pin_setup"));
   AppSecureStorage secrets(otherStore);

@@ -6,6 +6,7 @@
 #include "features/export/auto_backup_service.h"
 #include "core/security/recovery_key.h"
 #include "onboarding_fixture.h"
+#include "support/file_modes.h"
 #include "shared/utils/hex_utils.h"
 
 #include <QDir>
@@ -27,8 +28,9 @@ TEST_F(OnboardingTest, DataFilesAreOwnerOnlyAndOlderOnesAreTightenedAtUnlock) {
   wait(provider.checkpointToFidb());
   AppSession* session = AppSession::current();
   ASSERT_NE(session, nullptr);
-  AutoBackupService(provider.paths().getPrimaryDbDirectory(), folders, provider.keys()).run(session->database(),
-                                                                                          *session->key());
+  provider.keys().saveAutoBackupPassphrase(QStringLiteral("backup passphrase"), *session->key());
+  AutoBackupService(provider.paths().getPrimaryDbDirectory(), folders, provider.keys(), 10)
+      .run(session->database(), *session->key());
   DocumentsDao docs(session->database(), folders);
   (void)docs.insertAttachment(QByteArray(6 * 1024 * 1024, 'p'), QStringLiteral("e1"), QStringLiteral("expense"),
                               QStringLiteral("receipt.pdf"), QStringLiteral("application/pdf"));

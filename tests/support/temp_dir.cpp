@@ -1,11 +1,6 @@
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
-#include <QFile>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace cw::test {
 
@@ -16,17 +11,6 @@ void pumpEvents(int turns) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-}
-
-int unixMode(const QString& path) {
-#ifdef Q_OS_UNIX
-  struct stat st {};
-  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return -1;
-  return static_cast<int>(st.st_mode & 0777);
-#else
-  (void)path;
-  return -1;
-#endif
 }
 
 QByteArray testKey(char fill) { return QByteArray(32, fill); }

@@ -32,9 +32,6 @@ bool waitFor(F done, int limitMs = 5000) {
   return done();
 }
 
-// The POSIX permission bits of a path (st_mode & 0777), -1 when absent.
-int unixMode(const QString& path);
-
 // A 32-byte test key filled with one byte value.
 QByteArray testKey(char fill = 0x11);
 

@@ -9,6 +9,7 @@
 #include "core/database/file_system_port.h"
 #include "core/database/owner_only_files.h"
 #include "core/private_temp_dir.h"
+#include "support/file_modes.h"
 #include "core/sync/sync_service.h"
 #include "support/temp_dir.h"
 #include "update/update_test_support.h"

@@ -14,6 +14,7 @@
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "core/security/secure_bytes.h"
+#include "platform/known_folders.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
 #include "shared/utils/hex_utils.h"

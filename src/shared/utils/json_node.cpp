@@ -157,8 +157,10 @@ class Parser {
       }
       if (c.unicode() < 0x20) fail(QStringLiteral("Control character in string"));
       if (c != u'\\') {
-        out += c;
-        ++pos_;
+        // A run of plain characters goes in at once.
+        const qsizetype start = pos_;
+        while (pos_ < s_.size() && s_[pos_] != u'"' && s_[pos_] != u'\\' && s_[pos_].unicode() >= 0x20) ++pos_;
+        out += QStringView(s_).mid(start, pos_ - start);
         continue;
       }
       ++pos_;

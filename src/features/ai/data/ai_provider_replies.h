@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFuture>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+#include <exception>
 #include <functional>
 
 #include "features/ai/data/ai_errors.h"
@@ -27,7 +29,14 @@ QFuture<QString> sendAndRead(HttpTransport& http, const AiHttpRequest& request, 
       .then(QtFuture::Launch::Sync,
             [read = std::move(read)](const AiHttpReply& reply) -> QFuture<QString> {
               if (reply.body.size() <= kAiReplyWorkerReadBytes) return QtFuture::makeReadyFuture(read(reply));
-              return QtConcurrent::run([read, reply] { return read(reply); })
+              // Through a promise, so the reader's own exception reaches the caller.
+              return QtConcurrent::run([read, reply](QPromise<QString>& promise) {
+                       try {
+                         promise.addResult(read(reply));
+                       } catch (...) {
+                         promise.setException(std::current_exception());
+                       }
+                     })
                   .then(QCoreApplication::instance(), [](const QString& text) { return text; });
             })
       .unwrap();
