@@ -74,6 +74,7 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
     }, Qt::QueuedConnection);
   });
 
+  AppRouter::install();
   AppRouter::registerScreen(QStringLiteral("AppShell"), [](const RouteArgs&) { return new AppShell; });
   BootstrapServices boot = services_.bootstrap;
   boot.replaceWith = [this](const QString& route) { navigator_->replaceNamed(route); };

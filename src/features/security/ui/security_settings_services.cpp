@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/errors.h"
 #include "core/security/pin_lockout.h"
@@ -47,7 +47,7 @@ SecuritySettingsServices securitySettingsServicesFor(OnboardingProvider& provide
 
 void registerSecuritySettingsScreens(SecuritySettingsServices services) {
   const auto reg = [&services](const char* screen, auto make) {
-    AppRouter::registerScreen(QLatin1String(screen), [services, make](const RouteArgs&) { return make(services); });
+    ScreenRegistry::registerScreen(QLatin1String(screen), [services, make](const RouteArgs&) { return make(services); });
   };
   reg("ChangePinScreen", [](const SecuritySettingsServices& s) { return new ChangePinScreen(s); });
   reg("RemovePinScreen", [](const SecuritySettingsServices& s) { return new RemovePinScreen(s); });
