@@ -1,14 +1,17 @@
 #include "app/coinwren_app.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
 #include "app/app_router.h"
 #include "core/app_session.h"
 #include "core/clock.h"
+#include "core/session_open_hooks.h"
 #include "features/demo/demo_session_service.h"
 #include "features/demo/ui/demo_chrome.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -61,9 +64,14 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
   privacyOverlay_->hide();
 
   lockTimer_.setSingleShot(true);
-  connect(&lockTimer_, &QTimer::timeout, this, [this] {
-    timerKind_ = TimerKind::none;
-    if (!services_.provider.restoreRunning() && AppSession::isUnlocked()) lockNow();
+  connect(&lockTimer_, &QTimer::timeout, this, &CoinwrenApp::lockIfDue);
+  // The idle time counts from the moment a session opens, not from the first press.
+  openHook_ = addSessionOpenHook([self = QPointer<CoinwrenApp>(this)] {
+    if (!self) return;
+    // A restore opens its session on a worker: the timer is armed here.
+    QMetaObject::invokeMethod(self.data(), [self] {
+      if (self && self->lifecycle_ == AppLifecycle::resumed) self->resetInactivityTimer();
+    }, Qt::QueuedConnection);
   });
 
   AppRouter::install();
@@ -75,22 +83,39 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
 }
 
 CoinwrenApp::~CoinwrenApp() {
+  removeSessionOpenHook(openHook_);
   qApp->removeEventFilter(this);
   cancelInactivityTimer();
 }
 
 bool CoinwrenApp::eventFilter(QObject* watched, QEvent* event) {
-  // Only pointer presses count as activity.
-  if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+  // Presses, keys and the wheel count as activity; only the idle timer moves
+  // (an armed auto-lock of a window left alone stays).
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::Wheel) &&
+      timerKind_ != TimerKind::autoLock && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this)
     resetInactivityTimer();
   return QWidget::eventFilter(watched, event);
 }
 
-void CoinwrenApp::startSlot(int seconds, TimerKind kind) {
+void CoinwrenApp::startSlot(int seconds, TimerKind kind, std::optional<qint64> fromMs) {
   lockTimer_.stop();
   timerKind_ = kind;
-  lockTimer_.start(std::chrono::seconds(seconds));
+  deadlineMs_ = fromMs.value_or(nowMs()) + qint64(seconds) * 1000;
+  lockTimer_.start(std::chrono::milliseconds(std::max<qint64>(0, deadlineMs_ - nowMs())));
+}
+
+void CoinwrenApp::lockIfDue() {
+  if (timerKind_ == TimerKind::none) return;
+  const qint64 left = deadlineMs_ - nowMs();
+  // The timer and the clock can disagree (a suspended machine): the clock decides.
+  if (left > 0) {
+    lockTimer_.start(std::chrono::milliseconds(left));
+    return;
+  }
+  cancelInactivityTimer();
+  if (!services_.provider.restoreRunning() && AppSession::isUnlocked()) lockNow();
 }
 
 void CoinwrenApp::resetInactivityTimer() {
@@ -105,9 +130,12 @@ void CoinwrenApp::cancelInactivityTimer() {
 
 QFuture<void> CoinwrenApp::lockNow() {
   cancelInactivityTimer();
+  // Focus lost and then the minimise both ask: one lock.
+  if (lockInFlight_.isValid() && !lockInFlight_.isFinished()) return lockInFlight_;
   // The lock ends demo mode too, so no banner sits over the next unlock.
   DemoSessionService::instance().endOnLock();
   QFuture<void> done = services_.provider.lockSession();
+  lockInFlight_ = done;
   whenFinished(this, done, [this] {
     if (navigator_) navigator_->pushNamedAndRemoveAll(QStringLiteral("/pin-entry"));
     Q_EMIT lockFinished();
@@ -134,20 +162,15 @@ void CoinwrenApp::didChangeAppLifecycleState(AppLifecycle state) {
   switch (state) {
     case AppLifecycle::inactive:
       if (AppSession::isUnlocked() && !portalBrowserOpen) setPrivacy(true);
+      // Focus gone to another program (not to one of our own dialogs): a
+      // desktop window left alone locks like a paused app.
+      if (AppSession::isUnlocked() && !portalBrowserOpen && QApplication::activeWindow() == nullptr) leaveApp();
       break;
-    case AppLifecycle::paused: {
+    case AppLifecycle::paused:
       // The checkpoint runs on; the lock and the detach wait for it.
       if (AppSession::isUnlocked()) services_.provider.checkpointToFidb();
-      cancelInactivityTimer();
-      pausedAtMs_ = nowMs();
-      if (AppSession::isUnlocked() && AppSession::autoLockSeconds == 0) {
-        pausedAtMs_.reset();
-        lockNow();
-      } else if (AppSession::isUnlocked()) {
-        startSlot(AppSession::autoLockSeconds, TimerKind::autoLock);
-      }
+      leaveApp();
       break;
-    }
     case AppLifecycle::resumed: {
       setPrivacy(false);
       const std::optional<qint64> pausedAt = pausedAtMs_;
@@ -181,6 +204,18 @@ void CoinwrenApp::didChangeAppLifecycleState(AppLifecycle state) {
     }
     case AppLifecycle::hidden:
       break;
+  }
+}
+
+void CoinwrenApp::leaveApp() {
+  if (!AppSession::isUnlocked()) return;
+  // Counted from the first moment away (focus lost before the minimise).
+  if (!pausedAtMs_) pausedAtMs_ = nowMs();
+  if (AppSession::autoLockSeconds == 0) {
+    pausedAtMs_.reset();
+    lockNow();
+  } else {
+    startSlot(AppSession::autoLockSeconds, TimerKind::autoLock, pausedAtMs_);
   }
 }
 

@@ -17,8 +17,9 @@ class OnboardingProvider;
 enum class AppLifecycle { resumed, inactive, hidden, paused, detached };
 
 // The root window: the navigator over every screen, the privacy cover and
-// the two automatic locks (600 s without a pointer press; leaving the app for
-// at least the auto-lock time).
+// the two automatic locks (600 s without a press, key or wheel from the
+// moment a session opens; leaving the app, by minimising or by focus gone to
+// another program, for at least the auto-lock time).
 class CoinwrenApp : public QWidget {
   Q_OBJECT
  public:
@@ -46,6 +47,9 @@ class CoinwrenApp : public QWidget {
   void resetInactivityTimer();
   void cancelInactivityTimer();
   QFuture<void> lockNow();
+  // Locks when the armed deadline has passed on the clock (the timer's
+  // handler; tests call it after moving the fake clock). Re-arms otherwise.
+  void lockIfDue();
 
   TimerKind timerKind() const { return timerKind_; }
   int timerIntervalMs() const { return lockTimer_.isActive() ? lockTimer_.interval() : -1; }
@@ -64,7 +68,10 @@ class CoinwrenApp : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void startSlot(int seconds, TimerKind kind);
+  // Arms `kind` for `seconds` from `fromMs` (now when unset).
+  void startSlot(int seconds, TimerKind kind, std::optional<qint64> fromMs = std::nullopt);
+  // Left the app: locks at once for "Immediately", else arms the auto-lock.
+  void leaveApp();
   void setPrivacy(bool on);
 
   Services services_;
@@ -73,6 +80,9 @@ class CoinwrenApp : public QWidget {
   QWidget* privacyOverlay_ = nullptr;
   QTimer lockTimer_;
   TimerKind timerKind_ = TimerKind::none;
+  qint64 deadlineMs_ = 0;
+  QFuture<void> lockInFlight_;
+  int openHook_ = 0;
   std::optional<qint64> pausedAtMs_;
   AppLifecycle lifecycle_ = AppLifecycle::resumed;
   bool closing_ = false;

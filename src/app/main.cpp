@@ -10,6 +10,7 @@
 #include "app/coinwren_app.h"
 #include "app/data_wiring.h"
 #include "core/app_session.h"
+#include "core/private_temp_dir.h"
 #include "core/database/db_location_boot.h"
 #include "core/database/db_paths.h"
 #include "core/database/file_system_port.h"
@@ -222,6 +223,8 @@ int main(int argc, char** argv) {
 
   // Decrypted attachment copies left by a crash; the rest go at lock and exit.
   cw::PrivateTempFiles::sweepStale();
+  // Sync exports and location checks a crash left in the temporary folder.
+  cw::PrivateTempDir::sweepStale(folders.temporary());
   QObject::connect(gui, &QCoreApplication::aboutToQuit, [] {
     cw::PrivateTempFiles::removeAll();
     cw::DemoSessionService::instance().removeDemoFiles();

@@ -4,6 +4,7 @@
 
 #include "core/database/app_database.h"
 #include "core/errors.h"
+#include "core/session_open_hooks.h"
 
 namespace cw {
 
@@ -20,6 +21,7 @@ bool AppSession::checkpointPending = false;
 
 void AppSession::initialize(std::shared_ptr<AppDatabase> database, KeyBytes key) {
   current_ = std::make_unique<AppSession>(std::move(database), std::move(key));
+  runSessionOpenHooks();
 }
 
 void AppSession::updateDerivedKey(KeyBytes newKey) {

@@ -128,6 +128,18 @@ TEST(LocalAiUrl, BlockedAndLocalAddresses) {
       {"http://172.32.0.1", std::nullopt, false},
       {"https://ai.example.com:11434", std::nullopt, false},
       {"http://exa mple.com", "Invalid URL format.", false},
+      // The same addresses spelled as IPv4-mapped IPv6 or with a trailing dot.
+      {"http://[::ffff:169.254.169.254]/", metadata, false},
+      {"http://[::ffff:a9fe:a9fe]/", metadata, false},
+      {"http://[0:0:0:0:0:ffff:a9fe:a9fe]:11434", metadata, false},
+      {"http://[::ffff:169.254.3.4]", linkLocal, false},
+      {"http://metadata.google.internal./", metadata, false},
+      {"http://metadata./", metadata, false},
+      {"http://169.254.169.254./", metadata, false},
+      {"http://[0:0:0:0:0:0:0:1]:11434", "Blocked: IPv6 loopback (::1) is not allowed. Use http://localhost instead.", false},
+      {"http://[fe80:0:0::1]", "Blocked: IPv6 link-local addresses (fe80::) are not allowed. Use localhost or a LAN IP.", false},
+      {"http://[::ffff:192.168.1.20]:11434", std::nullopt, true},
+      {"http://localhost.:11434", std::nullopt, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address.toStdString());

@@ -5,9 +5,12 @@
 
 #include <QMessageAuthenticationCode>
 #include <QTcpServer>
+#include <QThread>
 
 #include "core/clock.h"
 #include "features/ai/data/ai_errors.h"
+#include "features/ai/data/ai_http.h"
+#include "features/ai/data/ai_provider_replies.h"
 #include "ai/ai_test_fixture.h"
 
 namespace cw::test {
@@ -211,6 +214,28 @@ TEST_F(AiProviderTest, LocalServersUseTheirDefaultAddressesAndTheRoleKeys) {
   EXPECT_EQ(server.requests().back().body, R"({"model":"","messages":[{"role":"user","content":"hi"}]})");
 }
 
+// An address stored before the check knew these forms (or restored from a
+// backup) is checked again when the request is built: nothing is sent.
+TEST_F(AiProviderTest, StoredLocalAddressesAreCheckedWhenEachRequestIsBuilt) {
+  const QString metadata =
+      "AiNotConfiguredException: Blocked: this address is a cloud metadata server. Use localhost or a LAN IP instead.";
+  reply(HttpTestResponse::json(okBody("ollama")));
+  const size_t before = transport.requested().size();
+  config["assistant_provider"] = "ollama";
+  config["assistant_ollama_url"] = "http://[::ffff:a9fe:a9fe]";
+  EXPECT_EQ(outcome(service().callText("hi")), metadata);
+  config["assistant_provider"] = "lmstudio";
+  config["assistant_lmstudio_url"] = "http://metadata.google.internal.";
+  EXPECT_EQ(outcome(service().callText("hi")), metadata);
+  config["vision_provider"] = "ollama";
+  config["ollama_url"] = "http://[::ffff:169.254.169.254]";
+  EXPECT_EQ(outcome(service().callVision("IMG1", "hi")), metadata);
+  config["vision_provider"] = "jan";
+  config["jan_url"] = "http://169.254.169.254";
+  EXPECT_EQ(outcome(service().callVision("IMG1", "hi")), metadata);
+  EXPECT_EQ(transport.requested().size(), before);
+}
+
 TEST_F(AiProviderTest, ConfigurationDecidesBeforeAnythingIsSent) {
   struct Case {
     QMap<QString, QString> config;
@@ -350,16 +375,96 @@ TEST_F(AiProviderTest, RepliesLongerThanTenMegabytesAreRefused) {
   reply(HttpTestResponse::json(over));
   EXPECT_EQ(outcome(service().callText("hi")), "AiCallException: Response exceeded 10 MB -- check provider configuration.");
 
-  // Characters are counted, not bytes: two-byte characters up to the limit pass.
-  const QByteArray wide = head + QString(limit - head.size() - tail.size(), QChar(0xe9)).toUtf8() + tail;
+  // The cap counts the bytes as they stream: wide characters reach it sooner.
+  const QByteArray wide = head + QString(limit / 2, QChar(0xe9)).toUtf8() + tail;
   reply(HttpTestResponse::json(wide));
-  EXPECT_TRUE(outcome(service().callText("hi")).startsWith("value:"));
+  EXPECT_EQ(outcome(service().callText("hi")), "AiCallException: Response exceeded 10 MB -- check provider configuration.");
 
-  // Local image models may answer at length.
+  // The local image path has the same cap; an 11 MB stream without a length too.
   config["vision_provider"] = "ollama";
   const QByteArray ollamaHead = R"({"response":")";
-  reply(HttpTestResponse::json(ollamaHead + QByteArray(limit, 'b') + "\"}"));
+  HttpTestResponse unbounded = HttpTestResponse::json(ollamaHead + QByteArray(11 * 1024 * 1024, 'b') + "\"}");
+  unbounded.withLength = false;
+  reply(unbounded);
+  EXPECT_EQ(outcome(service().callVision("IMG1", "hi")),
+            "AiCallException: Response exceeded 10 MB -- check provider configuration.");
+  reply(HttpTestResponse::json(ollamaHead + QByteArray(limit / 2, 'b') + "\"}"));
   EXPECT_TRUE(outcome(service().callVision("IMG1", "hi")).startsWith("value:bbb"));
+}
+
+// Small replies are read at once; big ones on a worker, so the window's
+// timers run meanwhile. Either way the answer arrives on the UI thread.
+TEST_F(AiProviderTest, BigRepliesAreReadOffTheUiThread) {
+  for (const qsizetype size : {qsizetype(1024), kAiReplyWorkerReadBytes + 1}) {
+    SCOPED_TRACE(size);
+    reply(HttpTestResponse::json(QByteArray(size, 'x')));
+    QThread* readOn = nullptr;
+    QThread* deliveredOn = nullptr;
+    AiHttpRequest request;
+    request.url = QUrl(QStringLiteral("http://localhost:11434/api/generate"));
+    request.body = "{}";
+    QFuture<QString> read = sendAndRead(transport, request, [&readOn](const AiHttpReply& r) {
+      readOn = QThread::currentThread();
+      return QString::number(r.body.size());
+    });
+    QFuture<void> delivered = read.then(QtFuture::Launch::Sync, [&deliveredOn](const QString&) {
+      deliveredOn = QThread::currentThread();
+    });
+    ASSERT_TRUE(waitFor(delivered));
+    EXPECT_EQ(read.result(), QString::number(size));
+    EXPECT_EQ(readOn == QCoreApplication::instance()->thread(), size <= kAiReplyWorkerReadBytes);
+    EXPECT_EQ(deliveredOn, QCoreApplication::instance()->thread());
+  }
+  // A reader's failure still reaches the caller.
+  reply(HttpTestResponse::json(QByteArray(kAiReplyWorkerReadBytes + 1, 'x')));
+  AiHttpRequest request;
+  request.url = QUrl(QStringLiteral("http://localhost:11434/api/generate"));
+  EXPECT_EQ(outcome(sendAndRead(transport, request,
+                                [](const AiHttpReply&) -> QString { throw AiCallException(QStringLiteral("bad reply")); })),
+            "AiCallException: bad reply");
+}
+
+// A server that never stops sending: the client hangs up soon after the cap,
+// long before the stream ends, and never holds more than the cap.
+TEST_F(AiProviderTest, AnEndlessReplyIsCutOffWhileItStreams) {
+  QTcpServer endless;
+  ASSERT_TRUE(endless.listen(QHostAddress::LocalHost));
+  constexpr qint64 kChunk = 256 * 1024;
+  constexpr qint64 kStreamTotal = 256LL * 1024 * 1024;
+  qint64 written = 0;
+  bool hungUp = false;
+  QObject::connect(&endless, &QTcpServer::newConnection, [&] {
+    QTcpSocket* socket = endless.nextPendingConnection();
+    auto pump = [&, socket] {
+      while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * kChunk &&
+             written < kStreamTotal) {
+        socket->write(QByteArray(kChunk, 'x'));
+        written += kChunk;
+      }
+    };
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, pump, started = false]() mutable {
+      socket->readAll();
+      if (started) return;
+      started = true;
+      socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+      pump();
+    });
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, [&hungUp, socket] {
+      hungUp = true;
+      socket->deleteLater();
+    });
+  });
+  LoopbackTransport toEndless(endless.serverPort());
+  AiHttpRequest request;
+  request.url = QUrl(QStringLiteral("http://localhost:11434/api/generate"));
+  request.body = "{}";
+  QFuture<AiHttpReply> sent = sendAiRequest(toEndless, request);
+  const std::optional<AiCallException> failure = failureOf<AiCallException>(sent);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->message(), "Response exceeded 10 MB -- check provider configuration.");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return hungUp; }, 10'000));
+  EXPECT_LT(written, 64LL * 1024 * 1024) << "the client hung up while the stream went on";
 }
 
 TEST_F(AiProviderTest, EachFormHasItsOwnTimeLimitAndNetworkFailuresKeepTheirKind) {
@@ -503,8 +608,10 @@ TEST_F(KioAiTest, ProviderServiceSendsManagedRequestsThroughTheProxy) {
   reply(HttpTestResponse::json(R"({"result":"proxied"})"));
   EXPECT_EQ(outcome(service().callText("q")), "value:proxied");
   EXPECT_EQ(server.requests().back().header("X-Test-Host"), "proxy.example.test");
-  // No size cap on the proxy.
+  // The transfer's cap holds for the proxy too.
   reply(HttpTestResponse::json(R"({"result":")" + QByteArray(10'485'770, 'c') + "\"}"));
+  EXPECT_EQ(outcome(service().callText("q")), "AiCallException: Response exceeded 10 MB -- check provider configuration.");
+  reply(HttpTestResponse::json(R"({"result":")" + QByteArray(5'000'000, 'c') + "\"}"));
   EXPECT_TRUE(outcome(service().callText("q")).startsWith("value:ccc"));
 }
 

@@ -22,6 +22,37 @@ TEST(JsonNode, KeepsKeyOrderAndTheFormOfNumbers) {
   EXPECT_FALSE(v.contains("missing"));
 }
 
+// Small objects scan, big ones use an index: a repeated key behaves the same
+// in both (first place kept, last value wins), in parse, object() and set().
+TEST(JsonNode, RepeatedKeysBehaveTheSameInSmallAndBigObjects) {
+  for (const int keys : {3, 16, 17, 2000}) {
+    SCOPED_TRACE(keys);
+    QString text = QStringLiteral("{");
+    for (int i = 0; i < keys; ++i) text += QStringLiteral("\"k%1\":%1,").arg(i);
+    text += QStringLiteral("\"k0\":\"last\",\"k%1\":true,\"new\":1}").arg(keys - 1);
+    const JsonNode v = JsonNode::parse(text);
+    ASSERT_EQ(v.members().size(), size_t(keys + 1));
+    EXPECT_EQ(v.members().front().first, "k0");
+    EXPECT_EQ(v.members().front().second.toString(), "last");
+    EXPECT_EQ(v.members()[size_t(keys - 1)].first, QStringLiteral("k%1").arg(keys - 1));
+    EXPECT_TRUE(v.value(QStringLiteral("k%1").arg(keys - 1)).toBool());
+    EXPECT_EQ(v.members().back().first, "new");
+    if (keys > 1) {
+      EXPECT_EQ(v.value("k1").toInteger(), 1);
+    }
+
+    std::vector<JsonNode::Member> members;
+    for (const JsonNode::Member& m : v.members()) members.push_back(m);
+    members.emplace_back(QStringLiteral("k0"), JsonNode::integer(7));
+    const JsonNode built = JsonNode::object(members);
+    EXPECT_EQ(built.members().size(), v.members().size());
+    EXPECT_EQ(built.members().front().second.toInteger(), 7);
+    JsonNode edited = v;
+    edited.set("k0", JsonNode::integer(7));
+    EXPECT_EQ(edited, built);
+  }
+}
+
 TEST(JsonNode, StringsAndLiterals) {
   const JsonNode v = JsonNode::parse(R"(["a\"b\\c\/\n\t", "\u00e9\ud83d\ude00", true, false, null, {}, []])");
   ASSERT_EQ(v.elements().size(), 7u);

@@ -116,6 +116,9 @@ TEST_F(BackupTest, CiphertextIsAsLongAsTheZip) {
 TEST_F(BackupTest, RoundTripKeepsEveryColumnOfEveryTable) {
   auto source = openDb("a.db");
   fillEveryTable(*source, 5);
+  // A portal's trust is never restored (see the test below).
+  source->customStatement(QStringLiteral("UPDATE financial_institutions SET is_portal_trusted = 0"), {},
+                          {QStringLiteral("financial_institutions")});
   const auto expected = allDumped(*source);
   const QByteArray file = service().exportBackup(*source, QStringLiteral("pw"));
 
@@ -140,6 +143,52 @@ TEST_F(BackupTest, RoundTripKeepsEveryColumnOfEveryTable) {
   EXPECT_TRUE(lines.contains(QStringLiteral("=== manifest.json (skipped -- unknown table) ===")));
   EXPECT_EQ(lines.mid(lines.size() - 3),
             (QStringList{QStringLiteral("=== loan payment transactions linked ==="), QString(), QString()}));
+}
+
+// A crafted backup cannot pre-trust a look-alike portal.
+TEST_F(BackupTest, ARestoreResetsEveryPortalsTrust) {
+  auto source = openDb("a.db");
+  fillEveryTable(*source, 5);
+  source->customStatement(QStringLiteral("UPDATE financial_institutions SET is_portal_trusted = 1"), {},
+                          {QStringLiteral("financial_institutions")});
+  ASSERT_FALSE(source->customSelect(QStringLiteral("SELECT id FROM financial_institutions")).empty());
+  const QByteArray file = service().exportBackup(*source, QStringLiteral("pw"));
+  auto target = openDb("b.db", 0x22);
+  const RestoreResult r = service().importBackup(*target, file, QStringLiteral("pw"));
+  EXPECT_EQ(r.errorCount, 0);
+  const QueryRows trusted =
+      target->customSelect(QStringLiteral("SELECT count(*) FROM financial_institutions WHERE is_portal_trusted <> 0"));
+  EXPECT_EQ(trusted.front().at(0).toInteger(), 0);
+  EXPECT_FALSE(target->customSelect(QStringLiteral("SELECT id FROM financial_institutions")).empty());
+}
+
+// Files and entries too big to hold are refused before they are read or inflated.
+TEST_F(BackupTest, OversizedFilesAndEntriesAreRefusedBeforeReading) {
+  const QString big = dir.file("big.cwbackup");
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(BackupService::kMaxBackupFileBytes + 1));  // sparse: nothing is written
+  }
+  EXPECT_EQ(formatErrorOf([&] { (void)BackupService::readBackupFile(big); }), BackupService::kFileTooLarge);
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.resize(64));
+  }
+  EXPECT_EQ(BackupService::readBackupFile(big).size(), 64);
+  EXPECT_EQ(BackupService::kMaxEntryBytes, qint64(512) << 20);
+
+  std::vector<ArchiveEntry> entries(2);
+  entries[0].name = QStringLiteral("a.csv");
+  entries[0].bytes = QByteArray(4000, 'a');
+  entries[1].name = QStringLiteral("b.csv");
+  entries[1].bytes = QByteArray(100, 'b');
+  const QByteArray zip = BackupService::encodeZip(entries);
+  EXPECT_EQ(BackupService::decodeZip(zip, 10'000, 4000).size(), 2u);
+  EXPECT_EQ(formatErrorOf([&] { (void)BackupService::decodeZip(zip, 10'000, 3999); }),
+            QStringLiteral("The backup archive is too large to restore"));
+  EXPECT_EQ(formatErrorOf([&] { (void)BackupService::decodeZip(zip, 4099, 4000); }),
+            QStringLiteral("The backup archive is too large to restore"));
 }
 
 TEST_F(BackupTest, NewerSchemaIsRefusedAndTextVersionAccepted) {

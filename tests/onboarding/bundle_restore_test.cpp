@@ -23,8 +23,8 @@ class BundleRestore : public OnboardingTest {
   QString carriedBundle() {
     EXPECT_EQ(provider.completeRecoverySetup(recoveryKey), std::nullopt);
     AppSession::current()->database().customStatement(
-        QStringLiteral("INSERT INTO financial_institutions (id, name, primary_color, secondary_color, last_modified) "
-                       "VALUES ('inst-fidb', 'Bundle Bank', '#111111', '#222222', 1)"));
+        QStringLiteral("INSERT INTO financial_institutions (id, name, primary_color, secondary_color, last_modified, "
+                       "is_portal_trusted) VALUES ('inst-fidb', 'Bundle Bank', '#111111', '#222222', 1, 1)"));
     wait(provider.lockSession());
     const QString carried = otherDir.file("carried.fidb");
     EXPECT_TRUE(QFile::copy(bundlePath(), carried));
@@ -60,6 +60,14 @@ TEST_F(BundleRestore, RestoresTheDataWithTheAccountsRecoveryKey) {
   ASSERT_EQ(other.restoreFromBackup(carried, recoveryKey), std::nullopt);
   ASSERT_TRUE(AppSession::isUnlocked());
   EXPECT_EQ(markerRows(), 1);
+  // The bundle's trusted portal is not trusted here.
+  EXPECT_EQ(AppSession::current()
+                ->database()
+                .customSelect(QStringLiteral("SELECT is_portal_trusted FROM financial_institutions WHERE id = 'inst-fidb'"))
+                .front()
+                .at(0)
+                .toInteger(),
+            0);
   EXPECT_EQ(OnboardingDao(AppSession::current()->database()).getFirstIncompleteStep(), QStringLiteral("pin_setup"));
   AppSecureStorage secrets(otherStore);
   EXPECT_EQ(secrets.read(SecureKey::recoverySalt), salt) << "the bundle's salt is kept";

@@ -7,9 +7,14 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/fidb_bundle.h"
+#include "core/database/daos/documents_dao.h"
+#include "features/export/auto_backup_service.h"
 #include "core/security/recovery_key.h"
 #include "onboarding_fixture.h"
+#include "support/file_modes.h"
 #include "shared/utils/hex_utils.h"
+
+#include <QDir>
 
 namespace cw::test {
 namespace {
@@ -17,6 +22,60 @@ namespace {
 using P = OnboardingProvider;
 
 AppConfigDao& config() { return AppSession::current()->database().dao<AppConfigDao>(); }
+
+#ifdef Q_OS_UNIX
+// Another user of the machine reads none of the data: the data folder, the
+// working database, the bundle, the automatic backups and the attachments
+// are created owner-only, and files an older version left readable are
+// tightened at the next unlock.
+TEST_F(OnboardingTest, DataFilesAreOwnerOnlyAndOlderOnesAreTightenedAtUnlock) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  wait(provider.checkpointToFidb());
+  AppSession* session = AppSession::current();
+  ASSERT_NE(session, nullptr);
+  provider.keys().saveAutoBackupPassphrase(QStringLiteral("backup passphrase"), *session->key());
+  AutoBackupService(provider.paths().getPrimaryDbDirectory(), folders, provider.keys(), 10)
+      .run(session->database(), *session->key());
+  DocumentsDao docs(session->database(), folders);
+  (void)docs.insertAttachment(QByteArray(6 * 1024 * 1024, 'p'), QStringLiteral("e1"), QStringLiteral("expense"),
+                              QStringLiteral("receipt.pdf"), QStringLiteral("application/pdf"));
+
+  const QString dataDir = provider.paths().getDefaultDbDirectory();
+  const QString backups = QDir(provider.paths().getPrimaryDbDirectory()).filePath(QStringLiteral("auto_backups"));
+  const QString attachments = QDir(folders.applicationSupport()).filePath(QStringLiteral("attachments"));
+  const QStringList backupFiles = QDir(backups).entryList({QStringLiteral("*.cwbackup")}, QDir::Files);
+  const QStringList encFiles = QDir(attachments).entryList({QStringLiteral("*.enc")}, QDir::Files);
+  ASSERT_FALSE(backupFiles.isEmpty());
+  ASSERT_FALSE(encFiles.isEmpty());
+  struct Kind {
+    const char* what;
+    QString path;
+    int mode;
+  };
+  const std::vector<Kind> kinds = {
+      {"data folder", dataDir, 0700},
+      {"working database", workingPath(), 0600},
+      {"bundle", bundlePath(), 0600},
+      {"backups folder", backups, 0700},
+      {"backup", QDir(backups).filePath(backupFiles.front()), 0600},
+      {"attachments folder", attachments, 0700},
+      {"attachment", QDir(attachments).filePath(encFiles.front()), 0600},
+  };
+  for (const Kind& k : kinds) EXPECT_EQ(unixMode(k.path), k.mode) << k.what;
+
+  // As an older version left them; the next unlock tightens each.
+  const KeyBytes key = makeKey(session->key()->toByteArray());
+  wait(provider.lockSession());
+  ASSERT_TRUE(QFile::exists(bundlePath()));
+  for (const Kind& k : kinds) {
+    if (QFileInfo::exists(k.path))
+      QFile::setPermissions(k.path, k.mode == 0700 ? QFile::Permissions::fromInt(0x7755) : QFile::Permissions::fromInt(0x6644));
+  }
+  ASSERT_EQ(unixMode(dataDir), 0755);
+  ASSERT_EQ(provider.unlockWithKey(makeKey(key->toByteArray())), std::nullopt);
+  for (const Kind& k : kinds) EXPECT_EQ(unixMode(k.path), k.mode) << k.what << " after unlock";
+}
+#endif
 
 TEST_F(OnboardingTest, AccountWithoutSecurityUnlocksWithItsRawKeyAndRefusesAPin) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);

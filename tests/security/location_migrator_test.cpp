@@ -138,7 +138,8 @@ TEST_F(LocationMigratorTest, SuccessfulMoveCopiesVerifiesCommitsAndRetires) {
   EXPECT_EQ(test::readFile(source + ".moved"), test::readFile(target + "/coinwren.fidb"));
   EXPECT_FALSE(QFile::exists(target + "/coinwren.fidb.partial"));
   EXPECT_FALSE(QFile::exists(target + "/.cw_write_test"));
-  EXPECT_TRUE(QDir(folders.temporary()).entryList(QDir::Files).isEmpty());
+  // The verifying copy went with its private folder.
+  EXPECT_TRUE(QDir(folders.temporary()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
   EXPECT_FALSE(LocationMigrator::moveInProgress);
 
   // Later checkpoints of this run reach the bundle the next start will read.
@@ -282,7 +283,8 @@ TEST_F(LocationMigratorTest, EachFailedStageLeavesNoCopyAndThePointerUnchanged) 
       EXPECT_EQ(test::zipEntry(test::readFile(source), "data.db"), test::readFile(paths.getWorkingDbPath())) << c.what;
     }
     EXPECT_FALSE(LocationMigrator::moveInProgress) << c.what;
-    EXPECT_TRUE(QDir(folders.temporary()).entryList(QDir::Files).isEmpty()) << c.what;
+    EXPECT_TRUE(QDir(folders.temporary()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << c.what;
   }
 }
 

@@ -292,3 +292,44 @@ TEST_F(GuideTest, ModelPickerStates) {
   EXPECT_EQ(picker->combo()->count(), 0);
   EXPECT_EQ(picker->combo()->currentIndex(), -1);
 }
+
+// A restored row may carry any name and type: the copy handed to the desktop
+// is named from the checked type, and a type outside the accepted list is
+// never written or opened.
+TEST_F(AttachmentsTest, OpenedCopiesTakeTheirExtensionFromTheCheckedType) {
+  QWidget* w = makeShownWindow(900, 700);
+  DocumentAttachmentSection* section = sectionWithFile(w, "statement.pdf", 512);
+  const auto rows = DocumentsDao(db(), folders).linksForTransaction("expense", "e1");
+  ASSERT_EQ(rows.size(), 1u);
+  const QString id = rows[0].documentId;
+  ASSERT_TRUE(section->openDocument(id));
+  ASSERT_EQ(openedFiles.size(), 1u);
+  EXPECT_EQ(QFileInfo(openedFiles[0]).fileName(), "statement.pdf");
+
+  struct Case {
+    QString fileName, mimeType;
+    QString opensAs;  // empty: refused
+  };
+  const std::vector<Case> cases = {
+      {"x.desktop", "application/x-desktop", ""},
+      {"x.desktop", "application/octet-stream", ""},
+      {"run.sh", "text/x-shellscript", ""},
+      {"x.desktop", "application/pdf", "x.pdf"},
+      {"photo.exe", "image/jpeg", "photo.jpg"},
+      {"../../notes", "text/plain", "notes.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileName.toStdString() + " " + c.mimeType.toStdString());
+    db().customStatement("UPDATE document_files SET file_name = ?, mime_type = ? WHERE id = ?", {c.fileName, c.mimeType, id},
+                         {"document_files"});
+    const size_t before = openedFiles.size();
+    EXPECT_EQ(section->openDocument(id), !c.opensAs.isEmpty());
+    if (c.opensAs.isEmpty()) {
+      EXPECT_EQ(openedFiles.size(), before);
+      EXPECT_EQ(snack(), "This file type cannot be opened. Only PDF, PNG, JPEG, HEIC and text files open.");
+    } else {
+      ASSERT_EQ(openedFiles.size(), before + 1);
+      EXPECT_EQ(QFileInfo(openedFiles.back()).fileName(), c.opensAs);
+    }
+  }
+}

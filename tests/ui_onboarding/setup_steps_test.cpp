@@ -33,6 +33,7 @@ TEST_F(RecoveryKeyStep, LastFourModeTakesOnlyFourLettersOrDigitsInUpperCase) {
   EXPECT_TRUE(step()->showsSidePanel()) << "the manual path at 1280 shows the side panel";
   tap("copyRecoveryKey");
   EXPECT_EQ(clipboard.text(), step()->shownKey());
+  EXPECT_TRUE(clipboard.markedSecret());
   EXPECT_EQ(snackText(), QStringLiteral("Copied. Clear your clipboard after saving this key."));
   tap("writtenDown");
   ASSERT_EQ(step()->phase(), Step2RecoveryKeyScreen::Phase::verify);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -191,6 +196,32 @@ TEST(Clipboard, TextRoundTrips) {
     clipboard->setText(QStringLiteral("ABCD-EFGH-JKLM-NPQR"));
     EXPECT_EQ(clipboard->text(), QStringLiteral("ABCD-EFGH-JKLM-NPQR"));
   }
+}
+
+// A copied secret is marked for clipboard managers, and goes after the wait
+// or at the lock's hook, unless the user has copied something else since.
+TEST(Clipboard, SecretsAreMarkedAndClearedWhileUnchanged) {
+  SystemClipboard system;
+  const QString key = QStringLiteral("ABCD-EFGH-JKLM-NPQR");
+  system.setSecretText(key);
+  ASSERT_NE(QGuiApplication::clipboard()->mimeData(), nullptr);
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(Clipboard::kSecretHintMime), QByteArray("secret"));
+  EXPECT_EQ(system.text(), key);
+  Clipboard::clearSecretsEverywhere();
+  EXPECT_TRUE(system.text().isEmpty());
+
+  // The timer clears it; a text copied meanwhile is left alone.
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "unchanged");
+    system.setSecretClearDelayMs(30);
+    system.setSecretText(key);
+    if (replaced) system.setText(QStringLiteral("a note"));
+    QTest::qWait(120);
+    EXPECT_EQ(system.text(), replaced ? QStringLiteral("a note") : QString());
+  }
+  system.setText(QStringLiteral("a note"));
+  Clipboard::clearSecretsEverywhere();
+  EXPECT_EQ(system.text(), QStringLiteral("a note")) << "no secret pending: nothing cleared";
 }
 
 }  // namespace

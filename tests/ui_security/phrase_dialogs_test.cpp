@@ -131,6 +131,7 @@ TEST_F(MasterPhrase, RandomPhraseVerifiedByLastFourThenPinMismatchAndSave) {
   EXPECT_EQ(phrase.size(), 19);
   QTest::mouseClick(find<QToolButton>("masterPhraseCopy"), Qt::LeftButton);
   EXPECT_EQ(clipboard.text(), phrase);
+  EXPECT_TRUE(clipboard.markedSecret());
   click("masterPhraseWritten");
   ASSERT_EQ(screen->flow(), Flow::randomVerify);
 

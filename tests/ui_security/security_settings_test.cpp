@@ -106,14 +106,13 @@ TEST_F(SecuritySettings, ChangePinRewrapsTheKeyAndOnlyTheNewPinUnlocks) {
   auto screen = show<ChangePinScreen>();
   ASSERT_EQ(screen->step(), ChangePinScreen::Step::enterCurrent);
 
-  // Wrong current PINs are answered, never counted towards a lockout.
-  for (int i = 0; i < 6; ++i) {
+  // A wrong current PIN is answered and counted; the right one clears the count.
+  for (int i = 0; i < 3; ++i) {
     enter(screen->pinPad(), "999999");
     ASSERT_TRUE(waitFor([&] { return !screen->busy(); }));
     EXPECT_EQ(screen->errorText(), "Incorrect PIN. Please try again.");
     EXPECT_EQ(screen->pinPad()->count(), 0);
   }
-  EXPECT_EQ(PinLockout(store).remainingSeconds(), 0);
 
   // An existing PIN may have up to 9 digits: six wait for Enter.
   QTest::keyClicks(screen->pinPad(), "123456");
@@ -141,6 +140,60 @@ TEST_F(SecuritySettings, ChangePinRewrapsTheKeyAndOnlyTheNewPinUnlocks) {
   EXPECT_EQ(provider.unlock("654321"), std::nullopt);
   wait(provider.lockSession());
   EXPECT_EQ(provider.unlockWithRecoveryKey(recoveryKey), std::nullopt) << "the recovery key is untouched";
+  for (int i = 0; i < 4; ++i) PinLockout(store).recordFailure();
+  EXPECT_EQ(PinLockout(store).remainingSeconds(), 0) << "the right current PIN reset the count";
+}
+
+// Change PIN and Remove PIN check the current PIN under the lock screen's lockout.
+TEST_F(SecuritySettings, ChangeAndRemovePinWaitLikeTheLockScreen) {
+  pinAccount("123456");
+  const QString wait30 = OnboardingProvider::lockoutMessage(30);
+  for (const bool change : {true, false}) {
+    SCOPED_TRACE(change ? "change PIN" : "remove PIN");
+    PinLockout(store).resetOnSuccess();
+    std::unique_ptr<QWidget> screen;
+    auto pad = [&] { return screen->findChild<PinPad*>(); };
+    auto busy = [&] {
+      return change ? static_cast<ChangePinScreen*>(screen.get())->busy() : static_cast<RemovePinScreen*>(screen.get())->busy();
+    };
+    auto error = [&] {
+      return change ? static_cast<ChangePinScreen*>(screen.get())->errorText()
+                    : static_cast<RemovePinScreen*>(screen.get())->errorText();
+    };
+    auto open = [&] {
+      if (change) screen = show<ChangePinScreen>();
+      else screen = show<RemovePinScreen>();
+    };
+    open();
+    for (int i = 1; i <= 5; ++i) {
+      enter(pad(), "999999");
+      ASSERT_TRUE(waitFor([&] { return !busy(); }));
+      EXPECT_EQ(error(), i < 5 ? QString("Incorrect PIN. Please try again.") : wait30) << i;
+    }
+    // The right PIN is not tried during the wait.
+    clock.advance(1'000);
+    enter(pad(), "123456");
+    ASSERT_TRUE(waitFor([&] { return !busy(); }));
+    EXPECT_EQ(error(), OnboardingProvider::lockoutMessage(29));
+    if (change) EXPECT_EQ(static_cast<ChangePinScreen*>(screen.get())->step(), ChangePinScreen::Step::enterCurrent);
+    else EXPECT_EQ(static_cast<RemovePinScreen*>(screen.get())->step(), RemovePinScreen::Step::verify);
+
+    // The wait is in the credential store: a new screen and the lock screen see it.
+    screen.reset();
+    open();
+    enter(pad(), "123456");
+    ASSERT_TRUE(waitFor([&] { return !busy(); }));
+    EXPECT_EQ(error(), OnboardingProvider::lockoutMessage(29));
+    EXPECT_EQ(PinLockout(store).remainingSeconds(), 29);
+
+    clock.advance(29'000);
+    enter(pad(), "123456");
+    ASSERT_TRUE(waitFor([&] { return !busy() && error().isEmpty(); }));
+    EXPECT_EQ(PinLockout(store).remainingSeconds(), 0);
+  }
+  wait(provider.lockSession());
+  for (int i = 0; i < 5; ++i) PinLockout(store).recordFailure();
+  EXPECT_EQ(provider.unlock("123456"), std::optional<QString>(wait30)) << "the lock screen's wait is the same";
 }
 
 TEST_F(SecuritySettings, ChangePinAcceptsANineDigitCurrentPinAndLeavingChangesNothing) {
@@ -260,6 +313,19 @@ TEST_F(SecuritySettings, BiometricUnlockEnrolsAndDisablesOnlyAfterThePinUnderThe
   EXPECT_EQ(PinLockout(store).remainingSeconds(), 0) << "the right PIN reset the count";
 }
 
+// The lock empties a clipboard that still holds a copied secret.
+TEST_F(SecuritySettings, ACopiedSecretGoesAtLock) {
+  pinAccount("123456");
+  clipboard.setSecretText(recoveryKey);
+  wait(provider.lockSession());
+  EXPECT_TRUE(clipboard.text().isEmpty());
+  ASSERT_EQ(provider.unlock("123456"), std::nullopt);
+  clipboard.setSecretText(recoveryKey);
+  clipboard.setText(QStringLiteral("my own note"));
+  wait(provider.lockSession());
+  EXPECT_EQ(clipboard.text(), QStringLiteral("my own note"));
+}
+
 TEST_F(SecuritySettings, PinCheckLockoutTexts) {
   const std::vector<std::pair<int, QString>> cases{{1, "Too many attempts. Try again in 1 seconds."},
                                                    {59, "Too many attempts. Try again in 59 seconds."},
@@ -356,6 +422,7 @@ TEST_F(SecurityUpgrade, ReKeysTheDatabaseUnderTheRecoveryKeyAndSetsAPin) {
 
   QTest::mouseClick(screen->button("upgradeCopy"), Qt::LeftButton);
   EXPECT_EQ(clipboard.text(), key);
+  EXPECT_TRUE(clipboard.markedSecret());
   EXPECT_EQ(snackbarText(screen.get()), "Copied. Clear your clipboard after saving this key.");
 
   QTest::mouseClick(screen->button("upgradeWrittenDown"), Qt::LeftButton);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
+#include <QWheelEvent>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QLabel>
@@ -210,14 +212,15 @@ TEST_F(AppLocks, TimerSlotPauseResumeAndDetach) {
   QTest::mouseClick(app->navigator(), Qt::LeftButton);
   EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::none);
 
+  // The idle timer runs from the unlock, before any press.
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
-  QTest::mouseClick(app->navigator(), Qt::LeftButton);
-  EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::inactivity);
+  ASSERT_TRUE(waitFor([&] { return app->timerKind() == CoinwrenApp::TimerKind::inactivity; }));
   EXPECT_EQ(app->timerIntervalMs(), 600'000);
-  QTest::keyClick(app.get(), Qt::Key_A);  // keys are no activity
+  QTest::mouseClick(app->navigator(), Qt::LeftButton);
   EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::inactivity);
 
   // Inactive with a session shows the cover; the portal browser suppresses it.
+  AppSession::autoLockSeconds = 300;  // a test window may lose focus to nobody
   portalBrowserOpen = true;
   app->moveTo(AppLifecycle::inactive);
   EXPECT_FALSE(app->privacyShown());
@@ -268,6 +271,86 @@ TEST_F(AppLocks, TimerSlotPauseResumeAndDetach) {
   AppSession::autoLockSeconds = 60;
   app->didChangeAppLifecycleState(AppLifecycle::detached);
   EXPECT_FALSE(AppSession::isUnlocked());
+}
+
+TEST_F(AppLocks, IdleLockArmsAtUnlockAndInputPostponesIt) {
+  auto app = makeApp();
+  waitForBootstrapRoute(*app);
+  // A fresh unlock and no input at all: locked after the idle time.
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  ASSERT_TRUE(waitFor([&] { return app->timerKind() == CoinwrenApp::TimerKind::inactivity; }));
+  clock.advance(599'000);
+  app->lockIfDue();
+  EXPECT_TRUE(AppSession::isUnlocked());
+  clock.advance(1'000);
+  app->lockIfDue();
+  ASSERT_TRUE(waitFor([] { return !AppSession::isUnlocked(); }));
+
+  // A key press or a wheel turn postpones it like a press.
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  ASSERT_TRUE(waitFor([&] { return app->timerKind() == CoinwrenApp::TimerKind::inactivity; }));
+  clock.advance(500'000);
+  QTest::keyClick(app->navigator(), Qt::Key_A);
+  clock.advance(200'000);
+  app->lockIfDue();
+  EXPECT_TRUE(AppSession::isUnlocked()) << "700 s after the unlock, 200 s after the key";
+  QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(app->navigator(), &wheel);
+  clock.advance(599'000);
+  app->lockIfDue();
+  EXPECT_TRUE(AppSession::isUnlocked());
+  clock.advance(1'000);
+  app->lockIfDue();
+  ASSERT_TRUE(waitFor([] { return !AppSession::isUnlocked(); }));
+}
+
+TEST_F(AppLocks, DesktopWindowLeftInactiveLocksAfterTheAutoLockTime) {
+  auto app = makeApp();
+  waitForBootstrapRoute(*app);
+  auto activate = [&] {
+    QApplication::setActiveWindow(app.get());
+    return waitFor([&] { return app->lifecycle() == AppLifecycle::resumed && app->isActiveWindow(); });
+  };
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  ASSERT_TRUE(activate());
+
+  // Our own dialog taking the focus is no leaving: the cover only.
+  AppSession::autoLockSeconds = 0;
+  {
+    QDialog dialog(app.get());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(waitFor([&] { return app->lifecycle() == AppLifecycle::inactive; }));
+    EXPECT_TRUE(AppSession::isUnlocked());
+    EXPECT_TRUE(app->privacyShown());
+  }
+  ASSERT_TRUE(activate());
+
+  // 30 s chosen: 29 s in another program needs no PIN, 40 s does.
+  AppSession::autoLockSeconds = 30;
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_TRUE(waitFor([&] { return app->lifecycle() == AppLifecycle::inactive; }));
+  EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::autoLock);
+  clock.advance(29'000);
+  app->lockIfDue();
+  ASSERT_TRUE(activate());
+  EXPECT_TRUE(AppSession::isUnlocked());
+  EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::inactivity);
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_TRUE(waitFor([&] { return app->lifecycle() == AppLifecycle::inactive; }));
+  clock.advance(40'000);
+  app->lockIfDue();
+  ASSERT_TRUE(waitFor([] { return !AppSession::isUnlocked(); }));
+  ASSERT_TRUE(waitFor([&] { return app->navigator()->depth() == 1; }));
+  ASSERT_TRUE(activate());
+
+  // "Immediately": losing the focus locks at once.
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  AppSession::autoLockSeconds = 0;
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_TRUE(waitFor([] { return !AppSession::isUnlocked(); }));
+  EXPECT_EQ(app->navigator()->topPage()->property(kPlaceholderProperty).toString(), "/pin-entry");
 }
 
 TEST_F(AppLocks, ClosingKeepsTheLastWriteInTheBundle) {

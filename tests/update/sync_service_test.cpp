@@ -7,6 +7,9 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/file_system_port.h"
+#include "core/database/owner_only_files.h"
+#include "core/private_temp_dir.h"
+#include "support/file_modes.h"
 #include "core/sync/sync_service.h"
 #include "support/temp_dir.h"
 #include "update/update_test_support.h"
@@ -89,33 +92,41 @@ class SyncServiceTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SyncServiceTest, BundleExportIsNamedByTheLocalDateAndReplacedTheSameDay) {
+TEST_F(SyncServiceTest, BundleExportIsNamedByTheLocalDateInAPrivateFolder) {
   // 8 March 2026, the day the clocks go forward in New York; late evening
   // local time is already the next day in UTC.
   ScopedClockOverride clock(QDateTime(QDate(2026, 3, 8), QTime(22, 30)).toMSecsSinceEpoch());
   SyncService sync = service();
-  const QString first = sync.exportBackupBundle();
-  EXPECT_EQ(first, joinPath(tmp.file(QStringLiteral("temp")), QStringLiteral("Coinwren_Backup_2026-03-08.fidb")));
-  EXPECT_TRUE(first.contains(QDir::separator() + QStringLiteral("Coinwren_Backup_")));
-  ASSERT_EQ(checkpoints.size(), 1);
-  EXPECT_EQ(checkpoints[0].first, working);
-  EXPECT_EQ(checkpoints[0].second, first);
+  const QString tempRoot = tmp.file(QStringLiteral("temp"));
+  {
+    const SyncTempFile first = sync.exportBackupBundle();
+    EXPECT_EQ(QFileInfo(first.path).fileName(), QStringLiteral("Coinwren_Backup_2026-03-08.fidb"));
+    const QString folder = QFileInfo(first.path).absolutePath();
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(tempRoot).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(PrivateTempDir::kPrefix));
+    ASSERT_EQ(checkpoints.size(), 1);
+    EXPECT_EQ(checkpoints[0].first, working);
+    EXPECT_EQ(checkpoints[0].second, first.path);
 
-  clock.set(QDateTime(QDate(2026, 3, 8), QTime(23, 59)).toMSecsSinceEpoch());
-  EXPECT_EQ(sync.exportBackupBundle(), first);
-  EXPECT_EQ(QDir(tmp.file(QStringLiteral("temp"))).entryList(QDir::Files).size(), 1);
-
-  clock.set(QDateTime(QDate(2026, 3, 9), QTime(0, 0)).toMSecsSinceEpoch());
-  EXPECT_TRUE(sync.exportBackupBundle().endsWith(QStringLiteral("Coinwren_Backup_2026-03-09.fidb")));
+    clock.set(QDateTime(QDate(2026, 3, 9), QTime(0, 0)).toMSecsSinceEpoch());
+    const SyncTempFile second = sync.exportBackupBundle();
+    EXPECT_TRUE(second.path.endsWith(QStringLiteral("Coinwren_Backup_2026-03-09.fidb")));
+    EXPECT_NE(QFileInfo(second.path).absolutePath(), folder) << "a new random folder each time";
+  }
+  EXPECT_TRUE(QDir(tempRoot).isEmpty()) << "both copies went with their holders";
 }
 
 TEST_F(SyncServiceTest, PlainExportCopiesTheCommittedDatabase) {
   db->insert(BankAccountsCompanion::insert(QStringLiteral("local-2"), QStringLiteral("Savings"), 1));
   SyncService sync = service();
-  const QString copy = sync.exportToTemp(QStringLiteral("Coinwren_laptop.db"));
-  EXPECT_EQ(copy, joinPath(tmp.file(QStringLiteral("temp")), QStringLiteral("Coinwren_laptop.db")));
-  EXPECT_EQ(readFileBytes(copy), readFileBytes(working));
-  EXPECT_EQ(accountIds(copy), (QStringList{"local-1", "local-2"}));
+  const QString tempRoot = tmp.file(QStringLiteral("temp"));
+  {
+    const SyncTempFile copy = sync.exportToTemp(QStringLiteral("Coinwren_laptop.db"));
+    EXPECT_EQ(QFileInfo(copy.path).fileName(), QStringLiteral("Coinwren_laptop.db"));
+    EXPECT_EQ(readFileBytes(copy.path), readFileBytes(working));
+    EXPECT_EQ(accountIds(copy.path), (QStringList{"local-1", "local-2"}));
+  }
+  EXPECT_TRUE(QDir(tempRoot).isEmpty());
 
   // A name from outside never leaves the temporary folder.
   for (const QString& name : {QStringLiteral("../escape.db"), QStringLiteral("a/b.db"), QStringLiteral("a\\b.db"),
@@ -123,14 +134,69 @@ TEST_F(SyncServiceTest, PlainExportCopiesTheCommittedDatabase) {
     EXPECT_THROW((void)sync.exportToTemp(name), SyncError) << name.toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("escape.db"))));
-  EXPECT_EQ(QDir(tmp.file(QStringLiteral("temp"))).entryList(QDir::Files), QStringList{"Coinwren_laptop.db"});
 
   // Inside a transaction the file may not hold what has been written yet.
   db->transaction([&] {
     db->insert(BankAccountsCompanion::insert(QStringLiteral("local-3"), QStringLiteral("Open"), 1));
     EXPECT_THROW((void)sync.exportToTemp(QStringLiteral("mid.db")), StateError);
   });
+  EXPECT_TRUE(QDir(tempRoot).isEmpty()) << "a failed export leaves nothing";
 }
+
+#ifdef Q_OS_UNIX
+// The copies of the encrypted database in the shared temporary folder: a
+// private 0700 folder, 0600 files, nothing left after success, failure or a
+// crash (swept at the next start), and nothing written through a file or a
+// link someone planted at the old predictable names.
+TEST_F(SyncServiceTest, TempCopiesArePrivateAndLeaveNothingBehind) {
+  ScopedClockOverride clock(QDateTime(QDate(2026, 3, 8), QTime(12, 0)).toMSecsSinceEpoch());
+  const QString tempRoot = tmp.file(QStringLiteral("temp"));
+  const QString victim = tmp.file(QStringLiteral("victim.txt"));
+  writeFileBytes(victim, "keep me");
+  const QString oldBundleName = QDir(tempRoot).filePath(QStringLiteral("Coinwren_Backup_2026-03-08.fidb"));
+  const QString oldCopyName = QDir(tempRoot).filePath(QStringLiteral("Coinwren_laptop.db"));
+  ASSERT_TRUE(QFile::link(victim, oldBundleName));
+  writeFileBytes(oldCopyName, "planted");
+  const QStringList planted = QDir(tempRoot).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+  // The real checkpoint and copy, through the local file system.
+  SyncService sync(*db, paths(), [](const QString& w, const QString& b) { FileSystemPort::local().copyFile(w, b); });
+  for (const bool bundle : {true, false}) {
+    SCOPED_TRACE(bundle ? "bundle" : "plain copy");
+    {
+      const SyncTempFile copy = bundle ? sync.exportBackupBundle() : sync.exportToTemp(QStringLiteral("Coinwren_laptop.db"));
+      const QString folder = QFileInfo(copy.path).absolutePath();
+      EXPECT_EQ(test::unixMode(folder), 0700);
+      EXPECT_EQ(test::unixMode(copy.path), 0600);
+      EXPECT_FALSE(QFileInfo(copy.path).isSymLink());
+    }
+    EXPECT_EQ(QDir(tempRoot).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), planted);
+  }
+  EXPECT_EQ(readFileBytes(victim), "keep me");
+  EXPECT_EQ(readFileBytes(oldCopyName), "planted");
+
+  // A failing checkpoint leaves nothing.
+  SyncService failing(*db, paths(), [](const QString&, const QString& b) {
+    writeFileBytes(b, "half");
+    throw FileSystemError(QStringLiteral("disk full"));
+  });
+  EXPECT_THROW((void)failing.exportBackupBundle(), FileSystemError);
+  EXPECT_EQ(QDir(tempRoot).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), planted);
+
+  // A crash keeps the folder; the next start sweeps it (and only ours).
+  const QString crashedPath = QDir(tempRoot).filePath(QStringLiteral("cw-tmp-Ab12Cd"));
+  ASSERT_TRUE(QDir().mkdir(crashedPath, kOwnerOnlyDir));
+  writeFileBytes(QDir(crashedPath).filePath(QStringLiteral("Coinwren_Backup_2026-03-08.fidb")), "left by a crash");
+  const QString outside = tmp.file(QStringLiteral("outside"));
+  QDir().mkpath(outside);
+  writeFileBytes(QDir(outside).filePath(QStringLiteral("keep.txt")), "keep");
+  ASSERT_TRUE(QFile::link(outside, QDir(tempRoot).filePath(QStringLiteral("cw-tmp-alink"))));
+  PrivateTempDir::sweepStale(tempRoot);
+  EXPECT_FALSE(QFileInfo::exists(crashedPath));
+  EXPECT_TRUE(QFileInfo(QDir(tempRoot).filePath(QStringLiteral("cw-tmp-alink"))).isSymLink()) << "links are not followed";
+  EXPECT_EQ(readFileBytes(QDir(outside).filePath(QStringLiteral("keep.txt"))), "keep");
+}
+#endif
 
 TEST_F(SyncServiceTest, ImportKeepsEverySafetyCopy) {
   const QString incoming = tmp.file(QStringLiteral("from-desktop.db"));

@@ -100,6 +100,9 @@ class Archive {
 
 // The whole file, after the size and signature guards.
 QByteArray readGuarded(FileSystemPort& fs, const QString& path) {
+  // Checked before reading: the whole file is held in memory.
+  if (fs.fileSize(path) > FidbBundle::kMaxBundleFileBytes)
+    throw FormatError(QStringLiteral("This backup file is larger than 1 GB and cannot be restored."));
   QByteArray bytes = fs.readAll(path);
   if (bytes.size() < FidbBundle::kMinBundleBytes)
     throw FormatError(QStringLiteral(".fidb file is too small to be a valid bundle"));

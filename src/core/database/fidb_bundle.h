@@ -27,6 +27,8 @@ class FidbBundle {
   static constexpr qint64 kMinBundleBytes = 22;  // the smallest end-of-directory record
   static constexpr qint64 kMaxDataEntryBytes = 536'870'912;
   static constexpr qint64 kMaxMetaEntryBytes = 65'536;
+  // Bundles larger than this are refused before they are read.
+  static constexpr qint64 kMaxBundleFileBytes = qint64(1) << 30;
 
   // `maxDataEntryBytes` is lowered only by tests.
   explicit FidbBundle(FileSystemPort& fs = FileSystemPort::local(), qint64 maxDataEntryBytes = kMaxDataEntryBytes)

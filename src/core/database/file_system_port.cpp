@@ -15,6 +15,8 @@
 #else
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "core/database/owner_only_files.h"
 #endif
 
 namespace cw {
@@ -56,8 +58,10 @@ class LocalReadStream : public FileReadStream {
 class LocalWriteStream : public FileWriteStream {
  public:
   explicit LocalWriteStream(const QString& path) : file_(path) {
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Owner-only when created, and an older file written over becomes so.
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnlyFile))
       fail(QStringLiteral("Cannot open file"), path, file_.errorString());
+    restrictToOwner(path);
   }
   void write(const char* data, qint64 size) override {
     if (file_.write(data, size) != size) fail(QStringLiteral("Write"), file_.fileName(), file_.errorString());
@@ -95,7 +99,7 @@ class LocalFileSystem : public FileSystemPort {
   }
   void makeDirs(const QString& dir) override {
     const QStringList created = missingFolders(dir);
-    if (!QDir().mkpath(dir)) fail(QStringLiteral("Creation of folder"), dir, QStringLiteral("refused"));
+    if (!makeOwnerOnlyPath(dir)) fail(QStringLiteral("Creation of folder"), dir, QStringLiteral("refused"));
     for (const QString& d : created) syncDir(parentFolder(d));
   }
   std::unique_ptr<FileReadStream> openRead(const QString& path) override {

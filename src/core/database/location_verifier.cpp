@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/fidb_bundle.h"
+#include "core/private_temp_dir.h"
 #include "core/security/crypto.h"
 #include "platform/known_folders.h"
 
@@ -23,15 +23,12 @@ QByteArray LocationVerifier::sha256File(const QString& path) const {
 }
 
 bool LocationVerifier::canOpen(const QString& bundlePath, const SecureBytes& key) const {
+  // A private folder of its own: removed with the copy on every path out.
   const QString tempDir = folders_->temporary();
   if (tempDir.isEmpty()) throw FileSystemError(QStringLiteral("No temporary folder"));
   fs_->makeDirs(tempDir);
-  const QString tempPath =
-      joinPath(tempDir, QStringLiteral("cw_loc_verify_") + QString::number(Clock::nowMicros()) + QStringLiteral(".db"));
-  auto cleanUp = [&] {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs_->removeQuietly(tempPath + QLatin1String(suffix));
-  };
-
+  const PrivateTempDir temp(tempDir);
+  const QString tempPath = temp.filePath(QStringLiteral("cw_loc_verify.db"));
   bool opened = false;
   try {
     FidbBundle(*fs_).extractDb(bundlePath, tempPath);
@@ -49,7 +46,6 @@ bool LocationVerifier::canOpen(const QString& bundlePath, const SecureBytes& key
   } catch (...) {
     opened = false;
   }
-  cleanUp();
   return opened;
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "core/database/database_errors.h"
+#include "core/database/owner_only_files.h"
 
 namespace cw {
 
@@ -53,6 +54,8 @@ std::unique_ptr<SqlCipherConnection> SqlCipherConnection::openFile(const QString
     throw DatabaseError(QStringLiteral("Could not open database: %1").arg(msg), rc);
   }
   std::unique_ptr<SqlCipherConnection> conn(new SqlCipherConnection(db));
+  // Before the first journal: SQLite gives its side files the main file's mode.
+  restrictToOwner(path);
   if (hexKey) {
     QByteArray pragma = rawKeyPragma("key", *hexKey);
     ScopedWipe wipe{pragma};

@@ -142,7 +142,14 @@ QFuture<ReportResult> IssueReportService::uploadReport(const QString& reportFile
     *status = head.status;
     return true;
   };
-  exchange->onData = [answer](const QByteArray& chunk) {
+  exchange->onData = [promise, answer](const QByteArray& chunk) {
+    // The answer is a small JSON object; a stream past the cap is cut off.
+    constexpr qsizetype kMaxAnswerBytes = 64 * 1024;
+    if (answer->size() + chunk.size() > kMaxAnswerBytes) {
+      answer->clear();
+      promise.fail(EndpointUnavailable(QStringLiteral("The answer is too large")));
+      return false;
+    }
     answer->append(chunk);
     return true;
   };

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/file_system_port.h"
+#include "core/private_temp_dir.h"
 
 namespace cw {
 namespace {
@@ -46,24 +47,27 @@ FileSystemPort& SyncService::defaultFileSystem() { return FileSystemPort::local(
 SyncService::SyncService(AppDatabase& database, SyncPaths paths, BundleCheckpoint checkpoint, FileSystemPort& fs)
     : database_(database), paths_(std::move(paths)), checkpoint_(std::move(checkpoint)), fs_(fs) {}
 
-QString SyncService::bundlePath() const {
+QString SyncService::bundleFileName() const {
   const QString date = QDateTime::fromMSecsSinceEpoch(nowMs()).date().toString(QStringLiteral("yyyy-MM-dd"));
-  return joinPath(paths_.temporaryFolder, QStringLiteral("Coinwren_Backup_") + date + QStringLiteral(".fidb"));
+  return QStringLiteral("Coinwren_Backup_") + date + QStringLiteral(".fidb");
 }
 
-QString SyncService::exportBackupBundle() {
-  const QString path = bundlePath();
+SyncTempFile SyncService::exportBackupBundle() {
+  // A private folder: no other user can see the copy or plant a link at its name.
+  auto folder = std::make_shared<PrivateTempDir>(paths_.temporaryFolder);
+  const QString path = folder->filePath(bundleFileName());
   checkpoint_(paths_.workingDbPath, path);
-  return path;
+  return {std::move(folder), path};
 }
 
-QString SyncService::exportToTemp(const QString& fileName) {
+SyncTempFile SyncService::exportToTemp(const QString& fileName) {
   if (!isPlainSyncFileName(fileName)) {
     throw SyncError(QStringLiteral("The export file name must be a plain file name without folders."));
   }
-  const QString destination = joinPath(paths_.temporaryFolder, fileName);
+  auto folder = std::make_shared<PrivateTempDir>(paths_.temporaryFolder);
+  const QString destination = folder->filePath(fileName);
   copyDatabaseFileConsistently(fs_, database_, paths_.workingDbPath, destination);
-  return destination;
+  return {std::move(folder), destination};
 }
 
 bool SyncService::checkFileExists(const QString& path) { return QFileInfo(path).isFile(); }

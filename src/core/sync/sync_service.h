@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "core/errors.h"
 
@@ -9,6 +10,14 @@ namespace cw {
 
 class AppDatabase;
 class FileSystemPort;
+class PrivateTempDir;
+
+// An exported copy in its own owner-only folder under the temporary folder;
+// the folder and the copy go when the last holder lets go of `folder`.
+struct SyncTempFile {
+  std::shared_ptr<PrivateTempDir> folder;
+  QString path;
+};
 
 // A sync export or import that cannot go ahead; the message is for the user.
 class SyncError : public Error {
@@ -35,12 +44,14 @@ class SyncService {
   SyncService(AppDatabase& database, SyncPaths paths, BundleCheckpoint checkpoint,
               FileSystemPort& fs = defaultFileSystem());
 
-  // "Coinwren_Backup_<local YYYY-MM-DD>.fidb" in the temporary folder,
-  // written by the checkpoint; a bundle of the same day is replaced.
-  [[nodiscard]] QString exportBackupBundle();
-  // A consistent copy of the working file under `fileName` in the temporary
-  // folder. Throws SyncError for a name that is not a plain file name.
-  [[nodiscard]] QString exportToTemp(const QString& fileName);
+  // "Coinwren_Backup_<local YYYY-MM-DD>.fidb" in a private folder of its
+  // own under the temporary folder, written by the checkpoint. Nothing is
+  // left behind when it fails.
+  [[nodiscard]] SyncTempFile exportBackupBundle();
+  // A consistent copy of the working file under `fileName` in a private
+  // folder of its own under the temporary folder. Throws SyncError for a
+  // name that is not a plain file name.
+  [[nodiscard]] SyncTempFile exportToTemp(const QString& fileName);
   static bool checkFileExists(const QString& path);
   // Replaces the working file by `path`, keeping a safety copy first (a new
   // name each time, so an earlier import's copy survives). Closes the
@@ -53,8 +64,8 @@ class SyncService {
   static void importFromFileRaw(const QString& workingDbPath, const QString& path,
                                 FileSystemPort& fs = defaultFileSystem());
 
-  // The bundle's path for today.
-  QString bundlePath() const;
+  // The bundle's file name for today.
+  QString bundleFileName() const;
   // The first of "<working>.bak", "<working>.2.bak", ... that does not exist.
   static QString nextSafetyCopyPath(const QString& workingDbPath);
 

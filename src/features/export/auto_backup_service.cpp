@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/database/database_snapshot.h"
 #include "core/database/file_system_port.h"
+#include "core/database/owner_only_files.h"
 #include "core/error_logger.h"
 #include "core/security/key_manager.h"
 #include "features/export/backup_service.h"
@@ -41,7 +42,7 @@ QString AutoBackupService::formatTimestamp(qint64 epochMs) {
 
 QString AutoBackupService::backupDir() const {
   const QString dir = QDir(dataFolder_).filePath(kFolderName);
-  if (!QDir().mkpath(dir)) throw FileSystemError(QStringLiteral("Cannot create the folder ") + dir);
+  if (!makeOwnerOnlyPath(dir)) throw FileSystemError(QStringLiteral("Cannot create the folder ") + dir);
   return QDir::toNativeSeparators(dir);
 }
 
@@ -84,7 +85,8 @@ void AutoBackupService::write(Job& job) {
   job.snapshot.reset();  // the copy's files go before the sealing
   const QByteArray bytes = job.service.sealBackup(std::move(entries), job.passphrase);
   QSaveFile file(QDir(job.dir).filePath(job.name));
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnlyFile) || file.write(bytes) != bytes.size() ||
+      !file.commit())
     throw FileSystemError(QStringLiteral("Cannot write the backup %1: %2").arg(job.name, file.errorString()));
   // The rotation removes older backups: the new one must be on the disk first.
   syncFolder(job.dir);

@@ -51,11 +51,7 @@ QFuture<RestoreResult> restoreBackupInBackground(const BackupService& service, s
                                                  const QString& filePath, const QString& password,
                                                  const std::optional<QString>& logFilePath, QObject* context) {
   return unwrapped(QtConcurrent::run([service, filePath, password] {
-           QFile file(filePath);
-           if (!file.open(QIODevice::ReadOnly))
-             throw FileSystemError(QStringLiteral("Cannot read ") + filePath + QStringLiteral(": ") +
-                                   file.errorString());
-           return service.decryptArchive(file.readAll(), password);
+           return service.decryptArchive(BackupService::readBackupFile(filePath), password);
          }))
       .then(context, [service, db, logFilePath](const std::vector<ArchiveEntry>& entries) {
         // A lock while the file was decrypted closed this database.

@@ -10,10 +10,13 @@
 #include <QStringDecoder>
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/institutions_dao.h"
+#include "core/database/owner_only_files.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/file_system_port.h"
 #include "core/database/schema_seeds.h"
@@ -24,6 +27,8 @@
 
 namespace cw {
 
+const QString BackupService::kFileTooLarge =
+    QStringLiteral("This backup file is larger than 1 GB and cannot be restored.");
 const QString BackupService::kTooSmall = QStringLiteral("File is too small to be a valid backup");
 const QString BackupService::kNotABackup = QStringLiteral("Not a valid Coinwren backup file");
 const QString BackupService::kWrongPassword = QStringLiteral("Wrong password or corrupted file");
@@ -188,7 +193,18 @@ QByteArray BackupService::encodeZip(const std::vector<ArchiveEntry>& entries) {
   return out;
 }
 
-std::vector<ArchiveEntry> BackupService::decodeZip(const QByteArray& zip, qint64 maxUncompressed) {
+QByteArray BackupService::readBackupFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw FileSystemError(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString());
+  if (file.size() > kMaxBackupFileBytes) throw BackupFormatError(kFileTooLarge);
+  QByteArray bytes = file.read(kMaxBackupFileBytes + 1);
+  // A file that grew after the check.
+  if (bytes.size() > kMaxBackupFileBytes) throw BackupFormatError(kFileTooLarge);
+  return bytes;
+}
+
+std::vector<ArchiveEntry> BackupService::decodeZip(const QByteArray& zip, qint64 maxUncompressed, qint64 maxEntry) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source =
@@ -212,7 +228,8 @@ std::vector<ArchiveEntry> BackupService::decodeZip(const QByteArray& zip, qint64
         !(st.valid & ZIP_STAT_NAME))
       throw FormatError(QStringLiteral("Unreadable ZIP entry"));
     // The declared sizes are checked before anything is inflated.
-    if (st.size > static_cast<zip_uint64_t>(maxUncompressed) || (total += static_cast<qint64>(st.size)) > maxUncompressed)
+    if (st.size > static_cast<zip_uint64_t>(std::min(maxEntry, maxUncompressed)) ||
+        (total += static_cast<qint64>(st.size)) > maxUncompressed)
       throw BackupFormatError(QStringLiteral("The backup archive is too large to restore"));
   }
   std::vector<ArchiveEntry> entries;
@@ -334,12 +351,13 @@ void BackupService::restoreAttachments(const std::vector<ArchiveEntry>& entries)
     const QString name = e.name.mid(prefix.size());
     // Archive names are outside input: only a plain name lands in the folder.
     if (!isPlainFileName(name)) continue;
-    if (!QDir().mkpath(dir)) throw FileSystemError(QStringLiteral("Cannot create the folder ") + dir);
+    if (!makeOwnerOnlyPath(dir)) throw FileSystemError(QStringLiteral("Cannot create the folder ") + dir);
     const QString path = QDir(dir).filePath(name);
     // A link in the folder is replaced, never followed.
     if (QFileInfo(path).isSymLink()) QFile::remove(path);
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(e.bytes) != e.bytes.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnlyFile) || out.write(e.bytes) != e.bytes.size() ||
+        !out.commit())
       throw FileSystemError(QStringLiteral("Cannot write attachment %1: %2").arg(name, out.errorString()));
     syncFolder(dir);
   }
@@ -367,7 +385,10 @@ RestoreResult BackupService::importEntries(AppDatabase& db, const std::vector<Ar
       for (auto it = documentDumpFiles().rbegin(); it != documentDumpFiles().rend(); ++it)
         db.deleteWhere(*it->table, QStringLiteral("1"));
     }
-    return importArchive(db, entries);
+    QStringList log = importArchive(db, entries);
+    // A crafted backup must not pre-trust a look-alike portal.
+    db.dao<InstitutionsDao>().distrustAllPortals();
+    return log;
   });
 
   RestoreResult result;

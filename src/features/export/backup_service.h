@@ -36,8 +36,13 @@ class BackupService {
   static constexpr int kSchemaVersion = 24;
   static constexpr int kHeaderBytes = 32;
   static constexpr int kTagBytes = 16;
-  // A restore refuses archives that would inflate beyond this.
+  // A restore refuses archives that would inflate beyond this, and any one
+  // entry beyond the second.
   static constexpr qint64 kMaxUncompressedBytes = qint64(4) << 30;
+  static constexpr qint64 kMaxEntryBytes = qint64(512) << 20;
+  // A restore refuses backup files larger than this before reading them.
+  static constexpr qint64 kMaxBackupFileBytes = qint64(1) << 30;
+  static const QString kFileTooLarge;
 
   static const QString kTooSmall;
   static const QString kNotABackup;
@@ -85,7 +90,11 @@ class BackupService {
   static bool hasBackupMagic(const QByteArray& head);
 
   static QByteArray encodeZip(const std::vector<ArchiveEntry>& entries);
-  static std::vector<ArchiveEntry> decodeZip(const QByteArray& zip, qint64 maxUncompressed = kMaxUncompressedBytes);
+  static std::vector<ArchiveEntry> decodeZip(const QByteArray& zip, qint64 maxUncompressed = kMaxUncompressedBytes,
+                                             qint64 maxEntry = kMaxEntryBytes);
+  // The whole backup file, after its size was checked: BackupFormatError
+  // kFileTooLarge over kMaxBackupFileBytes, FileSystemError when unreadable.
+  static QByteArray readBackupFile(const QString& path);
 
  private:
   QString attachmentsDir() const;

@@ -1,5 +1,6 @@
 #include "features/onboarding/onboarding_provider.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -11,9 +12,11 @@
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
 #include "core/database/migrations/reencrypt_legacy_documents.h"
+#include "core/database/owner_only_files.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "core/security/secure_bytes.h"
+#include "platform/known_folders.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
 #include "shared/utils/hex_utils.h"
@@ -339,9 +342,26 @@ void OnboardingProvider::ensureAutoBackupPassphrase(const SecureBytes& masterKey
   keys_.saveAutoBackupPassphrase(bytesToHex(masterKey.toByteArray()), masterKey);
 }
 
+void OnboardingProvider::tightenDataFileModes() const noexcept {
+  try {
+    // Files written by older versions got the umask's modes.
+    restrictFolderToOwner(paths_.getDefaultDbDirectory(), {QStringLiteral("coinwren*")});
+    restrictToOwner(paths_.getWorkingDbPath());
+    restrictToOwner(paths_.getLocalDbPath());
+    restrictFolderToOwner(QDir(paths_.getPrimaryDbDirectory()).filePath(QStringLiteral("auto_backups")),
+                          {QStringLiteral("*.cwbackup")});
+    const QString support = services_.knownFolders.applicationSupport();
+    if (!support.isEmpty())
+      restrictFolderToOwner(QDir(support).filePath(QStringLiteral("attachments")), {QStringLiteral("*.enc")});
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Tightening data file modes failed"), e);
+  }
+}
+
 void OnboardingProvider::startPostUnlockJobs() {
   AppSession* session = AppSession::current();
   if (!session) return;
+  tightenDataFileModes();
   std::weak_ptr<AppDatabase> weakDb = session->databasePtr();
   KeyBytes key = session->key();
   // Each job runs on the next turn, only for the session it was started for.

@@ -195,6 +195,9 @@ class OnboardingProvider {
   // One open-check-install attempt; clears the session on failure.
   bool attemptUnlock(const QByteArray& rawKey);
   void startPostUnlockJobs();
+  // The data folder 0700 and the data files in it, the bundle, the automatic
+  // backups and the attachments 0600 (never throws).
+  void tightenDataFileModes() const noexcept;
   void markAccountInitialized();
   std::shared_ptr<AppDatabase> createFreshDatabase(const QByteArray& rawKey);
   void clearForNewAccount();

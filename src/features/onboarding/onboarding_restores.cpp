@@ -9,6 +9,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/onboarding_dao.h"
+#include "core/database/daos/institutions_dao.h"
 #include "core/database/file_system_port.h"
 #include "core/errors.h"
 #include "core/security/app_secure_storage.h"
@@ -18,6 +19,7 @@
 #include "features/export/auto_backup_service.h"
 #include "features/export/backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
+
 #include "platform/known_folders.h"
 #include "shared/utils/hex_utils.h"
 
@@ -155,6 +157,8 @@ std::optional<QString> OnboardingProvider::restoreFromBackup(const QString& bund
     return QStringLiteral("Restore failed unexpectedly. Please try again.");
   }
   try {
+    // A crafted bundle must not pre-trust a look-alike portal.
+    db->dao<InstitutionsDao>().distrustAllPortals();
     finishRestoredAccount(*salt, db, key);
     auto& steps = db->dao<OnboardingDao>();
     steps.markAllComplete();
@@ -169,13 +173,16 @@ std::optional<QString> OnboardingProvider::restoreFromBackup(const QString& bund
 
 CwBackupRestoreResult OnboardingProvider::restoreFromCwBackup(const QString& backupPath, const QString& password) {
   CwBackupRestoreResult result;
-  QFile file(backupPath);
-  if (!file.open(QIODevice::ReadOnly)) {
+  QByteArray bytes;
+  try {
+    bytes = BackupService::readBackupFile(backupPath);
+  } catch (const BackupFormatError& e) {
+    result.error = e.message();
+    return result;
+  } catch (const std::exception&) {
     result.error = QStringLiteral("Could not read the backup file. Please try again.");
     return result;
   }
-  const QByteArray bytes = file.readAll();
-  file.close();
   if (AppSession::isUnlocked()) AppSession::clear();
 
   const QString recoveryKey = generateRecoveryKey();
@@ -238,10 +245,16 @@ std::optional<QString> OnboardingProvider::autoRestoreAndUnlock(const QString& r
   std::optional<QString> password = keys_.loadAutoBackupPassphrase(*key);
   if (!password) password = noDashes(recoveryKey);
 
-  QFile file(backups.front());
-  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("Could not read backup file: ") + file.errorString();
-  const QByteArray bytes = file.readAll();
-  file.close();
+  {
+    QFile file(backups.front());
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("Could not read backup file: ") + file.errorString();
+  }
+  QByteArray bytes;
+  try {
+    bytes = BackupService::readBackupFile(backups.front());
+  } catch (const std::exception& e) {
+    return errorMessage(e);
+  }
 
   std::unique_ptr<QTemporaryDir> temp;
   try {

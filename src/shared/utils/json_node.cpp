@@ -89,27 +89,27 @@ class Parser {
 
   JsonNode object(int depth) {
     ++pos_;
-    JsonNode out = JsonNode::object();
     skipSpace();
     if (at(u'}')) {
       ++pos_;
-      return out;
+      return JsonNode::object();
     }
+    JsonMembers members;
     for (;;) {
       skipSpace();
       if (!at(u'"')) fail(QStringLiteral("Expected a string key"));
-      const QString key = string();
+      QString key = string();
       skipSpace();
       expect(u':');
       skipSpace();
-      out.set(key, value(depth + 1));
+      members.add(std::move(key), value(depth + 1));
       skipSpace();
       if (at(u',')) {
         ++pos_;
         continue;
       }
       expect(u'}');
-      return out;
+      return JsonNode::object(members.take());
     }
   }
 
@@ -157,8 +157,10 @@ class Parser {
       }
       if (c.unicode() < 0x20) fail(QStringLiteral("Control character in string"));
       if (c != u'\\') {
-        out += c;
-        ++pos_;
+        // A run of plain characters goes in at once.
+        const qsizetype start = pos_;
+        while (pos_ < s_.size() && s_[pos_] != u'"' && s_[pos_] != u'\\' && s_[pos_].unicode() >= 0x20) ++pos_;
+        out += QStringView(s_).mid(start, pos_ - start);
         continue;
       }
       ++pos_;
@@ -281,11 +283,41 @@ JsonNode JsonNode::array(std::vector<JsonNode> elements) {
 }
 
 JsonNode JsonNode::object(std::vector<Member> members) {
+  JsonMembers unique;
+  for (Member& m : members) unique.add(std::move(m.first), std::move(m.second));
   JsonNode n;
   n.type_ = Type::Object;
-  n.members_ = std::make_shared<std::vector<Member>>();
-  for (Member& m : members) n.set(m.first, std::move(m.second));
+  n.members_ = std::make_shared<std::vector<Member>>(unique.take());
   return n;
+}
+
+void JsonMembers::add(QString key, JsonNode value) {
+  // Small objects (nearly all) scan; big ones keep an index, so a reply
+  // with tens of thousands of keys parses in linear time.
+  if (index_.isEmpty() && members_.size() < kScanLimit) {
+    for (JsonNode::Member& m : members_) {
+      if (m.first == key) {
+        m.second = std::move(value);
+        return;
+      }
+    }
+  } else {
+    if (index_.isEmpty()) {
+      for (size_t i = 0; i < members_.size(); ++i) index_.insert(members_[i].first, i);
+    }
+    const auto found = index_.constFind(key);
+    if (found != index_.constEnd()) {
+      members_[*found].second = std::move(value);
+      return;
+    }
+    index_.insert(key, members_.size());
+  }
+  members_.emplace_back(std::move(key), std::move(value));
+}
+
+std::vector<JsonNode::Member> JsonMembers::take() {
+  index_.clear();
+  return std::move(members_);
 }
 
 JsonNode JsonNode::parse(const QString& text) { return Parser(text).document(); }

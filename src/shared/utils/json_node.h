@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -82,6 +83,20 @@ class JsonNode {
   // except through set()/append(), which detach first.
   std::shared_ptr<std::vector<JsonNode>> elements_;
   std::shared_ptr<std::vector<Member>> members_;
+};
+
+// Members gathered in the order written; a repeated key keeps its first
+// place and takes the later value (as JsonNode::set does). Linear in the
+// number of members.
+class JsonMembers {
+ public:
+  void add(QString key, JsonNode value);
+  std::vector<JsonNode::Member> take();
+
+ private:
+  static constexpr size_t kScanLimit = 16;
+  std::vector<JsonNode::Member> members_;
+  QHash<QString, size_t> index_;
 };
 
 // Typed readers of one key of an object, in the rules every model reply and

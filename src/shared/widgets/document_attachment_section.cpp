@@ -115,12 +115,29 @@ void DocumentAttachmentSection::attach() {
   if (!opened) showSnackbar(this, QStringLiteral("Could not open file picker"));
 }
 
+QString DocumentAttachmentSection::openedCopyName(const DocumentFile& doc) {
+  // The launcher picks the program by the extension: it comes from the
+  // checked type, never from the stored name (a restored row may say ".desktop").
+  const QString ext = DocumentsDao::extForMime(doc.mimeType);
+  if (ext.isEmpty()) return {};
+  QString base = QFileInfo(doc.fileName).completeBaseName();
+  if (base.isEmpty()) base = QStringLiteral("attachment");
+  return base + ext;
+}
+
 bool DocumentAttachmentSection::openDocument(const QString& documentId) {
   auto dao = documents();
   QString path;
   try {
     const auto doc = dao ? dao->getDocument(documentId) : std::nullopt;
-    if (doc) path = PrivateTempFiles::write(dao->readAttachment(documentId), doc->fileName);
+    if (doc) {
+      const QString name = openedCopyName(*doc);
+      if (name.isEmpty()) {
+        showSnackbar(this, QStringLiteral("This file type cannot be opened. Only PDF, PNG, JPEG, HEIC and text files open."));
+        return false;
+      }
+      path = PrivateTempFiles::write(dao->readAttachment(documentId), name);
+    }
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Could not open file"), e);
     path.clear();

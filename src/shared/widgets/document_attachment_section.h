@@ -24,6 +24,9 @@ class DocumentAttachmentSection : public QWidget {
   // Writes the decrypted file to the private temporary folder and hands it
   // to the desktop; false (with its snack bar) on any failure.
   bool openDocument(const QString& documentId);
+  // The private copy's name: the stored base name with the extension of the
+  // row's accepted MIME type; empty for a type outside the accepted list.
+  static QString openedCopyName(const DocumentFile& doc);
 
  private:
   void render(const std::vector<TransactionDocumentLink>& links);

@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/file_system_port.h"
+#include "core/database/owner_only_files.h"
 #include "core/error_logger.h"
 #include "core/security/attachment_cipher.h"
 #include "platform/known_folders.h"
@@ -21,7 +22,8 @@ const QStringList kLinkTables{QStringLiteral("transaction_document_links")};
 
 void writeCiphertextFile(const QString& path, const QByteArray& bytes) {
   QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+  if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnlyFile) || out.write(bytes) != bytes.size() ||
+      !out.commit())
     throw FileSystemError(QStringLiteral("Cannot write attachment file: ") + out.errorString());
   // The row pointing at the file commits next.
   syncParentFolder(path);
@@ -62,7 +64,7 @@ QString DocumentsDao::extForMime(const QString& mimeType) {
 
 QString DocumentsDao::attachmentsDir() const {
   const QString dir = folders_.applicationSupport() + QStringLiteral("/attachments");
-  if (!QDir().mkpath(dir)) throw FileSystemError(QStringLiteral("Cannot create the attachments folder"));
+  if (!makeOwnerOnlyPath(dir)) throw FileSystemError(QStringLiteral("Cannot create the attachments folder"));
   return dir;
 }
 

@@ -127,6 +127,11 @@ void InstitutionsDao::setPortalTrusted(const QString& id) {
                       {nowMs(), id}, {"financial_institutions"});
 }
 
+void InstitutionsDao::distrustAllPortals() {
+  db_.customStatement("UPDATE financial_institutions SET is_portal_trusted = 0 WHERE is_portal_trusted <> 0", {},
+                      {"financial_institutions"});
+}
+
 void InstitutionsDao::updateInstitutionSortOrders(const QStringList& ids) {
   if (ids.isEmpty()) return;
   const qint64 now = nowMs();

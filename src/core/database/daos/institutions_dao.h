@@ -62,6 +62,8 @@ class InstitutionsDao {
                                     const QString& institutionType = QStringLiteral("bank"));
   void softDeleteInstitution(const QString& id);
   void setPortalTrusted(const QString& id);
+  // Every portal back to untrusted (a restored file cannot pre-trust one).
+  void distrustAllPortals();
   // Positions from 1 in list order.
   void updateInstitutionSortOrders(const QStringList& ids);
   // Links unlinked visible bank accounts whose free-text institution matches the name.

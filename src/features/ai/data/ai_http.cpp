@@ -51,7 +51,13 @@ QFuture<AiHttpReply> sendAiRequest(HttpTransport& transport, const AiHttpRequest
     answer->status = head.status;
     return true;
   };
-  exchange->onData = [answer](const QByteArray& chunk) {
+  exchange->onData = [promise, answer](const QByteArray& chunk) {
+    // Counted before appending, so no more than the cap is ever held.
+    if (answer->body.size() + chunk.size() > kMaxAiReplyBytes) {
+      answer->body.clear();
+      promise.fail(AiCallException(QString::fromLatin1(kAiReplyTooLargeMessage)));
+      return false;
+    }
     answer->body.append(chunk);
     return true;
   };

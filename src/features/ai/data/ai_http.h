@@ -25,10 +25,15 @@ struct AiHttpReply {
   QByteArray body;
 };
 
+// The most a model reply may hold; bigger ones are cut off while they stream.
+inline constexpr qsizetype kMaxAiReplyBytes = 10'485'760;
+inline constexpr const char* kAiReplyTooLargeMessage = "Response exceeded 10 MB -- check provider configuration.";
+
 // Sends one request; the future holds the status and the whole body of any
 // reply, whatever its status. A reply that does not come within the time
 // limit fails with AiNetworkException "TimeoutException"; a refused,
-// unreachable or reset connection with "SocketException".
+// unreachable or reset connection with "SocketException". A body that grows
+// past kMaxAiReplyBytes is aborted at once and fails with AiCallException.
 QFuture<AiHttpReply> sendAiRequest(HttpTransport& transport, const AiHttpRequest& request);
 
 // The process's own transport for model requests (created on first use, on

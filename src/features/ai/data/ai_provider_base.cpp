@@ -1,5 +1,7 @@
 #include "features/ai/data/ai_provider_base.h"
 
+#include "features/ai/data/ai_http.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -23,7 +25,6 @@ std::optional<AiProviderEnvironment>& overrideSlot() {
   return slot;
 }
 
-constexpr qsizetype kMaxReplyChars = 10'485'760;
 
 }  // namespace
 
@@ -152,8 +153,8 @@ QFuture<QString> AiProviderBase::geminiWalk(const QString& apiKeyName, const QSt
 }
 
 void checkResponseSize(const QString& reply) {
-  if (reply.size() > kMaxReplyChars) {
-    throw AiCallException(QStringLiteral("Response exceeded 10 MB -- check provider configuration."));
+  if (reply.size() > kMaxAiReplyBytes) {
+    throw AiCallException(QString::fromLatin1(kAiReplyTooLargeMessage));
   }
 }
 

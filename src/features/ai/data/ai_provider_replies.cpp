@@ -1,5 +1,7 @@
 #include "features/ai/data/ai_provider_replies.h"
 
+#include "features/ai/data/local_ai_url_validator.h"
+
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/ai_provider_base.h"
 #include "shared/utils/ordered_json.h"
@@ -174,6 +176,14 @@ QList<QPair<QByteArray, QByteArray>> geminiHeaders(const QString& key) {
 QUrl geminiUrl(const QString& base, const QString& model) {
   const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(model));
   return QUrl(base + QStringLiteral("/v1beta/models/") + segment + QStringLiteral(":generateContent"), QUrl::StrictMode);
+}
+
+QFuture<QString> sendToLocalServer(HttpTransport& http, const AiHttpRequest& request,
+                                   std::function<QString(const AiHttpReply&)> read) {
+  if (const std::optional<QString> refused = validateLocalAiUrl(request.url.toString())) {
+    return aiKeyMissing(*refused);
+  }
+  return sendAndRead(http, request, std::move(read));
 }
 
 }  // namespace cw

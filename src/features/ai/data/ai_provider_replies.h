@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QFuture>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <functional>
 
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/ai_http.h"
@@ -11,12 +17,36 @@
 
 namespace cw {
 
+// Replies bigger than this are read on a worker thread, so the window (and
+// its lock timers) keeps running while a large body is decoded.
+inline constexpr qsizetype kAiReplyWorkerReadBytes = 256 * 1024;
+
 // Sends the request and reads its reply with `read`, whose failures become
-// the future's.
+// the future's. The result arrives on the thread of the application object.
 template <class Read>
 QFuture<QString> sendAndRead(HttpTransport& http, const AiHttpRequest& request, Read read) {
-  return sendAiRequest(http, request).then(QtFuture::Launch::Sync, std::move(read));
+  return sendAiRequest(http, request)
+      .then(QtFuture::Launch::Sync,
+            [read = std::move(read)](const AiHttpReply& reply) -> QFuture<QString> {
+              if (reply.body.size() <= kAiReplyWorkerReadBytes) return QtFuture::makeReadyFuture(read(reply));
+              // Through a promise, so the reader's own exception reaches the caller.
+              return QtConcurrent::run([read, reply](QPromise<QString>& promise) {
+                       try {
+                         promise.addResult(read(reply));
+                       } catch (...) {
+                         promise.setException(std::current_exception());
+                       }
+                     })
+                  .then(QCoreApplication::instance(), [](const QString& text) { return text; });
+            })
+      .unwrap();
 }
+
+// A request to a local server whose stored address (typed in an older
+// version, or from a restored backup) the address check refuses fails with
+// the check's message; nothing is sent.
+QFuture<QString> sendToLocalServer(HttpTransport& http, const AiHttpRequest& request,
+                                   std::function<QString(const AiHttpReply&)> read);
 
 inline QFuture<QString> aiKeyMissing(const QString& message) {
   return failedAiFuture<QString>(std::make_exception_ptr(AiNotConfiguredException(message)));

@@ -34,7 +34,7 @@ QFuture<QString> AiProviderAssistantCalls::callAssistantOllama(const QString& pr
                       QStringLiteral("/api/generate");
   const QString model = configOr(QStringLiteral("assistant_ollama_model"), QStringLiteral("llama3"));
   AiHttpRequest r{QUrl(url), jsonHeaders(), ollamaBody(model, prompt, {}, false), false, env_.timeouts.textLocalMs};
-  return sendAndRead(env_.http(), r, [](const AiHttpReply& reply) { return readOllamaReply(reply, true); });
+  return sendToLocalServer(env_.http(), r, [](const AiHttpReply& reply) { return readOllamaReply(reply, true); });
 }
 
 QFuture<QString> AiProviderAssistantCalls::callAssistantOpenAiCompatible(const QString& prompt, const QString& providerId,
@@ -46,7 +46,8 @@ QFuture<QString> AiProviderAssistantCalls::callAssistantOpenAiCompatible(const Q
   const QString model = configOr(prefix + QStringLiteral("_model"), defaultModel);
   AiHttpRequest r{QUrl(url), jsonHeaders(), openAiBody(model, jsonQuotedPrompt(prompt)), false,
                   env_.timeouts.textLocalMs};
-  return sendAndRead(env_.http(), r, [providerId](const AiHttpReply& reply) { return readOpenAiCompatibleReply(reply, providerId); });
+  return sendToLocalServer(env_.http(), r,
+                           [providerId](const AiHttpReply& reply) { return readOpenAiCompatibleReply(reply, providerId); });
 }
 
 QFuture<QString> AiProviderAssistantCalls::callGeminiText(const QString& prompt, const QString& apiKey,

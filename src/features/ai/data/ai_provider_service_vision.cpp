@@ -30,8 +30,8 @@ QFuture<QString> AiProviderVisionCalls::ollama(const QList<QByteArray>& pages, c
   for (const QByteArray& page : pages) images << toBase64(page);
   const QString model = configOr(QStringLiteral("vision_ollama_model"), QStringLiteral("llava"));
   AiHttpRequest r{QUrl(url), jsonHeaders(), ollamaBody(model, prompt, images, true), false, env_.timeouts.imageLocalMs};
-  // Local vision models may answer at length: no size cap on this path.
-  return sendAndRead(env_.http(), r, [](const AiHttpReply& reply) { return readOllamaReply(reply, false); });
+  // Local vision models may answer at length: only the transfer's cap applies.
+  return sendToLocalServer(env_.http(), r, [](const AiHttpReply& reply) { return readOllamaReply(reply, false); });
 }
 
 QFuture<QString> AiProviderVisionCalls::openAiCompatible(const QList<QByteArray>& pages, const QString& prompt,
@@ -42,7 +42,8 @@ QFuture<QString> AiProviderVisionCalls::openAiCompatible(const QList<QByteArray>
   const QString model = configOr(QStringLiteral("vision_") + providerId + QStringLiteral("_model"), defaultModel);
   AiHttpRequest r{QUrl(url), jsonHeaders(), openAiBody(model, openAiImageParts(pages, prompt)), false,
                   env_.timeouts.imageLocalMs};
-  return sendAndRead(env_.http(), r, [providerId](const AiHttpReply& reply) { return readOpenAiCompatibleReply(reply, providerId); });
+  return sendToLocalServer(env_.http(), r,
+                           [providerId](const AiHttpReply& reply) { return readOpenAiCompatibleReply(reply, providerId); });
 }
 
 QFuture<QString> AiProviderVisionCalls::callVisionOpenAi(const QByteArray& image, const QString& prompt,

@@ -1,5 +1,6 @@
 #include "features/ai/data/local_ai_url_validator.h"
 
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -11,11 +12,23 @@ namespace {
 const QString kGceMetadataHost = QStringLiteral("metadata.google.internal");
 const QString kGceMetadataShortHost = QStringLiteral("metadata");
 
+// The host in one spelling: lower case, one trailing dot gone, an IPv4
+// address written as IPv6 ("::ffff:a9fe:a9fe") as the IPv4 address, other
+// IPv6 addresses in their canonical form.
 std::optional<QString> hostOf(const QString& address) {
   const QUrl url(address.trimmed(), QUrl::StrictMode);
   if (!url.isValid()) return std::nullopt;
   QString host = url.host().toLower();
   if (host.startsWith(u'[') && host.endsWith(u']')) host = host.mid(1, host.size() - 2);
+  if (host.endsWith(u'.')) host.chop(1);
+  if (host.contains(u':')) {
+    const QHostAddress ip(host);
+    if (!ip.isNull()) {
+      bool mapped = false;
+      const quint32 v4 = ip.toIPv4Address(&mapped);
+      host = mapped ? QHostAddress(v4).toString() : ip.toString().toLower();
+    }
+  }
   return host;
 }
 

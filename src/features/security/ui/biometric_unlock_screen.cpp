@@ -193,16 +193,14 @@ void PinVerifyDialog::onPin(const QString& pin) {
 }
 
 void PinVerifyDialog::check(const QString& pin) {
-  const PinLockout lockout(*services_.lockoutStore);
   try {
-    if (KeyBytes key = unwrapMasterKeyWithPin(*services_.keys, pin)) {
-      key->wipe();
-      lockout.resetOnSuccess();
+    LockedOutPinCheck result = checkPinThroughLockout(services_, pin);
+    if (result.key) {
+      result.key->wipe();
       if (auto* overlay = ModalOverlay::enclosing(this)) overlay->finish(true);
       return;
     }
-    lockout.recordFailure();
-    const int left = lockout.remainingSeconds();
+    const int left = result.waitSeconds;
     error_ = left < 1 ? QStringLiteral("Incorrect PIN.") : pinCheckLockoutText(left);
   } catch (const std::exception&) {
     error_ = QStringLiteral("Verification failed.");

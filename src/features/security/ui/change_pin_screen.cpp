@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/security/key_manager.h"
+#include "features/onboarding/onboarding_provider.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/pin_pad.h"
 
@@ -89,9 +90,11 @@ void ChangePinScreen::verifyCurrent(const QString& pin) {
   // The progress shows before the key derivation starts.
   QTimer::singleShot(0, this, [this, pin] {
     try {
-      KeyBytes key = unwrapMasterKeyWithPin(*services_.keys, pin);
+      LockedOutPinCheck check = checkPinThroughLockout(services_, pin);
+      KeyBytes key = std::move(check.key);
       if (!key) {
-        error_ = QStringLiteral("Incorrect PIN. Please try again.");
+        error_ = check.waitSeconds >= 1 ? OnboardingProvider::lockoutMessage(check.waitSeconds)
+                                        : QStringLiteral("Incorrect PIN. Please try again.");
       } else {
         dropMasterKey();
         masterKey_ = std::move(key);

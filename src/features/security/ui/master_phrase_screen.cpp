@@ -170,7 +170,7 @@ MasterPhraseScreen::MasterPhraseScreen(MasterPhraseServices services, QWidget* p
   QToolButton* copy = makeIconButton(MaterialIcon::ContentCopy, QStringLiteral("Copy"), false, c.primary);
   copy->setObjectName(QStringLiteral("masterPhraseCopy"));
   connect(copy, &QToolButton::clicked, this, [this] {
-    if (services_.clipboard) services_.clipboard->setText(generatedPhrase_);
+    if (services_.clipboard) services_.clipboard->setSecretText(generatedPhrase_);
     Snackbar::show(this, QStringLiteral("Copied to clipboard."), 4000);
   });
   auto* phraseRow = new QWidget;

@@ -11,6 +11,7 @@
 #include "core/database/daos/app_config_dao.h"
 #include "core/errors.h"
 #include "core/security/key_manager.h"
+#include "features/onboarding/onboarding_provider.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/pin_pad.h"
 #include "shared/widgets/widget_helpers.h"
@@ -90,12 +91,14 @@ void RemovePinScreen::onPinComplete(const QString& pin) {
   setBusy(true);
   QTimer::singleShot(0, this, [this, pin] {
     try {
-      if (KeyBytes key = unwrapMasterKeyWithPin(*services_.keys, pin)) {
-        key->wipe();  // only the proof was needed
+      LockedOutPinCheck check = checkPinThroughLockout(services_, pin);
+      if (check.key) {
+        check.key->wipe();  // only the proof was needed
         step_ = Step::confirm;
         error_.clear();
       } else {
-        error_ = QStringLiteral("Incorrect PIN. Please try again.");
+        error_ = check.waitSeconds >= 1 ? OnboardingProvider::lockoutMessage(check.waitSeconds)
+                                        : QStringLiteral("Incorrect PIN. Please try again.");
         ++padIdentity_;
       }
     } catch (const std::exception&) {

@@ -8,6 +8,9 @@
 #include <QVBoxLayout>
 
 #include "shared/navigation/ui/app_navigator.h"
+#include "core/app_session.h"
+#include "core/errors.h"
+#include "core/security/pin_lockout.h"
 #include "core/security/key_manager.h"
 #include "core/security/recovery_key.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -17,12 +20,19 @@
 #include "features/security/ui/recovery_key_info_screen.h"
 #include "features/security/ui/remove_pin_screen.h"
 #include "features/security/ui/security_upgrade_screen.h"
+#include "platform/gui/clipboard.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
 SecuritySettingsServices securitySettingsServicesFor(OnboardingProvider& provider, SecureStorage& store,
                                                      const BiometricSupport& biometrics, Clipboard& clipboard) {
+  // A secret copied to the clipboard goes at lock.
+  static const bool hooked = [] {
+    AppSession::addClearHook(&Clipboard::clearSecretsEverywhere);
+    return true;
+  }();
+  (void)hooked;
   SecuritySettingsServices s;
   s.keys = &provider.keys();
   s.lockoutStore = &store;
@@ -50,6 +60,22 @@ void registerSecuritySettingsScreens(SecuritySettingsServices services) {
 KeyBytes unwrapMasterKeyWithPin(const KeyManager& keys, const QString& pin) {
   KeyBytes pinKey = keys.derivePinKey(pin);
   return keys.unwrapMasterKey(*pinKey);
+}
+
+LockedOutPinCheck checkPinThroughLockout(const SecuritySettingsServices& services, const QString& pin) {
+  if (!services.lockoutStore || !services.keys) throw StateError(QStringLiteral("No PIN lockout store"));
+  const PinLockout lockout(*services.lockoutStore);
+  LockedOutPinCheck out;
+  out.waitSeconds = lockout.remainingSeconds();
+  if (out.waitSeconds >= 1) return out;
+  out.key = unwrapMasterKeyWithPin(*services.keys, pin);
+  if (out.key) {
+    lockout.resetOnSuccess();
+  } else {
+    lockout.recordFailure();
+    out.waitSeconds = lockout.remainingSeconds();
+  }
+  return out;
 }
 
 void closeSecurityScreen(const SecuritySettingsServices& services, QWidget* screen) {

@@ -53,6 +53,15 @@ inline constexpr int kExistingPinMaxLength = 9;
 // The master key unwrapped with `pin`, or none for a wrong PIN. Store errors propagate.
 [[nodiscard]] KeyBytes unwrapMasterKeyWithPin(const KeyManager& keys, const QString& pin);
 
+// A PIN check under the lock-out the lock screen keeps: during a wait the PIN
+// is neither tried nor counted; a miss is recorded, a match clears the count.
+struct LockedOutPinCheck {
+  KeyBytes key;          // set for the right PIN
+  int waitSeconds = 0;   // the wait now running (before or after the try)
+};
+// Store errors propagate.
+[[nodiscard]] LockedOutPinCheck checkPinThroughLockout(const SecuritySettingsServices& services, const QString& pin);
+
 
 // A page's top bar: an optional back arrow and the title, left-aligned.
 QWidget* makeSecurityAppBar(const QString& title, std::function<void()> onBack);

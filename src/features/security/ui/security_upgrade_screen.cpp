@@ -119,7 +119,7 @@ QWidget* SecurityUpgradeScreen::buildShowKey() {
   copy->setObjectName(QStringLiteral("upgradeCopy"));
   copy->setIcon(materialIcon(MaterialIcon::ContentCopy, appColors().primary));
   connect(copy, &QPushButton::clicked, this, [this] {
-    if (services_.clipboard) services_.clipboard->setText(recoveryKey_);
+    if (services_.clipboard) services_.clipboard->setSecretText(recoveryKey_);
     showSuccessSnackbar(this);
   });
   c->addWidget(copy, 0, Qt::AlignHCenter);

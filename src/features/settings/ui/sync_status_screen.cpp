@@ -67,13 +67,13 @@ class ExportGuard {
     AppSession::autoLockSeconds = SyncStatusScreen::kDialogAutoLockSeconds;
   }
   ~ExportGuard() {
-    if (!tempFile.isEmpty()) FileSystemPort::local().removeQuietly(tempFile);
+    temp = {};  // the private folder goes with the copy
     AppSession::autoLockSeconds = remembered_;
     if (onEnd) onEnd();
   }
   ExportGuard(const ExportGuard&) = delete;
   ExportGuard& operator=(const ExportGuard&) = delete;
-  QString tempFile;
+  SyncTempFile temp;
   std::function<void()> onEnd;
 
  private:
@@ -298,8 +298,8 @@ void SyncStatusScreen::writeBundleAndSave() {
   };
   QString bundle;
   try {
-    bundle = service().exportBackupBundle();
-    guard->tempFile = bundle;
+    guard->temp = service().exportBackupBundle();
+    bundle = guard->temp.path;
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("sync: export failed"), e);
     showSnackbar(this, QStringLiteral("Export failed: ") + errorMessage(e));
@@ -333,8 +333,8 @@ void SyncStatusScreen::share() {
   QByteArray bytes;
   const QString name = sharedFileName();
   try {
-    guard->tempFile = service().exportToTemp(name);
-    bytes = FileSystemPort::local().readAll(guard->tempFile);
+    guard->temp = service().exportToTemp(name);
+    bytes = FileSystemPort::local().readAll(guard->temp.path);
     if (!shareService()) throw StateError(QStringLiteral("Sharing is not available"));
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("sync: share failed"), e);

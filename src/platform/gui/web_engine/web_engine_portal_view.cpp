@@ -8,7 +8,10 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
+#include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -44,6 +47,7 @@ class WebEnginePortalView : public PortalView {
     page_ = new CheckedPage(profile_, cb_.allowNavigation, view_);
     page_->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     view_->setPage(page_);
+    denyWhatThePortalDoesNotNeed();
     QObject::connect(page_, &QWebEnginePage::loadStarted, view_, [this] {
       if (cb_.loadStarted) cb_.loadStarted(page_->requestedUrl());
     });
@@ -55,6 +59,24 @@ class WebEnginePortalView : public PortalView {
       if (alive && cb_.created) cb_.created();
     });
   }
+  // A bank's page gets nothing beyond showing itself: no camera, microphone,
+  // location, notifications or screen capture, no file written to disk, no
+  // local file access, and a bad certificate is never waved through.
+  void denyWhatThePortalDoesNotNeed() {
+    QObject::connect(page_, &QWebEnginePage::featurePermissionRequested, view_,
+                     [page = page_](const QUrl& origin, QWebEnginePage::Feature feature) {
+                       page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+                     });
+    QObject::connect(profile_, &QWebEngineProfile::downloadRequested, view_,
+                     [](QWebEngineDownloadRequest* download) { download->cancel(); });
+    QObject::connect(page_, &QWebEnginePage::certificateError, view_, [](const QWebEngineCertificateError& error) {
+      QWebEngineCertificateError refused = error;
+      refused.rejectCertificate();
+    });
+    QObject::connect(page_, &QWebEnginePage::fileSystemAccessRequested, view_,
+                     [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+  }
+
   // The page must go before its profile.
   ~WebEnginePortalView() override {
     delete view_.data();

@@ -109,7 +109,7 @@ QWidget* Step2RecoveryKeyScreen::buildShow() {
   copy->setObjectName(QStringLiteral("copyRecoveryKey"));
   copy->setIcon(materialIcon(MaterialIcon::ContentCopy, appColors().primary));
   connect(copy, &QPushButton::clicked, this, [this] {
-    clipboard_.setText(key_);
+    clipboard_.setSecretText(key_);
     showSuccessSnackbar(this);
   });
   column->addWidget(copy, 0, Qt::AlignLeft);
