@@ -205,6 +205,8 @@ int main(int argc, char** argv) {
   cw::NotificationService::configure(&notifier, schedulePath, std::move(sources));
   cw::shellServices().secureStorage = &secureStorage;
   cw::AiProviderEnvironment::setSecureStorage(&secureStorage);
+  // The route table first: every screen below opens others through it.
+  cw::AppRouter::install();
   cw::registerAiAssistantScreen();
   cw::registerExcelImportScreens();
   // Statement processing.

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -330,7 +330,7 @@ ModalOverlay* CcChargesScreen::showTabBreakdown() {
 }
 
 void registerCcChargesScreen() {
-  AppRouter::registerScreen(QStringLiteral("CcChargesScreen"), [](const RouteArgs& a) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("CcChargesScreen"), [](const RouteArgs& a) -> QWidget* {
     std::optional<QString> id;
     if (a.has(QStringLiteral("id"))) id = a.value(QStringLiteral("id")).toString();
     return new CcChargesScreen(std::move(id));

@@ -26,7 +26,7 @@
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 
 namespace cw {
 
@@ -375,7 +375,7 @@ QStringList ManageSubscriptionsScreen::pausedNames() const {
 
 void ManageSubscriptionsScreen::openAdd() {
   openFormAdaptive(this, [](bool asDialog) {
-    return AppRouter::buildScreen(QStringLiteral("AddEditSubscriptionScreen"),
+    return ScreenRegistry::buildScreen(QStringLiteral("AddEditSubscriptionScreen"),
                                   {{QStringLiteral("asDialog"), asDialog}});
   });
 }

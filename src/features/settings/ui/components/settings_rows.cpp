@@ -10,7 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/errors.h"
@@ -201,7 +201,7 @@ void openSettingsAdaptive(QWidget* context, const SettingsScreenBuilder& builder
 }
 
 SettingsScreenBuilder registeredScreen(const QString& screenClass, QVariantMap values) {
-  return [screenClass, values] { return AppRouter::buildScreen(screenClass, values); };
+  return [screenClass, values] { return ScreenRegistry::buildScreen(screenClass, values); };
 }
 
 void pushSettingsPage(QWidget* context, QWidget* page) {
@@ -565,7 +565,7 @@ QWidget* makeSeedDataRow() {
   auto* tile = new SettingsTile(MaterialIcon::Science, QStringLiteral("Test Data Generator"),
                                 QStringLiteral("3.5 months of demo accounts, cards, and transactions"), true);
   QObject::connect(tile, &SettingsTile::clicked, tile, [tile] {
-    pushSettingsPage(tile, AppRouter::buildScreen(QStringLiteral("SeedDataScreen"), {}));
+    pushSettingsPage(tile, ScreenRegistry::buildScreen(QStringLiteral("SeedDataScreen"), {}));
   });
   return tile;
 }
