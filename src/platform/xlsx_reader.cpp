@@ -112,6 +112,27 @@ QString stripQuotedAndBracketed(const QString& code) {
 
 }  // namespace
 
+QString xlsxBuiltInFormatCode(int numFmtId) {
+  static const std::map<int, const char*> codes = {
+      {0, "General"},       {1, "0"},
+      {2, "0.00"},          {3, "#,##0"},
+      {4, "#,##0.00"},      {9, "0%"},
+      {10, "0.00%"},        {11, "0.00E+00"},
+      {12, "# ?/?"},        {13, "# ?\?/??"},
+      {14, "mm-dd-yy"},     {15, "d-mmm-yy"},
+      {16, "d-mmm"},        {17, "mmm-yy"},
+      {18, "h:mm AM/PM"},   {19, "h:mm:ss AM/PM"},
+      {20, "h:mm"},         {21, "h:mm:ss"},
+      {22, "m/d/yy h:mm"},  {37, "#,##0 ;(#,##0)"},
+      {38, "#,##0 ;[Red](#,##0)"}, {39, "#,##0.00;(#,##0.00)"},
+      {40, "#,##0.00;[Red](#,##0.00)"}, {45, "mm:ss"},
+      {46, "[h]:mm:ss"},    {47, "mmss.0"},
+      {48, "##0.0E+0"},     {49, "@"},
+  };
+  const auto it = codes.find(numFmtId);
+  return it == codes.end() ? QString() : QString::fromLatin1(it->second);
+}
+
 XlsxFormatKind xlsxFormatKind(int numFmtId, const QString& formatCode) {
   if ((numFmtId >= 14 && numFmtId <= 17) || (numFmtId >= 27 && numFmtId <= 31) || (numFmtId >= 34 && numFmtId <= 36) ||
       (numFmtId >= 50 && numFmtId <= 58))
@@ -147,7 +168,11 @@ struct XlsxWorkbook::State {
   bool date1904 = false;
   std::vector<std::pair<QString, QString>> sheets;  // name, part path
   QStringList sharedStrings;
-  std::vector<XlsxFormatKind> styleKinds;  // by cellXfs index
+  struct CellStyle {
+    XlsxFormatKind kind = XlsxFormatKind::Number;
+    QString code;
+  };
+  std::vector<CellStyle> styles;  // by cellXfs index
 
   std::optional<QByteArray> part(const QString& path) const {
     const QByteArray name = path.toUtf8();
@@ -285,7 +310,9 @@ XlsxWorkbook XlsxWorkbook::decode(const QByteArray& bytes) {
       } else if (inCellXfs && xml.isStartElement() && xml.name() == u"xf") {
         const int id = xml.attributes().value(QStringLiteral("numFmtId")).toInt();
         const auto code = codes.find(id);
-        state->styleKinds.push_back(xlsxFormatKind(id, code == codes.end() ? QString() : code->second));
+        const QString custom = code == codes.end() ? QString() : code->second;
+        const QString shown = custom.isEmpty() ? xlsxBuiltInFormatCode(id) : custom;
+        state->styles.push_back({xlsxFormatKind(id, custom), shown.isEmpty() ? QStringLiteral("General") : shown});
       }
     }
     checkXml(xml, QStringLiteral("styles"));
@@ -347,11 +374,14 @@ std::optional<XlsxSheet> XlsxWorkbook::sheet(const QString& name) const {
           else if (xml.name() == u"f") formula = xml.readElementText();
           else if (xml.name() == u"is") inlineText = readRuns(xml);
         }
+        const State::CellStyle* cellStyle =
+            style >= 0 && size_t(style) < state_->styles.size() ? &state_->styles[size_t(style)] : nullptr;
         XlsxCell cell;
         bool have = true;
         if (formula) {
           cell.kind = XlsxCell::Kind::Formula;
           cell.text = *formula;
+          if (value && !value->isEmpty()) cell.cachedValue = *value;
         } else if (type == u"inlineStr") {
           cell.text = inlineText.value_or(QString());
         } else if (type == u"s") {
@@ -381,10 +411,10 @@ std::optional<XlsxSheet> XlsxWorkbook::sheet(const QString& name) const {
           bool ok = false;
           const double number = cellNumber(*value, &ok);
           if (!ok) broken(QStringLiteral("A number cell is malformed"));
-          const XlsxFormatKind kind =
-              style >= 0 && size_t(style) < state_->styleKinds.size() ? state_->styleKinds[size_t(style)] : XlsxFormatKind::Number;
+          const XlsxFormatKind kind = cellStyle ? cellStyle->kind : XlsxFormatKind::Number;
           if (kind != XlsxFormatKind::Number && std::isfinite(number) && number >= 0 && number < 2958466) {
             cell = serialCell(number, kind, state_->date1904);
+            cell.real = number;  // the serial as stored
           } else {
             const QString literal = value->trimmed();
             const bool whole = !literal.contains(u'.') && !literal.contains(u'e') && !literal.contains(u'E');
@@ -402,6 +432,7 @@ std::optional<XlsxSheet> XlsxWorkbook::sheet(const QString& name) const {
           have = false;  // a styled but empty cell
         }
         if (!have) continue;
+        if (cellStyle) cell.numberFormat = cellStyle->code;
         sheet.rows[row][column] = std::move(cell);
         sheet.rowCount = std::max(sheet.rowCount, row + 1);
         sheet.columnCount = std::max(sheet.columnCount, column + 1);

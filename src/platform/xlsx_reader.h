@@ -7,6 +7,7 @@
 #include <QTime>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "core/errors.h"
 
@@ -29,6 +30,12 @@ struct XlsxCell {
   bool boolean = false;
   QDate date;
   QTime time;
+  // The cell's number format code ("General" without one), so a reader can
+  // tell a currency or percent cell from a plain number.
+  QString numberFormat = QStringLiteral("General");
+  // Formula: the result the writer stored with it, as written; none when the
+  // workbook carries only the formula.
+  std::optional<QString> cachedValue;
 };
 
 // A sheet's cells, sparse: only written cells are held, so a far-away cell
@@ -70,5 +77,8 @@ class XlsxWorkbook {
 // Whether an Excel number format code shows a date, a time, or both.
 enum class XlsxFormatKind { Number, Date, DateTime, Time };
 XlsxFormatKind xlsxFormatKind(int numFmtId, const QString& formatCode);
+// The code of a built-in number format id ("0.00%" for 10); empty for ids
+// without a fixed code.
+QString xlsxBuiltInFormatCode(int numFmtId);
 
 }  // namespace cw

@@ -72,6 +72,12 @@ class ExportTest : public ::testing::Test {
         {id("g"), name, target, current, completed ? 1 : 0, hidden ? 1 : 0});
   }
 
+  void savings(const QString& account, double amount, const QString& direction, qint64 date) {
+    run(QStringLiteral("INSERT INTO savings_entries (id, amount, direction, account_id, entry_date, last_modified) "
+                       "VALUES (?, ?, ?, ?, ?, 0)"),
+        {id("s"), amount, direction, account, date});
+  }
+
   static const ExportModuleRows* module(const ExportLoadResult& r, const char* name) {
     for (const ExportModuleRows& m : r.data)
       if (m.module == QLatin1String(name)) return &m;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include "platform/xlsx_reader.h"
 #include "support/temp_dir.h"
 
 namespace cw::test {
@@ -20,6 +21,20 @@ inline QByteArray writtenWorkbook(const std::function<void(lxw_workbook*)>& fill
   QFile f(QString::fromUtf8(path));
   EXPECT_TRUE(f.open(QIODevice::ReadOnly));
   return f.readAll();
+}
+
+// A read-back cell, or an empty text cell where the sheet holds none.
+inline const XlsxCell& xlsxCellAt(const XlsxSheet& sheet, int row, int column) {
+  static const XlsxCell none;
+  const auto r = sheet.rows.find(row);
+  if (r == sheet.rows.end()) return none;
+  const auto c = r->second.find(column);
+  return c == r->second.end() ? none : c->second;
+}
+
+// A number cell's value, whole or not.
+inline double xlsxNumber(const XlsxCell& cell) {
+  return cell.kind == XlsxCell::Kind::Integer ? double(cell.integer) : cell.real;
 }
 
 }  // namespace cw::test

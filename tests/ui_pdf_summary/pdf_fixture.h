@@ -33,6 +33,7 @@ class PdfReadBack {
   bool ok() const { return error_ == QPdfDocument::Error::None; }
   int pages() const { return doc_.pageCount(); }
   QSizeF pageSize(int page) const { return doc_.pagePointSize(page); }
+  QString meta(QPdfDocument::MetaDataField field) const { return doc_.metaData(field).toString(); }
   // Whitespace folded to single blanks, so wrapped lines still match.
   QString pageText(int page) { return doc_.getAllText(page).text().simplified(); }
   QString allText() {

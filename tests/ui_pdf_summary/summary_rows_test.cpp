@@ -65,7 +65,13 @@ TEST(PdfIncomeTable, ListsSourcesAndTotalsWithCardCredits) {
     IncomeAnalyticsSummary income;
     Texts rows;
   } cases[] = {
-      {"empty map, card credits only", incomeOf(0, {}, 25), {{"Paycheck (net)", "$0.00"}, {"Total Income", "$25.00"}}},
+      {"empty map, card credits only",
+       incomeOf(0, {}, 25),
+       {{"Paycheck (net)", "$0.00"}, {"Card credits", "$25.00"}, {"Total Income", "$25.00"}}},
+      {"nothing at all: no card credit row", incomeOf(0), {{"Paycheck (net)", "$0.00"}, {"Total Income", "$0.00"}}},
+      {"card credits after the sources, so every total is its rows' sum",
+       incomeOf(8225.84, {{"gift", 100}}, 310.45),
+       {{"Paycheck (net)", "$8,225.84"}, {"Gift", "$100.00"}, {"Card credits", "$310.45"}, {"Total Income", "$8,636.29"}}},
       {"sources capitalised in map order",
        incomeOf(1000, {{"side_income", 200}, {"", 5}, {"gift", 50}}),
        {{"Paycheck (net)", "$1,000.00"},

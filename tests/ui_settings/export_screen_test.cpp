@@ -8,6 +8,7 @@
 
 #include "features/settings/ui/export_data_screen.h"
 #include "platform/gui/file_dialogs.h"
+#include "platform/xlsx_reader.h"
 #include "settings_fixture.h"
 #include "shared/widgets/widget_services.h"
 
@@ -132,6 +133,40 @@ TEST_F(ExportScreenTest, JsonAndExcelSaveWhereTheUserSays) {
   QFile book(out.file("book.xlsx"));
   ASSERT_TRUE(book.open(QIODevice::ReadOnly));
   EXPECT_TRUE(book.read(2) == "PK");
+}
+
+// The workbook the screen saves, read back: typed cells and signed savings.
+TEST_F(ExportScreenTest, TheSavedWorkbookHasTypedCellsAndSignedWithdrawals) {
+  db().customStatement("INSERT INTO bank_accounts (id, name, last_modified) VALUES ('b1', 'Rainy Day', 0)", {}, {});
+  db().customStatement("INSERT INTO savings_entries (id, amount, direction, account_id, entry_date, last_modified) "
+                       "VALUES ('s1', 500, 'in', 'b1', ?, 0), ('s2', 200, 'out', 'b1', ?, 0)",
+                       {QDateTime(QDate(2026, 2, 1), QTime(9, 0)).toMSecsSinceEpoch(),
+                        QDateTime(QDate(2026, 2, 2), QTime(9, 0)).toMSecsSinceEpoch()},
+                       {});
+  db().customStatement("INSERT INTO income_periods (id, gross, net, income_type, pay_date, last_modified) "
+                       "VALUES ('i1', 3000, 2500, 'salary', ?, 0)",
+                       {QDateTime(QDate(2026, 2, 13), QTime(9, 0)).toMSecsSinceEpoch()}, {});
+  db().customStatement("INSERT INTO expenses (id, merchant, amount, date, last_modified) VALUES ('e1', 'Grocer', 40.5, ?, 0)",
+                       {QDateTime(QDate(2026, 2, 14), QTime(9, 0)).toMSecsSinceEpoch()}, {});
+  show();
+  TempDir out;
+  click(screen->formatButton("excel"));
+  dialogs.answer(out.file("book.xlsx"));
+  exportAnd(true);
+  QFile file(out.file("book.xlsx"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const XlsxWorkbook book = XlsxWorkbook::decode(file.readAll());
+  const XlsxSheet savings = *book.sheet("Savings");
+  EXPECT_EQ(savings.rows.at(1).at(2).integer, 500);
+  EXPECT_EQ(savings.rows.at(2).at(2).integer, -200);
+  EXPECT_EQ(savings.rows.at(2).at(2).numberFormat, "\"$\"#,##0.00");
+  EXPECT_EQ(savings.rows.at(2).at(0).kind, XlsxCell::Kind::Date);
+  EXPECT_EQ(savings.rows.at(2).at(0).date, QDate(2026, 2, 2));
+  const XlsxSheet dash = *book.sheet("Dashboard");
+  const XlsxCell& net = dash.rows.at(9).at(1);  // income, expenses and card totals above it
+  EXPECT_EQ(net.text, "B7-B8-B9");
+  ASSERT_TRUE(net.cachedValue.has_value());
+  EXPECT_DOUBLE_EQ(net.cachedValue->toDouble(), 2459.5);
 }
 
 TEST_F(ExportScreenTest, ADatabaseFailureIsReported) {

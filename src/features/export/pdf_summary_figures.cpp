@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/database/sql_fragments.h"
@@ -110,6 +111,8 @@ PdfSummaryInput gatherAnnualSummary(AppDatabase& db, int year, bool withTransact
   in.netWorth = a.calculateNetWorth();
   gatherCardsAndGoals(db, in, w);
   if (withTransactions) in.transactions = fetchSpendingTransactions(db, w.startMs, w.endMs);
+  // Balances are read now, not at the year's end.
+  if (nowMs() >= w.endMs) in.balancesAsOf = in.generatedLabel;
   return in;
 }
 

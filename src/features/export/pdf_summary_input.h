@@ -60,6 +60,9 @@ struct PdfSummaryInput {
   std::vector<GoalSummary> goals;
   std::vector<AnnualMonthRow> monthRows;
   std::vector<SummaryTransaction> transactions;
+  // The day card balances and net worth were read ("Mar 5, 2026") when the
+  // period ended before it; empty when they belong to the period.
+  QString balancesAsOf;
 };
 
 // The card with its charges of the period (0 when the map has none).

@@ -91,6 +91,9 @@ PdfTable incomeTable(const IncomeAnalyticsSummary& income) {
   t.rows.push_back(pdfRow({QStringLiteral("Paycheck (net)"), formatCurrency(income.netTotal)}));
   for (const auto& [source, total] : income.bySourceType)
     t.rows.push_back(pdfRow({capitalize(source), formatCurrency(total)}));
+  // The total counts card refunds, so they get a row and the rows add up.
+  if (income.cardCreditsTotal != 0)
+    t.rows.push_back(pdfRow({QStringLiteral("Card credits"), formatCurrency(income.cardCreditsTotal)}));
   t.rows.push_back(pdfRow({QStringLiteral("Total Income"), formatCurrency(totalIncome(income))}, true));
   return t;
 }
@@ -197,12 +200,20 @@ Section categorySection(const PdfSummaryInput& in, const QString& title) {
   return section(title, kCategoryCaption, categoryTable(in.categories),
                  QStringLiteral("No category spending this period."));
 }
+// A period that ended before the figures were read shows today's balances,
+// and says so.
+QString withAsOf(const QString& caption, const PdfSummaryInput& in, const QString& lead) {
+  if (in.balancesAsOf.isEmpty()) return caption;
+  return caption + u' ' + lead + QStringLiteral("as of ") + in.balancesAsOf + u'.';
+}
 Section cardSection(const PdfSummaryInput& in, const PdfExportOptions& o) {
-  return section(QStringLiteral("Credit Cards"), kCardCaption, cardTable(in.cards, o),
-                 QStringLiteral("No credit cards on record."));
+  return section(QStringLiteral("Credit Cards"), withAsOf(kCardCaption, in, QStringLiteral("Balances ")),
+                 cardTable(in.cards, o), QStringLiteral("No credit cards on record."));
 }
 void addClosingSections(std::vector<Section>& out, const PdfSummaryInput& in, const PdfExportOptions& o) {
-  if (in.netWorth) out.push_back(section(QStringLiteral("Net Worth"), kNetWorthCaption, netWorthTable(*in.netWorth)));
+  if (in.netWorth)
+    out.push_back(section(QStringLiteral("Net Worth"), withAsOf(kNetWorthCaption, in, QStringLiteral("Net worth ")),
+                          netWorthTable(*in.netWorth)));
   if (!in.goals.empty()) out.push_back(section(QStringLiteral("Savings Goals"), kGoalCaption, goalTable(in.goals)));
   if (o.includeTransactionTable)
     out.push_back(section(QStringLiteral("Transactions"), {}, transactionTable(in.transactions),

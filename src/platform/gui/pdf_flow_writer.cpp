@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -27,15 +28,20 @@ QFont PdfFlowWriter::fontOf(const PdfTextStyle& style) {
   return f;
 }
 
-PdfFlowWriter::PdfFlowWriter(Band header, Band footer, PdfFlowStyle style)
-    : style_(std::move(style)), buffer_(std::make_unique<QBuffer>()), header_(std::move(header)), footer_(std::move(footer)) {
+PdfFlowWriter::PdfFlowWriter(Band header, Band footer, PdfFlowStyle style, PdfDocumentInfo info)
+    : style_(std::move(style)),
+      info_(std::move(info)),
+      buffer_(std::make_unique<QBuffer>()),
+      header_(std::move(header)),
+      footer_(std::move(footer)) {
   buffer_->open(QIODevice::WriteOnly);
   writer_ = std::make_unique<QPdfWriter>(buffer_.get());
   writer_->setResolution(72);
   writer_->setPageLayout(
       QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-  writer_->setTitle(QString());
-  writer_->setCreator(QString());
+  // Written when the first page starts, so set before it.
+  writer_->setTitle(info_.title);
+  writer_->setCreator(info_.author);
   if (!painter_.begin(writer_.get())) throw StateError(QStringLiteral("The PDF writer could not start a page"));
   startPage();
 }
@@ -209,7 +215,62 @@ QByteArray PdfFlowWriter::finish() {
   if (painter_.isActive() && !painter_.end()) throw StateError(QStringLiteral("The PDF writer could not finish"));
   writer_.reset();
   buffer_->close();
-  return buffer_->data();
+  return info_.author.isEmpty() ? buffer_->data() : withDocumentInfo(buffer_->data(), info_);
+}
+
+namespace {
+
+// A PDF text string in UTF-16 with its byte-order mark, as hex: nothing in it
+// needs escaping.
+QByteArray pdfHexText(const QString& text) {
+  QByteArray utf16("\xFE\xFF", 2);
+  for (const QChar c : text) {
+    utf16.append(char(c.unicode() >> 8));
+    utf16.append(char(c.unicode() & 0xFF));
+  }
+  return '<' + utf16.toHex().toUpper() + '>';
+}
+
+}  // namespace
+
+QByteArray PdfFlowWriter::withDocumentInfo(const QByteArray& pdf, const PdfDocumentInfo& info) {
+  // The last trailer names the information dictionary and the newest table.
+  static const QRegularExpression trailer(
+      QStringLiteral("^trailer\\s*<<(.*)>>\\s*startxref\\s*(\\d+)\\s*%%EOF\\s*$"),
+      QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression sizeKey(QStringLiteral("/Size\\s+(\\d+)"));
+  static const QRegularExpression infoKey(QStringLiteral("/Info\\s+(\\d+)\\s+(\\d+)\\s+R"));
+  static const QRegularExpression rootKey(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)"));
+  static const QRegularExpression created(QStringLiteral("/CreationDate\\s*\\((D:[0-9Z+'-]*)\\)"));
+  const qsizetype last = pdf.lastIndexOf("trailer");
+  if (last < 0) return pdf;
+  const QRegularExpressionMatch t = trailer.match(QString::fromLatin1(pdf.mid(last)));
+  if (!t.hasMatch()) return pdf;
+  const QString dict = t.captured(1);
+  const QRegularExpressionMatch size = sizeKey.match(dict), infoRef = infoKey.match(dict), root = rootKey.match(dict);
+  if (!size.hasMatch() || !infoRef.hasMatch() || !root.hasMatch()) return pdf;
+  const QByteArray number = infoRef.captured(1).toLatin1(), generation = infoRef.captured(2).toLatin1();
+
+  // A new version of the information dictionary, then a table and trailer
+  // that point to it and back to the original table.
+  QByteArray out = pdf;
+  if (!out.endsWith('\n')) out += '\n';
+  const qsizetype objectAt = out.size();
+  out += number + ' ' + generation + " obj\n<<\n";
+  if (!info.title.isEmpty()) out += "/Title " + pdfHexText(info.title) + '\n';
+  if (!info.author.isEmpty())
+    out += "/Author " + pdfHexText(info.author) + "\n/Creator " + pdfHexText(info.author) + '\n';
+  out += "/Producer " + pdfHexText(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())) + '\n';
+  const QRegularExpressionMatch date = created.match(QString::fromLatin1(pdf.left(4096)));
+  if (date.hasMatch()) out += "/CreationDate (" + date.captured(1).toLatin1() + ")\n";
+  out += ">>\nendobj\n";
+  const qsizetype xrefAt = out.size();
+  out += "xref\n0 1\n0000000000 65535 f \n" + number + " 1\n" + QByteArray::number(objectAt).rightJustified(10, '0') +
+         ' ' + generation.rightJustified(5, '0') + " n \n";
+  out += "trailer\n<<\n/Size " + size.captured(1).toLatin1() + "\n/Info " + number + ' ' + generation + " R\n/Root " +
+         root.captured(1).toLatin1() + "\n/Prev " + t.captured(2).toLatin1() + "\n>>\nstartxref\n" +
+         QByteArray::number(xrefAt) + "\n%%EOF\n";
+  return out;
 }
 
 }  // namespace cw

@@ -34,6 +34,13 @@ struct PdfFlowStyle {
   QColor headerBand = QColor(0xCF, 0xD8, 0xDC);
 };
 
+// What a PDF reader shows in the document's properties; empty fields are
+// left out.
+struct PdfDocumentInfo {
+  QString title;
+  QString author;
+};
+
 // One stretch of a paragraph in its own style.
 struct PdfRun {
   QString text;
@@ -43,8 +50,9 @@ struct PdfRun {
 // A multi-page PDF flow on US Letter pages at 72 dpi, so every length is in
 // points: text lines and tables follow one another and move on to a new page
 // when they do not fit. Every page starts with the header callback's drawing
-// and ends with the footer callback's. The document carries no title or
-// author. Not tied to the UI thread: a flow may be laid out on a worker.
+// and ends with the footer callback's. The document carries the title and
+// author it is given (none by default). Not tied to the UI thread: a flow may
+// be laid out on a worker.
 class PdfFlowWriter {
  public:
   // Draws into the given area (the page's width between the margins) and
@@ -55,7 +63,7 @@ class PdfFlowWriter {
   static constexpr qreal kPageHeight = 792;
   static constexpr qreal kMargin = 36;
 
-  PdfFlowWriter(Band header, Band footer, PdfFlowStyle style = {});
+  PdfFlowWriter(Band header, Band footer, PdfFlowStyle style = {}, PdfDocumentInfo info = {});
   ~PdfFlowWriter();
   PdfFlowWriter(const PdfFlowWriter&) = delete;
   PdfFlowWriter& operator=(const PdfFlowWriter&) = delete;
@@ -86,6 +94,10 @@ class PdfFlowWriter {
   QByteArray finish();
 
   static QFont fontOf(const PdfTextStyle& style);
+  // The document with a new information dictionary holding `info`, as an
+  // incremental update (the PDF writer has no author field). The bytes come
+  // back unchanged when their trailer cannot be read.
+  static QByteArray withDocumentInfo(const QByteArray& pdf, const PdfDocumentInfo& info);
 
  private:
   std::vector<qreal> columnWidths(const PdfTable& table) const;
@@ -96,6 +108,7 @@ class PdfFlowWriter {
   void newPage();
 
   PdfFlowStyle style_;
+  PdfDocumentInfo info_;
   std::unique_ptr<QBuffer> buffer_;
   std::unique_ptr<QPdfWriter> writer_;
   QPainter painter_;

@@ -62,7 +62,8 @@ void drawSection(PdfFlowWriter& w, const pdf_summary::Section& s) {
 }  // namespace
 
 QByteArray layoutSummaryPdf(const PdfSummaryInput& input, const std::vector<pdf_summary::Section>& sections) {
-  PdfFlowWriter w(headerBand(input.periodLabel, input.generatedLabel), footerRule);
+  PdfFlowWriter w(headerBand(input.periodLabel, input.generatedLabel), footerRule, {},
+                  {QStringLiteral("Coinwren Financial Summary - ") + input.periodLabel, QStringLiteral("Coinwren")});
   for (const pdf_summary::Section& s : sections) drawSection(w, s);
   return w.finish();
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QTime>
+#include <cmath>
 #include <map>
 
 #include "core/database/app_database.h"
@@ -212,10 +213,16 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
                            {QStringLiteral("notes"), notes}, {QStringLiteral("currency"), textOf(r, 6)}});
       }
     } else if (module == QLatin1String("Savings")) {
-      for (const QueryRow& r : rowsOf(QStringLiteral("savings_entries"), "entry_date, account_id, amount, notes, currency")) {
+      for (const QueryRow& r :
+           rowsOf(QStringLiteral("savings_entries"), "entry_date, account_id, amount, notes, currency, direction")) {
         if (!inRange(r, 0)) continue;
+        // Amounts are stored unsigned; a withdrawal (any direction but "in")
+        // leaves the account, so the column sums to what stayed saved.
+        const double stored = realOf(r, 2);
+        const bool deposit = textOf(r, 5) == QLatin1String("in") || stored == 0;
+        const double amount = deposit ? stored : -std::abs(stored);
         records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("account"), exportNameOf(bankAccounts, r, 1)},
-                           {QStringLiteral("amount"), realOf(r, 2)}, {QStringLiteral("notes"), textOf(r, 3)},
+                           {QStringLiteral("amount"), amount}, {QStringLiteral("notes"), textOf(r, 3)},
                            {QStringLiteral("currency"), textOf(r, 4)}});
       }
     } else if (module == QLatin1String("Goals")) {

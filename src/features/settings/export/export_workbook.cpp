@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <memory>
 
 #include "features/settings/export/export_texts.h"
 
@@ -22,6 +24,23 @@ double exportColumnWidth(const QString& key) {
   return widths.value(key, 15);
 }
 
+bool isExportMoneyColumn(const QString& key) {
+  static const QStringList keys = {"amount", "gross", "net", "balance", "payment", "remaining_balance", "target",
+                                   "current"};
+  return keys.contains(key);
+}
+
+bool isExportDateColumn(const QString& key) {
+  return key == QLatin1String("date") || key == QLatin1String("target_date");
+}
+
+std::optional<double> exportDateSerial(const QString& dayText) {
+  const QDate day = QDate::fromString(dayText, QStringLiteral("yyyy-MM-dd"));
+  // Serials before March 1900 count a leap day that never was; such days stay text.
+  if (!day.isValid() || day < QDate(1900, 3, 1)) return std::nullopt;
+  return double(QDate(1899, 12, 30).daysTo(day));
+}
+
 namespace {
 
 constexpr lxw_color_t kBlue = 0x1565C0;
@@ -29,12 +48,37 @@ constexpr lxw_color_t kSlate = 0x37474F;
 constexpr lxw_color_t kRed = 0xC62828;
 constexpr lxw_color_t kWhite = 0xFFFFFF;
 
+// Number formats readers show without recalculating: ISO days, money with two
+// decimals in the row's currency, shares as percentages.
+constexpr const char* kDateFormat = "yyyy-mm-dd";
+constexpr const char* kPercentFormat = "0.0%";
+
 struct Formats {
+  lxw_workbook* wb;
   lxw_format* title;
   lxw_format* heading;
   lxw_format* header;
   lxw_format* bold;
   lxw_format* note;
+  lxw_format* date;
+  lxw_format* percent;
+  std::shared_ptr<QHash<QString, lxw_format*>> money;  // by currency code
+
+  // "$" for dollars (the app's money form), the code for other currencies,
+  // no sign when the code is not a plain currency code.
+  lxw_format* moneyIn(const QString& currency) const {
+    const QString code = currency.trimmed().toUpper();
+    const auto it = money->constFind(code);
+    if (it != money->constEnd()) return *it;
+    static const QRegularExpression plainCode(QStringLiteral("^[A-Z]{3}$"));
+    QString pattern = QStringLiteral("#,##0.00");
+    if (code == QLatin1String("USD")) pattern = QStringLiteral("\"$\"#,##0.00");
+    else if (plainCode.match(code).hasMatch()) pattern = QStringLiteral("\"") + code + QStringLiteral(" \"#,##0.00");
+    lxw_format* f = workbook_add_format(wb);
+    format_set_num_format(f, pattern.toUtf8().constData());
+    money->insert(code, f);
+    return f;
+  }
 };
 
 Formats makeFormats(lxw_workbook* wb) {
@@ -46,6 +90,12 @@ Formats makeFormats(lxw_workbook* wb) {
     return f;
   };
   Formats f{};
+  f.wb = wb;
+  f.money = std::make_shared<QHash<QString, lxw_format*>>();
+  f.date = workbook_add_format(wb);
+  format_set_num_format(f.date, kDateFormat);
+  f.percent = workbook_add_format(wb);
+  format_set_num_format(f.percent, kPercentFormat);
   f.title = filled(kBlue);
   f.heading = filled(kSlate);
   f.header = filled(kBlue);
@@ -93,11 +143,13 @@ void dashboard(lxw_workbook* wb, const ExportLoadResult& r, const QString& stamp
             f.note);
   heading(ws, 5, QStringLiteral("CASH FLOW SUMMARY"), f);
 
+  // The summary's sums mix the rows' currencies; they are shown in the app's.
+  lxw_format* money = f.moneyIn(QStringLiteral("USD"));
   lxw_row_t row = 6;
   std::optional<lxw_row_t> incomeRow, expenseRow, cardRow;
   const auto total = [&](const char* label, double value) {
     writeText(ws, row, 0, QLatin1String(label), f.bold);
-    worksheet_write_number(ws, row, 1, value, nullptr);
+    worksheet_write_number(ws, row, 1, value, money);
     return row++;
   };
   if (hasModule(r, "Income")) incomeRow = total("Total Income (Net)", r.summary.totalIncome);
@@ -105,10 +157,18 @@ void dashboard(lxw_workbook* wb, const ExportLoadResult& r, const QString& stamp
   if (hasModule(r, "CC Charges")) cardRow = total("Total CC Charges", r.summary.totalCcCharges);
   if (incomeRow && (expenseRow || cardRow)) {
     QString formula = QStringLiteral("=B%1").arg(*incomeRow + 1);
-    if (expenseRow) formula += QStringLiteral("-B%1").arg(*expenseRow + 1);
-    if (cardRow) formula += QStringLiteral("-B%1").arg(*cardRow + 1);
+    double net = r.summary.totalIncome;
+    if (expenseRow) {
+      formula += QStringLiteral("-B%1").arg(*expenseRow + 1);
+      net -= r.summary.totalExpenses;
+    }
+    if (cardRow) {
+      formula += QStringLiteral("-B%1").arg(*cardRow + 1);
+      net -= r.summary.totalCcCharges;
+    }
     writeText(ws, row, 0, QStringLiteral("Net Cash Flow"), f.bold);
-    worksheet_write_formula(ws, row, 1, formula.toUtf8().constData(), nullptr);
+    // With its result, so readers that do not recalculate show the figure.
+    worksheet_write_formula_num(ws, row, 1, formula.toUtf8().constData(), money, net);
     ++row;
   }
   ++row;
@@ -116,7 +176,7 @@ void dashboard(lxw_workbook* wb, const ExportLoadResult& r, const QString& stamp
     heading(ws, row++, QStringLiteral("EXPENSES BY CATEGORY"), f);
     for (const auto& [name, sum] : sortedDescending(r.summary.spendingByCategory)) {
       writeText(ws, row, 0, name);
-      worksheet_write_number(ws, row++, 1, sum, nullptr);
+      worksheet_write_number(ws, row++, 1, sum, money);
     }
     ++row;
   }
@@ -124,7 +184,7 @@ void dashboard(lxw_workbook* wb, const ExportLoadResult& r, const QString& stamp
     heading(ws, row++, QStringLiteral("INCOME BY TYPE"), f);
     for (const auto& [type, sum] : sortedDescending(r.summary.incomeByType)) {
       writeText(ws, row, 0, type);
-      worksheet_write_number(ws, row++, 1, sum, nullptr);
+      worksheet_write_number(ws, row++, 1, sum, money);
     }
   }
 }
@@ -139,12 +199,35 @@ void dataSheet(lxw_workbook* wb, const ExportModuleRows& rows, const Formats& f)
   }
   lxw_row_t row = 1;
   for (const ExportRecord& record : rows.records) {
+    const auto find = [&record](const QString& key) -> const ExportValue* {
+      const auto it = std::find_if(record.begin(), record.end(), [&](const auto& kv) { return kv.first == key; });
+      return it == record.end() ? nullptr : &it->second;
+    };
+    const ExportValue* currency = find(QStringLiteral("currency"));
+    lxw_format* money = f.moneyIn(currency && std::holds_alternative<QString>(*currency) ? std::get<QString>(*currency)
+                                                                                           : QString());
     for (int c = 0; c < columns.size(); ++c) {
       const auto col = static_cast<lxw_col_t>(c);
-      const auto it = std::find_if(record.begin(), record.end(), [&](const auto& kv) { return kv.first == columns[c]; });
-      if (it == record.end()) writeText(ws, row, col, QString());
-      else if (const auto* d = std::get_if<double>(&it->second)) worksheet_write_number(ws, row, col, *d, nullptr);
-      else writeText(ws, row, col, std::get<QString>(it->second));
+      const QString& key = columns[c];
+      const ExportValue* value = find(key);
+      if (!value) {
+        writeText(ws, row, col, QString());
+      } else if (const auto* d = std::get_if<double>(value)) {
+        worksheet_write_number(ws, row, col, *d, isExportMoneyColumn(key) ? money : nullptr);
+      } else if (key == QLatin1String("progress_pct")) {
+        // The share itself, so it sorts and sums; the text form is the CSV's.
+        const ExportValue* target = find(QStringLiteral("target"));
+        const ExportValue* current = find(QStringLiteral("current"));
+        const auto* t = target ? std::get_if<double>(target) : nullptr;
+        const auto* cur = current ? std::get_if<double>(current) : nullptr;
+        if (t && cur) worksheet_write_number(ws, row, col, *t > 0 ? *cur / *t : 0.0, f.percent);
+        else writeText(ws, row, col, std::get<QString>(*value));
+      } else {
+        const QString& text = std::get<QString>(*value);
+        const std::optional<double> serial = isExportDateColumn(key) ? exportDateSerial(text) : std::nullopt;
+        if (serial) worksheet_write_number(ws, row, col, *serial, f.date);
+        else writeText(ws, row, col, text);
+      }
     }
     ++row;
   }

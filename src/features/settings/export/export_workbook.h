@@ -16,4 +16,12 @@ QByteArray buildExportWorkbook(const ExportLoadResult& result, const QString& st
 // The column width of a key on the data sheets (15 for unknown keys).
 double exportColumnWidth(const QString& key);
 
+// Keys whose values are money (written with the row's currency format) and
+// keys whose texts are days (written as date serials).
+bool isExportMoneyColumn(const QString& key);
+bool isExportDateColumn(const QString& key);
+// The spreadsheet serial of a "YYYY-MM-DD" day (1 January 1900 is 1); none
+// for a text that is not such a day, or a day before March 1900.
+std::optional<double> exportDateSerial(const QString& dayText);
+
 }  // namespace cw

@@ -1,0 +1,144 @@
+#include "features/settings/export/export_workbook.h"
+#include "export_fixture.h"
+#include "features/settings/export/export_texts.h"
+#include "support/xlsx_fixture.h"
+
+namespace cw::test {
+namespace {
+
+const QString kDollars = QStringLiteral("\"$\"#,##0.00");
+
+using WorkbookReadBack = ExportTest;
+
+// Read back the way a reader that does not recalculate would: dates are day
+// serials, money and shares carry their formats, the net row its result.
+TEST_F(WorkbookReadBack, CellsAreTypedAndFormattedAndTheFormulaCarriesItsValue) {
+  const QString food = named("categories", "Food");
+  const QString card = named("credit_cards", "Visa");
+  expense("Grocer", 1850, at(2025, 1, 2), food);
+  const QString euro = expense("Café", 75786.2, at(2025, 1, 3), food);
+  run(QStringLiteral("UPDATE expenses SET currency = 'EUR' WHERE id = ?"), {euro});
+  charge(card, "Diner", 310.45, at(2025, 1, 4), food);
+  income("salary", 10000, 8225.84, at(2025, 1, 1));
+  run(QStringLiteral("INSERT INTO finance_goals (id, name, target_amount, current_amount, target_date, last_modified) "
+                     "VALUES ('g1', 'Trip', 1000, 344, ?, 0)"),
+      {at(2026, 6, 30, 0)});
+  run(QStringLiteral("INSERT INTO finance_goals (id, name, target_amount, current_amount, last_modified) "
+                     "VALUES ('g2', 'Open', 0, 50, 0)"),
+      {});
+
+  const ExportLoadResult r = loadExportData(*db, exportModules(), std::nullopt, std::nullopt);
+  const XlsxWorkbook wb = XlsxWorkbook::decode(buildExportWorkbook(r, "2026-03-05", std::nullopt, std::nullopt));
+
+  const XlsxSheet expenses = *wb.sheet("Expenses");
+  EXPECT_EQ(xlsxCellAt(expenses, 1, 0).kind, XlsxCell::Kind::Date);
+  EXPECT_EQ(xlsxCellAt(expenses, 1, 0).date, QDate(2025, 1, 2));
+  EXPECT_EQ(xlsxCellAt(expenses, 1, 0).numberFormat, "yyyy-mm-dd");
+  EXPECT_EQ(xlsxNumber(xlsxCellAt(expenses, 1, 3)), 1850);
+  EXPECT_EQ(xlsxCellAt(expenses, 1, 3).numberFormat, kDollars);
+  // The row's own currency, two decimals.
+  EXPECT_EQ(xlsxNumber(xlsxCellAt(expenses, 2, 3)), 75786.2);
+  EXPECT_EQ(xlsxCellAt(expenses, 2, 3).numberFormat, "\"EUR \"#,##0.00");
+  EXPECT_EQ(xlsxCellAt(expenses, 2, 1).text, "Café");
+
+  const XlsxSheet charges = *wb.sheet("CC Charges");
+  EXPECT_EQ(xlsxCellAt(charges, 1, 0).kind, XlsxCell::Kind::Date);
+  EXPECT_EQ(xlsxCellAt(charges, 1, 4).numberFormat, kDollars);
+  const XlsxSheet incomes = *wb.sheet("Income");
+  EXPECT_EQ(xlsxCellAt(incomes, 1, 0).date, QDate(2025, 1, 1));
+  for (int column : {3, 4}) EXPECT_EQ(xlsxCellAt(incomes, 1, column).numberFormat, kDollars) << column;
+
+  const XlsxSheet dash = *wb.sheet("Dashboard");
+  EXPECT_EQ(xlsxCellAt(dash, 1, 1).kind, XlsxCell::Kind::Text);  // the export stamp stays text
+  EXPECT_EQ(xlsxCellAt(dash, 1, 1).text, "2026-03-05");
+  for (int row : {6, 7, 8}) EXPECT_EQ(xlsxCellAt(dash, row, 1).numberFormat, kDollars) << row;
+  const XlsxCell& net = xlsxCellAt(dash, 9, 1);
+  EXPECT_EQ(xlsxCellAt(dash, 9, 0).text, "Net Cash Flow");
+  EXPECT_EQ(net.kind, XlsxCell::Kind::Formula);
+  EXPECT_EQ(net.text, "B7-B8-B9");
+  EXPECT_EQ(net.numberFormat, kDollars);
+  ASSERT_TRUE(net.cachedValue.has_value());
+  EXPECT_NEAR(net.cachedValue->toDouble(), 8225.84 - (1850 + 75786.2) - 310.45, 1e-9);
+  EXPECT_NEAR(
+      net.cachedValue->toDouble(),
+      xlsxNumber(xlsxCellAt(dash, 6, 1)) - xlsxNumber(xlsxCellAt(dash, 7, 1)) - xlsxNumber(xlsxCellAt(dash, 8, 1)),
+      1e-9);
+  EXPECT_EQ(xlsxCellAt(dash, 12, 0).text, "Food");
+  EXPECT_EQ(xlsxCellAt(dash, 12, 1).numberFormat, kDollars);
+
+  const XlsxSheet goals = *wb.sheet("Goals");
+  EXPECT_EQ(xlsxCellAt(goals, 0, 3).text, "% Complete");
+  const XlsxCell& pct = xlsxCellAt(goals, 1, 3);
+  EXPECT_EQ(pct.kind, XlsxCell::Kind::Real);
+  EXPECT_DOUBLE_EQ(pct.real, 0.344);
+  EXPECT_EQ(pct.numberFormat, "0.0%");
+  EXPECT_EQ(xlsxNumber(xlsxCellAt(goals, 2, 3)), 0);  // no target: 0
+  EXPECT_EQ(xlsxCellAt(goals, 2, 3).numberFormat, "0.0%");
+  EXPECT_EQ(xlsxCellAt(goals, 1, 4).kind, XlsxCell::Kind::Date);
+  EXPECT_EQ(xlsxCellAt(goals, 1, 4).date, QDate(2026, 6, 30));
+  EXPECT_FALSE(xlsxCellAt(goals, 2, 4).cachedValue.has_value());
+  EXPECT_EQ(xlsxCellAt(goals, 2, 4).kind, XlsxCell::Kind::Text);  // no target date: an empty cell
+  for (int column : {1, 2}) EXPECT_EQ(xlsxCellAt(goals, 1, column).numberFormat, kDollars) << column;
+
+  // The CSV keeps the text forms.
+  for (const ExportModuleRows& m : r.data) {
+    if (m.module != QLatin1String("Goals")) continue;
+    const QString csv = exportCsvText(m);
+    EXPECT_TRUE(csv.contains(",34.4%,2026-06-30,")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(",0.0%,,")) << csv.toStdString();
+  }
+}
+
+TEST(ExportWorkbookCells, DaySerialsAndColumnKinds) {
+  const struct {
+    QString text;
+    std::optional<double> serial;
+  } days[] = {
+      {"2025-01-02", 45659}, {"1900-03-01", 61},           {"2026-03-05", 46086},         {"1900-02-28", std::nullopt},
+      {"", std::nullopt},    {"2025-13-01", std::nullopt}, {"Jan 2, 2025", std::nullopt},
+  };
+  for (const auto& d : days) EXPECT_EQ(exportDateSerial(d.text), d.serial) << d.text.toStdString();
+  for (const char* key : {"amount", "gross", "net", "balance", "payment", "remaining_balance", "target", "current"})
+    EXPECT_TRUE(isExportMoneyColumn(key)) << key;
+  for (const char* key : {"date", "notes", "progress_pct", "currency", "target_date"})
+    EXPECT_FALSE(isExportMoneyColumn(key)) << key;
+  EXPECT_TRUE(isExportDateColumn("date"));
+  EXPECT_TRUE(isExportDateColumn("target_date"));
+  EXPECT_FALSE(isExportDateColumn("notes"));
+}
+
+using SavingsExport = ExportTest;
+
+TEST_F(SavingsExport, WithdrawalsAreNegativeInCsvAndWorkbook) {
+  const QString account = named("bank_accounts", "Savings");
+  const struct {
+    double stored;
+    const char* direction;
+    double exported;
+    const char* csv;
+  } cases[] = {
+      {500, "in", 500, "500.0"},
+      {200, "out", -200, "-200.0"},
+      {0, "out", 0, "0.0"},
+      {30, "withdrawal", -30, "-30.0"},
+  };
+  int day = 1;
+  for (const auto& c : cases) savings(account, c.stored, c.direction, at(2025, 2, day++));
+  const ExportLoadResult r = loadExportData(*db, {"Savings"}, std::nullopt, std::nullopt);
+  const auto& rows = r.data.at(0).records;
+  ASSERT_EQ(rows.size(), std::size(cases));
+  const QStringList lines = exportCsvText(r.data.at(0)).split(u'\n', Qt::SkipEmptyParts);
+  const XlsxSheet sheet =
+      *XlsxWorkbook::decode(buildExportWorkbook(r, "2026-03-05", std::nullopt, std::nullopt)).sheet("Savings");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].direction);
+    EXPECT_EQ(cell(rows[i], "amount"), ExportValue(cases[i].exported));
+    EXPECT_EQ(lines.at(qsizetype(i) + 1).split(u',').at(2), cases[i].csv);
+    EXPECT_EQ(xlsxNumber(xlsxCellAt(sheet, int(i) + 1, 2)), cases[i].exported);
+    EXPECT_EQ(xlsxCellAt(sheet, int(i) + 1, 2).numberFormat, kDollars);
+  }
+  EXPECT_EQ(lines.at(0), "Date,Account,Amount,Notes,Currency");  // the column list is unchanged
+}
+
+}  // namespace
+}  // namespace cw::test
