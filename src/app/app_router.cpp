@@ -385,6 +385,12 @@ void AppRouter::registerScreen(const QString& screen, ScreenFactory factory) { r
 void AppRouter::unregisterScreen(const QString& screen) { registry().remove(screen); }
 bool AppRouter::hasScreen(const QString& screen) { return registry().contains(screen); }
 
+QStringList AppRouter::registeredScreens() {
+  QStringList names = registry().keys();
+  names.sort();
+  return names;
+}
+
 QWidget* AppRouter::buildScreen(const QString& screen, const QVariantMap& values) {
   QString routeName;
   for (const RouteTableRow& r : table())
