@@ -493,7 +493,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
       const std::optional<QVariantMap> prefill = DemoState::instance().takeTourPrefill();
       if (!prefill) return std::nullopt;
       MoneyReceivedPrefill values;
-      for (const QString key : {QStringLiteral("amount"), QStringLiteral("sourceName")})
+      for (const QString& key : {QStringLiteral("amount"), QStringLiteral("sourceName")})
         if (const auto text = DemoState::prefillText(prefill, key)) values.insert(key, *text);
       return values;
     };

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTest>
 
@@ -37,9 +39,7 @@ class WiredFeatures : public WiredAppTest {
     return bankAccountsDao(db()).insertAccount(a);
   }
   void addCard(const QString& id, const QString& name) {
-    auto c = CreditCardsCompanion::insert(id, name, nowMs());
-    c.creditLimit = 5000.0;
-    db().insert(c);
+    db().insert(CreditCardsCompanion::insert(id, name, nowMs()));
   }
   qint64 scalar(const QString& sql) { return db().customSelect(sql).front().at(0).toInteger(); }
 
@@ -115,6 +115,7 @@ TEST_F(WiredFeatures, CardTilesUseTheRealChargeRowAndTheRewardsPanelOpensCardRew
   pumpEvents();
   EXPECT_EQ(nav->entries().back().settings.name, "/accounts/rewards");
   EXPECT_EQ(nav->topPage()->objectName(), "RewardsByCategoryScreen");
+  nav.reset();  // before the hub the panel reads
 }
 
 TEST_F(WiredFeatures, ReceiptScanReachesTheLocalVisionServerThroughTheDefaultClient) {
@@ -177,7 +178,7 @@ TEST_F(WiredFeatures, ARestoreFromBackupAndRestoreIsInTheBundleWithoutALock) {
   (void)provider().checkpointToFidb();
   ASSERT_TRUE(waitCheckpoint());
 
-  appConfigDao(db()).setValue(QStringLiteral("developer_mode"), QStringLiteral("1"));
+  appConfigDao(db()).setDeveloperMode(true);
   showNavigator(QStringLiteral("/settings/backup"));
   auto* screen = qobject_cast<BackupScreen*>(nav->topPage());
   ASSERT_NE(screen, nullptr);
@@ -223,7 +224,7 @@ TEST_F(WiredFeatures, TheTourTransferStepOpensTheFormWithItsAmountOnce) {
   pumpEvents();
   ASSERT_EQ(nav->entries().back().settings.name, "/transfers");
 
-  for (const QString expected : {QStringLiteral("500.00"), QString()}) {
+  for (const QString& expected : {QStringLiteral("500.00"), QString()}) {
     QAbstractButton* add = button(QStringLiteral("transfersAdd"));
     ASSERT_NE(add, nullptr);
     add->click();
@@ -326,6 +327,36 @@ TEST_F(WiredFeatures, EachPracticeTaskCompletesWhenItsFormSaves) {
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM bank_transfers WHERE amount = 250"), 1);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM subscriptions WHERE name = 'Disney Plus'"), 1);
   (void)checking;
+}
+
+TEST_F(WiredFeatures, TheOsStartsTheRemindersOnlyWhileOneIsLeft) {
+  SubscriptionInput sub;
+  sub.name = QStringLiteral("Streaming");
+  sub.amount = 15;
+  sub.nextBillingDate = nowMs() + 3 * 86'400'000LL;
+  sub.categoryId = QStringLiteral("entertainment");
+  sub.notifyEnabled = true;
+  const QString id = subscriptionsDao(db()).insertSubscription(sub);
+  NotificationService::rescheduleAll();
+  ASSERT_FALSE(systemctlCalls.empty());
+  EXPECT_EQ(systemctlCalls.back().join(' '), "systemctl --user enable --now coinwren-notifications.timer");
+  EXPECT_TRUE(backgroundRun.installed());
+
+  db().customStatement(QStringLiteral("UPDATE subscriptions SET notify_enabled = 0 WHERE id = ?"), {id},
+                       {QStringLiteral("subscriptions")});
+  NotificationService::rescheduleAll();
+  EXPECT_FALSE(backgroundRun.installed());
+  EXPECT_EQ(systemctlCalls.back().join(' '), "systemctl --user daemon-reload");
+
+  // Without a user manager the settings say so and nothing is run.
+  userManager = false;
+  systemctlCalls.clear();
+  NotificationService::rescheduleAll();
+  EXPECT_TRUE(systemctlCalls.empty());
+  showNavigator(QStringLiteral("/settings/notifications"));
+  QLabel* note = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (note = shown<QLabel>(QStringLiteral("backgroundRunUnavailable"))) != nullptr; }));
+  EXPECT_EQ(note->text(), BackgroundRunTimer::kUnavailableText);
 }
 
 }  // namespace

@@ -54,13 +54,14 @@ class WiredAppTest : public ::testing::Test {
   LoopbackTransport transport{services.port()};
   // Never systemctl: the commands are recorded.
   std::vector<QStringList> systemctlCalls;
+  bool userManager = true;
   BackgroundRunTimer backgroundRun{{.configDir = dir.file(QStringLiteral("config")),
                                     .executablePath = QStringLiteral("/opt/coinwren/coinwren"),
                                     .run = [this](const QString& program, const QStringList& args) {
                                       systemctlCalls.push_back(QStringList{program} + args);
                                       return 0;
                                     },
-                                    .available = [] { return true; }}};
+                                    .available = [this] { return userManager; }}};
   std::unique_ptr<AppWiring> wiring;
   std::unique_ptr<AppNavigator> nav;
 
@@ -91,7 +92,8 @@ class WiredAppTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
+    if (nav)
+      for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
     nav.reset();
     pumpEvents();
     waitCheckpoint();
