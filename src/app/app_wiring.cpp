@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "app/app_router.h"
+#include "app/coinwren_app.h"
 #include "core/error_logger.h"
 #include "platform/background_run_timer.h"
 #include "app/data_wiring.h"
@@ -203,6 +204,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   // Add from screenshot: the vision review.
   registerVisionReviewScreen();
   registerResourcesScreens();
+  registerAppShell();
   wireShellServices(shellServices());
   AccountListStylePref::instance().setStore(&preferences);
   CcLayoutPref::instance().setStore(&preferences);

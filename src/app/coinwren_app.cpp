@@ -66,7 +66,7 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
     if (!services_.provider.restoreRunning() && AppSession::isUnlocked()) lockNow();
   });
 
-  AppRouter::registerScreen(QStringLiteral("AppShell"), [](const RouteArgs&) { return new AppShell; });
+  registerAppShell();
   BootstrapServices boot = services_.bootstrap;
   boot.replaceWith = [this](const QString& route) { navigator_->replaceNamed(route); };
   navigator_->push(new BootstrapScreen(boot));
@@ -213,6 +213,10 @@ void CoinwrenApp::closeEvent(QCloseEvent* event) {
   if (closing_) return;
   closing_ = true;
   moveTo(AppLifecycle::detached);
+}
+
+void registerAppShell() {
+  AppRouter::registerScreen(QStringLiteral("AppShell"), [](const RouteArgs&) { return new AppShell; });
 }
 
 }  // namespace cw

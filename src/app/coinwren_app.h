@@ -79,4 +79,7 @@ class CoinwrenApp : public QWidget {
   bool closeFinished_ = false;
 };
 
+// "/dashboard": the main shell.
+void registerAppShell();
+
 }  // namespace cw

@@ -37,15 +37,33 @@ QVariant routeArgument(const QString& route) {
   return args.value(route);
 }
 
+// The lock, onboarding and demo screens may end or replace the session when
+// shown (a new account, a new key); they are built after the rest.
+bool startsOver(const QString& route, const QString& screen) {
+  for (const char* prefix : {"/onboarding/", "/pin-", "/demo/", "/settings/set-pin", "/settings/security-upgrade"})
+    if (route.startsWith(QLatin1String(prefix))) return true;
+  for (const char* prefix : {"Step", "Pin", "Demo", "GuidedPractice", "RestoreFromBackup", "MobileHandoff",
+                             "SecurityUpgrade", "Onboarding"})
+    if (screen.startsWith(QLatin1String(prefix))) return true;
+  return false;
+}
+
+template <class Key>
+QStringList startersLast(const QStringList& names, Key key) {
+  QStringList first, last;
+  for (const QString& n : names) (key(n) ? last : first) << n;
+  return first + last;
+}
+
 bool isPlaceholder(QWidget* page) { return page && page->property(kPlaceholderProperty).isValid(); }
 
 // The names given literally to buildScreen / hasScreen in the sources.
 QSet<QString> namesAskedForInSources() {
   const QString root = QDir(QStringLiteral(COINWREN_TEST_DATA_DIR "/../../src")).absolutePath();
   static const QRegularExpression call(
-      QStringLiteral(R"((?:buildScreen|hasScreen)\(\s*QStringLiteral\("([A-Za-z0-9_]+)"\))"));
+      QString::fromLatin1(R"re((?:buildScreen|hasScreen)\(\s*QStringLiteral\("([A-Za-z0-9_]+)"\))re"));
   static const QRegularExpression constant(
-      QStringLiteral(R"(constexpr\s+char\s+(k[A-Za-z]*Screen)\[\]\s*=\s*"([A-Za-z0-9_]+)")"));
+      QString::fromLatin1(R"re(constexpr\s+char\s+(k[A-Za-z]*Screen)\[\]\s*=\s*"([A-Za-z0-9_]+)")re"));
   QSet<QString> names;
   QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
@@ -65,6 +83,14 @@ QSet<QString> namesAskedForInSources() {
 
 class ScreenRegistry : public WiredAppTest {
  protected:
+  // The lock and start screens end the session when shown; the screens
+  // after them need it open again.
+  void ensureSession(bool required) {
+    if (AppSession::isUnlocked()) return;
+    waitCheckpoint();
+    const std::optional<QString> failed = provider().unlockWithKey(provider().keys().loadRawMasterKey());
+    if (required) ASSERT_FALSE(failed) << failed->toStdString();
+  }
   // Shows the page on the navigator, lets it load, then drops it.
   void showAndDrop(QWidget* page) {
     nav->push(page);
@@ -78,9 +104,12 @@ class ScreenRegistry : public WiredAppTest {
 TEST_F(ScreenRegistry, EveryRouteOpensItsRealScreen) {
   showNavigator(QStringLiteral("/dashboard"));
   QStringList placeholders;
-  for (const QString& route : AppRouter::routeNames()) {
+  const QStringList routes = startersLast(
+      AppRouter::routeNames(), [](const QString& r) { return startsOver(r, AppRouter::screenFor(r)); });
+  for (const QString& route : routes) {
     SCOPED_TRACE(route.toStdString());
     const QString screen = AppRouter::screenFor(route);
+    ensureSession(!startsOver(route, screen));
     PageRoute built;
     ASSERT_NO_THROW(built = AppRouter::onGenerateRoute({route, routeArgument(route)}));
     ASSERT_NE(built.page, nullptr);
@@ -101,14 +130,22 @@ TEST_F(ScreenRegistry, EveryRegisteredScreenBuilds) {
   charge.merchant = QStringLiteral("Cafe");
   charge.amount = 4.5;
   charge.status = QStringLiteral("pending");
+  CreditCardWithStats card;
+  card.id = QStringLiteral("card");
+  card.name = QStringLiteral("Visa");
   const QHash<QString, QVariantMap> values{
       {QStringLiteral("ChargeRow"), {{QStringLiteral("charge"), QVariant::fromValue(charge)}}},
+      {QStringLiteral("CcReconcileScreen"), {{QStringLiteral("card"), QVariant::fromValue(card)}}},
   };
-  const QStringList names = AppRouter::registeredScreens();
+  // Controls that show nothing (null) for a record that is gone.
+  const QSet<QString> nullWhenMissing{QStringLiteral("LoanLinkCard")};
+  const QStringList names =
+      startersLast(AppRouter::registeredScreens(), [](const QString& n) { return startsOver(QString(), n); });
   EXPECT_GT(names.size(), 100);
   QStringList failed;
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
+    ensureSession(!startsOver(QString(), name));
     QVariantMap v = values.value(name);
     if (!v.contains(QStringLiteral("id"))) v.insert(QStringLiteral("id"), kMissingId);
     QWidget* page = nullptr;
@@ -118,6 +155,7 @@ TEST_F(ScreenRegistry, EveryRegisteredScreenBuilds) {
       failed << name + QStringLiteral(": ") + QString::fromUtf8(e.what());
       continue;
     }
+    if (!page && nullWhenMissing.contains(name)) continue;
     if (!page || isPlaceholder(page)) {
       failed << name;
       delete page;

@@ -1,16 +1,19 @@
 // Features that work only once the composition root plugs them in, each
 // reached the way a user reaches it in the real program.
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTabBar>
 #include <QTest>
 
 #include "core/database/fidb_bundle.h"
 #include "features/accounts/accounts_hub_provider.h"
 #include "features/accounts/ui/components/rewards_panel.h"
+#include "features/credit_cards/ui/cc_charges_screen.h"
 #include "features/credit_cards/ui/components/charge_row.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "features/demo/demo_content.h"
@@ -272,7 +275,7 @@ TEST_F(WiredFeatures, EachPracticeTaskCompletesWhenItsFormSaves) {
          ASSERT_NE(submit, nullptr);
          submit->click();
        }},
-      {QStringLiteral("log_cc_charge"), 1280, QStringLiteral("overviewAddCharge"),
+      {QStringLiteral("log_cc_charge"), 1280, QStringLiteral("overviewAddCharge|actionAddCharge"),
        [&] {
          auto* form = openForm<LogCcChargeScreen>();
          ASSERT_NE(form, nullptr);
@@ -285,6 +288,14 @@ TEST_F(WiredFeatures, EachPracticeTaskCompletesWhenItsFormSaves) {
        [&] {
          auto* form = openForm<LogTransferScreen>();
          ASSERT_NE(form, nullptr);
+         for (const auto& [name, account] : {std::pair{"transferFrom", "Checking"}, std::pair{"transferTo", "Savings"}}) {
+           auto* combo = form->findChild<QComboBox*>(QString::fromLatin1(name));
+           ASSERT_NE(combo, nullptr) << name;
+           const int i = combo->findText(QString::fromLatin1(account), Qt::MatchContains);
+           ASSERT_GE(i, 0) << name;
+           combo->setCurrentIndex(i);
+           Q_EMIT combo->activated(i);
+         }
          type(lineEditIn(form, QStringLiteral("transferAmount")), QStringLiteral("250"));
          form->save();
        }},
@@ -306,8 +317,17 @@ TEST_F(WiredFeatures, EachPracticeTaskCompletesWhenItsFormSaves) {
     DemoTaskNavigator::instance().startTask(*def);
     pumpEvents(5);
     ASSERT_EQ(nav->entries().back().settings.name, def->steps.front().navigateTo.value_or(QString()));
+    // "Select a card tab, then tap +".
+    if (auto* charges = qobject_cast<CcChargesScreen*>(nav->topPage())) {
+      charges->tabBar()->setCurrentIndex(charges->allTab());
+      pumpEvents();
+    }
     QAbstractButton* open = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (open = button(t.button)) != nullptr; })) << t.button.toStdString();
+    ASSERT_TRUE(waitFor([&] {
+      for (const QString& name : t.button.split('|'))
+        if ((open = button(name))) return true;
+      return false;
+    })) << t.button.toStdString();
     open->click();
     pumpEvents();
     EXPECT_EQ(DemoState::instance().taskStep(), 1) << "the form opened under the task's route";

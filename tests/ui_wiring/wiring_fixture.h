@@ -10,6 +10,7 @@
 #include "app/app_router.h"
 #include "app/app_wiring.h"
 #include "core/app_session.h"
+#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/database/db_location_boot.h"
