@@ -1,19 +1,5 @@
 #include "app/app_router.h"
 
-#include "shared/utils/route_observers.h"
-
-#include <QHash>
-#include <QLabel>
-#include <QPushButton>
-#include <QToolButton>
-#include <memory>
-#include <QVBoxLayout>
-
-#include "shared/widgets/material_icons.h"
-#include "shared/widgets/modal_overlay.h"
-#include "shared/widgets/theme.h"
-#include "shared/widgets/widget_helpers.h"
-
 namespace cw {
 
 namespace {
@@ -329,30 +315,6 @@ RouteArgs argsFor(const RouteTableRow& r, const RouteRequest& request) {
   return args;
 }
 
-QHash<QString, ScreenFactory>& registry() {
-  static QHash<QString, ScreenFactory> screens;
-  return screens;
-}
-
-QLabel* centeredLabel(const QString& text, TextRole role) {
-  auto* label = new QLabel(text);
-  label->setAlignment(Qt::AlignCenter);
-  label->setWordWrap(true);
-  setTextRole(label, role);
-  return label;
-}
-
-// A page with a title bar and a centred body; back pops it off the navigator.
-QWidget* titledPage(const QString& title, QWidget* body, bool withBack = true) {
-  auto self = std::make_shared<QPointer<QWidget>>();
-  QWidget* page = makeTitledPage(title, body, [self] {
-    if (auto* nav = AppNavigator::root(); nav && nav->depth() > 1 && *self) nav->removePage(*self);
-  });
-  *self = page;
-  page->findChild<QWidget*>(QStringLiteral("pageBack"))->setVisible(withBack);
-  return page;
-}
-
 }  // namespace
 
 RouteArgs AppRouter::readArguments(const RouteRequest& request) {
@@ -365,9 +327,7 @@ PageRoute AppRouter::onGenerateRoute(const RouteRequest& request) {
   const RouteTableRow* r = findRow(request.name);
   if (!r) return {makeUnknownRoutePage(request.name.value_or(QStringLiteral("(no name)"))), {}};
   const RouteArgs args = argsFor(*r, request);
-  const auto it = registry().constFind(r->screen);
-  QWidget* pageWidget = it != registry().constEnd() ? (*it)(args) : makePlaceholderPage(r->name, r->screen);
-  return {pageWidget, args.request};
+  return {ScreenRegistry::build(args), args.request};
 }
 
 QStringList AppRouter::routeNames() {
@@ -381,210 +341,29 @@ QString AppRouter::screenFor(const QString& routeName) {
   return r ? r->screen : QString();
 }
 
-void AppRouter::registerScreen(const QString& screen, ScreenFactory factory) { registry().insert(screen, std::move(factory)); }
-void AppRouter::unregisterScreen(const QString& screen) { registry().remove(screen); }
-bool AppRouter::hasScreen(const QString& screen) { return registry().contains(screen); }
-
-QStringList AppRouter::registeredScreens() {
-  QStringList names = registry().keys();
-  names.sort();
-  return names;
-}
-
-QWidget* AppRouter::buildScreen(const QString& screen, const QVariantMap& values) {
-  QString routeName;
+QString AppRouter::routeFor(const QString& screen) {
   for (const RouteTableRow& r : table())
-    if (r.screen == screen) {
-      routeName = r.name;
-      break;
-    }
-  const auto it = registry().constFind(screen);
-  if (it == registry().constEnd()) return makePlaceholderPage(routeName, screen);
-  RouteArgs args;
-  args.routeName = routeName;
-  args.screen = screen;
-  args.values = values;
-  return (*it)(args);
-}
-
-QWidget* makeTitledPage(const QString& title, QWidget* body, std::function<void()> onBack) {
-  auto* page = new QWidget;
-  page->setAutoFillBackground(true);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  auto* bar = new QWidget;
-  bar->setFixedHeight(56);
-  auto* barRow = new QHBoxLayout(bar);
-  barRow->setContentsMargins(4, 0, 16, 0);
-  QToolButton* back = makeIconButton(MaterialIcon::ArrowBack, QStringLiteral("Back"), false, appColors().onSurface);
-  back->setObjectName(QStringLiteral("pageBack"));
-  QObject::connect(back, &QToolButton::clicked, page, [onBack = std::move(onBack)] {
-    if (onBack) onBack();
-  });
-  barRow->addWidget(back);
-  auto* heading = new QLabel(title);
-  heading->setObjectName(QStringLiteral("pageTitle"));
-  setTextRole(heading, TextRole::TitleLarge);
-  barRow->addWidget(heading, 1);
-  column->addWidget(bar);
-  column->addWidget(body, 1);
-  return page;
-}
-
-QWidget* makePlaceholderPage(const QString& routeName, const QString& screen, bool withBack) {
-  auto* body = new QWidget;
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(32, 32, 32, 32);
-  column->addStretch(1);
-  auto* icon = new IconView(MaterialIcon::Science, 48, appColors().tertiary);
-  column->addWidget(icon, 0, Qt::AlignHCenter);
-  column->addSpacing(16);
-  column->addWidget(centeredLabel(QStringLiteral("Placeholder: ") + screen, TextRole::TitleMedium));
-  column->addSpacing(8);
-  // A screen reached only through the registry has no route to name.
-  auto* note = centeredLabel(routeName.isEmpty()
-                                 ? QStringLiteral("This screen is not part of this build yet.")
-                                 : QStringLiteral("The screen for the route \"") + routeName +
-                                       QStringLiteral("\" is not part of this build yet."),
-                             TextRole::BodyMedium);
-  setMutedText(note);
-  column->addWidget(note);
-  column->addStretch(2);
-  QWidget* pageWidget = titledPage(screen, body, withBack);
-  pageWidget->setProperty(kPlaceholderProperty, routeName);
-  return pageWidget;
-}
-
-QWidget* makeUnknownRoutePage(const QString& name) {
-  auto* body = new QWidget;
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(32, 32, 32, 32);
-  column->addStretch(1);
-  column->addWidget(new IconView(MaterialIcon::Warning, 48, appColors().error), 0, Qt::AlignHCenter);
-  column->addSpacing(16);
-  auto* message = centeredLabel(QStringLiteral("Screen not found: \"") + name + QLatin1Char('"'), TextRole::BodyLarge);
-  message->setObjectName(QStringLiteral("unknownRouteText"));
-  column->addWidget(message);
-  column->addSpacing(24);
-  auto* back = new QPushButton(QStringLiteral("Return to lock screen"));
-  back->setObjectName(QStringLiteral("returnToLock"));
-  setButtonVariant(back, ButtonVariant::Filled);
-  QObject::connect(back, &QPushButton::clicked, body, [] {
-    if (auto* nav = AppNavigator::root()) nav->pushNamedAndRemoveAll(QStringLiteral("/pin-entry"));
-  });
-  column->addWidget(back, 0, Qt::AlignHCenter);
-  column->addStretch(2);
-  return titledPage(QStringLiteral("Navigation error"), body);
-}
-
-// Navigator -------------------------------------------------------------------------
-
-namespace {
-AppNavigator* g_root = nullptr;
-}  // namespace
-
-AppNavigator::AppNavigator(QWidget* parent) : QStackedWidget(parent) {
-  if (!g_root) g_root = this;
-}
-
-AppNavigator::~AppNavigator() {
-  if (g_root == this) g_root = nullptr;
-}
-
-AppNavigator* AppNavigator::root() { return g_root; }
-
-QWidget* AppNavigator::topPage() const { return entries_.empty() ? nullptr : entries_.back().page.data(); }
-
-void AppNavigator::pushRoute(const PageRoute& route) {
-  entries_.push_back({route.page, route.settings});
-  addWidget(route.page);
-  setCurrentWidget(route.page);
-  Q_EMIT routesChanged();
-}
-
-void AppNavigator::push(QWidget* page, RouteSettings settings) {
-  const QString name = settings.name;
-  pushRoute({page, std::move(settings)});
-  notifyRoutePushed(name);
+    if (r.screen == screen) return r.name;
+  return {};
 }
 
 namespace {
 
-// Every named route keeps its name on the stack (observers and popUntil read
-// it); arguments stay only where the table keeps them.
-PageRoute namedRoute(const QString& name, const QVariant& arguments) {
-  PageRoute route = AppRouter::onGenerateRoute({name, arguments});
-  if (route.settings.name.isEmpty()) route.settings.name = name;
-  return route;
-}
+// The table as the screen registry and the navigator see it.
+class InstalledRouteTable final : public RouteTable {
+ public:
+  PageRoute generate(const RouteRequest& request) const override { return AppRouter::onGenerateRoute(request); }
+  RouteArgs readArguments(const RouteRequest& request) const override { return AppRouter::readArguments(request); }
+  QStringList routeNames() const override { return AppRouter::routeNames(); }
+  QString screenFor(const QString& routeName) const override { return AppRouter::screenFor(routeName); }
+  QString routeFor(const QString& screen) const override { return AppRouter::routeFor(screen); }
+};
 
 }  // namespace
 
-void AppNavigator::pushNamed(const QString& name, const QVariant& arguments) {
-  const PageRoute route = namedRoute(name, arguments);
-  pushRoute(route);
-  notifyRoutePushed(route.settings.name);
-}
-
-void AppNavigator::replaceNamed(const QString& name, const QVariant& arguments) {
-  const PageRoute route = namedRoute(name, arguments);
-  if (!entries_.empty()) dropEntry(entries_.size() - 1);
-  pushRoute(route);
-}
-
-void AppNavigator::pushNamedAndRemoveAll(const QString& name, const QVariant& arguments) {
-  const PageRoute route = namedRoute(name, arguments);
-  closeOverlays();
-  while (!entries_.empty()) dropEntry(entries_.size() - 1);
-  pushRoute(route);
-  notifyRoutePushed(route.settings.name);
-}
-
-void AppNavigator::pop() {
-  if (entries_.size() <= 1) return;
-  const QString name = entries_.back().settings.name;
-  dropEntry(entries_.size() - 1);
-  setCurrentWidget(topPage());
-  Q_EMIT routesChanged();
-  notifyRoutePopped(name);
-}
-
-void AppNavigator::popUntil(const std::function<bool(const Entry&)>& keep) {
-  closeOverlays();
-  QStringList popped;
-  while (entries_.size() > 1 && !keep(entries_.back())) {
-    popped.append(entries_.back().settings.name);
-    dropEntry(entries_.size() - 1);
-  }
-  if (topPage()) setCurrentWidget(topPage());
-  Q_EMIT routesChanged();
-  for (const QString& name : popped) notifyRoutePopped(name);
-}
-
-void AppNavigator::removePage(QWidget* page) {
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].page == page) {
-      dropEntry(i);
-      if (topPage()) setCurrentWidget(topPage());
-      Q_EMIT routesChanged();
-      return;
-    }
-  }
-}
-
-void AppNavigator::dropEntry(size_t index) {
-  QPointer<QWidget> page = entries_[index].page;
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
-  if (page) {
-    removeWidget(page);
-    page->hide();
-    page->deleteLater();
-  }
-}
-
-void AppNavigator::closeOverlays() {
-  for (ModalOverlay* overlay : ModalOverlay::openOverlays(window())) overlay->finish();
+void AppRouter::install() {
+  static const InstalledRouteTable table;
+  ScreenRegistry::installRouteTable(&table);
 }
 
 }  // namespace cw

@@ -197,6 +197,8 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   NotificationService::configure(&platform.notifier, platform.schedulePath, std::move(sources));
   shellServices().secureStorage = &secureStorage;
   AiProviderEnvironment::setSecureStorage(&secureStorage);
+  // The route table first: every screen below opens others through it.
+  AppRouter::install();
   registerAiAssistantScreen();
   registerExcelImportScreens();
   // Statement processing.

@@ -66,6 +66,7 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
     if (!services_.provider.restoreRunning() && AppSession::isUnlocked()) lockNow();
   });
 
+  AppRouter::install();
   registerAppShell();
   BootstrapServices boot = services_.bootstrap;
   boot.replaceWith = [this](const QString& route) { navigator_->replaceNamed(route); };

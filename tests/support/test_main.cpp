@@ -1,5 +1,7 @@
 #ifdef COINWREN_TEST_GUI
 #include <QApplication>
+
+#include "app/app_router.h"
 using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
@@ -35,5 +37,9 @@ int main(int argc, char** argv) {
   tzset();
   QStandardPaths::setTestModeEnabled(true);
   TestApplication app(argc, argv);
+#ifdef COINWREN_TEST_GUI
+  // As the program's start-up does: screens open others through the route table.
+  cw::AppRouter::install();
+#endif
   return RUN_ALL_TESTS();
 }

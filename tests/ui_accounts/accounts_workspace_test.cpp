@@ -5,7 +5,7 @@
 #include <QListWidget>
 
 #include "accounts_ui_fixture.h"
-#include "app/navigator_lookup.h"
+#include "shared/navigation/ui/navigator_lookup.h"
 #include "core/database/daos/investments_dao.h"
 #include "core/database/daos/loans_dao.h"
 #include "core/database/daos/savings_dao.h"

@@ -15,7 +15,7 @@
 #include "features/analytics/ui/components/category_actions.h"
 #include "features/analytics/ui/components/category_row.h"
 #include "features/analytics/ui/components/ratio_bar.h"
-#include "features/categories/ui/add_edit_category_screen.h"
+#include "shared/widgets/add_edit_category_screen.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/stat_tile.h"

@@ -5,7 +5,7 @@
 #include "controls2_fixture.h"
 #include "core/database/daos/recurring_bills_dao.h"
 #include "core/database/daos/subscriptions_dao.h"
-#include "features/categories/ui/add_edit_category_screen.h"
+#include "shared/widgets/add_edit_category_screen.h"
 #include "shared/widgets/account_dropdowns.h"
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/category_picker.h"

@@ -4,10 +4,10 @@
 #include <QToolButton>
 
 #include "controls2_fixture.h"
-#include "features/categories/ui/add_edit_category_screen.h"
+#include "shared/widgets/add_edit_category_screen.h"
 #include "features/categories/ui/categories_screen.h"
-#include "features/tags/ui/tag_dialogs.h"
-#include "features/tags/ui/tag_picker_sheet.h"
+#include "shared/widgets/tag_dialogs.h"
+#include "shared/widgets/tag_picker_sheet.h"
 #include "features/tags/ui/tags_management_screen.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/swatch_button.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "features/ai/data/pdf_page_renderer.h"
+#include "shared/utils/pdf_page_renderer.h"
 
 namespace cw {
 

@@ -10,7 +10,7 @@
 #include "core/error_logger.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
-#include "features/categories/ui/add_edit_category_screen.h"
+#include "shared/widgets/add_edit_category_screen.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"

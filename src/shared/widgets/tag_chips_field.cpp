@@ -10,7 +10,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "features/tags/ui/tag_picker_sheet.h"
+#include "shared/widgets/tag_picker_sheet.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/error_snackbar.h"

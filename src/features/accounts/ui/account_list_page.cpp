@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/accounts/ui/components/credit_cards_panel.h"
 #include "shared/widgets/screen_app_bar.h"
 

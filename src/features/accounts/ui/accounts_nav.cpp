@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/accounts/ui/account_page/account_page.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/widgets/form_dialog_helper.h"

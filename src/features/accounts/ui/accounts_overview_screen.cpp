@@ -3,8 +3,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
-#include "app/navigator_lookup.h"
+#include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/navigator_lookup.h"
 #include "core/app_session.h"
 #include "features/accounts/accounts_hub_provider.h"
 #include "features/accounts/ui/components/accounts_overview_panel.h"

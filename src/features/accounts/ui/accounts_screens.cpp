@@ -1,6 +1,6 @@
 #include "features/accounts/ui/accounts_screens.h"
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/accounts/ui/account_list_page.h"
 #include "features/accounts/ui/account_page/account_page.h"
 #include "features/accounts/ui/account_page/components/account_upcoming.h"
@@ -36,7 +36,7 @@ AccountsScreenServices& accountsScreenServices() {
 
 void registerAccountsScreens(AccountsScreenServices services) {
   accountsScreenServices() = std::move(services);
-  AppRouter::registerScreen(QStringLiteral("AddBankSnapshotScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("AddBankSnapshotScreen"), [](const RouteArgs& args) -> QWidget* {
     AddBankSnapshotOptions options;
     if (args.has(QStringLiteral("accountId"))) options.accountId = args.value(QStringLiteral("accountId")).toString();
     if (args.has(QStringLiteral("accountName")))
@@ -48,7 +48,7 @@ void registerAccountsScreens(AccountsScreenServices services) {
   });
   // The page of one bank account or card: "kind" ("bank" or "card"), "accountId",
   // and optionally "year", "month" and "selectedId" for the wide ledgers.
-  AppRouter::registerScreen(QStringLiteral("AccountPage"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("AccountPage"), [](const RouteArgs& args) -> QWidget* {
     AccountPageArgs a;
     a.kind = args.value(QStringLiteral("kind")).toString() == QLatin1String("card") ? AccountPageKind::card
                                                                                      : AccountPageKind::bank;
@@ -59,17 +59,17 @@ void registerAccountsScreens(AccountsScreenServices services) {
     return new AccountPage(a);
   });
   // "/accounts/credit-cards": "section" is fixed by the route table.
-  AppRouter::registerScreen(QStringLiteral("AccountListPage"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("AccountListPage"), [](const RouteArgs& args) -> QWidget* {
     return new AccountListPage(sectionNamed(args.value(QStringLiteral("section")).toString()));
   });
   registerAccountUpcomingSection();
-  AppRouter::registerScreen(QStringLiteral("BudgetPanel"), [](const RouteArgs&) -> QWidget* { return new BudgetPanel; });
-  AppRouter::registerScreen(QStringLiteral("BudgetProgressScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("BudgetPanel"), [](const RouteArgs&) -> QWidget* { return new BudgetPanel; });
+  ScreenRegistry::registerScreen(QStringLiteral("BudgetProgressScreen"),
                             [](const RouteArgs&) -> QWidget* { return new BudgetProgressScreen; });
 }
 
 void registerAccountsWorkspaceScreens() {
-  AppRouter::registerScreen(QStringLiteral("BankAccountsScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("BankAccountsScreen"), [](const RouteArgs& args) -> QWidget* {
     return new BankAccountsScreen(args.value(QStringLiteral("openAdd")).toBool());
   });
   ShellServices& shell = shellServices();

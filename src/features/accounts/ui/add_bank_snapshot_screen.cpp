@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"

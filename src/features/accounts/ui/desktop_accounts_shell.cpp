@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
 #include "features/accounts/accounts_hub_provider.h"
@@ -110,7 +110,7 @@ constexpr char kWatchedProperty[] = "cwShellListWatched";
 // These sections' bodies come from their own features; until one registers,
 // a placeholder without a back control (it is the workspace's root page).
 QWidget* featureBody(const QString& screen) {
-  if (AppRouter::hasScreen(screen)) return AppRouter::buildScreen(screen, {});
+  if (ScreenRegistry::hasScreen(screen)) return ScreenRegistry::buildScreen(screen, {});
   return makePlaceholderPage(QString(), screen, false);
 }
 

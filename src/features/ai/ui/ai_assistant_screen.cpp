@@ -12,7 +12,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/error_logger.h"
 #include "features/ai/data/ai_context_builder.h"
@@ -320,7 +320,7 @@ void AiAssistantScreen::scrollToBottom() {
 void AiAssistantScreen::openAiSettings() {
   QWidget* host = window();
   if (host && host->width() >= kSettingsDialogBreakpoint) {
-    QWidget* page = AppRouter::onGenerateRoute({QStringLiteral("/settings/ai"), {}}).page;
+    QWidget* page = ScreenRegistry::onGenerateRoute({QStringLiteral("/settings/ai"), {}}).page;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("aiSettingsDialog"));
     auto* layout = new QVBoxLayout(box);
@@ -338,7 +338,7 @@ void AiAssistantScreen::openAiSettings() {
 }
 
 void registerAiAssistantScreen() {
-  AppRouter::registerScreen(QStringLiteral("AiAssistantScreen"), [](const RouteArgs&) { return new AiAssistantScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("AiAssistantScreen"), [](const RouteArgs&) { return new AiAssistantScreen; });
 }
 
 }  // namespace cw

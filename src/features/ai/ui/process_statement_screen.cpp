@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -655,7 +655,7 @@ void ProcessStatementScreen::showParseFailureDialog() {
 }
 
 void registerProcessStatementScreen() {
-  AppRouter::registerScreen(QStringLiteral("ProcessStatementScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("ProcessStatementScreen"),
                             [](const RouteArgs&) { return new ProcessStatementScreen; });
 }
 

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -451,7 +451,7 @@ QWidget* VisionReviewScreen::buildList() {
 }
 
 void registerVisionReviewScreen() {
-  AppRouter::registerScreen(QStringLiteral("VisionReviewScreen"), [](const RouteArgs&) { return new VisionReviewScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("VisionReviewScreen"), [](const RouteArgs&) { return new VisionReviewScreen; });
 }
 
 }  // namespace cw

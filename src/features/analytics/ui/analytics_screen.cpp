@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "features/analytics/analytics_provider.h"
 #include "features/analytics/ui/category_spending/category_spending_screen.h"
@@ -291,7 +291,7 @@ void AnalyticsScreen::closeCategories() {
 
 void AnalyticsScreen::openMonthlySummary() {
   openFormAdaptive(this, [](bool asDialog) -> QWidget* {
-    return AppRouter::buildScreen(QStringLiteral("MonthlySummaryScreen"), {{QStringLiteral("asDialog"), asDialog}});
+    return ScreenRegistry::buildScreen(QStringLiteral("MonthlySummaryScreen"), {{QStringLiteral("asDialog"), asDialog}});
   });
 }
 
@@ -328,7 +328,7 @@ void AnalyticsScreen::keyPressEvent(QKeyEvent* e) {
 }
 
 void registerAnalyticsScreen() {
-  AppRouter::registerScreen(QStringLiteral("AnalyticsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("AnalyticsScreen"),
                             [](const RouteArgs&) -> QWidget* { return new AnalyticsScreen; });
   ShellServices& shell = shellServices();
   // Tabs another feature fills keep their screen.

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/analytics/ui/components/error_state.h"
 #include "features/analytics/ui/components/net_worth_trend_chart.h"
 #include "features/analytics/ui/components/review_page.h"
@@ -219,13 +219,13 @@ QWidget* NetWorthScreen::buildBody(const NetWorthData& d) {
 }
 
 void registerReviewScreens() {
-  AppRouter::registerScreen(QStringLiteral("NetWorthScreen"), [](const RouteArgs&) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("NetWorthScreen"), [](const RouteArgs&) -> QWidget* {
     return new NetWorthScreen;
   });
-  AppRouter::registerScreen(QStringLiteral("MonthlySummaryScreen"), [](const RouteArgs& a) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("MonthlySummaryScreen"), [](const RouteArgs& a) -> QWidget* {
     return new MonthlySummaryScreen(a.value(QStringLiteral("asDialog")).toBool());
   });
-  AppRouter::registerScreen(QStringLiteral("YearInReviewScreen"), [](const RouteArgs&) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("YearInReviewScreen"), [](const RouteArgs&) -> QWidget* {
     return new YearInReviewScreen;
   });
 }

@@ -6,7 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/clock.h"
 #include "features/analytics/review_figures.h"
 #include "features/analytics/ui/components/review_page.h"
@@ -117,8 +117,8 @@ QWidget* YearInReviewScreen::buildBody(const YearReviewLoad& d) {
       QStringLiteral("Financial Independence"),
       QStringLiteral("Your FIRE number -- based on your rolling 12-month expenses.")));
   // The card belongs to the savings goals; it loads its own figures.
-  if (AppRouter::hasScreen(QStringLiteral("FireCalcCard")))
-    column->addWidget(AppRouter::buildScreen(QStringLiteral("FireCalcCard"), {}));
+  if (ScreenRegistry::hasScreen(QStringLiteral("FireCalcCard")))
+    column->addWidget(ScreenRegistry::buildScreen(QStringLiteral("FireCalcCard"), {}));
   column->addStretch(1);
   return scroll;
 }

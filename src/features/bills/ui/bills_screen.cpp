@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
-#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/embedded_screens.h"
 #include "features/bills/bills_overview_provider.h"
 #include "features/bills/ui/add_edit_recurring_bill_screen.h"
 #include "features/bills/ui/add_edit_recurring_transfer_screen.h"
@@ -284,7 +284,7 @@ void BillsScreen::pickAddKind() {
 }
 
 void registerBillsScreen() {
-  AppRouter::registerScreen(QStringLiteral("BillsScreen"), [](const RouteArgs&) -> QWidget* { return new BillsScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("BillsScreen"), [](const RouteArgs&) -> QWidget* { return new BillsScreen; });
   ShellServices& shell = shellServices();
   // Tabs another feature fills keep their screen.
   std::function<QWidget*(int)> previous = shell.tabScreen;

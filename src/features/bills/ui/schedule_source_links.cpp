@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
@@ -99,7 +99,7 @@ void ScheduleSourceLinks::rebuild() {
 }
 
 void registerScheduleScreens() {
-  AppRouter::registerScreen(QStringLiteral("ScheduleSourceLinks"), [](const RouteArgs& a) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("ScheduleSourceLinks"), [](const RouteArgs& a) -> QWidget* {
     return new ScheduleSourceLinks(a.value(QStringLiteral("sourceKind")).toString(),
                                    a.value(QStringLiteral("sourceId")).toString());
   });

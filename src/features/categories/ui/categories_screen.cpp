@@ -8,11 +8,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
-#include "features/categories/ui/add_edit_category_screen.h"
+#include "shared/widgets/add_edit_category_screen.h"
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/error_snackbar.h"
@@ -158,7 +158,7 @@ ModalOverlay* CategoriesScreen::confirmArchive(const Category& category) {
 }
 
 void registerCategoriesScreen() {
-  AppRouter::registerScreen(QStringLiteral("CategoriesScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("CategoriesScreen"),
                             [](const RouteArgs&) -> QWidget* { return new CategoriesScreen(false); });
 }
 

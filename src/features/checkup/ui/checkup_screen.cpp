@@ -11,7 +11,7 @@
 #include <QVariantAnimation>
 #include <cmath>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/run_logging_errors.h"
 #include "shared/widgets/card_frame.h"
@@ -432,7 +432,7 @@ QWidget* makeCheckupCompletePage(const CheckupState& run) {
 }
 
 void registerCheckupScreen() {
-  AppRouter::registerScreen(QStringLiteral("CheckupScreen"), [](const RouteArgs&) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("CheckupScreen"), [](const RouteArgs&) -> QWidget* {
     return new CheckupScreen(AppSession::current()->database());
   });
 }

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/credit_cards/ui/components/charge_row.h"
 #include "core/app_session.h"
 #include "core/clock.h"
@@ -331,14 +331,14 @@ ModalOverlay* CcChargesScreen::showTabBreakdown() {
 }
 
 void registerCcChargesScreen() {
-  AppRouter::registerScreen(QStringLiteral("CcChargesScreen"), [](const RouteArgs& a) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("CcChargesScreen"), [](const RouteArgs& a) -> QWidget* {
     std::optional<QString> id;
     if (a.has(QStringLiteral("id"))) id = a.value(QStringLiteral("id")).toString();
     return new CcChargesScreen(std::move(id));
   });
   // One charge line for the accounts side's card tiles: "charge" (a
   // CcChargeRow), "card" (a CreditCardWithStats, optional), "showCardName".
-  AppRouter::registerScreen(QStringLiteral("ChargeRow"), [](const RouteArgs& a) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("ChargeRow"), [](const RouteArgs& a) -> QWidget* {
     const QVariant charge = a.value(QStringLiteral("charge"));
     if (!charge.canConvert<CcChargeRow>()) throw RouteArgumentError(QStringLiteral("ChargeRow needs a charge"));
     std::optional<CreditCardWithStats> card;

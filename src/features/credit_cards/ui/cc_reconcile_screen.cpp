@@ -8,7 +8,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -382,7 +382,7 @@ void CcReconcileScreen::confirm() {
 
 void registerCcReconcileScreen(CcReconcileServices services) {
   ccReconcileServices() = std::move(services);
-  AppRouter::registerScreen(QStringLiteral("CcReconcileScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("CcReconcileScreen"), [](const RouteArgs& args) -> QWidget* {
     const QVariant card = args.value(QStringLiteral("card"));
     if (!card.canConvert<CreditCardWithStats>())
       throw RouteArgumentError(QStringLiteral("Reconcile and pay needs the card"));

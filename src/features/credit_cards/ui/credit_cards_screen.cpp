@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
@@ -781,7 +781,7 @@ void CreditCardsScreen::confirmArchive(const CreditCardWithStats& card) {
 }
 
 void registerCreditCardsScreen() {
-  AppRouter::registerScreen(QStringLiteral("CreditCardsScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("CreditCardsScreen"), [](const RouteArgs& args) -> QWidget* {
     return new CreditCardsScreen(args.value(QStringLiteral("openAdd")).toBool());
   });
 }

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -489,17 +489,17 @@ void openCcChargeForm(QWidget* context, CcChargeFormArgs args, std::function<voi
 
 void registerCreditCardFormScreens(CcChargeFormServices services) {
   ccChargeFormServices() = std::move(services);
-  AppRouter::registerScreen(QStringLiteral("AddEditCreditCardScreen"), [](const RouteArgs& a) {
+  ScreenRegistry::registerScreen(QStringLiteral("AddEditCreditCardScreen"), [](const RouteArgs& a) {
     AddEditCreditCardOptions o;
     o.asDialog = a.value(QStringLiteral("asDialog")).toBool();
     return new AddEditCreditCardScreen(std::move(o));
   });
-  AppRouter::registerScreen(QStringLiteral("CcEducationScreen"), [](const RouteArgs& a) {
+  ScreenRegistry::registerScreen(QStringLiteral("CcEducationScreen"), [](const RouteArgs& a) {
     std::optional<double> apr;
     if (a.has(QStringLiteral("initialApr"))) apr = a.value(QStringLiteral("initialApr")).toDouble();
     return new CcEducationScreen(apr, a.value(QStringLiteral("asDialog")).toBool());
   });
-  AppRouter::registerScreen(QStringLiteral("LogCcChargeScreen"), [](const RouteArgs& a) {
+  ScreenRegistry::registerScreen(QStringLiteral("LogCcChargeScreen"), [](const RouteArgs& a) {
     CcChargeFormArgs args;
     if (a.has(QStringLiteral("initialCardId"))) args.initialCardId = a.value(QStringLiteral("initialCardId")).toString();
     return new LogCcChargeScreen(std::move(args), a.value(QStringLiteral("asDialog")).toBool());

@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -54,12 +54,12 @@ RewardRateScreenServices& rewardRateScreenServices() {
 
 void registerRewardRateScreens(RewardRateScreenServices services) {
   rewardRateScreenServices() = std::move(services);
-  AppRouter::registerScreen(QStringLiteral("ManageRewardRatesScreen"), [](const RouteArgs& a) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("ManageRewardRatesScreen"), [](const RouteArgs& a) -> QWidget* {
     return new ManageRewardRatesScreen(a.value(QStringLiteral("cardId")).toString(),
                                        a.value(QStringLiteral("cardName")).toString(),
                                        a.value(QStringLiteral("asDialog")).toBool());
   });
-  AppRouter::registerScreen(QStringLiteral("RewardsByCategoryScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("RewardsByCategoryScreen"),
                             [](const RouteArgs&) -> QWidget* { return new RewardsByCategoryScreen; });
 }
 

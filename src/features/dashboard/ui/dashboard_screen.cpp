@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -381,12 +381,12 @@ void DashboardScreen::protectNow() {
 }
 
 void DashboardScreen::openAi() {
-  openAdaptive([] { return AppRouter::buildScreen(QStringLiteral("AiAssistantScreen"), {{QStringLiteral("asDialog"), true}}); },
+  openAdaptive([] { return ScreenRegistry::buildScreen(QStringLiteral("AiAssistantScreen"), {{QStringLiteral("asDialog"), true}}); },
                QStringLiteral("/ai/assistant"));
 }
 
 void DashboardScreen::openSync() {
-  openAdaptive([] { return AppRouter::buildScreen(QStringLiteral("SyncStatusScreen"), {{QStringLiteral("asDialog"), true}}); },
+  openAdaptive([] { return ScreenRegistry::buildScreen(QStringLiteral("SyncStatusScreen"), {{QStringLiteral("asDialog"), true}}); },
                QStringLiteral("/settings/sync"), /*compact=*/true);
 }
 
@@ -677,7 +677,7 @@ void DashboardScreen::resizeEvent(QResizeEvent* e) {
 
 void registerDashboardScreen(DashboardScreenServices services) {
   dashboardScreenServices() = std::move(services);
-  AppRouter::registerScreen(QStringLiteral("DashboardScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("DashboardScreen"),
                             [](const RouteArgs&) -> QWidget* { return new DashboardScreen; });
   ShellServices& shell = shellServices();
   // Tabs another feature fills keep their screen.

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/demo/demo_content.h"
 #include "features/demo/demo_session_service.h"
 #include "shared/services/demo_state.h"

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/demo/demo_content.h"
 #include "shared/services/demo_state.h"
 #include "features/demo/ui/demo_icons.h"
@@ -340,15 +340,15 @@ void launchTaskFromHelp(QWidget* context, const DemoTaskDefinition& task) {
 
 void registerDemoScreens() {
   installDemoNavigatorObserver();
-  AppRouter::registerScreen(QStringLiteral("DemoSandboxEntry"),
+  ScreenRegistry::registerScreen(QStringLiteral("DemoSandboxEntry"),
                             [](const RouteArgs&) { return new DemoEntryScreen(DemoEntryScreen::Kind::sandbox); });
-  AppRouter::registerScreen(QStringLiteral("DemoTourEntry"),
+  ScreenRegistry::registerScreen(QStringLiteral("DemoTourEntry"),
                             [](const RouteArgs&) { return new DemoEntryScreen(DemoEntryScreen::Kind::tour); });
-  AppRouter::registerScreen(QStringLiteral("GuidedPracticeEntry"),
+  ScreenRegistry::registerScreen(QStringLiteral("GuidedPracticeEntry"),
                             [](const RouteArgs&) { return new DemoEntryScreen(DemoEntryScreen::Kind::practice); });
-  AppRouter::registerScreen(QStringLiteral("DemoTaskSelectionScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("DemoTaskSelectionScreen"),
                             [](const RouteArgs&) { return new DemoTaskSelectionScreen; });
-  AppRouter::registerScreen(QStringLiteral("HelpIndexScreen"), [](const RouteArgs&) { return new HelpIndexScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("HelpIndexScreen"), [](const RouteArgs&) { return new HelpIndexScreen; });
 }
 
 }  // namespace cw

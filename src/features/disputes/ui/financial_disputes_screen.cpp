@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/disputes/ui/dispute_detail_screen.h"
 #include "features/disputes/ui/dispute_parts.h"
 #include "features/disputes/ui/document_bank_error_screen.h"
@@ -75,12 +75,12 @@ void FinancialDisputesScreen::render(const std::vector<FinancialDisputeRecord>& 
 }
 
 void registerDisputeScreens() {
-  AppRouter::registerScreen(QStringLiteral("FinancialDisputesScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("FinancialDisputesScreen"),
                             [](const RouteArgs&) -> QWidget* { return new FinancialDisputesScreen; });
-  AppRouter::registerScreen(QStringLiteral("DisputeDetailScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("DisputeDetailScreen"), [](const RouteArgs& args) -> QWidget* {
     return new DisputeDetailScreen(args.value(QStringLiteral("id")).toString());
   });
-  AppRouter::registerScreen(QStringLiteral("DocumentBankErrorScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("DocumentBankErrorScreen"), [](const RouteArgs& args) -> QWidget* {
     return new DocumentBankErrorScreen(args.value(QStringLiteral("accountId")).toString(),
                                        args.value(QStringLiteral("accountName")).toString(),
                                        args.value(QStringLiteral("result")).value<ImpliedBalanceResult>());

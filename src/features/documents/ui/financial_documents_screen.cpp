@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/documents/document_vault.h"
 #include "features/documents/ui/add_document_screen.h"
 #include "features/documents/ui/document_actions.h"
@@ -128,11 +128,11 @@ ModalOverlay* FinancialDocumentsScreen::handleAction(const DocumentFile& documen
 }
 
 void registerDocumentScreens() {
-  AppRouter::registerScreen(QStringLiteral("FinancialDocumentsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("FinancialDocumentsScreen"),
                             [](const RouteArgs&) -> QWidget* { return new FinancialDocumentsScreen; });
-  AppRouter::registerScreen(QStringLiteral("AddDocumentScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("AddDocumentScreen"),
                             [](const RouteArgs&) -> QWidget* { return new AddDocumentScreen; });
-  AppRouter::registerScreen(QStringLiteral("DocumentDetailScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("DocumentDetailScreen"), [](const RouteArgs& args) -> QWidget* {
     return new DocumentDetailScreen(args.value(QStringLiteral("id")).toString());
   });
 }

@@ -13,7 +13,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -327,8 +327,8 @@ QWidget* AddEditExpenseScreen::buildExtraSection() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
   if (loanLink_) {
-    QWidget* card = AppRouter::hasScreen(QStringLiteral("LoanLinkCard"))
-                        ? AppRouter::buildScreen(QStringLiteral("LoanLinkCard"),
+    QWidget* card = ScreenRegistry::hasScreen(QStringLiteral("LoanLinkCard"))
+                        ? ScreenRegistry::buildScreen(QStringLiteral("LoanLinkCard"),
                                                  {{QStringLiteral("loanName"), loanLink_->loanName},
                                                   {QStringLiteral("paymentId"), loanLink_->payment.id},
                                                   {QStringLiteral("loanId"), loanLink_->payment.loanId}})
@@ -771,12 +771,12 @@ void openExpenseForm(QWidget* context, ExpenseFormArgs args, const RouteSettings
 }
 
 void registerExpenseScreens() {
-  AppRouter::registerScreen(QStringLiteral("AddEditExpenseScreen"), [](const RouteArgs& a) {
+  ScreenRegistry::registerScreen(QStringLiteral("AddEditExpenseScreen"), [](const RouteArgs& a) {
     return new AddEditExpenseScreen({}, a.value(QStringLiteral("asDialog")).toBool());
   });
   // Built by id for openers that hold no record; an unknown id shows the
   // navigation error page.
-  AppRouter::registerScreen(QStringLiteral("ExpenseDetailScreen"), [](const RouteArgs& a) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("ExpenseDetailScreen"), [](const RouteArgs& a) -> QWidget* {
     const QString id = a.value(QStringLiteral("id")).toString();
     std::optional<ExpenseWithCategory> item;
     if (AppSession* session = AppSession::current()) item = expensesDao(session->database()).getExpenseById(id);

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
@@ -54,7 +54,7 @@ ModalOverlay* showAddIncomeSheet(QWidget* context, std::function<void()> onClose
                      const QString screen = r.toString();
                      if (ctx && !screen.isEmpty())
                        openFormAdaptive(ctx, [screen](bool asDialog) {
-                         return AppRouter::buildScreen(screen, {{QStringLiteral("asDialog"), asDialog}});
+                         return ScreenRegistry::buildScreen(screen, {{QStringLiteral("asDialog"), asDialog}});
                        });
                      if (cb) cb();
                    });

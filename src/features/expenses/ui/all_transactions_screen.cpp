@@ -12,7 +12,7 @@
 #include "core/clock.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
 #include "features/expenses/ui/all_transactions_screen/account_widgets.h"
 #include "features/expenses/ui/components/grouped_expense_list.h"
@@ -25,7 +25,7 @@
 #include "features/expenses/ui/components/tx_detail_panel.h"
 #include "features/expenses/ui/expense_detail_screen.h"
 #include "features/goals/ui/components/account_goals_section.h"
-#include "features/tags/ui/tag_picker_sheet.h"
+#include "shared/widgets/tag_picker_sheet.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/tx_search_bar.h"
@@ -482,7 +482,7 @@ QWidget* AllTransactionsScreen::buildIncomeBody() {
     values.insert(QStringLiteral("onRowSelected"), QVariant::fromValue(select));
     if (selectedRow_) values.insert(QStringLiteral("selectedRowId"), selectedRow_->id);
   }
-  return AppRouter::buildScreen(QStringLiteral("IncomeBody"), values);
+  return ScreenRegistry::buildScreen(QStringLiteral("IncomeBody"), values);
 }
 
 QWidget* AllTransactionsScreen::buildExpenseContent(bool wide) {

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
@@ -477,7 +477,7 @@ void BankTransactionsTab::openAddIncome(const BankAccountWithSnapshot& account) 
     const QString screen = r.toString() == QLatin1String("paycheck") ? QStringLiteral("AddEditIncomePeriodScreen")
                                                                       : QStringLiteral("AddEditMoneyReceivedScreen");
     openFormAdaptive(self, [screen, id](bool asDialog) {
-      return AppRouter::buildScreen(screen, {{QStringLiteral("accountId"), id}, {QStringLiteral("asDialog"), asDialog}});
+      return ScreenRegistry::buildScreen(screen, {{QStringLiteral("accountId"), id}, {QStringLiteral("asDialog"), asDialog}});
     });
   });
 }

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -22,7 +22,7 @@
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/vision_parse_result.h"
 #include "features/ai/data/vision_prompt.h"
-#include "features/categories/ui/add_edit_category_screen.h"
+#include "shared/widgets/add_edit_category_screen.h"
 #include "features/expenses/batch_ai_parser.h"
 #include "features/expenses/ui/batch_ai_sheets.h"
 #include "features/expenses/ui/batch_expense_screen/batch_grid.h"
@@ -950,7 +950,7 @@ void BatchExpenseScreen::focusAt(int index, int column) {
 }
 
 void registerBatchExpenseScreen() {
-  AppRouter::registerScreen(QStringLiteral("BatchExpensesScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("BatchExpensesScreen"), [](const RouteArgs& args) -> QWidget* {
     auto text = [&](const char* key) -> std::optional<QString> {
       const QVariant v = args.value(QLatin1String(key));
       if (!v.isValid() || v.isNull()) return std::nullopt;

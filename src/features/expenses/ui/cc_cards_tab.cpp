@@ -3,11 +3,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "shared/navigation/ui/embedded_screens.h"
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/credit_cards/card_groups_logic.h"
 #include "features/credit_cards/ui/add_edit_credit_card_screen.h"
@@ -163,7 +163,7 @@ void CcCardsTab::rebuild() {
 }
 
 void registerCcCardsTab() {
-  AppRouter::registerScreen(QStringLiteral("CcCardsTab"), [](const RouteArgs& a) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("CcCardsTab"), [](const RouteArgs& a) -> QWidget* {
     return new CcCardsTab(a.value(QStringLiteral("groupByInstitution")).toBool());
   });
 }

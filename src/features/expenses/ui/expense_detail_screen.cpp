@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
@@ -31,7 +31,7 @@ namespace {
 
 void pushScreen(QWidget* context, const QString& screen, const QVariantMap& values, std::function<void()> onClosed) {
   openFormAsPage(
-      context, [screen, values](bool) { return AppRouter::buildScreen(screen, values); },
+      context, [screen, values](bool) { return ScreenRegistry::buildScreen(screen, values); },
       [cb = std::move(onClosed)](const QVariant&) {
         if (cb) cb();
       });

@@ -7,8 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
-#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/embedded_screens.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "features/expenses/transactions_summary_provider.h"
 #include "features/expenses/ui/bank_transactions_tab.h"
@@ -192,10 +192,10 @@ void ExpensesScreen::rebuild() {
 }
 
 void registerExpensesScreen() {
-  AppRouter::registerScreen(QStringLiteral("ExpensesScreen"), [](const RouteArgs&) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("ExpensesScreen"), [](const RouteArgs&) -> QWidget* {
     return new ExpensesScreen;
   });
-  AppRouter::registerScreen(QStringLiteral("BankTransactionsTab"), [](const RouteArgs& a) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("BankTransactionsTab"), [](const RouteArgs& a) -> QWidget* {
     return new BankTransactionsTab(a.value(QStringLiteral("groupByInstitution")).toBool());
   });
   ShellServices& shell = shellServices();

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "features/expenses/ui/cc_batch_detail_screen.h"
 #include "core/database/app_database.h"
@@ -325,13 +325,13 @@ QWidget* missingPaymentPage() {
 }  // namespace
 
 void registerCardPaymentScreens() {
-  AppRouter::registerScreen(QStringLiteral("PaymentBatchScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("PaymentBatchScreen"), [](const RouteArgs& args) -> QWidget* {
     if (!AppSession::isUnlocked()) return missingPaymentPage();
     auto payment = creditCardsDao(AppSession::current()->database()).getPaymentById(args.value("paymentId").toString());
     if (!payment) return missingPaymentPage();
     return new PaymentBatchScreen(*payment);
   });
-  AppRouter::registerScreen(QStringLiteral("CcBatchDetailScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("CcBatchDetailScreen"), [](const RouteArgs& args) -> QWidget* {
     if (!AppSession::isUnlocked()) return missingPaymentPage();
     auto batch = creditCardsDao(AppSession::current()->database()).getPaymentBatchById(args.value("batchId").toString());
     if (!batch) return missingPaymentPage();

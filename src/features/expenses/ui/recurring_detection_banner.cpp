@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -24,7 +24,7 @@ void openNewSubscriptionForm(QWidget* context, const QString& name, std::optiona
                        {QStringLiteral("pendingBankAccountNames"), QStringList()},
                        {QStringLiteral("pendingCardNames"), QStringList()}};
     if (amount) values.insert(QStringLiteral("initialAmount"), *amount);
-    return AppRouter::buildScreen(QStringLiteral("AddEditSubscriptionScreen"), values);
+    return ScreenRegistry::buildScreen(QStringLiteral("AddEditSubscriptionScreen"), values);
   });
 }
 

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -454,7 +454,7 @@ void BackupScreen::finishRestore(const QString& logName, const std::optional<QSt
 }
 
 void registerBackupScreen(BackupScreenServices services) {
-  AppRouter::registerScreen(QStringLiteral("BackupScreen"), [services](const RouteArgs&) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("BackupScreen"), [services](const RouteArgs&) -> QWidget* {
     return new BackupScreen(services);
   });
 }

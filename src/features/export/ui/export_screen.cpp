@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -214,7 +214,7 @@ void ExportScreen::sendToFriend() {
 }
 
 void registerExportScreen(ExportScreenServices services) {
-  AppRouter::registerScreen(QStringLiteral("ExportScreen"), [services](const RouteArgs&) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("ExportScreen"), [services](const RouteArgs&) -> QWidget* {
     return new ExportScreen(services);
   });
 }

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
 #include "features/expenses/ui/components/tx_body.h"
@@ -364,7 +364,7 @@ QWidget* makeGoalDetailScreen(const QString& goalId, const std::optional<QString
 }
 
 void registerGoalDetailScreen() {
-  AppRouter::registerScreen(QStringLiteral("GoalDetailScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("GoalDetailScreen"), [](const RouteArgs& args) -> QWidget* {
     std::optional<QString> selected;
     const QString s = args.value(QStringLiteral("selectedId")).toString();
     if (!s.isEmpty()) selected = s;

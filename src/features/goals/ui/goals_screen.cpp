@@ -4,7 +4,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/accounts/ui/components/accounts_sidebar.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
 #include "features/goals/ui/components/goals_list_body.h"
@@ -66,17 +66,17 @@ GoalsInlineBody::GoalsInlineBody(QWidget* parent) : QWidget(parent) {
 }
 
 void registerGoalsListScreens() {
-  AppRouter::registerScreen(QStringLiteral("GoalsScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("GoalsScreen"), [](const RouteArgs& args) -> QWidget* {
     const QString title = args.value(QStringLiteral("title")).toString();
     return new GoalsScreen(title.isEmpty() ? QStringLiteral("Savings Analysis") : title);
   });
-  AppRouter::registerScreen(QStringLiteral("SavingsScreen"), [](const RouteArgs&) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("SavingsScreen"), [](const RouteArgs&) -> QWidget* {
     return new SavingsScreen;
   });
-  AppRouter::registerScreen(QStringLiteral("GoalsInlineBody"), [](const RouteArgs&) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("GoalsInlineBody"), [](const RouteArgs&) -> QWidget* {
     return new GoalsInlineBody;
   });
-  AppRouter::registerScreen(QStringLiteral("GoalsSidebarItems"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("GoalsSidebarItems"), [](const RouteArgs& args) -> QWidget* {
     std::optional<QString> selectedId;
     if (args.has(QStringLiteral("selectedId"))) selectedId = args.value(QStringLiteral("selectedId")).toString();
     auto* items = new GoalsSidebarItems(args.value(QStringLiteral("selected")).toBool(), selectedId, {});
@@ -89,7 +89,7 @@ void registerGoalsListScreens() {
     return items;
   });
   // Year in Review's "Financial Independence" section.
-  AppRouter::registerScreen(QStringLiteral("FireCalcCard"), [](const RouteArgs&) -> QWidget* { return new FireCalcCard; });
+  ScreenRegistry::registerScreen(QStringLiteral("FireCalcCard"), [](const RouteArgs&) -> QWidget* { return new FireCalcCard; });
 }
 
 }  // namespace cw

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -365,7 +365,7 @@ void LogSavingsEntryScreen::finishSaved(const QVariant& result, const QString& n
 }
 
 void registerGoalFormScreens() {
-  AppRouter::registerScreen(QStringLiteral("LogSavingsEntryScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("LogSavingsEntryScreen"),
                             [](const RouteArgs&) -> QWidget* { return new LogSavingsEntryScreen(std::nullopt, false); });
 }
 

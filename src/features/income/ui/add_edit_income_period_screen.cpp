@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -371,7 +371,7 @@ ModalOverlay* AddEditIncomePeriodScreen::pickDate() {
 }
 
 void registerIncomePeriodScreens() {
-  AppRouter::registerScreen(QStringLiteral("AddEditIncomePeriodScreen"), [](const RouteArgs&) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("AddEditIncomePeriodScreen"), [](const RouteArgs&) -> QWidget* {
     return new AddEditIncomePeriodScreen(std::nullopt, std::nullopt, false);
   });
 }

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -432,7 +432,7 @@ void openMoneyReceivedForm(QWidget* context, std::optional<QString> accountId, c
 }
 
 void registerMoneyReceivedScreens() {
-  AppRouter::registerScreen(QStringLiteral("AddEditMoneyReceivedScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("AddEditMoneyReceivedScreen"), [](const RouteArgs& args) -> QWidget* {
     const bool asDialog = args.value(QStringLiteral("asDialog")).toBool();
     std::optional<QString> accountId;
     if (args.has(QStringLiteral("accountId")) && !args.value(QStringLiteral("accountId")).toString().isEmpty())

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -127,12 +127,12 @@ QWidget* buildFromId(const RouteArgs& args, Read read, Build build) {
 }  // namespace
 
 void registerIncomeDetailScreens() {
-  AppRouter::registerScreen(QStringLiteral("IncomePeriodDetailScreen"), [](const RouteArgs& args) {
+  ScreenRegistry::registerScreen(QStringLiteral("IncomePeriodDetailScreen"), [](const RouteArgs& args) {
     return buildFromId<IncomePeriod>(
         args, [](AppDatabase& db, const QString& id) { return incomeDao(db).getIncomePeriodById(id); },
         [](IncomePeriod p) -> QWidget* { return new IncomePeriodDetailScreen(std::move(p)); });
   });
-  AppRouter::registerScreen(QStringLiteral("MoneyReceivedDetailScreen"), [](const RouteArgs& args) {
+  ScreenRegistry::registerScreen(QStringLiteral("MoneyReceivedDetailScreen"), [](const RouteArgs& args) {
     return buildFromId<MoneyReceivedData>(
         args, [](AppDatabase& db, const QString& id) { return incomeDao(db).getMoneyReceivedById(id); },
         [](MoneyReceivedData r) -> QWidget* { return new MoneyReceivedDetailScreen(std::move(r)); });

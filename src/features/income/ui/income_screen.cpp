@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/expenses/ui/components/month_bar.h"
 #include "features/income/income_detail_logic.h"
 #include "core/app_session.h"
@@ -246,7 +246,7 @@ QWidget* IncomeScreen::buildPanel() {
 }
 
 void registerIncomeScreen() {
-  AppRouter::registerScreen(QStringLiteral("IncomeScreen"), [](const RouteArgs&) -> QWidget* { return new IncomeScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("IncomeScreen"), [](const RouteArgs&) -> QWidget* { return new IncomeScreen; });
 }
 
 }  // namespace cw

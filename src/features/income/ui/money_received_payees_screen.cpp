@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -220,7 +220,7 @@ void MoneyReceivedPayeesScreen::renameTo(const QString& oldName, const QString& 
 }
 
 void registerMoneyReceivedPayeesScreen() {
-  AppRouter::registerScreen(QStringLiteral("MoneyReceivedPayeesScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("MoneyReceivedPayeesScreen"),
                             [](const RouteArgs&) -> QWidget* { return new MoneyReceivedPayeesScreen; });
 }
 

@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -207,7 +207,7 @@ void MoneyReceivedTypesScreen::deleteCustom(const QString& code) {
 }
 
 void registerMoneyReceivedTypesScreen() {
-  AppRouter::registerScreen(QStringLiteral("MoneyReceivedTypesScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("MoneyReceivedTypesScreen"),
                             [](const RouteArgs&) -> QWidget* { return new MoneyReceivedTypesScreen; });
 }
 

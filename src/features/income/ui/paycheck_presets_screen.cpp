@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/paycheck_presets_dao.h"
@@ -175,12 +175,12 @@ void PaycheckPresetsScreen::render() {
 }
 
 void registerPaycheckPresetScreens() {
-  AppRouter::registerScreen(QStringLiteral("PaycheckPresetsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("PaycheckPresetsScreen"),
                             [](const RouteArgs&) -> QWidget* { return new PaycheckPresetsScreen; });
-  AppRouter::registerScreen(QStringLiteral("LogPaycheckWithPresetScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("LogPaycheckWithPresetScreen"), [](const RouteArgs& args) -> QWidget* {
     return new LogPaycheckWithPresetScreen(args.value(QStringLiteral("id")).toString());
   });
-  AppRouter::registerScreen(QStringLiteral("AddEditPaycheckPresetScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("AddEditPaycheckPresetScreen"), [](const RouteArgs& args) -> QWidget* {
     std::optional<QString> id;
     const QVariant v = args.value(QStringLiteral("presetId"));
     if (v.isValid() && !v.isNull() && !v.toString().isEmpty()) id = v.toString();

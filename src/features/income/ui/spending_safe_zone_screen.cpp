@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -257,7 +257,7 @@ void SpendingSafeZoneScreen::render() {
 }
 
 void registerSpendingSafeZoneScreen() {
-  AppRouter::registerScreen(QStringLiteral("SpendingSafeZoneScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("SpendingSafeZoneScreen"),
                             [](const RouteArgs&) -> QWidget* { return new SpendingSafeZoneScreen; });
 }
 

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -161,9 +161,9 @@ InstitutionsScreen::InstitutionsScreen(QWidget* parent) : InstitutionListScreen(
 BrokersScreen::BrokersScreen(QWidget* parent) : InstitutionListScreen(QStringLiteral("broker"), parent) {}
 
 void registerInstitutionScreens() {
-  AppRouter::registerScreen(QStringLiteral("InstitutionsScreen"), [](const RouteArgs&) { return new InstitutionsScreen; });
-  AppRouter::registerScreen(QStringLiteral("BrokersScreen"), [](const RouteArgs&) { return new BrokersScreen; });
-  AppRouter::registerScreen(QStringLiteral("AddEditInstitutionScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("InstitutionsScreen"), [](const RouteArgs&) { return new InstitutionsScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("BrokersScreen"), [](const RouteArgs&) { return new BrokersScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("AddEditInstitutionScreen"), [](const RouteArgs& args) -> QWidget* {
     std::optional<QString> id;
     if (args.has(QStringLiteral("id")) && !args.value(QStringLiteral("id")).isNull())
       id = args.value(QStringLiteral("id")).toString();

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "features/investments/ui/add_edit_investment_account_screen.h"
@@ -24,13 +24,13 @@ std::optional<QString> optionalText(const RouteArgs& args, const QString& key) {
 
 void registerInvestmentScreens(InvestmentScreenServices services) {
   investmentScreenServices() = std::move(services);
-  AppRouter::registerScreen(QStringLiteral("InvestmentCheckinScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("InvestmentCheckinScreen"), [](const RouteArgs& args) -> QWidget* {
     const QString id = args.has(QStringLiteral("id")) ? args.value(QStringLiteral("id")).toString()
                                                       : args.value(QStringLiteral("accountId")).toString();
     return new InvestmentCheckinScreen(id, optionalText(args, QStringLiteral("existingSnapshotId")),
                                        args.value(QStringLiteral("asDialog")).toBool());
   });
-  AppRouter::registerScreen(QStringLiteral("LogInvestmentContributionScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("LogInvestmentContributionScreen"), [](const RouteArgs& args) -> QWidget* {
     InvestmentContributionArgs a;
     a.accountId = args.value(QStringLiteral("accountId")).toString();
     a.accountName = args.value(QStringLiteral("accountName")).toString();
@@ -38,7 +38,7 @@ void registerInvestmentScreens(InvestmentScreenServices services) {
     a.asDialog = args.value(QStringLiteral("asDialog")).toBool();
     return new LogInvestmentContributionScreen(std::move(a));
   });
-  AppRouter::registerScreen(QStringLiteral("LogInvestmentWithdrawalScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("LogInvestmentWithdrawalScreen"), [](const RouteArgs& args) -> QWidget* {
     InvestmentWithdrawalArgs a;
     a.accountId = args.value(QStringLiteral("accountId")).toString();
     a.accountName = args.value(QStringLiteral("accountName")).toString();
@@ -47,7 +47,7 @@ void registerInvestmentScreens(InvestmentScreenServices services) {
     a.asDialog = args.value(QStringLiteral("asDialog")).toBool();
     return new LogInvestmentWithdrawalScreen(std::move(a));
   });
-  AppRouter::registerScreen(QStringLiteral("AddEditInvestmentAccountScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("AddEditInvestmentAccountScreen"), [](const RouteArgs& args) -> QWidget* {
     InvestmentAccountFormArgs a;
     a.accountId = optionalText(args, QStringLiteral("accountId"));
     a.asDialog = args.value(QStringLiteral("asDialog")).toBool();
@@ -65,7 +65,7 @@ void openInvestmentCheckin(QWidget* context, const QString& accountId,
       [accountId, existingSnapshotId](bool asDialog) {
         QVariantMap values{{QStringLiteral("id"), accountId}, {QStringLiteral("asDialog"), asDialog}};
         if (existingSnapshotId) values.insert(QStringLiteral("existingSnapshotId"), *existingSnapshotId);
-        return AppRouter::buildScreen(QStringLiteral("InvestmentCheckinScreen"), values);
+        return ScreenRegistry::buildScreen(QStringLiteral("InvestmentCheckinScreen"), values);
       },
       [ctx, saved](const QVariant& result) {
         if (ctx && ctx->isVisible() && result.toBool()) showSnackbar(ctx, saved);

@@ -3,7 +3,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
 #include "core/clock.h"
@@ -183,9 +183,9 @@ void InvestmentsInlineBody::rebuild() {
 }
 
 void registerInvestmentsHubScreens() {
-  AppRouter::registerScreen(QStringLiteral("InvestmentsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("InvestmentsScreen"),
                             [](const RouteArgs&) -> QWidget* { return new InvestmentsScreen; });
-  AppRouter::registerScreen(QStringLiteral("InvestmentsInlineBody"),
+  ScreenRegistry::registerScreen(QStringLiteral("InvestmentsInlineBody"),
                             [](const RouteArgs&) -> QWidget* { return new InvestmentsInlineBody; });
 }
 

@@ -1,6 +1,6 @@
 #include "features/loans/ui/loans_screens.h"
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -19,7 +19,7 @@ LoanScreenServices& loanScreenServices() {
 
 void registerLoanScreens(LoanScreenServices services) {
   loanScreenServices() = std::move(services);
-  AppRouter::registerScreen(QStringLiteral("LogLoanPaymentScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("LogLoanPaymentScreen"), [](const RouteArgs& args) -> QWidget* {
     LogLoanPaymentArgs a;
     a.loanId = args.value(QStringLiteral("loanId")).toString();
     a.currentBalance = args.value(QStringLiteral("currentBalance")).toDouble();
@@ -32,20 +32,20 @@ void registerLoanScreens(LoanScreenServices services) {
     return new LogLoanPaymentScreen(std::move(a));
   });
   // The stored-mode editors, for openers outside this feature.
-  AppRouter::registerScreen(QStringLiteral("AddEditLoanScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("AddEditLoanScreen"), [](const RouteArgs& args) -> QWidget* {
     AddEditLoanOptions o;
     const QString id = args.value(QStringLiteral("loanId")).toString();
     if (!id.isEmpty()) o.loanId = id;
     o.asDialog = args.value(QStringLiteral("asDialog")).toBool();
     return new AddEditLoanScreen(std::move(o));
   });
-  AppRouter::registerScreen(QStringLiteral("AddEditLoanGivenScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("AddEditLoanGivenScreen"), [](const RouteArgs& args) -> QWidget* {
     const QString id = args.value(QStringLiteral("loanGivenId")).toString();
     return new AddEditLoanGivenScreen(id.isEmpty() ? std::nullopt : std::optional<QString>(id),
                                       args.value(QStringLiteral("asDialog")).toBool());
   });
   // The expense editor names the payment by id.
-  AppRouter::registerScreen(QStringLiteral("LoanLinkCard"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("LoanLinkCard"), [](const RouteArgs& args) -> QWidget* {
     if (!AppSession::isUnlocked()) return nullptr;
     std::optional<LoanPayment> payment;
     try {

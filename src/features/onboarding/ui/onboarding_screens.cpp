@@ -1,6 +1,6 @@
 #include "features/onboarding/ui/onboarding_screens.h"
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/onboarding/ui/mobile_handoff/mobile_handoff_screen.h"
 #include "features/onboarding/ui/step10_sync_folder/step10_sync_folder_screen.h"
 #include "features/onboarding/ui/step1_welcome/welcome_quiz.h"
@@ -21,33 +21,33 @@ namespace cw {
 
 void registerOnboardingScreens(OnboardingScreenServices services) {
   onboardingServices() = std::move(services);
-  AppRouter::registerScreen(QStringLiteral("Step1WelcomeScreen"), [](const RouteArgs&) { return new Step1WelcomeScreen; });
-  AppRouter::registerScreen(QStringLiteral("Step2RecoveryKeyScreen"), [](const RouteArgs&) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("Step1WelcomeScreen"), [](const RouteArgs&) { return new Step1WelcomeScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("Step2RecoveryKeyScreen"), [](const RouteArgs&) -> QWidget* {
     static SystemClipboard systemClipboard;
     Clipboard* clipboard = onboardingServices().clipboard;
     return new Step2RecoveryKeyScreen(clipboard ? *clipboard : systemClipboard);
   });
-  AppRouter::registerScreen(QStringLiteral("Step4FinancialSituationScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("Step4FinancialSituationScreen"),
                             [](const RouteArgs&) { return new Step4FinancialSituationScreen; });
-  AppRouter::registerScreen(QStringLiteral("Step6BankAccountScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("Step6BankAccountScreen"),
                             [](const RouteArgs&) { return new Step6BankAccountScreen; });
-  AppRouter::registerScreen(QStringLiteral("Step7CreditCardsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("Step7CreditCardsScreen"),
                             [](const RouteArgs&) { return new Step7CreditCardsScreen; });
-  AppRouter::registerScreen(QStringLiteral("Step8SubscriptionsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("Step8SubscriptionsScreen"),
                             [](const RouteArgs&) { return new Step8SubscriptionsScreen; });
-  AppRouter::registerScreen(QStringLiteral("Step9SavingGoalsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("Step9SavingGoalsScreen"),
                             [](const RouteArgs&) { return new Step9SavingGoalsScreen; });
-  AppRouter::registerScreen(QStringLiteral("StepLoansOnboardingScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("StepLoansOnboardingScreen"),
                             [](const RouteArgs&) { return new StepLoansOnboardingScreen; });
-  AppRouter::registerScreen(QStringLiteral("Step8InvestmentAccountsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("Step8InvestmentAccountsScreen"),
                             [](const RouteArgs&) { return new Step8InvestmentAccountsScreen; });
-  AppRouter::registerScreen(QStringLiteral("Step5IncomeTypeScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("Step5IncomeTypeScreen"),
                             [](const RouteArgs&) { return new Step5IncomeTypeScreen; });
-  AppRouter::registerScreen(QStringLiteral("StepCategoriesOnboardingScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("StepCategoriesOnboardingScreen"),
                             [](const RouteArgs&) { return new StepCategoriesOnboardingScreen; });
-  AppRouter::registerScreen(QStringLiteral("Step10SyncFolderScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("Step10SyncFolderScreen"),
                             [](const RouteArgs&) { return new Step10SyncFolderScreen; });
-  AppRouter::registerScreen(QStringLiteral("MobileHandoffScreen"), [](const RouteArgs&) { return new MobileHandoffScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("MobileHandoffScreen"), [](const RouteArgs&) { return new MobileHandoffScreen; });
   registerStep9AiSetupScreen();
 }
 

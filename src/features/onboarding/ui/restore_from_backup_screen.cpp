@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "features/export/backup_service.h"
@@ -78,7 +78,7 @@ void registerRestoreFromBackupScreen(RestoreScreenServices services) {
       if (auto* nav = AppNavigator::root(); nav && nav->depth() > 1) nav->removePage(&page);
     };
   }
-  AppRouter::registerScreen(QStringLiteral("RestoreFromBackupScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("RestoreFromBackupScreen"),
                             [services](const RouteArgs&) { return new RestoreFromBackupScreen(services); });
 }
 

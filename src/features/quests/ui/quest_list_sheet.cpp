@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/database/app_database.h"
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"

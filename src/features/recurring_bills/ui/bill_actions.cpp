@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QPointer>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -60,7 +60,7 @@ QWidget* hostWidgetOf(QWidget* context) { return dynamic_cast<QWidget*>(PageHost
 void viewPayingAccount(QWidget* host, const RecurringBillPayment& p) {
   if (!host || !p.paidFromAccountId) return;
   if (p.paidFromAccountType == std::optional<QString>(QString::fromLatin1(bills::kCreditCardPayer))) {
-    QWidget* page = AppRouter::buildScreen(QStringLiteral("CcChargesScreen"), {{QStringLiteral("id"), *p.paidFromAccountId}});
+    QWidget* page = ScreenRegistry::buildScreen(QStringLiteral("CcChargesScreen"), {{QStringLiteral("id"), *p.paidFromAccountId}});
     if (PageHost* h = PageHost::of(host)) h->pushPage(page);
     else delete page;
     return;

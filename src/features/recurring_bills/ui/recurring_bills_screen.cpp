@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -166,12 +166,12 @@ void RecurringBillsScreen::logTransfer(const RecurringBill& transfer) {
   if (transfer.toAccountId) values.insert(QStringLiteral("initialToAccountId"), *transfer.toAccountId);
   openFormAdaptive(this, [values](bool asDialog) mutable {
     values.insert(QStringLiteral("asDialog"), asDialog);
-    return AppRouter::buildScreen(QStringLiteral("LogTransferScreen"), values);
+    return ScreenRegistry::buildScreen(QStringLiteral("LogTransferScreen"), values);
   });
 }
 
 void registerRecurringBillsScreens() {
-  AppRouter::registerScreen(QStringLiteral("RecurringBillsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("RecurringBillsScreen"),
                             [](const RouteArgs&) -> QWidget* { return new RecurringBillsScreen; });
 }
 

@@ -11,7 +11,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/resources/ui/resource_links.h"
 #include "features/resources/ui/resources_widgets.h"
 #include "shared/widgets/page_host.h"
@@ -411,13 +411,13 @@ GovernmentToolsScreen::GovernmentToolsScreen(QWidget* parent) : QWidget(parent) 
 }
 
 void registerResourcesScreens() {
-  AppRouter::registerScreen(QStringLiteral("ResourcesHubScreen"), [](const RouteArgs&) { return new ResourcesHubScreen; });
-  AppRouter::registerScreen(QStringLiteral("FinancialEducationScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("ResourcesHubScreen"), [](const RouteArgs&) { return new ResourcesHubScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("FinancialEducationScreen"),
                             [](const RouteArgs&) { return new FinancialEducationScreen; });
-  AppRouter::registerScreen(QStringLiteral("CreditCardFinderScreen"), [](const RouteArgs&) { return new CreditCardFinderScreen; });
-  AppRouter::registerScreen(QStringLiteral("CreditMonitoringScreen"), [](const RouteArgs&) { return new CreditMonitoringScreen; });
-  AppRouter::registerScreen(QStringLiteral("JobResourcesScreen"), [](const RouteArgs&) { return new JobResourcesScreen; });
-  AppRouter::registerScreen(QStringLiteral("GovernmentToolsScreen"), [](const RouteArgs&) { return new GovernmentToolsScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("CreditCardFinderScreen"), [](const RouteArgs&) { return new CreditCardFinderScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("CreditMonitoringScreen"), [](const RouteArgs&) { return new CreditMonitoringScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("JobResourcesScreen"), [](const RouteArgs&) { return new JobResourcesScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("GovernmentToolsScreen"), [](const RouteArgs&) { return new GovernmentToolsScreen; });
 }
 
 }  // namespace cw

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "platform/biometric_support.h"
@@ -98,7 +98,7 @@ void registerPinEntryScreen(PinEntryServices services) {
       if (auto* nav = AppNavigator::root()) nav->pushNamed(QStringLiteral("/pin-reset"));
     };
   }
-  AppRouter::registerScreen(QStringLiteral("PinEntryScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("PinEntryScreen"),
                             [services](const RouteArgs&) { return new PinEntryScreen(services); });
 }
 

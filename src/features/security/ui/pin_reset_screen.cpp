@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/error_logger.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/security/ui/security_widgets.h"
@@ -38,7 +38,7 @@ PinResetServices pinResetServicesFor(OnboardingProvider& provider, std::function
 }
 
 void registerPinResetScreen(PinResetServices services) {
-  AppRouter::registerScreen(QStringLiteral("PinResetScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("PinResetScreen"),
                             [services](const RouteArgs&) { return new PinResetScreen(services); });
 }
 

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -83,7 +83,7 @@ PinSetupServices withRootNavigation(PinSetupServices s) {
 
 void registerPinSetupScreen(PinSetupServices services) {
   services = withRootNavigation(std::move(services));
-  AppRouter::registerScreen(QStringLiteral("Step3PinSetupScreen"), [services](const RouteArgs& args) {
+  ScreenRegistry::registerScreen(QStringLiteral("Step3PinSetupScreen"), [services](const RouteArgs& args) {
     return new Step3PinSetupScreen(services, args.value(QStringLiteral("isSettings")).toBool(),
                                    args.value(QStringLiteral("afterReset")).toBool());
   });

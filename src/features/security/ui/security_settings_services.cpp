@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/security/key_manager.h"
 #include "core/security/recovery_key.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -37,7 +37,7 @@ SecuritySettingsServices securitySettingsServicesFor(OnboardingProvider& provide
 
 void registerSecuritySettingsScreens(SecuritySettingsServices services) {
   const auto reg = [&services](const char* screen, auto make) {
-    AppRouter::registerScreen(QLatin1String(screen), [services, make](const RouteArgs&) { return make(services); });
+    ScreenRegistry::registerScreen(QLatin1String(screen), [services, make](const RouteArgs&) { return make(services); });
   };
   reg("ChangePinScreen", [](const SecuritySettingsServices& s) { return new ChangePinScreen(s); });
   reg("RemovePinScreen", [](const SecuritySettingsServices& s) { return new RemovePinScreen(s); });

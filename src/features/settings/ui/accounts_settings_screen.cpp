@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/savings_dao.h"
 #include "core/error_logger.h"
@@ -325,7 +325,7 @@ void AccountsSettingsScreen::add(const QString& kind) {
 }
 
 void registerAccountsSettingsScreen() {
-  AppRouter::registerScreen(QStringLiteral("AccountsSettingsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("AccountsSettingsScreen"),
                             [](const RouteArgs&) -> QWidget* { return new AccountsSettingsScreen; });
 }
 

@@ -9,7 +9,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
@@ -66,7 +66,7 @@ AiSettingsServices& aiSettingsServices() {
 
 void registerAiSettingsScreen(AiSettingsServices services) {
   aiSettingsServices() = services;
-  AppRouter::registerScreen(QStringLiteral("AiSettingsScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("AiSettingsScreen"), [](const RouteArgs& args) -> QWidget* {
     return new AiSettingsScreen(args.value(QStringLiteral("fromOnboarding")).toBool());
   });
 }
@@ -368,7 +368,7 @@ void AiSettingsScreen::showSuccess(const QString& text) {
 // ---- data-access level and the built-in service
 
 void AiSettingsScreen::openAccessLevel() {
-  QWidget* chooser = AppRouter::buildScreen(QStringLiteral("AiConsentLevelScreen"),
+  QWidget* chooser = ScreenRegistry::buildScreen(QStringLiteral("AiConsentLevelScreen"),
                                             {{QStringLiteral("fromOnboarding"), false},
                                              {QStringLiteral("embedded"), true}});
   chooser->setObjectName(QStringLiteral("aiConsentChooser"));

@@ -6,7 +6,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/error_logger.h"
 #include "features/dashboard/dashboard_tile_config.h"
@@ -188,7 +188,7 @@ void DashboardModeScreen::rebuild() {
 }
 
 void registerDashboardModeScreen() {
-  AppRouter::registerScreen(QStringLiteral("DashboardModeScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("DashboardModeScreen"),
                             [](const RouteArgs&) -> QWidget* { return new DashboardModeScreen; });
 }
 

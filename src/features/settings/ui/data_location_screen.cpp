@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -146,9 +146,9 @@ DataLocationServices::Migrate migrateOnWorker(const DbPaths& paths, SecureStorag
 
 void registerDataLocationScreens(DataLocationServices s) {
   dataLocationServices() = std::move(s);
-  AppRouter::registerScreen(QStringLiteral("DataLocationScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("DataLocationScreen"),
                             [](const RouteArgs&) -> QWidget* { return new DataLocationScreen; });
-  AppRouter::registerScreen(QStringLiteral("LocationDebugPanel"),
+  ScreenRegistry::registerScreen(QStringLiteral("LocationDebugPanel"),
                             [](const RouteArgs&) -> QWidget* { return new LocationDebugPanel; });
 }
 

@@ -10,7 +10,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/error_log_dao.h"
@@ -272,7 +272,7 @@ void ErrorLogScreen::emailSupport() {
 }
 
 void registerErrorLogScreen() {
-  AppRouter::registerScreen(QStringLiteral("ErrorLogScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("ErrorLogScreen"),
                             [](const RouteArgs&) -> QWidget* { return new ErrorLogScreen; });
 }
 

@@ -12,7 +12,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
@@ -253,7 +253,7 @@ void NotificationsScreen::submitThreshold(const QString& text) {
 }
 
 void registerNotificationsScreen() {
-  AppRouter::registerScreen(QStringLiteral("NotificationsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("NotificationsScreen"),
                             [](const RouteArgs&) -> QWidget* { return new NotificationsScreen; });
 }
 

@@ -7,7 +7,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/database/daos/quest_dao.h"
 #include "core/error_logger.h"
 #include "features/settings/ui/components/settings_icons.h"
@@ -181,7 +181,7 @@ void QuestsSettingsScreen::setQuestVisible(const QString& questId, bool visible)
 }
 
 void registerQuestsSettingsScreen() {
-  AppRouter::registerScreen(QStringLiteral("QuestsSettingsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("QuestsSettingsScreen"),
                             [](const RouteArgs&) -> QWidget* { return new QuestsSettingsScreen; });
 }
 

@@ -17,7 +17,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/diagnostics/report_errors.h"
 #include "core/diagnostics/report_rate_limiter.h"
 #include "features/settings/ui/components/settings_icons.h"
@@ -411,7 +411,7 @@ void ReportIssueScreen::finishSend(const std::optional<ReportResult>& sent, cons
 
 void registerReportIssueScreen(ReportIssueServices services) {
   reportIssueServices() = std::move(services);
-  AppRouter::registerScreen(QStringLiteral("ReportIssueScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("ReportIssueScreen"),
                             [](const RouteArgs&) -> QWidget* { return new ReportIssueScreen; });
 }
 

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
@@ -62,15 +62,15 @@ QWidget* budgetGroupsPage() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(makeScreenAppBar(page, QStringLiteral("Budget Groups"), true));
-  column->addWidget(AppRouter::buildScreen(QStringLiteral("BudgetPanel"), {}), 1);
+  column->addWidget(ScreenRegistry::buildScreen(QStringLiteral("BudgetPanel"), {}), 1);
   return page;
 }
 
 QWidget* checkForUpdatesRow() {
   // The update row lives with the update check; until it is there the row
   // says it is coming.
-  if (AppRouter::hasScreen(QStringLiteral("CheckForUpdatesRow"))) {
-    QWidget* row = AppRouter::buildScreen(QStringLiteral("CheckForUpdatesRow"), {});
+  if (ScreenRegistry::hasScreen(QStringLiteral("CheckForUpdatesRow"))) {
+    QWidget* row = ScreenRegistry::buildScreen(QStringLiteral("CheckForUpdatesRow"), {});
     markSettingsRow(row, QStringLiteral("Check for Updates"));
     return row;
   }

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/security/key_manager.h"
 #include "core/update/service_endpoints.h"
 #include "features/settings/ui/auto_lock_screen.h"
@@ -39,9 +39,9 @@ SettingsServices defaultSettingsServices() {
 
 void registerSettingsScreens(SettingsServices services) {
   settingsServices() = std::move(services);
-  AppRouter::registerScreen(QStringLiteral("SettingsScreen"), [](const RouteArgs&) -> QWidget* { return new SettingsScreen; });
-  AppRouter::registerScreen(QStringLiteral("AutoLockScreen"), [](const RouteArgs&) -> QWidget* { return new AutoLockScreen; });
-  AppRouter::registerScreen(QStringLiteral("ExportDataScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("SettingsScreen"), [](const RouteArgs&) -> QWidget* { return new SettingsScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("AutoLockScreen"), [](const RouteArgs&) -> QWidget* { return new AutoLockScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("ExportDataScreen"),
                             [](const RouteArgs&) -> QWidget* { return new ExportDataScreen; });
   ShellServices& shell = shellServices();
   // Tabs another feature fills keep their screen.

@@ -12,7 +12,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -109,7 +109,7 @@ SyncStatusServices& syncStatusServices() {
 
 void registerSyncStatusScreen(SyncStatusServices s) {
   syncStatusServices() = std::move(s);
-  AppRouter::registerScreen(QStringLiteral("SyncStatusScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("SyncStatusScreen"),
                             [](const RouteArgs&) -> QWidget* { return new SyncStatusScreen(false); });
 }
 

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/categories_dao.h"
@@ -458,11 +458,11 @@ void FindTransfersScreen::linkSelected() {
 }
 
 void registerToolScreens() {
-  AppRouter::registerScreen(QStringLiteral("RetirementCalculatorScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("RetirementCalculatorScreen"),
                             [](const RouteArgs&) -> QWidget* { return new RetirementCalculatorScreen; });
-  AppRouter::registerScreen(QStringLiteral("LearnedMappingsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("LearnedMappingsScreen"),
                             [](const RouteArgs&) -> QWidget* { return new LearnedMappingsScreen; });
-  AppRouter::registerScreen(QStringLiteral("FindTransfersScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("FindTransfersScreen"),
                             [](const RouteArgs&) -> QWidget* { return new FindTransfersScreen; });
 }
 

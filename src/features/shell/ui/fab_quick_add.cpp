@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/error_logger.h"
 #include "features/investments/ui/investment_forms.h"
@@ -85,7 +85,7 @@ void openInvestmentForm(QWidget* context, const char* screen) {
         [name, values](bool asDialog) {
           QVariantMap v = values;
           v.insert(QStringLiteral("asDialog"), asDialog);
-          return AppRouter::buildScreen(name, v);
+          return ScreenRegistry::buildScreen(name, v);
         },
         {}, {name, values});
   });
@@ -116,11 +116,11 @@ void openRoutedForm(QWidget* context, const QString& routeName, const QVariant& 
   openFormAdaptive(
       context,
       [routeName, arguments](bool asDialog) {
-        RouteArgs args = AppRouter::readArguments({routeName, arguments});
+        RouteArgs args = ScreenRegistry::readArguments({routeName, arguments});
         const QString key = QStringLiteral("asDialog");
-        if (!args.has(key)) return AppRouter::onGenerateRoute({routeName, arguments}).page;
+        if (!args.has(key)) return ScreenRegistry::onGenerateRoute({routeName, arguments}).page;
         args.values.insert(key, asDialog);
-        return AppRouter::buildScreen(args.screen, args.values);
+        return ScreenRegistry::buildScreen(args.screen, args.values);
       },
       {}, {routeName, arguments});
 }
@@ -209,7 +209,7 @@ void openLoanPaymentFromFab(QWidget* context) {
         openFormAdaptive(ctx, [values](bool asDialog) {
           QVariantMap v = values;
           v.insert(QStringLiteral("asDialog"), asDialog);
-          return AppRouter::buildScreen(QStringLiteral("LogLoanPaymentScreen"), v);
+          return ScreenRegistry::buildScreen(QStringLiteral("LogLoanPaymentScreen"), v);
         });
       });
 }

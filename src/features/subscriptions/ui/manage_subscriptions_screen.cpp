@@ -26,7 +26,7 @@
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 
 namespace cw {
 
@@ -377,7 +377,8 @@ void ManageSubscriptionsScreen::openAdd() {
   openFormAdaptive(
       this,
       [](bool asDialog) {
-        return AppRouter::buildScreen(QStringLiteral("AddEditSubscriptionScreen"), {{QStringLiteral("asDialog"), asDialog}});
+        return ScreenRegistry::buildScreen(QStringLiteral("AddEditSubscriptionScreen"),
+                                           {{QStringLiteral("asDialog"), asDialog}});
       },
       {}, RouteSettings{QStringLiteral("/subscriptions/add"), {}});
 }

@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -261,7 +261,7 @@ void SubscriptionDetailScreen::runMenu(const QString& value) {
   if (!row_ || !dao_) return;
   if (value == u"edit") {
     openFormAdaptive(this, [id = id_](bool asDialog) {
-      return AppRouter::buildScreen(QStringLiteral("AddEditSubscriptionScreen"),
+      return ScreenRegistry::buildScreen(QStringLiteral("AddEditSubscriptionScreen"),
                                     {{QStringLiteral("subscriptionId"), id}, {QStringLiteral("asDialog"), asDialog}});
     });
   } else if (value == u"toggle_active") {

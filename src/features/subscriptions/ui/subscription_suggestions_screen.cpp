@@ -7,7 +7,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/error_logger.h"
@@ -38,7 +38,7 @@ QWidget* centredSuggestionsBody(QWidget* w) {
 
 void openEmptyAddForm(QWidget* context) {
   openFormAdaptive(context, [](bool asDialog) {
-    return AppRouter::buildScreen(QStringLiteral("AddEditSubscriptionScreen"), {{QStringLiteral("asDialog"), asDialog}});
+    return ScreenRegistry::buildScreen(QStringLiteral("AddEditSubscriptionScreen"), {{QStringLiteral("asDialog"), asDialog}});
   });
 }
 

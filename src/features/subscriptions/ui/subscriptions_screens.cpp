@@ -1,4 +1,4 @@
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
 #include "features/subscriptions/ui/manage_subscriptions_screen.h"
 #include "features/subscriptions/ui/subscription_analytics_screen.h"
@@ -19,7 +19,7 @@ QString idOf(const RouteArgs& args) {
 void registerSubscriptionScreens() {
   // "subscriptionId" (or the route's "id") edits a stored subscription;
   // "initialName" / "initialAmount" fill a new one.
-  AppRouter::registerScreen(QStringLiteral("AddEditSubscriptionScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("AddEditSubscriptionScreen"), [](const RouteArgs& args) -> QWidget* {
     SubscriptionEditorInput input;
     if (const QString id = idOf(args); !id.isEmpty()) input.subscriptionId = id;
     if (args.has(QStringLiteral("initialName"))) input.initialName = args.value(QStringLiteral("initialName")).toString();
@@ -29,16 +29,16 @@ void registerSubscriptionScreens() {
     input.pendingCardNames = args.value(QStringLiteral("pendingCardNames")).toStringList();
     return new AddEditSubscriptionScreen(std::move(input), args.value(QStringLiteral("asDialog")).toBool());
   });
-  AppRouter::registerScreen(QStringLiteral("ManageSubscriptionsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("ManageSubscriptionsScreen"),
                             [](const RouteArgs&) -> QWidget* { return new ManageSubscriptionsScreen; });
-  AppRouter::registerScreen(QStringLiteral("SubscriptionDetailScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("SubscriptionDetailScreen"),
                             [](const RouteArgs& args) -> QWidget* { return new SubscriptionDetailScreen(idOf(args)); });
-  AppRouter::registerScreen(QStringLiteral("SubscriptionAnalyticsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("SubscriptionAnalyticsScreen"),
                             [](const RouteArgs&) -> QWidget* { return new SubscriptionAnalyticsScreen; });
-  AppRouter::registerScreen(QStringLiteral("SubscriptionAnalyticsDetailScreen"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("SubscriptionAnalyticsDetailScreen"), [](const RouteArgs& args) -> QWidget* {
     return new SubscriptionAnalyticsDetailScreen(idOf(args));
   });
-  AppRouter::registerScreen(QStringLiteral("SubscriptionSuggestionsScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("SubscriptionSuggestionsScreen"),
                             [](const RouteArgs&) -> QWidget* { return new SubscriptionSuggestionsScreen; });
 }
 

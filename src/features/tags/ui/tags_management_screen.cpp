@@ -8,11 +8,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
-#include "features/tags/ui/tag_dialogs.h"
+#include "shared/widgets/tag_dialogs.h"
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/error_snackbar.h"
@@ -148,7 +148,7 @@ ModalOverlay* TagsManagementScreen::deleteTag(const Tag& tag) {
 }
 
 void registerTagsManagementScreen() {
-  AppRouter::registerScreen(QStringLiteral("TagsManagementScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("TagsManagementScreen"),
                             [](const RouteArgs&) -> QWidget* { return new TagsManagementScreen; });
 }
 

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -172,7 +172,7 @@ TransferDetailScreen::TransferDetailScreen(TransferWithAccounts entry, QWidget* 
                                    openFormAsPage(
                                        this,
                                        [](bool) {
-                                         return AppRouter::buildScreen(
+                                         return ScreenRegistry::buildScreen(
                                              QStringLiteral("GoalsScreen"),
                                              {{QStringLiteral("title"), QStringLiteral("Savings Analysis")}});
                                        },

@@ -7,14 +7,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "features/accounts/ui/account_page/components/account_info_panel.h"
 #include "features/accounts/ui/account_page/components/account_page_actions.h"
 #include "features/accounts/ui/account_page/components/account_page_header.h"
 #include "features/accounts/ui/account_page/components/account_page_sections.h"
 #include "features/accounts/ui/account_page/components/card_activity_view.h"
-#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "shared/navigation/ui/embedded_screens.h"
 #include "features/accounts/ui/account_page/components/full_history_check_card.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
 #include "shared/widgets/discard_widget.h"
@@ -251,7 +251,7 @@ QWidget* AccountPage::buildWide() {
     return view;
   }
 
-  if (AppRouter::hasScreen(QString::fromLatin1(kEmbeddedLedgerScreen))) {
+  if (ScreenRegistry::hasScreen(QString::fromLatin1(kEmbeddedLedgerScreen))) {
     QVariantMap values{{QStringLiteral("bankAccountId"), args_.accountId},
                        {QStringLiteral("accountName"), title()},
                        {QStringLiteral("embeddedHeader"), QVariant::fromValue<QWidget*>(headerBlock)},
@@ -259,7 +259,7 @@ QWidget* AccountPage::buildWide() {
     if (args_.year) values.insert(QStringLiteral("initialYear"), *args_.year);
     if (args_.month) values.insert(QStringLiteral("initialMonth"), *args_.month);
     if (upcomingView) values.insert(QStringLiteral("embeddedBody"), QVariant::fromValue<QWidget*>(upcomingView));
-    auto* scope = new TxSidePanelScope(AppRouter::buildScreen(QString::fromLatin1(kEmbeddedLedgerScreen), values));
+    auto* scope = new TxSidePanelScope(ScreenRegistry::buildScreen(QString::fromLatin1(kEmbeddedLedgerScreen), values));
     if (info && !upcoming) scope->setPanel(info, close);
     return scope;
   }

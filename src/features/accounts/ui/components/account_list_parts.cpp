@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 #include "features/accounts/ui/components/account_list_icons.h"
@@ -234,7 +234,7 @@ void openBankIncome(QWidget* context, const QString& accountId) {
       return;
     }
     openFormAdaptive(ctx, [accountId](bool asDialog) {
-      return AppRouter::buildScreen(QStringLiteral("AddEditMoneyReceivedScreen"),
+      return ScreenRegistry::buildScreen(QStringLiteral("AddEditMoneyReceivedScreen"),
                                     {{QStringLiteral("accountId"), accountId}, {QStringLiteral("asDialog"), asDialog}});
     });
   });

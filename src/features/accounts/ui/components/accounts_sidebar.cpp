@@ -6,10 +6,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/database/daos/investment_figures.h"
 #include "features/accounts/accounts_hub_provider.h"
-#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "shared/navigation/ui/embedded_screens.h"
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "features/investments/ui/components/investment_style.h"
@@ -259,10 +259,10 @@ void AccountsSidebar::rebuildEntries() {
 
   // The goals block belongs to the goals feature; until it registers its
   // control, one section entry keeps the goals reachable.
-  if (AppRouter::hasScreen(QStringLiteral("GoalsSidebarItems"))) {
+  if (ScreenRegistry::hasScreen(QStringLiteral("GoalsSidebarItems"))) {
     QVariantMap values{{QStringLiteral("selected"), noPage && selected_ == AccountSection::savingsGoals}};
     if (selectedId_) values.insert(QStringLiteral("selectedId"), *selectedId_);
-    entries_->addWidget(AppRouter::buildScreen(QStringLiteral("GoalsSidebarItems"), values));
+    entries_->addWidget(ScreenRegistry::buildScreen(QStringLiteral("GoalsSidebarItems"), values));
   } else {
     section(QStringLiteral("Savings Analysis"), MaterialIcon::Savings, std::nullopt, AccountSection::savingsGoals);
   }

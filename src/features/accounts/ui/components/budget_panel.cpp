@@ -15,7 +15,7 @@
 #include "features/accounts/budget_logic.h"
 #include "features/accounts/ui/budget_progress_screen.h"
 #include "features/accounts/ui/components/budget_panel_dialog.h"
-#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "shared/navigation/ui/embedded_screens.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database_daos.h"
@@ -50,8 +50,8 @@ QLabel* noneText(const QString& text, const QString& name) {
 // the reconcile column's row, which opens the same charge detail.
 QWidget* cardTileChargeRow(const CcChargeRow& charge, const CreditCardWithStats& card) {
   const QString screen = QStringLiteral("ChargeRow");
-  if (AppRouter::hasScreen(screen))
-    return AppRouter::buildScreen(screen, {{QStringLiteral("charge"), QVariant::fromValue(charge)},
+  if (ScreenRegistry::hasScreen(screen))
+    return ScreenRegistry::buildScreen(screen, {{QStringLiteral("charge"), QVariant::fromValue(charge)},
                                            {QStringLiteral("card"), QVariant::fromValue(card)},
                                            {QStringLiteral("showCardName"), false}});
   return new ChargeColumnRow(charge, card);

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/accounts/accounts_hub_provider.h"
 #include "shared/utils/color_parser.h"
 #include "shared/widgets/chip_button.h"

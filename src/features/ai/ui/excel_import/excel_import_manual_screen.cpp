@@ -9,7 +9,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/ai/data/action_plan_prompt.h"
 #include "features/ai/data/converter_prompt.h"
 #include "features/ai/ui/excel_import/excel_import_services.h"

@@ -10,7 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/error_logger.h"
 #include "features/ai/data/action_plan_prompt.h"
 #include "features/ai/data/ai_errors.h"

@@ -6,7 +6,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/ai/data/ai_provider_service.h"
 #include "features/ai/ui/excel_import/excel_import_manual_screen.h"
 #include "features/ai/ui/excel_import/excel_import_screen.h"
@@ -95,8 +95,8 @@ void discardLater(QWidget* widget) {
 }  // namespace excel_import
 
 void registerExcelImportScreens() {
-  AppRouter::registerScreen(QStringLiteral("ExcelImportScreen"), [](const RouteArgs&) { return new ExcelImportScreen; });
-  AppRouter::registerScreen(QStringLiteral("ExcelImportManualScreen"),
+  ScreenRegistry::registerScreen(QStringLiteral("ExcelImportScreen"), [](const RouteArgs&) { return new ExcelImportScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("ExcelImportManualScreen"),
                             [](const RouteArgs&) { return new ExcelImportManualScreen; });
 }
 

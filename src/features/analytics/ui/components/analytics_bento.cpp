@@ -4,7 +4,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/analytics/analytics_provider.h"
 #include "features/analytics/ui/analytics_screen.h"
 #include "features/analytics/ui/components/category_tile.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr int kBentoGap = 12;
 
 void openNetWorthPage() {
-  if (AppNavigator* nav = AppNavigator::root()) nav->push(AppRouter::buildScreen(QStringLiteral("NetWorthScreen"), {}));
+  if (AppNavigator* nav = AppNavigator::root()) nav->push(ScreenRegistry::buildScreen(QStringLiteral("NetWorthScreen"), {}));
 }
 
 void openYearInReviewRoute() {

@@ -4,7 +4,7 @@
 
 #include "core/error_logger.h"
 #include "features/analytics/category_editing.h"
-#include "features/categories/ui/add_edit_category_screen.h"
+#include "shared/widgets/add_edit_category_screen.h"
 #include "shared/widgets/action_snackbar.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -41,7 +41,7 @@ TagSpendSection::FetchTotals sessionTotals() {
 TagSpendSection::OpenLedger pushLedger() {
   return [](const QVariantMap& values) {
     if (AppNavigator* nav = AppNavigator::root())
-      nav->push(AppRouter::buildScreen(QStringLiteral("AllTransactionsScreen"), values));
+      nav->push(ScreenRegistry::buildScreen(QStringLiteral("AllTransactionsScreen"), values));
   };
 }
 

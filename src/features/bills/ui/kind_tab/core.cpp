@@ -15,7 +15,7 @@
 #include "core/clock.h"
 #include "core/schedule/bills_overview_logic.h"
 #include "core/schedule/schedule_dates.h"
-#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "shared/navigation/ui/embedded_screens.h"
 #include "features/bills/bills_overview_provider.h"
 #include "features/bills/ui/kind_tab/components/detail_sheet.h"
 #include "features/bills/ui/kind_tab/components/kind_menu.h"

@@ -1,7 +1,7 @@
 #include "features/bills/ui/kind_tab/kind_action_forms.h"
 
 #include "core/notifications/notification_service.h"
-#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "shared/navigation/ui/embedded_screens.h"
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/bills/ui/add_edit_recurring_transfer_screen.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/clock.h"
-#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "shared/navigation/ui/embedded_screens.h"
 #include "features/credit_cards/per_card_logic.h"
 #include "features/credit_cards/ui/components/card_view_style.h"
 #include "features/credit_cards/ui/components/focused_screens.h"

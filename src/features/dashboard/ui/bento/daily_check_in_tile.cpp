@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/run_logging_errors.h"
 #include "features/checkup/ui/checkup_screen.h"
 #include "shared/widgets/bento_card.h"

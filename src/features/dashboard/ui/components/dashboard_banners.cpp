@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/dashboard/dashboard_alerts.h"
 #include "features/dashboard/ui/dashboard_icons.h"
 #include "features/dashboard/ui/tinted_label.h"

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -113,7 +113,7 @@ BudgetProgressWidget::BudgetProgressWidget(AppDatabase& db, QWidget* parent)
 }
 
 void BudgetProgressWidget::openAll() {
-  if (AppNavigator* nav = AppNavigator::root()) nav->push(AppRouter::buildScreen(QStringLiteral("BudgetProgressScreen"), {}));
+  if (AppNavigator* nav = AppNavigator::root()) nav->push(ScreenRegistry::buildScreen(QStringLiteral("BudgetProgressScreen"), {}));
 }
 
 void BudgetProgressWidget::rebuild() {

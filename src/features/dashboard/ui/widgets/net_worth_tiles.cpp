@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
@@ -82,7 +82,7 @@ NetWorthTrendWidget::NetWorthTrendWidget(AppDatabase& db, QWidget* parent)
   setObjectName(QStringLiteral("netWorthTrendWidget"));
   titleRow()->addWidget(new IconView(MaterialIcon::ChevronRight, 18, appColors().onSurfaceVariant));
   card()->setOnTap([] {
-    if (AppNavigator* nav = AppNavigator::root()) nav->push(AppRouter::buildScreen(QStringLiteral("NetWorthScreen"), {}));
+    if (AppNavigator* nav = AppNavigator::root()) nav->push(ScreenRegistry::buildScreen(QStringLiteral("NetWorthScreen"), {}));
   });
   rebuild();
   QTimer::singleShot(0, this, [this] { load(); });

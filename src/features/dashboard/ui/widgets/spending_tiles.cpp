@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "features/dashboard/ui/tinted_label.h"
@@ -81,7 +81,7 @@ SpendingShapeWidget::SpendingShapeWidget(AppDatabase& db, QWidget* parent)
 
 void SpendingShapeWidget::open() {
   // A new page above the current one, not the shell's Analytics tab.
-  if (AppNavigator* nav = AppNavigator::root()) nav->push(AppRouter::buildScreen(QStringLiteral("AnalyticsScreen"), {}));
+  if (AppNavigator* nav = AppNavigator::root()) nav->push(ScreenRegistry::buildScreen(QStringLiteral("AnalyticsScreen"), {}));
 }
 
 void SpendingShapeWidget::rebuild() {

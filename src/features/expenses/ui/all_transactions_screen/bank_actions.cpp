@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/accounts/ui/account_page/account_page.h"
-#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "shared/navigation/ui/embedded_screens.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 #include "features/accounts/ui/add_edit_bank_account_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
@@ -134,10 +134,10 @@ void AllTransactionsScreen::editAccount() {
 
 void registerAllTransactionsScreens() {
   qRegisterMetaType<TxRowSelectedFn>();
-  AppRouter::registerScreen(QStringLiteral("AllTransactionsScreen"), [](const RouteArgs& a) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("AllTransactionsScreen"), [](const RouteArgs& a) -> QWidget* {
     return new AllTransactionsScreen(AllTransactionsArgs::fromValues(a.values));
   });
-  AppRouter::registerScreen(QString::fromLatin1(kEmbeddedLedgerScreen), [](const RouteArgs& a) -> QWidget* {
+  ScreenRegistry::registerScreen(QString::fromLatin1(kEmbeddedLedgerScreen), [](const RouteArgs& a) -> QWidget* {
     return new AllTransactionsScreen(AllTransactionsArgs::fromValues(a.values));
   });
 }

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/accounts/ui/account_page/account_page.h"
 #include "features/accounts/ui/interest_fee_monitor_banner.h"
 #include "features/expenses/ui/all_transactions_screen.h"

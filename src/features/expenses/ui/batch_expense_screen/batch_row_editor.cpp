@@ -16,7 +16,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "features/bills/ui/bill_form_parts.h"
-#include "features/categories/ui/add_edit_category_screen.h"
+#include "shared/widgets/add_edit_category_screen.h"
 #include "features/expenses/expense_save_handler.h"
 #include "features/expenses/ui/batch_expense_screen.h"
 #include "features/expenses/ui/batch_expense_screen/batch_grid.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"

@@ -4,7 +4,7 @@
 #include <QStackedLayout>
 #include <algorithm>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
 #include "core/run_logging_errors.h"
@@ -156,7 +156,7 @@ bool openIncomeRowPage(QWidget* context, const QString& key) {
   } else {
     return false;
   }
-  QWidget* page = AppRouter::buildScreen(screen, {{QStringLiteral("id"), id}});
+  QWidget* page = ScreenRegistry::buildScreen(screen, {{QStringLiteral("id"), id}});
   openFormAsPage(context, [page](bool) { return page; });
   return true;
 }
@@ -164,7 +164,7 @@ bool openIncomeRowPage(QWidget* context, const QString& key) {
 void IncomeBody::openRow(const QString& key) { openIncomeRowPage(this, key); }
 
 void registerIncomeBody() {
-  AppRouter::registerScreen(QStringLiteral("IncomeBody"), [](const RouteArgs& a) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("IncomeBody"), [](const RouteArgs& a) -> QWidget* {
     IncomeBodyArgs args;
     args.fromMs = a.value(QStringLiteral("fromMs")).toLongLong();
     args.toMs = a.value(QStringLiteral("toMs")).toLongLong();

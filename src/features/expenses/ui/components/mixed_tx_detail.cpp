@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
@@ -109,7 +109,7 @@ void openMoneyReceivedForm(QWidget* context, const QString& receivedId) {
   // The money-received form belongs to the income screens (a placeholder
   // until they register it).
   openFormAdaptive(context, [receivedId](bool asDialog) {
-    return AppRouter::buildScreen(QStringLiteral("AddEditMoneyReceivedScreen"),
+    return ScreenRegistry::buildScreen(QStringLiteral("AddEditMoneyReceivedScreen"),
                                   {{QStringLiteral("id"), receivedId}, {QStringLiteral("asDialog"), asDialog}});
   });
 }
@@ -120,7 +120,7 @@ AccountPageBuilder allTransactionsPageBuilder() {
                        {QStringLiteral("initialYear"), year},
                        {QStringLiteral("initialMonth"), month}};
     if (accountName) values.insert(QStringLiteral("accountName"), *accountName);
-    return AppRouter::buildScreen(QStringLiteral("AllTransactionsScreen"), values);
+    return ScreenRegistry::buildScreen(QStringLiteral("AllTransactionsScreen"), values);
   };
 }
 
@@ -325,7 +325,7 @@ void TxDetailView::goCcBatch() {
   if (!ccPayment_ || !ccCard_) return;
   const QVariantMap values{{QStringLiteral("paymentId"), ccPayment_->id}};
   openWhileBusy(&openingCcPayment_, [this, values](std::function<void()> done) {
-    pushPage([values] { return AppRouter::buildScreen(QStringLiteral("PaymentBatchScreen"), values); }, done);
+    pushPage([values] { return ScreenRegistry::buildScreen(QStringLiteral("PaymentBatchScreen"), values); }, done);
   });
 }
 
@@ -333,7 +333,7 @@ void TxDetailView::goCcBatchDetail() {
   if (!batch_) return;
   const QVariantMap values{{QStringLiteral("batchId"), batch_->id}};
   openWhileBusy(&openingBatch_, [this, values](std::function<void()> done) {
-    pushPage([values] { return AppRouter::buildScreen(QStringLiteral("CcBatchDetailScreen"), values); }, done);
+    pushPage([values] { return ScreenRegistry::buildScreen(QStringLiteral("CcBatchDetailScreen"), values); }, done);
   });
 }
 
@@ -373,8 +373,8 @@ MixedTxDetail::MixedTxDetail(AccountTransaction transaction, std::function<void(
                                                                      : QStringLiteral("money_received");
   // The schedule links belong to the bills screens; until those register
   // them nothing shows here.
-  if (AppRouter::hasScreen(QStringLiteral("ScheduleSourceLinks")))
-    column->addWidget(AppRouter::buildScreen(
+  if (ScreenRegistry::hasScreen(QStringLiteral("ScheduleSourceLinks")))
+    column->addWidget(ScreenRegistry::buildScreen(
         QStringLiteral("ScheduleSourceLinks"),
         {{QStringLiteral("sourceKind"), scheduleKind}, {QStringLiteral("sourceId"), tx_.id}}));
   column->addSpacing(16);
@@ -513,13 +513,13 @@ void MixedTxDetail::goLoan() {
   const QVariantMap values{{QStringLiteral("id"), *tx_.loanId},
                            {QStringLiteral("kind"), QStringLiteral("owe")},
                            {QStringLiteral("selectedPaymentId"), tx_.id}};
-  pushPage([values] { return AppRouter::buildScreen(QStringLiteral("LoanPage"), values); });
+  pushPage([values] { return ScreenRegistry::buildScreen(QStringLiteral("LoanPage"), values); });
 }
 
 void MixedTxDetail::goInvestment() {
   const QVariantMap values{{QStringLiteral("id"), *tx_.investmentAccountId},
                            {QStringLiteral("selectedEntryId"), tx_.id}};
-  pushPage([values] { return AppRouter::buildScreen(QStringLiteral("InvestmentAccountPage"), values); });
+  pushPage([values] { return ScreenRegistry::buildScreen(QStringLiteral("InvestmentAccountPage"), values); });
 }
 
 void MixedTxDetail::goTransferAccount() {

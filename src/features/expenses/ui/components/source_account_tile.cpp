@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/page_host.h"
 #include "shared/widgets/widget_helpers.h"
@@ -15,7 +15,7 @@ namespace cw {
 
 void openAccountLedger(QWidget* context, const QString& accountId, const QString& accountName, qint64 dateMs) {
   const QDate day = QDateTime::fromMSecsSinceEpoch(dateMs).date();
-  QWidget* page = AppRouter::buildScreen(QStringLiteral("AllTransactionsScreen"),
+  QWidget* page = ScreenRegistry::buildScreen(QStringLiteral("AllTransactionsScreen"),
                                          {{QStringLiteral("bankAccountId"), accountId},
                                           {QStringLiteral("accountName"), accountName},
                                           {QStringLiteral("initialYear"), day.year()},

@@ -13,7 +13,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "features/expenses/ui/components/ledger_icons.h"
-#include "features/tags/ui/tag_picker_sheet.h"
+#include "shared/widgets/tag_picker_sheet.h"
 #include "shared/utils/color_parser.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/flow_layout.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/accounts/ui/components/account_list_header.h"
 #include "features/goals/ui/add_edit_goal_screen.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/screen_app_bar.h"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
 #include "features/expenses/ui/components/tx_body.h"
@@ -376,7 +376,7 @@ void InvestmentAccountPage::showEvent(QShowEvent* e) {
 }
 
 void registerInvestmentAccountPage() {
-  AppRouter::registerScreen(QStringLiteral("InvestmentAccountPage"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("InvestmentAccountPage"), [](const RouteArgs& args) -> QWidget* {
     if (!AppSession::isUnlocked()) return nullptr;
     std::optional<QString> selected;
     const QString s = args.value(QStringLiteral("selectedEntryId")).toString();

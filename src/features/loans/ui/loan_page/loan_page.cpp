@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
 #include "features/loans/ui/components/loan_interest_calculator.h"
@@ -373,7 +373,7 @@ void LoanPage::showEvent(QShowEvent* e) {
 }
 
 void registerLoanPageScreen() {
-  AppRouter::registerScreen(QStringLiteral("LoanPage"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("LoanPage"), [](const RouteArgs& args) -> QWidget* {
     if (!AppSession::isUnlocked()) return nullptr;
     const LoanPageKind kind = args.value(QStringLiteral("kind")).toString() == QLatin1String("given")
                                   ? LoanPageKind::given

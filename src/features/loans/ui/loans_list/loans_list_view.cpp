@@ -12,7 +12,7 @@
 #include <cmath>
 #include <map>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -94,7 +94,7 @@ void openLoanPage(QWidget* context, const QString& id, LoanPageKind kind,
   if (selectedPaymentId) values.insert(QStringLiteral("selectedPaymentId"), *selectedPaymentId);
   // The page belongs to the loan page screens (a placeholder until registered).
   openAccountsWorkspacePage(
-      context, false, [values] { return AppRouter::buildScreen(QStringLiteral("LoanPage"), values); },
+      context, false, [values] { return ScreenRegistry::buildScreen(QStringLiteral("LoanPage"), values); },
       AccountSection::loans);
 }
 
@@ -517,8 +517,8 @@ LoansScreen::LoansScreen(QWidget* parent) : QWidget(parent) {
 }
 
 void registerLoansListScreens() {
-  AppRouter::registerScreen(QStringLiteral("LoansScreen"), [](const RouteArgs&) -> QWidget* { return new LoansScreen; });
-  AppRouter::registerScreen(QStringLiteral("LoansInlineBody"),
+  ScreenRegistry::registerScreen(QStringLiteral("LoansScreen"), [](const RouteArgs&) -> QWidget* { return new LoansScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("LoansInlineBody"),
                             [](const RouteArgs&) -> QWidget* { return new LoansInlineBody; });
 }
 

@@ -1,6 +1,6 @@
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/errors.h"
 #include "shared/widgets/error_snackbar.h"

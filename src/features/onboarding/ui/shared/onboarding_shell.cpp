@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/error_logger.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "shared/widgets/app_lock_badge.h"

@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/clock.h"
 #include "features/onboarding/step5_income_type/income_type_view_model.h"
 #include "features/onboarding/ui/shared/data_entry_step.h"
@@ -215,7 +215,7 @@ void Step5IncomeTypeScreen::continuePressed() {
 
 void Step5IncomeTypeScreen::openAdvancedSetup() {
   openFormAdaptive(this, [](bool asDialog) {
-    return AppRouter::buildScreen(QStringLiteral("AddEditPaycheckPresetScreen"),
+    return ScreenRegistry::buildScreen(QStringLiteral("AddEditPaycheckPresetScreen"),
                                   {{QStringLiteral("asDialog"), asDialog}});
   });
 }

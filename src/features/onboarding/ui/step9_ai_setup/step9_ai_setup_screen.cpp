@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
@@ -110,7 +110,7 @@ void Step9AiSetupScreen::checkIfShouldSkip() {
 }
 
 void Step9AiSetupScreen::openConsent() {
-  QWidget* consent = AppRouter::buildScreen(QStringLiteral("AiConsentLevelScreen"),
+  QWidget* consent = ScreenRegistry::buildScreen(QStringLiteral("AiConsentLevelScreen"),
                                             {{QStringLiteral("fromOnboarding"), true},
                                              {QStringLiteral("skipRoute"), kSyncFolderRoute},
                                              {QStringLiteral("nextRoute"), QStringLiteral("/onboarding/ai-setup")}});
@@ -571,7 +571,7 @@ void Step9AiSetupScreen::continueStep(bool skip) {
 }
 
 void registerStep9AiSetupScreen() {
-  AppRouter::registerScreen(QStringLiteral("Step9AiSetupScreen"), [](const RouteArgs&) { return new Step9AiSetupScreen; });
+  ScreenRegistry::registerScreen(QStringLiteral("Step9AiSetupScreen"), [](const RouteArgs&) { return new Step9AiSetupScreen; });
 }
 
 }  // namespace cw

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/error_logger.h"
 #include "core/update/update_downloader.h"
 #include "core/update/update_notifier.h"
@@ -50,7 +50,7 @@ UpdateRowServices& updateRowServices() {
 
 void registerCheckForUpdatesRow(UpdateRowServices services) {
   updateRowServices() = std::move(services);
-  AppRouter::registerScreen(QStringLiteral("CheckForUpdatesRow"),
+  ScreenRegistry::registerScreen(QStringLiteral("CheckForUpdatesRow"),
                             [](const RouteArgs&) -> QWidget* { return new CheckForUpdatesRow; });
 }
 

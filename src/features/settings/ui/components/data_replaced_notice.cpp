@@ -1,6 +1,6 @@
 #include "features/settings/ui/components/data_replaced_notice.h"
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/widget_helpers.h"

@@ -10,8 +10,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/update/service_endpoints.h"
-#include "app/app_router.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/errors.h"
@@ -202,7 +202,7 @@ void openSettingsAdaptive(QWidget* context, const SettingsScreenBuilder& builder
 }
 
 SettingsScreenBuilder registeredScreen(const QString& screenClass, QVariantMap values) {
-  return [screenClass, values] { return AppRouter::buildScreen(screenClass, values); };
+  return [screenClass, values] { return ScreenRegistry::buildScreen(screenClass, values); };
 }
 
 void pushSettingsPage(QWidget* context, QWidget* page) {
@@ -569,7 +569,7 @@ QWidget* makeSeedDataRow() {
   auto* tile = new SettingsTile(MaterialIcon::Science, QStringLiteral("Test Data Generator"),
                                 QStringLiteral("3.5 months of demo accounts, cards, and transactions"), true);
   QObject::connect(tile, &SettingsTile::clicked, tile, [tile] {
-    pushSettingsPage(tile, AppRouter::buildScreen(QStringLiteral("SeedDataScreen"), {}));
+    pushSettingsPage(tile, ScreenRegistry::buildScreen(QStringLiteral("SeedDataScreen"), {}));
   });
   return tile;
 }

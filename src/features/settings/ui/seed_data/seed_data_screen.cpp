@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
@@ -77,7 +77,7 @@ SeedDataScreenServices sessionSeedDataServices(PinKeyQuestion hasWrappedMasterKe
 }
 
 void registerSeedDataScreen(PinKeyQuestion hasWrappedMasterKey) {
-  AppRouter::registerScreen(QStringLiteral("SeedDataScreen"), [ask = std::move(hasWrappedMasterKey)](const RouteArgs&) {
+  ScreenRegistry::registerScreen(QStringLiteral("SeedDataScreen"), [ask = std::move(hasWrappedMasterKey)](const RouteArgs&) {
     return new SeedDataScreen(sessionSeedDataServices(ask));
   });
 }

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/clock.h"
 #include "features/accounts/account_page_logic.h"
 #include "features/accounts/ui/account_page/components/full_history_check_card.h"
@@ -65,7 +65,7 @@ void openAccountEdit(QWidget* context, const AccountPageProvider& provider) {
   if (!provider.cardStats()) return;
   const CreditCardWithStats card = *provider.cardStats();
   openFormAdaptive(context, [card](bool asDialog) -> QWidget* {
-    return AppRouter::buildScreen(QStringLiteral("AddEditCreditCardScreen"),
+    return ScreenRegistry::buildScreen(QStringLiteral("AddEditCreditCardScreen"),
                                   {{QStringLiteral("card"), QVariant::fromValue(card)},
                                    {QStringLiteral("cardId"), card.id},
                                    {QStringLiteral("asDialog"), asDialog}});
@@ -76,7 +76,7 @@ void openManageRewardRates(QWidget* context, const CreditCardWithStats& card) {
   const QString id = card.id;
   const QString name = card.name;
   openFormAdaptive(context, [id, name](bool asDialog) -> QWidget* {
-    return AppRouter::buildScreen(
+    return ScreenRegistry::buildScreen(
         QStringLiteral("ManageRewardRatesScreen"),
         {{QStringLiteral("cardId"), id}, {QStringLiteral("cardName"), name}, {QStringLiteral("asDialog"), asDialog}});
   });

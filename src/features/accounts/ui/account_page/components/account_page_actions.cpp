@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
-#include "app/app_router.h"
-#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/embedded_screens.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/batch_expense_launcher.h"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "features/accounts/card_activity_logic.h"
-#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "shared/navigation/ui/embedded_screens.h"
 #include "features/expenses/ui/expense_detail_screen.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "shared/utils/provider_support.h"
 #include "features/bills/bills_overview_provider.h"
 #include "features/bills/ui/kind_tab/kind_actions.h"
@@ -237,7 +237,7 @@ void AccountUpcomingSection::rebuild() {
 }
 
 void registerAccountUpcomingSection() {
-  AppRouter::registerScreen(QStringLiteral("AccountUpcomingSection"), [](const RouteArgs& args) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("AccountUpcomingSection"), [](const RouteArgs& args) -> QWidget* {
     return new AccountUpcomingSection(args.value(QStringLiteral("accountId")).toString());
   });
 }

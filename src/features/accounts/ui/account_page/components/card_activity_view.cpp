@@ -9,10 +9,10 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/clock.h"
 #include "features/accounts/ui/account_page/components/card_ledger_parts.h"
-#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "shared/navigation/ui/embedded_screens.h"
 #include "features/expenses/ui/components/month_bar.h"
 #include "features/expenses/ui/components/tx_body.h"
 #include "shared/widgets/confirm_dialog.h"

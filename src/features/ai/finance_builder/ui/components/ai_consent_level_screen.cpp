@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
@@ -294,7 +294,7 @@ void AiConsentLevelScreen::confirm() {
 }
 
 void registerAiConsentLevelScreen() {
-  AppRouter::registerScreen(QStringLiteral("AiConsentLevelScreen"), [](const RouteArgs& a) -> QWidget* {
+  ScreenRegistry::registerScreen(QStringLiteral("AiConsentLevelScreen"), [](const RouteArgs& a) -> QWidget* {
     const auto text = [&a](const char* key) -> std::optional<QString> {
       const QVariant v = a.value(QLatin1String(key));
       if (!v.isValid() || v.isNull() || v.toString().isEmpty()) return std::nullopt;

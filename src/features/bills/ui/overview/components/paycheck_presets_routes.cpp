@@ -1,6 +1,6 @@
 #include <QPointer>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/bills/ui/overview/components/paycheck_presets_section.h"
 #include "features/income/ui/open_add_paycheck.h"
 #include "features/shell/ui/fab_quick_add.h"
@@ -17,7 +17,7 @@ PaycheckPresetsSection::Actions routedPresetActions(QWidget* context) {
   a.edit = [ctx](const PaycheckPreset& p) {
     if (!ctx) return;
     openFormAdaptive(ctx, [id = p.id](bool asDialog) {
-      return AppRouter::buildScreen(QStringLiteral("AddEditPaycheckPresetScreen"),
+      return ScreenRegistry::buildScreen(QStringLiteral("AddEditPaycheckPresetScreen"),
                                     {{QStringLiteral("presetId"), id}, {QStringLiteral("asDialog"), asDialog}});
     });
   };

@@ -9,7 +9,7 @@
 #include <utility>
 #include <QVBoxLayout>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "features/onboarding/step7_credit_cards/credit_cards_handler.h"
@@ -161,7 +161,7 @@ void CardSheet::setupRewards() {
         this,
         [screen, id, name](bool asDialog) -> QWidget* {
           if (screen) return screen(id, name);
-          return AppRouter::buildScreen(QStringLiteral("ManageRewardRatesScreen"),
+          return ScreenRegistry::buildScreen(QStringLiteral("ManageRewardRatesScreen"),
                                         {{QStringLiteral("cardId"), id},
                                          {QStringLiteral("cardName"), name},
                                          {QStringLiteral("asDialog"), asDialog}});

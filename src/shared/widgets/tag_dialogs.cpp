@@ -1,4 +1,4 @@
-#include "features/tags/ui/tag_dialogs.h"
+#include "shared/widgets/tag_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

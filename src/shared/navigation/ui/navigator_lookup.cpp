@@ -1,8 +1,8 @@
-#include "app/navigator_lookup.h"
+#include "shared/navigation/ui/navigator_lookup.h"
 
 #include <QWidget>
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 
 namespace cw {
 

@@ -1,4 +1,4 @@
-#include "features/categories/ui/add_edit_category_screen.h"
+#include "shared/widgets/add_edit_category_screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "features/ai/data/pdf_page_renderer.h"
+#include "shared/utils/pdf_page_renderer.h"
 
 namespace cw {
 

@@ -1,4 +1,4 @@
-#include "features/tags/ui/tag_picker_sheet.h"
+#include "shared/widgets/tag_picker_sheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +13,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
-#include "features/tags/ui/tag_dialogs.h"
+#include "shared/widgets/tag_dialogs.h"
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"

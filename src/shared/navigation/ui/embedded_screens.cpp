@@ -1,15 +1,15 @@
-#include "features/accounts/ui/account_page/components/embedded_screens.h"
+#include "shared/navigation/ui/embedded_screens.h"
 
-#include "app/app_router.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "shared/widgets/form_dialog_helper.h"
 
 namespace cw {
 
 QWidget* embeddedScreen(const QString& screen, const QVariantMap& values) {
-  if (AppRouter::hasScreen(screen)) return AppRouter::buildScreen(screen, values);
+  if (ScreenRegistry::hasScreen(screen)) return ScreenRegistry::buildScreen(screen, values);
   QString route;
-  for (const QString& name : AppRouter::routeNames())
-    if (AppRouter::screenFor(name) == screen) {
+  for (const QString& name : ScreenRegistry::routeNames())
+    if (ScreenRegistry::screenFor(name) == screen) {
       route = name;
       break;
     }
@@ -19,7 +19,7 @@ QWidget* embeddedScreen(const QString& screen, const QVariantMap& values) {
 void openScreenAsPage(QWidget* context, const QString& screen, const QVariantMap& values,
                       std::function<void()> onClosed) {
   openFormAsPage(
-      context, [screen, values](bool) { return AppRouter::buildScreen(screen, values); },
+      context, [screen, values](bool) { return ScreenRegistry::buildScreen(screen, values); },
       [cb = std::move(onClosed)](const QVariant&) {
         if (cb) cb();
       });
@@ -29,7 +29,7 @@ void openScreenAdaptive(QWidget* context, const QString& screen, const QVariantM
   openFormAdaptive(context, [screen, values](bool asDialog) {
     QVariantMap v = values;
     v.insert(QStringLiteral("asDialog"), asDialog);
-    return AppRouter::buildScreen(screen, v);
+    return ScreenRegistry::buildScreen(screen, v);
   });
 }
 

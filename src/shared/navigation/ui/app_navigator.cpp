@@ -1,0 +1,115 @@
+#include "shared/navigation/ui/app_navigator.h"
+
+#include "shared/utils/route_observers.h"
+#include "shared/widgets/modal_overlay.h"
+
+namespace cw {
+
+namespace {
+AppNavigator* g_root = nullptr;
+}  // namespace
+
+AppNavigator::AppNavigator(QWidget* parent) : QStackedWidget(parent) {
+  if (!g_root) g_root = this;
+}
+
+AppNavigator::~AppNavigator() {
+  if (g_root == this) g_root = nullptr;
+}
+
+AppNavigator* AppNavigator::root() { return g_root; }
+
+QWidget* AppNavigator::topPage() const { return entries_.empty() ? nullptr : entries_.back().page.data(); }
+
+void AppNavigator::pushRoute(const PageRoute& route) {
+  entries_.push_back({route.page, route.settings});
+  addWidget(route.page);
+  setCurrentWidget(route.page);
+  Q_EMIT routesChanged();
+}
+
+void AppNavigator::push(QWidget* page, RouteSettings settings) {
+  const QString name = settings.name;
+  pushRoute({page, std::move(settings)});
+  notifyRoutePushed(name);
+}
+
+namespace {
+
+// Every named route keeps its name on the stack (observers and popUntil read
+// it); arguments stay only where the table keeps them.
+PageRoute namedRoute(const QString& name, const QVariant& arguments) {
+  PageRoute route = ScreenRegistry::onGenerateRoute({name, arguments});
+  if (route.settings.name.isEmpty()) route.settings.name = name;
+  return route;
+}
+
+}  // namespace
+
+void AppNavigator::pushNamed(const QString& name, const QVariant& arguments) {
+  const PageRoute route = namedRoute(name, arguments);
+  pushRoute(route);
+  notifyRoutePushed(route.settings.name);
+}
+
+void AppNavigator::replaceNamed(const QString& name, const QVariant& arguments) {
+  const PageRoute route = namedRoute(name, arguments);
+  if (!entries_.empty()) dropEntry(entries_.size() - 1);
+  pushRoute(route);
+}
+
+void AppNavigator::pushNamedAndRemoveAll(const QString& name, const QVariant& arguments) {
+  const PageRoute route = namedRoute(name, arguments);
+  closeOverlays();
+  while (!entries_.empty()) dropEntry(entries_.size() - 1);
+  pushRoute(route);
+  notifyRoutePushed(route.settings.name);
+}
+
+void AppNavigator::pop() {
+  if (entries_.size() <= 1) return;
+  const QString name = entries_.back().settings.name;
+  dropEntry(entries_.size() - 1);
+  setCurrentWidget(topPage());
+  Q_EMIT routesChanged();
+  notifyRoutePopped(name);
+}
+
+void AppNavigator::popUntil(const std::function<bool(const Entry&)>& keep) {
+  closeOverlays();
+  QStringList popped;
+  while (entries_.size() > 1 && !keep(entries_.back())) {
+    popped.append(entries_.back().settings.name);
+    dropEntry(entries_.size() - 1);
+  }
+  if (topPage()) setCurrentWidget(topPage());
+  Q_EMIT routesChanged();
+  for (const QString& name : popped) notifyRoutePopped(name);
+}
+
+void AppNavigator::removePage(QWidget* page) {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].page == page) {
+      dropEntry(i);
+      if (topPage()) setCurrentWidget(topPage());
+      Q_EMIT routesChanged();
+      return;
+    }
+  }
+}
+
+void AppNavigator::dropEntry(size_t index) {
+  QPointer<QWidget> page = entries_[index].page;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (page) {
+    removeWidget(page);
+    page->hide();
+    page->deleteLater();
+  }
+}
+
+void AppNavigator::closeOverlays() {
+  for (ModalOverlay* overlay : ModalOverlay::openOverlays(window())) overlay->finish();
+}
+
+}  // namespace cw

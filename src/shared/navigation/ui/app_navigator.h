@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+#include "shared/navigation/ui/screen_registry.h"
+#include "shared/widgets/page_host.h"
+
+namespace cw {
+
+// The root navigator: a stack of pages, the last one shown. It is the
+// PageHost forms open pages on.
+class AppNavigator : public QStackedWidget, public PageHost {
+  Q_OBJECT
+ public:
+  struct Entry {
+    QPointer<QWidget> page;
+    RouteSettings settings;
+  };
+
+  explicit AppNavigator(QWidget* parent = nullptr);
+  ~AppNavigator() override;
+
+  // The root navigator of the app, or null before it exists.
+  static AppNavigator* root();
+
+  void pushNamed(const QString& name, const QVariant& arguments = {});
+  void replaceNamed(const QString& name, const QVariant& arguments = {});
+  // Pushes the route and removes every other one (open dialogs and sheets too).
+  void pushNamedAndRemoveAll(const QString& name, const QVariant& arguments = {});
+  void push(QWidget* page, RouteSettings settings = {});
+  void pop();
+  // Pops until `keep` holds for the top route or only the first is left.
+  void popUntil(const std::function<bool(const Entry&)>& keep);
+
+  int depth() const { return static_cast<int>(entries_.size()); }
+  QWidget* topPage() const;
+  const std::vector<Entry>& entries() const { return entries_; }
+
+  void pushPage(QWidget* page) override { push(page); }
+  void removePage(QWidget* page) override;
+
+ Q_SIGNALS:
+  void routesChanged();
+
+ private:
+  void pushRoute(const PageRoute& route);
+  void closeOverlays();
+  void dropEntry(size_t index);
+  std::vector<Entry> entries_;
+};
+
+}  // namespace cw
