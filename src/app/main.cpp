@@ -21,6 +21,7 @@
 #include "platform/gui/clipboard.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
+#include "platform/gui/portal_view.h"
 #include "platform/gui/selecting_launcher.h"
 #include "platform/known_folders.h"
 #include "platform/qsettings_preferences.h"
@@ -28,6 +29,7 @@
 #include "platform/web_view_platform.h"
 #include "shared/utils/app_version.h"
 #include "shared/utils/private_temp_files.h"
+#include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/camera_capture.h"
 #include "shared/widgets/theme.h"
 #include <QNetworkAccessManager>
