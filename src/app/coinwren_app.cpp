@@ -75,7 +75,7 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
   });
 
   AppRouter::install();
-  AppRouter::registerScreen(QStringLiteral("AppShell"), [](const RouteArgs&) { return new AppShell; });
+  registerAppShell();
   BootstrapServices boot = services_.bootstrap;
   boot.replaceWith = [this](const QString& route) { navigator_->replaceNamed(route); };
   navigator_->push(new BootstrapScreen(boot));
@@ -249,6 +249,10 @@ void CoinwrenApp::closeEvent(QCloseEvent* event) {
   if (closing_) return;
   closing_ = true;
   moveTo(AppLifecycle::detached);
+}
+
+void registerAppShell() {
+  AppRouter::registerScreen(QStringLiteral("AppShell"), [](const RouteArgs&) { return new AppShell; });
 }
 
 }  // namespace cw

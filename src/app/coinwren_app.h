@@ -89,4 +89,7 @@ class CoinwrenApp : public QWidget {
   bool closeFinished_ = false;
 };
 
+// "/dashboard": the main shell.
+void registerAppShell();
+
 }  // namespace cw

@@ -3,6 +3,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/error_log_dao.h"
+#include "core/diagnostics/log_buffer.h"
 #include "core/errors.h"
 #include "shared/utils/app_version.h"
 
@@ -21,6 +22,12 @@ void AppErrorLogger::log(const QString& context, const std::exception& error, co
 
 void AppErrorLogger::log(const QString& context, const QString& errorKind, const QString& message,
                          const QString& stackTrace) {
+  // The issue report's log tail, redacted, whether or not a session is open.
+  try {
+    LogBuffer::instance().log(QStringLiteral("ERROR"), context, errorKind + QStringLiteral(": ") + message);
+  } catch (...) {
+    // The logger must never make things worse.
+  }
   AppSession* session = AppSession::current();
   if (!session) return;  // errors are recorded only while unlocked
   try {

@@ -1,6 +1,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include "shared/utils/income_prediction_cache.h"
 #include "features/income/ui/components/income_list_rows.h"
 #include "shared/widgets/widget_helpers.h"
 #include "features/expenses/ui/components/month_bar.h"
@@ -132,8 +133,12 @@ TEST_F(IncomeScreenTest, TotalCountsEverythingAndFollowsTheDatabase) {
 
 TEST_F(IncomeScreenTest, PredictionCardNeedsTwoPaychecksAndAConfidentResult) {
   addPaycheck("p1", "salary", now() - 14 * 86400000LL);
+  IncomePredictionCache::instance().set(QStringLiteral("stale"), IncomePredictionResult{});
   IncomeScreen* s = openScreen(1000);
   EXPECT_EQ(s->findChild<income::PredictionCard*>(), nullptr);
+  ASSERT_TRUE(waitFor([&] { return s->predictionComputed(); }));
+  EXPECT_FALSE(IncomePredictionCache::instance().incomeType()) << "one paycheck stores none";
+  EXPECT_FALSE(IncomePredictionCache::instance().result());
   addPaycheck("p2", "salary", now() - 28 * 86400000LL);
   addPaycheck("p3", "salary", now());
   s = openScreen(1000);
@@ -141,6 +146,10 @@ TEST_F(IncomeScreenTest, PredictionCardNeedsTwoPaychecksAndAConfidentResult) {
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->findChild<QLabel*>("predictionCaption")->text(), "Next paycheck");
   EXPECT_EQ(card->findChild<QLabel*>("predictionConfidence")->text(), "80%");
+  // The screen keeps its latest prediction for the rest of the process.
+  EXPECT_EQ(IncomePredictionCache::instance().incomeType(), std::optional<QString>("salary"));
+  ASSERT_TRUE(IncomePredictionCache::instance().result());
+  EXPECT_NEAR(IncomePredictionCache::instance().result()->confidence, 0.8, 0.005);
 }
 
 TEST_F(IncomeScreenTest, SelectionIsWideOnlyAndSurvivesMonthsAndLayouts) {

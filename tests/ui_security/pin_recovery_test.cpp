@@ -9,6 +9,7 @@
 #include <QTest>
 #include <memory>
 
+#include "core/update/service_endpoints.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
@@ -217,8 +218,20 @@ TEST_F(Recovery, FileCopyFailureKeepsTheSheetAndTellsTheUser) {
   EXPECT_FALSE(sheet->busy());
 }
 
+TEST_F(Recovery, WithoutASupportAddressContactSaysItIsUnavailable) {
+  lockedAccount("mine");
+  EXPECT_EQ(recovery.supportAddress, ServiceEndpoints::fromBuild().supportAddress) << "the build's address";
+  recovery.supportAddress.clear();
+  PinRecoverySheet* sheet = openSheet();
+  QTest::mouseClick(sheetButton(sheet, "recoverySupport"), Qt::LeftButton);
+  EXPECT_TRUE(launcher.openedLinks().empty()) << "no mail link without an address";
+  ASSERT_TRUE(waitFor([&] { return Snackbar::current(&window) != nullptr; }));
+  EXPECT_EQ(Snackbar::current(&window)->text(), kSupportUnavailableText);
+}
+
 TEST_F(Recovery, SheetButtonsAndTheResetConfirmation) {
   lockedAccount("mine");
+  recovery.supportAddress = QStringLiteral("help@coinwren.example");
   PinRecoverySheet* sheet = openSheet();
   EXPECT_TRUE(sheetButton(sheet, "recoveryBiometric")->isHidden());
   EXPECT_TRUE(sheetButton(sheet, "recoveryAutoRestore")->isHidden()) << "no automatic backups here";

@@ -19,6 +19,7 @@
 #include "features/security/ui/recover_accounts_screen.h"
 #include "features/security/ui/recovery_key_info_screen.h"
 #include "features/security/ui/remove_pin_screen.h"
+#include "features/security/ui/pin_recovery_sheet.h"
 #include "features/security/ui/security_settings_services.h"
 #include "features/security/ui/security_upgrade_screen.h"
 #include "onboarding/onboarding_fixture.h"
@@ -336,6 +337,7 @@ TEST_F(SecuritySettings, PinCheckLockoutTexts) {
 
 TEST_F(SecuritySettings, RecoveryKeyInfoChecksATypedKeyInMemory) {
   pinAccount("123456");
+  services.supportEmail = QStringLiteral("help@coinwren.example");
   auto screen = show<RecoveryKeyInfoScreen>();
   QLineEdit* field = screen->keyField();
   EXPECT_EQ(field->echoMode(), QLineEdit::Password);
@@ -370,6 +372,22 @@ TEST_F(SecuritySettings, RecoveryKeyInfoChecksATypedKeyInMemory) {
   QTest::mouseClick(dialogButton(screen.get(), "contactCopy"), Qt::LeftButton);
   EXPECT_EQ(clipboard.text(), services.supportEmail);
   EXPECT_EQ(snackbarText(screen.get()), "Email address copied");
+}
+
+TEST_F(SecuritySettings, SupportContactComesFromTheBuildAndSaysWhenThereIsNone) {
+  EXPECT_EQ(securitySettingsServicesFor(provider, store, biometrics, clipboard).supportEmail,
+            ServiceEndpoints::fromBuild().supportAddress);
+  EXPECT_EQ(PinRecoveryServices().supportAddress, ServiceEndpoints::fromBuild().supportAddress);
+  pinAccount("123456");
+  services.supportEmail.clear();
+  auto screen = show<RecoveryKeyInfoScreen>();
+  QTest::mouseClick(screen->contactButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return dialogButton(screen.get(), "contactClose") != nullptr; }));
+  EXPECT_EQ(dialogButton(screen.get(), "contactCopy"), nullptr) << "nothing to copy";
+  QLabel* address = nullptr;
+  for (QLabel* l : screen->window()->findChildren<QLabel*>("supportEmail")) address = l;
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(address->text(), kSupportUnavailableText);
 }
 
 // Security upgrade --------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "core/update/service_endpoints.h"
 #include "features/settings/dev_access_code.h"
 #include "settings_fixture.h"
 #include "shared/utils/app_version.h"
@@ -118,6 +119,18 @@ TEST_F(Rows, WithoutAConfiguredCodeEveryEntryIsRefused) {
   pumpEvents();
   EXPECT_EQ(overlay(), dialog);
   EXPECT_EQ(dialog->findChild<DecoratedField*>("devPasswordField")->errorText(), "Incorrect password");
+}
+
+TEST_F(Rows, ContactWithoutAnAddressSaysItIsUnavailable) {
+  EXPECT_EQ(defaultSettingsServices().supportAddress, ServiceEndpoints::fromBuild().supportAddress);
+  settingsServices().supportAddress.clear();
+  SettingsScreen* hub = showHub(1280);
+  click(hubRow(hub, SettingsScreen::kAboutIndex, "Contact"));
+  pumpEvents();
+  ModalOverlay* dialog = overlay();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->findChild<QLabel*>("contactAddress")->text(), kSupportUnavailableText);
+  EXPECT_EQ(dialog->findChild<QPushButton*>("contactCopy"), nullptr);
 }
 
 TEST_F(Rows, ContactCopiesTheAddressAndWebsiteOpensOnlyWhatCanBeOpened) {

@@ -219,7 +219,7 @@ TEST_F(AiPanelTest, MidBatchFailureDropsTheSavedRecords) {
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE merchant = 'Cafe'"), 1);
 }
 
-TEST_F(AiPanelTest, WithoutTheProviderServiceScanningSaysNotConfigured) {
+TEST_F(AiPanelTest, WithoutAKeyTheDefaultClientSaysNotConfigured) {
   aiModelClientFactory() = {};
   enableAi();
   makePanel(true, std::nullopt, std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/diagnostics/log_buffer.h"
+#include "core/error_logger.h"
 
 using namespace cw;
 
@@ -64,4 +65,15 @@ TEST(LogBufferTest, EntryTextIsUtcWithMillisecondsAndOnlyTheMessageIsRedacted) {
   const LogEntry e = buffer.snapshot().front();
   EXPECT_EQ(e.tag, QStringLiteral("sk-tag"));
   EXPECT_EQ(e.toString(), QStringLiteral("2026-03-05T19:02:09.045Z [ERROR] sk-tag: upload of $*** failed"));
+}
+
+TEST(LogBufferTest, TheErrorLoggerFeedsTheReportsRingRedacted) {
+  // With no session open the error-log table is out of reach; the ring is not.
+  AppErrorLogger::log(QStringLiteral("Error saving expense"), QStringLiteral("StateError"),
+                      QStringLiteral("card 4111111111111111 declined for $12.50"));
+  const std::vector<LogEntry> tail = LogBuffer::instance().snapshot();
+  ASSERT_FALSE(tail.empty());
+  EXPECT_EQ(tail.back().level, "ERROR");
+  EXPECT_EQ(tail.back().tag, "Error saving expense");
+  EXPECT_EQ(tail.back().message, "StateError: card **** **** **** **** declined for $***");
 }

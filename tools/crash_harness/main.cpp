@@ -132,10 +132,17 @@ struct Env {
   OnboardingProvider provider;
 };
 
-BackupService backupService(Env& env) {
+void ack(const QString& root, const QString& line);
+
+// As the app builds it: the restore's commit starts the checkpoint. With
+// `commitAck` the commit is acknowledged first.
+BackupService backupService(Env& env, bool commitAck = false) {
   BackupService::Options o;
   o.keyDerivationIterations = kIterations;
-  o.afterCommit = [&env] { (void)env.provider.checkpointToFidb(); };
+  o.afterCommit = [&env, commitAck] {
+    if (commitAck) ack(env.root, QStringLiteral("R 1"));
+    (void)env.provider.checkpointToFidb();
+  };
   o.hasWrappedMasterKey = [&env] { return env.provider.keys().hasWrappedMasterKey(); };
   return BackupService(env.folders, o);
 }
@@ -404,6 +411,8 @@ struct Operation {
   bool endless = false;  // runs until killed
   // What a start after the kill must find.
   std::function<void(const QString& root, const QStringList& acks, Verdict& v)> verify;
+  // When set, every trial's kill comes as soon as this line is acknowledged.
+  QString killOnAck;
 };
 
 QStringList gReferenceTables;
@@ -440,6 +449,28 @@ void verifyStarts(const QString& root, const std::vector<Outcome>& working, cons
 }
 
 Outcome only(const QString& set, int min, int max) { return Outcome{{{set, {min, max}}}}; }
+
+// A live account of kLive rows beside a backup file from another account
+// holding kRestored rows.
+void restoreFixture(const QString& root) {
+  // The backup comes from another account with other data.
+  const QString source = root + QStringLiteral("-source");
+  QDir().mkpath(source);
+  {
+    Env env(source);
+    if (const auto failed = env.provider.initializeAccount()) throw Error(*failed);
+    for (int b = 1; b <= kBackupBatches; ++b) writeBatch(sessionDb(), kRestored, b);
+    const QByteArray bytes = backupService(env).exportBackup(sessionDb(), kBackupPassword);
+    waitCheckpoint(env.provider);
+    AppSession::clear();
+    QDir().mkpath(root);
+    QFile out(backupFile(root));
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+      throw Error(QStringLiteral("backup file not written"));
+  }
+  QDir(source).removeRecursively();
+  liveAccount(root, kFixtureBatches, false);
+}
 
 std::vector<Operation> operations() {
   std::vector<Operation> ops;
@@ -495,25 +526,7 @@ std::vector<Operation> operations() {
                  }});
 
   ops.push_back({QStringLiteral("restore"),
-                 [](const QString& root) {
-                   // The backup comes from another account with other data.
-                   const QString source = root + QStringLiteral("-source");
-                   QDir().mkpath(source);
-                   {
-                     Env env(source);
-                     if (const auto failed = env.provider.initializeAccount()) throw Error(*failed);
-                     for (int b = 1; b <= kBackupBatches; ++b) writeBatch(sessionDb(), kRestored, b);
-                     const QByteArray bytes = backupService(env).exportBackup(sessionDb(), kBackupPassword);
-                     waitCheckpoint(env.provider);
-                     AppSession::clear();
-                     QDir().mkpath(root);
-                     QFile out(backupFile(root));
-                     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-                       throw Error(QStringLiteral("backup file not written"));
-                   }
-                   QDir(source).removeRecursively();
-                   liveAccount(root, kFixtureBatches, false);
-                 },
+                 [](const QString& root) { restoreFixture(root); },
                  [](Env& env) {
                    childUnlock(env);
                    QFile in(backupFile(env.root));
@@ -538,6 +551,33 @@ std::vector<Operation> operations() {
                      v.notes << QStringLiteral("the backup file changed");
                    }
                  }});
+
+  // A kill right after the restore's commit: the next start keeps the
+  // restored rows, and the bundle holds them once the checkpoint finished.
+  ops.push_back({QStringLiteral("restore commit"),
+                 [](const QString& root) { restoreFixture(root); },
+                 [](Env& env) {
+                   childUnlock(env);
+                   QFile in(backupFile(env.root));
+                   if (!in.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("backup unreadable"));
+                   const QByteArray bytes = in.readAll();
+                   ack(env.root, QStringLiteral("ready"));
+                   const RestoreResult result = backupService(env, true).importBackup(sessionDb(), bytes, kBackupPassword);
+                   if (result.errorCount > 0 || result.laterStepFailure) throw Error(QStringLiteral("restore reported errors"));
+                   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 [](const QString& root, const QStringList& a, Verdict& v) {
+                   const bool committed = lastAck(a, QStringLiteral("R")) > 0;
+                   const bool done = lastAck(a, QStringLiteral("D")) > 0;
+                   std::vector<Outcome> working{only(kRestored, kBackupBatches, kBackupBatches)};
+                   if (!committed) working.push_back(only(kLive, kFixtureBatches, kFixtureBatches));
+                   std::vector<Outcome> bundle{only(kRestored, kBackupBatches, kBackupBatches)};
+                   if (!done) bundle.push_back(only(kLive, kFixtureBatches, kFixtureBatches));
+                   verifyStarts(root, working, bundle, {}, v);
+                 },
+                 QStringLiteral("R 1")});
 
   ops.push_back({QStringLiteral("folder move"),
                  [](const QString& root) {
@@ -739,8 +779,10 @@ pid_t startChild(const QString& self, const QString& root, const QList<QByteArra
   return pid;
 }
 
-// Starts the child and kills it `delayUs` after it reported ready (never when negative).
-ChildRun spawn(const QString& self, const QString& opName, const QString& root, qint64 delayUs) {
+// Starts the child and kills it `delayUs` after it reported ready (never when
+// negative), or as soon as it acknowledged `killOnAck` when that is set.
+ChildRun spawn(const QString& self, const QString& opName, const QString& root, qint64 delayUs,
+               const QString& killOnAck = {}) {
   const pid_t pid = startChild(self, root, {"--child", opName.toUtf8(), QFile::encodeName(root)});
   ChildRun run;
   int status = 0;
@@ -760,7 +802,8 @@ ChildRun spawn(const QString& self, const QString& opName, const QString& root, 
   };
   if (!gone) {
     while (!(gone = exited())) {
-      if (delayUs >= 0 && elapsedUs() >= delayUs) {
+      const bool acked = !killOnAck.isEmpty() && delayUs >= 0 && acks(root).contains(killOnAck);
+      if (acked || (killOnAck.isEmpty() && delayUs >= 0 && elapsedUs() >= delayUs)) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
         return run;
@@ -893,7 +936,7 @@ Totals runOperation(const Operation& op, const QString& self, const QString& bas
   for (int i = 0; i < trials; ++i) {
     const QString root = base + QStringLiteral("/trial-%1").arg(i);
     copyTree(templ, root);
-    const ChildRun r = spawn(self, op.name, root, delay(rng));
+    const ChildRun r = spawn(self, op.name, root, delay(rng), op.killOnAck);
     ++t.trials;
     if (r.completed) ++t.completed;
     else ++t.killed;
@@ -971,7 +1014,7 @@ int main(int argc, char** argv) {
     ++index;
     if (!onlyOps.isEmpty() && !onlyOps.contains(op.name)) continue;
     // An operation without an end has no cut points to choose from.
-    if (power && op.endless) continue;
+    if (power && (op.endless || !op.killOnAck.isEmpty())) continue;
     // Kill runs keep their set: the transactions run checkpoints all along.
     if (!power && op.name == QLatin1String("checkpoint")) continue;
     const QString base = scratch.path() + QStringLiteral("/op%1").arg(index);

@@ -64,13 +64,20 @@ LogBuffer& LogBuffer::instance() {
 
 void LogBuffer::log(const QString& level, const QString& tag, const QString& message) {
   LogEntry entry{level, tag, redactLogMessage(message), QDateTime::fromMSecsSinceEpoch(nowMs())};
+  const QMutexLocker lock(&mutex_);
   if (entries_.size() >= kCapacity) entries_.pop_front();
   entries_.push_back(std::move(entry));
 }
 
 std::vector<LogEntry> LogBuffer::snapshot() const {
+  const QMutexLocker lock(&mutex_);
   const size_t n = std::min<size_t>(entries_.size(), kSnapshotSize);
   return std::vector<LogEntry>(entries_.end() - static_cast<std::ptrdiff_t>(n), entries_.end());
+}
+
+int LogBuffer::size() const {
+  const QMutexLocker lock(&mutex_);
+  return static_cast<int>(entries_.size());
 }
 
 }  // namespace cw

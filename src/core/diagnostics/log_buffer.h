@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMutex>
 #include <QString>
 #include <deque>
 #include <vector>
@@ -22,7 +23,7 @@ struct LogEntry {
 QString redactLogMessage(const QString& message);
 
 // The in-memory ring of recent diagnostic entries that an issue report
-// carries. Never written to disk; UI thread only.
+// carries. Never written to disk; the error logger feeds it from any thread.
 class LogBuffer {
  public:
   static constexpr int kCapacity = 500;
@@ -33,9 +34,10 @@ class LogBuffer {
   void log(const QString& level, const QString& tag, const QString& message);
   // The newest 100 entries (all when fewer), oldest first.
   std::vector<LogEntry> snapshot() const;
-  int size() const { return static_cast<int>(entries_.size()); }
+  int size() const;
 
  private:
+  mutable QMutex mutex_;
   std::deque<LogEntry> entries_;
 };
 

@@ -114,6 +114,7 @@ void NotificationService::scheduleWindowsNotifications() {
   if (dueSoon)
     toast(QStringLiteral("Upcoming Bill"), QStringLiteral("A subscription is due soon. Open Coinwren to review."));
   if (!state().schedulePath.isEmpty()) NotificationCache::write(state().schedulePath, triggers);
+  if (state().sources.backgroundRun) state().sources.backgroundRun(!triggers.isEmpty());
 }
 
 QString accountabilityMonthKey(const QDate& date) {

@@ -26,6 +26,9 @@ struct NotificationSources {
   // Unread rows (neither hidden nor dismissed), newest first; and the dismissal.
   std::function<std::vector<SmartNotification>(AppDatabase&)> unread;
   std::function<void(AppDatabase&, const QString& id)> dismiss;
+  // After each schedule rebuild: whether any reminder is left for the
+  // background run, so the OS starts it only then.
+  std::function<void(bool remindersLeft)> backgroundRun;
 };
 
 // Desktop notifications and the in-app reminder rows. Everything runs on

@@ -29,6 +29,14 @@ struct ServiceEndpoints {
   QString releaseManifestUrl() const;
 };
 
+// What a support row shows in place of an address the build has none of.
+inline constexpr char kSupportUnavailableText[] = "Support contact not available in this build";
+// The address, or the unavailable text when it is empty.
+inline QString supportContactText(const QString& address) {
+  const QString trimmed = address.trimmed();
+  return trimmed.isEmpty() ? QString::fromLatin1(kSupportUnavailableText) : trimmed;
+}
+
 // The Ed25519 public key releases are signed with (Base64 text), a build
 // setting; empty when the build has none, which makes verification fail.
 QString releasePublicKeyBase64();

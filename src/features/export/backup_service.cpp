@@ -397,9 +397,16 @@ RestoreResult BackupService::importEntries(AppDatabase& db, const std::vector<Ar
     seedBaseQuests(db);
     seedTrackQuests(db);
     QuestProvider::initializeOnAppLaunch(db, options_.hasWrappedMasterKey);
-    if (options_.afterCommit) options_.afterCommit();
   } catch (const std::exception& e) {
     result.laterStepFailure = errorMessage(e);
+  }
+  // The rows are committed whatever a later step did: the checkpoint runs.
+  if (options_.afterCommit) {
+    try {
+      options_.afterCommit();
+    } catch (const std::exception& e) {
+      if (!result.laterStepFailure) result.laterStepFailure = errorMessage(e);
+    }
   }
   int inserted = 0;
   for (const QString& line : importLog) {

@@ -1,10 +1,12 @@
 #include "features/transactions/ai_receipt_reader.h"
 
-#include <QTimer>
+#include <QCoreApplication>
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "features/ai/data/ai_errors.h"
+#include "features/ai/data/ai_provider_service.h"
 #include "features/ai/data/vision_parse_result.h"
 #include "shared/utils/json_node.h"
 #include "features/transactions/transaction_save_handler.h"
@@ -28,38 +30,52 @@ QString providerOf(const QString& key) {
   return v && !v->isEmpty() ? *v : QStringLiteral("none");
 }
 
-QString receiptAiNotConfigured(const QString& providerKey, const QString& noun) {
-  const QString prefix = QStringLiteral("AiNotConfiguredException: ");
-  if (providerOf(providerKey) == QLatin1String("none"))
-    return prefix + QStringLiteral("No ") + noun + QStringLiteral(" provider selected. Configure one in AI Settings.");
-  if (configValue(QStringLiteral("ai_enabled")) != QStringLiteral("1"))
-    return prefix + QStringLiteral("AI is disabled in settings.");
-  return prefix + QStringLiteral("AI providers are not available in this version.");
-}
-
-void answerLater(AiModelClient::AnswerFn done, QString failure) {
-  QTimer::singleShot(0, [done = std::move(done), failure = std::move(failure)] { done({std::nullopt, failure}); });
-}
-
 }  // namespace
-
-void UnavailableAiModelClient::callVision(const QByteArray&, const QString&, StatusFn, AnswerFn done) {
-  answerLater(std::move(done), receiptAiNotConfigured(QStringLiteral("vision_provider"), QStringLiteral("vision")));
-}
-
-void UnavailableAiModelClient::callText(const QString&, StatusFn, AnswerFn done) {
-  answerLater(std::move(done),
-              receiptAiNotConfigured(QStringLiteral("assistant_provider"), QStringLiteral("assistant")));
-}
 
 AiModelClientFactory& aiModelClientFactory() {
   static AiModelClientFactory factory;
   return factory;
 }
 
+namespace {
+
+void deliverAiAnswer(QFuture<QString> future, AiModelClient::AnswerFn done) {
+  future.then(QCoreApplication::instance(), [done = std::move(done)](QFuture<QString> finished) {
+    AiAnswer answer;
+    try {
+      answer.text = finished.result();
+    } catch (...) {
+      answer.failure = aiErrorText(std::current_exception());
+    }
+    done(std::move(answer));
+  });
+}
+
+// A failure thrown before any request left still answers on a later turn.
+template <class Call>
+QFuture<QString> startAiCall(Call call) {
+  try {
+    return call();
+  } catch (...) {
+    return failedAiFuture<QString>(std::current_exception());
+  }
+}
+
+}  // namespace
+
+void AiProviderModelClient::callVision(const QByteArray& image, const QString& prompt, StatusFn onStatus,
+                                       AnswerFn done) {
+  deliverAiAnswer(startAiCall([&] { return AiProviderService().callVision(image, prompt, onStatus); }),
+                  std::move(done));
+}
+
+void AiProviderModelClient::callText(const QString& prompt, StatusFn onStatus, AnswerFn done) {
+  deliverAiAnswer(startAiCall([&] { return AiProviderService().callText(prompt, onStatus); }), std::move(done));
+}
+
 std::unique_ptr<AiModelClient> makeAiModelClient() {
   if (aiModelClientFactory()) return aiModelClientFactory()();
-  return std::make_unique<UnavailableAiModelClient>();
+  return std::make_unique<AiProviderModelClient>();
 }
 
 AiCapabilities readAiCapabilities() {

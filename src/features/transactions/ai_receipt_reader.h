@@ -29,16 +29,17 @@ class AiModelClient {
   virtual void callText(const QString& prompt, StatusFn onStatus, AnswerFn done) = 0;
 };
 
-// Until the provider service exists: every call fails as not configured,
-// with the message the settings would give.
-class UnavailableAiModelClient : public AiModelClient {
+// The provider service's image and text requests: answers and failures
+// ("<kind>: <message>", as the other AI screens read them) come on a later
+// turn of the application's thread.
+class AiProviderModelClient : public AiModelClient {
  public:
   void callVision(const QByteArray& image, const QString& prompt, StatusFn onStatus, AnswerFn done) override;
   void callText(const QString& prompt, StatusFn onStatus, AnswerFn done) override;
 };
 
-// Makes the client each receipt panel uses; tests and the provider service
-// replace it.
+// Makes the client each receipt panel uses: the provider service's unless a
+// test installed another.
 using AiModelClientFactory = std::function<std::unique_ptr<AiModelClient>()>;
 AiModelClientFactory& aiModelClientFactory();
 std::unique_ptr<AiModelClient> makeAiModelClient();

@@ -71,6 +71,22 @@ void DemoState::setTaskCompleted() {
 
 void DemoState::setTourPrefill(std::optional<QVariantMap> prefill) { tourPrefill_ = std::move(prefill); }
 
+std::optional<QVariantMap> DemoState::takeTourPrefill() {
+  if (!tourActive_ || !tourPrefill_) return std::nullopt;
+  std::optional<QVariantMap> taken = std::move(tourPrefill_);
+  clearTourPrefill();
+  return taken;
+}
+
+std::optional<QString> DemoState::prefillText(const std::optional<QVariantMap>& prefill, const QString& key) {
+  if (!prefill) return std::nullopt;
+  const QVariant v = prefill->value(key);
+  if (!v.isValid() || v.isNull()) return std::nullopt;
+  const QString text = v.toString();
+  if (text.isEmpty()) return std::nullopt;
+  return text;
+}
+
 std::optional<Qt::Alignment> DemoState::ringTarget() const {
   if (taskActive_) return taskHighlightAt_;
   if (tourActive_) return tourHighlightAt_;

@@ -38,6 +38,11 @@ class DemoState : public QObject {
   // Entry forms take the prefill once; clearing it changes nothing on screen.
   void clearTourPrefill() { tourPrefill_.reset(); }
   void setTourPrefill(std::optional<QVariantMap> prefill);
+  // What an entry form opening now takes: the current step's values, only
+  // while the tour runs; they are cleared, so only the first form uses them.
+  std::optional<QVariantMap> takeTourPrefill();
+  // A text value of a taken prefill, or nothing when absent or empty.
+  static std::optional<QString> prefillText(const std::optional<QVariantMap>& prefill, const QString& key);
 
   // Where the ring points now: a running task owns it even without a target.
   std::optional<Qt::Alignment> ringTarget() const;

@@ -126,8 +126,22 @@ FormRoute* openFormAdaptive(QWidget* context, const FormBuilder& builder, RouteR
   return connectResult(openRoute(context, builder, dialog, {}, settings), context, std::move(onClosed));
 }
 
-FormRoute* openFormAsPage(QWidget* context, const FormBuilder& builder, RouteResultCallback onClosed) {
-  return connectResult(openRoute(context, builder, false, {}, {}), context, std::move(onClosed));
+FormRoute* openFormAsPage(QWidget* context, const FormBuilder& builder, RouteResultCallback onClosed,
+                          const RouteSettings& settings) {
+  return connectResult(openRoute(context, builder, false, {}, settings), context, std::move(onClosed));
+}
+
+void reportNamedOverlay(ModalOverlay* overlay, const QString& routeName) {
+  if (!overlay || routeName.isEmpty()) return;
+  notifyRoutePushed(routeName);
+  auto reported = std::make_shared<bool>(false);
+  auto pop = [reported, routeName] {
+    if (*reported) return;
+    *reported = true;
+    notifyRoutePopped(routeName);
+  };
+  QObject::connect(overlay, &ModalOverlay::finished, pop);
+  QObject::connect(overlay, &QObject::destroyed, pop);
 }
 
 FormRoute* openAdaptiveSheet(QWidget* context, const FormBuilder& builder, RouteResultCallback onClosed) {

@@ -77,7 +77,12 @@ FormRoute* openFormAdaptive(QWidget* context, const FormBuilder& builder, RouteR
                             const RouteSettings& settings = {});
 
 // The same form as a page whatever the window width.
-FormRoute* openFormAsPage(QWidget* context, const FormBuilder& builder, RouteResultCallback onClosed = {});
+FormRoute* openFormAsPage(QWidget* context, const FormBuilder& builder, RouteResultCallback onClosed = {},
+                          const RouteSettings& settings = {});
+
+// A named form in an overlay of its own making: reported pushed now and
+// popped once when the overlay closes or goes (nothing without a name).
+void reportNamedOverlay(ModalOverlay* overlay, const QString& routeName);
 
 // The same dialog, except that a press outside closes it; below 700 a bottom
 // sheet that may take the full height, built with asDialog false.

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "shared/navigation/ui/app_navigator.h"
+#include "features/credit_cards/ui/components/charge_row.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -334,6 +335,16 @@ void registerCcChargesScreen() {
     std::optional<QString> id;
     if (a.has(QStringLiteral("id"))) id = a.value(QStringLiteral("id")).toString();
     return new CcChargesScreen(std::move(id));
+  });
+  // One charge line for the accounts side's card tiles: "charge" (a
+  // CcChargeRow), "card" (a CreditCardWithStats, optional), "showCardName".
+  ScreenRegistry::registerScreen(QStringLiteral("ChargeRow"), [](const RouteArgs& a) -> QWidget* {
+    const QVariant charge = a.value(QStringLiteral("charge"));
+    if (!charge.canConvert<CcChargeRow>()) throw RouteArgumentError(QStringLiteral("ChargeRow needs a charge"));
+    std::optional<CreditCardWithStats> card;
+    if (const QVariant c = a.value(QStringLiteral("card")); c.canConvert<CreditCardWithStats>())
+      card = c.value<CreditCardWithStats>();
+    return new ChargeRow(charge.value<CcChargeRow>(), a.value(QStringLiteral("showCardName")).toBool(), std::move(card));
   });
 }
 

@@ -23,6 +23,7 @@
 #include "features/expenses/expense_save_handler.h"
 #include "features/transactions/ui/components/ai_receipt_panel.h"
 #include "platform/gui/launcher.h"
+#include "shared/services/demo_state.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/utils/merchant_normalizer.h"
@@ -96,6 +97,7 @@ LogCcChargeScreen::LogCcChargeScreen(CcChargeFormArgs args, bool asDialog, QWidg
   root_->setSpacing(0);
 
   applySubscriptionPrefill();
+  applyDemoPrefill();
   loadCcAiEnabled(stillShown(), [this](bool on) { aiEnabled_ = on; });
   loadCards();
   if (AppSession* session = AppSession::current()) {
@@ -111,6 +113,12 @@ LogCcChargeScreen::LogCcChargeScreen(CcChargeFormArgs args, bool asDialog, QWidg
 }
 
 LogCcChargeScreen::~LogCcChargeScreen() { *alive_ = false; }
+
+void LogCcChargeScreen::applyDemoPrefill() {
+  const std::optional<QVariantMap> prefill = DemoState::instance().takeTourPrefill();
+  if (const auto amount = DemoState::prefillText(prefill, QStringLiteral("amount"))) fields_->amountEdit()->setText(*amount);
+  if (const auto merchant = DemoState::prefillText(prefill, QStringLiteral("merchant"))) fields_->setMerchantText(*merchant);
+}
 
 std::function<bool()> LogCcChargeScreen::stillShown() const {
   return [alive = alive_] { return *alive; };
@@ -452,13 +460,15 @@ void LogCcChargeScreen::finishSave(const QString& chargeId, qint64 chargeDate, d
   }
 }
 
-void openCcChargeForm(QWidget* context, CcChargeFormArgs args, std::function<void()> onClosed) {
+void openCcChargeForm(QWidget* context, CcChargeFormArgs args, std::function<void()> onClosed,
+                      const RouteSettings& route) {
   if (windowWidthOf(context) < kFormDialogBreakpoint) {
     openFormAsPage(
         context, [args](bool) { return new LogCcChargeScreen(args, false); },
         [onClosed](const QVariant&) {
           if (onClosed) onClosed();
-        });
+        },
+        route);
     return;
   }
   auto* screen = new LogCcChargeScreen(std::move(args), true);
@@ -474,6 +484,7 @@ void openCcChargeForm(QWidget* context, CcChargeFormArgs args, std::function<voi
   QObject::connect(overlay, &ModalOverlay::finished, context, [onClosed](const QVariant&) {
     if (onClosed) onClosed();
   });
+  reportNamedOverlay(overlay, route.name);
 }
 
 void registerCreditCardFormScreens(CcChargeFormServices services) {

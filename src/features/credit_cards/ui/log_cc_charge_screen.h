@@ -17,6 +17,7 @@
 #include "features/expenses/ui/expense_form_dialog.h"
 #include "shared/models/option_labels.h"
 #include "shared/utils/pending_date_rule.h"
+#include "shared/widgets/form_dialog_helper.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -91,6 +92,8 @@ class LogCcChargeScreen : public QWidget {
 
  private:
   void applySubscriptionPrefill();
+  // The demo tour step's amount and merchant, once.
+  void applyDemoPrefill();
   void loadCards();
   void loadPortal();
   void refreshScheduledOptions();
@@ -138,7 +141,9 @@ class LogCcChargeScreen : public QWidget {
 
 // From a window width of 700 a dialog (a press outside does not close it),
 // else a page. onClosed runs when the form goes.
-void openCcChargeForm(QWidget* context, CcChargeFormArgs args = {}, std::function<void()> onClosed = {});
+// `route` names the form while it is open (the practice tasks wait for it).
+void openCcChargeForm(QWidget* context, CcChargeFormArgs args = {}, std::function<void()> onClosed = {},
+                      const RouteSettings& route = {});
 
 // Registers the card form, the charge form and the interest screen with the
 // router and keeps the services.

@@ -26,6 +26,7 @@
 #include "features/shell/ui/notifications_sheet.h"
 #include "features/transactions/ui/components/transaction_dialog_helpers.h"
 #include "platform/gui/launcher.h"
+#include "shared/services/demo_state.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
@@ -126,6 +127,7 @@ AddEditExpenseScreen::AddEditExpenseScreen(ExpenseFormArgs args, bool asDialog, 
     }
   }
   build();
+  applyDemoPrefill();
   if (isEditing()) {
     const Expense& e = *args_.expense;
     setMerchantText(e.merchant);
@@ -137,6 +139,12 @@ AddEditExpenseScreen::AddEditExpenseScreen(ExpenseFormArgs args, bool asDialog, 
 }
 
 AddEditExpenseScreen::~AddEditExpenseScreen() { *alive_ = false; }
+
+void AddEditExpenseScreen::applyDemoPrefill() {
+  const std::optional<QVariantMap> prefill = DemoState::instance().takeTourPrefill();
+  if (const auto amount = DemoState::prefillText(prefill, QStringLiteral("amount"))) fields_->amountEdit()->setText(*amount);
+  if (const auto merchant = DemoState::prefillText(prefill, QStringLiteral("merchant"))) setMerchantText(*merchant);
+}
 
 std::function<bool()> AddEditExpenseScreen::stillShown() const {
   return [alive = alive_] { return *alive; };
@@ -757,8 +765,9 @@ void AddEditExpenseScreen::finishSave(const ExpenseSaveResult& result) {
   if (result.saved && isStillOpen()) closeForm();
 }
 
-void openExpenseForm(QWidget* context, ExpenseFormArgs args) {
-  openFormAdaptive(context, [args = std::move(args)](bool asDialog) { return new AddEditExpenseScreen(args, asDialog); });
+void openExpenseForm(QWidget* context, ExpenseFormArgs args, const RouteSettings& route) {
+  openFormAdaptive(
+      context, [args = std::move(args)](bool asDialog) { return new AddEditExpenseScreen(args, asDialog); }, {}, route);
 }
 
 void registerExpenseScreens() {

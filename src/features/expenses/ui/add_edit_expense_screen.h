@@ -14,6 +14,7 @@
 #include "features/expenses/expense_save_handler.h"
 #include "features/expenses/ui/expense_form_fields.h"
 #include "shared/utils/pending_date_rule.h"
+#include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/scheduled_bill_picker.h"
 
 class QPushButton;
@@ -102,6 +103,8 @@ class AddEditExpenseScreen : public QWidget {
   void pickScheduled();
   void refreshScheduledOptions();
   void applySubscriptionPrefill();
+  // The demo tour step's amount and merchant, once.
+  void applyDemoPrefill();
   void loadPortalFor(const QString& accountId);
   void setSaving(bool on);
   void finishSave(const ExpenseSaveResult& result);
@@ -154,7 +157,8 @@ class AddEditExpenseScreen : public QWidget {
 
 // From a window width of 700 a modal dialog (a press outside does not close
 // it), else a page.
-void openExpenseForm(QWidget* context, ExpenseFormArgs args = {});
+// `route` names the form while it is open (the practice tasks wait for it).
+void openExpenseForm(QWidget* context, ExpenseFormArgs args = {}, const RouteSettings& route = {});
 
 // Registers the form for "/expenses/add" and as a screen others build.
 void registerExpenseScreens();

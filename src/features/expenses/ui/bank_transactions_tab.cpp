@@ -345,7 +345,7 @@ BankTxRow* BankTransactionsTab::row(const BankAccountWithSnapshot& account, bool
          if (!self) return;
          ExpenseFormArgs args;
          args.initialBankAccountId = a.id;
-         openExpenseForm(self, std::move(args));
+         openExpenseForm(self, std::move(args), RouteSettings{QStringLiteral("/expenses/add"), {}});
        }},
       {MaterialIcon::AddCircleOutline, QStringLiteral("Income"), [self, a] { if (self) self->openAddIncome(a); }},
       {MaterialIcon::AccountBalance, QStringLiteral("Snapshot"), [self, a] { if (self) self->openAddSnapshot(a); }},

@@ -81,7 +81,7 @@ CardTxRow* CcCardsTab::row(const CreditCardWithStats& card, bool showInstitution
          if (!self) return;
          CcChargeFormArgs args;
          args.initialCardId = c.id;
-         openCcChargeForm(self, std::move(args));
+         openCcChargeForm(self, std::move(args), {}, RouteSettings{QStringLiteral("/cc-charges/add"), {}});
        }},
       {MaterialIcon::Payments, QStringLiteral("Pay card"), [self, c] { if (self) self->openPayCard(c); }},
   };

@@ -77,9 +77,9 @@ void ExpensesScreen::setShowBank(bool bank) {
 
 void ExpensesScreen::pressFloatingButton() {
   if (showBank_)
-    openExpenseForm(this, {});
+    openExpenseForm(this, {}, RouteSettings{QStringLiteral("/expenses/add"), {}});
   else
-    openCcChargeForm(this, {});
+    openCcChargeForm(this, {}, {}, RouteSettings{QStringLiteral("/cc-charges/add"), {}});
 }
 
 void ExpensesScreen::resizeEvent(QResizeEvent* e) {

@@ -231,6 +231,7 @@ BackupService BackupScreen::service() const {
   BackupService::Options options;
   options.keyDerivationIterations = services_.keyDerivationIterations;
   options.hasWrappedMasterKey = services_.hasWrappedMasterKey;
+  options.afterCommit = services_.afterRestoreCommit;
   return BackupService(*services_.folders, std::move(options));
 }
 

@@ -35,6 +35,8 @@ struct BackupScreenServices {
   std::function<std::optional<QString>(const SecureBytes& masterKey)> autoBackupPassphrase;
   // Whether a PIN protects the master key (the quest pass after a restore).
   std::function<bool()> hasWrappedMasterKey;
+  // Run once a restore has committed: the checkpoint into the bundle.
+  std::function<void()> afterRestoreCommit;
   // Back to the first page after a restore; unset: the page's navigator.
   std::function<void(QWidget& page)> popToFirst;
   int keyDerivationIterations = kKeyDerivationIterations;  // lowered only by tests

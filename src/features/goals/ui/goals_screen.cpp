@@ -9,6 +9,7 @@
 #include "features/accounts/ui/desktop_accounts_shell.h"
 #include "features/goals/ui/components/goals_list_body.h"
 #include "features/goals/ui/components/goals_sidebar_items.h"
+#include "features/goals/ui/fire_calc_card.h"
 #include "features/goals/ui/savings_screen.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/screen_app_bar.h"
@@ -87,6 +88,8 @@ void registerGoalsListScreens() {
     });
     return items;
   });
+  // Year in Review's "Financial Independence" section.
+  ScreenRegistry::registerScreen(QStringLiteral("FireCalcCard"), [](const RouteArgs&) -> QWidget* { return new FireCalcCard; });
 }
 
 }  // namespace cw

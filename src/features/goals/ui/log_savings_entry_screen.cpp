@@ -19,6 +19,7 @@
 #include "core/errors.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "features/goals/goal_form_logic.h"
+#include "shared/services/demo_state.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
@@ -126,6 +127,11 @@ void LogSavingsEntryScreen::buildForm() {
   amount_->setObjectName(QStringLiteral("entryAmount"));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   attachInputFormatters(amount_, {useFormatter(ThousandsInputFormatter(false))});
+  // A new entry takes the demo tour step's amount, once.
+  if (!entryId_) {
+    if (const auto amount = DemoState::prefillText(DemoState::instance().takeTourPrefill(), QStringLiteral("amount")))
+      amount_->setText(*amount);
+  }
   connect(amount_, &QLineEdit::textChanged, this, &LogSavingsEntryScreen::refreshLabels);
   amountBox_ = new DecoratedField(amount_, QStringLiteral("Amount *"), MaterialIcon::AttachMoney);
   fields->addWidget(amountBox_);

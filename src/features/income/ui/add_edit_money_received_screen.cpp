@@ -424,10 +424,11 @@ void AddEditMoneyReceivedScreen::save() {
 
 void AddEditMoneyReceivedScreen::closeForm() { closeIncomeForm(this); }
 
-void openMoneyReceivedForm(QWidget* context, std::optional<QString> accountId) {
-  openFormAdaptive(context, [accountId](bool asDialog) {
-    return new AddEditMoneyReceivedScreen(std::nullopt, accountId, asDialog);
-  });
+void openMoneyReceivedForm(QWidget* context, std::optional<QString> accountId, const RouteSettings& route) {
+  openFormAdaptive(
+      context,
+      [accountId](bool asDialog) { return new AddEditMoneyReceivedScreen(std::nullopt, accountId, asDialog); }, {},
+      route);
 }
 
 void registerMoneyReceivedScreens() {

@@ -12,6 +12,7 @@
 #include "features/income/income_source_types.h"
 #include "features/income/money_received_form_logic.h"
 #include "shared/utils/pending_date_rule.h"
+#include "shared/widgets/form_dialog_helper.h"
 
 class QCheckBox;
 class QListWidget;
@@ -115,7 +116,9 @@ class AddEditMoneyReceivedScreen : public QWidget {
 
 // A new record with `accountId` preselected: a dialog from a window width of
 // 700 (a press outside does not close it), else a page.
-void openMoneyReceivedForm(QWidget* context, std::optional<QString> accountId = std::nullopt);
+// `route` names the form while it is open (the practice tasks wait for it).
+void openMoneyReceivedForm(QWidget* context, std::optional<QString> accountId = std::nullopt,
+                           const RouteSettings& route = {});
 
 // The form ("/income/add-received", and by class name with "id", "accountId"
 // and "asDialog"), the income types and the payee names screens.

@@ -22,11 +22,14 @@
 #include "features/income/ui/components/income_screen_parts.h"
 #include "features/income/ui/income_period_detail_screen.h"
 #include "features/income/ui/money_received_detail_screen.h"
+#include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/income/ui/open_add_paycheck.h"
 #include "features/income/ui/prediction_card.h"
 #include "shared/utils/currency_formatter.h"
+#include "shared/utils/income_prediction_cache.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
+#include "shared/widgets/floating_add_button.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -55,6 +58,14 @@ IncomeScreen::IncomeScreen(QWidget* parent) : QWidget(parent), month_(income::In
   bar_ = new MonthBar(month_.year, month_.month, {}, {});
   watchMonth();
   render();
+  // Money that is not a paycheck is logged from the round + at the bottom right.
+  auto* logReceived = new FloatingAddButton(this, QStringLiteral("Log money received"));
+  logReceived->setObjectName(QStringLiteral("logMoneyReceived"));
+  connect(logReceived, &QPushButton::clicked, this, [this] {
+    openMoneyReceivedForm(this, std::nullopt, RouteSettings{QStringLiteral("/income/add-received"), {}});
+  });
+  logReceived->show();
+  logReceived->raise();
   QPointer<IncomeScreen> self(this);
   QTimer::singleShot(0, this, [self] {
     if (self) self->loadOnce();
@@ -73,8 +84,12 @@ void IncomeScreen::loadOnce() {
   AppDatabase& db = AppSession::current()->database();
   // Names and the prediction are read once per opening.
   loadQuietly(QStringLiteral("Error loading bank accounts"), [&] { accounts_ = bankAccountsDao(db).accountsWithSnapshots(); });
-  loadQuietly(QStringLiteral("Error computing income prediction"),
-              [&] { prediction_ = income::incomePredictionFor(income::paycheckTypesAndDates(db)); });
+  loadQuietly(QStringLiteral("Error computing income prediction"), [&] {
+    prediction_ = income::incomePredictionFor(income::paycheckTypesAndDates(db));
+    // The latest prediction for the rest of the process; none for both
+    // without two paychecks.
+    IncomePredictionCache::instance().set(prediction_.incomeType, prediction_.result);
+  });
   predictionDone_ = true;
   render();
 }

@@ -211,6 +211,10 @@ void PinRecoverySheet::runAutoRestore(const QString& key) {
 }
 
 void PinRecoverySheet::contactSupport() {
+  if (services_.supportAddress.trimmed().isEmpty()) {
+    Snackbar::show(this, supportContactText(services_.supportAddress), 4000);
+    return;
+  }
   if (!services_.launcher) return;
   QUrl url;
   url.setScheme(QStringLiteral("mailto"));

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/update/service_endpoints.h"
+
 class QPushButton;
 
 namespace cw {
@@ -26,7 +28,7 @@ struct PinRecoveryServices {
   std::function<void(const QString& route)> pushRoute;
   // Opens `route`, removing every other one.
   std::function<void(const QString& route)> replaceAll;
-  QString supportAddress = QStringLiteral("support@coinwren.app");
+  QString supportAddress = ServiceEndpoints::fromBuild().supportAddress;
 };
 
 PinRecoveryServices pinRecoveryServicesFor(OnboardingProvider& provider, FileDialogs& dialogs, Launcher& launcher);

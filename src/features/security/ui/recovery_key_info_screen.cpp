@@ -13,6 +13,7 @@
 #include "core/app_session.h"
 #include "core/errors.h"
 #include "core/security/key_manager.h"
+#include "core/update/service_endpoints.h"
 #include "platform/gui/clipboard.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
@@ -233,15 +234,17 @@ void RecoveryKeyInfoScreen::showContactInfo() {
   auto* c = new QVBoxLayout(content);
   c->setContentsMargins(0, 0, 0, 0);
   c->addWidget(makeLabel(QStringLiteral("For recovery key issues, email:"), TextRole::BodyMedium));
-  QLabel* address = makeBoldLabel(services_.supportEmail, TextRole::BodyLarge);
+  QLabel* address = makeBoldLabel(supportContactText(services_.supportEmail), TextRole::BodyLarge);
   address->setObjectName(QStringLiteral("supportEmail"));
   address->setTextInteractionFlags(Qt::TextSelectableByMouse);
   c->addWidget(address);
   AlertSpec spec;
   spec.title = QStringLiteral("Contact Support");
   spec.content = content;
-  spec.actions = {{QStringLiteral("Copy email"), ButtonVariant::Text, QStringLiteral("copy"), QStringLiteral("contactCopy")},
-                  {QStringLiteral("Close"), ButtonVariant::Text, QVariant(), QStringLiteral("contactClose")}};
+  // Without an address there is nothing to copy.
+  if (!services_.supportEmail.trimmed().isEmpty())
+    spec.actions.push_back({QStringLiteral("Copy email"), ButtonVariant::Text, QStringLiteral("copy"), QStringLiteral("contactCopy")});
+  spec.actions.push_back({QStringLiteral("Close"), ButtonVariant::Text, QVariant(), QStringLiteral("contactClose")});
   ModalOverlay* dialog = showAlertDialog(this, spec);
   connect(dialog, &ModalOverlay::finished, this, [this](const QVariant& result) {
     if (result.toString() != QLatin1String("copy")) return;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/security/secure_bytes.h"
+#include "core/update/service_endpoints.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/theme.h"
 
@@ -31,7 +32,7 @@ struct SecuritySettingsServices {
   std::function<void(const QString& recoveryKey, const SecureBytes& masterKey)> wireRecoveryKey;
   // Removes the screen from the navigator; unset: through the root navigator.
   std::function<void(QWidget* screen)> closeScreen;
-  QString supportEmail = QStringLiteral("support@coinwren.app");
+  QString supportEmail = ServiceEndpoints::fromBuild().supportAddress;
 };
 
 SecuritySettingsServices securitySettingsServicesFor(OnboardingProvider& provider, SecureStorage& store,

@@ -19,6 +19,7 @@
 #include "core/notifications/notification_service.h"
 #include "shared/widgets/settings_icons.h"
 #include "features/settings/ui/components/settings_rows.h"
+#include "platform/background_run_timer.h"
 #include "shared/widgets/settings_support.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/date_time_pickers.h"
@@ -185,6 +186,14 @@ void NotificationsScreen::rebuild() {
                               QStringLiteral("Quiet - no sound when a subscription is missing"), kSubscriptionAlerts));
   list_->addWidget(switchTile(settings_icons::glyph(0xe2eb), QStringLiteral("Goal milestone alerts"),
                               QStringLiteral("Notify at 25%, 50%, 75%, 100% reached"), kGoalMilestones));
+  // Reminders shown while the app is closed need the OS to start it.
+  const NotificationSettingsServices& services = notificationSettingsServices();
+  if (services.backgroundRunAvailable && !services.backgroundRunAvailable()) {
+    QLabel* note = makeWrappedLabel(QString::fromLatin1(BackgroundRunTimer::kUnavailableText), TextRole::BodySmall, true);
+    note->setObjectName(QStringLiteral("backgroundRunUnavailable"));
+    note->setContentsMargins(16, 12, 16, 0);
+    list_->addWidget(note);
+  }
   list_->addSpacing(32);
   list_->addStretch(1);
 }

@@ -22,6 +22,9 @@ class SettingsTile;
 struct NotificationSettingsServices {
   std::function<bool()> requestPermission;
   std::function<void()> rescheduleAll;
+  // Whether the OS can start the reminders while the app is closed; unset
+  // counts as able.
+  std::function<bool()> backgroundRunAvailable;
 };
 NotificationSettingsServices& notificationSettingsServices();
 

@@ -374,10 +374,13 @@ QStringList ManageSubscriptionsScreen::pausedNames() const {
 }
 
 void ManageSubscriptionsScreen::openAdd() {
-  openFormAdaptive(this, [](bool asDialog) {
-    return ScreenRegistry::buildScreen(QStringLiteral("AddEditSubscriptionScreen"),
-                                  {{QStringLiteral("asDialog"), asDialog}});
-  });
+  openFormAdaptive(
+      this,
+      [](bool asDialog) {
+        return ScreenRegistry::buildScreen(QStringLiteral("AddEditSubscriptionScreen"),
+                                           {{QStringLiteral("asDialog"), asDialog}});
+      },
+      {}, RouteSettings{QStringLiteral("/subscriptions/add"), {}});
 }
 
 void ManageSubscriptionsScreen::hideWithUndo(const SubscriptionRow& row) {

@@ -18,6 +18,7 @@
 #include "shared/widgets/bill_form_parts.h"
 #include "features/transfers/transfer_logic.h"
 #include "features/transfers/ui/components/scheduled_transfer_row.h"
+#include "shared/services/demo_state.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/date_formatter.h"
@@ -220,6 +221,9 @@ QWidget* LogTransferScreen::buildFields() {
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   attachInputFormatters(amount_, {useFormatter(ThousandsInputFormatter(false))});
   if (args_.initialAmount) amount_->setText(ThousandsInputFormatter::format(*args_.initialAmount));
+  // The demo tour's step offers an amount, once.
+  if (const auto amount = DemoState::prefillText(DemoState::instance().takeTourPrefill(), QStringLiteral("amount")))
+    amount_->setText(*amount);
   fields->addWidget(new DecoratedField(amount_, QStringLiteral("Amount"), MaterialIcon::AttachMoney));
   setFocusProxy(amount_);
 

@@ -53,6 +53,12 @@ void ScreenRegistry::registerScreen(const QString& screen, ScreenFactory factory
 void ScreenRegistry::unregisterScreen(const QString& screen) { registry().remove(screen); }
 bool ScreenRegistry::hasScreen(const QString& screen) { return registry().contains(screen); }
 
+QStringList ScreenRegistry::registeredScreens() {
+  QStringList names = registry().keys();
+  names.sort();
+  return names;
+}
+
 QWidget* ScreenRegistry::build(const RouteArgs& args) {
   const auto it = registry().constFind(args.screen);
   return it != registry().constEnd() ? (*it)(args) : makePlaceholderPage(args.routeName, args.screen);

@@ -69,6 +69,8 @@ class ScreenRegistry {
   static void registerScreen(const QString& screen, ScreenFactory factory);
   static void unregisterScreen(const QString& screen);
   static bool hasScreen(const QString& screen);
+  // Every registered screen name, sorted.
+  static QStringList registeredScreens();
   // Builds a registered screen (or control) from values given directly,
   // for openers whose values are no route arguments; until the screen is
   // registered, the placeholder page of the first route naming it.

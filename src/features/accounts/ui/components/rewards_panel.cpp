@@ -8,10 +8,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "shared/navigation/ui/app_navigator.h"
 #include "features/accounts/accounts_hub_provider.h"
 #include "shared/utils/color_parser.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/overview_rows.h"
 #include "shared/widgets/scroll_column.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -212,6 +214,12 @@ void RewardsPanel::rebuild() {
   setMutedText(caption);
   column_->addWidget(caption);
   column_->addWidget(matrixGrid(m));
+  // Every rate of every card, sorted or grouped, on the card side's own page.
+  auto* allRates = new OverviewViewAll(QStringLiteral("Card Rewards"), [] {
+    if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(QStringLiteral("/accounts/rewards"));
+  });
+  allRates->setObjectName(QStringLiteral("openCardRewards"));
+  column_->addWidget(allRates);
   column_->addStretch(1);
 }
 

@@ -494,7 +494,7 @@ void PerCardTab::buildNarrow() {
 void PerCardTab::addCharge() {
   CcChargeFormArgs args;
   args.initialCardId = card_.id;
-  openCcChargeForm(this, std::move(args));
+  openCcChargeForm(this, std::move(args), {}, RouteSettings{QStringLiteral("/cc-charges/add"), {}});
 }
 
 void PerCardTab::openBatch() { openBatchExpenses(this, card_.name, std::nullopt, card_.id); }

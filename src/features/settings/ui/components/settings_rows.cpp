@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "shared/navigation/ui/app_navigator.h"
+#include "core/update/service_endpoints.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/errors.h"
@@ -468,15 +469,17 @@ ModalOverlay* showContactDialog(QWidget* context) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
   column->addWidget(makeWrappedLabel(QStringLiteral("Questions, feedback, or support:"), TextRole::BodyMedium));
-  QLabel* mail = makeBoldLabel(address, TextRole::BodyLarge);
+  QLabel* mail = makeBoldLabel(supportContactText(address), TextRole::BodyLarge);
   mail->setObjectName(QStringLiteral("contactAddress"));
   mail->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   column->addWidget(mail);
   AlertSpec spec;
   spec.title = QStringLiteral("Contact QuillmereLabs");
   spec.content = content;
-  spec.actions = {{QStringLiteral("Copy email"), ButtonVariant::Text, QStringLiteral("copy"), QStringLiteral("contactCopy")},
-                  {QStringLiteral("Close"), ButtonVariant::Text, false, QStringLiteral("contactClose")}};
+  // Without an address there is nothing to copy.
+  if (!address.trimmed().isEmpty())
+    spec.actions.push_back({QStringLiteral("Copy email"), ButtonVariant::Text, QStringLiteral("copy"), QStringLiteral("contactCopy")});
+  spec.actions.push_back({QStringLiteral("Close"), ButtonVariant::Text, false, QStringLiteral("contactClose")});
   ModalOverlay* overlay = showAlertDialog(context, spec);
   QPointer<QWidget> window(context->window());
   QObject::connect(overlay, &ModalOverlay::finished, overlay, [address, window](const QVariant& r) {
@@ -488,7 +491,8 @@ ModalOverlay* showContactDialog(QWidget* context) {
 }
 
 QWidget* makeContactRow() {
-  auto* tile = new SettingsTile(icons::MailOutline, QStringLiteral("Contact"), settingsServices().supportAddress, true);
+  auto* tile = new SettingsTile(icons::MailOutline, QStringLiteral("Contact"),
+                                supportContactText(settingsServices().supportAddress), true);
   QObject::connect(tile, &SettingsTile::clicked, tile, [tile] { showContactDialog(tile); });
   return tile;
 }

@@ -1,0 +1,383 @@
+// Features that work only once the composition root plugs them in, each
+// reached the way a user reaches it in the real program.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTabBar>
+#include <QTest>
+
+#include "core/database/fidb_bundle.h"
+#include "features/accounts/accounts_hub_provider.h"
+#include "features/accounts/ui/components/rewards_panel.h"
+#include "features/credit_cards/ui/cc_charges_screen.h"
+#include "features/credit_cards/ui/components/charge_row.h"
+#include "features/credit_cards/ui/log_cc_charge_screen.h"
+#include "features/demo/demo_content.h"
+#include "features/demo/ui/demo_navigators.h"
+#include "features/expenses/ui/add_edit_expense_screen.h"
+#include "features/export/backup_service.h"
+#include "features/export/ui/backup_screen.h"
+#include "features/goals/ui/fire_calc_card.h"
+#include "features/income/ui/add_edit_money_received_screen.h"
+#include "features/subscriptions/ui/add_edit_subscription_screen.h"
+#include "features/transactions/ai_receipt_reader.h"
+#include "features/transactions/ui/components/ai_receipt_panel.h"
+#include "features/transfers/ui/log_transfer_screen.h"
+#include "wiring_fixture.h"
+
+namespace cw::test {
+namespace {
+
+class WiredFeatures : public WiredAppTest {
+ protected:
+  QString addAccount(const QString& name, const QString& tier = QStringLiteral("primary")) {
+    NewBankAccount a;
+    a.name = name;
+    a.accountTier = tier;
+    a.includeInTab = true;
+    return bankAccountsDao(db()).insertAccount(a);
+  }
+  void addCard(const QString& id, const QString& name) {
+    db().insert(CreditCardsCompanion::insert(id, name, nowMs()));
+  }
+  qint64 scalar(const QString& sql) { return db().customSelect(sql).front().at(0).toInteger(); }
+
+  // The visible button of that name, or the one with that text or tooltip.
+  QAbstractButton* button(const QString& nameOrText) {
+    QAbstractButton* found = nullptr;
+    for (QAbstractButton* b : nav->findChildren<QAbstractButton*>()) {
+      if (!b->isVisible()) continue;
+      if (b->objectName() == nameOrText || b->text() == nameOrText || b->toolTip() == nameOrText) found = b;
+    }
+    return found;
+  }
+  template <class Form>
+  Form* openForm() {
+    Form* last = nullptr;
+    for (Form* f : nav->findChildren<Form*>())
+      if (f->isVisible()) last = f;
+    return last;
+  }
+  static void type(QLineEdit* edit, const QString& text) {
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+  }
+};
+
+TEST_F(WiredFeatures, YearInReviewShowsTheFireCard) {
+  const QString account = addAccount(QStringLiteral("Checking"));
+  expensesDao(db()).insertExpense(1200, account, std::nullopt, nowMs() - 86'400'000LL * 20, QStringLiteral("Rent"));
+  showNavigator(QStringLiteral("/analytics/year-in-review"));
+  ASSERT_TRUE(waitFor([&] { return nav->findChild<FireCalcCard*>() != nullptr; }));
+  auto* card = nav->findChild<FireCalcCard*>();
+  ASSERT_TRUE(waitFor([&] { return !card->loading(); }));
+  bool headed = false;
+  for (QLabel* l : nav->findChildren<QLabel*>())
+    if (l->text() == QStringLiteral("Financial Independence")) headed = true;
+  EXPECT_TRUE(headed);
+}
+
+TEST_F(WiredFeatures, CardTilesUseTheRealChargeRowAndTheRewardsPanelOpensCardRewards) {
+  CcChargeRow charge;
+  charge.id = QStringLiteral("c1");
+  charge.cardId = QStringLiteral("card");
+  charge.cardName = QStringLiteral("Visa");
+  charge.merchant = QStringLiteral("Cafe");
+  charge.amount = 4.5;
+  charge.status = QStringLiteral("pending");
+  std::unique_ptr<QWidget> row(AppRouter::buildScreen(QStringLiteral("ChargeRow"),
+                                                      {{QStringLiteral("charge"), QVariant::fromValue(charge)},
+                                                       {QStringLiteral("showCardName"), false}}));
+  auto* real = qobject_cast<ChargeRow*>(row.get());
+  ASSERT_NE(real, nullptr) << "the card tile's charge line is the card charges' own row";
+  EXPECT_NE(real->markBilledButton(), nullptr) << "a pending charge offers Mark as billed";
+
+  addCard(QStringLiteral("card"), QStringLiteral("Visa"));
+  NewRewardRate rate;
+  rate.cardId = QStringLiteral("card");
+  rate.rewardType = QStringLiteral("category");
+  rate.rewardPercent = 3.0;
+  creditCardsDao(db()).insertRewardRate(rate);
+  showNavigator(QStringLiteral("/dashboard"));
+  AccountsHubProvider hub(db());
+  nav->push(new RewardsPanel(&hub));
+  pumpEvents(5);
+  QAbstractButton* open = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    for (QWidget* w : nav->findChildren<QWidget*>(QStringLiteral("openCardRewards")))
+      if (auto* b = w->findChild<QAbstractButton*>()) open = b;
+    return open != nullptr;
+  }));
+  open->click();
+  pumpEvents();
+  EXPECT_EQ(nav->entries().back().settings.name, "/accounts/rewards");
+  EXPECT_EQ(nav->topPage()->objectName(), "RewardsByCategoryScreen");
+  nav.reset();  // before the hub the panel reads
+}
+
+TEST_F(WiredFeatures, ReceiptScanReachesTheLocalVisionServerThroughTheDefaultClient) {
+  LoopbackHttpServer vision;
+  const QByteArray answer =
+      R"({"document_type":"receipt","records":[{"type":"expense","merchant":"Corner Cafe","amount":12.5,)"
+      R"("date":"2024-06-14","confidence":0.9}]})";
+  vision.setHandler([&](const HttpTestRequest&) {
+    return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", QString::fromUtf8(answer)}}).toJson());
+  });
+  for (const auto& [key, value] : {std::pair{"ai_enabled", QString("1")}, std::pair{"vision_provider", QString("ollama")},
+                                   std::pair{"ollama_url", QString("http://127.0.0.1")},
+                                   std::pair{"ollama_port", QString::number(vision.port())}})
+    appConfigDao(db()).setValue(QString::fromLatin1(key), value);
+  ASSERT_FALSE(aiModelClientFactory()) << "no test client: the program's own";
+
+  QWidget window;
+  window.resize(600, 800);
+  window.show();
+  std::vector<ParsedRecord> filled;
+  auto* panel = new AiReceiptPanel(true, std::nullopt, std::nullopt, [&](const ParsedRecord& r) { filled.push_back(r); },
+                                   &window);
+  panel->resize(600, 800);
+  panel->show();
+  pumpEvents();
+  panel->processImage(QByteArrayLiteral("jpeg-bytes"));
+  ASSERT_TRUE(waitFor([&] { return !panel->isBusy(); }, 20000));
+  ASSERT_EQ(vision.requests().size(), 1u);
+  EXPECT_EQ(vision.requests().front().path, "/api/generate");
+  EXPECT_TRUE(vision.requests().front().body.contains(QByteArrayLiteral("jpeg-bytes").toBase64()));
+  EXPECT_FALSE(panel->error()) << panel->error()->toStdString();
+  ASSERT_EQ(panel->items().size(), 1u);
+  EXPECT_EQ(panel->items().front().record.merchant, "Corner Cafe");
+  EXPECT_DOUBLE_EQ(panel->items().front().record.amount, 12.5);
+
+  // A server error reaches the panel in the AI screens' words.
+  vision.setHandler([](const HttpTestRequest&) { return HttpTestResponse::json("{}", 500); });
+  panel->processImage(QByteArrayLiteral("jpeg-bytes"));
+  ASSERT_TRUE(waitFor([&] { return !panel->isBusy(); }, 20000));
+  ASSERT_TRUE(panel->error());
+  EXPECT_TRUE(panel->error()->startsWith("AiCallException")) << panel->error()->toStdString();
+}
+
+TEST_F(WiredFeatures, ARestoreFromBackupAndRestoreIsInTheBundleWithoutALock) {
+  // A backup holding one tag, then other data in its place.
+  db().customStatement(QStringLiteral("INSERT INTO tags (id, name, last_modified) VALUES ('t-backup', 'From backup', 1)"),
+                       {}, {QStringLiteral("tags")});
+  BackupService::Options o;
+  o.keyDerivationIterations = 10;
+  const QByteArray bytes = BackupService(folders, o).exportBackup(db(), QStringLiteral("backup pw"));
+  const QString file = dir.file(QStringLiteral("saved.cwbackup"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+  }
+  db().customStatement(QStringLiteral("DELETE FROM tags"), {}, {QStringLiteral("tags")});
+  db().customStatement(QStringLiteral("INSERT INTO tags (id, name, last_modified) VALUES ('t-live', 'Live', 1)"), {},
+                       {QStringLiteral("tags")});
+  (void)provider().checkpointToFidb();
+  ASSERT_TRUE(waitCheckpoint());
+
+  appConfigDao(db()).setDeveloperMode(true);
+  showNavigator(QStringLiteral("/settings/backup"));
+  auto* screen = qobject_cast<BackupScreen*>(nav->topPage());
+  ASSERT_NE(screen, nullptr);
+  dialogs.answer(file);
+  screen->pickFile();
+  ASSERT_TRUE(waitFor([&] { return screen->pickedPath().has_value(); }));
+  type(lineEditIn(screen, QStringLiteral("backupRestorePassword")), QStringLiteral("backup pw"));
+  screen->onRestore();
+  pumpEvents();
+  QAbstractButton* wipe = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (wipe = button(QStringLiteral("restoreConfirmWipe"))) != nullptr; }));
+  wipe->click();
+  ASSERT_TRUE(waitFor([&] { return scalar("SELECT COUNT(*) FROM tags WHERE id = 't-backup'") == 1; }, 20000));
+  ASSERT_TRUE(waitFor([&] { return !provider().isCheckpointRunning() && !AppSession::checkpointPending; }, 20000));
+
+  // No lock: the session ends without one and the working file goes; the
+  // next start reads only the bundle.
+  nav.reset();
+  pumpEvents();
+  KeyBytes key = provider().keys().loadRawMasterKey();
+  AppSession::clear();
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    QFile::remove(provider().paths().getWorkingDbPath() + QLatin1String(suffix));
+  ASSERT_FALSE(provider().unlockWithKey(std::move(key)));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM tags WHERE id = 't-backup'"), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM tags WHERE id = 't-live'"), 0);
+}
+
+TEST_F(WiredFeatures, TheTourTransferStepOpensTheFormWithItsAmountOnce) {
+  addAccount(QStringLiteral("Checking"));
+  addAccount(QStringLiteral("Savings"), QStringLiteral("savings"));
+  DemoState& state = DemoState::instance();
+  state.setDemoMode();
+  state.setTourActive(true);
+  const auto& steps = demoTourSteps();
+  int transferStep = -1;
+  for (size_t i = 0; i < steps.size(); ++i)
+    if (steps[i].route == QStringLiteral("/transfers")) transferStep = int(i);
+  ASSERT_GT(transferStep, 0);
+  showNavigator(steps[size_t(transferStep - 1)].route, 600);
+  state.setTourStep(transferStep - 1);
+  DemoTourNavigator::instance().advance();
+  pumpEvents();
+  ASSERT_EQ(nav->entries().back().settings.name, "/transfers");
+
+  for (const QString& expected : {QStringLiteral("500.00"), QString()}) {
+    QAbstractButton* add = button(QStringLiteral("transfersAdd"));
+    ASSERT_NE(add, nullptr);
+    add->click();
+    pumpEvents();
+    LogTransferScreen* form = openForm<LogTransferScreen>();
+    ASSERT_NE(form, nullptr);
+    QLineEdit* amount = lineEditIn(form, QStringLiteral("transferAmount"));
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->text(), expected) << "the step's amount is used by the first form only";
+    FormRoute::of(form)->close();
+    pumpEvents();
+  }
+  EXPECT_FALSE(state.tourPrefill());
+}
+
+TEST_F(WiredFeatures, EachPracticeTaskCompletesWhenItsFormSaves) {
+  const QString checking = addAccount(QStringLiteral("Checking"));
+  addAccount(QStringLiteral("Savings"), QStringLiteral("savings"));
+  addCard(QStringLiteral("card"), QStringLiteral("Visa"));
+  DemoState::instance().setDemoMode();
+
+  struct Task {
+    QString id;
+    int width;
+    QString button;
+    std::function<void()> fillAndSave;
+  };
+  const std::vector<Task> tasks{
+      {QStringLiteral("add_expense"), 600, QStringLiteral("expenses_mobile_fab"),
+       [&] {
+         AddEditExpenseScreen* form = openForm<AddEditExpenseScreen>();
+         ASSERT_NE(form, nullptr);
+         type(form->fields()->merchantEdit(), QStringLiteral("Grocery Store"));
+         type(form->fields()->amountEdit(), QStringLiteral("47"));
+         form->submitButton()->click();
+       }},
+      {QStringLiteral("log_income"), 600, QStringLiteral("logMoneyReceived"),
+       [&] {
+         auto* form = openForm<AddEditMoneyReceivedScreen>();
+         ASSERT_NE(form, nullptr);
+         pumpEvents();
+         type(lineEditIn(form, QStringLiteral("moneySource")), QStringLiteral("Employer"));
+         type(lineEditIn(form, QStringLiteral("moneyAmount")), QStringLiteral("2400"));
+         QAbstractButton* submit = button(QStringLiteral("submitMoneyReceived"));
+         ASSERT_NE(submit, nullptr);
+         submit->click();
+       }},
+      {QStringLiteral("log_cc_charge"), 1280, QStringLiteral("overviewAddCharge|actionAddCharge"),
+       [&] {
+         auto* form = openForm<LogCcChargeScreen>();
+         ASSERT_NE(form, nullptr);
+         pumpEvents();
+         type(form->fields()->merchantEdit(), QStringLiteral("Amazon"));
+         type(form->fields()->amountEdit(), QStringLiteral("89"));
+         form->save();
+       }},
+      {QStringLiteral("log_savings"), 600, QStringLiteral("goalsAddMoney"),
+       [&] {
+         auto* form = openForm<LogTransferScreen>();
+         ASSERT_NE(form, nullptr);
+         for (const auto& [name, account] : {std::pair{"transferFrom", "Checking"}, std::pair{"transferTo", "Savings"}}) {
+           auto* combo = form->findChild<QComboBox*>(QString::fromLatin1(name));
+           ASSERT_NE(combo, nullptr) << name;
+           const int i = combo->findText(QString::fromLatin1(account), Qt::MatchContains);
+           ASSERT_GE(i, 0) << name;
+           combo->setCurrentIndex(i);
+           Q_EMIT combo->activated(i);
+         }
+         type(lineEditIn(form, QStringLiteral("transferAmount")), QStringLiteral("250"));
+         form->save();
+       }},
+      {QStringLiteral("add_subscription"), 600, QStringLiteral("addSubscription"),
+       [&] {
+         auto* form = openForm<AddEditSubscriptionScreen>();
+         ASSERT_NE(form, nullptr);
+         type(lineEditIn(form, QStringLiteral("subscriptionName")), QStringLiteral("Disney Plus"));
+         type(lineEditIn(form, QStringLiteral("subscriptionAmount")), QStringLiteral("15"));
+         form->save();
+       }},
+  };
+  ASSERT_EQ(tasks.size(), demoTaskDefinitions().size());
+  for (const Task& t : tasks) {
+    SCOPED_TRACE(t.id.toStdString());
+    const DemoTaskDefinition* def = demoTaskById(t.id);
+    ASSERT_NE(def, nullptr);
+    showNavigator(QStringLiteral("/dashboard"), t.width, 900);
+    DemoTaskNavigator::instance().startTask(*def);
+    pumpEvents(5);
+    ASSERT_EQ(nav->entries().back().settings.name, def->steps.front().navigateTo.value_or(QString()));
+    // "Select a card tab, then tap +".
+    if (auto* charges = qobject_cast<CcChargesScreen*>(nav->topPage())) {
+      charges->tabBar()->setCurrentIndex(charges->allTab());
+      pumpEvents();
+    }
+    QAbstractButton* open = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      for (const QString& name : t.button.split('|'))
+        if ((open = button(name))) return true;
+      return false;
+    })) << t.button.toStdString();
+    open->click();
+    pumpEvents();
+    EXPECT_EQ(DemoState::instance().taskStep(), 1) << "the form opened under the task's route";
+    t.fillAndSave();
+    ASSERT_TRUE(waitFor([&] { return button(QStringLiteral("demoTaskDone")) != nullptr; }))
+        << "the task finished when its form saved";
+    button(QStringLiteral("demoTaskDone"))->click();
+    pumpEvents();
+    EXPECT_FALSE(DemoState::instance().taskActive());
+    for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
+    nav.reset();
+    pumpEvents();
+  }
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM expenses WHERE merchant = 'Grocery Store'"), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM money_received WHERE amount = 2400"), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE merchant = 'Amazon'"), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM bank_transfers WHERE amount = 250"), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM subscriptions WHERE name = 'Disney Plus'"), 1);
+  (void)checking;
+}
+
+TEST_F(WiredFeatures, TheOsStartsTheRemindersOnlyWhileOneIsLeft) {
+  SubscriptionInput sub;
+  sub.name = QStringLiteral("Streaming");
+  sub.amount = 15;
+  sub.nextBillingDate = nowMs() + 3 * 86'400'000LL;
+  sub.categoryId = QStringLiteral("entertainment");
+  sub.notifyEnabled = true;
+  const QString id = subscriptionsDao(db()).insertSubscription(sub);
+  NotificationService::rescheduleAll();
+  ASSERT_FALSE(systemctlCalls.empty());
+  EXPECT_EQ(systemctlCalls.back().join(' '), "systemctl --user enable --now coinwren-notifications.timer");
+  EXPECT_TRUE(backgroundRun.installed());
+
+  db().customStatement(QStringLiteral("UPDATE subscriptions SET notify_enabled = 0 WHERE id = ?"), {id},
+                       {QStringLiteral("subscriptions")});
+  NotificationService::rescheduleAll();
+  EXPECT_FALSE(backgroundRun.installed());
+  EXPECT_EQ(systemctlCalls.back().join(' '), "systemctl --user daemon-reload");
+
+  // Without a user manager the settings say so and nothing is run.
+  userManager = false;
+  systemctlCalls.clear();
+  NotificationService::rescheduleAll();
+  EXPECT_TRUE(systemctlCalls.empty());
+  showNavigator(QStringLiteral("/settings/notifications"));
+  QLabel* note = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (note = shown<QLabel>(QStringLiteral("backgroundRunUnavailable"))) != nullptr; }));
+  EXPECT_EQ(note->text(), BackgroundRunTimer::kUnavailableText);
+}
+
+}  // namespace
+}  // namespace cw::test

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+#include "app/app_router.h"
+#include "app/app_wiring.h"
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "core/database/db_location_boot.h"
+#include "core/database/db_paths.h"
+#include "core/database/location_pointer.h"
+#include "core/notifications/notification_service.h"
+#include "features/onboarding/onboarding_provider.h"
+#include "platform/background_run_timer.h"
+#include "platform/biometric_support.h"
+#include "platform/desktop_notifier.h"
+#include "platform/gui/clipboard.h"
+#include "platform/gui/file_dialogs.h"
+#include "platform/gui/launcher.h"
+#include "platform/known_folders.h"
+#include "platform/preferences.h"
+#include "platform/secure_storage.h"
+#include "shared/services/demo_state.h"
+#include "shared/widgets/camera_capture.h"
+#include "shared/widgets/modal_overlay.h"
+#include "support/loopback_http_server.h"
+#include "support/loopback_transport.h"
+#include "support/temp_dir.h"
+
+namespace cw::test {
+
+// The app as main builds it, over temporary folders, in-memory stores and a
+// loopback transport, with an account created and its session open.
+class WiredAppTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  RootedKnownFolders folders{dir.path()};
+  InMemoryPreferences prefs;
+  InMemorySecureStorage store;
+  RecordingDesktopNotifier notifier;
+  ScriptedFileDialogs dialogs;
+  RecordingLauncher launcher;
+  RecordingLauncher selectingLauncher;
+  FakeBiometricSupport biometrics{false};
+  InMemoryClipboard clipboard;
+  ScriptedCameraCapture camera;
+  LoopbackHttpServer services;
+  LoopbackTransport transport{services.port()};
+  // Never systemctl: the commands are recorded.
+  std::vector<QStringList> systemctlCalls;
+  bool userManager = true;
+  BackgroundRunTimer backgroundRun{{.configDir = dir.file(QStringLiteral("config")),
+                                    .executablePath = QStringLiteral("/opt/coinwren/coinwren"),
+                                    .run = [this](const QString& program, const QStringList& args) {
+                                      systemctlCalls.push_back(QStringList{program} + args);
+                                      return 0;
+                                    },
+                                    .available = [this] { return userManager; }}};
+  std::unique_ptr<AppWiring> wiring;
+  std::unique_ptr<AppNavigator> nav;
+
+  void SetUp() override {
+    DbPaths::primaryDbDirectory.reset();
+    DbPaths::locationFallbackPending = false;
+    AppSession::clear();
+    DemoState::instance().reset();
+    services.setHandler([](const HttpTestRequest&) { return HttpTestResponse::json("{}", 404); });
+    wiring = std::make_unique<AppWiring>(AppPlatform{.folders = folders,
+                                                     .preferences = prefs,
+                                                     .secureStorage = store,
+                                                     .notifier = notifier,
+                                                     .schedulePath = dir.file(QStringLiteral("schedule.json")),
+                                                     .fileDialogs = dialogs,
+                                                     .launcher = launcher,
+                                                     .selectingLauncher = selectingLauncher,
+                                                     .biometrics = biometrics,
+                                                     .clipboard = clipboard,
+                                                     .camera = camera,
+                                                     .transport = transport,
+                                                     .backgroundRun = backgroundRun,
+                                                     .keyDerivationIterations = 10});
+    bootstrapDbLocation(provider().paths(), LocationPointer(store));
+    const std::optional<QString> failed = provider().initializeAccount();
+    ASSERT_FALSE(failed) << failed->toStdString();
+    ASSERT_TRUE(waitCheckpoint());
+  }
+
+  void TearDown() override {
+    if (nav)
+      for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
+    nav.reset();
+    pumpEvents();
+    waitCheckpoint();
+    DemoState::instance().reset();
+    AppSession::clear();
+    NotificationService::resetForTesting();
+    wiring.reset();
+    DbPaths::primaryDbDirectory.reset();
+    DbPaths::locationFallbackPending = false;
+  }
+
+  OnboardingProvider& provider() { return wiring->provider(); }
+  AppDatabase& db() { return AppSession::current()->database(); }
+
+  bool waitCheckpoint() {
+    return waitFor([this] { return !provider().isCheckpointRunning() && !AppSession::checkpointPending; }, 20000);
+  }
+
+  // The root navigator as the window holds it, with `route` as its first page.
+  AppNavigator& showNavigator(const QString& route, int width = 1280, int height = 800) {
+    nav = std::make_unique<AppNavigator>();
+    nav->resize(width, height);
+    nav->pushNamed(route);
+    nav->show();
+    pumpEvents();
+    return *nav;
+  }
+
+  // The line edit named `name`, or the first one inside the widget of that name.
+  template <class Root>
+  static QLineEdit* lineEditIn(Root* root, const QString& name) {
+    QObject* found = root->template findChild<QObject*>(name);
+    if (auto* edit = qobject_cast<QLineEdit*>(found)) return edit;
+    return found ? found->findChild<QLineEdit*>() : nullptr;
+  }
+  // The last shown widget of that name anywhere in the window.
+  template <class W = QWidget>
+  W* shown(const QString& name) {
+    W* last = nullptr;
+    for (W* w : nav->findChildren<W*>(name))
+      if (w->isVisible()) last = w;
+    return last;
+  }
+};
+
+}  // namespace cw::test
