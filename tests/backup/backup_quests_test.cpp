@@ -53,7 +53,8 @@ TEST_F(BackupQuestsTest, AFailingPassIsTheLaterStepFailureAndTheTablesStay) {
   // The steps before the failing one keep their marks.
   EXPECT_TRUE(target->dao<AppConfigDao>().getValue(QStringLiteral("quest_week_number")));
   EXPECT_EQ(completed(*target, "base_log_expense"), 0);
-  EXPECT_FALSE(checkpointed);
+  // The rows are committed, so the bundle takes them even though a later step failed.
+  EXPECT_TRUE(checkpointed);
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ TEST_F(HomeBentoTest, SlotsBalanceCardsAndGoalsFollowTheTables) {
   db.insert(CreditCardsCompanion::insert("card", "Visa", created));
   db.insert(CcChargesCompanion::insert("ch", "card", "Shop", 40, localMs(2024, 6, 3, 9), created));
   db.insert(RecurringBillsCompanion::insert("rent", "Rent", 50, 1, "bank", created, created));
+  // The card comes up once, on its due day, for what it owes.
+  const int dueDay = QDateTime::fromMSecsSinceEpoch(nowMs()).date().addDays(2).day();
+  db.customStatement(QStringLiteral("UPDATE credit_cards SET due_day = ? WHERE id = 'card'"), {dueDay},
+                     {QStringLiteral("credit_cards")});
   auto provider = make();
   pumpEvents(6);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -98,6 +100,10 @@ class WiredAppTest : public ::testing::Test {
     nav.reset();
     pumpEvents();
     waitCheckpoint();
+    // Workers the wiring started (the automatic backup after an unlock) end
+    // before the objects they use go.
+    QThreadPool::globalInstance()->waitForDone();
+    pumpEvents();
     DemoState::instance().reset();
     AppSession::clear();
     NotificationService::resetForTesting();

@@ -197,7 +197,8 @@ BankAccountUpdate BankAccountsDao::updateKeepingUnshown(const QString& id, const
   BankAccountUpdate update;
   static_cast<BankAccountFields&>(update) = fields;
   if (const auto stored = db_.selectOne<BankAccount>("WHERE id = ?", {id})) {
-    if (!fields.institution) update.institution = stored->institution;
+    // A linked institution takes the place of the free text.
+    if (!fields.institution && !fields.institutionId) update.institution = stored->institution;
     update.currency = stored->currency;
   }
   return update;

@@ -124,11 +124,12 @@ QString LoansDao::insertLoan(const LoanInput& in) {
 
 int LoansDao::updateLoan(const QString& id, const LoanInput& in) {
   // The form shows neither the origination date, the currency nor the free-text
-  // lender: an edit keeps what is stored.
+  // lender: an edit keeps what is stored, unless the edit links an institution
+  // (the free text then moves into it).
   LoansCompanion c = loanValues(in, nowMs());
   c.originationDate = decltype(c.originationDate)::absent();
   c.currency = decltype(c.currency)::absent();
-  if (!in.institution) c.institution = decltype(c.institution)::absent();
+  if (!in.institution && !in.institutionId) c.institution = decltype(c.institution)::absent();
   return db_.update(c, "id = ?", {id});
 }
 
