@@ -49,14 +49,17 @@ bool WheelGuard::guards(const QWidget* w) {
 }
 
 bool WheelGuard::eventFilter(QObject* watched, QEvent* event) {
+  // The type is read first: application filters also see events for objects
+  // still being built or torn down, which must not be touched.
+  const QEvent::Type type = event->type();
+  if (type != QEvent::Polish && type != QEvent::Wheel) return false;
   if (!watched->isWidgetType()) return false;
   auto* w = static_cast<QWidget*>(watched);
-  if (event->type() == QEvent::Polish) {
+  if (type == QEvent::Polish) {
     // The wheel no longer hands out focus.
     if (guards(w) && w->focusPolicy() == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
     return false;
   }
-  if (event->type() != QEvent::Wheel) return false;
   QWidget* control = guardedControlAt(w);
   if (!control || control->hasFocus()) return false;
   auto* wheel = static_cast<QWheelEvent*>(event);
