@@ -10,7 +10,7 @@
 #include "support/new_york_time.h"
 
 namespace cw::test {
-namespace {
+namespace analyses_test {
 
 // The actions of a reply's "actions" list written as JSON objects; those
 // without a confidence get 0.9.
@@ -553,5 +553,5 @@ TEST(FinanceBuilderReviewGroups, SetCheckedLengthensWithTrue) {
   EXPECT_EQ(checked, (std::vector<bool>{true, false, false, true, false, true, true, true, true, false}));
 }
 
-}  // namespace
+}  // namespace analyses_test
 }  // namespace cw::test

@@ -269,7 +269,9 @@ TEST_F(FinanceBuilderProviderTest, SkipDiscoveryCreatesNoAccountAndGoesToReview)
   EXPECT_EQ(provider.step(), SessionStep::review) << "without a session";
   EXPECT_EQ(provider.session(), nullptr);
 
-  provider.seedFromInterviewDrafts({expense("a", 1, "2024-01-01")}, {account("Checking"), account("Visa", "credit_card")});
+  DiscoveredAccount visa = account("Visa", "credit_card");
+  visa.lastFour = QStringLiteral("4242");  // a card without one is a question for the clarification step
+  provider.seedFromInterviewDrafts({expense("a", 1, "2024-01-01")}, {account("Checking"), visa});
   markStored();
   provider.skipDiscovery();
   for (const auto& a : provider.session()->discoveredAccounts) EXPECT_FALSE(a.createIt) << a.suggestedName.toStdString();

@@ -14,6 +14,9 @@
 namespace cw {
 
 class AppDatabase;
+struct AccountCompleteness;
+struct ReviewAccountGroup;
+struct StoredAccountLists;
 
 // The change-notifying view-model of one finance-builder session: the
 // current session, its step and every operation of the builder. Operations
@@ -25,7 +28,7 @@ class AppDatabase;
 //   finance_builder_provider.cpp              start, paste, merge, discard, navigation, toggles
 //   finance_builder_provider_persistence.cpp  the stored session
 //   finance_builder_provider_apply.cpp        duplicate decisions (and applying)
-//   finance_builder_analyses.cpp              pattern detection and stripping
+//   finance_builder_analyses.cpp              paychecks, patterns and stripping, review groups, completeness
 //   finance_builder_queue.cpp                 the document queue
 class FinanceBuilderProvider : public QObject {
   Q_OBJECT
@@ -99,6 +102,47 @@ class FinanceBuilderProvider : public QObject {
   // In-session duplicates --------------------------------------------------------
   // Records the user's choice for one pair; an index outside the list does nothing.
   void resolveDuplicate(int pairIndex, DuplicateResolution resolution);
+
+  // Paycheck candidates (finance_builder_analyses.cpp) ----------------------------
+  // The candidates of the session's larger incomes by payer; reads only.
+  std::vector<PaycheckCandidate> _buildPaycheckCandidates(const BuilderSession& session) const;
+  // Each finds the first candidate with the id, stores the value and
+  // notifies; an unknown id or no session changes nothing. None saves. The
+  // list setters refill the candidate's own list.
+  void setPaycheckSource(const QString& candidateId, const QString& source);
+  void setPaycheckNet(const QString& candidateId, double net);
+  void setPaycheckGross(const QString& candidateId, double gross);
+  void setPaycheckFrequency(const QString& candidateId, const QString& frequency);
+  void setPaycheckIncomeType(const QString& candidateId, const QString& incomeType);
+  void setPaycheckPresetName(const QString& candidateId, const QString& presetName);
+  void setPaycheckCreatePreset(const QString& candidateId, bool createPreset);
+  void setPaycheckIsPaycheck(const QString& candidateId, bool isPaycheck);
+  void setPaycheckSplits(const QString& candidateId, const std::vector<AiSplit>& splits);
+  void setPaycheckDeductions(const QString& candidateId, const std::vector<AiDeduction>& deductions);
+  void setPaycheckInvContribs(const QString& candidateId, const std::vector<AiInvContrib>& invContribs);
+  // Leaving the paycheck review: pattern detection, then clarification when
+  // it found work, else strip and review. Confirming saves; skipping does not.
+  void confirmPaycheckReviewAndProceed();
+  void skipPaycheckReview();
+
+  // Patterns and clarification (finance_builder_analyses.cpp) -------------------
+  // Drops the pattern and its actions with their flags, renumbering the
+  // duplicate pairs and the other patterns. Notifies; not saved.
+  void removePattern(const QString& patternId);
+  // Strips the single transactions, goes to review and saves.
+  void advanceFromClarification();
+
+  // Review groups and completeness (finance_builder_analyses.cpp) ----------------
+  std::vector<ReviewAccountGroup> buildReviewGroups(const std::vector<ParsedActionPtr>& mergedActions,
+                                                    const std::vector<DiscoveredAccount>& discoveredAccounts,
+                                                    const std::vector<DuplicatePair>& duplicatePairs,
+                                                    const StoredAccountLists& stored) const;
+  // A section's check box: sets the flags at the positions (lengthening the
+  // flags with true first), then notifies once.
+  void toggleGroupActions(const std::vector<int>& positions, bool value);
+  // Each stored bank account, card and investment account with its number of
+  // visible records. Throws on a database failure.
+  std::vector<AccountCompleteness> buildCompletenessData() const;
 
   // The stored session ("finance_builder_session") -------------------------------
   // Writes the step and the session; every failure is swallowed.

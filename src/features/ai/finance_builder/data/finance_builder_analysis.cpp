@@ -15,25 +15,25 @@ namespace cw {
 namespace {
 
 constexpr int kMinPatternSize = 3;
-constexpr double kConfidentAt = 0.7;
+constexpr double kPatternConfidentAt = 0.7;
 
 
-QString money(double amount) { return QString::number(amount, 'f', 2); }
+QString patternMoney(double amount) { return QString::number(amount, 'f', 2); }
 
 // Rounded to a whole number, halves away from zero (15.50 -> 16).
-QString roundedKey(double amount) {
+QString patternRoundedAmount(double amount) {
   if (!std::isfinite(amount)) return QString::number(amount);
   return QString::number(static_cast<qint64>(std::round(amount)));
 }
 
-QString joinKey(std::initializer_list<QString> parts) {
+QString patternKey(std::initializer_list<QString> parts) {
   QStringList list(parts);
   return list.join(QStringLiteral("__"));
 }
 
 // Merged-action indices grouped by key, the groups in the order their keys
 // were first met.
-class KeyedGroups {
+class PatternKeyedGroups {
  public:
   void add(const QString& key, int index) {
     auto it = byKey_.find(key);
@@ -52,19 +52,19 @@ class KeyedGroups {
 
 // Spending groups name a kind by their category hint ("utilities"), planned
 // subscriptions by their category ("utility").
-QString spendingKind(const std::optional<QString>& categoryHint) {
+QString patternSpendingKind(const std::optional<QString>& categoryHint) {
   if (categoryHint == QStringLiteral("transfer")) return QStringLiteral("internal_transfer");
   if (categoryHint == QStringLiteral("utilities")) return QStringLiteral("utility");
   return QStringLiteral("subscription");
 }
 
-QString subscriptionKind(const std::optional<QString>& category) {
+QString patternSubscriptionKind(const std::optional<QString>& category) {
   if (category == QStringLiteral("transfer")) return QStringLiteral("internal_transfer");
   if (category == QStringLiteral("utility")) return QStringLiteral("utility");
   return QStringLiteral("subscription");
 }
 
-DetectedPattern makePattern(QString kind, QString label, std::vector<int> indices) {
+DetectedPattern newDetectedPattern(QString kind, QString label, std::vector<int> indices) {
   DetectedPattern p;
   p.id = newSessionRecordId();
   p.kind = std::move(kind);
@@ -74,7 +74,7 @@ DetectedPattern makePattern(QString kind, QString label, std::vector<int> indice
 }
 
 // The fields the two spending stages read, for an expense or a card charge.
-struct Spending {
+struct PatternSpending {
   QString merchant;
   double amount = 0;
   std::optional<QString> categoryHint;
@@ -82,43 +82,43 @@ struct Spending {
   bool isCharge = false;
 };
 
-std::optional<Spending> spendingOf(const ParsedActionPtr& action) {
+std::optional<PatternSpending> patternSpendingOf(const ParsedActionPtr& action) {
   if (const auto e = actionAs<AddExpenseAction>(action))
-    return Spending{e->merchant, e->amount, e->categoryHint, e->recurrenceHint, false};
+    return PatternSpending{e->merchant, e->amount, e->categoryHint, e->recurrenceHint, false};
   if (const auto c = actionAs<AddCcChargeAction>(action))
-    return Spending{c->merchant, c->amount, c->categoryHint, c->recurrenceHint, true};
+    return PatternSpending{c->merchant, c->amount, c->categoryHint, c->recurrenceHint, true};
   return std::nullopt;
 }
 
-bool hasRecurrence(const std::optional<QString>& hint) { return hint && *hint != QLatin1String("one_time"); }
+bool hasPatternRecurrence(const std::optional<QString>& hint) { return hint && *hint != QLatin1String("one_time"); }
 
 void detectPlannedItems(BuilderSession& s) {
   for (int i = 0; i < int(s.mergedActions.size()); ++i) {
     const ParsedActionPtr& a = s.mergedActions[i];
     if (const auto sub = actionAs<AddSubscriptionAction>(a)) {
-      s.detectedPatterns.push_back(makePattern(
-          subscriptionKind(sub->category),
-          sub->name + QStringLiteral(" - $") + money(sub->amount) + QLatin1Char('/') + sub->billingCycle, {i}));
+      s.detectedPatterns.push_back(newDetectedPattern(
+          patternSubscriptionKind(sub->category),
+          sub->name + QStringLiteral(" - $") + patternMoney(sub->amount) + QLatin1Char('/') + sub->billingCycle, {i}));
     } else if (const auto t = actionAs<AddScheduledTransferAction>(a)) {
-      s.detectedPatterns.push_back(makePattern(
+      s.detectedPatterns.push_back(newDetectedPattern(
           QStringLiteral("internal_transfer"),
-          t->name + QStringLiteral(" - $") + money(t->amount) + QLatin1Char('/') + t->billingCycle, {i}));
+          t->name + QStringLiteral(" - $") + patternMoney(t->amount) + QLatin1Char('/') + t->billingCycle, {i}));
     }
   }
 }
 
 void detectRecurringIncome(BuilderSession& s) {
-  KeyedGroups groups;
+  PatternKeyedGroups groups;
   for (int i = 0; i < int(s.mergedActions.size()); ++i) {
     const auto income = actionAs<AddIncomeAction>(s.mergedActions[i]);
-    if (income && hasRecurrence(income->recurrenceHint))
-      groups.add(joinKey({income->source, roundedKey(income->amountNet)}), i);
+    if (income && hasPatternRecurrence(income->recurrenceHint))
+      groups.add(patternKey({income->source, patternRoundedAmount(income->amountNet)}), i);
   }
   for (const std::vector<int>& g : groups.groups()) {
     if (int(g.size()) < kMinPatternSize) continue;
     const auto first = actionAs<AddIncomeAction>(s.mergedActions[g.front()]);
-    s.detectedPatterns.push_back(makePattern(QStringLiteral("recurring_income"),
-                                             first->source + QStringLiteral(" - $") + money(first->amountNet) +
+    s.detectedPatterns.push_back(newDetectedPattern(QStringLiteral("recurring_income"),
+                                             first->source + QStringLiteral(" - $") + patternMoney(first->amountNet) +
                                                  QLatin1Char('/') + *first->recurrenceHint,
                                              g));
   }
@@ -127,34 +127,34 @@ void detectRecurringIncome(BuilderSession& s) {
 // Stage 3 (with a recurrence hint, keyed with the category) or stage 4 (no
 // hint at all, keyed without it).
 void detectSpending(BuilderSession& s, bool withFrequency) {
-  KeyedGroups groups;
+  PatternKeyedGroups groups;
   for (int i = 0; i < int(s.mergedActions.size()); ++i) {
-    const std::optional<Spending> sp = spendingOf(s.mergedActions[i]);
+    const std::optional<PatternSpending> sp = patternSpendingOf(s.mergedActions[i]);
     if (!sp) continue;
     if (withFrequency) {
-      if (hasRecurrence(sp->recurrenceHint))
-        groups.add(joinKey({sp->merchant, roundedKey(sp->amount), sp->categoryHint.value_or(QString())}), i);
+      if (hasPatternRecurrence(sp->recurrenceHint))
+        groups.add(patternKey({sp->merchant, patternRoundedAmount(sp->amount), sp->categoryHint.value_or(QString())}), i);
     } else if (!sp->recurrenceHint) {
-      groups.add(joinKey({sp->merchant, roundedKey(sp->amount)}), i);
+      groups.add(patternKey({sp->merchant, patternRoundedAmount(sp->amount)}), i);
     }
   }
   for (const std::vector<int>& g : groups.groups()) {
     if (int(g.size()) < kMinPatternSize) continue;
-    const Spending first = *spendingOf(s.mergedActions[g.front()]);
-    QString label = first.merchant + QStringLiteral(" - $") + money(first.amount);
+    const PatternSpending first = *patternSpendingOf(s.mergedActions[g.front()]);
+    QString label = first.merchant + QStringLiteral(" - $") + patternMoney(first.amount);
     if (withFrequency)
       label += QLatin1Char('/') + *first.recurrenceHint + (first.isCharge ? QStringLiteral(" (CC)") : QStringLiteral(" (bank)"));
     else
       label += QStringLiteral(" x") + QString::number(g.size()) +
                (first.isCharge ? QStringLiteral(" (possible recurring, CC)") : QStringLiteral(" (possible recurring, bank)"));
-    s.detectedPatterns.push_back(makePattern(spendingKind(first.categoryHint), label, g));
+    s.detectedPatterns.push_back(newDetectedPattern(patternSpendingKind(first.categoryHint), label, g));
   }
 }
 
 void askMissingAccounts(BuilderSession& s) {
   for (const ParsedActionPtr& a : s.mergedActions) {
     // A confidence that is not a number is not below the bar.
-    if (!(a->confidence < kConfidentAt)) continue;
+    if (!(a->confidence < kPatternConfidentAt)) continue;
     if (a->resolvedAccountId || a->resolvedCardId || a->resolvedLoanId) continue;
     ClarificationQuestion q;
     q.id = newSessionRecordId();
@@ -197,7 +197,7 @@ bool isIndividualTransaction(ActionKind kind) {
 
 // Removes the action at `index` and the flag at the same index (when the
 // flags reach that far).
-void eraseAction(BuilderSession& s, int index) {
+void eraseMergedAction(BuilderSession& s, int index) {
   s.mergedActions.erase(s.mergedActions.begin() + index);
   if (index < int(s.checked.size())) s.checked.erase(s.checked.begin() + index);
 }
@@ -206,11 +206,11 @@ void eraseAction(BuilderSession& s, int index) {
 
 QString actionSummary(const ParsedAction& action) {
   if (const auto* i = actionAs<AddIncomeAction>(&action))
-    return i->source + QStringLiteral(" $") + money(i->amountNet) + QStringLiteral(" on ") + i->date;
+    return i->source + QStringLiteral(" $") + patternMoney(i->amountNet) + QStringLiteral(" on ") + i->date;
   if (const auto* e = actionAs<AddExpenseAction>(&action))
-    return e->merchant + QStringLiteral(" $") + money(e->amount) + QStringLiteral(" on ") + e->date;
+    return e->merchant + QStringLiteral(" $") + patternMoney(e->amount) + QStringLiteral(" on ") + e->date;
   if (const auto* c = actionAs<AddCcChargeAction>(&action))
-    return c->merchant + QStringLiteral(" $") + money(c->amount) + QStringLiteral(" on ") + c->date;
+    return c->merchant + QStringLiteral(" $") + patternMoney(c->amount) + QStringLiteral(" on ") + c->date;
   return QStringLiteral("Unknown action");
 }
 
@@ -227,7 +227,7 @@ void runPatternDetection(BuilderSession& session) {
 
 void stripIndividualTransactions(BuilderSession& session) {
   for (int i = int(session.mergedActions.size()) - 1; i >= 0; --i)
-    if (isIndividualTransaction(session.mergedActions[i]->kind())) eraseAction(session, i);
+    if (isIndividualTransaction(session.mergedActions[i]->kind())) eraseMergedAction(session, i);
   session.duplicatePairs.clear();
   session.detectedPatterns.clear();
 }
@@ -241,7 +241,7 @@ bool removePatternFromSession(BuilderSession& session, const QString& patternId)
   std::sort(indices.begin(), indices.end(), std::greater<int>());
   for (const int b : indices) {
     if (b < 0 || b >= int(session.mergedActions.size())) continue;
-    eraseAction(session, b);
+    eraseMergedAction(session, b);
     auto& pairs = session.duplicatePairs;
     pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
                                [b](const DuplicatePair& p) { return p.indexA == b || p.indexB == b; }),

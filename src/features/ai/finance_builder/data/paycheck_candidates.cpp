@@ -13,16 +13,16 @@ namespace cw {
 namespace {
 
 constexpr double kMinPaycheckNet = 1000.0;
-constexpr qint64 kMsPerDay = 86400000;
+constexpr qint64 kPayGapMsPerDay = 86400000;
 
 // The element at count / 2 of the sorted values: the upper middle for an
 // even count.
-double upperMedian(std::vector<double> values) {
+double paycheckUpperMedian(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
 
-struct PayerGroup {
+struct PaycheckPayerGroup {
   QString source;
   std::vector<int> indices;
   std::vector<std::shared_ptr<AddIncomeAction>> actions;
@@ -30,7 +30,7 @@ struct PayerGroup {
 
 // The bank account the group's pay went into: the first account hint against
 // the discovered bank names, else the discovered primary bank account.
-const DiscoveredAccount* depositAccount(const PayerGroup& group, const BuilderSession& session) {
+const DiscoveredAccount* paycheckDepositAccount(const PaycheckPayerGroup& group, const BuilderSession& session) {
   std::optional<QString> hint;
   for (const auto& a : group.actions) {
     if (a->accountHint && !a->accountHint->isEmpty()) {
@@ -63,7 +63,7 @@ QString _detectFrequency(const QStringList& dates) {
     const std::optional<QDateTime> b = parseActionDate(sorted[i + 1]);
     if (!a || !b) continue;
     // Whole days, the part day dropped (a daylight-saving hour shortens a day).
-    sum += std::llabs(a->msecsTo(*b) / kMsPerDay);
+    sum += std::llabs(a->msecsTo(*b) / kPayGapMsPerDay);
     ++gaps;
   }
   if (gaps == 0) return QStringLiteral("irregular");
@@ -75,7 +75,7 @@ QString _detectFrequency(const QStringList& dates) {
 }
 
 std::vector<PaycheckCandidate> buildPaycheckCandidates(const BuilderSession& session) {
-  std::vector<PayerGroup> groups;
+  std::vector<PaycheckPayerGroup> groups;
   QHash<QString, size_t> bySource;
   for (int i = 0; i < int(session.mergedActions.size()); ++i) {
     const auto income = actionAs<AddIncomeAction>(session.mergedActions[i]);
@@ -92,7 +92,7 @@ std::vector<PaycheckCandidate> buildPaycheckCandidates(const BuilderSession& ses
   }
 
   std::vector<PaycheckCandidate> out;
-  for (const PayerGroup& g : groups) {
+  for (const PaycheckPayerGroup& g : groups) {
     std::vector<double> nets;
     std::vector<double> grosses;
     QStringList dates;
@@ -105,15 +105,15 @@ std::vector<PaycheckCandidate> buildPaycheckCandidates(const BuilderSession& ses
     c.id = newSessionRecordId();
     c.source = g.source;
     c.actionIndices = g.indices;
-    c.typicalNet = upperMedian(nets);
-    if (!grosses.empty()) c.typicalGross = upperMedian(grosses);
+    c.typicalNet = paycheckUpperMedian(nets);
+    if (!grosses.empty()) c.typicalGross = paycheckUpperMedian(grosses);
     c.occurrenceCount = int(g.actions.size());
     c.detectedFrequency = _detectFrequency(dates);
     c.isPaycheck = false;
     c.createPreset = true;
     c.presetName = g.source + QStringLiteral(" Paycheck");
     c.incomeType = QStringLiteral("salary");
-    if (const DiscoveredAccount* d = depositAccount(g, session)) c.splits.push_back(AiSplit{d->discoveryId, c.typicalNet});
+    if (const DiscoveredAccount* d = paycheckDepositAccount(g, session)) c.splits.push_back(AiSplit{d->discoveryId, c.typicalNet});
     out.push_back(std::move(c));
   }
   return out;

@@ -14,11 +14,11 @@ namespace cw {
 
 namespace {
 
-const QString kOther = QStringLiteral("other");
+const QString kOtherGroupKey = QStringLiteral("other");
 
 // Two or more bullets, middle dots, asterisks or full stops and four digits
 // at the end. Unlike the duplicate check's and the validator's patterns.
-const QRegularExpression& maskedLastFourRe() {
+const QRegularExpression& _maskedLastFourRe() {
   static const QRegularExpression re(QStringLiteral("\\s*[\u2022\u00B7*.]{2,}(\\d{4})\\s*$"));
   return re;
 }
@@ -30,7 +30,7 @@ struct ReviewPlace {
   ReviewList list = ReviewList::transaction;
 };
 
-ReviewPlace placeOf(const ParsedActionPtr& a) {
+ReviewPlace reviewPlaceOf(const ParsedActionPtr& a) {
   switch (a->kind()) {
     case ActionKind::addExpense:
       return {actionAs<AddExpenseAction>(a)->accountHint, ReviewList::transaction};
@@ -69,7 +69,7 @@ ReviewPlace placeOf(const ParsedActionPtr& a) {
 
 // The hint that places a duplicate pair: only these kinds give one, so pairs
 // of investment snapshots and rate updates land in "other".
-std::optional<QString> pairHintOf(const ParsedActionPtr& a) {
+std::optional<QString> reviewPairHintOf(const ParsedActionPtr& a) {
   switch (a->kind()) {
     case ActionKind::addExpense:
     case ActionKind::addIncome:
@@ -78,18 +78,18 @@ std::optional<QString> pairHintOf(const ParsedActionPtr& a) {
     case ActionKind::addLoanPayment:
     case ActionKind::addBankSnapshot:
     case ActionKind::addSavingsSnapshot:
-      return placeOf(a).hint;
+      return reviewPlaceOf(a).hint;
     default:
       return std::nullopt;
   }
 }
 
-QString pairActionKey(const std::vector<ParsedActionPtr>& actions, int index) {
-  if (index < 0 || index >= int(actions.size())) return kOther;
-  return hintKey(pairHintOf(actions[index]));
+QString reviewPairKey(const std::vector<ParsedActionPtr>& actions, int index) {
+  if (index < 0 || index >= int(actions.size())) return kOtherGroupKey;
+  return hintKey(reviewPairHintOf(actions[index]));
 }
 
-ReviewAccountGroup newGroup(const QString& key, const std::vector<DiscoveredAccount>& discovered,
+ReviewAccountGroup newReviewGroup(const QString& key, const std::vector<DiscoveredAccount>& discovered,
                             const StoredAccountLists& stored) {
   ReviewAccountGroup g;
   g.key = key;
@@ -102,7 +102,7 @@ ReviewAccountGroup newGroup(const QString& key, const std::vector<DiscoveredAcco
       return g;
     }
   }
-  if (key != kOther) {
+  if (key != kOtherGroupKey) {
     auto match = [&](const QString& name, const QString& id, const char* type) {
       if (name.toLower() != key) return false;
       g.accountName = name;
@@ -119,23 +119,23 @@ ReviewAccountGroup newGroup(const QString& key, const std::vector<DiscoveredAcco
     for (const auto& i : stored.investments)
       if (match(i.account.name, i.account.id, "investment")) return g;
   }
-  g.accountType = kOther;
-  g.accountName = key == kOther ? QStringLiteral("Other") : key;
+  g.accountType = kOtherGroupKey;
+  g.accountName = key == kOtherGroupKey ? QStringLiteral("Other") : key;
   return g;
 }
 
-int typeRank(const QString& type) {
+int reviewTypeRank(const QString& type) {
   static const QStringList order{"bank", "credit_card", "investment", "loan", "other"};
   return int(order.indexOf(type));  // -1 for a type outside the list: first
 }
 
-bool hasMoreThanRecurring(const ReviewAccountGroup& g) {
+bool reviewGroupHasMoreThanRecurring(const ReviewAccountGroup& g) {
   return !g.transactionIndices.empty() || !g.snapshotIndices.empty() || !g.rateIndices.empty() ||
          !g.lowConfidenceIndices.empty() || !g.duplicatePairIndices.empty();
 }
 
 // Visible rows per owner id, counted in one grouped query.
-QHash<QString, int> countsBy(AppDatabase& db, const QString& table, const QString& column) {
+QHash<QString, int> visibleCountsBy(AppDatabase& db, const QString& table, const QString& column) {
   QHash<QString, int> out;
   for (const QueryRow& r : db.customSelect(QStringLiteral("SELECT %1 AS owner, COUNT(*) AS n FROM %2 "
                                                           "WHERE is_hidden = 0 GROUP BY %1")
@@ -160,15 +160,15 @@ StoredAccountLists StoredAccountLists::load(AppDatabase& db) {
 }
 
 std::pair<QString, std::optional<QString>> _parseHint(const QString& hint) {
-  const QRegularExpressionMatch m = maskedLastFourRe().match(hint);
+  const QRegularExpressionMatch m = _maskedLastFourRe().match(hint);
   if (!m.hasMatch()) return {hint.trimmed(), std::nullopt};
   return {hint.left(m.capturedStart()).trimmed(), m.captured(1)};
 }
 
 QString hintKey(const std::optional<QString>& hint) {
-  if (!hint || hint->trimmed().isEmpty()) return kOther;
+  if (!hint || hint->trimmed().isEmpty()) return kOtherGroupKey;
   const QString name = _parseHint(*hint).first.toLower();
-  return name.isEmpty() ? kOther : name;
+  return name.isEmpty() ? kOtherGroupKey : name;
 }
 
 std::vector<ReviewAccountGroup> buildReviewGroups(const std::vector<ParsedActionPtr>& mergedActions,
@@ -181,13 +181,13 @@ std::vector<ReviewAccountGroup> buildReviewGroups(const std::vector<ParsedAction
     auto it = byKey.find(key);
     if (it == byKey.end()) {
       it = byKey.insert(key, groups.size());
-      groups.push_back(newGroup(key, discoveredAccounts, stored));
+      groups.push_back(newReviewGroup(key, discoveredAccounts, stored));
     }
     return groups[*it];
   };
 
   for (int i = 0; i < int(mergedActions.size()); ++i) {
-    const ReviewPlace place = placeOf(mergedActions[i]);
+    const ReviewPlace place = reviewPlaceOf(mergedActions[i]);
     ReviewAccountGroup& g = getOrCreate(hintKey(place.hint));
     if (mergedActions[i]->confidence < 0.7) {  // a confidence that is not a number is not below
       g.lowConfidenceIndices.push_back(i);
@@ -202,24 +202,24 @@ std::vector<ReviewAccountGroup> buildReviewGroups(const std::vector<ParsedAction
   }
 
   for (int k = 0; k < int(duplicatePairs.size()); ++k) {
-    QString key = pairActionKey(mergedActions, duplicatePairs[k].indexA);
-    if (key == kOther) key = pairActionKey(mergedActions, duplicatePairs[k].indexB);
+    QString key = reviewPairKey(mergedActions, duplicatePairs[k].indexA);
+    if (key == kOtherGroupKey) key = reviewPairKey(mergedActions, duplicatePairs[k].indexB);
     getOrCreate(key).duplicatePairIndices.push_back(k);
   }
 
   std::stable_sort(groups.begin(), groups.end(), [](const ReviewAccountGroup& a, const ReviewAccountGroup& b) {
-    const int ra = typeRank(a.accountType);
-    const int rb = typeRank(b.accountType);
+    const int ra = reviewTypeRank(a.accountType);
+    const int rb = reviewTypeRank(b.accountType);
     if (ra != rb) return ra < rb;
-    const bool ao = a.key == kOther;
-    const bool bo = b.key == kOther;
+    const bool ao = a.key == kOtherGroupKey;
+    const bool bo = b.key == kOtherGroupKey;
     if (ao != bo) return bo;
     return a.accountName.toLower() < b.accountName.toLower();
   });
 
   std::vector<ReviewAccountGroup> out;
   for (ReviewAccountGroup& g : groups)
-    if (g.key != kOther || hasMoreThanRecurring(g)) out.push_back(std::move(g));
+    if (g.key != kOtherGroupKey || reviewGroupHasMoreThanRecurring(g)) out.push_back(std::move(g));
   return out;
 }
 
@@ -233,14 +233,14 @@ void setCheckedAt(std::vector<bool>& checked, const std::vector<int>& positions,
 
 std::vector<AccountCompleteness> loadCompletenessData(AppDatabase& db) {
   std::vector<AccountCompleteness> out;
-  const QHash<QString, int> snapshots = countsBy(db, QStringLiteral("bank_snapshots"), QStringLiteral("account_id"));
+  const QHash<QString, int> snapshots = visibleCountsBy(db, QStringLiteral("bank_snapshots"), QStringLiteral("account_id"));
   for (const BankAccountWithSnapshot& b : BankAccountsDao(db).accountsWithSnapshots())
     out.push_back({b.name, QStringLiteral("bank"), snapshots.value(b.id)});
-  const QHash<QString, int> charges = countsBy(db, QStringLiteral("cc_charges"), QStringLiteral("card_id"));
+  const QHash<QString, int> charges = visibleCountsBy(db, QStringLiteral("cc_charges"), QStringLiteral("card_id"));
   for (const CreditCard& c : CreditCardsDao(db).cards())
     out.push_back({c.name, QStringLiteral("credit_card"), charges.value(c.id)});
   const QHash<QString, int> checkIns =
-      countsBy(db, QStringLiteral("investment_snapshots"), QStringLiteral("account_id"));
+      visibleCountsBy(db, QStringLiteral("investment_snapshots"), QStringLiteral("account_id"));
   for (const InvestmentAccount& i : db.select<InvestmentAccount>(QStringLiteral("WHERE is_hidden = 0")))
     out.push_back({i.name, QStringLiteral("investment"), checkIns.value(i.id)});
   return out;
