@@ -134,13 +134,14 @@ bool reviewGroupHasMoreThanRecurring(const ReviewAccountGroup& g) {
          !g.lowConfidenceIndices.empty() || !g.duplicatePairIndices.empty();
 }
 
-// Visible rows per owner id, counted in one grouped query.
-QHash<QString, int> visibleCountsBy(AppDatabase& db, const QString& table, const QString& column) {
+// Rows per owner id, counted in one grouped query that answers the owner,
+// the hidden flag and the count of each group; hidden rows are left out.
+QHash<QString, int> visibleCountsBy(AppDatabase& db, const QString& sql) {
   QHash<QString, int> out;
-  for (const QueryRow& r : db.customSelect(QStringLiteral("SELECT %1 AS owner, COUNT(*) AS n FROM %2 "
-                                                          "WHERE is_hidden = 0 GROUP BY %1")
-                                               .arg(column, table)))
-    if (const std::optional<QString> owner = r.textOrNull("owner")) out.insert(*owner, int(r.integer("n")));
+  for (const QueryRow& r : db.customSelect(sql)) {
+    const std::optional<QString> owner = r.textOrNull("owner");
+    if (owner && r.integer("hidden") == 0) out[*owner] += int(r.integer("n"));
+  }
   return out;
 }
 
@@ -233,14 +234,22 @@ void setCheckedAt(std::vector<bool>& checked, const std::vector<int>& positions,
 
 std::vector<AccountCompleteness> loadCompletenessData(AppDatabase& db) {
   std::vector<AccountCompleteness> out;
-  const QHash<QString, int> snapshots = visibleCountsBy(db, QStringLiteral("bank_snapshots"), QStringLiteral("account_id"));
+  // Each count walks a covering index in its own order, so no temporary
+  // sort is needed: the card charges' (status, is_hidden, card_id, ...) index
+  // is grouped by status as well and summed per card here.
+  const QHash<QString, int> snapshots = visibleCountsBy(
+      db, QStringLiteral("SELECT account_id AS owner, is_hidden AS hidden, COUNT(*) AS n FROM bank_snapshots "
+                         "GROUP BY account_id, is_hidden"));
   for (const BankAccountWithSnapshot& b : BankAccountsDao(db).accountsWithSnapshots())
     out.push_back({b.name, QStringLiteral("bank"), snapshots.value(b.id)});
-  const QHash<QString, int> charges = visibleCountsBy(db, QStringLiteral("cc_charges"), QStringLiteral("card_id"));
+  const QHash<QString, int> charges = visibleCountsBy(
+      db, QStringLiteral("SELECT card_id AS owner, is_hidden AS hidden, COUNT(*) AS n FROM cc_charges "
+                         "GROUP BY status, is_hidden, card_id"));
   for (const CreditCard& c : CreditCardsDao(db).cards())
     out.push_back({c.name, QStringLiteral("credit_card"), charges.value(c.id)});
-  const QHash<QString, int> checkIns =
-      visibleCountsBy(db, QStringLiteral("investment_snapshots"), QStringLiteral("account_id"));
+  const QHash<QString, int> checkIns = visibleCountsBy(
+      db, QStringLiteral("SELECT account_id AS owner, 0 AS hidden, COUNT(*) AS n FROM investment_snapshots "
+                         "WHERE is_hidden = 0 GROUP BY account_id"));
   for (const InvestmentAccount& i : db.select<InvestmentAccount>(QStringLiteral("WHERE is_hidden = 0")))
     out.push_back({i.name, QStringLiteral("investment"), checkIns.value(i.id)});
   return out;
