@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include "features/ai/data/action_plan_models_base.h"
+#include "features/ai/finance_builder/models/builder_session.h"
+
+namespace cw {
+
+// Refills the session's detected patterns and clarification questions from
+// its merged actions (checked or not) and discovered accounts, in six stages:
+// planned items, recurring income, recurring spending with a frequency,
+// possible recurring spending, unknown accounts, cards without a last four.
+// Changes nothing else.
+void runPatternDetection(BuilderSession& session);
+
+// One line for a transaction: "Payee $12.50 on 2024-01-05", or
+// "Unknown action" for kinds that are not income, expenses or card charges.
+QString actionSummary(const ParsedAction& action);
+
+// Removes every expense, card charge, income, card payment and snapshot with
+// its flag, highest index first, and empties the duplicate pairs and the
+// patterns. Questions, paycheck and database-duplicate candidates stay.
+void stripIndividualTransactions(BuilderSession& session);
+
+// Removes the pattern with that id and its actions (with their flags),
+// keeping the duplicate pairs and the other patterns pointing at the same
+// actions. False when no pattern has the id (nothing changed). Database
+// duplicate and paycheck candidates keep their indices.
+bool removePatternFromSession(BuilderSession& session, const QString& patternId);
+
+}  // namespace cw
