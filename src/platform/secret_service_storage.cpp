@@ -23,7 +23,7 @@ struct KeychainOutcome {
 };
 
 using Done = std::function<void(KeychainOutcome)>;
-using Task = std::function<void(Done)>;
+using KeychainTask = std::function<void(Done)>;
 
 // One thread for every keychain job of the process. QtKeychain queues its jobs
 // on an executor bound to the thread that first started one, so the thread
@@ -37,7 +37,7 @@ class KeychainWorker {
 
   // Runs task on the worker thread and waits for its Done, at most until the
   // deadline. The task calls Done exactly once, possibly from a later event.
-  KeychainOutcome run(Task task, SteadyClock::time_point deadline, const QString& what) {
+  KeychainOutcome run(KeychainTask task, SteadyClock::time_point deadline, const QString& what) {
     auto promise = std::make_shared<std::promise<KeychainOutcome>>();
     std::future<KeychainOutcome> future = promise->get_future();
     QObject* context = contextForCall(what);
@@ -99,7 +99,7 @@ enum class JobKind { Read, Write, Delete };
 
 // Starts one QtKeychain job with the fixed store options: the one service
 // name, no insecure fallback, deleted after it finished.
-Task keychainJob(JobKind kind, const QString& key, const QString& value = {}) {
+KeychainTask keychainJob(JobKind kind, const QString& key, const QString& value = {}) {
   return [kind, key, value](Done done) {
     QKeychain::Job* job = nullptr;
     switch (kind) {
@@ -136,7 +136,7 @@ const QString kSecretsBusName = QStringLiteral("org.freedesktop.secrets");
 // locked collection and nobody unlocked it, and "deleted" when it could not
 // reach it. So an absent answer only counts once the default collection is
 // known to be open.
-Task lockProbe(SteadyClock::time_point deadline) {
+KeychainTask lockProbe(SteadyClock::time_point deadline) {
   return [deadline](Done done) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -244,7 +244,7 @@ class Operation {
     return m;
   }
 
-  KeychainOutcome run(Task task) { return KeychainWorker::instance().run(std::move(task), deadline_, what_); }
+  KeychainOutcome run(KeychainTask task) { return KeychainWorker::instance().run(std::move(task), deadline_, what_); }
 
   [[noreturn]] void fail(const KeychainOutcome& o) {
     throw SecureStorageError(what_ + QStringLiteral(": ") + reasonText(o));
