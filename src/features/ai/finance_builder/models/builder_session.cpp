@@ -8,7 +8,7 @@ namespace cw {
 
 namespace {
 
-const std::array<const char*, kSessionStepCount>& stepNames() {
+const std::array<const char*, kSessionStepCount>& sessionStepNames() {
   static const std::array<const char*, kSessionStepCount> names = {
       "intro", "queue", "dbDuplicateReview", "accountDiscovery", "paycheckReview", "clarification", "review", "applied"};
   return names;
@@ -16,11 +16,11 @@ const std::array<const char*, kSessionStepCount>& stepNames() {
 
 }  // namespace
 
-QString sessionStepName(SessionStep step) { return QLatin1String(stepNames().at(static_cast<size_t>(stepIndex(step)))); }
+QString sessionStepName(SessionStep step) { return QLatin1String(sessionStepNames().at(static_cast<size_t>(stepIndex(step)))); }
 
 std::optional<SessionStep> sessionStepFromName(const QString& name) {
   for (int i = 0; i < kSessionStepCount; ++i)
-    if (name == QLatin1String(stepNames()[static_cast<size_t>(i)])) return static_cast<SessionStep>(i);
+    if (name == QLatin1String(sessionStepNames()[static_cast<size_t>(i)])) return static_cast<SessionStep>(i);
   return std::nullopt;
 }
 

@@ -1,0 +1,163 @@
+#include "features/ai/finance_builder/finance_builder_provider.h"
+
+#include <QDateTime>
+#include <cmath>
+
+#include "core/clock.h"
+#include "features/ai/data/action_plan_prompt.h"
+#include "features/ai/data/action_plan_validator.h"
+#include "features/ai/finance_builder/models/duplicate_detection.h"
+
+namespace cw {
+
+namespace fb_provider_detail {
+
+constexpr double kCheckedConfidence = 0.7;
+
+// Checked when confident (NaN is not) and no unincluded error of its own
+// document names it.
+bool startsChecked(const ParsedAction& action, int indexInDocument, const QueuedDocument& doc) {
+  if (!(action.confidence >= kCheckedConfidence)) return false;
+  for (const auto& issue : doc.validationIssues)
+    if (issue.severity() == ValidationSeverity::error && !issue.includeAnyway && issue.actionIndex() == indexInDocument)
+      return false;
+  return true;
+}
+
+}  // namespace fb_provider_detail
+
+FinanceBuilderProvider::FinanceBuilderProvider(AppDatabase& database, QObject* parent)
+    : QObject(parent), database_(database) {}
+
+FinanceBuilderProvider::~FinanceBuilderProvider() = default;
+
+void FinanceBuilderProvider::notifyListeners() {
+  if (!isDisposed_) Q_EMIT changed();
+}
+
+void FinanceBuilderProvider::dispose() { isDisposed_ = true; }
+
+QString FinanceBuilderProvider::_sessionName() {
+  return builderSessionName(QDateTime::fromMSecsSinceEpoch(nowMs()).date());
+}
+
+void FinanceBuilderProvider::installSession(BuilderSessionPtr session, SessionStep step) {
+  session_ = std::move(session);
+  step_ = step;
+  error_.reset();
+}
+
+void FinanceBuilderProvider::startSession() {
+  installSession(std::make_shared<BuilderSession>(_sessionName()), SessionStep::queue);
+  notifyListeners();
+}
+
+void FinanceBuilderProvider::startWithResult(const QString& fileName, const ActionPlanResult& result) {
+  auto session = std::make_shared<BuilderSession>(_sessionName(), BuilderSessionPaths{.externalAiPath = true});
+  session->documents.push_back(
+      std::make_shared<QueuedDocument>(fileName, newSessionRecordId(), DocParseStatus::done, result));
+  installSession(std::move(session), SessionStep::queue);
+  _rebuildMergedActions();
+  notifyListeners();
+}
+
+std::optional<QString> FinanceBuilderProvider::injectPastedJson(const QString& pasted) {
+  if (!session_) return QStringLiteral("No active session.");
+  auto [parseError, parsed] = pasteParser_(pasted);
+  if (parseError) return parseError;
+  if (!parsed) return QStringLiteral("Could not parse JSON.");
+  ActionPlanResult filtered = filterExternalAiResult(*parsed);
+  auto doc = std::make_shared<QueuedDocument>(QStringLiteral("Pasted JSON"), newSessionRecordId(),
+                                              DocParseStatus::done, filtered);
+  doc->validationIssues = ActionPlanValidator::validate(filtered.actions, filtered.statementFrom, filtered.statementTo);
+  session_->documents.push_back(std::move(doc));
+  _rebuildMergedActions();
+  notifyListeners();
+  return std::nullopt;
+}
+
+void FinanceBuilderProvider::_rebuildMergedActions() {
+  if (!session_) return;
+  BuilderSession& s = *session_;
+  s.mergedActions.clear();
+  s.checked.clear();
+  for (const auto& doc : s.documents) {
+    if (!doc->result) continue;
+    const auto& actions = doc->result->actions;
+    for (size_t i = 0; i < actions.size(); ++i) {
+      s.mergedActions.push_back(actions[i]);
+      s.checked.push_back(actions[i] && fb_provider_detail::startsChecked(*actions[i], static_cast<int>(i), *doc));
+    }
+  }
+  s.reconciliationWarnings = duplicate_detection::buildReconciliationWarnings(s.mergedActions);
+}
+
+void FinanceBuilderProvider::discardSession() {
+  session_.reset();
+  step_ = SessionStep::intro;
+  error_.reset();
+  retainedBytes_.clear();
+  notifyListeners();
+  clearBuilderSession();
+}
+
+void FinanceBuilderProvider::navigateTo(SessionStep target) {
+  if (!(target < step_)) return;
+  step_ = target;
+  notifyListeners();
+  saveBuilderSession();
+}
+
+void FinanceBuilderProvider::toggleIssueIncludeAnyway(const QString& documentId, int issueIndex) {
+  if (!session_) return;
+  const QueuedDocumentPtr doc = session_->document(documentId);
+  if (!doc || issueIndex < 0 || issueIndex >= static_cast<int>(doc->validationIssues.size())) return;
+  ValidationIssue& issue = doc->validationIssues[size_t(issueIndex)];
+  issue.includeAnyway = !issue.includeAnyway;
+  if (issue.severity() == ValidationSeverity::error) {
+    // The document's actions start after those of the earlier documents with a result.
+    qsizetype offset = 0;
+    for (const auto& d : session_->documents) {
+      if (d == doc) break;
+      if (d->result) offset += qsizetype(d->result->actions.size());
+    }
+    const qsizetype position = offset + issue.actionIndex();
+    if (position >= 0 && position < qsizetype(session_->checked.size()))
+      session_->checked[size_t(position)] = issue.includeAnyway;
+  }
+  notifyListeners();
+}
+
+void FinanceBuilderProvider::skipDiscovery() {
+  if (!session_) {
+    step_ = SessionStep::review;
+    notifyListeners();
+    return;
+  }
+  for (auto& account : session_->discoveredAccounts) account.createIt = false;
+  _runPatternDetection();
+  proceedAfterPatternDetection();
+  notifyListeners();
+}
+
+void FinanceBuilderProvider::proceedAfterPatternDetection() {
+  if (session_ && session_->hasClarificationWork()) {
+    step_ = SessionStep::clarification;
+    return;
+  }
+  _stripIndividualTransactions();
+  step_ = SessionStep::review;
+}
+
+void FinanceBuilderProvider::seedFromInterviewDrafts(const std::vector<ParsedActionPtr>& actions,
+                                                     const std::vector<DiscoveredAccount>& accounts) {
+  auto session = std::make_shared<BuilderSession>(_sessionName(), BuilderSessionPaths{.interviewPath = true});
+  session->discoveredAccounts = accounts;
+  session->mergedActions = actions;
+  session->checked.assign(actions.size(), true);
+  installSession(std::move(session), SessionStep::accountDiscovery);
+  notifyListeners();
+  saveBuilderSession();
+}
+
+}  // namespace cw
