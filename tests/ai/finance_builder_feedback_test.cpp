@@ -37,8 +37,8 @@ TEST(ValidationFeedbackBuilderTest, SummaryEdges) {
   // Categories follow the table's order, not the issues'; an unmatched
   // account has no line; one remaining action is singular.
   const QString text = ValidationFeedbackBuilder::buildSummary(
-      {issue(0, ValidationCategory::suspiciousMerchantName, kErr), issue(1, ValidationCategory::accountNotMatched, kWarn),
-       issue(0, ValidationCategory::missingApy, kWarn)},
+      {issue(0, ValidationCategory::suspiciousMerchantName, kErr),
+       issue(1, ValidationCategory::accountNotMatched, kWarn), issue(0, ValidationCategory::missingApy, kWarn)},
       2);
   EXPECT_LT(text.indexOf("MISSING APY (1 action)"), text.indexOf("SUSPICIOUS MERCHANT NAME (1 action)"));
   EXPECT_EQ(text.indexOf("accountNotMatched"), -1);
@@ -74,9 +74,9 @@ TEST(ValidationFeedbackBuilderTest, RetryAddendumListsOnlyErrorsWithLabels) {
   EXPECT_EQ(ValidationFeedbackBuilder::buildRetryAddendum({issues[1]}, 2, plan.actions), "");
   EXPECT_EQ(ValidationFeedbackBuilder::buildRetryAddendum({}, 2, plan.actions), "");
   // A negative index is named, never read.
-  EXPECT_TRUE(ValidationFeedbackBuilder::buildRetryAddendum({issue(-1, ValidationCategory::missingHint, kErr)}, 2,
-                                                            plan.actions)
-                  .contains("1. action index -1: m\n"));
+  EXPECT_TRUE(
+      ValidationFeedbackBuilder::buildRetryAddendum({issue(-1, ValidationCategory::missingHint, kErr)}, 2, plan.actions)
+          .contains("1. action index -1: m\n"));
 }
 
 TEST(FinanceBuilderPromptsTest, PrefaceCases) {

@@ -4,9 +4,9 @@
 // removal, and nothing sent for an abandoned session, after dispose or at
 // AI access level 0. The model is a scripted caller and every wait is driven
 // by hand.
+#include <gtest/gtest.h>
 #include <QPromise>
 #include <deque>
-#include <gtest/gtest.h>
 #include <variant>
 
 #include "ai/action_plan_db_fixture.h"
@@ -28,9 +28,8 @@ namespace {
 QString cleanPlan(const QStringList& merchants) {
   QStringList actions;
   for (const QString& m : merchants)
-    actions << QStringLiteral(
-                   R"({"action":"add_expense","merchant":"%1","amount":12.5,"date":"2026-01-10",)"
-                   R"("account_hint":"Acme Checking ...1234","confidence":0.9})")
+    actions << QStringLiteral(R"({"action":"add_expense","merchant":"%1","amount":12.5,"date":"2026-01-10",)"
+                              R"("account_hint":"Acme Checking ...1234","confidence":0.9})")
                    .arg(m);
   return QStringLiteral(R"({"document_type":"bank_statement","actions":[)") + actions.join(',') + "]}";
 }
@@ -39,9 +38,9 @@ const QString kErrorPlan = QStringLiteral(
     R"({"document_type":"bank_statement","actions":[{"action":"add_expense","merchant":"Corner Cafe","amount":0,)"
     R"("date":"2026-01-10","account_hint":"Acme Checking ...1234","confidence":0.9}]})");
 // An APY written as a fraction: a warning only.
-const QString kWarningPlan = QStringLiteral(
-    R"({"document_type":"savings_statement","actions":[{"action":"update_account_apy",)"
-    R"("account_hint":"Acme Savings ...1234","apy":0.045,"confidence":0.9}]})");
+const QString kWarningPlan =
+    QStringLiteral(R"({"document_type":"savings_statement","actions":[{"action":"update_account_apy",)"
+                   R"("account_hint":"Acme Savings ...1234","apy":0.045,"confidence":0.9}]})");
 
 struct HoldReply {};
 using Reply = std::variant<QString, std::exception_ptr, HoldReply>;

@@ -169,8 +169,8 @@ class FinanceBuilderProvider : public QObject {
   void onParseFailure(const std::shared_ptr<ParseRun>& run, std::exception_ptr error);
   void failRender(const std::shared_ptr<ParseRun>& run);
   void giveUpParse(const std::shared_ptr<ParseRun>& run);
-  void acceptParse(const std::shared_ptr<ParseRun>& run, ActionPlanResult result,
-                   std::vector<ValidationIssue> issues, const QString& answer);
+  void acceptParse(const std::shared_ptr<ParseRun>& run, ActionPlanResult result, std::vector<ValidationIssue> issues,
+                   const QString& answer);
   void _fixDocument(const QString& documentId, std::function<void(std::optional<QString>, bool found)> done);
   void _autoFixLoop(QueuedDocumentPtr document, std::function<void()> done);
 

@@ -214,8 +214,8 @@ QString FinanceBuilderProvider::_buildDocumentPrompt(const BuilderSession& sessi
     if (!hints.isEmpty()) {
       const auto at = std::find_if(session.documents.begin(), session.documents.end(),
                                    [&](const auto& d) { return d && d->id == document.id; });
-      context.sessionNote = DocumentPromptContext::SessionNote{
-          static_cast<int>(at - session.documents.begin()) + 1, static_cast<int>(session.documents.size()), hints};
+      context.sessionNote = DocumentPromptContext::SessionNote{static_cast<int>(at - session.documents.begin()) + 1,
+                                                               static_cast<int>(session.documents.size()), hints};
     }
   }
   return buildFinanceBuilderDocumentPrompt(context);

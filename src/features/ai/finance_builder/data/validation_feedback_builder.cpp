@@ -60,7 +60,8 @@ bool isErrorIssue(const ValidationIssue& issue) { return issue.severity() == Val
 QString ValidationFeedbackBuilder::buildSummary(const std::vector<ValidationIssue>& issues, int actionCount) {
   if (issues.empty()) return {};
   QString out = QStringLiteral("VALIDATION SUMMARY: ") + QString::number(issues.size()) + QStringLiteral(" of ") +
-                QString::number(actionCount) + QStringLiteral(" actions have issues that may prevent clean import.\n\n");
+                QString::number(actionCount) +
+                QStringLiteral(" actions have issues that may prevent clean import.\n\n");
   for (const FeedbackCategoryText& c : kFeedbackCategories) {
     const auto n = std::count_if(issues.begin(), issues.end(),
                                  [&](const ValidationIssue& issue) { return issue.category() == c.category; });
@@ -91,7 +92,8 @@ QString ValidationFeedbackBuilder::buildRetryAddendum(const std::vector<Validati
            QStringLiteral("\n   Fix: ") + issue.fix() + QLatin1Char('\n');
   }
   out += QStringLiteral(
-      "\nIMPORTANT: Do not modify any actions not listed above. Return the complete corrected JSON with only the listed "
+      "\nIMPORTANT: Do not modify any actions not listed above. Return the complete corrected JSON with only the "
+      "listed "
       "actions fixed.\n--- END SEMANTIC FEEDBACK ---\n");
   return out;
 }
