@@ -327,6 +327,18 @@ TEST_F(FinanceBuilderQueueTest, ADocumentFinishedLastKeepsItsPlaceAndOtherFlagsS
   EXPECT_EQ(session().checked, (std::vector<bool>{true, true}));  // recomputed
 }
 
+TEST_F(FinanceBuilderQueueTest, AcceptedActionsStartCheckedFromSevenTenthsOn) {
+  QString plan = cleanPlan({"Low", "Edge"});
+  plan.replace(QStringLiteral("\"confidence\":0.9}"), QStringLiteral("\"confidence\":0.69}"), Qt::CaseSensitive);
+  const qsizetype second = plan.lastIndexOf(QStringLiteral("0.69"));
+  plan.replace(second, 4, QStringLiteral("0.7"));
+  caller->script = {plan};
+  add("statement.jpg");
+  delays->advance(0);
+  ASSERT_EQ(merchants(), (QStringList{"Low", "Edge"}));
+  EXPECT_EQ(session().checked, (std::vector<bool>{false, true}));
+}
+
 TEST_F(FinanceBuilderQueueTest, LaterDocumentsAreToldTheSessionsHints) {
   caller->fallback = cleanPlan({"Corner Cafe"});
   add("first.jpg");
