@@ -53,6 +53,7 @@
 #include "features/income/ui/income_screen.h"
 #include "features/income/ui/income_period_detail_screen.h"
 #include "features/income/ui/spending_safe_zone_screen.h"
+#include "features/ai/finance_builder/data/finance_builder_model_caller.h"
 #include "features/ai/ui/process_statement_screen.h"
 #include "features/ai/ui/vision_review_screen.h"
 #include "features/income/ui/paycheck_presets_screen.h"
@@ -77,6 +78,7 @@
 #include "features/security/ui/pin_reset_screen.h"
 #include "features/security/ui/pin_setup_screen.h"
 #include "platform/gui/image_picker.h"
+#include "platform/gui/pdf_rasteriser.h"
 #include "platform/gui/portal_view.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
@@ -199,6 +201,8 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   NotificationService::configure(&platform.notifier, platform.schedulePath, std::move(sources));
   shellServices().secureStorage = &secureStorage;
   AiProviderEnvironment::setSecureStorage(&secureStorage);
+  // The finance builder's document queue sends a PDF as its rendered pages.
+  setFinanceBuilderPdfRenderer(renderPdfToImages);
   // The route table first: every screen below opens others through it.
   AppRouter::install();
   registerAiAssistantScreen();

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "features/demo/demo_content.h"
 #include "features/demo/ui/demo_navigators.h"
+#include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/export/backup_service.h"
 #include "features/export/ui/backup_screen.h"
@@ -27,6 +29,7 @@
 #include "features/transactions/ai_receipt_reader.h"
 #include "features/transactions/ui/components/ai_receipt_panel.h"
 #include "features/transfers/ui/log_transfer_screen.h"
+#include "support/pdf_fixture.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -160,6 +163,32 @@ TEST_F(WiredFeatures, ReceiptScanReachesTheLocalVisionServerThroughTheDefaultCli
   ASSERT_TRUE(waitFor([&] { return !panel->isBusy(); }, 20000));
   ASSERT_TRUE(panel->error());
   EXPECT_TRUE(panel->error()->startsWith("AiCallException")) << panel->error()->toStdString();
+}
+
+TEST_F(WiredFeatures, FinanceBuilderQueueSendsAPdfAsPagesToTheLocalVisionServer) {
+  LoopbackHttpServer vision;
+  const QString answer = QStringLiteral(
+      R"({"document_type":"bank_statement","actions":[{"action":"add_expense","merchant":"Corner Cafe",)"
+      R"("amount":12.5,"date":"2026-01-10","account_hint":"Acme Checking ...1234","confidence":0.9}]})");
+  vision.setHandler([&](const HttpTestRequest&) {
+    return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", answer}}).toJson());
+  });
+  for (const auto& [key, value] : {std::pair{"ai_enabled", QString("1")}, std::pair{"vision_provider", QString("ollama")},
+                                   std::pair{"ollama_url", QString("http://127.0.0.1")},
+                                   std::pair{"ollama_port", QString::number(vision.port())}})
+    appConfigDao(db()).setValue(QString::fromLatin1(key), value);
+
+  // The provider as the host screen makes it: the default caller, renderer and timers.
+  FinanceBuilderProvider builder(db());
+  builder.startSession();
+  builder.addAndProcessDocument(makeNumberedPdf(2), QStringLiteral("statement.pdf"));
+  const QueuedDocumentPtr doc = builder.session()->documents.front();
+  ASSERT_TRUE(waitFor([&] { return doc->status != DocParseStatus::processing; }, 20000));
+  EXPECT_FALSE(doc->error) << doc->error->toStdString();
+  ASSERT_EQ(vision.requests().size(), 1u);
+  const QJsonObject body = QJsonDocument::fromJson(vision.requests().front().body).object();
+  EXPECT_EQ(body.value("images").toArray().size(), 2);
+  ASSERT_EQ(builder.session()->mergedActions.size(), 1u);
 }
 
 TEST_F(WiredFeatures, ARestoreFromBackupAndRestoreIsInTheBundleWithoutALock) {

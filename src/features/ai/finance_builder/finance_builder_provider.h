@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +20,8 @@ class AppDatabase;
 struct AccountCompleteness;
 struct ReviewAccountGroup;
 struct StoredAccountLists;
+class DelaySource;
+class FinanceBuilderModelCaller;
 
 // The change-notifying view-model of one finance-builder session: the
 // current session, its step and every operation of the builder. Operations
@@ -143,6 +148,27 @@ class FinanceBuilderProvider : public QObject {
   // Each stored bank account, card and investment account with its number of
   // visible records. Throws on a database failure.
   std::vector<AccountCompleteness> buildCompletenessData() const;
+  // The document queue (finance_builder_queue.cpp) --------------------------------
+  // Appends a new document (status processing) and queues its bytes; at
+  // most three are parsed at once, started 3 s apart. Nothing without a session.
+  void addAndProcessDocument(const QByteArray& bytes, const QString& fileName);
+  // One repair by the text model: null when it worked or there was nothing
+  // to repair, else why not. Fails with "doc not found" for an unknown id.
+  QFuture<std::optional<QString>> fixDocumentWithAi(const QString& documentId);
+  // The automatic repairs again, counted from 0.
+  QFuture<void> retryAutoFix(const QString& documentId);
+  // A fresh parse (then the repairs) of a document whose bytes were kept
+  // after it failed; nothing for one that cannot be retried.
+  QFuture<void> retryDocument(const QString& documentId);
+  // Drops the document, its kept bytes and its actions (every flag recomputed).
+  void removeDocument(const QString& documentId);
+  // The first prompt of a document: the stored accounts, the session's
+  // hints and the parser prompt. Throws when the accounts cannot be read.
+  QString _buildDocumentPrompt(const BuilderSession& session, const QueuedDocument& document);
+  // What the queue sends with and waits on; by default the AI provider
+  // service (PDF pages by the installed renderer) and timers.
+  void setModelCaller(std::shared_ptr<FinanceBuilderModelCaller> caller);
+  void setDelaySource(std::shared_ptr<DelaySource> delays);
 
   // The stored session ("finance_builder_session") -------------------------------
   // Writes the step and the session; every failure is swallowed.
@@ -168,6 +194,29 @@ class FinanceBuilderProvider : public QObject {
 
   void installSession(BuilderSessionPtr session, SessionStep step);
 
+  // The document queue (finance_builder_queue.cpp).
+  struct ParseRun;
+  FinanceBuilderModelCaller& modelCaller();
+  DelaySource& delaySource();
+  // Nothing more is sent for a session that is no longer shown, or after dispose.
+  bool mayCallFor(const BuilderSessionPtr& session) const;
+  // The call, unless the AI access level forbids sending anything.
+  QFuture<QString> gatedCall(const std::function<QFuture<QString>()>& call);
+  void _enqueueProcessing(QueuedDocumentPtr document, QByteArray bytes, BuilderSessionPtr session);
+  void dropAbandonedEntries();
+  void _runQueue();
+  void _processDoc(QueuedDocumentPtr document, QByteArray bytes, BuilderSessionPtr session,
+                   std::function<void(bool)> done);
+  void runParseAttempt(const std::shared_ptr<ParseRun>& run);
+  void onParseAnswer(const std::shared_ptr<ParseRun>& run, const QString& answer);
+  void onParseFailure(const std::shared_ptr<ParseRun>& run, std::exception_ptr error);
+  void failRender(const std::shared_ptr<ParseRun>& run);
+  void giveUpParse(const std::shared_ptr<ParseRun>& run);
+  void acceptParse(const std::shared_ptr<ParseRun>& run, ActionPlanResult result, std::vector<ValidationIssue> issues,
+                   const QString& answer);
+  void _fixDocument(const QString& documentId, std::function<void(std::optional<QString>, bool found)> done);
+  void _autoFixLoop(QueuedDocumentPtr document, std::function<void()> done);
+
   AppDatabase& database_;
   bool isDisposed_ = false;
   BuilderSessionPtr session_;
@@ -179,6 +228,8 @@ class FinanceBuilderProvider : public QObject {
   std::vector<PendingDocument> pendingQueue_;
   QHash<QString, QByteArray> retainedBytes_;  // document id -> bytes kept for a retry
   PasteParser pasteParser_ = parseAndValidateActionPlan;
+  std::shared_ptr<FinanceBuilderModelCaller> modelCaller_;
+  std::shared_ptr<DelaySource> delaySource_;
 };
 
 }  // namespace cw
