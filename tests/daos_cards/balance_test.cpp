@@ -272,6 +272,24 @@ TEST_F(BalanceTest, WatchersOfOneSessionShareOneReadOfTheBalances) {
   EXPECT_GT(alone, 12);
 }
 
+TEST_F(BalanceTest, LoggingACardChargeDoesNotRunTheEstimatesAgain) {
+  const QString a = account("A");
+  accounts.insertSnapshot(a, 1000, localMs(2024, 5, 1));
+  const QString c = card("C");
+  auto stream = balance.watchAccountEstimatedBalances();
+  std::vector<double> seen;
+  auto listener = stream->listen([&](const auto& list) { seen.push_back(list.at(0).estimatedBalance); });
+  pumpEvents(4);
+  const int passes = stream->passCount();
+  charge(c, 25, localMs(2024, 5, 2));
+  pumpEvents(4);
+  EXPECT_EQ(stream->passCount(), passes);
+  spent(10, localMs(2024, 5, 2), a);
+  pumpEvents(4);
+  EXPECT_EQ(stream->passCount(), passes + 1);
+  EXPECT_EQ(seen.back(), 990.0);
+}
+
 TEST_F(BalanceTest, StreamCoalescesChangesDuringAPassIntoOneMorePass) {
   const QString a = account("A");
   accounts.insertSnapshot(a, 1000, localMs(2024, 5, 1));

@@ -320,6 +320,9 @@ void ensureQueryIndexes(AppDatabase& db) {
       // was recorded (its date when that is unknown).
       "CREATE INDEX IF NOT EXISTS idx_expenses_recorded_or_dated ON expenses(COALESCE(created_ts, date), is_hidden, "
       "transfer_id, category_id, amount, created_ts, date)",
+      // The quest rules read expenses by the time they were recorded.
+      "CREATE INDEX IF NOT EXISTS idx_expenses_recorded ON expenses(COALESCE(created_ts, last_modified), is_hidden, "
+      "amount, created_ts, last_modified)",
       // A card's visible charges by date, and their count card by card.
       "CREATE INDEX IF NOT EXISTS idx_cc_charges_card_visible_date ON cc_charges(card_id, is_hidden, charge_date, "
       "amount)",

@@ -131,6 +131,19 @@ SELECT
   return {r.integer(QStringLiteral("lo")), r.integer(QStringLiteral("hi"))};
 }
 
+// What the estimates and their terms read: the accounts with their
+// snapshots and the money rows of each account. Card charges are not among
+// them, so logging one does not run the estimates again.
+const QStringList& estimateTables() {
+  static const QStringList t = [] {
+    QStringList tables{"income_periods", "money_received", "expenses", "cc_payments", "credit_cards"};
+    for (const QString& x : BankAccountsDao::accountsWithSnapshotsTables())
+      if (!tables.contains(x)) tables << x;
+    return tables;
+  }();
+  return t;
+}
+
 }  // namespace
 
 // Summary ---------------------------------------------------------------------
@@ -261,11 +274,8 @@ std::optional<AccountBalanceTerms> BalanceDao::balanceTerms(const QString& accou
 Subscription BalanceDao::watchBalanceTerms(const QString& accountId,
                                            dao::OnData<std::optional<AccountBalanceTerms>> onData,
                                            ErrorHandler onError) {
-  QStringList tables = tabTables();
-  for (const QString& t : BankAccountsDao::accountsWithSnapshotsTables())
-    if (!tables.contains(t)) tables << t;
   return db_.watch<std::optional<AccountBalanceTerms>>(
-      tables, [*this, accountId]() mutable { return balanceTerms(accountId); }, std::move(onData),
+      estimateTables(), [*this, accountId]() mutable { return balanceTerms(accountId); }, std::move(onData),
       std::move(onError));
 }
 
@@ -314,10 +324,7 @@ void AccountEstimatedBalancesStream::start() {
   // queries only to learn that something changed cost a full pass each. The
   // first run comes on the next turn, so listeners added right after this
   // call receive it.
-  QStringList tables = BalanceDao::tabTables();
-  for (const QString& t : BankAccountsDao::accountsWithSnapshotsTables())
-    if (!tables.contains(t)) tables << t;
-  source_ = dao_.db_.notifier().watch(tables, [weak] {
+  source_ = dao_.db_.notifier().watch(estimateTables(), [weak] {
     if (auto self = weak.lock()) self->refresh();
   });
 }
