@@ -193,6 +193,103 @@ TEST_F(BalanceTest, SnapshotHealthAndStaleness) {
   EXPECT_TRUE(summary.isSnapshotStale());
 }
 
+// The balances a session shares are read again after any write, by any
+// path, and when the clock passes a dated row; inside a transaction they are
+// read afresh, and a rollback takes its writes away again.
+TEST_F(BalanceTest, SharedBalancesFollowEveryWriteTheClockAndARollback) {
+  const QString a = account("A");
+  accounts.insertSnapshot(a, 1000, localMs(2024, 5, 1));
+  const auto now = [&] { return std::make_pair(balance.trueAvailableBalance(), of(estimates(), a).estimatedBalance); };
+  EXPECT_EQ(now(), std::make_pair(1000.0, 1000.0));
+  EXPECT_EQ(now(), std::make_pair(1000.0, 1000.0));  // the answer already read
+
+  const QString e = spent(10, localMs(2024, 5, 2), a);
+  EXPECT_EQ(now(), std::make_pair(990.0, 990.0));
+  // A raw statement that announces nothing.
+  db.customStatement("UPDATE expenses SET amount = 20 WHERE id = ?", {e});
+  EXPECT_EQ(now(), std::make_pair(980.0, 980.0));
+
+  EXPECT_THROW(db.transaction([&] {
+    spent(30, localMs(2024, 5, 3), a);
+    EXPECT_EQ(now(), std::make_pair(950.0, 950.0));
+    throw std::runtime_error("undo");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(now(), std::make_pair(980.0, 980.0));
+
+  // Dated an hour from now: the TAB has no upper bound, the estimate waits.
+  spent(5, clock.now() + 3'600'000, a);
+  EXPECT_EQ(now(), std::make_pair(975.0, 980.0));
+  clock.advance(3'600'000);
+  EXPECT_EQ(now(), std::make_pair(975.0, 975.0));
+  clock.advance(-3'600'001);
+  EXPECT_EQ(now(), std::make_pair(975.0, 980.0));
+
+  // Written through another connection to the same file.
+  AppDatabase other(openEncryptedDatabaseAtPath(testKey(), dir.file("x.db")));
+  other.customStatement("UPDATE expenses SET amount = 40 WHERE id = ?", {e});
+  EXPECT_EQ(now(), std::make_pair(955.0, 960.0));
+}
+
+// Several screens watching the TAB and the estimates after one change: the
+// sums run once, the other watchers get the answer already read.
+TEST_F(BalanceTest, WatchersOfOneSessionShareOneReadOfTheBalances) {
+  const QString a = account("A");
+  accounts.insertSnapshot(a, 1000, localMs(2024, 5, 1));
+  for (const char* name : {"B", "C", "D"}) accounts.insertSnapshot(account(name), 500, localMs(2024, 5, 1));
+  std::vector<double> tabs;
+  std::vector<double> firsts, seconds;
+  auto t1 = balance.watchTrueAvailableBalance([&](double v) { tabs.push_back(v); });
+  auto t2 = balance.watchTrueAvailableBalance([&](double v) { tabs.push_back(v); });
+  auto s1 = balance.watchAccountEstimatedBalances();
+  auto s2 = balance.watchAccountEstimatedBalances();
+  auto l1 = s1->listen([&](const auto& list) { firsts.push_back(list.at(0).estimatedBalance); });
+  auto l2 = s2->listen([&](const auto& list) { seconds.push_back(list.at(0).estimatedBalance); });
+  pumpEvents(4);
+  ASSERT_EQ(tabs, (std::vector<double>{2500, 2500}));
+
+  spent(10, localMs(2024, 5, 2), a);
+  const int before = db.statementCount();
+  pumpEvents(4);
+  const int shared = db.statementCount() - before;
+  EXPECT_EQ(tabs.back(), 2490.0);
+  EXPECT_EQ(tabs.size(), 4u);
+  EXPECT_EQ(firsts.back(), 990.0);
+  EXPECT_EQ(seconds.back(), 990.0);
+
+  // The same change seen by one TAB watcher and one stream alone.
+  t2 = {};
+  l2.cancel();
+  spent(10, localMs(2024, 5, 2), a);
+  const int before1 = db.statementCount();
+  pumpEvents(4);
+  const int alone = db.statementCount() - before1;
+  EXPECT_EQ(tabs.back(), 2480.0);
+  // The second watcher and the second stream read only where the file
+  // stands (two statements each) and, for the stream, the account list: the
+  // sums of four accounts ran once.
+  EXPECT_LE(shared - alone, 5);
+  EXPECT_GT(alone, 12);
+}
+
+TEST_F(BalanceTest, LoggingACardChargeDoesNotRunTheEstimatesAgain) {
+  const QString a = account("A");
+  accounts.insertSnapshot(a, 1000, localMs(2024, 5, 1));
+  const QString c = card("C");
+  auto stream = balance.watchAccountEstimatedBalances();
+  std::vector<double> seen;
+  auto listener = stream->listen([&](const auto& list) { seen.push_back(list.at(0).estimatedBalance); });
+  pumpEvents(4);
+  const int passes = stream->passCount();
+  charge(c, 25, localMs(2024, 5, 2));
+  pumpEvents(4);
+  EXPECT_EQ(stream->passCount(), passes);
+  spent(10, localMs(2024, 5, 2), a);
+  pumpEvents(4);
+  EXPECT_EQ(stream->passCount(), passes + 1);
+  EXPECT_EQ(seen.back(), 990.0);
+}
+
 TEST_F(BalanceTest, StreamCoalescesChangesDuringAPassIntoOneMorePass) {
   const QString a = account("A");
   accounts.insertSnapshot(a, 1000, localMs(2024, 5, 1));

@@ -263,6 +263,60 @@ TEST_F(AnalyticsTest, FireAverageCountsLocalMonthsOfTheLastTwelve) {
   EXPECT_DOUBLE_EQ(f.avgMonthly, 180);
 }
 
+// The figures read month by month must equal one pass that converts every
+// row to its local month: rows on the first and last millisecond of months,
+// at the window's two ends, recorded later than dated, hidden or transfers.
+TEST_F(AnalyticsTest, FireMonthsReadOneByOneMatchTheLocalMonthOfEveryRow) {
+  clock.set(localMs(2024, 6, 15, 12));
+  const auto onePass = [&] {
+    const qint64 start = localMs(2023, 6, 1), end = localMs(2024, 6, 1);
+    const QueryRow r =
+        db.customSelect(QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) AS total, COUNT(DISTINCT strftime('%Y-%m', "
+                                       "COALESCE(created_ts, date) / 1000, 'unixepoch', 'localtime')) AS months "
+                                       "FROM expenses WHERE is_hidden = 0 AND ") +
+                            sql::notTransferExpenseSql() +
+                            QStringLiteral(" AND COALESCE(created_ts, date) >= ?1 AND COALESCE(created_ts, date) < ?2"),
+                        {start, end})
+            .front();
+    const int months = int(r.integer("months"));
+    return months == 0 ? FireExpenseData{} : FireExpenseData{r.real("total") / months, months};
+  };
+  struct Row {
+    const char* id;
+    qint64 date;
+    std::optional<qint64> recorded;
+    bool hidden = false;
+    bool transfer = false;
+  };
+  const Row rows[] = {
+      {"before-window", localMs(2023, 6, 1) - 1, {}},
+      {"window-start", localMs(2023, 6, 1), {}},
+      {"month-end", localMs(2023, 8, 1) - 1, {}},
+      {"month-start", localMs(2023, 9, 1), {}},
+      {"recorded-in-window", localMs(2020, 1, 5), localMs(2023, 11, 30, 23, 59)},
+      {"dated-in-recorded-out", localMs(2024, 1, 10), localMs(2024, 6, 2)},
+      {"hidden", localMs(2024, 2, 10), {}, true},
+      {"transfer", localMs(2024, 3, 10), {}, false, true},
+      {"window-end", localMs(2024, 6, 1) - 1, {}},
+      {"current-month", localMs(2024, 6, 1), {}},
+  };
+  double amount = 10;
+  for (const Row& r : rows) {
+    expense(QString::fromLatin1(r.id), amount, r.date);
+    amount += 7;
+    if (r.recorded)
+      db.customStatement("UPDATE expenses SET created_ts = ? WHERE id = ?", {*r.recorded, QString::fromLatin1(r.id)});
+    if (r.hidden) db.customStatement("UPDATE expenses SET is_hidden = 1 WHERE id = ?", {QString::fromLatin1(r.id)});
+    if (r.transfer)
+      db.customStatement("UPDATE expenses SET transfer_id = 't' WHERE id = ?", {QString::fromLatin1(r.id)});
+    const FireExpenseData got = dao.getFireExpenseData();
+    const FireExpenseData want = onePass();
+    EXPECT_EQ(got.monthsWithData, want.monthsWithData) << "after " << r.id;
+    EXPECT_DOUBLE_EQ(got.avgMonthly, want.avgMonthly) << "after " << r.id;
+  }
+  EXPECT_EQ(dao.getFireExpenseData().monthsWithData, 5);
+}
+
 TEST_F(AnalyticsTest, RadarScalesToTheLargestTotalAndOrdersByMean) {
   category("food", "Food");
   category("fun", "Fun");

@@ -361,6 +361,20 @@ const RuleCase kRules[] = {
      }},
     {"ThirtyDays", "track_builder_30days", true, [](QuestRuleTest& t) { days(t, 30, 3 * kDay); }},
     {"TwentyNineDays", "track_builder_30days", false, [](QuestRuleTest& t) { days(t, 29, 3 * kDay); }},
+    // Years apart, and two on the first and the last minute of each day: the days
+    // are found one seek at a time from each next midnight on.
+    {"ThirtyDaysYearsApart", "track_builder_30days", true, [](QuestRuleTest& t) { days(t, 30, 200 * kDay); }},
+    {"TwentyNineDaysEachAtBothEnds", "track_builder_30days", false,
+     [](QuestRuleTest& t) {
+       for (int i = 1; i <= 29; ++i) {
+         const QDate d = QDate(2025, 6, 15).addDays(-40 * i);
+         t.recorded(2, localMs(d.year(), d.month(), d.day()));
+         t.recorded(2, localMs(d.year(), d.month(), d.day(), 23, 59));
+       }
+     }},
+    // Recorded long before the figures' 60 days: still an expense.
+    {"AnOldExpenseStillCounts", "track_starter_expense", true,
+     [](QuestRuleTest& t) { t.recorded(2, t.now() - 3000 * kDay); }},
     {"GoalAtAQuarter", "track_builder_goal25", true,
      [](QuestRuleTest& t) {
        t.goal("g", 1000);

@@ -163,8 +163,9 @@ constexpr IndexSpec kNamedIndexes[] = {
 
 QString describeIndex(AppDatabase& db, const QString& table, const QString& name) {
   QStringList cols;
+  // An expression column has no name.
   for (const QueryRow& r : db.customSelect(QStringLiteral("PRAGMA index_info(%1)").arg(name)))
-    cols << r.text(QStringLiteral("name"));
+    cols << r.textOrNull(QStringLiteral("name")).value_or(QStringLiteral("<expr>"));
   for (const QueryRow& r : db.customSelect(QStringLiteral("PRAGMA index_list(%1)").arg(table))) {
     if (r.text(QStringLiteral("name")) != name) continue;
     return QStringLiteral("%1 %2 (%3) unique=%4 partial=%5")
@@ -225,7 +226,18 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
       << QStringLiteral("idx_cc_charges_spend_by_date cc_charges (charge_date,amount,category_id,is_hidden,status) "
                         "unique=0 partial=0")
       << QStringLiteral("idx_transaction_tags_transaction transaction_tags "
-                        "(transaction_type,transaction_id,is_hidden,tag_id) unique=0 partial=0");
+                        "(transaction_type,transaction_id,is_hidden,tag_id) unique=0 partial=0")
+      << QStringLiteral("idx_expenses_account_pending expenses (bank_account_id,is_hidden,amount) unique=0 partial=1")
+      << QStringLiteral("idx_income_periods_account_visible_date income_periods "
+                        "(bank_account_id,is_hidden,pay_date,status,net) unique=0 partial=0")
+      << QStringLiteral("idx_money_received_account_visible_date money_received "
+                        "(bank_account_id,is_hidden,received_date,status,transfer_id,amount) unique=0 partial=0")
+      << QStringLiteral("idx_expenses_recorded_or_dated expenses "
+                        "(<expr>,is_hidden,transfer_id,category_id,amount,created_ts,date) unique=0 partial=0")
+      << QStringLiteral("idx_expenses_recorded expenses (<expr>,is_hidden,amount,created_ts,last_modified) unique=0 "
+                        "partial=0")
+      << QStringLiteral("idx_cc_charges_card_visible_date cc_charges (card_id,is_hidden,charge_date,amount) unique=0 "
+                        "partial=0");
   out.sort();
   return out;
 }

@@ -307,6 +307,25 @@ void ensureQueryIndexes(AppDatabase& db) {
       "transfer_id, cc_payment_id, cc_payment_batch_id)",
       "CREATE INDEX IF NOT EXISTS idx_cc_charges_spend_by_date ON cc_charges(charge_date, amount, category_id, "
       "is_hidden, status)",
+      // An account's pending expenses (its snapshot summary) are few: kept
+      // apart, so the sum never walks the account's history.
+      "CREATE INDEX IF NOT EXISTS idx_expenses_account_pending ON expenses(bank_account_id, is_hidden, amount) "
+      "WHERE bank_status = 'pending'",
+      // The estimate's and the snapshot summary's income sums per account.
+      "CREATE INDEX IF NOT EXISTS idx_income_periods_account_visible_date ON income_periods(bank_account_id, "
+      "is_hidden, pay_date, status, net)",
+      "CREATE INDEX IF NOT EXISTS idx_money_received_account_visible_date ON money_received(bank_account_id, "
+      "is_hidden, received_date, status, transfer_id, amount)",
+      // The FIRE figures read the last twelve months by the time an expense
+      // was recorded (its date when that is unknown).
+      "CREATE INDEX IF NOT EXISTS idx_expenses_recorded_or_dated ON expenses(COALESCE(created_ts, date), is_hidden, "
+      "transfer_id, category_id, amount, created_ts, date)",
+      // The quest rules read expenses by the time they were recorded.
+      "CREATE INDEX IF NOT EXISTS idx_expenses_recorded ON expenses(COALESCE(created_ts, last_modified), is_hidden, "
+      "amount, created_ts, last_modified)",
+      // A card's visible charges by date, and their count card by card.
+      "CREATE INDEX IF NOT EXISTS idx_cc_charges_card_visible_date ON cc_charges(card_id, is_hidden, charge_date, "
+      "amount)",
       // A month's tag totals find each row's tags by the row.
       "CREATE INDEX IF NOT EXISTS idx_transaction_tags_transaction ON transaction_tags(transaction_type, "
       "transaction_id, is_hidden, tag_id)",

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTimeZone>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "core/app_session.h"
@@ -78,40 +80,38 @@ QString localDaySql(const QString& t, qint64 from, qint64 to) {
       .arg(offset);
 }
 
-// The expense figures the track rules share, read in one pass over the table.
+// The expense figures the track rules share.
 struct ExpenseFigures {
-  qint64 count = 0;
+  bool any = false;
   double last30 = 0;
   double last60 = 0;
   double month = 0;  // Ms
   qint64 daysInLast10 = 0;
 };
 
-// The recorded time of every visible expense. The unary plus keeps the
-// planner off the is_hidden index (every row is read anyway); LIMIT -1 keeps
-// the subquery from being folded into its user, so the time is worked out
-// once per row rather than once per use.
-QString recordedTimesSql(const QString& extraColumns = {}) {
-  return QStringLiteral("(SELECT ") + kRecordedSql + QStringLiteral(" AS t") + extraColumns +
-         QStringLiteral(" FROM expenses WHERE +is_hidden = 0 LIMIT -1)");
-}
-
+// Every figure but "any" looks back at most 60 days (or to the month's
+// start), so the rows come from the recorded-time index from the earliest of
+// those bounds on. LIMIT -1 keeps the subquery from being folded into its
+// user, so the time is worked out once per row rather than once per use.
 ExpenseFigures expenseFigures(AppDatabase& db, qint64 now, qint64 monthStart, qint64 monthEnd) {
   const qint64 tenDaysBack = now - 10 * kDayMs;
+  const qint64 from = std::min({now - 60 * kDayMs, monthStart, tenDaysBack});
   const QueryRow r =
       db.customSelect(
             QStringLiteral(
-                "SELECT COUNT(*) AS n, "
+                "SELECT EXISTS(SELECT 1 FROM expenses WHERE is_hidden = 0) AS any_row, "
                 "COALESCE(SUM(CASE WHEN t >= ?1 THEN amount END), 0.0) AS last30, "
                 "COALESCE(SUM(CASE WHEN t >= ?2 THEN amount END), 0.0) AS last60, "
                 "COALESCE(SUM(CASE WHEN t >= ?3 AND t < ?4 THEN amount END), 0.0) AS month, "
                 "COUNT(DISTINCT CASE WHEN t >= ?5 THEN ") +
                 localDaySql(QStringLiteral("t"), tenDaysBack, now + 30 * kDayMs) +
-                QStringLiteral(" END) AS days10 FROM ") + recordedTimesSql(QStringLiteral(", amount")),
-            {now - 30 * kDayMs, now - 60 * kDayMs, monthStart, monthEnd, tenDaysBack})
+                QStringLiteral(" END) AS days10 FROM (SELECT ") + kRecordedSql +
+                QStringLiteral(" AS t, amount FROM expenses WHERE is_hidden = 0 AND ") + kRecordedSql +
+                QStringLiteral(" >= ?6 LIMIT -1)"),
+            {now - 30 * kDayMs, now - 60 * kDayMs, monthStart, monthEnd, tenDaysBack, from})
           .front();
   ExpenseFigures f;
-  f.count = r.integer(QStringLiteral("n"));
+  f.any = r.integer(QStringLiteral("any_row")) != 0;
   f.last30 = r.real(QStringLiteral("last30"));
   f.last60 = r.real(QStringLiteral("last60"));
   f.month = r.real(QStringLiteral("month"));
@@ -119,16 +119,22 @@ ExpenseFigures expenseFigures(AppDatabase& db, qint64 now, qint64 monthStart, qi
   return f;
 }
 
-// Whether the recorded times fall on at least `wanted` local dates; the
-// scan stops at the wanted-th date.
-bool recordedOnAtLeastDays(AppDatabase& db, qint64 now, int wanted) {
-  return db
-             .customSelect(QStringLiteral("SELECT COUNT(*) AS n FROM (SELECT DISTINCT ") +
-                               localDaySql(QStringLiteral("t"), now - 400 * kDayMs, now + 30 * kDayMs) +
-                               QStringLiteral(" FROM ") + recordedTimesSql() + QStringLiteral(" LIMIT ?1)"),
-                           {qint64(wanted)})
-             .front()
-             .integer(QStringLiteral("n")) >= wanted;
+// Whether the recorded times fall on at least `wanted` local dates: the
+// earliest time from the start of each next date on, one index seek a date.
+bool recordedOnAtLeastDays(AppDatabase& db, int wanted) {
+  // ORDER BY with LIMIT stops at the first index entry; MIN of an
+  // expression would walk the whole range.
+  const QString next = QStringLiteral("SELECT ") + kRecordedSql +
+                       QStringLiteral(" AS t FROM expenses WHERE is_hidden = 0 AND ") + kRecordedSql +
+                       QStringLiteral(" >= ?1 ORDER BY ") + kRecordedSql + QStringLiteral(" LIMIT 1");
+  qint64 cursor = std::numeric_limits<qint64>::min();
+  for (int found = 0; found < wanted; ++found) {
+    const QueryRows rows = db.customSelect(next, {cursor});
+    if (rows.empty() || rows.front().at(0).isNull()) return false;
+    const qint64 t = rows.front().integer(QStringLiteral("t"));
+    cursor = localMidnight(QDateTime::fromMSecsSinceEpoch(t).date().addDays(1)).toMSecsSinceEpoch();
+  }
+  return true;
 }
 
 bool someGoalQuarterSaved(AppDatabase& db) {
@@ -293,7 +299,7 @@ void QuestProvider::checkTrackQuestCompletions(AppDatabase& db) {
 
   StepMarks marks(db);
   marks.run([&] {
-    marks.completeIf("track_starter_expense", e.count > 0);
+    marks.completeIf("track_starter_expense", e.any);
     marks.completeIf("track_starter_paycheck", anyIncome);
     marks.completeIf("track_starter_goal", anyGoal);
     marks.completeIf("track_starter_budget", !db.dao<AppConfigDao>()
@@ -301,7 +307,7 @@ void QuestProvider::checkTrackQuestCompletions(AppDatabase& db) {
                                                    .value_or(QString())
                                                    .isEmpty());
     marks.completeIf("track_builder_7days", e.daysInLast10 >= 7);
-    marks.completeIf("track_builder_30days", e.count > 0 && recordedOnAtLeastDays(db, now, 30));
+    marks.completeIf("track_builder_30days", e.any && recordedOnAtLeastDays(db, 30));
     marks.completeIf("track_builder_goal25", anyGoal && someGoalQuarterSaved(db));
     marks.completeIf("track_builder_sub", anyVisible(db, "subscriptions"));
     marks.completeIf("track_manager_loan3", visibleCount(db, "loan_payments") >= 3);

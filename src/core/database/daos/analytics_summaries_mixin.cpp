@@ -84,18 +84,17 @@ int AnalyticsDao::getLoanPaymentCount(qint64 start, qint64 end) {
 FireExpenseData AnalyticsDao::getFireExpenseData() {
   const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs()).date();
   const QDate thisMonth(today.year(), today.month(), 1);
-  const qint64 start = localMidnight(thisMonth.addMonths(-12)).toMSecsSinceEpoch();
-  const qint64 end = localMidnight(thisMonth).toMSecsSinceEpoch();
-  // Months of the local calendar, so the window never counts a 13th month.
-  const QueryRow r =
-      db_.customSelect(
-             QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) AS total, COUNT(DISTINCT strftime('%Y-%m', "
-                            "COALESCE(created_ts, date) / 1000, 'unixepoch', 'localtime')) AS months\n"
-                            "FROM expenses WHERE is_hidden = 0 AND ") +
-                 sql::notTransferExpenseSql() +
-                 QStringLiteral(" AND COALESCE(created_ts, date) >= ?1 AND COALESCE(created_ts, date) < ?2"),
-             {start, end})
-          .front();
+  // Months of the local calendar, so the window never counts a 13th month:
+  // the total over the twelve, and whether each month holds a row (a seek
+  // each on the recorded-time index, not a local-time conversion per row).
+  const QString rows = QStringLiteral("FROM expenses WHERE is_hidden = 0 AND ") + sql::notTransferExpenseSql() +
+                       QStringLiteral(" AND COALESCE(created_ts, date) >= ?%1 AND COALESCE(created_ts, date) < ?%2");
+  SqlParams bounds;
+  for (int m = 12; m >= 0; --m) bounds.push_back(localMidnight(thisMonth.addMonths(-m)).toMSecsSinceEpoch());
+  QString sql = QStringLiteral("SELECT (SELECT COALESCE(SUM(amount), 0.0) ") + rows.arg(1).arg(13) +
+                QStringLiteral(") AS total, 0");
+  for (int m = 1; m <= 12; ++m) sql += QStringLiteral(" + EXISTS(SELECT 1 ") + rows.arg(m).arg(m + 1) + u')';
+  const QueryRow r = db_.customSelect(sql + QStringLiteral(" AS months"), bounds).front();
   const int months = int(r.integer("months"));
   if (months == 0) return {};
   return {r.real("total") / months, months};

@@ -1,6 +1,8 @@
 #include "core/database/daos/balance_dao.h"
 
 #include <cmath>
+#include <limits>
+#include <mutex>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -58,6 +60,90 @@ const char* const kChargesTerm = R"(
   (SELECT COALESCE(SUM(ch.amount), 0.0) FROM cc_charges ch JOIN credit_cards c ON c.id = ch.card_id
    WHERE ch.is_hidden = 0 AND ch.status IN ('pending','billed') AND c.is_hidden = 0 AND c.include_in_tab = 1))";
 
+// Where the file stands as this connection sees it: the rows it has changed
+// since it opened and the commits of other connections. Any write, through
+// any path, changes it. None inside a transaction, whose writes may still
+// roll back.
+struct FileState {
+  qint64 changes = 0;
+  qint64 version = 0;
+  bool operator==(const FileState&) const = default;
+};
+
+std::optional<FileState> fileState(AppDatabase& db) {
+  if (db.inTransaction()) return std::nullopt;
+  const qint64 changes = db.customSelect(QStringLiteral("SELECT total_changes()")).front().at(0).toInteger();
+  const qint64 version = db.customSelect(QStringLiteral("PRAGMA data_version")).front().at(0).toInteger();
+  return FileState{changes, version};
+}
+
+// The balances last read, with the state of the file they were read at.
+// Every screen of a session that shows the TAB or the estimates asks for
+// them after the same change; all but the first get the answer already read.
+// The estimates count rows up to now, so they also hold the span of times
+// in which no dated row enters or leaves that bound.
+class BalanceReadCache {
+ public:
+  explicit BalanceReadCache(AppDatabase&) {}
+
+  template <class T, class Compute>
+  T read(AppDatabase& db, std::optional<std::pair<FileState, T>>& slot, Compute compute) {
+    const std::optional<FileState> state = fileState(db);
+    {
+      std::lock_guard lock(mutex_);
+      if (state && slot && slot->first == *state) return slot->second;
+    }
+    T value = compute();
+    std::lock_guard lock(mutex_);
+    if (state) slot.emplace(*state, value);
+    return value;
+  }
+
+  std::optional<std::pair<FileState, double>> tab;
+  std::optional<std::pair<FileState, double>> bankOnlyTab;
+
+  struct Estimates {
+    FileState state;
+    std::vector<BankAccountWithSnapshot> accounts;
+    qint64 validFrom = 0;   // the latest dated row at or before the read's now
+    qint64 validUntil = 0;  // the first dated row after it
+    std::vector<AccountEstimatedBalance> balances;
+  };
+  std::optional<Estimates> estimates;
+  std::mutex mutex_;
+};
+
+// The span around `now` in which no row the estimates read changes sides of
+// their upper bound: [latest date at or before now, first date after now).
+std::pair<qint64, qint64> undatedSpan(AppDatabase& db, qint64 now) {
+  const QueryRow r = db.customSelect(QStringLiteral(R"(
+SELECT
+  MAX(COALESCE((SELECT MAX(date) FROM expenses WHERE date <= ?1), ?2),
+      COALESCE((SELECT MAX(pay_date) FROM income_periods WHERE pay_date <= ?1), ?2),
+      COALESCE((SELECT MAX(received_date) FROM money_received WHERE received_date <= ?1), ?2),
+      COALESCE((SELECT MAX(payment_date) FROM cc_payments WHERE payment_date <= ?1), ?2)) AS lo,
+  MIN(COALESCE((SELECT MIN(date) FROM expenses WHERE date > ?1), ?3),
+      COALESCE((SELECT MIN(pay_date) FROM income_periods WHERE pay_date > ?1), ?3),
+      COALESCE((SELECT MIN(received_date) FROM money_received WHERE received_date > ?1), ?3),
+      COALESCE((SELECT MIN(payment_date) FROM cc_payments WHERE payment_date > ?1), ?3)) AS hi)"),
+                                     {now, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()})
+                          .front();
+  return {r.integer(QStringLiteral("lo")), r.integer(QStringLiteral("hi"))};
+}
+
+// What the estimates and their terms read: the accounts with their
+// snapshots and the money rows of each account. Card charges are not among
+// them, so logging one does not run the estimates again.
+const QStringList& estimateTables() {
+  static const QStringList t = [] {
+    QStringList tables{"income_periods", "money_received", "expenses", "cc_payments", "credit_cards"};
+    for (const QString& x : BankAccountsDao::accountsWithSnapshotsTables())
+      if (!tables.contains(x)) tables << x;
+    return tables;
+  }();
+  return t;
+}
+
 }  // namespace
 
 // Summary ---------------------------------------------------------------------
@@ -91,15 +177,20 @@ const QStringList& BalanceDao::bankOnlyTabTables() {
 }
 
 double BalanceDao::trueAvailableBalance() {
-  const QString sql = QString::fromLatin1(kTabSql).arg(QStringLiteral("- ") + QString::fromLatin1(kChargesTerm),
-                                                       QStringLiteral("tab"));
-  return db_.customSelect(sql).front().real("tab");
+  BalanceReadCache& cache = db_.dao<BalanceReadCache>();
+  return cache.read(db_, cache.tab, [this] {
+    static const QString sql = QString::fromLatin1(kTabSql).arg(
+        QStringLiteral("- ") + QString::fromLatin1(kChargesTerm), QStringLiteral("tab"));
+    return db_.customSelect(sql).front().real("tab");
+  });
 }
 
 double BalanceDao::bankOnlyTab() {
-  return db_.customSelect(QString::fromLatin1(kTabSql).arg(QString(), QStringLiteral("bank_only_tab")))
-      .front()
-      .real("bank_only_tab");
+  BalanceReadCache& cache = db_.dao<BalanceReadCache>();
+  return cache.read(db_, cache.bankOnlyTab, [this] {
+    static const QString sql = QString::fromLatin1(kTabSql).arg(QString(), QStringLiteral("bank_only_tab"));
+    return db_.customSelect(sql).front().real("bank_only_tab");
+  });
 }
 
 double BalanceDao::getActiveCcChargesTotal() {
@@ -183,19 +274,32 @@ std::optional<AccountBalanceTerms> BalanceDao::balanceTerms(const QString& accou
 Subscription BalanceDao::watchBalanceTerms(const QString& accountId,
                                            dao::OnData<std::optional<AccountBalanceTerms>> onData,
                                            ErrorHandler onError) {
-  QStringList tables = tabTables();
-  for (const QString& t : BankAccountsDao::accountsWithSnapshotsTables())
-    if (!tables.contains(t)) tables << t;
   return db_.watch<std::optional<AccountBalanceTerms>>(
-      tables, [*this, accountId]() mutable { return balanceTerms(accountId); }, std::move(onData),
+      estimateTables(), [*this, accountId]() mutable { return balanceTerms(accountId); }, std::move(onData),
       std::move(onError));
 }
 
 std::vector<AccountEstimatedBalance> BalanceDao::computeEstimatedBalances(
     const std::vector<BankAccountWithSnapshot>& accounts) {
+  BalanceReadCache& cache = db_.dao<BalanceReadCache>();
+  const std::optional<FileState> state = fileState(db_);
+  const qint64 now = nowMs();
+  {
+    std::lock_guard lock(cache.mutex_);
+    const auto& c = cache.estimates;
+    if (state && c && c->state == *state && c->validFrom <= now && now < c->validUntil && c->accounts == accounts)
+      return c->balances;
+  }
   std::vector<AccountEstimatedBalance> out;
   out.reserve(accounts.size());
   for (const BankAccountWithSnapshot& a : accounts) out.push_back(estimateFor(a));
+  // Kept only when no dated row fell between the start and the end of the
+  // pass (each account's sums read the clock themselves).
+  const auto [from, until] = state ? undatedSpan(db_, now) : std::pair<qint64, qint64>{0, 0};
+  if (state && nowMs() < until) {
+    std::lock_guard lock(cache.mutex_);
+    cache.estimates = BalanceReadCache::Estimates{*state, accounts, from, until, out};
+  }
   return out;
 }
 
@@ -220,10 +324,7 @@ void AccountEstimatedBalancesStream::start() {
   // queries only to learn that something changed cost a full pass each. The
   // first run comes on the next turn, so listeners added right after this
   // call receive it.
-  QStringList tables = BalanceDao::tabTables();
-  for (const QString& t : BankAccountsDao::accountsWithSnapshotsTables())
-    if (!tables.contains(t)) tables << t;
-  source_ = dao_.db_.notifier().watch(tables, [weak] {
+  source_ = dao_.db_.notifier().watch(estimateTables(), [weak] {
     if (auto self = weak.lock()) self->refresh();
   });
 }

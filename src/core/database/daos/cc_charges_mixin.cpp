@@ -125,7 +125,9 @@ Subscription CreditCardsDao::watchCharges(dao::OnData<std::vector<CcChargeRow>> 
 CcChargePage CreditCardsDao::newestCharges(int limit) {
   CcChargePage page;
   page.newest = chargeRows({}, {qint64(limit)}, "ch.charge_date DESC, ch.amount DESC LIMIT ?1", true, true);
-  page.total = int(db_.customSelect(QStringLiteral("SELECT COUNT(*) FROM cc_charges ch INNER JOIN credit_cards cc ON "
+  // Card by card on the card-first index: the is_hidden index would fetch
+  // every charge row for its card.
+  page.total = int(db_.customSelect(QStringLiteral("SELECT COUNT(*) FROM credit_cards cc CROSS JOIN cc_charges ch ON "
                                                    "cc.id = ch.card_id WHERE ch.is_hidden = 0"))
                        .front()
                        .at(0)

@@ -5,6 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/database/sql_fragments.h"
 #include "core/errors.h"
+#include "core/schedule/schedule_dates.h"
 #include "features/ai/data/ai_context_sections.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/format_ms.h"
@@ -70,12 +71,25 @@ QString AiContextBuilder::buildBanksOnly() {
     QString text;
   };
   std::vector<Entry> entries;
+  // The rows come newest first, many to a day: the local date is worked out
+  // once per day, not once per row.
+  qint64 dayFrom = 0, dayTo = 0;
+  QString dayText;
+  auto dateOf = [&](qint64 at) -> const QString& {
+    if (at < dayFrom || at >= dayTo) {
+      dayText = formatMs(at);
+      const QDate day = QDateTime::fromMSecsSinceEpoch(at).date();
+      dayFrom = localMidnight(day).toMSecsSinceEpoch();
+      dayTo = localMidnight(day.addDays(1)).toMSecsSinceEpoch();
+    }
+    return dayText;
+  };
   auto collect = [&](const QString& sql, bool income) {
     for (const QueryRow& r : db_.customSelect(sql, {since})) {
       if (r.at(0).isNull() || r.at(1).isNull() || r.at(2).isNull())
         throw StateError(QStringLiteral("Missing value in the financial context: recent transaction"));
       const qint64 at = r.at(2).toInteger();
-      QString line = formatMs(at) + QStringLiteral(": ") + escapeAngleBrackets(r.at(0).toText()) + u' ' +
+      QString line = dateOf(at) + QStringLiteral(": ") + escapeAngleBrackets(r.at(0).toText()) + u' ' +
                      formatCurrency(r.at(1).toReal());
       if (income) line += QStringLiteral(" (income)");
       entries.push_back({at, line});
