@@ -239,7 +239,7 @@ std::optional<ExpectedPaycheck> nextExpectedPaycheck(const QList<PaycheckPresetI
   }
   for (const PredictedPaycheckInput& p : predicted) {
     const QDate day = localDateOfMoment(p.nextDate);
-    if (day >= today) consider(p.name, p.amount, localMidnight(day));
+    if (day >= today) consider(p.name, p.amount, p.nextDate);  // the predicted moment, as stored
   }
   return best;
 }

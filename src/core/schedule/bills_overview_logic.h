@@ -39,7 +39,7 @@ QDate nextCardDueDate(int dueDay, const QDate& today);
 struct ExpectedPaycheck {
   QString name;
   double amount = 0;
-  QDateTime date;  // local midnight
+  QDateTime date;  // a preset's: local midnight; a prediction's: as stored
 };
 
 // The next paycheck the app expects, on or after today: the earliest of each

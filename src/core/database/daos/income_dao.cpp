@@ -73,21 +73,24 @@ QList<schedule::PredictedPaycheckInput> readPredictedPaychecks(AppDatabase& db) 
   // entry stores the prediction on its own row), counted while no paycheck
   // has met it yet; the amount and id of its newest paycheck.
   QList<schedule::PredictedPaycheckInput> out;
+  // A paycheck's source is its source text, else its income type.
   for (const QueryRow& r : db.customSelect(
-           "SELECT p.income_source, MAX(p.next_expected_date) AS next_date, MAX(p.pay_date) AS last_pay, "
-           "(SELECT q.id FROM income_periods q WHERE q.is_hidden = 0 AND q.income_source = p.income_source "
-           "ORDER BY q.pay_date DESC, q.id DESC LIMIT 1) AS newest_id, "
-           "(SELECT q.net FROM income_periods q WHERE q.is_hidden = 0 AND q.income_source = p.income_source "
-           "ORDER BY q.pay_date DESC, q.id DESC LIMIT 1) AS newest_net "
-           "FROM income_periods p WHERE p.is_hidden = 0 AND p.income_source IS NOT NULL AND p.income_source <> '' "
+           "SELECT COALESCE(NULLIF(p.income_source, ''), p.income_type) AS source, "
+           "MAX(p.next_expected_date) AS next_date, MAX(p.pay_date) AS last_pay, "
+           "(SELECT q.id FROM income_periods q WHERE q.is_hidden = 0 "
+           "AND COALESCE(NULLIF(q.income_source, ''), q.income_type) = COALESCE(NULLIF(p.income_source, ''), "
+           "p.income_type) ORDER BY q.pay_date DESC, q.id DESC LIMIT 1) AS newest_id "
+           "FROM income_periods p WHERE p.is_hidden = 0 "
            "AND NOT EXISTS (SELECT 1 FROM paycheck_presets pp WHERE pp.id = p.preset_id AND pp.is_active = 1 "
            "AND pp.is_hidden = 0) "
-           "GROUP BY p.income_source HAVING next_date IS NOT NULL AND next_date > last_pay "
+           "GROUP BY source HAVING next_date IS NOT NULL AND next_date > last_pay "
            "ORDER BY next_date ASC")) {
     schedule::PredictedPaycheckInput in;
     in.id = r.text("newest_id");
-    in.name = r.text("income_source");
-    in.amount = r.real("newest_net");
+    in.name = r.text("source");
+    const auto newest = db.selectOne<IncomePeriod>("WHERE id = ?", {in.id});
+    if (!newest) continue;
+    in.amount = newest->net;
     in.nextDate = QDateTime::fromMSecsSinceEpoch(r.integer("next_date"));
     out.append(std::move(in));
   }
