@@ -219,8 +219,14 @@ class RealDemo : public DemoTest {
 // At 1280x800 the demo home shows its pay-now tile with nothing late.
 TEST_F(RealDemo, OnTheRealDemoDataHomeHasNothingLate) {
   enter(1280);
-  ASSERT_TRUE(waitFor([&] { return app().findChild<QWidget*>("payNowTile") != nullptr; }));
+  ASSERT_TRUE(waitFor([&] {
+    auto* tile = app().findChild<QWidget*>("payNowTile");
+    return tile && tile->isVisible();
+  }));
   settle();
+  // The offscreen window is never active, so the privacy cover is up; a
+  // person looking at the active window sees what lies under it.
+  if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
   saveGalleryShot(&app(), "demo_home_1280");
   for (QLabel* l : app().findChildren<QLabel*>())
     EXPECT_FALSE(l->isVisible() && l->text().endsWith(QStringLiteral("d late"))) << l->text().toStdString();
