@@ -396,3 +396,64 @@ TEST(ScheduleEngine, GroupsByStatus) {
   EXPECT_EQ(ids(ScheduleGroup::done), (QStringList{"paid", "pending", "skipped", "received", "passed"}));
   for (const auto& i : items) EXPECT_EQ(i.isDone(), groupOf(i) == ScheduleGroup::done);
 }
+
+namespace {
+
+TEST(ScheduleEngine, ACardIsDueOnItsNextDueDayFromTodayOnLimitedToTheMonth) {
+  struct Row {
+    int dueDay;
+    QDate today;
+    QDate want;
+  };
+  const Row rows[] = {
+      {15, D(2026, 12, 9), D(2026, 12, 15)},  // later this month
+      {9, D(2026, 12, 9), D(2026, 12, 9)},    // today
+      {5, D(2026, 12, 9), D(2027, 1, 5)},     // passed: next month, across the year
+      {31, D(2027, 2, 10), D(2027, 2, 28)},   // the month's last day
+      {30, D(2028, 2, 29), D(2028, 2, 29)},   // clamped to the leap day, which is today
+      {28, D(2028, 2, 29), D(2028, 3, 28)},   // passed the day before
+      {31, D(2026, 4, 30), D(2026, 4, 30)},
+  };
+  for (const Row& r : rows) EXPECT_EQ(nextCardDueDate(r.dueDay, r.today), r.want) << r.dueDay << " " << r.today.toString().toStdString();
+}
+
+TEST(ScheduleEngine, ACardComesUpOnceInTheMonthOfItsNextDueDayAndNotWhenItOwesNothing) {
+  const QList<CardPaymentInput> cards{{"due", "Blue", 375.99, 15}, {"passed", "Green", 50, 5}, {"zero", "Red", 0, 20}};
+  const QDateTime now = engineAt(2026, 12, 9);
+  const auto december = buildScheduleItems(2026, 12, now, {}, {}, {}, {}, {}, {}, std::nullopt, cards);
+  ASSERT_EQ(december.size(), 1);
+  EXPECT_EQ(december[0].sourceId, "due");
+  EXPECT_EQ(december[0].kind, ScheduleKind::cardPayment);
+  EXPECT_EQ(december[0].date.date(), D(2026, 12, 15));
+  EXPECT_EQ(december[0].status, S::upcoming);
+  const auto january = buildScheduleItems(2027, 1, now, {}, {}, {}, {}, {}, {}, std::nullopt, cards);
+  ASSERT_EQ(january.size(), 1);
+  EXPECT_EQ(january[0].sourceId, "passed");
+  EXPECT_EQ(january[0].date.date(), D(2027, 1, 5));
+  EXPECT_TRUE(buildScheduleItems(2027, 2, now, {}, {}, {}, {}, {}, {}, std::nullopt, cards).isEmpty());
+}
+
+TEST(ScheduleEngine, TheNextExpectedPaycheckIsTheEarliestOfPresetsAndPredictionsFromTodayOn) {
+  const QDateTime now = engineAt(2026, 12, 9);
+  schedule::PaycheckPresetInput preset{"p", "Acme", 1500, "biweekly", engineAt(2026, 12, 4, 0)};  // next Dec 18
+  const PredictedPaycheckInput soon{"s", "Side gig", 200, engineAt(2026, 12, 12, 0)};
+  const PredictedPaycheckInput past{"old", "Old job", 900, engineAt(2026, 12, 1, 0)};
+  EXPECT_FALSE(nextExpectedPaycheck({}, {}, now));
+  EXPECT_FALSE(nextExpectedPaycheck({}, {past}, now));
+  auto next = nextExpectedPaycheck({preset}, {past}, now);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->date.date(), D(2026, 12, 18));
+  EXPECT_EQ(next->name, "Acme");
+  next = nextExpectedPaycheck({preset}, {soon, past}, now);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->date.date(), D(2026, 12, 12));
+  EXPECT_DOUBLE_EQ(next->amount, 200);
+  // The schedule expects the same predicted paycheck, and not the past one.
+  const auto items = buildScheduleItems(2026, 12, now, {}, {}, {}, {}, {}, {}, std::nullopt, {}, {soon, past});
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items[0].date, next->date);
+  EXPECT_EQ(items[0].status, S::expected);
+  EXPECT_FALSE(items[0].scheduleSourceId()) << "no preset: nothing to act on";
+}
+
+}  // namespace

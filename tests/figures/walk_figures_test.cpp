@@ -7,6 +7,8 @@
 #include "features/accounts/account_page_provider.h"
 #include "features/accounts/accounts_hub_provider.h"
 #include "features/analytics/analytics_provider.h"
+#include "features/bills/bills_overview_provider.h"
+#include "features/bills/schedule_totals.h"
 #include "features/dashboard/home_bills_split.h"
 #include "features/onboarding/step8_subscriptions/subscriptions_actions.h"
 #include "features/subscriptions/subscription_form_logic.h"
@@ -225,6 +227,142 @@ TEST_F(WalkTest, ASubscriptionBilledTodayIsFirstChargedOnTheFirstDateItsFormPrev
   EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(charged.front().integer("charge_date")).date(), sheet.front().date());
   // A billing day still to come is previewed and charged on that day.
   EXPECT_EQ(computePreviewDates(QStringLiteral("monthly"), 10, {}, now, now).front().date(), QDate(2026, 12, 10));
+}
+
+// The schedule of the viewed month, once its sources have arrived.
+std::unique_ptr<BillsOverviewProvider> loadedSchedule(AppDatabase& db, int monthOffset = 0) {
+  auto p = std::make_unique<BillsOverviewProvider>(
+      db, BillsOverviewProvider::Options{.createPendingTransfers = false, .monthOffset = monthOffset});
+  EXPECT_TRUE(waitFor([&] { return p->bills().has_value(); }));
+  waitFor([] { return false; }, 50);
+  return p;
+}
+
+QList<schedule::ScheduleItem> itemsOfKind(BillsOverviewProvider& p, schedule::ScheduleKind kind) {
+  QList<schedule::ScheduleItem> out;
+  for (const schedule::ScheduleItem& i : p.items())
+    if (i.kind == kind) out.append(i);
+  return out;
+}
+
+// Schedule › Overview and Bills list the card's payment where Home's "Pay
+// now" has it: once, on its due day, for what the card owes now; the bills'
+// sums leave it out (its charges, StreamBox's among them, already lowered
+// the balance).
+TEST_F(WalkTest, TheScheduleListsTheCardPaymentHomeHasOnItsDueDayAndSumsItOnce) {
+  walk();
+  const qint64 now = nowMs();
+  const auto home = dashboardDao(db()).cardPaymentsDue(now, now + DashboardDao::kUpcomingWindowMs);
+  ASSERT_EQ(home.size(), 1u);
+  auto month = loadedSchedule(db());
+  const auto cards = itemsOfKind(*month, schedule::ScheduleKind::cardPayment);
+  ASSERT_EQ(cards.size(), 1);
+  EXPECT_EQ(cards[0].sourceId, card);
+  EXPECT_EQ(cards[0].name, home.front().label);
+  EXPECT_NEAR(cards[0].amount, home.front().amount, kCents);
+  EXPECT_EQ(cards[0].date.toMSecsSinceEpoch(), home.front().dueDateMs);
+  EXPECT_EQ(schedule::groupOf(cards[0]), schedule::ScheduleGroup::stillToCome);
+  bool upNext = false;
+  for (const schedule::ScheduleItem& i : schedule::upNextItems(month->items(), true))
+    upNext = upNext || i.kind == schedule::ScheduleKind::cardPayment;
+  EXPECT_TRUE(upNext);
+
+  const schedule::ScheduleTotals t = schedule::ScheduleTotals::of(month->items());
+  double bills = 0;
+  for (const schedule::ScheduleItem& i : month->items())
+    if ((i.kind == schedule::ScheduleKind::bill || i.kind == schedule::ScheduleKind::subscription) && !i.isDone())
+      bills += i.amount;
+  EXPECT_NEAR(t.remainingAmount, bills, kCents);
+  EXPECT_NEAR(t.cardDueAmount, home.front().amount, kCents);
+  EXPECT_EQ(t.itemCount, static_cast<int>(itemsOfKind(*month, schedule::ScheduleKind::bill).size() +
+                                          itemsOfKind(*month, schedule::ScheduleKind::subscription).size()));
+
+  // Counted once: not again in the next month.
+  auto next = loadedSchedule(db(), 1);
+  EXPECT_TRUE(itemsOfKind(*next, schedule::ScheduleKind::cardPayment).isEmpty());
+
+  // A new charge shows on both at once; paid off, the card leaves both.
+  NewCcCharge more;
+  more.amount = 20;
+  more.cardId = card;
+  more.chargeDate = today();
+  more.merchant = QStringLiteral("Books");
+  creditCardsDao(db()).insertCharge(more);
+  ASSERT_TRUE(waitFor([&] {
+    const auto c = itemsOfKind(*month, schedule::ScheduleKind::cardPayment);
+    return c.size() == 1 && std::abs(c[0].amount - (home.front().amount + 20)) < kCents;
+  }));
+  EXPECT_NEAR(dashboardDao(db()).cardPaymentsDue(now, now + DashboardDao::kUpcomingWindowMs).front().amount,
+              home.front().amount + 20, kCents);
+  db().customStatement("UPDATE cc_charges SET status = 'paid'", {}, {QStringLiteral("cc_charges")});
+  ASSERT_TRUE(waitFor([&] { return itemsOfKind(*month, schedule::ScheduleKind::cardPayment).isEmpty(); }));
+  EXPECT_TRUE(dashboardDao(db()).cardPaymentsDue(now, now + DashboardDao::kUpcomingWindowMs).empty());
+}
+
+// Without a paycheck preset Home's payday is the paycheck the schedule still
+// expects, from the same rows: the same date and amount, counted in
+// "Paychecks still coming"; a preset that takes the paychecks over moves both.
+TEST_F(WalkTest, WithoutAPresetHomesPaydayIsThePaycheckTheScheduleStillExpects) {
+  walk();
+  ASSERT_TRUE(paycheckPresetsDao(db()).getPresets().empty());
+  // A second paycheck two weeks earlier gives the source its rhythm; the
+  // back-dated entry holds the prediction.
+  IncomePeriodInput earlier;
+  earlier.bankAccountId = checking;
+  earlier.incomeSource = QStringLiteral("Acme");
+  earlier.incomeType = QStringLiteral("salary");
+  earlier.gross = 2400;
+  earlier.net = kPaycheck;
+  earlier.payDate = walkMs(2026, 11, 25);
+  incomeDao(db()).insertIncomePeriod(earlier);
+
+  const auto payday = incomeDao(db()).getLatestPrediction();
+  ASSERT_TRUE(payday);
+  EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(payday->nextDateMs).date(), QDate(2026, 12, 23));
+  EXPECT_NEAR(payday->amount, kPaycheck, kCents);
+  auto month = loadedSchedule(db());
+  QList<schedule::ScheduleItem> expected;
+  for (const schedule::ScheduleItem& i : itemsOfKind(*month, schedule::ScheduleKind::paycheck))
+    if (i.status == schedule::ScheduleStatus::expected) expected.append(i);
+  ASSERT_EQ(expected.size(), 1);
+  EXPECT_EQ(expected[0].date.toMSecsSinceEpoch(), payday->nextDateMs);
+  EXPECT_NEAR(expected[0].amount, payday->amount, kCents);
+  EXPECT_NEAR(schedule::ScheduleTotals::of(month->items()).payComing, payday->amount, kCents);
+
+  // The paycheck that meets the prediction ends it on both until the next one is known.
+  clock.set(walkMs(2026, 12, 23, 9));
+  IncomePeriodInput met = earlier;
+  met.payDate = walkMs(2026, 12, 23);
+  incomeDao(db()).insertIncomePeriod(met);
+  const auto after = incomeDao(db()).getLatestPrediction();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(after->nextDateMs).date(), QDate(2027, 1, 6));
+  auto january = loadedSchedule(db(), 1);
+  bool found = false;
+  for (const schedule::ScheduleItem& i : itemsOfKind(*january, schedule::ScheduleKind::paycheck))
+    found = found || (i.status == schedule::ScheduleStatus::expected && i.date.toMSecsSinceEpoch() == after->nextDateMs);
+  EXPECT_TRUE(found);
+
+  // A preset that owns the paychecks: both follow the preset's projection.
+  PaycheckPresetInput preset;
+  preset.name = QStringLiteral("Acme pay");
+  preset.typicalNet = 1750;
+  preset.payFrequency = QStringLiteral("biweekly");
+  const QString presetId = paycheckPresetsDao(db()).insertPreset(preset);
+  db().customStatement("UPDATE income_periods SET preset_id = ?1", {presetId}, {QStringLiteral("income_periods")});
+  const auto byPreset = incomeDao(db()).getLatestPrediction();
+  ASSERT_TRUE(byPreset);
+  EXPECT_NEAR(byPreset->amount, 1750, kCents);
+  EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(byPreset->nextDateMs).date(), QDate(2027, 1, 6));
+  ASSERT_TRUE(waitFor([&] {
+    int expectedCount = 0;
+    for (const schedule::ScheduleItem& i : itemsOfKind(*january, schedule::ScheduleKind::paycheck))
+      if (i.status == schedule::ScheduleStatus::expected) {
+        ++expectedCount;
+        if (i.presetId != presetId) return false;
+      }
+    return expectedCount > 0;
+  }));
 }
 
 }  // namespace

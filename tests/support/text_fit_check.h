@@ -63,11 +63,13 @@ inline QStringList shortcutMarkerFaults(const QWidget* root) {
 }
 
 // Visible one-line labels whose text does not fit their width (drawn elided
-// or cut), and push buttons narrower than their text needs.
+// or cut), and push buttons narrower than their text needs. An ElidedLabel
+// is not listed: cut, it shows its whole text on hover.
 inline QStringList clippedTextFaults(const QWidget* root) {
   QStringList faults;
   for (const QLabel* l : root->findChildren<QLabel*>()) {
     if (!l->isVisibleTo(root) || l->wordWrap() || l->width() <= 0 || l->text().isEmpty()) continue;
+    if (l->inherits("cw::ElidedLabel")) continue;
     if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
       continue;
     const int room = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());

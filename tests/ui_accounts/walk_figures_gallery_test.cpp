@@ -2,7 +2,7 @@
 #include <QLabel>
 
 #include "accounts_ui_fixture.h"
-#include "features/accounts/ui/accounts_nav.h"
+#include "features/accounts/ui/account_page/account_page.h"
 #include "features/expenses/ui/all_transactions_screen/account_widgets.h"
 #include "figures/walk_fixture.h"
 #include "shared/utils/currency_formatter.h"
@@ -22,8 +22,7 @@ QStringList visibleTexts(QWidget* root) {
   return out;
 }
 
-// Not yet passing: the balance text it waits for never shows; kept until the figure or the wait is settled.
-TEST_F(WalkGalleryTest, DISABLED_TheAccountPageAndTheTransactionsHeaderShowOneBalanceWithTermsThatAddUp) {
+TEST_F(WalkGalleryTest, TheAccountPageAndTheTransactionsHeaderShowOneBalanceWithTermsThatAddUp) {
   clock.set(test::Walk::startMs());
   walk.onboarding(db());
   walk.entries(db());
@@ -32,9 +31,12 @@ TEST_F(WalkGalleryTest, DISABLED_TheAccountPageAndTheTransactionsHeaderShowOneBa
   const QString shown = formatCurrency(checking);
 
   shownWindow(1280, 800);
-  openAccountPage(window.get(), walk.checking, AccountPageKind::bank);
+  // On the root navigator, as a screen of the program opens it (a context
+  // outside any page would hand it to an Accounts tab this window lacks).
+  pushScreen(new AccountPage(AccountPageArgs{AccountPageKind::bank, walk.checking}));
   test::settle();
-  ASSERT_TRUE(test::waitFor([&] { return visibleTexts(window.get()).contains(shown); }));
+  ASSERT_TRUE(test::waitFor([&] { return visibleTexts(window.get()).contains(shown); }))
+      << visibleTexts(window.get()).join(u'|').toStdString();
   shoot("walk_account_page_drift_1280");
 
   // After a check-in at today's figure the page writes the balance out.

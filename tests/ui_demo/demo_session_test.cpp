@@ -2,6 +2,10 @@
 #include <QFileInfo>
 
 #include "demo_fixture.h"
+#include "features/accounts/ui/accounts_screens.h"
+#include "features/dashboard/ui/dashboard_screen.h"
+#include "features/settings/seed_data_service.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "core/database/query_row.h"
 
 namespace cw::test {
@@ -170,6 +174,87 @@ TEST_F(DemoTest, AFailedLaunchFromSettingsShowsThePinScreenAlone) {
       if (l->text() == QLatin1String("Demo setup failed. Please try again.")) return true;
     return false;
   }));
+}
+
+// Runs after the other demo tests: it swaps real screens into the
+// process-wide registry.
+// The demo on its real seed data, with the real Home and accounts screens
+// as the program registers them (the other demo tests keep placeholders).
+class RealDemo : public DemoTest {
+ protected:
+  RealDemo() {
+    before_ = ScreenRegistry::registeredScreens();
+    registerDashboardScreen({});
+    registerAccountsScreens({});
+    registerAccountsWorkspaceScreens();
+    // A test window may lose focus to nobody: that must not lock the demo away.
+    autoLock_ = AppSession::autoLockSeconds;
+    AppSession::autoLockSeconds = 300;
+    DemoSessionService::Services s = DemoSessionService::instance().services();
+    s.seeder = [](AppDatabase& db, const std::function<bool(const DemoSeedEvent&)>& onEvent) {
+      if (const auto error = SeedDataService::seedFullDemo(db, [&] { return onEvent({false, QString()}); }))
+        onEvent({true, *error});
+    };
+    DemoSessionService::instance().configure(std::move(s));
+  }
+  ~RealDemo() override {
+    app_.reset();
+    settle();
+    AppSession::autoLockSeconds = autoLock_;
+    for (const QString& name : ScreenRegistry::registeredScreens())
+      if (!before_.contains(name)) ScreenRegistry::unregisterScreen(name);
+  }
+  void enter(int width) {
+    app(width, 800);
+    ASSERT_EQ(launch(CallerContext::settings), std::nullopt);
+    nav()->pushNamedAndRemoveAll("/dashboard");
+    settle();
+  }
+
+ private:
+  QStringList before_;
+  int autoLock_ = 0;
+};
+
+// At 1280x800 the demo home shows its pay-now tile with nothing late.
+TEST_F(RealDemo, OnTheRealDemoDataHomeHasNothingLate) {
+  enter(1280);
+  ASSERT_TRUE(waitFor([&] {
+    auto* tile = app().findChild<QWidget*>("payNowTile");
+    return tile && tile->isVisible();
+  }));
+  settle();
+  // The offscreen window is never active, so the privacy cover is up; a
+  // person looking at the active window sees what lies under it.
+  if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
+  saveGalleryShot(&app(), "demo_home_1280");
+  for (QLabel* l : app().findChildren<QLabel*>())
+    EXPECT_FALSE(l->isVisible() && l->text().endsWith(QStringLiteral("d late"))) << l->text().toStdString();
+}
+
+// Not yet passing: from 700 px on, "/settings/bank-accounts" shows the
+// accounts workspace, whose table has neither the "+" button nor the row
+// buttons the first tour steps name, so the ring finds no control there.
+TEST_F(RealDemo, DISABLED_OnTheRealDemoDataTheRingCirclesTheNamedControl) {
+  enter(1280);
+  nav()->pushNamed("/settings/bank-accounts");
+  settle();
+  DemoState::instance().setTourActive(true);
+  const auto& steps = demoTourSteps();
+  for (int step : {0, 1, 2, 3}) {
+    SCOPED_TRACE(step);
+    DemoState::instance().setTourStep(step);
+    DemoState::instance().setTourHighlight(*steps[static_cast<size_t>(step)].highlight);
+    settle();
+    auto* overlay = app().findChild<DemoHighlightOverlay*>();
+    ASSERT_TRUE(overlay);
+    QWidget* control = overlay->ringControl();
+    ASSERT_TRUE(control) << steps[static_cast<size_t>(step)].ringOn.toStdString();
+    const QPoint want = control->mapToGlobal(control->rect().center());
+    const QPoint got = overlay->ring()->mapToGlobal(overlay->ring()->rect().center());
+    EXPECT_LE((want - got).manhattanLength(), 2);
+    if (step == 1) saveGalleryShot(&app(), "demo_tour_ring_expense_1280");
+  }
 }
 
 }  // namespace cw::test

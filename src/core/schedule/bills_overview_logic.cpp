@@ -141,6 +141,30 @@ void appendTransfers(QList<ScheduleItem>& out, const QList<TransferInput>& trans
   }
 }
 
+void appendCardPayments(QList<ScheduleItem>& out, const QList<CardPaymentInput>& cards, const QDate& first,
+                        const QDate& today) {
+  for (const CardPaymentInput& c : cards) {
+    if (c.owed < 0.005) continue;
+    const QDate due = nextCardDueDate(c.dueDay, today);
+    if (!inMonth(due, first)) continue;
+    ScheduleItem item = makeScheduleItem(c.id, ScheduleKind::cardPayment, c.name, localMidnight(due), c.owed);
+    item.status = ScheduleStatus::upcoming;
+    item.note = QStringLiteral("Card payment");
+    out.append(std::move(item));
+  }
+}
+
+void appendPredictedPaychecks(QList<ScheduleItem>& out, const QList<PredictedPaycheckInput>& predicted,
+                              const QDate& first, const QDate& today) {
+  for (const PredictedPaycheckInput& p : predicted) {
+    const QDate day = localDateOfMoment(p.nextDate);
+    if (!inMonth(day, first) || day < today) continue;
+    ScheduleItem item = makeScheduleItem(p.id, ScheduleKind::paycheck, p.name, localMidnight(day), p.amount);
+    item.status = ScheduleStatus::expected;
+    out.append(std::move(item));
+  }
+}
+
 void appendPaychecks(QList<ScheduleItem>& out, const QList<ReceivedPaycheckInput>& received,
                      const QList<PaycheckPresetInput>& presets, const QDate& first, const QSet<QString>& skipKeys) {
   for (const ReceivedPaycheckInput& r : received) {
@@ -174,7 +198,9 @@ QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now
                                        const QList<TransferInput>& transfers,
                                        const QList<ReceivedPaycheckInput>& received,
                                        const QList<PaycheckPresetInput>& presets, const QSet<QString>& skipKeys,
-                                       const std::optional<QDateTime>& trackedSince) {
+                                       const std::optional<QDateTime>& trackedSince,
+                                       const QList<CardPaymentInput>& cards,
+                                       const QList<PredictedPaycheckInput>& predicted) {
   const QDate first = firstOfMonth(year, month);
   const QDate today = localDateOfMoment(now);
   QList<ScheduleItem> out;
@@ -182,11 +208,40 @@ QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now
   appendSubscriptions(out, subscriptions, first, today, skipKeys);
   appendTransfers(out, transfers, first, today, skipKeys, trackedSince);
   appendPaychecks(out, received, presets, first, skipKeys);
+  appendPredictedPaychecks(out, predicted, first, today);
+  appendCardPayments(out, cards, first, today);
   std::stable_sort(out.begin(), out.end(), [](const ScheduleItem& a, const ScheduleItem& b) {
     if (a.date != b.date) return a.date < b.date;
     return a.kind < b.kind;
   });
   return out;
+}
+
+QDate nextCardDueDate(int dueDay, const QDate& today) {
+  const auto dueIn = [dueDay](const QDate& month) {
+    return QDate(month.year(), month.month(), std::clamp(dueDay, 1, month.daysInMonth()));
+  };
+  const QDate due = dueIn(today);
+  return due < today ? dueIn(QDate(today.year(), today.month(), 1).addMonths(1)) : due;
+}
+
+std::optional<ExpectedPaycheck> nextExpectedPaycheck(const QList<PaycheckPresetInput>& presets,
+                                                     const QList<PredictedPaycheckInput>& predicted,
+                                                     const QDateTime& now) {
+  const QDate today = localDateOfMoment(now);
+  std::optional<ExpectedPaycheck> best;
+  const auto consider = [&best](const QString& name, double amount, const QDateTime& date) {
+    if (!best || date < best->date) best = ExpectedPaycheck{name, amount, date};
+  };
+  for (const PaycheckPresetInput& p : presets) {
+    if (!p.lastPayDate) continue;
+    if (const auto next = nextPayDate(*p.lastPayDate, p.payFrequency, now)) consider(p.name, p.amount, *next);
+  }
+  for (const PredictedPaycheckInput& p : predicted) {
+    const QDate day = localDateOfMoment(p.nextDate);
+    if (day >= today) consider(p.name, p.amount, p.nextDate);  // the predicted moment, as stored
+  }
+  return best;
 }
 
 QList<QDateTime> projectPayDates(const QDateTime& lastPayDate, const QString& payFrequency, int month, int year) {

@@ -20,13 +20,35 @@ QString skipKey(const QString& sourceId, const QDate& date);
 
 // The viewed month's items, sorted by date and, on one date, by kind.
 // `trackedSince` is the moment from which missed scheduled transfers count
-// as awaiting rather than passed.
+// as awaiting rather than passed. Cards come up on their next due day (only
+// in the month that holds it); predicted paychecks from today on.
 QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now, const QList<BillInput>& bills,
                                        const QList<SubscriptionInput>& subscriptions,
                                        const QList<TransferInput>& transfers,
                                        const QList<ReceivedPaycheckInput>& received,
                                        const QList<PaycheckPresetInput>& presets, const QSet<QString>& skipKeys,
-                                       const std::optional<QDateTime>& trackedSince);
+                                       const std::optional<QDateTime>& trackedSince,
+                                       const QList<CardPaymentInput>& cards = {},
+                                       const QList<PredictedPaycheckInput>& predicted = {});
+
+// A card's next payment date: its due day (limited to the month's length) in
+// today's month, or in the next month once that day has passed. Home's
+// "Pay now" and the schedule both date a card's payment by this.
+QDate nextCardDueDate(int dueDay, const QDate& today);
+
+struct ExpectedPaycheck {
+  QString name;
+  double amount = 0;
+  QDateTime date;  // a preset's: local midnight; a prediction's: as stored
+};
+
+// The next paycheck the app expects, on or after today: the earliest of each
+// active preset's next projected date and the predicted dates of income
+// logged without one. Home's payday and the schedule's expected paychecks
+// both come from these inputs.
+std::optional<ExpectedPaycheck> nextExpectedPaycheck(const QList<PaycheckPresetInput>& presets,
+                                                     const QList<PredictedPaycheckInput>& predicted,
+                                                     const QDateTime& now);
 
 // Pay dates after the last one that fall in the month, ascending; "weekly",
 // "biweekly", "semimonthly" and "monthly" are projected, anything else

@@ -5,7 +5,7 @@
 namespace cw::schedule {
 
 QString toString(ScheduleKind kind) {
-  static const std::array<const char*, 4> names{"paycheck", "bill", "subscription", "transfer"};
+  static const std::array<const char*, 5> names{"paycheck", "bill", "subscription", "transfer", "cardPayment"};
   return QStringLiteral("ScheduleKind.") + QLatin1String(names[size_t(kind)]);
 }
 

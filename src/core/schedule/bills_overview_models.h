@@ -11,8 +11,9 @@
 // their write records, so the schedule keeps its own namespace.
 namespace cw::schedule {
 
-// Declaration order is the order of kinds on one date and in lists.
-enum class ScheduleKind { paycheck, bill, subscription, transfer };
+// Declaration order is the order of kinds on one date and in lists. A card
+// payment is the card's next payment due, for what the card owes now.
+enum class ScheduleKind { paycheck, bill, subscription, transfer, cardPayment };
 
 enum class ScheduleStatus { paid, pending, skipped, overdue, upcoming, notLogged, received, expected, passed, awaiting };
 
@@ -29,7 +30,9 @@ QString toString(ScheduleSort sort);
 
 // One dated entry of the viewed month. Consumers treat it as a value.
 struct ScheduleItem {
-  QString sourceId;  // bill, subscription, scheduled transfer, preset (expected) or income period (received)
+  // bill, subscription, scheduled transfer, card, preset (expected) or income
+  // period (received, or expected from its predicted next date)
+  QString sourceId;
   ScheduleKind kind = ScheduleKind::bill;
   QString name;
   QDateTime date;  // local midnight
@@ -95,6 +98,26 @@ struct PaycheckPresetInput {
   double amount = 0;  // typical take-home
   QString payFrequency;
   std::optional<QDateTime> lastPayDate;
+};
+
+// A card that owes something and has a due day: its payment comes up once,
+// on its next due day from today on (see nextCardDueDate).
+struct CardPaymentInput {
+  QString id;
+  QString name;
+  double owed = 0;  // its pending and billed charges
+  int dueDay = 1;   // as stored, not clamped
+  bool operator==(const CardPaymentInput&) const = default;
+};
+
+// The predicted next pay date of income logged without an active preset:
+// the newest paycheck of each source that carries one.
+struct PredictedPaycheckInput {
+  QString id;  // income period
+  QString name;
+  double amount = 0;
+  QDateTime nextDate;
+  bool operator==(const PredictedPaycheckInput&) const = default;
 };
 
 struct ReceivedPaycheckInput {

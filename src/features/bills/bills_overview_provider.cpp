@@ -5,6 +5,7 @@
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/daos/schedule_source_reads.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "core/schedule/bills_overview_logic.h"
@@ -77,6 +78,12 @@ BillsOverviewProvider::BillsOverviewProvider(AppDatabase& db, Options options) :
   sourceSubscriptions_.push_back(incomeDao(db_).watchLastPayDateByPreset(
       [this](const QHash<QString, qint64>& dates) { set([&] { lastPayDates_ = dates; }); },
       onError("last pay dates")));
+  sourceSubscriptions_.push_back(watchPredictedPaychecks(
+      db_, [this](const QList<schedule::PredictedPaycheckInput>& rows) { set([&] { predicted_ = rows; }); },
+      onError("predicted paychecks")));
+  sourceSubscriptions_.push_back(watchCardsOwing(
+      db_, [this](const QList<schedule::CardPaymentInput>& rows) { set([&] { cardsOwing_ = rows; }); },
+      onError("card payments")));
   watchMonth();
 
   // Both run on the next turn, so construction returns before any data.
@@ -295,7 +302,8 @@ const QList<schedule::ScheduleItem>& BillsOverviewProvider::items() {
   const std::optional<QDateTime> tracked =
       trackingMoment_ ? std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(*trackingMoment_)) : std::nullopt;
   itemsCache_ = schedule::buildScheduleItems(year_, month_, now, billInputs(), subInputs(), transferInputs(),
-                                             receivedInputs(), presetInputs(), skipKeys_, tracked);
+                                             receivedInputs(), presetInputs(), skipKeys_, tracked, cardsOwing_,
+                                             predicted_);
   ++computations_;
   return *itemsCache_;
 }
@@ -383,6 +391,7 @@ QList<schedule::ScheduleSource> BillsOverviewProvider::paused(ScheduleKind kind)
       for (const RecurringBill& t : transfers_)
         if (t.isActive == 0) out.append({kind, t.id, t.name, t.expectedAmount});
       break;
+    case ScheduleKind::cardPayment: break;
   }
   return out;
 }

@@ -117,6 +117,8 @@ class BillsOverviewProvider {
   std::vector<SubscriptionRow> subscriptions_;
   std::vector<PaycheckPreset> presets_;
   QHash<QString, qint64> lastPayDates_;
+  QList<schedule::PredictedPaycheckInput> predicted_;
+  QList<schedule::CardPaymentInput> cardsOwing_;
   std::vector<RecurringBillPayment> monthPayments_;
   QSet<QString> paidSubscriptionIds_;
   std::vector<IncomePeriod> monthIncome_;

@@ -11,7 +11,9 @@
 // items; skipped items count nowhere.
 namespace cw::schedule {
 
-// Bills and subscriptions against paychecks; transfers only as a note.
+// Bills and subscriptions against paychecks; transfers only as a note. Card
+// payments are listed but stay out of the bills' sums: their charges already
+// lowered the available balance (as on Home).
 struct ScheduleTotals {
   double paidAmount = 0;  // done bills and subscriptions (pending counts as paid)
   double remainingAmount = 0;
@@ -21,6 +23,7 @@ struct ScheduleTotals {
   double payReceived = 0;
   double payComing = 0;
   double transferAmount = 0;
+  double cardDueAmount = 0;
 
   double net() const { return payComing - remainingAmount; }
   static ScheduleTotals of(const QList<ScheduleItem>& items);

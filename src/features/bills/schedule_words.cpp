@@ -24,26 +24,31 @@ ScheduleTagText filled(const QString& text, ScheduleTone tone) { return {text, t
 }  // namespace
 
 QString kindLabel(ScheduleKind kind) {
-  static const std::array<const char*, 4> labels{"Paychecks", "Bills", "Subscriptions", "Transfers"};
+  static const std::array<const char*, 5> labels{"Paychecks", "Bills", "Subscriptions", "Transfers", "Card payments"};
   return QString::fromLatin1(labels[at(kind)]);
 }
 
+ScheduleKind listedUnder(ScheduleKind kind) {
+  return kind == ScheduleKind::cardPayment ? ScheduleKind::bill : kind;
+}
+
 QString kindNoun(ScheduleKind kind) {
-  static const std::array<const char*, 4> nouns{"Paycheck", "Bill", "Subscription", "Transfer"};
+  static const std::array<const char*, 5> nouns{"Paycheck", "Bill", "Subscription", "Transfer", "Card payment"};
   return QString::fromLatin1(nouns[at(kind)]);
 }
 
 QString kindName(ScheduleKind kind) {
-  static const std::array<const char*, 4> names{"paycheck", "bill", "subscription", "transfer"};
+  static const std::array<const char*, 5> names{"paycheck", "bill", "subscription", "transfer", "card_payment"};
   return QString::fromLatin1(names[at(kind)]);
 }
 
 const KindWords& wordsFor(ScheduleKind kind) {
-  static const std::array<KindWords, 4> words{{
+  static const std::array<KindWords, 5> words{{
       {"Received", "Still coming", "received", "coming", "paycheck", "paychecks"},
       {"Paid", "Remaining", "paid", "left", "bill", "bills"},
       {"Paid", "Left", "paid", "left", "subscription", "subscriptions"},
       {"Moved", "Still to move", "moved", "left", "transfer", "transfers"},
+      {"Paid", "Due", "paid", "due", "card payment", "card payments"},
   }};
   return words[at(kind)];
 }
@@ -173,7 +178,8 @@ GroupSums groupSums(const QList<ScheduleItem>& items) {
     if (i.status == ScheduleStatus::skipped) continue;
     switch (i.kind) {
       case ScheduleKind::bill:
-      case ScheduleKind::subscription: s.out += i.amount; break;
+      case ScheduleKind::subscription:
+      case ScheduleKind::cardPayment: s.out += i.amount; break;
       case ScheduleKind::paycheck: s.in += i.amount; break;
       case ScheduleKind::transfer: s.moved += i.amount; break;
     }

@@ -28,6 +28,9 @@ struct KindWords {
 };
 
 QString kindLabel(ScheduleKind kind);  // "Paychecks"
+// The tab and filter a kind's items are listed under: a card's payment
+// under Bills, every other kind under its own.
+ScheduleKind listedUnder(ScheduleKind kind);
 QString kindNoun(ScheduleKind kind);   // "Paycheck"
 // The explainer key of a kind tab: "paycheck", "bill", "subscription", "transfer".
 QString kindName(ScheduleKind kind);

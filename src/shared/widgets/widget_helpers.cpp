@@ -206,7 +206,11 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
   p.setPen(palette().color(foregroundRole()));
   p.setFont(font());
   const QRect r = contentsRect();
-  p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+  const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+  p.drawText(r, int(alignment()), shown);
+  // A cut text can be read whole on hover; a tooltip of the caller's own stays.
+  if (shown != text() && toolTip().isEmpty()) setToolTip(text());
+  else if (shown == text() && toolTip() == text()) setToolTip(QString());
 }
 
 BusySpinner::BusySpinner(int px, const QColor& color, QWidget* parent) : QWidget(parent), px_(px), color_(color) {

@@ -4,6 +4,8 @@
 
 #include "core/database/app_database.h"
 #include "core/database/daos/dashboard_dao.h"
+#include "core/database/daos/schedule_source_reads.h"
+#include "core/schedule/bills_overview_logic.h"
 #include "core/schedule/schedule_dates.h"
 
 namespace cw {
@@ -117,29 +119,41 @@ QString billSourceName(UpcomingBillSource source) {
 
 // Upcoming ------------------------------------------------------------------
 
-DashboardDao::Items<OverdueBillItem> DashboardDao::cardPaymentsDue(qint64 startMs, qint64 endMs) {
-  const QueryRows rows = db_.customSelect(QStringLiteral(
+QList<schedule::CardPaymentInput> readCardsOwing(AppDatabase& db) {
+  const QueryRows rows = db.customSelect(QStringLiteral(
       "SELECT c.id, c.name, c.due_day, (SELECT COALESCE(SUM(ch.amount), 0.0) FROM cc_charges ch "
       "WHERE ch.card_id = c.id AND ch.is_hidden = 0 AND ch.status IN ('pending', 'billed')) AS owed "
       "FROM credit_cards c WHERE c.is_hidden = 0 AND c.due_day IS NOT NULL ORDER BY c.sort_order, c.name"));
+  QList<schedule::CardPaymentInput> out;
+  for (const QueryRow& r : rows) {
+    schedule::CardPaymentInput in;
+    in.owed = r.real(QStringLiteral("owed"));
+    if (in.owed < 0.005) continue;
+    in.id = r.text(QStringLiteral("id"));
+    in.name = r.text(QStringLiteral("name"));
+    in.dueDay = clampBillDay(r.integer(QStringLiteral("due_day")), 1, 31);
+    out.append(std::move(in));
+  }
+  return out;
+}
+
+Subscription watchCardsOwing(AppDatabase& db, dao::OnData<QList<schedule::CardPaymentInput>> onData,
+                             std::function<void(const std::exception&)> onError) {
+  return db.watch<QList<schedule::CardPaymentInput>>(
+      {"credit_cards", "cc_charges"}, [&db] { return readCardsOwing(db); }, std::move(onData), std::move(onError));
+}
+
+DashboardDao::Items<OverdueBillItem> DashboardDao::cardPaymentsDue(qint64 startMs, qint64 endMs) {
   const QDate today = localDate(startMs);
   Items<OverdueBillItem> out;
-  for (const QueryRow& r : rows) {
-    const double owed = r.real(QStringLiteral("owed"));
-    if (owed < 0.005) continue;
-    const qint64 day = r.integer(QStringLiteral("due_day"));
-    const auto dueIn = [day](const QDate& month) {
-      return QDate(month.year(), month.month(), clampBillDay(day, 1, month.daysInMonth()));
-    };
-    QDate due = dueIn(today);
-    if (due < today) due = dueIn(QDate(today.year(), today.month(), 1).addMonths(1));
-    const qint64 dueMs = billMidnightMs(due);
+  for (const schedule::CardPaymentInput& card : readCardsOwing(db_)) {
+    const qint64 dueMs = billMidnightMs(schedule::nextCardDueDate(card.dueDay, today));
     if (dueMs >= endMs) continue;
     OverdueBillItem item;
     item.source = UpcomingBillSource::ccCharge;
-    item.id = r.text(QStringLiteral("id"));
-    item.label = r.text(QStringLiteral("name"));
-    item.amount = owed;
+    item.id = card.id;
+    item.label = card.name;
+    item.amount = card.owed;
     item.dueDateMs = dueMs;
     item.reducesTab = false;
     item.linkedCardId = item.id;

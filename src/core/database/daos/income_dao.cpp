@@ -10,6 +10,8 @@
 #include "core/database/app_database_daos.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/sql_fragments.h"
+#include "core/database/daos/schedule_source_reads.h"
+#include "core/schedule/bills_overview_logic.h"
 #include "core/schedule/schedule_dates.h"
 
 namespace cw {
@@ -40,11 +42,66 @@ SafeZoneResult IncomeDao::computeSafeZone() {
   return r;
 }
 
+// The schedule's rule over the schedule's inputs, so Home's payday is the
+// paycheck the schedule expects next.
 std::optional<IncomePrediction> IncomeDao::getLatestPrediction() {
-  const auto p = db_.selectOne<IncomePeriod>(
-      "WHERE is_hidden = 0 AND next_expected_date >= ? ORDER BY next_expected_date ASC LIMIT 1", {nowMs()});
-  if (!p) return std::nullopt;
-  return IncomePrediction{p->net, *p->nextExpectedDate, p->incomeSource.value_or(p->incomeType)};
+  const auto next = schedule::nextExpectedPaycheck(readActivePresetInputs(db_), readPredictedPaychecks(db_),
+                                                   QDateTime::fromMSecsSinceEpoch(nowMs()));
+  if (!next) return std::nullopt;
+  return IncomePrediction{next->amount, next->date.toMSecsSinceEpoch(), next->name};
+}
+
+QList<schedule::PaycheckPresetInput> readActivePresetInputs(AppDatabase& db) {
+  QList<schedule::PaycheckPresetInput> out;
+  for (const QueryRow& r : db.customSelect(
+           "SELECT pp.id, pp.name, pp.typical_net, pp.pay_frequency, (SELECT MAX(ip.pay_date) FROM income_periods ip "
+           "WHERE ip.preset_id = pp.id AND ip.is_hidden = 0) AS last_pay FROM paycheck_presets pp "
+           "WHERE pp.is_hidden = 0 AND pp.is_active = 1 ORDER BY pp.name ASC")) {
+    schedule::PaycheckPresetInput in;
+    in.id = r.text("id");
+    in.name = r.text("name");
+    in.amount = r.real("typical_net");
+    in.payFrequency = r.text("pay_frequency");
+    if (const auto last = r.integerOrNull("last_pay")) in.lastPayDate = QDateTime::fromMSecsSinceEpoch(*last);
+    out.append(std::move(in));
+  }
+  return out;
+}
+
+QList<schedule::PredictedPaycheckInput> readPredictedPaychecks(AppDatabase& db) {
+  // Per source: the latest predicted date over its paychecks (a back-dated
+  // entry stores the prediction on its own row), counted while no paycheck
+  // has met it yet; the amount and id of its newest paycheck.
+  QList<schedule::PredictedPaycheckInput> out;
+  // A paycheck's source is its source text, else its income type.
+  for (const QueryRow& r : db.customSelect(
+           "SELECT COALESCE(NULLIF(p.income_source, ''), p.income_type) AS source, "
+           "MAX(p.next_expected_date) AS next_date, MAX(p.pay_date) AS last_pay, "
+           "(SELECT q.id FROM income_periods q WHERE q.is_hidden = 0 "
+           "AND COALESCE(NULLIF(q.income_source, ''), q.income_type) = COALESCE(NULLIF(p.income_source, ''), "
+           "p.income_type) ORDER BY q.pay_date DESC, q.id DESC LIMIT 1) AS newest_id "
+           "FROM income_periods p WHERE p.is_hidden = 0 "
+           "AND NOT EXISTS (SELECT 1 FROM paycheck_presets pp WHERE pp.id = p.preset_id AND pp.is_active = 1 "
+           "AND pp.is_hidden = 0) "
+           "GROUP BY source HAVING next_date IS NOT NULL AND next_date > last_pay "
+           "ORDER BY next_date ASC")) {
+    schedule::PredictedPaycheckInput in;
+    in.id = r.text("newest_id");
+    in.name = r.text("source");
+    const auto newest = db.selectOne<IncomePeriod>("WHERE id = ?", {in.id});
+    if (!newest) continue;
+    in.amount = newest->net;
+    in.nextDate = QDateTime::fromMSecsSinceEpoch(r.integer("next_date"));
+    out.append(std::move(in));
+  }
+  return out;
+}
+
+Subscription watchPredictedPaychecks(AppDatabase& db, dao::OnData<QList<schedule::PredictedPaycheckInput>> onData,
+                                     std::function<void(const std::exception&)> onError) {
+  return db.watch<QList<schedule::PredictedPaycheckInput>>(
+      {"income_periods", "paycheck_presets"}, [&db] { return readPredictedPaychecks(db); }, std::move(onData),
+      std::move(onError));
 }
 
 std::vector<IncomePeriod> IncomeDao::getAllIncomePeriodsForPrediction() {

@@ -41,7 +41,8 @@ constexpr BillsTab kAllTabs[] = {BillsTab::overview, BillsTab::paychecks, BillsT
 BillsTab tabOf(ScheduleKind kind) {
   switch (kind) {
     case ScheduleKind::paycheck: return BillsTab::paychecks;
-    case ScheduleKind::bill: return BillsTab::bills;
+    case ScheduleKind::bill:
+    case ScheduleKind::cardPayment: return BillsTab::bills;
     case ScheduleKind::subscription: return BillsTab::subscriptions;
     case ScheduleKind::transfer: return BillsTab::transfers;
   }

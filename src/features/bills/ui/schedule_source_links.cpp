@@ -31,7 +31,8 @@ MaterialIcon iconOf(ScheduleKind kind) {
     case ScheduleKind::subscription: return MaterialIcon::Subscriptions;
     case ScheduleKind::transfer: return MaterialIcon::SwapHoriz;
     case ScheduleKind::paycheck: return MaterialIcon::Payments;
-    case ScheduleKind::bill: break;
+    case ScheduleKind::bill:
+    case ScheduleKind::cardPayment: break;
   }
   return MaterialIcon::Receipt;
 }
@@ -41,7 +42,8 @@ QString prefixOf(ScheduleKind kind) {
     case ScheduleKind::subscription: return QStringLiteral("Subscription: ");
     case ScheduleKind::transfer: return QStringLiteral("Scheduled transfer: ");
     case ScheduleKind::paycheck: return QStringLiteral("Paycheck: ");
-    case ScheduleKind::bill: break;
+    case ScheduleKind::bill:
+    case ScheduleKind::cardPayment: break;
   }
   return QStringLiteral("Bill: ");
 }

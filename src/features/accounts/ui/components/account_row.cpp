@@ -13,6 +13,7 @@
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/illustrations.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -196,10 +197,12 @@ AccountRow::AccountRow(const BankAccountWithSnapshot& account, std::optional<Acc
     }
   }
   first->addLayout(amounts);
+  QLabel* badge = nullptr;
   if (account.accountType) {
-    QLabel* badge = makePill(typeBadgeText(*account.accountType), c.onSecondaryContainer, c.secondaryContainer, 8, 2, 8);
+    badge = makePill(typeBadgeText(*account.accountType), c.onSecondaryContainer, c.secondaryContainer, 8, 2, 8);
     badge->setObjectName(QStringLiteral("typeBadge"));
-    first->addWidget(badge, 0, Qt::AlignTop);
+    // In an institution's card the name gets the first line's width.
+    if (!embedded) first->addWidget(badge, 0, Qt::AlignTop);
   }
   v->addLayout(first);
 
@@ -219,6 +222,10 @@ AccountRow::AccountRow(const BankAccountWithSnapshot& account, std::optional<Acc
     second->addSpacing(6);
     second->addWidget(apy);
   }
+  if (badge && embedded) {
+    second->addSpacing(6);
+    second->addWidget(badge);
+  }
   second->addStretch(1);
   QPointer<AccountRow> self(this);
   const QString id = account.id;
@@ -232,8 +239,20 @@ AccountRow::AccountRow(const BankAccountWithSnapshot& account, std::optional<Acc
   connect(edit, &QPushButton::clicked, this, [self] {
     if (self && self->onEdit_) self->onEdit_();
   });
-  for (QPushButton* b : {expense, snapshot, edit}) second->addWidget(b);
-  v->addLayout(second);
+  if (embedded) {
+    // A card as narrow as a side column has no room for the buttons beside
+    // the figures: they take their own line and wrap when they must.
+    v->addLayout(second);
+    auto* buttons = new QWidget;
+    buttons->setObjectName(QStringLiteral("rowButtons"));
+    auto* flow = new FlowLayout(buttons, 0, 4);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* b : {expense, snapshot, edit}) flow->addWidget(b);
+    v->addWidget(buttons);
+  } else {
+    for (QPushButton* b : {expense, snapshot, edit}) second->addWidget(b);
+    v->addLayout(second);
+  }
 
   if (fig.drifting && tab && account.anchorBalance) {
     auto* strip = new TapArea([id] { pushBankSnapshotRoute(id); });
@@ -250,6 +269,7 @@ AccountRow::AccountRow(const BankAccountWithSnapshot& account, std::optional<Acc
                                  QStringLiteral(" net activity since last snapshot"),
                              TextRole::BodySmall);
     text->setObjectName(QStringLiteral("driftText"));
+    text->setWordWrap(true);
     inkAccountRowLabel(text, c.onTertiaryContainer);
     sh->addWidget(text, 1);
     sh->addWidget(new IconView(MaterialIcon::ChevronRight, 16, c.onTertiaryContainer));

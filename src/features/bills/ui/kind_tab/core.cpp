@@ -212,6 +212,12 @@ QWidget* ScheduleKindTab::buildListArea(const QList<ScheduleItem>& items, const 
   options.showDone = true;
   options.showKind = false;
   options.tapFor = [self](const ScheduleItem& item) -> std::function<void()> {
+    if (item.kind == ScheduleKind::cardPayment)
+      return [self, id = item.sourceId] {
+        if (self)
+          openScreenAsPage(self, QStringLiteral("AccountPage"),
+                           {{QStringLiteral("kind"), QStringLiteral("card")}, {QStringLiteral("accountId"), id}});
+      };
     const std::optional<QString> id = item.scheduleSourceId();
     if (!id) return {};
     return [self, id] {
@@ -219,6 +225,7 @@ QWidget* ScheduleKindTab::buildListArea(const QList<ScheduleItem>& items, const 
     };
   };
   options.menuFor = [self, vm, kind, now](const ScheduleItem& item) -> QWidget* {
+    if (item.kind == ScheduleKind::cardPayment) return nullptr;
     return new KindMenu(actionsFor(item, *vm, now), [self, vm, kind, item](ScheduleAction a) {
       const std::optional<QString> id = item.scheduleSourceId();
       if (self && id) runActionReporting(self, *vm, a, kind, *id, item);
@@ -295,9 +302,14 @@ void ScheduleKindTab::rebuild() {
   }
   wide_ = width() >= kWideWidth;
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
+  // The list shows what is listed under the tab; the summary sums the tab's
+  // own kind (a card's charges already lowered the balance).
   QList<ScheduleItem> mine;
-  for (const ScheduleItem& i : vm_.items())
-    if (i.kind == kind_) mine.append(i);
+  QList<ScheduleItem> own;
+  for (const ScheduleItem& i : vm_.items()) {
+    if (listedUnder(i.kind) == kind_) mine.append(i);
+    if (i.kind == kind_) own.append(i);
+  }
   const QList<ScheduleItem> items = sortItems(mine, sort_, ascending_);
   const QDateTime first = localMidnight(QDate(vm_.year(), vm_.month(), 1));
   BillsOverviewProvider* vm = &vm_;
@@ -308,7 +320,7 @@ void ScheduleKindTab::rebuild() {
   QWidget* toolbar = buildToolbar();
   auto* monthNav = new ScheduleMonthNav(formatMonthYear(first.toMSecsSinceEpoch()), [vm] { vm->prevMonth(); },
                                         [vm] { vm->nextMonth(); });
-  summary_ = new ScheduleSummary(items, now, formatMonthLong(first), kind_, buildFooter());
+  summary_ = new ScheduleSummary(sortItems(own, sort_, ascending_), now, formatMonthLong(first), kind_, buildFooter());
   QWidget* listArea = buildListArea(items, now);
 
   if (wide_) {

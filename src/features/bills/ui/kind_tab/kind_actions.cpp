@@ -71,6 +71,7 @@ void setActive(BillsOverviewProvider& vm, ScheduleKind kind, const QString& id, 
       break;
     case ScheduleKind::subscription: subscriptionsDao(db).setActive(id, active); break;
     case ScheduleKind::paycheck: paycheckPresetsDao(db).setActive(id, active); break;
+    case ScheduleKind::cardPayment: break;
   }
 }
 
@@ -98,7 +99,8 @@ void archive(QWidget* context, BillsOverviewProvider& vm, ScheduleKind kind, con
         case ScheduleKind::transfer: recurringBillsDao(*db).archiveBill(id); break;
         case ScheduleKind::subscription: subscriptionsDao(*db).hideSubscription(id); break;
         case ScheduleKind::paycheck: paycheckPresetsDao(*db).archivePreset(id); break;
-        case ScheduleKind::bill: break;
+        case ScheduleKind::bill:
+        case ScheduleKind::cardPayment: break;
       }
     } catch (...) {
       return finishAction(done, std::current_exception());
@@ -126,6 +128,7 @@ void primary(QWidget* context, BillsOverviewProvider& vm, ScheduleKind kind, con
       if (const auto schedule = vm.transfer(id)) forms.logTransfer(context, *schedule, item.date);
       break;
     case ScheduleKind::paycheck: forms.logPaycheck(context, id); break;
+    case ScheduleKind::cardPayment: break;
   }
 }
 
@@ -153,7 +156,8 @@ QList<ActionEntry> sourceActions(ScheduleKind kind, bool paused) {
 
 QList<ActionEntry> actionsFor(const ScheduleItem& item, const BillsOverviewProvider& vm, const QDateTime& now) {
   const std::optional<QString> id = item.scheduleSourceId();
-  if (!id) return {};
+  // A card's payment is made on the card's page, which its row opens.
+  if (!id || item.kind == ScheduleKind::cardPayment) return {};
   const QDateTime today = localMidnight(now.date());
   const bool future = item.date > today;
   const bool skipped = item.status == ScheduleStatus::skipped;
@@ -180,6 +184,7 @@ QList<ActionEntry> actionsFor(const ScheduleItem& item, const BillsOverviewProvi
     case ScheduleKind::paycheck:
       if (item.status == ScheduleStatus::expected) out << primaryEntry;
       break;
+    case ScheduleKind::cardPayment: break;
   }
 
   bool billSkipped = false;
@@ -251,6 +256,7 @@ void runAction(QWidget* context, BillsOverviewProvider& vm, ScheduleAction actio
         case ScheduleKind::subscription: forms.editSubscription(context, sourceId); break;
         case ScheduleKind::transfer: forms.openTransferForm(context, vm.transfer(sourceId)); break;
         case ScheduleKind::paycheck: forms.editPreset(context, sourceId); break;
+        case ScheduleKind::cardPayment: break;
       }
       break;
     case ScheduleAction::portal:

@@ -114,6 +114,7 @@ std::unique_ptr<HistoryStream> historyFor(AppDatabase& db, ScheduleKind kind, co
           logError);
       return s;
     }
+    case ScheduleKind::cardPayment: break;  // the card's page holds its payments
   }
   return nullptr;
 }

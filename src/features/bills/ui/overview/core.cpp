@@ -186,7 +186,7 @@ void BillsOverviewPanel::rebuild() {
 
   QList<ScheduleItem> listed;
   for (const ScheduleItem& i : items)
-    if (!kindFilter_ || i.kind == *kindFilter_) listed.append(i);
+    if (!kindFilter_ || schedule::listedUnder(i.kind) == *kindFilter_) listed.append(i);
 
   const QString monthLabel =
       formatMonthYear(localMidnight(firstOfMonth(provider_.year(), provider_.month())).toMSecsSinceEpoch());

@@ -10,6 +10,7 @@ QColor kindColor(ScheduleKind kind, const ColorScheme& scheme) {
     case ScheduleKind::bill: return scheme.primary;
     case ScheduleKind::subscription: return QColor::fromRgba(kPurple);
     case ScheduleKind::transfer: return QColor::fromRgba(kBlueGrey);
+    case ScheduleKind::cardPayment: return QColor::fromRgba(kAmber);
   }
   return scheme.primary;
 }
@@ -20,6 +21,7 @@ MaterialIcon kindIcon(ScheduleKind kind) {
     case ScheduleKind::bill: return MaterialIcon::Home;
     case ScheduleKind::subscription: return MaterialIcon::Subscriptions;
     case ScheduleKind::transfer: return MaterialIcon::SwapHoriz;
+    case ScheduleKind::cardPayment: return MaterialIcon::CreditCard;
   }
   return MaterialIcon::Home;
 }

@@ -38,6 +38,7 @@ MaterialIcon upcomingKindIcon(ScheduleKind kind) {
     case ScheduleKind::bill: return MaterialIcon::Event;
     case ScheduleKind::subscription: return MaterialIcon::Subscriptions;
     case ScheduleKind::transfer: return MaterialIcon::SwapHoriz;
+    case ScheduleKind::cardPayment: return MaterialIcon::CreditCard;
   }
   return MaterialIcon::Event;
 }
@@ -48,6 +49,7 @@ QString kindCaption(ScheduleKind kind) {
     case ScheduleKind::bill: return QStringLiteral("Scheduled payment");
     case ScheduleKind::subscription: return QStringLiteral("Subscription");
     case ScheduleKind::transfer: return QStringLiteral("Scheduled transfer");
+    case ScheduleKind::cardPayment: return QStringLiteral("Card payment");
   }
   return {};
 }

@@ -87,6 +87,8 @@ AccountFlow accountFlowOf(const ScheduleItem& item, const BillsOverviewProvider&
       if (transfer->toAccountId == accountId) return AccountFlow::into;
       return AccountFlow::none;
     }
+    // Paid from an account chosen at the time of payment.
+    case ScheduleKind::cardPayment: return AccountFlow::none;
   }
   return AccountFlow::none;
 }

@@ -70,6 +70,7 @@ std::optional<SourceSummary> sourceSummary(const BillsOverviewProvider& vm, Sche
     case ScheduleKind::paycheck:
       if (const auto p = vm.preset(id)) return SourceSummary{p->name, p->typicalNet, presetCadence(*p), p->isActive == 1};
       break;
+    case ScheduleKind::cardPayment: break;  // the card's own page tells it
   }
   return std::nullopt;
 }

@@ -27,6 +27,7 @@ CardText cardText(ScheduleKind kind) {
     case ScheduleKind::bill: return {nullptr, "Rent, utilities, HOA"};
     case ScheduleKind::subscription: return {nullptr, "Apple, Google, Netflix"};
     case ScheduleKind::transfer: return {"OPTIONAL", "Between your own accounts"};
+    case ScheduleKind::cardPayment: break;
   }
   return {nullptr, ""};
 }
@@ -57,6 +58,7 @@ ExplainerText explainerText(ScheduleKind kind) {
               "Money you move between your own accounts on a schedule. It stays yours, so it is never counted in "
               "totals.",
               {"Checking -> Savings", "Car fund", "Emergency fund"}};
+    case ScheduleKind::cardPayment: break;
   }
   return {"", "", {}};
 }
