@@ -54,6 +54,24 @@ class BillsScreenTest : public KindActionsTest {
   }
 };
 
+// The Schedule builds only the tab it shows; a kind's list is built when its
+// tab is first opened, once.
+TEST_F(BillsScreenTest, OnlyTheShownTabIsBuiltUntilAnotherIsOpened) {
+  openScreen(1000);
+  ASSERT_EQ(screen->current(), BillsTab::overview);
+  EXPECT_TRUE(screen->findChildren<schedule::ScheduleKindTab*>().isEmpty());
+  screen->goTo(BillsTab::bills);
+  settle();
+  const QList<schedule::ScheduleKindTab*> built = screen->findChildren<schedule::ScheduleKindTab*>();
+  ASSERT_EQ(built.size(), 1);
+  EXPECT_EQ(built.front(), kindTab(BillsTab::bills));
+  EXPECT_TRUE(built.front()->isVisibleTo(screen));
+  screen->goTo(BillsTab::overview);
+  screen->goTo(BillsTab::bills);
+  settle();
+  EXPECT_EQ(screen->findChildren<schedule::ScheduleKindTab*>().size(), 1);
+}
+
 TEST_F(BillsScreenTest, TransfersTabFollowsTheScheduledTransfers) {
   addAccount("A", "Checking");
   addAccount("B", "Savings");

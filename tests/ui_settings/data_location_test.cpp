@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -373,13 +374,24 @@ TEST_F(LocationScreen, DebugCsvExportsWriteIntoTheDataFolder) {
   const QString folder = paths->getPrimaryDbDirectory() + "/csv";
   EXPECT_EQ(QDir::cleanPath(screen->csvFolder()), QDir::cleanPath(folder));
 
-  screen->exportCsvFiles([](AppDatabase&) { return CsvMap{}; });
+  // The reads run on a worker over a copy of the file; the button stays
+  // disabled until the outcome arrives.
+  QThread* producerThread = nullptr;
+  screen->exportCsvFiles([&producerThread](AppDatabase&) {
+    producerThread = QThread::currentThread();
+    return CsvMap{};
+  });
+  EXPECT_TRUE(screen->exporting());
+  ASSERT_TRUE(waitFor([&] { return !screen->exporting(); }));
+  EXPECT_NE(producerThread, nullptr);
+  EXPECT_NE(producerThread, QThread::currentThread());
   EXPECT_EQ(snackbarText(), "0 CSV files saved to " + screen->csvFolder());
   EXPECT_TRUE(QFileInfo(folder).isDir());
 
   screen->exportCsvFiles([](AppDatabase&) {
     return CsvMap{{"first.csv", "a,b\n\u00e9\n"}, {"../escape.csv", "x\n"}, {"third.csv", "c\n"}};
   });
+  ASSERT_TRUE(waitFor([&] { return !screen->exporting(); }));
   EXPECT_TRUE(snackbarText().startsWith("CSV export failed: ")) << snackbarText().toStdString();
   EXPECT_EQ(readBytes(folder + "/first.csv"), QByteArray("a,b\n\xc3\xa9\n")) << "UTF-8 without a mark";
   EXPECT_FALSE(QFile::exists(paths->getPrimaryDbDirectory() + "/escape.csv"));
@@ -387,9 +399,11 @@ TEST_F(LocationScreen, DebugCsvExportsWriteIntoTheDataFolder) {
   EXPECT_FALSE(screen->exporting());
 
   click(screen->findChild<QPushButton*>("exportSnapshotCheck"));
+  ASSERT_TRUE(waitFor([&] { return !screen->exporting(); }));
   EXPECT_EQ(snackbarText(), "2 CSV files saved to " + screen->csvFolder());
   EXPECT_TRUE(QFile::exists(folder + "/snapshot_check_summary.csv"));
   click(screen->findChild<QPushButton*>("exportRawCsvs"));
+  ASSERT_TRUE(waitFor([&] { return !screen->exporting(); }));
   EXPECT_TRUE(snackbarText().endsWith(" CSV files saved to " + screen->csvFolder()));
 }
 

@@ -113,6 +113,30 @@ TEST_F(ExportScreenTest, TheWarningComesBeforeEveryExportAndCancelExportsNothing
   EXPECT_TRUE(QDir(none.path()).entryList(QDir::Files).isEmpty());
 }
 
+// The rows are read after the warning without holding the window; Cancel
+// while they are read drops them: no folder is asked for, nothing is written.
+TEST_F(ExportScreenTest, CancelWhileTheRowsAreReadWritesNothing) {
+  show();
+  TempDir out;
+  dialogs.answer(out.path());
+  click(screen->exportButton());
+  pumpEvents();
+  ASSERT_NE(dialog(), nullptr);
+  click(dialog()->findChild<QPushButton*>("privacyExport"));
+  EXPECT_TRUE(screen->exporting());
+  auto* cancel = screen->findChild<QPushButton*>("exportCancel");
+  ASSERT_NE(cancel, nullptr);
+  ASSERT_TRUE(cancel->isVisibleTo(screen));
+  click(cancel);
+  EXPECT_FALSE(screen->exporting());
+  pumpEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  pumpEvents();
+  EXPECT_TRUE(dialogs.requests().empty());
+  EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+  EXPECT_FALSE(screen->exporting());
+}
+
 TEST_F(ExportScreenTest, JsonAndExcelSaveWhereTheUserSays) {
   config().setValue("unused", "x");
   show();

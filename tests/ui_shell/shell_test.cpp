@@ -87,6 +87,40 @@ TEST(ShellTabs, NarrowSlotOrder) {
   EXPECT_FALSE(mobileSlotForTab(5).has_value());
 }
 
+// The unlock builds only the first tab's screen; each other one is built
+// when its tab is first selected, and only once.
+TEST(ShellTabs, BuildsEachTabScreenWhenFirstSelected) {
+  ShellServices& services = shellServices();
+  const std::function<QWidget*(int)> saved = services.tabScreen;
+  QList<int> built;
+  services.tabScreen = [&built](int tab) -> QWidget* {
+    built << tab;
+    auto* page = new QLabel(QStringLiteral("tab %1").arg(tab));
+    page->setObjectName(QStringLiteral("tabPage%1").arg(tab));
+    return page;
+  };
+  {
+    AppShell shell;
+    shell.resize(1280, 800);
+    EXPECT_EQ(built, QList<int>{kTabHome});
+    EXPECT_NE(shell.tabPage(kTabHome), nullptr);
+    EXPECT_EQ(shell.tabPage(kTabAnalytics), nullptr);
+    EXPECT_EQ(shell.findChild<QLabel*>(QStringLiteral("tabPage3")), nullptr);
+
+    shell.selectTab(kTabAnalytics);
+    EXPECT_EQ(built, (QList<int>{kTabHome, kTabAnalytics}));
+    ASSERT_NE(shell.tabPage(kTabAnalytics), nullptr);
+    EXPECT_EQ(shell.tabPage(kTabAnalytics)->objectName(), QStringLiteral("tabPage3"));
+    EXPECT_TRUE(shell.tabPage(kTabAnalytics)->isVisibleTo(&shell));
+
+    shell.selectTab(kTabHome);
+    shell.selectTab(kTabAnalytics);
+    EXPECT_EQ(built, (QList<int>{kTabHome, kTabAnalytics}));
+    EXPECT_EQ(shell.currentTab(), int(kTabAnalytics));
+  }
+  services.tabScreen = saved;
+}
+
 struct BootstrapHarness {
   QPromise<StartupProbe> account, dataFile;
   int resets = 0;

@@ -90,9 +90,14 @@ QStringList importCsvFile(AppDatabase& db, const QString& fileName, const QStrin
   return importDumpFile(db, *file, header, parsed);
 }
 
-QStringList importArchive(AppDatabase& db, const std::vector<ArchiveEntry>& entries) {
+QStringList importArchive(AppDatabase& db, const std::vector<ArchiveEntry>& entries,
+                          const std::function<void(int done, int total)>& progress) {
   QStringList log;
+  int done = 0;
+  const int total = int(entries.size());
   for (const ArchiveEntry& entry : entries) {
+    if (progress) progress(done, total);
+    ++done;
     if (entry.isDir || entry.name.startsWith(QLatin1String(kAttachmentsPrefix))) continue;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(entry.bytes);
@@ -107,6 +112,7 @@ QStringList importArchive(AppDatabase& db, const std::vector<ArchiveEntry>& entr
   }
   backfillLoanTransactions(db);
   log << QStringLiteral("=== loan payment transactions linked ===") << QString();
+  if (progress) progress(total, total);
   return log;
 }
 

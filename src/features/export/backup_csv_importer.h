@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -24,7 +26,9 @@ inline constexpr char kAttachmentsPrefix[] = "attachments/";
 // Fills the emptied tables from an archive and returns the restore log lines.
 // Runs inside the caller's transaction; row failures are logged and skipped,
 // anything else throws.
-QStringList importArchive(AppDatabase& db, const std::vector<ArchiveEntry>& entries);
+// `progress` hears (entries done, entries) after each entry.
+QStringList importArchive(AppDatabase& db, const std::vector<ArchiveEntry>& entries,
+                          const std::function<void(int done, int total)>& progress = {});
 // One entry's lines: a table block, "(empty)" or "(skipped -- unknown table)".
 QStringList importCsvFile(AppDatabase& db, const QString& fileName, const QString& text);
 // One table's block.

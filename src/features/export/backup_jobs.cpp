@@ -3,24 +3,23 @@
 #include <QFile>
 #include <QObject>
 #include <QException>
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/app_session.h"
+#include "core/database/app_database.h"
 #include "core/database/database_snapshot.h"
+#include "core/database/snapshot_reads.h"
+#include "core/security/secure_bytes.h"
 #include "core/errors.h"
 #include "shared/utils/date_formatter.h"
 
 namespace cw {
 namespace {
 
-// A worker's own error instead of the wrapper the thread pool puts round it,
-// so callers can tell a refused file from any other failure.
 template <class T>
 QFuture<T> unwrapped(QFuture<T> future) {
-  return future.onFailed([](const QUnhandledException& e) -> T {
-    if (e.exception()) std::rethrow_exception(e.exception());
-    throw e;
-  });
+  return withWorkerErrors(std::move(future));
 }
 
 }  // namespace
@@ -49,17 +48,52 @@ QFuture<QByteArray> exportBackupInBackground(const BackupService& service, AppDa
 
 QFuture<RestoreResult> restoreBackupInBackground(const BackupService& service, std::shared_ptr<AppDatabase> db,
                                                  const QString& filePath, const QString& password,
-                                                 const std::optional<QString>& logFilePath, QObject* context) {
+                                                 const std::optional<QString>& logFilePath, QObject* context,
+                                                 std::function<void(int done, int total)> onProgress) {
   return unwrapped(QtConcurrent::run([service, filePath, password] {
            return service.decryptArchive(BackupService::readBackupFile(filePath), password);
          }))
-      .then(context, [service, db, logFilePath](const std::vector<ArchiveEntry>& entries) {
+      .then(context, [service, db, logFilePath, context, onProgress](const std::vector<ArchiveEntry>& entries) {
         // A lock while the file was decrypted closed this database.
         AppSession* session = AppSession::current();
         if (!db || !session || session->databasePtr() != db)
           throw StateError(QStringLiteral("The app was locked during the restore"));
-        return service.importEntries(*db, entries, logFilePath);
-      });
+        // A database only in memory (or inside a transaction) imports here.
+        if (!session->key() || db->inTransaction() || !DatabaseSnapshot::canTake(*db))
+          return QtFuture::makeReadyFuture(service.importEntries(*db, entries, logFilePath));
+        // Otherwise a worker imports through its own connection of the file;
+        // this thread's connection sees the rows once they are committed.
+        const bool wrapped = service.options().hasWrappedMasterKey && service.options().hasWrappedMasterKey();
+        std::shared_ptr<SecureBytes> key = session->key();
+        const QString path = db->executor().resolvedPath();
+        QFuture<RestoreResult> imported = QtConcurrent::run(
+            [service, entries, logFilePath, key, path, wrapped, context, onProgress](QPromise<RestoreResult>& promise) {
+              QByteArray raw = key->toByteArray();
+              AppDatabase own(openEncryptedDatabaseAtPath(raw, path), MigrationStrategy{});
+              wipeBytes(raw);
+              // A read of the window's connection may hold the file for a moment at the commit.
+              (void)own.customSelect(QStringLiteral("PRAGMA busy_timeout = 10000"));
+              const BackupService::ImportedRows rows = service.importRows(own, entries, [&](int done, int total) {
+                promise.setProgressRange(0, total);
+                promise.setProgressValue(done);
+                if (onProgress)
+                  QMetaObject::invokeMethod(context, [onProgress, done, total] { onProgress(done, total); },
+                                            Qt::QueuedConnection);
+              });
+              RestoreResult result = service.afterImport(own, entries, rows, logFilePath, [wrapped] { return wrapped; });
+              own.close();
+              promise.addResult(result);
+            });
+        return unwrapped(imported).then(context, [service, db](RestoreResult result) {
+          // Every table changed under this connection's readers.
+          QStringList tables;
+          for (const TableInfo* table : AppDatabase::allSchemaEntities()) tables << table->sqlNameStr();
+          if (!db->isClosed()) db->markTablesUpdated(tables);
+          service.runAfterCommit(result);
+          return result;
+        });
+      })
+      .unwrap();
 }
 
 QString suggestedBackupFileName(const QDate& date) {

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QFuture>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,12 +23,16 @@ class AppDatabase;
 // read arrives as the future's error.
 QFuture<QByteArray> exportBackupInBackground(const BackupService& service, AppDatabase& db, const QString& password);
 
-// A restore as a job: the file is read and decrypted on a worker, then the
-// wipe-and-import transaction runs on `context`'s thread against `db`,
-// which must still be the open session's database by then.
+// A restore as a job: the file is read and decrypted on a worker; `db` must
+// still be the open session's database then. A file database is wiped and
+// imported in one transaction on a worker's own connection of the file
+// (`onProgress` hears entries done of entries on `context`'s thread), then
+// `context`'s thread announces every table and runs `afterCommit`. A
+// database only in memory imports on `context`'s thread.
 QFuture<RestoreResult> restoreBackupInBackground(const BackupService& service, std::shared_ptr<AppDatabase> db,
                                                  const QString& filePath, const QString& password,
-                                                 const std::optional<QString>& logFilePath, QObject* context);
+                                                 const std::optional<QString>& logFilePath, QObject* context,
+                                                 std::function<void(int done, int total)> onProgress = {});
 
 // "coinwren_backup_2025-03-07.cwbackup".
 QString suggestedBackupFileName(const QDate& date);

@@ -370,57 +370,76 @@ RestoreResult BackupService::importBackup(AppDatabase& db, const QByteArray& fil
 
 RestoreResult BackupService::importEntries(AppDatabase& db, const std::vector<ArchiveEntry>& entries,
                                            const std::optional<QString>& logFilePath) const {
-  const QJsonObject manifest = readManifest(entries);
-  const QJsonValue schema = manifest.value(QStringLiteral("schemaVersion"));
+  const ImportedRows rows = importRows(db, entries);
+  RestoreResult result = afterImport(db, entries, rows, std::nullopt, options_.hasWrappedMasterKey);
+  // The rows are committed whatever a later step did: the checkpoint runs.
+  runAfterCommit(result);
+  if (logFilePath) writeRestoreLog(*logFilePath, rows, result);
+  return result;
+}
+
+BackupService::ImportedRows BackupService::importRows(AppDatabase& db, const std::vector<ArchiveEntry>& entries,
+                                                      const std::function<void(int, int)>& progress) const {
+  ImportedRows rows;
+  rows.manifest = readManifest(entries);
+  const QJsonValue schema = rows.manifest.value(QStringLiteral("schemaVersion"));
   if (isIntegral(schema) && schema.toDouble() > kSchemaVersion) throw BackupFormatError(kNewerVersion);
 
   bool carriesDocuments = false;
   for (const ArchiveEntry& e : entries)
     if (!e.isDir && e.name == documentDumpFiles().front().fileName) carriesDocuments = true;
 
-  const QStringList importLog = db.transaction([&] {
+  rows.log = db.transaction([&] {
     for (const TableInfo* table : restorePurgeOrder()) db.deleteWhere(*table, QStringLiteral("1"));
     if (carriesDocuments) {
       // The vault's rows travel whole; links first, then blobs and files.
       for (auto it = documentDumpFiles().rbegin(); it != documentDumpFiles().rend(); ++it)
         db.deleteWhere(*it->table, QStringLiteral("1"));
     }
-    QStringList log = importArchive(db, entries);
+    QStringList log = importArchive(db, entries, progress);
     // A crafted backup must not pre-trust a look-alike portal.
     db.dao<InstitutionsDao>().distrustAllPortals();
     return log;
   });
+  return rows;
+}
 
+RestoreResult BackupService::afterImport(AppDatabase& db, const std::vector<ArchiveEntry>& entries,
+                                         const ImportedRows& rows, const std::optional<QString>& logFilePath,
+                                         const std::function<bool()>& hasWrappedMasterKey) const {
   RestoreResult result;
   try {
     restoreAttachments(entries);
     seedBaseQuests(db);
     seedTrackQuests(db);
-    QuestProvider::initializeOnAppLaunch(db, options_.hasWrappedMasterKey);
+    QuestProvider::initializeOnAppLaunch(db, hasWrappedMasterKey);
   } catch (const std::exception& e) {
     result.laterStepFailure = errorMessage(e);
   }
-  // The rows are committed whatever a later step did: the checkpoint runs.
-  if (options_.afterCommit) {
-    try {
-      options_.afterCommit();
-    } catch (const std::exception& e) {
-      if (!result.laterStepFailure) result.laterStepFailure = errorMessage(e);
-    }
-  }
-  int inserted = 0;
-  for (const QString& line : importLog) {
-    if (line.contains(QLatin1String("INSERTED"))) ++inserted;
+  for (const QString& line : rows.log)
     if (line.contains(QLatin1String("ERROR"))) ++result.errorCount;
-  }
-  if (logFilePath) {
-    try {
-      writeLogQuietly(*logFilePath, restoreLogLines(manifest, importLog, inserted, result.errorCount));
-    } catch (const std::exception&) {
-      // A log that cannot be written never fails the restore.
-    }
-  }
+  if (logFilePath) writeRestoreLog(*logFilePath, rows, result);
   return result;
+}
+
+void BackupService::runAfterCommit(RestoreResult& result) const {
+  if (!options_.afterCommit) return;
+  try {
+    options_.afterCommit();
+  } catch (const std::exception& e) {
+    if (!result.laterStepFailure) result.laterStepFailure = errorMessage(e);
+  }
+}
+
+void BackupService::writeRestoreLog(const QString& path, const ImportedRows& rows, const RestoreResult& result) {
+  int inserted = 0;
+  for (const QString& line : rows.log)
+    if (line.contains(QLatin1String("INSERTED"))) ++inserted;
+  try {
+    writeLogQuietly(path, restoreLogLines(rows.manifest, rows.log, inserted, result.errorCount));
+  } catch (const std::exception&) {
+    // A log that cannot be written never fails the restore.
+  }
 }
 
 }  // namespace cw

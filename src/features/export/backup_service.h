@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -83,6 +85,25 @@ class BackupService {
   RestoreResult importEntries(AppDatabase& db, const std::vector<ArchiveEntry>& entries,
                               const std::optional<QString>& logFilePath = std::nullopt) const;
 
+  // importEntries in its parts, so the rows can be imported on a worker's
+  // own connection of the same file. First the purge and import in one
+  // transaction (`progress` hears entries done of entries)...
+  struct ImportedRows {
+    QJsonObject manifest;
+    QStringList log;
+  };
+  [[nodiscard]] ImportedRows importRows(AppDatabase& db, const std::vector<ArchiveEntry>& entries,
+                                        const std::function<void(int done, int total)>& progress = {}) const;
+  // ...then the attachments, the quest rows and pass, the counts and the log
+  // (any thread that owns `db`)...
+  RestoreResult afterImport(AppDatabase& db, const std::vector<ArchiveEntry>& entries, const ImportedRows& rows,
+                            const std::optional<QString>& logFilePath,
+                            const std::function<bool()>& hasWrappedMasterKey) const;
+  // ...and last `afterCommit` on the database's own thread; a failure
+  // becomes the result's later-step failure.
+  void runAfterCommit(RestoreResult& result) const;
+  const Options& options() const { return options_; }
+
   // The archive of a backup file (BackupFormatError as importBackup).
   [[nodiscard]] std::vector<ArchiveEntry> decryptArchive(const QByteArray& file, const QString& password) const;
   // "yyyy-MM-ddTHH:mm:ss.zzz" in local time.
@@ -97,6 +118,7 @@ class BackupService {
   static QByteArray readBackupFile(const QString& path);
 
  private:
+  static void writeRestoreLog(const QString& path, const ImportedRows& rows, const RestoreResult& result);
   QString attachmentsDir() const;
   QByteArray decryptV2(const QByteArray& file, const QString& password) const;
   QByteArray decryptLegacy(const QByteArray& file, const QString& password) const;

@@ -1,5 +1,6 @@
 #include "features/bills/ui/bills_screen.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -115,6 +116,7 @@ BillsScreen::BillsScreen(BillsTab initial, QWidget* parent)
   });
   connect(tabBar_, &QTabBar::currentChanged, this, [self](int index) {
     if (!self || index < 0) return;
+    self->ensurePage(index);
     self->pages_->setCurrentIndex(index);
     self->updateAddControl();
   });
@@ -146,9 +148,47 @@ BillsTab BillsScreen::current() const {
   return i >= 0 && i < visible_.size() ? visible_[i] : BillsTab::overview;
 }
 
-QWidget* BillsScreen::page(BillsTab tab) const {
+namespace {
+// Marks a tab page not built yet.
+constexpr char kPendingPage[] = "schedulePendingPage";
+}  // namespace
+
+QWidget* BillsScreen::page(BillsTab tab) {
   const qsizetype i = visible_.indexOf(tab);
-  return i < 0 ? nullptr : pages_->widget(int(i));
+  if (i < 0) return nullptr;
+  ensurePage(int(i));
+  return pages_->widget(int(i));
+}
+
+void BillsScreen::ensurePage(int index) {
+  QWidget* pending = pages_->widget(index);
+  if (!pending || !pending->property(kPendingPage).toBool()) return;
+  QWidget* body = makePage(visible_[index]);
+  pages_->insertWidget(index, body);
+  pages_->removeWidget(pending);
+  pending->deleteLater();
+}
+
+QWidget* BillsScreen::makePage(BillsTab tab) {
+  QPointer<BillsScreen> self(this);
+  if (const auto kind = kindOf(tab)) {
+    return new schedule::ScheduleKindTab(
+        *provider_, *kind,
+        [self, tab] {
+          if (self) self->onAdd(tab);
+        },
+        [self](const QString& presetId) {
+          if (self) pushNamedRoute(QStringLiteral("/income/presets/log"), presetId);
+        },
+        [self](const QString& presetId) {
+          if (self)
+            openScreenAdaptive(self, QStringLiteral("AddEditPaycheckPresetScreen"),
+                               {{QStringLiteral("presetId"), presetId}});
+        });
+  }
+  return new BillsOverviewPanel(*provider_, [self](ScheduleKind k) {
+    if (self) self->openKind(k);
+  });
 }
 
 void BillsScreen::goTo(BillsTab tab) {
@@ -162,41 +202,42 @@ void BillsScreen::syncTabs() {
   const QList<BillsTab> wanted = wantedTabs();
   if (wanted == visible_) return;
   const BillsTab shown = current();
+  const QList<BillsTab> before = visible_;
   visible_ = wanted;
-  buildTabs(visible_.contains(shown) ? shown : BillsTab::overview);
+  buildTabs(visible_.contains(shown) ? shown : BillsTab::overview, before);
 }
 
-void BillsScreen::buildTabs(BillsTab show) {
+void BillsScreen::buildTabs(BillsTab show, const QList<BillsTab>& before) {
   QSignalBlocker block(tabBar_);
   while (tabBar_->count() > 0) tabBar_->removeTab(0);
-  // Old pages go after this turn: one of them may be what notified.
+  // A tab that stays keeps its page (a tab that appears or goes leaves the
+  // others as they are); old pages go after this turn: one of them may be
+  // what notified.
+  QHash<int, QWidget*> kept;
+  for (qsizetype i = before.size() - 1; i >= 0; --i) {
+    QWidget* w = pages_->widget(int(i));
+    if (!w) continue;
+    pages_->removeWidget(w);
+    if (visible_.contains(before[i])) kept.insert(int(before[i]), w);
+    else discardWidget(w);
+  }
   while (pages_->count() > 0) {
     QWidget* w = pages_->widget(0);
     pages_->removeWidget(w);
     discardWidget(w);
   }
-  QPointer<BillsScreen> self(this);
+  // Only the tab shown is built now; each other one when first opened, so
+  // the Schedule does not build every kind's list to show one.
   for (BillsTab tab : visible_) {
     tabBar_->addTab(tabLabel(tab));
-    QWidget* body = nullptr;
-    if (const auto kind = kindOf(tab)) {
-      body = new schedule::ScheduleKindTab(
-          *provider_, *kind,
-          [self, tab] {
-            if (self) self->onAdd(tab);
-          },
-          [self](const QString& presetId) {
-            if (self) pushNamedRoute(QStringLiteral("/income/presets/log"), presetId);
-          },
-          [self](const QString& presetId) {
-            if (self)
-              openScreenAdaptive(self, QStringLiteral("AddEditPaycheckPresetScreen"),
-                                 {{QStringLiteral("presetId"), presetId}});
-          });
+    QWidget* body = kept.value(int(tab), nullptr);
+    if (body) {
+      // Kept as it was.
+    } else if (tab == show || (!visible_.contains(show) && tab == BillsTab::overview)) {
+      body = makePage(tab);
     } else {
-      body = new BillsOverviewPanel(*provider_, [self](ScheduleKind k) {
-        if (self) self->openKind(k);
-      });
+      body = new QWidget;
+      body->setProperty(kPendingPage, true);
     }
     pages_->addWidget(body);
   }

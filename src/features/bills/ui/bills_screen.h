@@ -43,7 +43,8 @@ class BillsScreen : public QWidget {
   QTabBar* tabBar() const { return tabBar_; }
   QPushButton* appBarAddButton() const { return barAdd_; }
   FloatingAddButton* floatingAddButton() const { return fab_; }
-  QWidget* page(BillsTab tab) const;
+  // The tab's page, built now if it was not yet.
+  QWidget* page(BillsTab tab);
   // Runs the add flow of a tab; on Overview it asks for the kind first.
   void onAdd(BillsTab tab);
 
@@ -53,7 +54,10 @@ class BillsScreen : public QWidget {
  private:
   QList<BillsTab> wantedTabs() const;
   void syncTabs();
-  void buildTabs(BillsTab show);
+  // `before`: the tabs shown until now, whose pages are kept when they stay.
+  void buildTabs(BillsTab show, const QList<BillsTab>& before = {});
+  QWidget* makePage(BillsTab tab);
+  void ensurePage(int index);
   void updateAddControl();
   void pickAddKind();
 

@@ -1,5 +1,6 @@
 #include "features/expenses/ui/bank_transactions_tab.h"
 
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <algorithm>
@@ -283,7 +284,7 @@ void BankReorderSheet::save() {
 }
 
 BankTransactionsTab::BankTransactionsTab(bool groupByInstitution, QWidget* parent)
-    : QWidget(parent), group_(groupByInstitution) {
+    : QWidget(parent), group_(groupByInstitution), rebuildSoon_(this, [this] { rebuild(); }) {
   setObjectName(QStringLiteral("BankTransactionsTab"));
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
@@ -293,27 +294,27 @@ BankTransactionsTab::BankTransactionsTab(bool groupByInstitution, QWidget* paren
     accountsSub_ = bankAccountsDao(db).watchAccountsWithSnapshots(
         [this](const std::vector<BankAccountWithSnapshot>& list) {
           accounts_ = list;
-          rebuild();
+          rebuildSoon_.request();
         },
         log);
     institutionsSub_ = institutionsDao(db).watchAllInstitutions(
         [this](const std::vector<FinancialInstitution>& list) {
           institutions_ = list;
-          rebuild();
+          rebuildSoon_.request();
         },
         log);
     estimatesSub_ = balanceDao(db).watchAccountEstimatedBalances()->listen(
         [this](const std::vector<AccountEstimatedBalance>& list) {
           estimates_.clear();
           for (const AccountEstimatedBalance& e : list) estimates_.insert(e.account.id, e);
-          rebuild();
+          rebuildSoon_.request();
         });
     // The live query reads through the object: it lives as long as the watch.
     noticesDao_ = std::make_unique<NotificationsDao>(db);
     noticesSub_ = noticesDao_->watchPendingRecurring(
         [this](const std::vector<SmartNotification>& list) {
           notices_ = list;
-          rebuild();
+          rebuildSoon_.request();
         },
         log);
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/utils/once_per_turn.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -109,7 +111,8 @@ class BankTransactionsTab : public QWidget {
  public:
   explicit BankTransactionsTab(bool groupByInstitution, QWidget* parent = nullptr);
 
-  bool loaded() const { return accounts_.has_value(); }
+  // The accounts arrived and their rows are built.
+  bool loaded() const { return accounts_.has_value() && !rebuildSoon_.pending(); }
   const std::vector<BankAccountWithSnapshot>& accounts() const;
   // The group headings shown, in order (none when flat).
   QStringList groupTitles() const;
@@ -123,6 +126,8 @@ class BankTransactionsTab : public QWidget {
   BankTxRow* row(const BankAccountWithSnapshot& account, bool showInstitution);
 
   bool group_;
+  // The four first results arrive in one turn: the rows are built once.
+  OncePerTurn rebuildSoon_;
   std::optional<std::vector<BankAccountWithSnapshot>> accounts_;
   std::vector<FinancialInstitution> institutions_;
   QHash<QString, AccountEstimatedBalance> estimates_;

@@ -1,5 +1,6 @@
 #include "features/export/ui/backup_screen.h"
 
+#include <QProgressBar>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -101,6 +102,14 @@ BackupScreen::BackupScreen(BackupScreenServices services, QWidget* parent)
   restoringColumn->addWidget(new BusySpinner(40, appColors().primary), 0, Qt::AlignHCenter);
   restoringColumn->addSpacing(16);
   restoringColumn->addWidget(makeLabel(kRestoringText, TextRole::BodyLarge), 0, Qt::AlignHCenter);
+  restoringColumn->addSpacing(12);
+  // How far the worker's import has come, in backup entries.
+  restoreProgress_ = new QProgressBar;
+  restoreProgress_->setObjectName(QStringLiteral("backupRestoreProgress"));
+  restoreProgress_->setTextVisible(false);
+  restoreProgress_->setFixedWidth(240);
+  restoreProgress_->setRange(0, 0);
+  restoringColumn->addWidget(restoreProgress_, 0, Qt::AlignHCenter);
   restoringColumn->addStretch(1);
   stack_->addWidget(restoringView);
   root->addWidget(body, 1);
@@ -243,6 +252,7 @@ void BackupScreen::setExporting(bool on) {
 
 void BackupScreen::setRestoring(bool on) {
   restoring_ = on;
+  restoreProgress_->setRange(0, 0);
   stack_->setCurrentIndex(on ? 1 : 0);
 }
 
@@ -404,7 +414,11 @@ void BackupScreen::runRestore(const QString& password) {
       if (!session) throw StateError(QStringLiteral("No open session"));
       // The transaction runs even when the page closes meanwhile.
       job = restoreBackupInBackground(self->service(), session->databasePtr(), path, password, logPath,
-                                      QCoreApplication::instance());
+                                      QCoreApplication::instance(), [self](int done, int total) {
+                                        if (!self || total <= 0) return;
+                                        self->restoreProgress_->setRange(0, total);
+                                        self->restoreProgress_->setValue(done);
+                                      });
     } catch (const std::exception& e) {
       return fail(e);
     }

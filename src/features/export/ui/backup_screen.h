@@ -14,6 +14,7 @@
 class QLabel;
 class QPushButton;
 class QStackedLayout;
+class QProgressBar;
 class QVBoxLayout;
 
 namespace cw {
@@ -95,6 +96,7 @@ class BackupScreen : public QWidget {
   std::optional<QString> pickedName_;
 
   QStackedLayout* stack_ = nullptr;
+  QProgressBar* restoreProgress_ = nullptr;
   QVBoxLayout* column_ = nullptr;
   RevealPasswordField* password_ = nullptr;
   RevealPasswordField* confirm_ = nullptr;

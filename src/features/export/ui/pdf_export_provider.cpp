@@ -1,9 +1,11 @@
 #include "features/export/ui/pdf_export_provider.h"
 
+#include <QDir>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/app_session.h"
+#include "core/database/snapshot_reads.h"
 #include "core/errors.h"
 #include "features/export/pdf_summary_figures.h"
 #include "features/export/ui/pdf_summary_builder.h"
@@ -51,9 +53,9 @@ void savePdfBytes(QPointer<QWidget> context, FileDialogs* dialogs, const PdfSave
   });
 }
 
-// Consent, then the figures (synchronously), the layout on a worker, the
-// save dialog and the write.
-QFuture<bool> runExport(QPointer<QWidget> context, FileDialogs* dialogs, std::function<Layout()> gather,
+// Consent, then the figures and the layout on a worker (over a copy of the
+// file), the save dialog and the write.
+QFuture<bool> runExport(QPointer<QWidget> context, FileDialogs* dialogs, std::function<Layout(AppDatabase&)> gather,
                         QString fileName) {
   auto p = std::make_shared<QPromise<bool>>();
   p->start();
@@ -64,13 +66,14 @@ QFuture<bool> runExport(QPointer<QWidget> context, FileDialogs* dialogs, std::fu
   }
   showExportConsentDialog(context, QStringLiteral("PDF"), [=](bool accepted) {
     if (!accepted) return succeed(p, false);
-    Layout layout;
+    QFuture<QByteArray> job;
     try {
-      layout = gather();
+      job = readOnSnapshotInBackground<QByteArray>(pdfExportDatabase(), QDir::tempPath(),
+                                                   [gather](AppDatabase& db) { return gather(db)(); });
     } catch (...) {
       return fail(p, std::current_exception());
     }
-    thenWhileAlive(QtConcurrent::run(layout), context.data(), [=](QFuture<QByteArray> done) {
+    thenWhileAlive(job, context.data(), [=](QFuture<QByteArray> done) {
       QByteArray bytes;
       try {
         bytes = done.result();
@@ -92,8 +95,8 @@ PdfExportProvider::PdfExportProvider(QWidget* context, FileDialogs* dialogs)
 QFuture<bool> PdfExportProvider::exportMonthlyPdf(int month, int year, const PdfExportOptions& options) {
   return runExport(
       context_, dialogs_,
-      [month, year, options]() -> Layout {
-        PdfSummaryInput in = gatherMonthlySummary(pdfExportDatabase(), month, year, options.includeTransactionTable);
+      [month, year, options](AppDatabase& db) -> Layout {
+        PdfSummaryInput in = gatherMonthlySummary(db, month, year, options.includeTransactionTable);
         return [in = std::move(in), options] { return layoutMonthlySummaryPdf(in, options); };
       },
       monthlyPdfFileName(year, month));
@@ -102,8 +105,8 @@ QFuture<bool> PdfExportProvider::exportMonthlyPdf(int month, int year, const Pdf
 QFuture<bool> PdfExportProvider::exportAnnualPdf(int year, const PdfExportOptions& options) {
   return runExport(
       context_, dialogs_,
-      [year, options]() -> Layout {
-        PdfSummaryInput in = gatherAnnualSummary(pdfExportDatabase(), year, options.includeTransactionTable);
+      [year, options](AppDatabase& db) -> Layout {
+        PdfSummaryInput in = gatherAnnualSummary(db, year, options.includeTransactionTable);
         return [in = std::move(in), options] { return layoutAnnualSummaryPdf(in, options); };
       },
       annualPdfFileName(year));

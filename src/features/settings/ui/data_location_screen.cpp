@@ -15,6 +15,7 @@
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
+#include "core/database/snapshot_reads.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
@@ -562,27 +563,43 @@ void DataLocationScreen::exportSnapshotCheck() {
 }
 
 void DataLocationScreen::exportCsvFiles(const CsvProducer& producer) {
+  if (exporting_) return;
   exporting_ = true;
   rebuild();
+  QPointer<DataLocationScreen> self(this);
+  const auto finish = [self](const QString& text) {
+    if (!self) return;
+    self->showSnack(text);
+    self->exporting_ = false;
+    self->rebuild();
+  };
+  QFuture<CsvMap> job;
+  QString folder;
   try {
-    const QString folder = csvFolder();
+    folder = csvFolder();
     if (!QDir().mkpath(folder)) throw FileSystemError(QStringLiteral("Cannot create ") + folder);
     AppSession* session = AppSession::current();
     if (!session) throw StateError(QStringLiteral("No open session"));
-    const CsvMap files = producer(session->database());
-    for (const auto& [name, text] : files) {
-      // The names are ours; a separator in one would still leave the folder.
-      if (name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
-        throw FileSystemError(QStringLiteral("Unsafe file name: ") + name);
-      writeUtf8(joinPath(folder, name), text);
-    }
-    showSnack(QString::number(files.size()) + QStringLiteral(" CSV files saved to ") + folder);
-  } catch (const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("data_location: CSV export failed"), e);
-    showSnack(QStringLiteral("CSV export failed: ") + errorMessage(e));
+    // The reads over ten years take seconds: a worker reads a copy of the file.
+    job = readOnSnapshotInBackground<CsvMap>(session->database(), QDir::tempPath(), producer);
+  } catch (...) {
+    job = QtFuture::makeExceptionalFuture<CsvMap>(std::current_exception());
   }
-  exporting_ = false;
-  rebuild();
+  thenWhileAlive(job, this, [finish, folder](QFuture<CsvMap> done) {
+    try {
+      const CsvMap files = done.result();
+      for (const auto& [name, text] : files) {
+        // The names are ours; a separator in one would still leave the folder.
+        if (name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
+          throw FileSystemError(QStringLiteral("Unsafe file name: ") + name);
+        writeUtf8(joinPath(folder, name), text);
+      }
+      finish(QString::number(files.size()) + QStringLiteral(" CSV files saved to ") + folder);
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("data_location: CSV export failed"), e);
+      finish(QStringLiteral("CSV export failed: ") + errorMessage(e));
+    }
+  });
 }
 
 }  // namespace cw

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
@@ -11,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
+#include "core/database/snapshot_reads.h"
+#include "shared/utils/future_then.h"
 #include "core/errors.h"
 #include "features/settings/export/export_data_loader.h"
 #include "features/settings/export/export_texts.h"
@@ -234,7 +237,15 @@ ExportDataScreen::ExportDataScreen(QWidget* parent) : QWidget(parent) {
   stack_->addWidget(choosing);
 
   // Exporting.
-  stack_->addWidget(makeCentredSpinner(QStringLiteral("exportProgress")));
+  auto* exportingView = new QWidget;
+  auto* exportingColumn = new QVBoxLayout(exportingView);
+  exportingColumn->addWidget(makeCentredSpinner(QStringLiteral("exportProgress")), 1);
+  auto* cancel = makeButton(QStringLiteral("Cancel"), ButtonVariant::Text);
+  cancel->setObjectName(QStringLiteral("exportCancel"));
+  connect(cancel, &QPushButton::clicked, this, &ExportDataScreen::cancelExport);
+  exportingColumn->addWidget(cancel, 0, Qt::AlignHCenter);
+  exportingColumn->addSpacing(24);
+  stack_->addWidget(exportingView);
   refresh();
 }
 
@@ -305,7 +316,7 @@ void ExportDataScreen::doExport() {
   QPointer<ExportDataScreen> self(this);
   // The spinner paints before the read starts.
   runAfterPaint(this, [self] {
-    if (!self) return;
+    if (!self || !self->exporting_) return;
     const auto fail = [self](const QString& error) {
       if (self) Snackbar::show(self, QStringLiteral("Export failed: ") + error);
     };
@@ -317,26 +328,52 @@ void ExportDataScreen::doExport() {
     callbacks.finished = [self] {
       if (self) self->setExporting(false);
     };
+    QFuture<ExportLoadResult> load;
     try {
       AppSession* session = AppSession::current();
       if (!session) throw StateError(QStringLiteral("No open session"));
-      FileDialogs* dialogs = widgetServices().fileDialogs;
-      if (!dialogs) throw StateError(QStringLiteral("No file dialogs"));
-      const QString stamp = exportDayText(QDate::currentDate());
-      ExportLoadResult result =
-          loadExportData(session->database(), self->selectedModules(), self->start_, self->end_);
-      if (self->format_ == QLatin1String("json")) {
-        exportJson(self, *dialogs, std::move(result.data), stamp, self->start_, self->end_, callbacks);
-      } else if (self->format_ == QLatin1String("excel")) {
-        exportExcel(self, *dialogs, std::move(result), stamp, self->start_, self->end_, callbacks);
-      } else {
-        exportCsv(self, *dialogs, std::move(result.data), stamp, callbacks);
-      }
+      if (!widgetServices().fileDialogs) throw StateError(QStringLiteral("No file dialogs"));
+      // Ten years of rows take a while: a worker reads them from a copy of the file.
+      const QStringList modules = self->selectedModules();
+      const auto start = self->start_;
+      const auto end = self->end_;
+      load = readOnSnapshotInBackground<ExportLoadResult>(
+          session->database(), QDir::tempPath(),
+          [modules, start, end](AppDatabase& db) { return loadExportData(db, modules, start, end); });
     } catch (const std::exception& e) {
       fail(errorMessage(e));
       self->setExporting(false);
+      return;
     }
+    const int run = ++self->exportRun_;
+    thenWhileAlive(load, self.data(), [self, run, callbacks, fail](QFuture<ExportLoadResult> done) {
+      // Cancelled (or a newer export started) while the rows were read.
+      if (!self || run != self->exportRun_ || !self->exporting_) return;
+      try {
+        ExportLoadResult result = done.result();
+        FileDialogs* dialogs = widgetServices().fileDialogs;
+        if (!dialogs) throw StateError(QStringLiteral("No file dialogs"));
+        const QString stamp = exportDayText(QDate::currentDate());
+        if (self->format_ == QLatin1String("json")) {
+          exportJson(self, *dialogs, std::move(result.data), stamp, self->start_, self->end_, callbacks);
+        } else if (self->format_ == QLatin1String("excel")) {
+          exportExcel(self, *dialogs, std::move(result), stamp, self->start_, self->end_, callbacks);
+        } else {
+          exportCsv(self, *dialogs, std::move(result.data), stamp, callbacks);
+        }
+      } catch (const std::exception& e) {
+        fail(errorMessage(e));
+        self->setExporting(false);
+      }
+    });
   });
+}
+
+void ExportDataScreen::cancelExport() {
+  if (!exporting_) return;
+  // The worker's rows are dropped when they arrive.
+  ++exportRun_;
+  setExporting(false);
 }
 
 }  // namespace cw

@@ -62,6 +62,8 @@ class ExportDataScreen : public QWidget {
   ExportDatePickerField* endField() const { return endField_; }
 
   void onExportPressed();
+  // Stops waiting for the rows being read; nothing is written.
+  void cancelExport();
 
  private:
   void doExport();
@@ -73,6 +75,7 @@ class ExportDataScreen : public QWidget {
   std::vector<std::pair<QString, bool>> modules_;
   QString format_ = QStringLiteral("csv");
   bool exporting_ = false;
+  int exportRun_ = 0;
   QStackedLayout* stack_ = nullptr;
   ExportDatePickerField* startField_ = nullptr;
   ExportDatePickerField* endField_ = nullptr;

@@ -146,12 +146,15 @@ AppShell::AppShell(QWidget* parent) : QWidget(parent) {
   railDivider_ = divider(true);
   bodyRow->addWidget(railDivider_);
   pages_ = new QStackedWidget;
+  // Only the first tab's screen is built now; each other one when first
+  // selected, so the unlock does not wait for six screens and their reads.
   for (int i = 0; i < kTabCount; ++i) {
-    QWidget* screen = shellServices().tabScreen ? shellServices().tabScreen(i) : nullptr;
-    if (!screen) screen = makePlaceholderPage(QLatin1String(kDestinations[i].label), QLatin1String(kDestinations[i].screen),
-                                                /*withBack=*/false);  // a tab is no pushed page
-    pages_->addWidget(screen);
+    auto* pending = new QWidget;
+    pending->setObjectName(QStringLiteral("pendingTab"));
+    pages_->addWidget(pending);
   }
+  built_.fill(false);
+  ensureTabBuilt(tab_);
   bodyRow->addWidget(pages_, 1);
   column->addWidget(body, 1);
 
@@ -297,8 +300,26 @@ void AppShell::buildMobile() {
   }
 }
 
+void AppShell::ensureTabBuilt(int tab) {
+  if (built_[size_t(tab)]) return;
+  built_[size_t(tab)] = true;
+  QWidget* screen = shellServices().tabScreen ? shellServices().tabScreen(tab) : nullptr;
+  if (!screen) screen = makePlaceholderPage(QLatin1String(kDestinations[tab].label), QLatin1String(kDestinations[tab].screen),
+                                            /*withBack=*/false);  // a tab is no pushed page
+  QWidget* pending = pages_->widget(tab);
+  pages_->insertWidget(tab, screen);
+  pages_->removeWidget(pending);
+  delete pending;
+}
+
+QWidget* AppShell::tabPage(int tab) const {
+  if (tab < 0 || tab >= kTabCount || !built_[size_t(tab)]) return nullptr;
+  return pages_->widget(tab);
+}
+
 void AppShell::selectTab(int tab) {
   if (tab < 0 || tab >= kTabCount) return;
+  ensureTabBuilt(tab);
   if (tab != tab_) {
     tab_ = tab;
     pages_->setCurrentIndex(tab);

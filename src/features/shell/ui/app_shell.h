@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "core/database/daos/investments_dao.h"
 #include "core/database/tables/loans_table.h"
 #include "core/database/tables/paycheck_presets_table.h"
+#include "features/shell/shell_tabs.h"
 
 class QStackedWidget;
 class QToolButton;
@@ -72,7 +74,10 @@ class AppShell : public QWidget {
   ~AppShell() override;
 
   int currentTab() const { return tab_; }
+  // Selects a tab, building its screen the first time.
   void selectTab(int tab);
+  // A tab's screen, or null while it has not been selected yet.
+  QWidget* tabPage(int tab) const;
   bool wideLayout() const { return wide_; }
   int reconciliationStatus() const { return status_; }
   // The enclosing shell of a widget, if any.
@@ -83,6 +88,7 @@ class AppShell : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void ensureTabBuilt(int tab);
   void buildRail();
   void buildMobile();
   void applyLayout();
@@ -93,6 +99,7 @@ class AppShell : public QWidget {
   QWidget* makeBellButton();
 
   int tab_ = 0;
+  std::array<bool, kTabCount> built_{};
   int status_ = 0;
   bool wide_ = true;
   bool started_ = false;

@@ -103,7 +103,8 @@ AccountsOverviewPanel::AccountsOverviewPanel(AccountsHubProvider* hub, std::vect
   setObjectName(QStringLiteral("AccountsOverviewPanel"));
   for (QWidget* w : extraChildren) extra_.emplace_back(w);
   column_ = addScrollColumn(this, QMargins(20, 16, 20, 24));
-  if (hub) connect(hub, &AccountsHubProvider::changed, this, [this] { rebuild(); });
+  // The hub's first reads land in one turn: the panel is built once for them.
+  if (hub) connect(hub, &AccountsHubProvider::changed, this, [this] { rebuildSoon_.request(); });
   rebuild();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/utils/once_per_turn.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <vector>
@@ -49,6 +51,7 @@ class AccountsOverviewPanel : public QWidget {
   QPointer<AccountsHubProvider> hub_;
   std::vector<QPointer<QWidget>> extra_;
   QVBoxLayout* column_;
+  OncePerTurn rebuildSoon_{this, [this] { rebuild(); }};
 };
 
 }  // namespace cw

@@ -170,7 +170,8 @@ AccountsSidebar::AccountsSidebar(AccountsHubProvider* hub, AccountSection select
     v->addWidget(homeBox);
     v->addSpacing(8);
   }
-  if (hub_) connect(hub_, &AccountsHubProvider::changed, this, [this] { rebuildEntries(); });
+  // The hub's first reads land in one turn: the entries are built once for them.
+  if (hub_) connect(hub_, &AccountsHubProvider::changed, this, [this] { rebuildSoon_.request(); });
   rebuildEntries();
 }
 

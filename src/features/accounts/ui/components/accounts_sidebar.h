@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/utils/once_per_turn.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -68,6 +70,7 @@ class AccountsSidebar : public QWidget {
   std::function<void(AccountSection)> onSelect_;
   std::function<void()> onBack_;
   QVBoxLayout* entries_;
+  OncePerTurn rebuildSoon_{this, [this] { rebuildEntries(); }};
 };
 
 }  // namespace cw

@@ -1,0 +1,180 @@
+// The first screen of each tab and each main page over the ten-year seed
+// (see insights_seed.h), built by its registered name as the program opens
+// it: construction, the reads it starts and their results, to the first
+// painted frame, at 420 and 1280 px (budget 50 ms). The screen counts as
+// painted once the event queue and the worker pool are quiet, so sections
+// that fill from workers are in the frame.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPixmap>
+#include <QThreadPool>
+
+#include "bench_main.h"
+#include "core/app_session.h"
+#include "features/accounts/ui/accounts_overview_screen.h"
+#include "features/accounts/ui/accounts_screens.h"
+#include "features/analytics/ui/analytics_screen.h"
+#include "features/analytics/ui/components/analytics_bento.h"
+#include "features/analytics/ui/net_worth_screen.h"
+#include "features/bills/ui/bills_screen.h"
+#include "features/bills/ui/schedule_source_links.h"
+#include "features/credit_cards/ui/cc_charges_screen.h"
+#include "features/credit_cards/ui/credit_cards_screen.h"
+#include "features/dashboard/ui/dashboard_screen.h"
+#include "features/expenses/ui/all_transactions_screen.h"
+#include "features/expenses/ui/cc_cards_tab.h"
+#include "features/expenses/ui/components/income_body.h"
+#include "features/expenses/ui/expenses_screen.h"
+#include "features/goals/ui/goal_detail_screen.h"
+#include "features/goals/ui/goals_screen.h"
+#include "features/income/ui/income_screen.h"
+#include "features/investments/ui/account_page/investment_account_page.h"
+#include "features/investments/ui/investments_screen.h"
+#include "features/loans/ui/loan_page/loan_page.h"
+#include "features/loans/ui/loans_list/loans_list_view.h"
+#include "features/settings/ui/settings_screen.h"
+#include "seeded_session.h"
+#include "shared/navigation/ui/screen_registry.h"
+
+using namespace cw;
+using namespace cw::bench;
+
+namespace {
+
+void ensureScreens() {
+  static const bool done = [] {
+    ensureSeededSession();
+    DashboardScreenServices s;
+    s.hasWrappedMasterKey = [] { return true; };
+    s.hasMasterPhraseSet = [] { return true; };
+    s.checkModelHealth = [] { return std::optional<QString>(); };
+    s.createPendingForOverdue = [](AppDatabase&, qint64) {};
+    registerDashboardScreen(std::move(s));
+    registerAccountsWorkspaceScreens();
+    registerExpensesScreen();
+    registerAllTransactionsScreens();
+    registerCcCardsTab();
+    registerIncomeBody();
+    registerScheduleScreens();
+    registerBillsScreen();
+    registerAnalyticsScreen();
+    registerAnalyticsBoard();
+    registerReviewScreens();
+    registerCreditCardsScreen();
+    registerCcChargesScreen();
+    registerLoansListScreens();
+    registerLoanPageScreen();
+    registerGoalsListScreens();
+    registerGoalDetailScreen();
+    registerInvestmentsHubScreens();
+    registerInvestmentAccountPage();
+    registerIncomeScreen();
+    return true;
+  }();
+  benchmark::DoNotOptimize(done);
+}
+
+// Turns the event loop until two turns in a row find nothing to do and no
+// worker runs (at most ten seconds).
+void pumpUntilQuiet() {
+  QEventLoop loop;
+  QElapsedTimer t;
+  t.start();
+  int quiet = 0;
+  while (quiet < 2 && t.elapsed() < 10'000) {
+    const bool busy = loop.processEvents(QEventLoop::AllEvents) || QThreadPool::globalInstance()->activeThreadCount() > 0;
+    quiet = busy ? 0 : quiet + 1;
+  }
+}
+
+void paintOnce(benchmark::State& state, const std::function<QWidget*()>& make) {
+  ensureScreens();
+  const int width = int(state.range(0));
+  for (auto _ : state) {
+    std::unique_ptr<QWidget> screen(make());
+    if (!screen) {
+      state.SkipWithError("the screen was not built");
+      return;
+    }
+    screen->resize(width, 900);
+    screen->show();
+    pumpUntilQuiet();
+    const QPixmap shot = screen->grab();
+    benchmark::DoNotOptimize(shot.cacheKey());
+    state.PauseTiming();
+    screen.reset();
+    pumpUntilQuiet();
+    state.ResumeTiming();
+  }
+}
+
+std::function<QWidget*()> named(const char* screen, QVariantMap args = {}) {
+  return [name = QString::fromLatin1(screen), args] { return ScreenRegistry::buildScreen(name, args); };
+}
+
+void BM_HomeTabFirstPaint(benchmark::State& state) { paintOnce(state, [] { return new DashboardScreen; }); }
+void BM_AccountsWorkspaceFirstPaint(benchmark::State& state) {
+  paintOnce(state, [] { return new AccountsOverviewScreen; });
+}
+void BM_TransactionsTabFirstPaint(benchmark::State& state) { paintOnce(state, named("ExpensesScreen")); }
+void BM_AnalyticsTabFirstPaint(benchmark::State& state) { paintOnce(state, named("AnalyticsScreen")); }
+void BM_SettingsHubFirstPaint(benchmark::State& state) { paintOnce(state, [] { return new SettingsScreen; }); }
+
+// The Schedule tab on Overview (0) and on each kind's tab.
+void BM_ScheduleTabFirstPaint(benchmark::State& state) {
+  const auto tab = BillsTab(state.range(1));
+  paintOnce(state, [tab] { return new BillsScreen(tab); });
+}
+
+void BM_CardsHubFirstPaint(benchmark::State& state) { paintOnce(state, named("CreditCardsScreen")); }
+void BM_PerCardViewFirstPaint(benchmark::State& state) {
+  paintOnce(state, named("CcChargesScreen", {{QStringLiteral("id"), QStringLiteral("card0")}}));
+}
+void BM_LoansListFirstPaint(benchmark::State& state) { paintOnce(state, named("LoansScreen")); }
+void BM_LoanPageFirstPaint(benchmark::State& state) {
+  paintOnce(state, named("LoanPage", {{QStringLiteral("id"), QStringLiteral("loan0")}}));
+}
+void BM_GoalsListFirstPaint(benchmark::State& state) { paintOnce(state, named("GoalsScreen")); }
+void BM_GoalPageFirstPaint(benchmark::State& state) {
+  paintOnce(state, named("GoalDetailScreen", {{QStringLiteral("id"), QStringLiteral("goal-bank0")}}));
+}
+void BM_InvestmentsHubFirstPaint(benchmark::State& state) { paintOnce(state, named("InvestmentsScreen")); }
+void BM_InvestmentAccountPageFirstPaint(benchmark::State& state) {
+  paintOnce(state, named("InvestmentAccountPage", {{QStringLiteral("id"), QStringLiteral("inv0")}}));
+}
+void BM_IncomeScreenFirstPaint(benchmark::State& state) { paintOnce(state, named("IncomeScreen")); }
+
+void widths(benchmark::internal::Benchmark* b) {
+  b->ArgName("width")->Arg(420)->Arg(1280)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+}  // namespace
+
+BENCHMARK(BM_HomeTabFirstPaint)->Apply(widths);
+BENCHMARK(BM_TransactionsTabFirstPaint)->Apply(widths);
+BENCHMARK(BM_ScheduleTabFirstPaint)
+    ->ArgNames({"width", "tab"})
+    ->ArgsProduct({{420, 1280},
+                   {int(BillsTab::overview), int(BillsTab::paychecks), int(BillsTab::bills),
+                    int(BillsTab::subscriptions), int(BillsTab::transfers)}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_AnalyticsTabFirstPaint)->Apply(widths);
+BENCHMARK(BM_AccountsWorkspaceFirstPaint)->Apply(widths);
+BENCHMARK(BM_SettingsHubFirstPaint)->Apply(widths);
+BENCHMARK(BM_CardsHubFirstPaint)->Apply(widths);
+BENCHMARK(BM_PerCardViewFirstPaint)->Apply(widths);
+BENCHMARK(BM_LoansListFirstPaint)->Apply(widths);
+BENCHMARK(BM_LoanPageFirstPaint)->Apply(widths);
+BENCHMARK(BM_GoalsListFirstPaint)->Apply(widths);
+BENCHMARK(BM_GoalPageFirstPaint)->Apply(widths);
+BENCHMARK(BM_InvestmentsHubFirstPaint)->Apply(widths);
+BENCHMARK(BM_InvestmentAccountPageFirstPaint)->Apply(widths);
+BENCHMARK(BM_IncomeScreenFirstPaint)->Apply(widths);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  return cw::bench::runBenchmarks<QApplication>(argc, argv);
+}

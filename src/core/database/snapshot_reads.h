@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QException>
+#include <QFuture>
+#include <QString>
+#include <QtConcurrent/QtConcurrentRun>
+#include <functional>
+#include <memory>
+
+#include "core/app_session.h"
+#include "core/database/app_database.h"
+#include "core/database/database_snapshot.h"
+
+namespace cw {
+
+// A worker's own exception instead of the wrapper the thread pool puts
+// round it, so callers can tell one failure from another.
+template <class T>
+QFuture<T> withWorkerErrors(QFuture<T> future) {
+  return future.onFailed([](const QUnhandledException& e) -> T {
+    if (e.exception()) std::rethrow_exception(e.exception());
+    throw e;
+  });
+}
+
+// Long read-only work over the open session's database without holding the
+// window's thread: the file is copied between transactions here and `work`
+// runs on a worker over the copy (opened in a private folder under
+// `tempRoot`). A database only in memory, or one inside a transaction, is
+// read here at once. Failures arrive as the future's error.
+template <class T>
+QFuture<T> readOnSnapshotInBackground(AppDatabase& db, const QString& tempRoot, std::function<T(AppDatabase&)> work) {
+  try {
+    AppSession* session = AppSession::current();
+    if (session && &session->database() == &db && session->key() && !db.inTransaction() &&
+        DatabaseSnapshot::canTake(db)) {
+      std::shared_ptr<DatabaseSnapshot> snapshot = DatabaseSnapshot::take(db, *session->key(), tempRoot);
+      return withWorkerErrors(QtConcurrent::run([snapshot, work = std::move(work)]() mutable {
+        T result = work(snapshot->open());
+        snapshot.reset();
+        return result;
+      }));
+    }
+    return QtFuture::makeReadyFuture(work(db));
+  } catch (...) {
+    return QtFuture::makeExceptionalFuture<T>(std::current_exception());
+  }
+}
+
+}  // namespace cw
