@@ -33,6 +33,7 @@
 #include "features/expenses/ui/expenses_screen.h"
 #include "features/analytics/ui/analytics_screen.h"
 #include "features/onboarding/ui/ai_consent_level_screen.h"
+#include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/analytics/ui/components/analytics_bento.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/ui/dashboard_mode_screen.h"
@@ -382,6 +383,8 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
 
   // The AI data-access level chooser (onboarding, the AI setup step and the AI Setup page).
   registerAiConsentLevelScreen();
+  // The finance builder: its host page and the session it resumes.
+  registerFinanceBuilderScreen();
 
   // The release check (also made at start-up) and the update row's download.
   parts.updateService =

@@ -13,7 +13,7 @@ namespace cw::test {
 namespace {
 
 // The finance builder's routes open placeholders until their screens land.
-const QSet<QString> kPendingScreens{QStringLiteral("FinanceBuilderScreen"), QStringLiteral("FinanceBuilderInfoPage")};
+const QSet<QString> kPendingScreens{QStringLiteral("FinanceBuilderInfoPage")};
 
 const QString kMissingId = QStringLiteral("no-such-id");
 

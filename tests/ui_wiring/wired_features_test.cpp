@@ -19,6 +19,8 @@
 #include "features/demo/demo_content.h"
 #include "features/demo/ui/demo_navigators.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
+#include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/export/backup_service.h"
 #include "features/export/ui/backup_screen.h"
 #include "features/goals/ui/fire_calc_card.h"
@@ -377,6 +379,20 @@ TEST_F(WiredFeatures, TheOsStartsTheRemindersOnlyWhileOneIsLeft) {
   QLabel* note = nullptr;
   ASSERT_TRUE(waitFor([&] { return (note = shown<QLabel>(QStringLiteral("backgroundRunUnavailable"))) != nullptr; }));
   EXPECT_EQ(note->text(), BackgroundRunTimer::kUnavailableText);
+}
+
+// The finance builder's route opens its host page on the open session's
+// database, which resumes the session stored there at its step.
+TEST_F(WiredFeatures, TheFinanceBuilderRouteResumesTheStoredSession) {
+  AppConfigDao(db()).setValue(QStringLiteral("finance_builder_session"),
+                              QStringLiteral(R"({"step":"review","interviewPath":true,"mergedActions":[]})"));
+  showNavigator(QStringLiteral("/ai/finance-builder"));
+  auto* screen = qobject_cast<FinanceBuilderScreen*>(nav->topPage());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_FALSE(screen->property(kPlaceholderProperty).isValid());
+  ASSERT_TRUE(waitFor([screen] { return screen->state() == FinanceBuilderScreen::State::steps; }, 5000));
+  EXPECT_EQ(screen->provider().step(), SessionStep::review);
+  EXPECT_TRUE(screen->provider().session()->interviewPath);
 }
 
 }  // namespace
