@@ -1,0 +1,496 @@
+#include "features/ai/finance_builder/components/ai_setup_step/ui/ai_setup_step.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
+#include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/navigator_lookup.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+const QString kWelcomeRoute = QStringLiteral("/onboarding/welcome");
+const QString kQuizFlag = QStringLiteral("welcome_quiz_completed");
+
+QString statusMark(InterviewTabStatus s) {
+  switch (s) {
+    case InterviewTabStatus::processing: return QStringLiteral("… ");
+    case InterviewTabStatus::done: return QStringLiteral("✓ ");
+    case InterviewTabStatus::error: return QStringLiteral("! ");
+    case InterviewTabStatus::skipped: return QStringLiteral("⊖ ");
+    case InterviewTabStatus::idle: break;
+  }
+  return {};
+}
+
+bool askResetConfirmation(QWidget* parent) {
+  QMessageBox box(parent);
+  box.setWindowTitle(QStringLiteral("Reset this section?"));
+  box.setText(QStringLiteral("Reset this section?"));
+  box.setInformativeText(QStringLiteral(
+      "This clears all AI-generated items and your prompt history for this section. You can start fresh."));
+  box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+  QPushButton* reset = box.addButton(QStringLiteral("Reset"), QMessageBox::AcceptRole);
+  box.exec();
+  return box.clickedButton() == reset;
+}
+
+}  // namespace
+
+AiSetupStep::AiSetupStep(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
+  setObjectName(QStringLiteral("AiSetupStep"));
+  store_ = options_.database ? std::make_unique<InterviewStore>(model_, options_.database)
+                             : std::make_unique<InterviewStore>(model_);
+  confirmReset = [this] { return askResetConfirmation(this); };
+  clock_.start();
+  root_ = new QVBoxLayout(this);
+  root_->setContentsMargins(0, 0, 0, 0);
+  qApp->installEventFilter(this);
+  rebuild();
+  QTimer::singleShot(0, this, &AiSetupStep::load);
+}
+
+AiSetupStep::~AiSetupStep() {
+  qApp->removeEventFilter(this);
+  store_.reset();  // a pending save is dropped, not written
+}
+
+void AiSetupStep::load() {
+  loading_ = false;
+  const bool noMode = store_->open(options_.preselectMode);
+  rebuild();
+  if (!noMode) return;
+  // Back to the welcome quiz once this frame is drawn; saving stays off.
+  QTimer::singleShot(0, this, [this] {
+    if (AppNavigator* nav = nearestNavigator(this)) nav->pushNamedAndRemoveAll(kWelcomeRoute);
+  });
+}
+
+void AiSetupStep::changed() {
+  rebuild();
+  store_->scheduleSave();
+}
+
+void AiSetupStep::tapChip(int index) {
+  if (!model_.tapChip(index)) return;
+  changed();
+}
+
+void AiSetupStep::goNext() {
+  if (!model_.next()) return;
+  changed();
+}
+
+void AiSetupStep::goPrevious() {
+  if (!model_.previous()) return;
+  changed();
+}
+
+void AiSetupStep::skipTab(int index) {
+  if (!model_.skip(index)) return;
+  changed();
+}
+
+void AiSetupStep::resetTab(int index) {
+  QPointer<AiSetupStep> self(this);
+  const bool confirmed = confirmReset && confirmReset();
+  if (!self || !confirmed) return;
+  model_.reset(index);
+  changed();
+}
+
+void AiSetupStep::removeHistoryEntry(int tab, int entry) {
+  if (!model_.removeHistoryEntry(tab, entry)) return;
+  changed();
+}
+
+void AiSetupStep::setMainText(const QString& text) {
+  model_.tab(model_.activeTab).text1 = text;
+  refreshBars();
+  store_->scheduleSave();
+}
+
+void AiSetupStep::handleBack() {
+  AppNavigator* nav = nearestNavigator(this);
+  if (options_.preselectMode || options_.fromOnboarding) {
+    store_->writeConfigIgnoringFailure(kQuizFlag, QStringLiteral("0"));
+    if (nav) nav->pushNamedAndRemoveAll(kWelcomeRoute);
+    return;
+  }
+  if (nav && nav->depth() > 1) {
+    nav->pop();
+    return;
+  }
+  const bool quizDone = store_->readConfig(kQuizFlag) == QStringLiteral("1");
+  if (nav) nav->pushNamedAndRemoveAll(quizDone ? QStringLiteral("/dashboard") : kWelcomeRoute);
+}
+
+void AiSetupStep::debugLog(const QString& label, const QString& rawAnswer) {
+  if (!showDebugPanel_) return;
+  QString body = rawAnswer;
+  QJsonParseError error{};
+  const QJsonDocument doc = QJsonDocument::fromJson(rawAnswer.toUtf8(), &error);
+  if (error.error == QJsonParseError::NoError && !doc.isNull()) {
+    // Qt indents by four; the panel shows two.
+    QStringList lines = QString::fromUtf8(doc.toJson(QJsonDocument::Indented)).trimmed().split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+      qsizetype n = 0;
+      while (n < line.size() && line[n] == QLatin1Char(' ')) ++n;
+      line = QString(n / 2, QLatin1Char(' ')) + line.mid(n);
+    }
+    body = lines.join(QLatin1Char('\n'));
+  }
+  debugEntries_.insert(debugEntries_.begin(), DebugEntry{label, body});
+  if (debugEntries_.size() > static_cast<size_t>(kDebugEntryLimit)) debugEntries_.pop_back();
+  rebuild();
+}
+
+bool AiSetupStep::eventFilter(QObject* watched, QEvent* event) {
+  // The type first: the watched object may be mid-construction or teardown.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const auto mods = key->modifiers();
+    if (key->key() == Qt::Key_D && !key->isAutoRepeat() && mods.testFlag(Qt::ControlModifier) &&
+        mods.testFlag(Qt::ShiftModifier))
+      handleDebugKey();
+  }
+  return QWidget::eventFilter(watched, event);  // never consumed
+}
+
+void AiSetupStep::handleDebugKey() {
+  const qint64 now = clock_.elapsed();
+  if (lastDebugKeyAt_ && now - *lastDebugKeyAt_ < kDebugPairMs) {
+    showDebugPanel_ = !showDebugPanel_;
+    if (!showDebugPanel_) debugEntries_.clear();
+    lastDebugKeyAt_.reset();
+    // Rebuilt on the next turn: the key event still travels to its field.
+    QTimer::singleShot(0, this, &AiSetupStep::rebuild);
+    return;
+  }
+  lastDebugKeyAt_ = now;
+}
+
+void AiSetupStep::rebuild() {
+  if (page_) {
+    page_->hide();
+    root_->removeWidget(page_);
+    page_->deleteLater();
+  }
+  auto* page = new QWidget(this);
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  if (loading_ || model_.screen == InterviewScreen::choose) {
+    column->addStretch(1);
+    column->addWidget(new BusySpinner(40, appColors().primary), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+  } else if (model_.screen == InterviewScreen::chatbot) {
+    // The chatbot import screen is built separately; until then a note.
+    column->addWidget(makeWrappedLabel(QStringLiteral("Import from another chatbot"), TextRole::TitleMedium));
+    column->addStretch(1);
+  } else {
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("interviewAppBar"));
+    auto* barRow = new QHBoxLayout(bar);
+    auto* back = makeIconButton(MaterialIcon::ArrowBack, QStringLiteral("Back"));
+    back->setObjectName(QStringLiteral("interviewBack"));
+    back->setEnabled(!model_.building);
+    connect(back, &QToolButton::clicked, this, &AiSetupStep::handleBack);
+    barRow->addWidget(back);
+    barRow->addWidget(makeBoldLabel(QStringLiteral("Tell Us About Your Finances"), TextRole::TitleLarge), 1);
+    column->addWidget(bar);
+    column->addWidget(buildTabStrip());
+    column->addWidget(makeDivider());
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(buildTabContent());
+    column->addWidget(scroll, 1);
+    auto* bottom = new QWidget;
+    bottomSlot_ = new QVBoxLayout(bottom);
+    column->addWidget(bottom);
+    if (showDebugPanel_) column->addWidget(buildDebugPanel());
+    refreshBars();
+  }
+  page_ = page;
+  root_->addWidget(page);
+}
+
+void AiSetupStep::refreshBars() {
+  if (actionSlot_) {
+    clearLayoutLater(actionSlot_);
+    actionSlot_->addWidget(buildActionRow());
+  }
+  if (bottomSlot_) {
+    clearLayoutLater(bottomSlot_);
+    bottomSlot_->addWidget(buildBottomBar());
+  }
+}
+
+QWidget* AiSetupStep::buildTabStrip() {
+  auto* strip = new QWidget;
+  strip->setObjectName(QStringLiteral("interviewTabStrip"));
+  strip->setFixedHeight(52);
+  auto* row = new QHBoxLayout(strip);
+  row->setSpacing(6);
+  row->addStretch(1);
+  for (int b = 0; b < static_cast<int>(model_.tabs.size()); ++b) {
+    const InterviewTab& t = model_.tab(b);
+    const bool locked = model_.isChipLocked(b);
+    QString text = locked ? t.label : statusMark(t.status) + t.label;
+    if (model_.showsRequiredMark(b)) text += QStringLiteral(" *");
+    auto* chip = new QPushButton(text);
+    chip->setObjectName(QStringLiteral("interviewChip%1").arg(b));
+    chip->setCheckable(true);
+    chip->setChecked(b == model_.activeTab);
+    setButtonVariant(chip, b == model_.activeTab ? ButtonVariant::Tonal : ButtonVariant::Outlined);
+    if (locked) {
+      chip->setToolTip(model_.lockedTooltip(b).value_or(QString()));
+      chip->setProperty("locked", true);
+    }
+    chip->setEnabled(!model_.building);
+    connect(chip, &QPushButton::clicked, this, [this, b](bool) { tapChip(b); });
+    row->addWidget(chip);
+  }
+  row->addStretch(1);
+  return strip;
+}
+
+QWidget* AiSetupStep::buildTabContent() {
+  const int i = model_.activeTab;
+  const InterviewTab& t = model_.tab(i);
+  const InterviewTabTexts texts = interviewTabTexts(i);
+  auto* outer = new QWidget;
+  auto* outerRow = new QHBoxLayout(outer);
+  outerRow->setContentsMargins(20, 28, 20, 8);
+  auto* content = new QWidget;
+  content->setMaximumWidth(720);
+  outerRow->addWidget(content);
+  auto* col = new QVBoxLayout(content);
+  col->setSpacing(10);
+
+  auto* heading = new QHBoxLayout;
+  heading->addWidget(makeBoldLabel(t.label, TextRole::TitleLarge), 1);
+  auto* badge = makeLabel(t.isRequired ? QStringLiteral("Required") : QStringLiteral("Optional"), TextRole::LabelSmall);
+  badge->setObjectName(QStringLiteral("interviewBadge"));
+  heading->addWidget(badge);
+  col->addLayout(heading);
+
+  if (t.status != InterviewTabStatus::skipped && texts.basicExample) {
+    auto* box = new QFrame;
+    box->setObjectName(QStringLiteral("interviewExamples"));
+    auto* boxCol = new QVBoxLayout(box);
+    boxCol->addWidget(makeWrappedLabel(QStringLiteral("<b>Basic:</b> <i>%1</i>").arg(texts.basicExample->toHtmlEscaped()),
+                                       TextRole::BodySmall));
+    boxCol->addWidget(makeWrappedLabel(
+        QStringLiteral("<b>Advanced:</b> <i>%1</i>").arg(texts.advancedExample->toHtmlEscaped()), TextRole::BodySmall));
+    col->addWidget(box);
+  }
+
+  auto* main = new QPlainTextEdit(t.text1);
+  main->setObjectName(QStringLiteral("interviewMainField"));
+  main->setPlaceholderText(t.hint);
+  main->setReadOnly(t.showDetails);
+  main->setEnabled(!model_.building);
+  main->setFixedHeight(main->fontMetrics().lineSpacing() * (t.text1Expanded ? 16 : 8) + 16);
+  connect(main, &QPlainTextEdit::textChanged, this, [this, main] { setMainText(main->toPlainText()); });
+  auto* fieldRow = new QHBoxLayout;
+  fieldRow->addWidget(main, 1);
+  auto* expand = makeIconButton(t.text1Expanded ? MaterialIcon::ExpandLess : MaterialIcon::ExpandMore,
+                                t.text1Expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"), true);
+  connect(expand, &QToolButton::clicked, this, [this, i] {
+    model_.tab(i).text1Expanded = !model_.tab(i).text1Expanded;
+    rebuild();  // a size change is not saved
+  });
+  fieldRow->addWidget(expand, 0, Qt::AlignBottom);
+  col->addLayout(fieldRow);
+
+  if (!t.promptHistory.isEmpty()) {
+    auto* chips = new QWidget;
+    chips->setObjectName(QStringLiteral("interviewHistory"));
+    auto* chipRow = new QHBoxLayout(chips);
+    chipRow->setSpacing(6);
+    for (int e = 0; e < t.promptHistory.size(); ++e) {
+      auto* chip = new QPushButton(historyChipText(t.promptHistory[e]) + QStringLiteral("  ✕"));
+      chip->setObjectName(QStringLiteral("historyChip%1").arg(e));
+      chip->setToolTip(t.promptHistory[e]);
+      setButtonVariant(chip, ButtonVariant::Outlined);
+      connect(chip, &QPushButton::clicked, this, [this, i, e](bool) { removeHistoryEntry(i, e); });
+      chipRow->addWidget(chip);
+    }
+    chipRow->addStretch(1);
+    col->addWidget(chips);
+  }
+
+  if (t.status == InterviewTabStatus::done && !t.hasDrafts() && t.preview) {
+    auto* preview = makeWrappedLabel(QStringLiteral("AI Preview ✓\n") + *t.preview, TextRole::BodyMedium);
+    preview->setObjectName(QStringLiteral("interviewPreview"));
+    col->addWidget(preview);
+  }
+  if (t.status == InterviewTabStatus::error && t.errorMessage) {
+    auto* error = makeWrappedLabel(*t.errorMessage, TextRole::BodyMedium);
+    error->setObjectName(QStringLiteral("interviewError"));
+    error->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().error.name()));
+    col->addWidget(error);
+    auto* configure = makeButton(QStringLiteral("Configure AI"), ButtonVariant::Text);
+    connect(configure, &QPushButton::clicked, this, [this] { pushNamedFrom(this, QStringLiteral("/settings/ai")); });
+    col->addWidget(configure, 0, Qt::AlignRight);
+  }
+
+  auto* actions = new QWidget;
+  actionSlot_ = new QVBoxLayout(actions);
+  actionSlot_->setContentsMargins(0, 0, 0, 0);
+  col->addWidget(actions);
+  col->addStretch(1);
+  return outer;
+}
+
+QWidget* AiSetupStep::buildActionRow() {
+  const int i = model_.activeTab;
+  const InterviewTab& t = model_.tab(i);
+  auto* row = new QWidget;
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  if (model_.canSkip(i)) {
+    auto* skip = makeButton(QStringLiteral("Skip"), ButtonVariant::Outlined);
+    skip->setObjectName(QStringLiteral("interviewSkip"));
+    skip->setEnabled(!model_.building);
+    connect(skip, &QPushButton::clicked, this, [this, i] { skipTab(i); });
+    h->addWidget(skip);
+  }
+  if (model_.canReset(i)) {
+    auto* reset = makeButton(QStringLiteral("Reset"), ButtonVariant::DangerText);
+    reset->setObjectName(QStringLiteral("interviewReset"));
+    reset->setEnabled(!model_.building);
+    connect(reset, &QPushButton::clicked, this, [this, i] { resetTab(i); });
+    h->addWidget(reset);
+  }
+  h->addStretch(1);
+  if (t.status == InterviewTabStatus::processing) {
+    h->addWidget(new BusySpinner(24, appColors().primary));
+  } else if (!t.text1.trimmed().isEmpty() || t.hasDrafts() || !t.promptHistory.isEmpty()) {
+    const bool done = t.status == InterviewTabStatus::done;
+    auto* generate = makeButton(done ? QStringLiteral("Re-generate") : QStringLiteral("Generate Preview"),
+                                ButtonVariant::Outlined);
+    generate->setObjectName(QStringLiteral("interviewGenerate"));
+    generate->setEnabled(!model_.building);
+    connect(generate, &QPushButton::clicked, this, [this] {
+      if (generateDraftsForTab) generateDraftsForTab(model_.activeTab, false);
+    });
+    h->addWidget(generate);
+  }
+  return row;
+}
+
+QWidget* AiSetupStep::buildBottomBar() {
+  auto* bar = new QWidget;
+  bar->setObjectName(QStringLiteral("interviewBottomBar"));
+  auto* col = new QVBoxLayout(bar);
+  if (model_.buildError) {
+    auto* error = makeWrappedLabel(*model_.buildError, TextRole::BodySmall);
+    error->setObjectName(QStringLiteral("interviewBuildError"));
+    error->setAlignment(Qt::AlignCenter);
+    error->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().error.name()));
+    col->addWidget(error);
+  }
+  const bool advance = model_.canAdvanceFrom(model_.activeTab);
+  auto* previous = makeButton(QStringLiteral("Previous"), ButtonVariant::Outlined);
+  previous->setObjectName(QStringLiteral("interviewPrevious"));
+  previous->setEnabled(!model_.building);
+  connect(previous, &QPushButton::clicked, this, &AiSetupStep::goPrevious);
+  if (model_.isLastTab()) {
+    auto* review = makeButton(model_.lastTabButtonLabel(), ButtonVariant::Filled);
+    review->setObjectName(QStringLiteral("interviewReview"));
+    review->setEnabled(advance && !model_.building);
+    connect(review, &QPushButton::clicked, this, [this] {
+      if (buildProfile) buildProfile();
+    });
+    col->addWidget(review, 0, Qt::AlignHCenter);
+    col->addWidget(previous, 0, Qt::AlignHCenter);
+  } else {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    if (model_.activeTab > 0) row->addWidget(previous);
+    else previous->deleteLater();
+    auto* next = makeButton(QStringLiteral("Next"), ButtonVariant::Filled);
+    next->setObjectName(QStringLiteral("interviewNext"));
+    next->setEnabled(advance && !model_.building);
+    connect(next, &QPushButton::clicked, this, &AiSetupStep::goNext);
+    row->addWidget(next);
+    row->addStretch(1);
+    col->addLayout(row);
+  }
+  if (auto hint = model_.advanceHint()) {
+    auto* label = makeLabel(*hint, TextRole::BodySmall, true);
+    label->setObjectName(QStringLiteral("interviewHint"));
+    label->setAlignment(Qt::AlignCenter);
+    col->addWidget(label);
+  }
+  return bar;
+}
+
+QWidget* AiSetupStep::buildDebugPanel() {
+  auto* panel = new QFrame;
+  panel->setObjectName(QStringLiteral("interviewDebugPanel"));
+  panel->setFixedHeight(240);
+  panel->setStyleSheet(QStringLiteral("QFrame#interviewDebugPanel { background: rgba(0,0,0,222); }"));
+  auto* col = new QVBoxLayout(panel);
+  auto* header = new QHBoxLayout;
+  auto* title = new QLabel(QStringLiteral("DEBUG -- AI raw responses (Ctrl+Shift+D+D to close)"));
+  title->setStyleSheet(QStringLiteral("color: #66ff66; font-family: monospace; font-size: 11pt;"));
+  header->addWidget(title, 1);
+  auto* clear = makeButton(QStringLiteral("Clear"), ButtonVariant::Text);
+  connect(clear, &QPushButton::clicked, this, [this] {
+    debugEntries_.clear();
+    rebuild();
+  });
+  auto* close = makeButton(QStringLiteral("Close"), ButtonVariant::Text);
+  connect(close, &QPushButton::clicked, this, [this] {
+    showDebugPanel_ = false;
+    debugEntries_.clear();
+    rebuild();
+  });
+  header->addWidget(clear);
+  header->addWidget(close);
+  col->addLayout(header);
+  auto* text = new QPlainTextEdit;
+  text->setReadOnly(true);
+  text->setStyleSheet(QStringLiteral("color: #e0e0e0; background: transparent; font-family: monospace;"));
+  if (debugEntries_.empty()) {
+    text->setPlainText(QStringLiteral("No responses yet -- submit a tab to capture AI output."));
+  } else {
+    QStringList parts;
+    for (const DebugEntry& e : debugEntries_) parts << e.label + QStringLiteral("\n") + e.body;
+    text->setPlainText(parts.join(QStringLiteral("\n────────\n")));
+  }
+  col->addWidget(text, 1);
+  return panel;
+}
+
+void registerAiSetupStep() {
+  registerBuilderStepScreen(QLatin1String(kBuilderInterviewScreen), [](const BuilderStepContext& c) -> QWidget* {
+    AiSetupStep::Options o;
+    o.provider = c.provider;
+    o.fromOnboarding = c.fromOnboarding;
+    o.preselectMode = c.preselectMode;
+    o.showSwitchToManualLink = c.showSwitchToManualLink;
+    o.onComplete = c.onContinue;
+    return new AiSetupStep(std::move(o));
+  });
+}
+
+}  // namespace cw
