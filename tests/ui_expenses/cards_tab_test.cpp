@@ -185,6 +185,7 @@ TEST_F(CardsTabTest, GroupTotalsShowWhatIsOwed) {
 
 TEST_F(CardsTabTest, RowActionsCallTheirOpeners) {
   const QString id = addCard("Card One");
+  registerCreditCardForms();  // the charge form is the card feature's
   QVariantMap reconcileArgs;
   AppRouter::registerScreen(QStringLiteral("CcReconcileScreen"), [&](const RouteArgs& a) -> QWidget* {
     reconcileArgs = a.values;
@@ -221,6 +222,8 @@ TEST_F(CardsTabTest, RowActionsCallTheirOpeners) {
   ASSERT_TRUE(reconcileArgs.contains("card"));
   EXPECT_EQ(reconcileArgs.value("card").value<CreditCardWithStats>().id, id);
   AppRouter::unregisterScreen(QStringLiteral("CcReconcileScreen"));
+  AppRouter::unregisterScreen(QStringLiteral("AddEditCreditCardScreen"));
+  AppRouter::unregisterOpener(QStringLiteral("CcChargeForm"));
 }
 
 TEST_F(CardsTabTest, ManageAndAddOpenTheCardScreens) {
