@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/database/daos/income_dao.h"
+#include "core/database/tables/income_periods_table.h"
 
 namespace cw {
 
