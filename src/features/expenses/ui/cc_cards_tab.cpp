@@ -133,7 +133,7 @@ void CcCardsTab::rebuild() {
     content = makeCentredProgress();
   } else if (cards_->empty()) {
     content = new CcEmptyState([self] {
-      if (self) openCreditCardForm(self);
+      if (self) openScreenAdaptive(self, QStringLiteral("AddEditCreditCardScreen"), {});
     });
   } else {
     auto* body = new QWidget;

@@ -83,7 +83,12 @@ void AllTransactionsScreen::addExpenseForAccount() {
   openExpenseForm(this, std::move(a));
 }
 
-void AllTransactionsScreen::addIncomeForAccount() { openMoneyReceivedForm(this, selectedAccountId_); }
+void AllTransactionsScreen::addIncomeForAccount() {
+  // The income feature's form, for the selected account.
+  QVariantMap values;
+  if (selectedAccountId_) values.insert(QStringLiteral("accountId"), *selectedAccountId_);
+  openScreenAdaptive(this, QStringLiteral("AddEditMoneyReceivedScreen"), values);
+}
 
 void AllTransactionsScreen::addExpense() { openExpenseForm(this, {}); }
 
