@@ -76,10 +76,10 @@ class WiredFeatures : public WiredAppTest {
 TEST_F(WiredFeatures, FeaturesReachEachOthersFormsByTheirWiredNames) {
   for (const char* name : {"AddInvestmentAccount", "AddLoanChooser", "CcChargeForm", "ExpenseForm", "BatchExpenses",
                            "RecurringTransferForm", "IncomePeriodForm", "AdvancedTransactionDialog"})
-    EXPECT_TRUE(ScreenRegistry::hasOpener(QLatin1String(name))) << name;
+    EXPECT_TRUE(::cw::ScreenRegistry::hasOpener(QLatin1String(name))) << name;
   for (const char* name : {"AddEditGoalScreen", "AddEditCreditCardScreen", "AddEditRecurringBillScreen",
                            "ChargeColumnRow", "AccountUpcomingSection", "AddEditInvestmentAccountScreen"})
-    EXPECT_TRUE(ScreenRegistry::hasScreen(QLatin1String(name))) << name;
+    EXPECT_TRUE(::cw::ScreenRegistry::hasScreen(QLatin1String(name))) << name;
 
   addCard(QStringLiteral("card"), QStringLiteral("Visa"));
   showNavigator(QStringLiteral("/dashboard"));
