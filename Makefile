@@ -18,6 +18,11 @@ ASAN_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAK
 ASAN_RUN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# The tests' temporary folders live in memory where the machine has a writable
+# tmpfs: nearly every test opens databases that sync each commit, and on a
+# disk those syncs, not the work, made most of the suite's time.
+TEST_TMP_ROOT ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo /tmp)
+
 # One compiler cache for both trees, shared by every clone on this machine
 # (paths inside the clone are hashed relative to it).
 export CCACHE_DIR ?= $(HOME)/.cache/coinwren-ccache
@@ -43,7 +48,8 @@ run: build
 	@bash scripts/run-app.sh $(BUILD_DIR)/src/coinwren
 
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	@tmp=$$(mktemp -d "$(TEST_TMP_ROOT)/coinwren-test.XXXXXX") && trap 'rm -rf "$$tmp"' EXIT && \
+	  cd $(BUILD_DIR) && TMPDIR=$$tmp QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
@@ -62,7 +68,8 @@ $(ASAN_DIR)/build.ninja:
 
 test-asan: deps $(ASAN_DIR)/build.ninja
 	$(ASAN_RUN_ENV) cmake --build $(ASAN_DIR) -j $(JOBS)
-	cd $(ASAN_DIR) && $(ASAN_RUN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 900
+	@tmp=$$(mktemp -d "$(TEST_TMP_ROOT)/coinwren-test.XXXXXX") && trap 'rm -rf "$$tmp"' EXIT && \
+	  cd $(ASAN_DIR) && TMPDIR=$$tmp $(ASAN_RUN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 900
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -145,6 +145,8 @@ TEST_F(OnboardingTest, BrokenWorkingFileIsRebuiltFromBundleAndWrongKeyLeavesItUn
 
 TEST_F(OnboardingTest, LockedBundleGivesFourAttemptsOneLogRowAndKeepsTheWorkingFile) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  // The account's own first checkpoint ends before the counting starts.
+  waitCheckpointIdle();
   config().setValue(QStringLiteral("marker"), QStringLiteral("newer"));
   fs.bundleRenames = 0;
   fs.lockedRenames = 100;
@@ -198,6 +200,7 @@ TEST_F(OnboardingTest, JournalLeftByAKillBeforeAnyPageChangedDoesNotBlockTheChec
 
 TEST_F(OnboardingTest, CheckpointSucceedsOnALaterAttemptAndSecondRequestQueues) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
   fs.bundleRenames = 0;
   fs.lockedRenames = 2;
   QFuture<void> first = provider.checkpointToFidb();

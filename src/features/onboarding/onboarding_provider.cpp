@@ -586,10 +586,20 @@ void OnboardingProvider::runCheckpointAttempt() {
     return;
   }
   const int generation = checkpointGeneration_;
-  packing_ = QtConcurrent::run(std::move(pack));
-  packing_.then(&context_, [this, generation](std::exception_ptr failure) {
-    // An abort in the meantime already ended this checkpoint.
-    if (generation == checkpointGeneration_) settleCheckpointAttempt(failure);
+  // The answer is always posted, never run inside this call: a pack that ends
+  // before a continuation is attached would otherwise settle here, and the
+  // next checkpoint it starts would replace `packing_` under our feet. The
+  // destructor and every abort wait for the worker before `context_` goes.
+  packing_ = QtConcurrent::run([this, generation, pack = std::move(pack)]() {
+    std::exception_ptr failure = pack();
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, generation, failure] {
+          // An abort in the meantime already ended this checkpoint.
+          if (generation == checkpointGeneration_) settleCheckpointAttempt(failure);
+        },
+        Qt::QueuedConnection);
+    return failure;
   });
 }
 
