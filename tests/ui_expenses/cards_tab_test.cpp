@@ -227,6 +227,7 @@ TEST_F(CardsTabTest, RowActionsCallTheirOpeners) {
 }
 
 TEST_F(CardsTabTest, ManageAndAddOpenTheCardScreens) {
+  registerCreditCardForms();  // the card form is the card feature's
   openTab(true, 1000);
   ASSERT_TRUE(tab->findChild<CcEmptyState*>());
   click(tab->findChild<QPushButton*>("addCreditCard"));
@@ -243,6 +244,8 @@ TEST_F(CardsTabTest, ManageAndAddOpenTheCardScreens) {
   flush();
   ASSERT_TRUE(accountsNavRequests().value());
   EXPECT_EQ(accountsNavRequests().value()->section, AccountSection::creditCards);
+  AppRouter::unregisterScreen(QStringLiteral("AddEditCreditCardScreen"));
+  AppRouter::unregisterOpener(QStringLiteral("CcChargeForm"));
 }
 
 TEST_F(CardsTabTest, TheTransactionsScreenPlacesTheTab) {
