@@ -20,6 +20,7 @@
 #include "core/notifications/notification_service.h"
 #include "features/accounts/ui/accounts_screens.h"
 #include "features/analytics/ui/net_worth_screen.h"
+#include "features/bills/ui/account_upcoming/account_upcoming.h"
 #include "features/bills/ui/bills_screen.h"
 #include "features/bills/ui/kind_tab/components/transfer_link_picker.h"
 #include "features/bills/ui/schedule_source_links.h"
@@ -241,6 +242,8 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   registerGoalsListScreens();
   registerPaycheckPresetScreens();
   registerScheduleScreens();
+  // The account page's upcoming section ("AccountUpcomingSection").
+  registerAccountUpcomingSection();
   registerBillsScreen();
   registerAccountsScreens({.startCheckpoint = parts.startCheckpoint()});
   // The Accounts tab and the bank accounts list.

@@ -13,7 +13,7 @@
 #include "features/accounts/ui/account_page/components/account_page_sections.h"
 #include "features/accounts/ui/account_page/components/card_activity_view.h"
 #include "features/accounts/ui/account_page/components/card_ledger_parts.h"
-#include "features/expenses/ui/components/month_bar.h"
+#include "shared/widgets/month_bar.h"
 #include "features/expenses/ui/components/tx_body.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/tx_ledger_row.h"

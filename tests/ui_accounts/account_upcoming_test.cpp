@@ -6,8 +6,8 @@
 #include "../daos_plans/plans_fixture.h"
 #include "../support/new_york_time.h"
 #include "../ui_controls/ui_test_helpers.h"
-#include "features/accounts/ui/account_page/components/account_upcoming.h"
-#include "features/accounts/ui/account_page/components/account_upcoming_logic.h"
+#include "features/bills/ui/account_upcoming/account_upcoming.h"
+#include "features/bills/ui/account_upcoming/account_upcoming_logic.h"
 #include "features/bills/bills_overview_provider.h"
 
 namespace cw::test {

@@ -19,6 +19,7 @@
 #include "core/database/migrations.h"
 #include "core/security/crypto.h"
 #include "features/accounts/ui/accounts_screens.h"
+#include "features/bills/ui/account_upcoming/account_upcoming.h"
 #include "platform/gui/launcher.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/modal_overlay.h"
@@ -54,6 +55,7 @@ class AccountsUiTest : public ::testing::Test {
     AppSession::initialize(db, std::make_shared<SecureBytes>(master->toByteArray()));
     widgetServices().launcher = &launcher;
     registerAccountsScreens({.startCheckpoint = [this] { ++checkpoints; }});
+    registerAccountUpcomingSection();
   }
   void TearDown() override {
     if (window)

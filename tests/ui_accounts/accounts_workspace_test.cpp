@@ -21,6 +21,7 @@
 #include "features/accounts/ui/desktop_accounts_shell.h"
 #include "features/credit_cards/ui/credit_cards_screen.h"
 #include "features/investments/ui/add_edit_investment_account_screen.h"
+#include "features/investments/ui/investments_screen.h"
 #include "features/loans/ui/add_edit_loan_given_screen.h"
 #include "features/loans/ui/add_edit_loan_screen.h"
 
@@ -31,8 +32,16 @@ using test::settle;
 
 class WorkspaceTest : public test::AccountsUiTest {
  protected:
+  void SetUp() override {
+    AccountsUiTest::SetUp();
+    // The loans and investments sections' add actions are theirs, opened by name.
+    registerLoanOpeners();
+    registerInvestmentOpeners();
+  }
   void TearDown() override {
     accountsNavRequests().set(std::nullopt);
+    ScreenRegistry::unregisterOpener(QStringLiteral("AddLoanChooser"));
+    ScreenRegistry::unregisterOpener(QStringLiteral("AddInvestmentAccount"));
     AccountsUiTest::TearDown();
   }
   DesktopAccountsShell* shellIn(int width, AccountSection section, bool standalone = false) {

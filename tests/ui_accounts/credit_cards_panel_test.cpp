@@ -12,6 +12,7 @@
 #include "features/accounts/ui/components/credit_cards_panel.h"
 #include "features/credit_cards/ui/add_edit_credit_card_screen.h"
 #include "features/credit_cards/ui/components/reconcile_charge_rows.h"
+#include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "shared/widgets/segmented_button.h"
 
 namespace cw {
@@ -48,11 +49,16 @@ class CreditCardsPanelTest : public test::BankListsUiTest {
   CcChargeViews savedViews;
   void SetUp() override {
     BankListsUiTest::SetUp();
+    registerChargeColumnRow();
+    registerCreditCardForms();
     savedViews = ccChargeViews();
     ccChargeViews().showDetail = [](QWidget*, const CcChargeRow&, const CreditCardWithStats&) {};
   }
   void TearDown() override {
     ccChargeViews() = savedViews;
+    ScreenRegistry::unregisterScreen(QStringLiteral("ChargeColumnRow"));
+    ScreenRegistry::unregisterScreen(QStringLiteral("AddEditCreditCardScreen"));
+    ScreenRegistry::unregisterOpener(QStringLiteral("CcChargeForm"));
     BankListsUiTest::TearDown();
   }
 

@@ -7,7 +7,7 @@
 
 #include "card_forms_fixture.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
-#include "features/credit_cards/card_groups_logic.h"
+#include "shared/finance/card_groups_logic.h"
 #include "features/credit_cards/ui/add_edit_credit_card_screen.h"
 #include "features/credit_cards/ui/credit_cards_screen.h"
 #include "features/accounts/ui/components/account_list_parts.h"

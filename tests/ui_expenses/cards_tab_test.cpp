@@ -185,6 +185,7 @@ TEST_F(CardsTabTest, GroupTotalsShowWhatIsOwed) {
 
 TEST_F(CardsTabTest, RowActionsCallTheirOpeners) {
   const QString id = addCard("Card One");
+  registerCreditCardForms();  // the charge form is the card feature's
   QVariantMap reconcileArgs;
   AppRouter::registerScreen(QStringLiteral("CcReconcileScreen"), [&](const RouteArgs& a) -> QWidget* {
     reconcileArgs = a.values;
@@ -221,9 +222,12 @@ TEST_F(CardsTabTest, RowActionsCallTheirOpeners) {
   ASSERT_TRUE(reconcileArgs.contains("card"));
   EXPECT_EQ(reconcileArgs.value("card").value<CreditCardWithStats>().id, id);
   AppRouter::unregisterScreen(QStringLiteral("CcReconcileScreen"));
+  AppRouter::unregisterScreen(QStringLiteral("AddEditCreditCardScreen"));
+  AppRouter::unregisterOpener(QStringLiteral("CcChargeForm"));
 }
 
 TEST_F(CardsTabTest, ManageAndAddOpenTheCardScreens) {
+  registerCreditCardForms();  // the card form is the card feature's
   openTab(true, 1000);
   ASSERT_TRUE(tab->findChild<CcEmptyState*>());
   click(tab->findChild<QPushButton*>("addCreditCard"));
@@ -240,6 +244,8 @@ TEST_F(CardsTabTest, ManageAndAddOpenTheCardScreens) {
   flush();
   ASSERT_TRUE(accountsNavRequests().value());
   EXPECT_EQ(accountsNavRequests().value()->section, AccountSection::creditCards);
+  AppRouter::unregisterScreen(QStringLiteral("AddEditCreditCardScreen"));
+  AppRouter::unregisterOpener(QStringLiteral("CcChargeForm"));
 }
 
 TEST_F(CardsTabTest, TheTransactionsScreenPlacesTheTab) {

@@ -7,7 +7,7 @@
 
 #include "features/expenses/ui/components/grouped_expense_list.h"
 #include "features/expenses/ui/components/ledger_view.h"
-#include "features/expenses/ui/components/month_bar.h"
+#include "shared/widgets/month_bar.h"
 #include "features/expenses/ui/components/table_view.h"
 #include "features/expenses/ui/components/tx_filter.h"
 #include "ledger_fixture.h"

@@ -5,7 +5,7 @@
 #include "features/expenses/ui/components/mixed_monthly_body.h"
 #include "features/expenses/ui/components/mixed_tx_post_dialog.h"
 #include "features/expenses/ui/components/tx_detail_panel.h"
-#include "features/expenses/ui/components/month_bar.h"
+#include "shared/widgets/month_bar.h"
 #include "mixed_fixture.h"
 
 using namespace cw;

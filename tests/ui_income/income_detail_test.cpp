@@ -20,6 +20,14 @@ namespace {
 
 class IncomeDetailTest : public MoneyReceivedTest {
  protected:
+  void SetUp() override {
+    MoneyReceivedTest::SetUp();
+    registerIncomePeriodFormOpener();  // the detail pages' Edit opens it by name
+  }
+  void TearDown() override {
+    AppRouter::unregisterOpener("IncomePeriodForm");
+    MoneyReceivedTest::TearDown();
+  }
   void addInstitutionAccount(const QString& id, const QString& name, const QString& institution) {
     db().insert(FinancialInstitutionsCompanion::insert("fi-" + id, institution, "#1565C0", "#FFFFFF", now()));
     auto a = BankAccountsCompanion::insert(id, name, 1);

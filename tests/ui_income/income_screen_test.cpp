@@ -4,7 +4,7 @@
 #include "shared/utils/income_prediction_cache.h"
 #include "features/income/ui/components/income_list_rows.h"
 #include "shared/widgets/widget_helpers.h"
-#include "features/expenses/ui/components/month_bar.h"
+#include "shared/widgets/month_bar.h"
 #include "features/income/ui/income_screen.h"
 #include "features/income/ui/prediction_card.h"
 #include "money_received_fixture.h"

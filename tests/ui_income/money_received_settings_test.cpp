@@ -1,6 +1,6 @@
 #include <QToolButton>
 
-#include "features/income/income_source_types.h"
+#include "shared/finance/income_source_types.h"
 #include "features/income/money_received_payees.h"
 #include "features/income/ui/components/income_type_dialog.h"
 #include "features/income/ui/money_received_payees_screen.h"

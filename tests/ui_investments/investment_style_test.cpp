@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "features/investments/ui/components/investment_style.h"
+#include "shared/widgets/investment_style.h"
 
 namespace cw::test {
 namespace {

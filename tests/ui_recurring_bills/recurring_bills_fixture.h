@@ -21,6 +21,7 @@
 #include "core/database/migrations.h"
 #include "core/security/crypto.h"
 #include "shared/widgets/bill_form_parts.h"
+#include "features/bills/ui/bills_screen.h"
 #include "features/recurring_bills/bill_checklist_logic.h"
 #include "features/recurring_bills/ui/bill_payment_dialogs.h"
 #include "features/recurring_bills/ui/components/bill_checklist.h"
@@ -87,6 +88,8 @@ class RecurringBillsTest : public ::testing::Test {
     auto db = std::make_shared<AppDatabase>(openEncryptedDatabaseAtPath(master->toByteArray(), dir.file("r.db")),
                                             defaultMigration());
     AppSession::initialize(db, std::make_shared<SecureBytes>(master->toByteArray()));
+    // The bill and transfer editors belong to the schedule, opened by name.
+    registerScheduleForms();
   }
   void TearDown() override {
     if (window)

@@ -8,7 +8,7 @@
 #include <QToolButton>
 
 #include "app/app_router.h"
-#include "features/expenses/ui/components/month_bar.h"
+#include "shared/widgets/month_bar.h"
 #include "features/bills/ui/add_edit_recurring_bill_screen.h"
 #include "features/bills/ui/add_edit_recurring_transfer_screen.h"
 #include "shared/utils/day_ordinal.h"

@@ -135,6 +135,7 @@ TEST_F(ScreenRegistry, EveryRegisteredScreenBuilds) {
   card.name = QStringLiteral("Visa");
   const QHash<QString, QVariantMap> values{
       {QStringLiteral("ChargeRow"), {{QStringLiteral("charge"), QVariant::fromValue(charge)}}},
+      {QStringLiteral("ChargeColumnRow"), {{QStringLiteral("charge"), QVariant::fromValue(charge)}}},
       {QStringLiteral("CcReconcileScreen"), {{QStringLiteral("card"), QVariant::fromValue(card)}}},
   };
   // Controls that show nothing (null) for a record that is gone.

@@ -13,6 +13,7 @@
 
 #include "core/database/fidb_bundle.h"
 #include "features/accounts/accounts_hub_provider.h"
+#include "features/accounts/ui/components/credit_cards_panel.h"
 #include "features/accounts/ui/components/rewards_panel.h"
 #include "features/credit_cards/ui/cc_charges_screen.h"
 #include "features/credit_cards/ui/components/charge_row.h"
@@ -74,6 +75,29 @@ class WiredFeatures : public WiredAppTest {
     QTest::keyClicks(edit, text);
   }
 };
+
+// Features open each other's forms by name only; the wiring registers every
+// name they use, and the accounts side's card panel reaches the charge form.
+TEST_F(WiredFeatures, FeaturesReachEachOthersFormsByTheirWiredNames) {
+  for (const char* name : {"AddInvestmentAccount", "AddLoanChooser", "CcChargeForm", "ExpenseForm", "BatchExpenses",
+                           "RecurringTransferForm", "IncomePeriodForm", "AdvancedTransactionDialog"})
+    EXPECT_TRUE(::cw::ScreenRegistry::hasOpener(QLatin1String(name))) << name;
+  for (const char* name : {"AddEditGoalScreen", "AddEditCreditCardScreen", "AddEditRecurringBillScreen",
+                           "ChargeColumnRow", "AccountUpcomingSection", "AddEditInvestmentAccountScreen"})
+    EXPECT_TRUE(::cw::ScreenRegistry::hasScreen(QLatin1String(name))) << name;
+
+  addCard(QStringLiteral("card"), QStringLiteral("Visa"));
+  showNavigator(QStringLiteral("/dashboard"));
+  auto* panel = new CreditCardsPanel;
+  nav->push(panel);
+  pumpEvents();
+  CreditCardWithStats card;
+  card.id = QStringLiteral("card");
+  card.name = QStringLiteral("Visa");
+  panel->openLogCharge(card);
+  ASSERT_TRUE(waitFor([&] { return openForm<LogCcChargeScreen>() != nullptr; }));
+  EXPECT_EQ(openForm<LogCcChargeScreen>()->selectedCardId(), QStringLiteral("card"));
+}
 
 TEST_F(WiredFeatures, YearInReviewShowsTheFireCard) {
   const QString account = addAccount(QStringLiteral("Checking"));

@@ -7,7 +7,7 @@
 
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
-#include "features/credit_cards/card_groups_logic.h"
+#include "shared/finance/card_groups_logic.h"
 #include "shared/utils/day_ordinal.h"
 
 namespace cw {

@@ -6,7 +6,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "features/expenses/expense_save_handler.h"
-#include "features/income/income_source_types.h"
+#include "shared/finance/income_source_types.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/merchant_normalizer.h"
 

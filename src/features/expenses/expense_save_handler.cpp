@@ -5,7 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "features/transactions/transaction_save_handler.h"
+#include "shared/finance/transaction_save_handler.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"
 

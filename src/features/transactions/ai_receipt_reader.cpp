@@ -9,7 +9,7 @@
 #include "features/ai/data/ai_provider_service.h"
 #include "features/ai/data/vision_parse_result.h"
 #include "shared/utils/json_node.h"
-#include "features/transactions/transaction_save_handler.h"
+#include "shared/finance/transaction_save_handler.h"
 
 namespace cw {
 

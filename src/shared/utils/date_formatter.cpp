@@ -79,4 +79,8 @@ QDateTime dateWithDefaultTime(const QDateTime& picked, const QDateTime& current)
   return localDateTime(day, QTime(12, 0));
 }
 
+QString englishMonthName(int month) {
+  return month >= 1 && month <= 12 ? QString::fromLatin1(kLongMonthNames[month - 1]) : QString();
+}
+
 }  // namespace cw

@@ -19,6 +19,8 @@ inline constexpr std::array<const char*, 7> kLongWeekdayNames = {"Monday", "Tues
 
 QString formatDate(qint64 epochMs);       // "Jan 5, 2025"
 QString formatShortDate(qint64 epochMs);  // "1/5"
+// "January" to "December"; empty outside 1 to 12.
+QString englishMonthName(int month);
 QString formatMonthYear(qint64 epochMs);  // "Jan 2025"
 QString formatTime(qint64 epochMs);       // "9:05 AM"
 

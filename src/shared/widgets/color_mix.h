@@ -11,6 +11,13 @@ inline QColor withAlpha(QColor color, double alpha) {
   return color;
 }
 
+// `color` with its own opacity scaled by `alpha` (0 to 1).
+inline QColor withScaledAlpha(const QColor& color, double alpha) {
+  QColor c = color;
+  c.setAlphaF(float(color.alphaF() * alpha));
+  return c;
+}
+
 // `top` laid at `alpha` opacity over the opaque `base`: tinted cards and
 // rows that must not let what is behind them show through.
 inline QColor colorOver(const QColor& top, double alpha, const QColor& base) {

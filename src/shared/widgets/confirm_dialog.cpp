@@ -1,6 +1,10 @@
 #include "shared/widgets/confirm_dialog.h"
 
+#include <QPointer>
+
+#include "core/app_session.h"
 #include "shared/widgets/alert_dialog.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -15,6 +19,16 @@ ModalOverlay* showConfirmDialog(QWidget* context, const QString& title, const QS
   spec.actions = {{QObject::tr("Cancel"), ButtonVariant::Text, false, QStringLiteral("confirmCancel")},
                   {confirmLabel, ButtonVariant::DangerText, true, QStringLiteral("confirmAccept")}};
   return showYesNoDialog(context, spec, std::move(onResult));
+}
+
+void confirmThenWrite(QWidget* context, const QString& title, const QString& message, const QString& confirmLabel,
+                      const QString& what, std::function<void()> write, std::function<void()> onDone) {
+  QPointer<QWidget> ctx(context);
+  showConfirmDialog(context, title, message, confirmLabel,
+                    [ctx, what, write = std::move(write), onDone = std::move(onDone)](bool confirmed) {
+                      if (!confirmed || !ctx || !AppSession::current()) return;
+                      if (runReportingErrors(ctx, what, write) && ctx && onDone) onDone();
+                    });
 }
 
 }  // namespace cw

@@ -15,4 +15,10 @@ class ModalOverlay;
 ModalOverlay* showConfirmDialog(QWidget* context, const QString& title, const QString& message,
                                 const QString& confirmLabel, std::function<void(bool)> onResult);
 
+// Asks through the confirm dialog, then runs `write`; a failure is said as
+// "<what>: <error>" in a snack bar. onDone runs after a successful write,
+// while `context` exists.
+void confirmThenWrite(QWidget* context, const QString& title, const QString& message, const QString& confirmLabel,
+                      const QString& what, std::function<void()> write, std::function<void()> onDone);
+
 }  // namespace cw

@@ -3,7 +3,6 @@
 #include "shared/navigation/ui/app_navigator.h"
 #include "features/accounts/ui/account_list_page.h"
 #include "features/accounts/ui/account_page/account_page.h"
-#include "features/accounts/ui/account_page/components/account_upcoming.h"
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/accounts/ui/accounts_overview_screen.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
@@ -62,7 +61,6 @@ void registerAccountsScreens(AccountsScreenServices services) {
   ScreenRegistry::registerScreen(QStringLiteral("AccountListPage"), [](const RouteArgs& args) -> QWidget* {
     return new AccountListPage(sectionNamed(args.value(QStringLiteral("section")).toString()));
   });
-  registerAccountUpcomingSection();
   ScreenRegistry::registerScreen(QStringLiteral("BudgetPanel"), [](const RouteArgs&) -> QWidget* { return new BudgetPanel; });
   ScreenRegistry::registerScreen(QStringLiteral("BudgetProgressScreen"),
                             [](const RouteArgs&) -> QWidget* { return new BudgetProgressScreen; });

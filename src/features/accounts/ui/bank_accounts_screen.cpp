@@ -17,7 +17,7 @@
 #include "features/accounts/ui/components/bank_accounts_panel.h"
 #include "features/accounts/ui/components/bank_list_views.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
-#include "features/credit_cards/ui/credit_cards_screen.h"
+#include "features/accounts/ui/components/institution_container.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"

@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/embedded_screens.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
 #include "features/accounts/accounts_hub_provider.h"
@@ -23,11 +25,6 @@
 #include "features/accounts/ui/components/bank_accounts_panel.h"
 #include "features/accounts/ui/components/credit_cards_panel.h"
 #include "features/accounts/ui/components/rewards_panel.h"
-#include "features/credit_cards/ui/add_edit_credit_card_screen.h"
-#include "features/goals/ui/add_edit_goal_screen.h"
-#include "features/investments/ui/investments_screen.h"
-#include "features/loans/ui/add_edit_loan_given_screen.h"
-#include "features/loans/ui/add_edit_loan_screen.h"
 #include "shared/widgets/choice_sheet.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -410,21 +407,16 @@ void DesktopAccountsShell::doAdd(QWidget* context) {
       });
       return;
     case AccountSection::creditCards:
-      openFormAdaptive(context, [](bool asDialog) -> QWidget* {
-        AddEditCreditCardOptions o;
-        o.asDialog = asDialog;
-        return new AddEditCreditCardScreen(o);
-      });
+      openScreenAdaptive(context, QStringLiteral("AddEditCreditCardScreen"), {});
       return;
     case AccountSection::investments:
-      openAddInvestmentAccount(context);
+      ScreenRegistry::open(QStringLiteral("AddInvestmentAccount"), context);
       return;
     case AccountSection::loans:
       openAddLoan(context);
       return;
     case AccountSection::savingsGoals:
-      openFormAdaptive(context,
-                       [](bool asDialog) -> QWidget* { return new AddEditGoalScreen(std::nullopt, asDialog); });
+      openScreenAdaptive(context, QStringLiteral("AddEditGoalScreen"), {});
       return;
     case AccountSection::overview:
     case AccountSection::rewards:
@@ -432,6 +424,6 @@ void DesktopAccountsShell::doAdd(QWidget* context) {
   }
 }
 
-void DesktopAccountsShell::openAddLoan(QWidget* context) { openAddLoanChooser(context); }
+void DesktopAccountsShell::openAddLoan(QWidget* context) { ScreenRegistry::open(QStringLiteral("AddLoanChooser"), context); }
 
 }  // namespace cw

@@ -327,6 +327,7 @@ void BillsScreen::pickAddKind() {
 
 void registerBillsScreen() {
   ScreenRegistry::registerScreen(QStringLiteral("BillsScreen"), [](const RouteArgs&) -> QWidget* { return new BillsScreen; });
+  registerScheduleForms();
   ShellServices& shell = shellServices();
   // Tabs another feature fills keep their screen.
   std::function<QWidget*(int)> previous = shell.tabScreen;
@@ -334,6 +335,23 @@ void registerBillsScreen() {
     if (tab == kTabSchedule) return new BillsScreen;
     return previous ? previous(tab) : nullptr;
   };
+}
+
+void registerScheduleForms() {
+  // The bill editor for other features: "bill" (a RecurringBill, edit when
+  // given) and "asDialog".
+  ScreenRegistry::registerScreen(QStringLiteral("AddEditRecurringBillScreen"), [](const RouteArgs& args) -> QWidget* {
+    RecurringBillEditorInput input;
+    if (args.has(QStringLiteral("bill"))) input.bill = args.value(QStringLiteral("bill")).value<RecurringBill>();
+    return new AddEditRecurringBillScreen(std::move(input), args.value(QStringLiteral("asDialog")).toBool());
+  });
+  // The planned-transfer form: "transfer" (a RecurringBill) edits that one.
+  ScreenRegistry::registerOpener(QStringLiteral("RecurringTransferForm"), [](QWidget* context, const QVariantMap& values) {
+    RecurringTransferEditorInput input;
+    if (values.contains(QStringLiteral("transfer")))
+      input.transfer = values.value(QStringLiteral("transfer")).value<RecurringBill>();
+    openRecurringTransferForm(context, std::move(input));
+  });
 }
 
 }  // namespace cw

@@ -72,5 +72,7 @@ class BillsScreen : public QWidget {
 
 // Registers the screen as the shell's Schedule tab and as "BillsScreen".
 void registerBillsScreen();
+// "AddEditRecurringBillScreen" and the "RecurringTransferForm" opener for other features.
+void registerScheduleForms();
 
 }  // namespace cw

@@ -1,4 +1,5 @@
 #include "features/credit_cards/ui/cc_reconcile_screen.h"
+#include "features/credit_cards/ui/components/reconcile_charge_rows.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -381,6 +382,7 @@ void CcReconcileScreen::confirm() {
 }
 
 void registerCcReconcileScreen(CcReconcileServices services) {
+  registerChargeColumnRow();
   ccReconcileServices() = std::move(services);
   ScreenRegistry::registerScreen(QStringLiteral("CcReconcileScreen"), [](const RouteArgs& args) -> QWidget* {
     const QVariant card = args.value(QStringLiteral("card"));

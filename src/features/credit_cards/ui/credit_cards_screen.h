@@ -9,6 +9,7 @@
 #include "core/database/change_notifier.h"
 #include "core/database/tables/financial_institutions_table.h"
 #include "features/accounts/account_lists_logic.h"
+#include "features/accounts/ui/components/institution_container.h"
 #include "features/expenses/ui/components/cc_empty_state.h"
 
 class QPushButton;
@@ -19,31 +20,6 @@ namespace cw {
 class DesktopAccountsShell;
 class ModalOverlay;
 class TapArea;
-
-// The frame around one institution's accounts in the bank accounts
-// screen's grouped list: a header in its colours with the total of all its
-// accounts, then the accounts in the TAB and those excluded from it.
-class InstitutionContainer : public QWidget {
-  Q_OBJECT
- public:
-  InstitutionContainer(FinancialInstitution institution, std::vector<BankAccountWithSnapshot> accounts,
-                       BankEstimates estimates, std::function<void(const BankAccountWithSnapshot&)> onEdit,
-                       QWidget* parent = nullptr);
-  double total() const { return total_; }
-  bool hasLink() const;
-  // The header's action: one link opens at once, both offer a sheet.
-  void showLinkSheet();
-  ModalOverlay* linkSheet() const { return sheet_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  FinancialInstitution institution_;
-  std::function<void(const BankAccountWithSnapshot&)> onEdit_;
-  double total_ = 0;
-  ModalOverlay* sheet_ = nullptr;
-};
 
 // "/settings/credit-cards": the cards under their banks with what each owes,
 // its due day, APR and utilization; archive and restore, issuer links and the

@@ -489,11 +489,7 @@ void openCcChargeForm(QWidget* context, CcChargeFormArgs args, std::function<voi
 
 void registerCreditCardFormScreens(CcChargeFormServices services) {
   ccChargeFormServices() = std::move(services);
-  ScreenRegistry::registerScreen(QStringLiteral("AddEditCreditCardScreen"), [](const RouteArgs& a) {
-    AddEditCreditCardOptions o;
-    o.asDialog = a.value(QStringLiteral("asDialog")).toBool();
-    return new AddEditCreditCardScreen(std::move(o));
-  });
+  registerCreditCardForms();
   ScreenRegistry::registerScreen(QStringLiteral("CcEducationScreen"), [](const RouteArgs& a) {
     std::optional<double> apr;
     if (a.has(QStringLiteral("initialApr"))) apr = a.value(QStringLiteral("initialApr")).toDouble();
@@ -503,6 +499,30 @@ void registerCreditCardFormScreens(CcChargeFormServices services) {
     CcChargeFormArgs args;
     if (a.has(QStringLiteral("initialCardId"))) args.initialCardId = a.value(QStringLiteral("initialCardId")).toString();
     return new LogCcChargeScreen(std::move(args), a.value(QStringLiteral("asDialog")).toBool());
+  });
+}
+
+void registerCreditCardForms() {
+  ScreenRegistry::registerScreen(QStringLiteral("AddEditCreditCardScreen"), [](const RouteArgs& a) {
+    AddEditCreditCardOptions o;
+    // "card" (a CreditCardWithStats) edits that card.
+    if (a.has(QStringLiteral("card"))) o.card = a.value(QStringLiteral("card")).value<CreditCardWithStats>();
+    o.asDialog = a.value(QStringLiteral("asDialog")).toBool();
+    return new AddEditCreditCardScreen(std::move(o));
+  });
+  // The charge form with its own dialog sizes for other features:
+  // "initialCardId", "subscription" (a SubscriptionRow), "date" (a QDateTime)
+  // and "routeName" (the route the form reports), each optional.
+  ScreenRegistry::registerOpener(QStringLiteral("CcChargeForm"), [](QWidget* context, const QVariantMap& values) {
+    CcChargeFormArgs args;
+    if (values.contains(QStringLiteral("initialCardId")))
+      args.initialCardId = values.value(QStringLiteral("initialCardId")).toString();
+    if (values.contains(QStringLiteral("subscription")))
+      args.subscription = values.value(QStringLiteral("subscription")).value<SubscriptionRow>();
+    if (values.contains(QStringLiteral("date"))) args.date = values.value(QStringLiteral("date")).toDateTime();
+    RouteSettings route;
+    if (values.contains(QStringLiteral("routeName"))) route.name = values.value(QStringLiteral("routeName")).toString();
+    openCcChargeForm(context, std::move(args), {}, route);
   });
 }
 

@@ -142,6 +142,9 @@ class LogCcChargeScreen : public QWidget {
 // From a window width of 700 a dialog (a press outside does not close it),
 // else a page. onClosed runs when the form goes.
 // `route` names the form while it is open (the practice tasks wait for it).
+// "AddEditCreditCardScreen" and the "CcChargeForm" opener for other features.
+void registerCreditCardForms();
+
 void openCcChargeForm(QWidget* context, CcChargeFormArgs args = {}, std::function<void()> onClosed = {},
                       const RouteSettings& route = {});
 

@@ -1,4 +1,5 @@
 #include "features/expenses/ui/add_edit_expense_screen.h"
+#include "features/expenses/ui/batch_expense_launcher.h"
 
 #include "features/expenses/ui/expense_detail_screen.h"
 
@@ -24,7 +25,7 @@
 #include "features/expenses/ui/expense_form_dialog.h"
 #include "features/expenses/ui/recurring_detection_banner.h"
 #include "features/shell/ui/notifications_sheet.h"
-#include "features/transactions/ui/components/transaction_dialog_helpers.h"
+#include "shared/widgets/transaction_dialog_helpers.h"
 #include "platform/gui/launcher.h"
 #include "shared/services/demo_state.h"
 #include "shared/utils/amount_parser.h"
@@ -771,6 +772,7 @@ void openExpenseForm(QWidget* context, ExpenseFormArgs args, const RouteSettings
 }
 
 void registerExpenseScreens() {
+  registerExpenseOpeners();
   ScreenRegistry::registerScreen(QStringLiteral("AddEditExpenseScreen"), [](const RouteArgs& a) {
     return new AddEditExpenseScreen({}, a.value(QStringLiteral("asDialog")).toBool());
   });
@@ -782,6 +784,30 @@ void registerExpenseScreens() {
     if (AppSession* session = AppSession::current()) item = expensesDao(session->database()).getExpenseById(id);
     if (!item) return makeUnknownRoutePage(QStringLiteral("ExpenseDetailScreen"));
     return new ExpenseDetailScreen(std::move(*item));
+  });
+}
+
+void registerExpenseOpeners() {
+  // The expense form for other features: "initialBankAccountId", "subscription"
+  // (a SubscriptionRow) and "date" (a QDateTime), each optional.
+  ScreenRegistry::registerOpener(QStringLiteral("ExpenseForm"), [](QWidget* context, const QVariantMap& values) {
+    ExpenseFormArgs args;
+    if (values.contains(QStringLiteral("initialBankAccountId")))
+      args.initialBankAccountId = values.value(QStringLiteral("initialBankAccountId")).toString();
+    if (values.contains(QStringLiteral("subscription")))
+      args.subscription = values.value(QStringLiteral("subscription")).value<SubscriptionRow>();
+    if (values.contains(QStringLiteral("date"))) args.date = values.value(QStringLiteral("date")).toDateTime();
+    openExpenseForm(context, std::move(args));
+  });
+  // Batch entry for one account, sized as its launcher does: "accountLabel",
+  // "bankAccountId", "creditCardId", each optional.
+  ScreenRegistry::registerOpener(QStringLiteral("BatchExpenses"), [](QWidget* context, const QVariantMap& values) {
+    auto text = [&](const char* key) -> std::optional<QString> {
+      const QVariant v = values.value(QLatin1String(key));
+      if (!v.isValid() || v.isNull()) return std::nullopt;
+      return v.toString();
+    };
+    openBatchExpenses(context, text("accountLabel"), text("bankAccountId"), text("creditCardId"));
   });
 }
 

@@ -162,5 +162,7 @@ void openExpenseForm(QWidget* context, ExpenseFormArgs args = {}, const RouteSet
 
 // Registers the form for "/expenses/add" and as a screen others build.
 void registerExpenseScreens();
+// The "ExpenseForm" and "BatchExpenses" openers for other features.
+void registerExpenseOpeners();
 
 }  // namespace cw

@@ -9,9 +9,8 @@
 #include "core/error_logger.h"
 #include "shared/navigation/ui/embedded_screens.h"
 #include "features/accounts/ui/accounts_nav.h"
-#include "features/credit_cards/card_groups_logic.h"
-#include "features/credit_cards/ui/add_edit_credit_card_screen.h"
-#include "features/credit_cards/ui/log_cc_charge_screen.h"
+#include "shared/finance/card_groups_logic.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "features/expenses/ui/bank_transactions_tab.h"
 #include "features/expenses/ui/components/cc_empty_state.h"
 #include "features/expenses/ui/components/transactions_rows.h"
@@ -79,9 +78,8 @@ CardTxRow* CcCardsTab::row(const CreditCardWithStats& card, bool showInstitution
       {MaterialIcon::CreditCard, QStringLiteral("Add charge"),
        [self, c] {
          if (!self) return;
-         CcChargeFormArgs args;
-         args.initialCardId = c.id;
-         openCcChargeForm(self, std::move(args), {}, RouteSettings{QStringLiteral("/cc-charges/add"), {}});
+         ScreenRegistry::open(QStringLiteral("CcChargeForm"), self,
+                              {{QStringLiteral("initialCardId"), c.id}, {QStringLiteral("routeName"), QStringLiteral("/cc-charges/add")}});
        }},
       {MaterialIcon::Payments, QStringLiteral("Pay card"), [self, c] { if (self) self->openPayCard(c); }},
   };
@@ -135,7 +133,7 @@ void CcCardsTab::rebuild() {
     content = makeCentredProgress();
   } else if (cards_->empty()) {
     content = new CcEmptyState([self] {
-      if (self) openCreditCardForm(self);
+      if (self) openScreenAdaptive(self, QStringLiteral("AddEditCreditCardScreen"), {});
     });
   } else {
     auto* body = new QWidget;

@@ -27,46 +27,6 @@
 
 namespace cw {
 
-namespace {
-
-void pushScreen(QWidget* context, const QString& screen, const QVariantMap& values, std::function<void()> onClosed) {
-  openFormAsPage(
-      context, [screen, values](bool) { return ScreenRegistry::buildScreen(screen, values); },
-      [cb = std::move(onClosed)](const QVariant&) {
-        if (cb) cb();
-      });
-}
-
-}  // namespace
-
-void openInvestmentPage(QWidget* context, const QString& investmentAccountId,
-                        const std::optional<QString>& selectedEntryId, std::function<void()> onClosed) {
-  QVariantMap values{{QStringLiteral("id"), investmentAccountId}};
-  if (selectedEntryId) values.insert(QStringLiteral("selectedEntryId"), *selectedEntryId);
-  pushScreen(context, QStringLiteral("InvestmentAccountPage"), values, std::move(onClosed));
-}
-
-void openLoanPage(QWidget* context, const QString& loanId, std::function<void()> onClosed) {
-  pushScreen(context, QStringLiteral("LoanPage"), {{QStringLiteral("id"), loanId}, {QStringLiteral("kind"), QStringLiteral("owe")}},
-             std::move(onClosed));
-}
-
-void openGoalPage(QWidget* context, const QString& goalId, std::function<void()> onClosed) {
-  pushScreen(context, QStringLiteral("GoalDetailScreen"), {{QStringLiteral("id"), goalId}}, std::move(onClosed));
-}
-
-void openPaymentBatchPage(QWidget* context, const QString& ccPaymentId, std::function<void()> onClosed) {
-  pushScreen(context, QStringLiteral("PaymentBatchScreen"), {{QStringLiteral("paymentId"), ccPaymentId}},
-             std::move(onClosed));
-}
-
-void openAccountLedgerPage(QWidget* context, const QString& bankAccountId, const std::optional<QString>& accountName,
-                           std::function<void()> onClosed) {
-  QVariantMap values{{QStringLiteral("bankAccountId"), bankAccountId}};
-  if (accountName) values.insert(QStringLiteral("accountName"), *accountName);
-  pushScreen(context, QStringLiteral("AllTransactionsScreen"), values, std::move(onClosed));
-}
-
 void confirmArchiveExpense(QWidget* context, const QString& expenseId, std::function<void()> onArchived) {
   QPointer<QWidget> ctx(context);
   showConfirmDialog(context, QStringLiteral("Archive Expense?"),
@@ -79,47 +39,6 @@ void confirmArchiveExpense(QWidget* context, const QString& expenseId, std::func
                       });
                       if (ok && ctx && onArchived) onArchived();
                     });
-}
-
-QVBoxLayout* addScrollingColumn(QVBoxLayout* outer, const QMargins& margins) {
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget;
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(margins);
-  column->setSpacing(0);
-  scroll->setWidget(body);
-  outer->addWidget(scroll, 1);
-  return column;
-}
-
-BusyLinkRow::BusyLinkRow(MaterialIcon icon, QString label, Open open, QWidget* parent)
-    : QWidget(parent), icon_(icon), label_(std::move(label)), open_(std::move(open)) {
-  auto* row = new QVBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  rebuild();
-}
-
-void BusyLinkRow::trigger() {
-  if (busy_ || !open_) return;
-  busy_ = true;
-  rebuild();
-  QPointer<BusyLinkRow> self(this);
-  const auto done = [self] {
-    if (!self) return;
-    self->busy_ = false;
-    self->rebuild();
-  };
-  if (!runReportingErrors(this, QStringLiteral("Error opening page"), [&] { open_(done); })) done();
-}
-
-void BusyLinkRow::rebuild() {
-  clearLayoutLater(layout());
-  auto* link = new LinkedItemRow(icon_, label_, [this] { trigger(); }, busy_);
-  link->setObjectName(QStringLiteral("linkRow"));
-  layout()->addWidget(link);
 }
 
 namespace {

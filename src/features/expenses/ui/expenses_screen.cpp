@@ -9,7 +9,7 @@
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "shared/navigation/ui/embedded_screens.h"
-#include "features/credit_cards/ui/log_cc_charge_screen.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "features/expenses/transactions_summary_provider.h"
 #include "features/expenses/ui/bank_transactions_tab.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
@@ -17,7 +17,6 @@
 #include "features/expenses/ui/components/transactions_summary_strip.h"
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
-#include "features/transactions/ui/advanced_transaction_dialog.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/floating_add_button.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -79,7 +78,7 @@ void ExpensesScreen::pressFloatingButton() {
   if (showBank_)
     openExpenseForm(this, {}, RouteSettings{QStringLiteral("/expenses/add"), {}});
   else
-    openCcChargeForm(this, {}, {}, RouteSettings{QStringLiteral("/cc-charges/add"), {}});
+    ScreenRegistry::open(QStringLiteral("CcChargeForm"), this, {{QStringLiteral("routeName"), QStringLiteral("/cc-charges/add")}});
 }
 
 void ExpensesScreen::resizeEvent(QResizeEvent* e) {
@@ -120,7 +119,7 @@ void ExpensesScreen::rebuild() {
     add->setObjectName(QStringLiteral("addTransaction"));
     add->setIcon(materialIcon(MaterialIcon::Add, c.onPrimary));
     connect(add, &QPushButton::clicked, this, [self] {
-      if (self) showAdvancedTransactionDialog(self);
+      if (self) ScreenRegistry::open(QStringLiteral("AdvancedTransactionDialog"), self);
     });
     auto* gap12 = new QWidget;
     gap12->setFixedWidth(12);

@@ -19,6 +19,7 @@
 #include "core/errors.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "features/goals/goal_form_logic.h"
+#include "features/goals/ui/add_edit_goal_screen.h"
 #include "shared/services/demo_state.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/date_formatter.h"
@@ -367,6 +368,12 @@ void LogSavingsEntryScreen::finishSaved(const QVariant& result, const QString& n
 void registerGoalFormScreens() {
   ScreenRegistry::registerScreen(QStringLiteral("LogSavingsEntryScreen"),
                             [](const RouteArgs&) -> QWidget* { return new LogSavingsEntryScreen(std::nullopt, false); });
+  // "goalId" (edit when given) and "asDialog".
+  ScreenRegistry::registerScreen(QStringLiteral("AddEditGoalScreen"), [](const RouteArgs& args) -> QWidget* {
+    const QString id = args.value(QStringLiteral("goalId")).toString();
+    return new AddEditGoalScreen(id.isEmpty() ? std::nullopt : std::optional<QString>(id),
+                                 args.value(QStringLiteral("asDialog")).toBool());
+  });
 }
 
 }  // namespace cw

@@ -374,6 +374,17 @@ void registerIncomePeriodScreens() {
   ScreenRegistry::registerScreen(QStringLiteral("AddEditIncomePeriodScreen"), [](const RouteArgs&) -> QWidget* {
     return new AddEditIncomePeriodScreen(std::nullopt, std::nullopt, false);
   });
+  registerIncomePeriodFormOpener();
+}
+
+void registerIncomePeriodFormOpener() {
+  // Edits "period" (an IncomePeriod), as a dialog or a page by the window width.
+  ScreenRegistry::registerOpener(QStringLiteral("IncomePeriodForm"), [](QWidget* context, const QVariantMap& values) {
+    const IncomePeriod period = values.value(QStringLiteral("period")).value<IncomePeriod>();
+    openFormAdaptive(context, [period](bool asDialog) {
+      return new AddEditIncomePeriodScreen(period, std::nullopt, asDialog);
+    });
+  });
 }
 
 }  // namespace cw

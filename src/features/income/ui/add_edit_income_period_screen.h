@@ -67,5 +67,7 @@ class AddEditIncomePeriodScreen : public QWidget {
 
 // Route "/income/add-period".
 void registerIncomePeriodScreens();
+// The "IncomePeriodForm" opener (edits a given period) for other features.
+void registerIncomePeriodFormOpener();
 
 }  // namespace cw

@@ -9,7 +9,7 @@
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/loans_dao.h"
 #include "core/database/tables/money_received_table.h"
-#include "features/income/income_source_types.h"
+#include "shared/finance/income_source_types.h"
 #include "features/income/money_received_form_logic.h"
 #include "shared/utils/pending_date_rule.h"
 #include "shared/widgets/form_dialog_helper.h"

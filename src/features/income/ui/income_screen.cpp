@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "shared/navigation/ui/app_navigator.h"
-#include "features/expenses/ui/components/month_bar.h"
+#include "shared/widgets/month_bar.h"
 #include "features/income/income_detail_logic.h"
 #include "core/app_session.h"
 #include "core/clock.h"

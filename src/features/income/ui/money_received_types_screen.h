@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "features/income/income_source_types.h"
+#include "shared/finance/income_source_types.h"
 
 class QVBoxLayout;
 

@@ -187,6 +187,12 @@ void registerInvestmentsHubScreens() {
                             [](const RouteArgs&) -> QWidget* { return new InvestmentsScreen; });
   ScreenRegistry::registerScreen(QStringLiteral("InvestmentsInlineBody"),
                             [](const RouteArgs&) -> QWidget* { return new InvestmentsInlineBody; });
+  registerInvestmentOpeners();
+}
+
+void registerInvestmentOpeners() {
+  ScreenRegistry::registerOpener(QStringLiteral("AddInvestmentAccount"),
+                                 [](QWidget* context, const QVariantMap&) { openAddInvestmentAccount(context); });
 }
 
 }  // namespace cw

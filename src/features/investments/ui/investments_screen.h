@@ -19,6 +19,8 @@ class DesktopAccountsShell;
 // investment account (a dialog from a window of 700, else a page). A failed
 // write is said and keeps the form closed; false then.
 bool openAddInvestmentAccount(QWidget* context);
+// "AddInvestmentAccount": openAddInvestmentAccount for other features.
+void registerInvestmentOpeners();
 
 // "/investments": nothing until the introduction flag is read; then from
 // 700 pixels of width outside the accounts workspace the workspace on its

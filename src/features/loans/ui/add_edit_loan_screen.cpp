@@ -528,4 +528,9 @@ void openAddLoanChooser(QWidget* context) {
   });
 }
 
+void registerLoanOpeners() {
+  ScreenRegistry::registerOpener(QStringLiteral("AddLoanChooser"),
+                                 [](QWidget* context, const QVariantMap&) { openAddLoanChooser(context); });
+}
+
 }  // namespace cw

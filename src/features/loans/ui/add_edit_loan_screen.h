@@ -56,6 +56,8 @@ FormRoute* openAddEditLoan(QWidget* context, AddEditLoanOptions options, RouteRe
 // "Add a Loan": "Loan I owe" opens the loan form, "Loan I gave" the loan-given
 // form; a dismissal opens nothing.
 void openAddLoanChooser(QWidget* context);
+// "AddLoanChooser": openAddLoanChooser for other features.
+void registerLoanOpeners();
 
 // Adds or edits a loan the user owes, or (configure mode) hands the values
 // of one held in memory back to the caller.

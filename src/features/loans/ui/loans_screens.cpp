@@ -19,6 +19,7 @@ LoanScreenServices& loanScreenServices() {
 
 void registerLoanScreens(LoanScreenServices services) {
   loanScreenServices() = std::move(services);
+  registerLoanOpeners();
   ScreenRegistry::registerScreen(QStringLiteral("LogLoanPaymentScreen"), [](const RouteArgs& args) -> QWidget* {
     LogLoanPaymentArgs a;
     a.loanId = args.value(QStringLiteral("loanId")).toString();

@@ -10,7 +10,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/schedule/schedule_dates.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
-#include "features/bills/ui/add_edit_recurring_bill_screen.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "features/expenses/ui/components/source_account_tile.h"
 #include "features/recurring_bills/bill_checklist_logic.h"
 #include "shared/widgets/error_snackbar.h"
@@ -98,12 +98,15 @@ void launchBillUrl(QWidget* context, const RecurringBill& bill) { cw::launchBill
 
 void openBillForm(QWidget* context, const std::optional<RecurringBill>& bill) {
   QPointer<QWidget> ctx(context);
-  RecurringBillEditorInput input;
-  input.bill = bill;
-  withShellFabHiddenAsync(context, [ctx, input](std::function<void()> done) {
+  withShellFabHiddenAsync(context, [ctx, bill](std::function<void()> done) {
     if (!ctx) return done();
     openFormAdaptive(
-        ctx, [input](bool asDialog) { return new AddEditRecurringBillScreen(input, asDialog); },
+        ctx,
+        [bill](bool asDialog) {
+          QVariantMap values{{QStringLiteral("asDialog"), asDialog}};
+          if (bill) values.insert(QStringLiteral("bill"), QVariant::fromValue(*bill));
+          return ScreenRegistry::buildScreen(QStringLiteral("AddEditRecurringBillScreen"), values);
+        },
         [done](const QVariant&) { done(); });
   });
 }

@@ -11,7 +11,6 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/schedule/schedule_dates.h"
-#include "features/bills/ui/add_edit_recurring_transfer_screen.h"
 #include "features/recurring_bills/ui/bill_actions.h"
 #include "features/recurring_bills/ui/bill_payment_dialogs.h"
 #include "features/recurring_bills/ui/components/bill_checklist.h"
@@ -74,9 +73,9 @@ RecurringBillsScreen::RecurringBillsScreen(QWidget* parent)
     });
   };
   transferActions.onEdit = [self](const RecurringBill& t) {
-    if (self) openRecurringTransferForm(self, {.transfer = t});
+    if (self) ScreenRegistry::open(QStringLiteral("RecurringTransferForm"), self, {{QStringLiteral("transfer"), QVariant::fromValue(t)}});
   };
-  transferActions.onAdd = [self] { if (self) openRecurringTransferForm(self); };
+  transferActions.onAdd = [self] { if (self) ScreenRegistry::open(QStringLiteral("RecurringTransferForm"), self); };
   transfers_ = new PlannedTransfersSection(transferActions);
   pages_->addWidget(transfers_);
   column->addWidget(pages_, 1);
@@ -132,7 +131,7 @@ void RecurringBillsScreen::nextMonth() {
 }
 
 void RecurringBillsScreen::add() {
-  if (tabs_->currentIndex() == 1) openRecurringTransferForm(this);
+  if (tabs_->currentIndex() == 1) ScreenRegistry::open(QStringLiteral("RecurringTransferForm"), this);
   else openBillForm(std::nullopt);
 }
 

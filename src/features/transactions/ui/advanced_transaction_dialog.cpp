@@ -1,4 +1,5 @@
 #include "features/transactions/ui/advanced_transaction_dialog.h"
+#include "shared/navigation/ui/screen_registry.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -18,7 +19,7 @@
 #include "features/transactions/ui/components/ai_receipt_panel.h"
 #include "features/transactions/ui/components/bank_transaction_form.h"
 #include "features/transactions/ui/components/cc_charge_form.h"
-#include "features/transactions/ui/components/transaction_dialog_helpers.h"
+#include "shared/widgets/transaction_dialog_helpers.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
@@ -408,6 +409,7 @@ AdvancedTransactionDialog* showAdvancedTransactionDialog(QWidget* context, std::
 
 void registerTransactionScreens(TransactionServices services) {
   transactionServices() = std::move(services);
+  registerTransactionOpeners();
   TransactionDraft::clearAtLock();
   expenseRightPanelFactory() = [](const ExpenseRightPanelArgs& a) {
     RightPanelArgs args;
@@ -418,6 +420,11 @@ void registerTransactionScreens(TransactionServices services) {
     args.onFill = a.onFill;
     return makeExpenseRightPanel(args);
   };
+}
+
+void registerTransactionOpeners() {
+  ScreenRegistry::registerOpener(QStringLiteral("AdvancedTransactionDialog"),
+                                 [](QWidget* context, const QVariantMap&) { showAdvancedTransactionDialog(context); });
 }
 
 }  // namespace cw

@@ -10,7 +10,7 @@
 #include "core/database/tables/categories_table.h"
 #include "core/database/tables/credit_cards_table.h"
 #include "features/transactions/transaction_dialog_loads.h"
-#include "features/transactions/transaction_save_handler.h"
+#include "shared/finance/transaction_save_handler.h"
 #include "shared/models/option_labels.h"
 
 class QScrollArea;
@@ -119,5 +119,7 @@ AdvancedTransactionDialog* showAdvancedTransactionDialog(QWidget* context, std::
 
 // Gives the expense dialog its side panel and keeps the services.
 void registerTransactionScreens(TransactionServices services);
+// The "AdvancedTransactionDialog" opener for other features.
+void registerTransactionOpeners();
 
 }  // namespace cw

@@ -21,6 +21,11 @@ QHash<QString, ScreenFactory>& registry() {
   return screens;
 }
 
+QHash<QString, ScreenOpener>& openers() {
+  static QHash<QString, ScreenOpener> named;
+  return named;
+}
+
 const RouteTable*& installedTable() {
   static const RouteTable* table = nullptr;
   return table;
@@ -70,6 +75,21 @@ QWidget* ScreenRegistry::buildScreen(const QString& screen, const QVariantMap& v
   args.screen = screen;
   args.values = values;
   return build(args);
+}
+
+void ScreenRegistry::registerOpener(const QString& name, ScreenOpener opener) {
+  openers().insert(name, std::move(opener));
+}
+void ScreenRegistry::unregisterOpener(const QString& name) { openers().remove(name); }
+bool ScreenRegistry::hasOpener(const QString& name) { return openers().contains(name); }
+
+bool ScreenRegistry::open(const QString& name, QWidget* context, const QVariantMap& values) {
+  const auto it = openers().constFind(name);
+  if (it == openers().constEnd()) return false;
+  // A copy: the opener may register or unregister others while it runs.
+  const ScreenOpener opener = *it;
+  opener(context, values);
+  return true;
 }
 
 void ScreenRegistry::installRouteTable(const RouteTable* table) { installedTable() = table; }

@@ -45,6 +45,9 @@ struct PageRoute {
 };
 
 using ScreenFactory = std::function<QWidget*(const RouteArgs&)>;
+// Opens a feature's screen its own way (a dialog with its own sizes, a
+// chooser first) from `context`.
+using ScreenOpener = std::function<void(QWidget* context, const QVariantMap& values)>;
 
 // The named-route table. The composition root owns the rows and installs
 // them; everything below it reaches routes only through this interface.
@@ -77,6 +80,14 @@ class ScreenRegistry {
   static QWidget* buildScreen(const QString& screen, const QVariantMap& values);
   // Builds the screen of read route arguments (a placeholder until registered).
   static QWidget* build(const RouteArgs& args);
+
+  // Features whose screens open in a way of their own register an opener by
+  // name; another feature runs it without knowing the screen's class.
+  static void registerOpener(const QString& name, ScreenOpener opener);
+  static void unregisterOpener(const QString& name);
+  static bool hasOpener(const QString& name);
+  // False (and nothing opens) until the opener is registered.
+  static bool open(const QString& name, QWidget* context, const QVariantMap& values = {});
 
   // The table stays owned by the caller; null uninstalls it.
   static void installRouteTable(const RouteTable* table);

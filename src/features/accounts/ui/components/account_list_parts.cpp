@@ -10,7 +10,7 @@
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 #include "features/accounts/ui/components/account_list_icons.h"
-#include "features/expenses/ui/add_edit_expense_screen.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "features/income/ui/add_edit_income_period_screen.h"
 #include "shared/utils/color_parser.h"
 #include "shared/widgets/alert_dialog.h"
@@ -179,9 +179,7 @@ void openBankSnapshot(QWidget* context, const BankAccountWithSnapshot& account) 
 }
 
 void openBankExpense(QWidget* context, const QString& accountId) {
-  ExpenseFormArgs args;
-  args.initialBankAccountId = accountId;
-  openExpenseForm(context, args);
+  ScreenRegistry::open(QStringLiteral("ExpenseForm"), context, {{QStringLiteral("initialBankAccountId"), accountId}});
 }
 
 namespace {

@@ -15,9 +15,8 @@
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 #include "features/accounts/ui/add_edit_bank_account_screen.h"
-#include "features/credit_cards/ui/add_edit_credit_card_screen.h"
-#include "features/expenses/ui/expense_detail_screen.h"
-#include "features/investments/ui/add_edit_investment_account_screen.h"
+#include "shared/navigation/ui/linked_pages.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
@@ -190,14 +189,10 @@ void AccountsOverviewPanel::openAdd() {
         o.asDialog = asDialog;
         return new AddEditBankAccountScreen(o);
       }
-      if (key == QLatin1String("card")) {
-        AddEditCreditCardOptions o;
-        o.asDialog = asDialog;
-        return new AddEditCreditCardScreen(o);
-      }
-      InvestmentAccountFormArgs a;
-      a.asDialog = asDialog;
-      return new AddEditInvestmentAccountScreen(a);
+      // Cards and investment accounts are other features' forms.
+      return ScreenRegistry::buildScreen(key == QLatin1String("card") ? QStringLiteral("AddEditCreditCardScreen")
+                                                                      : QStringLiteral("AddEditInvestmentAccountScreen"),
+                                         {{QStringLiteral("asDialog"), asDialog}});
     });
   });
 }

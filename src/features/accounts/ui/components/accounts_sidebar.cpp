@@ -12,7 +12,7 @@
 #include "shared/navigation/ui/embedded_screens.h"
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/accounts/ui/components/account_list_parts.h"
-#include "features/investments/ui/components/investment_style.h"
+#include "shared/widgets/investment_style.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"

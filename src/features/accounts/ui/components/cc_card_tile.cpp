@@ -16,7 +16,6 @@
 #include "features/accounts/ui/components/account_list_header.h"
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "features/accounts/ui/components/bank_list_views.h"
-#include "features/credit_cards/ui/components/reconcile_charge_rows.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
@@ -54,7 +53,8 @@ QWidget* cardTileChargeRow(const CcChargeRow& charge, const CreditCardWithStats&
     return ScreenRegistry::buildScreen(screen, {{QStringLiteral("charge"), QVariant::fromValue(charge)},
                                            {QStringLiteral("card"), QVariant::fromValue(card)},
                                            {QStringLiteral("showCardName"), false}});
-  return new ChargeColumnRow(charge, card);
+  return ScreenRegistry::buildScreen(QStringLiteral("ChargeColumnRow"), {{QStringLiteral("charge"), QVariant::fromValue(charge)},
+                                                                     {QStringLiteral("card"), QVariant::fromValue(card)}});
 }
 
 void openCardPage(QWidget* context, const QString& id) {

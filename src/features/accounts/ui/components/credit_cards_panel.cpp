@@ -14,8 +14,8 @@
 #include "features/accounts/ui/components/card_list_views.h"
 #include "features/accounts/ui/components/cc_card_tile.h"
 #include "features/accounts/ui/components/credit_cards_panel_empty_state.h"
-#include "features/credit_cards/ui/add_edit_credit_card_screen.h"
-#include "features/credit_cards/ui/log_cc_charge_screen.h"
+#include "shared/navigation/ui/embedded_screens.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/segmented_button.h"
@@ -175,27 +175,14 @@ void CreditCardsPanel::rebuildBody() {
   bodyHost_->addWidget(body_);
 }
 
-void CreditCardsPanel::openAdd() {
-  openFormAdaptive(this, [](bool asDialog) -> QWidget* {
-    AddEditCreditCardOptions o;
-    o.asDialog = asDialog;
-    return new AddEditCreditCardScreen(o);
-  });
-}
+void CreditCardsPanel::openAdd() { openScreenAdaptive(this, QStringLiteral("AddEditCreditCardScreen"), {}); }
 
 void CreditCardsPanel::openEdit(const CreditCardWithStats& card) {
-  openFormAdaptive(this, [card](bool asDialog) -> QWidget* {
-    AddEditCreditCardOptions o;
-    o.card = card;
-    o.asDialog = asDialog;
-    return new AddEditCreditCardScreen(o);
-  });
+  openScreenAdaptive(this, QStringLiteral("AddEditCreditCardScreen"), {{QStringLiteral("card"), QVariant::fromValue(card)}});
 }
 
 void CreditCardsPanel::openLogCharge(const CreditCardWithStats& card) {
-  CcChargeFormArgs args;
-  args.initialCardId = card.id;
-  openCcChargeForm(this, args);
+  ScreenRegistry::open(QStringLiteral("CcChargeForm"), this, {{QStringLiteral("initialCardId"), card.id}});
 }
 
 }  // namespace cw

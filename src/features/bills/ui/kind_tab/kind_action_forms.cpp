@@ -2,10 +2,10 @@
 
 #include "core/notifications/notification_service.h"
 #include "shared/navigation/ui/embedded_screens.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/bills/ui/add_edit_recurring_transfer_screen.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
-#include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/recurring_bills/ui/bill_actions.h"
 #include "features/shell/ui/fab_quick_add.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -29,11 +29,9 @@ KindActionForms defaultKindActionForms() {
   f.launchBillUrl = [](QWidget* ctx, const RecurringBill& bill) { bill_actions::launchBillUrl(ctx, bill); };
   f.openBillForm = [](QWidget* ctx, const std::optional<RecurringBill>& bill) { bill_actions::openBillForm(ctx, bill); };
   f.logSubscriptionExpense = [](QWidget* ctx, const SubscriptionRow& sub, const QDateTime& date) {
-    ExpenseFormArgs args;
-    args.initialBankAccountId = sub.fromAccountId;
-    args.subscription = sub;
-    args.date = date;
-    openExpenseForm(ctx, std::move(args));
+    QVariantMap values{{QStringLiteral("subscription"), QVariant::fromValue(sub)}, {QStringLiteral("date"), date}};
+    if (sub.fromAccountId) values.insert(QStringLiteral("initialBankAccountId"), *sub.fromAccountId);
+    ScreenRegistry::open(QStringLiteral("ExpenseForm"), ctx, values);
   };
   f.logSubscriptionCharge = [](QWidget* ctx, const SubscriptionRow& sub, const QString& cardId,
                                const QDateTime& date) {

@@ -49,12 +49,6 @@ QColor groupColor(ScheduleGroup group, const ColorScheme& scheme) {
   return scheme.primary;
 }
 
-QColor withAlpha(const QColor& color, double alpha) {
-  QColor c = color;
-  c.setAlphaF(float(color.alphaF() * alpha));
-  return c;
-}
-
 QFont weightedFont(TextRole role, QFont::Weight weight) {
   QFont f = textFont(role);
   f.setWeight(weight);

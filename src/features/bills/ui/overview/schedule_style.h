@@ -6,6 +6,7 @@
 class QLabel;
 
 #include "features/bills/schedule_words.h"
+#include "shared/widgets/color_mix.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 
@@ -25,7 +26,7 @@ MaterialIcon kindIcon(ScheduleKind kind);
 QColor toneColor(ScheduleTone tone, ScheduleKind kind, const ColorScheme& scheme = appColors());
 QColor groupColor(ScheduleGroup group, const ColorScheme& scheme = appColors());
 // The colour at that opacity.
-QColor withAlpha(const QColor& color, double alpha);
+inline QColor withAlpha(const QColor& color, double alpha) { return withScaledAlpha(color, alpha); }
 
 // The role's font at that weight.
 QFont weightedFont(TextRole role, QFont::Weight weight);

@@ -8,8 +8,8 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "features/transactions/transaction_dialog_loads.h"
-#include "features/transactions/transaction_save_handler.h"
-#include "features/transactions/ui/components/transaction_dialog_helpers.h"
+#include "shared/finance/transaction_save_handler.h"
+#include "shared/widgets/transaction_dialog_helpers.h"
 #include "shared/widgets/error_snackbar.h"
 
 namespace cw {

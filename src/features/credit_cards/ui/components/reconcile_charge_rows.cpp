@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "shared/navigation/ui/screen_registry.h"
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
@@ -258,6 +259,14 @@ void ReconcileChargeDetail::confirmDelete() {
       return;
     }
     if (self->onChanged_) self->onChanged_();
+  });
+}
+
+void registerChargeColumnRow() {
+  ScreenRegistry::registerScreen(QStringLiteral("ChargeColumnRow"), [](const RouteArgs& a) -> QWidget* {
+    const QVariant charge = a.value(QStringLiteral("charge"));
+    if (!charge.canConvert<CcChargeRow>()) throw RouteArgumentError(QStringLiteral("ChargeColumnRow needs a charge"));
+    return new ChargeColumnRow(charge.value<CcChargeRow>(), a.value(QStringLiteral("card")).value<CreditCardWithStats>());
   });
 }
 

@@ -64,4 +64,8 @@ class ReconcileChargeDetail : public QWidget {
   std::function<void()> onChanged_;
 };
 
+// Registers "ChargeColumnRow" ("charge" a CcChargeRow, "card" a
+// CreditCardWithStats): the line other features show until "ChargeRow" exists.
+void registerChargeColumnRow();
+
 }  // namespace cw

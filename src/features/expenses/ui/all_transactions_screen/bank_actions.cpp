@@ -13,7 +13,6 @@
 #include "features/expenses/ui/all_transactions_screen.h"
 #include "features/expenses/ui/batch_expense_launcher.h"
 #include "features/expenses/ui/components/ledger_icons.h"
-#include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/shell/ui/fab_quick_add.h"
 #include "features/transfers/ui/log_transfer_screen.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -84,7 +83,12 @@ void AllTransactionsScreen::addExpenseForAccount() {
   openExpenseForm(this, std::move(a));
 }
 
-void AllTransactionsScreen::addIncomeForAccount() { openMoneyReceivedForm(this, selectedAccountId_); }
+void AllTransactionsScreen::addIncomeForAccount() {
+  // The income feature's form, for the selected account.
+  QVariantMap values;
+  if (selectedAccountId_) values.insert(QStringLiteral("accountId"), *selectedAccountId_);
+  openScreenAdaptive(this, QStringLiteral("AddEditMoneyReceivedScreen"), values);
+}
 
 void AllTransactionsScreen::addExpense() { openExpenseForm(this, {}); }
 

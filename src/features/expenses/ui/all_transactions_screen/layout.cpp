@@ -13,7 +13,7 @@
 #include "features/expenses/ui/all_transactions_screen.h"
 #include "features/expenses/ui/all_transactions_screen/account_widgets.h"
 #include "features/expenses/ui/components/ledger_icons.h"
-#include "features/expenses/ui/components/month_bar.h"
+#include "shared/widgets/month_bar.h"
 #include "features/expenses/ui/components/snapshot_activity_banner.h"
 #include "features/expenses/ui/components/snapshot_check_line.h"
 #include "features/expenses/ui/components/transactions_filter_bar.h"

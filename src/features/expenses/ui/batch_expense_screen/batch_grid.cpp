@@ -14,7 +14,7 @@
 #include "shared/widgets/bill_form_parts.h"
 #include "features/expenses/batch_entry_logic.h"
 #include "features/expenses/ui/batch_expense_screen.h"
-#include "features/income/income_source_types.h"
+#include "shared/finance/income_source_types.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/form_dialog_helper.h"

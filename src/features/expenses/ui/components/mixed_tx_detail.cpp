@@ -17,7 +17,6 @@
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/components/mixed_tx_post_dialog.h"
 #include "features/expenses/ui/expense_detail_screen.h"
-#include "features/income/ui/add_edit_income_period_screen.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -74,16 +73,6 @@ std::optional<CcPaymentWithCard> loadCcPaymentWithCard(AppDatabase& db, const QS
   return out;
 }
 
-void confirmThenWrite(QWidget* context, const QString& title, const QString& message, const QString& confirmLabel,
-                      const QString& what, std::function<void()> write, std::function<void()> onDone) {
-  QPointer<QWidget> ctx(context);
-  showConfirmDialog(context, title, message, confirmLabel,
-                    [ctx, what, write = std::move(write), onDone = std::move(onDone)](bool confirmed) {
-                      if (!confirmed || !ctx || !AppSession::current()) return;
-                      if (runReportingErrors(ctx, what, write) && ctx && onDone) onDone();
-                    });
-}
-
 void confirmArchiveIncome(QWidget* context, const QString& periodId, std::function<void()> onArchived) {
   confirmThenWrite(context, QStringLiteral("Archive Income?"),
                    QStringLiteral("Archive this income record? It will be removed from your list."),
@@ -97,21 +86,6 @@ void confirmArchiveMoneyReceived(QWidget* context, const QString& receivedId, st
                    QStringLiteral("Archive"), QStringLiteral("Error archiving money received"),
                    [receivedId] { incomeDao(AppSession::current()->database()).archiveMoneyReceived(receivedId); },
                    std::move(onArchived));
-}
-
-void openIncomePeriodForm(QWidget* context, const IncomePeriod& period) {
-  openFormAdaptive(context, [period](bool asDialog) {
-    return new AddEditIncomePeriodScreen(period, std::nullopt, asDialog);
-  });
-}
-
-void openMoneyReceivedForm(QWidget* context, const QString& receivedId) {
-  // The money-received form belongs to the income screens (a placeholder
-  // until they register it).
-  openFormAdaptive(context, [receivedId](bool asDialog) {
-    return ScreenRegistry::buildScreen(QStringLiteral("AddEditMoneyReceivedScreen"),
-                                  {{QStringLiteral("id"), receivedId}, {QStringLiteral("asDialog"), asDialog}});
-  });
 }
 
 AccountPageBuilder allTransactionsPageBuilder() {

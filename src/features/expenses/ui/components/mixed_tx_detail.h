@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "shared/navigation/ui/linked_pages.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/dashboard_account_tx_mixin.h"
 #include "core/database/daos/expenses_dao.h"
@@ -42,16 +44,8 @@ struct CcPaymentWithCard {
 };
 std::optional<CcPaymentWithCard> loadCcPaymentWithCard(AppDatabase& db, const QString& paymentId);
 
-// Asks through the confirm dialog, then runs `write`; a failure is said as
-// "<what>: <error>" in a snack bar. onDone runs after a successful write,
-// while `context` exists.
-void confirmThenWrite(QWidget* context, const QString& title, const QString& message, const QString& confirmLabel,
-                      const QString& what, std::function<void()> write, std::function<void()> onDone);
 void confirmArchiveIncome(QWidget* context, const QString& periodId, std::function<void()> onArchived);
 void confirmArchiveMoneyReceived(QWidget* context, const QString& receivedId, std::function<void()> onArchived);
-// The income forms, as a dialog or a page by the window width.
-void openIncomePeriodForm(QWidget* context, const IncomePeriod& period);
-void openMoneyReceivedForm(QWidget* context, const QString& receivedId);
 // A full-width outlined button in the error colour.
 QPushButton* makeDangerOutlinedButton(const QString& text);
 

@@ -76,12 +76,6 @@ QString sourceTypeColor(const std::optional<QString>& code) {
   return t ? QString::fromLatin1(t->color) : QStringLiteral("#9E9E9E");
 }
 
-QString englishMonthName(int month) {
-  static const char* const kNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                       "July",    "August",   "September", "October", "November", "December"};
-  return month >= 1 && month <= 12 ? QString::fromLatin1(kNames[month - 1]) : QString();
-}
-
 TxRowData expenseRowData(const ExpenseWithCategory& item, std::function<void()> onTap) {
   const Expense& e = item.expense;
   TxRowData r = expenseBase(item);
@@ -173,23 +167,12 @@ AllBodyRows buildAllBodyRows(const AllBodyInput& in, const std::function<void(co
   return out;
 }
 
-namespace {
-
-QLabel* receiptIcon(int px) {
-  auto* icon = new QLabel;
-  icon->setPixmap(materialPixmap(MaterialIcon::Receipt, px, appColors().outline));
-  icon->setAlignment(Qt::AlignCenter);
-  return icon;
-}
-
-}  // namespace
-
 EmptyMonthState::EmptyMonthState(int year, int month, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("EmptyMonthState"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(32, 32, 32, 32);
   column->addStretch();
-  column->addWidget(receiptIcon(64));
+  column->addWidget(makeReceiptIcon(64));
   column->addSpacing(16);
   label_ = makeWrappedLabel(
       QStringLiteral("No expenses logged for %1 %2.").arg(englishMonthName(month)).arg(year), TextRole::TitleMedium);
@@ -207,19 +190,6 @@ QWidget* makeCentredProgress() {
   column->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
   column->addStretch();
   return page;
-}
-
-EmptyTxPanel::EmptyTxPanel(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("EmptyTxPanel"));
-  auto* column = new QVBoxLayout(this);
-  column->addStretch();
-  column->addWidget(receiptIcon(40));
-  column->addSpacing(12);
-  auto* text = makeLabel(QStringLiteral("Select a transaction"), TextRole::BodyMedium);
-  text->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().outline.name()));
-  text->setAlignment(Qt::AlignCenter);
-  column->addWidget(text);
-  column->addStretch();
 }
 
 int AllBody::searchDebounceMs = 300;

@@ -11,6 +11,8 @@
 #include "core/database/daos/expenses_dao.h"
 #include "core/database/daos/income_dao.h"
 #include "features/expenses/ui/components/tx_filter.h"
+#include "shared/utils/date_formatter.h"
+#include "shared/widgets/empty_tx_panel.h"
 #include "shared/widgets/tx_row_data.h"
 
 class QLabel;
@@ -30,9 +32,6 @@ inline constexpr char kReceivedRowPrefix[] = "received-";
 // Money-received source types as label and "#RRGGBB" colour.
 QString sourceTypeLabel(const std::optional<QString>& code);
 QString sourceTypeColor(const std::optional<QString>& code);
-
-// "January" to "December".
-QString englishMonthName(int month);
 
 // One expense as a row of the expense ledgers: the bare id, "--" without a
 // category, a savings transfer only into a goal account.
@@ -68,12 +67,6 @@ class EmptyMonthState : public QWidget {
 
 // A spinner centred in an otherwise empty page, while a ledger loads.
 QWidget* makeCentredProgress();
-
-class EmptyTxPanel : public QWidget {
-  Q_OBJECT
- public:
-  explicit EmptyTxPanel(QWidget* parent = nullptr);
-};
 
 struct AllBodyArgs {
   qint64 fromMs = 0;  // first local midnight of the month

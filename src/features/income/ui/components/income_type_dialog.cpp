@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "features/income/income_source_types.h"
+#include "shared/finance/income_source_types.h"
 #include "features/income/ui/components/income_form_cards.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/widgets/line_edit_formatting.h"

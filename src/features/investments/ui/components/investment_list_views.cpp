@@ -10,7 +10,7 @@
 
 #include "features/investments/ui/account_page/components/investment_page_header.h"
 #include "features/investments/ui/components/investment_account_card.h"
-#include "features/investments/ui/components/investment_style.h"
+#include "shared/widgets/investment_style.h"
 #include "shared/models/option_labels.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/color_mix.h"

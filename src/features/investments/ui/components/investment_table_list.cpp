@@ -8,7 +8,7 @@
 #include "core/database/daos/investment_figures.h"
 #include "features/accounts/ui/components/account_list_header.h"
 #include "features/investments/investment_list_logic.h"
-#include "features/investments/ui/components/investment_style.h"
+#include "shared/widgets/investment_style.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/widget_helpers.h"
 #include "core/clock.h"

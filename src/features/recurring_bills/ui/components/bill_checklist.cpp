@@ -13,8 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "features/bills/ui/overview/schedule_style.h"
-#include "features/expenses/ui/components/month_bar.h"
+#include "shared/widgets/color_mix.h"
+#include "shared/widgets/month_bar.h"
 #include "features/recurring_bills/ui/components/bill_ui_parts.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
@@ -38,7 +38,7 @@ QLabel* statusBadge(const QString& text, const QColor& color) {
   badge->setFont(f);
   badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %1; border-radius: 4px;"
                                       " padding: 0px 5px;")
-                           .arg(cssColor(color), cssColor(schedule::withAlpha(color, 0.12))));
+                           .arg(cssColor(color), cssColor(withScaledAlpha(color, 0.12))));
   return badge;
 }
 
@@ -107,16 +107,16 @@ BillRow::BillRow(RecurringBill bill, std::optional<RecurringBillPayment> payment
   row->setSpacing(12);
   switch (state) {
     case RowState::Paid:
-      row->addWidget(circle(40, schedule::withAlpha(green, 0.12), MaterialIcon::Check, {}, green));
+      row->addWidget(circle(40, withScaledAlpha(green, 0.12), MaterialIcon::Check, {}, green));
       break;
     case RowState::Pending:
-      row->addWidget(circle(40, schedule::withAlpha(c.primaryContainer, 0.5), MaterialIcon::Schedule, {}, amber));
+      row->addWidget(circle(40, withScaledAlpha(c.primaryContainer, 0.5), MaterialIcon::Schedule, {}, amber));
       break;
     case RowState::Skipped:
       row->addWidget(circle(40, c.surfaceContainerHighest, MaterialIcon::SkipNext, {}, c.onSurfaceVariant));
       break;
     case RowState::Open:
-      row->addWidget(circle(40, schedule::withAlpha(flags_.overdue ? c.errorContainer : c.primaryContainer, 0.5),
+      row->addWidget(circle(40, withScaledAlpha(flags_.overdue ? c.errorContainer : c.primaryContainer, 0.5),
                             std::nullopt, bills::billInitial(bill_.name), flags_.overdue ? c.error : c.primary));
       break;
   }
@@ -399,7 +399,7 @@ QWidget* BillChecklist::buildList(const bills::ChecklistTotals&) {
     auto* card = new CardFrame;
     card->setObjectName(QStringLiteral("billCard"));
     card->setFill(c.surfaceContainerLow);
-    card->setBorder(payment ? schedule::withAlpha(bills_ui::argb(bills::kPaidGreen), 0.4) : c.outlineVariant, 1);
+    card->setBorder(payment ? withScaledAlpha(bills_ui::argb(bills::kPaidGreen), 0.4) : c.outlineVariant, 1);
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->addWidget(new BillRow(b, payment, data_.isCurrentOrFuture, today_, actions_));
@@ -476,8 +476,8 @@ QWidget* BillChecklist::buildDetailPanel(const bills::ChecklistTotals& t) {
   if (t.upNext.empty()) {
     auto* banner = new CardFrame;
     banner->setObjectName(QStringLiteral("allPaidBanner"));
-    banner->setFill(schedule::withAlpha(green, 0.1));
-    banner->setBorder(schedule::withAlpha(green, 0.3), 1);
+    banner->setFill(withScaledAlpha(green, 0.1));
+    banner->setBorder(withScaledAlpha(green, 0.3), 1);
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(14, 12, 14, 12);
     row->addWidget(new IconView(MaterialIcon::CheckCircle, 24, green));
@@ -508,7 +508,7 @@ QWidget* BillChecklist::buildDetailPanel(const bills::ChecklistTotals& t) {
       badge->setStyleSheet(
           QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px; color: %3;"
                          " font-weight: 700;")
-              .arg(cssColor(schedule::withAlpha(ink, 0.1)), cssColor(schedule::withAlpha(ink, 0.25)), cssColor(ink)));
+              .arg(cssColor(withScaledAlpha(ink, 0.1)), cssColor(withScaledAlpha(ink, 0.25)), cssColor(ink)));
       row->addWidget(badge);
       auto* words = new QVBoxLayout;
       words->setSpacing(0);

@@ -13,7 +13,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/schedule/schedule_dates.h"
-#include "features/bills/ui/overview/schedule_style.h"
+#include "shared/widgets/color_mix.h"
 #include "features/recurring_bills/bill_checklist_logic.h"
 #include "features/recurring_bills/ui/components/bill_ui_parts.h"
 #include "features/recurring_bills/ui/components/bill_checklist.h"
@@ -204,7 +204,7 @@ QWidget* PlannedTransfersSection::buildWide(const QDate& today) {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(makeIconTile(glyph, 36, 10, schedule::withAlpha(accent, 0.12), accent, 20), 0, Qt::AlignTop);
+    row->addWidget(makeIconTile(glyph, 36, 10, withScaledAlpha(accent, 0.12), accent, 20), 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
     col->addWidget(makeLabel(title, TextRole::LabelMedium, true));
@@ -266,7 +266,7 @@ QWidget* PlannedTransfersSection::buildWideCard(const RecurringBill& t, bool isD
   b->setSpacing(4);
   badge->setAttribute(Qt::WA_StyledBackground);
   badge->setStyleSheet(QStringLiteral("#transferStatus { background: %1; border-radius: 8px; }")
-                           .arg(cssColor(schedule::withAlpha(statusColor, 0.12))));
+                           .arg(cssColor(withScaledAlpha(statusColor, 0.12))));
   b->addWidget(new IconView(isDue ? MaterialIcon::Schedule : MaterialIcon::CheckCircle, 12, statusColor));
   auto* statusText = bills_ui::inked(
       makeBoldLabel(isDue ? QStringLiteral("Due this month") : QStringLiteral("Upcoming"), TextRole::LabelSmall),

@@ -14,7 +14,7 @@
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
-#include "features/transactions/transaction_save_handler.h"
+#include "shared/finance/transaction_save_handler.h"
 #include "features/transactions/ui/components/right_panel_with_tabs.h"
 #include "features/transactions/ui/components/portal_browser_panel.h"
 #include "platform/gui/image_picker.h"

@@ -11,7 +11,7 @@
 #include "core/database/tables/categories_table.h"
 #include "core/database/tables/merchant_category_map_table.h"
 #include "features/transactions/transaction_draft.h"
-#include "features/transactions/transaction_save_handler.h"
+#include "shared/finance/transaction_save_handler.h"
 
 class QLabel;
 class QLineEdit;

@@ -5,8 +5,7 @@
 #include "shared/navigation/ui/app_navigator.h"
 #include "shared/navigation/ui/embedded_screens.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
-#include "features/expenses/ui/add_edit_expense_screen.h"
-#include "features/expenses/ui/batch_expense_launcher.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/widget_helpers.h"
@@ -17,6 +16,15 @@ namespace {
 
 QString bankName(const AccountPageProvider& p) { return p.estimate() ? p.estimate()->account.name : QString(); }
 QString cardName(const AccountPageProvider& p) { return p.cardStats() ? p.cardStats()->name : QString(); }
+
+// Batch entry belongs to the expenses feature: opened by name.
+void openAccountBatchEntry(QWidget* context, const QString& label, const std::optional<QString>& bankAccountId,
+                           const std::optional<QString>& creditCardId) {
+  QVariantMap values{{QStringLiteral("accountLabel"), label}};
+  if (bankAccountId) values.insert(QStringLiteral("bankAccountId"), *bankAccountId);
+  if (creditCardId) values.insert(QStringLiteral("creditCardId"), *creditCardId);
+  ScreenRegistry::open(QStringLiteral("BatchExpenses"), context, values);
+}
 
 }  // namespace
 
@@ -43,9 +51,7 @@ AccountPageActions::AccountPageActions(AccountPageProvider* provider, bool infoO
     });
     add(QStringLiteral("Pay money"), ButtonVariant::Outlined, [self, id] {
       if (!self) return;
-      ExpenseFormArgs args;
-      args.initialBankAccountId = id;
-      openExpenseForm(self, args);
+      ScreenRegistry::open(QStringLiteral("ExpenseForm"), self, {{QStringLiteral("initialBankAccountId"), id}});
     });
     add(QStringLiteral("Receive money"), ButtonVariant::Outlined, [self, id] {
       if (self) openScreenAdaptive(self, QStringLiteral("AddEditMoneyReceivedScreen"), {{QStringLiteral("accountId"), id}});
@@ -57,7 +63,7 @@ AccountPageActions::AccountPageActions(AccountPageProvider* provider, bool infoO
     });
     add(QStringLiteral("Batch"), ButtonVariant::Outlined, [self, id] {
       if (self && self->provider_)
-        openBatchExpenses(self, bankName(*self->provider_), id, std::nullopt);
+        openAccountBatchEntry(self, bankName(*self->provider_), id, std::nullopt);
     });
   } else if (provider_) {
     add(QStringLiteral("Add charge"), ButtonVariant::Filled, [self, id] {
@@ -65,7 +71,7 @@ AccountPageActions::AccountPageActions(AccountPageProvider* provider, bool infoO
     });
     add(QStringLiteral("Batch"), ButtonVariant::Outlined, [self, id] {
       if (self && self->provider_)
-        openBatchExpenses(self, cardName(*self->provider_), std::nullopt, id);
+        openAccountBatchEntry(self, cardName(*self->provider_), std::nullopt, id);
     });
   }
   add(QStringLiteral("Info"), infoOpen ? ButtonVariant::Tonal : ButtonVariant::Outlined, [self] {

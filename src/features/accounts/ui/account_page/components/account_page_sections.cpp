@@ -8,7 +8,7 @@
 
 #include "features/accounts/card_activity_logic.h"
 #include "shared/navigation/ui/embedded_screens.h"
-#include "features/expenses/ui/expense_detail_screen.h"
+#include "shared/navigation/ui/linked_pages.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"

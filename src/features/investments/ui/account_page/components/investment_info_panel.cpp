@@ -12,7 +12,7 @@
 #include "core/database/daos/investments_dao.h"
 #include "features/accounts/ui/account_page/components/info_panel_parts.h"
 #include "features/investments/investment_page_provider.h"
-#include "features/investments/ui/components/investment_style.h"
+#include "shared/widgets/investment_style.h"
 #include "features/investments/ui/investment_forms.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"

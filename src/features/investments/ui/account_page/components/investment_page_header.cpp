@@ -8,7 +8,7 @@
 #include "core/clock.h"
 #include "features/accounts/account_page_logic.h"
 #include "features/investments/investment_page_provider.h"
-#include "features/investments/ui/components/investment_style.h"
+#include "shared/widgets/investment_style.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/color_mix.h"

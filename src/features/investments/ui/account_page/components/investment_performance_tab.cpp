@@ -11,7 +11,7 @@
 #include "features/investments/investment_page_provider.h"
 #include "features/investments/ui/components/investment_activity_chart.h"
 #include "features/investments/ui/components/investment_dual_chart.h"
-#include "features/investments/ui/components/investment_style.h"
+#include "shared/widgets/investment_style.h"
 #include "features/investments/ui/components/journey_chart.h"
 #include "features/investments/ui/components/monthly_breakdown_table.h"
 #include "features/investments/ui/components/performance_monthly_chart.h"

@@ -1,4 +1,4 @@
-#include "features/transactions/ui/components/transaction_dialog_helpers.h"
+#include "shared/widgets/transaction_dialog_helpers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

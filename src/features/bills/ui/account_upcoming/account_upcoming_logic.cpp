@@ -1,4 +1,4 @@
-#include "features/accounts/ui/account_page/components/account_upcoming_logic.h"
+#include "features/bills/ui/account_upcoming/account_upcoming_logic.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "features/credit_cards/card_groups_logic.h"
+#include "shared/finance/card_groups_logic.h"
 
 #include <QHash>
 #include <QStringList>

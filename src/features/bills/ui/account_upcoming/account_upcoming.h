@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "features/accounts/ui/account_page/components/account_upcoming_logic.h"
+#include "features/bills/ui/account_upcoming/account_upcoming_logic.h"
 #include "shared/utils/listener_list.h"
 
 class QVBoxLayout;

@@ -1,4 +1,4 @@
-#include "features/investments/ui/components/investment_style.h"
+#include "shared/widgets/investment_style.h"
 
 #include "shared/models/option_labels.h"
 #include "shared/utils/currency_formatter.h"

@@ -1,4 +1,4 @@
-#include "features/accounts/ui/account_page/components/account_upcoming.h"
+#include "features/bills/ui/account_upcoming/account_upcoming.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

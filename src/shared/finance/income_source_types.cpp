@@ -1,4 +1,4 @@
-#include "features/income/income_source_types.h"
+#include "shared/finance/income_source_types.h"
 
 #include "shared/utils/color_parser.h"
 

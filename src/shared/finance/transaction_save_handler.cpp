@@ -1,4 +1,4 @@
-#include "features/transactions/transaction_save_handler.h"
+#include "shared/finance/transaction_save_handler.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "features/expenses/ui/components/month_bar.h"
+#include "shared/widgets/month_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
-#include "features/expenses/ui/components/tx_body.h"
+#include "shared/utils/date_formatter.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {

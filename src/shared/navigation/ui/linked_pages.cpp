@@ -1,0 +1,61 @@
+#include "shared/navigation/ui/linked_pages.h"
+
+#include "shared/navigation/ui/screen_registry.h"
+#include "shared/widgets/form_dialog_helper.h"
+
+namespace cw {
+
+namespace {
+
+void pushScreen(QWidget* context, const QString& screen, const QVariantMap& values, std::function<void()> onClosed) {
+  openFormAsPage(
+      context, [screen, values](bool) { return ScreenRegistry::buildScreen(screen, values); },
+      [cb = std::move(onClosed)](const QVariant&) {
+        if (cb) cb();
+      });
+}
+
+}  // namespace
+
+void openInvestmentPage(QWidget* context, const QString& investmentAccountId,
+                        const std::optional<QString>& selectedEntryId, std::function<void()> onClosed) {
+  QVariantMap values{{QStringLiteral("id"), investmentAccountId}};
+  if (selectedEntryId) values.insert(QStringLiteral("selectedEntryId"), *selectedEntryId);
+  pushScreen(context, QStringLiteral("InvestmentAccountPage"), values, std::move(onClosed));
+}
+
+void openLoanPage(QWidget* context, const QString& loanId, std::function<void()> onClosed) {
+  pushScreen(context, QStringLiteral("LoanPage"), {{QStringLiteral("id"), loanId}, {QStringLiteral("kind"), QStringLiteral("owe")}},
+             std::move(onClosed));
+}
+
+void openGoalPage(QWidget* context, const QString& goalId, std::function<void()> onClosed) {
+  pushScreen(context, QStringLiteral("GoalDetailScreen"), {{QStringLiteral("id"), goalId}}, std::move(onClosed));
+}
+
+void openPaymentBatchPage(QWidget* context, const QString& ccPaymentId, std::function<void()> onClosed) {
+  pushScreen(context, QStringLiteral("PaymentBatchScreen"), {{QStringLiteral("paymentId"), ccPaymentId}},
+             std::move(onClosed));
+}
+
+void openAccountLedgerPage(QWidget* context, const QString& bankAccountId, const std::optional<QString>& accountName,
+                           std::function<void()> onClosed) {
+  QVariantMap values{{QStringLiteral("bankAccountId"), bankAccountId}};
+  if (accountName) values.insert(QStringLiteral("accountName"), *accountName);
+  pushScreen(context, QStringLiteral("AllTransactionsScreen"), values, std::move(onClosed));
+}
+
+void openIncomePeriodForm(QWidget* context, const IncomePeriod& period) {
+  ScreenRegistry::open(QStringLiteral("IncomePeriodForm"), context, {{QStringLiteral("period"), QVariant::fromValue(period)}});
+}
+
+void openMoneyReceivedForm(QWidget* context, const QString& receivedId) {
+  // The money-received form belongs to the income screens (a placeholder
+  // until they register it).
+  openFormAdaptive(context, [receivedId](bool asDialog) {
+    return ScreenRegistry::buildScreen(QStringLiteral("AddEditMoneyReceivedScreen"),
+                                  {{QStringLiteral("id"), receivedId}, {QStringLiteral("asDialog"), asDialog}});
+  });
+}
+
+}  // namespace cw

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "core/database/tables/income_periods_table.h"
+
+namespace cw {
+
+// Pages the detail views link to by name, pushed as pages; onClosed runs when the
+// page closes, while `context` exists. Screens not built yet open as their
+// placeholder pages.
+void openInvestmentPage(QWidget* context, const QString& investmentAccountId,
+                        const std::optional<QString>& selectedEntryId, std::function<void()> onClosed = {});
+void openLoanPage(QWidget* context, const QString& loanId, std::function<void()> onClosed = {});
+void openGoalPage(QWidget* context, const QString& goalId, std::function<void()> onClosed = {});
+void openPaymentBatchPage(QWidget* context, const QString& ccPaymentId, std::function<void()> onClosed = {});
+void openAccountLedgerPage(QWidget* context, const QString& bankAccountId, const std::optional<QString>& accountName,
+                           std::function<void()> onClosed = {});
+
+// The income forms (registered by the income feature), as a dialog or a
+// page by the window width.
+void openIncomePeriodForm(QWidget* context, const IncomePeriod& period);
+void openMoneyReceivedForm(QWidget* context, const QString& receivedId);
+
+}  // namespace cw
