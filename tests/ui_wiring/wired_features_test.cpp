@@ -249,7 +249,22 @@ TEST_F(WiredFeatures, ARestoreFromBackupAndRestoreIsInTheBundleWithoutALock) {
   QAbstractButton* wipe = nullptr;
   ASSERT_TRUE(waitFor([&] { return (wipe = button(QStringLiteral("restoreConfirmWipe"))) != nullptr; }));
   wipe->click();
-  ASSERT_TRUE(waitFor([&] { return scalar("SELECT COUNT(*) FROM tags WHERE id = 't-backup'") == 1; }, 20000));
+  // The restore imports on a worker's connection; while it writes, a read on
+  // this one may find the file locked, so the first sight of the row counts.
+  bool restored = false;
+  waitFor(
+      [&] {
+        try {
+          restored = restored || scalar("SELECT COUNT(*) FROM tags WHERE id = 't-backup'") == 1;
+        } catch (const std::exception&) {
+        }
+        return restored;
+      },
+      20000);
+  ASSERT_TRUE(restored);
+  // The rows show before the window's thread has taken the commit's answer
+  // and started the checkpoint; the page leaves "Restoring..." after that.
+  ASSERT_TRUE(waitFor([&] { return !screen->restoring(); }, 20000));
   ASSERT_TRUE(waitFor([&] { return !provider().isCheckpointRunning() && !AppSession::checkpointPending; }, 20000));
 
   // No lock: the session ends without one and the working file goes; the
