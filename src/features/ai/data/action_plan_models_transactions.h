@@ -39,6 +39,13 @@ class AddExpenseAction : public ParsedAction {
   bool operator==(const AddExpenseAction&) const = default;
 };
 
+// The card's own details a charge or a payment may carry, in their stored order.
+#define CW_CARD_PROFILE_FIELDS(F)                  \
+  F(Opt, QString, cardLastFour, "card_last_four")              \
+  F(Opt, QString, cardNetwork, "card_network")                 \
+  F(Opt, double, creditLimit, "credit_limit")                  \
+  F(Opt, int, paymentDueDay, "payment_due_day")
+
 // "add_cc_charge": a purchase on a credit card.
 #define CW_ACTION_FIELDS_AddCcCharge(F)                        \
   F(Def, QString, merchant, "merchant", QString())             \
@@ -50,10 +57,7 @@ class AddExpenseAction : public ParsedAction {
   F(Opt, QString, institutionHint, "institution_hint")         \
   F(Opt, QString, recurrenceHint, "recurrence_hint")           \
   F(Opt, QString, notes, "notes")                              \
-  F(Opt, QString, cardLastFour, "card_last_four")              \
-  F(Opt, QString, cardNetwork, "card_network")                 \
-  F(Opt, double, creditLimit, "credit_limit")                  \
-  F(Opt, int, paymentDueDay, "payment_due_day")                \
+  CW_CARD_PROFILE_FIELDS(F)                                    \
   F(Opt, QString, chargeStatus, "charge_status") /* "pending", "billed" or "paid"; none reads as "pending" */ \
   F(Kept, QString, resolvedCategoryId, "_rcat")
 
@@ -126,10 +130,7 @@ class AddLoanPaymentAction : public ParsedAction {
   F(Opt, QString, institutionHint, "institution_hint")         \
   F(Opt, QString, recurrenceHint, "recurrence_hint")           \
   F(Opt, QString, notes, "notes")                              \
-  F(Opt, QString, cardLastFour, "card_last_four")              \
-  F(Opt, QString, cardNetwork, "card_network")                 \
-  F(Opt, double, creditLimit, "credit_limit")                  \
-  F(Opt, int, paymentDueDay, "payment_due_day")
+  CW_CARD_PROFILE_FIELDS(F)
 
 class AddCcPaymentAction : public ParsedAction {
  public:
