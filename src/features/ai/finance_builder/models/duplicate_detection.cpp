@@ -81,25 +81,26 @@ std::vector<DuplicatePair> detectDuplicates(const std::vector<ParsedActionPtr>& 
   return pairs;
 }
 
+// Amounts are compared before names: the edit distance is the costly test.
 bool _isDuplicate(const ParsedAction& a, const ParsedAction& b, int windowDays) {
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {
     case ActionKind::addExpense: {
       const auto* x = actionAs<AddExpenseAction>(&a);
       const auto* y = actionAs<AddExpenseAction>(&b);
-      return _merchantsMatch(x->merchant, y->merchant) && x->amount == y->amount &&
+      return x->amount == y->amount && _merchantsMatch(x->merchant, y->merchant) &&
              _datesWithin(x->date, y->date, windowDays);
     }
     case ActionKind::addCcCharge: {
       const auto* x = actionAs<AddCcChargeAction>(&a);
       const auto* y = actionAs<AddCcChargeAction>(&b);
-      return _merchantsMatch(x->merchant, y->merchant) && x->amount == y->amount &&
+      return x->amount == y->amount && _merchantsMatch(x->merchant, y->merchant) &&
              _datesWithin(x->date, y->date, windowDays);
     }
     case ActionKind::addIncome: {
       const auto* x = actionAs<AddIncomeAction>(&a);
       const auto* y = actionAs<AddIncomeAction>(&b);
-      return sameIgnoringCase(x->source, y->source) && x->amountNet == y->amountNet &&
+      return x->amountNet == y->amountNet && sameIgnoringCase(x->source, y->source) &&
              _datesWithin(x->date, y->date, kIncomeWindowDays);
     }
     case ActionKind::addBankSnapshot:
