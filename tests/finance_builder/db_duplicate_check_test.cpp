@@ -102,6 +102,8 @@ TEST_F(DbDuplicateCheckTest, ACardChargeNeedsCloseAmountDateAndName) {
   } cases[] = {
       {"Amazon.Mktplace Seattle", 25.00, "2024-01-05", true, "25.00 vs 25.01, first eight letters shared"},
       {"Amazon.Mktplace Seattle", 25.04, "2024-01-05", false, "0.03 away"},
+      {"Amazon.Mktplace Seattle", 25.03, "2024-01-05", false, "exactly 0.02 away, though 25.03 - 25.01 computes below it"},
+      {"Amazon.Mktplace Seattle", 25.025, "2024-01-05", true, "0.015 away"},
       {"Amazon.Mktplace Seattle", 25.00, "2024-01-04", false, "two days and twelve hours off is too far"},
       {"Amazon", 25.00, "2024-01-05", true, "contained after reduction"},
       {"Amazing Stuff", 25.00, "2024-01-05", false, "names differ"},

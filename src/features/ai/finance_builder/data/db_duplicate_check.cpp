@@ -99,7 +99,12 @@ int firstMatching(const DatedRows& rows, qint64 actionMs, Test test) {
   return best;
 }
 
-bool amountsMatch(double a, double b) { return std::abs(a - b) < kAmountTolerance; }
+// Below 0.02; the small margin keeps a difference of exactly two cents out
+// whatever its binary rounding (25.03 - 25.01 computes to 0.0199999...).
+bool amountsMatch(double a, double b) {
+  constexpr double kBinaryMargin = 1e-9;
+  return std::abs(a - b) < kAmountTolerance - kBinaryMargin;
+}
 
 // The parsed date of each action, once: local-time conversions are the
 // costly part of the check.
