@@ -277,6 +277,17 @@ TEST_F(FinanceBuilderApplyTest, AFullSessionWritesTheExpectedRows) {
   EXPECT_EQ(s.appliedCount, 2);
 }
 
+// A subscription the matcher could not place takes a new card by its hint;
+// a hint of blanks names no card (it would be "contained" in every name).
+TEST_F(FinanceBuilderApplyTest, SubscriptionsTakeANewCardByTheirHint) {
+  CreditCardsDao(db).insertCard({{.name = QStringLiteral("Freedom")}});
+  BuilderSession& s = seed({subscription("Blank", 1, QStringLiteral("   ")), subscription("None", 2)},
+                           {account("Sapphire Preferred", "credit_card")});
+  ASSERT_TRUE(provider.applySession());
+  for (const auto& sub : db.select<SubscriptionRow>()) EXPECT_FALSE(sub.linkedCardId) << sub.name.toStdString();
+  EXPECT_EQ(s.appliedCount, 2);
+}
+
 TEST_F(FinanceBuilderApplyTest, ANewPrimaryBankBecomesThePrimary) {
   BankAccountsDao banks(db);
   const QString old = banks.insertAccount({{.name = QStringLiteral("Old")}});
