@@ -542,6 +542,14 @@ TEST_F(BuilderEntryTest, TheInfoPageThroughItsRoute) {
   pumpEvents();
   EXPECT_EQ(routes(), QStringList{QStringLiteral("/onboarding/financial-situation")});
 
+  // Alone on the stack it gives way to the dashboard rather than an empty window.
+  nav->pushNamedAndRemoveAll(QStringLiteral("/ai/finance-builder-info"),
+                             QVariantMap{{QStringLiteral("fromOnboarding"), false}});
+  pumpEvents();
+  click(child(qobject_cast<FinanceBuilderInfoPage*>(nav->topPage()), "infoManualSetup"));
+  pumpEvents();
+  EXPECT_EQ(routes(), QStringList{QStringLiteral("/dashboard")});
+
   // Continue passes the flag on and replaces the stack.
   for (bool from : {false, true}) {
     nav->pushNamed(QStringLiteral("/ai/finance-builder-info"), QVariantMap{{QStringLiteral("fromOnboarding"), from}});
@@ -579,6 +587,16 @@ TEST_F(BuilderEntryTest, TheIntroButtons) {
   // From onboarding: the dashboard, with no way back.
   IntroStep* fromOnboarding = openIntro(true);
   click(child(fromOnboarding, "introSkip"));
+  pumpEvents();
+  EXPECT_EQ(routes(), QStringList{QStringLiteral("/dashboard")});
+
+  // Alone on the stack, closing would leave an empty window: the dashboard instead.
+  nav = std::make_unique<AppNavigator>();
+  nav->show();
+  auto* alone = new IntroStep(&provider, false);
+  nav->push(alone, {QStringLiteral("/ai/finance-builder"), {}});
+  pumpEvents();
+  click(child(alone, "introSkip"));
   pumpEvents();
   EXPECT_EQ(routes(), QStringList{QStringLiteral("/dashboard")});
 }

@@ -8,6 +8,8 @@
 #include "features/ai/finance_builder/components/finance_builder_info_page/ui/finance_builder_info_page.h"
 #include "features/ai/finance_builder/components/intro_step/ui/intro_step.h"
 #include "platform/gui/clipboard.h"
+#include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/navigator_lookup.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/screen_app_bar.h"
 
@@ -39,6 +41,15 @@ QScrollArea* makeCenteredColumn(QWidget* column, int maxWidth) {
   row->setContentsMargins(24, 24, 24, 24);
   row->addWidget(column);
   return makeScrollArea(holder);
+}
+
+void closeOrGoHome(QWidget* inside) {
+  AppNavigator* nav = nearestNavigator(inside);
+  if (nav && nav->depth() <= 1) {
+    nav->pushNamedAndRemoveAll(QStringLiteral("/dashboard"));
+    return;
+  }
+  closeScreen(inside);
 }
 
 void layOutColumnPage(QWidget* page, const QString& title, bool withBack, QWidget* column, int maxWidth) {

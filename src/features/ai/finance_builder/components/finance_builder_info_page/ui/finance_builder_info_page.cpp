@@ -9,7 +9,6 @@
 #include "shared/navigation/ui/app_navigator.h"
 #include "shared/navigation/ui/navigator_lookup.h"
 #include "shared/navigation/ui/screen_registry.h"
-#include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -124,7 +123,7 @@ void FinanceBuilderInfoPage::continueToBuilder() {
 
 void FinanceBuilderInfoPage::useManualSetup() {
   if (!fromOnboarding_) {
-    closeScreen(this);
+    finance_builder_ui::closeOrGoHome(this);
     return;
   }
   if (AppNavigator* nav = nearestNavigator(this))

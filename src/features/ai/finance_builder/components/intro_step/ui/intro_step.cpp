@@ -17,7 +17,6 @@
 #include "shared/navigation/ui/navigator_lookup.h"
 #include "shared/widgets/fitting_scroll_area.h"
 #include "shared/widgets/modal_overlay.h"
-#include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -364,7 +363,7 @@ void IntroStep::skip() {
     if (AppNavigator* nav = nearestNavigator(this)) nav->pushNamedAndRemoveAll(QStringLiteral("/dashboard"));
     return;
   }
-  closeScreen(this);
+  finance_builder_ui::closeOrGoHome(this);
 }
 
 void registerIntroStep() {
