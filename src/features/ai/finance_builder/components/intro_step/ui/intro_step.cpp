@@ -130,7 +130,7 @@ ExternalAiImportDialog::ExternalAiImportDialog(QWidget* parent) : QWidget(parent
   actions->addWidget(importAnyway_);
   import_ = makeButton(QString(), ButtonVariant::Filled);
   import_->setObjectName(QStringLiteral("externalAiImport"));
-  connect(import_, &QPushButton::clicked, this, &ExternalAiImportDialog::import);
+  connect(import_, &QPushButton::clicked, this, &ExternalAiImportDialog::importAnswer);
   actions->addWidget(import_);
   outer->addLayout(actions);
   refresh();
@@ -169,7 +169,7 @@ void ExternalAiImportDialog::copyNotices() {
   });
 }
 
-void ExternalAiImportDialog::import() {
+void ExternalAiImportDialog::importAnswer() {
   if (pendingResult_) {
     closeWith(*pendingResult_);
     return;

@@ -39,7 +39,8 @@ class ExternalAiImportDialog : public QWidget {
 
   // The actions, as the controls run them.
   void copyPrompt();
-  void import();
+  // The filled button: the held result, or a first read of the pasted text.
+  void importAnswer();
   void importAnyway();
   void copyNotices();
 
