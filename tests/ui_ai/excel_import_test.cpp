@@ -387,7 +387,10 @@ TEST_F(ExcelImportTest, ManualUnknownKindsAreHeldBackUntilProceedAnyway) {
     flushDeletes();
     EXPECT_FALSE(screen->result());
     QStringList lines;
-    for (QLabel* l : screen->findChildren<QLabel*>("droppedKind")) lines << l->text();
+    for (QLabel* l : screen->findChildren<QLabel*>("droppedKind")) {
+      lines << l->text();
+      EXPECT_EQ(l->textFormat(), Qt::PlainText) << "a kind name is the chatbot's text";
+    }
     EXPECT_EQ(lines, (QStringList{"- \"add_magic\"  (2 entries dropped)", "- \"record_gift\"  (1 entry dropped)"}));
   }
   click(child(screen, "proceedAnyway"));

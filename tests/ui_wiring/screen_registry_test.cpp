@@ -12,8 +12,8 @@
 namespace cw::test {
 namespace {
 
-// The finance builder's routes open placeholders until their screens land.
-const QSet<QString> kPendingScreens{QStringLiteral("FinanceBuilderInfoPage")};
+// Routes that open placeholders until their screens land (none now).
+const QSet<QString> kPendingScreens{};
 
 const QString kMissingId = QStringLiteral("no-such-id");
 

@@ -24,6 +24,9 @@
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
+#include "features/ai/data/converter_prompt.h"
+#include "features/ai/finance_builder/components/finance_builder_info_page/ui/finance_builder_info_page.h"
+#include "features/ai/finance_builder/components/intro_step/ui/intro_step.h"
 #include "features/export/backup_service.h"
 #include "features/export/ui/backup_screen.h"
 #include "features/goals/ui/fire_calc_card.h"
@@ -461,6 +464,32 @@ TEST_F(WiredFeatures, TheFinanceBuilderRouteResumesTheStoredSession) {
   ASSERT_TRUE(waitFor([screen] { return screen->state() == FinanceBuilderScreen::State::steps; }, 5000));
   EXPECT_EQ(screen->provider().step(), SessionStep::review);
   EXPECT_TRUE(screen->provider().session()->interviewPath);
+}
+
+// The ways in: the information page by its route, and the builder's intro
+// step, whose outside-chatbot dialog copies with the app's clipboard.
+TEST_F(WiredFeatures, TheFinanceBuilderInfoPageAndIntroStepAreWiredIn) {
+  showNavigator(QStringLiteral("/ai/finance-builder-info"));
+  auto* info = qobject_cast<FinanceBuilderInfoPage*>(nav->topPage());
+  ASSERT_NE(info, nullptr) << "not the placeholder page";
+  EXPECT_TRUE(info->fromOnboarding());
+
+  AppConfigDao(db()).setValue(QStringLiteral("finance_builder_session"),
+                              QStringLiteral(R"({"step":"queue","mergedActions":[]})"));
+  nav->pushNamed(QStringLiteral("/ai/finance-builder"));
+  auto* screen = qobject_cast<FinanceBuilderScreen*>(nav->topPage());
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(waitFor([screen] { return screen->state() == FinanceBuilderScreen::State::steps; }, 5000));
+  screen->provider().navigateTo(SessionStep::intro);
+  pumpEvents();
+  auto* intro = qobject_cast<IntroStep*>(screen->content());
+  ASSERT_NE(intro, nullptr);
+  ModalOverlay* dialog = intro->showExternalAiDialog();
+  pumpEvents();
+  ASSERT_NE(dialog, nullptr);
+  clipboard.setText(QString());
+  qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>(QStringLiteral("copyPrompt")))->click();
+  EXPECT_EQ(clipboard.text(), converterPrompt());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "shared/navigation/ui/app_navigator.h"
 #include "features/ai/data/action_plan_prompt.h"
 #include "features/ai/data/converter_prompt.h"
+#include "features/ai/data/external_ai_checks.h"
 #include "features/ai/ui/excel_import/excel_import_services.h"
 #include "features/ai/ui/excel_import/import_summary_view.h"
 #include "platform/gui/clipboard.h"
@@ -29,10 +30,6 @@ ExcelImportManualScreen::ExcelImportManualScreen(QWidget* parent) : QWidget(pare
   views_->addWidget(entry_);
   layout->addWidget(makeTitledPage(QStringLiteral("Manual Excel Import"), views_, [this] { onBack(); }));
   refresh();
-}
-
-QString ExcelImportManualScreen::droppedLine(const QString& kind, int count) {
-  return QStringLiteral("- \"%1\"  (%2 %3)").arg(kind).arg(count).arg(count == 1 ? "entry dropped" : "entries dropped");
 }
 
 QWidget* ExcelImportManualScreen::buildEntryView() {
@@ -173,20 +170,16 @@ void ExcelImportManualScreen::rebuildDroppedBox() {
   h->addWidget(icon, 0, Qt::AlignTop);
   auto* lines = new QVBoxLayout;
   lines->setSpacing(4);
-  QLabel* head = makeBoldLabel(QStringLiteral("Invalid Response -- the AI used action types this app does not "
-                                              "recognize. These entries were dropped:"),
-                               TextRole::BodyMedium);
+  QLabel* head = makeBoldLabel(QLatin1String(kDroppedActionsHeading), TextRole::BodyMedium);
   head->setWordWrap(true);
   lines->addWidget(head);
   for (const auto& [kind, count] : dropped_) {
-    QLabel* l = makeWrappedLabel(droppedLine(kind, count), TextRole::BodySmall);
+    QLabel* l = makeWrappedLabel(droppedActionLine(kind, count), TextRole::BodySmall);
+    l->setTextFormat(Qt::PlainText);  // the kind is the chatbot's text
     l->setObjectName(QStringLiteral("droppedKind"));
     lines->addWidget(l);
   }
-  lines->addWidget(makeWrappedLabel(QStringLiteral("Go back to the AI and say: \"Your response contained action types "
-                                                   "not in the schema. Replace any unrecognized action types with "
-                                                   "valid ones from the prompt, then regenerate the JSON.\""),
-                                    TextRole::BodySmall));
+  lines->addWidget(makeWrappedLabel(QLatin1String(kDroppedActionsAdvice), TextRole::BodySmall));
   h->addLayout(lines, 1);
   v->addWidget(box);
   QPushButton* anyway = makeButton(QStringLiteral("Proceed anyway (import partial data)"), ButtonVariant::Outlined);

@@ -40,9 +40,6 @@ class ExcelImportManualScreen : public QWidget {
   QPlainTextEdit* pasteField() const { return paste_; }
   ImportSummaryView* summary() const;
 
-  // "- \"kind\"  (N entries dropped)".
-  static QString droppedLine(const QString& kind, int count);
-
  private:
   QWidget* buildEntryView();
   void refresh();

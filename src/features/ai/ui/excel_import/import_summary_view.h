@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "features/ai/data/action_plan_models_result.h"
+#include "features/ai/data/external_ai_checks.h"
 
 class QPushButton;
 
@@ -28,12 +29,10 @@ LabelCounts sortedForTiles(LabelCounts counts);
 QStringList extractAccounts(const std::vector<ParsedActionPtr>& actions);
 // (card hint, number of reward entries) per card profile with rewards.
 std::vector<std::pair<QString, int>> detectRewards(const std::vector<ParsedActionPtr>& actions);
-// (colour, card hints) for each exact colour text used by more than one profile.
-std::vector<std::pair<QString, QStringList>> detectDuplicateColors(const std::vector<ParsedActionPtr>& actions);
-// One line per card profile listing a reward category or site twice.
-QStringList detectDuplicateRewards(const std::vector<ParsedActionPtr>& actions);
-// "Same card color (C): a, b -- update one so they look different."
-QString duplicateColorLine(const QString& color, const QStringList& hints);
+// The card checks, shared with the finance builder's outside-chatbot import.
+using ::cw::detectDuplicateColors;
+using ::cw::detectDuplicateRewards;
+using ::cw::duplicateColorLine;
 // "Proceed to Import (N action(s))".
 QString proceedLabel(int actionCount);
 

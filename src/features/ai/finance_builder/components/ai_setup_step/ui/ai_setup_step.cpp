@@ -199,9 +199,7 @@ void AiSetupStep::rebuild() {
     column->addWidget(new BusySpinner(40, appColors().primary), 0, Qt::AlignHCenter);
     column->addStretch(1);
   } else if (model_.screen == InterviewScreen::chatbot) {
-    // The chatbot import screen is built separately; until then a note.
-    column->addWidget(makeWrappedLabel(QStringLiteral("Import from another chatbot"), TextRole::TitleMedium));
-    column->addStretch(1);
+    column->addWidget(buildChatbot(), 1);
   } else {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("interviewAppBar"));

@@ -102,6 +102,21 @@ class AiSetupStep : public QWidget {
   QPointer<QWidget> page_;
   QPointer<QVBoxLayout> actionSlot_;
   QPointer<QVBoxLayout> bottomSlot_;
+
+  // The outside-chatbot import screen (ai_setup_step_chatbot.cpp).
+ public:
+  void copyPrompt();
+  void pasteFromClipboard();
+  void importJson();
+  const QString& importText() const { return importText_; }
+  bool chatbotCopied() const { return chatbotCopied_; }
+  const std::optional<QString>& importError() const { return importError_; }
+
+ private:
+  QWidget* buildChatbot();
+  QString importText_;
+  bool chatbotCopied_ = false;
+  std::optional<QString> importError_;
 };
 
 // Registers the interview as the host's "AiSetupStep" screen.
