@@ -5,8 +5,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 #include "core/error_logger.h"
@@ -41,6 +43,7 @@ QLabel* makeCardBadge(const QString& objectName) {
   auto* badge = new QLabel;
   badge->setObjectName(objectName);
   badge->setFont(textFont(TextRole::LabelSmall));
+  badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return badge;
 }
 
@@ -67,10 +70,6 @@ QWidget* readOnlyChip(const discovery::PreviewChipSpec& spec) {
   if (missing) setMutedText(value);
   v->addWidget(value);
   return chip;
-}
-
-std::optional<QString> textOrNone(const QString& text) {
-  return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
 }  // namespace
@@ -132,15 +131,16 @@ AccountDiscoveryCard::AccountDiscoveryCard(FinanceBuilderProvider* provider, QSt
   header->addWidget(typeSelector_);
   inAppBadge_ = makeCardBadge(QStringLiteral("inAppBadge"));
   styleBadge(inAppBadge_, QStringLiteral("Already in app"), c.primary, c.primaryContainer);
-  header->addWidget(inAppBadge_);
+  header->addWidget(inAppBadge_, 0, Qt::AlignVCenter);
   configuredBadge_ = makeCardBadge(QStringLiteral("configuredBadge"));
-  header->addWidget(configuredBadge_);
+  header->addWidget(configuredBadge_, 0, Qt::AlignVCenter);
   rewardsBadge_ = new CardFrame;
   rewardsBadge_->setObjectName(QStringLiteral("rewardsBadge"));
   rewardsBadge_->setRadius(10);
   rewardsBadge_->setOnTap([this] { setRewardsExpanded(!rewardsExpanded_); });
   new QHBoxLayout(rewardsBadge_);
-  header->addWidget(rewardsBadge_);
+  rewardsBadge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  header->addWidget(rewardsBadge_, 0, Qt::AlignVCenter);
   header->addStretch(1);
   save_ = makeButton(QStringLiteral("Save"), ButtonVariant::Filled);
   save_->setObjectName(QStringLiteral("discoverySave"));
@@ -151,11 +151,10 @@ AccountDiscoveryCard::AccountDiscoveryCard(FinanceBuilderProvider* provider, QSt
   edit_->setIcon(materialIcon(MaterialIcon::Edit, c.onSecondaryContainer));
   connect(edit_, &QPushButton::clicked, this, &AccountDiscoveryCard::openEditDialog);
   header->addWidget(edit_);
-  delete_ = makeButton(QString(), ButtonVariant::Outlined);
+  delete_ = makeIconButton(MaterialIcon::Delete, QStringLiteral("Remove"), false, c.error);
   delete_->setObjectName(QStringLiteral("discoveryDelete"));
-  delete_->setToolTip(QStringLiteral("Remove"));
-  delete_->setIcon(materialIcon(MaterialIcon::Delete, c.error));
-  connect(delete_, &QPushButton::clicked, this, &AccountDiscoveryCard::confirmDelete);
+  delete_->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; }").arg(cssColor(c.outlineVariant)));
+  connect(delete_, &QToolButton::clicked, this, &AccountDiscoveryCard::confirmDelete);
   header->addWidget(delete_);
   column->addLayout(header);
 
@@ -177,9 +176,11 @@ AccountDiscoveryCard::AccountDiscoveryCard(FinanceBuilderProvider* provider, QSt
   primaryRow_ = new CardFrame;
   primaryRow_->setObjectName(QStringLiteral("primaryAccountRow"));
   primaryRow_->setRadius(6);
+  primaryRow_->setFill(Qt::transparent);
+  primaryRow_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   primaryRow_->setOnTap([this] { togglePrimary(); });
   new QHBoxLayout(primaryRow_);
-  column->addWidget(primaryRow_);
+  column->addWidget(primaryRow_, 0, Qt::AlignLeft);
 
   rewardsPanel_ = new QWidget;
   rewardsPanel_->setObjectName(QStringLiteral("rewardsPanel"));
@@ -218,9 +219,16 @@ void AccountDiscoveryCard::buildFields() {
     edit->setFont(textFont(TextRole::BodyMedium));
     edit->setValidator(new DiscoveryFieldValidator(
         f == CardField::dueDay ? DiscoveryFieldValidator::Kind::dueDay : DiscoveryFieldValidator::Kind::amount, edit));
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; border-bottom: 1px solid %2; "
-                                       "padding: 0px 2px; }")
-                            .arg(cssColor(appColors().surfaceContainerLow), cssColor(appColors().outlineVariant)));
+    edit->setProperty("bare", true);
+    edit->setFixedHeight(24);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; border-bottom: 1px solid %1; "
+                                       "padding: 0px; min-height: 0px; }")
+                            .arg(cssColor(appColors().outlineVariant)));
+    // The chips' affixes are fixed per figure: dollars, or percent for the APR.
+    if (f == CardField::apr)
+      setLineEditSuffix(edit, QStringLiteral("%"));
+    else if (f != CardField::dueDay)
+      setLineEditPrefix(edit, QStringLiteral("$"));
     edit->onCommit = [this, f](const QString& text) { commit(f, text); };
     edit->onSave = [this] { save(); };
     connect(edit, &QLineEdit::textEdited, this, &AccountDiscoveryCard::markDirty);
@@ -326,7 +334,10 @@ void AccountDiscoveryCard::rebuildChips(const DiscoveredAccount& a) {
     QWidget* w = item->widget();
     delete item;
     // The in-place chips stay for the card's life: their text and focus are the card's.
-    if (w && w->objectName() == QLatin1String("previewChip") && !w->property("chipLabel").isNull()) w->deleteLater();
+    if (w && w->objectName() == QLatin1String("previewChip") && !w->property("chipLabel").isNull()) {
+      w->hide();
+      w->deleteLater();
+    }
   }
   std::vector<CardField> used;
   for (const auto& spec : chips_) {
@@ -337,9 +348,7 @@ void AccountDiscoveryCard::rebuildChips(const DiscoveredAccount& a) {
     used.push_back(spec.field);
     fieldLabels_[spec.field]->setText(spec.label);
     DiscoveryInPlaceEdit* edit = fields_[spec.field];
-    edit->setFixedWidth(spec.width + (spec.prefix.isEmpty() && spec.suffix.isEmpty() ? 0 : 12));
-    if (!spec.prefix.isEmpty()) setLineEditPrefix(edit, spec.prefix);
-    if (!spec.suffix.isEmpty()) setLineEditSuffix(edit, spec.suffix);
+    edit->setFixedWidth(spec.width);
     QWidget* chip = fieldChips_[spec.field];
     chip->setProperty("fieldLabel", spec.label);
     chipFlow_->addWidget(chip);

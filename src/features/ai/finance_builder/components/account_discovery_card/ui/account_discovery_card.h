@@ -12,6 +12,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 namespace cw {
@@ -104,7 +105,7 @@ class AccountDiscoveryCard : public CardFrame {
   CardFrame* rewardsBadge_ = nullptr;
   QPushButton* save_ = nullptr;
   QPushButton* edit_ = nullptr;
-  QPushButton* delete_ = nullptr;
+  QToolButton* delete_ = nullptr;
   QLabel* foundIn_ = nullptr;
   QWidget* chipBox_ = nullptr;
   FlowLayout* chipFlow_ = nullptr;

@@ -41,8 +41,8 @@ CardFrame* makeSidebarTile(const SidebarStep& step, FinanceBuilderProvider* prov
   tile->setRadius(8);
   tile->setFill(step.status == SidebarStepStatus::active ? c.primaryContainer : QColor(Qt::transparent));
   auto* row = new QHBoxLayout(tile);
-  row->setContentsMargins(10, 8, 8, 8);
-  row->setSpacing(10);
+  row->setContentsMargins(8, 7, 4, 7);
+  row->setSpacing(6);
   QColor ink = c.primary;
   MaterialIcon glyph = stageIcon(step.stage);
   if (step.status == SidebarStepStatus::done) {
@@ -55,7 +55,7 @@ CardFrame* makeSidebarTile(const SidebarStep& step, FinanceBuilderProvider* prov
   row->addWidget(new IconView(glyph, 18, ink));
   auto* label = new QLabel(step.label);
   label->setObjectName(QStringLiteral("sidebarStepLabel"));
-  QFont f = textFont(TextRole::LabelLarge);
+  QFont f = textFont(TextRole::LabelMedium);
   f.setWeight(step.status == SidebarStepStatus::active ? QFont::DemiBold : QFont::Normal);
   label->setFont(f);
   label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ink)));
@@ -63,7 +63,7 @@ CardFrame* makeSidebarTile(const SidebarStep& step, FinanceBuilderProvider* prov
   if (step.hasAlert)
     row->addWidget(errorDot());
   else if (step.status == SidebarStepStatus::done)
-    row->addWidget(new IconView(MaterialIcon::ChevronLeft, 16, ink));
+    row->addWidget(new IconView(MaterialIcon::ChevronLeft, 14, ink));
   if (step.tapTarget) {
     const SessionStep target = *step.tapTarget;
     tile->setOnTap([provider, target] { provider->navigateTo(target); });
@@ -79,7 +79,7 @@ BuilderProgressSidebar::BuilderProgressSidebar(FinanceBuilderProvider* provider,
   setObjectName(QStringLiteral("BuilderProgressSidebar"));
   setFixedWidth(kWidth);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(8, 16, 9, 16);
+  column->setContentsMargins(6, 16, 7, 16);
   column->setSpacing(4);
   auto* heading = new QLabel(QStringLiteral("Import Progress"));
   QFont f = textFont(TextRole::LabelSmall);
