@@ -1,6 +1,11 @@
 #include <algorithm>
+#include <functional>
 
+#include "features/ai/data/action_plan_models_recurring.h"
+#include "features/ai/finance_builder/data/account_discovery.h"
+#include "features/ai/finance_builder/data/db_duplicate_check.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/models/duplicate_detection.h"
 
 // Leaving the queue: the database duplicate check with the user's decisions,
 // then account discovery with the step screen's edits, and leaving
@@ -39,7 +44,9 @@ void FinanceBuilderProvider::proceedFromQueue() {
 }
 
 void FinanceBuilderProvider::_runDbDuplicateCheck(BuilderSession& session) {
-  session.dbDuplicates.clear();
+  // Read first: a failed read leaves the earlier candidates as they were.
+  std::vector<DbDuplicateCandidate> candidates = db_duplicate_check::runCheck(database_, session.mergedActions);
+  session.dbDuplicates = std::move(candidates);
   session.dbDuplicateRemovalsDone = false;
 }
 
@@ -64,27 +71,62 @@ void FinanceBuilderProvider::setDbDuplicateDecision(int candidateIndex, DbDuplic
 
 void FinanceBuilderProvider::proceedFromDbDuplicateReview() {
   if (!session_) return;
+  BuilderSession& s = *session_;
+  // Once per check: after a failed discovery a second Continue would
+  // otherwise remove the actions that moved into the stale positions.
+  if (!s.dbDuplicateRemovalsDone) {
+    std::vector<int> positions;
+    for (const auto& c : s.dbDuplicates)
+      if (c.decision != DbDuplicateDecision::importIt) positions.push_back(c.actionIndex);
+    std::sort(positions.begin(), positions.end(), std::greater<>());
+    for (int p : positions) {
+      if (p < 0) continue;
+      if (p < int(s.mergedActions.size())) s.mergedActions.erase(s.mergedActions.begin() + p);
+      if (p < int(s.checked.size())) s.checked.erase(s.checked.begin() + p);
+    }
+    s.dbDuplicateRemovalsDone = true;
+  }
   _proceedToAccountDiscovery();
 }
 
 void FinanceBuilderProvider::_proceedToAccountDiscovery() {
   if (!session_) return;
-  _runAccountDiscovery(*session_);
-  _propagatePrimaryToSubscriptions(*session_);
+  BuilderSession& s = *session_;
+  _runAccountDiscovery(s);
+  _propagatePrimaryToSubscriptions(s);
+  // The card profiles were consumed by discovery.
+  for (int i = int(s.mergedActions.size()) - 1; i >= 0; --i) {
+    if (!actionAs<AddCreditCardProfileAction>(s.mergedActions[size_t(i)].get())) continue;
+    s.mergedActions.erase(s.mergedActions.begin() + i);
+    if (i < int(s.checked.size())) s.checked.erase(s.checked.begin() + i);
+  }
+  constexpr size_t kWideWindowDocuments = 6;
+  s.duplicatePairs = duplicate_detection::detectDuplicates(s.mergedActions, s.documents.size() > kWideWindowDocuments);
   step_ = SessionStep::accountDiscovery;
   notifyListeners();
 }
 
 // Account discovery ---------------------------------------------------------------------
 
-void FinanceBuilderProvider::_runAccountDiscovery(BuilderSession& session) { session.discoveredAccounts.clear(); }
+void FinanceBuilderProvider::_runAccountDiscovery(BuilderSession& session) {
+  // Every read (institutions included) finishes before the session changes.
+  std::vector<DiscoveredAccount> accounts = account_discovery::runDiscovery(database_, session);
+  session.discoveredAccounts = std::move(accounts);
+}
 
-void FinanceBuilderProvider::_propagatePrimaryToSubscriptions(BuilderSession& session) { (void)session; }
+void FinanceBuilderProvider::_propagatePrimaryToSubscriptions(BuilderSession& session) {
+  account_discovery::propagatePrimaryToSubscriptions(session);
+}
 
 void FinanceBuilderProvider::confirmDiscoveryAndProceed() {
   if (!session_) return;
-  _runPatternDetection();
-  proceedAfterPatternDetection();
+  if (!session_->interviewPath) session_->paycheckCandidates = _buildPaycheckCandidates(*session_);
+  if (!session_->paycheckCandidates.empty()) {
+    step_ = SessionStep::paycheckReview;
+  } else {
+    _runPatternDetection();
+    proceedAfterPatternDetection();
+  }
   notifyListeners();
   saveBuilderSession();
 }
