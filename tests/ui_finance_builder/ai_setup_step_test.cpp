@@ -381,7 +381,10 @@ TEST_F(AiSetupStepTest, Gallery) {
     cards.showDetails = true;
     s->changed();
     pump();
+    // Tall enough to show the cards, the rewards row and the details field.
+    nav->resize(width, 1500);
     saveGalleryShot(nav.get(), QStringLiteral("ai_setup_step_incomplete_%1").arg(width));
+    nav->resize(width, 760);
 
     s->model().isDraftComplete = {};
     s->model().activeTab = 0;

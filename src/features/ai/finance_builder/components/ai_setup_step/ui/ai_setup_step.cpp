@@ -480,8 +480,11 @@ QWidget* AiSetupStep::buildActionRow() {
     h->addWidget(skip);
   }
   if (model_.canReset(i)) {
-    auto* reset = makeButton(QStringLiteral("Reset"), ButtonVariant::DangerText);
+    auto* reset = makeButton(QStringLiteral("Reset"), ButtonVariant::Outlined);
     reset->setObjectName(QStringLiteral("interviewReset"));
+    reset->setIcon(materialIcon(MaterialIcon::Refresh, appColors().error));
+    reset->setStyleSheet(QStringLiteral("QPushButton#interviewReset { color: %1; border-color: %1; }")
+                             .arg(cssColor(appColors().error)));
     reset->setEnabled(!model_.building);
     connect(reset, &QPushButton::clicked, this, [this, i] { resetTab(i); });
     h->addWidget(reset);
@@ -494,6 +497,7 @@ QWidget* AiSetupStep::buildActionRow() {
     auto* generate = makeButton(done ? QStringLiteral("Re-generate") : QStringLiteral("Generate Preview"),
                                 ButtonVariant::Outlined);
     generate->setObjectName(QStringLiteral("interviewGenerate"));
+    generate->setIcon(materialIcon(done ? MaterialIcon::Refresh : MaterialIcon::AutoAwesome, appColors().primary));
     generate->setEnabled(!model_.building);
     connect(generate, &QPushButton::clicked, this, [this] {
       if (generateDraftsForTab) generateDraftsForTab(model_.activeTab, false);
