@@ -96,8 +96,9 @@ AiSetupStep::AiSetupStep(Options options, QWidget* parent) : QWidget(parent), op
 void AiSetupStep::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   // Taken off the screen for good (popped, replaced): the page is deleted
-  // later, and its pending save must not fire before.
-  if (!left_ && !stillOnItsPage()) leave();
+  // later, and its pending save must not fire before. A minimised window
+  // (a spontaneous hide) leaves nothing.
+  if (!event->spontaneous() && !left_ && !stillOnItsPage()) leave();
 }
 
 bool AiSetupStep::stillOnItsPage() const {
