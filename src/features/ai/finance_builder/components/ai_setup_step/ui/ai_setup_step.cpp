@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "features/ai/finance_builder/components/ai_setup_step/voice/ui/interview_voice.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
 #include "shared/navigation/ui/app_navigator.h"
 #include "shared/navigation/ui/navigator_lookup.h"
@@ -56,6 +57,7 @@ AiSetupStep::AiSetupStep(Options options, QWidget* parent) : QWidget(parent), op
   store_ = options_.database ? std::make_unique<InterviewStore>(model_, options_.database)
                              : std::make_unique<InterviewStore>(model_);
   confirmReset = [this] { return askResetConfirmation(this); };
+  voice_ = new InterviewVoice(this, options_.database, [this] { return model_.building; });
   clock_.start();
   root_ = new QVBoxLayout(this);
   root_->setContentsMargins(0, 0, 0, 0);
@@ -87,15 +89,18 @@ void AiSetupStep::changed() {
 
 void AiSetupStep::tapChip(int index) {
   if (!model_.tapChip(index)) return;
+  voice_->stopListening();
   changed();
 }
 
 void AiSetupStep::goNext() {
+  voice_->stopListening();
   if (!model_.next()) return;
   changed();
 }
 
 void AiSetupStep::goPrevious() {
+  voice_->stopListening();
   if (!model_.previous()) return;
   changed();
 }
@@ -125,6 +130,7 @@ void AiSetupStep::setMainText(const QString& text) {
 }
 
 void AiSetupStep::handleBack() {
+  voice_->stopListening();
   AppNavigator* nav = nearestNavigator(this);
   if (options_.preselectMode || options_.fromOnboarding) {
     store_->writeConfigIgnoringFailure(kQuizFlag, QStringLiteral("0"));
@@ -212,9 +218,11 @@ void AiSetupStep::rebuild() {
     connect(back, &QToolButton::clicked, this, &AiSetupStep::handleBack);
     barRow->addWidget(back);
     barRow->addWidget(makeBoldLabel(QStringLiteral("Tell Us About Your Finances"), TextRole::TitleLarge), 1);
+    barRow->addWidget(voice_->makeSettingsAction());
     column->addWidget(bar);
     column->addWidget(buildTabStrip());
     column->addWidget(makeDivider());
+    column->addWidget(voice_->makeBanner());
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -317,7 +325,10 @@ QWidget* AiSetupStep::buildTabContent() {
     rebuild();  // a size change is not saved
   });
   fieldRow->addWidget(expand, 0, Qt::AlignBottom);
+  const QString mainKey = QStringLiteral("tab%1.text1").arg(i);
+  fieldRow->addWidget(voice_->makeMicControl(mainKey, main), 0, Qt::AlignTop);
   col->addLayout(fieldRow);
+  col->addWidget(voice_->makeFieldNotes(mainKey));
 
   if (!t.promptHistory.isEmpty()) {
     auto* chips = new QWidget;

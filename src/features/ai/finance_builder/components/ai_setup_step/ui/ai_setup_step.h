@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace cw {
 
 class FinanceBuilderProvider;
+class InterviewVoice;
 struct BuilderStepContext;
 
 // The first screen of the finance builder: the five-tab interview (or, once
@@ -75,6 +76,9 @@ class AiSetupStep : public QWidget {
   // Call after a change made outside the controls: redraws and saves.
   void changed();
 
+  // Voice input: dictation into the fields, its banners and settings sheet.
+  InterviewVoice& voice() { return *voice_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -102,6 +106,7 @@ class AiSetupStep : public QWidget {
   QPointer<QWidget> page_;
   QPointer<QVBoxLayout> actionSlot_;
   QPointer<QVBoxLayout> bottomSlot_;
+  InterviewVoice* voice_ = nullptr;
 };
 
 // Registers the interview as the host's "AiSetupStep" screen.
