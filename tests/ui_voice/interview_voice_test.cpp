@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -214,6 +215,7 @@ TEST_F(InterviewVoiceTest, DictationReplacesTheFieldFromItsTrimmedBaseline) {
     tapMic();
     ASSERT_TRUE(voice().listening());
     EXPECT_EQ(micTip(), QStringLiteral("Tap to stop"));
+    EXPECT_FALSE(shown(QStringLiteral("interviewBack"))->isEnabled()) << "no leaving while dictating";
     EXPECT_NE(shown(QStringLiteral("voiceRecording")), nullptr);
     rig.audio->push("P:at chase");
     EXPECT_EQ(field()->toPlainText(), c.expected);
@@ -224,6 +226,7 @@ TEST_F(InterviewVoiceTest, DictationReplacesTheFieldFromItsTrimmedBaseline) {
     ASSERT_TRUE(waitFor([&] { return !voice().listening(); }));
     EXPECT_EQ(micTip(), QStringLiteral("Speak your answer"));
     EXPECT_EQ(shown(QStringLiteral("voiceRecording")), nullptr);
+    EXPECT_TRUE(shown(QStringLiteral("interviewBack"))->isEnabled());
   }
 
   field()->setPlainText(QStringLiteral("Savings"));
@@ -408,10 +411,23 @@ TEST_F(MicSheetTest, DragStopsAtItsLimits) {
   ASSERT_NE(sheet, nullptr);
   EXPECT_DOUBLE_EQ(sheet->heightFraction(), 0.55);
   EXPECT_NEAR(sheet->height(), 760 * 0.55, 24);
-  sheet->setHeightFraction(0.1);
-  EXPECT_DOUBLE_EQ(sheet->heightFraction(), 0.35);
-  sheet->setHeightFraction(0.95);
+  QWidget* grip = sheet->findChild<QWidget*>(QStringLiteral("dragHandle"));
+  ASSERT_NE(grip, nullptr);
+  auto drag = [grip](qreal fromY, qreal toY) {
+    const QPointF from(10, fromY), to(10, toY);
+    QMouseEvent press(QEvent::MouseButtonPress, from, grip->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grip, &press);
+    QMouseEvent move(QEvent::MouseMove, to, grip->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grip, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, grip->mapToGlobal(to), Qt::LeftButton, {}, {});
+    QCoreApplication::sendEvent(grip, &release);
+  };
+  drag(10, -700);  // up, far beyond the top
   EXPECT_DOUBLE_EQ(sheet->heightFraction(), 0.80);
+  drag(10, 900);  // down, far beyond the bottom
+  EXPECT_DOUBLE_EQ(sheet->heightFraction(), 0.35);
+  drag(10, 10 - 760 * 0.1);  // a tenth of the window up
+  EXPECT_NEAR(sheet->heightFraction(), 0.45, 1e-9);
 }
 
 }  // namespace

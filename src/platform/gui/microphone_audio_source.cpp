@@ -17,7 +17,8 @@ void MicrophoneAudioSource::release() {
   if (source_) {
     source_->disconnect(this);
     source_->stop();
-    delete source_.data();
+    // Later: this may run inside one of the source's own signals.
+    source_->deleteLater();
   }
   source_ = nullptr;
   device_ = nullptr;

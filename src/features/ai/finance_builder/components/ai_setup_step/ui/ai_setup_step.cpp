@@ -214,7 +214,9 @@ void AiSetupStep::rebuild() {
     auto* barRow = new QHBoxLayout(bar);
     auto* back = makeIconButton(MaterialIcon::ArrowBack, QStringLiteral("Back"));
     back->setObjectName(QStringLiteral("interviewBack"));
-    back->setEnabled(!model_.building);
+    back->setEnabled(!model_.building && !voice_->listening());
+    connect(voice_, &InterviewVoice::changed, back,
+            [this, back] { back->setEnabled(!model_.building && !voice_->listening()); });
     connect(back, &QToolButton::clicked, this, &AiSetupStep::handleBack);
     barRow->addWidget(back);
     barRow->addWidget(makeBoldLabel(QStringLiteral("Tell Us About Your Finances"), TextRole::TitleLarge), 1);

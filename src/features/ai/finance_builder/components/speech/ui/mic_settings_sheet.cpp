@@ -13,6 +13,7 @@
 #include "features/ai/finance_builder/components/speech/offline_voice_recognizer.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/sheet_drag_grip.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -22,40 +23,6 @@ namespace {
 
 const QString kHeard = QStringLiteral("Microphone detected audio.");
 const QString kNothingHeard = QStringLiteral("No audio detected -- check mic settings.");
-
-// Dragging the handle resizes the sheet within its limits.
-class MicSheetGrip : public QWidget {
- public:
-  explicit MicSheetGrip(MicSettingsSheet* sheet) : QWidget(sheet), sheet_(sheet) {
-    setObjectName(QStringLiteral("dragHandle"));
-    setFixedHeight(20);
-    setCursor(Qt::SizeVerCursor);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(appColors().outlineVariant);
-    p.drawRoundedRect(QRectF((width() - 36) / 2.0, (height() - 4) / 2.0, 36, 4), 2, 2);
-  }
-  void mousePressEvent(QMouseEvent* e) override {
-    pressY_ = e->globalPosition().y();
-    pressFraction_ = sheet_->heightFraction();
-    e->accept();
-  }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    const int windowHeight = std::max(1, sheet_->window()->height());
-    sheet_->setHeightFraction(pressFraction_ + (pressY_ - e->globalPosition().y()) / windowHeight);
-    e->accept();
-  }
-
- private:
-  MicSettingsSheet* sheet_;
-  qreal pressY_ = 0;
-  double pressFraction_ = 0;
-};
 
 // A row with a title, a second line, a trailing mark and a tap.
 class MicSheetRow : public QFrame {
@@ -107,7 +74,8 @@ MicSettingsSheet::MicSettingsSheet(OfflineVoiceRecognizer& recognizer, Options o
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  outer->addWidget(new MicSheetGrip(this));
+  outer->addWidget(new SheetDragGrip(
+      this, [this] { return heightFraction(); }, [this](double f) { setHeightFraction(f); }));
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
