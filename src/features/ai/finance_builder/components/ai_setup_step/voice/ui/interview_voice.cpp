@@ -401,8 +401,14 @@ ModalOverlay* InterviewVoice::showMicSettings() {
 QWidget* InterviewVoice::makeBanner() {
   auto* slot = new QWidget;
   slot->setObjectName(QStringLiteral("voiceBannerSlot"));
-  auto* col = new QVBoxLayout(slot);
-  col->setContentsMargins(20, 8, 20, 0);
+  // In line with the tab content: centred, at most 720 wide.
+  auto* centre = new QHBoxLayout(slot);
+  centre->setContentsMargins(20, 8, 20, 0);
+  auto* inner = new QWidget;
+  inner->setMaximumWidth(720);
+  centre->addWidget(inner);
+  auto* col = new QVBoxLayout(inner);
+  col->setContentsMargins(0, 0, 0, 0);
 
   auto* download = new QFrame;
   download->setObjectName(QStringLiteral("voiceDownloadBanner"));
@@ -427,14 +433,14 @@ QWidget* InterviewVoice::makeBanner() {
   failed->setObjectName(QStringLiteral("voiceErrorBanner"));
   auto* fr = new QHBoxLayout(failed);
   fr->setContentsMargins(12, 6, 12, 6);
-  fr->addWidget(new IconView(MaterialIcon::ErrorOutline, 18, appColors().error), 0, Qt::AlignTop);
+  fr->addWidget(new IconView(MaterialIcon::ErrorOutline, 18, appColors().error));
   auto* failedText = errorText(QString(), TextRole::BodySmall);
   failedText->setObjectName(QStringLiteral("voiceErrorText"));
   fr->addWidget(failedText, 1);
   auto* retry = makeButton(QStringLiteral("Retry"), ButtonVariant::Text);
   retry->setObjectName(QStringLiteral("voiceRetry"));
   connect(retry, &QPushButton::clicked, this, [this] { initSpeech(); });
-  fr->addWidget(retry, 0, Qt::AlignTop);
+  fr->addWidget(retry);
   col->addWidget(failed);
 
   auto refresh = [this, slot, download, dlText, bar, failed, failedText] {
