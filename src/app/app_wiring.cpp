@@ -40,6 +40,10 @@
 #include "features/ai/finance_builder/ui/finance_builder_ui_services.h"
 #include "features/ai/finance_builder/components/account_discovery_step/ui/account_discovery_step.h"
 #include "app/builder_account_forms.h"
+#include "features/ai/finance_builder/components/ai_setup_step/voice/ui/interview_voice.h"
+#include "features/ai/finance_builder/components/speech/offline_voice_recognizer.h"
+#include "platform/sound_settings.h"
+#include "platform/speech_recognizer.h"
 #include "features/analytics/ui/components/analytics_bento.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/ui/dashboard_mode_screen.h"
@@ -184,6 +188,7 @@ struct AppWiring::Parts {
   std::unique_ptr<SystemInstallerLauncher> installerLauncher;
   std::unique_ptr<IssueReportService> reportService;
   std::unique_ptr<ReportBuilder> reportBuilder;
+  std::unique_ptr<VoskSpeechRecognizer> speechLibrary;
 };
 
 AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(platform)) {
@@ -403,6 +408,31 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   registerAccountDiscoveryStep();
   registerBuilderAccountForms();
   registerInterviewDraftForms();
+  // The interview's offline voice input: the speech library, the microphone,
+  // the model download over the release check's transport into the default data folder.
+  {
+    parts.speechLibrary = std::make_unique<VoskSpeechRecognizer>(platform.speechLibrary);
+    VoskSpeechRecognizer& library = *parts.speechLibrary;
+    HttpTransport& transport = platform.transport;
+    const DbPaths& paths = provider.paths();
+    auto microphone = platform.microphone;
+    InterviewVoiceServices& voice = interviewVoiceServices();
+    voice.makeRecognizer = [&library, &transport, &paths, microphone] {
+      OfflineVoiceRecognizer::Services s;
+      s.api = [&library](QString& reason) {
+        const VoskApi* api = library.api();
+        if (!api) reason = library.unavailableReason();
+        return api;
+      };
+      s.makeAudioSource = microphone;
+      s.transport = &transport;
+      s.dataDirectory = [&paths] { return paths.getDefaultDbDirectory(); };
+      s.settings = VoiceModelSettings::fromBuild();
+      return std::make_unique<OfflineVoiceRecognizer>(std::move(s));
+    };
+    voice.openSoundSettings = [] { (void)openSoundSettings(SoundSettingsPage::sound); };
+    voice.openMicPrivacySettings = [] { (void)openSoundSettings(SoundSettingsPage::microphonePrivacy); };
+  }
 
   // The release check (also made at start-up) and the update row's download.
   parts.updateService =
@@ -522,6 +552,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
 }
 
 AppWiring::~AppWiring() {
+  interviewVoiceServices() = {};
   UpdateNotifier::instance().setChecker(nullptr);
   shareService() = nullptr;
   imagePicker() = nullptr;

@@ -20,6 +20,7 @@ class Launcher;
 class OnboardingProvider;
 class Preferences;
 class SecureStorage;
+class VoiceAudioSource;
 
 // The machine's facilities the app is built over: the real ones in main,
 // temporary folders, in-memory stores and loopback transports in tests.
@@ -42,6 +43,10 @@ struct AppPlatform {
   BackgroundRunTimer& backgroundRun;
   // Lowered only by tests; 0 keeps the production cost.
   int keyDerivationIterations = 0;
+  // The microphone the interview dictates with; none: dictation cannot start.
+  std::function<std::unique_ptr<VoiceAudioSource>()> microphone;
+  // The speech library loaded at run time.
+  QString speechLibrary = QStringLiteral("libvosk.so");
 };
 
 // The composition root: builds the services over the platform, installs

@@ -31,6 +31,7 @@
 #include "shared/utils/app_version.h"
 #include "shared/utils/private_temp_files.h"
 #include "shared/widgets/app_lock_badge.h"
+#include "platform/gui/microphone_audio_source.h"
 #include "shared/widgets/camera_capture.h"
 #include "shared/widgets/theme.h"
 #include <QNetworkAccessManager>
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
                         .clipboard = clipboard,
                         .camera = documentCamera,
                         .transport = transport,
-                        .backgroundRun = backgroundRun});
+                        .backgroundRun = backgroundRun,
+                        .microphone = [] { return std::make_unique<cw::MicrophoneAudioSource>(); }});
   cw::BootstrapServices bootstrap = wiring.bootstrap();
   cw::OnboardingProvider& provider = wiring.provider();
 

@@ -97,6 +97,12 @@ enum class MaterialIcon : char16_t {
   Folder = 0xe2c7,
   School = 0xe80c,
   FileUpload = 0xe2c6,
+  // Voice input.
+  Mic = 0xe029,
+  MicNone = 0xe02a,
+  MicOff = 0xe02b,
+  SettingsVoice = 0xe8c8,
+  FileDownload = 0xe2c4,
   ExpandMore = 0xe5cf,
   ExpandLess = 0xe5ce,
   Restore = 0xe8b3,

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "features/ai/finance_builder/components/ai_setup_step/voice/ui/interview_voice.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
 #include "shared/navigation/ui/app_navigator.h"
 #include "shared/navigation/ui/navigator_lookup.h"
@@ -85,6 +86,7 @@ AiSetupStep::AiSetupStep(Options options, QWidget* parent) : QWidget(parent), op
   store_ = options_.database ? std::make_unique<InterviewStore>(model_, options_.database)
                              : std::make_unique<InterviewStore>(model_);
   confirmReset = [this] { return askResetConfirmation(this); };
+  voice_ = new InterviewVoice(this, options_.database, [this] { return model_.building; });
   clock_.start();
   root_ = new QVBoxLayout(this);
   root_->setContentsMargins(0, 0, 0, 0);
@@ -143,15 +145,18 @@ void AiSetupStep::changed() {
 
 void AiSetupStep::tapChip(int index) {
   if (!model_.tapChip(index)) return;
+  voice_->stopListening();
   changed();
 }
 
 void AiSetupStep::goNext() {
+  voice_->stopListening();
   if (!model_.next()) return;
   changed();
 }
 
 void AiSetupStep::goPrevious() {
+  voice_->stopListening();
   if (!model_.previous()) return;
   changed();
 }
@@ -181,6 +186,7 @@ void AiSetupStep::setMainText(const QString& text) {
 }
 
 void AiSetupStep::handleBack() {
+  voice_->stopListening();
   AppNavigator* nav = nearestNavigator(this);
   if (options_.preselectMode || options_.fromOnboarding) {
     store_->writeConfigIgnoringFailure(kQuizFlag, QStringLiteral("0"));
@@ -270,13 +276,17 @@ void AiSetupStep::rebuild() {
     auto* barRow = new QHBoxLayout(bar);
     auto* back = makeIconButton(MaterialIcon::ArrowBack, QStringLiteral("Back"));
     back->setObjectName(QStringLiteral("interviewBack"));
-    back->setEnabled(!model_.building);
+    back->setEnabled(!model_.building && !voice_->listening());
+    connect(voice_, &InterviewVoice::changed, back,
+            [this, back] { back->setEnabled(!model_.building && !voice_->listening()); });
     connect(back, &QToolButton::clicked, this, &AiSetupStep::handleBack);
     barRow->addWidget(back);
     barRow->addWidget(makeBoldLabel(QStringLiteral("Tell Us About Your Finances"), TextRole::TitleLarge), 1);
+    barRow->addWidget(voice_->makeSettingsAction());
     column->addWidget(bar);
     column->addWidget(buildTabStrip());
     column->addWidget(makeDivider());
+    column->addWidget(voice_->makeBanner());
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -386,9 +396,11 @@ QWidget* AiSetupStep::buildTabContent() {
   }
 
   QPlainTextEdit* main = nullptr;
-  col->addLayout(buildFieldRow(t.text1, t.hint, t.text1Expanded, QStringLiteral("interviewMainField"),
+  const QString mainKey = QStringLiteral("tab%1.text1").arg(i);
+  col->addLayout(buildFieldRow(t.text1, t.hint, t.text1Expanded, QStringLiteral("interviewMainField"), mainKey,
                                [this](const QString& text) { setMainText(text); },
                                [this, i] { model_.tab(i).text1Expanded = !model_.tab(i).text1Expanded; }, &main));
+  col->addWidget(voice_->makeFieldNotes(mainKey));
   main->setReadOnly(t.showDetails);
 
   if (!t.promptHistory.isEmpty()) {
@@ -444,8 +456,8 @@ QWidget* AiSetupStep::buildTabContent() {
 }
 
 QHBoxLayout* AiSetupStep::buildFieldRow(const QString& text, const QString& hint, bool expanded, const QString& name,
-                                        std::function<void(const QString&)> onText, std::function<void()> toggle,
-                                        QPlainTextEdit** made) {
+                                        const QString& voiceKey, std::function<void(const QString&)> onText,
+                                        std::function<void()> toggle, QPlainTextEdit** made) {
   auto* field = new QPlainTextEdit(text);
   field->setObjectName(name);
   field->setPlaceholderText(hint);
@@ -461,6 +473,7 @@ QHBoxLayout* AiSetupStep::buildFieldRow(const QString& text, const QString& hint
     rebuild();  // a size change is not saved
   });
   row->addWidget(expand, 0, Qt::AlignBottom);
+  row->addWidget(voice_->makeMicControl(voiceKey, field), 0, Qt::AlignTop);
   if (made) *made = field;
   return row;
 }

@@ -20,6 +20,7 @@ class QVBoxLayout;
 namespace cw {
 
 class FinanceBuilderProvider;
+class InterviewVoice;
 struct BuilderStepContext;
 
 // The first screen of the finance builder: the five-tab interview (or, once
@@ -87,6 +88,9 @@ class AiSetupStep : public QWidget {
   // Call after a change made outside the controls: redraws and saves.
   void changed();
 
+  // Voice input: dictation into the fields, its banners and settings sheet.
+  InterviewVoice& voice() { return *voice_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
@@ -101,9 +105,11 @@ class AiSetupStep : public QWidget {
   QWidget* buildBottomBar();
   QWidget* buildDebugPanel();
   QWidget* buildDetails();
-  // A multi-line field with its expand toggle; every edit goes to onText.
+  // A multi-line field with its expand toggle and mic; every edit goes to onText.
+  // `voiceKey` names the field for dictation (its notes go below the row).
   QHBoxLayout* buildFieldRow(const QString& text, const QString& hint, bool expanded, const QString& name,
-                             std::function<void(const QString&)> onText, std::function<void()> toggle,
+                             const QString& voiceKey, std::function<void(const QString&)> onText,
+                             std::function<void()> toggle,
                              QPlainTextEdit** made = nullptr);
   QWidget* buildDraftCards();
   QWidget* buildDraftCard(int tab, int position);
@@ -142,6 +148,7 @@ class AiSetupStep : public QWidget {
   QString importText_;
   bool chatbotCopied_ = false;
   std::optional<QString> importError_;
+  InterviewVoice* voice_ = nullptr;
 };
 
 // Registers the interview as the host's "AiSetupStep" screen.

@@ -116,9 +116,11 @@ QWidget* AiSetupStep::buildDetails() {
   col->setContentsMargins(0, 4, 0, 0);
   col->setSpacing(8);
   col->addWidget(makeBoldLabel(texts.detailsHeading, TextRole::TitleSmall));
+  const QString detailsKey = QStringLiteral("tab%1.text2").arg(i);
   col->addLayout(buildFieldRow(t.text2, texts.detailsHint, t.text2Expanded, QStringLiteral("interviewDetailsField"),
-                               [this](const QString& text) { setDetailsText(text); },
+                               detailsKey, [this](const QString& text) { setDetailsText(text); },
                                [this, i] { model_.tab(i).text2Expanded = !model_.tab(i).text2Expanded; }));
+  col->addWidget(voice_->makeFieldNotes(detailsKey));
   auto* update = makeButton(QStringLiteral("Update Preview"), ButtonVariant::Filled);
   update->setObjectName(QStringLiteral("interviewUpdatePreview"));
   update->setIcon(materialIcon(MaterialIcon::Refresh, appColors().onPrimary));
