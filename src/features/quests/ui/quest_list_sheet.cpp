@@ -19,46 +19,13 @@
 #include "features/quests/ui/quest_widgets.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/sheet_grip.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
 namespace {
-
-// The grip at the top of the sheet: dragging it resizes the sheet.
-class SheetGrip : public QWidget {
- public:
-  explicit SheetGrip(QuestListSheet* sheet) : QWidget(sheet), sheet_(sheet) {
-    setObjectName(QStringLiteral("dragHandle"));
-    setFixedHeight(20);
-    setCursor(Qt::SizeVerCursor);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(appColors().outlineVariant);
-    p.drawRoundedRect(QRectF((width() - 36) / 2.0, (height() - 4) / 2.0, 36, 4), 2, 2);
-  }
-  void mousePressEvent(QMouseEvent* e) override {
-    startY_ = e->globalPosition().y();
-    startFraction_ = sheet_->heightFraction();
-    e->accept();
-  }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    const int windowHeight = std::max(1, sheet_->window()->height());
-    sheet_->setHeightFraction(startFraction_ + (startY_ - e->globalPosition().y()) / windowHeight);
-    e->accept();
-  }
-
- private:
-  QuestListSheet* sheet_;
-  qreal startY_ = 0;
-  double startFraction_ = 0;
-};
 
 void openQuestTarget(QWidget* context, const QString& id, const QuestTargets& targets) {
   auto call = [context](const std::function<void(QWidget*)>& target) {
@@ -167,7 +134,8 @@ QuestListSheet::QuestListSheet(AppDatabase& db, QuestTargets targets, QWidget* p
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 4, 20, 0);
   column->setSpacing(8);
-  column->addWidget(new SheetGrip(this));
+  column->addWidget(new DragSheetGrip(
+      this, [this] { return heightFraction(); }, [this](double f) { setHeightFraction(f); }));
 
   auto* header = new QHBoxLayout;
   header->addWidget(makeBoldLabel(QStringLiteral("Your Progress"), TextRole::TitleLarge));
@@ -206,10 +174,7 @@ QuestListSheet::QuestListSheet(AppDatabase& db, QuestTargets targets, QWidget* p
 
 void QuestListSheet::setHeightFraction(double fraction) {
   fraction_ = std::clamp(fraction, kMinFraction, kMaxFraction);
-  updateGeometry();
-  // The overlay lays its surface out again on this.
-  QEvent request(QEvent::LayoutRequest);
-  QCoreApplication::sendEvent(this, &request);
+  relayoutSheet(this);
 }
 
 QSize QuestListSheet::sizeHint() const {

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <functional>
+
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/theme.h"
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace cw {
+
+class Clipboard;
+class FinanceBuilderProvider;
+
+// What the queue and duplicate review screens copy with; the program sets
+// the desktop clipboard, tests an in-memory one.
+struct BuilderDocumentServices {
+  Clipboard* clipboard = nullptr;
+};
+BuilderDocumentServices& builderDocumentServices();
+Clipboard& builderClipboard();
+
+namespace builder_docs {
+
+// Glyphs the shared icon set does not name.
+inline constexpr auto kPhotoLibraryIcon = static_cast<MaterialIcon>(0xe413);
+inline constexpr auto kPictureAsPdfIcon = static_cast<MaterialIcon>(0xe415);
+inline constexpr auto kDataObjectIcon = static_cast<MaterialIcon>(0xead3);
+inline constexpr auto kContentPasteIcon = static_cast<MaterialIcon>(0xe14f);
+inline constexpr auto kCodeIcon = static_cast<MaterialIcon>(0xe86f);
+inline constexpr auto kAddPhotoIcon = static_cast<MaterialIcon>(0xe43e);
+inline constexpr auto kStorageIcon = static_cast<MaterialIcon>(0xe1db);
+inline constexpr auto kUploadFileIcon = static_cast<MaterialIcon>(0xe9fc);
+inline constexpr auto kWarningAmberIcon = static_cast<MaterialIcon>(0xf083);
+inline constexpr auto kErrorIcon = static_cast<MaterialIcon>(0xe000);
+
+// How long a copy button says "Copied!"; tests shorten it.
+int& copiedFeedbackMs();
+
+// The title bar of a step: a leading close button ("Discard session") and
+// the title. The title label is named "builderStepTitle".
+QWidget* makeStepBar(QLabel*& title, std::function<void()> onClose);
+
+// "Discard session?"; on "Discard", while `screen` is shown, the session is
+// discarded and the finance builder's route closed.
+void confirmDiscard(QWidget* screen, FinanceBuilderProvider& provider);
+
+// A label that shows its text as written, never as markup: file names, model
+// output and issue texts come from outside.
+QLabel* plainLabel(const QString& text, TextRole role, bool muted = false, bool wrap = false);
+
+// The rounded 11-point semibold chip of the issue counts.
+QLabel* makeCountChip(const QString& text, const QColor& background, const QColor& ink);
+
+// A content column at most `maxWidth` wide, centred in its row.
+QWidget* centredColumn(QWidget* column, int maxWidth);
+
+// Puts `text` on the clipboard; the button then reads "Copied!" with a check
+// for a while (only while it exists), `copiedLook` and `idleLook` styling it.
+void copyWithCheck(QPushButton* button, const QString& text, std::function<void(QPushButton*)> copiedLook,
+                   std::function<void(QPushButton*)> idleLook);
+
+// "1 error", "2 errors": the count and the noun, plural unless 1.
+QString countOf(int n, const QString& noun);
+
+}  // namespace builder_docs
+
+}  // namespace cw
