@@ -37,6 +37,7 @@
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/ai/finance_builder/components/ai_setup_step/ui/ai_setup_step.h"
 #include "features/ai/finance_builder/ui/queue_step.h"
+#include "features/ai/finance_builder/ui/db_duplicate_review_step.h"
 #include "features/analytics/ui/components/analytics_bento.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/ui/dashboard_mode_screen.h"
@@ -396,6 +397,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   registerFinanceBuilderScreen();
   registerAiSetupStep();
   registerQueueStep(&clipboard);
+  registerDbDuplicateReviewStep();
 
   // The release check (also made at start-up) and the update row's download.
   parts.updateService =

@@ -3,13 +3,19 @@
 // notes, the add dialog's image, PDF and paste flows, the document cards,
 // the validation sheet, the issue summary with its copied feedback, the raw
 // JSON dialog and the discard dialog. No network; every wait is driven.
+#include <QBuffer>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "features/ai/data/converter_prompt.h"
@@ -212,11 +218,14 @@ TEST_F(QueueStepTest, TitleCountsSizeNotesAndTheContinueLabel) {
     EXPECT_EQ(title(), QStringLiteral("Documents (%1)").arg(c.documents));
     QLabel* note = child<QLabel>(step, "queueSizeNote");
     EXPECT_EQ(note->isVisibleTo(step), !c.note.isEmpty());
-    if (!c.note.isEmpty()) EXPECT_EQ(note->text(), c.note);
+    if (!c.note.isEmpty()) {
+      EXPECT_EQ(note->text(), c.note);
+    }
     EXPECT_EQ(note->styleSheet().contains(cssColor(appColors().error)), c.errorColoured);
-    if (c.documents <= 2)
+    if (c.documents <= 2) {
       EXPECT_EQ(continueButton()->text(), c.documents == 1 ? QStringLiteral("Review All (1 document)")
                                                            : QStringLiteral("Review All (2 documents)"));
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -193,16 +194,7 @@ ValidationReportSheet::ValidationReportSheet(QueuedDocumentPtr doc, FinanceBuild
       QStringLiteral("Errors are excluded from import by default. Toggle \"Include anyway\" to override."),
       TextRole::BodySmall, true));
   column->addWidget(makeDivider());
-  auto* holder = new QWidget;
-  auto* holderColumn = new QVBoxLayout(holder);
-  holderColumn->setContentsMargins(0, 8, 0, 16);
-  auto* listHolder = new QWidget;
-  list_ = new QVBoxLayout(listHolder);
-  list_->setContentsMargins(0, 0, 0, 0);
-  list_->setSpacing(8);
-  holderColumn->addWidget(listHolder);
-  holderColumn->addStretch(1);
-  column->addWidget(makeScrollArea(holder), 1);
+  column->addWidget(builder_docs::makeScrollingColumn(list_, QMargins(0, 8, 0, 16), 8), 1);
   connect(&provider, &FinanceBuilderProvider::changed, this, &ValidationReportSheet::refresh);
   refresh();
 }

@@ -4,12 +4,14 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "platform/gui/clipboard.h"
 #include "shared/widgets/alert_dialog.h"
+#include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -96,6 +98,19 @@ QWidget* centredColumn(QWidget* column, int maxWidth) {
   layout->addWidget(column, 1000);
   layout->addStretch(1);
   return row;
+}
+
+QScrollArea* makeScrollingColumn(QVBoxLayout*& column, const QMargins& padding, int spacing, int maxWidth) {
+  auto* holder = new QWidget;
+  auto* holderColumn = new QVBoxLayout(holder);
+  holderColumn->setContentsMargins(padding);
+  auto* box = new QWidget;
+  column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(spacing);
+  holderColumn->addWidget(maxWidth > 0 ? centredColumn(box, maxWidth) : box);
+  holderColumn->addStretch(1);
+  return makeScrollArea(holder);
 }
 
 void copyWithCheck(QPushButton* button, const QString& text, std::function<void(QPushButton*)> copiedLook,

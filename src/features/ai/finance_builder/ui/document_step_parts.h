@@ -8,6 +8,9 @@
 #include "shared/widgets/theme.h"
 
 class QLabel;
+class QMargins;
+class QScrollArea;
+class QVBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -58,6 +61,11 @@ QLabel* makeCountChip(const QString& text, const QColor& background, const QColo
 
 // A content column at most `maxWidth` wide, centred in its row.
 QWidget* centredColumn(QWidget* column, int maxWidth);
+
+// A frameless scroll area over a column (`column` is set to its layout, its
+// rows `spacing` apart) padded by `padding`, centred at most `maxWidth` wide
+// when that is above 0, with free space below.
+QScrollArea* makeScrollingColumn(QVBoxLayout*& column, const QMargins& padding, int spacing, int maxWidth = 0);
 
 // Puts `text` on the clipboard; the button then reads "Copied!" with a check
 // for a while (only while it exists), `copiedLook` and `idleLook` styling it.

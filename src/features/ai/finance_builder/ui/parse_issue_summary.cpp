@@ -165,10 +165,11 @@ void ParseIssueSummary::refresh() {
   auto* head = new QHBoxLayout;
   head->setSpacing(8);
   head->addWidget(e > 0 ? new IconView(builder_docs::kErrorIcon, 20, c.error) : new IconView(builder_docs::kWarningAmberIcon, 20, c.tertiary));
-  QLabel* title = makeBoldLabel(builder_docs::countOf(t, QStringLiteral("issue")) + QStringLiteral(" detected"), TextRole::TitleSmall);
-  title->setObjectName(QStringLiteral("summaryTitle"));
-  if (e > 0) title->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(cssColor(c.error)));
-  head->addWidget(title, 1);
+  QLabel* heading =
+      makeBoldLabel(builder_docs::countOf(t, QStringLiteral("issue")) + QStringLiteral(" detected"), TextRole::TitleSmall);
+  heading->setObjectName(QStringLiteral("summaryTitle"));
+  if (e > 0) heading->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(cssColor(c.error)));
+  head->addWidget(heading, 1);
   content_->addLayout(head);
 
   auto* chips = new QHBoxLayout;

@@ -297,17 +297,8 @@ QueueStep::QueueStep(FinanceBuilderProvider& provider, QWidget* parent) : QWidge
   root->setSpacing(0);
   root->addWidget(builder_docs::makeStepBar(title_, [this] { confirmDiscard(); }));
 
-  auto* holder = new QWidget;
-  auto* holderColumn = new QVBoxLayout(holder);
-  holderColumn->setContentsMargins(16, 8, 16, 16);
-  auto* body = new QWidget;
-  body->setObjectName(QStringLiteral("queueBody"));
-  body_ = new QVBoxLayout(body);
-  body_->setContentsMargins(0, 0, 0, 0);
-  body_->setSpacing(8);
-  holderColumn->addWidget(builder_docs::centredColumn(body, kQueueMaxWidth));
-  holderColumn->addStretch(1);
-  root->addWidget(makeScrollArea(holder), 1);
+  root->addWidget(builder_docs::makeScrollingColumn(body_, QMargins(16, 8, 16, 16), 8, kQueueMaxWidth), 1);
+  body_->parentWidget()->setObjectName(QStringLiteral("queueBody"));
 
   root->addWidget(makeDivider());
   auto* bottom = new QWidget;
@@ -335,7 +326,8 @@ QueueStep::QueueStep(FinanceBuilderProvider& provider, QWidget* parent) : QWidge
   connect(continue_, &QPushButton::clicked, this, [this] {
     BuilderSession* s = provider_.session();
     if (!s || !s->allDocsDone()) return;
-    // PENDING-MERGE provider_.proceedFromQueue();
+    // A failed read leaves the step where it is.
+    runReportingErrors(this, QStringLiteral("Error checking for duplicates"), [this] { provider_.proceedFromQueue(); });
   });
   bottomColumn->addWidget(continue_);
   auto* bottomHolder = new QWidget;
