@@ -280,7 +280,7 @@ TEST_F(QueueStepTest, CopySystemPromptCopiesTheConverterPromptAndSaysCopiedForAW
   auto* dialog = paste->findChild<PasteJsonDialog*>();
   QPushButton* copy = child(paste, "copySystemPrompt");
   EXPECT_FALSE(copy->isVisibleTo(dialog)) << "the prompt section starts closed";
-  click(child(paste, "copyPromptHeader"));
+  click(child<QWidget>(paste, "copyPromptHeader"));
   EXPECT_TRUE(dialog->promptExpanded());
   EXPECT_TRUE(copy->isVisibleTo(dialog));
   click(copy);
@@ -540,7 +540,7 @@ TEST_F(QueueStepTest, Gallery) {
     pumpEvents(10);
 
     ModalOverlay* paste = openAddChoice("addDocument_paste");
-    click(child(paste, "copyPromptHeader"));
+    click(child<QWidget>(paste, "copyPromptHeader"));
     paste->findChild<QPlainTextEdit*>(QStringLiteral("pasteJsonField"))->setPlainText(queueCleanPlan({"Corner Cafe"}));
     pumpEvents(10);
     saveGalleryShot(window.get(), QStringLiteral("fb_queue_paste_") + suffix);

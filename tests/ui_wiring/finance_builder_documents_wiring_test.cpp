@@ -44,7 +44,7 @@ TEST_F(FinanceBuilderDocuments, TheRouteWithAPlanShowsTheQueueStepOnTheAppsServi
   // The paste dialog copies onto the app's clipboard.
   queue->addButton()->showPasteDialog();
   pumpEvents();
-  click(shown<QPushButton>(QStringLiteral("copyPromptHeader")));
+  click(shown<QWidget>(QStringLiteral("copyPromptHeader")));
   click(shown<QPushButton>(QStringLiteral("copySystemPrompt")));
   EXPECT_EQ(clipboard.text(), converterPrompt());
   click(shown<QPushButton>(QStringLiteral("pasteCancel")));

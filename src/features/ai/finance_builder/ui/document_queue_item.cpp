@@ -23,20 +23,6 @@ namespace cw {
 
 namespace {
 
-// The badge row opens the sheet wherever it is pressed.
-class TapRow : public QWidget {
- public:
-  explicit TapRow(std::function<void()> onTap) : onTap_(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
-};
-
 QWidget* makeQueueStatusIcon(DocParseStatus status) {
   switch (status) {
     case DocParseStatus::processing: {
@@ -96,7 +82,7 @@ DocumentQueueItem::DocumentQueueItem(QueuedDocumentPtr doc, FinanceBuilderProvid
                                    TextRole::BodySmall, c.primary, "documentActionCount"));
   if (!d.validationIssues.empty()) {
     QPointer<DocumentQueueItem> self(this);
-    auto* badges = new TapRow([self] {
+    auto* badges = new builder_docs::TapArea([self] {
       if (self) self->openValidationSheet();
     });
     badges->setObjectName(QStringLiteral("issueBadges"));
@@ -117,7 +103,7 @@ DocumentQueueItem::DocumentQueueItem(QueuedDocumentPtr doc, FinanceBuilderProvid
     tap->setObjectName(QStringLiteral("tapToReview"));
     badgeRow->addWidget(tap);
     badgeRow->addStretch(1);
-    for (QWidget* w : badges->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    badges->passThroughChildren();
     texts->addWidget(badges);
   }
   if (d.status == DocParseStatus::processing) {
@@ -137,6 +123,7 @@ DocumentQueueItem::DocumentQueueItem(QueuedDocumentPtr doc, FinanceBuilderProvid
     error->setToolTip(*d.error);
     texts->addWidget(error);
   }
+  texts->addStretch(1);
   row->addLayout(texts, 1);
 
   auto* buttons = new QVBoxLayout;
@@ -181,20 +168,28 @@ ValidationReportSheet::ValidationReportSheet(QueuedDocumentPtr doc, FinanceBuild
     : QWidget(parent), doc_(std::move(doc)), provider_(&provider) {
   setObjectName(QStringLiteral("ValidationReportSheet"));
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(20, 4, 20, 0);
-  column->setSpacing(8);
+  column->setContentsMargins(0, 4, 0, 0);
+  column->setSpacing(0);
   column->addWidget(new DragSheetGrip(
       this, [this] { return heightFraction(); }, [this](double f) { setHeightFraction(f); }));
-  column->addWidget(makeBoldLabel(QStringLiteral("Validation Issues"), TextRole::TitleLarge));
+  // Everything below the grip scrolls with the sheet; its height is the
+  // sheet's share of the window, never what the wrapped texts would need.
+  QVBoxLayout* content = nullptr;
+  column->addWidget(builder_docs::makeScrollingColumn(content, QMargins(20, 4, 20, 16), 8), 1);
+  content->addWidget(makeBoldLabel(QStringLiteral("Validation Issues"), TextRole::TitleLarge));
   auto* badgeHolder = new QWidget;
   badges_ = new QVBoxLayout(badgeHolder);
   badges_->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(badgeHolder);
-  column->addWidget(makeWrappedLabel(
+  content->addWidget(badgeHolder);
+  content->addWidget(makeWrappedLabel(
       QStringLiteral("Errors are excluded from import by default. Toggle \"Include anyway\" to override."),
       TextRole::BodySmall, true));
-  column->addWidget(makeDivider());
-  column->addWidget(builder_docs::makeScrollingColumn(list_, QMargins(0, 8, 0, 16), 8), 1);
+  content->addWidget(makeDivider());
+  auto* listHolder = new QWidget;
+  list_ = new QVBoxLayout(listHolder);
+  list_->setContentsMargins(0, 8, 0, 0);
+  list_->setSpacing(8);
+  content->addWidget(listHolder);
   connect(&provider, &FinanceBuilderProvider::changed, this, &ValidationReportSheet::refresh);
   refresh();
 }

@@ -44,6 +44,8 @@ class ValidationReportSheet : public QWidget {
   void setHeightFraction(double fraction);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return {280, 160}; }
+  // The share of the window decides the height, not the wrapped texts.
+  bool hasHeightForWidth() const override { return false; }
 
  private:
   void refresh();

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -29,6 +30,18 @@ Clipboard& builderClipboard() {
 }
 
 namespace builder_docs {
+
+TapArea::TapArea(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {
+  setCursor(Qt::PointingHandCursor);
+}
+
+void TapArea::passThroughChildren() {
+  for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TapArea::mouseReleaseEvent(QMouseEvent* e) {
+  if (rect().contains(e->position().toPoint()) && onTap_) onTap_();
+}
 
 int& copiedFeedbackMs() {
   static int ms = 2000;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 #include "shared/widgets/material_icons.h"
@@ -12,7 +13,7 @@ class QMargins;
 class QScrollArea;
 class QVBoxLayout;
 class QPushButton;
-class QWidget;
+class QMouseEvent;
 
 namespace cw {
 
@@ -40,6 +41,21 @@ inline constexpr auto kStorageIcon = static_cast<MaterialIcon>(0xe1db);
 inline constexpr auto kUploadFileIcon = static_cast<MaterialIcon>(0xe9fc);
 inline constexpr auto kWarningAmberIcon = static_cast<MaterialIcon>(0xf083);
 inline constexpr auto kErrorIcon = static_cast<MaterialIcon>(0xe000);
+
+// A row that runs `onTap` when pressed anywhere on it; its children take no
+// presses of their own.
+class TapArea : public QWidget {
+ public:
+  explicit TapArea(std::function<void()> onTap, QWidget* parent = nullptr);
+  // Call once the children are in.
+  void passThroughChildren();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  std::function<void()> onTap_;
+};
 
 // How long a copy button says "Copied!"; tests shorten it.
 int& copiedFeedbackMs();

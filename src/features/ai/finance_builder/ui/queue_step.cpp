@@ -196,11 +196,8 @@ PasteJsonDialog::PasteJsonDialog(QWidget* parent) : QWidget(parent) {
   auto* boxColumn = new QVBoxLayout(box);
   boxColumn->setContentsMargins(12, 10, 12, 10);
   boxColumn->setSpacing(8);
-  auto* header = new QPushButton;
+  auto* header = new builder_docs::TapArea([this] { togglePrompt(); });
   header->setObjectName(QStringLiteral("copyPromptHeader"));
-  header->setFlat(true);
-  header->setCursor(Qt::PointingHandCursor);
-  header->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; text-align: left; }"));
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(0, 0, 0, 0);
   headerRow->setSpacing(10);
@@ -214,9 +211,7 @@ PasteJsonDialog::PasteJsonDialog(QWidget* parent) : QWidget(parent) {
   expandIcon_ = new QLabel;
   expandIcon_->setPixmap(materialPixmap(MaterialIcon::ExpandMore, 20, appColors().onSurfaceVariant));
   headerRow->addWidget(expandIcon_, 0, Qt::AlignVCenter);
-  for (QWidget* w : header->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
-  header->setMinimumHeight(48);
-  connect(header, &QPushButton::clicked, this, &PasteJsonDialog::togglePrompt);
+  header->passThroughChildren();
   boxColumn->addWidget(header);
   promptBody_ = new QWidget;
   auto* bodyRow = new QHBoxLayout(promptBody_);
