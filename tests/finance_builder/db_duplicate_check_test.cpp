@@ -101,7 +101,9 @@ TEST_F(DbDuplicateCheckTest, ACardChargeNeedsCloseAmountDateAndName) {
     const char* why;
   } cases[] = {
       {"Amazon.Mktplace Seattle", 25.00, "2024-01-05", true, "25.00 vs 25.01, first eight letters shared"},
-      {"Amazon.Mktplace Seattle", 25.03, "2024-01-05", false, "25.03 is 0.02 away"},
+      {"Amazon.Mktplace Seattle", 25.04, "2024-01-05", false, "0.03 away"},
+      {"Amazon.Mktplace Seattle", 25.03, "2024-01-05", false, "exactly 0.02 away, though 25.03 - 25.01 computes below it"},
+      {"Amazon.Mktplace Seattle", 25.025, "2024-01-05", true, "0.015 away"},
       {"Amazon.Mktplace Seattle", 25.00, "2024-01-04", false, "two days and twelve hours off is too far"},
       {"Amazon", 25.00, "2024-01-05", true, "contained after reduction"},
       {"Amazing Stuff", 25.00, "2024-01-05", false, "names differ"},
@@ -117,6 +119,8 @@ TEST_F(DbDuplicateCheckTest, ACardChargeNeedsCloseAmountDateAndName) {
       EXPECT_EQ(found[0].actionIndex, 0);
     }
   }
+  db.customStatement("UPDATE cc_charges SET amount = 25.03 WHERE id = 'c1'");
+  EXPECT_TRUE(check({charge("Amazon.Mktplace Seattle", 25.00, "2024-01-05")}).empty()) << "a stored 25.03";
 }
 
 TEST_F(DbDuplicateCheckTest, MerchantAndDateTests) {

@@ -379,7 +379,7 @@ std::vector<DiscoveredAccount> discoverAccounts(const BuilderSession& session, c
     if (!action) continue;
     const int doc = _docIndexForAction(session, i);
     std::optional<QString> source;
-    if (doc >= 0) source = session.documents[size_t(doc)]->displayName();
+    if (doc >= 0 && session.documents[size_t(doc)]) source = session.documents[size_t(doc)]->displayName();
     discoverer.maybeDiscover(*action, source);
   }
   return discoverer.take();

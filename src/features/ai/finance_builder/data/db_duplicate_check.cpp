@@ -6,6 +6,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/database/query_row.h"
 #include "features/ai/data/action_plan_dates.h"
 #include "features/ai/data/action_plan_models_snapshots.h"
 #include "features/ai/data/action_plan_models_transactions.h"
@@ -71,21 +72,20 @@ QString storedDescription(const QString& name, double amount, qint64 dateMs) {
 // passes the other tests wins.
 using DatedRows = std::vector<std::pair<qint64, int>>;
 
-template <class Row, class TimeOf>
-DatedRows datedRows(const std::vector<Row>& rows, const std::vector<int>& positions, TimeOf timeOf) {
+DatedRows datedRows(const std::vector<StoredMoneyRow>& rows, const std::vector<int>& positions) {
   DatedRows out;
   out.reserve(positions.size());
-  for (int p : positions) out.emplace_back(timeOf(rows[size_t(p)]), p);
+  for (int p : positions) out.emplace_back(rows[size_t(p)].atMs, p);
   std::sort(out.begin(), out.end());
   return out;
 }
 
-template <class Row, class KeyOf, class TimeOf>
-QHash<QString, DatedRows> bucketRows(const std::vector<Row>& rows, KeyOf keyOf, TimeOf timeOf) {
+// By card or account.
+QHash<QString, DatedRows> bucketRows(const std::vector<StoredMoneyRow>& rows) {
   QHash<QString, std::vector<int>> positions;
-  for (int i = 0; i < int(rows.size()); ++i) positions[keyOf(rows[size_t(i)])].push_back(i);
+  for (int i = 0; i < int(rows.size()); ++i) positions[rows[size_t(i)].owner].push_back(i);
   QHash<QString, DatedRows> out;
-  for (auto it = positions.cbegin(); it != positions.cend(); ++it) out.insert(it.key(), datedRows(rows, it.value(), timeOf));
+  for (auto it = positions.cbegin(); it != positions.cend(); ++it) out.insert(it.key(), datedRows(rows, it.value()));
   return out;
 }
 
@@ -99,18 +99,36 @@ int firstMatching(const DatedRows& rows, qint64 actionMs, Test test) {
   return best;
 }
 
-bool amountsMatch(double a, double b) { return std::abs(a - b) < kAmountTolerance; }
+// Below 0.02; the small margin keeps a difference of exactly two cents out
+// whatever its binary rounding (25.03 - 25.01 computes to 0.0199999...).
+bool amountsMatch(double a, double b) {
+  constexpr double kBinaryMargin = 1e-9;
+  return std::abs(a - b) < kAmountTolerance - kBinaryMargin;
+}
 
-}  // namespace
+// The parsed date of each action, once: local-time conversions are the
+// costly part of the check.
+std::vector<std::optional<qint64>> actionTimes(const std::vector<ParsedActionPtr>& actions) {
+  std::vector<std::optional<qint64>> out;
+  out.reserve(actions.size());
+  QHash<QString, std::optional<qint64>> parsed;
+  for (const auto& a : actions) {
+    const auto text = a ? actionDateText(*a) : std::nullopt;
+    if (!text) {
+      out.emplace_back();
+      continue;
+    }
+    auto it = parsed.constFind(*text);
+    if (it == parsed.cend()) it = parsed.insert(*text, parsedMs(*text));
+    out.push_back(it.value());
+  }
+  return out;
+}
 
-std::optional<Window> window(const std::vector<ParsedActionPtr>& actions) {
+std::optional<Window> windowOf(const std::vector<std::optional<qint64>>& times) {
   std::optional<qint64> first;
   std::optional<qint64> last;
-  for (const auto& a : actions) {
-    if (!a) continue;
-    const auto text = actionDateText(*a);
-    if (!text) continue;
-    const auto ms = parsedMs(*text);
+  for (const auto& ms : times) {
     if (!ms) continue;
     if (!first || *ms < *first) first = ms;
     if (!last || *ms > *last) last = ms;
@@ -119,33 +137,55 @@ std::optional<Window> window(const std::vector<ParsedActionPtr>& actions) {
   return Window{*first - kWindowPaddingMs, *last + kWindowPaddingMs};
 }
 
+std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& actions,
+                                          const std::vector<std::optional<qint64>>& times, const StoredRows& s);
+
+}  // namespace
+
+std::optional<Window> window(const std::vector<ParsedActionPtr>& actions) { return windowOf(actionTimes(actions)); }
+
 StoredRows StoredRows::load(AppDatabase& db, const Window& w) {
   StoredRows s;
-  const SqlParams range{w.fromMs, w.toMs};
   s.bankAccounts = BankAccountsDao(db).accountsWithSnapshots();
   s.cards = CreditCardsDao(db).cards();
-  s.expenses = db.select<Expense>(QStringLiteral("WHERE is_hidden = 0 AND date >= ? AND date <= ?"), range);
-  s.charges =
-      db.select<CcCharge>(QStringLiteral("WHERE is_hidden = 0 AND charge_date >= ? AND charge_date <= ?"), range);
-  s.moneyReceived = db.select<MoneyReceivedData>(
-      QStringLiteral("WHERE is_hidden = 0 AND received_date >= ? AND received_date <= ?"), range);
-  s.payments =
-      db.select<CcPayment>(QStringLiteral("WHERE is_hidden = 0 AND payment_date >= ? AND payment_date <= ?"), range);
+  // Only the five columns compared, as (id, owner, name, amount, time). The
+  // unary plus keeps the planner on the date index, not the is_hidden one.
+  const auto read = [&](const char* sql) {
+    std::vector<StoredMoneyRow> out;
+    for (const QueryRow& r : db.customSelect(QString::fromLatin1(sql), {w.fromMs, w.toMs}))
+      out.push_back({r.text("id"), r.textOrNull("owner").value_or(QString()), r.textOrNull("name").value_or(QString()),
+                     r.real("amount"), r.integer("at")});
+    return out;
+  };
+  s.expenses = read(
+      "SELECT id, bank_account_id AS owner, merchant AS name, amount, date AS at FROM expenses "
+      "WHERE +is_hidden = 0 AND date >= ?1 AND date <= ?2");
+  s.charges = read(
+      "SELECT id, card_id AS owner, merchant AS name, amount, charge_date AS at FROM cc_charges "
+      "WHERE +is_hidden = 0 AND charge_date >= ?1 AND charge_date <= ?2");
+  s.moneyReceived = read(
+      "SELECT id, bank_account_id AS owner, source AS name, amount, received_date AS at FROM money_received "
+      "WHERE +is_hidden = 0 AND received_date >= ?1 AND received_date <= ?2");
+  s.payments = read(
+      "SELECT id, card_id AS owner, NULL AS name, amount, payment_date AS at FROM cc_payments "
+      "WHERE +is_hidden = 0 AND payment_date >= ?1 AND payment_date <= ?2");
   return s;
 }
 
-std::vector<DbDuplicateCandidate> findCandidates(const std::vector<ParsedActionPtr>& actions, const StoredRows& s) {
-  const auto expensesByAccount = bucketRows(
-      s.expenses, [](const Expense& e) { return e.bankAccountId.value_or(QString()); },
-      [](const Expense& e) { return e.date; });
-  const auto chargesByCard =
-      bucketRows(s.charges, [](const CcCharge& c) { return c.cardId; }, [](const CcCharge& c) { return c.chargeDate; });
-  const auto paymentsByCard = bucketRows(
-      s.payments, [](const CcPayment& p) { return p.cardId; }, [](const CcPayment& p) { return p.paymentDate; });
+std::vector<DbDuplicateCandidate> findCandidates(const std::vector<ParsedActionPtr>& actions, const StoredRows& stored) {
+  return compare(actions, actionTimes(actions), stored);
+}
+
+namespace {
+
+std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& actions,
+                                          const std::vector<std::optional<qint64>>& times, const StoredRows& s) {
+  const auto expensesByAccount = bucketRows(s.expenses);
+  const auto chargesByCard = bucketRows(s.charges);
+  const auto paymentsByCard = bucketRows(s.payments);
   std::vector<int> allReceived(s.moneyReceived.size());
   for (int i = 0; i < int(allReceived.size()); ++i) allReceived[size_t(i)] = i;
-  const DatedRows received =
-      datedRows(s.moneyReceived, allReceived, [](const MoneyReceivedData& m) { return m.receivedDate; });
+  const DatedRows received = datedRows(s.moneyReceived, allReceived);
   static const DatedRows kNone;
   const auto bucket = [](const QHash<QString, DatedRows>& buckets, const QString& key) -> const DatedRows& {
     const auto it = buckets.constFind(key);
@@ -161,52 +201,51 @@ std::vector<DbDuplicateCandidate> findCandidates(const std::vector<ParsedActionP
     };
     if (const auto* charge = actionAs<AddCcChargeAction>(action.get())) {
       const CreditCard* card = _resolveCard(charge->cardHint, s.cards);
-      const auto ms = parsedMs(charge->date);
+      const auto& ms = times[size_t(index)];
       if (!card || !ms) continue;
       const int row = firstMatching(bucket(chargesByCard, card->id), *ms, [&](int p) {
-        const CcCharge& c = s.charges[size_t(p)];
-        return amountsMatch(charge->amount, c.amount) && _merchantsMatch(charge->merchant, c.merchant);
+        const StoredMoneyRow& c = s.charges[size_t(p)];
+        return amountsMatch(charge->amount, c.amount) && _merchantsMatch(charge->merchant, c.name);
       });
       if (row >= 0) {
-        const CcCharge& c = s.charges[size_t(row)];
-        add(storedDescription(c.merchant, c.amount, c.chargeDate), card->name);
+        const StoredMoneyRow& c = s.charges[size_t(row)];
+        add(storedDescription(c.name, c.amount, c.atMs), card->name);
       }
     } else if (const auto* expense = actionAs<AddExpenseAction>(action.get())) {
       const BankAccountWithSnapshot* account = _resolveAccount(expense->accountHint, s.bankAccounts);
-      const auto ms = parsedMs(expense->date);
+      const auto& ms = times[size_t(index)];
       if (!account || !ms) continue;
       const int row = firstMatching(bucket(expensesByAccount, account->id), *ms, [&](int p) {
-        const Expense& e = s.expenses[size_t(p)];
-        return amountsMatch(expense->amount, e.amount) && _merchantsMatch(expense->merchant, e.merchant);
+        const StoredMoneyRow& e = s.expenses[size_t(p)];
+        return amountsMatch(expense->amount, e.amount) && _merchantsMatch(expense->merchant, e.name);
       });
       if (row >= 0) {
-        const Expense& e = s.expenses[size_t(row)];
-        add(storedDescription(e.merchant, e.amount, e.date), account->name);
+        const StoredMoneyRow& e = s.expenses[size_t(row)];
+        add(storedDescription(e.name, e.amount, e.atMs), account->name);
       }
     } else if (const auto* income = actionAs<AddIncomeAction>(action.get())) {
-      const auto ms = parsedMs(income->date);
+      const auto& ms = times[size_t(index)];
       if (!ms) continue;
       const int row = firstMatching(received, *ms, [&](int p) {
-        const MoneyReceivedData& m = s.moneyReceived[size_t(p)];
-        return amountsMatch(income->amountNet, m.amount) && _merchantsMatch(income->source, m.source);
+        const StoredMoneyRow& m = s.moneyReceived[size_t(p)];
+        return amountsMatch(income->amountNet, m.amount) && _merchantsMatch(income->source, m.name);
       });
       if (row >= 0) {
-        const MoneyReceivedData& m = s.moneyReceived[size_t(row)];
+        const StoredMoneyRow& m = s.moneyReceived[size_t(row)];
         const bool hasHint = income->accountHint && !income->accountHint->isEmpty();
-        add(storedDescription(m.source, m.amount, m.receivedDate),
+        add(storedDescription(m.name, m.amount, m.atMs),
             hasHint ? *income->accountHint : QStringLiteral("Income"));
       }
     } else if (const auto* payment = actionAs<AddCcPaymentAction>(action.get())) {
       const CreditCard* card = _resolveCard(payment->cardHint, s.cards);
-      const auto ms = parsedMs(payment->paymentDate);
+      const auto& ms = times[size_t(index)];
       if (!card || !ms) continue;
       const int row = firstMatching(bucket(paymentsByCard, card->id), *ms, [&](int p) {
         return amountsMatch(payment->amount, s.payments[size_t(p)].amount);
       });
       if (row >= 0) {
-        const CcPayment& p = s.payments[size_t(row)];
-        add(QStringLiteral("Payment  $") + QString::number(p.amount, 'f', 2) + QStringLiteral("  ") +
-                formatMs(p.paymentDate),
+        const StoredMoneyRow& p = s.payments[size_t(row)];
+        add(QStringLiteral("Payment  $") + QString::number(p.amount, 'f', 2) + QStringLiteral("  ") + formatMs(p.atMs),
             card->name + QStringLiteral(" payment"));
       }
     }
@@ -214,10 +253,13 @@ std::vector<DbDuplicateCandidate> findCandidates(const std::vector<ParsedActionP
   return out;
 }
 
+}  // namespace
+
 std::vector<DbDuplicateCandidate> runCheck(AppDatabase& db, const std::vector<ParsedActionPtr>& actions) {
-  const auto w = window(actions);
+  const auto times = actionTimes(actions);
+  const auto w = windowOf(times);
   if (!w) return {};
-  return findCandidates(actions, StoredRows::load(db, *w));
+  return compare(actions, times, StoredRows::load(db, *w));
 }
 
 const BankAccountWithSnapshot* _resolveAccount(const std::optional<QString>& hint,

@@ -7,11 +7,7 @@
 #include <vector>
 
 #include "core/database/daos/bank_accounts_dao.h"
-#include "core/database/tables/cc_charges_table.h"
-#include "core/database/tables/cc_payments_table.h"
 #include "core/database/tables/credit_cards_table.h"
-#include "core/database/tables/expenses_table.h"
-#include "core/database/tables/money_received_table.h"
 #include "features/ai/data/action_plan_models_base.h"
 #include "features/ai/finance_builder/models/builder_session.h"
 
@@ -40,15 +36,25 @@ struct Window {
 // none when no action has one.
 std::optional<Window> window(const std::vector<ParsedActionPtr>& actions);
 
+// What the comparison needs of a stored expense, charge, money received or
+// card payment.
+struct StoredMoneyRow {
+  QString id;
+  QString owner;  // the bank account (expenses, money received) or card id; empty when none
+  QString name;   // merchant or source; empty for card payments
+  double amount = 0;
+  qint64 atMs = 0;
+};
+
 // The visible accounts and cards, and the visible rows inside a window, each
-// table read once. Rows are bucketed by card or account in read order.
+// table read once, in the database's natural order.
 struct StoredRows {
   std::vector<BankAccountWithSnapshot> bankAccounts;
   std::vector<CreditCard> cards;
-  std::vector<Expense> expenses;
-  std::vector<CcCharge> charges;
-  std::vector<MoneyReceivedData> moneyReceived;
-  std::vector<CcPayment> payments;
+  std::vector<StoredMoneyRow> expenses;
+  std::vector<StoredMoneyRow> charges;
+  std::vector<StoredMoneyRow> moneyReceived;
+  std::vector<StoredMoneyRow> payments;
 
   static StoredRows load(AppDatabase& db, const Window& window);
 };
