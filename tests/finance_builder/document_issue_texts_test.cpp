@@ -9,7 +9,7 @@
 #include "features/ai/finance_builder/data/document_issue_texts.h"
 
 namespace cw::test {
-namespace {
+namespace document_issue_texts_test {
 
 template <class T>
 std::shared_ptr<T> make(std::function<void(T&)> fill = {}) {
@@ -220,5 +220,5 @@ TEST(DocumentIssueTexts, SheetSummariesAndIncomingLines) {
   EXPECT_EQ(describeIncomingAction(*make<AddBankSnapshotAction>()), QStringLiteral("add_bank_snapshot"));
 }
 
-}  // namespace
+}  // namespace document_issue_texts_test
 }  // namespace cw::test

@@ -19,7 +19,7 @@
 #include "ui_controls/ui_test_helpers.h"
 
 namespace cw::test {
-namespace {
+namespace db_duplicate_review_step_test {
 
 QRgb withAlphaRgba(const QColor& c, double alpha) { return withAlpha(c, alpha).rgba(); }
 
@@ -206,5 +206,5 @@ TEST_F(DbDuplicateReviewTest, Gallery) {
   }
 }
 
-}  // namespace
+}  // namespace db_duplicate_review_step_test
 }  // namespace cw::test

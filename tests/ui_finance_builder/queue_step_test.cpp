@@ -33,7 +33,7 @@
 #include "ui_controls/ui_test_helpers.h"
 
 namespace cw::test {
-namespace {
+namespace queue_step_test {
 
 // One clean expense per merchant.
 QString queueCleanPlan(const QStringList& merchants) {
@@ -550,5 +550,5 @@ TEST_F(QueueStepTest, Gallery) {
   }
 }
 
-}  // namespace
+}  // namespace queue_step_test
 }  // namespace cw::test

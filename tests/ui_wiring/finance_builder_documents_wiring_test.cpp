@@ -16,7 +16,7 @@
 #include "wiring_fixture.h"
 
 namespace cw::test {
-namespace {
+namespace finance_builder_documents_wiring_test {
 
 using FinanceBuilderDocuments = WiredAppTest;
 
@@ -66,5 +66,5 @@ TEST_F(FinanceBuilderDocuments, TheRouteWithAPlanShowsTheQueueStepOnTheAppsServi
   EXPECT_EQ(nav->depth(), 1);
 }
 
-}  // namespace
+}  // namespace finance_builder_documents_wiring_test
 }  // namespace cw::test
