@@ -16,6 +16,7 @@
 #include "finance_builder/finance_builder_fixture.h"
 #include "platform/gui/clipboard.h"
 #include "shared/widgets/color_mix.h"
+#include "shared/widgets/error_snackbar.h"
 #include "ui_controls/ui_test_helpers.h"
 
 namespace cw::test {
@@ -192,6 +193,24 @@ TEST_F(DbDuplicateReviewTest, UnresolvedAreSkippedAndAllAtOnceDecides) {
   click(child(host->content(), "duplicatesContinue"));
   pumpEvents();
   EXPECT_EQ(mergedMerchants(), QStringList{"Bakery"}) << "skipped and unresolved both go";
+}
+
+// The duplicate check throws on a failed read: "Review All" says so and the
+// queue stays, instead of the error leaving the button's handler.
+TEST_F(DbDuplicateReviewTest, AFailedCheckIsReportedAndTheQueueStays) {
+  window = makeWindow(900, 800);
+  window->setLayout(new QVBoxLayout);
+  host = new FinanceBuilderScreen(db, {.result = planOf({charge("Corner Cafe", 4.5, "2024-02-03")})});
+  window->layout()->addWidget(host);
+  pumpEvents();
+  db.customStatement(QStringLiteral("DROP TABLE cc_charges"), {}, {QStringLiteral("cc_charges")});
+  click(child(host->content(), "queueContinue"));
+  pumpEvents();
+  EXPECT_EQ(host->provider().step(), SessionStep::queue);
+  EXPECT_NE(qobject_cast<QueueStep*>(host->content()), nullptr);
+  ASSERT_NE(Snackbar::current(window.get()), nullptr);
+  EXPECT_TRUE(Snackbar::current(window.get())->text().startsWith(QStringLiteral("Error checking for duplicates: ")))
+      << Snackbar::current(window.get())->text().toStdString();
 }
 
 TEST_F(DbDuplicateReviewTest, Gallery) {
