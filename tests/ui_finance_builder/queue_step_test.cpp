@@ -514,7 +514,9 @@ TEST_F(QueueStepTest, Gallery) {
     addDone(QStringLiteral("checking.pdf"), {expense("Corner Cafe", 0, "2024-01-02"), expense("Deli", 5, "2024-01-03")},
             {error(0, "Amount is 0 or negative"), warning(1, "Amount looks 100x too large")}, QStringLiteral("{}"));
     auto failed = std::make_shared<QueuedDocument>(QStringLiteral("blurry.jpg"), newSessionRecordId(), DocParseStatus::error);
-    failed->error = QStringLiteral("Could not parse document after 3 attempts. Response failed schema validation");
+    failed->error = QStringLiteral(
+        "Could not parse document after 3 attempts. The AI service returned HTTP 500: the server had an error while "
+        "processing your request, please retry after a short while");
     session().documents.push_back(failed);
     provider.notifyListeners();
     pumpEvents();

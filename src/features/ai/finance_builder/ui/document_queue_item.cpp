@@ -116,11 +116,10 @@ DocumentQueueItem::DocumentQueueItem(QueuedDocumentPtr doc, FinanceBuilderProvid
     texts->addWidget(bar);
   }
   if (d.status == DocParseStatus::error && d.error) {
-    // At most two lines: the provider's texts fit; a longer one is cut.
-    QLabel* error = colouredPlain(*d.error, TextRole::BodySmall, c.error, "documentError");
-    error->setWordWrap(true);
-    error->setMaximumHeight(2 * error->fontMetrics().lineSpacing() + 2);
-    error->setToolTip(*d.error);
+    auto* error = new builder_docs::ClampedLabel(*d.error, 2);
+    error->setObjectName(QStringLiteral("documentError"));
+    setTextRole(error, TextRole::BodySmall);
+    error->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.error)));
     texts->addWidget(error);
   }
   texts->addStretch(1);

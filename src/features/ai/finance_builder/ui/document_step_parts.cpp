@@ -3,6 +3,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -41,6 +44,51 @@ void TapArea::passThroughChildren() {
 
 void TapArea::mouseReleaseEvent(QMouseEvent* e) {
   if (rect().contains(e->position().toPoint()) && onTap_) onTap_();
+}
+
+ClampedLabel::ClampedLabel(const QString& text, int maxLines, QWidget* parent)
+    : QLabel(text, parent), maxLines_(std::max(1, maxLines)) {
+  setTextFormat(Qt::PlainText);
+  setWordWrap(true);
+  setToolTip(text);
+}
+
+int ClampedLabel::heightForWidth(int width) const {
+  const int full = QLabel::heightForWidth(width);
+  const int cap = maxLines_ * fontMetrics().lineSpacing() + contentsMargins().top() + contentsMargins().bottom();
+  return std::min(full, cap);
+}
+
+QSize ClampedLabel::sizeHint() const {
+  const QSize hint = QLabel::sizeHint();
+  return {hint.width(), heightForWidth(hint.width())};
+}
+
+QSize ClampedLabel::minimumSizeHint() const { return {0, fontMetrics().lineSpacing()}; }
+
+void ClampedLabel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(palette().color(foregroundRole()));
+  p.setFont(font());
+  const QRect area = contentsRect();
+  const QFontMetrics fm = fontMetrics();
+  QTextLayout layout(text(), font());
+  layout.beginLayout();
+  int y = area.top();
+  for (int line = 0; line < maxLines_; ++line) {
+    QTextLine l = layout.createLine();
+    if (!l.isValid()) break;
+    l.setLineWidth(area.width());
+    const bool last = line == maxLines_ - 1;
+    const QString rest = text().mid(l.textStart());
+    if (last && l.textStart() + l.textLength() < text().size()) {
+      p.drawText(QPoint(area.left(), y + fm.ascent()), fm.elidedText(rest.simplified(), Qt::ElideRight, area.width()));
+    } else {
+      p.drawText(QPoint(area.left(), y + fm.ascent()), text().mid(l.textStart(), l.textLength()).trimmed());
+    }
+    y += fm.lineSpacing();
+  }
+  layout.endLayout();
 }
 
 int& copiedFeedbackMs() {

@@ -2,13 +2,13 @@
 
 #include <QColor>
 #include <QString>
+#include <QLabel>
 #include <QWidget>
 #include <functional>
 
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 
-class QLabel;
 class QMargins;
 class QScrollArea;
 class QVBoxLayout;
@@ -55,6 +55,22 @@ class TapArea : public QWidget {
 
  private:
   std::function<void()> onTap_;
+};
+
+// A wrapped plain-text label of at most `maxLines` lines; the last shown
+// line ends in an ellipsis when the text goes on.
+class ClampedLabel : public QLabel {
+ public:
+  ClampedLabel(const QString& text, int maxLines, QWidget* parent = nullptr);
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  int maxLines_;
 };
 
 // How long a copy button says "Copied!"; tests shorten it.
