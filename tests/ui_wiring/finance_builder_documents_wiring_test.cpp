@@ -10,6 +10,7 @@
 #include "features/ai/data/converter_prompt.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
+#include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
 #include "features/ai/finance_builder/ui/queue_step.h"
 #include "features/ai/data/action_plan_models_transactions.h"
 #include "ui_controls/ui_test_helpers.h"
@@ -21,6 +22,9 @@ namespace finance_builder_documents_wiring_test {
 using FinanceBuilderDocuments = WiredAppTest;
 
 TEST_F(FinanceBuilderDocuments, TheRouteWithAPlanShowsTheQueueStepOnTheAppsServices) {
+  // Both document screens are the host's, as the app registers them.
+  EXPECT_TRUE(hasBuilderStepScreen(QStringLiteral("QueueStep")));
+  EXPECT_TRUE(hasBuilderStepScreen(QStringLiteral("DbDuplicateReviewStep")));
   showNavigator(QStringLiteral("/dashboard"));
   ActionPlanResult plan;
   plan.documentType = QStringLiteral("transaction_list");
