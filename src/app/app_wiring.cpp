@@ -44,6 +44,8 @@
 #include "features/ai/finance_builder/components/speech/offline_voice_recognizer.h"
 #include "platform/sound_settings.h"
 #include "platform/speech_recognizer.h"
+#include "features/ai/finance_builder/ui/queue_step.h"
+#include "features/ai/finance_builder/ui/db_duplicate_review_step.h"
 #include "features/analytics/ui/components/analytics_bento.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/ui/dashboard_mode_screen.h"
@@ -433,6 +435,8 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
     voice.openSoundSettings = [] { (void)openSoundSettings(SoundSettingsPage::sound); };
     voice.openMicPrivacySettings = [] { (void)openSoundSettings(SoundSettingsPage::microphonePrivacy); };
   }
+  registerQueueStep(&clipboard);
+  registerDbDuplicateReviewStep();
 
   // The release check (also made at start-up) and the update row's download.
   parts.updateService =

@@ -25,6 +25,7 @@
 #include "features/onboarding/step6_bank_account/bank_account_actions.h"
 #include "features/onboarding/step_loans_onboarding/loans_actions.h"
 #include "shared/models/option_labels.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/services/institution_loader_service.h"
 #include "shared/utils/account_validators.h"
 #include "shared/utils/amount_parser.h"

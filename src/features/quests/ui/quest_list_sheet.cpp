@@ -19,7 +19,7 @@
 #include "features/quests/ui/quest_widgets.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/modal_overlay.h"
-#include "shared/widgets/sheet_drag_grip.h"
+#include "shared/widgets/sheet_grip.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -134,7 +134,7 @@ QuestListSheet::QuestListSheet(AppDatabase& db, QuestTargets targets, QWidget* p
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 4, 20, 0);
   column->setSpacing(8);
-  column->addWidget(new SheetDragGrip(
+  column->addWidget(new DragSheetGrip(
       this, [this] { return heightFraction(); }, [this](double f) { setHeightFraction(f); }));
 
   auto* header = new QHBoxLayout;
@@ -174,10 +174,7 @@ QuestListSheet::QuestListSheet(AppDatabase& db, QuestTargets targets, QWidget* p
 
 void QuestListSheet::setHeightFraction(double fraction) {
   fraction_ = std::clamp(fraction, kMinFraction, kMaxFraction);
-  updateGeometry();
-  // The overlay lays its surface out again on this.
-  QEvent request(QEvent::LayoutRequest);
-  QCoreApplication::sendEvent(this, &request);
+  relayoutSheet(this);
 }
 
 QSize QuestListSheet::sizeHint() const {

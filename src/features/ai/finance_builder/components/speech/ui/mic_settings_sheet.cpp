@@ -1,6 +1,5 @@
 #include "features/ai/finance_builder/components/speech/ui/mic_settings_sheet.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +12,7 @@
 #include "features/ai/finance_builder/components/speech/offline_voice_recognizer.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/modal_overlay.h"
-#include "shared/widgets/sheet_drag_grip.h"
+#include "shared/widgets/sheet_grip.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -74,7 +73,7 @@ MicSettingsSheet::MicSettingsSheet(OfflineVoiceRecognizer& recognizer, Options o
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  outer->addWidget(new SheetDragGrip(
+  outer->addWidget(new DragSheetGrip(
       this, [this] { return heightFraction(); }, [this](double f) { setHeightFraction(f); }));
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
@@ -139,9 +138,7 @@ ModalOverlay* MicSettingsSheet::open(QWidget* context, OfflineVoiceRecognizer& r
 
 void MicSettingsSheet::setHeightFraction(double fraction) {
   fraction_ = std::clamp(fraction, kMinFraction, kMaxFraction);
-  updateGeometry();
-  QEvent request(QEvent::LayoutRequest);
-  QCoreApplication::sendEvent(this, &request);
+  relayoutSheet(this);
 }
 
 QSize MicSettingsSheet::sizeHint() const {

@@ -1,0 +1,279 @@
+#include "features/ai/finance_builder/ui/document_queue_item.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "features/ai/finance_builder/data/document_issue_texts.h"
+#include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/ui/document_step_parts.h"
+#include "shared/widgets/color_mix.h"
+#include "shared/widgets/form_screen_shell.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/sheet_grip.h"
+#include "shared/widgets/widget_helpers.h"
+
+namespace cw {
+
+namespace {
+
+QWidget* makeQueueStatusIcon(DocParseStatus status) {
+  switch (status) {
+    case DocParseStatus::processing: {
+      auto* spinner = new BusySpinner(20, appColors().primary);
+      spinner->setObjectName(QStringLiteral("statusProcessing"));
+      return spinner;
+    }
+    case DocParseStatus::done: {
+      auto* icon = new IconView(MaterialIcon::CheckCircle, 20, appColors().primary);
+      icon->setObjectName(QStringLiteral("statusDone"));
+      return icon;
+    }
+    case DocParseStatus::error:
+      break;
+  }
+  auto* icon = new IconView(builder_docs::kErrorIcon, 20, appColors().error);
+  icon->setObjectName(QStringLiteral("statusError"));
+  return icon;
+}
+
+QLabel* colouredPlain(const QString& text, TextRole role, const QColor& color, const char* name) {
+  QLabel* label = builder_docs::plainLabel(text, role);
+  label->setObjectName(QLatin1String(name));
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+  return label;
+}
+
+}  // namespace
+
+// Card ---------------------------------------------------------------------------
+
+DocumentQueueItem::DocumentQueueItem(QueuedDocumentPtr doc, FinanceBuilderProvider& provider,
+                                     std::function<void()> onRemove, QWidget* parent)
+    : QFrame(parent), doc_(std::move(doc)), provider_(provider) {
+  setObjectName(QStringLiteral("DocumentQueueItem"));
+  setProperty("documentId", doc_->id);
+  setStyleSheet(QStringLiteral("QFrame#DocumentQueueItem { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                    .arg(cssColor(appColors().surfaceContainerLow), cssColor(appColors().outlineVariant)));
+  const ColorScheme& c = appColors();
+  const QueuedDocument& d = *doc_;
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(12, 12, 12, 12);
+  row->setSpacing(12);
+  row->addWidget(makeQueueStatusIcon(d.status), 0, Qt::AlignTop);
+
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  QLabel* name = builder_docs::plainLabel(d.displayName(), TextRole::TitleSmall, false, true);
+  name->setObjectName(QStringLiteral("documentName"));
+  texts->addWidget(name);
+  QLabel* type = builder_docs::plainLabel(d.docTypeLabel(), TextRole::BodySmall, true);
+  type->setObjectName(QStringLiteral("documentType"));
+  texts->addWidget(type);
+  const int actions = d.result ? static_cast<int>(d.result->actions.size()) : 0;
+  if (d.status == DocParseStatus::done && actions > 0)
+    texts->addWidget(colouredPlain(builder_docs::countOf(actions, QStringLiteral("action")) + QStringLiteral(" extracted"),
+                                   TextRole::BodySmall, c.primary, "documentActionCount"));
+  if (!d.validationIssues.empty()) {
+    QPointer<DocumentQueueItem> self(this);
+    auto* badges = new builder_docs::TapArea([self] {
+      if (self) self->openValidationSheet();
+    });
+    badges->setObjectName(QStringLiteral("issueBadges"));
+    auto* badgeRow = new QHBoxLayout(badges);
+    badgeRow->setContentsMargins(0, 4, 0, 0);
+    badgeRow->setSpacing(6);
+    if (const int e = d.validationErrorCount(); e > 0) {
+      QLabel* chip = builder_docs::makeCountChip(builder_docs::countOf(e, QStringLiteral("error")), c.errorContainer, c.onErrorContainer);
+      chip->setObjectName(QStringLiteral("errorBadge"));
+      badgeRow->addWidget(chip);
+    }
+    if (const int w = d.validationWarningCount(); w > 0) {
+      QLabel* chip = builder_docs::makeCountChip(builder_docs::countOf(w, QStringLiteral("warning")), c.tertiaryContainer, c.onTertiaryContainer);
+      chip->setObjectName(QStringLiteral("warningBadge"));
+      badgeRow->addWidget(chip);
+    }
+    QLabel* tap = makeLabel(QStringLiteral("Tap to review"), TextRole::LabelSmall, true);
+    tap->setObjectName(QStringLiteral("tapToReview"));
+    badgeRow->addWidget(tap);
+    badgeRow->addStretch(1);
+    badges->passThroughChildren();
+    texts->addWidget(badges);
+  }
+  if (d.status == DocParseStatus::processing) {
+    auto* bar = new QProgressBar;
+    bar->setObjectName(QStringLiteral("documentProgress"));
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(3);
+    texts->addSpacing(4);
+    texts->addWidget(bar);
+  }
+  if (d.status == DocParseStatus::error && d.error) {
+    auto* error = new builder_docs::ClampedLabel(*d.error, 2);
+    error->setObjectName(QStringLiteral("documentError"));
+    setTextRole(error, TextRole::BodySmall);
+    error->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.error)));
+    texts->addWidget(error);
+  }
+  texts->addStretch(1);
+  row->addLayout(texts, 1);
+
+  auto* buttons = new QVBoxLayout;
+  buttons->setSpacing(4);
+  const QString id = d.id;
+  QPointer<FinanceBuilderProvider> owner(&provider_);
+  if (d.status == DocParseStatus::error) {
+    QPushButton* retry = makeButton(QStringLiteral("Retry"), ButtonVariant::Text);
+    retry->setObjectName(QStringLiteral("retryDocument"));
+    connect(retry, &QPushButton::clicked, this, [owner, id] {
+      if (owner) owner->retryDocument(id);
+    });
+    buttons->addWidget(retry);
+  } else if (d.status == DocParseStatus::done && !d.validationIssues.empty() && d.rawResponse) {
+    // Pasted JSON has no raw reply, so it never gets this.
+    QPushButton* retry = makeButton(QStringLiteral("Retry"), ButtonVariant::Text);
+    retry->setObjectName(QStringLiteral("retryAutoFix"));
+    connect(retry, &QPushButton::clicked, this, [owner, id] {
+      if (owner) owner->retryAutoFix(id);
+    });
+    buttons->addWidget(retry);
+  }
+  QPushButton* remove = makeButton(QStringLiteral("Remove"), ButtonVariant::Text);
+  remove->setObjectName(QStringLiteral("removeDocument"));
+  remove->setEnabled(d.status != DocParseStatus::processing);
+  connect(remove, &QPushButton::clicked, this, [onRemove = std::move(onRemove)] {
+    if (onRemove) onRemove();
+  });
+  buttons->addWidget(remove);
+  buttons->addStretch(1);
+  row->addLayout(buttons);
+}
+
+ModalOverlay* DocumentQueueItem::openValidationSheet() {
+  auto* sheet = new ValidationReportSheet(doc_, provider_);
+  return ModalOverlay::open(this, sheet, OverlayOptions::bottomSheet());
+}
+
+// Sheet --------------------------------------------------------------------------
+
+ValidationReportSheet::ValidationReportSheet(QueuedDocumentPtr doc, FinanceBuilderProvider& provider, QWidget* parent)
+    : QWidget(parent), doc_(std::move(doc)), provider_(&provider) {
+  setObjectName(QStringLiteral("ValidationReportSheet"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 4, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(new DragSheetGrip(
+      this, [this] { return heightFraction(); }, [this](double f) { setHeightFraction(f); }));
+  // Everything below the grip scrolls with the sheet; its height is the
+  // sheet's share of the window, never what the wrapped texts would need.
+  QVBoxLayout* content = nullptr;
+  column->addWidget(builder_docs::makeScrollingColumn(content, QMargins(20, 4, 20, 16), 8), 1);
+  content->addWidget(makeBoldLabel(QStringLiteral("Validation Issues"), TextRole::TitleLarge));
+  auto* badgeHolder = new QWidget;
+  badges_ = new QVBoxLayout(badgeHolder);
+  badges_->setContentsMargins(0, 0, 0, 0);
+  content->addWidget(badgeHolder);
+  content->addWidget(makeWrappedLabel(
+      QStringLiteral("Errors are excluded from import by default. Toggle \"Include anyway\" to override."),
+      TextRole::BodySmall, true));
+  content->addWidget(makeDivider());
+  auto* listHolder = new QWidget;
+  list_ = new QVBoxLayout(listHolder);
+  list_->setContentsMargins(0, 8, 0, 0);
+  list_->setSpacing(8);
+  content->addWidget(listHolder);
+  connect(&provider, &FinanceBuilderProvider::changed, this, &ValidationReportSheet::refresh);
+  refresh();
+}
+
+void ValidationReportSheet::setHeightFraction(double fraction) {
+  fraction_ = std::clamp(fraction, kMinFraction, kMaxFraction);
+  relayoutSheet(this);
+}
+
+QSize ValidationReportSheet::sizeHint() const {
+  const QWidget* w = window();
+  const int height = w && w != this ? int(w->height() * fraction_) : 560;
+  return {640, height};
+}
+
+void ValidationReportSheet::refresh() {
+  const ColorScheme& c = appColors();
+  const QueuedDocument& d = *doc_;
+  clearLayoutLater(badges_);
+  auto* badgeRow = new QHBoxLayout;
+  badgeRow->setSpacing(6);
+  if (const int e = d.validationErrorCount(); e > 0) {
+    QLabel* chip = builder_docs::makeCountChip(builder_docs::countOf(e, QStringLiteral("error")) + QStringLiteral(" (excluded)"), c.errorContainer,
+                                 c.onErrorContainer);
+    chip->setObjectName(QStringLiteral("sheetErrorBadge"));
+    badgeRow->addWidget(chip);
+  }
+  if (const int w = d.validationWarningCount(); w > 0) {
+    QLabel* chip = builder_docs::makeCountChip(builder_docs::countOf(w, QStringLiteral("warning")) + QStringLiteral(" (included)"),
+                                 c.tertiaryContainer, c.onTertiaryContainer);
+    chip->setObjectName(QStringLiteral("sheetWarningBadge"));
+    badgeRow->addWidget(chip);
+  }
+  badgeRow->addStretch(1);
+  badges_->addLayout(badgeRow);
+
+  clearLayoutLater(list_);
+  for (size_t i = 0; i < d.validationIssues.size(); ++i) {
+    const ValidationIssue& issue = d.validationIssues[i];
+    const bool isError = issue.severity() == ValidationSeverity::error;
+    auto* card = new QFrame;
+    card->setObjectName(isError ? QStringLiteral("issueCardError") : QStringLiteral("issueCardWarning"));
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }")
+                            .arg(card->objectName(),
+                                 cssColor(withAlpha(isError ? c.errorContainer : c.tertiaryContainer, 0.25))));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(4);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(8);
+    head->addWidget(isError ? new IconView(MaterialIcon::ErrorOutline, 18, c.error)
+                            : new IconView(MaterialIcon::Warning, 18, c.tertiary));
+    auto* summary = new ElidedLabel(issueActionSummary(d, issue));
+    summary->setObjectName(QStringLiteral("issueActionSummary"));
+    summary->setTextFormat(Qt::PlainText);
+    setTextRole(summary, TextRole::BodyMedium);
+    summary->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    head->addWidget(summary, 1);
+    column->addLayout(head);
+    QLabel* message = builder_docs::plainLabel(issue.message(), TextRole::BodyMedium, false, true);
+    message->setObjectName(QStringLiteral("issueMessage"));
+    column->addWidget(message);
+    QLabel* fix = builder_docs::plainLabel(QStringLiteral("Suggested fix: ") + issue.fix(), TextRole::BodySmall, true, true);
+    fix->setObjectName(QStringLiteral("issueFix"));
+    fix->setStyleSheet(QStringLiteral("font-style: italic;"));
+    column->addWidget(fix);
+    if (isError) {
+      auto* switchRow = new QHBoxLayout;
+      switchRow->addStretch(1);
+      switchRow->addWidget(makeLabel(QStringLiteral("Include anyway"), TextRole::LabelMedium));
+      auto* toggle = new QCheckBox;
+      toggle->setObjectName(QStringLiteral("includeAnywaySwitch"));
+      toggle->setAccessibleName(QStringLiteral("Include anyway"));
+      toggle->setChecked(issue.includeAnyway);
+      const QString id = d.id;
+      const int position = static_cast<int>(i);
+      QPointer<FinanceBuilderProvider> owner = provider_;
+      connect(toggle, &QCheckBox::toggled, this, [owner, id, position] {
+        if (owner) owner->toggleIssueIncludeAnyway(id, position);
+      });
+      switchRow->addWidget(toggle);
+      column->addLayout(switchRow);
+    }
+    list_->addWidget(card);
+  }
+}
+
+}  // namespace cw
