@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "app/app_router.h"
@@ -564,6 +565,22 @@ TEST_F(ImportSummaryViewTest, CardWarningsHeadingOnceAndNoticesCopyWithoutDashes
     EXPECT_FALSE(clipboard.text().startsWith("- "));
     EXPECT_EQ(child(&view, "copyNotices")->text(), "Copied!");
   }
+}
+
+TEST_F(ImportSummaryViewTest, ModelTextsShowAsPlainText) {
+  auto [err, plan] = parseAndValidateActionPlan(
+      R"({"document_type":"x","summary":"<b>4</b> records","warnings":["<i>w</i>"],"questions":["<a href='x'>q</a>"],)"
+      R"("actions":[{"confidence":1,"action":"add_cc_charge","amount":1,"date":"2026-01-01","card_hint":"<u>Visa</u>"}]})");
+  ASSERT_TRUE(plan) << err.value_or("").toStdString();
+  ImportSummaryView view(*plan, "<img src=x>.xlsx", {}, {});
+  QStringList seen;
+  for (QLabel* l : view.findChildren<QLabel*>()) {
+    if (!l->text().contains('<')) continue;
+    seen << l->text();
+    EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->text().toStdString();
+  }
+  for (const char* want : {"<b>4</b> records", "<img src=x>.xlsx", "<u>Visa</u>"})
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const QString& t) { return t.contains(want); })) << want;
 }
 
 // ---- gallery ----

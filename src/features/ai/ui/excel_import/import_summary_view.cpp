@@ -317,6 +317,9 @@ void ImportSummaryView::build() {
   });
   col->addWidget(cancel);
   col->addStretch(1);
+  // The summary, notices, questions, hints and file name come from the model
+  // or the file: none of it may render as markup.
+  for (QLabel* label : content->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
 }
 
 void ImportSummaryView::copyNotices() {
