@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <algorithm>
 #include <cmath>
 
 namespace cw {
 
-// `color` at `alpha` (0 to 1) opacity.
+// `color` at `alpha` opacity (held to 0 to 1: an animation may overshoot).
 inline QColor withAlpha(QColor color, double alpha) {
-  color.setAlphaF(float(alpha));
+  color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
   return color;
 }
 

@@ -19,6 +19,7 @@
 #include "core/error_logger.h"
 #include "features/ai/finance_builder/components/speech/offline_voice_recognizer.h"
 #include "features/ai/finance_builder/components/speech/ui/mic_settings_sheet.h"
+#include "shared/widgets/color_mix.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/modal_overlay.h"
@@ -30,11 +31,6 @@ namespace cw {
 namespace {
 
 const QString kMicStartFailed = QStringLiteral("Could not start microphone -- check mic settings");
-
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-  return c;
-}
 
 // The 40-pixel square at the right of a field row: the mic button, or the
 // preparation's progress ring while a preparation runs.
