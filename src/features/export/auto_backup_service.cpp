@@ -10,6 +10,7 @@
 #include "core/database/file_system_port.h"
 #include "core/database/owner_only_files.h"
 #include "core/error_logger.h"
+#include "core/errors.h"
 #include "core/security/key_manager.h"
 #include "features/export/backup_service.h"
 #include "platform/known_folders.h"
@@ -69,15 +70,14 @@ struct AutoBackupService::Job {
   std::shared_ptr<DatabaseSnapshot> snapshot;
 };
 
-std::shared_ptr<AutoBackupService::Job> AutoBackupService::prepare(AppDatabase& db,
-                                                                   const SecureBytes& masterKey) const {
+std::shared_ptr<AutoBackupService::Job> AutoBackupService::prepare(const SecureBytes& masterKey) const {
   const std::optional<QString> passphrase = keys_->loadAutoBackupPassphrase(masterKey);
   if (!passphrase) return nullptr;
   BackupService::Options options;
   options.keyDerivationIterations = iterations_;
   return std::make_shared<Job>(Job{*passphrase, backupDir(),
                                    formatTimestamp(nowMs()) + QStringLiteral("_open") + kExtension,
-                                   BackupService(*folders_, options), DatabaseSnapshot::take(db, masterKey, folders_->temporary())});
+                                   BackupService(*folders_, options), nullptr});
 }
 
 void AutoBackupService::write(Job& job) {
@@ -95,7 +95,10 @@ void AutoBackupService::write(Job& job) {
 
 void AutoBackupService::run(AppDatabase& db, const SecureBytes& masterKey) const {
   try {
-    if (const auto job = prepare(db, masterKey)) write(*job);
+    if (const auto job = prepare(masterKey)) {
+      job->snapshot = DatabaseSnapshot::take(db, masterKey, folders_->temporary());
+      write(*job);
+    }
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Auto-backup failed"), e);
   }
@@ -103,21 +106,31 @@ void AutoBackupService::run(AppDatabase& db, const SecureBytes& masterKey) const
 
 QFuture<void> AutoBackupService::start(AppDatabase& db, const SecureBytes& masterKey, QObject* context) const {
   std::shared_ptr<Job> job;
+  QFuture<std::shared_ptr<DatabaseSnapshot>> copy;
   try {
-    job = prepare(db, masterKey);
+    job = prepare(masterKey);
+    if (job) copy = DatabaseSnapshot::takeInBackground(db, masterKey, folders_->temporary(), context);
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Auto-backup failed"), e);
+    job.reset();
   }
   if (!job) return QtFuture::makeReadyFuture();
   // The worker answers its failure; the log is written on the database's thread.
-  return QtConcurrent::run([job]() -> std::exception_ptr {
-           try {
-             write(*job);
-             return nullptr;
-           } catch (...) {
-             return std::current_exception();
-           }
-         })
+  return copy
+      .then(QtFuture::Launch::Async,
+            [job](QFuture<std::shared_ptr<DatabaseSnapshot>> taken) -> std::exception_ptr {
+              try {
+                if (taken.isCanceled() || taken.resultCount() == 0) {
+                  taken.waitForFinished();  // rethrows the copy's failure
+                  throw StateError(QStringLiteral("The copy of the database was abandoned"));
+                }
+                job->snapshot = taken.result();
+                write(*job);
+                return nullptr;
+              } catch (...) {
+                return std::current_exception();
+              }
+            })
       .then(context, [](std::exception_ptr failure) {
         if (!failure) return;
         try {
