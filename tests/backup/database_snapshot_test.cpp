@@ -105,5 +105,45 @@ TEST_F(BackupTest, CopyOnAWorkerIsRefusedInsideATransaction) {
   });
 }
 
+// The local file system with a file size that may be wrong (a file that
+// grows or shrinks between the size and the read).
+class SizeSkewedFileSystem : public FileSystemPort {
+ public:
+  qint64 skew = 0;
+  bool isFile(const QString& p) const override { return base().isFile(p); }
+  bool isDir(const QString& p) const override { return base().isDir(p); }
+  qint64 fileSize(const QString& p) const override { return std::max<qint64>(0, base().fileSize(p) + skew); }
+  qint64 lastModifiedMs(const QString& p) const override { return base().lastModifiedMs(p); }
+  QStringList fileNames(const QString& d) const override { return base().fileNames(d); }
+  void makeDirs(const QString& d) override { base().makeDirs(d); }
+  std::unique_ptr<FileReadStream> openRead(const QString& p) override { return base().openRead(p); }
+  std::unique_ptr<FileWriteStream> openWrite(const QString& p) override { return base().openWrite(p); }
+  void rename(const QString& from, const QString& to) override { base().rename(from, to); }
+  void remove(const QString& p) override { base().remove(p); }
+
+ private:
+  static FileSystemPort& base() { return FileSystemPort::local(); }
+};
+
+// readAll reads into a buffer of the file's size: every byte comes back
+// whatever the size said, for files shorter, equal to and longer than a chunk.
+TEST_F(BackupTest, ReadAllReturnsEveryByteWhateverTheSizeSaid) {
+  SizeSkewedFileSystem fs;
+  const qint64 chunk = 1024;
+  for (const qint64 size : {qint64(0), qint64(1), chunk - 1, chunk, chunk + 1, 5 * chunk, 5 * chunk + 17}) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i) bytes[i] = char((i * 31 + size) & 0xff);
+    const QString path = dir.file(QStringLiteral("read-%1.bin").arg(size));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), size);
+    f.close();
+    for (const qint64 skew : {qint64(0), -size, qint64(-1), qint64(1), 3 * chunk}) {
+      fs.skew = skew;
+      EXPECT_EQ(fs.readAll(path, chunk), bytes) << "size " << size << " skew " << skew;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cw::test
