@@ -120,6 +120,26 @@ TEST_F(BackupTest, AutoBackupInsideATransactionWritesNothing) {
   EXPECT_TRUE(autoBackup.list().isEmpty());
 }
 
+// The job's worker may outlive the folder object it was started with (a
+// fixture's, the app's at exit): it seals with the folders as they were.
+TEST_F(BackupTest, AutoBackupJobOutlivesTheFoldersItWasStartedWith) {
+  InMemorySecureStorage store;
+  KeyManager keys(store, nullptr, 10);
+  auto db = openDb("live.db");
+  const SecureBytes master(testKey(0x11));
+  keys.saveAutoBackupPassphrase(QStringLiteral("auto pass"), master);
+  auto gone = std::make_unique<RootedKnownFolders>(dir.path());
+  QObject context;
+  QFuture<void> job;
+  {
+    AutoBackupService autoBackup(dir.file("data"), *gone, keys, 10);
+    job = autoBackup.start(*db, master, &context);
+  }
+  gone.reset();
+  ASSERT_TRUE(test::waitFor([&] { return job.isFinished(); }, 20'000));
+  EXPECT_EQ(AutoBackupService(dir.file("data"), folders, keys, 10).list().size(), 1);
+}
+
 TEST_F(BackupTest, AutoBackupListCreatesTheFolder) {
   InMemorySecureStorage store;
   KeyManager keys(store, nullptr, 10);

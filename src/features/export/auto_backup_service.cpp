@@ -62,10 +62,39 @@ void AutoBackupService::rotate(const QString& folder) {
   while (paths.size() > kKeep) QFile::remove(paths.takeFirst());
 }
 
+namespace {
+
+// The folders as they were when a job began: the job's worker may outlive the
+// caller's folder object (a test's fixture, the app at exit).
+class ResolvedFolders : public KnownFolders {
+ public:
+  explicit ResolvedFolders(const KnownFolders& from)
+      : support_(from.applicationSupport()),
+        documents_(from.documents()),
+        cache_(from.cache()),
+        temporary_(from.temporary()),
+        appData_(from.appDataBase()) {}
+  QString applicationSupport() const override { return support_; }
+  QString documents() const override { return documents_; }
+  QString cache() const override { return cache_; }
+  QString temporary() const override { return temporary_; }
+  std::optional<QString> appDataBase() const override { return appData_; }
+
+ private:
+  QString support_, documents_, cache_, temporary_;
+  std::optional<QString> appData_;
+};
+
+}  // namespace
+
 struct AutoBackupService::Job {
+  Job(const KnownFolders& from, BackupService::Options options) : folders(from), service(folders, std::move(options)) {}
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
   QString passphrase;
   QString dir;
   QString name;
+  ResolvedFolders folders;  // before `service`, which points at it
   BackupService service;
   std::shared_ptr<DatabaseSnapshot> snapshot;
 };
@@ -75,9 +104,11 @@ std::shared_ptr<AutoBackupService::Job> AutoBackupService::prepare(const SecureB
   if (!passphrase) return nullptr;
   BackupService::Options options;
   options.keyDerivationIterations = iterations_;
-  return std::make_shared<Job>(Job{*passphrase, backupDir(),
-                                   formatTimestamp(nowMs()) + QStringLiteral("_open") + kExtension,
-                                   BackupService(*folders_, options), nullptr});
+  auto job = std::make_shared<Job>(*folders_, std::move(options));
+  job->passphrase = *passphrase;
+  job->dir = backupDir();
+  job->name = formatTimestamp(nowMs()) + QStringLiteral("_open") + kExtension;
+  return job;
 }
 
 void AutoBackupService::write(Job& job) {
