@@ -49,11 +49,11 @@ TEST_F(BackupTest, AutoBackupIsNamedByTheClockAndKeepsTheNewest14) {
   EXPECT_EQ(service().importBackup(*db, newest.readAll(), QStringLiteral("auto pass")).errorCount, 0);
 }
 
-// The automatic backup copies the file between transactions and dumps the
-// copy on a worker: the user's writes meanwhile go through (the writer is not
-// held), and the backup holds every row committed before it began and no
-// part of a transaction made after.
-TEST_F(BackupTest, AutoBackupTakenWhileTheUserWritesHoldsTheStateAtItsStart) {
+// The automatic backup copies the file on a worker as of a moment between
+// transactions and dumps the copy there: the user's writes meanwhile go
+// through (the writer is not held), and the backup holds every row committed
+// before it began and of later transactions only whole ones.
+TEST_F(BackupTest, AutoBackupTakenWhileTheUserWritesHoldsACommittedState) {
   InMemorySecureStorage store;
   KeyManager keys(store, nullptr, 10);
   auto db = openDb("live.db");
@@ -94,7 +94,9 @@ TEST_F(BackupTest, AutoBackupTakenWhileTheUserWritesHoldsTheStateAtItsStart) {
   auto restored = openDb("restored.db");
   EXPECT_EQ(service().importBackup(*restored, file.readAll(), QStringLiteral("auto pass")).errorCount, 0);
   EXPECT_EQ(count(*restored, "before-%"), 8 * 25);
-  EXPECT_EQ(count(*restored, "after-%"), 0);
+  const qint64 after = count(*restored, "after-%");
+  EXPECT_EQ(after % 25, 0) << "no transaction is half in the backup";
+  EXPECT_LE(after, laterBatches * 25);
   EXPECT_TRUE(QDir(folders.temporary()).entryList({QStringLiteral("cw-snapshot-*")}, QDir::Dirs).isEmpty())
       << "the snapshot copy is removed";
 }
@@ -116,6 +118,26 @@ TEST_F(BackupTest, AutoBackupInsideATransactionWritesNothing) {
     EXPECT_TRUE(job.isFinished());
   });
   EXPECT_TRUE(autoBackup.list().isEmpty());
+}
+
+// The job's worker may outlive the folder object it was started with (a
+// fixture's, the app's at exit): it seals with the folders as they were.
+TEST_F(BackupTest, AutoBackupJobOutlivesTheFoldersItWasStartedWith) {
+  InMemorySecureStorage store;
+  KeyManager keys(store, nullptr, 10);
+  auto db = openDb("live.db");
+  const SecureBytes master(testKey(0x11));
+  keys.saveAutoBackupPassphrase(QStringLiteral("auto pass"), master);
+  auto gone = std::make_unique<RootedKnownFolders>(dir.path());
+  QObject context;
+  QFuture<void> job;
+  {
+    AutoBackupService autoBackup(dir.file("data"), *gone, keys, 10);
+    job = autoBackup.start(*db, master, &context);
+  }
+  gone.reset();
+  ASSERT_TRUE(test::waitFor([&] { return job.isFinished(); }, 20'000));
+  EXPECT_EQ(AutoBackupService(dir.file("data"), folders, keys, 10).list().size(), 1);
 }
 
 TEST_F(BackupTest, AutoBackupListCreatesTheFolder) {

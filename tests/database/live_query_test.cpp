@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <numeric>
+
 #include "core/database/app_database.h"
 #include "support/temp_dir.h"
 
@@ -112,4 +117,49 @@ TEST_F(LiveQueryTest, ErrorsReachTheErrorHandlerAndClosingStopsQueries) {
   EXPECT_EQ(seen.size(), 1u);
   EXPECT_EQ(errors, 1);
   EXPECT_FALSE(good.active());
+}
+
+// Queries that land together stop after about 40 ms of one turn and go on in
+// the next, so the window's thread answers between them; each still runs
+// once, in its order, and a write meanwhile does not run a waiting one twice.
+TEST_F(LiveQueryTest, SlowQueriesOfOneTurnGoOnInTheNextTurnEachOnce) {
+  std::vector<int> firstOrder;
+  std::vector<int> runs(6, 0);
+  std::vector<Subscription> subs;
+  for (int i = 0; i < 6; ++i)
+    subs.push_back(db.watch<int>(
+        {"bank_accounts"},
+        [this] {
+          QElapsedTimer t;
+          t.start();
+          while (t.elapsed() < 15) {
+          }
+          return countAccounts();
+        },
+        [&, i](const int&) {
+          if (runs[static_cast<size_t>(i)]++ == 0) firstOrder.push_back(i);
+        }));
+  // One write once some have run and others still wait.
+  int turns = 0;
+  std::vector<int> ranBeforeWrite;
+  QElapsedTimer limit;
+  limit.start();
+  while (firstOrder.size() < 6 && limit.elapsed() < 10'000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ++turns;
+    if (!firstOrder.empty() && firstOrder.size() < 6 && ranBeforeWrite.empty()) {
+      ranBeforeWrite = firstOrder;
+      db.insert(BankAccountsCompanion::insert("a1", "A", 1));
+    }
+  }
+  ASSERT_EQ(firstOrder, (std::vector<int>{0, 1, 2, 3, 4, 5})) << "the first runs keep their order";
+  EXPECT_GT(turns, 1) << "90 ms of queries are not one turn";
+  ASSERT_FALSE(ranBeforeWrite.empty());
+  const int expected = 6 + static_cast<int>(ranBeforeWrite.size());
+  EXPECT_TRUE(test::waitFor([&] { return std::accumulate(runs.begin(), runs.end(), 0) >= expected; }));
+  test::pumpEvents();
+  for (int i = 0; i < 6; ++i) {
+    const bool before = std::find(ranBeforeWrite.begin(), ranBeforeWrite.end(), i) != ranBeforeWrite.end();
+    EXPECT_EQ(runs[static_cast<size_t>(i)], before ? 2 : 1) << "query " << i;
+  }
 }

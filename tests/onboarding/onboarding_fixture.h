@@ -28,6 +28,8 @@ class LockableFileSystem : public FileSystemPort {
   int bundleRenames = 0;
   // Runs before every rename onto the bundle, on the thread that renames.
   std::function<void()> beforeBundleRename;
+  // Runs before a file is opened for reading, on the thread that reads.
+  std::function<void(const QString&)> beforeOpenRead;
 
   bool isFile(const QString& p) const override { return base().isFile(p); }
   bool isDir(const QString& p) const override { return base().isDir(p); }
@@ -35,7 +37,10 @@ class LockableFileSystem : public FileSystemPort {
   qint64 lastModifiedMs(const QString& p) const override { return base().lastModifiedMs(p); }
   QStringList fileNames(const QString& d) const override { return base().fileNames(d); }
   void makeDirs(const QString& d) override { base().makeDirs(d); }
-  std::unique_ptr<FileReadStream> openRead(const QString& p) override { return base().openRead(p); }
+  std::unique_ptr<FileReadStream> openRead(const QString& p) override {
+    if (beforeOpenRead) beforeOpenRead(p);
+    return base().openRead(p);
+  }
   std::unique_ptr<FileWriteStream> openWrite(const QString& p) override { return base().openWrite(p); }
   void rename(const QString& from, const QString& to) override {
     if (from.endsWith(QStringLiteral(".fidb.new"))) {

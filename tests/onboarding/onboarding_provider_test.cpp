@@ -212,7 +212,8 @@ TEST_F(OnboardingTest, CheckpointSucceedsOnALaterAttemptAndSecondRequestQueues) 
   EXPECT_FALSE(AppSession::checkpointPending);
 }
 
-// The packing runs on a worker from a copy taken between transactions: while
+// The copy and the packing run on a worker, the copy as of a moment between
+// transactions: while
 // the bundle is written the window's thread keeps writing, the checkpoint is
 // still running, and the bundle holds the state of the copy.
 TEST_F(OnboardingTest, CheckpointPacksOnAWorkerFromACopyTakenBetweenTransactions) {
@@ -228,7 +229,10 @@ TEST_F(OnboardingTest, CheckpointPacksOnAWorkerFromACopyTakenBetweenTransactions
     release.acquire();
   };
   QFuture<void> done = provider.checkpointToFidb();
-  ASSERT_TRUE(entered.tryAcquire(1, 20'000)) << "the bundle was never renamed";
+  // The copy is read on a worker and checked on this thread's next turn.
+  bool renaming = false;
+  ASSERT_TRUE(test::waitFor([&] { return renaming = renaming || entered.tryAcquire(1, 0); }, 20'000))
+      << "the bundle was never renamed";
   EXPECT_NE(renamer.load(), QThread::currentThread());
   config().setValue(QStringLiteral("marker"), QStringLiteral("written meanwhile"));
   EXPECT_TRUE(provider.isCheckpointRunning());
@@ -245,6 +249,38 @@ TEST_F(OnboardingTest, CheckpointPacksOnAWorkerFromACopyTakenBetweenTransactions
   EXPECT_EQ(fromBundle.dao<AppConfigDao>().getValue(QStringLiteral("marker")), QStringLiteral("copied"));
   fromBundle.close();
   EXPECT_EQ(config().getValue(QStringLiteral("marker")), QStringLiteral("written meanwhile"));
+}
+
+// A write that lands while the worker copies the working file: the copy is
+// taken again, so the bundle holds the write and no torn file.
+TEST_F(OnboardingTest, CheckpointCopyWrittenMeanwhileIsTakenAgain) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
+  config().setValue(QStringLiteral("marker"), QStringLiteral("before"));
+  QSemaphore entered;
+  QSemaphore release;
+  std::atomic<int> reads{0};
+  const QString working = workingPath();
+  fs.beforeOpenRead = [&](const QString& p) {
+    if (p != working) return;
+    if (reads++ == 0) {
+      entered.release();
+      release.acquire();
+    }
+  };
+  QFuture<void> done = provider.checkpointToFidb();
+  ASSERT_TRUE(entered.tryAcquire(1, 20'000)) << "the worker never read the working file";
+  config().setValue(QStringLiteral("marker"), QStringLiteral("landed meanwhile"));
+  release.release();
+  wait(done);
+  fs.beforeOpenRead = {};
+  EXPECT_GE(reads.load(), 2) << "the copy was taken again";
+  EXPECT_FALSE(AppSession::checkpointPending);
+  const QString copy = dir.file("retaken.db");
+  FidbBundle().extractDb(bundlePath(), copy);
+  KeyBytes key = provider.keys().loadRawMasterKey();
+  AppDatabase fromBundle(openEncryptedDatabaseAtPath(key->toByteArray(), copy));
+  EXPECT_EQ(fromBundle.dao<AppConfigDao>().getValue(QStringLiteral("marker")), QStringLiteral("landed meanwhile"));
 }
 
 // A save burst (a batch entry) asks for many checkpoints: one runs, the rest

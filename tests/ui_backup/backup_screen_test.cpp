@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include "backup_pages_fixture.h"
 #include "core/clock.h"
@@ -15,6 +16,7 @@ class BackupScreenTest : public BackupPagesTest {
   QStringList autoFiles;
   std::optional<QString> storedPassphrase;
   int pops = 0;
+  int afterCommits = 0;
   BackupScreen* screen = nullptr;
 
   BackupScreenServices services() {
@@ -25,6 +27,7 @@ class BackupScreenTest : public BackupPagesTest {
     s.autoBackupPassphrase = [this](const SecureBytes&) { return storedPassphrase; };
     s.hasWrappedMasterKey = [] { return false; };
     s.keyDerivationIterations = kIterations;
+    s.afterRestoreCommit = [this] { ++afterCommits; };
     return s;
   }
   BackupScreen* open(bool developer = false) {
@@ -183,6 +186,41 @@ TEST_F(BackupScreenTest, EmptyRestorePasswordUsesTheStoredPassphrase) {
   EXPECT_EQ(snackbarText(), QStringLiteral("Restore complete -- log saved as auto_restore_log.txt"));
   EXPECT_TRUE(QFileInfo::exists(dir.file("auto_restore_log.txt")));
   EXPECT_EQ(readFile(backup).left(4), QByteArray("CWB2"));  // the backup itself untouched
+}
+
+// The page may close while the worker imports, even in the turn its commit
+// lands: the commit's answer (tables announced, the checkpoint started) still
+// runs, since it belongs to the app, not to the page.
+TEST_F(BackupScreenTest, RestoreWhosePageClosesAfterTheCommitStillStartsTheCheckpoint) {
+  const QString backup = backupWithMarker(QStringLiteral("mine.cwbackup"), QStringLiteral("right"));
+  open(true);
+  pick(backup);
+  QTest::keyClicks(field("backupRestorePassword"), QStringLiteral("right"));
+  bool announced = false;
+  Subscription watching = db().watchChanges({QStringLiteral("financial_institutions")}, [&] { announced = true; });
+  pumpEvents();
+  announced = false;
+  restoreAndConfirm(true);
+  // The worker's commit: the restored row shows on this connection (a read
+  // meeting the worker's write lock counts as not yet).
+  auto restored = [&] {
+    try {
+      return hasMarker(QStringLiteral("inst-kept"));
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  ASSERT_TRUE(waitFor([&] { return restored() || afterCommits > 0; }, 20'000));
+  QPointer<BackupScreen> page(screen);
+  nav->pop();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(page.isNull()) << "the page is gone before the commit's answer";
+  screen = nullptr;
+  ASSERT_TRUE(waitFor([&] { return afterCommits == 1; }, 20'000)) << "the checkpoint after the commit started";
+  pumpEvents();
+  EXPECT_TRUE(announced) << "the restored tables were announced to this connection's readers";
+  EXPECT_TRUE(restored());
+  EXPECT_FALSE(hasMarker(QStringLiteral("inst-current")));
 }
 
 TEST_F(BackupScreenTest, RefusedRestoresLeaveTheDataAndThePage) {

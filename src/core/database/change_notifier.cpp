@@ -1,5 +1,6 @@
 #include "core/database/change_notifier.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <map>
@@ -16,8 +17,15 @@ class ChangeNotifierState : public std::enable_shared_from_this<ChangeNotifierSt
     int due = 0;
   };
 
+  // The queries of one turn stop once they took this long; the rest run on
+  // the next turn, so a screen whose many reads land together never holds
+  // the window's thread for all of them at once.
+  static constexpr qint64 kTurnBudgetMs = 40;
+
   std::unique_ptr<QObject> context = std::make_unique<QObject>();
   std::map<quint64, Entry> entries;
+  // Runs left over from the last turn, in their order.
+  std::vector<quint64> carried;
   QSet<QString> pending;
   bool scheduled = false;
   bool initialPending = false;
@@ -41,7 +49,10 @@ class ChangeNotifierState : public std::enable_shared_from_this<ChangeNotifierSt
     const QSet<QString> tables = std::move(pending);
     pending.clear();
     initialPending = false;
-    std::vector<quint64> due;
+    std::vector<quint64> due = std::move(carried);
+    carried.clear();
+    // A query still waiting from the last turn runs once for both.
+    const QSet<quint64> waiting(due.begin(), due.end());
     for (auto& [id, entry] : entries) {
       if (entry.eachAnnouncement) {
         if (entry.initial) ++entry.due;
@@ -50,13 +61,20 @@ class ChangeNotifierState : public std::enable_shared_from_this<ChangeNotifierSt
         entry.due = 0;
       } else if (entry.initial || entry.tables.intersects(tables)) {
         entry.initial = false;
-        due.push_back(id);
+        if (!waiting.contains(id)) due.push_back(id);
       }
     }
     // Keep ourselves alive even if a callback drops the last owner.
     auto keep = shared_from_this();
-    for (quint64 id : due) {
-      auto it = entries.find(id);
+    QElapsedTimer spent;
+    spent.start();
+    for (size_t i = 0; i < due.size(); ++i) {
+      if (i > 0 && spent.elapsed() >= kTurnBudgetMs) {
+        carried.assign(due.begin() + static_cast<std::ptrdiff_t>(i), due.end());
+        schedule();
+        return;
+      }
+      auto it = entries.find(due[i]);
       if (it == entries.end() || closed) continue;  // cancelled by an earlier callback
       auto run = it->second.run;                    // copy: the callback may cancel itself
       run();
@@ -121,6 +139,7 @@ Subscription ChangeNotifier::add(const QStringList& tables, std::function<void()
 void ChangeNotifier::closeAll() {
   state_->closed = true;
   state_->entries.clear();
+  state_->carried.clear();
   state_->pending.clear();
 }
 

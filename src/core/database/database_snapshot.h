@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 #include <memory>
 
 #include "core/database/file_system_port.h"
 
+class QObject;
 class QTemporaryDir;
 
 namespace cw {
@@ -27,6 +29,31 @@ class DatabaseSnapshot {
   // is ignored, as SQLite ignores it.
   static QByteArray readCommitted(FileSystemPort& fs, const QString& path, AppDatabase* writer);
 
+  // Where the file stands as `writer` sees it between two of its
+  // transactions (the checks of readCommitted, which throw alike). A later
+  // point equal to it means no connection wrote the file in between.
+  struct CommitPoint {
+    bool hasWriter = false;
+    quint64 connection = 0;
+    quint64 writesEnded = 0;
+    qint64 dataVersion = 0;
+  };
+  static CommitPoint commitPoint(FileSystemPort& fs, const QString& path, AppDatabase* writer);
+  // On `writer`'s thread: no write transaction ended since `point` (this
+  // connection's or another's), none is open and no journal holds changes.
+  static bool unchangedSince(const CommitPoint& point, FileSystemPort& fs, const QString& path, AppDatabase* writer);
+  // readCommitted without holding the thread: the file is read on a worker
+  // and, back on `context`'s thread (the writer's), kept only when it was
+  // not written meanwhile; else read again, the last try on this thread. A
+  // refusal at the start (inside a transaction) throws here.
+  static QFuture<QByteArray> readCommittedInBackground(FileSystemPort& fs, const QString& path,
+                                                       std::shared_ptr<AppDatabase> writer, QObject* context);
+  // take() with the copy read by readCommittedInBackground. The open
+  // session's database is held until the copy is made; any other `db` must
+  // outlive the future.
+  static QFuture<std::shared_ptr<DatabaseSnapshot>> takeInBackground(AppDatabase& db, const SecureBytes& key,
+                                                                     const QString& tempRoot, QObject* context);
+
   // A snapshot of `db`'s own file, keyed by the raw 32-byte `key` (the
   // file's key), to be opened under `tempRoot` (a private folder is made
   // there when the copy is opened).
@@ -46,6 +73,7 @@ class DatabaseSnapshot {
 
  private:
   DatabaseSnapshot() = default;
+  static std::shared_ptr<DatabaseSnapshot> keyed(const SecureBytes& key, const QString& tempRoot);
 
   QByteArray bytes_;
   QString tempRoot_;

@@ -1,5 +1,7 @@
 #include "core/database/file_system_port.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -160,13 +162,24 @@ FileSystemPort& FileSystemPort::local() {
 
 QByteArray FileSystemPort::readAll(const QString& path, qint64 chunk) {
   auto in = openRead(path);
-  QByteArray out;
-  std::vector<char> buffer(static_cast<size_t>(chunk));
-  for (;;) {
-    const qint64 n = in->read(buffer.data(), chunk);
-    if (n == 0) break;
-    out.append(buffer.data(), n);
+  // Read straight into a buffer of the file's size: a growing buffer copies a
+  // 30 MB database several times over and faults every page in again.
+  qint64 expected = 0;
+  try {
+    expected = fileSize(path);
+  } catch (const std::exception&) {
+    expected = 0;
   }
+  QByteArray out;
+  qint64 used = 0;
+  out.resize(std::max<qint64>(expected, 0) + 1);
+  for (;;) {
+    if (used == out.size()) out.resize(std::max<qint64>(out.size() * 2, used + chunk));
+    const qint64 n = in->read(out.data() + used, std::min<qint64>(chunk, out.size() - used));
+    if (n <= 0) break;
+    used += n;
+  }
+  out.truncate(used);
   return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QException>
 #include <QFuture>
 #include <QString>
@@ -24,7 +25,8 @@ QFuture<T> withWorkerErrors(QFuture<T> future) {
 }
 
 // Long read-only work over the open session's database without holding the
-// window's thread: the file is copied between transactions here and `work`
+// window's thread: the file is copied as of a moment between transactions
+// (see DatabaseSnapshot::readCommittedInBackground) and `work`
 // runs on a worker over the copy (opened in a private folder under
 // `tempRoot`). A database only in memory, or one inside a transaction, is
 // read here at once. Failures arrive as the future's error.
@@ -34,12 +36,14 @@ QFuture<T> readOnSnapshotInBackground(AppDatabase& db, const QString& tempRoot, 
     AppSession* session = AppSession::current();
     if (session && &session->database() == &db && session->key() && !db.inTransaction() &&
         DatabaseSnapshot::canTake(db)) {
-      std::shared_ptr<DatabaseSnapshot> snapshot = DatabaseSnapshot::take(db, *session->key(), tempRoot);
-      return withWorkerErrors(QtConcurrent::run([snapshot, work = std::move(work)]() mutable {
-        T result = work(snapshot->open());
-        snapshot.reset();
-        return result;
-      }));
+      // The copy itself is read on a worker too.
+      return withWorkerErrors(
+          DatabaseSnapshot::takeInBackground(db, *session->key(), tempRoot, QCoreApplication::instance())
+              .then(QtFuture::Launch::Async, [work = std::move(work)](std::shared_ptr<DatabaseSnapshot> snapshot) {
+                T result = work(snapshot->open());
+                snapshot.reset();
+                return result;
+              }));
     }
     return QtFuture::makeReadyFuture(work(db));
   } catch (...) {

@@ -1,5 +1,7 @@
 #include "core/database/sqlcipher_connection.h"
 
+#include <atomic>
+
 #include <openssl/crypto.h>
 #include <sqlite3.h>
 
@@ -79,6 +81,21 @@ std::unique_ptr<SqlCipherConnection> SqlCipherConnection::openFile(const QString
   // committed change away. EXTRA syncs the folder after the deletion.
   sqlite3_exec(db, "PRAGMA synchronous = EXTRA;", nullptr, nullptr, nullptr);
   return conn;
+}
+
+SqlCipherConnection::SqlCipherConnection(sqlite3* db) : db_(db) {
+  static std::atomic<quint64> nextSerial{1};
+  serial_ = nextSerial++;
+  // Read transactions end without either hook.
+  sqlite3_commit_hook(
+      db_,
+      [](void* self) {
+        ++static_cast<SqlCipherConnection*>(self)->ended_;
+        return 0;
+      },
+      this);
+  sqlite3_rollback_hook(
+      db_, [](void* self) { ++static_cast<SqlCipherConnection*>(self)->ended_; }, this);
 }
 
 SqlCipherConnection::~SqlCipherConnection() { close(); }

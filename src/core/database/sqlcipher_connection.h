@@ -65,17 +65,29 @@ class SqlCipherConnection {
 
   qint64 lastInsertRowId() const;
   bool inTransaction() const;
+  // Counts the write transactions this connection ended (committed or rolled
+  // back): the file changes under this connection only while the count moves
+  // or a transaction is open. `connection` is unique per connection, so a
+  // reopened file never repeats an earlier figure.
+  struct WriteStamp {
+    quint64 connection = 0;
+    quint64 ended = 0;
+    bool operator==(const WriteStamp&) const = default;
+  };
+  WriteStamp writeStamp() const { return {serial_, ended_}; }
   sqlite3* handle() const { return db_; }
   void close();
 
  private:
-  explicit SqlCipherConnection(sqlite3* db) : db_(db) {}
+  explicit SqlCipherConnection(sqlite3* db);
   static std::unique_ptr<SqlCipherConnection> openFile(const QString& path, const QByteArray* hexKey);
   sqlite3_stmt* prepare(const QString& sql);
   void bindAll(sqlite3_stmt* stmt, const SqlParams& params);
   [[noreturn]] void fail(const QString& context, int rc) const;
 
   sqlite3* db_ = nullptr;
+  quint64 serial_ = 0;
+  quint64 ended_ = 0;
   // LRU cache of prepared statements by SQL text.
   struct CachedStatement {
     sqlite3_stmt* stmt;

@@ -10,6 +10,7 @@
 #include "core/database/file_system_port.h"
 #include "core/database/owner_only_files.h"
 #include "core/error_logger.h"
+#include "core/errors.h"
 #include "core/security/key_manager.h"
 #include "features/export/backup_service.h"
 #include "platform/known_folders.h"
@@ -61,23 +62,53 @@ void AutoBackupService::rotate(const QString& folder) {
   while (paths.size() > kKeep) QFile::remove(paths.takeFirst());
 }
 
+namespace {
+
+// The folders as they were when a job began: the job's worker may outlive the
+// caller's folder object (a test's fixture, the app at exit).
+class ResolvedFolders : public KnownFolders {
+ public:
+  explicit ResolvedFolders(const KnownFolders& from)
+      : support_(from.applicationSupport()),
+        documents_(from.documents()),
+        cache_(from.cache()),
+        temporary_(from.temporary()),
+        appData_(from.appDataBase()) {}
+  QString applicationSupport() const override { return support_; }
+  QString documents() const override { return documents_; }
+  QString cache() const override { return cache_; }
+  QString temporary() const override { return temporary_; }
+  std::optional<QString> appDataBase() const override { return appData_; }
+
+ private:
+  QString support_, documents_, cache_, temporary_;
+  std::optional<QString> appData_;
+};
+
+}  // namespace
+
 struct AutoBackupService::Job {
+  Job(const KnownFolders& from, BackupService::Options options) : folders(from), service(folders, std::move(options)) {}
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
   QString passphrase;
   QString dir;
   QString name;
+  ResolvedFolders folders;  // before `service`, which points at it
   BackupService service;
   std::shared_ptr<DatabaseSnapshot> snapshot;
 };
 
-std::shared_ptr<AutoBackupService::Job> AutoBackupService::prepare(AppDatabase& db,
-                                                                   const SecureBytes& masterKey) const {
+std::shared_ptr<AutoBackupService::Job> AutoBackupService::prepare(const SecureBytes& masterKey) const {
   const std::optional<QString> passphrase = keys_->loadAutoBackupPassphrase(masterKey);
   if (!passphrase) return nullptr;
   BackupService::Options options;
   options.keyDerivationIterations = iterations_;
-  return std::make_shared<Job>(Job{*passphrase, backupDir(),
-                                   formatTimestamp(nowMs()) + QStringLiteral("_open") + kExtension,
-                                   BackupService(*folders_, options), DatabaseSnapshot::take(db, masterKey, folders_->temporary())});
+  auto job = std::make_shared<Job>(*folders_, std::move(options));
+  job->passphrase = *passphrase;
+  job->dir = backupDir();
+  job->name = formatTimestamp(nowMs()) + QStringLiteral("_open") + kExtension;
+  return job;
 }
 
 void AutoBackupService::write(Job& job) {
@@ -95,7 +126,10 @@ void AutoBackupService::write(Job& job) {
 
 void AutoBackupService::run(AppDatabase& db, const SecureBytes& masterKey) const {
   try {
-    if (const auto job = prepare(db, masterKey)) write(*job);
+    if (const auto job = prepare(masterKey)) {
+      job->snapshot = DatabaseSnapshot::take(db, masterKey, folders_->temporary());
+      write(*job);
+    }
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Auto-backup failed"), e);
   }
@@ -103,21 +137,31 @@ void AutoBackupService::run(AppDatabase& db, const SecureBytes& masterKey) const
 
 QFuture<void> AutoBackupService::start(AppDatabase& db, const SecureBytes& masterKey, QObject* context) const {
   std::shared_ptr<Job> job;
+  QFuture<std::shared_ptr<DatabaseSnapshot>> copy;
   try {
-    job = prepare(db, masterKey);
+    job = prepare(masterKey);
+    if (job) copy = DatabaseSnapshot::takeInBackground(db, masterKey, folders_->temporary(), context);
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Auto-backup failed"), e);
+    job.reset();
   }
   if (!job) return QtFuture::makeReadyFuture();
   // The worker answers its failure; the log is written on the database's thread.
-  return QtConcurrent::run([job]() -> std::exception_ptr {
-           try {
-             write(*job);
-             return nullptr;
-           } catch (...) {
-             return std::current_exception();
-           }
-         })
+  return copy
+      .then(QtFuture::Launch::Async,
+            [job](QFuture<std::shared_ptr<DatabaseSnapshot>> taken) -> std::exception_ptr {
+              try {
+                if (taken.isCanceled() || taken.resultCount() == 0) {
+                  taken.waitForFinished();  // rethrows the copy's failure
+                  throw StateError(QStringLiteral("The copy of the database was abandoned"));
+                }
+                job->snapshot = taken.result();
+                write(*job);
+                return nullptr;
+              } catch (...) {
+                return std::current_exception();
+              }
+            })
       .then(context, [](std::exception_ptr failure) {
         if (!failure) return;
         try {

@@ -27,10 +27,11 @@ class AutoBackupService {
 
   // Never fails: errors go to the error log as "Auto-backup failed".
   void run(AppDatabase& db, const SecureBytes& masterKey) const;
-  // The same as a job: the passphrase and a snapshot of the tables are taken
-  // on the calling (database) thread between transactions; the dump, the
-  // sealing, the write and the rotation run on a worker, so the writer is
-  // never held. A failure is logged on `context`'s thread. Never fails.
+  // The same as a job: the passphrase is read on the calling (database)
+  // thread and the file copied on a worker as of a moment between
+  // transactions; the dump, the sealing, the write and the rotation run on a
+  // worker, so the writer is never held. A failure is logged on `context`'s
+  // thread. Never fails; `db` must outlive the job.
   QFuture<void> start(AppDatabase& db, const SecureBytes& masterKey, QObject* context) const;
   // Created when missing.
   QString backupDir() const;
@@ -42,8 +43,8 @@ class AutoBackupService {
 
  private:
   struct Job;
-  // None when no passphrase is stored.
-  std::shared_ptr<Job> prepare(AppDatabase& db, const SecureBytes& masterKey) const;
+  // None when no passphrase is stored; the snapshot is not taken yet.
+  std::shared_ptr<Job> prepare(const SecureBytes& masterKey) const;
   static void write(Job& job);
 
   QString dataFolder_;

@@ -1,5 +1,6 @@
 #include "features/export/backup_jobs.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QObject>
 #include <QException>
@@ -27,15 +28,18 @@ QFuture<T> unwrapped(QFuture<T> future) {
 QFuture<QByteArray> exportBackupInBackground(const BackupService& service, AppDatabase& db, const QString& password) {
   std::vector<ArchiveEntry> entries;
   try {
-    // A file database is copied between transactions and dumped on the worker.
+    // A file database is copied (on a worker, as of a moment between
+    // transactions) and dumped on the worker.
     AppSession* session = AppSession::current();
     if (session && &session->database() == &db && session->key() && DatabaseSnapshot::canTake(db)) {
-      std::shared_ptr<DatabaseSnapshot> snapshot = DatabaseSnapshot::take(db, *session->key(), service.temporaryFolder());
-      return unwrapped(QtConcurrent::run([service, snapshot, password]() mutable {
-        std::vector<ArchiveEntry> dumped = service.dumpEntries(snapshot->open());
-        snapshot.reset();
-        return service.sealBackup(std::move(dumped), password);
-      }));
+      return unwrapped(
+          DatabaseSnapshot::takeInBackground(db, *session->key(), service.temporaryFolder(),
+                                             QCoreApplication::instance())
+              .then(QtFuture::Launch::Async, [service, password](std::shared_ptr<DatabaseSnapshot> snapshot) {
+                std::vector<ArchiveEntry> dumped = service.dumpEntries(snapshot->open());
+                snapshot.reset();
+                return service.sealBackup(std::move(dumped), password);
+              }));
     }
     entries = service.dumpEntries(db);
   } catch (...) {

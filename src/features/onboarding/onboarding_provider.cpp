@@ -542,6 +542,7 @@ QFuture<void> OnboardingProvider::checkpointToFidb() {
   running_->start();
   QFuture<void> future = running_->future();
   attempt_ = 0;
+  copyTries_ = 0;
   runCheckpointAttempt();
   return future;
 }
@@ -553,25 +554,70 @@ void OnboardingProvider::runCheckpointAttempt() {
     scheduleCheckpointRetry(0);
     return;
   }
-  // The copy of the working file is taken here, between transactions; the
-  // packing, flush and rename of the bundle run on a worker.
-  QByteArray data;
+  // The working file is copied on a worker and the copy kept only when no
+  // transaction ended meanwhile (else copied again; the last try copies here,
+  // between transactions); packing, flush and rename run on a worker.
+  QString workingPath;
   QByteArray meta;
   QString bundlePath;
+  std::shared_ptr<AppDatabase> writer;
+  DatabaseSnapshot::CommitPoint point;
+  const bool onThisThread = QThread::currentThread() != context_.thread() || copyTries_ >= kCheckpointCopyTries;
+  QByteArray data;
   try {
-    const QString workingPath = paths_.getWorkingDbPath();
+    workingPath = paths_.getWorkingDbPath();
     if (!services_.fileSystem.isFile(workingPath)) {
       settleCheckpointAttempt(nullptr);
       return;
     }
-    AppDatabase* writer = session && !session->database().isClosed() ? &session->database() : nullptr;
-    data = DatabaseSnapshot::readCommitted(services_.fileSystem, workingPath, writer);
+    if (session && !session->database().isClosed()) writer = session->databasePtr();
     meta = bundle_.checkpointMeta(keys_);
     bundlePath = paths_.getLocalDbPath();
+    if (onThisThread) data = DatabaseSnapshot::readCommitted(services_.fileSystem, workingPath, writer.get());
+    else point = DatabaseSnapshot::commitPoint(services_.fileSystem, workingPath, writer.get());
   } catch (...) {
     settleCheckpointAttempt(std::current_exception());
     return;
   }
+  if (onThisThread) return packCheckpoint(std::move(data), std::move(meta), std::move(bundlePath));
+  const int generation = checkpointGeneration_;
+  std::weak_ptr<AppDatabase> weakWriter = writer;
+  // Like the packing below, the answer is always posted.
+  packing_ = QtConcurrent::run([this, generation, workingPath, point, meta, bundlePath, weakWriter]() {
+    std::exception_ptr failure;
+    QByteArray copy;
+    try {
+      copy = services_.fileSystem.readAll(workingPath);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, generation, workingPath, point, meta, bundlePath, weakWriter, failure, copy = std::move(copy)]() mutable {
+          if (generation != checkpointGeneration_) return;
+          if (failure) return settleCheckpointAttempt(failure);
+          bool unchanged = false;
+          try {
+            const std::shared_ptr<AppDatabase> now = weakWriter.lock();
+            unchanged = DatabaseSnapshot::unchangedSince(point, services_.fileSystem, workingPath,
+                                                         now && !now->isClosed() ? now.get() : nullptr);
+          } catch (...) {
+            return settleCheckpointAttempt(std::current_exception());
+          }
+          if (!unchanged) {
+            // Written while it was read: copied again.
+            ++copyTries_;
+            return scheduleCheckpointRetry(0);
+          }
+          packCheckpoint(std::move(copy), std::move(meta), std::move(bundlePath));
+        },
+        Qt::QueuedConnection);
+    return std::exception_ptr();
+  });
+}
+
+void OnboardingProvider::packCheckpoint(QByteArray data, QByteArray meta, QString bundlePath) {
+  copyTries_ = 0;
   auto pack = [bundle = bundle_, data = std::move(data), meta = std::move(meta), bundlePath]() -> std::exception_ptr {
     try {
       bundle.writeBundle(data, meta, bundlePath);
@@ -643,6 +689,7 @@ void OnboardingProvider::finishCheckpoint(bool succeeded) {
   if (queued_) {
     running_ = std::move(queued_);
     attempt_ = 0;
+    copyTries_ = 0;
     AppSession::checkpointPending = true;
     runCheckpointAttempt();
     return;

@@ -76,6 +76,9 @@ class OnboardingProvider {
   };
 
   static constexpr int kCheckpointAttempts = 4;
+  // Copies of the working file taken on a worker before one is taken on the
+  // window's thread (each found written meanwhile is taken again).
+  static constexpr int kCheckpointCopyTries = 3;
   static const QString kSetupFailed;
   // Account creation's answer when the credential store failed or timed out.
   static const QString kKeyringNoAnswer;
@@ -212,6 +215,8 @@ class OnboardingProvider {
   static AppDatabase& sessionDatabase();
 
   void runCheckpointAttempt();
+  // Packs `data` (the working file's copy) into the bundle on a worker.
+  void packCheckpoint(QByteArray data, QByteArray meta, QString bundlePath);
   // The retry timer lives on the provider's thread (a restore's checkpoint may start on a worker).
   void scheduleCheckpointRetry(int delayMs);
   template <class T>
@@ -248,6 +253,8 @@ class OnboardingProvider {
   std::shared_ptr<QPromise<void>> running_;
   std::shared_ptr<QPromise<void>> queued_;
   int attempt_ = 0;
+  // The working file's copies of this attempt found written meanwhile.
+  int copyTries_ = 0;
   // The packing on a worker; its answer is ignored once an abort raised the generation.
   QFuture<std::exception_ptr> packing_;
   int checkpointGeneration_ = 0;
