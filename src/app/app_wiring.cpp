@@ -11,6 +11,7 @@
 #include "core/error_logger.h"
 #include "platform/background_run_timer.h"
 #include "app/data_wiring.h"
+#include "app/interview_draft_forms.h"
 #include "core/app_session.h"
 #include "core/database/db_location_boot.h"
 #include "core/database/db_paths.h"
@@ -401,6 +402,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   registerFinanceBuilderEntryScreens(clipboard);
   registerAccountDiscoveryStep();
   registerBuilderAccountForms();
+  registerInterviewDraftForms();
 
   // The release check (also made at start-up) and the update row's download.
   parts.updateService =

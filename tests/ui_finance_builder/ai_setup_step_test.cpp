@@ -2,6 +2,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QTest>
 
 #include "features/ai/finance_builder/components/ai_setup_step/ui/ai_setup_step.h"
@@ -165,7 +167,7 @@ TEST_F(AiSetupStepTest, NoModeReturnsToTheWelcomeQuiz) {
   EXPECT_EQ(AppConfigDao(db).getValue(QLatin1String(kInterviewConfigKey)), std::nullopt);
 }
 
-TEST_F(AiSetupStepTest, DISABLED_DebugShortcutPairsCapsAndPassesTheKeyOn) {
+TEST_F(AiSetupStepTest, DebugShortcutPairsCapsAndPassesTheKeyOn) {
   AiSetupStep* s = open();
   auto* field = find<QPlainTextEdit>(QStringLiteral("interviewMainField"));
   ASSERT_NE(field, nullptr);
@@ -192,8 +194,8 @@ TEST_F(AiSetupStepTest, DISABLED_DebugShortcutPairsCapsAndPassesTheKeyOn) {
   EXPECT_TRUE(field->toPlainText().contains(QLatin1Char('x')));
 }
 
-TEST_F(AiSetupStepTest, DISABLED_TypingSavesAfterTheDelayAndLeavingEarlyStoresNothing) {
-  AiSetupStep* s = open();
+TEST_F(AiSetupStepTest, TypingSavesAfterTheDelayAndLeavingEarlyStoresNothing) {
+  AiSetupStep* s = open(QStringLiteral("interview"), false, true);
   waitFor([this] { return AppConfigDao(db).getValue(QLatin1String(kInterviewConfigKey)).has_value(); }, 2000);
   auto* field = find<QPlainTextEdit>(QStringLiteral("interviewMainField"));
   field->setPlainText(QStringLiteral("Chase checking"));
@@ -206,9 +208,144 @@ TEST_F(AiSetupStepTest, DISABLED_TypingSavesAfterTheDelayAndLeavingEarlyStoresNo
       3000));
   find<QPlainTextEdit>(QStringLiteral("interviewMainField"))->setPlainText(QStringLiteral("lost"));
   nav->pop();
-  pump();
+  EXPECT_TRUE(!step || step->hasLeft());
   waitFor([] { return false; }, 1000);
   EXPECT_FALSE(AppConfigDao(db).getValue(QLatin1String(kInterviewConfigKey))->contains(QStringLiteral("lost")));
+}
+
+DiscoveredAccount bankDraft(const QString& name, std::optional<double> balance) {
+  DiscoveredAccount a;
+  a.discoveryId = QStringLiteral("id-") + name;
+  a.suggestedName = name;
+  a.institution = QStringLiteral("Ally");
+  a.bankAccountSubtype = QStringLiteral("savings");
+  a.currentBalance = balance;
+  return a;
+}
+
+// Drafts lacking a name or a balance are incomplete, as the bank tab's check has it.
+bool bankDraftComplete(const AiDraft& d) {
+  const auto* a = std::get_if<DiscoveredAccount>(&d);
+  return a && !a->suggestedName.isEmpty() && a->currentBalance;
+}
+
+TEST_F(AiSetupStepTest, DraftCardsShowTheirStateAndRemovingTheLastResetsATabWithoutHistory) {
+  AiSetupStep* s = open();
+  s->model().isDraftComplete = bankDraftComplete;
+  InterviewTab& t = s->model().tab(0);
+  t.status = InterviewTabStatus::done;
+  t.showDetails = true;
+  t.drafts = {bankDraft(QStringLiteral("Savings"), 2300.4), bankDraft(QString(), std::nullopt)};
+  s->changed();
+  pump();
+  auto cards = step->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^draftCard\\d$")));
+  ASSERT_EQ(cards.size(), 2);
+  EXPECT_TRUE(cards[0]->property("complete").toBool());
+  EXPECT_FALSE(cards[1]->property("complete").toBool());
+  EXPECT_EQ(cards[0]->findChild<QLabel*>(QStringLiteral("draftCardSubtitle"))->text(),
+            QStringLiteral("Ally - Savings Account - $2300"));
+  EXPECT_EQ(cards[1]->findChild<QLabel*>(QStringLiteral("draftCardTitle"))->text(), QStringLiteral("Ally"));
+  EXPECT_EQ(cards[1]->findChild<QLabel*>(QStringLiteral("draftCardWarning"))->toolTip(),
+            QStringLiteral("Missing required info -- tap Edit"));
+  EXPECT_EQ(cards[0]->findChild<QLabel*>(QStringLiteral("draftCardWarning")), nullptr);
+  EXPECT_EQ(find<QLabel>(QStringLiteral("interviewDraftBannerText"))->text(),
+            QStringLiteral("1 account need a name and starting balance -- tap Edit to fix"));
+  EXPECT_EQ(find<QLabel>(QStringLiteral("interviewHint"))->text(),
+            QStringLiteral("Fix the red-outlined items above to continue."));
+  EXPECT_EQ(find<QPushButton>(QStringLiteral("interviewAddDraft"))->text(), QStringLiteral("+ Add Account"));
+
+  // With a prompt history the tab keeps its status when its last draft goes.
+  t.promptHistory = {QStringLiteral("Ally savings")};
+  s->changed();
+  pump();
+  s->store().saveNow();
+  cards[1] = step->findChild<QFrame*>(QStringLiteral("draftCard1"));
+  cards[1]->findChild<QToolButton*>(QStringLiteral("draftCardRemove"))->click();
+  pump();
+  EXPECT_TRUE(s->store().savePending());
+  EXPECT_EQ(find<QLabel>(QStringLiteral("interviewDraftBannerText"))->text(),
+            QStringLiteral("1 bank accounts ready -- tap Edit on any to make changes"));
+  s->removeDraft(0, 0);
+  pump();
+  EXPECT_EQ(s->model().tab(0).status, InterviewTabStatus::done);
+  EXPECT_TRUE(s->model().tab(0).showDetails);
+
+  // Without history it goes back to idle and the details box hides.
+  s->model().tab(0).drafts = {bankDraft(QStringLiteral("Savings"), 1.0)};
+  s->model().tab(0).promptHistory.clear();
+  s->changed();
+  pump();
+  find<QToolButton>(QStringLiteral("draftCardRemove"))->click();
+  pump();
+  EXPECT_EQ(s->model().tab(0).status, InterviewTabStatus::idle);
+  EXPECT_FALSE(s->model().tab(0).showDetails);
+  EXPECT_EQ(find<QWidget>(QStringLiteral("interviewDraftCards")), nullptr);
+  EXPECT_EQ(find<QWidget>(QStringLiteral("interviewDetails")), nullptr);
+}
+
+TEST_F(AiSetupStepTest, TheDetailsFieldShowsWithDraftsAndUpdatesThePreview) {
+  AiSetupStep* s = open();
+  std::vector<std::pair<int, bool>> generated;
+  s->generateDraftsForTab = [&](int tab, bool fromDetails) { generated.emplace_back(tab, fromDetails); };
+  InterviewTab& t = s->model().tab(0);
+  t.text1 = QStringLiteral("Chase checking");
+  t.showDetails = true;
+  s->changed();
+  pump();
+  EXPECT_EQ(find<QWidget>(QStringLiteral("interviewDetails")), nullptr);  // no drafts yet
+
+  t.status = InterviewTabStatus::done;
+  t.drafts = {bankDraft(QStringLiteral("Checking"), 10.0)};
+  s->changed();
+  pump();
+  EXPECT_TRUE(find<QPlainTextEdit>(QStringLiteral("interviewMainField"))->isReadOnly());
+  auto* details = find<QPlainTextEdit>(QStringLiteral("interviewDetailsField"));
+  ASSERT_NE(details, nullptr);
+  EXPECT_FALSE(details->isReadOnly());
+  EXPECT_EQ(details->placeholderText(),
+            QStringLiteral("e.g. Chase checking: $2,300 -- last 4: 4521\nWells Fargo savings: $5,000 -- last 4: 8823"));
+  s->store().saveNow();
+  details->setPlainText(QStringLiteral("last 4: 4521"));
+  EXPECT_EQ(s->model().tab(0).text2, QStringLiteral("last 4: 4521"));
+  EXPECT_TRUE(s->store().savePending());
+  find<QPushButton>(QStringLiteral("interviewUpdatePreview"))->click();
+  ASSERT_EQ(generated.size(), 1u);
+  EXPECT_EQ(generated[0], std::make_pair(0, true));
+
+  s->model().building = true;
+  s->changed();
+  pump();
+  EXPECT_FALSE(find<QPushButton>(QStringLiteral("interviewUpdatePreview"))->isEnabled());
+  EXPECT_FALSE(find<QPlainTextEdit>(QStringLiteral("interviewDetailsField"))->isEnabled());
+  EXPECT_FALSE(find<QPushButton>(QStringLiteral("draftCardEdit"))->isEnabled());
+  EXPECT_FALSE(find<QPushButton>(QStringLiteral("interviewAddDraft"))->isEnabled());
+}
+
+TEST_F(AiSetupStepTest, LockedChipsAreMutedAndShowNoMark) {
+  AiSetupStep* s = open();
+  s->model().tab(2).status = InterviewTabStatus::done;
+  s->model().tab(0).status = InterviewTabStatus::done;
+  s->changed();
+  pump();
+  auto* open0 = find<QPushButton>(QStringLiteral("interviewChip0"));
+  auto* locked = find<QPushButton>(QStringLiteral("interviewChip2"));
+  EXPECT_FALSE(open0->property("locked").toBool());
+  EXPECT_FALSE(open0->icon().isNull());  // the done mark
+  EXPECT_TRUE(locked->property("locked").toBool());
+  EXPECT_TRUE(locked->icon().isNull());  // no mark while locked
+  EXPECT_TRUE(locked->styleSheet().contains(QStringLiteral(",102)")));  // the label at 40%
+  EXPECT_EQ(locked->toolTip(), QStringLiteral("Complete Credit Cards first"));
+  locked->click();
+  pump();
+  EXPECT_EQ(s->model().activeTab, 0);
+  // The chip of an unlocked tab may always be tapped back.
+  s->model().highestUnlockedTab = 2;
+  s->changed();
+  pump();
+  find<QPushButton>(QStringLiteral("interviewChip2"))->click();
+  pump();
+  EXPECT_EQ(s->model().activeTab, 2);
+  EXPECT_FALSE(find<QPushButton>(QStringLiteral("interviewChip2"))->property("locked").toBool());
 }
 
 TEST_F(AiSetupStepTest, Gallery) {
@@ -216,7 +353,43 @@ TEST_F(AiSetupStepTest, Gallery) {
     nav->resize(width, 760);
     AiSetupStep* s = open();
     saveGalleryShot(nav.get(), QStringLiteral("ai_setup_step_first_tab_%1").arg(width));
+
+    InterviewTab& cards = s->model().tab(1);
+    s->model().highestUnlockedTab = 2;
+    s->model().activeTab = 1;
+    s->model().tab(0).status = InterviewTabStatus::done;
+    s->model().tab(0).drafts = {bankDraft(QStringLiteral("Checking"), 2300.0)};
+    cards.status = InterviewTabStatus::done;
+    cards.promptHistory = {QStringLiteral("Chase Sapphire Preferred Visa last 4: 4321 / Capital One Venture")};
+    DiscoveredAccount sapphire;
+    sapphire.accountType = QStringLiteral("credit_card");
+    sapphire.suggestedName = QStringLiteral("Sapphire Preferred");
+    sapphire.institution = QStringLiteral("Chase");
+    sapphire.creditLimit = 10000;
+    sapphire.apr = 21.99;
+    sapphire.rewards = {CcRewardRateInput{}};
+    DiscoveredAccount venture = sapphire;
+    venture.suggestedName = QStringLiteral("Venture");
+    venture.institution = QStringLiteral("Capital One");
+    venture.rewards.clear();
+    cards.drafts = {sapphire, venture};
+    s->changed();
+    pump();
+    saveGalleryShot(nav.get(), QStringLiteral("ai_setup_step_cards_%1").arg(width));
+
+    s->model().isDraftComplete = [](const AiDraft& d) { return !std::get<DiscoveredAccount>(d).rewards.empty(); };
+    cards.showDetails = true;
+    s->changed();
+    pump();
+    // Tall enough to show the cards, the rewards row and the details field.
+    nav->resize(width, 1500);
+    saveGalleryShot(nav.get(), QStringLiteral("ai_setup_step_incomplete_%1").arg(width));
+    nav->resize(width, 760);
+
+    s->model().isDraftComplete = {};
+    s->model().activeTab = 0;
     s->model().buildError = QStringLiteral("Could not build your profile. Try again.");
+    s->model().tab(0).drafts.clear();
     s->model().tab(0).status = InterviewTabStatus::error;
     s->model().tab(0).errorMessage = QStringLiteral("AI assistant not configured. Add an API key in Settings.");
     s->changed();

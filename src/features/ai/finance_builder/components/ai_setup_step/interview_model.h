@@ -67,6 +67,7 @@ class InterviewModel {
   int activeTab = 0;
   int highestUnlockedTab = 0;
   bool building = false;
+  bool fetchingRewards = false;
   std::optional<QString> buildError;
   std::vector<InterviewTab> tabs;
 

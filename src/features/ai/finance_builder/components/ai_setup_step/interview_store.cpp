@@ -74,6 +74,11 @@ void InterviewStore::saveNow() {
   }
 }
 
+void InterviewStore::stop() {
+  timer_.stop();
+  persistEnabled_ = false;
+}
+
 void InterviewStore::clear() {
   timer_.stop();
   persistEnabled_ = false;

@@ -39,6 +39,8 @@ class InterviewStore : public QObject {
   // Restarts the debounced save; nothing while saving is off.
   void scheduleSave();
   void saveNow();
+  // Stops saving for good; a pending save is dropped, nothing is removed.
+  void stop();
   // Stops saving for good and removes the stored interview.
   void clear();
 

@@ -16,6 +16,7 @@
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
 #include "shared/navigation/ui/app_navigator.h"
 #include "shared/navigation/ui/navigator_lookup.h"
+#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -26,15 +27,43 @@ namespace {
 const QString kWelcomeRoute = QStringLiteral("/onboarding/welcome");
 const QString kQuizFlag = QStringLiteral("welcome_quiz_completed");
 
-QString statusMark(InterviewTabStatus s) {
+// The chip's status mark and its colour; none for an idle tab.
+std::optional<std::pair<MaterialIcon, QColor>> statusMark(InterviewTabStatus s) {
   switch (s) {
-    case InterviewTabStatus::processing: return QStringLiteral("… ");
-    case InterviewTabStatus::done: return QStringLiteral("✓ ");
-    case InterviewTabStatus::error: return QStringLiteral("! ");
-    case InterviewTabStatus::skipped: return QStringLiteral("⊖ ");
+    case InterviewTabStatus::processing: return std::pair{MaterialIcon::HourglassTop, appColors().primary};
+    case InterviewTabStatus::done: return std::pair{MaterialIcon::CheckCircle, QColor(kSuccessGreen)};
+    case InterviewTabStatus::error: return std::pair{MaterialIcon::ErrorOutline, appColors().error};
+    case InterviewTabStatus::skipped: return std::pair{MaterialIcon::RemoveCircleOutline, appColors().outline};
     case InterviewTabStatus::idle: break;
   }
-  return {};
+  return std::nullopt;
+}
+
+QString rgba(QColor c, double opacity) {
+  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(qRound(opacity * 255));
+}
+
+// A pill: the active chip a 2-pixel primary border and a semi-bold label,
+// the others a 1-pixel border in their status colour at 45%; a locked chip
+// is muted (label at 40%, faint border).
+QString chipStyle(const QString& name, bool active, bool locked, const QColor& statusColor) {
+  const ColorScheme& c = appColors();
+  QString border;
+  QString ink = cssColor(c.onSurface);
+  QString weight = QStringLiteral("400");
+  if (locked) {
+    border = QStringLiteral("1px solid ") + rgba(c.outlineVariant, 0.5);
+    ink = rgba(c.onSurface, 0.4);
+  } else if (active) {
+    border = QStringLiteral("2px solid ") + cssColor(c.primary);
+    weight = QStringLiteral("600");
+  } else {
+    border = QStringLiteral("1px solid ") + rgba(statusColor, 0.45);
+  }
+  const QString ground = active && !locked ? cssColor(c.primaryContainer) : cssColor(c.surface);
+  return QStringLiteral("QPushButton#%1 { border: %2; border-radius: 16px; padding: 6px 12px; color: %3;"
+                        " font-weight: %4; background: %5; min-height: 20px; }")
+      .arg(name, border, ink, weight, ground);
 }
 
 bool askResetConfirmation(QWidget* parent) {
@@ -62,6 +91,33 @@ AiSetupStep::AiSetupStep(Options options, QWidget* parent) : QWidget(parent), op
   qApp->installEventFilter(this);
   rebuild();
   QTimer::singleShot(0, this, &AiSetupStep::load);
+}
+
+void AiSetupStep::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Taken off the screen for good (popped, replaced): the page is deleted
+  // later, and its pending save must not fire before. A minimised window
+  // (a spontaneous hide) leaves nothing.
+  if (!event->spontaneous() && !left_ && !stillOnItsPage()) leave();
+}
+
+bool AiSetupStep::stillOnItsPage() const {
+  const AppNavigator* nav = nearestNavigator(this);
+  bool ownPage = false;
+  bool onStack = !nav;
+  if (nav)
+    for (const AppNavigator::Entry& e : nav->entries()) {
+      if (e.page == this) ownPage = true;
+      if (e.page && (e.page == this || e.page->isAncestorOf(this))) onStack = true;
+    }
+  // As a page of its own the navigator hides it while another covers it; in
+  // a holder (the builder's host page) an explicit hide takes it out.
+  return onStack && (ownPage || !isHidden());
+}
+
+void AiSetupStep::leave() {
+  left_ = true;
+  store_->stop();
 }
 
 AiSetupStep::~AiSetupStep() {
@@ -160,13 +216,21 @@ void AiSetupStep::debugLog(const QString& label, const QString& rawAnswer) {
 }
 
 bool AiSetupStep::eventFilter(QObject* watched, QEvent* event) {
-  // The type first: the watched object may be mid-construction or teardown.
-  if (event->type() == QEvent::KeyPress) {
+  // Only the event is read: the watched object may be mid-construction or teardown.
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    const auto mods = key->modifiers();
-    if (key->key() == Qt::Key_D && !key->isAutoRepeat() && mods.testFlag(Qt::ControlModifier) &&
-        mods.testFlag(Qt::ShiftModifier))
-      handleDebugKey();
+    if (key->key() == Qt::Key_D && !key->isAutoRepeat()) {
+      // One keystroke passes the filter several times (the window, the focused
+      // widget, each parent it propagates to): it counts once, until released.
+      if (type == QEvent::KeyRelease) {
+        debugKeyDown_ = false;
+      } else if (!debugKeyDown_ && key->modifiers().testFlag(Qt::ControlModifier) &&
+                 key->modifiers().testFlag(Qt::ShiftModifier)) {
+        debugKeyDown_ = true;
+        handleDebugKey();
+      }
+    }
   }
   return QWidget::eventFilter(watched, event);  // never consumed
 }
@@ -240,32 +304,47 @@ void AiSetupStep::refreshBars() {
 }
 
 QWidget* AiSetupStep::buildTabStrip() {
+  // A centred row that scrolls sideways when the window is narrower than it.
+  auto* band = new QScrollArea;
+  band->setObjectName(QStringLiteral("interviewTabBand"));
+  band->setFixedHeight(52);
+  band->setFrameShape(QFrame::NoFrame);
+  band->setWidgetResizable(true);
+  band->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  band->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   auto* strip = new QWidget;
   strip->setObjectName(QStringLiteral("interviewTabStrip"));
-  strip->setFixedHeight(52);
+  band->setWidget(strip);
   auto* row = new QHBoxLayout(strip);
+  row->setContentsMargins(12, 4, 12, 4);
   row->setSpacing(6);
   row->addStretch(1);
   for (int b = 0; b < static_cast<int>(model_.tabs.size()); ++b) {
     const InterviewTab& t = model_.tab(b);
     const bool locked = model_.isChipLocked(b);
-    QString text = locked ? t.label : statusMark(t.status) + t.label;
+    QString text = t.label;
     if (model_.showsRequiredMark(b)) text += QStringLiteral(" *");
     auto* chip = new QPushButton(text);
-    chip->setObjectName(QStringLiteral("interviewChip%1").arg(b));
-    chip->setCheckable(true);
-    chip->setChecked(b == model_.activeTab);
-    setButtonVariant(chip, b == model_.activeTab ? ButtonVariant::Tonal : ButtonVariant::Outlined);
-    if (locked) {
-      chip->setToolTip(model_.lockedTooltip(b).value_or(QString()));
-      chip->setProperty("locked", true);
+    const QString name = QStringLiteral("interviewChip%1").arg(b);
+    chip->setObjectName(name);
+    const auto mark = locked ? decltype(statusMark(t.status)){} : statusMark(t.status);
+    if (mark) {
+      chip->setIcon(materialIcon(mark->first, mark->second));
+      chip->setIconSize(QSize(14, 14));
     }
+    chip->setProperty("locked", locked);
+    chip->setStyleSheet(chipStyle(name, b == model_.activeTab, locked, mark ? mark->second : appColors().outline));
+    if (locked) chip->setToolTip(model_.lockedTooltip(b).value_or(QString()));
+    // A locked chip keeps its tooltip (a disabled button shows none) but ignores taps.
     chip->setEnabled(!model_.building);
-    connect(chip, &QPushButton::clicked, this, [this, b](bool) { tapChip(b); });
+    chip->setCursor(locked ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    if (!locked) connect(chip, &QPushButton::clicked, this, [this, b](bool) { tapChip(b); });
     row->addWidget(chip);
+    if (b == model_.activeTab)
+      QTimer::singleShot(0, band, [band, chip] { band->ensureWidgetVisible(chip, 12, 0); });
   }
   row->addStretch(1);
-  return strip;
+  return band;
 }
 
 QWidget* AiSetupStep::buildTabContent() {
@@ -285,13 +364,20 @@ QWidget* AiSetupStep::buildTabContent() {
   heading->addWidget(makeBoldLabel(t.label, TextRole::TitleLarge), 1);
   auto* badge = makeLabel(t.isRequired ? QStringLiteral("Required") : QStringLiteral("Optional"), TextRole::LabelSmall);
   badge->setObjectName(QStringLiteral("interviewBadge"));
-  heading->addWidget(badge);
+  badge->setStyleSheet(QStringLiteral("QLabel#interviewBadge { background: %1; color: %2; border-radius: 8px;"
+                                      " padding: 2px 8px; }")
+                           .arg(cssColor(t.isRequired ? appColors().primaryContainer : appColors().surfaceContainerHigh),
+                                cssColor(t.isRequired ? appColors().onPrimaryContainer : appColors().onSurfaceVariant)));
+  heading->addWidget(badge, 0, Qt::AlignVCenter);
   col->addLayout(heading);
 
   if (t.status != InterviewTabStatus::skipped && texts.basicExample) {
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("interviewExamples"));
+    box->setStyleSheet(QStringLiteral("QFrame#interviewExamples { background: %1; border-radius: 8px; }")
+                           .arg(cssColor(appColors().surfaceContainerLow)));
     auto* boxCol = new QVBoxLayout(box);
+    boxCol->setContentsMargins(12, 8, 12, 8);
     boxCol->addWidget(makeWrappedLabel(QStringLiteral("<b>Basic:</b> <i>%1</i>").arg(texts.basicExample->toHtmlEscaped()),
                                        TextRole::BodySmall));
     boxCol->addWidget(makeWrappedLabel(
@@ -299,54 +385,54 @@ QWidget* AiSetupStep::buildTabContent() {
     col->addWidget(box);
   }
 
-  auto* main = new QPlainTextEdit(t.text1);
-  main->setObjectName(QStringLiteral("interviewMainField"));
-  main->setPlaceholderText(t.hint);
+  QPlainTextEdit* main = nullptr;
+  col->addLayout(buildFieldRow(t.text1, t.hint, t.text1Expanded, QStringLiteral("interviewMainField"),
+                               [this](const QString& text) { setMainText(text); },
+                               [this, i] { model_.tab(i).text1Expanded = !model_.tab(i).text1Expanded; }, &main));
   main->setReadOnly(t.showDetails);
-  main->setEnabled(!model_.building);
-  main->setFixedHeight(main->fontMetrics().lineSpacing() * (t.text1Expanded ? 16 : 8) + 16);
-  connect(main, &QPlainTextEdit::textChanged, this, [this, main] { setMainText(main->toPlainText()); });
-  auto* fieldRow = new QHBoxLayout;
-  fieldRow->addWidget(main, 1);
-  auto* expand = makeIconButton(t.text1Expanded ? MaterialIcon::ExpandLess : MaterialIcon::ExpandMore,
-                                t.text1Expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"), true);
-  connect(expand, &QToolButton::clicked, this, [this, i] {
-    model_.tab(i).text1Expanded = !model_.tab(i).text1Expanded;
-    rebuild();  // a size change is not saved
-  });
-  fieldRow->addWidget(expand, 0, Qt::AlignBottom);
-  col->addLayout(fieldRow);
 
   if (!t.promptHistory.isEmpty()) {
     auto* chips = new QWidget;
     chips->setObjectName(QStringLiteral("interviewHistory"));
-    auto* chipRow = new QHBoxLayout(chips);
-    chipRow->setSpacing(6);
+    auto* chipRow = new FlowLayout(chips, 6, 4);
+    chipRow->setContentsMargins(0, 0, 0, 0);
     for (int e = 0; e < t.promptHistory.size(); ++e) {
       auto* chip = new QPushButton(historyChipText(t.promptHistory[e]) + QStringLiteral("  ✕"));
       chip->setObjectName(QStringLiteral("historyChip%1").arg(e));
       chip->setToolTip(t.promptHistory[e]);
-      setButtonVariant(chip, ButtonVariant::Outlined);
+      chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; padding: 2px 10px;"
+                                         " background: %2; color: %3; font-size: 12px; min-height: 0px; }")
+                              .arg(cssColor(appColors().outlineVariant), cssColor(appColors().surfaceContainerLow),
+                                   cssColor(appColors().onSurfaceVariant)));
       connect(chip, &QPushButton::clicked, this, [this, i, e](bool) { removeHistoryEntry(i, e); });
       chipRow->addWidget(chip);
     }
-    chipRow->addStretch(1);
     col->addWidget(chips);
   }
 
+  if (t.status == InterviewTabStatus::done && t.hasDrafts()) col->addWidget(buildDraftCards());
   if (t.status == InterviewTabStatus::done && !t.hasDrafts() && t.preview) {
     auto* preview = makeWrappedLabel(QStringLiteral("AI Preview ✓\n") + *t.preview, TextRole::BodyMedium);
     preview->setObjectName(QStringLiteral("interviewPreview"));
     col->addWidget(preview);
   }
+  if (t.showDetails && t.hasDrafts()) col->addWidget(buildDetails());
   if (t.status == InterviewTabStatus::error && t.errorMessage) {
+    auto* box = new QFrame;
+    box->setObjectName(QStringLiteral("interviewErrorBox"));
+    box->setStyleSheet(QStringLiteral("QFrame#interviewErrorBox { background: %1; border: 1px solid %2;"
+                                      " border-radius: 8px; }")
+                           .arg(cssColor(appColors().errorContainer), cssColor(appColors().error)));
+    auto* boxCol = new QVBoxLayout(box);
+    boxCol->setContentsMargins(12, 8, 8, 4);
     auto* error = makeWrappedLabel(*t.errorMessage, TextRole::BodyMedium);
     error->setObjectName(QStringLiteral("interviewError"));
-    error->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().error.name()));
-    col->addWidget(error);
+    error->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().onErrorContainer.name()));
+    boxCol->addWidget(error);
     auto* configure = makeButton(QStringLiteral("Configure AI"), ButtonVariant::Text);
     connect(configure, &QPushButton::clicked, this, [this] { pushNamedFrom(this, QStringLiteral("/settings/ai")); });
-    col->addWidget(configure, 0, Qt::AlignRight);
+    boxCol->addWidget(configure, 0, Qt::AlignRight);
+    col->addWidget(box);
   }
 
   auto* actions = new QWidget;
@@ -355,6 +441,28 @@ QWidget* AiSetupStep::buildTabContent() {
   col->addWidget(actions);
   col->addStretch(1);
   return outer;
+}
+
+QHBoxLayout* AiSetupStep::buildFieldRow(const QString& text, const QString& hint, bool expanded, const QString& name,
+                                        std::function<void(const QString&)> onText, std::function<void()> toggle,
+                                        QPlainTextEdit** made) {
+  auto* field = new QPlainTextEdit(text);
+  field->setObjectName(name);
+  field->setPlaceholderText(hint);
+  field->setEnabled(!model_.building);
+  field->setFixedHeight(field->fontMetrics().lineSpacing() * (expanded ? 16 : 8) + 16);
+  connect(field, &QPlainTextEdit::textChanged, this, [field, onText = std::move(onText)] { onText(field->toPlainText()); });
+  auto* row = new QHBoxLayout;
+  row->addWidget(field, 1);
+  auto* expand = makeIconButton(expanded ? MaterialIcon::ExpandLess : MaterialIcon::ExpandMore,
+                                expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"), true);
+  connect(expand, &QToolButton::clicked, this, [this, toggle = std::move(toggle)] {
+    toggle();
+    rebuild();  // a size change is not saved
+  });
+  row->addWidget(expand, 0, Qt::AlignBottom);
+  if (made) *made = field;
+  return row;
 }
 
 QWidget* AiSetupStep::buildActionRow() {
@@ -371,8 +479,11 @@ QWidget* AiSetupStep::buildActionRow() {
     h->addWidget(skip);
   }
   if (model_.canReset(i)) {
-    auto* reset = makeButton(QStringLiteral("Reset"), ButtonVariant::DangerText);
+    auto* reset = makeButton(QStringLiteral("Reset"), ButtonVariant::Outlined);
     reset->setObjectName(QStringLiteral("interviewReset"));
+    reset->setIcon(materialIcon(MaterialIcon::Refresh, appColors().error));
+    reset->setStyleSheet(QStringLiteral("QPushButton#interviewReset { color: %1; border-color: %1; }")
+                             .arg(cssColor(appColors().error)));
     reset->setEnabled(!model_.building);
     connect(reset, &QPushButton::clicked, this, [this, i] { resetTab(i); });
     h->addWidget(reset);
@@ -385,6 +496,7 @@ QWidget* AiSetupStep::buildActionRow() {
     auto* generate = makeButton(done ? QStringLiteral("Re-generate") : QStringLiteral("Generate Preview"),
                                 ButtonVariant::Outlined);
     generate->setObjectName(QStringLiteral("interviewGenerate"));
+    generate->setIcon(materialIcon(done ? MaterialIcon::Refresh : MaterialIcon::AutoAwesome, appColors().primary));
     generate->setEnabled(!model_.building);
     connect(generate, &QPushButton::clicked, this, [this] {
       if (generateDraftsForTab) generateDraftsForTab(model_.activeTab, false);

@@ -11,6 +11,7 @@
 #include "features/ai/finance_builder/components/ai_setup_step/interview_model.h"
 #include "features/ai/finance_builder/components/ai_setup_step/interview_store.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -56,6 +57,8 @@ class AiSetupStep : public QWidget {
   std::function<bool()> confirmReset;
   std::function<void(int tab, bool fromDetails)> generateDraftsForTab;
   std::function<void()> buildProfile;
+  // Researches reward rates for the card drafts of a tab that have none.
+  std::function<void(int tab)> fetchCardRewards;
 
   // User actions, as the controls run them.
   void tapChip(int index);
@@ -65,7 +68,16 @@ class AiSetupStep : public QWidget {
   void resetTab(int index);
   void removeHistoryEntry(int tab, int entry);
   void setMainText(const QString& text);
+  void setDetailsText(const QString& text);
   void handleBack();
+
+  // The draft cards: "+ Add" appends an empty draft and opens its form;
+  // Edit opens the owning feature's form in its configure mode.
+  void addEmptyDraft(int tab);
+  void openDraftForm(int tab, int position);
+  void removeDraft(int tab, int position);
+  // The step was taken off the screen for good: nothing more is written.
+  bool hasLeft() const { return left_; }
 
   bool debugPanelShown() const { return showDebugPanel_; }
   const std::vector<DebugEntry>& debugEntries() const { return debugEntries_; }
@@ -77,6 +89,7 @@ class AiSetupStep : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void load();
@@ -87,12 +100,24 @@ class AiSetupStep : public QWidget {
   QWidget* buildActionRow();
   QWidget* buildBottomBar();
   QWidget* buildDebugPanel();
+  QWidget* buildDetails();
+  // A multi-line field with its expand toggle; every edit goes to onText.
+  QHBoxLayout* buildFieldRow(const QString& text, const QString& hint, bool expanded, const QString& name,
+                             std::function<void(const QString&)> onText, std::function<void()> toggle,
+                             QPlainTextEdit** made = nullptr);
+  QWidget* buildDraftCards();
+  QWidget* buildDraftCard(int tab, int position);
+  QWidget* buildRewardsRow();
   void handleDebugKey();
+  bool stillOnItsPage() const;
+  void leave();
 
   Options options_;
   InterviewModel model_;
   std::unique_ptr<InterviewStore> store_;
   bool loading_ = true;
+  bool left_ = false;
+  bool debugKeyDown_ = false;
   bool showDebugPanel_ = false;
   std::vector<DebugEntry> debugEntries_;
   std::optional<qint64> lastDebugKeyAt_;

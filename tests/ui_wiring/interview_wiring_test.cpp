@@ -1,0 +1,145 @@
+// The setup interview as the program reaches it: the builder route with a
+// stored interview, its draft cards and the owning features' forms.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/database/daos/app_config_dao.h"
+#include "features/accounts/ui/add_edit_bank_account_screen.h"
+#include "features/ai/finance_builder/components/ai_setup_step/ui/ai_setup_step.h"
+#include "features/credit_cards/ui/add_edit_credit_card_screen.h"
+#include "features/subscriptions/ui/add_edit_subscription_screen.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "wiring_fixture.h"
+
+namespace cw::test {
+namespace {
+
+const char kStoredInterview[] = R"({
+  "screen": "interview", "activeTab": 0, "highestUnlockedTab": 4,
+  "tabs": [
+    {"text1": "Chase checking 2300", "status": "done", "promptHistory": ["Chase checking 2300"],
+     "drafts": [{"type": "discovered", "discoveryId": "bank-1", "suggestedName": "Chase checking",
+                 "accountType": "bank", "currentBalance": 2300, "bankAccountSubtype": "checking",
+                 "snapshotAsOfDate": "2024-03-01"}]},
+    {"status": "done",
+     "drafts": [{"type": "discovered", "discoveryId": "card-1", "suggestedName": "Sapphire",
+                 "accountType": "credit_card", "institution": "Chase", "institutionId": "inst-unlisted",
+                 "creditLimit": 10000, "apr": 24.99,
+                 "currentBalance": 1200,
+                 "rewards": [{"category_hint": "Dining", "reward_percent": 3},
+                             {"site_name": "Amazon", "reward_percent": 5}]}]},
+    {}, {},
+    {"status": "done",
+     "drafts": [{"type": "subscription", "name": "Netflix", "amount": 15.99, "billingDay": 22}]}
+  ]})";
+
+class InterviewWiring : public WiredAppTest {
+ protected:
+  AiSetupStep* openInterview() {
+    AppConfigDao(db()).setValue(QLatin1String(kInterviewConfigKey), QString::fromUtf8(kStoredInterview));
+    showNavigator(QStringLiteral("/ai/finance-builder"));
+    AiSetupStep* step = nullptr;
+    EXPECT_TRUE(waitFor([&] { return (step = nav->findChild<AiSetupStep*>()) && !step->loading(); }, 5000));
+    pumpEvents();
+    return step;
+  }
+  template <class W>
+  W* shownIn(QWidget* root, const QString& name) {
+    W* last = nullptr;
+    for (W* w : root->findChildren<W*>(name))
+      if (w->isVisible()) last = w;
+    return last;
+  }
+  template <class Form>
+  Form* openForm() {
+    Form* form = nullptr;
+    waitFor([&] { return (form = shownIn<Form>(nav.get(), QString())) != nullptr; }, 3000);
+    return form;
+  }
+  // The dialog's own close control, as a user closes it without saving.
+  void closeForm(QWidget* form) {
+    ASSERT_NE(FormRoute::of(form), nullptr);
+    ASSERT_TRUE(FormRoute::of(form)->asDialog());
+    auto* close = shownIn<QToolButton>(nav.get(), QStringLiteral("formDialogClose"));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    pumpEvents(3);
+  }
+  std::optional<QString> stored() { return AppConfigDao(db()).getValue(QLatin1String(kInterviewConfigKey)); }
+};
+
+TEST_F(InterviewWiring, TheRouteRestoresTheInterviewAndItsCardsOpenTheOwningForms) {
+  AiSetupStep* step = openInterview();
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardTitle"))->text(), QStringLiteral("Chase checking"));
+  EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
+            QStringLiteral("Checking Account - $2300"));
+  EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("interviewDraftBannerText"))->text(),
+            QStringLiteral("1 bank accounts ready -- tap Edit on any to make changes"));
+
+  // Edit opens the bank form in its configure mode; closing it without a
+  // save still writes its values into the draft, and nothing is stored as an account.
+  shownIn<QPushButton>(step, QStringLiteral("draftCardEdit"))->click();
+  auto* bank = openForm<AddEditBankAccountScreen>();
+  ASSERT_NE(bank, nullptr);
+  auto* name = bank->findChild<QLineEdit*>(QStringLiteral("accountName"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text().toLower(), QStringLiteral("chase checking"));
+  name->setText(QStringLiteral("Joint"));
+  closeForm(bank);
+  const auto& edited = std::get<DiscoveredAccount>(step->model().tab(0).drafts.at(0));
+  EXPECT_EQ(edited.suggestedName, QStringLiteral("Joint"));
+  EXPECT_EQ(edited.currentBalance, 2300.0);
+  EXPECT_EQ(edited.discoveryId, QStringLiteral("bank-1"));
+  EXPECT_EQ(edited.accountType, QStringLiteral("bank"));
+  EXPECT_EQ(edited.snapshotAsOfDate, QStringLiteral("2024-03-01"));  // not on the form: kept
+  EXPECT_FALSE(edited.isConfigured);
+  EXPECT_EQ(db().customSelect(QStringLiteral("SELECT COUNT(*) FROM bank_accounts")).front().at(0).toInteger(), 0);
+  ASSERT_TRUE(waitFor([&] { return stored() && stored()->contains(QStringLiteral("\"Joint\"")); }, 3000));
+
+  // The card form gets every rate of the draft; removing them all clears
+  // them in the draft too (the form hands back no list when it is empty).
+  step->tapChip(1);
+  pumpEvents();
+  EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
+            QStringLiteral("Chase - $10000 limit - 25.0% APR - 2 rewards"));
+  shownIn<QPushButton>(step, QStringLiteral("draftCardEdit"))->click();
+  auto* card = openForm<AddEditCreditCardScreen>();
+  ASSERT_NE(card, nullptr);
+  ASSERT_EQ(card->state().pendingRates.size(), 2u);
+  card->setPendingRates({});
+  closeForm(card);
+  const auto& cleared = std::get<DiscoveredAccount>(step->model().tab(1).drafts.at(0));
+  EXPECT_TRUE(cleared.rewards.empty());
+  // An institution id the form cannot name keeps the draft's institution name.
+  EXPECT_EQ(cleared.institutionId, QStringLiteral("inst-unlisted"));
+  EXPECT_EQ(cleared.institution, QStringLiteral("Chase"));
+  EXPECT_EQ(cleared.currentBalance, 1200.0);  // the form returns no balance
+  EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
+            QStringLiteral("Chase - $10000 limit - 25.0% APR - no rewards"));
+  EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("interviewRewardsText"))->text(),
+            QStringLiteral("No reward rates found for your cards"));
+
+  // "+ Add Subscription" appends an empty draft and opens its form at once;
+  // cancelling leaves an incomplete "(unnamed)" card.
+  step->tapChip(4);
+  pumpEvents();
+  EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
+            QStringLiteral("$15.99/monthly · due 22nd"));
+  auto* add = shownIn<QPushButton>(step, QStringLiteral("interviewAddDraft"));
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->text(), QStringLiteral("+ Add Subscription"));
+  add->click();
+  auto* sub = openForm<AddEditSubscriptionScreen>();
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->mode(), AddEditSubscriptionScreen::Mode::Action);
+  closeForm(sub);
+  ASSERT_EQ(step->model().tab(4).drafts.size(), 2u);
+  EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardTitle"))->text(), QStringLiteral("(unnamed)"));
+}
+
+}  // namespace
+}  // namespace cw::test
