@@ -85,6 +85,7 @@ AiSetupStep::AiSetupStep(Options options, QWidget* parent) : QWidget(parent), op
   store_ = options_.database ? std::make_unique<InterviewStore>(model_, options_.database)
                              : std::make_unique<InterviewStore>(model_);
   confirmReset = [this] { return askResetConfirmation(this); };
+  plugInterviewAi();
   clock_.start();
   root_ = new QVBoxLayout(this);
   root_->setContentsMargins(0, 0, 0, 0);

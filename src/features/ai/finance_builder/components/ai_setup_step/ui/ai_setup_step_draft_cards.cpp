@@ -122,7 +122,7 @@ QWidget* AiSetupStep::buildDetails() {
   auto* update = makeButton(QStringLiteral("Update Preview"), ButtonVariant::Filled);
   update->setObjectName(QStringLiteral("interviewUpdatePreview"));
   update->setIcon(materialIcon(MaterialIcon::Refresh, appColors().onPrimary));
-  update->setEnabled(!model_.building);
+  update->setEnabled(!model_.building && t.status != InterviewTabStatus::processing);
   connect(update, &QPushButton::clicked, this, [this] {
     if (generateDraftsForTab) generateDraftsForTab(model_.activeTab, true);
   });
