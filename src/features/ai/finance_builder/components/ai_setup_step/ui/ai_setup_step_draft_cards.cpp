@@ -203,11 +203,13 @@ QWidget* AiSetupStep::buildDraftCard(int tab, int position) {
   auto* title = makeBoldLabel(summary.title.isEmpty() ? QStringLiteral("(untitled)") : summary.title,
                               TextRole::BodyMedium);
   title->setObjectName(QStringLiteral("draftCardTitle"));
+  title->setTextFormat(Qt::PlainText);  // names come from the model
   title->setWordWrap(true);
   texts->addWidget(title);
   if (!summary.subtitle.isEmpty()) {
     auto* subtitle = makeWrappedLabel(summary.subtitle, TextRole::BodySmall, true);
     subtitle->setObjectName(QStringLiteral("draftCardSubtitle"));
+    subtitle->setTextFormat(Qt::PlainText);
     texts->addWidget(subtitle);
   }
   row->addLayout(texts, 1);
