@@ -223,6 +223,12 @@ class FinanceBuilderProvider : public QObject {
   void setModelCaller(std::shared_ptr<FinanceBuilderModelCaller> caller);
   void setDelaySource(std::shared_ptr<DelaySource> delays);
 
+  // The setup interview (finance_builder_provider_interview.cpp) ------------------
+  // A text call of the interview through the queue's model caller; refused
+  // as not configured at AI access level 0, before anything is sent.
+  QFuture<QString> interviewCallText(const QString& prompt);
+  DelaySource& interviewDelays() { return delaySource(); }
+
   // The stored session ("finance_builder_session") -------------------------------
   // Writes the step and the session; every failure is swallowed.
   void saveBuilderSession();

@@ -87,6 +87,7 @@ AiSetupStep::AiSetupStep(Options options, QWidget* parent) : QWidget(parent), op
                              : std::make_unique<InterviewStore>(model_);
   confirmReset = [this] { return askResetConfirmation(this); };
   voice_ = new InterviewVoice(this, options_.database, [this] { return model_.building; });
+  plugInterviewAi();
   clock_.start();
   root_ = new QVBoxLayout(this);
   root_->setContentsMargins(0, 0, 0, 0);
@@ -426,6 +427,7 @@ QWidget* AiSetupStep::buildTabContent() {
   if (t.status == InterviewTabStatus::done && !t.hasDrafts() && t.preview) {
     auto* preview = makeWrappedLabel(QStringLiteral("AI Preview ✓\n") + *t.preview, TextRole::BodyMedium);
     preview->setObjectName(QStringLiteral("interviewPreview"));
+    preview->setTextFormat(Qt::PlainText);  // model and error texts are never markup
     col->addWidget(preview);
   }
   if (t.showDetails && t.hasDrafts()) col->addWidget(buildDetails());
@@ -439,6 +441,7 @@ QWidget* AiSetupStep::buildTabContent() {
     boxCol->setContentsMargins(12, 8, 8, 4);
     auto* error = makeWrappedLabel(*t.errorMessage, TextRole::BodyMedium);
     error->setObjectName(QStringLiteral("interviewError"));
+    error->setTextFormat(Qt::PlainText);  // model and error texts are never markup
     error->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().onErrorContainer.name()));
     boxCol->addWidget(error);
     auto* configure = makeButton(QStringLiteral("Configure AI"), ButtonVariant::Text);
@@ -526,6 +529,7 @@ QWidget* AiSetupStep::buildBottomBar() {
   if (model_.buildError) {
     auto* error = makeWrappedLabel(*model_.buildError, TextRole::BodySmall);
     error->setObjectName(QStringLiteral("interviewBuildError"));
+    error->setTextFormat(Qt::PlainText);  // model and error texts are never markup
     error->setAlignment(Qt::AlignCenter);
     error->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().error.name()));
     col->addWidget(error);

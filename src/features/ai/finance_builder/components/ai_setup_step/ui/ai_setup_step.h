@@ -115,6 +115,8 @@ class AiSetupStep : public QWidget {
   QWidget* buildDraftCard(int tab, int position);
   QWidget* buildRewardsRow();
   void handleDebugKey();
+  // The model work of the interview (ai_setup_step_ai.cpp): fills the seams.
+  void plugInterviewAi();
   bool stillOnItsPage() const;
   void leave();
 

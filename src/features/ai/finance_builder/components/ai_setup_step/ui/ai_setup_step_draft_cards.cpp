@@ -124,7 +124,7 @@ QWidget* AiSetupStep::buildDetails() {
   auto* update = makeButton(QStringLiteral("Update Preview"), ButtonVariant::Filled);
   update->setObjectName(QStringLiteral("interviewUpdatePreview"));
   update->setIcon(materialIcon(MaterialIcon::Refresh, appColors().onPrimary));
-  update->setEnabled(!model_.building);
+  update->setEnabled(!model_.building && t.status != InterviewTabStatus::processing);
   connect(update, &QPushButton::clicked, this, [this] {
     if (generateDraftsForTab) generateDraftsForTab(model_.activeTab, true);
   });
@@ -205,11 +205,13 @@ QWidget* AiSetupStep::buildDraftCard(int tab, int position) {
   auto* title = makeBoldLabel(summary.title.isEmpty() ? QStringLiteral("(untitled)") : summary.title,
                               TextRole::BodyMedium);
   title->setObjectName(QStringLiteral("draftCardTitle"));
+  title->setTextFormat(Qt::PlainText);  // names come from the model
   title->setWordWrap(true);
   texts->addWidget(title);
   if (!summary.subtitle.isEmpty()) {
     auto* subtitle = makeWrappedLabel(summary.subtitle, TextRole::BodySmall, true);
     subtitle->setObjectName(QStringLiteral("draftCardSubtitle"));
+    subtitle->setTextFormat(Qt::PlainText);
     texts->addWidget(subtitle);
   }
   row->addLayout(texts, 1);
