@@ -82,3 +82,39 @@ function(coinwren_batch_sources target)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   endif()
 endfunction()
+
+# The headers every unit of a target starts with. GCC precompiles them. Clang
+# writes the build time and the clone's own paths into a precompiled header,
+# and the compiler cache hashes that file, so a clone in another folder missed
+# on every unit; there the same headers are a plain forced include (the units
+# are batched, so each batch parses them once).
+function(coinwren_common_headers target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(text "#pragma once\n")
+    foreach(header IN LISTS ARGN)
+      string(APPEND text "#include ${header}\n")
+    endforeach()
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_common_headers.h)
+    set(old "")
+    if(EXISTS ${file})
+      file(READ ${file} old)
+    endif()
+    if(NOT "${old}" STREQUAL "${text}")
+      file(WRITE ${file} "${text}")
+    endif()
+    set_property(TARGET ${target} PROPERTY COINWREN_COMMON_HEADERS ${file})
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${file}>")
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# Gives `target` the common headers of `from` (with GCC: its precompiled header).
+function(coinwren_reuse_common_headers target from)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    get_property(file TARGET ${from} PROPERTY COINWREN_COMMON_HEADERS)
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${file}>")
+  else()
+    target_precompile_headers(${target} REUSE_FROM ${from})
+  endif()
+endfunction()
