@@ -4,6 +4,7 @@
 
 #include "accounts_ui_fixture.h"
 #include "features/accounts/ui/components/card_list_views.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 namespace {
@@ -63,6 +64,27 @@ TEST_F(CardListViewsTest, TableWidensAt820AndMarksOnlyTheFilteredColumn) {
   auto* tilesNone = host(new CardTileGrid(input({})), 900);
   EXPECT_TRUE(tilesNone->tiles().empty());
   EXPECT_TRUE(named(tilesNone, "listAddRow"));
+}
+
+// Narrow, the three figure columns once left a card's name two pixels: its
+// name now shows whole beside $10,000-sized figures.
+TEST_F(CardListViewsTest, NarrowTableRowsShowTheCardNameWhole) {
+  CreditCardWithStats a = viewCard("a", 10992.96, 1385.37, 5, 20000);
+  a.name = QStringLiteral("Travel Rewards");
+  for (int width : {520, 600, 819}) {
+    SCOPED_TRACE(width);
+    auto* table = host(new CardTableList(input({a})), width);
+    ASSERT_FALSE(table->wide());
+    QLabel* name = nullptr;
+    for (auto* l : table->findChildren<ElidedLabel*>())
+      if (l->text() == a.name) name = l;
+    ASSERT_TRUE(name);
+    EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(a.name));
+    for (const char* amount : {"cardAmount", "highlightedAmount"})
+      for (QLabel* l : table->findChildren<QLabel*>(QString::fromLatin1(amount)))
+        EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+    delete table;
+  }
 }
 
 TEST_F(CardListViewsTest, TileColumnsAndDueChips) {

@@ -44,6 +44,18 @@ TEST_F(WalkGalleryTest, TheAccountPageAndTheTransactionsHeaderShowOneBalanceWith
   test::settle();
   shoot("walk_account_page_terms_1280");
   EXPECT_TRUE(visibleTexts(window.get()).contains(shown));
+  // The breakdown box grows to its wrapped terms: none is cut at its edge,
+  // the result after "=" included.
+  auto* math = window->findChild<QWidget*>(QStringLiteral("accountBalanceMath"));
+  ASSERT_TRUE(math);
+  int inside = 0;
+  for (QLabel* l : math->findChildren<QLabel*>()) {
+    if (!l->isVisibleTo(math) || l->text().isEmpty()) continue;
+    const QRect r(l->mapTo(math, QPoint(0, 0)), l->size());
+    EXPECT_TRUE(math->rect().contains(r)) << l->text().toStdString();
+    ++inside;
+  }
+  EXPECT_GE(inside, 10) << "five terms and their captions";
 
   // The Transactions header of the same account: the same figure and sum.
   window.reset();

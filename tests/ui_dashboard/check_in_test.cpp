@@ -9,6 +9,7 @@
 #include "../support/temp_dir.h"
 #include "../ui_controls/ui_test_helpers.h"
 #include "app/app_router.h"
+#include "shared/widgets/widget_helpers.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -258,7 +259,13 @@ TEST_F(CheckInUi, TheChipOpensASheetBelowNineHundredAndAPopoverFromIt) {
     ASSERT_TRUE(chip->isVisibleTo(window.get()));
     chip->resize(chip->sizeHint());
     chip->move(width - chip->width() - 16, 10);
-    if (width >= 900) EXPECT_EQ(chip->labelText(), "Check-in · Update bank balances");
+    if (width >= 900) {
+      EXPECT_EQ(chip->labelText(), "Check-in · Update bank balances");
+      // Shown whole, not "Check-in · Update bank balanc…".
+      auto* label = chip->findChild<ElidedLabel*>();
+      ASSERT_TRUE(label);
+      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(chip->labelText()));
+    }
     saveGalleryShot(chip, QStringLiteral("check_in_chip_%1").arg(width));
     chip->open();
     settle();

@@ -3,6 +3,13 @@
 
 #include "demo_fixture.h"
 #include "features/accounts/ui/accounts_screens.h"
+#include "features/credit_cards/ui/cc_charges_screen.h"
+#include "features/credit_cards/ui/credit_cards_screen.h"
+#include "features/expenses/ui/expenses_screen.h"
+#include "features/goals/ui/goals_screen.h"
+#include "features/income/ui/income_screen.h"
+#include "features/subscriptions/ui/add_edit_subscription_screen.h"
+#include "features/transfers/ui/transfers_screens.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/seed_data_service.h"
 #include "shared/navigation/ui/screen_registry.h"
@@ -232,29 +239,65 @@ TEST_F(RealDemo, OnTheRealDemoDataHomeHasNothingLate) {
     EXPECT_FALSE(l->isVisible() && l->text().endsWith(QStringLiteral("d late"))) << l->text().toStdString();
 }
 
-// Not yet passing: from 700 px on, "/settings/bank-accounts" shows the
-// accounts workspace, whose table has neither the "+" button nor the row
-// buttons the first tour steps name, so the ring finds no control there.
-TEST_F(RealDemo, DISABLED_OnTheRealDemoDataTheRingCirclesTheNamedControl) {
+// The whole tour at 1280x800, walked with the card's "Next": every step that
+// points the ring names its control, that control is a visible, enabled
+// button, and the ring sits on its centre. "Contributing to a Goal" keeps
+// its corner: the goals list has no contribute button of its own.
+TEST_F(RealDemo, OnTheRealDemoDataTheRingCirclesTheNamedControl) {
+  registerExpensesScreen();
+  registerIncomeScreen();
+  registerTransferScreens({});
+  registerCreditCardsScreen();
+  registerCcChargesScreen();
+  registerGoalsListScreens();
+  registerSubscriptionScreens();
   enter(1280);
-  nav()->pushNamed("/settings/bank-accounts");
-  settle();
-  DemoState::instance().setTourActive(true);
+  if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
   const auto& steps = demoTourSteps();
-  for (int step : {0, 1, 2, 3}) {
-    SCOPED_TRACE(step);
-    DemoState::instance().setTourStep(step);
-    DemoState::instance().setTourHighlight(*steps[static_cast<size_t>(step)].highlight);
+  // As the tour entry opens it: the flag first, then step 1's screen; the
+  // ring of step 1 as "Back" from step 2 puts it.
+  DemoState::instance().setTourActive(true);
+  nav()->pushNamed(steps.front().route);
+  DemoState::instance().setTourHighlight(steps.front().highlight);
+  settle();
+  int circled = 0;
+  for (size_t step = 0; step < steps.size(); ++step) {
+    SCOPED_TRACE(step + 1);
+    if (step > 0) DemoTourNavigator::instance().advance();
     settle();
+    ASSERT_EQ(topName(), steps[step].route);
+    if (!steps[step].highlight || steps[step].title == QLatin1String("Contributing to a Goal")) continue;
+    ASSERT_FALSE(steps[step].ringOn.isEmpty()) << "a step that points the ring names its control";
+    // "Select a card tab, then tap +": the + is on a card's own tab.
+    if (steps[step].route == QLatin1String("/cc-charges")) {
+      auto* tabs = app().findChild<QTabBar*>();
+      ASSERT_TRUE(tabs && tabs->count() > 1);
+      tabs->setCurrentIndex(1);
+      settle();
+    }
     auto* overlay = app().findChild<DemoHighlightOverlay*>();
     ASSERT_TRUE(overlay);
     QWidget* control = overlay->ringControl();
-    ASSERT_TRUE(control) << steps[static_cast<size_t>(step)].ringOn.toStdString();
-    const QPoint want = control->mapToGlobal(control->rect().center());
-    const QPoint got = overlay->ring()->mapToGlobal(overlay->ring()->rect().center());
-    EXPECT_LE((want - got).manhattanLength(), 2);
-    if (step == 1) saveGalleryShot(&app(), "demo_tour_ring_expense_1280");
+    ASSERT_TRUE(control) << steps[step].ringOn.toStdString();
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(control) && control->isEnabled()) << describe(control).toStdString();
+    // Not under the tour card, where the person could not press it.
+    if (auto* card = app().findChild<QWidget*>(QStringLiteral("demoTourCard"))) {
+      const QRect cardRect(card->mapToGlobal(QPoint(0, 0)), card->size());
+      EXPECT_FALSE(cardRect.contains(control->mapToGlobal(control->rect().center())));
+    }
+    // The ring follows its control a moment later (a tab's page builds late).
+    auto offBy = [&] {
+      QWidget* now = overlay->ringControl();
+      if (!now) return 1000;
+      const QPoint want = now->mapToGlobal(now->rect().center());
+      return (want - overlay->ring()->mapToGlobal(overlay->ring()->rect().center())).manhattanLength();
+    };
+    EXPECT_TRUE(waitFor([&] { return offBy() <= 2; })) << offBy();
+    ++circled;
+    if (step <= 3 || steps[step].route == QLatin1String("/settings/credit-cards"))
+      saveGalleryShot(&app(), QStringLiteral("demo_tour_ring_step%1_1280").arg(step + 1));
   }
+  EXPECT_EQ(circled, 10);
 }
 
 }  // namespace cw::test

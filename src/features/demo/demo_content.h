@@ -16,7 +16,8 @@ struct DemoTourStep {
   std::optional<Qt::Alignment> highlight;
   std::optional<QString> hint;
   QVariantMap prefill;  // empty: nothing offered to the next form
-  // The control the ring circles (its object name); empty: the alignment.
+  // The control the ring circles: its object name, or names split by "|"
+  // (the first one on screen wins); none on screen or empty: the alignment.
   QString ringOn;
 };
 

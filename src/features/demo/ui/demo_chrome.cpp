@@ -199,8 +199,11 @@ DemoHighlightOverlay::DemoHighlightOverlay(QWidget* parent) : QWidget(parent) {
 
 QWidget* DemoHighlightOverlay::ringControl() const {
   if (ringOn_.isEmpty() || !window()) return nullptr;
-  for (QWidget* w : window()->findChildren<QWidget*>(ringOn_))
-    if (w->isVisible() && w->window() == window()) return w;
+  // Wide and narrow layouts may name the control differently; one scrolled
+  // out of sight is passed over, as the ring would circle nothing.
+  for (const QString& name : ringOn_.split(QLatin1Char('|')))
+    for (QWidget* w : window()->findChildren<QWidget*>(name))
+      if (w->isVisible() && w->window() == window() && !w->visibleRegion().isEmpty()) return w;
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "shared/navigation/ui/app_navigator.h"
@@ -75,6 +76,16 @@ void addListActionButtons(QWidget* host, const std::vector<ListAction>& actions,
     });
     flow->addWidget(b);
   }
+}
+
+QToolButton* makeListHeaderAddButton(const QString& tooltip, const QString& objectName, QObject* context,
+                                     std::function<void()> onTap) {
+  QToolButton* add = makeIconButton(MaterialIcon::Add, tooltip, false, appColors().primary);
+  add->setObjectName(objectName);
+  QObject::connect(add, &QToolButton::clicked, context, [run = std::move(onTap)] {
+    if (run) run();
+  });
+  return add;
 }
 
 QWidget* makeListGroupCaption(QWidget* lead, QLabel* label, qsizetype count, const std::optional<QString>& total) {

@@ -11,6 +11,8 @@
 
 #include "core/database/daos/bank_accounts_dao.h"
 
+class QToolButton;
+
 class QGridLayout;
 class QVBoxLayout;
 class QWidget;
@@ -47,6 +49,10 @@ QLabel* makeListNameLabel(const QString& text);
 using ListAction = std::pair<QString, std::function<void()>>;
 void addListActionButtons(QWidget* host, const std::vector<ListAction>& actions, const QString& namePrefix,
                           int pointSize = 0);
+// A list panel header's "+": an icon button that runs onTap; the panel's
+// own add, reachable without scrolling to the list's add row.
+QToolButton* makeListHeaderAddButton(const QString& tooltip, const QString& objectName, QObject* context,
+                                     std::function<void()> onTap);
 // The caption bar of a list group on the low-surface colour: the leading
 // mark (when given), the label, "  · n" and, at the right, the total.
 QWidget* makeListGroupCaption(QWidget* lead, QLabel* label, qsizetype count, const std::optional<QString>& total);

@@ -75,7 +75,7 @@ AccountActionRow::AccountActionRow(std::function<void()> onExpense, std::functio
                         {QStringLiteral("Income"), std::move(onIncome)},
                         {QStringLiteral("Snapshot"), std::move(onSnapshot)},
                         {QStringLiteral("View"), std::move(onView)}},
-                       QStringLiteral("action"));
+                       QStringLiteral("row"));
 }
 
 SnapshotStatsStrip::SnapshotStatsStrip(const QString& accountId, bool balanceVisible, QWidget* parent)
@@ -268,7 +268,7 @@ ExpandableAccountCard::ExpandableAccountCard(const BankAccountWithSnapshot& acco
   h->addLayout(texts, 1);
 
   QToolButton* edit = makeIconButton(MaterialIcon::Edit, QStringLiteral("Edit account"), true);
-  edit->setObjectName(QStringLiteral("editAccount"));
+  edit->setObjectName(QStringLiteral("rowEdit"));
   connect(edit, &QToolButton::clicked, this, run(&ExpandableAccountCardCallbacks::onEdit));
   h->addWidget(edit, 0, Qt::AlignVCenter);
   QToolButton* expand = makeIconButton(expanded ? MaterialIcon::ExpandLess : MaterialIcon::ExpandMore,

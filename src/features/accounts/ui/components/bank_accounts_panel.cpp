@@ -188,6 +188,10 @@ BankAccountsPanel::BankAccountsPanel(QWidget* parent) : QWidget(parent) {
         [this](const std::vector<BankAccountWithSnapshot>& l) { applyAccounts(l); },
         logStreamError("Bank accounts panel", "accounts"));
   }
+  // The tour shows the grouped list, whose rows carry the buttons it names.
+  connect(&DemoState::instance(), &DemoState::changed, this, [this] {
+    if (view_ && viewStyle_ != shownStyle()) rebuild();
+  });
   pref.load();
   rebuild();
 }
@@ -280,6 +284,11 @@ void BankAccountsPanel::rebuildHeader() {
     });
     actions.push_back(reorder);
   }
+  // Named as the narrow list's round "+", which the demo tour points at.
+  actions.push_back(makeListHeaderAddButton(QStringLiteral("Add bank account"), QStringLiteral("bankAccountsFab"), this,
+                                            [self] {
+                                              if (self) self->openAdd();
+                                            }));
   const AccountListStyle style = shownStyle();
   header_ = new AccountListHeader(
       QStringLiteral("Bank accounts"), summaryText(), style,

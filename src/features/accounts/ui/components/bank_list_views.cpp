@@ -13,6 +13,7 @@
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "features/accounts/ui/components/bank_account_widgets.h"
 #include "features/accounts/ui/components/empty_state.h"
+#include "shared/services/demo_state.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/flow_layout.h"
@@ -353,6 +354,9 @@ void BankTileGrid::relayout(int width) {
 BankGroupedList::BankGroupedList(BankListInput input, BankGroupedActions actions, QWidget* parent)
     : BankListView(std::move(input), parent), actions_(std::move(actions)) {
   setObjectName(QStringLiteral("BankGroupedList"));
+  connect(&DemoState::instance(), &DemoState::changed, this, [this] {
+    if (!tourOpened_ && DemoState::instance().tourActive()) rebuild();
+  });
   rebuild();
 }
 
@@ -360,7 +364,14 @@ void BankGroupedList::build(QVBoxLayout* column, int) {
   column->setContentsMargins(16, 0, 16, 24);
   const ColorScheme& c = appColors();
   QPointer<BankGroupedList> self(this);
-  for (const BankInstitutionGroup& g : groupBanksByInstitution(input_.accounts)) {
+  const std::vector<BankInstitutionGroup> groups = groupBanksByInstitution(input_.accounts);
+  // The tour names the Expense and Snapshot buttons of a row: the first
+  // account opens once, so they are on screen (the person may close it).
+  if (!tourOpened_ && DemoState::instance().tourActive() && !groups.empty() && !groups.front().accounts.empty()) {
+    tourOpened_ = true;
+    expandedIds_.insert(groups.front().accounts.front().id);
+  }
+  for (const BankInstitutionGroup& g : groups) {
     auto* inner = new QWidget;
     auto* v = new QVBoxLayout(inner);
     v->setContentsMargins(0, 0, 0, 0);

@@ -112,6 +112,7 @@ class BankGroupedList : public BankListView {
  private:
   BankGroupedActions actions_;
   QSet<QString> expandedIds_;
+  bool tourOpened_ = false;
 };
 
 }  // namespace cw

@@ -126,11 +126,18 @@ void CardTableList::build(QVBoxLayout* column, int width) {
   auto* hh = new QHBoxLayout(header);
   hh->setContentsMargins(16, 10, 16, 10);
   hh->setSpacing(0);
+  // Narrow, the figure columns give the card's name room: the long caption
+  // takes two lines instead.
+  const int pendingWidth = wide_ ? 110 : 80;
+  const int readyWidth = wide_ ? 160 : 100;
+  const int owedWidth = wide_ ? 110 : 92;
   hh->addWidget(cardListCaption(QStringLiteral("CARD"), 0), 1);
-  hh->addWidget(cardListCaption(QStringLiteral("PENDING"), 110, input_.filter == CardListFilter::pending));
-  hh->addWidget(
-      cardListCaption(QStringLiteral("READY TO BE BILLED"), 160, input_.filter == CardListFilter::readyToBill));
-  hh->addWidget(cardListCaption(QStringLiteral("OWED"), 110));
+  hh->addWidget(cardListCaption(QStringLiteral("PENDING"), pendingWidth, input_.filter == CardListFilter::pending));
+  QLabel* readyCaption =
+      cardListCaption(QStringLiteral("READY TO BE BILLED"), readyWidth, input_.filter == CardListFilter::readyToBill);
+  readyCaption->setWordWrap(!wide_);
+  hh->addWidget(readyCaption);
+  hh->addWidget(cardListCaption(QStringLiteral("OWED"), owedWidth));
   if (wide_) {
     hh->addSpacing(24);
     QLabel* u = cardListCaption(QStringLiteral("UTILIZATION"), 170);
@@ -167,10 +174,11 @@ void CardTableList::build(QVBoxLayout* column, int width) {
     h->addLayout(texts, 1);
     h->addWidget(cardAmountLabel(
         card.pendingTotal, input_.filter == CardListFilter::pending,
-        above(card.pendingTotal) ? std::optional(QColor::fromRgba(kCardListPendingOrange)) : std::nullopt, false, 110));
-    h->addWidget(
-        cardAmountLabel(cardReadyToBill(card), input_.filter == CardListFilter::readyToBill, std::nullopt, false, 160));
-    h->addWidget(cardAmountLabel(card.pendingBilledTotal, false, std::nullopt, true, 110));
+        above(card.pendingTotal) ? std::optional(QColor::fromRgba(kCardListPendingOrange)) : std::nullopt, false,
+        pendingWidth));
+    h->addWidget(cardAmountLabel(cardReadyToBill(card), input_.filter == CardListFilter::readyToBill, std::nullopt,
+                                 false, readyWidth));
+    h->addWidget(cardAmountLabel(card.pendingBilledTotal, false, std::nullopt, true, owedWidth));
     if (wide_) {
       h->addSpacing(24);
       auto* cell = new QWidget;

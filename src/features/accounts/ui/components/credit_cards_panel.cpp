@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
@@ -96,9 +97,17 @@ void CreditCardsPanel::rebuildHeader() {
   clearLayoutLater(headerColumn_);
   AccountListStylePref& pref = AccountListStylePref::instance();
   const AccountListStyle style = pref.cardStyle();
+  QPointer<CreditCardsPanel> self(this);
+  auto* gap = new QWidget;
+  gap->setFixedWidth(8);
+  // Named as the narrow list's round "+", which the demo tour points at.
+  QToolButton* add = makeListHeaderAddButton(QStringLiteral("Add credit card"), QStringLiteral("credit_cards_fab"), this,
+                                             [self] {
+                                               if (self) self->openAdd();
+                                             });
   headerColumn_->addWidget(new AccountListHeader(
       QStringLiteral("Credit cards"), summaryLabel(cardPanelSummary(cards_)), style,
-      [](AccountListStyle s) { AccountListStylePref::instance().setCardStyle(s); }));
+      [](AccountListStyle s) { AccountListStylePref::instance().setCardStyle(s); }, {gap, add}));
   if (cards_.empty()) return;
   const CardListFilter filter = pref.cardFilter();
   auto* row = new QWidget;

@@ -15,6 +15,12 @@
 
 namespace cw {
 
+namespace {
+// Room for the longest step title ("Check-in · Update bank balances" took
+// more than 260); a longer one elides with its whole text on hover.
+constexpr int kChipLabelMaxWidth = 340;
+}  // namespace
+
 CheckInChip::CheckInChip(AppDatabase& db, bool showLabel, QWidget* parent)
     : QAbstractButton(parent), db_(db), showLabel_(showLabel) {
   setObjectName(QStringLiteral("CheckInChip"));
@@ -28,7 +34,7 @@ CheckInChip::CheckInChip(AppDatabase& db, bool showLabel, QWidget* parent)
   row->addWidget(ring_);
   label_ = new ElidedLabel;
   label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  label_->setMaximumWidth(260);
+  label_->setMaximumWidth(kChipLabelMaxWidth);
   setTextRole(label_, TextRole::LabelLarge);
   label_->setVisible(showLabel);
   row->addWidget(label_, 1);
@@ -57,7 +63,8 @@ void CheckInChip::load() {
 QSize CheckInChip::sizeHint() const {
   if (!today_ || today_->steps.empty()) return {0, 0};
   int w = 4 + 28 + 4;
-  if (showLabel_) w += 8 + std::min(260, label_->fontMetrics().horizontalAdvance(label_->text())) + 8;
+  // The label's own measure, in its styled font.
+  if (showLabel_) w += 8 + std::min(kChipLabelMaxWidth, label_->sizeHint().width()) + 8;
   return {w, 36};
 }
 

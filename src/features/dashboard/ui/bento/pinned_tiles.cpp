@@ -139,19 +139,17 @@ QWidget* payRow(const HomeBillLine& line) {
   QVBoxLayout* v = nullptr;
   QWidget* row = pinnedColumn(v, 3);
   row->setObjectName(QStringLiteral("payRow"));
-  auto* top = new QHBoxLayout;
-  top->setSpacing(8);
+  // The name has the row's whole width; the amount ends the tags' line.
   ElidedLabel* name = pinnedPlainName(line.label, TextRole::BodyMedium);
   name->setObjectName(QStringLiteral("payRowLabel"));
-  top->addWidget(name, 1);
-  QLabel* amount = makeBoldLabel(formatCurrency(line.amount), TextRole::BodyMedium);
-  amount->setObjectName(QStringLiteral("payRowAmount"));
-  top->addWidget(amount);
-  v->addLayout(top);
+  v->addWidget(name);
   auto* tags = new QHBoxLayout;
   tags->setSpacing(4);
   for (const pinned::PayTag& t : pinned::payTags(line)) tags->addWidget(tag(t));
   tags->addStretch(1);
+  QLabel* amount = makeBoldLabel(formatCurrency(line.amount), TextRole::BodyMedium);
+  amount->setObjectName(QStringLiteral("payRowAmount"));
+  tags->addWidget(amount);
   v->addLayout(tags);
   return row;
 }

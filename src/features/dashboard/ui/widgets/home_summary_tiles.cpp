@@ -32,9 +32,12 @@ const QColor kSummaryGreen(kSuccessGreen);
 const QColor kAmber700(0xFF, 0xA0, 0x00);
 const QColor kOrange(0xF5, 0x7C, 0x00);
 
-ElidedLabel* summaryPlainName(const QString& text, const char* name) {
-  auto* label = new ElidedLabel(text);
+// A row's name; `wrap`: it wraps in a narrow tile rather than lose its end,
+// else it elides with its whole text on hover.
+QLabel* summaryPlainName(const QString& text, const char* name, bool wrap = false) {
+  QLabel* label = wrap ? new QLabel(text) : new ElidedLabel(text);
   label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(wrap);
   label->setObjectName(QLatin1String(name));
   label->setFont(textFont(TextRole::BodyMedium));
   return label;
@@ -271,7 +274,7 @@ void GoalProgressWidget::rebuild() {
     rv->setContentsMargins(0, 0, 0, 0);
     rv->setSpacing(4);
     auto* top = new QHBoxLayout;
-    ElidedLabel* name = summaryPlainName(g.name, "goalName");
+    QLabel* name = summaryPlainName(g.name, "goalName", true);
     QFont f = name->font();
     f.setWeight(QFont::Medium);
     name->setFont(f);

@@ -151,12 +151,14 @@ QWidget* makeAccountChipRow(const std::vector<ChipSpec>& chips) {
   return w;
 }
 
-QWidget* makeAccountNameBlock(const AccountHeaderView& v) {
+// Wide, a long name elides (its whole text on hover); narrow, it wraps.
+QWidget* makeAccountNameBlock(const AccountHeaderView& v, bool wrap) {
   auto* w = new QWidget;
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(2);
-  auto* name = new ElidedLabel(v.name);
+  QLabel* name = wrap ? new QLabel(v.name) : new ElidedLabel(v.name);
+  name->setWordWrap(wrap);
   setTextRole(name, TextRole::TitleLarge);
   name->setStyleSheet(QStringLiteral("font-weight: 700;"));
   name->setObjectName(QStringLiteral("accountName"));
@@ -244,19 +246,20 @@ void AccountPageHeader::rebuild() {
     row->addSpacing(14);
     auto* left = new QVBoxLayout;
     left->setSpacing(0);
-    left->addWidget(makeAccountNameBlock(v));
+    left->addWidget(makeAccountNameBlock(v, false));
     left->addSpacing(8);
     left->addWidget(makeAccountChipRow(chips));
     left->addStretch(1);
     row->addLayout(left, 4);
     row->addSpacing(16);
+    // The breakdown goes under the balance with the column's width: beside
+    // it, capped, its terms wrapped and the result after "=" was cut off.
     auto* right = new QWidget;
-    auto* flow = new FlowLayout(right, 20, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(makeAccountBalanceBlock(v));
-    auto* math = new AccountBalanceMath(provider_);
-    math->setMaximumWidth(420);
-    flow->addWidget(math);
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(makeAccountBalanceBlock(v));
+    column->addWidget(new AccountBalanceMath(provider_), 0, Qt::AlignLeft);
     row->addWidget(right, 6, Qt::AlignVCenter);
     row->addSpacing(12);
     row->addWidget(makeAccountBadge(v.badge, color_), 0, Qt::AlignTop);
@@ -268,11 +271,15 @@ void AccountPageHeader::rebuild() {
     top->setSpacing(0);
     top->addWidget(makeAccountAvatar(v.initials, color_));
     top->addSpacing(14);
-    top->addWidget(makeAccountNameBlock(v), 1);
-    top->addWidget(makeAccountBadge(v.badge, color_), 0, Qt::AlignTop);
+    top->addWidget(makeAccountNameBlock(v, true), 1);
     col->addLayout(top);
     col->addSpacing(12);
-    col->addWidget(makeAccountBalanceBlock(v));
+    // The badge ends the balance's line: beside the name it took the name's room.
+    auto* balance = new QHBoxLayout;
+    balance->setSpacing(12);
+    balance->addWidget(makeAccountBalanceBlock(v), 1);
+    balance->addWidget(makeAccountBadge(v.badge, color_), 0, Qt::AlignTop);
+    col->addLayout(balance);
     col->addSpacing(10);
     col->addWidget(makeAccountChipRow(chips));
   }
