@@ -38,6 +38,7 @@
 #include "features/ai/finance_builder/components/ai_setup_step/ui/ai_setup_step.h"
 #include "features/ai/finance_builder/components/account_discovery_step/ui/account_discovery_step.h"
 #include "app/builder_account_forms.h"
+#include "app/builder_pattern_forms.h"
 #include "features/analytics/ui/components/analytics_bento.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/ui/dashboard_mode_screen.h"
@@ -398,6 +399,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   registerAiSetupStep();
   registerAccountDiscoveryStep();
   registerBuilderAccountForms();
+  registerBuilderPatternForms();
 
   // The release check (also made at start-up) and the update row's download.
   parts.updateService =
