@@ -1,0 +1,90 @@
+// The clarification step as the program wires it: the host page builds it
+// for clarification, Edit opens the real subscription editor on the action,
+// and Continue moves the session to review.
+#include <QVBoxLayout>
+
+#include "app/builder_pattern_forms.h"
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/migrations.h"
+#include "core/security/crypto.h"
+#include "features/ai/finance_builder/components/clarification_step/ui/clarification_step.h"
+#include "features/ai/finance_builder/components/clarification_step/ui/detected_pattern_card.h"
+#include "features/ai/finance_builder/components/clarification_step/ui/pattern_form_opener.h"
+#include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/ui/finance_builder_screen.h"
+#include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
+#include "features/subscriptions/ui/add_edit_subscription_screen.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/modal_overlay.h"
+#include "support/temp_dir.h"
+#include "ui_controls/ui_test_helpers.h"
+
+namespace cw::test {
+namespace {
+
+class ClarificationWiringTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  ScopedClockOverride clock{QDateTime(QDate(2024, 3, 5), QTime(10, 0)).toMSecsSinceEpoch()};
+  std::unique_ptr<QWidget> window;
+
+  void SetUp() override {
+    KeyBytes master = crypto::randomKey();
+    auto db = std::make_shared<AppDatabase>(openEncryptedDatabaseAtPath(master->toByteArray(), dir.file("c.db")),
+                                            defaultMigration());
+    AppSession::initialize(db, std::make_shared<SecureBytes>(master->toByteArray()));
+    registerBuilderPatternForms();
+  }
+  void TearDown() override {
+    if (window)
+      for (ModalOverlay* o : ModalOverlay::openOverlays(window.get())) o->finish();
+    window.reset();
+    pumpEvents();
+    unregisterBuilderStepScreen(builderStepScreenName(SessionStep::clarification));
+    registerPatternFormOpener({});
+    AppSession::clear();
+  }
+};
+
+TEST_F(ClarificationWiringTest, TheHostShowsTheStepEditOpensTheSubscriptionEditorAndContinueReviews) {
+  window = makeWindow(1000, 800);
+  auto* layout = new QVBoxLayout(window.get());
+  FinanceBuilderScreen::Options options;
+  options.result = ActionPlanResult{};
+  auto* host = new FinanceBuilderScreen(AppSession::current()->database(), std::move(options));
+  layout->addWidget(host);
+  auto stream = std::make_shared<AddSubscriptionAction>(QStringLiteral("Streamly"), 15.49, QStringLiteral("monthly"),
+                                                        QStringLiteral("USD"), 0.9);
+  stream->billingDay = 3;
+  host->provider().seedFromInterviewDrafts({stream}, {});
+  host->provider().confirmDiscoveryAndProceed();
+  pumpEvents();
+  ASSERT_EQ(host->provider().step(), SessionStep::clarification);
+  auto* step = qobject_cast<ClarificationStep*>(host->content());
+  ASSERT_TRUE(step);
+  EXPECT_TRUE(step->sidebar());
+  const BuilderSession& s = *host->provider().session();
+  ASSERT_EQ(s.detectedPatterns.size(), 1u);
+  const QString id = s.detectedPatterns[0].id;
+  DetectedPatternCard* card = step->card(id);
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->infoLine(), QStringLiteral("Detected by AI  \u00B7  Due 3rd of month"));
+
+  click(card->editButton());
+  pumpEvents();
+  auto* form = window->findChild<AddEditSubscriptionScreen*>();
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->mode(), AddEditSubscriptionScreen::Mode::Action);
+  FormRoute::of(form)->close();
+  pumpEvents();
+  EXPECT_EQ(host->provider().session()->detectedPatterns[0].label, QStringLiteral("Streamly - $15.49/monthly"));
+
+  click(step->continueButton());
+  pumpEvents();
+  EXPECT_EQ(host->provider().step(), SessionStep::review);
+}
+
+}  // namespace
+}  // namespace cw::test
