@@ -36,6 +36,7 @@
 #include "features/onboarding/ui/ai_consent_level_screen.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/ai/finance_builder/components/ai_setup_step/ui/ai_setup_step.h"
+#include "features/ai/finance_builder/components/paycheck_review_step/ui/paycheck_review_step.h"
 #include "features/analytics/ui/components/analytics_bento.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/ui/dashboard_mode_screen.h"
@@ -394,6 +395,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   // The finance builder: its host page and the session it resumes.
   registerFinanceBuilderScreen();
   registerAiSetupStep();
+  registerPaycheckReviewStep();
 
   // The release check (also made at start-up) and the update row's download.
   parts.updateService =
