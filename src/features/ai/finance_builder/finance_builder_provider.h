@@ -35,6 +35,7 @@ class FinanceBuilderModelCaller;
 //   finance_builder_provider_apply.cpp        duplicate decisions (and applying)
 //   finance_builder_analyses.cpp              paychecks, patterns and stripping, review groups, completeness
 //   finance_builder_queue.cpp                 the document queue
+//   finance_builder_provider_discovery.cpp    database duplicate check, account discovery
 class FinanceBuilderProvider : public QObject {
   Q_OBJECT
  public:
@@ -148,6 +149,57 @@ class FinanceBuilderProvider : public QObject {
   // Each stored bank account, card and investment account with its number of
   // visible records. Throws on a database failure.
   std::vector<AccountCompleteness> buildCompletenessData() const;
+
+  // Database duplicate check and account discovery (finance_builder_provider_discovery.cpp)
+  // Each of these throws on a failed database read and then leaves the step
+  // unchanged: a step screen calling one must catch.
+  // "Review All": compares the merged actions with the stored records; with
+  // look-alikes the step becomes dbDuplicateReview, else discovery runs and
+  // the step becomes accountDiscovery. Not saved.
+  void proceedFromQueue();
+  // Replaces the session's database-duplicate candidates from its merged actions.
+  void _runDbDuplicateCheck(BuilderSession& session);
+  // Decisions of the database-duplicate review. The group and "all" forms do
+  // nothing without a session; the single form notifies even then (an index
+  // outside the list changes nothing).
+  void setAllDbDuplicateDecisions(DbDuplicateDecision decision);
+  void setGroupDbDuplicateDecisions(const QString& groupLabel, DbDuplicateDecision decision);
+  void setDbDuplicateDecision(int candidateIndex, DbDuplicateDecision decision);
+  // Removes every action not marked for import (once per check, even when
+  // discovery then fails and Continue is pressed again), then discovery.
+  void proceedFromDbDuplicateReview();
+  // Rebuilds the discovered accounts from the merged actions (hand-added
+  // ones are dropped); the session is untouched when a read fails.
+  void _runAccountDiscovery(BuilderSession& session);
+  // Subscriptions without a card or account hint get the primary account's name.
+  void _propagatePrimaryToSubscriptions(BuilderSession& session);
+  // Leaves discovery: paycheck review, clarification or review. Saved.
+  void confirmDiscoveryAndProceed();
+  // Both notify even without a session.
+  void addManualDiscovery(const DiscoveredAccount& account);
+  void removeDiscoveredAccount(const QString& discoveryId);
+  // The setters below find the account by id, store the value (absent clears)
+  // and notify; an unknown id or no session changes nothing. None saves.
+  void markDiscoveryConfigured(const QString& discoveryId);
+  // True first clears the primary mark of every bank account.
+  void setDiscoveryPrimary(const QString& discoveryId, bool isPrimary);
+  void setDiscoveryName(const QString& discoveryId, const QString& name);
+  void setDiscoveryAccountType(const QString& discoveryId, const QString& accountType);
+  void setDiscoveryInstitution(const QString& discoveryId, const std::optional<QString>& institution);
+  void setDiscoveryInstitutionId(const QString& discoveryId, const std::optional<QString>& institutionId);
+  void setDiscoverySubtype(const QString& discoveryId, const std::optional<QString>& subtype);
+  void setDiscoveryBalance(const QString& discoveryId, std::optional<double> balance);
+  void setDiscoveryApy(const QString& discoveryId, std::optional<double> apy);
+  void setDiscoveryApr(const QString& discoveryId, std::optional<double> apr);
+  void setDiscoveryDueDay(const QString& discoveryId, std::optional<int> dueDay);
+  void setDiscoveryCreditLimit(const QString& discoveryId, std::optional<double> creditLimit);
+  void setDiscoveryLastFour(const QString& discoveryId, const std::optional<QString>& lastFour);
+  void setDiscoveryCardNetwork(const QString& discoveryId, const std::optional<QString>& cardNetwork);
+  void setDiscoveryMonthlyPayment(const QString& discoveryId, std::optional<double> monthlyPayment);
+  void setDiscoveryOriginalPrincipal(const QString& discoveryId, std::optional<double> originalPrincipal);
+  void setDiscoveryTotalContributions(const QString& discoveryId, std::optional<double> totalContributions);
+  // Only notifies (the review step edited validation issues).
+  void notifyIssuesChanged();
   // The document queue (finance_builder_queue.cpp) --------------------------------
   // Appends a new document (status processing) and queues its bytes; at
   // most three are parsed at once, started 3 s apart. Nothing without a session.
@@ -193,6 +245,9 @@ class FinanceBuilderProvider : public QObject {
   void proceedAfterPatternDetection();
 
   void installSession(BuilderSessionPtr session, SessionStep step);
+
+  // Discovery, card profiles out, in-session duplicates, then accountDiscovery.
+  void _proceedToAccountDiscovery();
 
   // The document queue (finance_builder_queue.cpp).
   struct ParseRun;

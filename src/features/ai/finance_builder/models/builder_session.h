@@ -216,6 +216,8 @@ struct BuilderSession {
   std::vector<ParsedActionPtr> mergedActions;
   std::vector<bool> checked;
   std::vector<DbDuplicateCandidate> dbDuplicates;
+  // The review's removals ran for the current candidates (a new check clears it).
+  bool dbDuplicateRemovalsDone = false;
   std::vector<DiscoveredAccount> discoveredAccounts;
   std::vector<DuplicatePair> duplicatePairs;
   QStringList reconciliationWarnings;

@@ -1,9 +1,11 @@
 #include "features/ai/finance_builder/models/duplicate_detection.h"
 
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/database/daos/expenses_dao.h"
 #include "features/ai/data/action_plan_dates.h"
@@ -23,6 +25,21 @@ constexpr qint64 kMsPerDay = 24LL * 60 * 60 * 1000;
 
 // Whole days from a to b, part days dropped (toward zero).
 qint64 wholeDaysBetween(const QDateTime& a, const QDateTime& b) { return (b.toMSecsSinceEpoch() - a.toMSecsSinceEpoch()) / kMsPerDay; }
+
+// A date text as epoch milliseconds (local), or none when it does not parse.
+std::optional<qint64> parsedTime(const QString& text) {
+  const auto date = parseActionDate(text);
+  if (!date) return std::nullopt;
+  return date->toMSecsSinceEpoch();
+}
+
+// Both parsed and at most `windowDays` whole days apart (part days dropped).
+bool timesWithin(std::optional<qint64> a, std::optional<qint64> b, int windowDays) {
+  if (!a || !b) return false;
+  return std::llabs((*b - *a) / kMsPerDay) <= windowDays;
+}
+
+using DateTimes = std::function<std::optional<qint64>(const QString&)>;
 
 bool sameIgnoringCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -70,37 +87,60 @@ namespace duplicate_detection {
 
 using namespace dup_detect_detail;
 
+namespace {
+bool isDuplicateWith(const ParsedAction& a, const ParsedAction& b, int windowDays, const DateTimes& timeOf);
+}  // namespace
+
 std::vector<DuplicatePair> detectDuplicates(const std::vector<ParsedActionPtr>& actions, bool wideWindow) {
   const int window = wideWindow ? kWideWindowDays : kNarrowWindowDays;
+  // Each date text is parsed once per run, not once per pair: local-time
+  // conversions dominate the pair scan.
+  QHash<QString, std::optional<qint64>> parsed;
+  const DateTimes timeOf = [&parsed](const QString& text) {
+    auto it = parsed.constFind(text);
+    if (it == parsed.cend()) it = parsed.insert(text, parsedTime(text));
+    return it.value();
+  };
   std::vector<DuplicatePair> pairs;
   const int n = static_cast<int>(actions.size());
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j)
-      if (actions[size_t(i)] && actions[size_t(j)] && _isDuplicate(*actions[size_t(i)], *actions[size_t(j)], window))
+      if (actions[size_t(i)] && actions[size_t(j)] &&
+          isDuplicateWith(*actions[size_t(i)], *actions[size_t(j)], window, timeOf))
         pairs.push_back({i, j, DuplicateResolution::unresolved});
   return pairs;
 }
 
 bool _isDuplicate(const ParsedAction& a, const ParsedAction& b, int windowDays) {
+  return isDuplicateWith(a, b, windowDays, parsedTime);
+}
+
+namespace {
+
+// Amounts are compared before names: the edit distance is the costly test.
+bool isDuplicateWith(const ParsedAction& a, const ParsedAction& b, int windowDays, const DateTimes& timeOf) {
+  const auto datesWithin = [&](const QString& x, const QString& y, int days) {
+    return timesWithin(timeOf(x), timeOf(y), days);
+  };
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {
     case ActionKind::addExpense: {
       const auto* x = actionAs<AddExpenseAction>(&a);
       const auto* y = actionAs<AddExpenseAction>(&b);
-      return _merchantsMatch(x->merchant, y->merchant) && x->amount == y->amount &&
-             _datesWithin(x->date, y->date, windowDays);
+      return x->amount == y->amount && _merchantsMatch(x->merchant, y->merchant) &&
+             datesWithin(x->date, y->date, windowDays);
     }
     case ActionKind::addCcCharge: {
       const auto* x = actionAs<AddCcChargeAction>(&a);
       const auto* y = actionAs<AddCcChargeAction>(&b);
-      return _merchantsMatch(x->merchant, y->merchant) && x->amount == y->amount &&
-             _datesWithin(x->date, y->date, windowDays);
+      return x->amount == y->amount && _merchantsMatch(x->merchant, y->merchant) &&
+             datesWithin(x->date, y->date, windowDays);
     }
     case ActionKind::addIncome: {
       const auto* x = actionAs<AddIncomeAction>(&a);
       const auto* y = actionAs<AddIncomeAction>(&b);
-      return sameIgnoringCase(x->source, y->source) && x->amountNet == y->amountNet &&
-             _datesWithin(x->date, y->date, kIncomeWindowDays);
+      return x->amountNet == y->amountNet && sameIgnoringCase(x->source, y->source) &&
+             datesWithin(x->date, y->date, kIncomeWindowDays);
     }
     case ActionKind::addBankSnapshot:
       return sameSnapshot<AddBankSnapshotAction>(a, b);
@@ -123,11 +163,10 @@ bool _isDuplicate(const ParsedAction& a, const ParsedAction& b, int windowDays) 
   }
 }
 
+}  // namespace
+
 bool _datesWithin(const QString& a, const QString& b, int windowDays) {
-  const auto x = parseActionDate(a);
-  const auto y = parseActionDate(b);
-  if (!x || !y) return false;
-  return std::llabs(wholeDaysBetween(*x, *y)) <= windowDays;
+  return timesWithin(parsedTime(a), parsedTime(b), windowDays);
 }
 
 bool _merchantsMatch(const QString& a, const QString& b) { return ExpensesDao::levenshtein(a.toLower(), b.toLower()) < 3; }

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+#include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/tables/credit_cards_table.h"
+#include "features/ai/data/action_plan_models_base.h"
+#include "features/ai/finance_builder/models/builder_session.h"
+
+namespace cw {
+
+class AppDatabase;
+
+// Merged actions against what the database already holds: card charges,
+// expenses, money received and card payments that look like stored rows.
+// Reads only.
+namespace db_duplicate_check {
+
+// 3 days around the dated actions, and the 2 days a stored row may lie off.
+inline constexpr qint64 kWindowPaddingMs = 259'200'000;
+inline constexpr qint64 kDateToleranceMs = 172'800'000;
+
+// The stored times read: both bounds inclusive.
+struct Window {
+  qint64 fromMs = 0;
+  qint64 toMs = 0;
+  bool operator==(const Window&) const = default;
+};
+
+// From 3 days before the earliest to 3 days after the latest parseable date
+// of every dated kind (transactions, payments, 401(k) periods, snapshots);
+// none when no action has one.
+std::optional<Window> window(const std::vector<ParsedActionPtr>& actions);
+
+// What the comparison needs of a stored expense, charge, money received or
+// card payment.
+struct StoredMoneyRow {
+  QString id;
+  QString owner;  // the bank account (expenses, money received) or card id; empty when none
+  QString name;   // merchant or source; empty for card payments
+  double amount = 0;
+  qint64 atMs = 0;
+};
+
+// The visible accounts and cards, and the visible rows inside a window, each
+// table read once, in the database's natural order.
+struct StoredRows {
+  std::vector<BankAccountWithSnapshot> bankAccounts;
+  std::vector<CreditCard> cards;
+  std::vector<StoredMoneyRow> expenses;
+  std::vector<StoredMoneyRow> charges;
+  std::vector<StoredMoneyRow> moneyReceived;
+  std::vector<StoredMoneyRow> payments;
+
+  static StoredRows load(AppDatabase& db, const Window& window);
+};
+
+// One candidate per action of the four compared kinds that resembles a
+// stored row (the first in read order), in action order, unresolved.
+std::vector<DbDuplicateCandidate> findCandidates(const std::vector<ParsedActionPtr>& actions, const StoredRows& stored);
+// The window, the reads and the comparison. Throws on a database failure.
+std::vector<DbDuplicateCandidate> runCheck(AppDatabase& db, const std::vector<ParsedActionPtr>& actions);
+
+// The first account (card) whose lower-cased name equals, contains or is
+// contained in the lower-cased hint; null for a missing or empty hint.
+const BankAccountWithSnapshot* _resolveAccount(const std::optional<QString>& hint,
+                                               const std::vector<BankAccountWithSnapshot>& accounts);
+const CreditCard* _resolveCard(const std::optional<QString>& hint, const std::vector<CreditCard>& cards);
+// Only a-z and 0-9 after lower-casing; never for an empty result; equal,
+// containment either way, or the same first eight when both have eight.
+bool _merchantsMatch(const QString& actionText, const QString& storedText);
+// The action's date (local) lies within 2 days of the stored time.
+bool _datesMatch(const QString& actionDate, qint64 storedMs);
+
+}  // namespace db_duplicate_check
+
+}  // namespace cw
