@@ -103,7 +103,9 @@ TEST_F(PaycheckTemplateTest, TheTopFieldsAreCheckedOnlyOnConfirm) {
     EXPECT_EQ(screen->grossField()->errorText(), QLatin1String(c.grossError));
     const bool passes = !*c.netError && !*c.grossError;
     ASSERT_EQ(r.has_value(), passes);
-    if (passes) EXPECT_DOUBLE_EQ(r->gross, c.handedGross);
+    if (passes) {
+      EXPECT_DOUBLE_EQ(r->gross, c.handedGross);
+    }
   }
 }
 
@@ -294,7 +296,7 @@ TEST_F(PaycheckTemplateTest, DeductionRowsMustBeCompleteAndTheLastRemovedSwitche
 TEST_F(PaycheckTemplateTest, DialogAndPage) {
   // A wide window opens it as a dialog with its header, a narrow one as a page.
   for (const int width : {1000, 600}) {
-    window = makeWindow(width, 860);
+    window = makeWindow(width, 1700);  // tall enough to show all three sections
     AiPaycheckTemplateScreen* shown = nullptr;
     PaycheckTemplateInput in = input(2500, 3200);
     in.investmentAccounts = {account(QStringLiteral("Fidelity 401k"), QStringLiteral("investment"))};

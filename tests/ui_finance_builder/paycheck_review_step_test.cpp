@@ -12,6 +12,7 @@
 #include "features/ai/finance_builder/components/ai_paycheck_template_screen/ui/ai_paycheck_row_editors.h"
 #include "features/ai/finance_builder/components/ai_paycheck_template_screen/ui/ai_paycheck_template_screen.h"
 #include "features/ai/finance_builder/components/paycheck_review_step/paycheck_review_logic.h"
+#include "features/ai/finance_builder/components/builder_progress/ui/builder_progress_sidebar.h"
 #include "features/ai/finance_builder/components/paycheck_review_step/ui/paycheck_review_step.h"
 #include "ui_controls/ui_test_helpers.h"
 
@@ -97,7 +98,9 @@ TEST_F(PaycheckReviewStepTest, SummaryLines) {
     ASSERT_TRUE(card);
     EXPECT_EQ(card->summaryLabel()->text(), QString::fromUtf8(cases[i].summary));
     EXPECT_EQ(card->grossLabel()->isVisible(), cases[i].gross.has_value()) << "no gross, no \"Gross: \" line";
-    if (cases[i].gross) EXPECT_EQ(card->grossLabel()->text(), QStringLiteral("Gross: $3,000.00"));
+    if (cases[i].gross) {
+      EXPECT_EQ(card->grossLabel()->text(), QStringLiteral("Gross: $3,000.00"));
+    }
   }
 }
 

@@ -1,10 +1,13 @@
 // The paycheck review step as the program reaches it: the route
 // "/ai/finance-builder" resumes a session stored at paycheckReview, and the
 // wiring has put the step in the host's place for it.
+#include <QCheckBox>
+
 #include "core/database/daos/app_config_dao.h"
 #include "features/ai/finance_builder/components/paycheck_review_step/ui/paycheck_review_step.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
+#include "ui_controls/ui_test_helpers.h"
 #include "ui_wiring/wiring_fixture.h"
 
 namespace cw::test {

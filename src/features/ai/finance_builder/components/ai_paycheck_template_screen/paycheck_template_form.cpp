@@ -9,32 +9,32 @@ namespace cw {
 
 namespace {
 
-bool hasValue(const ChoiceList& list, const QString& value) {
+bool templateHasValue(const ChoiceList& list, const QString& value) {
   return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.first == value; });
 }
 
-QString withInstitution(const QString& name, const std::optional<QString>& institution) {
+QString templateAccountLabel(const QString& name, const std::optional<QString>& institution) {
   if (!institution || institution->isEmpty()) return name;
   return name + QStringLiteral(" - ") + *institution;
 }
 
-void addDiscovered(std::vector<TemplateAccountChoice>& out, const std::vector<DiscoveredAccount>& discovered) {
+void addTemplateDiscovered(std::vector<TemplateAccountChoice>& out, const std::vector<DiscoveredAccount>& discovered) {
   for (const DiscoveredAccount& a : discovered)
     out.push_back({a.discoveryId, a.suggestedName + QStringLiteral(" (from import)")});
 }
 
 // "Enter amount" when blank, "Enter a valid amount" unless above 0.
-QString requiredAmountError(const QString& text) {
+QString templateRequiredAmountError(const QString& text) {
   if (text.trimmed().isEmpty()) return QStringLiteral("Enter amount");
   const std::optional<double> v = tryParseAmount(text);
   if (!v || *v <= 0) return QStringLiteral("Enter a valid amount");
   return {};
 }
 
-double parsedOr(const QString& text, double fallback) { return tryParseAmount(text).value_or(fallback); }
+double templateParsedOr(const QString& text, double fallback) { return tryParseAmount(text).value_or(fallback); }
 
 template <class Entry>
-std::vector<TemplateAccountChoice> offeredFor(const std::vector<TemplateAccountChoice>& choices,
+std::vector<TemplateAccountChoice> templateOfferedFor(const std::vector<TemplateAccountChoice>& choices,
                                               const std::vector<Entry>& rows, int index) {
   std::vector<TemplateAccountChoice> out;
   for (const TemplateAccountChoice& c : choices) {
@@ -47,14 +47,14 @@ std::vector<TemplateAccountChoice> offeredFor(const std::vector<TemplateAccountC
 }
 
 template <class Entry>
-Entry newAccountRow(const std::vector<TemplateAccountChoice>& choices) {
+Entry newTemplateAccountRow(const std::vector<TemplateAccountChoice>& choices) {
   Entry e;
   if (choices.size() == 1) e.accountId = choices.front().id;
   return e;
 }
 
 template <class Entry>
-void removeAt(std::vector<Entry>& rows, int index, bool& on) {
+void removeTemplateRow(std::vector<Entry>& rows, int index, bool& on) {
   if (index < 0 || index >= int(rows.size())) return;
   rows.erase(rows.begin() + index);
   if (rows.empty()) on = false;
@@ -80,29 +80,29 @@ const ChoiceList& payFrequencies() {
 }
 
 QString _sanitizeType(const QString& type) {
-  if (hasValue(templateIncomeTypes(), type)) return type;
+  if (templateHasValue(templateIncomeTypes(), type)) return type;
   if (type == QLatin1String("freelance")) return QStringLiteral("gig");
   return QStringLiteral("salary");
 }
 
 QString _sanitizeFreq(const QString& frequency) {
-  return hasValue(payFrequencies(), frequency) ? frequency : QStringLiteral("biweekly");
+  return templateHasValue(payFrequencies(), frequency) ? frequency : QStringLiteral("biweekly");
 }
 
 std::vector<TemplateAccountChoice> investmentAccountChoices(const std::vector<InvestmentAccountWithSnapshot>& stored,
                                                             const std::vector<DiscoveredAccount>& discovered) {
   std::vector<TemplateAccountChoice> out;
   for (const InvestmentAccountWithSnapshot& a : stored)
-    out.push_back({a.account.id, withInstitution(a.account.name, a.account.institution)});
-  addDiscovered(out, discovered);
+    out.push_back({a.account.id, templateAccountLabel(a.account.name, a.account.institution)});
+  addTemplateDiscovered(out, discovered);
   return out;
 }
 
 std::vector<TemplateAccountChoice> bankAccountChoices(const std::vector<BankAccountWithSnapshot>& stored,
                                                       const std::vector<DiscoveredAccount>& discovered) {
   std::vector<TemplateAccountChoice> out;
-  for (const BankAccountWithSnapshot& a : stored) out.push_back({a.id, withInstitution(a.name, a.institution)});
-  addDiscovered(out, discovered);
+  for (const BankAccountWithSnapshot& a : stored) out.push_back({a.id, templateAccountLabel(a.name, a.institution)});
+  addTemplateDiscovered(out, discovered);
   return out;
 }
 
@@ -134,7 +134,7 @@ PaycheckTemplateForm::PaycheckTemplateForm(const PaycheckTemplateInput& input)
 
 void PaycheckTemplateForm::setContribOn(bool on) {
   if (!on) contribs_.clear();
-  else if (contribs_.empty()) contribs_.push_back(newAccountRow<TemplateContribEntry>(invChoices_));
+  else if (contribs_.empty()) contribs_.push_back(newTemplateAccountRow<TemplateContribEntry>(invChoices_));
   contribOn_ = on;
 }
 
@@ -146,23 +146,23 @@ void PaycheckTemplateForm::setDeductionOn(bool on) {
 
 void PaycheckTemplateForm::setSplitOn(bool on) {
   if (!on) splits_.clear();
-  else if (splits_.empty()) splits_.push_back(newAccountRow<TemplateSplitEntry>(bankChoices_));
+  else if (splits_.empty()) splits_.push_back(newTemplateAccountRow<TemplateSplitEntry>(bankChoices_));
   splitOn_ = on;
 }
 
 void PaycheckTemplateForm::_addContrib() {
-  contribs_.push_back(contribs_.empty() ? newAccountRow<TemplateContribEntry>(invChoices_) : TemplateContribEntry{});
+  contribs_.push_back(contribs_.empty() ? newTemplateAccountRow<TemplateContribEntry>(invChoices_) : TemplateContribEntry{});
 }
 
 void PaycheckTemplateForm::_addDeduction() { deductions_.emplace_back(); }
 
 void PaycheckTemplateForm::_addSplit() {
-  splits_.push_back(splits_.empty() ? newAccountRow<TemplateSplitEntry>(bankChoices_) : TemplateSplitEntry{});
+  splits_.push_back(splits_.empty() ? newTemplateAccountRow<TemplateSplitEntry>(bankChoices_) : TemplateSplitEntry{});
 }
 
-void PaycheckTemplateForm::_removeContrib(int index) { removeAt(contribs_, index, contribOn_); }
-void PaycheckTemplateForm::_removeDeduction(int index) { removeAt(deductions_, index, deductionOn_); }
-void PaycheckTemplateForm::_removeSplit(int index) { removeAt(splits_, index, splitOn_); }
+void PaycheckTemplateForm::_removeContrib(int index) { removeTemplateRow(contribs_, index, contribOn_); }
+void PaycheckTemplateForm::_removeDeduction(int index) { removeTemplateRow(deductions_, index, deductionOn_); }
+void PaycheckTemplateForm::_removeSplit(int index) { removeTemplateRow(splits_, index, splitOn_); }
 
 void PaycheckTemplateForm::setContribAccount(int index, const QString& id) {
   if (index >= 0 && index < int(contribs_.size())) contribs_[size_t(index)].accountId = id;
@@ -173,11 +173,11 @@ void PaycheckTemplateForm::setSplitAccount(int index, const QString& id) {
 }
 
 std::vector<TemplateAccountChoice> PaycheckTemplateForm::contribChoices(int index) const {
-  return offeredFor(invChoices_, contribs_, index);
+  return templateOfferedFor(invChoices_, contribs_, index);
 }
 
 std::vector<TemplateAccountChoice> PaycheckTemplateForm::splitChoices(int index) const {
-  return offeredFor(bankChoices_, splits_, index);
+  return templateOfferedFor(bankChoices_, splits_, index);
 }
 
 bool PaycheckTemplateForm::validate() {
@@ -202,7 +202,7 @@ bool PaycheckTemplateForm::validate() {
   // Rows of a hidden section are not on screen, so nothing of them is checked.
   if (contribOn_ && showsContribSection())
     for (TemplateContribEntry& c : contribs_) {
-      note(c.contribError, requiredAmountError(c.contribText));
+      note(c.contribError, templateRequiredAmountError(c.contribText));
       QString matchMessage;
       if (!c.matchText.trimmed().isEmpty()) {
         const std::optional<double> match = tryParseAmount(c.matchText);
@@ -213,18 +213,18 @@ bool PaycheckTemplateForm::validate() {
   if (deductionOn_)
     for (TemplateDeductionEntry& d : deductions_) {
       note(d.labelError, d.labelText.trimmed().isEmpty() ? QStringLiteral("Enter a label") : QString());
-      note(d.amountError, requiredAmountError(d.amountText));
+      note(d.amountError, templateRequiredAmountError(d.amountText));
     }
   if (splitOn_ && showsSplitSection())
-    for (TemplateSplitEntry& s : splits_) note(s.amountError, requiredAmountError(s.amountText));
+    for (TemplateSplitEntry& s : splits_) note(s.amountError, templateRequiredAmountError(s.amountText));
   return ok;
 }
 
 std::optional<PaycheckTemplateResult> PaycheckTemplateForm::_save() {
   if (!validate()) return std::nullopt;
   PaycheckTemplateResult r;
-  r.net = parsedOr(netText, 0);
-  r.gross = grossText.trimmed().isEmpty() ? r.net : parsedOr(grossText, r.net);
+  r.net = templateParsedOr(netText, 0);
+  r.gross = grossText.trimmed().isEmpty() ? r.net : templateParsedOr(grossText, r.net);
   const QString source = sourceText.trimmed();
   if (!source.isEmpty()) r.source = source;
   r.incomeType = incomeType;
@@ -232,15 +232,15 @@ std::optional<PaycheckTemplateResult> PaycheckTemplateForm::_save() {
   if (contribOn_) {
     std::vector<AiInvContrib> out;
     for (const TemplateContribEntry& c : contribs_) {
-      const double amount = parsedOr(c.contribText, 0);
-      if (c.accountId && amount > 0) out.push_back({*c.accountId, amount, parsedOr(c.matchText, 0)});
+      const double amount = templateParsedOr(c.contribText, 0);
+      if (c.accountId && amount > 0) out.push_back({*c.accountId, amount, templateParsedOr(c.matchText, 0)});
     }
     if (!out.empty()) r.invContribs = std::move(out);
   }
   if (deductionOn_) {
     std::vector<AiDeduction> out;
     for (const TemplateDeductionEntry& d : deductions_) {
-      const double amount = parsedOr(d.amountText, 0);
+      const double amount = templateParsedOr(d.amountText, 0);
       if (!d.labelText.trimmed().isEmpty() && amount > 0) out.push_back({d.labelText.trimmed(), amount});
     }
     if (!out.empty()) r.deductions = std::move(out);
@@ -248,7 +248,7 @@ std::optional<PaycheckTemplateResult> PaycheckTemplateForm::_save() {
   if (splitOn_) {
     std::vector<AiSplit> out;
     for (const TemplateSplitEntry& s : splits_) {
-      const double amount = parsedOr(s.amountText, 0);
+      const double amount = templateParsedOr(s.amountText, 0);
       if (amount > 0) out.push_back({s.accountId.value_or(QString()), amount});
     }
     if (!out.empty()) r.splits = std::move(out);

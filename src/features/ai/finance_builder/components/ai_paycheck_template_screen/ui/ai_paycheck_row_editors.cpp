@@ -47,7 +47,7 @@ QLineEdit* templateAmountEdit(const QString& name, const QString& text, const QS
   return edit;
 }
 
-DecoratedField* withError(QWidget* field, const QString& label, const QString& error,
+DecoratedField* templateFieldWithError(QWidget* field, const QString& label, const QString& error,
                           std::optional<MaterialIcon> icon = std::nullopt) {
   DecoratedField* decorated = selectFieldDecoration(field, label, icon);
   decorated->setErrorText(error);
@@ -80,18 +80,18 @@ AiContribCard::AiContribCard(int index, PaycheckTemplateForm& form, TemplateRowA
   QVBoxLayout* column = templateRowFrame(this, QStringLiteral("Investment %1").arg(index + 1), actions.remove);
   account_ = templateAccountBox(form.contribChoices(index), entry.accountId,
                                 QStringLiteral("Select the investment account"), actions.chooseAccount);
-  column->addWidget(withError(account_, QStringLiteral("Investment Account *"), {}, MaterialIcon::Savings));
+  column->addWidget(templateFieldWithError(account_, QStringLiteral("Investment Account *"), {}, MaterialIcon::Savings));
   PaycheckTemplateForm* f = &form;
   contrib_ = templateAmountEdit(QStringLiteral("rowContribution"), entry.contribText,
                                 QStringLiteral("Amount deducted from your paycheck"), [f, index](const QString& t) {
                                   if (index < int(f->contribs().size())) f->contribs()[size_t(index)].contribText = t;
                                 });
-  column->addWidget(withError(contrib_, QStringLiteral("My Contribution *"), entry.contribError));
+  column->addWidget(templateFieldWithError(contrib_, QStringLiteral("My Contribution *"), entry.contribError));
   match_ = templateAmountEdit(QStringLiteral("rowMatch"), entry.matchText, QStringLiteral("Optional"),
                               [f, index](const QString& t) {
                                 if (index < int(f->contribs().size())) f->contribs()[size_t(index)].matchText = t;
                               });
-  column->addWidget(withError(match_, QStringLiteral("Employer Match"), entry.matchError));
+  column->addWidget(templateFieldWithError(match_, QStringLiteral("Employer Match"), entry.matchError));
 }
 
 AiDeductionCard::AiDeductionCard(int index, PaycheckTemplateForm& form, TemplateRowActions actions, QWidget* parent)
@@ -108,11 +108,11 @@ AiDeductionCard::AiDeductionCard(int index, PaycheckTemplateForm& form, Template
   connect(label_, &QLineEdit::textChanged, this, [f, index](const QString& t) {
     if (index < int(f->deductions().size())) f->deductions()[size_t(index)].labelText = t;
   });
-  column->addWidget(withError(label_, QStringLiteral("Label *"), entry.labelError));
+  column->addWidget(templateFieldWithError(label_, QStringLiteral("Label *"), entry.labelError));
   amount_ = templateAmountEdit(QStringLiteral("rowAmount"), entry.amountText, QString(), [f, index](const QString& t) {
     if (index < int(f->deductions().size())) f->deductions()[size_t(index)].amountText = t;
   });
-  column->addWidget(withError(amount_, QStringLiteral("Amount *"), entry.amountError));
+  column->addWidget(templateFieldWithError(amount_, QStringLiteral("Amount *"), entry.amountError));
 }
 
 AiSplitCard::AiSplitCard(int index, PaycheckTemplateForm& form, TemplateRowActions actions, QWidget* parent)
@@ -121,13 +121,13 @@ AiSplitCard::AiSplitCard(int index, PaycheckTemplateForm& form, TemplateRowActio
   const TemplateSplitEntry& entry = form.splits().at(size_t(index));
   QVBoxLayout* column = templateRowFrame(this, QStringLiteral("Account %1").arg(index + 1), actions.remove);
   account_ = templateAccountBox(form.splitChoices(index), entry.accountId, QString(), actions.chooseAccount);
-  column->addWidget(withError(account_, QStringLiteral("Bank Account"), {}, MaterialIcon::AccountBalance));
+  column->addWidget(templateFieldWithError(account_, QStringLiteral("Bank Account"), {}, MaterialIcon::AccountBalance));
   PaycheckTemplateForm* f = &form;
   amount_ = templateAmountEdit(QStringLiteral("rowAmount"), entry.amountText,
                                QStringLiteral("Amount deposited to this account"), [f, index](const QString& t) {
                                  if (index < int(f->splits().size())) f->splits()[size_t(index)].amountText = t;
                                });
-  column->addWidget(withError(amount_, QStringLiteral("Amount *"), entry.amountError));
+  column->addWidget(templateFieldWithError(amount_, QStringLiteral("Amount *"), entry.amountError));
 }
 
 }  // namespace cw

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "features/ai/finance_builder/components/ai_paycheck_template_screen/ui/ai_paycheck_template_screen.h"
+#include "features/ai/finance_builder/components/builder_progress/ui/builder_progress_sidebar.h"
 #include "features/ai/finance_builder/components/paycheck_review_step/paycheck_review_logic.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
@@ -56,12 +57,12 @@ QComboBox* paycheckChoiceBox(const QString& name, const ChoiceList& choices) {
   return box;
 }
 
-void selectValue(QComboBox* box, const QString& value) {
+void selectPaycheckValue(QComboBox* box, const QString& value) {
   const QSignalBlocker block(box);
   box->setCurrentIndex(box->findData(value));
 }
 
-QColor stripeColor(bool marked) {
+QColor paycheckStripeColor(bool marked) {
   return marked ? QColor::fromRgba(PaycheckCandidateCard::kPaycheckGreen) : appColors().outlineVariant;
 }
 
@@ -83,9 +84,6 @@ PaycheckCandidateCard::PaycheckCandidateCard(const QString& candidateId, Finance
   header->setSpacing(8);
   mark_ = new QCheckBox;
   mark_->setObjectName(QStringLiteral("paycheckMark"));
-  mark_->setStyleSheet(QStringLiteral("QCheckBox::indicator:checked { background: %1; border: 2px solid %1; "
-                                      "border-radius: 2px; }")
-                           .arg(cssColor(QColor::fromRgba(kPaycheckGreen))));
   connect(mark_, &QCheckBox::toggled, this, [this](bool on) {
     if (provider_) provider_->setPaycheckIsPaycheck(candidateId_, on);
   });
@@ -190,7 +188,7 @@ void PaycheckCandidateCard::animateMark(bool marked) {
   targetOpacity_ = marked ? 1.0 : kUnmarkedOpacity;
   if (firstRefresh_) {
     fade_->setOpacity(targetOpacity_);
-    setLeftStripe(stripeColor(marked), 4);
+    setLeftStripe(paycheckStripeColor(marked), 4);
     return;
   }
   fadeAnimation_->stop();
@@ -198,8 +196,8 @@ void PaycheckCandidateCard::animateMark(bool marked) {
   fadeAnimation_->setEndValue(targetOpacity_);
   fadeAnimation_->start();
   stripeAnimation_->stop();
-  stripeAnimation_->setStartValue(stripeColor(!marked));
-  stripeAnimation_->setEndValue(stripeColor(marked));
+  stripeAnimation_->setStartValue(paycheckStripeColor(!marked));
+  stripeAnimation_->setEndValue(paycheckStripeColor(marked));
   stripeAnimation_->start();
 }
 
@@ -222,8 +220,8 @@ void PaycheckCandidateCard::refresh() {
     create_->setChecked(c->createPreset);
   }
   fields_->setVisible(c->createPreset);
-  selectValue(type_, c->incomeType);
-  selectValue(frequency_, c->detectedFrequency);
+  selectPaycheckValue(type_, c->incomeType);
+  selectPaycheckValue(frequency_, c->detectedFrequency);
   if (firstRefresh_ || shownMarked_ != c->isPaycheck) animateMark(c->isPaycheck);
   shownMarked_ = c->isPaycheck;
   firstRefresh_ = false;
@@ -252,10 +250,7 @@ PaycheckReviewStep::PaycheckReviewStep(FinanceBuilderProvider* provider, QWidget
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  // The progress sidebar's place until it is built.
-  sidebar_ = new QWidget;
-  sidebar_->setObjectName(QStringLiteral("builderProgressSidebarSlot"));
-  sidebar_->setFixedWidth(0);
+  sidebar_ = new BuilderProgressSidebar(provider_);
   sidebar_->hide();
   outer->addWidget(sidebar_);
 
@@ -297,7 +292,8 @@ PaycheckReviewStep::PaycheckReviewStep(FinanceBuilderProvider* provider, QWidget
   buttonColumn->setSpacing(4);
   confirm_ = makeButton(QStringLiteral("Confirm & Continue"), ButtonVariant::Filled);
   confirm_->setObjectName(QStringLiteral("confirmPaychecks"));
-  confirm_->setFixedHeight(48);
+  // The theme's button height is 40; this one is 48.
+  confirm_->setStyleSheet(QStringLiteral("QPushButton { min-height: 48px; max-height: 48px; }"));
   connect(confirm_, &QPushButton::clicked, this, [this] {
     if (provider_) provider_->confirmPaycheckReviewAndProceed();
   });
@@ -336,19 +332,28 @@ void PaycheckReviewStep::rebuild() {
   int position = 2;
   for (const PaycheckCandidate& c : candidates) {
     PaycheckCandidateCard* card = cards_.value(c.id).data();
-    if (!card) card = new PaycheckCandidateCard(c.id, provider_);
-    else card->refresh();
-    list_->insertWidget(position++, card);
+    if (!card) {
+      card = new PaycheckCandidateCard(c.id, provider_);
+      list_->insertWidget(position, card);
+    } else {
+      card->refresh();
+      if (list_->indexOf(card) != position) {
+        list_->removeWidget(card);
+        list_->insertWidget(position, card);
+      }
+    }
+    ++position;
     kept.insert(c.id, card);
   }
   for (auto it = cards_.begin(); it != cards_.end(); ++it)
     if (*it && !kept.contains(it.key())) (*it)->deleteLater();
   cards_ = kept;
+  sidebar_->rebuild();
   updateSidebar();
 }
 
 void PaycheckReviewStep::updateSidebar() {
-  sidebar_->setVisible(width() >= kSidebarBreakpoint);
+  sidebar_->setVisible(windowWidthOf(this) >= kSidebarBreakpoint);
 }
 
 void PaycheckReviewStep::resizeEvent(QResizeEvent* e) {

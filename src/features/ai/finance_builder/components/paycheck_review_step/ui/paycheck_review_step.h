@@ -17,6 +17,7 @@ class QVBoxLayout;
 
 namespace cw {
 
+class BuilderProgressSidebar;
 class FinanceBuilderProvider;
 struct PaycheckCandidate;
 
@@ -94,7 +95,7 @@ class PaycheckReviewStep : public QWidget {
   int cardCount() const;
   QPushButton* confirmButton() const { return confirm_; }
   QPushButton* skipButton() const { return skip_; }
-  QWidget* sidebar() const { return sidebar_; }
+  BuilderProgressSidebar* sidebar() const { return sidebar_; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -105,7 +106,7 @@ class PaycheckReviewStep : public QWidget {
 
   QPointer<FinanceBuilderProvider> provider_;
   QHash<QString, QPointer<PaycheckCandidateCard>> cards_;
-  QWidget* sidebar_ = nullptr;
+  BuilderProgressSidebar* sidebar_ = nullptr;
   QLabel* heading_ = nullptr;
   QVBoxLayout* list_ = nullptr;
   QPushButton* confirm_ = nullptr;
