@@ -47,6 +47,7 @@
 #include "features/ai/finance_builder/ui/queue_step.h"
 #include "features/ai/finance_builder/ui/db_duplicate_review_step.h"
 #include "app/builder_pattern_forms.h"
+#include "features/ai/finance_builder/components/paycheck_review_step/ui/paycheck_review_step.h"
 #include "features/analytics/ui/components/analytics_bento.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/ui/dashboard_mode_screen.h"
@@ -439,6 +440,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   registerQueueStep(&clipboard);
   registerDbDuplicateReviewStep();
   registerBuilderPatternForms();
+  registerPaycheckReviewStep();
 
   // The release check (also made at start-up) and the update row's download.
   parts.updateService =
