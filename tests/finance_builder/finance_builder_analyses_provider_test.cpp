@@ -211,12 +211,8 @@ TEST_F(FinanceBuilderAnalysesTest, SkipDiscoveryGoesToClarificationWhenThereIsWo
 // The path the step screens take: skip discovery, drop a pattern, continue;
 // a later visit resumes the saved review with no account to create.
 TEST_F(FinanceBuilderAnalysesTest, SkippedDiscoveryResumesAtReviewWithoutAccountsToCreate) {
-  provider.seedFromInterviewDrafts({subscription("Stream", 9.99), subscription("Gym", 30), expense("a", 1, "2024-01-01")},
-                                   {account("Checking"), account("Savings")});
-  provider.skipDiscovery();
-  ASSERT_EQ(provider.step(), SessionStep::clarification);
-  provider.removePattern(provider.session()->detectedPatterns[1].id);
-  provider.advanceFromClarification();
+  skipDiscoveryToReview();
+  if (HasFatalFailure()) return;
 
   FinanceBuilderProvider later(db);
   ASSERT_TRUE(later.tryResumeBuilderSession());

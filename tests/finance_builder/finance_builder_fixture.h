@@ -61,6 +61,22 @@ class FinanceBuilderTest : public ::testing::Test {
     r.actions = std::move(actions);
     return r;
   }
+  // The path the step screens take past discovery: skip it (two accounts
+  // not to create), drop the second pattern, continue to review (saved).
+  // The subscription "Stream" stays.
+  void skipDiscoveryToReview() {
+    auto subscription = [](const QString& name, double amount) -> ParsedActionPtr {
+      return std::make_shared<AddSubscriptionAction>(name, amount, QStringLiteral("monthly"), QStringLiteral("USD"),
+                                                     0.9);
+    };
+    provider.seedFromInterviewDrafts(
+        {subscription("Stream", 9.99), subscription("Gym", 30), expense("a", 1, "2024-01-01")},
+        {account("Checking"), account("Savings")});
+    provider.skipDiscovery();
+    ASSERT_EQ(provider.step(), SessionStep::clarification);
+    provider.removePattern(provider.session()->detectedPatterns[1].id);
+    provider.advanceFromClarification();
+  }
   static DiscoveredAccount account(const QString& name, const QString& type = QStringLiteral("bank")) {
     DiscoveredAccount a;
     a.discoveryId = newSessionRecordId();

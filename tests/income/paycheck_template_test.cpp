@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "features/income/paycheck_template.h"
+#include "shared/finance/paycheck_template.h"
 
 namespace cw::test {
 namespace {

@@ -8,11 +8,11 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
-#include "features/income/paycheck_template.h"
 #include "features/onboarding/step5_income_type/income_type_actions.h"
 #include "features/onboarding/step5_income_type/income_type_handler.h"
 #include "features/onboarding/step5_income_type/income_type_view_model.h"
 #include "onboarding_fixture.h"
+#include "shared/finance/paycheck_template.h"
 #include "support/new_york_time.h"
 
 namespace cw::test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "features/income/paycheck_form_state.h"
-#include "features/income/paycheck_template.h"
+#include "shared/finance/paycheck_template.h"
 
 namespace cw {
 

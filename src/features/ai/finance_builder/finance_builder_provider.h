@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "features/ai/data/action_plan_prompt.h"
@@ -32,7 +33,7 @@ class FinanceBuilderModelCaller;
 // The methods are spread over source files by concern:
 //   finance_builder_provider.cpp              start, paste, merge, discard, navigation, toggles
 //   finance_builder_provider_persistence.cpp  the stored session
-//   finance_builder_provider_apply.cpp        duplicate decisions (and applying)
+//   finance_builder_provider_apply.cpp        duplicate decisions and applying
 //   finance_builder_analyses.cpp              paychecks, patterns and stripping, review groups, completeness
 //   finance_builder_queue.cpp                 the document queue
 //   finance_builder_provider_discovery.cpp    database duplicate check, account discovery
@@ -230,6 +231,16 @@ class FinanceBuilderProvider : public QObject {
   bool tryResumeBuilderSession();
   // Removes the stored session; every failure is swallowed.
   void clearBuilderSession();
+
+  // Applying the session (finance_builder_provider_apply.cpp) --------------------
+  // Writes the new accounts with their balances and rates, rates for stored
+  // cards without any, paycheck presets and templates, then the checked
+  // actions, all in one transaction. True: step `applied`, stored session
+  // removed, one refresh event. False without a session (no notification) or
+  // on any failure (nothing written, ids of the attempt cleared, `error` set).
+  bool applySession();
+  // The positions in mergedActions that the duplicate resolutions leave out.
+  static std::set<int> _buildSkipIndices(const BuilderSession& session);
 
  Q_SIGNALS:
   void changed();

@@ -1,6 +1,22 @@
-#include "features/ai/finance_builder/finance_builder_provider.h"
+#include <exception>
 
-// The user's decisions the apply step acts on (and, later, applying).
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/daos/credit_cards_dao.h"
+#include "core/database/daos/investments_dao.h"
+#include "core/database/daos/loans_dao.h"
+#include "core/database/daos/paycheck_presets_dao.h"
+#include "core/database/tables/categories_table.h"
+#include "core/events/refresh_bus.h"
+#include "features/ai/data/action_plan_matcher.h"
+#include "features/ai/data/action_plan_save_handler.h"
+#include "features/ai/finance_builder/finance_builder_provider.h"
+#include "shared/finance/paycheck_template.h"
+
+// The user's decisions the apply step acts on, and applying: the one step of
+// the builder that writes the user's records, all in one transaction.
 
 namespace cw {
 
@@ -10,6 +26,298 @@ void FinanceBuilderProvider::resolveDuplicate(int pairIndex, DuplicateResolution
   if (pairIndex < 0 || pairIndex >= static_cast<int>(pairs.size())) return;
   pairs[size_t(pairIndex)].resolution = resolution;
   notifyListeners();
+}
+
+std::set<int> FinanceBuilderProvider::_buildSkipIndices(const BuilderSession& session) {
+  std::set<int> skip;
+  for (const DuplicatePair& pair : session.duplicatePairs) {
+    switch (pair.resolution) {
+      case DuplicateResolution::keepA:
+      case DuplicateResolution::unresolved:
+        skip.insert(pair.indexB);
+        break;
+      case DuplicateResolution::keepB:
+        skip.insert(pair.indexA);
+        break;
+      case DuplicateResolution::keepBoth:
+        break;
+    }
+  }
+  return skip;
+}
+
+namespace fb_apply_detail {
+
+const char* const kApplyFailed = "Some records could not be saved. No changes were made. Try again.";
+
+// One attempt's writes. Remembers which ids it set so a failed attempt can
+// hand the session back as it was.
+class SessionWriter {
+ public:
+  SessionWriter(AppDatabase& db, BuilderSession& session) : db_(db), session_(session) {}
+
+  void readCategories() { categories_ = db_.select<Category>("WHERE is_hidden = 0 AND user_hidden = 0"); }
+
+  void createAccounts() {
+    for (DiscoveredAccount& account : session_.discoveredAccounts) {
+      if (!account.createIt || account.alreadyExistsInDb || account.resolvedId) continue;
+      std::optional<QString> id = createAccount(account);
+      if (!id) continue;
+      account.resolvedId = id;
+      setAccounts_.push_back(&account);
+      if (account.accountType == QLatin1String("credit_card"))
+        for (const CcRewardRateInput& rate : account.rewards) insertRate(*id, rate);
+    }
+  }
+
+  // Stored accounts the session matched: the primary flag, and rates for a
+  // card that has none yet.
+  void updateStoredAccounts() {
+    for (const DiscoveredAccount& account : session_.discoveredAccounts)
+      if (account.accountType == QLatin1String("bank") && account.alreadyExistsInDb && account.isPrimary &&
+          account.matchedDbId)
+        db_.dao<BankAccountsDao>().setPrimaryAccount(*account.matchedDbId);
+    for (const DiscoveredAccount& account : session_.discoveredAccounts) {
+      if (account.accountType != QLatin1String("credit_card") || !account.alreadyExistsInDb || !account.matchedDbId ||
+          account.rewards.empty())
+        continue;
+      if (!db_.dao<CreditCardsDao>().rewardRatesForCard(*account.matchedDbId).empty()) continue;
+      for (const CcRewardRateInput& rate : account.rewards) insertRate(*account.matchedDbId, rate);
+    }
+  }
+
+  void createPresets() {
+    for (PaycheckCandidate& candidate : session_.paycheckCandidates) {
+      if (!candidate.isPaycheck || !candidate.createPreset || candidate.createdPresetId) continue;
+      createPreset(candidate);
+    }
+  }
+
+  // Subscriptions the matcher left without a card take a card created above
+  // whose name equals, contains or is contained in their hint.
+  void linkSubscriptionsToNewCards(const std::vector<ParsedActionPtr>& actions) const {
+    for (const ParsedActionPtr& action : actions) {
+      auto* subscription = actionAs<AddSubscriptionAction>(action.get());
+      if (!subscription || subscription->resolvedCardId || !subscription->cardHint) continue;
+      const QString hint = subscription->cardHint->trimmed().toLower();
+      // A blank hint would be "contained" in every name.
+      if (hint.isEmpty()) continue;
+      for (const DiscoveredAccount& account : session_.discoveredAccounts) {
+        if (account.accountType != QLatin1String("credit_card") || !account.resolvedId) continue;
+        const QString name = account.suggestedName.toLower();
+        if (name == hint || name.contains(hint) || hint.contains(name)) {
+          subscription->resolvedCardId = account.resolvedId;
+          break;
+        }
+      }
+    }
+  }
+
+  // After a rollback: the rows these ids named are gone.
+  void forgetIds() {
+    for (DiscoveredAccount* account : setAccounts_) account->resolvedId.reset();
+    for (PaycheckCandidate* candidate : setPresets_) candidate->createdPresetId.reset();
+  }
+
+ private:
+  std::optional<QString> createAccount(const DiscoveredAccount& a) {
+    const qint64 now = nowMs();
+    if (a.accountType == QLatin1String("bank")) {
+      NewBankAccount row;
+      row.name = a.suggestedName;
+      row.accountType = a.bankAccountSubtype.value_or(QStringLiteral("checking"));
+      row.institutionId = a.institutionId;
+      row.institution = a.institution;
+      row.apy = a.apy;
+      row.lastFour = a.lastFour;
+      row.accountTier = a.accountTier;
+      if (a.statementDay) row.statementDay = qint64(*a.statementDay);
+      row.notes = a.notes;
+      row.includeInTab = a.includeInTab;
+      row.isGoalAccount = a.isGoalAccount;
+      BankAccountsDao& dao = db_.dao<BankAccountsDao>();
+      const QString id = dao.insertAccount(row);
+      if (a.isPrimary) dao.setPrimaryAccount(id);
+      if (a.currentBalance) dao.insertSnapshot(id, *a.currentBalance, now);
+      return id;
+    }
+    if (a.accountType == QLatin1String("credit_card")) {
+      NewCreditCard card;
+      card.name = a.suggestedName;
+      card.issuer = a.institution;
+      card.institutionId = a.institutionId;
+      card.lastFour = a.lastFour;
+      card.cardNetwork = a.cardNetwork;
+      card.cardColor = a.cardColor;
+      card.creditLimit = a.creditLimit;
+      if (a.apr) card.apr = *a.apr / 100.0;
+      if (a.dueDay) card.dueDay = qint64(*a.dueDay);
+      if (a.statementDay) card.statementDay = qint64(*a.statementDay);
+      return db_.dao<CreditCardsDao>().insertCard(card);
+    }
+    if (a.accountType == QLatin1String("investment")) {
+      InvestmentAccountInput account;
+      account.name = a.suggestedName;
+      account.accountType = a.bankAccountSubtype.value_or(QStringLiteral("brokerage"));
+      account.institution = a.institution;
+      account.notes = a.notes;
+      account.totalContributions = a.totalContributions.value_or(0.0);
+      account.track401k = account.accountType == QLatin1String("401k");
+      InvestmentsDao& dao = db_.dao<InvestmentsDao>();
+      const QString id = dao.insertAccount(account);
+      if (a.currentBalance) dao.insertSnapshot(id, *a.currentBalance, now);
+      return id;
+    }
+    if (a.accountType == QLatin1String("loan")) {
+      LoanInput loan;
+      loan.name = a.suggestedName;
+      loan.institution = a.institution;
+      loan.institutionId = a.institutionId;
+      loan.loanType = a.loanType;
+      if (a.apr) loan.apr = *a.apr / 100.0;
+      loan.minPayment = a.monthlyPayment;
+      loan.currentBalance = a.currentBalance.value_or(0.0);
+      loan.principal = a.originalPrincipal ? *a.originalPrincipal : a.currentBalance.value_or(0.0);
+      if (a.dueDay) loan.paymentDueDay = qint64(*a.dueDay);
+      loan.notes = a.notes;
+      loan.countAgainstNetWorth = a.countAgainstNetWorth;
+      return db_.dao<LoansDao>().insertLoan(loan);
+    }
+    return std::nullopt;
+  }
+
+  void insertRate(const QString& cardId, const CcRewardRateInput& rate) {
+    NewRewardRate row;
+    row.cardId = cardId;
+    row.rewardType = rate.kind;
+    row.rewardPercent = rate.rewardPercent;
+    row.rewardUnit = rate.rewardUnit;
+    row.siteName = rate.siteName;
+    row.siteUrl = rate.siteUrl;
+    row.notes = rate.notes;
+    if (rate.categoryHint) {
+      for (const Category& category : categories_)
+        if (category.name.compare(*rate.categoryHint, Qt::CaseInsensitive) == 0) {
+          row.categoryId = category.id;
+          break;
+        }
+      if (!row.categoryId) {
+        const QString unlinked =
+            QStringLiteral("Category: ") + *rate.categoryHint + QStringLiteral(" -- not linked to an app category");
+        row.notes = rate.notes ? *rate.notes + QStringLiteral(". ") + unlinked : unlinked;
+      }
+    }
+    db_.dao<CreditCardsDao>().insertRewardRate(row);
+  }
+
+  // A discovered account's new row when it has one, else the reference as given.
+  QString resolveRef(const QString& ref) const {
+    for (const DiscoveredAccount& account : session_.discoveredAccounts)
+      if (account.discoveryId == ref) return account.resolvedId.value_or(ref);
+    return ref;
+  }
+
+  void createPreset(PaycheckCandidate& c) {
+    QString name = c.presetName.trimmed();
+    if (name.isEmpty()) name = c.source;
+
+    PaycheckTemplate added;
+    added.name = name;
+    added.net = c.typicalNet;
+    added.gross = c.typicalGross.value_or(c.typicalNet);
+    added.incomeType = c.incomeType;
+    if (!c.source.isEmpty()) added.source = c.source;
+    for (const AiInvContrib& contrib : c.invContribs)
+      added.invContribs.push_back({resolveRef(contrib.accountRef), contrib.employeeContrib, contrib.employerMatch});
+    for (const AiDeduction& deduction : c.deductions)
+      added.deductions.push_back({deduction.label, {}, deduction.amount});
+    for (const AiSplit& split : c.splits)
+      if (split.amount > 0 && !split.accountRef.isEmpty())
+        added.splits.push_back({resolveRef(split.accountRef), split.amount});
+
+    PaycheckPresetInput preset;
+    preset.employer = c.source;
+    preset.incomeType = c.incomeType;
+    preset.name = name;
+    preset.payFrequency = c.detectedFrequency;
+    if (!added.splits.empty()) preset.primaryAccountId = added.splits.front().accountId;
+    preset.typicalNet = c.typicalNet;
+    preset.typicalGross = c.typicalGross;
+    c.createdPresetId = db_.dao<PaycheckPresetsDao>().insertPreset(preset);
+    setPresets_.push_back(&c);
+
+    // The shared format reads an unreadable stored value as no templates.
+    AppConfigDao& config = db_.dao<AppConfigDao>();
+    storePaycheckTemplates(config, withTemplateAdded(loadPaycheckTemplates(config), std::move(added)));
+  }
+
+  AppDatabase& db_;
+  BuilderSession& session_;
+  std::vector<Category> categories_;
+  std::vector<DiscoveredAccount*> setAccounts_;
+  std::vector<PaycheckCandidate*> setPresets_;
+};
+
+}  // namespace fb_apply_detail
+
+bool FinanceBuilderProvider::applySession() {
+  if (!session_) return false;
+  BuilderSessionPtr session = session_;  // kept alive even if a listener replaces it
+  isApplying_ = true;
+  error_.reset();
+  notifyListeners();
+
+  // Copies: applying never changes the session's own lists.
+  const std::set<int> skip = _buildSkipIndices(*session);
+  std::vector<ParsedActionPtr> actions;
+  std::vector<bool> flags;
+  for (size_t i = 0; i < session->mergedActions.size(); ++i) {
+    if (skip.count(int(i))) continue;
+    actions.push_back(session->mergedActions[i]);
+    flags.push_back(i < session->checked.size() && session->checked[i]);
+  }
+
+  fb_apply_detail::SessionWriter writer(database_, *session);
+  int appliedCount = 0;
+  try {
+    appliedCount = database_.transaction([&] {
+      writer.readCategories();
+      writer.createAccounts();
+      writer.updateStoredAccounts();
+      writer.createPresets();
+
+      ActionPlanResult plan;
+      plan.documentType = QStringLiteral("transaction_list");
+      plan.parseConfidence = 1.0;
+      plan.actions = actions;
+      matchActions(plan, database_);
+      writer.linkSubscriptionsToNewCards(actions);
+
+      // Income reaches the database only as presets and templates.
+      std::vector<ParsedActionPtr> toSave;
+      std::vector<bool> toSaveFlags;
+      for (size_t i = 0; i < actions.size(); ++i) {
+        if (actions[i]->kind() == ActionKind::addIncome) continue;
+        toSave.push_back(actions[i]);
+        toSaveFlags.push_back(flags[i]);
+      }
+      return saveActionPlan(toSave, toSaveFlags, database_);
+    });
+  } catch (...) {
+    writer.forgetIds();
+    error_ = QString::fromLatin1(fb_apply_detail::kApplyFailed);
+    isApplying_ = false;
+    notifyListeners();
+    return false;
+  }
+
+  session->appliedCount = appliedCount;
+  if (session == session_) step_ = SessionStep::applied;
+  isApplying_ = false;
+  notifyListeners();
+  clearBuilderSession();
+  RefreshBus::instance().fire();
+  return true;
 }
 
 }  // namespace cw

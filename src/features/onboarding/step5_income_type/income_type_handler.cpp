@@ -2,9 +2,9 @@
 
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
-#include "features/income/paycheck_template.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/step5_income_type/income_type_actions.h"
+#include "shared/finance/paycheck_template.h"
 
 namespace cw {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "features/income/paycheck_template.h"
+#include "shared/finance/paycheck_template.h"
 
 namespace cw {
 

@@ -1,4 +1,4 @@
-#include "features/income/paycheck_template.h"
+#include "shared/finance/paycheck_template.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
