@@ -30,6 +30,7 @@
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/text_values.h"
 #include "shared/utils/thousands_input_formatter.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/apy_slider.h"
 #include "shared/widgets/chip_option_picker.h"
 #include "shared/widgets/confirm_dialog.h"
