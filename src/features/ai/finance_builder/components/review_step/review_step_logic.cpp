@@ -213,7 +213,7 @@ QString describeAction(const ParsedAction& action) {
   return action.action();
 }
 
-QRgb accountTypeColor(const QString& accountType) {
+quint32 accountTypeColor(const QString& accountType) {
   if (accountType == QLatin1String("bank")) return 0xFF388E3C;
   if (accountType == QLatin1String("credit_card")) return 0xFFE65100;
   if (accountType == QLatin1String("investment")) return 0xFF7CB342;
@@ -369,7 +369,7 @@ std::vector<SummaryCell> interviewCells(const BuilderSession& session) {
   std::vector<SummaryCell> cells;
   cells.push_back({QStringLiteral("Accounts"), QString::number(session.discoveredAccounts.size())});
   cells.push_back({QStringLiteral("Bank Balance"), wholeDollars(bank),
-                   bank > 0 ? std::optional<QRgb>(0xFF2E7D32) : std::nullopt});
+                   bank > 0 ? std::optional<quint32>(0xFF2E7D32) : std::nullopt});
   if (investments > 0) cells.push_back({QStringLiteral("Investments"), wholeDollars(investments), 0xFF1565C0});
   if (debt > 0) cells.push_back({QStringLiteral("Debt"), wholeDollars(debt), std::nullopt, true});
   cells.push_back({QStringLiteral("Subscriptions"), QString::number(interviewSubscriptions(session).size())});

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QHash>
-#include <QRgb>
+#include <QtGlobal>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -51,15 +51,15 @@ QString periodText(const std::optional<QString>& from, const std::optional<QStri
 
 struct DocTypeInfo {
   QString label;
-  std::optional<QRgb> color;  // none: the theme's primary colour
+  std::optional<quint32> color;  // none: the theme's primary colour
 };
 DocTypeInfo documentTypeInfo(const std::optional<ActionPlanResult>& result);
 
 // One line per action: "Coffee Hut  $42.50  2024-03-05", "Car Loan  APR 19.99%".
 QString describeAction(const ParsedAction& action);
 
-// The strip and badge of an account type.
-QRgb accountTypeColor(const QString& accountType);
+// The strip and badge of an account type (colours as 0xAARRGGBB).
+quint32 accountTypeColor(const QString& accountType);
 QString accountTypeBadge(const QString& accountType);
 
 struct GroupSummary {
@@ -110,7 +110,7 @@ QString interviewSubtitle(int count);
 struct SummaryCell {
   QString label;
   QString value;
-  std::optional<QRgb> color;  // none: default text colour
+  std::optional<quint32> color;  // none: default text colour
   bool errorColor = false;    // the theme's error colour
 };
 std::vector<SummaryCell> interviewCells(const BuilderSession& session);
