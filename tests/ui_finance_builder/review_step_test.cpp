@@ -460,6 +460,8 @@ TEST_F(ReviewStepTest, TheGroupBoxIsTriStateAndATapChecksAllOnlyFromUnchecked) {
   BuilderSession& s = documents({plan(QStringLiteral("bank_statement"),
                                       {subscription(QStringLiteral("Stream"), 9.99, 3), apyUpdate("Savings", 0.045),
                                        subscription(QStringLiteral("Gym"), 30)})});
+  // The first subscription and the rate update share the account.
+  static_cast<AddSubscriptionAction*>(s.mergedActions[0].get())->accountHint = QStringLiteral("Savings");
   ReviewStep* step = show();
   ASSERT_FALSE(step->sections().isEmpty());
   AccountReviewSection* section = nullptr;

@@ -190,7 +190,7 @@ DocTypeInfo documentTypeInfo(const std::optional<ActionPlanResult>& result) {
 
 QString describeAction(const ParsedAction& action) {
   const QString gap = QStringLiteral("  ");
-  auto line = [&gap](const QString& name, double amount, const QString& date) {
+  auto line = [&gap](const QString& name, double amount, const QString& date) -> QString {
     return name + gap + QLatin1Char('$') + twoDecimals(amount) + gap + date;
   };
   if (const auto* a = actionAs<AddExpenseAction>(&action)) return line(a->merchant, a->amount, a->date);
@@ -298,7 +298,7 @@ std::vector<MetadataChip> metadataChips(const ReviewAccountGroup& group, const S
   std::vector<MetadataChip> chips;
   const DiscoveredAccount* d = group.discoveredAccount ? &*group.discoveredAccount : nullptr;
   const QString id = group.accountId.value_or(QString());
-  auto percent = [](double v) { return twoDecimals(v) + QLatin1Char('%'); };
+  auto percent = [](double v) -> QString { return twoDecimals(v) + QLatin1Char('%'); };
   auto add = [&chips](const char* label, const QString& value) { chips.push_back({QLatin1String(label), value}); };
   auto firstOf = [](std::optional<double> a, std::optional<double> b) { return a ? a : b; };
 

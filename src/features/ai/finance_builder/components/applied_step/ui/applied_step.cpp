@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -53,13 +54,17 @@ AppliedStep::AppliedStep(FinanceBuilderProvider* provider, bool fromOnboarding, 
   outer->addWidget(main, 1);
   connect(provider_, &FinanceBuilderProvider::changed, this, &AppliedStep::rebuild);
   rebuild();
-  if (interview_) {
-    // The interview's page leaves by itself once it has been painted.
-    QPointer<AppliedStep> self(this);
-    runAfterPaint(this, [self] {
-      if (self && self->isVisible()) self->leave();
-    });
-  }
+}
+
+void AppliedStep::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!interview_ || exitScheduled_) return;
+  // The interview's page leaves by itself once, after its first frame.
+  exitScheduled_ = true;
+  QPointer<AppliedStep> self(this);
+  runAfterPaint(this, [self] {
+    if (self && self->isVisible()) self->leave();
+  });
 }
 
 void AppliedStep::rebuild() {

@@ -35,6 +35,7 @@ class AppliedStep : public QWidget {
   BuilderProgressSidebar* sidebar() const { return sidebar_; }
 
  protected:
+  void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
@@ -44,6 +45,7 @@ class AppliedStep : public QWidget {
   FinanceBuilderProvider* provider_;
   bool fromOnboarding_;
   bool interview_ = false;
+  bool exitScheduled_ = false;
   QString leaveError_;
   BuilderProgressSidebar* sidebar_ = nullptr;
   QVBoxLayout* column_ = nullptr;

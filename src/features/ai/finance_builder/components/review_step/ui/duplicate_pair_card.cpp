@@ -9,6 +9,7 @@
 
 #include "features/ai/finance_builder/components/review_step/review_step_logic.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -65,8 +66,9 @@ DuplicatePairCard::DuplicatePairCard(const DuplicatePair& pair, const ParsedActi
   column->addWidget(pairActionLine(actionB, QStringLiteral("B")));
   column->addWidget(makeLabel(QStringLiteral("Keep:"), TextRole::BodySmall));
 
-  auto* choices = new QHBoxLayout;
-  choices->setSpacing(12);
+  auto* choiceBox = new QWidget;
+  auto* choices = new FlowLayout(choiceBox, 12, 4);
+  choices->setContentsMargins(0, 0, 0, 0);
   auto* group = new QButtonGroup(this);
   auto addChoice = [&](const QString& text, DuplicateResolution value, const char* name) {
     auto* radio = new QRadioButton(text);
@@ -83,8 +85,7 @@ DuplicatePairCard::DuplicatePairCard(const DuplicatePair& pair, const ParsedActi
   keepA_ = addChoice(QStringLiteral("Top only (A)"), DuplicateResolution::keepA, "keepA");
   keepB_ = addChoice(QStringLiteral("Bottom only (B)"), DuplicateResolution::keepB, "keepB");
   keepBoth_ = addChoice(QStringLiteral("Both (they are different)"), DuplicateResolution::keepBoth, "keepBoth");
-  choices->addStretch(1);
-  column->addLayout(choices);
+  column->addWidget(choiceBox);
 }
 
 QRadioButton* DuplicatePairCard::choice(DuplicateResolution resolution) const {
