@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "core/database/tables/all_tables.h"
 #include "finance_builder/finance_builder_fixture.h"
 #include "features/ai/finance_builder/components/account_discovery_card/discovery_card_logic.h"
 #include "features/ai/finance_builder/components/account_discovery_card/ui/account_discovery_card.h"
@@ -16,6 +17,7 @@
 #include "features/ai/finance_builder/data/review_groups.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/widget_helpers.h"
 #include "ui_controls/ui_test_helpers.h"
 
 namespace cw::test {
@@ -824,6 +826,26 @@ TEST(ProfileCompleteness, CountsBarsAndWaiting) {
   view.setResult(ready({}));
   pumpEvents();
   EXPECT_TRUE(view.isHidden());
+}
+
+TEST_F(DiscoveryStepTest, CompletenessOfStoredAccountsFromTheProvider) {
+  ensureTheme();
+  const qint64 now = clock.now();
+  db.insert(BankAccountsCompanion::insert(QStringLiteral("b1"), QStringLiteral("Three"), now));
+  db.insert(BankAccountsCompanion::insert(QStringLiteral("b2"), QStringLiteral("Twenty"), now));
+  for (int i = 0; i < 3; ++i)
+    db.insert(BankSnapshotsCompanion::insert(QStringLiteral("a%1").arg(i), QStringLiteral("b1"), 100, now, now));
+  for (int i = 0; i < 20; ++i)
+    db.insert(BankSnapshotsCompanion::insert(QStringLiteral("b%1").arg(i), QStringLiteral("b2"), 100, now, now));
+  ProfileCompletenessView view;
+  view.setResult(completenessResult(provider));
+  pumpEvents();
+  ASSERT_FALSE(view.isHidden());
+  std::map<QString, double> fills;
+  for (auto* row : view.findChildren<QWidget*>(QStringLiteral("completenessRow")))
+    fills[row->findChild<ElidedLabel*>()->text()] = row->findChild<CompletenessBar*>()->fraction();
+  EXPECT_DOUBLE_EQ(fills[QStringLiteral("Three")], 0.25);
+  EXPECT_DOUBLE_EQ(fills[QStringLiteral("Twenty")], 1.0);
 }
 
 // Gallery ---------------------------------------------------------------------------------
