@@ -158,8 +158,7 @@ TEST_F(ReviewStepTest, TheLoadFillsIdsFromTheGroupsNamesTheStoredRecordsAndAddsE
   EXPECT_EQ(notifications, 0);
 }
 
-TEST_F(ReviewStepTest, ASuspiciousMerchantIsAddedOnceAndAFailedLoadShowsItsError) {
-  // A stored card id the group gives a payment is kept when the matcher set one.
+TEST_F(ReviewStepTest, AFailedLoadShowsItsErrorInsteadOfTheSpinner) {
   documents({plan(QStringLiteral("bank_statement"), {subscription(QStringLiteral("Stream"), 9.99)})});
   ReviewStep* step = show();
   EXPECT_EQ(step->body(), ReviewStep::Body::document);
