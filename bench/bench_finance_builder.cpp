@@ -5,10 +5,13 @@
 // one count per account. "Review All" (proceedFromQueue) with 500 parsed
 // actions over the last year: under 100 ms. Each table is read once for the
 // window and its rows bucketed by card or account, never one scan per action.
+// The review step's load (matching about 50 account-level actions, the four
+// stored-record reads, grouping and the issues): under a frame (16 ms).
 #include <benchmark/benchmark.h>
 
 #include "bench_main.h"
 #include "features/ai/data/action_plan_models_transactions.h"
+#include "features/ai/finance_builder/components/review_step/review_step_logic.h"
 #include "features/ai/finance_builder/data/review_groups.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "insights_seed.h"
@@ -112,9 +115,61 @@ void BM_FinanceBuilderProceedFromQueue(benchmark::State& state) {
   state.SetLabel(provider.step() == SessionStep::dbDuplicateReview ? "stops at the review" : "into discovery");
 }
 
+
+// The kinds that reach the review, named after the seed's accounts and cards.
+ActionPlanResult reviewActions() {
+  ActionPlanResult plan;
+  plan.documentType = QStringLiteral("bank_statement");
+  for (int i = 0; i < 50; ++i) {
+    const QString account = QStringLiteral("Account %1").arg(i % kAccounts);
+    switch (i % 4) {
+      case 0: {
+        auto a = std::make_shared<UpdateAccountApyAction>();
+        a->accountHint = account;
+        a->apy = 0.04;
+        plan.actions.push_back(a);
+        break;
+      }
+      case 1: {
+        auto s = std::make_shared<AddSubscriptionAction>(QStringLiteral("Service %1").arg(i), 9.99,
+                                                         QStringLiteral("monthly"), QStringLiteral("USD"), 0.9);
+        s->cardHint = QStringLiteral("Card %1").arg(i % kAccounts);
+        plan.actions.push_back(s);
+        break;
+      }
+      case 2: {
+        auto p = std::make_shared<AddLoanPaymentAction>();
+        p->loanHint = QStringLiteral("Loan %1").arg(i % 3);
+        p->paymentAmount = 300;
+        p->paymentDate = QStringLiteral("2024-03-01");
+        plan.actions.push_back(p);
+        break;
+      }
+      default: {
+        auto t = std::make_shared<AddScheduledTransferAction>(QStringLiteral("Move %1").arg(i), 100,
+                                                              QStringLiteral("monthly"), QStringLiteral("USD"), 1.0);
+        t->fromAccountHint = account;
+        plan.actions.push_back(t);
+        break;
+      }
+    }
+  }
+  return plan;
+}
+
+void BM_FinanceBuilderReviewLoad(benchmark::State& state) {
+  FinanceBuilderProvider provider(*seeded().db);
+  provider.startWithResult(QStringLiteral("review.json"), reviewActions());
+  size_t groups = 0;
+  for (auto _ : state) groups = review::loadReview(provider).groups.size();
+  state.counters["actions"] = double(provider.session()->mergedActions.size());
+  state.counters["groups"] = double(groups);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FinanceBuilderCompleteness)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinanceBuilderReviewLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinanceBuilderProceedFromQueue)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

@@ -38,6 +38,8 @@
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/ai/finance_builder/components/ai_setup_step/ui/ai_setup_step.h"
 #include "features/ai/finance_builder/ui/finance_builder_ui_services.h"
+#include "features/ai/finance_builder/components/applied_step/ui/applied_step.h"
+#include "features/ai/finance_builder/components/review_step/ui/review_step.h"
 #include "features/ai/finance_builder/components/account_discovery_step/ui/account_discovery_step.h"
 #include "app/builder_account_forms.h"
 #include "features/ai/finance_builder/components/ai_setup_step/voice/ui/interview_voice.h"
@@ -441,6 +443,8 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   registerDbDuplicateReviewStep();
   registerBuilderPatternForms();
   registerPaycheckReviewStep();
+  registerReviewStep();
+  registerAppliedStep();
 
   // The release check (also made at start-up) and the update row's download.
   parts.updateService =

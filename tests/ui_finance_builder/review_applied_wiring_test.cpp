@@ -1,0 +1,85 @@
+// The review and applied steps as the program wires them: the builder's
+// route resumes a stored session at review, its button applies the session
+// and the host shows the applied page, which leaves as the route asked.
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/onboarding_dao.h"
+#include "core/database/daos/subscriptions_dao.h"
+#include "features/ai/finance_builder/components/applied_step/ui/applied_step.h"
+#include "features/ai/finance_builder/components/review_step/ui/review_step.h"
+#include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/ui/finance_builder_screen.h"
+#include "shared/navigation/ui/app_navigator.h"
+#include "ui_controls/ui_test_helpers.h"
+#include "ui_wiring/wiring_fixture.h"
+
+namespace cw::test {
+namespace {
+
+class ReviewAppliedWiring : public WiredAppTest {
+ protected:
+  void storeSession(bool interviewPath) {
+    AppConfigDao(db()).setValue(
+        QStringLiteral("finance_builder_session"),
+        QStringLiteral(R"({"step":"review","interviewPath":%1,)"
+                       R"("discoveredAccounts":[{"suggestedName":"Main Checking","accountType":"bank"}],)"
+                       R"("mergedActions":[{"action":"add_subscription","name":"Stream","amount":9.99,)"
+                       R"("billing_cycle":"monthly","confidence":0.9}],"checked":[true]})")
+            .arg(interviewPath ? "true" : "false"));
+  }
+  FinanceBuilderScreen* builder() { return nav ? qobject_cast<FinanceBuilderScreen*>(nav->topPage()) : nullptr; }
+  template <class Step>
+  Step* stepShown() {
+    FinanceBuilderScreen* screen = builder();
+    return screen ? qobject_cast<Step*>(screen->content()) : nullptr;
+  }
+};
+
+TEST_F(ReviewAppliedWiring, ApplyingADocumentSessionLandsOnTheAppliedPageWithItsCount) {
+  storeSession(false);
+  showNavigator(QStringLiteral("/settings/accounts"));
+  nav->pushNamed(QStringLiteral("/ai/finance-builder"));
+  ReviewStep* review = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (review = stepShown<ReviewStep>()) && !review->isLoading(); }, 5000));
+  ASSERT_EQ(review->body(), ReviewStep::Body::document);
+  ASSERT_EQ(review->actionButton()->text(), QStringLiteral("Apply 1 action"));
+  click(review->actionButton());
+  AppliedStep* applied = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (applied = stepShown<AppliedStep>()) != nullptr; }, 5000));
+  ASSERT_TRUE(applied->countLabel());
+  EXPECT_EQ(applied->countLabel()->text(), QStringLiteral("1 record applied"));
+  EXPECT_EQ(SubscriptionsDao(db()).getAll().size(), 1u);
+  // "Done" closes the builder: the page below is shown again.
+  click(applied->doneButton());
+  pumpEvents();
+  EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(ReviewAppliedWiring, AnInterviewFromOnboardingFinishesOnboardingAndOpensTheDashboardAlone) {
+  storeSession(true);
+  showNavigator(QStringLiteral("/settings/accounts"));
+  nav->pushNamed(QStringLiteral("/ai/finance-builder"), QVariantMap{{QStringLiteral("fromOnboarding"), true}});
+  ReviewStep* review = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (review = stepShown<ReviewStep>()) && !review->isLoading(); }, 5000));
+  ASSERT_EQ(review->body(), ReviewStep::Body::interview);
+  click(review->actionButton());
+  ASSERT_TRUE(waitFor([&] { return nav->depth() == 1 && !builder(); }, 5000));
+  EXPECT_EQ(nav->entries().front().settings.name, QStringLiteral("/dashboard"));
+  EXPECT_EQ(OnboardingDao(db()).completedSteps().size(), OnboardingDao::orderedSteps().size());
+}
+
+TEST_F(ReviewAppliedWiring, AnInterviewNotFromOnboardingPopsTheBuilderWithoutInput) {
+  storeSession(true);
+  showNavigator(QStringLiteral("/settings/accounts"));
+  nav->pushNamed(QStringLiteral("/ai/finance-builder"));
+  ReviewStep* review = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (review = stepShown<ReviewStep>()) && !review->isLoading(); }, 5000));
+  click(review->actionButton());
+  ASSERT_TRUE(waitFor([&] { return nav->depth() == 1; }, 5000));
+  EXPECT_EQ(nav->entries().front().settings.name, QStringLiteral("/settings/accounts"));
+}
+
+}  // namespace
+}  // namespace cw::test
