@@ -210,7 +210,9 @@ TEST_F(BackupScreenTest, RestoreWhosePageClosesAfterTheCommitStillStartsTheCheck
       return false;
     }
   };
-  ASSERT_TRUE(waitFor([&] { return restored() || afterCommits > 0; }, 20'000));
+  // Latched: a later read may meet the worker's next write and answer no.
+  bool committed = false;
+  ASSERT_TRUE(waitFor([&] { return committed = committed || restored() || afterCommits > 0; }, 20'000));
   QPointer<BackupScreen> page(screen);
   nav->pop();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
