@@ -269,9 +269,20 @@ struct Capture {
 
   explicit Capture(const OfflineVoiceRecognizer::Started& started) : stream(started.stream) {
     if (!stream) return;
-    QObject::connect(stream, &TranscriptStream::transcript, [this](const QString& t) { texts.push_back(t); });
-    QObject::connect(stream, &TranscriptStream::closed, [this] { closed = true; });
+    onText = QObject::connect(stream, &TranscriptStream::transcript, [this](const QString& t) { texts.push_back(t); });
+    onClosed = QObject::connect(stream, &TranscriptStream::closed, [this] { closed = true; });
   }
+  // A recogniser that outlives the capture still closes its stream.
+  ~Capture() {
+    QObject::disconnect(onText);
+    QObject::disconnect(onClosed);
+  }
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+
+ private:
+  QMetaObject::Connection onText;
+  QMetaObject::Connection onClosed;
 };
 
 TEST(VoiceTranscripts, UtterancesAccumulateAndPartialsFollowThem) {
