@@ -91,17 +91,8 @@ QWidget* bankSectionEmpty(const QString& message, std::function<void()> onAdd) {
 AccountDiscoveryStep::AccountDiscoveryStep(FinanceBuilderProvider* provider, bool fromOnboarding, QWidget* parent)
     : QWidget(parent), provider_(provider), fromOnboarding_(fromOnboarding) {
   setObjectName(QStringLiteral("AccountDiscoveryStep"));
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
   sidebar_ = new BuilderProgressSidebar(provider_);
-  sidebar_->hide();
-  outer->addWidget(sidebar_);
-
-  auto* main = new QWidget;
-  auto* column = new QVBoxLayout(main);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  auto* column = addBuilderStepFrame(this, sidebar_);
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("discoveryAppBar"));
   auto* barRow = new QHBoxLayout(bar);
@@ -189,7 +180,6 @@ AccountDiscoveryStep::AccountDiscoveryStep(FinanceBuilderProvider* provider, boo
   emptyColumn->addStretch(2);
   modes_->addWidget(emptyMode_);
   column->addWidget(modes_, 1);
-  outer->addWidget(main, 1);
 
   connect(provider_, &FinanceBuilderProvider::changed, this, &AccountDiscoveryStep::onProviderChange);
   if (BuilderSession* session = provider_->session()) types_ = discovery::discoveryTypes(session->discoveredAccounts);

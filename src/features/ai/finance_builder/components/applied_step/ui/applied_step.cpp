@@ -41,17 +41,8 @@ AppliedStep::AppliedStep(FinanceBuilderProvider* provider, bool fromOnboarding, 
     : QWidget(parent), provider_(provider), fromOnboarding_(fromOnboarding) {
   setObjectName(QStringLiteral("AppliedStep"));
   interview_ = provider_->session() && provider_->session()->interviewPath;
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
   sidebar_ = new BuilderProgressSidebar(provider_);
-  sidebar_->hide();
-  outer->addWidget(sidebar_);
-  auto* main = new QWidget;
-  column_ = new QVBoxLayout(main);
-  column_->setContentsMargins(0, 0, 0, 0);
-  column_->setSpacing(0);
-  outer->addWidget(main, 1);
+  column_ = addBuilderStepFrame(this, sidebar_);
   connect(provider_, &FinanceBuilderProvider::changed, this, &AppliedStep::rebuild);
   rebuild();
 }

@@ -201,4 +201,18 @@ QFuture<ProfileCompletenessView::Entries> completenessResult(const FinanceBuilde
   return promise.future();
 }
 
+QVBoxLayout* addBuilderStepFrame(QWidget* page, BuilderProgressSidebar* sidebar) {
+  auto* outer = new QHBoxLayout(page);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  sidebar->hide();
+  outer->addWidget(sidebar);
+  auto* main = new QWidget;
+  auto* column = new QVBoxLayout(main);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  outer->addWidget(main, 1);
+  return column;
+}
+
 }  // namespace cw

@@ -39,6 +39,10 @@ class BuilderProgressSidebar : public QWidget {
   QVBoxLayout* tiles_ = nullptr;
 };
 
+// Lays `page` out as every wide builder step is: `sidebar` (hidden until the
+// step shows it) beside a main column without margins; returns that column.
+QVBoxLayout* addBuilderStepFrame(QWidget* page, BuilderProgressSidebar* sidebar);
+
 // A thin rounded bar filled to a fraction.
 class CompletenessBar : public QWidget {
   Q_OBJECT

@@ -77,17 +77,8 @@ ClarificationStep::ClarificationStep(FinanceBuilderProvider* provider,
       onContinue_(std::move(onContinue)) {
   setObjectName(QStringLiteral("ClarificationStep"));
   const ColorScheme& c = appColors();
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
   sidebar_ = new BuilderProgressSidebar(provider_);
-  sidebar_->hide();
-  outer->addWidget(sidebar_);
-
-  auto* main = new QWidget;
-  auto* mainColumn = new QVBoxLayout(main);
-  mainColumn->setContentsMargins(0, 0, 0, 0);
-  mainColumn->setSpacing(0);
+  auto* mainColumn = addBuilderStepFrame(this, sidebar_);
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("clarificationAppBar"));
   auto* barRow = new QHBoxLayout(bar);
@@ -180,7 +171,6 @@ ClarificationStep::ClarificationStep(FinanceBuilderProvider* provider,
   column->addStretch(1);
   scroll->setWidget(canvas);
   mainColumn->addWidget(scroll, 1);
-  outer->addWidget(main, 1);
 
   connect(provider_, &FinanceBuilderProvider::changed, this, &ClarificationStep::rebuild);
   rebuild();

@@ -247,17 +247,8 @@ void PaycheckCandidateCard::_openEditDialog() {
 PaycheckReviewStep::PaycheckReviewStep(FinanceBuilderProvider* provider, QWidget* parent)
     : QWidget(parent), provider_(provider) {
   setObjectName(QStringLiteral("PaycheckReviewStep"));
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
   sidebar_ = new BuilderProgressSidebar(provider_);
-  sidebar_->hide();
-  outer->addWidget(sidebar_);
-
-  auto* main = new QWidget;
-  auto* column = new QVBoxLayout(main);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  auto* column = addBuilderStepFrame(this, sidebar_);
   column->addWidget(makeScreenAppBar(this, QStringLiteral("Possible Paychecks"), false));
 
   auto* listBody = new QWidget;
@@ -306,7 +297,6 @@ PaycheckReviewStep::PaycheckReviewStep(FinanceBuilderProvider* provider, QWidget
   buttonColumn->addWidget(skip_, 0, Qt::AlignHCenter);
   bottomCentre->addWidget(buttons, 1);
   column->addWidget(bottom);
-  outer->addWidget(main, 1);
 
   if (provider_) connect(provider_, &FinanceBuilderProvider::changed, this, &PaycheckReviewStep::rebuild);
   rebuild();

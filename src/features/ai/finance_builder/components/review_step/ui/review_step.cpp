@@ -230,17 +230,8 @@ QWidget* interviewSummaryPanel(const BuilderSession& session) {
 ReviewStep::ReviewStep(FinanceBuilderProvider* provider, bool fromOnboarding, QWidget* parent)
     : QWidget(parent), provider_(provider), fromOnboarding_(fromOnboarding) {
   setObjectName(QStringLiteral("ReviewStep"));
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
   sidebar_ = new BuilderProgressSidebar(provider_);
-  sidebar_->hide();
-  outer->addWidget(sidebar_);
-
-  auto* main = new QWidget;
-  auto* column = new QVBoxLayout(main);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  auto* column = addBuilderStepFrame(this, sidebar_);
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("reviewAppBar"));
   auto* barRow = new QHBoxLayout(bar);
@@ -260,7 +251,6 @@ ReviewStep::ReviewStep(FinanceBuilderProvider* provider, bool fromOnboarding, QW
   bodyHost_ = new QVBoxLayout(host);
   bodyHost_->setContentsMargins(0, 0, 0, 0);
   column->addWidget(host, 1);
-  outer->addWidget(main, 1);
 
   auto* spinnerPage = new QWidget;
   spinnerPage->setObjectName(QStringLiteral("reviewLoading"));
