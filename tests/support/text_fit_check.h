@@ -62,6 +62,28 @@ inline QStringList shortcutMarkerFaults(const QWidget* root) {
   return faults;
 }
 
+// How many pixels of a one-line label's text a user cannot see: the label lower
+// than one line of its font, or its text running past the bottom or top of
+// a parent that clips it (a row lower than its contents). A scroll area's
+// viewport is where the search stops: scrolled out of sight is not cut.
+inline int verticalCut(const QLabel* l, const QWidget* root) {
+  const QRect text = l->contentsRect();
+  const int line = QFontMetrics(l->font()).height();
+  int cut = std::max(0, line - text.height());
+  const int top = text.center().y() - std::min(line, text.height()) / 2;
+  const int bottom = top + std::min(line, text.height());
+  QPoint offset;
+  for (const QWidget* w = l; w && w != root; w = w->parentWidget()) {
+    offset += w->pos();
+    const QWidget* parent = w->parentWidget();
+    if (!parent || parent->inherits("QAbstractScrollArea") ||
+        (parent->parentWidget() && parent->parentWidget()->inherits("QAbstractScrollArea")))
+      break;
+    cut = std::max({cut, offset.y() + bottom - parent->height(), -(offset.y() + top)});
+  }
+  return cut;
+}
+
 // Visible one-line labels whose text does not fit their width (drawn elided
 // or cut), and push buttons narrower than their text needs. An ElidedLabel
 // is not listed: cut, it shows its whole text on hover.
@@ -78,6 +100,11 @@ inline QStringList clippedTextFaults(const QWidget* root) {
     for (const QString& line : l->text().split(u'\n')) needed = std::max(needed, fm.horizontalAdvance(line));
     if (needed > room + 1 || l->text().endsWith(QChar(0x2026)))
       faults << describe(l) + QStringLiteral(" \"") + l->text() + QStringLiteral("\" needs %1 px, has %2").arg(needed).arg(room);
+  }
+  for (const QLabel* l : root->findChildren<QLabel*>()) {
+    if (!l->isVisibleTo(root) || l->text().isEmpty() || l->wordWrap() || l->text().contains(u'\n')) continue;
+    if (const int cut = verticalCut(l, root); cut > 1)
+      faults << describe(l) + QStringLiteral(" \"") + l->text() + QStringLiteral("\" cut vertically by %1 px").arg(cut);
   }
   for (const QPushButton* b : root->findChildren<QPushButton*>()) {
     if (!b->isVisibleTo(root) || b->text().isEmpty() || b->width() <= 0) continue;

@@ -541,5 +541,62 @@ TEST_F(HomeGallery, PinnedRowCardsAndBannersNarrowAndWide) {
   }
 }
 
+// Every day of "Coming up" shows whole at the home's widths: side by side
+// the days end at one edge before one amount column and a long name is cut
+// (whole on hover); where the tile is too narrow, each day and amount take a
+// line under the name.
+TEST_F(HomeGallery, ComingUpShowsEveryDayWhole) {
+  feedBusyMonth();
+  upcomingFeed[0]({bill("Car Insurance (State Farm Mutual)", 124.5, inDays(6)), bill("Water", 33, inDays(9))});
+  settle();
+  struct Case {
+    int width;
+    bool stacked;
+  };
+  for (const Case& c : {Case{420, true}, Case{800, false}, Case{1280, false}}) {
+    SCOPED_TRACE(c.width);
+    QWidget* page = board(c.width, "comingUp");
+    page->layout()->addWidget(pinnedRow(c.width, {false, true, 0}));
+    page->adjustSize();
+    page->show();
+    settle();
+    page->adjustSize();
+    settle();
+    auto* tile = page->findChild<ComingUpTile*>();
+    ASSERT_NE(tile, nullptr);
+    const QList<QLabel*> days = tile->findChildren<QLabel*>("lineSub");
+    ASSERT_EQ(days.size(), 5);  // four bills and the payday
+    for (QLabel* day : days) {
+      EXPECT_GE(day->contentsRect().width() + 1, QFontMetrics(day->font()).horizontalAdvance(day->text()))
+          << day->text().toStdString();
+      EXPECT_FALSE(clippedTextFaults(tile).join(u' ').contains(day->text())) << day->text().toStdString();
+    }
+    QList<QLabel*> names = tile->findChildren<QLabel*>("lineLabel");
+    QList<QLabel*> amounts = tile->findChildren<QLabel*>("lineAmount");
+    ASSERT_EQ(names.size(), 5);
+    for (int i = 0; i < names.size(); ++i) {
+      const QRect day = days[i]->geometry(), name = names[i]->geometry(), amount = amounts[i]->geometry();
+      if (c.stacked) {
+        EXPECT_GE(day.top(), name.bottom()) << "the day goes under the name";
+        EXPECT_EQ(day.top(), amount.top());
+      } else {
+        EXPECT_EQ(day.top(), name.top());
+        EXPECT_LE(name.right(), day.left()) << "the name ends before the day";
+        EXPECT_EQ(day.right(), days[0]->geometry().right()) << "every day ends at one edge";
+        EXPECT_EQ(amount.left(), amounts[0]->geometry().left()) << "one column for the amounts";
+      }
+      EXPECT_LE(day.right(), amount.left());
+    }
+    // A cut name reads whole on hover.
+    tile->grab();
+    for (QLabel* name : names)
+      if (QFontMetrics(name->font()).horizontalAdvance(name->text()) > name->contentsRect().width())
+        EXPECT_EQ(name->toolTip(), name->text());
+    saveGalleryShot(page, QStringLiteral("home_coming_up_%1").arg(c.width));
+    page->deleteLater();
+    settle();
+  }
+}
+
 }  // namespace
 }  // namespace cw::test

@@ -239,10 +239,33 @@ TEST_F(RealDemo, OnTheRealDemoDataHomeHasNothingLate) {
     EXPECT_FALSE(l->isVisible() && l->text().endsWith(QStringLiteral("d late"))) << l->text().toStdString();
 }
 
+// Home's "Coming up" on the demo's own bills, at three window widths: every
+// day shows whole (a long name gives way, whole on hover).
+TEST_F(RealDemo, OnTheRealDemoDataComingUpShowsEveryDayWhole) {
+  enter(1280);
+  if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
+  for (int width : {1280, 800, 420}) {
+    SCOPED_TRACE(width);
+    app().resize(width, 800);
+    QWidget* tile = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      tile = app().findChild<QWidget*>("comingUpTile");
+      return tile && tile->isVisible() && !tile->findChildren<QLabel*>("lineSub").isEmpty();
+    }));
+    settle();
+    const QList<QLabel*> days = tile->findChildren<QLabel*>("lineSub");
+    for (QLabel* day : days)
+      EXPECT_GE(day->contentsRect().width() + 1, QFontMetrics(day->font()).horizontalAdvance(day->text()))
+          << day->text().toStdString();
+    saveGalleryShot(&app(), QStringLiteral("demo_home_coming_up_%1").arg(width));
+  }
+}
+
 // The whole tour at 1280x800, walked with the card's "Next": every step that
 // points the ring names its control, that control is a visible, enabled
-// button, and the ring sits on its centre. "Contributing to a Goal" keeps
-// its corner: the goals list has no contribute button of its own.
+// button, and the ring sits on its centre. "Contributing to a Goal" shows
+// the goals list's "All activity" view, whose "Add money" is the list's
+// contribute control, and puts the person's own view back after it.
 TEST_F(RealDemo, OnTheRealDemoDataTheRingCirclesTheNamedControl) {
   registerExpensesScreen();
   registerIncomeScreen();
@@ -266,7 +289,9 @@ TEST_F(RealDemo, OnTheRealDemoDataTheRingCirclesTheNamedControl) {
     if (step > 0) DemoTourNavigator::instance().advance();
     settle();
     ASSERT_EQ(topName(), steps[step].route);
-    if (!steps[step].highlight || steps[step].title == QLatin1String("Contributing to a Goal")) continue;
+    const bool contributing = steps[step].title == QLatin1String("Contributing to a Goal");
+    EXPECT_EQ(AccountListStylePref::instance().goalView(), contributing ? GoalListView::activity : GoalListView::tiles);
+    if (!steps[step].highlight) continue;
     ASSERT_FALSE(steps[step].ringOn.isEmpty()) << "a step that points the ring names its control";
     // "Select a card tab, then tap +": the + is on a card's own tab.
     if (steps[step].route == QLatin1String("/cc-charges")) {
@@ -277,8 +302,9 @@ TEST_F(RealDemo, OnTheRealDemoDataTheRingCirclesTheNamedControl) {
     }
     auto* overlay = app().findChild<DemoHighlightOverlay*>();
     ASSERT_TRUE(overlay);
+    // A view whose figures load first shows its control a moment later.
+    ASSERT_TRUE(waitFor([&] { return overlay->ringControl() != nullptr; })) << steps[step].ringOn.toStdString();
     QWidget* control = overlay->ringControl();
-    ASSERT_TRUE(control) << steps[step].ringOn.toStdString();
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(control) && control->isEnabled()) << describe(control).toStdString();
     // Not under the tour card, where the person could not press it.
     if (auto* card = app().findChild<QWidget*>(QStringLiteral("demoTourCard"))) {
@@ -294,10 +320,52 @@ TEST_F(RealDemo, OnTheRealDemoDataTheRingCirclesTheNamedControl) {
     };
     EXPECT_TRUE(waitFor([&] { return offBy() <= 2; })) << offBy();
     ++circled;
-    if (step <= 3 || steps[step].route == QLatin1String("/settings/credit-cards"))
+    if (step <= 3 || steps[step].route == QLatin1String("/settings/credit-cards") || contributing ||
+        steps[step].route == QLatin1String("/subscriptions"))
       saveGalleryShot(&app(), QStringLiteral("demo_tour_ring_step%1_1280").arg(step + 1));
   }
-  EXPECT_EQ(circled, 10);
+  EXPECT_EQ(circled, 11);
+}
+
+// Below 700 pixels the goals list is a page of its own; step 15 still
+// circles "Add money", and "Back" to step 14 shows the tiles again.
+TEST_F(RealDemo, NarrowContributingStepCirclesAddMoney) {
+  registerGoalsListScreens();
+  struct StoreInPrefs {
+    explicit StoreInPrefs(Preferences& p) {
+      AccountListStylePref::instance().resetForTesting();
+      AccountListStylePref::instance().setStore(&p);
+    }
+    ~StoreInPrefs() { AccountListStylePref::instance().resetForTesting(); }
+  } storeInPrefs(prefs);
+  enter(600);
+  if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
+  DemoState::instance().setTourActive(true);
+  DemoState::instance().setTourStep(13);
+  nav()->pushNamed(QStringLiteral("/savings/goals"));
+  settle();
+  ASSERT_EQ(demoTourSteps()[14].title, QStringLiteral("Contributing to a Goal"));
+  DemoTourNavigator::instance().advance();
+  settle();
+  auto* overlay = app().findChild<DemoHighlightOverlay*>();
+  ASSERT_TRUE(overlay);
+  ASSERT_TRUE(waitFor([&] { return overlay->ringControl() != nullptr; }));
+  QWidget* control = overlay->ringControl();
+  EXPECT_EQ(control->objectName(), QStringLiteral("goalsAddMoney"));
+  EXPECT_EQ(qobject_cast<QAbstractButton*>(control)->text(), QStringLiteral("Add money"));
+  saveGalleryShot(&app(), QStringLiteral("demo_tour_ring_step15_600"));
+  DemoTourNavigator::instance().back();
+  settle();
+  EXPECT_EQ(AccountListStylePref::instance().goalView(), GoalListView::tiles);
+  EXPECT_EQ(overlay->ringControl(), nullptr);
+  DemoTourNavigator::instance().advance();
+  settle();
+  EXPECT_EQ(AccountListStylePref::instance().goalView(), GoalListView::activity);
+  DemoTourNavigator::instance().skip();
+  settle();
+  EXPECT_EQ(AccountListStylePref::instance().goalView(), GoalListView::tiles) << "skipping puts the view back too";
+  EXPECT_EQ(prefs.getString("accounts_goal_list_view"), std::optional<QString>(QStringLiteral("tiles")))
+      << "the person's stored choice is not left changed";
 }
 
 }  // namespace cw::test

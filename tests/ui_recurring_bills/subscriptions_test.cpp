@@ -371,6 +371,37 @@ TEST_F(SubscriptionsTest, ListWithOnlyPausedRowsShowsZeroesAndTheEmptyStateWitho
   saveGalleryShot(window.get(), "subscriptions_list_420");
 }
 
+// Each row is as tall as its two lines need: the title and the subtitle
+// show whole, none cut at the bottom, active and paused, at 1280x800.
+TEST_F(SubscriptionsTest, RowsShowTheirWholeTitleAt1280) {
+  for (int i = 0; i < 6; ++i) addSub(QStringLiteral("Streaming plan %1").arg(i + 1), 9.99 + i, "monthly", i + 2);
+  const QString utility = addSub("Electric (Duke Energy)", 85, "monthly", 14);
+  db().customStatement(QStringLiteral("UPDATE subscriptions SET notes = '[category:utility]' WHERE id = ?"), {utility},
+                       {QStringLiteral("subscriptions")});
+  subs().setActive(addSub("Paper", 9, "monthly", 5), false);
+  ManageSubscriptionsScreen* screen = openList(1280);
+  window->resize(1280, 800);
+  screen->setPausedExpanded(true);
+  settle();
+  const QList<QWidget*> rows = screen->findChildren<QWidget*>("subscriptionRow");
+  ASSERT_EQ(rows.size(), 8);
+  for (QWidget* row : rows) {
+    SCOPED_TRACE(row->property("subscriptionName").toString().toStdString());
+    auto* tile = row->findChild<QWidget*>("subscriptionTile");
+    ASSERT_NE(tile, nullptr);
+    EXPECT_GE(row->height(), tile->layout()->minimumSize().height()) << "the row holds its content";
+    EXPECT_EQ(tile->height(), row->height());
+    for (const char* name : {"subscriptionTileName", "subscriptionTileSubtitle"}) {
+      auto* label = row->findChild<QLabel*>(QString::fromLatin1(name));
+      ASSERT_NE(label, nullptr);
+      EXPECT_LE(verticalCut(label, screen), 1) << name;
+    }
+  }
+  EXPECT_TRUE(clippedTextFaults(screen).filter(QStringLiteral("vertically")).isEmpty())
+      << clippedTextFaults(screen).join(u'\n').toStdString();
+  saveGalleryShot(window.get(), "subscriptions_list_1280");
+}
+
 TEST_F(SubscriptionsTest, DetailShowsFiguresAndItsSwitchWritesOnlyTheReminder) {
   SubscriptionInput in;
   in.name = "Wash";

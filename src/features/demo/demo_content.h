@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "shared/services/account_list_style_pref.h"
+
 namespace cw {
 
 // One stop of the guided tour.
@@ -19,6 +21,9 @@ struct DemoTourStep {
   // The control the ring circles: its object name, or names split by "|"
   // (the first one on screen wins); none on screen or empty: the alignment.
   QString ringOn;
+  // The goals list's view while this step shows (the one its control is
+  // on); the person's own view comes back when the step is left.
+  std::optional<GoalListView> goalView;
 };
 
 const std::vector<DemoTourStep>& demoTourSteps();

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -59,8 +60,18 @@ SlidableListTile::SlidableListTile(const QVariant& key, QWidget* content, std::f
 
 int SlidableListTile::actionsWidth() const { return int(std::lround(width() * kActionsFraction)); }
 
-QSize SlidableListTile::sizeHint() const { return content_->sizeHint(); }
-QSize SlidableListTile::minimumSizeHint() const { return content_->minimumSizeHint(); }
+// The row is as tall as its content needs: the content's own hint, its
+// layout's (a button ignores the layout it holds) and its minimum size.
+QSize SlidableListTile::sizeHint() const {
+  QSize s = content_->sizeHint();
+  if (const QLayout* l = content_->layout()) s = s.expandedTo(l->sizeHint());
+  return s.expandedTo(content_->minimumSize());
+}
+QSize SlidableListTile::minimumSizeHint() const {
+  QSize s = content_->minimumSizeHint();
+  if (const QLayout* l = content_->layout()) s = s.expandedTo(l->minimumSize());
+  return s.expandedTo(content_->minimumSize());
+}
 
 void SlidableListTile::open() { animateTo(actionsWidth()); }
 void SlidableListTile::close() { animateTo(0); }

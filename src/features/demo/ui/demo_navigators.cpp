@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "features/demo/demo_content.h"
@@ -39,6 +40,29 @@ void popToDashboard() {
 DemoTourNavigator& DemoTourNavigator::instance() {
   static DemoTourNavigator navigator;
   return navigator;
+}
+
+DemoTourNavigator::DemoTourNavigator() {
+  // Every way a step is left (next, back, skip, finish, a task, the end of
+  // the demo) passes through a change of the demo state.
+  QObject::connect(&DemoState::instance(), &DemoState::changed, &DemoState::instance(), [this] { syncGoalView(); });
+}
+
+void DemoTourNavigator::syncGoalView() {
+  const DemoState& state = DemoState::instance();
+  const auto& steps = demoTourSteps();
+  std::optional<GoalListView> wanted;
+  if (state.tourActive() && !state.taskActive() && state.tourStep() >= 0 &&
+      state.tourStep() < static_cast<int>(steps.size()))
+    wanted = steps[static_cast<size_t>(state.tourStep())].goalView;
+  AccountListStylePref& pref = AccountListStylePref::instance();
+  if (wanted) {
+    if (!goalViewBefore_) goalViewBefore_ = pref.goalView();
+    if (pref.goalView() != *wanted) pref.setGoalView(*wanted);
+  } else if (goalViewBefore_) {
+    const GoalListView before = *std::exchange(goalViewBefore_, std::nullopt);
+    if (pref.goalView() != before) pref.setGoalView(before);
+  }
 }
 
 void DemoTourNavigator::startTour() {

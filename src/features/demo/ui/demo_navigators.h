@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "shared/services/account_list_style_pref.h"
+
 namespace cw {
 
 struct DemoTaskDefinition;
@@ -22,7 +24,11 @@ class DemoTourNavigator {
   void onRoutePushed(const std::optional<QString>& name);
 
  private:
-  DemoTourNavigator() = default;
+  DemoTourNavigator();
+  // Shows the goals list's view the current step asks for, and puts the
+  // earlier one back once no running step asks for one.
+  void syncGoalView();
+  std::optional<GoalListView> goalViewBefore_;
 };
 
 // Runs one practice task; its step lives in DemoState.

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -154,33 +155,127 @@ QWidget* payRow(const HomeBillLine& line) {
   return row;
 }
 
-QWidget* lineRow(const QString& label, const QString& sub, const QString& amount, std::optional<QColor> color,
-                 const char* name) {
-  auto* row = new QWidget;
-  row->setObjectName(QLatin1String(name));
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(8);
-  ElidedLabel* main = pinnedPlainName(label, TextRole::BodyMedium);
-  main->setObjectName(QStringLiteral("lineLabel"));
-  // The label takes its width first; the sub-text gets what is left.
-  main->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  ElidedLabel* small = pinnedPlainName(sub, TextRole::BodySmall);
-  small->setObjectName(QStringLiteral("lineSub"));
-  if (color) {
-    main->setStyleSheet(pinnedColorCss(*color));
-    small->setStyleSheet(pinnedColorCss(*color));
-  } else {
-    setMutedText(small);
+// One row of the coming-up tile: the name, its day (the sub-text) and the
+// amount. Side by side the day keeps its whole width and ends where every
+// row's day ends, before one amount column, so a long name is cut (whole on
+// hover) and never the day; where the tile is too narrow for that, the day
+// and the amount go on a line of their own under the name.
+class ComingUpLine : public QWidget {
+ public:
+  ComingUpLine(const QString& label, const QString& sub, const QString& amount, std::optional<QColor> color,
+               const char* name) {
+    setObjectName(QLatin1String(name));
+    grid_ = new QGridLayout(this);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setHorizontalSpacing(8);
+    grid_->setVerticalSpacing(2);
+    main_ = pinnedPlainName(label, TextRole::BodyMedium);
+    main_->setObjectName(QStringLiteral("lineLabel"));
+    sub_ = pinnedPlainName(sub, TextRole::BodySmall);
+    sub_->setObjectName(QStringLiteral("lineSub"));
+    if (color) {
+      main_->setStyleSheet(pinnedColorCss(*color));
+      sub_->setStyleSheet(pinnedColorCss(*color));
+    } else {
+      setMutedText(sub_);
+    }
+    money_ = makeBoldLabel(amount, TextRole::BodyMedium);
+    money_->setObjectName(QStringLiteral("lineAmount"));
+    money_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (color) tintLabel(money_, *color);
+    place(false);
   }
-  h->addWidget(main);
-  h->addWidget(small, 1);
-  QLabel* money = makeBoldLabel(amount, TextRole::BodyMedium);
-  money->setObjectName(QStringLiteral("lineAmount"));
-  if (color) tintLabel(money, *color);
-  h->addWidget(money);
-  return row;
-}
+  // Widths in the labels' own (styled) fonts.
+  int subWidth() const { return textWidth(sub_); }
+  int amountWidth() const { return textWidth(money_); }
+  int labelWidth() const { return textWidth(main_); }
+  int spacing() const { return grid_->horizontalSpacing(); }
+  // The amount column every row shares, so days and amounts line up.
+  void setAmountColumn(int amount) { money_->setFixedWidth(amount); }
+  void setStacked(bool stacked) {
+    if (stacked != stacked_) place(stacked);
+  }
+  bool stacked() const { return stacked_; }
+
+ private:
+  static int textWidth(QLabel* l) {
+    l->ensurePolished();
+    return QFontMetrics(l->font()).horizontalAdvance(l->text()) + 1;
+  }
+  void place(bool stacked) {
+    stacked_ = stacked;
+    for (QWidget* w : {static_cast<QWidget*>(main_), static_cast<QWidget*>(sub_), static_cast<QWidget*>(money_)})
+      grid_->removeWidget(w);
+    if (stacked) {
+      sub_->setMinimumWidth(0);
+      sub_->setMaximumWidth(QWIDGETSIZE_MAX);
+      sub_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      sub_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      grid_->addWidget(main_, 0, 0, 1, 2);
+      grid_->addWidget(sub_, 1, 0);
+      grid_->addWidget(money_, 1, 1);
+    } else {
+      // A layout gives an ignored-hint label less than its minimum.
+      sub_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+      sub_->setFixedWidth(subWidth());
+      sub_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      grid_->addWidget(main_, 0, 0);
+      grid_->addWidget(sub_, 0, 1);
+      grid_->addWidget(money_, 0, 2);
+    }
+    grid_->setColumnStretch(0, 1);
+  }
+
+  QGridLayout* grid_ = nullptr;
+  ElidedLabel* main_ = nullptr;
+  ElidedLabel* sub_ = nullptr;
+  QLabel* money_ = nullptr;
+  bool stacked_ = false;
+};
+
+// The coming-up rows (with the "+N more" line between them and the payday):
+// one layout for all of them, chosen from the width they get.
+class ComingUpLines : public QWidget {
+ public:
+  ComingUpLines() {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(8);
+  }
+  void addLine(ComingUpLine* line) {
+    lines_.push_back(line);
+    column_->addWidget(line);
+    amountColumn_ = std::max(amountColumn_, line->amountWidth());
+    for (ComingUpLine* l : lines_) l->setAmountColumn(amountColumn_);
+  }
+  void addOther(QWidget* w) { column_->addWidget(w); }
+  bool empty() const { return column_->count() == 0; }
+  // As narrow as the two-line form allows, so the width decides the form.
+  QSize minimumSizeHint() const override {
+    int w = 0;
+    for (ComingUpLine* l : lines_) w = std::max(w, 24 + l->spacing() + amountColumn_);
+    return {w, QWidget::minimumSizeHint().height()};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    // Side by side while every name keeps room for a readable start (or
+    // all of itself); otherwise every row takes two lines.
+    const int minName = QFontMetrics(textFont(TextRole::BodyMedium)).averageCharWidth() * 9;
+    bool stacked = false;
+    for (ComingUpLine* l : lines_) {
+      const int room = width() - l->subWidth() - amountColumn_ - 2 * l->spacing();
+      if (room < std::min(l->labelWidth(), minName)) stacked = true;
+    }
+    for (ComingUpLine* l : lines_) l->setStacked(stacked);
+  }
+
+ private:
+  QVBoxLayout* column_ = nullptr;
+  std::vector<ComingUpLine*> lines_;
+  int amountColumn_ = 0;
+};
 
 QLabel* mutedLine(const QString& text, const char* name) {
   QLabel* label = makeLabel(text, TextRole::BodySmall, true);
@@ -369,15 +464,18 @@ BentoCard* ComingUpTile::build(qint64 nowMs) {
   v->addWidget(new TileLabel(MaterialIcon::CalendarToday, QStringLiteral("Coming up \u00B7 14 days")));
   if (later.empty() && !payday)
     v->addWidget(mutedLine(QStringLiteral("Nothing scheduled in the next two weeks"), "comingUpEmpty"));
+  auto* lines = new ComingUpLines;
   const int shown = std::min<int>(pinned::kComingRows, int(later.size()));
   for (int i = 0; i < shown; ++i)
-    v->addWidget(lineRow(later[i].label, pinned::comingUpSubText(later[i]), formatCurrency(later[i].amount),
-                         std::nullopt, "comingUpRow"));
-  if (int(later.size()) > shown) v->addWidget(mutedLine(pinned::moreText(int(later.size()) - shown), "comingUpMore"));
+    lines->addLine(new ComingUpLine(later[i].label, pinned::comingUpSubText(later[i]), formatCurrency(later[i].amount),
+                                    std::nullopt, "comingUpRow"));
+  if (int(later.size()) > shown) lines->addOther(mutedLine(pinned::moreText(int(later.size()) - shown), "comingUpMore"));
   if (payday)
-    v->addWidget(lineRow(QStringLiteral("Payday"), pinned::paydaySubText(prediction->nextDateMs),
-                         QStringLiteral("+") + formatCurrency(prediction->amount), QColor(kSuccessGreen),
-                         "paydayRow"));
+    lines->addLine(new ComingUpLine(QStringLiteral("Payday"), pinned::paydaySubText(prediction->nextDateMs),
+                                    QStringLiteral("+") + formatCurrency(prediction->amount), QColor(kSuccessGreen),
+                                    "paydayRow"));
+  if (lines->empty()) delete lines;
+  else v->addWidget(lines);
   v->addStretch(1);
   v->addWidget(new TileLink(QStringLiteral("Open timeline")));
   return new BentoCard(content, [this] { goToShellTab(this, kPinnedScheduleTab); });
