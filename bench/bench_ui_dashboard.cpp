@@ -116,10 +116,11 @@ void BM_DashboardFirstPaint(benchmark::State& state) {
     pumpUntil([&] { return screen.configLoaded() && screen.layout() && !screen.layout()->rebuildPending(); });
     const QPixmap shot = screen.grab();
     benchmark::DoNotOptimize(shot.cacheKey());
-    state.PauseTiming();
-    if (tiles && screen.layout()->gridOrder().size() != DashboardWidgetRegistry::optionalIds().size())
+    // A skipped run must not resume its timer.
+    if (tiles && screen.layout()->gridOrder().size() != DashboardWidgetRegistry::optionalIds().size()) {
       state.SkipWithError("not every tile shown");
-    state.ResumeTiming();
+      break;
+    }
   }
 }
 

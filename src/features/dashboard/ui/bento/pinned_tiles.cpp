@@ -253,6 +253,7 @@ BentoTabTile::BentoTabTile(HomeBentoProvider& provider, DashboardDao& dashboardD
 }
 
 void BentoTabTile::setSnapshotInputs(SnapshotInputs snapshot) {
+  if (snapshot == snapshot_) return;
   snapshot_ = snapshot;
   rebuild();
 }

@@ -59,6 +59,7 @@ struct SnapshotInputs {
   bool hasAnyDrift = false;
   bool isSnapshotStale = false;
   double activeCcChargesTotal = 0;
+  bool operator==(const SnapshotInputs&) const = default;
 };
 
 // The true available balance, whether it matches the last snapshot, bank
