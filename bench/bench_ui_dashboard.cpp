@@ -116,11 +116,12 @@ void BM_DashboardFirstPaint(benchmark::State& state) {
     pumpUntil([&] { return screen.configLoaded() && screen.layout() && !screen.layout()->rebuildPending(); });
     const QPixmap shot = screen.grab();
     benchmark::DoNotOptimize(shot.cacheKey());
-    // A skipped run must not resume its timer.
+    state.PauseTiming();
     if (tiles && screen.layout()->gridOrder().size() != DashboardWidgetRegistry::optionalIds().size()) {
       state.SkipWithError("not every tile shown");
       break;
     }
+    state.ResumeTiming();
   }
 }
 
