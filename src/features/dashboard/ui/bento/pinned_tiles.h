@@ -21,13 +21,17 @@ class ProviderTile : public QWidget {
   ~ProviderTile() override;
   HomeBentoProvider& provider() const { return provider_; }
   BentoCard* card() const { return card_; }
-  // Builds afresh now (the layout also calls it when its inputs change).
+  // Builds afresh now (the layout also calls it when its inputs change),
+  // unless what the card shows is what it showed last.
   void rebuild();
 
  protected:
   ProviderTile(HomeBentoProvider& provider, QWidget* parent);
   // The tile's card for this moment.
   virtual BentoCard* build(qint64 nowMs) = 0;
+  // Everything build() reads for this moment, as text; the card is kept
+  // while it stays the same. Empty: always built afresh.
+  virtual QString shownInputs(qint64 nowMs) const = 0;
 
  private:
   HomeBentoProvider& provider_;
@@ -35,6 +39,7 @@ class ProviderTile : public QWidget {
   ListenerList::Id listener_ = 0;
   QVBoxLayout* slot_ = nullptr;
   BentoCard* card_ = nullptr;
+  QString builtFor_;
   bool rebuildPending_ = false;
 };
 
@@ -77,6 +82,7 @@ class BentoTabTile : public ProviderTile {
 
  protected:
   BentoCard* build(qint64 nowMs) override;
+  QString shownInputs(qint64 nowMs) const override;
 
  private:
   DashboardDao& dashboardDao_;
@@ -91,6 +97,7 @@ class PayNowTile : public ProviderTile {
 
  protected:
   BentoCard* build(qint64 nowMs) override;
+  QString shownInputs(qint64 nowMs) const override;
 };
 
 // Bills due in 4 to 14 days and the payday when it falls in that window; a
@@ -102,6 +109,7 @@ class ComingUpTile : public ProviderTile {
 
  protected:
   BentoCard* build(qint64 nowMs) override;
+  QString shownInputs(qint64 nowMs) const override;
 };
 
 }  // namespace cw
