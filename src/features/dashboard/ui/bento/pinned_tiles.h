@@ -13,8 +13,9 @@ namespace cw {
 class BentoCard;
 class DashboardDao;
 
-// A home tile drawn from the view-model: rebuilt from it on every
-// notification, with the time taken once per build.
+// A home tile drawn from the view-model: looked at again on every
+// notification and rebuilt when what it shows changed, with the time taken
+// once per look.
 class ProviderTile : public QWidget {
   Q_OBJECT
  public:
@@ -30,7 +31,8 @@ class ProviderTile : public QWidget {
   // The tile's card for this moment.
   virtual BentoCard* build(qint64 nowMs) = 0;
   // Everything build() reads for this moment, as text; the card is kept
-  // while it stays the same. Empty: always built afresh.
+  // while it stays the same (an input build() reads must be in it). Empty:
+  // always built afresh.
   virtual QString shownInputs(qint64 nowMs) const = 0;
 
  private:
