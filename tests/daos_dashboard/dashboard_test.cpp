@@ -403,5 +403,30 @@ TEST_F(DashboardTest, ReconciliationStatusAndMonthSummary) {
   EXPECT_TRUE(dash.hasAnyData());
 }
 
+// The newest edit of each kind of entry counts only while its row is
+// visible: a hidden row edited today leaves the nudge to the older ones.
+TEST_F(DashboardTest, NoActivityNudgeSkipsHiddenNewestEditsOfEveryKind) {
+  const qint64 now = clock.now();
+  const qint64 old = now - 6 * DashboardDao::kDayMs;
+  auto r = MoneyReceivedCompanion::insert("r-old", "Payer", 20, old, old);
+  db.insert(r);
+  db.customStatement("UPDATE money_received SET last_modified = ?1", {old});
+  const char* const tables[] = {"expenses", "income_periods", "cc_charges", "money_received"};
+  for (const char* table : tables) {
+    SCOPED_TRACE(table);
+    const QString t = QString::fromLatin1(table);
+    if (t == "expenses") addExpense("new", 5, now);
+    if (t == "cc_charges") addCharge("new", now);
+    if (t == "income_periods") db.insert(IncomePeriodsCompanion::insert("new", 1000, 1000, "salary", now, now));
+    if (t == "money_received") db.insert(MoneyReceivedCompanion::insert("new", "Payer", 5, now, now));
+    db.customStatement(QStringLiteral("UPDATE %1 SET last_modified = ?1 WHERE id = 'new'").arg(t), {now});
+    EXPECT_EQ(dash.getNudgeInfo(), std::nullopt) << "a visible edit today";
+    db.customStatement(QStringLiteral("UPDATE %1 SET is_hidden = 1 WHERE id = 'new'").arg(t));
+    const auto nudge = dash.getNudgeInfo();
+    ASSERT_TRUE(nudge);
+    EXPECT_EQ(nudge->id, "no_activity");
+  }
+}
+
 }  // namespace
 }  // namespace cw::test

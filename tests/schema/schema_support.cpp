@@ -237,6 +237,11 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
       << QStringLiteral("idx_expenses_recorded expenses (<expr>,is_hidden,amount,created_ts,last_modified) unique=0 "
                         "partial=0")
       << QStringLiteral("idx_cc_charges_card_visible_date cc_charges (card_id,is_hidden,charge_date,amount) unique=0 "
+                        "partial=0")
+      << QStringLiteral("idx_income_periods_last_modified income_periods (last_modified,is_hidden) unique=0 partial=0")
+      << QStringLiteral("idx_cc_charges_last_modified cc_charges (last_modified,is_hidden) unique=0 partial=0")
+      << QStringLiteral("idx_money_received_last_modified money_received (last_modified,is_hidden) unique=0 partial=0")
+      << QStringLiteral("idx_income_periods_source_newest income_periods (<expr>,is_hidden,pay_date,id) unique=0 "
                         "partial=0");
   out.sort();
   return out;

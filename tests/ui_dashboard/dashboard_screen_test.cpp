@@ -538,6 +538,30 @@ TEST_F(DashboardUi, DismissingTheNudgeStoresItForADay) {
   EXPECT_EQ(config("nudge_dismissed_no_activity"), QString::number(kScreenNow + 86'400'000));
 }
 
+// The card strip and alert cards are built again only when what they show
+// changes, not on every event of the screen's streams.
+TEST_F(DashboardUi, TheSimpleViewsAlertCardsAreKeptUntilWhatTheyShowChanges) {
+  addBank();
+  db().insert(ExpensesCompanion::insert("old", "Shop", 12, kScreenNow - 7 * 86'400'000, kScreenNow - 7 * 86'400'000));
+  DashboardScreen* s = open();
+  ASSERT_TRUE(s->nudge().has_value());
+  DashboardBentoLayout* l = layoutOf(s);
+  QPointer<QWidget> extras = l->findChild<QWidget*>(QStringLiteral("simpleExtras"));
+  ASSERT_FALSE(extras.isNull());
+  ASSERT_FALSE(extras->findChildren<QWidget*>().isEmpty()) << "the nudge card";
+  // Every stream of the screen hears this write; nothing shown changes.
+  db().customStatement(QStringLiteral("UPDATE bank_accounts SET notes = 'seen'"));
+  settle();
+  EXPECT_EQ(l->findChild<QWidget*>(QStringLiteral("simpleExtras")), extras.data());
+  db().insert(ExpensesCompanion::insert("new", "Cafe", 4, kScreenNow, kScreenNow));
+  settle();
+  EXPECT_FALSE(s->nudge().has_value());
+  QWidget* now = l->findChild<QWidget*>(QStringLiteral("simpleExtras"));
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now, extras.data());
+  EXPECT_TRUE(now->findChildren<QWidget*>().isEmpty());
+}
+
 TEST_F(DashboardUi, TheNoActivityNudgeFollowsANewEntryWithoutARestart) {
   addBank();
   db().insert(ExpensesCompanion::insert("old", "Shop", 12, kScreenNow - 7 * 86'400'000, kScreenNow - 7 * 86'400'000));

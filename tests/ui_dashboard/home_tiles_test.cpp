@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -187,6 +188,52 @@ TEST_F(HomeTilesUi, BalanceTileSnapshotPillAndChips) {
   ModalOverlay* sheet = topOverlay(window.get());
   ASSERT_TRUE(sheet);
   EXPECT_TRUE(qobject_cast<dashboard::TabBreakdownSheet*>(sheet->content()));
+}
+
+// Each view-model event reaches every pinned tile; a tile builds its card
+// again only when something it shows changed.
+TEST_F(HomeTilesUi, PinnedTilesKeepTheirCardsUntilWhatTheyShowChanges) {
+  auto* tab = show(new BentoTabTile(*provider, dash(), {}));
+  auto* pay = show(new PayNowTile(*provider));
+  auto* coming = show(new ComingUpTile(*provider));
+  QPointer<BentoCard> tabCard = tab->card(), payCard = pay->card(), comingCard = coming->card();
+  const auto kept = [](ProviderTile* tile, QPointer<BentoCard>& was) {
+    const bool same = !was.isNull() && tile->card() == was.data();
+    was = tile->card();
+    return same;
+  };
+
+  tabFeed(1000);
+  settle();
+  EXPECT_FALSE(kept(tab, tabCard));
+  EXPECT_TRUE(kept(pay, payCard));
+  EXPECT_TRUE(kept(coming, comingCard));
+  EXPECT_EQ(textOf(tab, "tabAmount"), "$1,000.00");
+
+  upcomingFeed[0]({bill("Phone", 40, inDays(1))});
+  settle();
+  EXPECT_FALSE(kept(tab, tabCard));
+  EXPECT_FALSE(kept(pay, payCard));
+  EXPECT_TRUE(kept(coming, comingCard)) << "due within 3 days: not coming up later";
+  EXPECT_EQ(textOf(pay, "payNowAmount"), "$40.00");
+
+  // The same values again, and the same snapshot inputs: nothing to build.
+  tabFeed(1000);
+  upcomingFeed[0]({bill("Phone", 40, inDays(1))});
+  tab->setSnapshotInputs({});
+  settle();
+  EXPECT_TRUE(kept(tab, tabCard));
+  EXPECT_TRUE(kept(pay, payCard));
+  EXPECT_TRUE(kept(coming, comingCard));
+
+  upcomingFeed[1]({bill("Insurance", 90, inDays(8))});
+  settle();
+  EXPECT_FALSE(kept(coming, comingCard));
+  EXPECT_TRUE(kept(pay, payCard));
+  EXPECT_EQ(countOf(coming, "comingUpRow"), 1);
+  tab->setSnapshotInputs({false, true, 0});
+  settle();
+  EXPECT_FALSE(kept(tab, tabCard));
 }
 
 TEST_F(HomeTilesUi, PayNowListsFourRowsAndLeavesTransfersOutOfTheTotal) {

@@ -326,6 +326,13 @@ void ensureQueryIndexes(AppDatabase& db) {
       // A card's visible charges by date, and their count card by card.
       "CREATE INDEX IF NOT EXISTS idx_cc_charges_card_visible_date ON cc_charges(card_id, is_hidden, charge_date, "
       "amount)",
+      // The "no activity" nudge reads each table's newest edit backwards from these.
+      "CREATE INDEX IF NOT EXISTS idx_income_periods_last_modified ON income_periods(last_modified, is_hidden)",
+      "CREATE INDEX IF NOT EXISTS idx_cc_charges_last_modified ON cc_charges(last_modified, is_hidden)",
+      "CREATE INDEX IF NOT EXISTS idx_money_received_last_modified ON money_received(last_modified, is_hidden)",
+      // The paycheck prediction finds each source's newest paycheck by a seek.
+      "CREATE INDEX IF NOT EXISTS idx_income_periods_source_newest ON income_periods(COALESCE(NULLIF(income_source, "
+      "''), income_type), is_hidden, pay_date, id)",
       // A month's tag totals find each row's tags by the row.
       "CREATE INDEX IF NOT EXISTS idx_transaction_tags_transaction ON transaction_tags(transaction_type, "
       "transaction_id, is_hidden, tag_id)",

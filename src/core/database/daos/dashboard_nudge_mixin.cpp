@@ -80,11 +80,19 @@ bool DashboardDao::tabLowerThanUsual(qint64 now) {
 // Every kind of entry counts as logging; a file with no entry yet has
 // nothing to fall behind on.
 bool DashboardDao::noRecentActivity(qint64 now) {
-  const QueryRows rows = db_.customSelect(
-      QStringLiteral("SELECT MAX(t) FROM (SELECT MAX(last_modified) AS t FROM expenses WHERE is_hidden = 0 "
-                     "UNION ALL SELECT MAX(last_modified) AS t FROM income_periods WHERE is_hidden = 0 "
-                     "UNION ALL SELECT MAX(last_modified) AS t FROM cc_charges WHERE is_hidden = 0 "
-                     "UNION ALL SELECT MAX(last_modified) AS t FROM money_received WHERE is_hidden = 0)"));
+  // Each table's newest visible edit, read backwards from its last_modified
+  // index (the "+" keeps the planner off the is_hidden index); a walk stops
+  // at the first visible row.
+  const auto newestOf = [](const char* table) {
+    return QStringLiteral("SELECT (SELECT last_modified FROM %1 WHERE +is_hidden = 0 "
+                          "ORDER BY last_modified DESC LIMIT 1) AS t")
+        .arg(QLatin1String(table));
+  };
+  const QueryRows rows = db_.customSelect(QStringLiteral("SELECT MAX(t) FROM (") + newestOf("expenses") +
+                                          QStringLiteral(" UNION ALL ") + newestOf("income_periods") +
+                                          QStringLiteral(" UNION ALL ") + newestOf("cc_charges") +
+                                          QStringLiteral(" UNION ALL ") + newestOf("money_received") +
+                                          QStringLiteral(")"));
   const SqlValue newest = rows.front().at(0);
   return !newest.isNull() && newest.toInteger() < now - kFiveDaysMs;
 }

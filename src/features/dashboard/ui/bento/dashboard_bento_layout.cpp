@@ -171,6 +171,7 @@ void DashboardBentoLayout::rebuild() {
     body_ = nullptr;
     tabTile_ = nullptr;
     extras_ = nullptr;
+    extrasBuiltFor_.reset();
     grid_ = nullptr;
     flow_ = nullptr;
     addSlot_ = nullptr;
@@ -231,6 +232,10 @@ void DashboardBentoLayout::refreshSimpleExtras() {
   const DashboardLayoutData& d = data_;
   if (tabTile_)
     tabTile_->setSnapshotInputs({d.inputs.hasAnyDrift, d.inputs.isSnapshotStale, d.inputs.activeCcChargesTotal});
+  ExtrasInputs inputs{provider_.cards(), d.ccOverLimitCards, d.ccDueReminders, d.ccMissingSubscriptions,
+                      d.nudgeLoading ? std::nullopt : d.nudge};
+  if (extras_ && extrasBuiltFor_ == inputs) return;
+  extrasBuiltFor_ = std::move(inputs);
   discardWidget(extras_);
   extras_ = new QWidget;
   extras_->setObjectName(QStringLiteral("simpleExtras"));

@@ -81,6 +81,17 @@ class DashboardBentoLayout : public QWidget {
   // Simple view
   BentoTabTile* tabTile_ = nullptr;
   QWidget* extras_ = nullptr;
+  // What the card strip and the alert cards were last built from: each
+  // view-model or screen event rebuilds them only when it changed.
+  struct ExtrasInputs {
+    std::vector<CreditCardWithStats> cards;
+    std::vector<CreditCardWithStats> overLimit;
+    std::vector<CcDueReminder> reminders;
+    std::vector<MissingSubscription> missing;
+    std::optional<NudgeInfo> nudge;
+    bool operator==(const ExtrasInputs&) const = default;
+  };
+  std::optional<ExtrasInputs> extrasBuiltFor_;
   QVBoxLayout* simpleColumn_ = nullptr;
   // My tiles view
   QLabel* hint_ = nullptr;

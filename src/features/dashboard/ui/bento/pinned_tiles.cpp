@@ -1,5 +1,6 @@
 #include "features/dashboard/ui/bento/pinned_tiles.h"
 
+#include <QDateTime>
 #include <QTimer>
 
 #include <QGridLayout>
@@ -308,14 +309,43 @@ ProviderTile::~ProviderTile() {
 }
 
 void ProviderTile::rebuild() {
+  const qint64 now = nowMs();
+  QString inputs = shownInputs(now);
+  if (card_ && !inputs.isEmpty() && inputs == builtFor_) return;
+  builtFor_ = std::move(inputs);
   if (card_) {
     card_->hide();
     card_->setParent(nullptr);
     card_->deleteLater();
   }
-  card_ = build(nowMs());
+  card_ = build(now);
   slot_->addWidget(card_);
 }
+
+namespace {
+
+// The inputs of the pinned tiles as text: exact numbers, and the day of
+// `now`, which every relative date on them is counted from.
+QString shownNumber(double value) { return QString::number(value, 'g', 17); }
+
+QString shownDay(qint64 nowMs) { return QDateTime::fromMSecsSinceEpoch(nowMs).date().toString(Qt::ISODate); }
+
+QString shownLines(const std::vector<HomeBillLine>& lines) {
+  QString out;
+  for (const HomeBillLine& l : lines)
+    out += l.label + u'\x1f' + shownNumber(l.amount) + u'\x1f' + QString::number(l.dueMs) + u'\x1f' +
+           QString::number(l.daysUntil) + u'\x1f' + QString::number(int(l.isCard) | int(l.isTransfer) << 1 |
+                                                                    int(l.affectsTab) << 2) +
+           u'\x1e';
+  return out;
+}
+
+QString shownPrediction(const std::optional<IncomePrediction>& p) {
+  if (!p) return QStringLiteral("-");
+  return shownNumber(p->amount) + u'\x1f' + QString::number(p->nextDateMs) + u'\x1f' + p->source;
+}
+
+}  // namespace
 
 // BillBar ------------------------------------------------------------------
 
@@ -348,8 +378,21 @@ BentoTabTile::BentoTabTile(HomeBentoProvider& provider, DashboardDao& dashboardD
 }
 
 void BentoTabTile::setSnapshotInputs(SnapshotInputs snapshot) {
+  if (snapshot == snapshot_) return;
   snapshot_ = snapshot;
   rebuild();
+}
+
+QString BentoTabTile::shownInputs(qint64 nowMs) const {
+  const HomeBentoProvider& p = provider();
+  const HomeBills bills = p.bills(nowMs);
+  const std::optional<double> free = p.freeBeforePayday(nowMs);
+  return QStringLiteral("tab\x1d") + shownDay(nowMs) + u'\x1d' + shownNumber(p.tab()) + u'\x1d' +
+         (free ? shownNumber(*free) : QStringLiteral("-")) + u'\x1d' + QString::number(int(snapshot_.hasAnyDrift)) +
+         QString::number(int(snapshot_.isSnapshotStale)) + u'\x1d' + shownNumber(snapshot_.activeCcChargesTotal) +
+         u'\x1d' + shownPrediction(p.prediction()) + u'\x1d' +
+         (p.prediction() ? QString::number(pinned::daysToPayday(nowMs, p.prediction()->nextDateMs)) : QString()) +
+         u'\x1d' + shownLines(bills.dueNow) + u'\x1d' + shownLines(bills.comingLater);
 }
 
 void BentoTabTile::openBreakdown() { dashboard::TabBreakdownSheet::open(this, dashboardDao_); }
@@ -430,6 +473,10 @@ PayNowTile::PayNowTile(HomeBentoProvider& provider, QWidget* parent) : ProviderT
   rebuild();
 }
 
+QString PayNowTile::shownInputs(qint64 nowMs) const {
+  return QStringLiteral("pay\x1d") + shownDay(nowMs) + u'\x1d' + shownLines(provider().bills(nowMs).dueNow);
+}
+
 BentoCard* PayNowTile::build(qint64 nowMs) {
   const std::vector<HomeBillLine> due = provider().bills(nowMs).dueNow;
   QVBoxLayout* v = nullptr;
@@ -453,6 +500,13 @@ BentoCard* PayNowTile::build(qint64 nowMs) {
 ComingUpTile::ComingUpTile(HomeBentoProvider& provider, QWidget* parent) : ProviderTile(provider, parent) {
   setObjectName(QStringLiteral("comingUpTile"));
   rebuild();
+}
+
+QString ComingUpTile::shownInputs(qint64 nowMs) const {
+  const std::optional<IncomePrediction>& prediction = provider().prediction();
+  return QStringLiteral("coming\x1d") + shownDay(nowMs) + u'\x1d' + shownPrediction(prediction) + u'\x1d' +
+         QString::number(int(pinned::paydaySoon(prediction, nowMs))) + u'\x1d' +
+         shownLines(provider().bills(nowMs).comingLater);
 }
 
 BentoCard* ComingUpTile::build(qint64 nowMs) {

@@ -13,21 +13,27 @@ namespace cw {
 class BentoCard;
 class DashboardDao;
 
-// A home tile drawn from the view-model: rebuilt from it on every
-// notification, with the time taken once per build.
+// A home tile drawn from the view-model: looked at again on every
+// notification and rebuilt when what it shows changed, with the time taken
+// once per look.
 class ProviderTile : public QWidget {
   Q_OBJECT
  public:
   ~ProviderTile() override;
   HomeBentoProvider& provider() const { return provider_; }
   BentoCard* card() const { return card_; }
-  // Builds afresh now (the layout also calls it when its inputs change).
+  // Builds afresh now (the layout also calls it when its inputs change),
+  // unless what the card shows is what it showed last.
   void rebuild();
 
  protected:
   ProviderTile(HomeBentoProvider& provider, QWidget* parent);
   // The tile's card for this moment.
   virtual BentoCard* build(qint64 nowMs) = 0;
+  // Everything build() reads for this moment, as text; the card is kept
+  // while it stays the same (an input build() reads must be in it). Empty:
+  // always built afresh.
+  virtual QString shownInputs(qint64 nowMs) const = 0;
 
  private:
   HomeBentoProvider& provider_;
@@ -35,6 +41,7 @@ class ProviderTile : public QWidget {
   ListenerList::Id listener_ = 0;
   QVBoxLayout* slot_ = nullptr;
   BentoCard* card_ = nullptr;
+  QString builtFor_;
   bool rebuildPending_ = false;
 };
 
@@ -59,6 +66,7 @@ struct SnapshotInputs {
   bool hasAnyDrift = false;
   bool isSnapshotStale = false;
   double activeCcChargesTotal = 0;
+  bool operator==(const SnapshotInputs&) const = default;
 };
 
 // The true available balance, whether it matches the last snapshot, bank
@@ -76,6 +84,7 @@ class BentoTabTile : public ProviderTile {
 
  protected:
   BentoCard* build(qint64 nowMs) override;
+  QString shownInputs(qint64 nowMs) const override;
 
  private:
   DashboardDao& dashboardDao_;
@@ -90,6 +99,7 @@ class PayNowTile : public ProviderTile {
 
  protected:
   BentoCard* build(qint64 nowMs) override;
+  QString shownInputs(qint64 nowMs) const override;
 };
 
 // Bills due in 4 to 14 days and the payday when it falls in that window; a
@@ -101,6 +111,7 @@ class ComingUpTile : public ProviderTile {
 
  protected:
   BentoCard* build(qint64 nowMs) override;
+  QString shownInputs(qint64 nowMs) const override;
 };
 
 }  // namespace cw
