@@ -34,8 +34,10 @@
 #include "features/export/backup_jobs.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/shell/shell_tabs.h"
+#include "features/security/ui/pin_entry_screen.h"
 #include "features/shell/ui/app_shell.h"
 #include "insights_seed.h"
+#include "platform/biometric_support.h"
 #include "platform/known_folders.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
@@ -184,8 +186,24 @@ void report(benchmark::State& state, Stall gap) {
   cpu = std::max(double(cpu), gap.cpuMs);
 }
 
+// The lock screen's automatic unlock, as the program wires it (the
+// provider's background unlock, then the "/dashboard" shell with Home), up to
+// Home drawn with its data and the automatic backup written.
 void BM_StallUnlockToHome(benchmark::State& state) {
   StallEnv& e = env();
+  FakeBiometricSupport biometrics{false};
+  PinEntryServices services = pinEntryServicesFor(*e.provider, e.store, biometrics, [] {});
+  std::unique_ptr<AppShell> shell;
+  QString routed;
+  services.replaceWith = [&](const QString& route, const QVariant&) {
+    routed = route;
+    shell = std::make_unique<AppShell>();
+    shell->resize(1280, 900);
+    shell->show();
+  };
+  // The seed's user went through the onboarding.
+  e.unlock();
+  e.provider->markAllStepsComplete();
   for (auto _ : state) {
     state.PauseTiming();
     if (AppSession::isUnlocked()) {
@@ -194,18 +212,26 @@ void BM_StallUnlockToHome(benchmark::State& state) {
       pumpUntil([&] { return locked; });
     }
     const int before = e.autoBackups();
-    std::unique_ptr<DashboardScreen> home;
+    std::unique_ptr<PinEntryScreen> lock;
+    bool painted = false;
     QElapsedTimer sinceListed;
     state.ResumeTiming();
     const Stall gap = measureStall(
         [&] {
-          e.unlock();
-          home = std::make_unique<DashboardScreen>();
-          home->resize(1280, 900);
-          home->show();
+          lock = std::make_unique<PinEntryScreen>(services);
+          lock->resize(1280, 900);
+          lock->show();
         },
         [&] {
-          if (!home || !home->configLoaded() || e.provider->isCheckpointRunning()) return false;
+          auto* home = shell ? qobject_cast<DashboardScreen*>(shell->tabPage(kTabHome)) : nullptr;
+          if (!home || !home->configLoaded()) return false;
+          if (!painted) {
+            // Home's first frame with its data, in a turn of its own.
+            benchmark::DoNotOptimize(shell->grab().cacheKey());
+            painted = true;
+            return false;
+          }
+          if (e.provider->isCheckpointRunning()) return false;
           // Listing the folder costs this thread time too: looked at now and then.
           if (sinceListed.isValid() && sinceListed.elapsed() < 100) return false;
           sinceListed.start();
@@ -213,8 +239,10 @@ void BM_StallUnlockToHome(benchmark::State& state) {
         });
     report(state, gap);
     state.PauseTiming();
-    if (e.autoBackups() <= before) state.SkipWithError("no automatic backup was written");
-    home.reset();
+    if (!painted || routed != QLatin1String("/dashboard")) state.SkipWithError("Home was not reached");
+    else if (e.autoBackups() <= before) state.SkipWithError("no automatic backup was written");
+    shell.reset();
+    lock.reset();
     state.ResumeTiming();
   }
 }
