@@ -82,6 +82,17 @@ class StallProbe {
     return longest_;
   }
   double longestCpuMs() const { return longestCpu_; }
+  // The longest CPU gap up to now, the one still open included (called
+  // between two turns, so it splits none).
+  double longestCpuUpToNowMs() {
+    tick();
+    return longestCpu_;
+  }
+  // The probe of the measurement running now (one at a time).
+  static StallProbe*& current() {
+    static StallProbe* probe = nullptr;
+    return probe;
+  }
 
  private:
   void tick() {
@@ -110,6 +121,7 @@ struct Stall {
 template <class A, class D>
 Stall measureStall(A action, D done, int timeoutMs = 120'000) {
   StallProbe probe;
+  StallProbe::current() = &probe;
   probe.start();
   bool ran = false;
   QTimer::singleShot(0, [&] {
@@ -120,6 +132,7 @@ Stall measureStall(A action, D done, int timeoutMs = 120'000) {
   t.start();
   while ((!ran || !done()) && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   const qint64 wall = probe.stop();
+  StallProbe::current() = nullptr;
   return {wall, probe.longestCpuMs()};
 }
 
@@ -189,6 +202,7 @@ void report(benchmark::State& state, Stall gap) {
 // The lock screen's automatic unlock, as the program wires it (the
 // provider's background unlock, then the "/dashboard" shell with Home), up to
 // Home drawn with its data and the automatic backup written.
+// `to_home_gap_cpu_ms` is the longest gap up to Home's first frame.
 void BM_StallUnlockToHome(benchmark::State& state) {
   StallEnv& e = env();
   FakeBiometricSupport biometrics{false};
@@ -214,6 +228,7 @@ void BM_StallUnlockToHome(benchmark::State& state) {
     const int before = e.autoBackups();
     std::unique_ptr<PinEntryScreen> lock;
     bool painted = false;
+    double toHomeCpu = 0;
     QElapsedTimer sinceListed;
     state.ResumeTiming();
     const Stall gap = measureStall(
@@ -229,6 +244,9 @@ void BM_StallUnlockToHome(benchmark::State& state) {
             // Home's first frame with its data, in a turn of its own.
             benchmark::DoNotOptimize(shell->grab().cacheKey());
             painted = true;
+            // Up to this frame: the lock screen, the unlock and Home's build
+            // (what follows is Home's own work after its first frame).
+            toHomeCpu = std::max(toHomeCpu, StallProbe::current()->longestCpuUpToNowMs());
             return false;
           }
           if (e.provider->isCheckpointRunning()) return false;
@@ -238,6 +256,8 @@ void BM_StallUnlockToHome(benchmark::State& state) {
           return e.autoBackups() > before;
         });
     report(state, gap);
+    auto& toHome = state.counters["to_home_gap_cpu_ms"];
+    toHome = std::max(double(toHome), toHomeCpu);
     state.PauseTiming();
     if (!painted || routed != QLatin1String("/dashboard")) state.SkipWithError("Home was not reached");
     else if (e.autoBackups() <= before) state.SkipWithError("no automatic backup was written");
