@@ -259,10 +259,14 @@ void BM_StallUnlockToHome(benchmark::State& state) {
     auto& toHome = state.counters["to_home_gap_cpu_ms"];
     toHome = std::max(double(toHome), toHomeCpu);
     state.PauseTiming();
-    if (!painted || routed != QLatin1String("/dashboard")) state.SkipWithError("Home was not reached");
-    else if (e.autoBackups() <= before) state.SkipWithError("no automatic backup was written");
+    const bool reached = painted && routed == QLatin1String("/dashboard");
+    const bool written = e.autoBackups() > before;
     shell.reset();
     lock.reset();
+    if (!reached || !written) {
+      state.SkipWithError(!reached ? "Home was not reached" : "no automatic backup was written");
+      break;
+    }
     state.ResumeTiming();
   }
 }
