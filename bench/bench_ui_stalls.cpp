@@ -34,8 +34,10 @@
 #include "features/export/backup_jobs.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/shell/shell_tabs.h"
+#include "features/security/ui/pin_entry_screen.h"
 #include "features/shell/ui/app_shell.h"
 #include "insights_seed.h"
+#include "platform/biometric_support.h"
 #include "platform/known_folders.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
@@ -80,6 +82,17 @@ class StallProbe {
     return longest_;
   }
   double longestCpuMs() const { return longestCpu_; }
+  // The longest CPU gap up to now, the one still open included (called
+  // between two turns, so it splits none).
+  double longestCpuUpToNowMs() {
+    tick();
+    return longestCpu_;
+  }
+  // The probe of the measurement running now (one at a time).
+  static StallProbe*& current() {
+    static StallProbe* probe = nullptr;
+    return probe;
+  }
 
  private:
   void tick() {
@@ -108,6 +121,7 @@ struct Stall {
 template <class A, class D>
 Stall measureStall(A action, D done, int timeoutMs = 120'000) {
   StallProbe probe;
+  StallProbe::current() = &probe;
   probe.start();
   bool ran = false;
   QTimer::singleShot(0, [&] {
@@ -118,6 +132,7 @@ Stall measureStall(A action, D done, int timeoutMs = 120'000) {
   t.start();
   while ((!ran || !done()) && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   const qint64 wall = probe.stop();
+  StallProbe::current() = nullptr;
   return {wall, probe.longestCpuMs()};
 }
 
@@ -184,8 +199,25 @@ void report(benchmark::State& state, Stall gap) {
   cpu = std::max(double(cpu), gap.cpuMs);
 }
 
+// The lock screen's automatic unlock, as the program wires it (the
+// provider's background unlock, then the "/dashboard" shell with Home), up to
+// Home drawn with its data and the automatic backup written.
+// `to_home_gap_cpu_ms` is the longest gap up to Home's first frame.
 void BM_StallUnlockToHome(benchmark::State& state) {
   StallEnv& e = env();
+  FakeBiometricSupport biometrics{false};
+  PinEntryServices services = pinEntryServicesFor(*e.provider, e.store, biometrics, [] {});
+  std::unique_ptr<AppShell> shell;
+  QString routed;
+  services.replaceWith = [&](const QString& route, const QVariant&) {
+    routed = route;
+    shell = std::make_unique<AppShell>();
+    shell->resize(1280, 900);
+    shell->show();
+  };
+  // The seed's user went through the onboarding.
+  e.unlock();
+  e.provider->markAllStepsComplete();
   for (auto _ : state) {
     state.PauseTiming();
     if (AppSession::isUnlocked()) {
@@ -194,29 +226,45 @@ void BM_StallUnlockToHome(benchmark::State& state) {
       pumpUntil([&] { return locked; });
     }
     const int before = e.autoBackups();
-    std::unique_ptr<DashboardScreen> home;
+    std::unique_ptr<PinEntryScreen> lock;
+    bool painted = false;
+    double toHomeCpu = 0;
     QElapsedTimer sinceListed;
     state.ResumeTiming();
     const Stall gap = measureStall(
         [&] {
-          e.unlock();
-          home = std::make_unique<DashboardScreen>();
-          home->resize(1280, 900);
-          home->show();
+          lock = std::make_unique<PinEntryScreen>(services);
+          lock->resize(1280, 900);
+          lock->show();
         },
         [&] {
-          if (!home || !home->configLoaded() || e.provider->isCheckpointRunning()) return false;
+          auto* home = shell ? qobject_cast<DashboardScreen*>(shell->tabPage(kTabHome)) : nullptr;
+          if (!home || !home->configLoaded()) return false;
+          if (!painted) {
+            // Home's first frame with its data, in a turn of its own.
+            benchmark::DoNotOptimize(shell->grab().cacheKey());
+            painted = true;
+            // Up to this frame: the lock screen, the unlock and Home's build
+            // (what follows is Home's own work after its first frame).
+            toHomeCpu = std::max(toHomeCpu, StallProbe::current()->longestCpuUpToNowMs());
+            return false;
+          }
+          if (e.provider->isCheckpointRunning()) return false;
           // Listing the folder costs this thread time too: looked at now and then.
           if (sinceListed.isValid() && sinceListed.elapsed() < 100) return false;
           sinceListed.start();
           return e.autoBackups() > before;
         });
     report(state, gap);
+    auto& toHome = state.counters["to_home_gap_cpu_ms"];
+    toHome = std::max(double(toHome), toHomeCpu);
     state.PauseTiming();
+    const bool reached = painted && routed == QLatin1String("/dashboard");
     const bool written = e.autoBackups() > before;
-    home.reset();
-    if (!written) {
-      state.SkipWithError("no automatic backup was written");
+    shell.reset();
+    lock.reset();
+    if (!reached || !written) {
+      state.SkipWithError(!reached ? "Home was not reached" : "no automatic backup was written");
       break;
     }
     state.ResumeTiming();

@@ -114,6 +114,95 @@ TEST_F(OnboardingTest, RecoveryAccountPinUnlockLockoutAndRecoveryKey) {
   EXPECT_TRUE(AppSession::isUnlocked());
 }
 
+// The lock screen's unlocks: the PIN's derivation and the working file's
+// extraction run on a worker; the answers, the lockout and the opened session
+// are those of the synchronous sequence.
+TEST_F(OnboardingTest, BackgroundUnlockExtractsOnAWorkerAndKeepsTheLockout) {
+  ASSERT_EQ(provider.completeRecoverySetup(generateRecoveryKey()), std::nullopt);
+  ASSERT_EQ(provider.completePinSetup(QStringLiteral("123456")), std::nullopt);
+  AppSession::current()->database().dao<AppConfigDao>().setValue("marker", QStringLiteral("kept"));
+  wait(provider.lockSession());
+  ASSERT_FALSE(QFile::exists(workingPath()));
+
+  std::atomic<bool> bundleReadHere{false};
+  std::atomic<int> bundleReads{0};
+  QThread* const windowThread = QThread::currentThread();
+  const QString bundle = bundlePath();
+  fs.beforeOpenRead = [&, bundle](const QString& path) {
+    if (path != bundle) return;
+    ++bundleReads;
+    if (QThread::currentThread() == windowThread) bundleReadHere = true;
+  };
+  auto answer = [](QFuture<std::optional<QString>> f) {
+    while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return f.result();
+  };
+  const QString lockedOut = QStringLiteral("Too many attempts. Try again in 30 seconds.");
+  const std::vector<std::pair<QString, std::optional<QString>>> attempts{
+      {"999999", P::kIncorrectPin}, {"999999", P::kIncorrectPin}, {"999999", P::kIncorrectPin},
+      {"999999", P::kIncorrectPin}, {"999999", lockedOut},        {"123456", lockedOut}};
+  for (const auto& [pin, expected] : attempts) {
+    EXPECT_EQ(answer(provider.unlockInBackground(pin)), expected) << pin.toStdString();
+    EXPECT_FALSE(AppSession::isUnlocked());
+  }
+  EXPECT_EQ(bundleReads, 0) << "a wrong PIN never touches the files";
+  clock.advance(31'000);
+  QFuture<std::optional<QString>> right = provider.unlockInBackground(QStringLiteral("123456"));
+  EXPECT_TRUE(provider.unlockRunning());
+  EXPECT_FALSE(AppSession::isUnlocked()) << "answered later, not inside the call";
+  EXPECT_EQ(answer(right), std::nullopt);
+  EXPECT_FALSE(provider.unlockRunning());
+  ASSERT_TRUE(AppSession::isUnlocked());
+  EXPECT_EQ(AppSession::current()->database().dao<AppConfigDao>().getValue("marker"), QStringLiteral("kept"));
+  EXPECT_GT(bundleReads, 0);
+  EXPECT_FALSE(bundleReadHere) << "the bundle is read on a worker";
+  EXPECT_FALSE(QFile::exists(workingPath() + QStringLiteral(".extracting")));
+
+  // The raw key's way in, over the working file kept since the last unlock.
+  KeyBytes key = makeKey(AppSession::current()->key()->toByteArray());
+  EXPECT_EQ(answer(provider.unlockWithKeyInBackground(std::move(key))), std::nullopt);
+  EXPECT_TRUE(AppSession::isUnlocked());
+}
+
+// A lock (or the window's close) while the working file is being extracted
+// waits for the worker, opens nothing and leaves no working file behind.
+TEST_F(OnboardingTest, LockDuringABackgroundUnlockOpensNothingAndRemovesTheFile) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
+  for (const bool detach : {false, true}) {
+    wait(provider.lockSession());
+    ASSERT_FALSE(QFile::exists(workingPath()));
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<bool> gated{true};
+    const QString bundle = bundlePath();
+    fs.beforeOpenRead = [&, bundle](const QString& path) {
+      if (path != bundle || !gated.exchange(false)) return;
+      entered.release();
+      release.acquire();
+    };
+    QFuture<std::optional<QString>> unlocking = provider.unlockWithKeyInBackground(provider.keys().loadRawMasterKey());
+    entered.acquire();
+    QFuture<void> locked = detach ? provider.detachSession() : provider.lockSession();
+    EXPECT_FALSE(locked.isFinished()) << "the lock waits for the extraction";
+    release.release();
+    wait(locked);
+    fs.beforeOpenRead = nullptr;
+    ASSERT_TRUE(unlocking.isFinished());
+    EXPECT_EQ(unlocking.result(), P::kOpenFailed) << detach;
+    EXPECT_FALSE(AppSession::isUnlocked()) << detach;
+    EXPECT_FALSE(QFile::exists(workingPath())) << detach;
+    EXPECT_FALSE(QFile::exists(workingPath() + QStringLiteral(".extracting"))) << detach;
+    pumpEvents();
+    EXPECT_FALSE(AppSession::isUnlocked()) << "no late answer opens a session";
+  }
+  // The next unlock goes through.
+  QFuture<std::optional<QString>> again = provider.unlockWithKeyInBackground(provider.keys().loadRawMasterKey());
+  while (!again.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(again.result(), std::nullopt);
+  EXPECT_TRUE(AppSession::isUnlocked());
+}
+
 TEST(OnboardingLockout, MessageFormsAndMinuteRounding) {
   const std::vector<std::pair<int, QString>> cases{{59, "Too many attempts. Try again in 59 seconds."},
                                                    {60, "Too many attempts. Try again in 1 minute."},

@@ -290,7 +290,7 @@ TEST_F(LockScreen, HangingStoreQuestionsFallBackToTheirDefaults) {
 TEST_F(LockScreen, UnexpectedErrorsLeaveTheBusyState) {
   lockedAccount("123456");
   services.hasRawMasterKey = []() -> QFuture<bool> { throw SecureStorageError("store gone"); };
-  services.unlock = [this](const QString&) -> std::optional<QString> {
+  services.unlock = [this](const QString&) -> QFuture<std::optional<QString>> {
     ++unlockCalls;
     throw FormatError("wrapped_master_key is not hex");
   };

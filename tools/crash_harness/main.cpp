@@ -169,7 +169,10 @@ std::optional<QString> unlock(Env& env) {
     return QStringLiteral("stored key unreadable: ") + QString::fromUtf8(e.what());
   }
   if (!key) return QStringLiteral("no stored key");
-  return env.provider.unlockWithKey(std::move(key));
+  // As the lock screen runs it: the extraction on a worker.
+  QFuture<std::optional<QString>> answer = env.provider.unlockWithKeyInBackground(std::move(key));
+  while (!answer.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return answer.result();
 }
 
 // The raw key kept in a store file (the key before an operation changed it).

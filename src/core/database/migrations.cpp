@@ -252,6 +252,26 @@ void linkLoanPayment(AppDatabase& db, const QString& paymentId, const QString& e
   moveDocumentLinks(db, "loan_payment", paymentId, "expense", expenseId, now);
 }
 
+// The one-column is_hidden indexes, whose statistics the planner needs.
+QStringList hiddenIndexNames(AppDatabase& db) {
+  QStringList names;
+  for (const QueryRow& r : db.customSelect(QStringLiteral(
+           "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx\\_%\\_is\\_hidden' ESCAPE '\\'")))
+    names << r.text(QStringLiteral("name"));
+  return names;
+}
+
+QStringList hiddenIndexesWithoutStatistics(AppDatabase& db) {
+  QStringList missing = hiddenIndexNames(db);
+  if (missing.isEmpty()) return missing;
+  if (db.customSelect(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_stat1'"))
+          .empty())
+    return missing;
+  for (const QueryRow& r : db.customSelect(QStringLiteral("SELECT DISTINCT idx FROM sqlite_stat1")))
+    missing.removeAll(r.text(QStringLiteral("idx")));
+  return missing;
+}
+
 }  // namespace
 
 void createSchema(AppDatabase& db) {
@@ -338,17 +358,19 @@ void ensureQueryIndexes(AppDatabase& db) {
       "transaction_id, is_hidden, tag_id)",
   };
   for (const char* sql : kQueryIndexes) db.customStatement(QString::fromLatin1(sql));
+  // Measured here only when an index has no statistics yet; refreshing them
+  // waits for a later turn (refreshIndexStatistics) so the open stays short.
+  if (!hiddenIndexesWithoutStatistics(db).isEmpty()) refreshIndexStatistics(db);
+}
+
+void refreshIndexStatistics(AppDatabase& db) {
   // Almost every row is visible, so the one-column is_hidden indexes select
   // nothing; without statistics the planner takes them for selective and walks
   // a whole table through them instead of using the date or account index.
   // Measuring just those indexes is one cheap pass each and keeps the
   // statistics' row counts current.
-  const QueryRows hiddenIndexes = db.customSelect(QStringLiteral(
-      "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx\\_%\\_is\\_hidden' ESCAPE '\\'"));
-  for (const QueryRow& r : hiddenIndexes) {
-    QString name = r.text(QStringLiteral("name"));
+  for (QString name : hiddenIndexNames(db))
     db.customStatement(QStringLiteral("ANALYZE \"") + name.replace(u'"', QStringLiteral("\"\"")) + u'"');
-  }
 }
 
 void upgradeSchema(AppDatabase& db, int from, int to) {

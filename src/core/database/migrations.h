@@ -13,6 +13,10 @@ void upgradeSchema(AppDatabase& db, int from, int to);
 // Indexes the analytics and ledger reads need, created at every open when
 // missing; they are not part of the versioned schema.
 void ensureQueryIndexes(AppDatabase& db);
+// Measures the indexes whose statistics the planner relies on again (the
+// open does so only when they have none); run after the open, when the
+// window has drawn.
+void refreshIndexStatistics(AppDatabase& db);
 
 // Puts rows stored before the system category rules into line with them.
 void backfillSystemCategories(AppDatabase& db);

@@ -11,10 +11,12 @@
 #include "core/database/database_snapshot.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
+#include "core/database/migrations.h"
 #include "core/database/migrations/reencrypt_legacy_documents.h"
 #include "core/database/owner_only_files.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
+#include "core/security/key_derivation.h"
 #include "core/security/secure_bytes.h"
 #include "platform/known_folders.h"
 #include "platform/preferences.h"
@@ -77,6 +79,7 @@ OnboardingProvider::~OnboardingProvider() {
   } catch (const std::exception&) {
     // Its answer has no one left to go to.
   }
+  cancelBackgroundUnlockNow();
   abortCheckpoints();
 }
 
@@ -117,6 +120,7 @@ StartupProbe OnboardingProvider::hasDataFile() {
 // Account creation -----------------------------------------------------------------
 
 void OnboardingProvider::clearForNewAccount() {
+  cancelBackgroundUnlockNow();
   abortCheckpoints();
   removeWorkingFiles();
   // A new account never destroys an old bundle: it stays restorable beside the new one.
@@ -278,19 +282,167 @@ std::optional<QString> OnboardingProvider::unlockWithKey(KeyBytes masterKey) {
   // A working file that outlived a lock holds writes the bundle may lack.
   const bool reusedWorkingFile = services_.fileSystem.isFile(workingPath);
   ensureWorkingDb();
+  return finishUnlockWithKey(raw.bytes, reusedWorkingFile);
+}
 
-  if (attemptUnlock(raw.bytes)) {
+std::optional<QString> OnboardingProvider::finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile) {
+  if (attemptUnlock(rawKey)) {
     if (reusedWorkingFile) checkpointToFidb();
     return std::nullopt;
   }
   // Second chance from the bundle; the current file is kept aside, not destroyed.
   const std::optional<QString> aside = moveWorkingAside();
-  if (recoverWorkingDbFromBundle() && attemptUnlock(raw.bytes)) return std::nullopt;
+  if (recoverWorkingDbFromBundle() && attemptUnlock(rawKey)) return std::nullopt;
   if (aside) {
     removeWorkingFiles();
     restoreAside(*aside);
   }
   return kOpenFailed;
+}
+
+namespace {
+
+OnboardingProvider::UnlockAnswer newUnlockAnswer() {
+  auto answer = std::make_shared<QPromise<std::optional<QString>>>();
+  answer->start();
+  return answer;
+}
+
+void giveUnlockAnswer(const OnboardingProvider::UnlockAnswer& answer, std::optional<QString> value) {
+  answer->addResult(std::move(value));
+  answer->finish();
+}
+
+void failUnlockAnswer(const OnboardingProvider::UnlockAnswer& answer, std::exception_ptr failure) {
+  answer->setException(failure);
+  answer->finish();
+}
+
+}  // namespace
+
+QFuture<std::optional<QString>> OnboardingProvider::unlockInBackground(const QString& pin) {
+  UnlockAnswer answer = newUnlockAnswer();
+  QFuture<std::optional<QString>> future = answer->future();
+  try {
+    const int left = lockout_.remainingSeconds();
+    if (left >= 1) {
+      giveUnlockAnswer(answer, lockoutMessage(left));
+      return future;
+    }
+    if (AppSession::isUnlocked()) AppSession::clear();
+    // The store is read here; only the derivation and the unwrap run on the worker.
+    const QByteArray salt = keys_.getOrCreatePinSalt();
+    const std::optional<QByteArray> wrapped = keys_.storage().readBytes(SecureKey::wrappedMasterKey);
+    auto master = std::make_shared<KeyBytes>();
+    const int iterations = options_.keyDerivationIterations;
+    runUnlockStep(
+        answer,
+        [pin, salt, wrapped, iterations, master] {
+          const KeyBytes pinKey = deriveKey(pin, salt, iterations);
+          if (wrapped) *master = KeyManager::unwrap(*wrapped, *pinKey);
+        },
+        [this, answer, master](std::exception_ptr failure) {
+          try {
+            if (failure) std::rethrow_exception(failure);
+            if (*master) {
+              auto raw = std::make_shared<WipedBytes>();
+              raw->bytes = (*master)->toByteArray();
+              (*master)->wipe();
+              return continueUnlockWithKey(answer, std::move(raw));
+            }
+            lockout_.recordFailure();
+            const int now = lockout_.remainingSeconds();
+            giveUnlockAnswer(answer, now == 0 ? kIncorrectPin : lockoutMessage(now));
+          } catch (...) {
+            failUnlockAnswer(answer, std::current_exception());
+          }
+        });
+  } catch (...) {
+    failUnlockAnswer(answer, std::current_exception());
+  }
+  return future;
+}
+
+QFuture<std::optional<QString>> OnboardingProvider::unlockWithKeyInBackground(KeyBytes masterKey) {
+  UnlockAnswer answer = newUnlockAnswer();
+  QFuture<std::optional<QString>> future = answer->future();
+  auto raw = std::make_shared<WipedBytes>();
+  if (masterKey) raw->bytes = masterKey->toByteArray();
+  if (masterKey) masterKey->wipe();
+  continueUnlockWithKey(answer, std::move(raw));
+  return future;
+}
+
+void OnboardingProvider::continueUnlockWithKey(const UnlockAnswer& answer, std::shared_ptr<WipedBytes> rawKey) {
+  try {
+    if (AppSession::isUnlocked()) AppSession::clear();
+    const QString workingPath = paths_.getWorkingDbPath();
+    const QString bundlePath = paths_.getLocalDbPath();
+    // A working file that outlived a lock holds writes the bundle may lack.
+    const bool reusedWorkingFile = services_.fileSystem.isFile(workingPath);
+    auto salt = std::make_shared<std::optional<QString>>();
+    FileSystemPort* fs = &services_.fileSystem;
+    runUnlockStep(
+        answer,
+        // A bundle still being packed lands before its ".new" is looked at.
+        [fs, bundle = bundle_, workingPath, bundlePath, packing = packing_, salt]() mutable {
+          packing.waitForFinished();
+          *salt = placeWorkingDb(*fs, bundle, workingPath, bundlePath);
+        },
+        [this, answer, rawKey, reusedWorkingFile, salt](std::exception_ptr failure) {
+          try {
+            if (failure) std::rethrow_exception(failure);
+            if (*salt) AppSecureStorage(services_.secureStorage).write(SecureKey::recoverySalt, **salt);
+            giveUnlockAnswer(answer, finishUnlockWithKey(rawKey->bytes, reusedWorkingFile));
+          } catch (...) {
+            failUnlockAnswer(answer, std::current_exception());
+          }
+        });
+  } catch (...) {
+    failUnlockAnswer(answer, std::current_exception());
+  }
+}
+
+void OnboardingProvider::runUnlockStep(const UnlockAnswer& answer, std::function<void()> work,
+                                       std::function<void(std::exception_ptr)> then) {
+  const int generation = unlockGeneration_;
+  ++unlockSteps_;
+  // One step at a time touches the files.
+  QFuture<void> previous = unlockWorker_;
+  // The answer is always posted, never run inside this call; the destructor
+  // and every cancel wait for the worker before `context_` goes.
+  unlockWorker_ = QtConcurrent::run([this, previous, generation, answer, work = std::move(work),
+                                     then = std::move(then)]() mutable {
+    previous.waitForFinished();
+    std::exception_ptr failure;
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, generation, answer, failure, then = std::move(then)] {
+          if (generation == unlockGeneration_) then(failure);
+          else giveUnlockAnswer(answer, kOpenFailed);
+          if (--unlockSteps_ > 0) return;
+          auto waiters = std::move(unlockWaiters_);
+          unlockWaiters_.clear();
+          for (auto& waiter : waiters) waiter();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void OnboardingProvider::cancelBackgroundUnlock(std::function<void()> then) {
+  ++unlockGeneration_;
+  if (unlockSteps_ > 0) unlockWaiters_.push_back(std::move(then));
+  else then();
+}
+
+void OnboardingProvider::cancelBackgroundUnlockNow() {
+  ++unlockGeneration_;
+  unlockWorker_.waitForFinished();
 }
 
 std::optional<QString> OnboardingProvider::unlockWithRecoveryKey(const QString& recoveryKey) {
@@ -397,6 +549,17 @@ void OnboardingProvider::startPostUnlockJobs() {
       }
     }
   });
+  // The open measured only indexes without statistics; the rest once the
+  // screen the unlock led to has drawn and the backup has copied the file.
+  QTimer::singleShot(options_.statisticsRefreshDelayMs, &context_, [stillCurrent] {
+    if (auto db = stillCurrent()) {
+      try {
+        refreshIndexStatistics(*db);
+      } catch (const std::exception& e) {
+        AppErrorLogger::log(QStringLiteral("Refreshing index statistics failed"), e);
+      }
+    }
+  });
 }
 
 // Working file --------------------------------------------------------------------------
@@ -404,25 +567,26 @@ void OnboardingProvider::startPostUnlockJobs() {
 void OnboardingProvider::ensureWorkingDb() {
   // A bundle still being packed must land before its ".new" is looked at.
   waitForPacking();
-  FileSystemPort& fs = services_.fileSystem;
-  const QString workingPath = paths_.getWorkingDbPath();
-  const QString bundlePath = paths_.getLocalDbPath();
+  if (const auto salt =
+          placeWorkingDb(services_.fileSystem, bundle_, paths_.getWorkingDbPath(), paths_.getLocalDbPath()))
+    AppSecureStorage(services_.secureStorage).write(SecureKey::recoverySalt, *salt);
+}
+
+std::optional<QString> OnboardingProvider::placeWorkingDb(FileSystemPort& fs, const FidbBundle& bundle,
+                                                          const QString& workingPath, const QString& bundlePath) {
   const QString newPath = FidbBundle::newFilePath(bundlePath);
   try {
     // Only a complete copy may replace the bundle; a cut-short one is ignored.
-    if (fs.isFile(newPath) && bundle_.isCompleteBundle(newPath)) fs.rename(newPath, bundlePath);
+    if (fs.isFile(newPath) && bundle.isCompleteBundle(newPath)) fs.rename(newPath, bundlePath);
   } catch (const std::exception&) {
     // The bundle stays as it is.
   }
-  if (fs.isFile(workingPath) || !fs.isFile(bundlePath)) return;
+  if (fs.isFile(workingPath) || !fs.isFile(bundlePath)) return std::nullopt;
   // Side files of an older working file must never be played onto the fresh copy.
   for (const QString& suffix : kWorkingSuffixes.mid(1)) fs.remove(workingPath + suffix);
-  if (bundle_.isZipBundle(bundlePath)) {
-    if (const auto salt = bundle_.extractDbAndMeta(bundlePath, workingPath))
-      AppSecureStorage(services_.secureStorage).write(SecureKey::recoverySalt, *salt);
-  } else {
-    fs.copyFile(bundlePath, workingPath);
-  }
+  if (bundle.isZipBundle(bundlePath)) return bundle.extractDbAndMeta(bundlePath, workingPath);
+  fs.copyFile(bundlePath, workingPath);
+  return std::nullopt;
 }
 
 bool OnboardingProvider::recoverWorkingDbFromBundle() {
@@ -487,9 +651,11 @@ QFuture<void> OnboardingProvider::deleteWorkingDb() {
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
   QFuture<void> future = promise->future();
-  whenCheckpointIdle([this, promise] {
-    removeWorkingFiles();
-    promise->finish();
+  cancelBackgroundUnlock([this, promise] {
+    whenCheckpointIdle([this, promise] {
+      removeWorkingFiles();
+      promise->finish();
+    });
   });
   return future;
 }
@@ -505,12 +671,11 @@ QFuture<void> OnboardingProvider::lockSession() {
     if (!keep) removeWorkingFiles();
     promise->finish();
   };
-  if (AppSession::isUnlocked()) {
-    checkpointToFidb();
+  // An unlock in flight opens nothing; its extraction ends before the files go.
+  cancelBackgroundUnlock([this, finishLock] {
+    if (AppSession::isUnlocked()) checkpointToFidb();
     whenCheckpointIdle(finishLock);
-  } else {
-    whenCheckpointIdle(finishLock);
-  }
+  });
   return future;
 }
 
@@ -520,9 +685,11 @@ QFuture<void> OnboardingProvider::detachSession() {
   QFuture<void> future = promise->future();
   const bool pendingBefore = AppSession::checkpointPending && !running_;
   AppSession::clear();
-  whenCheckpointIdle([this, promise, pendingBefore] {
-    if (!pendingBefore && !lastCheckpointFailed_) removeWorkingFiles();
-    promise->finish();
+  cancelBackgroundUnlock([this, promise, pendingBefore] {
+    whenCheckpointIdle([this, promise, pendingBefore] {
+      if (!pendingBefore && !lastCheckpointFailed_) removeWorkingFiles();
+      promise->finish();
+    });
   });
   return future;
 }
@@ -879,6 +1046,7 @@ void OnboardingProvider::markAllStepsComplete() { sessionDatabase().dao<Onboardi
 
 void OnboardingProvider::resetApp() {
   AppSession::clear();
+  cancelBackgroundUnlockNow();
   abortCheckpoints();
   try {
     removeWorkingFiles();

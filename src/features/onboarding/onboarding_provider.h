@@ -72,6 +72,8 @@ class OnboardingProvider {
   struct Options {
     int keyDerivationIterations = kKeyDerivationIterations;  // lowered only by tests
     int checkpointRetryDelayMs = 500;
+    // After an unlock, until the planner's statistics are measured again.
+    int statisticsRefreshDelayMs = 3000;
     BackupHook autoBackup;
   };
 
@@ -116,6 +118,16 @@ class OnboardingProvider {
   // file propagate.
   [[nodiscard]] std::optional<QString> unlockWithKey(KeyBytes masterKey);
   [[nodiscard]] std::optional<QString> unlockWithRecoveryKey(const QString& recoveryKey);
+  // The same sequences as the lock screen runs them: the PIN's key derivation
+  // and the working file's extraction from the bundle run on a worker, the
+  // open and the session's install on the provider's thread, so the window
+  // keeps drawing. Answers (or raises) what unlock/unlockWithKey would. A
+  // lock, detach or reset meanwhile waits for the worker; the unlock then
+  // opens nothing and answers kOpenFailed.
+  QFuture<std::optional<QString>> unlockInBackground(const QString& pin);
+  QFuture<std::optional<QString>> unlockWithKeyInBackground(KeyBytes masterKey);
+  bool unlockRunning() const { return unlockSteps_ > 0; }
+  using UnlockAnswer = std::shared_ptr<QPromise<std::optional<QString>>>;
   static QString lockoutMessage(int secondsLeft);
 
   // Working file and bundle ------------------------------------------------------
@@ -197,6 +209,18 @@ class OnboardingProvider {
   bool recoverWorkingDbFromBundle();
   // One open-check-install attempt; clears the session on failure.
   bool attemptUnlock(const QByteArray& rawKey);
+  // The unlock once the working file is in place.
+  std::optional<QString> finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile);
+  // Ends a background unlock's wait: no later answer opens a session, and the
+  // worker in flight has ended when `then` runs.
+  void cancelBackgroundUnlock(std::function<void()> then);
+  // The same, blocking (account creation, reset, destruction).
+  void cancelBackgroundUnlockNow();
+  // Runs `work` on a worker, then `then` on the provider's thread with the
+  // work's failure (null when none); a cancel in between answers kOpenFailed.
+  void runUnlockStep(const UnlockAnswer& answer, std::function<void()> work,
+                     std::function<void(std::exception_ptr)> then);
+  void continueUnlockWithKey(const UnlockAnswer& answer, std::shared_ptr<WipedBytes> rawKey);
   void startPostUnlockJobs();
   // The data folder 0700 and the data files in it, the bundle, the automatic
   // backups and the attachments 0600 (never throws).
@@ -232,6 +256,11 @@ class OnboardingProvider {
   void whenCheckpointIdle(std::function<void()> then);
 
   void removeWorkingFiles();
+  // Finishes an interrupted bundle write and extracts the working file when
+  // missing; file work only, safe on a worker. Answers the bundle's recovery
+  // salt when it extracted one.
+  static std::optional<QString> placeWorkingDb(FileSystemPort& fs, const FidbBundle& bundle,
+                                               const QString& workingPath, const QString& bundlePath);
   // Replaces the working file with a proven temporary database file.
   void replaceWorkingFile(const QString& fromPath);
   BackupService backupService() const;
@@ -261,6 +290,13 @@ class OnboardingProvider {
   bool lastCheckpointFailed_ = false;
   std::vector<std::function<void()>> idleWaiters_;
   bool restoreRunning_ = false;
+  // The background unlock's worker (derivation or extraction); raised
+  // `unlockGeneration_` discards its answer.
+  QFuture<void> unlockWorker_;
+  int unlockGeneration_ = 0;
+  // Steps started and not yet answered on the provider's thread.
+  int unlockSteps_ = 0;
+  std::vector<std::function<void()>> unlockWaiters_;
   QFuture<void> backgroundRestore_;
 };
 

@@ -80,8 +80,8 @@ PinEntryServices pinEntryServicesFor(OnboardingProvider& provider, SecureStorage
   s.loadRawMasterKey = [keys] { return keys->loadRawMasterKey(); };
   s.loadKeyForBiometric = [keys] { return keys->loadKeyForBiometric(); };
   s.deviceSupportsBiometrics = [&biometrics] { return biometrics.deviceSupportsBiometrics(); };
-  s.unlock = [&provider](const QString& pin) { return provider.unlock(pin); };
-  s.unlockWithKey = [&provider](KeyBytes key) { return provider.unlockWithKey(std::move(key)); };
+  s.unlock = [&provider](const QString& pin) { return provider.unlockInBackground(pin); };
+  s.unlockWithKey = [&provider](KeyBytes key) { return provider.unlockWithKeyInBackground(std::move(key)); };
   s.postUnlockRoute = [&provider](const StepRoutes& routes) { return provider.postUnlockRoute(routes); };
   s.rescheduleAll = std::move(rescheduleAll);
   return s;
@@ -216,16 +216,25 @@ void PinEntryScreen::afterRawKeyAnswer(bool hasRawKey) {
   setBusy(true);
   // The spinner shows before the open starts.
   QTimer::singleShot(0, this, [this] {
-    std::optional<QString> failure = kUnexpectedError;
-    try {
-      if (KeyBytes key = services_.loadRawMasterKey()) failure = services_.unlockWithKey(std::move(key));
-    } catch (const std::exception& e) {
-      AppErrorLogger::log(QStringLiteral("PinEntryScreen automatic unlock failed"), e);
-    }
-    if (!failure) return navigateAfterUnlock();
+    const QString failedContext = QStringLiteral("PinEntryScreen automatic unlock failed");
     // Not shown: the other ways in stay open.
-    setBusy(false);
-    askLockoutAndKeys();
+    auto otherWaysIn = [this] {
+      setBusy(false);
+      askLockoutAndKeys();
+    };
+    QFuture<std::optional<QString>> answer;
+    try {
+      KeyBytes key = services_.loadRawMasterKey();
+      if (!key) return otherWaysIn();
+      answer = services_.unlockWithKey(std::move(key));
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(failedContext, e);
+      return otherWaysIn();
+    }
+    whenAnswered(answer, failedContext, [this, otherWaysIn](const std::optional<QString>& failure) {
+      if (!failure) return afterUnlock();
+      otherWaysIn();
+    });
   });
 }
 
@@ -282,23 +291,29 @@ void PinEntryScreen::tryBiometric() {
   if (!supported) return;
   setBusy(true);
   QPointer<PinEntryScreen> self(this);
-  std::optional<QString> failure;
+  const QString failedContext = QStringLiteral("PinEntryScreen biometric unlock failed");
+  auto showFailure = [this](const QString& message) {
+    error_ = message;
+    ++padIdentity_;
+    setBusy(false);
+  };
+  QFuture<std::optional<QString>> answer;
   bool gotKey = false;
   try {
     KeyBytes key = services_.loadKeyForBiometric();
     gotKey = static_cast<bool>(key);
-    if (gotKey) failure = services_.unlockWithKey(std::move(key));
+    if (gotKey) answer = services_.unlockWithKey(std::move(key));
   } catch (const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("PinEntryScreen biometric unlock failed"), e);
-    gotKey = true;
-    failure = kUnexpectedError;
+    AppErrorLogger::log(failedContext, e);
+    if (self) showFailure(kUnexpectedError);
+    return;
   }
   if (!self) return;
   if (!gotKey) return setBusy(false);  // cancelled or refused: no message
-  if (!failure) return navigateAfterUnlock();
-  error_ = *failure;
-  ++padIdentity_;
-  setBusy(false);
+  whenAnswered(answer, failedContext, [this, showFailure](const std::optional<QString>& failure) {
+    if (!failure) return afterUnlock();
+    showFailure(*failure);
+  });
 }
 
 void PinEntryScreen::onPinComplete(const QString& pin) {
@@ -310,15 +325,42 @@ void PinEntryScreen::onPinComplete(const QString& pin) {
 }
 
 void PinEntryScreen::runPinUnlock(const QString& pin) {
-  std::optional<QString> failure;
+  const QString failedContext = QStringLiteral("PinEntryScreen unlock failed");
+  QFuture<std::optional<QString>> answer;
   try {
-    failure = services_.unlock(pin);
+    answer = services_.unlock(pin);
   } catch (const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("PinEntryScreen unlock failed"), e);
-    failure = kUnexpectedError;
+    AppErrorLogger::log(failedContext, e);
+    return afterPinFailure(kUnexpectedError);
   }
-  if (!failure) return navigateAfterUnlock();
-  afterPinFailure(*failure);
+  whenAnswered(answer, failedContext, [this](const std::optional<QString>& failure) {
+    if (!failure) return afterUnlock();
+    afterPinFailure(*failure);
+  });
+}
+
+void PinEntryScreen::whenAnswered(const QFuture<std::optional<QString>>& answer, const QString& failedContext,
+                                  std::function<void(std::optional<QString>)> then) {
+  auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
+  connect(watcher, &QFutureWatcherBase::finished, this, [watcher, failedContext, then = std::move(then)] {
+    watcher->deleteLater();
+    std::optional<QString> failure = kUnexpectedError;
+    try {
+      QFuture<std::optional<QString>> done = watcher->future();
+      done.waitForFinished();  // raises what the unlock raised
+      if (done.resultCount() > 0) failure = done.result();
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(failedContext, e);
+    }
+    then(failure);
+  });
+  watcher->setFuture(answer);
+}
+
+void PinEntryScreen::afterUnlock() {
+  // The open and the next screen's first build are two turns: neither holds
+  // the window long.
+  QTimer::singleShot(0, this, &PinEntryScreen::navigateAfterUnlock);
 }
 
 void PinEntryScreen::afterPinFailure(const QString& message) {

@@ -31,9 +31,10 @@ struct PinEntryServices {
   std::function<KeyBytes()> loadRawMasterKey;
   std::function<KeyBytes()> loadKeyForBiometric;  // asks the user
   std::function<bool()> deviceSupportsBiometrics;
-  // Nothing on success, else the message to show.
-  std::function<std::optional<QString>(const QString& pin)> unlock;
-  std::function<std::optional<QString>(KeyBytes masterKey)> unlockWithKey;
+  // Nothing on success, else the message to show; the answer may come later
+  // (the real ones derive, extract and open without holding the window).
+  std::function<QFuture<std::optional<QString>>(const QString& pin)> unlock;
+  std::function<QFuture<std::optional<QString>>(KeyBytes masterKey)> unlockWithKey;
   std::function<QString(const StepRoutes&)> postUnlockRoute;
   std::function<void()> initializeOnAppLaunch;  // optional; started without waiting
   std::function<void()> rescheduleAll;          // optional; its failure is ignored
@@ -93,6 +94,12 @@ class PinEntryScreen : public QWidget {
   void onPinComplete(const QString& pin);
   void runPinUnlock(const QString& pin);
   void afterPinFailure(const QString& message);
+  // Runs `then` with the unlock's answer when it lands (kUnexpectedError,
+  // logged under `failedContext`, when it raised); nothing once the screen went.
+  void whenAnswered(const QFuture<std::optional<QString>>& answer, const QString& failedContext,
+                    std::function<void(std::optional<QString>)> then);
+  // Leaves for the next screen in a later turn than the open's.
+  void afterUnlock();
   void setBusy(bool busy);
   void render();
 
