@@ -204,7 +204,30 @@ AnalyticsScreen::~AnalyticsScreen() {
   if (provider_) provider_->dispose();
 }
 
+namespace {
+
+// Everything the period bar, the headline figures and the state shown read.
+QString bodyKeyOf(const AnalyticsProvider* p, bool hasBoard) {
+  const QString day = clockNow().date().toString(Qt::ISODate);
+  if (!p) return QStringLiteral("pending ") + day;
+  const AnalyticsPeriod& period = p->period();
+  QString key = QStringLiteral("%1 %2 %3 %4 ").arg(int(period.kind())).arg(period.fromMs()).arg(period.toMs()).arg(day);
+  if (p->error()) return key + QStringLiteral("error ") + *p->error();
+  if (p->loading() && !p->summary()) return key + QStringLiteral("loading");
+  // The stand-in card reads the categories too: made again each time.
+  if (!hasBoard) return {};
+  const MonthlySummary s = p->summary().value_or(MonthlySummary{});
+  auto n = [](double v) -> QString { return QString::number(v, 'g', 17) + u' '; };
+  return key + n(s.income) + n(s.spending) + n(s.savings) + n(p->priorSpent()) +
+         QString::number(p->incomeSummary() ? p->incomeSummary()->paycheckCount : 0);
+}
+
+}  // namespace
+
 void AnalyticsScreen::rebuildBody() {
+  const QString key = bodyKeyOf(provider_.get(), bool(boardBuilder()));
+  if (!key.isEmpty() && key == bodyKey_ && content_) return;
+  bodyKey_ = key;
   if (board_) {
     // Out of the old body before it goes; put back below when figures show.
     board_->hide();

@@ -92,6 +92,9 @@ class AnalyticsScreen : public QWidget {
   QuestsProgressTab* quests_ = nullptr;
   CategorySpendingScreen* category_ = nullptr;
   int appliedMargin_ = -1;
+  // What the body was last built from; a notification that changes none of
+  // it (net worth, the year so far, the tags) leaves the body alone.
+  QString bodyKey_;
 };
 
 void registerAnalyticsScreen();
