@@ -181,7 +181,12 @@ AnalyticsScreen::AnalyticsScreen(std::shared_ptr<AnalyticsSource> source, QWidge
   frame->addWidget(scroll_, 1);
 
   if (deferLoads) {
-    QTimer::singleShot(0, this, [this, source] { startProvider(source); });
+    QTimer::singleShot(0, this, [this, source] {
+      startProvider(source, false);
+      // The body with its board is made on the turn after the reads, so
+      // neither holds the window's thread for both.
+      QTimer::singleShot(0, this, [this] { rebuildBody(); });
+    });
     rebuildBody();
   } else {
     startProvider(std::move(source));
@@ -189,11 +194,11 @@ AnalyticsScreen::AnalyticsScreen(std::shared_ptr<AnalyticsSource> source, QWidge
   applyWidth();
 }
 
-void AnalyticsScreen::startProvider(std::shared_ptr<AnalyticsSource> source) {
+void AnalyticsScreen::startProvider(std::shared_ptr<AnalyticsSource> source, bool buildBody) {
   if (provider_) return;
   provider_ = std::make_unique<AnalyticsProvider>(std::move(source));
   connect(provider_.get(), &AnalyticsProvider::changed, this, &AnalyticsScreen::rebuildBody);
-  rebuildBody();
+  if (buildBody) rebuildBody();
 }
 
 AnalyticsScreen::~AnalyticsScreen() {

@@ -76,7 +76,7 @@ class AnalyticsScreen : public QWidget {
  private:
   void rebuildBody();
   void applyWidth();
-  void startProvider(std::shared_ptr<AnalyticsSource> source);
+  void startProvider(std::shared_ptr<AnalyticsSource> source, bool buildBody = true);
 
   std::unique_ptr<AnalyticsProvider> provider_;
   bool showQuests_ = false;
