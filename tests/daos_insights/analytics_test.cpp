@@ -1,5 +1,8 @@
 #include "daos_accounts/dao_fixture.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "core/database/sql_fragments.h"
 
 using namespace cw;
@@ -483,3 +486,172 @@ TEST_F(AnalyticsTest, CategoryLastUsedTakesTheNewestVisibleRowOfAnyKind) {
 }
 
 }  // namespace
+
+// The breakdown, the radar's names and the budget split are read from one
+// pass of the category-first indexes over both periods. The grouped reads
+// they replace (one date-ordered pass per period, grouped by name or budget
+// group) are kept here as the reference: both must agree on every period of
+// a fixture with rows on the period edges, a leap day, an empty period, two
+// categories of one name, a hidden and an unknown category, splits and card
+// charges of every kind.
+class OnePassSumsTest : public AnalyticsTest {
+ protected:
+  struct Named {
+    QString name;
+    double total = 0;
+    std::optional<QString> color;
+  };
+  std::vector<Named> groupedByName(qint64 start, qint64 end) {
+    const QString q = QStringLiteral(
+                          "SELECT COALESCE(c.name, 'Uncategorized') AS name, MAX(c.color) AS color, "
+                          "SUM(r.total) AS total\nFROM (SELECT category_id, SUM(amount) AS total FROM (") +
+                      sql::spendAmountRowsSql(sql::inPeriod) +
+                      QStringLiteral(") GROUP BY category_id) r\n"
+                                     "LEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\n"
+                                     "GROUP BY COALESCE(c.name, 'Uncategorized')\nHAVING SUM(r.total) > 0\n"
+                                     "ORDER BY total DESC, name");
+    std::vector<Named> out;
+    for (const QueryRow& r : db.customSelect(q, {start, end})) {
+      const QString name = r.text("name");
+      out.push_back({name, r.real("total"), name == "Uncategorized" ? std::nullopt : r.textOrNull("color")});
+    }
+    return out;
+  }
+  std::vector<CategoryBreakdown> groupedBreakdown(qint64 cs, qint64 ce, qint64 ps, qint64 pe) {
+    const auto current = groupedByName(cs, ce);
+    const auto prior = groupedByName(ps, pe);
+    std::vector<CategoryBreakdown> out;
+    for (const Named& t : current) {
+      const auto p = std::find_if(prior.begin(), prior.end(), [&](const Named& n) { return n.name == t.name; });
+      out.push_back({t.name, t.color ? t.color : (p != prior.end() ? p->color : std::nullopt), t.total,
+                     p != prior.end() ? p->total : 0.0});
+    }
+    for (const Named& t : prior)
+      if (std::none_of(current.begin(), current.end(), [&](const Named& n) { return n.name == t.name; }))
+        out.push_back({t.name, t.color, 0.0, t.total});
+    std::stable_sort(out.begin(), out.end(),
+                     [](const CategoryBreakdown& a, const CategoryBreakdown& b) { return a.total > b.total; });
+    return out;
+  }
+  std::pair<double, double> groupedNeedsWants(qint64 start, qint64 end) {
+    const QString q = QStringLiteral(
+                          "SELECT COALESCE(c.budget_group, 'discretionary') AS grp, SUM(r.amount) AS total\n"
+                          "FROM (SELECT category_id, SUM(amount) AS amount FROM (") +
+                      sql::spendAmountRowsSql(sql::inPeriod) +
+                      QStringLiteral(") GROUP BY category_id) r\nLEFT JOIN categories c ON c.id = r.category_id\n"
+                                     "GROUP BY COALESCE(c.budget_group, 'discretionary')");
+    std::pair<double, double> out;
+    for (const QueryRow& r : db.customSelect(q, {start, end}))
+      (r.text("grp") == "needs" ? out.first : out.second) += r.real("total");
+    return out;
+  }
+  // Each category id's two sums, the uncategorised rows under "".
+  std::map<QString, std::pair<double, double>> groupedById(qint64 cs, qint64 ce, qint64 ps, qint64 pe) {
+    std::map<QString, std::pair<double, double>> out;
+    for (const auto& [start, end, prior] : {std::tuple{cs, ce, false}, std::tuple{ps, pe, true}})
+      for (const QueryRow& r :
+           db.customSelect(QStringLiteral("SELECT COALESCE(category_id, '') AS id, SUM(amount) AS total FROM (") +
+                               sql::spendAmountRowsSql(sql::inPeriod) + QStringLiteral(") GROUP BY category_id"),
+                           {start, end}))
+        (prior ? out[r.text("id")].second : out[r.text("id")].first) += r.real("total");
+    return out;
+  }
+};
+
+TEST_F(OnePassSumsTest, AgreeWithTheGroupedReadsOnEveryPeriod) {
+  const qint64 feb1 = localMs(2024, 2, 1), leapDay = localMs(2024, 2, 29), mar1 = localMs(2024, 3, 1);
+  const qint64 jan1 = localMs(2024, 1, 1), jan2025 = localMs(2025, 1, 1);
+  category("rent", "Rent", QString("needs"));
+  category("food", "Food", QString("wants"));
+  category("food2", "Food");  // a second category of the same name
+  db.customStatement("UPDATE categories SET color = '#FF0000' WHERE id = 'food'");
+  db.customStatement("UPDATE categories SET color = '#00FF00' WHERE id = 'food2'");
+  category("gone", "Gone", QString("needs"));
+  db.customStatement("UPDATE categories SET is_hidden = 1 WHERE id = 'gone'");
+  expense("onStart", 10.5, feb1, QString("rent"));              // first moment of February
+  expense("beforeEnd", 4.25, mar1 - 1, QString("food"));        // last moment of February
+  expense("onEnd", 100, mar1, QString("food2"));                // first of March: not February
+  expense("leap", 2.75, leapDay + 3'600'000, QString("food2"));  // the leap day
+  expense("janLast", 8, feb1 - 1, QString("food"));
+  expense("hidden", 30, leapDay, QString("gone"));
+  expense("unknown", 1.5, feb1 + 10, QString("nosuch"));
+  expense("none", 6, mar1 + 5);
+  expense("refunded", -3, feb1 + 20, QString("food"));
+  expense("parent", 40, feb1 + 30, QString("rent"));
+  split("ps1", "parent", 25, "food");
+  split("ps2", "parent", 15, "rent");
+  charge("billed", 12.5, leapDay + 5, "billed", QString("food"));
+  charge("paid", 7, jan1 + 1, "paid", QString("rent"));
+  charge("pending", 99, feb1 + 40, "pending", QString("food"));
+  charge("credit", -5, feb1 + 50, "billed", QString("food"));
+  expense("late2024", 20, localMs(2024, 12, 31, 23), QString("rent"));
+
+  struct Case {
+    const char* name;
+    qint64 cs, ce, ps, pe;
+  };
+  const Case cases[] = {
+      {"February against January", feb1, mar1, jan1, feb1},
+      {"March (after the leap day) against February", mar1, localMs(2024, 4, 1), feb1, mar1},
+      {"the leap day alone", leapDay, mar1, leapDay - 86'400'000, leapDay},
+      {"2024 against an empty 2023", jan1, jan2025, localMs(2023, 1, 1), jan1},
+      {"an empty period against 2024", jan2025, localMs(2026, 1, 1), jan1, jan2025},
+      {"two years against the two before", localMs(2023, 1, 1), jan2025, localMs(2021, 1, 1), localMs(2023, 1, 1)},
+      {"empty ranges", feb1, feb1, mar1, mar1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto breakdown = dao.getAnalyticsBreakdown(c.cs, c.ce, c.ps, c.pe);
+    EXPECT_EQ(breakdown, groupedBreakdown(c.cs, c.ce, c.ps, c.pe));
+    const BudgetGroupTotals split = dao.getBudgetGroupTotals(c.cs, c.ce, 500);
+    const auto [needs, wants] = groupedNeedsWants(c.cs, c.ce);
+    EXPECT_DOUBLE_EQ(split.needs, needs);
+    EXPECT_DOUBLE_EQ(split.wants, wants);
+    EXPECT_DOUBLE_EQ(split.savings, dao.getSavingsTotal(c.cs, c.ce));
+    // The radar names the same totals, largest pair first, scaled to the largest.
+    const RadarComparisonData radar = dao.fetchRadarComparison(c.ps, c.pe, c.cs, c.ce);
+    double scale = 0;
+    for (const auto& b : breakdown) scale = std::max({scale, b.total, b.priorTotal});
+    for (const RadarComparisonAxis& axis : radar.axes) {
+      const auto b = std::find_if(breakdown.begin(), breakdown.end(),
+                                  [&](const CategoryBreakdown& x) { return x.catName == axis.label; });
+      ASSERT_NE(b, breakdown.end()) << axis.label.toStdString();
+      EXPECT_DOUBLE_EQ(axis.current, b->total / scale);
+      EXPECT_DOUBLE_EQ(axis.prior, b->priorTotal / scale);
+    }
+    EXPECT_EQ(radar.axes.size(), std::min<std::size_t>(breakdown.size(), 8));
+    // Category spending: each visible category's sums, the rest uncategorised.
+    const auto byId = groupedById(c.cs, c.ce, c.ps, c.pe);
+    std::pair<double, double> uncategorised;
+    for (const auto& [id, sums] : byId)
+      if (id.isEmpty() || id == "gone" || id == "nosuch") {
+        uncategorised.first += sums.first;
+        uncategorised.second += sums.second;
+      }
+    for (const CategorySpend& s : dao.getCategorySpending(c.cs, c.ce, c.ps, c.pe)) {
+      SCOPED_TRACE(s.name.toStdString());
+      const auto expected = s.id ? (byId.count(*s.id) ? byId.at(*s.id) : std::pair{0.0, 0.0}) : uncategorised;
+      EXPECT_DOUBLE_EQ(s.thisTotal, expected.first);
+      EXPECT_DOUBLE_EQ(s.priorTotal, expected.second);
+    }
+  }
+
+  // The monthly trend: each local month's grouped sums (the hidden, unknown
+  // and uncategorised ones under ""), empty months included.
+  const qint64 trendFrom = localMs(2023, 12, 15), trendTo = localMs(2025, 2, 1);
+  const auto months = analyticsMonthsInRange(trendFrom, trendTo);
+  std::map<QString, std::vector<double>> expected;
+  for (int i = 0; i < months.size(); ++i) {
+    const QDate first = QDate::fromString(months[i] + "-01", Qt::ISODate);
+    const qint64 from = std::max(trendFrom, localMs(first.year(), first.month(), 1));
+    const QDate next = first.addMonths(1);
+    const qint64 to = std::min(trendTo, localMs(next.year(), next.month(), 1));
+    for (const auto& [id, sums] : groupedById(from, to, to, to)) {
+      const QString key = id == "gone" || id == "nosuch" ? QString() : id;
+      auto& list = expected[key];
+      if (list.empty()) list.assign(std::size_t(months.size()), 0.0);
+      list[std::size_t(i)] += sums.first;
+    }
+  }
+  EXPECT_EQ(dao.getCategoryMonthlyTrend(trendFrom, trendTo), expected);
+}

@@ -249,6 +249,26 @@ TEST_F(AnalyticsScreenTest, EveryNewProviderStoresTodaysNetWorthOnce) {
   EXPECT_EQ(analyticsDao(db()).getNetWorthHistory().back().netWorth, second->netWorth()->netWorth);
 }
 
+TEST_F(AnalyticsScreenTest, TheSessionFiguresAreReadOnceAtStartAndOnceForTheWritesOfOneTurn) {
+  category("food", "Food");
+  AnalyticsProvider p;  // the session's reads, as the tab makes them
+  ASSERT_TRUE(p.summary());
+  const int first = p.generation();
+  settleScreen();
+  settleScreen();
+  EXPECT_EQ(p.generation(), first) << "nothing was written: the figures are not read again";
+
+  // Two commits in one turn load the figures once, and the load has both.
+  expense("e1", 12, test::nyMs(2025, 6, 3), "food");
+  expense("e2", 30, test::nyMs(2025, 6, 4), "food");
+  settleScreen();
+  settleScreen();
+  EXPECT_EQ(p.generation(), first + 1);
+  ASSERT_TRUE(p.summary());
+  EXPECT_DOUBLE_EQ(p.summary()->spending, 42);
+  p.dispose();
+}
+
 // Spending by category -------------------------------------------------------------
 
 class CategorySpendingScreenTest : public test::AnalyticsUiTest {

@@ -1,10 +1,12 @@
 #include "features/analytics/analytics_provider.h"
 
 #include <QPointer>
+#include <utility>
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/daos/analytics_sums.h"
 #include "core/errors.h"
 #include "shared/utils/provider_support.h"
 
@@ -56,13 +58,17 @@ class SessionAnalyticsSource final : public AnalyticsSource {
           AnalyticsPeriodData d;
           // The budget split needs the period's income first.
           d.summary = dao.getMonthlySummary(from, to);
-          // The comparison period ends where the period begins.
-          d.categorySpending = dao.getCategorySpending(from, to, period.priorFromMs(), from);
+          // The comparison period ends where the period begins. The
+          // categories and the budget split share one pass over the rows.
+          AppDatabase& db = AppSession::current()->database();
+          const CategoryPeriodSums sums = categoryPeriodSums(db, from, to, period.priorFromMs(), from);
+          d.categorySpending = categorySpendingOf(db, sums);
           d.monthlyTotals = dao.getMonthlyTotals(trend.first.toMSecsSinceEpoch(), trend.second.toMSecsSinceEpoch());
           d.incomeSummary = dao.getIncomeAnalytics(from, to);
           d.loanSummary = dao.getLoanAnalytics(from, to);
           d.investmentSummary = dao.getInvestmentAnalytics(from, to);
-          d.budgetTotals = dao.getBudgetGroupTotals(from, to, d.summary.income);
+          // The summary's savings are the period's savings total.
+          d.budgetTotals = budgetGroupTotalsOf(db, sums, d.summary.savings, d.summary.income);
           return d;
         },
         done, fail);
@@ -107,7 +113,14 @@ class SessionAnalyticsSource final : public AnalyticsSource {
     for (const char* t : {"credit_cards", "investment_accounts", "four_oh_one_k_contributions", "tags",
                           "transaction_tags"})
       if (!tables.contains(QLatin1String(t))) tables << QString::fromLatin1(t);
-    return session->database().watchChanges(tables, std::move(changed));
+    // Only writes after this moment count: the provider has just read
+    // everything, so the notifier's first run (the subscription itself) is
+    // skipped rather than read all again.
+    auto subscribed = std::make_shared<bool>(true);
+    return session->database().notifier().watchEach(tables, [subscribed, changed = std::move(changed)] {
+      if (std::exchange(*subscribed, false)) return;
+      if (changed) changed();
+    });
   }
 };
 
@@ -126,11 +139,21 @@ AnalyticsProvider::AnalyticsProvider(std::shared_ptr<AnalyticsSource> source,
   loadHasTags();
   load();
   QPointer<AnalyticsProvider> self(this);
-  figureTables_ = source_->watchFigureTables([self] {
-    if (!self || self->disposed_) return;
-    self->loadNetWorth();
-    self->loadYearSoFar();
-    self->load();
+  auto queued = std::make_shared<bool>(false);
+  figureTables_ = source_->watchFigureTables([self, queued] {
+    if (!self || self->disposed_ || *queued) return;
+    // The commits of one turn (a batch entry) load everything once.
+    *queued = true;
+    QMetaObject::invokeMethod(
+        self.data(),
+        [self, queued] {
+          *queued = false;
+          if (!self || self->disposed_) return;
+          self->loadNetWorth();
+          self->loadYearSoFar();
+          self->load();
+        },
+        Qt::QueuedConnection);
   });
 }
 

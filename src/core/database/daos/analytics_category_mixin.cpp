@@ -1,10 +1,12 @@
 // Category spending: where the money went, category by category.
 #include <QSet>
 #include <algorithm>
+#include <map>
 
 #include "core/database/app_database.h"
 #include "core/database/daos/analytics_dao.h"
 #include "core/database/daos/analytics_months.h"
+#include "core/database/daos/analytics_sums.h"
 #include "core/database/sql_fragments.h"
 
 namespace cw {
@@ -87,45 +89,48 @@ QString categorySpendingSql() {
 
 }  // namespace
 
-std::vector<CategorySpend> AnalyticsDao::getCategorySpending(qint64 thisStart, qint64 thisEnd, qint64 priorStart,
-                                                             qint64 priorEnd) {
-  QHash<QString, std::pair<double, double>> sums;
-  double uncThis = 0.0;
-  double uncPrior = 0.0;
-  for (const QueryRow& r : db_.customSelect(categorySpendingSql(), {thisStart, thisEnd, priorStart, priorEnd})) {
-    const double t = r.realOrNull("this_total").value_or(0.0);
-    const double p = r.realOrNull("prior_total").value_or(0.0);
-    if (const auto id = r.textOrNull("category_id")) {
-      auto& v = sums[*id];
-      v.first += t;
-      v.second += p;
-    } else {
-      uncThis += t;
-      uncPrior += p;
-    }
+CategoryPeriodSums categoryPeriodSums(AppDatabase& db, qint64 currentStart, qint64 currentEnd, qint64 priorStart,
+                                      qint64 priorEnd) {
+  CategoryPeriodSums out;
+  auto add = [](std::optional<double>& into, const std::optional<double>& v) {
+    if (v) into = into.value_or(0.0) + *v;
+  };
+  for (const QueryRow& r : db.customSelect(categorySpendingSql(), {currentStart, currentEnd, priorStart, priorEnd})) {
+    const auto id = r.textOrNull("category_id");
+    CategoryPeriodSums::Sums& into = id ? out.byId[*id] : out.none;
+    add(into.current, r.realOrNull("this_total"));
+    add(into.prior, r.realOrNull("prior_total"));
   }
-  const QueryRows cats = db_.customSelect(
+  return out;
+}
+
+std::vector<CategorySpend> categorySpendingOf(AppDatabase& db, const CategoryPeriodSums& sums) {
+  double uncThis = sums.none.current.value_or(0.0);
+  double uncPrior = sums.none.prior.value_or(0.0);
+  const QueryRows cats = db.customSelect(
       QStringLiteral("SELECT id, name, color, budget_group, budget_amount, budget_period, is_system, user_hidden "
                      "FROM categories WHERE is_hidden = 0"));
   QSet<QString> known;
   for (const QueryRow& c : cats) known.insert(c.text("id"));
-  for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+  for (auto it = sums.byId.cbegin(); it != sums.byId.cend(); ++it) {
     if (!known.contains(it.key())) {
-      uncThis += it.value().first;
-      uncPrior += it.value().second;
+      uncThis += it.value().current.value_or(0.0);
+      uncPrior += it.value().prior.value_or(0.0);
     }
   }
   std::vector<CategorySpend> out;
   for (const QueryRow& c : cats) {
     const QString id = c.text("id");
-    const auto v = sums.value(id, {0.0, 0.0});
+    const auto found = sums.byId.constFind(id);
+    const double thisTotal = found != sums.byId.cend() ? found->current.value_or(0.0) : 0.0;
+    const double priorTotal = found != sums.byId.cend() ? found->prior.value_or(0.0) : 0.0;
     const auto group = c.textOrNull("budget_group");
-    if (!(v.first > 0 || v.second > 0)) {
+    if (!(thisTotal > 0 || priorTotal > 0)) {
       if (quietIds().contains(id) || group == QStringLiteral("income") || group == QStringLiteral("cashback")) continue;
     }
     out.push_back({id, c.text("name"), c.textOrNull("color"), group, c.realOrNull("budget_amount"),
                    c.textOrNull("budget_period").value_or(QStringLiteral("monthly")), c.integer("is_system") == 1,
-                   c.integer("user_hidden") == 1, v.first, v.second});
+                   c.integer("user_hidden") == 1, thisTotal, priorTotal});
   }
   if (uncThis > 0 || uncPrior > 0) {
     CategorySpend u;
@@ -141,22 +146,110 @@ std::vector<CategorySpend> AnalyticsDao::getCategorySpending(qint64 thisStart, q
   return out;
 }
 
+std::vector<CategorySpend> AnalyticsDao::getCategorySpending(qint64 thisStart, qint64 thisEnd, qint64 priorStart,
+                                                             qint64 priorEnd) {
+  return categorySpendingOf(db_, categoryPeriodSums(db_, thisStart, thisEnd, priorStart, priorEnd));
+}
+
+BudgetGroupTotals budgetGroupTotalsOf(AppDatabase& db, const CategoryPeriodSums& sums, double savings, double income) {
+  // Each group summed first, as one sum per group was read before.
+  QHash<QString, QString> groupOf;
+  for (const QueryRow& c : db.customSelect(QStringLiteral("SELECT id, budget_group FROM categories")))
+    if (const auto g = c.textOrNull("budget_group")) groupOf.insert(c.text("id"), *g);
+  std::map<QString, std::optional<double>> byGroup;
+  const QString none = QStringLiteral("discretionary");
+  auto add = [&](const QString& group, const std::optional<double>& v) {
+    if (v) byGroup[group] = byGroup[group].value_or(0.0) + *v;
+  };
+  add(none, sums.none.current);
+  std::vector<QString> ids(sums.byId.keyBegin(), sums.byId.keyEnd());
+  std::sort(ids.begin(), ids.end());
+  for (const QString& id : ids) add(groupOf.value(id, none), sums.byId.value(id).current);
+  BudgetGroupTotals out;
+  for (const auto& [group, total] : byGroup) {
+    if (!total) continue;
+    if (group == QLatin1String("needs"))
+      out.needs += *total;
+    else
+      out.wants += *total;
+  }
+  out.savings = savings;
+  out.income = income;
+  return out;
+}
+
+NamedPeriodTotals namedPeriodTotalsOf(AppDatabase& db, const CategoryPeriodSums& sums) {
+  const QString uncategorized = QStringLiteral("Uncategorized");
+  struct Visible {
+    QString name;
+    std::optional<QString> color;
+  };
+  QHash<QString, Visible> visible;
+  for (const QueryRow& c : db.customSelect(QStringLiteral("SELECT id, name, color FROM categories WHERE is_hidden = 0")))
+    visible.insert(c.text("id"), {c.text("name"), c.textOrNull("color")});
+  // Ids in the order the rows were grouped (none first), so each name's sum
+  // adds its ids' sums in one fixed order.
+  std::vector<QString> ids(sums.byId.keyBegin(), sums.byId.keyEnd());
+  std::sort(ids.begin(), ids.end());
+  auto period = [&](auto pick) {
+    struct Named {
+      std::optional<double> total;
+      std::optional<QString> color;
+    };
+    std::map<QByteArray, std::pair<QString, Named>> byName;  // byte order, as the names were grouped
+    auto add = [&](const QString& name, const std::optional<QString>& color, const std::optional<double>& v) {
+      if (!v) return;
+      auto& [shown, n] = byName[name.toUtf8()];
+      shown = name;
+      n.total = n.total.value_or(0.0) + *v;
+      if (color && (!n.color || n.color->toUtf8() < color->toUtf8())) n.color = color;
+    };
+    add(uncategorized, std::nullopt, pick(sums.none));
+    for (const QString& id : ids) {
+      const auto v = visible.constFind(id);
+      if (v != visible.cend())
+        add(v->name, v->color, pick(sums.byId.value(id)));
+      else
+        add(uncategorized, std::nullopt, pick(sums.byId.value(id)));
+    }
+    std::vector<NamedPeriodTotal> out;
+    for (const auto& [key, entry] : byName) {
+      const auto& [name, n] = entry;
+      if (!(n.total && *n.total > 0)) continue;
+      out.push_back({name, *n.total, name == uncategorized ? std::nullopt : n.color});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const NamedPeriodTotal& a, const NamedPeriodTotal& b) { return a.total > b.total; });
+    return out;
+  };
+  NamedPeriodTotals out;
+  out.current = period([](const CategoryPeriodSums::Sums& s) { return s.current; });
+  out.prior = period([](const CategoryPeriodSums::Sums& s) { return s.prior; });
+  return out;
+}
+
 std::map<QString, std::vector<double>> AnalyticsDao::getCategoryMonthlyTrend(qint64 start, qint64 end) {
-  const QString q =
-      QStringLiteral(
-          "SELECT CASE WHEN r.category_id IS NULL OR c.id IS NULL THEN '' ELSE r.category_id END AS cat,\n"
-          "  SUM(r.total) AS total\n"
-          "FROM (SELECT category_id, SUM(amount) AS total FROM (") +
-      sql::spendAmountRowsSql(sql::inPeriod) +
-      QStringLiteral(") GROUP BY category_id) r\nLEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\n"
-                     "GROUP BY cat");
+  // Each month's sums by id from the category-first indexes (no sort of the
+  // month's rows); the uncategorised, unknown and hidden ids go under "".
+  QSet<QString> visible;
+  for (const QueryRow& c : db_.customSelect(QStringLiteral("SELECT id FROM categories WHERE is_hidden = 0")))
+    visible.insert(c.text("id"));
   const std::vector<AnalyticsMonth> months = analyticsMonthBounds(start, end);
   std::map<QString, std::vector<double>> out;
   for (std::size_t i = 0; i < months.size(); ++i) {
-    for (const QueryRow& r : db_.customSelect(q, {months[i].from, months[i].to})) {
-      auto& list = out[r.text("cat")];
+    const CategoryPeriodSums sums = categoryPeriodSums(db_, months[i].from, months[i].to, months[i].to, months[i].to);
+    std::map<QString, std::optional<double>> byKey;
+    auto add = [&](const QString& key, const std::optional<double>& v) {
+      if (v) byKey[key] = byKey[key].value_or(0.0) + *v;
+    };
+    add(QString(), sums.none.current);
+    std::vector<QString> ids(sums.byId.keyBegin(), sums.byId.keyEnd());
+    std::sort(ids.begin(), ids.end());
+    for (const QString& id : ids) add(visible.contains(id) ? id : QString(), sums.byId.value(id).current);
+    for (const auto& [key, total] : byKey) {
+      auto& list = out[key];
       if (list.empty()) list.assign(months.size(), 0.0);
-      list[i] += r.real("total");
+      list[i] += *total;
     }
   }
   return out;

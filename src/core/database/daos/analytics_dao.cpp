@@ -1,8 +1,10 @@
 #include "core/database/daos/analytics_dao.h"
 
 #include "core/database/daos/analytics_months.h"
+#include "core/database/daos/analytics_sums.h"
 
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 
 #include "core/clock.h"
@@ -95,41 +97,28 @@ Subscription AnalyticsDao::watchMonthlySummary(qint64 start, qint64 end, dao::On
 }
 
 std::vector<std::pair<QString, AnalyticsDao::NamedTotal>> AnalyticsDao::categoryTotals(qint64 start, qint64 end) {
-  // Summed per category id first, so the names are joined once per category
-  // rather than once per row.
-  const QString q = QStringLiteral(
-                        "SELECT COALESCE(c.name, 'Uncategorized') AS name, MAX(c.color) AS color, SUM(r.total) AS total\n"
-                        "FROM (SELECT category_id, SUM(amount) AS total FROM (") +
-                    sql::spendAmountRowsSql(sql::inPeriod) +
-                    QStringLiteral(
-                        ") GROUP BY category_id) r\nLEFT JOIN categories c ON c.id = r.category_id AND c.is_hidden = 0\n"
-                        "GROUP BY COALESCE(c.name, 'Uncategorized')\n"
-                        "HAVING SUM(r.total) > 0\nORDER BY total DESC");
   std::vector<std::pair<QString, NamedTotal>> out;
-  for (const QueryRow& r : db_.customSelect(q, {start, end})) {
-    const QString name = r.text("name");
-    NamedTotal t{r.real("total"), name == kAnalyticsUncategorized ? std::nullopt : r.textOrNull("color")};
-    out.emplace_back(name, t);
-  }
+  for (const NamedPeriodTotal& t : namedPeriodTotalsOf(db_, categoryPeriodSums(db_, start, end, end, end)).current)
+    out.emplace_back(t.name, NamedTotal{t.total, t.color});
   return out;
 }
 
 std::vector<CategoryBreakdown> AnalyticsDao::getAnalyticsBreakdown(qint64 currentStart, qint64 currentEnd,
                                                                    qint64 priorStart, qint64 priorEnd) {
-  const auto current = categoryTotals(currentStart, currentEnd);
-  const auto prior = categoryTotals(priorStart, priorEnd);
-  QHash<QString, NamedTotal> priorByName;
-  for (const auto& [name, t] : prior) priorByName.insert(name, t);
-  QHash<QString, NamedTotal> currentByName;
+  // Both periods from one pass.
+  const NamedPeriodTotals both =
+      namedPeriodTotalsOf(db_, categoryPeriodSums(db_, currentStart, currentEnd, priorStart, priorEnd));
+  QHash<QString, const NamedPeriodTotal*> priorByName;
+  for (const NamedPeriodTotal& t : both.prior) priorByName.insert(t.name, &t);
+  QSet<QString> currentNames;
   std::vector<CategoryBreakdown> out;
-  for (const auto& [name, t] : current) {
-    currentByName.insert(name, t);
-    const auto p = priorByName.constFind(name);
-    out.push_back({name, t.color ? t.color : (p != priorByName.cend() ? p->color : std::nullopt), t.total,
-                   p != priorByName.cend() ? p->total : 0.0});
+  for (const NamedPeriodTotal& t : both.current) {
+    currentNames.insert(t.name);
+    const NamedPeriodTotal* p = priorByName.value(t.name);
+    out.push_back({t.name, t.color ? t.color : (p ? p->color : std::nullopt), t.total, p ? p->total : 0.0});
   }
-  for (const auto& [name, t] : prior)
-    if (!currentByName.contains(name)) out.push_back({name, t.color, 0.0, t.total});
+  for (const NamedPeriodTotal& t : both.prior)
+    if (!currentNames.contains(t.name)) out.push_back({t.name, t.color, 0.0, t.total});
   std::stable_sort(out.begin(), out.end(),
                    [](const CategoryBreakdown& a, const CategoryBreakdown& b) { return a.total > b.total; });
   return out;
@@ -145,22 +134,7 @@ Subscription AnalyticsDao::watchAnalyticsBreakdown(qint64 currentStart, qint64 c
 }
 
 BudgetGroupTotals AnalyticsDao::getBudgetGroupTotals(qint64 start, qint64 end, double income) {
-  // Summed per category id first, so the join sees one row per category.
-  const QString q = QStringLiteral("SELECT COALESCE(c.budget_group, 'discretionary') AS grp, SUM(r.amount) AS total\n"
-                                   "FROM (SELECT category_id, SUM(amount) AS amount FROM (") +
-                    sql::spendAmountRowsSql(sql::inPeriod) +
-                    QStringLiteral(") GROUP BY category_id) r\nLEFT JOIN categories c ON c.id = r.category_id\n"
-                                   "GROUP BY COALESCE(c.budget_group, 'discretionary')");
-  BudgetGroupTotals out;
-  for (const QueryRow& r : db_.customSelect(q, {start, end})) {
-    if (r.text("grp") == QLatin1String("needs"))
-      out.needs += r.real("total");
-    else
-      out.wants += r.real("total");
-  }
-  out.savings = getSavingsTotal(start, end);
-  out.income = income;
-  return out;
+  return budgetGroupTotalsOf(db_, categoryPeriodSums(db_, start, end, end, end), getSavingsTotal(start, end), income);
 }
 
 std::vector<MonthlyExpenseTotal> AnalyticsDao::getMonthlyTotals(qint64 start, qint64 end) {

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/analytics_dao.h"
+#include "core/database/daos/analytics_sums.h"
 #include "core/database/sql_fragments.h"
 #include "core/schedule/schedule_dates.h"
 #include "shared/utils/budget_period_calculator.h"
@@ -96,8 +97,9 @@ Subscription AnalyticsDao::watchBudgetProgress(dao::OnData<std::vector<BudgetPro
 RadarComparisonData AnalyticsDao::fetchRadarComparison(qint64 priorStart, qint64 priorEnd, qint64 currentStart,
                                                        qint64 currentEnd) {
   constexpr std::size_t kMaxAxes = 8;
-  const auto current = categoryTotals(currentStart, currentEnd);
-  const auto prior = categoryTotals(priorStart, priorEnd);
+  // Both periods from one pass.
+  const NamedPeriodTotals both =
+      namedPeriodTotalsOf(db_, categoryPeriodSums(db_, currentStart, currentEnd, priorStart, priorEnd));
   struct Entry {
     QString name;
     double current = 0;
@@ -105,17 +107,17 @@ RadarComparisonData AnalyticsDao::fetchRadarComparison(qint64 priorStart, qint64
   };
   std::vector<Entry> names;
   QHash<QString, std::size_t> at;
-  for (const auto& [name, t] : current) {
-    at.insert(name, names.size());
-    names.push_back({name, t.total, 0.0});
+  for (const NamedPeriodTotal& t : both.current) {
+    at.insert(t.name, names.size());
+    names.push_back({t.name, t.total, 0.0});
   }
-  for (const auto& [name, t] : prior) {
-    const auto it = at.constFind(name);
+  for (const NamedPeriodTotal& t : both.prior) {
+    const auto it = at.constFind(t.name);
     if (it != at.cend()) {
       names[*it].prior = t.total;
     } else {
-      at.insert(name, names.size());
-      names.push_back({name, 0.0, t.total});
+      at.insert(t.name, names.size());
+      names.push_back({t.name, 0.0, t.total});
     }
   }
   std::stable_sort(names.begin(), names.end(),

@@ -181,7 +181,12 @@ AnalyticsScreen::AnalyticsScreen(std::shared_ptr<AnalyticsSource> source, QWidge
   frame->addWidget(scroll_, 1);
 
   if (deferLoads) {
-    QTimer::singleShot(0, this, [this, source] { startProvider(source); });
+    QTimer::singleShot(0, this, [this, source] {
+      startProvider(source, false);
+      // The body with its board is made on the turn after the reads, so
+      // neither holds the window's thread for both.
+      QTimer::singleShot(0, this, [this] { rebuildBody(); });
+    });
     rebuildBody();
   } else {
     startProvider(std::move(source));
@@ -189,11 +194,11 @@ AnalyticsScreen::AnalyticsScreen(std::shared_ptr<AnalyticsSource> source, QWidge
   applyWidth();
 }
 
-void AnalyticsScreen::startProvider(std::shared_ptr<AnalyticsSource> source) {
+void AnalyticsScreen::startProvider(std::shared_ptr<AnalyticsSource> source, bool buildBody) {
   if (provider_) return;
   provider_ = std::make_unique<AnalyticsProvider>(std::move(source));
   connect(provider_.get(), &AnalyticsProvider::changed, this, &AnalyticsScreen::rebuildBody);
-  rebuildBody();
+  if (buildBody) rebuildBody();
 }
 
 AnalyticsScreen::~AnalyticsScreen() {
@@ -204,7 +209,30 @@ AnalyticsScreen::~AnalyticsScreen() {
   if (provider_) provider_->dispose();
 }
 
+namespace {
+
+// Everything the period bar, the headline figures and the state shown read.
+QString bodyKeyOf(const AnalyticsProvider* p, bool hasBoard) {
+  const QString day = clockNow().date().toString(Qt::ISODate);
+  if (!p) return QStringLiteral("pending ") + day;
+  const AnalyticsPeriod& period = p->period();
+  QString key = QStringLiteral("%1 %2 %3 %4 ").arg(int(period.kind())).arg(period.fromMs()).arg(period.toMs()).arg(day);
+  if (p->error()) return key + QStringLiteral("error ") + *p->error();
+  if (p->loading() && !p->summary()) return key + QStringLiteral("loading");
+  // The stand-in card reads the categories too: made again each time.
+  if (!hasBoard) return {};
+  const MonthlySummary s = p->summary().value_or(MonthlySummary{});
+  auto n = [](double v) -> QString { return QString::number(v, 'g', 17) + u' '; };
+  return key + n(s.income) + n(s.spending) + n(s.savings) + n(p->priorSpent()) +
+         QString::number(p->incomeSummary() ? p->incomeSummary()->paycheckCount : 0);
+}
+
+}  // namespace
+
 void AnalyticsScreen::rebuildBody() {
+  const QString key = bodyKeyOf(provider_.get(), bool(boardBuilder()));
+  if (!key.isEmpty() && key == bodyKey_ && content_) return;
+  bodyKey_ = key;
   if (board_) {
     // Out of the old body before it goes; put back below when figures show.
     board_->hide();

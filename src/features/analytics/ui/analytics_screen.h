@@ -76,7 +76,7 @@ class AnalyticsScreen : public QWidget {
  private:
   void rebuildBody();
   void applyWidth();
-  void startProvider(std::shared_ptr<AnalyticsSource> source);
+  void startProvider(std::shared_ptr<AnalyticsSource> source, bool buildBody = true);
 
   std::unique_ptr<AnalyticsProvider> provider_;
   bool showQuests_ = false;
@@ -92,6 +92,9 @@ class AnalyticsScreen : public QWidget {
   QuestsProgressTab* quests_ = nullptr;
   CategorySpendingScreen* category_ = nullptr;
   int appliedMargin_ = -1;
+  // What the body was last built from; a notification that changes none of
+  // it (net worth, the year so far, the tags) leaves the body alone.
+  QString bodyKey_;
 };
 
 void registerAnalyticsScreen();
