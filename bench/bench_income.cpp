@@ -24,13 +24,13 @@ AppDatabase& incomeSeeded() {
     const qint64 end = seeded().end;
     db.transaction([&] {
       for (int i = 0; i < 60; ++i) {
-        auto b = RecurringBillsCompanion::insert(QStringLiteral("bill%1").arg(i), QStringLiteral("Bill %1").arg(i),
+        auto b = RecurringBillsCompanion::insert(QStringLiteral("bench-bill%1").arg(i), QStringLiteral("Bill %1").arg(i),
                                                  20 + i, 1 + i % 28, QStringLiteral("bank"), 1, end);
         if (i % 4 == 0) b.type = QStringLiteral("transfer");
         db.insert(b);
       }
       for (int i = 0; i < 40; ++i) {
-        auto s = SubscriptionsCompanion::insert(QStringLiteral("sub%1").arg(i), QStringLiteral("Sub %1").arg(i), 9.99, end);
+        auto s = SubscriptionsCompanion::insert(QStringLiteral("bench-sub%1").arg(i), QStringLiteral("Sub %1").arg(i), 9.99, end);
         s.billingDay = std::optional<qint64>(1 + i % 28);
         if (i % 2 == 0) s.nextBillingDate = std::optional<qint64>(end + (i % 20) * kDay);
         db.insert(s);

@@ -20,7 +20,7 @@ AppDatabase& loansSeeded() {
     const qint64 end = seeded().end;
     db.transaction([&] {
       for (int i = 0; i < 40; ++i) {
-        const QString id = QStringLiteral("loan%1").arg(i);
+        const QString id = QStringLiteral("bench-loan%1").arg(i);
         auto l = LoansCompanion::insert(id, QStringLiteral("Loan %1").arg(i), 20000, 1000.0 * (i + 1), end);
         l.apr = 0.05;
         l.minPayment = 250.0;
@@ -30,7 +30,7 @@ AppDatabase& loansSeeded() {
                                                   end - qint64(p) * 30 * kDay, end));
       }
       for (int i = 0; i < 60; ++i) {
-        auto g = LoansGivenCompanion::insert(QStringLiteral("given%1").arg(i), QStringLiteral("Friend %1").arg(i),
+        auto g = LoansGivenCompanion::insert(QStringLiteral("bench-given%1").arg(i), QStringLiteral("Friend %1").arg(i),
                                              500, 100.0 * (i % 5), end - i * kDay, end, end);
         g.isActive = qint64(i % 3 == 0 ? 0 : 1);
         db.insert(g);

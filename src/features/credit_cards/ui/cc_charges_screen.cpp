@@ -153,6 +153,8 @@ CcChargesScreen::CcChargesScreen(std::optional<QString> initialCardId, QWidget* 
   pages_ = new QStackedWidget;
   v->addWidget(pages_, 1);
   allChargesTab_ = new AllChargesTab({});
+  // Its list waits until the cards tell whether the tab is shown at all.
+  allChargesTab_->setActive(false);
   pages_->addWidget(allChargesTab_);
   tabBar_->addTab(QStringLiteral("All Cards"));
   connect(tabBar_, &QTabBar::currentChanged, this, [this](int i) {
@@ -219,6 +221,7 @@ void CcChargesScreen::checkWidth() {
 
 void CcChargesScreen::rebuildTabs(const std::vector<CreditCardWithStats>& cards) {
   const bool allTab = allCardsTabShown(narrow_, static_cast<int>(cards.size()));
+  allChargesTab_->setActive(false);
   TabTargetInput in;
   for (const auto& card : cards) in.cardIds.push_back(card.id);
   in.allTab = allTab;
@@ -260,6 +263,7 @@ void CcChargesScreen::rebuildTabs(const std::vector<CreditCardWithStats>& cards)
     tabBar_->setCurrentIndex(target.index);
   }
   pages_->setCurrentIndex(target.index);
+  allChargesTab_->setActive(allTab);
   allTab_ = allTab;
   shownCards_ = cards;
   updateBanner();

@@ -91,7 +91,7 @@ void IncomeScreen::loadOnce() {
     IncomePredictionCache::instance().set(prediction_.incomeType, prediction_.result);
   });
   predictionDone_ = true;
-  render();
+  requestRender();
 }
 
 void IncomeScreen::watchMonth() {
@@ -108,26 +108,26 @@ void IncomeScreen::watchMonth() {
       [self](const std::vector<IncomePeriod>& rows) {
         if (!self) return;
         self->periods_ = rows;
-        self->render();
+        self->requestRender();
       },
       [self](const std::exception& e) {
         AppErrorLogger::log(QStringLiteral("Error loading paychecks"), e);
         if (!self) return;
         self->periods_ = std::vector<IncomePeriod>{};
-        self->render();
+        self->requestRender();
       });
   receivedWatch_ = dao.watchMoneyReceivedForMonth(
       month_.fromMs(), month_.toMs(),
       [self](const std::vector<MoneyReceivedData>& rows) {
         if (!self) return;
         self->received_ = rows;
-        self->render();
+        self->requestRender();
       },
       [self](const std::exception& e) {
         AppErrorLogger::log(QStringLiteral("Error loading money received"), e);
         if (!self) return;
         self->received_ = std::vector<MoneyReceivedData>{};
-        self->render();
+        self->requestRender();
       });
 }
 
@@ -163,7 +163,7 @@ void IncomeScreen::clearSelection() {
 
 void IncomeScreen::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  if ((width() >= kWideBreakpoint) != wide_) render();
+  if ((width() >= kWideBreakpoint) != wide_) requestRender();
 }
 
 std::optional<QString> IncomeScreen::accountName(const std::optional<QString>& id) const {
@@ -173,7 +173,18 @@ std::optional<QString> IncomeScreen::accountName(const std::optional<QString>& i
   return std::nullopt;
 }
 
+void IncomeScreen::requestRender() {
+  // The month's two lists and the prediction land in the same turns: one build.
+  if (renderQueued_) return;
+  renderQueued_ = true;
+  QPointer<IncomeScreen> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self && self->renderQueued_) self->render();
+  });
+}
+
 void IncomeScreen::render() {
+  renderQueued_ = false;
   wide_ = width() >= kWideBreakpoint;
   bar_->setParent(nullptr);
   clearLayoutLater(body_);

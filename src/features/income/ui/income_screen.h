@@ -47,6 +47,7 @@ class IncomeScreen : public QWidget {
   void loadOnce();
   void watchMonth();
   void render();
+  void requestRender();
   QWidget* buildList();
   QWidget* buildPanel();
   std::optional<QString> accountName(const std::optional<QString>& id) const;
@@ -61,6 +62,7 @@ class IncomeScreen : public QWidget {
   std::vector<income::IncomeEntry> entries_;
   Subscription periodsWatch_, receivedWatch_;
   bool wide_ = false;
+  bool renderQueued_ = false;
   MonthBar* bar_ = nullptr;
   QHBoxLayout* body_ = nullptr;
 };

@@ -442,7 +442,7 @@ void SettingsScreen::rebuild() {
   paneLayout_ = nullptr;
   paneContent_ = nullptr;
   content_ = wide_ ? buildWide() : buildNarrow();
-  bodyLayout_->addWidget(content_, 1);
+  if (bodyLayout_->indexOf(content_) < 0) bodyLayout_->addWidget(content_, 1);
   built_ = true;
 }
 
@@ -512,6 +512,11 @@ QWidget* SettingsScreen::buildNarrow() {
   auto* column = new QVBoxLayout(columnWidget);
   column->setContentsMargins(0, 8, 0, 0);
   column->setSpacing(0);
+  // In place before the sections go in: a built subtree moved under a new
+  // parent is restyled widget by widget once more.
+  centre->addWidget(columnWidget, 1);
+  scroll->setWidget(holder);
+  bodyLayout_->addWidget(scroll, 1);
   for (size_t i = 0; i < defs.size(); ++i) {
     SettingsSection* section = nullptr;
     if (static_cast<int>(i) == kSecurityIndex) {
@@ -527,8 +532,6 @@ QWidget* SettingsScreen::buildNarrow() {
   }
   column->addSpacing(32);
   column->addStretch(1);
-  centre->addWidget(columnWidget, 1);
-  scroll->setWidget(holder);
   return scroll;
 }
 

@@ -210,6 +210,8 @@ void BankTableList::build(QVBoxLayout* column, int width) {
   auto* v = new QVBoxLayout(inner);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
+  // The frame first, then the rows into it (a moved subtree is restyled again).
+  column->addWidget(new AccountListCard(inner));
   v->addWidget(headerStrip(wide_));
   for (const BankTypeGroup& g : groupBanksByType(input_.accounts)) {
     v->addWidget(bankGroupLabel(g.label.toUpper() + QStringLiteral(" · ") + QString::number(g.accounts.size()),
@@ -281,7 +283,6 @@ void BankTableList::build(QVBoxLayout* column, int width) {
       v->addWidget(row);
     }
   }
-  column->addWidget(new AccountListCard(inner));
   column->addWidget(makeListAddRow(input_.addLabel, input_.onAdd));
 }
 

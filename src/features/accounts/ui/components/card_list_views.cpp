@@ -119,10 +119,12 @@ void CardTableList::build(QVBoxLayout* column, int width) {
   auto* v = new QVBoxLayout(inner);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
+  // The frame goes in first and the rows into it: a subtree moved under a
+  // new parent is restyled widget by widget.
+  column->addWidget(new AccountListCard(inner));
   auto* header = new QWidget;
   header->setObjectName(QStringLiteral("cardTableHeader"));
   header->setAttribute(Qt::WA_StyledBackground);
-  header->setStyleSheet(QStringLiteral("#cardTableHeader { background: %1; }").arg(cssColor(c.surfaceContainerLow)));
   auto* hh = new QHBoxLayout(header);
   hh->setContentsMargins(16, 10, 16, 10);
   hh->setSpacing(0);
@@ -154,9 +156,11 @@ void CardTableList::build(QVBoxLayout* column, int width) {
   }
   QColor line = c.outlineVariant;
   line.setAlphaF(0.5);
+  // One sheet for the header and every row: a sheet per row is polished row by row.
+  inner->setStyleSheet(QStringLiteral("#cardTableHeader { background: %1; } #cardTableRow { border-top: 1px solid %2; }")
+                           .arg(cssColor(c.surfaceContainerLow), cssColor(line)));
   for (const CreditCardWithStats& card : input_.cards) {
     TapArea* row = cardTap(this, QStringLiteral("cardTableRow"), card.id);
-    row->setStyleSheet(QStringLiteral("#cardTableRow { border-top: 1px solid %1; }").arg(cssColor(line)));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(16, 10, 16, 10);
     h->setSpacing(0);
@@ -192,7 +196,6 @@ void CardTableList::build(QVBoxLayout* column, int width) {
     h->addWidget(new IconView(MaterialIcon::ChevronRight, 20, c.onSurfaceVariant));
     v->addWidget(row);
   }
-  column->addWidget(new AccountListCard(inner));
   column->addWidget(makeListAddRow(input_.addLabel, input_.onAdd));
 }
 

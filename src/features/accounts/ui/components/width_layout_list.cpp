@@ -16,6 +16,11 @@ WidthLayoutList::WidthLayoutList(QWidget* parent) : QScrollArea(parent) {
 }
 
 void WidthLayoutList::rebuild() {
+  if (!isVisible()) {
+    pending_ = true;
+    return;
+  }
+  pending_ = false;
   const int w = viewport()->width() > 0 ? viewport()->width() : width();
   key_ = layoutKey(w);
   auto* content = new QWidget;
@@ -23,14 +28,16 @@ void WidthLayoutList::rebuild() {
   content->setAutoFillBackground(false);
   auto* column = new QVBoxLayout(content);
   column->setSpacing(0);
-  build(column, w);
-  column->addStretch(1);
   if (QWidget* old = takeWidget()) {
     old->hide();
     old->deleteLater();
   }
+  // In place before it is filled: moving a built subtree under a new
+  // parent restyles every widget in it once more.
   setWidget(content);
   content_ = content;
+  build(column, w);
+  column->addStretch(1);
   relayout(w);
 }
 
@@ -45,8 +52,17 @@ void WidthLayoutList::rebuildKeepingPlace() {
   });
 }
 
+void WidthLayoutList::showEvent(QShowEvent* e) {
+  QScrollArea::showEvent(e);
+  if (pending_) rebuild();
+}
+
 void WidthLayoutList::resizeEvent(QResizeEvent* e) {
   QScrollArea::resizeEvent(e);
+  if (!isVisible()) {
+    pending_ = true;
+    return;
+  }
   const int w = viewport()->width();
   if (!content_ || layoutKey(w) != key_) rebuild();
   else relayout(w);

@@ -19,6 +19,7 @@ class WidthLayoutList : public QScrollArea {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   // A key that changes when the content must be rebuilt for a width.
   virtual int layoutKey(int width) const = 0;
   virtual void build(QVBoxLayout* column, int width) = 0;
@@ -28,6 +29,9 @@ class WidthLayoutList : public QScrollArea {
  private:
   QWidget* content_ = nullptr;
   int key_ = -1;
+  // Not shown, the width is a guess and the content may never be seen:
+  // it is built when the list is shown.
+  bool pending_ = false;
 };
 
 }  // namespace cw

@@ -214,7 +214,25 @@ void AllChargesTab::resizeEvent(QResizeEvent* e) {
   if (charges_) rebuild();
 }
 
+void AllChargesTab::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!rebuildPending_) return;
+  gridWidth_ = width() >= kCardGridMinWidth;
+  rebuild();
+}
+
+void AllChargesTab::setActive(bool active) {
+  active_ = active;
+  if (active_ && rebuildPending_) rebuild();
+}
+
 void AllChargesTab::rebuild() {
+  if (!charges_) return;
+  if (!active_ || (testAttribute(Qt::WA_WState_ExplicitShowHide) && isHidden())) {
+    rebuildPending_ = true;
+    return;
+  }
+  rebuildPending_ = false;
   if (QWidget* old = scroll_->takeWidget()) discardWidget(old);
   overview_ = nullptr;
   list_ = nullptr;

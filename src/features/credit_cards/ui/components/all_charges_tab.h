@@ -71,6 +71,9 @@ class AllChargesTab : public QWidget {
   void setCharges(const std::vector<CcChargeRow>& charges);
   // What the live read delivers: the newest charges and the count of all.
   void setChargePage(const CcChargePage& page);
+  // Inactive (not among the screen's tabs), or hidden behind another tab,
+  // the list is built only once the tab is active and shown.
+  void setActive(bool active);
 
   bool isLoading() const { return !charges_.has_value(); }
   CardsOverview* overview() const { return overview_; }
@@ -79,9 +82,13 @@ class AllChargesTab : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void rebuild();
+  // Hidden (another tab is current), the list is built once it is shown.
+  bool rebuildPending_ = false;
+  bool active_ = true;
 
   std::vector<CreditCardWithStats> cards_;
   std::optional<std::vector<CcChargeRow>> charges_;

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -135,7 +136,13 @@ void PerCardTab::setCard(const CreditCardWithStats& card) {
 
 void PerCardTab::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  if (!started_) start();
+  if (started_) return;
+  // Only a tab still shown after this turn reads: rearranging the tabs shows
+  // each one for a moment.
+  QPointer<PerCardTab> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self && !self->started_ && self->isVisible()) self->start();
+  });
 }
 
 void PerCardTab::start() {

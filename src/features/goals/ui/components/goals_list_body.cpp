@@ -83,7 +83,15 @@ void GoalsListBody::setGrouping(GoalGrouping grouping) {
 }
 
 void GoalsListBody::onProviderChanged() {
-  rebuild();
+  // The provider's lists land one by one in the same turn: one rebuild for all.
+  if (!rebuildQueued_) {
+    rebuildQueued_ = true;
+    QPointer<GoalsListBody> self(this);
+    QTimer::singleShot(0, this, [self] {
+      if (!self || !self->rebuildQueued_) return;
+      self->rebuild();
+    });
+  }
   if (milestoneQueued_) return;
   milestoneQueued_ = true;
   QPointer<GoalsListBody> self(this);
@@ -233,6 +241,7 @@ QWidget* GoalsListBody::buildEmpty() {
 }
 
 void GoalsListBody::rebuild() {
+  rebuildQueued_ = false;
   const int w = windowWidthOf(this);
   narrow_ = w < kNarrowWidth;
   iconsOnly_ = w < kIconsOnlyWidth;

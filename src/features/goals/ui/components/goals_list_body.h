@@ -74,6 +74,7 @@ class GoalsListBody : public QWidget {
   QPointer<GoalsAllActivity> activity_;
   bool completedExpanded_ = false;
   bool milestoneQueued_ = false;
+  bool rebuildQueued_ = false;
   bool milestoneRunning_ = false;
   bool milestoneAgain_ = false;
 };

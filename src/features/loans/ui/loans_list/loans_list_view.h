@@ -51,6 +51,7 @@ class LoansListView : public QWidget {
   std::unique_ptr<LoansListProvider> provider_;
   LoansSide side_ = LoansSide::owe;
   bool wide_ = false;
+  bool rebuildQueued_ = false;
   QVBoxLayout* column_ = nullptr;
 };
 
