@@ -29,8 +29,7 @@ AppDatabase& subscriptionsSeeded() {
         s.billingDay = std::optional<qint64>(1 + i % 28);
         if (i % 6 == 4) s.repeatIntervalDays = std::optional<qint64>(10 + i);
         if (i % 7 == 0) s.isActive = qint64(0);
-        // The base seed has a few of these ids already: these replace them.
-        d.insert(s, InsertMode::InsertOrReplace);
+        d.insert(s);
       }
       for (const char* table : {"expenses", "cc_charges"})
         d.customStatement(QStringLiteral("UPDATE %1 SET subscription_id = 'sub' || (CAST(substr(id, 2) AS INTEGER) "

@@ -1,8 +1,7 @@
 // Schedule data on top of the ten-year insights seed: 30 bills with a payment
 // every month, 25 subscriptions with a linked card charge every month, 6
 // scheduled transfers with their logged transfers, 4 paycheck presets with
-// biweekly paychecks, and skips. Their ids differ from the base seed's own
-// bills and subscriptions.
+// biweekly paychecks, and skips.
 #pragma once
 
 #include "core/schedule/schedule_dates.h"
@@ -21,7 +20,7 @@ inline void seedSchedule(AppDatabase& db, qint64 start, qint64 end) {
   auto monthStart = [&](int m) { return localMidnight(firstOfMonth(first.year(), first.month() + m)); };
   db.transaction([&] {
     for (int b = 0; b < kBills; ++b) {
-      const QString id = QStringLiteral("sched-bill%1").arg(b);
+      const QString id = QStringLiteral("bill%1").arg(b);
       const char* methods[] = {"auto_debit", "debit", "check", "cash"};
       db.insert(RecurringBillsCompanion::insert(id, QStringLiteral("Bill %1").arg(b), 40 + b, 1 + b % 28,
                                                 QString::fromLatin1(methods[b % 4]), start, end));
@@ -35,7 +34,7 @@ inline void seedSchedule(AppDatabase& db, qint64 start, qint64 end) {
       }
     }
     for (int s = 0; s < kSubscriptions; ++s) {
-      const QString id = QStringLiteral("sched-sub%1").arg(s);
+      const QString id = QStringLiteral("sub%1").arg(s);
       auto row = SubscriptionsCompanion::insert(id, QStringLiteral("Service %1").arg(s), 5 + s, end);
       const char* cycles[] = {"monthly", "monthly", "weekly", "annual", "custom"};
       row.billingCycle = QString::fromLatin1(cycles[s % 5]);
@@ -90,7 +89,7 @@ inline void seedSchedule(AppDatabase& db, qint64 start, qint64 end) {
       }
     }
     for (int k = 0; k < 240; ++k) {
-      const QString source = k % 2 ? QStringLiteral("sched-sub%1").arg(k % kSubscriptions)
+      const QString source = k % 2 ? QStringLiteral("sub%1").arg(k % kSubscriptions)
                                    : QStringLiteral("plan%1").arg(k % kScheduledTransfers);
       db.insert(ScheduleSkipsCompanion::insert(QStringLiteral("skip%1").arg(k),
                                                k % 2 ? QStringLiteral("subscription") : QStringLiteral("transfer"),
