@@ -16,7 +16,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <array>
 #include <ctime>
+#include <string>
 
 #include "bench_main.h"
 #include "core/app_session.h"
@@ -93,13 +95,19 @@ class StallProbe {
     static StallProbe* probe = nullptr;
     return probe;
   }
+  // What `phase` held when the longest CPU gap ended (-1: not watched).
+  void watchPhase(const int* phase) { phase_ = phase; }
+  int longestPhase() const { return longestPhase_; }
 
  private:
   void tick() {
     const qint64 now = clock_.elapsed();
     const double cpu = threadCpuMs();
     longest_ = std::max(longest_, now - last_);
-    longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
+    if (cpu - lastCpu_ > longestCpu_) {
+      longestCpu_ = cpu - lastCpu_;
+      longestPhase_ = phase_ ? *phase_ : -1;
+    }
     last_ = now;
     lastCpu_ = cpu;
   }
@@ -109,19 +117,24 @@ class StallProbe {
   qint64 longest_ = 0;
   double lastCpu_ = 0;
   double longestCpu_ = 0;
+  const int* phase_ = nullptr;
+  int longestPhase_ = -1;
 };
 
 struct Stall {
   qint64 wallMs = 0;
   double cpuMs = 0;
+  int phase = -1;
 };
 
 // Runs `action` from the event loop (so its time counts as a stall), then
-// keeps the loop turning until `done` holds.
+// keeps the loop turning until `done` holds. `phase`, when given, names
+// the step the longest gap falls in.
 template <class A, class D>
-Stall measureStall(A action, D done, int timeoutMs = 120'000) {
+Stall measureStall(A action, D done, int timeoutMs = 120'000, const int* phase = nullptr) {
   StallProbe probe;
   StallProbe::current() = &probe;
+  probe.watchPhase(phase);
   probe.start();
   bool ran = false;
   QTimer::singleShot(0, [&] {
@@ -133,7 +146,7 @@ Stall measureStall(A action, D done, int timeoutMs = 120'000) {
   while ((!ran || !done()) && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   const qint64 wall = probe.stop();
   StallProbe::current() = nullptr;
-  return {wall, probe.longestCpuMs()};
+  return {wall, probe.longestCpuMs(), probe.longestPhase()};
 }
 
 // A data folder holding a copy of the seed as the working file, with the
@@ -290,6 +303,8 @@ void BM_StallAutoBackupOnTheWindowThread(benchmark::State& state) {
 void BM_StallOpenEachTab(benchmark::State& state) {
   StallEnv& e = env();
   e.unlock();
+  // Each tab's own opening (this thread's CPU time), so a miss names its tab.
+  std::array<double, kTabCount> perTab{};
   for (auto _ : state) {
     std::unique_ptr<AppShell> shell;
     int shown = -1;
@@ -303,12 +318,20 @@ void BM_StallOpenEachTab(benchmark::State& state) {
         [&] {
           // One tab per turn, so each opening is its own stall.
           if (shown < 0 || shown >= kTabCount) return shown >= kTabCount;
-          shell->selectTab(shown++);
+          const double before = threadCpuMs();
+          const int tab = shown++;
+          shell->selectTab(tab);
           benchmark::DoNotOptimize(shell->grab().cacheKey());
+          perTab[size_t(tab)] = std::max(perTab[size_t(tab)], threadCpuMs() - before);
           return false;
-        });
+        },
+        120'000, &shown);
     report(state, gap);
+    // The tab shown when the longest gap ended (0: the shell with Home).
+    state.counters["longest_gap_tab"] = std::max(0, gap.phase - 1);
   }
+  for (int tab = 0; tab < kTabCount; ++tab)
+    state.counters["tab" + std::to_string(tab) + "_open_cpu_ms"] = perTab[size_t(tab)];
 }
 
 // arg 0: an expense, 1: a card charge, 2: a bank account; each followed by

@@ -47,8 +47,11 @@ MiniChip::MiniChip(const QString& text, MiniTone tone, QWidget* parent) : QLabel
   f.setPixelSize(11);
   f.setWeight(QFont::Bold);
   setFont(f);
-  setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 6px;")
-                    .arg(cssColor(foreground()), cssColor(background())));
+  // The look comes from the app's sheet by tone: a sheet of its own would be
+  // parsed and polished again each time a row holding it moves.
+  setProperty("miniTone", tone == MiniTone::ok ? QStringLiteral("ok")
+                          : tone == MiniTone::warn ? QStringLiteral("warn")
+                                                   : QStringLiteral("mute"));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

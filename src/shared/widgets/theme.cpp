@@ -154,6 +154,9 @@ QLabel[textRole="labelMedium"] { font-size: 12px; font-weight: 500; }
 QLabel[textRole="labelSmall"] { font-size: 11px; font-weight: 500; }
 QLabel[muted="true"] { color: {onSurfaceVariant}; }
 QLabel[errorText="true"] { color: {error}; }
+QLabel[miniTone="ok"] { color: #166534; background: #DCFCE7; border-radius: 6px; padding: 2px 6px; }
+QLabel[miniTone="warn"] { color: #7A4D00; background: #FFF3CD; border-radius: 6px; padding: 2px 6px; }
+QLabel[miniTone="mute"] { color: {onSurfaceVariant}; background: {surfaceContainerHighest}; border-radius: 6px; padding: 2px 6px; }
 
 QPushButton {
   background: {primary}; color: {onPrimary}; border: none; border-radius: 20px;

@@ -136,8 +136,9 @@ QPushButton* makeButton(const QString& text, ButtonVariant variant) {
 
 QLabel* makeLabel(const QString& text, TextRole role, bool muted) {
   auto* l = new QLabel(text);
+  // Both properties before the one polish the role sets off.
+  if (muted) l->setProperty("muted", true);
   setTextRole(l, role);
-  if (muted) setMutedText(l);
   return l;
 }
 

@@ -382,10 +382,18 @@ void BankTransactionsTab::rebuild() {
     });
   } else {
     const auto& list = *accounts_;
+    // The scroll area joins the tab while empty and the rows go in last: a
+    // scroll area moved with its content re-measures all of it.
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    content_ = scroll;
+    column_->addWidget(scroll, 1);
     auto* body = new QWidget;
     auto* v = new QVBoxLayout(body);
     v->setContentsMargins(0, 0, 0, 16);
     v->setSpacing(0);
+    scroll->setWidget(body);
     QToolButton* sort = makeIconButton(MaterialIcon::Sort,
                                        group_ ? QStringLiteral("Reorder institutions") : QStringLiteral("Reorder accounts"),
                                        true);
@@ -402,6 +410,7 @@ void BankTransactionsTab::rebuild() {
     auto* rows = new QVBoxLayout;
     rows->setContentsMargins(16, 4, 16, 4);
     rows->setSpacing(0);
+    v->addLayout(rows);
     if (!group_) {
       for (const BankAccountWithSnapshot& a : list) rows->addWidget(row(a, true));
     } else {
@@ -416,18 +425,13 @@ void BankTransactionsTab::rebuild() {
         rows->addWidget(group);
       }
     }
-    v->addLayout(rows);
     auto* manage = new OverviewViewAll(QStringLiteral("Manage bank accounts"), [self] {
       if (self) openAccountsSection(self, AccountSection::bankAccounts);
     });
     manage->setObjectName(QStringLiteral("manageBankAccounts"));
     v->addWidget(manage);
     v->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(body);
-    content = scroll;
+    return;
   }
   content_ = content;
   column_->addWidget(content, 1);

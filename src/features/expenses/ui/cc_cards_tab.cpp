@@ -136,10 +136,19 @@ void CcCardsTab::rebuild() {
       if (self) openScreenAdaptive(self, QStringLiteral("AddEditCreditCardScreen"), {});
     });
   } else {
+    // The scroll area joins the tab while empty and the rows go in last: a
+    // scroll area moved with its content re-measures all of it.
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content_ = scroll;
+    column_->addWidget(scroll, 1);
     auto* body = new QWidget;
     auto* v = new QVBoxLayout(body);
     v->setContentsMargins(0, 0, 0, 16);
     v->setSpacing(0);
+    scroll->setWidget(body);
     v->addWidget(new TxColumnHeader(MaterialIcon::CreditCard, QStringLiteral("Credit cards"), cardCountText(cards_->size())));
     v->addWidget(buildGroupedCards(*cards_));
     auto* manage = new OverviewViewAll(QStringLiteral("Manage credit cards"), [self] {
@@ -149,12 +158,7 @@ void CcCardsTab::rebuild() {
     manage->setContentsMargins(16, 4, 16, 0);
     v->addWidget(manage);
     v->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    content = scroll;
+    return;
   }
   content_ = content;
   column_->addWidget(content, 1);

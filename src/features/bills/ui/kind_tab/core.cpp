@@ -330,20 +330,21 @@ void ScheduleKindTab::rebuild() {
     head->addWidget(toolbar);
     head->addWidget(monthNav);
     bodyLayout->addLayout(head);
+    // The columns join the body while empty (see the overview panel).
     auto* columns = new QHBoxLayout;
     columns->setSpacing(0);
     QVBoxLayout* left = nullptr;
     columns->addWidget(scrollColumn(left, 24), 1);
-    left->addWidget(listArea);
-    left->addStretch(1);
     columns->addWidget(makeDivider(Qt::Vertical));
     QVBoxLayout* right = nullptr;
     QScrollArea* side = scrollColumn(right, 24);
     side->setFixedWidth(kSummaryWidth);
-    right->addWidget(summary_);
-    right->addStretch(1);
     columns->addWidget(side);
     bodyLayout->addLayout(columns, 1);
+    left->addWidget(listArea);
+    left->addStretch(1);
+    right->addWidget(summary_);
+    right->addStretch(1);
   } else {
     QVBoxLayout* column = nullptr;
     bodyLayout->addWidget(scrollColumn(column, 96), 1);

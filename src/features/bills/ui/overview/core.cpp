@@ -217,22 +217,24 @@ void BillsOverviewPanel::rebuild() {
   };
   if (wide_) {
     bodyLayout->addWidget(monthNav_);
+    // The columns join the body while empty: a scroll area moved with its
+    // content re-measures all of it (before the content is even polished).
     auto* columns = new QHBoxLayout;
     columns->setSpacing(0);
     QVBoxLayout* left = nullptr;
     columns->addWidget(scrollColumn(left), 1);
-    addCards(left);
-    left->addWidget(controls);
-    left->addWidget(list_);
-    left->addStretch(1);
     columns->addWidget(makeDivider(Qt::Vertical));
     QVBoxLayout* right = nullptr;
     QScrollArea* side = scrollColumn(right);
     side->setFixedWidth(kSummaryWidth);
     columns->addWidget(side);
+    bodyLayout->addLayout(columns, 1);
+    addCards(left);
+    left->addWidget(controls);
+    left->addWidget(list_);
+    left->addStretch(1);
     right->addWidget(summary_);
     right->addStretch(1);
-    bodyLayout->addLayout(columns, 1);
   } else {
     QVBoxLayout* column = nullptr;
     bodyLayout->addWidget(scrollColumn(column), 1);

@@ -21,7 +21,7 @@ TransactionsSummaryStrip::TransactionsSummaryStrip(TransactionsSummaryProvider* 
   setObjectName(QStringLiteral("TransactionsSummaryStrip"));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
-  if (provider_) connect(provider_, &TransactionsSummaryProvider::changed, this, &TransactionsSummaryStrip::rebuild);
+  if (provider_) connect(provider_, &TransactionsSummaryProvider::changed, this, [this] { rebuildSoon_.request(); });
   rebuild();
 }
 

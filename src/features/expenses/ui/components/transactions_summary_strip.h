@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "shared/utils/once_per_turn.h"
+
 namespace cw {
 
 class StatTile;
@@ -11,8 +13,9 @@ class TransactionsSummaryProvider;
 inline constexpr QRgb kBankTabGreen = 0xFF2E9D47;
 
 // The four figures over the Transactions tab: "Bank TAB", the pending and
-// billed card charges and what is effectively available. Rebuilt on every
-// change of the provider; four in a row from 640 pixels, else two.
+// billed card charges and what is effectively available. Rebuilt once per
+// turn after changes of the provider (its four figures arrive one by one);
+// four in a row from 640 pixels, else two.
 class TransactionsSummaryStrip : public QWidget {
   Q_OBJECT
  public:
@@ -26,6 +29,7 @@ class TransactionsSummaryStrip : public QWidget {
   void rebuild();
   QPointer<TransactionsSummaryProvider> provider_;
   QWidget* row_ = nullptr;
+  OncePerTurn rebuildSoon_{this, [this] { rebuild(); }};
 };
 
 }  // namespace cw
