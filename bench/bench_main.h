@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -22,6 +23,11 @@ void pumpUntil(F done) {
 template <class App = QCoreApplication>
 int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr) {
   App app(argc, argv);
+  // A format asked for on the command line (bench-check reads JSON) wins over
+  // the program's own console reporter.
+  for (int i = 1; i < argc; ++i)
+    if (QByteArray(argv[i]).startsWith("--benchmark_format=") && QByteArray(argv[i]) != "--benchmark_format=console")
+      reporter = nullptr;
   benchmark::Initialize(&argc, argv);
   if (reporter) benchmark::RunSpecifiedBenchmarks(reporter);
   else benchmark::RunSpecifiedBenchmarks();

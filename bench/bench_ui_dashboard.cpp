@@ -117,8 +117,10 @@ void BM_DashboardFirstPaint(benchmark::State& state) {
     const QPixmap shot = screen.grab();
     benchmark::DoNotOptimize(shot.cacheKey());
     state.PauseTiming();
-    if (tiles && screen.layout()->gridOrder().size() != DashboardWidgetRegistry::optionalIds().size())
+    if (tiles && screen.layout()->gridOrder().size() != DashboardWidgetRegistry::optionalIds().size()) {
       state.SkipWithError("not every tile shown");
+      break;
+    }
     state.ResumeTiming();
   }
 }

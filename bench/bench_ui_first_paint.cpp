@@ -134,7 +134,7 @@ void BM_PerCardViewFirstPaint(benchmark::State& state) {
 }
 void BM_LoansListFirstPaint(benchmark::State& state) { paintOnce(state, named("LoansScreen")); }
 void BM_LoanPageFirstPaint(benchmark::State& state) {
-  paintOnce(state, named("LoanPage", {{QStringLiteral("id"), QStringLiteral("loan0")}}));
+  paintOnce(state, named("LoanPage", {{QStringLiteral("id"), QStringLiteral("seed-loan0")}}));
 }
 void BM_GoalsListFirstPaint(benchmark::State& state) { paintOnce(state, named("GoalsScreen")); }
 void BM_GoalPageFirstPaint(benchmark::State& state) {

@@ -213,8 +213,12 @@ void BM_StallUnlockToHome(benchmark::State& state) {
         });
     report(state, gap);
     state.PauseTiming();
-    if (e.autoBackups() <= before) state.SkipWithError("no automatic backup was written");
+    const bool written = e.autoBackups() > before;
     home.reset();
+    if (!written) {
+      state.SkipWithError("no automatic backup was written");
+      break;
+    }
     state.ResumeTiming();
   }
 }

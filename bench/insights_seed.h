@@ -157,7 +157,7 @@ struct Seeded {
       db->insert(n);
     }
     for (int l = 0; l < 3; ++l) {
-      const QString id = QStringLiteral("loan%1").arg(l);
+      const QString id = QStringLiteral("seed-loan%1").arg(l);
       db->insert(LoansCompanion::insert(id, QStringLiteral("Loan %1").arg(l), 20000, 20000 - 4000.0 * (l + 1), end));
       for (int m = 0; m < 120; ++m)
         db->insert(LoanPaymentsCompanion::insert(QStringLiteral("%1-p%2").arg(id).arg(m), id, 250,
@@ -171,7 +171,7 @@ struct Seeded {
                                                         start + m * 30 * kDay, end));
     }
     for (int b = 0; b < 10; ++b) {
-      const QString id = QStringLiteral("bill%1").arg(b);
+      const QString id = QStringLiteral("seed-bill%1").arg(b);
       db->insert(RecurringBillsCompanion::insert(id, QStringLiteral("Bill %1").arg(b), 40 + 10 * b, 1 + 2 * b,
                                                  QStringLiteral("bank"), end, end));
       for (int m = 0; m < 120; ++m)
@@ -180,7 +180,7 @@ struct Seeded {
                                                           start + qint64(m) * 30 * kDay, end));
     }
     for (int k = 0; k < 12; ++k) {
-      auto sub = SubscriptionsCompanion::insert(QStringLiteral("sub%1").arg(k), QStringLiteral("Service %1").arg(k),
+      auto sub = SubscriptionsCompanion::insert(QStringLiteral("seed-sub%1").arg(k), QStringLiteral("Service %1").arg(k),
                                                 4.99 + k, end);
       sub.billingDay = qint64(1 + k * 2);
       sub.linkedCardId = QStringLiteral("card%1").arg(k % kAccounts);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs every benchmark program and compares each figure with its budget.
 
-Budgets: a read 16 ms, a first paint 50 ms (CPU time per iteration), the
+Budgets: a read 16 ms, a first paint 50 ms (CPU time per iteration), bulk
+growth checks 1 s, the
 longest stall of the window's thread 100 ms (the `longest_gap_cpu_ms`
 counter, else `longest_gap_ms`);
 long work (backups, exports, reports, checkpoints, seeding) has no time
@@ -25,13 +26,19 @@ STALL_MS = 100.0
 # Work that is allowed to take long because it runs on a worker.
 LONG_WORK = re.compile(
     r"Backup(TableDump|Seal|ExportWhole)|Checkpoint|SnapshotCheckReport|DataExport|Pdf|Seed|Restore|"
-    r"Encrypt|Decrypt|KeyDerivation|Rekey|Zip|Import|Unencrypted")
+    r"Encrypt|Decrypt|KeyDerivation|Rekey|Zip|Import|Unencrypted|Export(LoadOne|AllModules)")
 FIRST_PAINT = re.compile(r"FirstPaint|ToFirstPaint|Paint")
 
 
 def to_ms(value, unit):
     return value * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[unit]
 
+
+# Growth checks over bulk data (100,000 rows through the query layer, model
+# replies of 80k keys or 10 MB): no screen makes them; they must stay linear,
+# well under a second.
+SCALING = re.compile(r"^BM_(Layer|Raw)(Insert|Read)$|^BM_Json(FlatObject|TenMegabyteReply)$")
+SCALING_MS = 1000.0
 
 # The former way of a job, kept beside the new one for comparison.
 COMPARISON = re.compile(r"OnTheWindowThread")
@@ -51,6 +58,8 @@ def budget_for(name, row):
     if LONG_WORK.search(base):
         return None
     measured = to_ms(float(row["cpu_time"]), row.get("time_unit", "ns"))
+    if SCALING.search(base):
+        return "scaling", SCALING_MS, measured
     if FIRST_PAINT.search(base):
         return "first paint", PAINT_MS, measured
     return "read", READ_MS, measured

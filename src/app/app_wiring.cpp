@@ -565,6 +565,12 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
 
 AppWiring::~AppWiring() {
   interviewVoiceServices() = {};
+  // The platform objects these point at belong to the caller and may go first.
+  widgetServices() = {};
+  AccountListStylePref::instance().setStore(nullptr);
+  CcLayoutPref::instance().setStore(nullptr);
+  shellServices().secureStorage = nullptr;
+  AiProviderEnvironment::setSecureStorage(nullptr);
   UpdateNotifier::instance().setChecker(nullptr);
   shareService() = nullptr;
   imagePicker() = nullptr;

@@ -35,6 +35,9 @@
 #include "features/transactions/ai_receipt_reader.h"
 #include "features/transactions/ui/components/ai_receipt_panel.h"
 #include "features/transfers/ui/log_transfer_screen.h"
+#include "features/shell/ui/app_shell.h"
+#include "shared/services/account_list_style_pref.h"
+#include "shared/widgets/widget_services.h"
 #include "support/pdf_fixture.h"
 #include "wiring_fixture.h"
 
@@ -81,6 +84,24 @@ class WiredFeatures : public WiredAppTest {
 
 // Features open each other's forms by name only; the wiring registers every
 // name they use, and the accounts side's card panel reaches the charge form.
+// The platform objects belong to whoever made the app; once the app goes, no
+// service may still point at them (a later file picker read a dead folder set).
+TEST_F(WiredFeatures, TheAppLeavesNoPointerToThePlatformWhenItGoes) {
+  ASSERT_EQ(widgetServices().folders, &folders);
+  ASSERT_EQ(widgetServices().fileDialogs, &dialogs);
+  TearDown();
+  EXPECT_EQ(widgetServices().folders, nullptr);
+  EXPECT_EQ(widgetServices().fileDialogs, nullptr);
+  EXPECT_EQ(widgetServices().launcher, nullptr);
+  EXPECT_FALSE(widgetServices().openLocalFile);
+  EXPECT_EQ(shellServices().secureStorage, nullptr);
+  // A preference change after the app went writes nowhere and does not crash.
+  AccountListStylePref& pref = AccountListStylePref::instance();
+  const AccountListStyle was = pref.bankStyle();
+  pref.setBankStyle(was == AccountListStyle::table ? AccountListStyle::tiles : AccountListStyle::table);
+  pref.setBankStyle(was);
+}
+
 TEST_F(WiredFeatures, FeaturesReachEachOthersFormsByTheirWiredNames) {
   for (const char* name : {"AddInvestmentAccount", "AddLoanChooser", "CcChargeForm", "ExpenseForm", "BatchExpenses",
                            "RecurringTransferForm", "IncomePeriodForm", "AdvancedTransactionDialog"})

@@ -95,6 +95,7 @@ class WiredAppTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (!wiring) return;  // a test already took the app down
     if (nav)
       for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
     nav.reset();
