@@ -113,11 +113,18 @@ void BM_DashboardFirstPaint(benchmark::State& state) {
   for (auto _ : state) {
     DashboardScreen screen;
     screen.resize(width, 900);
-    pumpUntil([&] { return screen.configLoaded() && screen.layout() && !screen.layout()->rebuildPending(); });
+    // With every tile, the goal tiles join once the goals read lands: the
+    // paint counts when the whole grid is there.
+    const auto everyTile = [&] {
+      return !tiles || screen.layout()->gridOrder().size() == DashboardWidgetRegistry::optionalIds().size();
+    };
+    pumpUntil([&] {
+      return screen.configLoaded() && screen.layout() && !screen.layout()->rebuildPending() && everyTile();
+    });
     const QPixmap shot = screen.grab();
     benchmark::DoNotOptimize(shot.cacheKey());
     state.PauseTiming();
-    if (tiles && screen.layout()->gridOrder().size() != DashboardWidgetRegistry::optionalIds().size()) {
+    if (!everyTile()) {
       state.SkipWithError("not every tile shown");
       break;
     }
