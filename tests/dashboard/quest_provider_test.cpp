@@ -434,6 +434,58 @@ const RuleCase kRules[] = {
      }},
     {"SavingsRateWithoutIncome", "track_builder_savings_rate", false,
      [](QuestRuleTest& t) { t.income(1000, may31()); }},
+    // The figures add the ranges their bounds cut the recorded times into:
+    // before the month, in it up to now, later in it, and after it.
+    {"MonthSpendingFromEachRangeUnderIncome", "track_manager_budget", true,
+     [](QuestRuleTest& t) {
+       t.income(1000, june10());
+       t.recorded(400, june10());
+       t.recorded(599.99, localMs(2025, 6, 30, 23, 59));  // later this month
+       t.recorded(50, localMs(2025, 7, 1));                // next month
+       t.recorded(50, may31());
+     }},
+    {"MonthSpendingFromEachRangeReachesIncome", "track_manager_budget", false,
+     [](QuestRuleTest& t) {
+       t.income(1000, june10());
+       t.recorded(400, june10());
+       t.recorded(600, localMs(2025, 6, 30, 23, 59));
+     }},
+    {"EmergencyFundCoversEachRange", "track_manager_emergency", true,
+     [](QuestRuleTest& t) {
+       t.recorded(200, localMs(2025, 5, 20));
+       t.recorded(200, june10());
+       t.recorded(60, localMs(2025, 6, 20));
+       t.recorded(40, localMs(2025, 7, 2));
+       t.entry(500, "in");
+     }},
+    {"EmergencyFundShortOfEachRange", "track_manager_emergency", false,
+     [](QuestRuleTest& t) {
+       t.recorded(200, localMs(2025, 5, 20));
+       t.recorded(200, june10());
+       t.recorded(60, localMs(2025, 6, 20));
+       t.recorded(40, localMs(2025, 7, 2));
+       t.entry(499.99, "in");
+     }},
+    {"SixMonthsFromBothSidesOfThirtyDays", "track_wealth_6mo", true,
+     [](QuestRuleTest& t) {
+       t.recorded(100, t.now() - 59 * kDay);
+       t.recorded(60, t.now() - 30 * kDay);
+       t.recorded(40, localMs(2025, 6, 20));  // X = 200 / 2 * 6 = 600
+       t.entry(600, "in");
+     }},
+    {"SixMonthsShortFromBothSidesOfThirtyDays", "track_wealth_6mo", false,
+     [](QuestRuleTest& t) {
+       t.recorded(100, t.now() - 59 * kDay);
+       t.recorded(60, t.now() - 30 * kDay);
+       t.recorded(40, localMs(2025, 6, 20));
+       t.entry(599.99, "in");
+     }},
+    {"SevenDaysIncludingLaterOnes", "track_builder_7days", true,
+     [](QuestRuleTest& t) {
+       days(t, 5);
+       t.recorded(2, t.now() + kDay);
+       t.recorded(2, t.now() + 40 * kDay);
+     }},
     {"LoanAtOneCent", "track_wealth_debtfree", true, [](QuestRuleTest& t) { t.loan(1000, 0.01); }},
     {"LoanJustAbove", "track_wealth_debtfree", false, [](QuestRuleTest& t) { t.loan(1000, 0.02); }},
     {"SixMonthsCovered", "track_wealth_6mo", true,

@@ -198,6 +198,43 @@ TEST_F(LedgerViewTest, TableSortsAndKeepsItsSortForNewLists) {
   EXPECT_EQ(m->rowCount(), 0);
 }
 
+// The table measures only the widest distinct texts of a column: its widths
+// are the ones the view's own full measure gives, also after new rows.
+TEST_F(LedgerViewTest, TableColumnsAreAsWideAsTheirWidestCell) {
+  std::vector<ExpenseWithCategory> rows;
+  for (int i = 0; i < 40; ++i)
+    rows.push_back(ledgerExpense(QString::number(i), 1 + i % 7, localMs(2024, 6, 1 + i % 28), QString("acct"),
+                                 QString(i % 2 ? "Dining" : "groceries"), "Shop"));
+  rows[23].expense.amount = 98765.43;                        // the widest amount, deep in the list
+  rows[31].categoryName = QString("A much longer category");  // the widest category
+  QWidget* w = makeShownWindow(1200, 600);
+  auto* view = new ExpenseTableView(rows, true, {}, w);
+  view->resize(1200, 600);
+  view->show();
+  QTableView* table = view->table();
+  QHeaderView* header = table->horizontalHeader();
+  // Qt's own measure: a plain table over the same rows, styled alike.
+  auto* plain = new QTableView(w);
+  plain->setObjectName(table->objectName());
+  plain->setShowGrid(table->showGrid());
+  plain->setModel(view->model());
+  const auto hint = [](QTableView* t, int c) { return static_cast<QAbstractItemView*>(t)->sizeHintForColumn(c); };
+  const auto expectFullMeasure = [&](const char* when) {
+    for (int c = 0; c < view->model()->columnCount(); ++c) {
+      if (header->sectionResizeMode(c) != QHeaderView::ResizeToContents) continue;
+      EXPECT_EQ(hint(table, c), hint(plain, c)) << when << " column " << c;
+      EXPECT_EQ(header->sectionSize(c), std::max(header->sectionSizeHint(c), hint(plain, c))) << when << " column " << c;
+    }
+  };
+  QCoreApplication::processEvents();
+  expectFullMeasure("first list");
+  rows[5].expense.amount = 1234567.89;
+  rows[6].accountName = QString("An account with a long name");
+  view->setExpenses(rows, true);
+  QCoreApplication::processEvents();
+  expectFullMeasure("new list");
+}
+
 TEST_F(LedgerViewTest, StripedListRowsAndTaps) {
   auto a = ledgerExpense("a", 30, localMs(2024, 6, 3));
   auto b = ledgerExpense("b", 10, localMs(2024, 6, 5), QString("savings-transfers"), QString("Savings"));

@@ -84,9 +84,11 @@ void SavingsActivityProvider::dispose() {
   permanent_.clear();
   balanceListener_.cancel();
   accounts_.clear();
+  items_.reset();
 }
 
 void SavingsActivityProvider::notify() {
+  items_.reset();
   if (!disposed_) Q_EMIT changed();
 }
 
@@ -158,7 +160,12 @@ std::optional<QString> SavingsActivityProvider::nameOf(const std::optional<QStri
   return it->second;
 }
 
-std::vector<GoalActivityItem> SavingsActivityProvider::items() const {
+const std::vector<GoalActivityItem>& SavingsActivityProvider::items() const {
+  if (!items_) items_ = buildItems();
+  return *items_;
+}
+
+std::vector<GoalActivityItem> SavingsActivityProvider::buildItems() const {
   std::map<QString, QString> goalNames;
   for (const FinanceGoal& g : goals_) goalNames.emplace(g.id, g.name);
   std::vector<GoalActivityItem> out;

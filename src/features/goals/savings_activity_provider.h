@@ -41,8 +41,10 @@ class SavingsActivityProvider : public QObject {
   std::vector<QString> boundAccounts() const;
 
   // Rows of every tracking account, newest date first; goalName is the
-  // earmarked open goal's, else the account's goals joined by ", ".
-  std::vector<GoalActivityItem> items() const;
+  // earmarked open goal's, else the account's goals joined by ", ". Built
+  // once per update of the inputs (the view and its totals read it several
+  // times a rebuild).
+  const std::vector<GoalActivityItem>& items() const;
   // One entry row per savings entry of any goal, newest entry date first.
   std::vector<GoalActivityItem> earlierEntries() const;
   std::optional<double> monthRate() const;  // none without income this month
@@ -67,6 +69,7 @@ class SavingsActivityProvider : public QObject {
   void subscribe(const QString& accountId, AccountFlows& flows);
   std::optional<QString> nameOf(const std::optional<QString>& accountId) const;
   void notify();
+  std::vector<GoalActivityItem> buildItems() const;
 
   AppDatabase& db_;
   bool loaded_ = false;
@@ -79,6 +82,9 @@ class SavingsActivityProvider : public QObject {
   std::map<QString, AccountFlows> accounts_;
   std::vector<Subscription> permanent_;
   EstimatedBalancesListener balanceListener_;
+  // items() of the current inputs; every change of them ends in notify(),
+  // which drops it.
+  mutable std::optional<std::vector<GoalActivityItem>> items_;
 };
 
 }  // namespace cw

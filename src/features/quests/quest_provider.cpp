@@ -1,7 +1,6 @@
 #include "features/quests/quest_provider.h"
 
 #include <QCoreApplication>
-#include <QTimeZone>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
@@ -52,32 +51,23 @@ double savedTotal(AppDatabase& db) {
       .real(QStringLiteral("s"));
 }
 
-// The local calendar day (days since 1970-01-01 of the local date) of the
-// epoch-ms column. Inside [from, to) it is integer arithmetic over the zone's
-// offsets there; outside, SQLite's own local-time conversion (slower, same
-// answer).
-QString localDaySql(const QString& t, qint64 from, qint64 to) {
-  const QTimeZone zone = QTimeZone::systemTimeZone();
-  auto offsetMsAt = [&zone](qint64 ms) {
-    return qint64(zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC))) * 1000;
-  };
-  QString offset = QString::number(offsetMsAt(to - 1));
-  const auto changes = zone.transitions(QDateTime::fromMSecsSinceEpoch(from, Qt::UTC),
-                                        QDateTime::fromMSecsSinceEpoch(to, Qt::UTC));
-  if (!changes.isEmpty()) {
-    QString cases = QStringLiteral("CASE");
-    for (const QTimeZone::OffsetData& change : changes) {
-      const qint64 at = change.atUtc.toMSecsSinceEpoch();
-      cases += QStringLiteral(" WHEN %1 < %2 THEN %3").arg(t).arg(at).arg(offsetMsAt(at - 1));
-    }
-    offset = cases + QStringLiteral(" ELSE ") + offset + QStringLiteral(" END");
+// Whether the recorded times from `from` on fall on at least `wanted` local
+// dates: the earliest time from the start of each next date on, one index
+// seek a date, so the answer never walks the rows of a busy day.
+bool recordedOnAtLeastDays(AppDatabase& db, int wanted, qint64 from = std::numeric_limits<qint64>::min()) {
+  // ORDER BY with LIMIT stops at the first index entry; MIN of an
+  // expression would walk the whole range.
+  const QString next = QStringLiteral("SELECT ") + kRecordedSql +
+                       QStringLiteral(" AS t FROM expenses WHERE is_hidden = 0 AND ") + kRecordedSql +
+                       QStringLiteral(" >= ?1 ORDER BY ") + kRecordedSql + QStringLiteral(" LIMIT 1");
+  qint64 cursor = from;
+  for (int found = 0; found < wanted; ++found) {
+    const QueryRows rows = db.customSelect(next, {cursor});
+    if (rows.empty() || rows.front().at(0).isNull()) return false;
+    const qint64 t = rows.front().integer(QStringLiteral("t"));
+    cursor = localMidnight(QDateTime::fromMSecsSinceEpoch(t).date().addDays(1)).toMSecsSinceEpoch();
   }
-  return QStringLiteral("CASE WHEN %1 >= %2 AND %1 < %3 THEN (%1 + %4) / 86400000 "
-                        "ELSE CAST(julianday(date(%1 / 1000, 'unixepoch', 'localtime')) - 2440587.5 AS INTEGER) END")
-      .arg(t)
-      .arg(from)
-      .arg(to)
-      .arg(offset);
+  return true;
 }
 
 // The expense figures the track rules share.
@@ -86,55 +76,44 @@ struct ExpenseFigures {
   double last30 = 0;
   double last60 = 0;
   double month = 0;  // Ms
-  qint64 daysInLast10 = 0;
+  bool sevenDaysInLast10 = false;
 };
 
-// Every figure but "any" looks back at most 60 days (or to the month's
-// start), so the rows come from the recorded-time index from the earliest of
-// those bounds on. LIMIT -1 keeps the subquery from being folded into its
-// user, so the time is worked out once per row rather than once per use.
+// The sums look back at most 60 days (or to the month's start). Their bounds
+// cut the recorded-time index into adjacent ranges; each range is summed once,
+// straight from the index, and each figure adds the ranges it covers. The
+// dates of the last ten days are found by seeks, never by a per-row local date.
 ExpenseFigures expenseFigures(AppDatabase& db, qint64 now, qint64 monthStart, qint64 monthEnd) {
-  const qint64 tenDaysBack = now - 10 * kDayMs;
-  const qint64 from = std::min({now - 60 * kDayMs, monthStart, tenDaysBack});
-  const QueryRow r =
-      db.customSelect(
-            QStringLiteral(
-                "SELECT EXISTS(SELECT 1 FROM expenses WHERE is_hidden = 0) AS any_row, "
-                "COALESCE(SUM(CASE WHEN t >= ?1 THEN amount END), 0.0) AS last30, "
-                "COALESCE(SUM(CASE WHEN t >= ?2 THEN amount END), 0.0) AS last60, "
-                "COALESCE(SUM(CASE WHEN t >= ?3 AND t < ?4 THEN amount END), 0.0) AS month, "
-                "COUNT(DISTINCT CASE WHEN t >= ?5 THEN ") +
-                localDaySql(QStringLiteral("t"), tenDaysBack, now + 30 * kDayMs) +
-                QStringLiteral(" END) AS days10 FROM (SELECT ") + kRecordedSql +
-                QStringLiteral(" AS t, amount FROM expenses WHERE is_hidden = 0 AND ") + kRecordedSql +
-                QStringLiteral(" >= ?6 LIMIT -1)"),
-            {now - 30 * kDayMs, now - 60 * kDayMs, monthStart, monthEnd, tenDaysBack, from})
-          .front();
-  ExpenseFigures f;
-  f.any = r.integer(QStringLiteral("any_row")) != 0;
-  f.last30 = r.real(QStringLiteral("last30"));
-  f.last60 = r.real(QStringLiteral("last60"));
-  f.month = r.real(QStringLiteral("month"));
-  f.daysInLast10 = r.integer(QStringLiteral("days10"));
-  return f;
-}
-
-// Whether the recorded times fall on at least `wanted` local dates: the
-// earliest time from the start of each next date on, one index seek a date.
-bool recordedOnAtLeastDays(AppDatabase& db, int wanted) {
-  // ORDER BY with LIMIT stops at the first index entry; MIN of an
-  // expression would walk the whole range.
-  const QString next = QStringLiteral("SELECT ") + kRecordedSql +
-                       QStringLiteral(" AS t FROM expenses WHERE is_hidden = 0 AND ") + kRecordedSql +
-                       QStringLiteral(" >= ?1 ORDER BY ") + kRecordedSql + QStringLiteral(" LIMIT 1");
-  qint64 cursor = std::numeric_limits<qint64>::min();
-  for (int found = 0; found < wanted; ++found) {
-    const QueryRows rows = db.customSelect(next, {cursor});
-    if (rows.empty() || rows.front().at(0).isNull()) return false;
-    const qint64 t = rows.front().integer(QStringLiteral("t"));
-    cursor = localMidnight(QDateTime::fromMSecsSinceEpoch(t).date().addDays(1)).toMSecsSinceEpoch();
+  const qint64 last30From = now - 30 * kDayMs;
+  const qint64 last60From = now - 60 * kDayMs;
+  std::vector<qint64> bounds{std::min(last60From, monthStart), last30From, last60From, monthStart, monthEnd};
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  const QString range = QStringLiteral("(SELECT SUM(amount) FROM expenses WHERE is_hidden = 0 AND ") + kRecordedSql +
+                        QStringLiteral(" >= ?%1");
+  QString sql = QStringLiteral("SELECT EXISTS(SELECT 1 FROM expenses WHERE is_hidden = 0)");
+  SqlParams params;
+  for (size_t i = 0; i < bounds.size(); ++i) {
+    params.push_back(bounds[i]);
+    sql += QStringLiteral(", ") + range.arg(params.size());
+    if (i + 1 < bounds.size()) sql += QStringLiteral(" AND ") + kRecordedSql + QStringLiteral(" < ?%1").arg(params.size() + 1);
+    sql += u')';
   }
-  return true;
+  const QueryRow r = db.customSelect(sql, params).front();
+  ExpenseFigures f;
+  f.any = r.at(0).toInteger() != 0;
+  for (size_t i = 0; i < bounds.size(); ++i) {
+    const SqlValue& v = r.at(int(i) + 1);
+    if (v.isNull()) continue;
+    const double sum = v.toReal();
+    const qint64 lo = bounds[i];
+    const bool endsBy = i + 1 < bounds.size() && bounds[i + 1] <= monthEnd;
+    if (lo >= last30From) f.last30 += sum;
+    if (lo >= last60From) f.last60 += sum;
+    if (lo >= monthStart && endsBy) f.month += sum;
+  }
+  f.sevenDaysInLast10 = f.any && recordedOnAtLeastDays(db, 7, now - 10 * kDayMs);
+  return f;
 }
 
 bool someGoalQuarterSaved(AppDatabase& db) {
@@ -306,7 +285,7 @@ void QuestProvider::checkTrackQuestCompletions(AppDatabase& db) {
                                                    .getValue(QStringLiteral("budget_income_target"))
                                                    .value_or(QString())
                                                    .isEmpty());
-    marks.completeIf("track_builder_7days", e.daysInLast10 >= 7);
+    marks.completeIf("track_builder_7days", e.sevenDaysInLast10);
     marks.completeIf("track_builder_30days", e.any && recordedOnAtLeastDays(db, 30));
     marks.completeIf("track_builder_goal25", anyGoal && someGoalQuarterSaved(db));
     marks.completeIf("track_builder_sub", anyVisible(db, "subscriptions"));

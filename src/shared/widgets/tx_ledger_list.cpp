@@ -180,6 +180,12 @@ void TxLedgerList::setConfig(Config config) {
   updateLayout();
 }
 
+void TxLedgerList::setSelection(std::optional<QString> selectedId, QWidget* sidePanel) {
+  config_.selectedId = std::move(selectedId);
+  config_.sidePanel = sidePanel;
+  updateLayout();
+}
+
 QWidget* TxLedgerList::currentPanel(bool* fromScope) const {
   *fromScope = false;
   if (scope_ && scope_->panel()) {

@@ -94,6 +94,8 @@ class TxLedgerList : public QWidget {
   explicit TxLedgerList(Config config, QWidget* parent = nullptr);
   // The caller rebuilds with new data.
   void setConfig(Config config);
+  // The same rows with another selected row and side panel.
+  void setSelection(std::optional<QString> selectedId, QWidget* sidePanel);
 
   bool panelShown() const { return panelShown_; }
   // Whether the row with this id is drawn selected.

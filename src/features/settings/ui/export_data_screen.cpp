@@ -328,7 +328,7 @@ void ExportDataScreen::doExport() {
     callbacks.finished = [self] {
       if (self) self->setExporting(false);
     };
-    QFuture<ExportLoadResult> load;
+    QFuture<PreparedExport> load;
     try {
       AppSession* session = AppSession::current();
       if (!session) throw StateError(QStringLiteral("No open session"));
@@ -337,30 +337,27 @@ void ExportDataScreen::doExport() {
       const QStringList modules = self->selectedModules();
       const auto start = self->start_;
       const auto end = self->end_;
-      load = readOnSnapshotInBackground<ExportLoadResult>(
-          session->database(), QDir::tempPath(),
-          [modules, start, end](AppDatabase& db) { return loadExportData(db, modules, start, end); });
+      const QString format = self->format_;
+      const QString stamp = exportDayText(QDate::currentDate());
+      // The texts or the workbook too: built where the rows were read.
+      load = readOnSnapshotInBackground<PreparedExport>(
+          session->database(), QDir::tempPath(), [modules, start, end, format, stamp](AppDatabase& db) {
+            return prepareExport(format, loadExportData(db, modules, start, end), stamp, start, end);
+          });
     } catch (const std::exception& e) {
       fail(errorMessage(e));
       self->setExporting(false);
       return;
     }
     const int run = ++self->exportRun_;
-    thenWhileAlive(load, self.data(), [self, run, callbacks, fail](QFuture<ExportLoadResult> done) {
+    thenWhileAlive(load, self.data(), [self, run, callbacks, fail](QFuture<PreparedExport> done) {
       // Cancelled (or a newer export started) while the rows were read.
       if (!self || run != self->exportRun_ || !self->exporting_) return;
       try {
-        ExportLoadResult result = done.result();
+        PreparedExport prepared = done.result();
         FileDialogs* dialogs = widgetServices().fileDialogs;
         if (!dialogs) throw StateError(QStringLiteral("No file dialogs"));
-        const QString stamp = exportDayText(QDate::currentDate());
-        if (self->format_ == QLatin1String("json")) {
-          exportJson(self, *dialogs, std::move(result.data), stamp, self->start_, self->end_, callbacks);
-        } else if (self->format_ == QLatin1String("excel")) {
-          exportExcel(self, *dialogs, std::move(result), stamp, self->start_, self->end_, callbacks);
-        } else {
-          exportCsv(self, *dialogs, std::move(result.data), stamp, callbacks);
-        }
+        saveExport(self, *dialogs, std::move(prepared), callbacks);
       } catch (const std::exception& e) {
         fail(errorMessage(e));
         self->setExporting(false);

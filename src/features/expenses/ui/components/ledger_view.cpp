@@ -310,15 +310,26 @@ void LedgerView::select(const QString& expenseId) {
       selected_ = e;
       break;
     }
-  refresh();
+  // The rows stay as they are: only the highlight and the panel change.
+  updatePanel();
+  ledger_->setSelection(selectedId(), panelOrPlaceholder());
 }
 
 void LedgerView::clearSelection() {
   selected_.reset();
-  refresh();
+  updatePanel();
+  ledger_->setSelection(std::nullopt, panelOrPlaceholder());
 }
 
-void LedgerView::refresh() {
+std::optional<QString> LedgerView::selectedId() const {
+  return selected_ ? std::optional<QString>(selected_->expense.id) : std::nullopt;
+}
+
+QWidget* LedgerView::panelOrPlaceholder() const {
+  return panel_ ? static_cast<QWidget*>(panel_.data()) : placeholder_;
+}
+
+void LedgerView::updatePanel() {
   // A panel is made afresh for another expense or a changed one.
   if (panel_ && (!selected_ || panel_->key() != LedgerDetailPanel::keyOf(*selected_))) {
     panel_->hide();
@@ -332,17 +343,21 @@ void LedgerView::refresh() {
     };
     panel_ = new LedgerDetailPanel(*selected_, accounts_, clear, clear);
   }
+}
+
+void LedgerView::refresh() {
+  updatePanel();
   TxLedgerList::Config config;
   config.rows.reserve(expenses_.size());
   for (const ExpenseWithCategory& e : expenses_) config.rows.push_back(expenseRowData(e));
-  if (selected_) config.selectedId = selected_->expense.id;
+  config.selectedId = selectedId();
   QPointer<LedgerView> self(this);
   config.onRowTap = [self](const TxRowData& row) {
     if (self) self->select(row.id);
   };
   config.wideBreakpoint = 0;
   config.panelWidth = 360;
-  config.sidePanel = panel_ ? static_cast<QWidget*>(panel_.data()) : placeholder_;
+  config.sidePanel = panelOrPlaceholder();
   config.showAccount = showAccount_;
   ledger_->setConfig(std::move(config));
 }

@@ -84,6 +84,9 @@ class LedgerView : public QWidget {
 
  private:
   void refresh();
+  void updatePanel();
+  std::optional<QString> selectedId() const;
+  QWidget* panelOrPlaceholder() const;
 
   std::vector<ExpenseWithCategory> expenses_;
   std::vector<BankAccountWithSnapshot> accounts_;

@@ -1,10 +1,14 @@
 #include "features/expenses/ui/components/table_view.h"
 
 #include <QFont>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"
@@ -18,6 +22,68 @@ QString categoryCell(const ExpenseWithCategory& e) {
   if (e.expense.isSplit == 1) return QStringLiteral("Split");
   return e.categoryName.value_or(QStringLiteral("--"));
 }
+
+// A column's content width is the widest of its cells' size hints. The
+// delegate shapes each text to measure it, and the header asks again on
+// every layout pass; over a month of rows that costs far more than the
+// paint. Here each distinct text of a column is shaped once, only the widest
+// few go through the delegate, and the width holds until the rows change.
+class ExpenseTableGrid : public QTableView {
+ public:
+  // Before and after every change of the rows, so the header never reads a
+  // width of the rows it replaces.
+  void watchRows(QAbstractItemModel* m) {
+    const auto forget = [this] { widths_.clear(); };
+    connect(m, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+    connect(m, &QAbstractItemModel::modelReset, this, forget);
+    connect(m, &QAbstractItemModel::layoutAboutToBeChanged, this, forget);
+    connect(m, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(m, &QAbstractItemModel::dataChanged, this, forget);
+    connect(m, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
+    connect(m, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, forget);
+  }
+
+  int sizeHintForColumn(int column) const override {
+    QAbstractItemModel* m = model();
+    if (!m) return -1;
+    if (const auto it = widths_.find(column); it != widths_.end()) return it->second;
+    ensurePolished();
+    const int rows = m->rowCount();
+    constexpr int kMeasured = 8;
+    if (rows <= kMeasured) return widths_[column] = QTableView::sizeHintForColumn(column);
+    // (text advance, first row) per distinct text and font of the column.
+    QHash<QString, std::pair<int, int>> seen;
+    std::vector<std::pair<int, int>> ranked;
+    for (int r = 0; r < rows; ++r) {
+      const QModelIndex index = m->index(r, column);
+      const QVariant fontRole = index.data(Qt::FontRole);
+      const QFont font = fontRole.isValid() ? fontRole.value<QFont>() : this->font();
+      const QString text = index.data(Qt::DisplayRole).toString();
+      const QString key = font.key() + QChar(0) + text;
+      if (seen.contains(key)) continue;
+      const int advance = QFontMetrics(font).horizontalAdvance(text);
+      seen.insert(key, {advance, r});
+      ranked.push_back({advance, r});
+    }
+    const auto measured = ranked.begin() + std::min<std::ptrdiff_t>(kMeasured, std::ssize(ranked));
+    std::partial_sort(ranked.begin(), measured, ranked.end(), std::greater<>());
+    int hint = 0;
+    for (auto it = ranked.begin(); it != measured; ++it)
+      hint = std::max(hint, sizeHintForIndex(m->index(it->second, column)).width());
+    return widths_[column] = showGrid() ? hint + 1 : hint;
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) widths_.clear();
+    QTableView::changeEvent(event);
+  }
+
+ private:
+  mutable std::map<int, int> widths_;
+};
 
 }  // namespace
 
@@ -136,9 +202,11 @@ ExpenseTableView::ExpenseTableView(std::vector<ExpenseWithCategory> expenses, bo
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   model_ = new ExpenseTableModel(this);
-  table_ = new QTableView;
+  auto* grid = new ExpenseTableGrid;
+  table_ = grid;
   table_->setObjectName(QStringLiteral("expenseTable"));
   table_->setModel(model_);
+  grid->watchRows(model_);
   table_->setFrameShape(QFrame::NoFrame);
   table_->setShowGrid(false);
   table_->setSelectionMode(QAbstractItemView::NoSelection);

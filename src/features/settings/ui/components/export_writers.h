@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "features/settings/export/export_data_loader.h"
 
@@ -22,16 +25,21 @@ struct ExportWriteCallbacks {
   std::function<void()> finished;
 };
 
-// One CSV file per module in a folder the user picks.
-void exportCsv(QWidget* parent, FileDialogs& dialogs, std::vector<ExportModuleRows> data, const QString& stamp,
-               ExportWriteCallbacks callbacks);
-// One JSON file where the user saves it.
-void exportJson(QWidget* parent, FileDialogs& dialogs, std::vector<ExportModuleRows> data, const QString& stamp,
-                const std::optional<QDate>& start, const std::optional<QDate>& end, ExportWriteCallbacks callbacks);
+// What an export writes, built from the loaded rows. Ten years of rows make
+// texts and workbooks that take a while: built on the worker that read them.
+struct PreparedExport {
+  QString format;  // "csv", "json" or "excel"
+  QString stamp;   // the day in the file names
+  std::vector<std::pair<QString, QString>> csvFiles;  // csv: file name and text per module
+  QByteArray file;  // json: the UTF-8 text; excel: the workbook, empty when it cannot be built
+};
+PreparedExport prepareExport(const QString& format, const ExportLoadResult& result, const QString& stamp,
+                             const std::optional<QDate>& start, const std::optional<QDate>& end);
 
-// The workbook where the user saves it; nothing when it cannot be built.
-void exportExcel(QWidget* parent, FileDialogs& dialogs, const ExportLoadResult& result, const QString& stamp,
-                 const std::optional<QDate>& start, const std::optional<QDate>& end, ExportWriteCallbacks callbacks);
+// Asks where to save and writes: csv, one file per module in a folder the
+// user picks; json and excel, one file where the user saves it (nothing when
+// the workbook could not be built).
+void saveExport(QWidget* parent, FileDialogs& dialogs, PreparedExport prepared, ExportWriteCallbacks callbacks);
 
 // Writes UTF-8 text under a temporary name and renames it into place; throws on failure.
 void writeExportFile(const QString& path, const QString& text);
