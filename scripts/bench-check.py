@@ -2,7 +2,7 @@
 """Runs every benchmark program and compares each figure with its budget.
 
 Budgets: a read 16 ms, a first paint 50 ms (CPU time per iteration), bulk
-growth checks 1 s, the
+growth checks 1 s, one button press worked on the window's thread 100 ms, the
 longest stall of the window's thread 100 ms (the `longest_gap_cpu_ms`
 counter, else `longest_gap_ms`);
 long work (backups, exports, reports, checkpoints, seeding) has no time
@@ -40,6 +40,10 @@ def to_ms(value, unit):
 SCALING = re.compile(r"^BM_(Layer|Raw)(Insert|Read)$|^BM_Json(FlatObject|TenMegabyteReply)$")
 SCALING_MS = 1000.0
 
+# One press of a button that works on the window's thread (not a read a
+# screen makes): judged as a stall.
+ACTION = re.compile(r"^BM_FinanceBuilderProceedFromQueue$")
+
 # The former way of a job, kept beside the new one for comparison.
 COMPARISON = re.compile(r"OnTheWindowThread")
 
@@ -60,6 +64,8 @@ def budget_for(name, row):
     measured = to_ms(float(row["cpu_time"]), row.get("time_unit", "ns"))
     if SCALING.search(base):
         return "scaling", SCALING_MS, measured
+    if ACTION.search(base):
+        return "action", STALL_MS, measured
     if FIRST_PAINT.search(base):
         return "first paint", PAINT_MS, measured
     return "read", READ_MS, measured
