@@ -122,6 +122,53 @@ TEST(IncomePrediction, PredictByType) {
   EXPECT_FALSE(IncomePredictionService::predict(QStringLiteral("gig"), {local(2025, 1, 1), local(2025, 1, 15)}));
 }
 
+// The millisecond form the income screen and the save path use gives the same
+// dates as the date form, across the November clock change and month ends.
+TEST(IncomePrediction, FromMillisecondsAcrossClockChangesAndMonthEnds) {
+  ScopedClockOverride clock(localMs(2025, 11, 20, 12));
+  struct Case {
+    const char* name;
+    const char* type;
+    Dates dates;
+    std::optional<QDateTime> expected;
+    std::optional<QDateTime> rangeEnd = std::nullopt;
+  } cases[] = {
+      // 168 hours after 00:30 on 1 November end at 23:30 the day before once clocks went back.
+      {"weekly salary over the autumn change", "salary",
+       {local(2025, 11, 1, 0, 30), local(2025, 10, 18, 0, 30), local(2025, 10, 25, 0, 30)},
+       local(2025, 11, 7, 23, 30)},
+      {"30-day salary over a month end and the spring change", "salary",
+       {local(2025, 1, 1), local(2025, 1, 31), local(2025, 3, 2)}, local(2025, 4, 1, 1)},
+      {"irregular salary", "salary", {local(2025, 1, 31), local(2025, 2, 28), local(2025, 4, 10)}, std::nullopt},
+      {"31 November is 1 December", "retirement", {local(2025, 8, 31, 9), local(2025, 10, 31, 9)}, local(2025, 12, 1)},
+      // 23:30 on the 30th is already the 31st in UTC: the local day counts.
+      {"late on the 30th", "retirement", {local(2025, 9, 30, 23, 30), local(2025, 10, 30, 23, 30)},
+       local(2025, 11, 30)},
+      {"the 31st and the 1st are no neighbours", "retirement", {local(2025, 10, 31), local(2025, 12, 1)},
+       std::nullopt},
+      {"the 30th and 31st give the 30th", "retirement",
+       {local(2025, 10, 31), local(2025, 9, 30), local(2025, 10, 31)}, local(2025, 11, 30)},
+      {"a day set broken early stays broken", "retirement",
+       {local(2025, 1, 1), local(2025, 2, 5), local(2025, 3, 1), local(2025, 4, 1)}, std::nullopt},
+      {"seasonal over the autumn change", "seasonal", {local(2025, 5, 1), local(2025, 8, 2, 0, 30)},
+       local(2025, 11, 2, 23, 30)},
+      {"gig with a gap over the autumn change", "gig", {local(2025, 10, 20, 12), local(2025, 10, 30, 12), local(2025, 11, 9, 12)},
+       local(2025, 11, 14, 12), local(2025, 11, 24, 12)},
+  };
+  for (const auto& c : cases) {
+    std::vector<qint64> ms;
+    for (const QDateTime& d : c.dates) ms.push_back(d.toMSecsSinceEpoch());
+    const QString type = QString::fromLatin1(c.type);
+    const auto fromMs = IncomePredictionService::predictFromMs(type, ms);
+    EXPECT_EQ(fromMs, IncomePredictionService::predict(type, c.dates)) << c.name;
+    ASSERT_EQ(fromMs.has_value(), c.expected.has_value()) << c.name;
+    if (!fromMs) continue;
+    EXPECT_EQ(fromMs->predictedDate, *c.expected) << c.name;
+    EXPECT_EQ(fromMs->predictedDate.timeSpec(), Qt::LocalTime) << c.name;
+    EXPECT_EQ(fromMs->rangeEnd, c.rangeEnd) << c.name;
+  }
+}
+
 TEST(IncomePrediction, CacheHoldsTheLatestPrediction) {
   auto& cache = IncomePredictionCache::instance();
   EXPECT_EQ(&cache, &IncomePredictionCache::instance());

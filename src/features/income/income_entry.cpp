@@ -103,12 +103,12 @@ IncomePredictionView incomePredictionFor(const std::vector<PaycheckTypeAndDate>&
   const auto best = std::max_element(counts.begin(), counts.end(),
                                      [](const auto& a, const auto& b) { return a.second < b.second; });
   const QString type = best->first;  // max_element keeps the first of equal counts
-  QList<QDateTime> dates;
+  std::vector<qint64> dates;
   dates.reserve(best->second);
   for (const PaycheckTypeAndDate& p : periods)
-    if (p.incomeType == type) dates << QDateTime::fromMSecsSinceEpoch(p.payDate);
+    if (p.incomeType == type) dates.push_back(p.payDate);
   view.incomeType = type;
-  const auto result = IncomePredictionService::predict(type, dates);
+  const auto result = IncomePredictionService::predictFromMs(type, std::move(dates));
   if (result && result->predictedDate.isValid() && result->confidence >= 0.5) view.result = result;
   return view;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace cw {
 
@@ -28,6 +29,10 @@ class IncomePredictionService {
   static inline constexpr double kSeasonalConfidence = 0.6;
 
   static std::optional<IncomePredictionResult> predict(const QString& incomeType, const QList<QDateTime>& dates);
+  // The same from epoch milliseconds in any order, the results in local time:
+  // the form for long histories, as it reads each instant in local time at
+  // most once.
+  static std::optional<IncomePredictionResult> predictFromMs(const QString& incomeType, std::vector<qint64> datesMs);
   static std::optional<QDateTime> predictNextSalaryDate(const QList<QDateTime>& dates);
   static std::optional<std::pair<QDateTime, QDateTime>> predictGigRange(const QList<QDateTime>& dates);
   static std::optional<QDateTime> predictRetirementDate(const QList<QDateTime>& dates);

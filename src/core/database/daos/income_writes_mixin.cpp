@@ -50,11 +50,11 @@ void IncomeDao::updateIncomePeriod(const QString& id, const IncomePeriodInput& i
 
 void IncomeDao::refreshPrediction(const QString& periodId, const QString& source, const QString& incomeType,
                                   qint64 now) {
-  QList<QDateTime> dates;
+  std::vector<qint64> dates;
   for (const IncomePeriod& p :
        db_.select<IncomePeriod>("WHERE is_hidden = 0 AND income_source = ? ORDER BY pay_date ASC", {source}))
-    dates << QDateTime::fromMSecsSinceEpoch(p.payDate);
-  const auto prediction = IncomePredictionService::predict(incomeType, dates);
+    dates.push_back(p.payDate);
+  const auto prediction = IncomePredictionService::predictFromMs(incomeType, std::move(dates));
   if (!prediction || !prediction->predictedDate.isValid()) return;
   IncomePeriodsCompanion p;
   p.nextExpectedDate = std::optional<qint64>(prediction->predictedDate.toMSecsSinceEpoch());
