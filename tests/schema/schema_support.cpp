@@ -237,6 +237,13 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
       << QStringLiteral("idx_expenses_recorded expenses (<expr>,is_hidden,amount,created_ts,last_modified) unique=0 "
                         "partial=0")
       << QStringLiteral("idx_cc_charges_card_visible_date cc_charges (card_id,is_hidden,charge_date,amount) unique=0 "
+                        "partial=0")
+      << QStringLiteral("idx_expenses_subscription_linked expenses (subscription_id,is_hidden) unique=0 partial=1")
+      << QStringLiteral("idx_cc_charges_subscription_linked cc_charges (subscription_id,is_hidden) unique=0 partial=1")
+      << QStringLiteral("idx_expenses_subscription_linked_date expenses (date) unique=0 partial=1")
+      << QStringLiteral("idx_cc_charges_subscription_linked_date cc_charges (charge_date) unique=0 partial=1")
+      << QStringLiteral("idx_expenses_date_merchant expenses (date,is_hidden,merchant,amount) unique=0 partial=0")
+      << QStringLiteral("idx_cc_charges_date_merchant cc_charges (charge_date,is_hidden,merchant,amount) unique=0 "
                         "partial=0");
   out.sort();
   return out;
