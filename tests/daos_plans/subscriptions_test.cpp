@@ -193,10 +193,75 @@ TEST_F(DetectionTest, SubscriptionsDismissalsAndOldChargesAreLeftOut) {
   EXPECT_TRUE(dao.dismissed().empty());
 }
 
+// The charts and the suggestions read through indexes made for them; each
+// answer, down to the order its amounts are summed in and the newest text
+// shown, is the one the older date and table reads gave.
+TEST_F(DetectionTest, ReadsAnswerAsWithoutTheirIndexes) {
+  const QString a = sub("A", 10), b = sub("B", 20), empty = sub("Empty", 5);
+  // Sums whose last digits depend on their order: 0.1 + 0.2 + 0.3 differs
+  // from 0.3 + 0.2 + 0.1. Year and month edges in local time.
+  addCharge("c1", 0.3, localMs(2024, 12, 31, 23, 59), a);
+  addCharge("c2", 0.1, localMs(2025, 1, 1), a);
+  addCharge("c3", 0.2, localMs(2025, 1, 1), a);
+  addCharge("c4", 0.3, localMs(2025, 1, 1), a);
+  addLinkedExpense("e1", 0.7, localMs(2025, 1, 31, 23, 59), a);
+  addLinkedExpense("e2", 0.1, localMs(2025, 2, 1), b);
+  addLinkedExpense("e3", 0.2, localMs(2025, 2, 1), b);
+  addCharge("c5", 0.2, localMs(2024, 6, 30), b);
+  addCharge("hidden", 100, localMs(2025, 1, 1), a);
+  db.customStatement(QStringLiteral("UPDATE cc_charges SET is_hidden = 1 WHERE id = 'hidden'"));
+  addCharge("unlinked", 50, localMs(2025, 1, 1));
+  // Suggestions: the same last day spelled twice, the lower-case one first.
+  constexpr qint64 kDay = 86'400'000;
+  series("stream box", {9.99, 9.99, 9.99, 9.99, 9.99}, 34);
+  addCharge("tie", 9.99, clock.now() - 34 * 5 * kDay + 34 * 4 * kDay, {}, "STREAM BOX");
+  series("Daily Gym", {5, 5, 5, 5, 5, 5, 5, 5}, 7);
+  addLinkedExpense("gym-e", 5, clock.now() - 7 * 8 * kDay + 7 * 7 * kDay, {}, "DAILY GYM");
+
+  struct Answers {
+    std::vector<std::vector<SubMonthlyTotal>> years, perSubscription;
+    std::vector<std::vector<double>> yoy;
+    std::vector<SubscriptionCandidate> candidates;
+    QSet<QString> paid;
+  };
+  const auto answers = [&] {
+    Answers out;
+    for (int year : {2023, 2024, 2025, 2026}) out.years.push_back(dao.monthlyLinkedSpend(year));
+    for (const QString& id : {a, b, empty, QStringLiteral("none")}) out.perSubscription.push_back(dao.perSubscriptionMonthly(id));
+    const YoyData y = dao.yoyComparison(2024, 2025);
+    out.yoy = {y.previousMonthly, y.currentMonthly};
+    out.candidates = dao.detectRecurringPatterns();
+    out.paid = dao.getPaidSubscriptionIds(localMs(2025, 1, 1), localMs(2025, 2, 1) - 1);
+    return out;
+  };
+  const Answers indexed = answers();
+  for (const char* index : {"idx_expenses_subscription_linked", "idx_cc_charges_subscription_linked",
+                            "idx_expenses_subscription_linked_date", "idx_cc_charges_subscription_linked_date",
+                            "idx_expenses_date_merchant", "idx_cc_charges_date_merchant"})
+    db.customStatement(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
+  const Answers plain = answers();
+
+  EXPECT_EQ(indexed.years, plain.years);
+  EXPECT_EQ(indexed.perSubscription, plain.perSubscription);
+  EXPECT_EQ(indexed.yoy, plain.yoy);
+  EXPECT_EQ(indexed.candidates, plain.candidates);
+  EXPECT_EQ(indexed.paid, plain.paid);
+  // And the figures themselves, exactly as summed by date then row.
+  EXPECT_EQ(indexed.years[2][0].total, 0.1 + 0.2 + 0.3 + 0.7);
+  EXPECT_EQ(indexed.years[1][11].total, 0.3);
+  EXPECT_EQ(indexed.perSubscription[2], std::vector<SubMonthlyTotal>{});
+  EXPECT_EQ(indexed.perSubscription[3], std::vector<SubMonthlyTotal>{});
+  EXPECT_EQ(indexed.paid, (QSet<QString>{a}));
+  ASSERT_EQ(indexed.candidates.size(), 2u);
+  EXPECT_EQ(indexed.candidates[0].merchantDisplay, "DAILY GYM");   // expenses come after card charges
+  EXPECT_EQ(indexed.candidates[1].merchantDisplay, "STREAM BOX");  // the later row of the same day
+}
+
 TEST(SubscriptionMerchantKey, KeepsOnlyLettersAndDigits) {
   EXPECT_EQ(subscriptionMerchantKey("Stream Box.com"), "streamboxcom");
   EXPECT_EQ(subscriptionMerchantKey("STREAM BOX COM"), "streamboxcom");
   EXPECT_EQ(subscriptionMerchantKey("!!! ***"), "");
+  EXPECT_EQ(subscriptionMerchantKey(QStringLiteral("Caf\u00e9 STRA\u00dfE 24\U0001F3B5")), "cafstrae24");
 }
 
 }  // namespace

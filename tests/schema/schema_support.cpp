@@ -242,6 +242,13 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
       << QStringLiteral("idx_cc_charges_last_modified cc_charges (last_modified,is_hidden) unique=0 partial=0")
       << QStringLiteral("idx_money_received_last_modified money_received (last_modified,is_hidden) unique=0 partial=0")
       << QStringLiteral("idx_income_periods_source_newest income_periods (<expr>,is_hidden,pay_date,id) unique=0 "
+                        "partial=0")
+      << QStringLiteral("idx_expenses_subscription_linked expenses (subscription_id,is_hidden) unique=0 partial=1")
+      << QStringLiteral("idx_cc_charges_subscription_linked cc_charges (subscription_id,is_hidden) unique=0 partial=1")
+      << QStringLiteral("idx_expenses_subscription_linked_date expenses (date) unique=0 partial=1")
+      << QStringLiteral("idx_cc_charges_subscription_linked_date cc_charges (charge_date) unique=0 partial=1")
+      << QStringLiteral("idx_expenses_date_merchant expenses (date,is_hidden,merchant,amount) unique=0 partial=0")
+      << QStringLiteral("idx_cc_charges_date_merchant cc_charges (charge_date,is_hidden,merchant,amount) unique=0 "
                         "partial=0");
   out.sort();
   return out;

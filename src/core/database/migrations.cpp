@@ -353,6 +353,20 @@ void ensureQueryIndexes(AppDatabase& db) {
       // The paycheck prediction finds each source's newest paycheck by a seek.
       "CREATE INDEX IF NOT EXISTS idx_income_periods_source_newest ON income_periods(COALESCE(NULLIF(income_source, "
       "''), income_type), is_hidden, pay_date, id)",
+      // The subscription charts read the few rows linked to a subscription,
+      // by subscription or over a year. Not covering on purpose: the rows keep
+      // the order (by row, or by date then row) their sums always had.
+      "CREATE INDEX IF NOT EXISTS idx_expenses_subscription_linked ON expenses(subscription_id, is_hidden) "
+      "WHERE subscription_id IS NOT NULL",
+      "CREATE INDEX IF NOT EXISTS idx_cc_charges_subscription_linked ON cc_charges(subscription_id, is_hidden) "
+      "WHERE subscription_id IS NOT NULL",
+      "CREATE INDEX IF NOT EXISTS idx_expenses_subscription_linked_date ON expenses(date) "
+      "WHERE subscription_id IS NOT NULL",
+      "CREATE INDEX IF NOT EXISTS idx_cc_charges_subscription_linked_date ON cc_charges(charge_date) "
+      "WHERE subscription_id IS NOT NULL",
+      // The subscription suggestions read the last half year's merchants.
+      "CREATE INDEX IF NOT EXISTS idx_expenses_date_merchant ON expenses(date, is_hidden, merchant, amount)",
+      "CREATE INDEX IF NOT EXISTS idx_cc_charges_date_merchant ON cc_charges(charge_date, is_hidden, merchant, amount)",
       // A month's tag totals find each row's tags by the row.
       "CREATE INDEX IF NOT EXISTS idx_transaction_tags_transaction ON transaction_tags(transaction_type, "
       "transaction_id, is_hidden, tag_id)",

@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
+#include <tuple>
 #include <map>
 
 #include "core/clock.h"
@@ -54,8 +54,14 @@ std::optional<SubscriptionCandidate> analyzePattern(const QString& key, std::vec
 }  // namespace
 
 QString subscriptionMerchantKey(const QString& merchant) {
-  static const QRegularExpression kOther(QStringLiteral("[^a-z0-9]"));
-  return merchant.toLower().remove(kOther);
+  // Lower case, then only ASCII letters and digits: a plain loop, as the
+  // detection keys thousands of rows per read.
+  const QString lower = merchant.toLower();
+  QString key;
+  key.reserve(lower.size());
+  for (const QChar c : lower)
+    if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) key.append(c);
+  return key;
 }
 
 std::vector<SubscriptionRow> SubscriptionsDao::getAll() {
@@ -301,22 +307,36 @@ std::vector<SubscriptionCandidate> SubscriptionsDao::detectRecurringPatterns() {
 
   QStringList order;
   QHash<QString, std::vector<ChargeEntry>> groups;
-  const QueryRows rows = db_.customSelect(
-      QStringLiteral("SELECT merchant, amount, charge_date AS d, 0 AS src FROM cc_charges "
-                     "WHERE is_hidden = 0 AND charge_date >= ?1 "
-                     "UNION ALL SELECT merchant, amount, date AS d, 1 AS src FROM expenses "
-                     "WHERE is_hidden = 0 AND date >= ?1 ORDER BY src"),
-      {since});
-  for (const QueryRow& r : rows) {
-    const QString merchant = r.text("merchant");
-    const QString key = subscriptionMerchantKey(merchant);
-    if (excluded.contains(key)) continue;
-    auto it = groups.find(key);
-    if (it == groups.end()) {
-      order.push_back(key);
-      it = groups.insert(key, {});
+  QHash<QString, QString> keyOf;  // merchants repeat: each keyed once per read
+  // Card charges first, then expenses, each by date then row (the order the
+  // date indexes always gave): read from covering indexes in whatever order,
+  // put back in that order here.
+  struct Row {
+    qint64 date;
+    qint64 rowid;
+    QString merchant;
+    double amount;
+  };
+  for (const char* sql :
+       {"SELECT rowid AS r, merchant, amount, charge_date AS d FROM cc_charges WHERE is_hidden = 0 AND charge_date >= ?1",
+        "SELECT rowid AS r, merchant, amount, date AS d FROM expenses WHERE is_hidden = 0 AND date >= ?1"}) {
+    std::vector<Row> rows;
+    for (const QueryRow& r : db_.customSelect(QString::fromLatin1(sql), {since}))
+      rows.push_back({r.integer("d"), r.integer("r"), r.text("merchant"), r.real("amount")});
+    std::sort(rows.begin(), rows.end(),
+              [](const Row& a, const Row& b) { return std::tie(a.date, a.rowid) < std::tie(b.date, b.rowid); });
+    for (const Row& r : rows) {
+      auto known = keyOf.constFind(r.merchant);
+      if (known == keyOf.cend()) known = keyOf.insert(r.merchant, subscriptionMerchantKey(r.merchant));
+      const QString& key = *known;
+      if (excluded.contains(key)) continue;
+      auto it = groups.find(key);
+      if (it == groups.end()) {
+        order.push_back(key);
+        it = groups.insert(key, {});
+      }
+      it->push_back({r.merchant, r.amount, r.date});
     }
-    it->push_back({merchant, r.real("amount"), r.integer("d")});
   }
   std::vector<SubscriptionCandidate> out;
   for (const QString& key : order) {
