@@ -99,7 +99,7 @@ std::optional<QDateTime> retirementFromMs(const std::vector<qint64>& ascending) 
 }
 
 // The result as the latest input date moved on, so it keeps that date's time
-// spec (the last of equal latest dates, as a stable sort leaves them).
+// zone setting (the last of equal latest dates, as a stable sort leaves them).
 std::optional<QDateTime> movedFromLatest(const QList<QDateTime>& dates, const std::vector<qint64>& ms,
                                          std::optional<qint64> resultMs) {
   if (!resultMs) return std::nullopt;
