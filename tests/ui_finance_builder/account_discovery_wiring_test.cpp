@@ -5,11 +5,8 @@
 
 #include "app/builder_account_forms.h"
 #include "core/app_session.h"
-#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/bank_accounts_dao.h"
-#include "core/database/migrations.h"
-#include "core/security/crypto.h"
 #include "features/accounts/ui/add_edit_bank_account_screen.h"
 #include "features/ai/finance_builder/components/account_discovery_card/ui/account_discovery_card.h"
 #include "features/ai/finance_builder/components/account_discovery_card/ui/discovery_form_opener.h"
@@ -17,35 +14,22 @@
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
+#include "builder_host_fixture.h"
 #include "shared/widgets/modal_overlay.h"
-#include "support/temp_dir.h"
 #include "ui_controls/ui_test_helpers.h"
 
 namespace cw::test {
 namespace {
 
-class DiscoveryWiringTest : public ::testing::Test {
+class DiscoveryWiringTest : public BuilderHostTest {
  protected:
-  TempDir dir;
-  ScopedClockOverride clock{QDateTime(QDate(2024, 3, 5), QTime(10, 0)).toMSecsSinceEpoch()};
-  std::unique_ptr<QWidget> window;
-
-  void SetUp() override {
-    KeyBytes master = crypto::randomKey();
-    auto db = std::make_shared<AppDatabase>(openEncryptedDatabaseAtPath(master->toByteArray(), dir.file("w.db")),
-                                            defaultMigration());
-    AppSession::initialize(db, std::make_shared<SecureBytes>(master->toByteArray()));
+  void wire() override {
     registerAccountDiscoveryStep();
     registerBuilderAccountForms();
   }
-  void TearDown() override {
-    if (window)
-      for (ModalOverlay* o : ModalOverlay::openOverlays(window.get())) o->finish();
-    window.reset();
-    pumpEvents();
+  void unwire() override {
     unregisterBuilderStepScreen(builderStepScreenName(SessionStep::accountDiscovery));
     registerDiscoveryFormOpener({});
-    AppSession::clear();
   }
 };
 

@@ -5,10 +5,7 @@
 
 #include "app/builder_pattern_forms.h"
 #include "core/app_session.h"
-#include "core/clock.h"
 #include "core/database/app_database.h"
-#include "core/database/migrations.h"
-#include "core/security/crypto.h"
 #include "features/ai/finance_builder/components/clarification_step/ui/clarification_step.h"
 #include "features/ai/finance_builder/components/clarification_step/ui/detected_pattern_card.h"
 #include "features/ai/finance_builder/components/clarification_step/ui/pattern_form_opener.h"
@@ -17,34 +14,21 @@
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "builder_host_fixture.h"
 #include "shared/widgets/modal_overlay.h"
-#include "support/temp_dir.h"
 #include "ui_controls/ui_test_helpers.h"
 
 namespace cw::test {
 namespace {
 
-class ClarificationWiringTest : public ::testing::Test {
+class ClarificationWiringTest : public BuilderHostTest {
  protected:
-  TempDir dir;
-  ScopedClockOverride clock{QDateTime(QDate(2024, 3, 5), QTime(10, 0)).toMSecsSinceEpoch()};
-  std::unique_ptr<QWidget> window;
-
-  void SetUp() override {
-    KeyBytes master = crypto::randomKey();
-    auto db = std::make_shared<AppDatabase>(openEncryptedDatabaseAtPath(master->toByteArray(), dir.file("c.db")),
-                                            defaultMigration());
-    AppSession::initialize(db, std::make_shared<SecureBytes>(master->toByteArray()));
+  void wire() override {
     registerBuilderPatternForms();
   }
-  void TearDown() override {
-    if (window)
-      for (ModalOverlay* o : ModalOverlay::openOverlays(window.get())) o->finish();
-    window.reset();
-    pumpEvents();
+  void unwire() override {
     unregisterBuilderStepScreen(builderStepScreenName(SessionStep::clarification));
     registerPatternFormOpener({});
-    AppSession::clear();
   }
 };
 

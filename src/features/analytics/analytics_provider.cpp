@@ -139,21 +139,8 @@ AnalyticsProvider::AnalyticsProvider(std::shared_ptr<AnalyticsSource> source,
   loadHasTags();
   load();
   QPointer<AnalyticsProvider> self(this);
-  auto queued = std::make_shared<bool>(false);
-  figureTables_ = source_->watchFigureTables([self, queued] {
-    if (!self || self->disposed_ || *queued) return;
-    // The commits of one turn (a batch entry) load everything once.
-    *queued = true;
-    QMetaObject::invokeMethod(
-        self.data(),
-        [self, queued] {
-          *queued = false;
-          if (!self || self->disposed_) return;
-          self->loadNetWorth();
-          self->loadYearSoFar();
-          self->load();
-        },
-        Qt::QueuedConnection);
+  figureTables_ = source_->watchFigureTables([self] {
+    if (self && !self->disposed_) self->reloadSoon_.request();
   });
 }
 

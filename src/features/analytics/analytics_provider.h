@@ -11,6 +11,7 @@
 #include "core/database/change_notifier.h"
 #include "core/database/daos/analytics_dao.h"
 #include "features/analytics/analytics_period.h"
+#include "shared/utils/once_per_turn.h"
 #include "features/analytics/category_editing.h"
 #include "features/analytics/category_spending_logic.h"
 #include "features/analytics/category_spending_source.h"
@@ -141,6 +142,13 @@ class AnalyticsProvider : public QObject, public CategoryEditing {
   bool hasTags_ = false;
   Subscription tags_;
   Subscription figureTables_;
+  // The commits of one turn (a batch entry) load everything once.
+  OncePerTurn reloadSoon_{this, [this] {
+    if (disposed_) return;
+    loadNetWorth();
+    loadYearSoFar();
+    load();
+  }};
 };
 
 }  // namespace cw

@@ -91,7 +91,7 @@ void IncomeScreen::loadOnce() {
     IncomePredictionCache::instance().set(prediction_.incomeType, prediction_.result);
   });
   predictionDone_ = true;
-  requestRender();
+  renderSoon_.request();
 }
 
 void IncomeScreen::watchMonth() {
@@ -108,26 +108,26 @@ void IncomeScreen::watchMonth() {
       [self](const std::vector<IncomePeriod>& rows) {
         if (!self) return;
         self->periods_ = rows;
-        self->requestRender();
+        self->renderSoon_.request();
       },
       [self](const std::exception& e) {
         AppErrorLogger::log(QStringLiteral("Error loading paychecks"), e);
         if (!self) return;
         self->periods_ = std::vector<IncomePeriod>{};
-        self->requestRender();
+        self->renderSoon_.request();
       });
   receivedWatch_ = dao.watchMoneyReceivedForMonth(
       month_.fromMs(), month_.toMs(),
       [self](const std::vector<MoneyReceivedData>& rows) {
         if (!self) return;
         self->received_ = rows;
-        self->requestRender();
+        self->renderSoon_.request();
       },
       [self](const std::exception& e) {
         AppErrorLogger::log(QStringLiteral("Error loading money received"), e);
         if (!self) return;
         self->received_ = std::vector<MoneyReceivedData>{};
-        self->requestRender();
+        self->renderSoon_.request();
       });
 }
 
@@ -163,7 +163,7 @@ void IncomeScreen::clearSelection() {
 
 void IncomeScreen::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  if ((width() >= kWideBreakpoint) != wide_) requestRender();
+  if ((width() >= kWideBreakpoint) != wide_) renderSoon_.request();
 }
 
 std::optional<QString> IncomeScreen::accountName(const std::optional<QString>& id) const {
@@ -173,18 +173,8 @@ std::optional<QString> IncomeScreen::accountName(const std::optional<QString>& i
   return std::nullopt;
 }
 
-void IncomeScreen::requestRender() {
-  // The month's two lists and the prediction land in the same turns: one build.
-  if (renderQueued_) return;
-  renderQueued_ = true;
-  QPointer<IncomeScreen> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (self && self->renderQueued_) self->render();
-  });
-}
-
 void IncomeScreen::render() {
-  renderQueued_ = false;
+  renderSoon_.cancel();
   wide_ = width() >= kWideBreakpoint;
   bar_->setParent(nullptr);
   clearLayoutLater(body_);

@@ -7,6 +7,7 @@
 #include "core/database/change_notifier.h"
 #include "core/database/daos/bank_accounts_dao.h"
 #include "features/income/income_entry.h"
+#include "shared/utils/once_per_turn.h"
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -47,7 +48,6 @@ class IncomeScreen : public QWidget {
   void loadOnce();
   void watchMonth();
   void render();
-  void requestRender();
   QWidget* buildList();
   QWidget* buildPanel();
   std::optional<QString> accountName(const std::optional<QString>& id) const;
@@ -62,7 +62,8 @@ class IncomeScreen : public QWidget {
   std::vector<income::IncomeEntry> entries_;
   Subscription periodsWatch_, receivedWatch_;
   bool wide_ = false;
-  bool renderQueued_ = false;
+  // The month's two lists and the prediction land in the same turns: one build.
+  OncePerTurn renderSoon_{this, [this] { render(); }};
   MonthBar* bar_ = nullptr;
   QHBoxLayout* body_ = nullptr;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -39,5 +42,22 @@ void unregisterBuilderStepScreen(const QString& screen);
 bool hasBuilderStepScreen(const QString& screen);
 // The registered screen, or the placeholder page naming it.
 QWidget* buildBuilderStepScreen(const QString& screen, const BuilderStepContext& context);
+
+// A step keeps one card per session record: the cards whose key is no longer
+// in `live` (and any that died) go.
+template <class Card>
+void dropCardsNotIn(QHash<QString, QPointer<Card>>& cards, const QSet<QString>& live) {
+  for (auto it = cards.begin(); it != cards.end();) {
+    if (it.value() && live.contains(it.key())) {
+      ++it;
+      continue;
+    }
+    if (it.value()) {
+      it.value()->hide();
+      it.value()->deleteLater();
+    }
+    it = cards.erase(it);
+  }
+}
 
 }  // namespace cw

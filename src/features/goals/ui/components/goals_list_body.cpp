@@ -83,15 +83,7 @@ void GoalsListBody::setGrouping(GoalGrouping grouping) {
 }
 
 void GoalsListBody::onProviderChanged() {
-  // The provider's lists land one by one in the same turn: one rebuild for all.
-  if (!rebuildQueued_) {
-    rebuildQueued_ = true;
-    QPointer<GoalsListBody> self(this);
-    QTimer::singleShot(0, this, [self] {
-      if (!self || !self->rebuildQueued_) return;
-      self->rebuild();
-    });
-  }
+  rebuildSoon_.request();
   if (milestoneQueued_) return;
   milestoneQueued_ = true;
   QPointer<GoalsListBody> self(this);
@@ -241,7 +233,7 @@ QWidget* GoalsListBody::buildEmpty() {
 }
 
 void GoalsListBody::rebuild() {
-  rebuildQueued_ = false;
+  rebuildSoon_.cancel();
   const int w = windowWidthOf(this);
   narrow_ = w < kNarrowWidth;
   iconsOnly_ = w < kIconsOnlyWidth;

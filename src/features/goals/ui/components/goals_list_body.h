@@ -8,6 +8,7 @@
 #include "features/goals/goals_list_provider.h"
 #include "features/goals/ui/components/goals_grouped_view.h"
 #include "shared/services/account_list_style_pref.h"
+#include "shared/utils/once_per_turn.h"
 
 class QVBoxLayout;
 
@@ -74,7 +75,8 @@ class GoalsListBody : public QWidget {
   QPointer<GoalsAllActivity> activity_;
   bool completedExpanded_ = false;
   bool milestoneQueued_ = false;
-  bool rebuildQueued_ = false;
+  // The provider's lists land one by one in the same turn: one rebuild for all.
+  OncePerTurn rebuildSoon_{this, [this] { rebuild(); }};
   bool milestoneRunning_ = false;
   bool milestoneAgain_ = false;
 };

@@ -4,10 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -107,15 +105,7 @@ LoansListView::LoansListView(QWidget* parent) : QWidget(parent) {
   column_->setSpacing(8);
   if (AppSession::isUnlocked()) {
     provider_ = std::make_unique<LoansListProvider>(AppSession::current()->database());
-    // The owed and given lists land one after the other: one rebuild for both.
-    connect(provider_.get(), &LoansListProvider::changed, this, [this] {
-      if (rebuildQueued_) return;
-      rebuildQueued_ = true;
-      QPointer<LoansListView> self(this);
-      QTimer::singleShot(0, this, [self] {
-        if (self && self->rebuildQueued_) self->rebuild();
-      });
-    });
+    connect(provider_.get(), &LoansListProvider::changed, this, [this] { rebuildSoon_.request(); });
   }
   AccountListStylePref& pref = AccountListStylePref::instance();
   connect(&pref, &AccountListStylePref::loanStyleChanged, this, &LoansListView::rebuild);
@@ -137,7 +127,7 @@ void LoansListView::resizeEvent(QResizeEvent* e) {
 }
 
 void LoansListView::rebuild() {
-  rebuildQueued_ = false;
+  rebuildSoon_.cancel();
   wide_ = width() >= kWideColumns;
   clearLayoutLater(column_);
   const AccountListStyle style = AccountListStylePref::instance().loanStyle();

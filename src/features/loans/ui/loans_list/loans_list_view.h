@@ -6,6 +6,7 @@
 
 #include "features/loans/loans_list_provider.h"
 #include "shared/services/account_list_style_pref.h"
+#include "shared/utils/once_per_turn.h"
 
 class QToolButton;
 class QVBoxLayout;
@@ -51,7 +52,8 @@ class LoansListView : public QWidget {
   std::unique_ptr<LoansListProvider> provider_;
   LoansSide side_ = LoansSide::owe;
   bool wide_ = false;
-  bool rebuildQueued_ = false;
+  // The owed and given lists land one after the other: one rebuild for both.
+  OncePerTurn rebuildSoon_{this, [this] { rebuild(); }};
   QVBoxLayout* column_ = nullptr;
 };
 

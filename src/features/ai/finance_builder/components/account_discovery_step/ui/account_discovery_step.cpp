@@ -350,17 +350,7 @@ void AccountDiscoveryStep::rebuild() {
   QSet<QString> ids;
   if (session)
     for (const auto& a : session->discoveredAccounts) ids.insert(a.discoveryId);
-  for (auto it = cards_.begin(); it != cards_.end();) {
-    if (!it.value() || !ids.contains(it.key())) {
-      if (it.value()) {
-        it.value()->hide();
-        it.value()->deleteLater();
-      }
-      it = cards_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  dropCardsNotIn(cards_, ids);
   for (const QString& t : types_) fillPage(t);
   // Pages of types without accounts go, and the stack follows the tab order
   // (re-stacking hides the pages, so only when the order changed).
@@ -438,7 +428,7 @@ void AccountDiscoveryStep::confirmDiscard() {
     if (!discard || !self || !self->isVisible()) return;
     AppNavigator* nav = nearestNavigator(self);
     self->provider_->discardSession();
-    if (nav && nav->depth() > 1) nav->pop();
+    if (nav) nav->pop();  // never the last page
   });
 }
 

@@ -149,8 +149,7 @@ void AppliedStep::leave() {
     if (AppNavigator* nav = nearestNavigator(this)) nav->pushNamedAndRemoveAll(QStringLiteral("/dashboard"));
     return;
   }
-  AppNavigator* nav = nearestNavigator(this);
-  if (nav && nav->depth() > 1) nav->pop();
+  if (AppNavigator* nav = nearestNavigator(this)) nav->pop();  // never the last page
 }
 
 void registerAppliedStep() {

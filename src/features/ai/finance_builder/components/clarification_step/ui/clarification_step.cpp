@@ -236,17 +236,7 @@ void ClarificationStep::rebuild() {
     section->cards->addWidget(card);
     card->show();
   }
-  for (auto it = cards_.begin(); it != cards_.end();) {
-    if (!live.contains(it.key()) || !it.value()) {
-      if (it.value()) {
-        it.value()->hide();
-        it.value()->deleteLater();
-      }
-      it = cards_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  dropCardsNotIn(cards_, live);
   for (size_t i = 0; i < sections_.size(); ++i)
     sections_[i].title->setText(sectionTitleText(kSections[i], sectionCount(sections_[i].kind)));
 

@@ -534,8 +534,7 @@ void ReviewStep::apply() {
 }
 
 void ReviewStep::cancel() {
-  AppNavigator* nav = nearestNavigator(this);
-  if (nav && nav->depth() > 1) nav->pop();
+  if (AppNavigator* nav = nearestNavigator(this)) nav->pop();  // never the last page
 }
 
 void registerReviewStep() {
