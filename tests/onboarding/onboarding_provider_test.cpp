@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 #include <atomic>
@@ -370,6 +371,45 @@ TEST_F(OnboardingTest, CheckpointCopyWrittenMeanwhileIsTakenAgain) {
   KeyBytes key = provider.keys().loadRawMasterKey();
   AppDatabase fromBundle(openEncryptedDatabaseAtPath(key->toByteArray(), copy));
   EXPECT_EQ(fromBundle.dao<AppConfigDao>().getValue(QStringLiteral("marker")), QStringLiteral("landed meanwhile"));
+}
+
+// Writes landing during several copies in a row (a batch entry) are waited
+// out on workers: the 30 MB copy of a long history never falls back to the
+// window's thread while the worker still has tries left.
+TEST_F(OnboardingTest, CheckpointCopiesWrittenSeveralTimesInARowStayOnWorkers) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
+  constexpr int kWrittenDuring = 5;
+  static_assert(kWrittenDuring < OnboardingProvider::kCheckpointCopyTries);
+  QSemaphore entered;
+  QSemaphore release;
+  std::atomic<int> reads{0};
+  std::atomic<bool> readHere{false};
+  QThread* const window = QThread::currentThread();
+  const QString working = workingPath();
+  fs.beforeOpenRead = [&](const QString& p) {
+    if (p != working) return;
+    if (QThread::currentThread() == window) readHere = true;
+    if (reads++ < kWrittenDuring) {
+      entered.release();
+      release.acquire();
+    }
+  };
+  auto cleanup = qScopeGuard([&] { fs.beforeOpenRead = {}; });
+  QFuture<void> done = provider.checkpointToFidb();
+  for (int i = 0; i < kWrittenDuring; ++i) {
+    ASSERT_TRUE(test::waitFor([&] { return entered.tryAcquire(1, 0); }, 20'000)) << "copy " << i << " never started";
+    config().setValue(QStringLiteral("marker"), QString::number(i));
+    release.release();
+  }
+  wait(done);
+  EXPECT_FALSE(readHere.load()) << "the working file was copied on the window's thread";
+  EXPECT_EQ(reads.load(), kWrittenDuring + 1);
+  const QString copy = dir.file("waited-out.db");
+  FidbBundle().extractDb(bundlePath(), copy);
+  KeyBytes key = provider.keys().loadRawMasterKey();
+  AppDatabase fromBundle(openEncryptedDatabaseAtPath(key->toByteArray(), copy));
+  EXPECT_EQ(fromBundle.dao<AppConfigDao>().getValue(QStringLiteral("marker")), QString::number(kWrittenDuring - 1));
 }
 
 // A save burst (a batch entry) asks for many checkpoints: one runs, the rest

@@ -216,6 +216,21 @@ TEST_F(NewDatabase, RunningCreationAgainChangesNothing) {
   EXPECT_EQ(namedIndexesOf(*db), expectedIndexesOfAnOpenedDatabase());
 }
 
+// The statistics of every is_hidden index are measured in one commit (one
+// sync on the window's thread, not one per index).
+TEST_F(NewDatabase, IndexStatisticsAreRefreshedInOneCommit) {
+  refreshIndexStatistics(*db);  // makes sqlite_stat1
+  db->customStatement(QStringLiteral("DELETE FROM sqlite_stat1"));
+  const quint64 before = db->connection().writeStamp().ended;
+  refreshIndexStatistics(*db);
+  EXPECT_EQ(db->connection().writeStamp().ended, before + 1);
+  const auto indexes = db->customSelect(QStringLiteral(
+      "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx\\_%\\_is\\_hidden' ESCAPE '\\' "
+      "AND name NOT IN (SELECT idx FROM sqlite_stat1)"));
+  EXPECT_TRUE(indexes.empty()) << indexes.front().text(QStringLiteral("name")).toStdString();
+  EXPECT_FALSE(db->customSelect(QStringLiteral("SELECT 1 FROM sqlite_stat1")).empty());
+}
+
 TEST(Creation, AnInterruptedFirstRunLeavesNothingAndCompletesOnTheNextOpen) {
   TempDir dir;
   const QString path = dir.file(QStringLiteral("first.db"));

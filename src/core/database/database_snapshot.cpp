@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
@@ -46,8 +47,6 @@ bool hasUnsettledJournal(FileSystemPort& fs, const QString& path) {
 
 bool inAnyTransaction(AppDatabase& writer) { return writer.inTransaction() || writer.connection().inTransaction(); }
 
-// Tries of the worker's copy before the copy is made on the writer's thread.
-constexpr int kBackgroundTries = 3;
 
 struct BackgroundRead {
   FileSystemPort* fs;
@@ -84,7 +83,7 @@ void readOnWorker(BackgroundRead job, int tries) {
   AppDatabase* writer = liveWriter(job);
   DatabaseSnapshot::CommitPoint point;
   try {
-    if (tries >= kBackgroundTries) return finishRead(job, DatabaseSnapshot::readCommitted(*job.fs, job.path, writer));
+    if (tries >= DatabaseSnapshot::kWorkerCopyTries) return finishRead(job, DatabaseSnapshot::readCommitted(*job.fs, job.path, writer));
     point = DatabaseSnapshot::commitPoint(*job.fs, job.path, writer);
   } catch (...) {
     return failRead(job, std::current_exception());
@@ -105,14 +104,16 @@ void readOnWorker(BackgroundRead job, int tries) {
           return failRead(job, std::current_exception());
         }
         if (unchanged) return finishRead(job, std::move(bytes));
-        // Written meanwhile, or inside a transaction now: read again a moment later.
-        retryRead(job, tries + 1, 10);
+        // Written meanwhile, or inside a transaction now: read again once the writes pause.
+        retryRead(job, tries + 1, DatabaseSnapshot::retryDelayMs(tries));
       });
 }
 
 }  // namespace snapshot_copy
 
 using namespace snapshot_copy;
+
+int DatabaseSnapshot::retryDelayMs(int tries) { return 10 << std::clamp(tries, 0, 6); }
 
 QByteArray DatabaseSnapshot::readCommitted(FileSystemPort& fs, const QString& path, AppDatabase* writer) {
   (void)commitPoint(fs, path, writer);

@@ -32,6 +32,13 @@ class DatabaseSnapshot {
   // Where the file stands as `writer` sees it between two of its
   // transactions (the checks of readCommitted, which throw alike). A later
   // point equal to it means no connection wrote the file in between.
+  // Worker copies tried before the copy is made on the writer's thread: a
+  // 30 MB file copied there holds the window for a long moment, so a burst
+  // of writes is waited out rather than raced.
+  static constexpr int kWorkerCopyTries = 8;
+  // The pause before worker try `tries` + 1: doubling from 10 ms, at most 640 ms.
+  static int retryDelayMs(int tries);
+
   struct CommitPoint {
     bool hasWriter = false;
     quint64 connection = 0;

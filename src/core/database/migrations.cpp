@@ -382,9 +382,13 @@ void refreshIndexStatistics(AppDatabase& db) {
   // nothing; without statistics the planner takes them for selective and walks
   // a whole table through them instead of using the date or account index.
   // Measuring just those indexes is one cheap pass each and keeps the
-  // statistics' row counts current.
-  for (QString name : hiddenIndexNames(db))
-    db.customStatement(QStringLiteral("ANALYZE \"") + name.replace(u'"', QStringLiteral("\"\"")) + u'"');
+  // statistics' row counts current. One transaction: one sync for all of
+  // them, not one each on the window's thread.
+  const QStringList names = hiddenIndexNames(db);
+  db.transaction([&] {
+    for (QString name : names)
+      db.customStatement(QStringLiteral("ANALYZE \"") + name.replace(u'"', QStringLiteral("\"\"")) + u'"');
+  });
 }
 
 void upgradeSchema(AppDatabase& db, int from, int to) {

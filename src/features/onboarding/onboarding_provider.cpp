@@ -772,9 +772,8 @@ void OnboardingProvider::runCheckpointAttempt() {
             return settleCheckpointAttempt(std::current_exception());
           }
           if (!unchanged) {
-            // Written while it was read: copied again.
-            ++copyTries_;
-            return scheduleCheckpointRetry(0);
+            // Written while it was read: copied again once the writes pause.
+            return scheduleCheckpointRetry(DatabaseSnapshot::retryDelayMs(copyTries_++));
           }
           packCheckpoint(std::move(copy), std::move(meta), std::move(bundlePath));
         },

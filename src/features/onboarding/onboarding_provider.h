@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/database/database_snapshot.h"
 #include "core/database/db_paths.h"
 #include "core/database/fidb_bundle.h"
 #include "core/database/location_pointer.h"
@@ -80,7 +81,7 @@ class OnboardingProvider {
   static constexpr int kCheckpointAttempts = 4;
   // Copies of the working file taken on a worker before one is taken on the
   // window's thread (each found written meanwhile is taken again).
-  static constexpr int kCheckpointCopyTries = 3;
+  static constexpr int kCheckpointCopyTries = DatabaseSnapshot::kWorkerCopyTries;
   static const QString kSetupFailed;
   // Account creation's answer when the credential store failed or timed out.
   static const QString kKeyringNoAnswer;
