@@ -395,10 +395,17 @@ TEST_F(OnboardingTest, CheckpointCopiesWrittenSeveralTimesInARowStayOnWorkers) {
       release.acquire();
     }
   };
-  auto cleanup = qScopeGuard([&] { fs.beforeOpenRead = {}; });
   QFuture<void> done = provider.checkpointToFidb();
+  // A failed step leaves no worker waiting on this test's locals.
+  auto cleanup = qScopeGuard([&] {
+    release.release(kWrittenDuring);
+    test::waitFor([&] { return done.isFinished(); }, 20'000);
+    fs.beforeOpenRead = {};
+  });
   for (int i = 0; i < kWrittenDuring; ++i) {
-    ASSERT_TRUE(test::waitFor([&] { return entered.tryAcquire(1, 0); }, 20'000)) << "copy " << i << " never started";
+    bool started = false;  // waitFor asks once more after the answer
+    ASSERT_TRUE(test::waitFor([&] { return started = started || entered.tryAcquire(1, 0); }, 20'000))
+        << "copy " << i << " never started";
     config().setValue(QStringLiteral("marker"), QString::number(i));
     release.release();
   }

@@ -219,16 +219,28 @@ TEST_F(NewDatabase, RunningCreationAgainChangesNothing) {
 // The statistics of every is_hidden index are measured in one commit (one
 // sync on the window's thread, not one per index).
 TEST_F(NewDatabase, IndexStatisticsAreRefreshedInOneCommit) {
+  db->customStatement(QStringLiteral("INSERT INTO expenses (id, merchant, amount, date, last_modified, category_id) "
+                                     "VALUES ('e-1', 'Shop', 30, 1, 1, 'grocery-food')"));
   refreshIndexStatistics(*db);  // makes sqlite_stat1
   db->customStatement(QStringLiteral("DELETE FROM sqlite_stat1"));
   const quint64 before = db->connection().writeStamp().ended;
   refreshIndexStatistics(*db);
   EXPECT_EQ(db->connection().writeStamp().ended, before + 1);
-  const auto indexes = db->customSelect(QStringLiteral(
-      "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx\\_%\\_is\\_hidden' ESCAPE '\\' "
-      "AND name NOT IN (SELECT idx FROM sqlite_stat1)"));
-  EXPECT_TRUE(indexes.empty()) << indexes.front().text(QStringLiteral("name")).toStdString();
-  EXPECT_FALSE(db->customSelect(QStringLiteral("SELECT 1 FROM sqlite_stat1")).empty());
+  // Every measured index of a table with rows has its statistics (an empty
+  // table gives none).
+  int measured = 0;
+  for (const QueryRow& r : db->customSelect(QStringLiteral(
+           "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' "
+           "AND name LIKE 'idx\\_%\\_is\\_hidden' ESCAPE '\\'"))) {
+    const QString table = r.text(QStringLiteral("tbl_name"));
+    if (db->customSelect(QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(table)).empty()) continue;
+    ++measured;
+    EXPECT_FALSE(db->customSelect(QStringLiteral("SELECT 1 FROM sqlite_stat1 WHERE idx = ?1"),
+                                  {r.text(QStringLiteral("name"))})
+                     .empty())
+        << r.text(QStringLiteral("name")).toStdString();
+  }
+  EXPECT_GT(measured, 0);
 }
 
 TEST(Creation, AnInterruptedFirstRunLeavesNothingAndCompletesOnTheNextOpen) {
