@@ -204,6 +204,44 @@ TEST_F(OnboardingTest, LockDuringABackgroundUnlockOpensNothingAndRemovesTheFile)
   EXPECT_TRUE(AppSession::isUnlocked());
 }
 
+// An unlock on the window's thread while a background one still extracts
+// (the lock screen's automatic unlock, then the recovery key): the background
+// one yields, so no second copy is renamed over the open file and the
+// session stays the one just opened, with what it wrote.
+TEST_F(OnboardingTest, AnUnlockHereWhileABackgroundOneExtractsKeepsOneSessionAndItsWrites) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
+  wait(provider.lockSession());
+  QSemaphore entered;
+  QSemaphore release;
+  std::atomic<bool> gated{true};
+  const QString bundle = bundlePath();
+  QThread* const window = QThread::currentThread();
+  fs.beforeOpenRead = [&, bundle](const QString& path) {
+    if (path != bundle || QThread::currentThread() == window || !gated.exchange(false)) return;
+    entered.release();
+    (void)release.tryAcquire(1, 500);
+  };
+  auto cleanup = qScopeGuard([&] {
+    release.release();
+    fs.beforeOpenRead = nullptr;
+  });
+  QFuture<std::optional<QString>> background =
+      provider.unlockWithKeyInBackground(provider.keys().loadRawMasterKey());
+  ASSERT_TRUE(entered.tryAcquire(1, 20'000)) << "the background unlock never read the bundle";
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  AppDatabase* const opened = &AppSession::current()->database();
+  config().setValue(QStringLiteral("marker"), QStringLiteral("written after the unlock"));
+  release.release();
+  ASSERT_TRUE(test::waitFor([&] { return background.isFinished(); }, 20'000));
+  pumpEvents();
+  EXPECT_EQ(background.result(), P::kOpenFailed);
+  ASSERT_TRUE(AppSession::isUnlocked());
+  EXPECT_EQ(&AppSession::current()->database(), opened) << "a second session replaced the first";
+  EXPECT_EQ(config().getValue(QStringLiteral("marker")), QStringLiteral("written after the unlock"));
+  EXPECT_FALSE(QFile::exists(workingPath() + QStringLiteral(".extracting")));
+}
+
 TEST(OnboardingLockout, MessageFormsAndMinuteRounding) {
   const std::vector<std::pair<int, QString>> cases{{59, "Too many attempts. Try again in 59 seconds."},
                                                    {60, "Too many attempts. Try again in 1 minute."},

@@ -276,6 +276,9 @@ bool OnboardingProvider::attemptUnlock(const QByteArray& rawKey) {
 std::optional<QString> OnboardingProvider::unlockWithKey(KeyBytes masterKey) {
   WipedBytes raw{masterKey ? masterKey->toByteArray() : QByteArray()};
   if (masterKey) masterKey->wipe();
+  // An unlock still extracting on a worker (the lock screen's automatic one)
+  // yields: two extractions of one file would rename a copy over the open one.
+  cancelBackgroundUnlockNow();
   if (AppSession::isUnlocked()) AppSession::clear();
 
   const QString workingPath = paths_.getWorkingDbPath();
