@@ -631,6 +631,41 @@ TEST_F(DashboardUi, FailingOverdueJobLogsOneRow) {
   EXPECT_NE(s->layout(), nullptr);
 }
 
+// The frame comes first; the overdue rows are written before Home's first
+// reads and loads, so those read them once (no second round of reads).
+TEST_F(DashboardUi, OverdueRowsComeAfterTheFrameAndBeforeTheFirstReads) {
+  addBank();
+  DashboardScreen* s = nullptr;
+  struct Seen {
+    bool configLoaded = true;
+    bool hasLayout = true;
+    bool nudgeLoading = false;
+  };
+  std::optional<Seen> seen;
+  dashboardScreenServices().createPendingForOverdue = [&](AppDatabase&, qint64) {
+    seen = Seen{s->configLoaded(), s->layout() != nullptr, s->nudgeLoading()};
+  };
+  window = makeWindow(1280, 860);
+  nav = new AppNavigator(window.get());
+  nav->resize(1280, 860);
+  nav->show();
+  s = new DashboardScreen;
+  nav->push(s, {QStringLiteral("/dashboard"), {}});
+  // Created: nothing read yet beyond what the frame needs.
+  EXPECT_FALSE(s->configLoaded());
+  EXPECT_TRUE(s->nudgeLoading());
+  EXPECT_EQ(s->layout(), nullptr);
+  settle();
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_FALSE(seen->configLoaded);
+  EXPECT_FALSE(seen->hasLayout);
+  EXPECT_TRUE(seen->nudgeLoading);
+  EXPECT_TRUE(s->configLoaded());
+  EXPECT_FALSE(s->nudgeLoading());
+  ASSERT_NE(s->layout(), nullptr);
+  EXPECT_FALSE(s->layout()->rebuildPending());
+}
+
 TEST_F(DashboardUi, ModelProblemAsksToOpenTheSettings) {
   addBank();
   dashboardScreenServices().checkModelHealth = [] { return std::optional<QString>(QStringLiteral("Pick a model.")); };

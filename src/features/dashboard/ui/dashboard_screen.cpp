@@ -66,7 +66,7 @@ DashboardScreenServices& dashboardScreenServices() {
   return services;
 }
 
-DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
+DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), bodyBuild_(this, [this] { rebuildBody(); }) {
   setObjectName(QStringLiteral("DashboardScreen"));
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
@@ -93,17 +93,23 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
 
   // 1. The cut-off time, fixed for the screen's life.
   now_ = nowMs();
+  // After the first frame: the overdue pending rows, the loads and the model
+  // check. Asked for before any query, so it runs ahead of their first turn
+  // and those first reads already see the rows it writes (no second round).
+  runAfterPaint(this, [this] { afterFirstFrame(); });
   // 2. Whether a bank account exists; the balance goes to the home display.
+  // The body is built on the turn after: the view-model's first results,
+  // which land in the same turn, are then in it (its tiles are built once).
   QPointer<DashboardScreen> self(this);
   hasData_ = dashboardDao(db).watchHasAnyData(
       [this](const bool& any) {
         hasDataValue_ = any;
-        rebuildBody();
+        bodyBuild_.request();
       },
       [this](const std::exception& e) {
         AppErrorLogger::log(QStringLiteral("Dashboard (has data)"), e);
         hasDataFailed_ = true;
-        rebuildBody();
+        bodyBuild_.request();
       });
   // 3-4. The bill and balance queries, shared with the view-model.
   // The balance query runs once: the view-model passes its values on.
@@ -139,9 +145,10 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
   rebuildAppBar();
   rebuildBody();
 
-  // 7. The loads of creation, in order.
+  // 7. The loads of creation, in order, after the first frame (held until
+  // then unless a test runs them).
   auto run = dashboardScreenServices().runLoads;
-  if (!run) run = [](std::function<void()> f) { f(); };
+  if (!run) run = [this](std::function<void()> f) { heldLoads_.push_back(std::move(f)); };
   run([self] {
     if (self) self->loadNudge();
   });
@@ -164,8 +171,6 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
   run([self] {
     if (self) self->loadCcAlerts();
   });
-  // 8. After the first frame: the model check and the overdue pending rows.
-  runAfterPaint(this, [this] { afterFirstFrame(); });
 }
 
 DashboardScreen::~DashboardScreen() {
@@ -251,7 +256,7 @@ void DashboardScreen::loadCcAlerts() {
 
 void DashboardScreen::afterFirstFrame() {
   if (!db_) return;
-  checkAiModelSetup();
+  // The rows first, so the loads below read them too.
   const auto& create = dashboardScreenServices().createPendingForOverdue;
   try {
     if (create)
@@ -261,6 +266,14 @@ void DashboardScreen::afterFirstFrame() {
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("dashboard.auto_create_overdue"), e);
   }
+  QPointer<DashboardScreen> self(this);
+  std::vector<std::function<void()>> loads = std::move(heldLoads_);
+  heldLoads_.clear();
+  for (auto& load : loads) {
+    load();
+    if (!self) return;
+  }
+  checkAiModelSetup();
 }
 
 void DashboardScreen::checkAiModelSetup() {
