@@ -114,7 +114,14 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), bodyBuild_(
   // 3-4. The bill and balance queries, shared with the view-model.
   // The balance query runs once: the view-model passes its values on.
   inputs_ = DashboardWidgetInputs::forDashboard(db, now_);
-  provider_ = std::make_unique<HomeBentoProvider>(db, inputs_);
+  // Its first reload waits for the first frame with the other loads; later
+  // ones (a refresh) run at once.
+  auto firstReload = std::make_shared<bool>(true);
+  provider_ = std::make_unique<HomeBentoProvider>(db, inputs_, [this, firstReload](std::function<void()> reload) {
+    if (!*firstReload) return reload();
+    *firstReload = false;
+    heldLoads_.push_back(std::move(reload));
+  });
   provider_->setTabListener([](double tab) { HomeWidgetService::updateTAB(tab); });
   providerListener_ = provider_->addListener([this] {
     // Only the assistant button follows the view-model in the app bar.
@@ -266,14 +273,18 @@ void DashboardScreen::afterFirstFrame() {
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("dashboard.auto_create_overdue"), e);
   }
-  QPointer<DashboardScreen> self(this);
-  std::vector<std::function<void()>> loads = std::move(heldLoads_);
-  heldLoads_.clear();
-  for (auto& load : loads) {
-    load();
-    if (!self) return;
-  }
-  checkAiModelSetup();
+  // The loads on a turn of their own, after the first reads: that turn
+  // holds the cold balance reads already.
+  QTimer::singleShot(0, this, [this] {
+    QPointer<DashboardScreen> self(this);
+    std::vector<std::function<void()>> loads = std::move(heldLoads_);
+    heldLoads_.clear();
+    for (auto& load : loads) {
+      load();
+      if (!self) return;
+    }
+    checkAiModelSetup();
+  });
 }
 
 void DashboardScreen::checkAiModelSetup() {
