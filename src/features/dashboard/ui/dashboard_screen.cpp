@@ -640,21 +640,24 @@ void DashboardScreen::rebuildBody() {
       body_ = new EmptyDashboard;
       break;
     case BodyKind::full: {
+      // In the tree before its parts are made: each is styled once.
       body_ = new QWidget;
       body_->setObjectName(QStringLiteral("fullDashboard"));
+      bodyColumn_->addWidget(body_);
       auto* col = new QVBoxLayout(body_);
       col->setContentsMargins(0, 0, 0, 0);
       col->setSpacing(0);
-      banners_ = new QWidget;
+      banners_ = new QWidget(body_);
       banners_->setObjectName(QStringLiteral("dashboardBanners"));
       auto* bannerColumn = new QVBoxLayout(banners_);
       bannerColumn->setContentsMargins(0, 0, 0, 0);
       bannerColumn->setSpacing(0);
       col->addWidget(banners_);
-      layout_ = new DashboardBentoLayout(*provider_, buildLayoutData());
+      // The body spans the screen: the layout is built for that width.
+      layout_ = new DashboardBentoLayout(*provider_, buildLayoutData(), body_, width());
       col->addWidget(layout_, 1);
       rebuildBanners();
-      break;
+      return;
     }
   }
   bodyColumn_->addWidget(body_);
