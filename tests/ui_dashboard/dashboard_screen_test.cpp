@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QDrag>
 #include <QGraphicsOpacityEffect>
 #include <QMimeData>
@@ -629,6 +630,23 @@ TEST_F(DashboardUi, FailingOverdueJobLogsOneRow) {
     if (e.message.startsWith(QStringLiteral("dashboard.auto_create_overdue"))) ++rows;
   EXPECT_EQ(rows, 1);
   EXPECT_NE(s->layout(), nullptr);
+}
+
+// Built for the screen's width at once: the pinned row lies as the width
+// asks, once, on either side of the breakpoint.
+TEST_F(DashboardUi, SimpleViewFollowsTheScreenWidthFromItsFirstBuild) {
+  addBank();
+  for (const int width : {bento::kWideFrom - 1, bento::kWideFrom, 1280}) {
+    DashboardScreen* s = open(width, 860);
+    ASSERT_NE(s->layout(), nullptr) << width;
+    const bool wide = width >= bento::kWideFrom;
+    EXPECT_EQ(s->layout()->isWide(), wide) << width;
+    const QList<QWidget*> rows = s->findChildren<QWidget*>(QStringLiteral("pinnedRow"));
+    ASSERT_EQ(rows.size(), 1) << width;
+    EXPECT_EQ(qobject_cast<QHBoxLayout*>(rows.front()->layout()) != nullptr, wide) << width;
+    window.reset();
+    settle();
+  }
 }
 
 // The frame comes first; the overdue rows are written before Home's first
