@@ -156,3 +156,35 @@ TEST_F(OverdueTest, AFailingItemRollsBackAloneAndTheRunGoesOn) {
   db.customStatement("DROP TRIGGER no_link");
   EXPECT_EQ(runner().createPendingForOverdueItems(now), 1);  // now the subscription
 }
+
+TEST_F(OverdueTest, ARunOfManyRowsCommitsOnce) {
+  pendingSince(localMs(2024, 1, 1));
+  const qint64 now = localMs(2024, 6, 20, 9);
+  addBill("bill1", 5, std::nullopt, QString("A"));
+  addBill("bill2", 6, QString("card"));
+  addSchedule("S", "monthly", 10);
+  addSub("sub1", "monthly", 3, QString("card"), std::nullopt);
+  addSub("sub2", "monthly", 4, std::nullopt, QString("A"));
+  const auto ended = [&] { return db.connection().writeStamp().ended; };
+
+  struct Case {
+    const char* what;
+    std::function<int()> run;
+    int rows;
+  };
+  const std::vector<Case> cases = {
+      {"everything overdue", [&] { return runner().createPendingForOverdueItems(now); }, 5},
+      {"nothing left", [&] { return runner().createPendingForOverdueItems(now); }, 0},
+      {"transfers alone, nothing left", [&] { return runner().createPendingForScheduledTransfers(now); }, 0},
+  };
+  for (const Case& c : cases) {
+    const quint64 before = ended();
+    EXPECT_EQ(c.run(), c.rows) << c.what;
+    // One sync at most, whatever the number of rows written.
+    EXPECT_LE(ended() - before, 1u) << c.what;
+    if (c.rows > 0) EXPECT_EQ(ended() - before, 1u) << c.what;
+  }
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM recurring_bill_payments WHERE status = 'pending'"), 2);
+  EXPECT_EQ(placeholderDates("S"), (std::vector<qint64>{localMs(2024, 6, 10)}));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM subscription_charges"), 2);
+}

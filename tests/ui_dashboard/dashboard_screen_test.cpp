@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QDrag>
 #include <QGraphicsOpacityEffect>
 #include <QMimeData>
@@ -629,6 +630,58 @@ TEST_F(DashboardUi, FailingOverdueJobLogsOneRow) {
     if (e.message.startsWith(QStringLiteral("dashboard.auto_create_overdue"))) ++rows;
   EXPECT_EQ(rows, 1);
   EXPECT_NE(s->layout(), nullptr);
+}
+
+// Built for the screen's width at once: the pinned row lies as the width
+// asks, once, on either side of the breakpoint.
+TEST_F(DashboardUi, SimpleViewFollowsTheScreenWidthFromItsFirstBuild) {
+  addBank();
+  for (const int width : {bento::kWideFrom - 1, bento::kWideFrom, 1280}) {
+    DashboardScreen* s = open(width, 860);
+    ASSERT_NE(s->layout(), nullptr) << width;
+    const bool wide = width >= bento::kWideFrom;
+    EXPECT_EQ(s->layout()->isWide(), wide) << width;
+    const QList<QWidget*> rows = s->findChildren<QWidget*>(QStringLiteral("pinnedRow"));
+    ASSERT_EQ(rows.size(), 1) << width;
+    EXPECT_EQ(qobject_cast<QHBoxLayout*>(rows.front()->layout()) != nullptr, wide) << width;
+    window.reset();
+    settle();
+  }
+}
+
+// The frame comes first; the overdue rows are written before Home's first
+// reads and loads, so those read them once (no second round of reads).
+TEST_F(DashboardUi, OverdueRowsComeAfterTheFrameAndBeforeTheFirstReads) {
+  addBank();
+  DashboardScreen* s = nullptr;
+  struct Seen {
+    bool configLoaded = true;
+    bool hasLayout = true;
+    bool nudgeLoading = false;
+  };
+  std::optional<Seen> seen;
+  dashboardScreenServices().createPendingForOverdue = [&](AppDatabase&, qint64) {
+    seen = Seen{s->configLoaded(), s->layout() != nullptr, s->nudgeLoading()};
+  };
+  window = makeWindow(1280, 860);
+  nav = new AppNavigator(window.get());
+  nav->resize(1280, 860);
+  nav->show();
+  s = new DashboardScreen;
+  nav->push(s, {QStringLiteral("/dashboard"), {}});
+  // Created: nothing read yet beyond what the frame needs.
+  EXPECT_FALSE(s->configLoaded());
+  EXPECT_TRUE(s->nudgeLoading());
+  EXPECT_EQ(s->layout(), nullptr);
+  settle();
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_FALSE(seen->configLoaded);
+  EXPECT_FALSE(seen->hasLayout);
+  EXPECT_TRUE(seen->nudgeLoading);
+  EXPECT_TRUE(s->configLoaded());
+  EXPECT_FALSE(s->nudgeLoading());
+  ASSERT_NE(s->layout(), nullptr);
+  EXPECT_FALSE(s->layout()->rebuildPending());
 }
 
 TEST_F(DashboardUi, ModelProblemAsksToOpenTheSettings) {

@@ -37,19 +37,27 @@ int guardedPendingStep(const char* context, F&& step) {
 constexpr char kBillsContext[] = "overdue_auto_create.recurring_bills";
 constexpr char kTransfersContext[] = "overdue_auto_create.scheduled_transfers";
 constexpr char kSubscriptionsContext[] = "overdue_auto_create.subscriptions";
+constexpr char kRunContext[] = "overdue_auto_create.commit";
 
 }  // namespace
 
 int OverdueAutoPending::createPendingForOverdueItems(qint64 now) {
   std::lock_guard lock(run_);
-  return guardedPendingStep(kBillsContext, [&] { return recurringBillsStep(now); }) +
-         guardedPendingStep(kTransfersContext, [&] { return scheduledTransfersStep(now); }) +
-         guardedPendingStep(kSubscriptionsContext, [&] { return subscriptionsStep(now); });
+  // One commit (one sync) for the whole run; each item stays a savepoint,
+  // so a failing one still rolls back alone.
+  return guardedPendingStep(kRunContext, [&] {
+    return db_.transaction([&] {
+      return guardedPendingStep(kBillsContext, [&] { return recurringBillsStep(now); }) +
+             guardedPendingStep(kTransfersContext, [&] { return scheduledTransfersStep(now); }) +
+             guardedPendingStep(kSubscriptionsContext, [&] { return subscriptionsStep(now); });
+    });
+  });
 }
 
 int OverdueAutoPending::createPendingForScheduledTransfers(qint64 now) {
   std::lock_guard lock(run_);
-  return guardedPendingStep(kTransfersContext, [&] { return scheduledTransfersStep(now); });
+  return guardedPendingStep(kTransfersContext,
+                            [&] { return db_.transaction([&] { return scheduledTransfersStep(now); }); });
 }
 
 int OverdueAutoPending::recurringBillsStep(qint64 now) {

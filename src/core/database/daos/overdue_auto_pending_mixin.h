@@ -11,8 +11,9 @@ class AppDatabase;
 // pending payment for an overdue bill, a placeholder transfer per overdue
 // scheduled-transfer date and a pending expense or card charge for an
 // overdue subscription. Runs never overlap (a caller arriving during a run
-// waits for it), each item's check and inserts commit together, a failing
-// step is logged and counted as 0, and a run never fails.
+// waits for it), a run commits once (each item's check and inserts are a
+// savepoint of it, so a failing item rolls back alone), a failing step is
+// logged and counted as 0, and a run never fails.
 class OverdueAutoPending {
  public:
   explicit OverdueAutoPending(AppDatabase& db) : db_(db) {}

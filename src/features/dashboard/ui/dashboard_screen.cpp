@@ -66,7 +66,7 @@ DashboardScreenServices& dashboardScreenServices() {
   return services;
 }
 
-DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
+DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), bodyBuild_(this, [this] { rebuildBody(); }) {
   setObjectName(QStringLiteral("DashboardScreen"));
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
@@ -93,22 +93,35 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
 
   // 1. The cut-off time, fixed for the screen's life.
   now_ = nowMs();
+  // After the first frame: the overdue pending rows, the loads and the model
+  // check. Asked for before any query, so it runs ahead of their first turn
+  // and those first reads already see the rows it writes (no second round).
+  runAfterPaint(this, [this] { afterFirstFrame(); });
   // 2. Whether a bank account exists; the balance goes to the home display.
+  // The body is built on the turn after: the view-model's first results,
+  // which land in the same turn, are then in it (its tiles are built once).
   QPointer<DashboardScreen> self(this);
   hasData_ = dashboardDao(db).watchHasAnyData(
       [this](const bool& any) {
         hasDataValue_ = any;
-        rebuildBody();
+        bodyBuild_.request();
       },
       [this](const std::exception& e) {
         AppErrorLogger::log(QStringLiteral("Dashboard (has data)"), e);
         hasDataFailed_ = true;
-        rebuildBody();
+        bodyBuild_.request();
       });
   // 3-4. The bill and balance queries, shared with the view-model.
   // The balance query runs once: the view-model passes its values on.
   inputs_ = DashboardWidgetInputs::forDashboard(db, now_);
-  provider_ = std::make_unique<HomeBentoProvider>(db, inputs_);
+  // Its first reload waits for the first frame with the other loads; later
+  // ones (a refresh) run at once.
+  auto firstReload = std::make_shared<bool>(true);
+  provider_ = std::make_unique<HomeBentoProvider>(db, inputs_, [this, firstReload](std::function<void()> reload) {
+    if (!*firstReload) return reload();
+    *firstReload = false;
+    heldLoads_.push_back(std::move(reload));
+  });
   provider_->setTabListener([](double tab) { HomeWidgetService::updateTAB(tab); });
   providerListener_ = provider_->addListener([this] {
     // Only the assistant button follows the view-model in the app bar.
@@ -139,9 +152,10 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
   rebuildAppBar();
   rebuildBody();
 
-  // 7. The loads of creation, in order.
+  // 7. The loads of creation, in order, after the first frame (held until
+  // then unless a test runs them).
   auto run = dashboardScreenServices().runLoads;
-  if (!run) run = [](std::function<void()> f) { f(); };
+  if (!run) run = [this](std::function<void()> f) { heldLoads_.push_back(std::move(f)); };
   run([self] {
     if (self) self->loadNudge();
   });
@@ -164,8 +178,6 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
   run([self] {
     if (self) self->loadCcAlerts();
   });
-  // 8. After the first frame: the model check and the overdue pending rows.
-  runAfterPaint(this, [this] { afterFirstFrame(); });
 }
 
 DashboardScreen::~DashboardScreen() {
@@ -251,7 +263,7 @@ void DashboardScreen::loadCcAlerts() {
 
 void DashboardScreen::afterFirstFrame() {
   if (!db_) return;
-  checkAiModelSetup();
+  // The rows first, so the loads below read them too.
   const auto& create = dashboardScreenServices().createPendingForOverdue;
   try {
     if (create)
@@ -261,6 +273,18 @@ void DashboardScreen::afterFirstFrame() {
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("dashboard.auto_create_overdue"), e);
   }
+  // The loads on a turn of their own, after the first reads: that turn
+  // holds the cold balance reads already.
+  QTimer::singleShot(0, this, [this] {
+    QPointer<DashboardScreen> self(this);
+    std::vector<std::function<void()>> loads = std::move(heldLoads_);
+    heldLoads_.clear();
+    for (auto& load : loads) {
+      load();
+      if (!self) return;
+    }
+    checkAiModelSetup();
+  });
 }
 
 void DashboardScreen::checkAiModelSetup() {
@@ -616,21 +640,24 @@ void DashboardScreen::rebuildBody() {
       body_ = new EmptyDashboard;
       break;
     case BodyKind::full: {
+      // In the tree before its parts are made: each is styled once.
       body_ = new QWidget;
       body_->setObjectName(QStringLiteral("fullDashboard"));
+      bodyColumn_->addWidget(body_);
       auto* col = new QVBoxLayout(body_);
       col->setContentsMargins(0, 0, 0, 0);
       col->setSpacing(0);
-      banners_ = new QWidget;
+      banners_ = new QWidget(body_);
       banners_->setObjectName(QStringLiteral("dashboardBanners"));
       auto* bannerColumn = new QVBoxLayout(banners_);
       bannerColumn->setContentsMargins(0, 0, 0, 0);
       bannerColumn->setSpacing(0);
       col->addWidget(banners_);
-      layout_ = new DashboardBentoLayout(*provider_, buildLayoutData());
+      // The body spans the screen: the layout is built for that width.
+      layout_ = new DashboardBentoLayout(*provider_, buildLayoutData(), body_, width());
       col->addWidget(layout_, 1);
       rebuildBanners();
-      break;
+      return;
     }
   }
   bodyColumn_->addWidget(body_);

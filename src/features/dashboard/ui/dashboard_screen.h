@@ -5,11 +5,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/database/daos/balance_dao.h"
 #include "features/dashboard/dashboard_tile_config.h"
 #include "features/dashboard/dashboard_widget_inputs.h"
 #include "features/dashboard/home_bento_provider.h"
+#include "shared/utils/once_per_turn.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -39,7 +41,8 @@ struct DashboardScreenServices {
   std::function<void(AppDatabase&, qint64 nowMs)> createPendingForOverdue;
   // Runs `done` after `ms` (the refresh's hold); tests run it by hand.
   std::function<void(QObject* context, int ms, std::function<void()> done)> delay;
-  // Runs the loads made at creation; the default runs them at once.
+  // Runs the loads made at creation; the default runs them after the first
+  // frame.
   std::function<void(std::function<void()>)> runLoads;
 };
 DashboardScreenServices& dashboardScreenServices();
@@ -160,6 +163,10 @@ class DashboardScreen : public QWidget {
   DashboardBentoLayout* layout_ = nullptr;
   enum class BodyKind { none, locked, waiting, empty, full };
   BodyKind bodyKind_ = BodyKind::none;
+  // The body follows the has-data answer on the next turn.
+  OncePerTurn bodyBuild_;
+  // The loads of creation, run after the first frame.
+  std::vector<std::function<void()>> heldLoads_;
 };
 
 void registerDashboardScreen(DashboardScreenServices services);

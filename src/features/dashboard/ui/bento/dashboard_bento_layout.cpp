@@ -95,7 +95,8 @@ QWidget* gap(int px) {
 
 }  // namespace
 
-DashboardBentoLayout::DashboardBentoLayout(HomeBentoProvider& provider, DashboardLayoutData data, QWidget* parent)
+DashboardBentoLayout::DashboardBentoLayout(HomeBentoProvider& provider, DashboardLayoutData data, QWidget* parent,
+                                           std::optional<int> width)
     : QWidget(parent), provider_(provider), providerAlive_(provider.lifetime()), data_(std::move(data)) {
   setObjectName(QStringLiteral("dashboardBentoLayout"));
   setFocusPolicy(Qt::StrongFocus);
@@ -137,7 +138,7 @@ DashboardBentoLayout::DashboardBentoLayout(HomeBentoProvider& provider, Dashboar
   // The view-model notifies once per query event (a dozen at start-up):
   // one rebuild per event-loop turn is enough.
   listener_ = provider_.addListener([this] { scheduleRebuild(); });
-  wide_ = bento::isWide(width());
+  wide_ = bento::isWide(width.value_or(this->width()));
   applyWidth();
   rebuild();
 }
@@ -180,11 +181,15 @@ void DashboardBentoLayout::rebuild() {
     gridOrder_.clear();
     builtTiles_ = tiles;
     builtWide_ = wide_;
+    // Each part joins the tree before its children are made, so the style
+    // sheet styles each widget once (a subtree moved under a new parent is
+    // styled again).
+    body_ = new QWidget;
+    column_->insertWidget(1, body_);
     if (tiles)
       buildTiles();
     else
       buildSimple();
-    column_->insertWidget(1, body_);
   }
   if (tiles)
     refreshTiles();
@@ -193,7 +198,6 @@ void DashboardBentoLayout::rebuild() {
 }
 
 void DashboardBentoLayout::buildSimple() {
-  body_ = new QWidget;
   body_->setObjectName(QStringLiteral("simpleView"));
   simpleColumn_ = new QVBoxLayout(body_);
   simpleColumn_->setContentsMargins(0, 0, 0, 0);
@@ -204,9 +208,10 @@ void DashboardBentoLayout::buildSimple() {
   const SnapshotInputs snapshot{d.inputs.hasAnyDrift, d.inputs.isSnapshotStale, d.inputs.activeCcChargesTotal};
   auto* pinned = new QWidget;
   pinned->setObjectName(QStringLiteral("pinnedRow"));
-  if (d.dashboardDao) tabTile_ = new BentoTabTile(provider_, *d.dashboardDao, snapshot);
-  auto* payNow = new PayNowTile(provider_);
-  auto* comingUp = new ComingUpTile(provider_);
+  simpleColumn_->addWidget(pinned);
+  if (d.dashboardDao) tabTile_ = new BentoTabTile(provider_, *d.dashboardDao, snapshot, pinned);
+  auto* payNow = new PayNowTile(provider_, pinned);
+  auto* comingUp = new ComingUpTile(provider_, pinned);
   if (wide_) {
     auto* row = new QHBoxLayout(pinned);
     row->setContentsMargins(0, 0, 0, 0);
@@ -225,7 +230,6 @@ void DashboardBentoLayout::buildSimple() {
     row->addWidget(comingUp, 1);
     col->addLayout(row);
   }
-  simpleColumn_->addWidget(pinned);
 }
 
 void DashboardBentoLayout::refreshSimpleExtras() {
@@ -239,12 +243,13 @@ void DashboardBentoLayout::refreshSimpleExtras() {
   discardWidget(extras_);
   extras_ = new QWidget;
   extras_->setObjectName(QStringLiteral("simpleExtras"));
+  simpleColumn_->addWidget(extras_);
   auto* col = new QVBoxLayout(extras_);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
   if (provider_.hasCards()) {
     col->addWidget(gap(bento::kGap));
-    col->addWidget(new CcStrip(provider_.cards()));
+    col->addWidget(new CcStrip(provider_.cards(), extras_));
   }
   if (!d.ccOverLimitCards.empty()) {
     col->addWidget(gap(bento::kGap));
@@ -260,11 +265,9 @@ void DashboardBentoLayout::refreshSimpleExtras() {
     col->addWidget(gap(bento::kGap));
     col->addWidget(new NudgeCard(*d.nudge, d.onDismissNudge));
   }
-  simpleColumn_->addWidget(extras_);
 }
 
 void DashboardBentoLayout::buildTiles() {
-  body_ = new QWidget;
   body_->setObjectName(QStringLiteral("tilesView"));
   auto* col = new QVBoxLayout(body_);
   col->setContentsMargins(0, 0, 0, 0);

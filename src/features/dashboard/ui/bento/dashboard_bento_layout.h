@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 #include "features/dashboard/dashboard_widget_inputs.h"
 #include "features/dashboard/home_bento_provider.h"
@@ -31,7 +32,10 @@ class DashboardBentoLayout : public QWidget {
   // How far a drag past the list's top pulls before it refreshes.
   static constexpr int kPullDistance = 72;
 
-  explicit DashboardBentoLayout(HomeBentoProvider& provider, DashboardLayoutData data, QWidget* parent = nullptr);
+  // `width`: the width it is about to get, when known, so the first build
+  // is for it (not built narrow, then again wide).
+  explicit DashboardBentoLayout(HomeBentoProvider& provider, DashboardLayoutData data, QWidget* parent = nullptr,
+                                std::optional<int> width = std::nullopt);
   ~DashboardBentoLayout() override;
 
   // Takes the data; the widgets follow on the next event-loop turn (the
