@@ -86,6 +86,10 @@ ScheduleList::ScheduleList(const QList<ScheduleItem>& items, const QDateTime& no
 }
 
 void ScheduleList::setItems(const QList<ScheduleItem>& items, const QDateTime& now, const Options& options) {
+  // Each part shown in a shown list would lay out the whole window again:
+  // the list is out of sight while it changes, then laid out once.
+  const bool shown = isVisible();
+  if (shown) hide();
   // What the last build showed (or kept waiting) may be taken again.
   QList<ScheduleGroupHeader*> oldHeaders = std::exchange(headers_, {});
   QList<ScheduleRow*> oldRows = std::exchange(rows_, {});
@@ -135,8 +139,8 @@ void ScheduleList::setItems(const QList<ScheduleItem>& items, const QDateTime& n
   for (QWidget* w : std::as_const(oldHeaders)) discardWidget(w);
   for (QWidget* w : std::as_const(oldRows)) discardWidget(w);
   // A part shown before this list is in its window would be styled twice.
-  auto reveal = [this](QWidget* w) {
-    if (w->isHidden() && (isVisible() || w->testAttribute(Qt::WA_WState_ExplicitShowHide))) w->show();
+  auto reveal = [shown](QWidget* w) {
+    if (w->isHidden() && (shown || w->testAttribute(Qt::WA_WState_ExplicitShowHide))) w->show();
   };
   for (QWidget* w : std::as_const(headers_)) reveal(w);
   for (QWidget* w : std::as_const(rows_)) reveal(w);
@@ -151,6 +155,7 @@ void ScheduleList::setItems(const QList<ScheduleItem>& items, const QDateTime& n
     column_->addWidget(empty_);
     column_->addSpacing(32);
   }
+  if (shown) show();
 }
 
 QString ScheduleList::emptyMessage() const { return empty_ ? empty_->text() : QString(); }
