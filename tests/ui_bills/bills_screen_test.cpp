@@ -10,6 +10,7 @@
 #include "features/bills/ui/kind_tab/components/source_group.h"
 #include "features/bills/ui/kind_tab/core.h"
 #include "features/bills/ui/overview/components/schedule_list.h"
+#include "features/bills/ui/overview/core.h"
 #include "features/bills/ui/overview/components/schedule_row.h"
 #include "features/bills/ui/overview/components/tab_explainer.h"
 #include "kind_actions_fixture.h"
@@ -26,11 +27,11 @@ class BillsScreenTest : public KindActionsTest {
  protected:
   BillsScreen* screen = nullptr;
 
-  BillsScreen* openScreen(int width, int height = 800) {
+  BillsScreen* openScreen(int width, int height = 800, BillsTab initial = BillsTab::overview) {
     window = makeWindow(width, height);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    screen = new BillsScreen;
+    screen = new BillsScreen(initial);
     layout->addWidget(screen);
     settle();
     return screen;
@@ -95,6 +96,28 @@ TEST_F(BillsScreenTest, TransfersTabFollowsTheScheduledTransfers) {
   settle();
   EXPECT_EQ(tabLabels().size(), 4);
   EXPECT_EQ(screen->current(), BillsTab::overview);
+}
+
+// Asked to open on Transfers, the Schedule waits for the scheduled transfers
+// to be read: it opens there when there are some, else on the Overview, and
+// builds only the page it ends on.
+TEST_F(BillsScreenTest, OpensOnTransfersOnceTheyAreRead) {
+  addAccount("A", "Checking");
+  addAccount("B", "Savings");
+  for (const bool withTransfer : {true, false}) {
+    if (withTransfer) addSchedule("t", "monthly", 10);
+    else db.customStatement("UPDATE recurring_bills SET is_hidden = 1 WHERE id = 't'", {}, {"recurring_bills"});
+    openScreen(1000, 800, BillsTab::transfers);
+    EXPECT_EQ(screen->current(), withTransfer ? BillsTab::transfers : BillsTab::overview) << withTransfer;
+    EXPECT_EQ(screen->findChildren<BillsOverviewPanel*>().size(), withTransfer ? 0 : 1) << withTransfer;
+    const QList<schedule::ScheduleKindTab*> built = screen->findChildren<schedule::ScheduleKindTab*>();
+    ASSERT_EQ(built.size(), withTransfer ? 1 : 0) << withTransfer;
+    if (withTransfer) {
+      EXPECT_EQ(built.front(), kindTab(BillsTab::transfers));
+      EXPECT_TRUE(built.front()->isVisibleTo(screen));
+      EXPECT_EQ(names(built.front()->list()), QStringList{"Save"});
+    }
+  }
 }
 
 TEST_F(BillsScreenTest, AddControlByWidthAndTab) {

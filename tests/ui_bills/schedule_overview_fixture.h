@@ -67,6 +67,13 @@ class ScheduleOverviewTest : public PlansTest {
     db.insert(RecurringBillsCompanion::insert(id, name, amount, dueDay, "check", localMs(2024, 1, 1), clock.now()));
     return id;
   }
+  // A posted payment of the bill on 3 January 2025.
+  void paidOnJanuaryThird(const QString& billId, double amount) {
+    auto p = RecurringBillPaymentsCompanion::insert(billId + "-pay", billId, amount, localMs(2025, 1, 3),
+                                                    localMs(2025, 1, 1), clock.now());
+    p.status = QString("posted");
+    db.insert(p);
+  }
   void pauseSchedule(const QString& id) {
     db.customStatement("UPDATE recurring_bills SET is_active = 0 WHERE id = ?", {id}, {"recurring_bills"});
   }

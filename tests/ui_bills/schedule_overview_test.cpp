@@ -1,5 +1,6 @@
 // The schedule's rows, group headers, summary and the overview panel over
 // a real provider.
+#include <QPointer>
 #include <QScrollArea>
 
 #include "schedule_overview_fixture.h"
@@ -134,6 +135,77 @@ TEST_F(ScheduleWidgets, ListGroupsAndEmptyTexts) {
   EXPECT_EQ(allDone.emptyMessage(), QStringLiteral("Everything this month is done."));
   schedule::ScheduleList none({}, kNow, {.emptyText = "Nothing here", .showDone = false});
   EXPECT_EQ(none.emptyMessage(), QStringLiteral("Nothing here"));
+}
+
+// What a list shows, header by header and row by row.
+QStringList listed(const schedule::ScheduleList& list) {
+  QStringList out;
+  for (const auto* h : list.headers())
+    out << QStringLiteral("%1 %2 %3").arg(int(h->group())).arg(h->countText(), h->sumTexts().join(QString()));
+  for (const auto* r : list.rows()) {
+    out << r->item().name + QLatin1Char('|') + r->verbAndDate() + QLatin1Char('|') +
+               (r->statusTag() ? r->statusTag()->text() : QString()) + QLatin1Char('|') + r->amountLabel()->text() +
+               QLatin1Char('|') + (r->isTappable() ? QStringLiteral("tap") : QString()) +
+               (r->isVisibleTo(r->parentWidget()) ? QString() : QStringLiteral("hidden"));
+  }
+  out << list.emptyMessage();
+  return out;
+}
+
+TEST_F(ScheduleWidgets, NewItemsShowAsANewListWouldAndKeepUnchangedRows) {
+  const ScheduleItem paid = scheduleItem(ScheduleKind::bill, ScheduleStatus::paid, 10, day(2025, 1, 2), "Paid");
+  const ScheduleItem soon = scheduleItem(ScheduleKind::bill, ScheduleStatus::upcoming, 10, day(2025, 1, 16), "Soon");
+  const ScheduleItem late = scheduleItem(ScheduleKind::bill, ScheduleStatus::overdue, 10, day(2025, 1, 10), "Late");
+  const ScheduleItem pay = scheduleItem(ScheduleKind::paycheck, ScheduleStatus::received, 900, day(2025, 1, 3), "Pay");
+  ScheduleItem dearer = soon;
+  dearer.amount = 12;
+  auto tapAll = [](const ScheduleItem&) -> std::function<void()> { return [] {}; };
+  struct Step {
+    const char* what;
+    QList<ScheduleItem> items;
+    bool showDone;
+    QDateTime now;
+    bool tap = false;
+  } steps[] = {
+      {"all", {late, soon, paid, pay}, true, kNow},
+      {"done hidden", {late, soon, paid, pay}, false, kNow},
+      {"done shown again", {late, soon, paid, pay}, true, kNow},
+      {"an amount changes", {late, dearer, paid, pay}, true, kNow},
+      {"a day later the tag changes", {late, dearer, paid, pay}, true, kNow.addDays(1)},
+      {"one goes", {dearer, paid}, false, kNow},
+      {"everything done and hidden", {paid}, false, kNow},
+      {"nothing", {}, true, kNow},
+      {"back, tappable", {late, soon, paid}, true, kNow, true},
+  };
+  schedule::ScheduleList::Options options{.emptyText = "Nothing here"};
+  schedule::ScheduleList updated({}, kNow, options);
+  for (const Step& step : steps) {
+    options.showDone = step.showDone;
+    options.tapFor = step.tap ? std::function<std::function<void()>(const ScheduleItem&)>(tapAll) : nullptr;
+    const QList<schedule::ScheduleRow*> before = updated.rows();
+    updated.setItems(step.items, step.now, options);
+    const schedule::ScheduleList fresh(step.items, step.now, options);
+    EXPECT_EQ(listed(updated), listed(fresh)) << step.what;
+    // A row whose look is unchanged is the same widget.
+    for (const schedule::ScheduleRow* r : updated.rows())
+      for (const schedule::ScheduleRow* old : before)
+        if (old->item() == r->item() && old->verbAndDate() == r->verbAndDate() && !step.tap &&
+            (old->statusTag() ? old->statusTag()->text() : QString()) ==
+                (r->statusTag() ? r->statusTag()->text() : QString()))
+          EXPECT_EQ(old, r) << step.what << " " << r->item().name.toStdString();
+  }
+}
+
+// Rows with a menu read more than their item: they are always built anew.
+TEST_F(ScheduleWidgets, RowsWithAMenuAreBuiltAgain) {
+  const ScheduleItem soon = scheduleItem(ScheduleKind::bill, ScheduleStatus::upcoming, 10, day(2025, 1, 16), "Soon");
+  schedule::ScheduleList::Options options{.emptyText = "Nothing here"};
+  options.menuFor = [](const ScheduleItem&) -> QWidget* { return new QWidget; };
+  schedule::ScheduleList list({soon}, kNow, options);
+  const QPointer<schedule::ScheduleRow> first = list.rows().value(0);
+  list.setItems({soon}, kNow, options);
+  ASSERT_EQ(list.rows().size(), 1);
+  EXPECT_NE(list.rows()[0], first.data());
 }
 
 TEST_F(ScheduleWidgets, OverviewSummaryTotals) {
@@ -316,10 +388,7 @@ TEST_F(ScheduleOverviewTest, ChipsNarrowTheListOnlyAndTransferChipResets) {
 
 TEST_F(ScheduleOverviewTest, HidingDoneWhenAllIsDone) {
   addBill("rent", "Rent", 1200, 3);
-  auto p = RecurringBillPaymentsCompanion::insert("pay", "rent", 1200, localMs(2025, 1, 3), localMs(2025, 1, 1),
-                                                  clock.now());
-  p.status = QString("posted");
-  db.insert(p);
+  paidOnJanuaryThird("rent", 1200);
   openPanel(1200);
   ASSERT_EQ(panel->list()->rows().size(), 1);
   panel->showDoneSwitch()->setChecked(false);
@@ -327,6 +396,33 @@ TEST_F(ScheduleOverviewTest, HidingDoneWhenAllIsDone) {
   EXPECT_EQ(panel->list()->emptyMessage(), QStringLiteral("Everything this month is done."));
   // The summary still counts it.
   EXPECT_EQ(tileCaptions(*panel->summary())[0], QStringLiteral("1/1 items"));
+}
+
+TEST_F(ScheduleOverviewTest, AToggleKeepsTheBuiltPartsAndAMonthStepReplacesThem) {
+  addBill("rent", "Rent", 1200, 3);
+  addBill("power", "Power", 80, 20);
+  paidOnJanuaryThird("rent", 1200);
+  openPanel(1200);
+  EXPECT_EQ(listedNames(), (QStringList{"Power", "Rent"}));
+  const QPointer<schedule::ScheduleSummary> summary = panel->summary();
+  const QPointer<schedule::ScheduleRow> power = panel->list()->rows().front();
+  const QPointer<QCheckBox> toggle = panel->showDoneSwitch();
+  toggle->toggle();
+  EXPECT_EQ(listedNames(), (QStringList{"Power"}));
+  toggle->toggle();
+  settle();
+  EXPECT_EQ(listedNames(), (QStringList{"Power", "Rent"}));
+  EXPECT_TRUE(panel->list()->rows().back()->isVisibleTo(panel));
+  EXPECT_EQ(panel->summary(), summary.data());
+  EXPECT_EQ(panel->list()->rows().front(), power.data());
+  EXPECT_EQ(panel->showDoneSwitch(), toggle.data());
+  // Another month shows its own items and summary.
+  click(panel->monthNav()->findChild<QToolButton*>("nextMonth"));
+  settle();
+  EXPECT_EQ(panel->monthNav()->label(), QStringLiteral("Feb 2025"));
+  EXPECT_TRUE(panel->summary()->findChildren<QLabel*>("summaryHeading").at(1)->text().endsWith(QStringLiteral("FEB")));
+  EXPECT_FALSE(summary);
+  EXPECT_EQ(listedNames(), (QStringList{"Rent", "Power"}));
 }
 
 TEST_F(ScheduleOverviewTest, StepsBackFromJanuary) {

@@ -68,8 +68,15 @@ BillsOverviewProvider::BillsOverviewProvider(AppDatabase& db, Options options) :
   sourceSubscriptions_.push_back(bills.watchBills(
       [this](const std::vector<RecurringBill>& rows) { set([&] { bills_ = rows; }); }, onError("bills")));
   sourceSubscriptions_.push_back(bills.watchTransfers(
-      [this](const std::vector<RecurringBill>& rows) { set([&] { transfers_ = rows; }); },
-      onError("scheduled transfers")));
+      [this](const std::vector<RecurringBill>& rows) { set([&] {
+        transfers_ = rows;
+        transfersLoaded_ = true;
+      }); },
+      [this](const std::exception& e) {
+        logQueryError("scheduled transfers", e);
+        // Read as none: a screen waiting for them goes on.
+        set([&] { transfersLoaded_ = true; });
+      }));
   sourceSubscriptions_.push_back(subscriptionsDao_.watchAll(
       [this](const std::vector<SubscriptionRow>& rows) { set([&] { subscriptions_ = rows; }); },
       onError("subscriptions")));

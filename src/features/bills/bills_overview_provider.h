@@ -54,6 +54,8 @@ class BillsOverviewProvider {
   // Visible bills by due day, paused ones included; absent while loading.
   const std::optional<std::vector<RecurringBill>>& bills() const { return bills_; }
   const std::vector<RecurringBill>& transfers() const { return transfers_; }
+  // Whether the scheduled transfers were read (until then there are none).
+  bool transfersLoaded() const { return transfersLoaded_; }
 
   const QList<schedule::ScheduleItem>& items();
   // Active presets by name.
@@ -114,6 +116,7 @@ class BillsOverviewProvider {
   int month_ = 0;
   std::optional<std::vector<RecurringBill>> bills_;
   std::vector<RecurringBill> transfers_;
+  bool transfersLoaded_ = false;
   std::vector<SubscriptionRow> subscriptions_;
   std::vector<PaycheckPreset> presets_;
   QHash<QString, qint64> lastPayDates_;

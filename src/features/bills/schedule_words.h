@@ -58,6 +58,7 @@ struct RowPresentation {
   RowAvatar avatar = RowAvatar::initial;
   ScheduleTone avatarTone = ScheduleTone::kind;
   std::optional<ScheduleTagText> tag;
+  bool operator==(const RowPresentation&) const = default;
 };
 
 RowPresentation presentRow(const ScheduleItem& item, const QDateTime& now);
@@ -79,6 +80,7 @@ struct GroupSums {
   double out = 0;
   double in = 0;
   double moved = 0;
+  bool operator==(const GroupSums&) const = default;
 };
 GroupSums groupSums(const QList<ScheduleItem>& items);
 

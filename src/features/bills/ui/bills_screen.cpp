@@ -121,6 +121,7 @@ BillsScreen::BillsScreen(BillsTab initial, QWidget* parent)
     self->updateAddControl();
   });
   visible_ = wantedTabs();
+  if (!visible_.contains(initial)) pendingInitial_ = initial;
   buildTabs(visible_.contains(initial) ? initial : BillsTab::overview);
   listener_ = provider_->addListener([self] {
     if (self) self->syncTabs();
@@ -200,8 +201,10 @@ void BillsScreen::openKind(ScheduleKind kind) { goTo(tabOf(kind)); }
 
 void BillsScreen::syncTabs() {
   const QList<BillsTab> wanted = wantedTabs();
-  if (wanted == visible_) return;
-  const BillsTab shown = current();
+  std::optional<BillsTab> asked;
+  if (pendingInitial_ && provider_->transfersLoaded()) asked = std::exchange(pendingInitial_, std::nullopt);
+  if (wanted == visible_ && !asked) return;
+  const BillsTab shown = asked.value_or(current());
   const QList<BillsTab> before = visible_;
   visible_ = wanted;
   buildTabs(visible_.contains(shown) ? shown : BillsTab::overview, before);
@@ -233,7 +236,7 @@ void BillsScreen::buildTabs(BillsTab show, const QList<BillsTab>& before) {
     QWidget* body = kept.value(int(tab), nullptr);
     if (body) {
       // Kept as it was.
-    } else if (tab == show || (!visible_.contains(show) && tab == BillsTab::overview)) {
+    } else if (!pendingInitial_ && (tab == show || (!visible_.contains(show) && tab == BillsTab::overview))) {
       body = makePage(tab);
     } else {
       body = new QWidget;
@@ -243,6 +246,8 @@ void BillsScreen::buildTabs(BillsTab show, const QList<BillsTab>& before) {
   }
   const int at = int(std::max<qsizetype>(0, visible_.indexOf(show)));
   tabBar_->setCurrentIndex(at);
+  // The shown tab may have kept a page not built yet.
+  if (!pendingInitial_) ensurePage(at);
   pages_->setCurrentIndex(at);
   updateAddControl();
 }

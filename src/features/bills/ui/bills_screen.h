@@ -64,6 +64,9 @@ class BillsScreen : public QWidget {
   std::unique_ptr<BillsOverviewProvider> provider_;
   ListenerList::Id listener_ = 0;
   QList<BillsTab> visible_;
+  // The tab asked for at construction while it cannot show yet (Transfers
+  // before the scheduled transfers are read); no page is built meanwhile.
+  std::optional<BillsTab> pendingInitial_;
   QTabBar* tabBar_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   QPushButton* barAdd_ = nullptr;

@@ -218,20 +218,25 @@ void ManageSubscriptionsScreen::rebuild() {
     v->addWidget(add, 0, Qt::AlignCenter);
     v->addStretch(1);
   } else {
-    body_ = makeScrollArea(buildBody());
+    auto* outer = new QWidget;
+    outer->setObjectName(QStringLiteral("subscriptionsBody"));
+    outer->setStyleSheet(listStyleSheet());
+    body_ = makeScrollArea(outer);
+    // The body joins the screen while empty: a built tree moved in would be
+    // styled again part by part, twice (into the scroll area, then here).
+    bodyHolder_->addWidget(body_);
+    buildBody(outer);
+    return;
   }
   bodyHolder_->addWidget(body_);
 }
 
-QWidget* ManageSubscriptionsScreen::buildBody() {
+void ManageSubscriptionsScreen::buildBody(QWidget* outer) {
   const ColorScheme& c = appColors();
   auto [active, paused] = splitByActive(rows_);
   active = sortedSubscriptions(std::move(active), sortKey_, ascending_);
   paused = sortedSubscriptions(std::move(paused), sortKey_, ascending_);
 
-  auto* outer = new QWidget;
-  outer->setObjectName(QStringLiteral("subscriptionsBody"));
-  outer->setStyleSheet(listStyleSheet());
   auto* centre = new QHBoxLayout(outer);
   centre->setContentsMargins(16, 16, 16, 24);
   auto* content = new QWidget;
@@ -293,7 +298,6 @@ QWidget* ManageSubscriptionsScreen::buildBody() {
       }
   }
   v->addStretch(1);
-  return outer;
 }
 
 QWidget* ManageSubscriptionsScreen::buildTile(const SubscriptionRow& row, bool paid) {

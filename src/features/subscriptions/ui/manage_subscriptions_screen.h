@@ -40,7 +40,8 @@ class ManageSubscriptionsScreen : public QWidget {
  private:
   void deliver(const std::vector<SubscriptionRow>& rows);
   void rebuild();
-  QWidget* buildBody();
+  // Fills the list's body, already in the screen.
+  void buildBody(QWidget* outer);
   QWidget* buildTile(const SubscriptionRow& row, bool paid);
   void refreshSortMenu();
 

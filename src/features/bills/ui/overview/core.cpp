@@ -21,6 +21,7 @@
 #include "features/bills/ui/overview/schedule_style.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/chip_button.h"
+#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -61,6 +62,8 @@ ScheduleMonthNav::ScheduleMonthNav(const QString& label, std::function<void()> o
 }
 
 QString ScheduleMonthNav::label() const { return label_->text(); }
+
+void ScheduleMonthNav::setLabel(const QString& label) { label_->setText(label); }
 
 BillsOverviewPanel::BillsOverviewPanel(BillsOverviewProvider& provider,
                                        std::function<void(ScheduleKind)> openKind, QWidget* parent)
@@ -153,48 +156,50 @@ QWidget* BillsOverviewPanel::buildControls(bool hasTransfers) {
 
 void BillsOverviewPanel::rebuild() {
   ++builds_;
+  // A new body for a new layout (or the spinner).
   std::vector<int> scrollValues;
-  for (QScrollArea* s : scrolls_) scrollValues.push_back(s->verticalScrollBar()->value());
-  scrolls_.clear();
-  chips_.clear();
-  list_ = nullptr;
-  summary_ = nullptr;
-  typeCards_ = nullptr;
-  monthNav_ = nullptr;
-  showDoneSwitch_ = nullptr;
-  if (body_) {
-    // A chip or switch of the old body may be the sender of this build.
-    body_->hide();
-    body_->deleteLater();
-  }
-  body_ = new QWidget;
-  root_->addWidget(body_);
-  auto* bodyLayout = new QVBoxLayout(body_);
-  bodyLayout->setContentsMargins(0, 0, 0, 0);
-  bodyLayout->setSpacing(0);
-
-  loading_ = !provider_.bills().has_value();
-  if (loading_) {
+  QVBoxLayout* bodyLayout = nullptr;
+  auto startBody = [&] {
+    for (QScrollArea* s : scrolls_) scrollValues.push_back(s->verticalScrollBar()->value());
+    scrolls_.clear();
+    chips_.clear();
+    list_ = nullptr;
+    summary_ = nullptr;
+    typeCards_ = nullptr;
+    monthNav_ = nullptr;
+    showDoneSwitch_ = nullptr;
+    if (body_) {
+      // A chip or switch of the old body may be the sender of this build.
+      body_->hide();
+      body_->deleteLater();
+    }
+    body_ = new QWidget;
+    root_->addWidget(body_);
+    bodyLayout = new QVBoxLayout(body_);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(0);
+  };
+  if (!provider_.bills().has_value()) {
+    startBody();
+    loading_ = true;
     bodyLayout->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
     return;
   }
-  wide_ = width() >= kWideWidth;
+
+  const bool wide = width() >= kWideWidth;
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
   const QList<ScheduleItem>& items = provider_.items();
   const bool hasTransfers = !provider_.transfers().empty();
+  const bool withCards = !provider_.isExplainerDismissed(QStringLiteral("overview"));
   if (kindFilter_ == ScheduleKind::transfer && !hasTransfers) kindFilter_.reset();
 
   QList<ScheduleItem> listed;
   for (const ScheduleItem& i : items)
     if (!kindFilter_ || schedule::listedUnder(i.kind) == *kindFilter_) listed.append(i);
-
   const QString monthLabel =
       formatMonthYear(localMidnight(firstOfMonth(provider_.year(), provider_.month())).toMSecsSinceEpoch());
-  BillsOverviewProvider* p = &provider_;
-  monthNav_ = new ScheduleMonthNav(monthLabel, [p] { p->prevMonth(); }, [p] { p->nextMonth(); });
-
-  if (!provider_.isExplainerDismissed(QStringLiteral("overview")))
-    typeCards_ = new schedule::ScheduleTypeCards(hasTransfers, [p] { p->dismissExplainer(QStringLiteral("overview")); });
+  const QString monthName = monthLabel.section(QLatin1Char(' '), 0, 0);
+  const QDate today = now.toLocalTime().date();
 
   schedule::ScheduleList::Options options;
   options.emptyText = QStringLiteral("Nothing scheduled this month.");
@@ -206,8 +211,45 @@ void BillsOverviewPanel::rebuild() {
       if (self && self->openKind_) self->openKind_(kind);
     };
   };
+
+  // While the layout stays, the shown build is brought up to date in place:
+  // building every part again costs more than a frame.
+  if (body_ && !loading_ && wide == wide_ && hasTransfers == builtTransfers_ && withCards == builtCards_) {
+    monthNav_->setLabel(monthLabel);
+    for (const auto& [kind, chip] : chips_) chip->setHighlighted(kindFilter_ == kind);
+    {
+      const QSignalBlocker block(showDoneSwitch_);
+      showDoneSwitch_->setChecked(showDone_);
+    }
+    list_->setItems(listed, now, options);
+    // The summary reads the items and, for its "in 2 days", today's date.
+    if (items != summaryItems_ || today != summaryDay_ || monthName != summaryMonth_) {
+      auto* summary = new schedule::ScheduleSummary(items, now, monthName);
+      delete summary_->parentWidget()->layout()->replaceWidget(summary_, summary);
+      discardWidget(summary_);
+      summary_ = summary;
+      summaryItems_ = items;
+      summaryDay_ = today;
+      summaryMonth_ = monthName;
+    }
+    return;
+  }
+
+  startBody();
+  loading_ = false;
+  wide_ = wide;
+  builtTransfers_ = hasTransfers;
+  builtCards_ = withCards;
+
+  BillsOverviewProvider* p = &provider_;
+  monthNav_ = new ScheduleMonthNav(monthLabel, [p] { p->prevMonth(); }, [p] { p->nextMonth(); });
+  if (withCards)
+    typeCards_ = new schedule::ScheduleTypeCards(hasTransfers, [p] { p->dismissExplainer(QStringLiteral("overview")); });
   list_ = new schedule::ScheduleList(listed, now, options);
-  summary_ = new schedule::ScheduleSummary(items, now, monthLabel.section(QLatin1Char(' '), 0, 0));
+  summary_ = new schedule::ScheduleSummary(items, now, monthName);
+  summaryItems_ = items;
+  summaryDay_ = today;
+  summaryMonth_ = monthName;
   QWidget* controls = buildControls(hasTransfers);
 
   auto addCards = [this](QVBoxLayout* column) {

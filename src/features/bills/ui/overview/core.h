@@ -30,6 +30,7 @@ class ScheduleMonthNav : public QWidget {
   ScheduleMonthNav(const QString& label, std::function<void()> onPrev, std::function<void()> onNext,
                    QWidget* parent = nullptr);
   QString label() const;
+  void setLabel(const QString& label);
 
  private:
   QLabel* label_;
@@ -80,6 +81,12 @@ class BillsOverviewPanel : public QWidget {
   bool loading_ = true;
   bool wide_ = false;
   int builds_ = 0;
+  // The layout of the shown build, and what its summary shows.
+  bool builtTransfers_ = false;
+  bool builtCards_ = false;
+  QList<schedule::ScheduleItem> summaryItems_;
+  QDate summaryDay_;
+  QString summaryMonth_;
   QVBoxLayout* root_;
   QWidget* body_ = nullptr;
   schedule::ScheduleList* list_ = nullptr;

@@ -8,6 +8,7 @@
 #include "features/bills/ui/overview/components/schedule_row.h"
 #include "features/bills/ui/overview/schedule_style.h"
 #include "shared/utils/currency_formatter.h"
+#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw::schedule {
@@ -23,7 +24,7 @@ QLabel* makeSumLabel(const QString& name, const QString& text, const QColor& col
 }  // namespace
 
 ScheduleGroupHeader::ScheduleGroupHeader(ScheduleGroup group, const QList<ScheduleItem>& items, QWidget* parent)
-    : QWidget(parent), group_(group) {
+    : QWidget(parent), group_(group), itemCount_(int(items.size())), totals_(groupSums(items)) {
   setObjectName(QStringLiteral("scheduleGroupHeader"));
   const ColorScheme& c = appColors();
   auto* line = new QHBoxLayout(this);
@@ -46,7 +47,7 @@ ScheduleGroupHeader::ScheduleGroupHeader(ScheduleGroup group, const QList<Schedu
   line->addStretch(1);
   line->addSpacing(8);
 
-  const GroupSums s = groupSums(items);
+  const GroupSums& s = totals_;
   if (s.out > 0) sums_ << makeSumLabel(QStringLiteral("groupOut"), QStringLiteral("-") + formatCurrency(s.out), c.onSurface);
   if (s.out > 0 && s.in > 0)
     sums_ << makeSumLabel(QStringLiteral("groupSeparator"), QStringLiteral("  ·  "), c.onSurfaceVariant);
@@ -58,6 +59,10 @@ ScheduleGroupHeader::ScheduleGroupHeader(ScheduleGroup group, const QList<Schedu
 }
 
 QString ScheduleGroupHeader::countText() const { return count_->text(); }
+
+bool ScheduleGroupHeader::showsSame(ScheduleGroup group, const QList<ScheduleItem>& items) const {
+  return group == group_ && int(items.size()) == itemCount_ && groupSums(items) == totals_;
+}
 
 QStringList ScheduleGroupHeader::sumTexts() const {
   QStringList out;
@@ -74,39 +79,83 @@ QLabel* ScheduleGroupHeader::sumLabel(const char* name) const {
 ScheduleList::ScheduleList(const QList<ScheduleItem>& items, const QDateTime& now, Options options, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("scheduleList"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(0);
+  setItems(items, now, options);
+}
+
+void ScheduleList::setItems(const QList<ScheduleItem>& items, const QDateTime& now, const Options& options) {
+  // Each part shown in a shown list would lay out the whole window again:
+  // the list is out of sight while it changes, then laid out once.
+  const bool shown = isVisible();
+  if (shown) hide();
+  // What the last build showed (or kept waiting) may be taken again.
+  QList<ScheduleGroupHeader*> oldHeaders = std::exchange(headers_, {});
+  QList<ScheduleRow*> oldRows = std::exchange(rows_, {});
+  oldRows += std::exchange(waiting_, {});
+  while (QLayoutItem* item = column_->takeAt(0)) delete item;
+  auto takeHeader = [&](ScheduleGroup group, const QList<ScheduleItem>& members) -> ScheduleGroupHeader* {
+    for (qsizetype i = 0; i < oldHeaders.size(); ++i)
+      if (oldHeaders[i]->showsSame(group, members)) return oldHeaders.takeAt(i);
+    return new ScheduleGroupHeader(group, members, this);
+  };
+  auto takeRow = [&](const ScheduleItem& item) -> ScheduleRow* {
+    std::function<void()> tap = options.tapFor ? options.tapFor(item) : std::function<void()>();
+    if (!options.menuFor) {
+      const RowPresentation presentation = presentRow(item, now);
+      for (qsizetype i = 0; i < oldRows.size(); ++i)
+        if (oldRows[i]->showsSame(item, presentation, options.showKind, bool(tap))) return oldRows.takeAt(i);
+    }
+    QWidget* menu = options.menuFor ? options.menuFor(item) : nullptr;
+    return new ScheduleRow(item, now, std::move(tap), menu, options.showKind, this);
+  };
+
   const auto groups = groupItems(items);
-  bool any = false;
   for (const auto& [group, members] : groups) {
-    if (members.isEmpty() || (group == ScheduleGroup::done && !options.showDone)) continue;
-    any = true;
-    column->addWidget(new ScheduleGroupHeader(group, members));
+    if (members.isEmpty()) continue;
+    if (group == ScheduleGroup::done && !options.showDone) {
+      // Built only when there are rows to keep; shown again as they were.
+      for (const ScheduleItem& item : members)
+        for (qsizetype i = 0; i < oldRows.size(); ++i)
+          if (oldRows[i]->item() == item) {
+            waiting_ << oldRows.takeAt(i);
+            break;
+          }
+      continue;
+    }
+    ScheduleGroupHeader* header = takeHeader(group, members);
+    headers_ << header;
+    column_->addWidget(header);
     for (const ScheduleItem& item : members) {
-      std::function<void()> tap = options.tapFor ? options.tapFor(item) : std::function<void()>();
-      QWidget* menu = options.menuFor ? options.menuFor(item) : nullptr;
-      column->addWidget(new ScheduleRow(item, now, std::move(tap), menu, options.showKind));
-      column->addSpacing(8);
+      ScheduleRow* row = takeRow(item);
+      rows_ << row;
+      column_->addWidget(row);
+      column_->addSpacing(8);
     }
   }
-  if (!any) {
+  for (ScheduleRow* row : std::as_const(waiting_)) row->hide();
+  // Parts not taken go after this turn: one of them may be what was tapped.
+  for (QWidget* w : std::as_const(oldHeaders)) discardWidget(w);
+  for (QWidget* w : std::as_const(oldRows)) discardWidget(w);
+  // A part shown before this list is in its window would be styled twice.
+  auto reveal = [shown](QWidget* w) {
+    if (w->isHidden() && (shown || w->testAttribute(Qt::WA_WState_ExplicitShowHide))) w->show();
+  };
+  for (QWidget* w : std::as_const(headers_)) reveal(w);
+  for (QWidget* w : std::as_const(rows_)) reveal(w);
+
+  if (empty_) discardWidget(std::exchange(empty_, nullptr));
+  if (headers_.isEmpty()) {
     empty_ = makeWrappedLabel(items.isEmpty() ? options.emptyText : QString::fromLatin1(kAllDoneText),
                               TextRole::BodyMedium, true);
     empty_->setObjectName(QStringLiteral("scheduleEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
-    column->addSpacing(32);
-    column->addWidget(empty_);
-    column->addSpacing(32);
+    column_->addSpacing(32);
+    column_->addWidget(empty_);
+    column_->addSpacing(32);
   }
-}
-
-QList<ScheduleGroupHeader*> ScheduleList::headers() const {
-  return findChildren<ScheduleGroupHeader*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-QList<ScheduleRow*> ScheduleList::rows() const {
-  return findChildren<ScheduleRow*>(QString(), Qt::FindDirectChildrenOnly);
+  if (shown) show();
 }
 
 QString ScheduleList::emptyMessage() const { return empty_ ? empty_->text() : QString(); }

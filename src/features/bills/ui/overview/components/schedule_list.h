@@ -6,8 +6,10 @@
 #include <functional>
 
 #include "core/schedule/bills_overview_models.h"
+#include "features/bills/schedule_words.h"
 
 class QLabel;
+class QVBoxLayout;
 
 namespace cw::schedule {
 
@@ -24,9 +26,13 @@ class ScheduleGroupHeader : public QWidget {
   QStringList sumTexts() const;
   // The label of one sum: "groupOut", "groupIn" or "groupMoved".
   QLabel* sumLabel(const char* name) const;
+  // Whether a header built from these would show the same.
+  bool showsSame(ScheduleGroup group, const QList<ScheduleItem>& items) const;
 
  private:
   ScheduleGroup group_;
+  int itemCount_;
+  GroupSums totals_;
   QLabel* count_;
   QList<QLabel*> sums_;
 };
@@ -48,13 +54,22 @@ class ScheduleList : public QWidget {
   static constexpr const char* kAllDoneText = "Everything this month is done.";
 
   ScheduleList(const QList<ScheduleItem>& items, const QDateTime& now, Options options, QWidget* parent = nullptr);
-  QList<ScheduleGroupHeader*> headers() const;
-  QList<ScheduleRow*> rows() const;
+  // Shows other items as a new list would. Rows and headers that would look
+  // the same are kept rather than built again, and the rows of a hidden done
+  // group wait hidden for it to be shown again.
+  void setItems(const QList<ScheduleItem>& items, const QDateTime& now, const Options& options);
+  // Shown, top to bottom.
+  QList<ScheduleGroupHeader*> headers() const { return headers_; }
+  QList<ScheduleRow*> rows() const { return rows_; }
   // The centred text shown when no group is listed, else empty.
   QString emptyMessage() const;
 
  private:
+  QVBoxLayout* column_;
   QLabel* empty_ = nullptr;
+  QList<ScheduleGroupHeader*> headers_;
+  QList<ScheduleRow*> rows_;
+  QList<ScheduleRow*> waiting_;
 };
 
 }  // namespace cw::schedule

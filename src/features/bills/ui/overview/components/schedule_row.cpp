@@ -96,10 +96,10 @@ void ScheduleTag::paintEvent(QPaintEvent*) {
 
 ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::function<void()> onTap, QWidget* menu,
                          bool showKind, QWidget* parent)
-    : CardFrame(parent), item_(item) {
+    : CardFrame(parent), item_(item), presentation_(presentRow(item, now)), showKind_(showKind), hasMenu_(menu != nullptr) {
   setObjectName(QStringLiteral("scheduleRow"));
   const ColorScheme& c = appColors();
-  const RowPresentation r = presentRow(item, now);
+  const RowPresentation& r = presentation_;
   const bool done = item.isDone();
   setRadius(10);
   if (item.status == ScheduleStatus::overdue) {
@@ -173,5 +173,11 @@ ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::fu
 }
 
 QString ScheduleRow::verbAndDate() const { return when_->text(); }
+
+bool ScheduleRow::showsSame(const ScheduleItem& item, const RowPresentation& presentation, bool showKind,
+                            bool tappable) const {
+  return !hasMenu_ && showKind == showKind_ && tappable == isTappable() && presentation == presentation_ &&
+         item == item_;
+}
 
 }  // namespace cw::schedule

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/schedule/bills_overview_models.h"
+#include "features/bills/schedule_words.h"
 #include "shared/widgets/card_frame.h"
 
 namespace cw::schedule {
@@ -33,6 +34,9 @@ class ScheduleRow : public CardFrame {
   ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::function<void()> onTap, QWidget* menu,
               bool showKind, QWidget* parent = nullptr);
   const ScheduleItem& item() const { return item_; }
+  // Whether a row built from these would look and act the same (rows with a
+  // trailing menu never do: its actions read more than the item).
+  bool showsSame(const ScheduleItem& item, const RowPresentation& presentation, bool showKind, bool tappable) const;
   // The status tag, or null when the status has none.
   ScheduleTag* statusTag() const { return statusTag_; }
   ScheduleTag* kindTag() const { return kindTag_; }
@@ -44,6 +48,9 @@ class ScheduleRow : public CardFrame {
 
  private:
   ScheduleItem item_;
+  RowPresentation presentation_;
+  bool showKind_ = false;
+  bool hasMenu_ = false;
   ScheduleTag* statusTag_ = nullptr;
   ScheduleTag* kindTag_ = nullptr;
   QLabel* when_ = nullptr;
