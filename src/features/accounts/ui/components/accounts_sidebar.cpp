@@ -183,7 +183,9 @@ SidebarItem* AccountsSidebar::item(const QString& label) const {
 
 void AccountsSidebar::rebuildEntries() {
   clearLayoutLater(entries_);
-  if (!hub_) return;
+  // Before the hub's first reads land the entries would show empty counts
+  // and be built again a turn later: they wait for the data.
+  if (!hub_ || !hub_->loaded()) return;
   const AccountsHubProvider& hub = *hub_;
   QPointer<AccountsSidebar> self(this);
   const bool noPage = !selectedId_.has_value();
