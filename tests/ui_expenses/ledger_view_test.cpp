@@ -9,6 +9,7 @@
 #include "features/expenses/ui/components/ledger_view.h"
 #include "shared/widgets/month_bar.h"
 #include "features/expenses/ui/components/table_view.h"
+#include "shared/utils/date_formatter.h"
 #include "features/expenses/ui/components/tx_filter.h"
 #include "ledger_fixture.h"
 #include "shared/widgets/tx_ledger_list.h"
@@ -196,6 +197,41 @@ TEST_F(LedgerViewTest, TableSortsAndKeepsItsSortForNewLists) {
   EXPECT_EQ(tapped, QString("a"));
   table->setExpenses({}, false);
   EXPECT_EQ(m->rowCount(), 0);
+}
+
+// Date cells are kept per timestamp while the rows stand: every cell reads as
+// its own date does, for shared and distinct timestamps, after a sort and
+// after a new list moves the same timestamps to other rows or other dates.
+TEST_F(LedgerViewTest, TableDateCellsFollowEachRowsDate) {
+  const qint64 noon = localMs(2024, 6, 5) + 12 * 3600 * 1000;
+  const std::vector<std::pair<const char*, qint64>> firstDates = {
+      {"a", localMs(2024, 6, 5)}, {"b", localMs(2024, 6, 5)}, {"c", noon},
+      {"d", localMs(2023, 12, 31)}, {"e", localMs(2024, 1, 1)}};
+  const std::vector<std::pair<const char*, qint64>> laterDates = {
+      {"a", localMs(2022, 2, 28)}, {"b", localMs(2024, 6, 5)}, {"c", localMs(2024, 6, 6)},
+      {"d", noon}, {"e", localMs(2024, 1, 1)}};
+  const auto build = [](const std::vector<std::pair<const char*, qint64>>& dates) {
+    std::vector<ExpenseWithCategory> rows;
+    double amount = 5;
+    for (const auto& [id, date] : dates) rows.push_back(ledgerExpense(id, amount++, date));
+    return rows;
+  };
+  QWidget* w = makeShownWindow(1000, 600);
+  auto* table = new ExpenseTableView(build(firstDates), true, {}, w);
+  ExpenseTableModel* m = table->model();
+  const auto expectDates = [m](const char* when) {
+    ASSERT_GT(m->rowCount(), 0) << when;
+    for (int r = 0; r < m->rowCount(); ++r)
+      EXPECT_EQ(m->data(m->index(r, 0), Qt::DisplayRole).toString(), formatDate(m->expenseAt(r).expense.date))
+          << when << " row " << r;
+  };
+  expectDates("first list");
+  m->tapHeading(4);
+  expectDates("sorted by amount");
+  table->setExpenses(build(laterDates), false);
+  expectDates("new list");
+  m->tapHeading(0);
+  expectDates("sorted by date");
 }
 
 // The table measures only the widest distinct texts of a column: its widths

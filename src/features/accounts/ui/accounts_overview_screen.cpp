@@ -90,7 +90,9 @@ AccountsOverviewScreen::AccountsOverviewScreen(QWidget* parent) : QWidget(parent
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  arrange(width());
+  // Built at its first size (a resize comes before the first show): the
+  // default size of a new widget would build the narrow page and its reads
+  // only to drop them for a wide window.
 }
 
 DesktopAccountsShell* AccountsOverviewScreen::shell() const { return qobject_cast<DesktopAccountsShell*>(current_); }
@@ -99,6 +101,11 @@ NarrowAccounts* AccountsOverviewScreen::narrow() const { return qobject_cast<Nar
 void AccountsOverviewScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   arrange(event->size().width());
+}
+
+void AccountsOverviewScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!current_) arrange(width());
 }
 
 void AccountsOverviewScreen::arrange(int width) {

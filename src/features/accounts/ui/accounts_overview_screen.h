@@ -36,6 +36,7 @@ class AccountsOverviewScreen : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void arrange(int width);

@@ -272,7 +272,8 @@ void DesktopAccountsShell::buildSidebar() {
       },
       [self] {
         if (self) closeScreen(self);
-      });
+      },
+      sidebarSlot_);  // made in its slot: a sidebar built apart is styled again when moved in
   sidebarSlot_->layout()->addWidget(sidebar_);
 }
 

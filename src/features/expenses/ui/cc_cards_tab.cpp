@@ -92,14 +92,16 @@ void CcCardsTab::openPayCard(const CreditCardWithStats& card) {
   openScreenAsPage(this, QStringLiteral("CcReconcileScreen"), {{QStringLiteral("card"), QVariant::fromValue(card)}});
 }
 
-QWidget* CcCardsTab::buildGroupedCards(const std::vector<CreditCardWithStats>& cards) {
+void CcCardsTab::buildGroupedCards(const std::vector<CreditCardWithStats>& cards, QVBoxLayout* into) {
+  // In place before it is filled: a built subtree moved in is restyled.
   auto* box = new QWidget;
+  into->addWidget(box);
   auto* rows = new QVBoxLayout(box);
   rows->setContentsMargins(16, 4, 16, 4);
   rows->setSpacing(0);
   if (!group_) {
     for (const CreditCardWithStats& c : cards) rows->addWidget(row(c, true));
-    return box;
+    return;
   }
   const ColorScheme& colors = appColors();
   auto addGroup = [&](const QString& title, const std::vector<CreditCardWithStats>& members, bool showInstitution,
@@ -122,7 +124,6 @@ QWidget* CcCardsTab::buildGroupedCards(const std::vector<CreditCardWithStats>& c
     addGroup(g.institution.name, g.cards, false,
              QColor::fromRgba(parseCategoryColor(g.institution.primaryColor, colors.primary.rgba())));
   if (!grouping.unassigned.empty()) addGroup(QStringLiteral("Other cards"), grouping.unassigned, true, std::nullopt);
-  return box;
 }
 
 void CcCardsTab::rebuild() {
@@ -150,7 +151,7 @@ void CcCardsTab::rebuild() {
     v->setSpacing(0);
     scroll->setWidget(body);
     v->addWidget(new TxColumnHeader(MaterialIcon::CreditCard, QStringLiteral("Credit cards"), cardCountText(cards_->size())));
-    v->addWidget(buildGroupedCards(*cards_));
+    buildGroupedCards(*cards_, v);
     auto* manage = new OverviewViewAll(QStringLiteral("Manage credit cards"), [self] {
       if (self) openAccountsSection(self, AccountSection::creditCards);
     });

@@ -34,7 +34,7 @@ class CcCardsTab : public QWidget {
  private:
   void loadInstitutions();
   void rebuild();
-  QWidget* buildGroupedCards(const std::vector<CreditCardWithStats>& cards);
+  void buildGroupedCards(const std::vector<CreditCardWithStats>& cards, QVBoxLayout* into);
   CardTxRow* row(const CreditCardWithStats& card, bool showInstitution);
   void openPayCard(const CreditCardWithStats& card);
 

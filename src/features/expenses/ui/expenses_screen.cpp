@@ -59,7 +59,9 @@ ExpensesScreen::ExpensesScreen(QWidget* parent) : QWidget(parent), summary_(new 
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  rebuild();
+  // Built at its first size (a resize comes before the first show), not at
+  // the default size of a new window, which would build the narrow page and
+  // start its reads only to drop them for a wide window.
 }
 
 ExpensesScreen::~ExpensesScreen() = default;
@@ -83,12 +85,12 @@ void ExpensesScreen::pressFloatingButton() {
 
 void ExpensesScreen::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  if ((windowWidthOf(this) >= kWideWidth) != wide_) rebuild();
+  if (!page_ || (windowWidthOf(this) >= kWideWidth) != wide_) rebuild();
 }
 
 void ExpensesScreen::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  if ((windowWidthOf(this) >= kWideWidth) != wide_) rebuild();
+  if (!page_ || (windowWidthOf(this) >= kWideWidth) != wide_) rebuild();
 }
 
 QWidget* ExpensesScreen::buildTab(bool bank) {

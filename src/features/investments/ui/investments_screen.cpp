@@ -172,6 +172,8 @@ void InvestmentsInlineBody::rebuild() {
   auto* v = new QVBoxLayout(body);
   v->setContentsMargins(16, 12, 16, 88);
   v->setSpacing(12);
+  // In place before it is filled: a built subtree moved in is restyled.
+  column_->addWidget(makeScrollArea(body), 1);
   v->addWidget(new InvestmentSummaryStrip(InvestmentListSummary::of(accounts_, QDateTime::fromMSecsSinceEpoch(nowMs()))));
   QWidget* addRow = makeInvestmentAddRow(add);
   if (style == AccountListStyle::tiles)
@@ -179,7 +181,6 @@ void InvestmentsInlineBody::rebuild() {
   else
     v->addWidget(new InvestmentTableList(accounts_, addRow, style == AccountListStyle::grouped));
   v->addStretch(1);
-  column_->addWidget(makeScrollArea(body), 1);
 }
 
 void registerInvestmentsHubScreens() {

@@ -183,17 +183,21 @@ SidebarItem* AccountsSidebar::item(const QString& label) const {
 
 void AccountsSidebar::rebuildEntries() {
   clearLayoutLater(entries_);
-  if (!hub_) return;
+  // Before the hub's first reads land the entries would show empty counts
+  // and be built again a turn later: they wait for the data.
+  if (!hub_ || !hub_->loaded()) return;
   const AccountsHubProvider& hub = *hub_;
   QPointer<AccountsSidebar> self(this);
   const bool noPage = !selectedId_.has_value();
+  // Made inside the list: an entry built apart and moved in is styled twice.
+  QWidget* list = entries_->parentWidget();
   auto section = [&](const QString& label, MaterialIcon icon, std::optional<QString> detail, AccountSection s) {
     entries_->addWidget(new SidebarItem(
         label,
         [self, s] {
           if (self && self->onSelect_) self->onSelect_(s);
         },
-        icon, std::nullopt, std::move(detail), noPage && selected_ == s));
+        icon, std::nullopt, std::move(detail), noPage && selected_ == s, list));
   };
   auto entry = [&](const QString& label, const QColor& color, std::optional<QString> detail, const QString& id,
                    std::function<void(QWidget*)> open) {
@@ -202,9 +206,9 @@ void AccountsSidebar::rebuildEntries() {
         [self, open] {
           if (self) open(self);
         },
-        std::nullopt, color, std::move(detail), selectedId_ == id));
+        std::nullopt, color, std::move(detail), selectedId_ == id, list));
   };
-  auto header = [&](const QString& t) { entries_->addWidget(new SidebarHeader(t)); };
+  auto header = [&](const QString& t) { entries_->addWidget(new SidebarHeader(t, list)); };
 
   header(QStringLiteral("START HERE"));
   section(QStringLiteral("All accounts"), MaterialIcon::Dashboard, QStringLiteral("opens first"), AccountSection::overview);

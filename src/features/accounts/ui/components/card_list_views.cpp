@@ -161,6 +161,8 @@ void CardTableList::build(QVBoxLayout* column, int width) {
                            .arg(cssColor(c.surfaceContainerLow), cssColor(line)));
   for (const CreditCardWithStats& card : input_.cards) {
     TapArea* row = cardTap(this, QStringLiteral("cardTableRow"), card.id);
+    // Placed before it is filled, like the frame: its parts are styled once.
+    v->addWidget(row);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(16, 10, 16, 10);
     h->setSpacing(0);
@@ -194,7 +196,6 @@ void CardTableList::build(QVBoxLayout* column, int width) {
     }
     h->addSpacing(4);
     h->addWidget(new IconView(MaterialIcon::ChevronRight, 20, c.onSurfaceVariant));
-    v->addWidget(row);
   }
   column->addWidget(makeListAddRow(input_.addLabel, input_.onAdd));
 }

@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
@@ -183,7 +184,13 @@ AllChargesTab::AllChargesTab(const std::vector<CreditCardWithStats>& cards, QWid
   scroll_->setFrameShape(QFrame::NoFrame);
   stack_->addWidget(scroll_);
   gridWidth_ = width() >= kCardGridMinWidth;
-  if (!AppSession::isUnlocked()) return;
+}
+
+void AllChargesTab::startWatching() {
+  // Read once first shown: a screen that opens on a card keeps this tab
+  // behind the card's.
+  if (watchStarted_ || !AppSession::isUnlocked()) return;
+  watchStarted_ = true;
   QPointer<AllChargesTab> self(this);
   watch_ = creditCardsDao(AppSession::current()->database())
                .watchNewestCharges(kAllChargesShown, [self](const CcChargePage& page) {
@@ -216,6 +223,14 @@ void AllChargesTab::resizeEvent(QResizeEvent* e) {
 
 void AllChargesTab::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  if (!watchStarted_) {
+    // Only a tab still shown after this turn reads: the screen shows this
+    // one until the cards tell which tab opens.
+    QPointer<AllChargesTab> self(this);
+    QTimer::singleShot(0, this, [self] {
+      if (self && self->isVisible()) self->startWatching();
+    });
+  }
   if (!rebuildPending_) return;
   gridWidth_ = width() >= kCardGridMinWidth;
   rebuild();

@@ -94,6 +94,8 @@ class AllChargesTab : public QWidget {
   std::optional<std::vector<CcChargeRow>> charges_;
   int total_ = 0;
   bool gridWidth_ = false;
+  void startWatching();
+  bool watchStarted_ = false;
   Subscription watch_;
   QStackedLayout* stack_ = nullptr;
   QScrollArea* scroll_ = nullptr;

@@ -99,7 +99,17 @@ PerCardTab::PerCardTab(const CreditCardWithStats& card, QWidget* parent)
   spinner->setFixedSize(120, 4);
   lv->addWidget(spinner, 0, Qt::AlignCenter);
   stack_->addWidget(loading_);
+  stack_->setCurrentWidget(loading_);
+}
 
+PerCardTab::~PerCardTab() {
+  // The field has no parent until the search bar takes it.
+  if (!bar_) delete field_;
+}
+
+// The screen makes a tab for every card but shows one: the layouts are
+// made when a tab starts, not with it.
+void PerCardTab::buildRoots() {
   wideRoot_ = new QWidget;
   auto* wv = new QVBoxLayout(wideRoot_);
   wv->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +136,6 @@ PerCardTab::PerCardTab(const CreditCardWithStats& card, QWidget* parent)
   narrowRoot_->setFrameShape(QFrame::NoFrame);
   narrowRoot_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   stack_->addWidget(narrowRoot_);
-  stack_->setCurrentWidget(loading_);
 }
 
 void PerCardTab::setCard(const CreditCardWithStats& card) {
@@ -147,6 +156,7 @@ void PerCardTab::showEvent(QShowEvent* e) {
 
 void PerCardTab::start() {
   started_ = true;
+  buildRoots();
   wide_ = width() >= kWideWidth;
   if (!AppSession::isUnlocked()) return;
   CreditCardsDao& dao = creditCardsDao(AppSession::current()->database());

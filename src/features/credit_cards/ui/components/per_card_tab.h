@@ -38,6 +38,7 @@ class PerCardTab : public QWidget {
   static constexpr int kSearchDebounceMs = 300;
 
   explicit PerCardTab(const CreditCardWithStats& card, QWidget* parent = nullptr);
+  ~PerCardTab() override;
 
   // The screen hands in a fresh record whenever its card list changes.
   void setCard(const CreditCardWithStats& card);
@@ -72,6 +73,7 @@ class PerCardTab : public QWidget {
   CardSummaryStrip* summaryStrip() const { return strip_; }
   CcInsightsCard* insightsCard() const { return insights_; }
   SectionTiles* sectionTiles() const { return tiles_; }
+  // Null until the tab has started.
   TxSearchBar* searchBar() const { return bar_; }
   QToolButton* searchToggle() const { return toggle_; }
   // The alert strip's tiles (wide layout).
@@ -83,6 +85,7 @@ class PerCardTab : public QWidget {
 
  private:
   void start();
+  void buildRoots();
   void rebuild();
   void buildWide();
   void buildNarrow();

@@ -56,12 +56,21 @@ class ExpenseTableGrid : public QTableView {
     // (text advance, first row) per distinct text and font of the column.
     QHash<QString, std::pair<int, int>> seen;
     std::vector<std::pair<int, int>> ranked;
+    // A column's rows mostly share one font: its key is made once per change.
+    QFont lastFont;
+    QString lastKey;
+    bool haveFont = false;
     for (int r = 0; r < rows; ++r) {
       const QModelIndex index = m->index(r, column);
       const QVariant fontRole = index.data(Qt::FontRole);
       const QFont font = fontRole.isValid() ? fontRole.value<QFont>() : this->font();
+      if (!haveFont || font != lastFont || font.resolveMask() != lastFont.resolveMask()) {
+        lastFont = font;
+        lastKey = font.key();
+        haveFont = true;
+      }
       const QString text = index.data(Qt::DisplayRole).toString();
-      const QString key = font.key() + QChar(0) + text;
+      const QString key = lastKey + QChar(0) + text;
       if (seen.contains(key)) continue;
       const int advance = QFontMetrics(font).horizontalAdvance(text);
       seen.insert(key, {advance, r});
@@ -90,6 +99,7 @@ class ExpenseTableGrid : public QTableView {
 void ExpenseTableModel::setExpenses(std::vector<ExpenseWithCategory> expenses, bool showAccount) {
   beginResetModel();
   rows_ = std::move(expenses);
+  dateTexts_.clear();
   showAccount_ = showAccount;
   sortRows();
   endResetModel();
@@ -161,7 +171,12 @@ QVariant ExpenseTableModel::data(const QModelIndex& index, int role) const {
   const Column col = columnAt(index.column());
   if (role == Qt::DisplayRole) {
     switch (col) {
-      case Column::Date: return formatDate(e.expense.date);
+      case Column::Date: {
+        // Many rows share a date, and each local-time conversion is costly.
+        auto it = dateTexts_.constFind(e.expense.date);
+        if (it == dateTexts_.constEnd()) it = dateTexts_.insert(e.expense.date, formatDate(e.expense.date));
+        return *it;
+      }
       case Column::Merchant: return e.expense.merchant;
       case Column::Category: return categoryCell(e);
       case Column::Account: return e.accountName.value_or(QStringLiteral("--"));

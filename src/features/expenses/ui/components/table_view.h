@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -41,6 +42,8 @@ class ExpenseTableModel : public QAbstractTableModel {
   void sortRows();
 
   std::vector<ExpenseWithCategory> rows_;
+  // Date texts by timestamp, for the current rows.
+  mutable QHash<qint64, QString> dateTexts_;
   bool showAccount_ = false;
   ExpenseSortKey key_ = ExpenseSortKey::Date;
   bool ascending_ = false;  // newest first

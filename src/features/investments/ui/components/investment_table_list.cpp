@@ -138,15 +138,23 @@ InvestmentTableList::InvestmentTableList(std::vector<InvestmentAccountWithSnapsh
   rows_->setSpacing(0);
   v->addWidget(new AccountListCard(inner));
   if (trailing) v->addWidget(trailing);
-  rebuild();
+  // The rows come with the first size (a resize comes before the first
+  // show): a new widget's default width would build the narrow rows only
+  // for a wide list to build them again.
 }
 
 void InvestmentTableList::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  if ((e->size().width() >= kWideWidth) != wide_) rebuild();
+  if (!built_ || (e->size().width() >= kWideWidth) != wide_) rebuild();
+}
+
+void InvestmentTableList::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!built_) rebuild();
 }
 
 void InvestmentTableList::rebuild() {
+  built_ = true;
   wide_ = width() >= kWideWidth;
   clearLayoutLater(rows_);
   auto* header = new QWidget;

@@ -23,6 +23,7 @@ class InvestmentTableList : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void rebuild();
