@@ -219,3 +219,80 @@ TEST_F(GoalProgressWatchTest, AnOlderComputationFinishingLastIsDropped) {
 
 }  // namespace
 }  // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+// The balances of the goals' accounts alone give the progress the balances of
+// every account give: from a full read already made, from their own read, and
+// after a goal moves to an account nothing followed before.
+TEST_F(GoalProgressWatchTest, TheGoalAccountsGiveTheProgressOfEveryAccount) {
+  const auto rows = [](const std::vector<GoalWithProgress>& list) {
+    std::vector<std::tuple<QString, double, std::optional<QString>, bool, double>> out;
+    for (const GoalWithProgress& g : list)
+      out.emplace_back(g.goal.id, g.currentAmount, g.accountName, g.hasAccount, g.earmarkedAmount);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    bool fullReadFirst;
+  };
+  for (const Case& c : {Case{"full read first", true}, Case{"own read first", false}}) {
+    SCOPED_TRACE(c.name);
+    db.customStatement("DELETE FROM finance_goals");
+    db.customStatement("DELETE FROM bank_accounts");
+    db.customStatement("DELETE FROM bank_snapshots");
+    db.customStatement("DELETE FROM expenses");
+    const qint64 day = 86'400'000;
+    int n = 0;
+    for (const char* id : {"sav", "sav2", "chk", "other"}) {
+      addBankAccount(id, "savings", QString(id).startsWith("sav"));
+      db.insert(BankSnapshotsCompanion::insert(QString(id) + "-s", id, 1000 + 100 * n, clock.now() - 5 * day,
+                                               clock.now()));
+      auto e = ExpensesCompanion::insert(QString(id) + "-e", "Shop", 10.0 * ++n, clock.now() - day, clock.now());
+      e.bankAccountId = QString(id);
+      db.insert(e);
+    }
+    GoalInput g;
+    g.targetAmount = 600;
+    for (const char* account : {"sav", "sav", "chk", kAllGoalAccounts}) {
+      g.name = QString("on ") + account + QString::number(g.goalPriority);
+      g.goalAccountId = QString(account);
+      ++g.goalPriority;
+      savingsDao(db).insertGoal(g);
+    }
+    g.name = "done";
+    g.goalAccountId = QString("sav");
+    g.goalPriority = 0;
+    savingsDao(db).completeGoal(savingsDao(db).insertGoal(g));  // keeps its share of sav
+    g.name = "manual";
+    g.goalAccountId.reset();
+    savingsDao(db).insertGoal(g);
+
+    Deliveries<std::vector<GoalWithProgress>> every, own;
+    std::unique_ptr<GoalProgressWatch> full, mine;
+    if (c.fullReadFirst) full = savingsDao(db).watchGoalsWithProgress(GoalProgressWatch::estimatedBalances(db), every.sink());
+    mine = savingsDao(db).watchGoalsWithProgress({}, own.sink());
+    if (!c.fullReadFirst) full = savingsDao(db).watchGoalsWithProgress(GoalProgressWatch::estimatedBalances(db), every.sink());
+    pumpEvents();
+    pumpEvents();
+    ASSERT_FALSE(every.values.empty());
+    ASSERT_FALSE(own.values.empty());
+    ASSERT_EQ(own.values.back().size(), 5u);
+    EXPECT_EQ(rows(own.values.back()), rows(every.values.back()));
+
+    // The goal on chk moves to an account no goal followed.
+    const size_t seen = own.values.size();
+    db.customStatement("UPDATE finance_goals SET goal_account_id = 'other' WHERE goal_account_id = 'chk'", {},
+                       {"finance_goals"});
+    pumpEvents();
+    pumpEvents();
+    EXPECT_EQ(rows(own.values.back()), rows(every.values.back()));
+    for (size_t i = seen; i < own.values.size(); ++i)
+      for (const GoalWithProgress& p : own.values[i])
+        if (p.goal.goalAccountId == QString("other")) EXPECT_EQ(p.accountName, QString("other"));
+  }
+}
+
+}  // namespace
+}  // namespace cw::test

@@ -326,6 +326,10 @@ class QuestRuleTest : public QuestPassTest, public ::testing::WithParamInterface
   using QuestPassTest::recorded;
   qint64 now() const { return clock.now(); }
   AppDatabase& database() { return db; }
+  // Hides the table's first row by id.
+  void hideOne(const QString& table) {
+    db.customStatement("UPDATE " + table + " SET is_hidden = 1 WHERE id = (SELECT MIN(id) FROM " + table + ")");
+  }
 };
 
 TEST_P(QuestRuleTest, HoldsExactlyAtItsBound) {
@@ -555,6 +559,53 @@ const RuleCase kRules[] = {
        t.bankBalance(3000);
      }},
     {"NoFireNumberWithWealth", "track_fire_10pct", false, [](QuestRuleTest& t) { t.bankBalance(1e9); }},
+    // The single figures of the track rules are read in one query: each still
+    // counts its own table's visible rows only.
+    {"TwoLoanPaymentsAndAHiddenOne", "track_manager_loan3", false,
+     [](QuestRuleTest& t) {
+       for (int i = 0; i < 3; ++i) t.loanPayment();
+       t.hideOne("loan_payments");
+     }},
+    {"OnlyAHiddenSubscription", "track_builder_sub", false,
+     [](QuestRuleTest& t) {
+       t.database().insert(SubscriptionsCompanion::insert("sub", "Stream", 9.99, t.now()));
+       t.hideOne("subscriptions");
+     }},
+    {"AHiddenEntryLeavesTheFundShort", "track_manager_emergency", false,
+     [](QuestRuleTest& t) {
+       t.recorded(500, t.now());
+       t.entry(499.99, "in");
+       t.entry(100, "in");
+       t.hideOne("savings_entries");
+     }},
+    {"AHiddenPaycheckIsNoMonthIncome", "track_manager_budget", false,
+     [](QuestRuleTest& t) {
+       t.income(1000, june10());
+       t.hideOne("income_periods");
+       t.recorded(10, june10());
+     }},
+    {"AHiddenPaycheckIsNoPaycheck", "track_starter_paycheck", false,
+     [](QuestRuleTest& t) {
+       t.income(1000, june10());
+       t.hideOne("income_periods");
+     }},
+    {"AHiddenGoalIsNoGoal", "track_starter_goal", false,
+     [](QuestRuleTest& t) {
+       t.goal("g", 1000);
+       t.hideOne("finance_goals");
+     }},
+    {"OnlyAHiddenSnapshot", "track_starter_networth", false,
+     [](QuestRuleTest& t) {
+       t.bankBalance(10);
+       t.hideOne("bank_snapshots");
+     }},
+    {"BankSnapshotShowsNetWorth", "track_starter_networth", true, [](QuestRuleTest& t) { t.bankBalance(10); }},
+    {"AHiddenContributionIsNoInvesting", "track_manager_invest", false,
+     [](QuestRuleTest& t) {
+       t.database().insert(
+           FourOhOneKContributionsCompanion::insert("k", "inv", 100, t.now() - 14 * kDay, t.now(), t.now()));
+       t.hideOne("four_oh_one_k_contributions");
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, QuestRuleTest, ::testing::ValuesIn(kRules),

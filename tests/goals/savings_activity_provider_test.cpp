@@ -28,6 +28,19 @@ TEST_F(SavingsActivity, OnlyManualGoals) {
   EXPECT_EQ(activity.monthRate(), 0.0);
 }
 
+// The names come from the accounts themselves and follow a rename.
+TEST_F(SavingsActivity, AccountNamesFollowARename) {
+  addAccount("S", "Savings");
+  addEntry(addGoal("Trip", 1000), "S", 75, localMs(2024, 5, 20));
+  SavingsActivityProvider activity(db);
+  pumpEvents();
+  ASSERT_EQ(activity.earlierEntries().size(), 1u);
+  EXPECT_EQ(activity.earlierEntries()[0].accountName, QString("Savings"));
+  db.customStatement("UPDATE bank_accounts SET name = 'Rainy day' WHERE id = 'S'", {}, {"bank_accounts"});
+  pumpEvents();
+  EXPECT_EQ(activity.earlierEntries()[0].accountName, QString("Rainy day"));
+}
+
 TEST_F(SavingsActivity, SharedAccountRowsAreLabelledUnlessEarmarked) {
   addAccount("G", "Goal");
   addReceived("r1", 100, localMs(2024, 5, 2), QString("G"));

@@ -41,11 +41,14 @@ SavingsActivityProvider::SavingsActivityProvider(AppDatabase& db, QObject* paren
         notify();
       },
       logSavingsActivityError("goals")));
-  balanceListener_ = balanceDao(db_).watchAccountEstimatedBalances()->listen(
-      [this](const std::vector<AccountEstimatedBalance>& list) {
-        for (const AccountEstimatedBalance& b : list) accountNames_[b.account.id] = b.account.name;
+  // The bank accounts' names only: the estimated balances would run every
+  // account's sums after each expense to learn them.
+  permanent_.push_back(bankAccountsDao(db_).watchAccountsWithSnapshots(
+      [this](const std::vector<BankAccountWithSnapshot>& list) {
+        for (const BankAccountWithSnapshot& a : list) accountNames_[a.id] = a.name;
         notify();
-      });
+      },
+      logSavingsActivityError("accounts")));
   permanent_.push_back(investmentsDao(db_).watchAccountsWithSnapshot(
       [this](const std::vector<InvestmentAccountWithSnapshot>& list) {
         for (const InvestmentAccountWithSnapshot& a : list) accountNames_[a.account.id] = a.account.name;
@@ -82,7 +85,6 @@ void SavingsActivityProvider::dispose() {
   if (disposed_) return;
   disposed_ = true;
   permanent_.clear();
-  balanceListener_.cancel();
   accounts_.clear();
   items_.reset();
 }

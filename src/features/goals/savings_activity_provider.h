@@ -81,7 +81,6 @@ class SavingsActivityProvider : public QObject {
   double monthIncome_ = 0;
   std::map<QString, AccountFlows> accounts_;
   std::vector<Subscription> permanent_;
-  EstimatedBalancesListener balanceListener_;
   // items() of the current inputs; every change of them ends in notify(),
   // which drops it.
   mutable std::optional<std::vector<GoalActivityItem>> items_;

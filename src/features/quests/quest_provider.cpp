@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <utility>
 
 #include "core/app_session.h"
@@ -25,31 +26,51 @@ const QString kWeekKey = QStringLiteral("quest_week_number");
 // When an expense was recorded: never its own date.
 const QString kRecordedSql = QStringLiteral("COALESCE(created_ts, last_modified)");
 
-bool anyVisible(AppDatabase& db, const char* table) {
-  return db
-             .customSelect(QStringLiteral("SELECT EXISTS(SELECT 1 FROM %1 WHERE is_hidden = 0) AS found")
-                               .arg(QLatin1String(table)))
-             .front()
-             .integer(QStringLiteral("found")) != 0;
+QString anyVisibleSql(const char* table) {
+  return QStringLiteral("EXISTS(SELECT 1 FROM %1 WHERE is_hidden = 0)").arg(QLatin1String(table));
 }
 
-qint64 visibleCount(AppDatabase& db, const char* table) {
-  return db.customSelect(QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE is_hidden = 0").arg(QLatin1String(table)))
-      .front()
-      .integer(QStringLiteral("n"));
+QString visibleCountSql(const char* table) {
+  return QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE is_hidden = 0)").arg(QLatin1String(table));
 }
 
 // What every visible savings entry holds together; an "out" entry takes
 // money away from a goal, so it counts as minus its amount.
 const QString kSignedEntrySql = QStringLiteral("CASE WHEN direction = 'out' THEN -amount ELSE amount END");
 
-double savedTotal(AppDatabase& db) {
-  return db
-      .customSelect(QStringLiteral("SELECT COALESCE(SUM(") + kSignedEntrySql +
-                    QStringLiteral("), 0.0) AS s FROM savings_entries WHERE is_hidden = 0"))
-      .front()
-      .real(QStringLiteral("s"));
-}
+const QString kSavedTotalSql = QStringLiteral("(SELECT COALESCE(SUM(") + kSignedEntrySql +
+                               QStringLiteral("), 0.0) FROM savings_entries WHERE is_hidden = 0)");
+
+// The single figures of one step (each an SQL expression; `params` for
+// those that take any), read together in one query. When that query fails, each figure is read on its own where a
+// rule asks for it, so the rules before the failing read still make their
+// marks and the failure comes from the same rule as it always did.
+class StepFigures {
+ public:
+  StepFigures(AppDatabase& db, QStringList expressions, SqlParams params = {})
+      : db_(db), params_(std::move(params)) {
+    try {
+      const QueryRow r = db_.customSelect(QStringLiteral("SELECT ") + expressions.join(QStringLiteral(", ")), params_)
+                             .front();
+      for (int i = 0; i < expressions.size(); ++i) values_.emplace(expressions[i], r.at(i));
+    } catch (const std::exception&) {
+      values_.clear();
+    }
+  }
+  SqlValue value(const QString& expression) {
+    if (const auto it = values_.find(expression); it != values_.end()) return it->second;
+    // Alone, a figure binds the step's parameters only when it takes them.
+    return db_.customSelect(QStringLiteral("SELECT ") + expression, expression.contains(u'?') ? params_ : SqlParams{})
+        .front()
+        .at(0);
+  }
+  bool any(const char* table) { return value(anyVisibleSql(table)).toInteger() != 0; }
+
+ private:
+  AppDatabase& db_;
+  SqlParams params_;
+  std::map<QString, SqlValue> values_;
+};
 
 // Whether the recorded times from `from` on fall on at least `wanted` local
 // dates: the earliest time from the start of each next date on, one index
@@ -222,23 +243,29 @@ void QuestProvider::checkWeeklyReset(AppDatabase& db) {
 void QuestProvider::checkAndUnlockConditionalQuests(AppDatabase& db) {
   auto& quests = db.dao<QuestDao>();
   auto& config = db.dao<AppConfigDao>();
+  static const char* const kTables[] = {"credit_cards",         "cc_charges", "cc_payments",   "investment_accounts",
+                                        "investment_snapshots", "loans",      "loan_payments", "finance_goals",
+                                        "savings_entries"};
+  QStringList reads;
+  for (const char* table : kTables) reads << anyVisibleSql(table);
+  StepFigures rows(db, reads);
   StepMarks marks(db);
   marks.run([&] {
-    if (anyVisible(db, "credit_cards")) marks.show("cc_log_first_charge");
-    if (anyVisible(db, "cc_charges")) {
+    if (rows.any("credit_cards")) marks.show("cc_log_first_charge");
+    if (rows.any("cc_charges")) {
       marks.complete("cc_log_first_charge");
       marks.show("cc_reconcile_payment");
     }
-    marks.completeIf("cc_reconcile_payment", anyVisible(db, "cc_payments"));
-    if (anyVisible(db, "investment_accounts")) marks.show("invest_first_snapshot");
-    marks.completeIf("invest_first_snapshot", anyVisible(db, "investment_snapshots"));
-    if (anyVisible(db, "loans")) marks.show("loan_first_payment");
-    if (anyVisible(db, "loan_payments")) {
+    marks.completeIf("cc_reconcile_payment", rows.any("cc_payments"));
+    if (rows.any("investment_accounts")) marks.show("invest_first_snapshot");
+    marks.completeIf("invest_first_snapshot", rows.any("investment_snapshots"));
+    if (rows.any("loans")) marks.show("loan_first_payment");
+    if (rows.any("loan_payments")) {
       marks.complete("loan_first_payment");
       marks.show("loan_payoff_calc");
     }
-    if (anyVisible(db, "finance_goals")) marks.show("goal_first_transfer");
-    marks.completeIf("goal_first_transfer", anyVisible(db, "savings_entries"));
+    if (rows.any("finance_goals")) marks.show("goal_first_transfer");
+    marks.completeIf("goal_first_transfer", rows.any("savings_entries"));
     if (config.getValue(QStringLiteral("ai_access_level")) == QStringLiteral("full")) {
       marks.show("ai_ask_spending");
       marks.show("ai_ask_payoff");
@@ -249,12 +276,13 @@ void QuestProvider::checkAndUnlockConditionalQuests(AppDatabase& db) {
 }
 
 void QuestProvider::checkBaseQuestCompletions(AppDatabase& db, const PinKeyQuestion& hasWrappedMasterKey) {
+  StepFigures rows(db, {anyVisibleSql("bank_accounts"), anyVisibleSql("expenses"), anyVisibleSql("income_periods")});
   StepMarks marks(db);
   marks.run([&] {
     marks.completeIf("base_set_pin", hasWrappedMasterKey && hasWrappedMasterKey());
-    marks.completeIf("base_add_bank", anyVisible(db, "bank_accounts"));
-    marks.completeIf("base_log_expense", anyVisible(db, "expenses"));
-    marks.completeIf("base_log_income", anyVisible(db, "income_periods"));
+    marks.completeIf("base_add_bank", rows.any("bank_accounts"));
+    marks.completeIf("base_log_expense", rows.any("expenses"));
+    marks.completeIf("base_log_income", rows.any("income_periods"));
   });
 }
 
@@ -265,16 +293,24 @@ void QuestProvider::checkTrackQuestCompletions(AppDatabase& db) {
   const qint64 monthStart = localMidnight(first).toMSecsSinceEpoch();
   const qint64 monthEnd = localMidnight(first.addMonths(1)).toMSecsSinceEpoch();
 
+  // The single figures of the rules, in one query; the month's income takes
+  // the month's bounds.
+  const QString monthIncomeSql = QStringLiteral(
+      "(SELECT COALESCE(SUM(net), 0.0) FROM income_periods WHERE is_hidden = 0 AND pay_date >= ?1 AND pay_date < ?2)");
+  const QString loanPaymentsSql = visibleCountSql("loan_payments");
+  StepFigures rows(db,
+                   {anyVisibleSql("income_periods"), anyVisibleSql("finance_goals"), monthIncomeSql,
+                    anyVisibleSql("subscriptions"), loanPaymentsSql, kSavedTotalSql,
+                    anyVisibleSql("four_oh_one_k_contributions"), anyVisibleSql("bank_snapshots"),
+                    anyVisibleSql("investment_snapshots")},
+                   {monthStart, monthEnd});
   // E, I and G are read once at the start.
   const ExpenseFigures e = expenseFigures(db, now, monthStart, monthEnd);
-  const bool anyIncome = anyVisible(db, "income_periods");
-  const bool anyGoal = anyVisible(db, "finance_goals");
-  const double mi = db.customSelect(QStringLiteral("SELECT COALESCE(SUM(net), 0.0) AS mi FROM income_periods "
-                                                   "WHERE is_hidden = 0 AND pay_date >= ?1 AND pay_date < ?2"),
-                                    {monthStart, monthEnd})
-                        .front()
-                        .real(QStringLiteral("mi"));
+  const bool anyIncome = rows.any("income_periods");
+  const bool anyGoal = rows.any("finance_goals");
+  const double mi = rows.value(monthIncomeSql).toReal();
   const double ms = e.month;
+  const auto savedTotal = [&] { return rows.value(kSavedTotalSql).toReal(); };
 
   StepMarks marks(db);
   marks.run([&] {
@@ -288,20 +324,20 @@ void QuestProvider::checkTrackQuestCompletions(AppDatabase& db) {
     marks.completeIf("track_builder_7days", e.sevenDaysInLast10);
     marks.completeIf("track_builder_30days", e.any && recordedOnAtLeastDays(db, 30));
     marks.completeIf("track_builder_goal25", anyGoal && someGoalQuarterSaved(db));
-    marks.completeIf("track_builder_sub", anyVisible(db, "subscriptions"));
-    marks.completeIf("track_manager_loan3", visibleCount(db, "loan_payments") >= 3);
-    marks.completeIf("track_manager_emergency", e.last30 > 0 && e.last30 <= savedTotal(db));
-    marks.completeIf("track_manager_invest", anyVisible(db, "four_oh_one_k_contributions"));
+    marks.completeIf("track_builder_sub", rows.any("subscriptions"));
+    marks.completeIf("track_manager_loan3", rows.value(loanPaymentsSql).toInteger() >= 3);
+    marks.completeIf("track_manager_emergency", e.last30 > 0 && e.last30 <= savedTotal());
+    marks.completeIf("track_manager_invest", rows.any("four_oh_one_k_contributions"));
     marks.completeIf("track_manager_budget", mi > 0 && ms < mi);
     const LoanFigures loans = loanFigures(db);
     marks.completeIf("track_wealth_debtfree", loans.anyPaidOff);
     const double sixMonths = e.last60 / 2.0 * 6.0;
-    marks.completeIf("track_wealth_6mo", sixMonths > 0 && sixMonths <= savedTotal(db));
+    marks.completeIf("track_wealth_6mo", sixMonths > 0 && sixMonths <= savedTotal());
     auto& analytics = db.dao<AnalyticsDao>();
     const double n = analytics.calculateNetWorth().netWorth;
     marks.completeIf("track_wealth_positive", n > 0);
     marks.completeIf("track_starter_networth",
-                     anyVisible(db, "bank_snapshots") || anyVisible(db, "investment_snapshots"));
+                     rows.any("bank_snapshots") || rows.any("investment_snapshots"));
     marks.completeIf("track_builder_savings_rate", mi > 0 && (mi - ms) / mi >= 0.10);
     marks.completeIf("track_manager_paydown", loans.anyQuarterPaid);
     const double a = analytics.getFireExpenseData().avgMonthly;

@@ -108,8 +108,11 @@ class BalanceReadCache {
     qint64 validFrom = 0;   // the latest dated row at or before the read's now
     qint64 validUntil = 0;  // the first dated row after it
     std::vector<AccountEstimatedBalance> balances;
+    QStringList picked;  // the accounts kept of `accounts`; empty for every one
   };
   std::optional<Estimates> estimates;
+  // The last read of some accounts only (goal progress reads its accounts').
+  std::optional<Estimates> pickedEstimates;
   std::mutex mutex_;
 };
 
@@ -131,10 +134,12 @@ SELECT
   return {r.integer(QStringLiteral("lo")), r.integer(QStringLiteral("hi"))};
 }
 
+}  // namespace
+
 // What the estimates and their terms read: the accounts with their
 // snapshots and the money rows of each account. Card charges are not among
 // them, so logging one does not run the estimates again.
-const QStringList& estimateTables() {
+const QStringList& BalanceDao::estimateTables() {
   static const QStringList t = [] {
     QStringList tables{"income_periods", "money_received", "expenses", "cc_payments", "credit_cards"};
     for (const QString& x : BankAccountsDao::accountsWithSnapshotsTables())
@@ -143,8 +148,6 @@ const QStringList& estimateTables() {
   }();
   return t;
 }
-
-}  // namespace
 
 // Summary ---------------------------------------------------------------------
 
@@ -279,27 +282,69 @@ Subscription BalanceDao::watchBalanceTerms(const QString& accountId,
       std::move(onError));
 }
 
+namespace {
+
+using EstimatesSlot = std::optional<BalanceReadCache::Estimates>;
+
+// The balances a slot holds, while they still hold for `accounts` and `picked`.
+std::optional<std::vector<AccountEstimatedBalance>> cachedEstimates(BalanceReadCache& cache, const EstimatesSlot& slot,
+                                                                    const std::optional<FileState>& state, qint64 now,
+                                                                    const std::vector<BankAccountWithSnapshot>& accounts,
+                                                                    const QStringList& picked = {}) {
+  std::lock_guard lock(cache.mutex_);
+  if (state && slot && slot->state == *state && slot->validFrom <= now && now < slot->validUntil &&
+      slot->accounts == accounts && slot->picked == picked)
+    return slot->balances;
+  return std::nullopt;
+}
+
+// Kept only when no dated row fell between the start and the end of the
+// pass (each account's sums read the clock themselves).
+void keepEstimates(AppDatabase& db, BalanceReadCache& cache, EstimatesSlot& slot, const std::optional<FileState>& state,
+                   qint64 now, const std::vector<BankAccountWithSnapshot>& accounts, const QStringList& picked,
+                   const std::vector<AccountEstimatedBalance>& balances) {
+  if (!state) return;
+  const auto [from, until] = undatedSpan(db, now);
+  if (nowMs() >= until) return;
+  std::lock_guard lock(cache.mutex_);
+  slot = BalanceReadCache::Estimates{*state, accounts, from, until, balances, picked};
+}
+
+}  // namespace
+
 std::vector<AccountEstimatedBalance> BalanceDao::computeEstimatedBalances(
     const std::vector<BankAccountWithSnapshot>& accounts) {
   BalanceReadCache& cache = db_.dao<BalanceReadCache>();
   const std::optional<FileState> state = fileState(db_);
   const qint64 now = nowMs();
-  {
-    std::lock_guard lock(cache.mutex_);
-    const auto& c = cache.estimates;
-    if (state && c && c->state == *state && c->validFrom <= now && now < c->validUntil && c->accounts == accounts)
-      return c->balances;
-  }
+  if (auto cached = cachedEstimates(cache, cache.estimates, state, now, accounts)) return std::move(*cached);
   std::vector<AccountEstimatedBalance> out;
   out.reserve(accounts.size());
   for (const BankAccountWithSnapshot& a : accounts) out.push_back(estimateFor(a));
-  // Kept only when no dated row fell between the start and the end of the
-  // pass (each account's sums read the clock themselves).
-  const auto [from, until] = state ? undatedSpan(db_, now) : std::pair<qint64, qint64>{0, 0};
-  if (state && nowMs() < until) {
-    std::lock_guard lock(cache.mutex_);
-    cache.estimates = BalanceReadCache::Estimates{*state, accounts, from, until, out};
+  keepEstimates(db_, cache, cache.estimates, state, now, accounts, {}, out);
+  return out;
+}
+
+std::vector<AccountEstimatedBalance> BalanceDao::estimatedBalancesOf(
+    const std::vector<BankAccountWithSnapshot>& accounts,
+    const std::function<bool(const BankAccountWithSnapshot&)>& wanted) {
+  BalanceReadCache& cache = db_.dao<BalanceReadCache>();
+  const std::optional<FileState> state = fileState(db_);
+  const qint64 now = nowMs();
+  std::vector<AccountEstimatedBalance> out;
+  if (auto cached = cachedEstimates(cache, cache.estimates, state, now, accounts)) {
+    for (AccountEstimatedBalance& b : *cached)
+      if (wanted(b.account)) out.push_back(std::move(b));
+    return out;
   }
+  QStringList picked;
+  for (const BankAccountWithSnapshot& a : accounts)
+    if (wanted(a)) picked << a.id;
+  if (auto cached = cachedEstimates(cache, cache.pickedEstimates, state, now, accounts, picked))
+    return std::move(*cached);
+  for (const BankAccountWithSnapshot& a : accounts)
+    if (wanted(a)) out.push_back(estimateFor(a));
+  keepEstimates(db_, cache, cache.pickedEstimates, state, now, accounts, picked, out);
   return out;
 }
 
@@ -324,7 +369,7 @@ void AccountEstimatedBalancesStream::start() {
   // queries only to learn that something changed cost a full pass each. The
   // first run comes on the next turn, so listeners added right after this
   // call receive it.
-  source_ = dao_.db_.notifier().watch(estimateTables(), [weak] {
+  source_ = dao_.db_.notifier().watch(BalanceDao::estimateTables(), [weak] {
     if (auto self = weak.lock()) self->refresh();
   });
 }

@@ -101,6 +101,13 @@ class BalanceDao {
 
   // One entry per visible bank account, in account list order.
   std::vector<AccountEstimatedBalance> computeEstimatedBalances(const std::vector<BankAccountWithSnapshot>& accounts);
+  // The entries of the accounts `wanted` keeps, in list order, equal to
+  // those of the full list: taken from the last full read while it holds,
+  // else computed for those accounts alone (kept apart from the full read,
+  // which stays for the screens that show every account).
+  std::vector<AccountEstimatedBalance> estimatedBalancesOf(
+      const std::vector<BankAccountWithSnapshot>& accounts,
+      const std::function<bool(const BankAccountWithSnapshot&)>& wanted);
   std::shared_ptr<AccountEstimatedBalancesStream> watchAccountEstimatedBalances();
   // The terms of one account's estimate; none without a visible snapshot.
   std::optional<AccountBalanceTerms> balanceTerms(const BankAccountWithSnapshot& account);
@@ -112,6 +119,8 @@ class BalanceDao {
 
   static const QStringList& tabTables();
   static const QStringList& bankOnlyTabTables();
+  // What the estimates read.
+  static const QStringList& estimateTables();
 
  private:
   friend class AccountEstimatedBalancesStream;

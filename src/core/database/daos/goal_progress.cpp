@@ -1,8 +1,10 @@
 #include "core/database/daos/goal_progress.h"
 
+#include <QSet>
 #include <algorithm>
 
 #include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
 #include "core/database/daos/balance_dao.h"
 #include "core/database/daos/investment_figures.h"
 #include "core/database/daos/savings_dao.h"
@@ -152,6 +154,33 @@ GoalProgressWatch::BalanceSource GoalProgressWatch::estimatedBalances(AppDatabas
   };
 }
 
+GoalProgressWatch::BalanceSource GoalProgressWatch::goalAccountBalances(AppDatabase& db) {
+  return [&db](dao::OnData<std::vector<GoalBankBalance>> onData, std::function<void(const std::exception&)> onError) {
+    QStringList tables = BalanceDao::estimateTables();
+    tables << QStringLiteral("finance_goals");
+    return std::make_shared<Subscription>(db.watch<std::vector<GoalBankBalance>>(
+        tables,
+        [&db] {
+          // Every visible goal's account, open or not: a superset of what
+          // the open goals and their completed neighbours read.
+          QSet<QString> followed;
+          for (const QueryRow& r : db.customSelect(QStringLiteral(
+                   "SELECT DISTINCT goal_account_id AS id FROM finance_goals "
+                   "WHERE is_hidden = 0 AND goal_account_id IS NOT NULL")))
+            followed.insert(r.text("id"));
+          std::vector<GoalBankBalance> out;
+          for (const AccountEstimatedBalance& e : db.dao<BalanceDao>().estimatedBalancesOf(
+                   bankAccountsDao(db).accountsWithSnapshots(), [&](const BankAccountWithSnapshot& a) {
+                     return a.isGoalAccount || followed.contains(a.id);
+                   }))
+            out.push_back({e.account.id, e.account.name, e.account.isGoalAccount, e.account.goalDistributionMode,
+                           e.estimatedBalance});
+          return out;
+        },
+        std::move(onData), std::move(onError)));
+  };
+}
+
 GoalProgressWatch::BalanceSource GoalProgressWatch::balancesOf(std::shared_ptr<AccountEstimatedBalancesStream> stream) {
   return [stream = std::move(stream)](dao::OnData<std::vector<GoalBankBalance>> onData,
                                       std::function<void(const std::exception&)>) {
@@ -178,19 +207,21 @@ GoalProgressWatch::GoalProgressWatch(AppDatabase& db, BalanceSource balances,
     };
   };
   SavingsDao& savings = db_.dao<SavingsDao>();
-  inputs_.push_back(savings.watchActiveGoals(
-      [this](const std::vector<FinanceGoal>& v) {
-        goals_ = v;
-        recompute();
-      },
-      logError("goals")));
-  if (!balances) balances = estimatedBalances(db_);
+  // The balances subscribe first: after a goal edit they run before the
+  // goals do, so no list goes out with the new goals and the old accounts.
+  if (!balances) balances = goalAccountBalances(db_);
   balanceInput_ = balances(
       [this](const std::vector<GoalBankBalance>& v) {
         balances_ = v;
         recompute();
       },
       logError("balances"));
+  inputs_.push_back(savings.watchActiveGoals(
+      [this](const std::vector<FinanceGoal>& v) {
+        goals_ = v;
+        recompute();
+      },
+      logError("goals")));
   inputs_.push_back(db_.dao<InvestmentsDao>().watchAccountsWithSnapshot(
       [this](const std::vector<InvestmentAccountWithSnapshot>& v) {
         investments_ = v;

@@ -81,12 +81,18 @@ class GoalProgressWatch {
   // make computations overlap.
   using Runner = std::function<void(std::function<void()>)>;
 
-  // No source reads the estimated balances of every bank account.
+  // No source reads the estimated balances of the goals' accounts
+  // (goalAccountBalances).
   GoalProgressWatch(AppDatabase& db, BalanceSource balances, dao::OnData<std::vector<GoalWithProgress>> onData,
                     Runner runner = {});
 
   // The bank balances of the estimated-balance stream.
   static BalanceSource estimatedBalances(AppDatabase& db);
+  // The estimated balances of just the accounts goal progress reads: the
+  // goal accounts and those a goal follows (the progress is the same as from
+  // every account's). A change to one of the estimates' tables or to a goal
+  // reads them again.
+  static BalanceSource goalAccountBalances(AppDatabase& db);
   // The bank balances of a stream the caller also listens to, so one pass
   // of the estimates serves both.
   static BalanceSource balancesOf(std::shared_ptr<AccountEstimatedBalancesStream> stream);

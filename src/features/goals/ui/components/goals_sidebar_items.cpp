@@ -34,13 +34,13 @@ GoalsSidebarItems::GoalsSidebarItems(bool overviewSelected, std::optional<QStrin
           if (!self) return;
           self->categories_.clear();
           for (const SavingsGoalCategory& c : list) self->categories_.emplace(c.slug, c);
-          self->rebuild();
+          self->rebuildSoon_.request();
         },
         logStreamError("Goals sidebar", "categories"));
     goalsWatch_ = savingsDao(db).watchGoalsWithProgress({}, [self](const std::vector<GoalWithProgress>& list) {
       if (!self) return;
       self->goals_ = list;
-      self->rebuild();
+      self->rebuildSoon_.request();
     });
   }
   rebuild();
@@ -52,6 +52,7 @@ GoalsSidebarItems::~GoalsSidebarItems() {
 }
 
 void GoalsSidebarItems::rebuild() {
+  rebuildSoon_.cancel();
   clearLayoutLater(column_);
   double saved = 0;
   double target = 0;

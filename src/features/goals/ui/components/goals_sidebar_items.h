@@ -10,6 +10,7 @@
 #include "core/database/change_notifier.h"
 #include "core/database/daos/goal_progress.h"
 #include "core/database/tables/savings_goal_categories_table.h"
+#include "shared/utils/once_per_turn.h"
 
 class QVBoxLayout;
 
@@ -41,6 +42,8 @@ class GoalsSidebarItems : public QWidget {
   QVBoxLayout* column_;
   Subscription categoriesSub_;
   std::unique_ptr<GoalProgressWatch> goalsWatch_;
+  // The categories and the goals land in the same turn: one build for both.
+  OncePerTurn rebuildSoon_{this, [this] { rebuild(); }};
 };
 
 }  // namespace cw
