@@ -459,6 +459,38 @@ TEST_F(AnalyticsTest, MonthlySeriesHasSevenLocalMonths) {
   EXPECT_EQ(dao.getNetWorthHistory().size(), 5u);
 }
 
+// The history's points name the same local day and time as a local-time
+// reading of each stored instant, around both daylight-saving changes, at a
+// leap day and at the last moment of a year.
+TEST_F(AnalyticsTest, NetWorthHistoryPointsReadInLocalTime) {
+  const qint64 instants[] = {
+      localMs(2024, 3, 10),          // the night of the spring change
+      localMs(2024, 3, 10, 3) + 1,   // just after it
+      localMs(2024, 11, 3, 1) + 1,   // inside the repeated hour
+      localMs(2024, 11, 3, 12),
+      localMs(2024, 2, 29, 23),
+      localMs(2024, 12, 31, 23) + 3'599'999,
+      localMs(1999, 7, 1),
+      localMs(2040, 7, 1, 6),        // past the zone file's listed changes
+  };
+  int n = 0;
+  for (const qint64 at : instants)
+    db.insert(NetWorthSnapshotsCompanion::insert(QStringLiteral("p%1").arg(n++), at, double(n), 0, at));
+  const std::vector<NetWorthPoint> history = dao.getNetWorthHistory();
+  ASSERT_EQ(history.size(), std::size(instants));
+  std::vector<qint64> sorted(std::begin(instants), std::end(instants));
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(sorted[i]);
+    SCOPED_TRACE(local.toString(Qt::ISODateWithMs).toStdString());
+    EXPECT_EQ(history[i].date.toMSecsSinceEpoch(), sorted[i]);
+    EXPECT_EQ(history[i].date.date(), local.date());
+    EXPECT_EQ(history[i].date.time(), local.time());
+    EXPECT_EQ(history[i].date.offsetFromUtc(), local.offsetFromUtc());
+    EXPECT_EQ(history[i].date, local);
+  }
+}
+
 }  // namespace
 
 namespace {
