@@ -617,6 +617,21 @@ TEST_F(OnePassSumsTest, AgreeWithTheGroupedReadsOnEveryPeriod) {
   charge("pending", 99, feb1 + 40, "pending", QString("food"));
   charge("credit", -5, feb1 + 50, "billed", QString("food"));
   expense("late2024", 20, localMs(2024, 12, 31, 23), QString("rent"));
+  // A card's opening balance is no spending; with a category or a
+  // subscription it is. Charges of one day with other amounts.
+  auto opening = [&](const QString& id, double amount, const std::optional<QString>& cat,
+                     const std::optional<QString>& subscription) {
+    auto c = CcChargesCompanion::insert(id, "card1", "Opening Balance", amount, leapDay + 7, clock.now());
+    c.status = QStringLiteral("billed");
+    c.categoryId = cat;
+    c.subscriptionId = subscription;
+    db.insert(c);
+  };
+  opening("opening", 500, std::nullopt, std::nullopt);
+  opening("openingCat", 0.1, QString("food"), std::nullopt);
+  opening("openingSub", 0.2, std::nullopt, QString("sub1"));
+  charge("sameDay1", 0.3, leapDay + 7, "paid", QString("food"));
+  charge("sameDay2", 0.7, leapDay + 7, "paid", QString("food"));
 
   struct Case {
     const char* name;
