@@ -446,6 +446,8 @@ TEST_F(AnalyticsTest, MonthlySeriesHasSevenLocalMonths) {
   point("mar1", localMs(2024, 3, 2), 20);
   point("mar2", localMs(2024, 3, 31), 30);  // newest of March (after the DST change) wins
   point("jul", localMs(2024, 7, 15), 40);
+  point("aprLast", localMs(2024, 5, 1) - 1, 50);  // the last moment of April, local time
+  point("mayFirst", localMs(2024, 5, 1), 60);     // the first of May, still 30 April in UTC
   const auto s = dao.getNetWorthLast6Months();
   ASSERT_EQ(s.size(), 7u);
   ASSERT_TRUE(s[0]);
@@ -453,10 +455,16 @@ TEST_F(AnalyticsTest, MonthlySeriesHasSevenLocalMonths) {
   EXPECT_FALSE(s[1]);
   ASSERT_TRUE(s[2]);
   EXPECT_DOUBLE_EQ(s[2]->netWorth, 30);
+  ASSERT_TRUE(s[3]);
+  EXPECT_DOUBLE_EQ(s[3]->netWorth, 50);
+  EXPECT_EQ(s[3]->date, QDateTime::fromMSecsSinceEpoch(localMs(2024, 5, 1) - 1));
+  ASSERT_TRUE(s[4]);
+  EXPECT_DOUBLE_EQ(s[4]->netWorth, 60);
+  EXPECT_EQ(s[4]->date.date(), QDate(2024, 5, 1));
   EXPECT_FALSE(s[5]);
   ASSERT_TRUE(s[6]);
   EXPECT_DOUBLE_EQ(s[6]->netWorth, 40);
-  EXPECT_EQ(dao.getNetWorthHistory().size(), 5u);
+  EXPECT_EQ(dao.getNetWorthHistory().size(), 7u);
 }
 
 // The history's points name the same local day and time as a local-time

@@ -110,12 +110,14 @@ std::vector<std::optional<NetWorthPoint>> AnalyticsDao::getMonthlyNetWorthSeries
   const QDate startMonth = QDate(today.year(), today.month(), 1).addMonths(-months);
   const qint64 start = localMidnight(startMonth).toMSecsSinceEpoch();
   // Local months throughout: the newest point of each local month wins.
+  // Each point is placed by the zone's rules, as in the history.
+  const QTimeZone zone = QTimeZone::systemTimeZone();
   QHash<QString, NetWorthPoint> byMonth;
   for (const QueryRow& r : db_.customSelect(QStringLiteral("SELECT snapshot_date, net_worth FROM net_worth_snapshots "
                                                            "WHERE is_hidden = 0 AND snapshot_date >= ?1 "
                                                            "ORDER BY snapshot_date, last_modified"),
                                             {start})) {
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(r.integer("snapshot_date"));
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(r.integer("snapshot_date"), zone);
     byMonth.insert(at.toString(QStringLiteral("yyyy-MM")), {at, r.real("net_worth")});
   }
   std::vector<std::optional<NetWorthPoint>> out;
