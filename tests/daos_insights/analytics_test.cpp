@@ -446,6 +446,8 @@ TEST_F(AnalyticsTest, MonthlySeriesHasSevenLocalMonths) {
   point("mar1", localMs(2024, 3, 2), 20);
   point("mar2", localMs(2024, 3, 31), 30);  // newest of March (after the DST change) wins
   point("jul", localMs(2024, 7, 15), 40);
+  point("aprLast", localMs(2024, 5, 1) - 1, 50);  // the last moment of April, local time
+  point("mayFirst", localMs(2024, 5, 1), 60);     // the first of May, still 30 April in UTC
   const auto s = dao.getNetWorthLast6Months();
   ASSERT_EQ(s.size(), 7u);
   ASSERT_TRUE(s[0]);
@@ -453,10 +455,48 @@ TEST_F(AnalyticsTest, MonthlySeriesHasSevenLocalMonths) {
   EXPECT_FALSE(s[1]);
   ASSERT_TRUE(s[2]);
   EXPECT_DOUBLE_EQ(s[2]->netWorth, 30);
+  ASSERT_TRUE(s[3]);
+  EXPECT_DOUBLE_EQ(s[3]->netWorth, 50);
+  EXPECT_EQ(s[3]->date, QDateTime::fromMSecsSinceEpoch(localMs(2024, 5, 1) - 1));
+  ASSERT_TRUE(s[4]);
+  EXPECT_DOUBLE_EQ(s[4]->netWorth, 60);
+  EXPECT_EQ(s[4]->date.date(), QDate(2024, 5, 1));
   EXPECT_FALSE(s[5]);
   ASSERT_TRUE(s[6]);
   EXPECT_DOUBLE_EQ(s[6]->netWorth, 40);
-  EXPECT_EQ(dao.getNetWorthHistory().size(), 5u);
+  EXPECT_EQ(dao.getNetWorthHistory().size(), 7u);
+}
+
+// The history's points name the same local day and time as a local-time
+// reading of each stored instant, around both daylight-saving changes, at a
+// leap day and at the last moment of a year.
+TEST_F(AnalyticsTest, NetWorthHistoryPointsReadInLocalTime) {
+  const qint64 instants[] = {
+      localMs(2024, 3, 10),          // the night of the spring change
+      localMs(2024, 3, 10, 3) + 1,   // just after it
+      localMs(2024, 11, 3, 1) + 1,   // inside the repeated hour
+      localMs(2024, 11, 3, 12),
+      localMs(2024, 2, 29, 23),
+      localMs(2024, 12, 31, 23) + 3'599'999,
+      localMs(1999, 7, 1),
+      localMs(2040, 7, 1, 6),        // past the zone file's listed changes
+  };
+  int n = 0;
+  for (const qint64 at : instants)
+    db.insert(NetWorthSnapshotsCompanion::insert(QStringLiteral("p%1").arg(n++), at, double(n), 0, at));
+  const std::vector<NetWorthPoint> history = dao.getNetWorthHistory();
+  ASSERT_EQ(history.size(), std::size(instants));
+  std::vector<qint64> sorted(std::begin(instants), std::end(instants));
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(sorted[i]);
+    SCOPED_TRACE(local.toString(Qt::ISODateWithMs).toStdString());
+    EXPECT_EQ(history[i].date.toMSecsSinceEpoch(), sorted[i]);
+    EXPECT_EQ(history[i].date.date(), local.date());
+    EXPECT_EQ(history[i].date.time(), local.time());
+    EXPECT_EQ(history[i].date.offsetFromUtc(), local.offsetFromUtc());
+    EXPECT_EQ(history[i].date, local);
+  }
 }
 
 }  // namespace
@@ -585,6 +625,21 @@ TEST_F(OnePassSumsTest, AgreeWithTheGroupedReadsOnEveryPeriod) {
   charge("pending", 99, feb1 + 40, "pending", QString("food"));
   charge("credit", -5, feb1 + 50, "billed", QString("food"));
   expense("late2024", 20, localMs(2024, 12, 31, 23), QString("rent"));
+  // A card's opening balance is no spending; with a category or a
+  // subscription it is. Charges of one day with other amounts.
+  auto opening = [&](const QString& id, double amount, const std::optional<QString>& cat,
+                     const std::optional<QString>& subscription) {
+    auto c = CcChargesCompanion::insert(id, "card1", "Opening Balance", amount, leapDay + 7, clock.now());
+    c.status = QStringLiteral("billed");
+    c.categoryId = cat;
+    c.subscriptionId = subscription;
+    db.insert(c);
+  };
+  opening("opening", 500, std::nullopt, std::nullopt);
+  opening("openingCat", 0.1, QString("food"), std::nullopt);
+  opening("openingSub", 0.2, std::nullopt, QString("sub1"));
+  charge("sameDay1", 0.3, leapDay + 7, "paid", QString("food"));
+  charge("sameDay2", 0.7, leapDay + 7, "paid", QString("food"));
 
   struct Case {
     const char* name;

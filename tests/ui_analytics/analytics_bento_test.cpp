@@ -14,6 +14,7 @@
 #include "features/analytics/ui/components/category_tile.h"
 #include "features/analytics/ui/components/insight_tiles.h"
 #include "features/analytics/ui/components/net_worth_tile.h"
+#include "features/analytics/ui/components/radar_section.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/theme.h"
@@ -554,6 +555,64 @@ TEST_F(AnalyticsScreenBoardTest, OneBoardLivesThroughReloadsAndFailures) {
   // The category view's link reaches the screen through the board.
   test::click(bento->categoryTile()->findChild<TileLink*>("allCategoriesLink")->findChild<QPushButton*>());
   EXPECT_TRUE(s->categoryViewOpen());
+}
+
+
+// The spending shape on the session's figures: the period's load makes the
+// comparison from its own category sums, and the tile shows exactly what a
+// read of its own gives, after a write and for another period too. A source
+// that makes none leaves the tile reading for itself.
+TEST_F(AnalyticsScreenBoardTest, TheShapeTileShowsTheComparisonTheLoadMade) {
+  setAnalyticsBoardBuilder({});
+  registerAnalyticsBoard();
+  category("food", "Food");
+  category("gas", "Gas");
+  expense("e1", 120.25, test::nyMs(2025, 6, 3), "food");
+  expense("e2", 30.5, test::nyMs(2025, 5, 4), "gas");
+  expense("e3", 0.1, test::nyMs(2025, 5, 31, 23), "food");
+  QWidget* win = shownWindow(1000, 1200);
+  auto* box = new QVBoxLayout(win);
+  auto* s = new AnalyticsScreen;  // the session's reads
+  box->addWidget(s);
+  settle();
+  auto shown = [&] {
+    auto* tile = s->findChild<SpendingShapeTile*>();
+    return tile ? tile->section()->data() : std::nullopt;
+  };
+  auto read = [&] {
+    const AnalyticsPeriod& period = s->provider().period();
+    return analyticsDao(db()).fetchRadarComparison(period.priorFromMs(), period.fromMs(), period.fromMs(),
+                                                   period.toMs());
+  };
+  ASSERT_TRUE(s->provider().radar());
+  EXPECT_EQ(shown(), read());
+  EXPECT_EQ(read().axes.size(), 2u);
+
+  const RadarComparisonData before = read();
+  expense("e4", 75, test::nyMs(2025, 6, 10), "gas");
+  settle();
+  settle();
+  EXPECT_NE(read(), before);
+  EXPECT_EQ(shown(), read());
+
+  s->provider().setPeriod(AnalyticsPeriod::year(2025));
+  settle();
+  EXPECT_EQ(shown(), read());
+  delete s;
+  settle();
+
+  // A source without the comparison: the tile reads it.
+  auto* own = new AnalyticsScreen(source);
+  box->addWidget(own);
+  settle();
+  source->periods.back().done(test::periodData(0, 300, 0, 0, categories(2, 0)));
+  settle();
+  EXPECT_FALSE(own->provider().radar());
+  auto* tile = own->findChild<SpendingShapeTile*>();
+  ASSERT_TRUE(tile);
+  const AnalyticsPeriod& month = own->provider().period();
+  EXPECT_EQ(tile->section()->data(), analyticsDao(db()).fetchRadarComparison(month.priorFromMs(), month.fromMs(),
+                                                                             month.fromMs(), month.toMs()));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -408,6 +410,25 @@ TEST_F(CategorySpendingScreenTest, ClosingTheCategoriesFormReloadsEvenWithoutCha
   settleScreen();
   EXPECT_GE(spy.count(), 2);  // started and finished
   EXPECT_FALSE(s->provider().loading());
+}
+
+// The body is made for the first width the screen gets, also when it is only
+// painted into a picture without being shown, and is not made again while
+// that width holds.
+TEST_F(CategorySpendingScreenTest, TheBodyIsMadeForTheFirstWidthItGets) {
+  for (int width : {420, 700, 1280}) {
+    SCOPED_TRACE(width);
+    CategorySpendingScreen s(june, std::nullopt);
+    s.resize(width, 900);
+    const QPixmap shot = s.grab();
+    EXPECT_FALSE(shot.isNull());
+    QPointer<QWidget> overview = test::child<QWidget>(&s, "categoryOverview");
+    ASSERT_TRUE(overview);
+    EXPECT_EQ(s.wide(), width >= CategorySpendingScreen::kWideFrom);
+    EXPECT_TRUE(test::child<QWidget>(&s, "categoryList")->isVisibleTo(&s));
+    settleScreen();
+    EXPECT_EQ(test::child<QWidget>(&s, "categoryOverview"), overview.data());
+  }
 }
 
 TEST_F(CategorySpendingScreenTest, AFailedLoadShowsTheErrorUnderThePeriodBar) {

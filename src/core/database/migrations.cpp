@@ -308,8 +308,11 @@ void ensureQueryIndexes(AppDatabase& db) {
       "DROP INDEX IF EXISTS idx_expenses_cc_payment_batch",
       "CREATE INDEX IF NOT EXISTS idx_expenses_cc_payment_batch_set ON expenses(cc_payment_batch_id, is_hidden, "
       "bank_account_id) WHERE cc_payment_batch_id IS NOT NULL",
-      "CREATE INDEX IF NOT EXISTS idx_cc_charges_category_spend ON cc_charges(category_id, charge_date, amount, "
-      "is_hidden, status)",
+      // With the opening-balance test's columns, so the charges' sums never
+      // visit the table either (the order of a category's amounts is as before).
+      "DROP INDEX IF EXISTS idx_cc_charges_category_spend",
+      "CREATE INDEX IF NOT EXISTS idx_cc_charges_category_cover ON cc_charges(category_id, charge_date, amount, "
+      "is_hidden, status, subscription_id, merchant)",
       // Open card charges, summed from the index alone by every balance figure.
       "CREATE INDEX IF NOT EXISTS idx_cc_charges_status_card ON cc_charges(status, is_hidden, card_id, amount)",
       // Every balance figure starts from an account's first or latest snapshot.

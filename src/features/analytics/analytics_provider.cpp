@@ -69,6 +69,8 @@ class SessionAnalyticsSource final : public AnalyticsSource {
           d.investmentSummary = dao.getInvestmentAnalytics(from, to);
           // The summary's savings are the period's savings total.
           d.budgetTotals = budgetGroupTotalsOf(db, sums, d.summary.savings, d.summary.income);
+          // The shape tile's comparison covers the same two ranges.
+          d.radar = radarComparisonOf(db, sums);
           return d;
         },
         done, fail);
@@ -165,6 +167,7 @@ void AnalyticsProvider::load() {
         self->loanSummary_ = std::move(d.loanSummary);
         self->investmentSummary_ = d.investmentSummary;
         self->budgetTotals_ = d.budgetTotals;
+        self->radar_ = std::move(d.radar);
         self->loading_ = false;
         self->notify();
       },

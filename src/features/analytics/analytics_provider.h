@@ -38,6 +38,9 @@ struct AnalyticsPeriodData {
   LoanAnalyticsSummary loanSummary;
   InvestmentAnalyticsSummary investmentSummary;
   BudgetGroupTotals budgetTotals;
+  // The spending shape against the comparison period, when the load made it
+  // (from its category sums); none: the shape tile reads it itself.
+  std::optional<RadarComparisonData> radar;
 };
 
 struct AnalyticsNetWorth {
@@ -97,6 +100,7 @@ class AnalyticsProvider : public QObject, public CategoryEditing {
   const std::optional<LoanAnalyticsSummary>& loanSummary() const { return loanSummary_; }
   const std::optional<InvestmentAnalyticsSummary>& investmentSummary() const { return investmentSummary_; }
   const std::optional<BudgetGroupTotals>& budgetTotals() const { return budgetTotals_; }
+  const std::optional<RadarComparisonData>& radar() const { return radar_; }
   const std::optional<NetWorthData>& netWorth() const { return netWorth_; }
   const std::vector<std::optional<NetWorthPoint>>& netWorthSeries() const { return netWorthSeries_; }
   const std::optional<YearSoFar>& yearSoFar() const { return yearSoFar_; }
@@ -136,6 +140,7 @@ class AnalyticsProvider : public QObject, public CategoryEditing {
   std::optional<LoanAnalyticsSummary> loanSummary_;
   std::optional<InvestmentAnalyticsSummary> investmentSummary_;
   std::optional<BudgetGroupTotals> budgetTotals_;
+  std::optional<RadarComparisonData> radar_;
   std::optional<NetWorthData> netWorth_;
   std::vector<std::optional<NetWorthPoint>> netWorthSeries_;
   std::optional<YearSoFar> yearSoFar_;

@@ -28,7 +28,8 @@ YearReviewLoad readYearReviewLoad(AnalyticsDao& dao, int year) {
   load.monthly = dao.getMonthlyTotals(r.start, r.end);
   load.breakdown = dao.getAnalyticsBreakdown(r.start, r.end, r.priorStart, r.start);
   load.previous = dao.getMonthlySummary(r.priorStart, r.start);
-  load.savingsTotal = dao.getSavingsTotal(r.start, r.end);
+  // The summary's savings are the year's savings total.
+  load.savingsTotal = load.summary.savings;
   load.loanPaymentCount = dao.getLoanPaymentCount(r.start, r.end);
   return load;
 }

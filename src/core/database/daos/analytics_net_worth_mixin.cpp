@@ -1,4 +1,6 @@
 // Net worth from the latest recorded balances, and the one stored point a day.
+#include <QTimeZone>
+
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/analytics_dao.h"
@@ -87,12 +89,18 @@ void AnalyticsDao::upsertNetWorthSnapshot(const NetWorthData& data) {
 }
 
 std::vector<NetWorthPoint> AnalyticsDao::getNetWorthHistory() {
+  // Thousands of daily points: each is placed in the system's zone from its
+  // rules, as a local-time conversion asks the C library to check the zone
+  // file again for every point.
+  const QTimeZone zone = QTimeZone::systemTimeZone();
+  const QueryRows rows = db_.customSelect(QStringLiteral("SELECT snapshot_date, net_worth FROM net_worth_snapshots "
+                                                         "WHERE is_hidden = 0 AND snapshot_date >= ?1 "
+                                                         "ORDER BY snapshot_date"),
+                                          {qint64(0)});
   std::vector<NetWorthPoint> out;
-  for (const QueryRow& r : db_.customSelect(QStringLiteral("SELECT snapshot_date, net_worth FROM net_worth_snapshots "
-                                                           "WHERE is_hidden = 0 AND snapshot_date >= ?1 "
-                                                           "ORDER BY snapshot_date"),
-                                            {qint64(0)}))
-    out.push_back({QDateTime::fromMSecsSinceEpoch(r.integer("snapshot_date")), r.real("net_worth")});
+  out.reserve(rows.size());
+  for (const QueryRow& r : rows)
+    out.push_back({QDateTime::fromMSecsSinceEpoch(r.integer("snapshot_date"), zone), r.real("net_worth")});
   return out;
 }
 
@@ -102,12 +110,14 @@ std::vector<std::optional<NetWorthPoint>> AnalyticsDao::getMonthlyNetWorthSeries
   const QDate startMonth = QDate(today.year(), today.month(), 1).addMonths(-months);
   const qint64 start = localMidnight(startMonth).toMSecsSinceEpoch();
   // Local months throughout: the newest point of each local month wins.
+  // Each point is placed by the zone's rules, as in the history.
+  const QTimeZone zone = QTimeZone::systemTimeZone();
   QHash<QString, NetWorthPoint> byMonth;
   for (const QueryRow& r : db_.customSelect(QStringLiteral("SELECT snapshot_date, net_worth FROM net_worth_snapshots "
                                                            "WHERE is_hidden = 0 AND snapshot_date >= ?1 "
                                                            "ORDER BY snapshot_date, last_modified"),
                                             {start})) {
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(r.integer("snapshot_date"));
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(r.integer("snapshot_date"), zone);
     byMonth.insert(at.toString(QStringLiteral("yyyy-MM")), {at, r.real("net_worth")});
   }
   std::vector<std::optional<NetWorthPoint>> out;

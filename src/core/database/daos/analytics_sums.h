@@ -47,4 +47,7 @@ struct NamedPeriodTotals {
 };
 NamedPeriodTotals namedPeriodTotalsOf(AppDatabase& db, const CategoryPeriodSums& sums);
 
+// What fetchRadarComparison answers, from sums already read (current against prior).
+RadarComparisonData radarComparisonOf(AppDatabase& db, const CategoryPeriodSums& sums);
+
 }  // namespace cw

@@ -96,10 +96,13 @@ Subscription AnalyticsDao::watchBudgetProgress(dao::OnData<std::vector<BudgetPro
 
 RadarComparisonData AnalyticsDao::fetchRadarComparison(qint64 priorStart, qint64 priorEnd, qint64 currentStart,
                                                        qint64 currentEnd) {
-  constexpr std::size_t kMaxAxes = 8;
   // Both periods from one pass.
-  const NamedPeriodTotals both =
-      namedPeriodTotalsOf(db_, categoryPeriodSums(db_, currentStart, currentEnd, priorStart, priorEnd));
+  return radarComparisonOf(db_, categoryPeriodSums(db_, currentStart, currentEnd, priorStart, priorEnd));
+}
+
+RadarComparisonData radarComparisonOf(AppDatabase& db, const CategoryPeriodSums& sums) {
+  constexpr std::size_t kMaxAxes = 8;
+  const NamedPeriodTotals both = namedPeriodTotalsOf(db, sums);
   struct Entry {
     QString name;
     double current = 0;

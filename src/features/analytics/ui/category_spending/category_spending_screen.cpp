@@ -157,7 +157,8 @@ CategorySpendingScreen::CategorySpendingScreen(AnalyticsPeriod period, std::opti
   column_->addStretch(1);
 
   connect(provider_.get(), &CategorySpendingProvider::changed, this, &CategorySpendingScreen::rebuild);
-  rebuild();
+  // The body waits for the first resize, which gives the width it is made
+  // for: one made now, for the default width, would be made again.
 }
 
 CategorySpendingScreen::~CategorySpendingScreen() {
@@ -168,10 +169,14 @@ CategorySpendingScreen::~CategorySpendingScreen() {
 void CategorySpendingScreen::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   const int w = e->size().width();
-  if ((w >= kWideFrom) != wide_ || (w < kCompactDonutBelow) != compact_) rebuild();
+  if (!sized_ || (w >= kWideFrom) != wide_ || (w < kCompactDonutBelow) != compact_) {
+    sized_ = true;
+    rebuild();
+  }
 }
 
 void CategorySpendingScreen::rebuild() {
+  if (!sized_) return;
   wide_ = width() >= kWideFrom;
   compact_ = width() < kCompactDonutBelow;
   CategorySpendingProvider& p = *provider_;

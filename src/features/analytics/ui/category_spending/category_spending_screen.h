@@ -68,6 +68,7 @@ class CategorySpendingScreen : public QWidget {
   QPointer<ModalOverlay> sheet_;
   bool wide_ = false;
   bool compact_ = true;
+  bool sized_ = false;  // resized once: the body is made from then on
 };
 
 }  // namespace cw

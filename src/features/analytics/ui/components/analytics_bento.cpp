@@ -49,7 +49,11 @@ AnalyticsBento::AnalyticsBento(AnalyticsProvider& provider, Actions actions, QWi
 
   category_ = new CategoryTile(provider_, actions_.openCategories, width() < kCompactBelow, this);
   netWorth_ = new NetWorthTile(provider_.netWorth(), provider_.netWorthSeries(), actions_.openNetWorth, this);
-  shape_ = new SpendingShapeTile(provider_.period(), this);
+  // A load that made the shape's figures leaves the tile nothing to read.
+  if (provider_.radar())
+    shape_ = new SpendingShapeTile(provider_.period(), provider_.loading() ? std::nullopt : provider_.radar(), this);
+  else
+    shape_ = new SpendingShapeTile(provider_.period(), this);
   connect(&provider_, &AnalyticsProvider::changed, this, &AnalyticsBento::refresh);
   refresh();
 }
@@ -75,7 +79,10 @@ void AnalyticsBento::refresh() {
     rearrange = true;
     const QString label = p.period().shortLabel(clockNow());
     category_->refresh();
-    shape_->setPeriod(p.period());
+    if (p.radar())
+      shape_->setGiven(p.period(), p.loading() ? std::nullopt : p.radar());
+    else
+      shape_->setPeriod(p.period());
     drop(monthly_);
     monthly_ = new MonthlySpendingTile(p.monthlyTotals(), this);
     drop(income_);

@@ -268,18 +268,31 @@ MonthlySpendingTile::MonthlySpendingTile(const std::vector<MonthlyExpenseTotal>&
 }
 
 SpendingShapeTile::SpendingShapeTile(const AnalyticsPeriod& period, QWidget* parent)
+    : SpendingShapeTile(parent, [&] { return new AnalyticsRadarSection(RadarSectionArgs::forPeriod(period, clockNow())); }) {}
+
+SpendingShapeTile::SpendingShapeTile(const AnalyticsPeriod& period, std::optional<RadarComparisonData> given,
+                                     QWidget* parent)
+    : SpendingShapeTile(parent, [&] {
+        return new AnalyticsRadarSection(RadarSectionArgs::forPeriod(period, clockNow()), std::move(given));
+      }) {}
+
+SpendingShapeTile::SpendingShapeTile(QWidget* parent, const std::function<AnalyticsRadarSection*()>& makeSection)
     : BentoCard(new QWidget, {}, std::nullopt, std::nullopt, parent) {
   setObjectName(QStringLiteral("spendingShapeTile"));
   QWidget* body = layout()->itemAt(0)->widget();
   QVBoxLayout* col = insightColumn(body);
   col->addWidget(shapeHeading(this));
   col->addSpacing(8);
-  section_ = new AnalyticsRadarSection(RadarSectionArgs::forPeriod(period, clockNow()));
+  section_ = makeSection();
   col->addWidget(section_);
 }
 
 void SpendingShapeTile::setPeriod(const AnalyticsPeriod& period) {
   section_->setArgs(RadarSectionArgs::forPeriod(period, clockNow()));
+}
+
+void SpendingShapeTile::setGiven(const AnalyticsPeriod& period, std::optional<RadarComparisonData> given) {
+  section_->setGiven(RadarSectionArgs::forPeriod(period, clockNow()), std::move(given));
 }
 
 IncomeTile::IncomeTile(const IncomeAnalyticsSummary& summary, double income, double savings, QWidget* parent)

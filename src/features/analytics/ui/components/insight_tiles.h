@@ -27,15 +27,20 @@ class MonthlySpendingTile : public BentoCard {
 };
 
 // The radar comparison of the period against the span before it; keeps its
-// subscription while the period stays the same.
+// subscription while the period stays the same. Given the figures the
+// period's load made (none: that load still runs), it shows those instead
+// and reads nothing itself.
 class SpendingShapeTile : public BentoCard {
   Q_OBJECT
  public:
   explicit SpendingShapeTile(const AnalyticsPeriod& period, QWidget* parent = nullptr);
+  SpendingShapeTile(const AnalyticsPeriod& period, std::optional<RadarComparisonData> given, QWidget* parent = nullptr);
   void setPeriod(const AnalyticsPeriod& period);
+  void setGiven(const AnalyticsPeriod& period, std::optional<RadarComparisonData> given);
   AnalyticsRadarSection* section() const { return section_; }
 
  private:
+  SpendingShapeTile(QWidget* parent, const std::function<AnalyticsRadarSection*()>& makeSection);
   AnalyticsRadarSection* section_ = nullptr;
 };
 

@@ -203,6 +203,19 @@ QString RadarCalloutWidget::text() const { return text_->text(); }
 
 AnalyticsRadarSection::AnalyticsRadarSection(RadarSectionArgs args, QWidget* parent)
     : QWidget(parent), args_(std::move(args)) {
+  build();
+  subscribe();
+  showData();
+}
+
+AnalyticsRadarSection::AnalyticsRadarSection(RadarSectionArgs args, std::optional<RadarComparisonData> given,
+                                             QWidget* parent)
+    : QWidget(parent), args_(std::move(args)), data_(std::move(given)) {
+  build();
+  showData();
+}
+
+void AnalyticsRadarSection::build() {
   setObjectName(QStringLiteral("analyticsRadarSection"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -227,15 +240,25 @@ AnalyticsRadarSection::AnalyticsRadarSection(RadarSectionArgs args, QWidget* par
 
   callout_ = new RadarCalloutWidget;
   column->addWidget(callout_);
-  subscribe();
+}
+
+void AnalyticsRadarSection::setLabels() {
+  currentLegend_->setText(args_.currentLabel);
+  priorLegend_->setText(args_.priorLabel);
+}
+
+void AnalyticsRadarSection::setGiven(RadarSectionArgs args, std::optional<RadarComparisonData> given) {
+  subscription_.cancel();
+  args_ = std::move(args);
+  setLabels();
+  data_ = std::move(given);
   showData();
 }
 
 void AnalyticsRadarSection::setArgs(RadarSectionArgs args) {
   const bool resubscribe = !args.sameBounds(args_);
   args_ = std::move(args);
-  currentLegend_->setText(args_.currentLabel);
-  priorLegend_->setText(args_.priorLabel);
+  setLabels();
   if (!resubscribe) return;
   // The old ranges' values must never arrive after the change.
   subscription_.cancel();

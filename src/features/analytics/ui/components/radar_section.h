@@ -65,12 +65,18 @@ class AnalyticsRadarSection : public QWidget {
   Q_OBJECT
  public:
   explicit AnalyticsRadarSection(RadarSectionArgs args, QWidget* parent = nullptr);
+  // Figures read by someone else (none: still loading), shown as they are;
+  // the section's own subscription ends.
+  AnalyticsRadarSection(RadarSectionArgs args, std::optional<RadarComparisonData> given, QWidget* parent = nullptr);
   // New bounds cancel the subscription, show loading and subscribe anew; new labels only repaint.
   void setArgs(RadarSectionArgs args);
+  void setGiven(RadarSectionArgs args, std::optional<RadarComparisonData> given);
   const std::optional<RadarComparisonData>& data() const { return data_; }
   bool isLoading() const { return !data_; }
 
  private:
+  void build();
+  void setLabels();
   void subscribe();
   void showData();
 
