@@ -118,7 +118,7 @@ void AccountsOverviewScreen::arrange(int width) {
     current_->deleteLater();
   }
   if (wide)
-    current_ = new DesktopAccountsShell(AccountSection::overview, false);
+    current_ = new DesktopAccountsShell(AccountSection::overview, false, this);
   else
     current_ = new NarrowAccounts;
   layout()->addWidget(current_);

@@ -43,7 +43,7 @@ void GoalsScreen::arrange() {
   wide_ = wide;
   discardWidget(current_);
   if (wide) {
-    current_ = new DesktopAccountsShell(AccountSection::savingsGoals, true);
+    current_ = new DesktopAccountsShell(AccountSection::savingsGoals, true, this);
   } else {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("goalsPage"));

@@ -84,7 +84,7 @@ void InvestmentsScreen::arrange(bool force) {
   if (wide) {
     sub_.cancel();
     discardWidget(current_);
-    current_ = new DesktopAccountsShell(AccountSection::investments, true);
+    current_ = new DesktopAccountsShell(AccountSection::investments, true, this);
     layout()->addWidget(current_);
     return;
   }

@@ -64,12 +64,13 @@ void GoalsSidebarItems::rebuild() {
   if (target > 0)
     overall = QString::number(std::lround(std::clamp(saved / target * 100, 0.0, 100.0))) + QStringLiteral("%");
   QPointer<GoalsSidebarItems> self(this);
+  // Made inside the block: an entry built apart and moved in is styled twice.
   column_->addWidget(new SidebarItem(
       QStringLiteral("Savings Analysis"),
       [self] {
         if (self && self->onOverview_) self->onOverview_();
       },
-      MaterialIcon::Savings, std::nullopt, overall, overviewSelected_));
+      MaterialIcon::Savings, std::nullopt, overall, overviewSelected_, this));
   for (const GoalWithProgress& g : goals_) {
     const QString id = g.goal.id;
     column_->addWidget(new SidebarItem(
@@ -78,7 +79,7 @@ void GoalsSidebarItems::rebuild() {
           if (self) openGoalWorkspacePage(self, id);
         },
         std::nullopt, goalColorIn(categories_, g.goal),
-        QString::number(std::lround(g.pct() * 100)) + QStringLiteral("%"), selectedGoalId_ == id));
+        QString::number(std::lround(g.pct() * 100)) + QStringLiteral("%"), selectedGoalId_ == id, this));
   }
 }
 
