@@ -50,15 +50,18 @@ SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std:
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(12, 7, 12, 7);
   h->setSpacing(0);
+  // The square and the icon are made inside the item: one styled apart and
+  // moved in is styled again. The label is not: made inside, a selected
+  // item's label would resolve another font.
   if (color) {
-    auto* sq = new QLabel;
+    auto* sq = new QLabel(this);
     sq->setObjectName(QStringLiteral("colorSquare"));
     sq->setFixedSize(10, 10);
     sq->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(cssColor(*color)));
     h->addWidget(sq, 0, Qt::AlignVCenter);
     h->addSpacing(16);  // the square sits where an 18-pixel icon would
   } else if (icon) {
-    h->addWidget(new IconView(*icon, 18, selected ? c.primary : c.onSurfaceVariant), 0, Qt::AlignVCenter);
+    h->addWidget(new IconView(*icon, 18, selected ? c.primary : c.onSurfaceVariant, this), 0, Qt::AlignVCenter);
     h->addSpacing(12);
   } else {
     h->addSpacing(12);
