@@ -131,6 +131,29 @@ TEST_F(IncomeScreenTest, TotalCountsEverythingAndFollowsTheDatabase) {
   EXPECT_EQ(total(s), "$260.00");
 }
 
+TEST_F(IncomeScreenTest, EveryEntryShowsAsAVisibleRowInListOrderAtBothLayouts) {
+  addPaycheck("p1", "salary", now() - 2 * 60000LL);
+  addReceived("m1", "Mom", "person", now() - 60000LL);
+  addPaycheck("p2", "bonus", now() - 3 * 60000LL);
+  for (int width : {420, 1280}) {
+    SCOPED_TRACE(width);
+    IncomeScreen* s = openScreen(width);
+    ASSERT_EQ(s->entries().size(), 3u);
+    auto* scroll = s->findChild<QWidget*>("incomeListArea")->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QStringList shown, expected;
+    for (QObject* o : scroll->widget()->children())
+      if (auto* r = qobject_cast<IncomeEntryRow*>(o)) {
+        EXPECT_TRUE(r->isVisible());
+        shown << r->property("entryKey").toString();
+      }
+    for (const auto& e : s->entries()) expected << income::incomeEntryKey(e);
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(s->findChild<QLabel*>("incomeTotal")->isVisible());
+    window.reset();
+  }
+}
+
 TEST_F(IncomeScreenTest, PredictionCardNeedsTwoPaychecksAndAConfidentResult) {
   addPaycheck("p1", "salary", now() - 14 * 86400000LL);
   IncomePredictionCache::instance().set(QStringLiteral("stale"), IncomePredictionResult{});

@@ -180,13 +180,18 @@ void IncomeScreen::render() {
   clearLayoutLater(body_);
   bar_->setMonth(month_.year, month_.month, [this] { previousMonth(); },
                  isCurrentMonth() ? std::function<void()>() : std::function<void()>([this] { nextMonth(); }));
+  // Containers are attached before they are filled: a filled subtree moved
+  // under a new parent is styled again as a whole by the app style sheet.
   auto* main = new QWidget;
+  body_->addWidget(main, 1);
   auto* column = new QVBoxLayout(main);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(bar_);
-  column->addWidget(buildList(), 1);
-  body_->addWidget(main, 1);
+  auto* area = new QWidget;
+  area->setObjectName(QStringLiteral("incomeListArea"));
+  column->addWidget(area, 1);
+  buildList(area);
   if (wide_) {
     body_->addWidget(makeDivider(Qt::Vertical));
     QWidget* panel = buildPanel();
@@ -195,20 +200,18 @@ void IncomeScreen::render() {
   }
 }
 
-QWidget* IncomeScreen::buildList() {
-  auto* area = new QWidget;
-  area->setObjectName(QStringLiteral("incomeListArea"));
+void IncomeScreen::buildList(QWidget* area) {
   auto* column = new QVBoxLayout(area);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   if (!hasLoaded()) {
     addCentredSpinner(column);
-    return area;
+    return;
   }
   entries_ = income::mergeIncomeEntries(*periods_, *received_);
   if (entries_.empty()) {
     column->addWidget(makeEmptyIncomeState(month_), 1);
-    return area;
+    return;
   }
   auto* fixed = new QVBoxLayout;
   fixed->setContentsMargins(16, 8, 16, 8);
@@ -221,18 +224,17 @@ QWidget* IncomeScreen::buildList() {
   auto* list = new QVBoxLayout(rows);
   list->setContentsMargins(0, 0, 0, 24);
   list->setSpacing(0);
+  // Only the rows scroll; the cards above stay.
+  column->addWidget(makeScrollArea(rows), 1);
   const std::optional<QString> key = wide_ ? selectedKey() : std::nullopt;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const income::IncomeEntry entry = entries_[i];
     if (i > 0) list->addWidget(makeDivider());
     list->addWidget(new IncomeEntryRow(entry, accountName(income::incomeEntryAccountId(entry)),
                                        key && *key == income::incomeEntryKey(entry),
-                                       [this, entry] { tapEntry(entry); }));
+                                       [this, entry] { tapEntry(entry); }, rows));
   }
   list->addStretch();
-  // Only the rows scroll; the cards above stay.
-  column->addWidget(makeScrollArea(rows), 1);
-  return area;
 }
 
 QWidget* IncomeScreen::buildPanel() {

@@ -48,7 +48,7 @@ class IncomeScreen : public QWidget {
   void loadOnce();
   void watchMonth();
   void render();
-  QWidget* buildList();
+  void buildList(QWidget* area);
   QWidget* buildPanel();
   std::optional<QString> accountName(const std::optional<QString>& id) const;
 
