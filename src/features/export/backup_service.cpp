@@ -198,7 +198,15 @@ QByteArray BackupService::readBackupFile(const QString& path) {
   if (!file.open(QIODevice::ReadOnly))
     throw FileSystemError(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString());
   if (file.size() > kMaxBackupFileBytes) throw BackupFormatError(kFileTooLarge);
-  QByteArray bytes = file.read(kMaxBackupFileBytes + 1);
+  // Read in pieces up to the limit: one read of limit + 1 bytes reserved
+  // a whole gigabyte for every backup, however small.
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(file.size()));
+  while (bytes.size() <= kMaxBackupFileBytes) {
+    const QByteArray piece = file.read(std::min<qint64>(qint64(1) << 20, kMaxBackupFileBytes + 1 - bytes.size()));
+    if (piece.isEmpty()) break;
+    bytes += piece;
+  }
   // A file that grew after the check.
   if (bytes.size() > kMaxBackupFileBytes) throw BackupFormatError(kFileTooLarge);
   return bytes;
