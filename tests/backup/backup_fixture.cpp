@@ -1,5 +1,7 @@
 #include "backup_fixture.h"
 
+#include <QFile>
+
 #include "core/security/crypto.h"
 #include "core/security/key_derivation.h"
 
@@ -29,6 +31,15 @@ void BackupTest::fillEveryTable(AppDatabase& db, int seed) {
                          params);
     }
   }
+}
+
+QByteArray BackupTest::writePatternedFile(const QString& name, qint64 size) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (qint64 i = 0; i < size; ++i) bytes[i] = char((i * 31 + size) & 0xff);
+  QFile f(dir.file(name));
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  EXPECT_EQ(f.write(bytes), size);
+  return bytes;
 }
 
 QByteArray BackupTest::sealArchive(const std::vector<ArchiveEntry>& entries, const QString& password) {

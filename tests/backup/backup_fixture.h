@@ -50,6 +50,8 @@ class BackupTest : public ::testing::Test {
   static void fillEveryTable(AppDatabase& db, int seed);
   // Encrypts any archive the way the service does.
   static QByteArray sealArchive(const std::vector<ArchiveEntry>& entries, const QString& password);
+  // Writes `size` bytes of a pattern to `name` in the test folder; the bytes written.
+  QByteArray writePatternedFile(const QString& name, qint64 size);
 
   TempDir dir;
   RootedKnownFolders folders;

@@ -196,14 +196,9 @@ TEST_F(BackupTest, OversizedFilesAndEntriesAreRefusedBeforeReading) {
 TEST_F(BackupTest, ABackupFileIsReadWholeAcrossItsPieces) {
   const qint64 piece = qint64(1) << 20;
   for (const qint64 size : {qint64(0), qint64(1), piece - 1, piece, piece + 1, 3 * piece + 5}) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qint64 i = 0; i < size; ++i) bytes[i] = char((i * 131 + size) & 0xff);
-    const QString path = dir.file(QStringLiteral("pieces-%1.cwbackup").arg(size));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), size);
-    f.close();
-    EXPECT_EQ(BackupService::readBackupFile(path), bytes) << size;
+    const QString name = QStringLiteral("pieces-%1.cwbackup").arg(size);
+    const QByteArray bytes = writePatternedFile(name, size);
+    EXPECT_EQ(BackupService::readBackupFile(dir.file(name)), bytes) << size;
   }
 }
 

@@ -131,13 +131,9 @@ TEST_F(BackupTest, ReadAllReturnsEveryByteWhateverTheSizeSaid) {
   SizeSkewedFileSystem fs;
   const qint64 chunk = 1024;
   for (const qint64 size : {qint64(0), qint64(1), chunk - 1, chunk, chunk + 1, 5 * chunk, 5 * chunk + 17}) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qint64 i = 0; i < size; ++i) bytes[i] = char((i * 31 + size) & 0xff);
-    const QString path = dir.file(QStringLiteral("read-%1.bin").arg(size));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), size);
-    f.close();
+    const QString name = QStringLiteral("read-%1.bin").arg(size);
+    const QByteArray bytes = writePatternedFile(name, size);
+    const QString path = dir.file(name);
     for (const qint64 skew : {qint64(0), -size, qint64(-1), qint64(1), 3 * chunk}) {
       fs.skew = skew;
       EXPECT_EQ(fs.readAll(path, chunk), bytes) << "size " << size << " skew " << skew;
