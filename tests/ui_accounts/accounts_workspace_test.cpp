@@ -24,6 +24,7 @@
 #include "features/investments/ui/investments_screen.h"
 #include "features/loans/ui/add_edit_loan_given_screen.h"
 #include "features/loans/ui/add_edit_loan_screen.h"
+#include "shared/services/account_list_style_pref.h"
 
 namespace cw {
 namespace {
@@ -340,6 +341,27 @@ TEST_F(WorkspaceTest, ListStandingAtItsEndHidesTheAddButton) {
   window->resize(1100, 760);
   nav->resize(1100, 760);
   settle();
+}
+
+TEST_F(WorkspaceTest, AListBuiltAgainWithoutAHubChangeIsWatchedToo) {
+  for (int i = 0; i < 12; ++i) addAccount(QStringLiteral("Account %1").arg(i));
+  DesktopAccountsShell* s = shellIn(1100, AccountSection::bankAccounts);
+  settle();
+  // A style change builds a new list on the panel's own: the hub sends nothing.
+  for (AccountListStyle style : {AccountListStyle::table, AccountListStyle::tiles, AccountListStyle::grouped}) {
+    SCOPED_TRACE(int(style));
+    AccountListStylePref::instance().setBankStyle(style);
+    settle();
+    ASSERT_TRUE(s->fabShown());
+    window->resize(1100, 3000);
+    nav->resize(1100, 3000);
+    settle();
+    EXPECT_FALSE(s->fabShown());
+    window->resize(1100, 760);
+    nav->resize(1100, 760);
+    settle();
+  }
+  AccountListStylePref::instance().resetForTesting();
 }
 
 // ---- the Accounts tab ------------------------------------------------------

@@ -182,6 +182,7 @@ TEST_F(InterviewVoiceTest, SetupErrorShowsWithRetry) {
 
 TEST_F(InterviewVoiceTest, SecondPreparationWaitsForTheFirst) {
   consentStored();
+  rig.idleMs = 3000;  // the second request comes well within it
   rig.server.setHandler([](const HttpTestRequest&) {
     HttpTestResponse r;
     r.neverRespond = true;

@@ -166,6 +166,7 @@ TEST(VoicePreparation, MissingLibraryFailsWithItsReasonAndDownloadsNothing) {
 
 TEST(VoicePreparation, StalledServerTimesOutAndTheNextTryReplacesThePartialArchive) {
   VoiceRig rig;
+  rig.idleMs = 1000;
   // Half the announced body, then silence on an open connection.
   const QByteArray archive = rig.archive;
   rig.server.setHandler([archive](const HttpTestRequest&) {
@@ -191,6 +192,7 @@ TEST(VoicePreparation, StalledServerTimesOutAndTheNextTryReplacesThePartialArchi
 
 TEST(VoicePreparation, ServerThatNeverAnswersTimesOut) {
   VoiceRig rig;
+  rig.idleMs = 1000;
   rig.server.setHandler([](const HttpTestRequest&) {
     HttpTestResponse r;
     r.neverRespond = true;

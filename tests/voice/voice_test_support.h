@@ -157,7 +157,9 @@ struct VoiceRig {
   QByteArray archive = modelZip();
   ScriptedAudioSource* audio = nullptr;  // made at the first capture
   int audioSources = 0;
-  int idleMs = 400;  // the download's idle limit
+  // The download's idle limit: long enough that a loaded machine's answer always comes first;
+  // a test of a stall sets a shorter one.
+  int idleMs = 5000;
 
   VoiceRig() {
     FakeVosk::reset();

@@ -103,6 +103,7 @@ constexpr int kShellFabMargin = 24;
 constexpr int kListMinViewport = 200;
 constexpr int kListEndSlack = 60;
 constexpr char kWatchedProperty[] = "cwShellListWatched";
+constexpr char kTreeWatchedProperty[] = "cwShellTreeWatched";
 
 // These sections' bodies come from their own features; until one registers,
 // a placeholder without a back control (it is the workspace's root page).
@@ -172,7 +173,7 @@ DesktopAccountsShell::DesktopAccountsShell(AccountSection initialSection, bool s
   hub_ = new AccountsHubProvider(db, this);
   connect(hub_, &AccountsHubProvider::changed, this, [this] {
     refreshFab();
-    QTimer::singleShot(0, this, [this] { watchScrollAreas(); });
+    queueScrollAreaWatch();
   });
 
   frame_ = new QWidget;
@@ -258,6 +259,11 @@ bool DesktopAccountsShell::eventFilter(QObject* watched, QEvent* event) {
   if (auto* area = qobject_cast<QAbstractScrollArea*>(watched);
       area && event->type() == QEvent::Resize && area->property(kWatchedProperty).toBool())
     onListDimensions(area);
+  // A section's list often arrives on its own read after the hub's: a widget added anywhere
+  // above the lists is looked through again.
+  if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType() &&
+      watched->property(kTreeWatchedProperty).toBool())
+    queueScrollAreaWatch();
   return QWidget::eventFilter(watched, event);
 }
 
@@ -282,7 +288,7 @@ void DesktopAccountsShell::buildPanel() {
   dropShellWidget(panel_);
   panel_ = sectionBody(selected_, hub_);
   root_->layout()->addWidget(panel_);
-  QTimer::singleShot(0, this, [this] { watchScrollAreas(); });
+  queueScrollAreaWatch();
 }
 
 bool DesktopAccountsShell::fabShown() const {
@@ -375,8 +381,16 @@ void DesktopAccountsShell::onNavRequest() {
   });
 }
 
+void DesktopAccountsShell::queueScrollAreaWatch() {
+  if (watchQueued_) return;
+  watchQueued_ = true;
+  QTimer::singleShot(0, this, [this] { watchScrollAreas(); });
+}
+
 void DesktopAccountsShell::watchScrollAreas() {
+  watchQueued_ = false;
   if (!root_) return;
+  watchContainers(root_);
   for (QAbstractScrollArea* area : root_->findChildren<QAbstractScrollArea*>()) {
     if (area->property(kWatchedProperty).toBool()) continue;
     area->setProperty(kWatchedProperty, true);
@@ -386,7 +400,19 @@ void DesktopAccountsShell::watchScrollAreas() {
       if (watched) onListDimensions(watched);
     });
     area->installEventFilter(this);
+    // A list that is already laid out sends no range change of its own.
+    onListDimensions(area);
   }
+}
+
+void DesktopAccountsShell::watchContainers(QWidget* w) {
+  if (!w->property(kTreeWatchedProperty).toBool()) {
+    w->setProperty(kTreeWatchedProperty, true);
+    w->installEventFilter(this);
+  }
+  // The rows inside a list are not followed: a list is watched as a whole.
+  for (QObject* o : w->children())
+    if (o->isWidgetType() && !qobject_cast<QAbstractScrollArea*>(o)) watchContainers(static_cast<QWidget*>(o));
 }
 
 void DesktopAccountsShell::onListDimensions(QAbstractScrollArea* area) {

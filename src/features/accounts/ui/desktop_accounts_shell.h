@@ -166,12 +166,15 @@ class DesktopAccountsShell : public QWidget {
   void popToRoot();
   void onNavRequest();
   void watchScrollAreas();
+  void queueScrollAreaWatch();
+  void watchContainers(QWidget* w);
   void onListDimensions(QAbstractScrollArea* area);
   void openAddLoan(QWidget* context);
 
   AccountSection selected_;
   bool standalone_;
   bool firstShown_ = false;
+  bool watchQueued_ = false;
   int pageDepth_ = 0;
   int goalCount_ = 0;
   int completedGoalCount_ = 0;
