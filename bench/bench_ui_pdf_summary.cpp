@@ -1,7 +1,6 @@
-// The PDF summaries over the ten-year seed (insights_seed.h): every read of
-// the monthly document must stay under a frame (16 ms, it runs on the UI
-// thread); the annual reads and each document's layout (on a worker) are
-// timed and reported.
+// The PDF summaries over the ten-year seed (insights_seed.h): the figures and
+// the layout of both documents are read on a worker over a copy of the file,
+// so they are timed and reported, not held to a frame.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

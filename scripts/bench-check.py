@@ -7,7 +7,8 @@ longest stall of the window's thread 100 ms (the `longest_gap_cpu_ms`
 counter, else `longest_gap_ms`);
 long work (backups, exports, reports, checkpoints, seeding) has no time
 budget: it must run off the window's thread, which the stall benchmarks
-check. Prints every miss in one table and exits 1 when there is one.
+check. A benchmark that reports aggregates only is judged by its median.
+Prints every miss in one table and exits 1 when there is one.
 Timings are noisy on a shared machine; this is not part of CI.
 
 usage: bench-check.py BENCH_DIR [--filter REGEX] [--json OUT]
@@ -26,7 +27,8 @@ STALL_MS = 100.0
 # Work that is allowed to take long because it runs on a worker.
 LONG_WORK = re.compile(
     r"Backup(TableDump|Seal|ExportWhole)|Checkpoint|SnapshotCheckReport|DataExport|Pdf|Seed|Restore|"
-    r"Encrypt|Decrypt|KeyDerivation|Rekey|Zip|Import|Unencrypted|Export(LoadOne|AllModules)")
+    r"Encrypt|Decrypt|KeyDerivation|Rekey|Zip|Import|Unencrypted|Export(LoadOne|AllModules)|"
+    r"^BM_(Monthly|Annual)(Figures|Layout)")
 FIRST_PAINT = re.compile(r"FirstPaint|ToFirstPaint|Paint")
 
 
@@ -35,9 +37,9 @@ def to_ms(value, unit):
 
 
 # Growth checks over bulk data (100,000 rows through the query layer, model
-# replies of 80k keys or 10 MB): no screen makes them; they must stay linear,
+# replies of 80k keys or 10 MB, every card's charges at once): no screen makes them; they must stay linear,
 # well under a second.
-SCALING = re.compile(r"^BM_(Layer|Raw)(Insert|Read)$|^BM_Json(FlatObject|TenMegabyteReply)$")
+SCALING = re.compile(r"^BM_(Layer|Raw)(Insert|Read)$|^BM_Json(FlatObject|TenMegabyteReply)$|^BM_AllCardsCharges$")
 SCALING_MS = 1000.0
 
 # One press of a button that works on the window's thread (not a read a
@@ -99,8 +101,11 @@ def main():
     for program in programs:
         print("running %s" % os.path.basename(program), file=sys.stderr, flush=True)
         for row in run(program, opts.filter):
+            # A repeated benchmark reports aggregates only: its median is judged.
             if row.get("run_type") == "aggregate":
-                continue
+                if row.get("aggregate_name") != "median":
+                    continue
+                row = dict(row, name=row.get("run_name", row["name"]))
             name = row["name"]
             results.append(dict(row, program=os.path.basename(program)))
             if row.get("error_occurred"):
