@@ -469,10 +469,11 @@ TEST_F(AiProviderTest, AnEndlessReplyIsCutOffWhileItStreams) {
 
 TEST_F(AiProviderTest, EachFormHasItsOwnTimeLimitAndNetworkFailuresKeepTheirKind) {
   allKeys();
-  timeouts = AiTimeoutPolicy().scaled(0.01);  // pages 0.9 s, one image 0.6 s
+  // The reply comes between the two limits, with room for a loaded machine before the longer one.
+  timeouts = AiTimeoutPolicy().scaled(0.03);  // pages 2.7 s, one image 1.8 s
   config["vision_provider"] = "openai";
   HttpTestResponse slow = HttpTestResponse::json(okBody("openai"));
-  slow.delayMs = 700;
+  slow.delayMs = 2100;
   reply(slow);
   EXPECT_EQ(outcome(service().callVisionMultiPage({"IMG1"}, "hi")), "value:hello");
   const QString timedOut = outcome(service().callVision("IMG1", "hi"));
@@ -481,7 +482,7 @@ TEST_F(AiProviderTest, EachFormHasItsOwnTimeLimitAndNetworkFailuresKeepTheirKind
   // A time-out is not a busy model: the Gemini walk stops at it.
   config["vision_provider"] = "gemini";
   slow = HttpTestResponse::json(okBody("gemini"));
-  slow.delayMs = 700;
+  slow.delayMs = 2100;
   reply(slow);
   const size_t before = server.requests().size();
   EXPECT_EQ(outcome(service().callVision("IMG1", "hi")), "TimeoutException: The request timed out.");
