@@ -245,10 +245,18 @@ void GoalsListBody::rebuild() {
   QPointer<GoalsAllActivity> keep;
   if (view == GoalListView::activity) keep = activity_;
   if (keep) column_->removeWidget(keep);
+  const bool keepHeader = header_ && selector_ && headerIconsOnly_ == iconsOnly_;
+  if (keepHeader) column_->removeWidget(header_);
   clearLayoutLater(column_);
-  selector_ = nullptr;
   column_->setSpacing(16);
-  column_->addWidget(buildHeader());
+  if (keepHeader) {
+    selector_->setSelected(enumName(view));
+  } else {
+    selector_ = nullptr;
+    header_ = buildHeader();
+    headerIconsOnly_ = iconsOnly_;
+  }
+  column_->addWidget(header_);
   if (keep && !(provider_ && provider_->activeLoaded() && provider_->completedLoaded())) {
     keep->deleteLater();
     keep = nullptr;
