@@ -178,5 +178,40 @@ TEST(GoalActivityMonths, SavingsRateAndMonthlyNets) {
   EXPECT_EQ(monthlyNetFromItems(spread, feb), (std::vector<MonthlyNet>{{2024, 9, 30}, {2025, 2, 5}}));
 }
 
+// Every row of a long history, hour by hour around each month edge, lands
+// where a local-date check of each row puts it (the window skips old rows
+// early).
+TEST(GoalActivityMonths, MonthlyNetsAgreeWithARowByRowCount) {
+  const QDateTime nows[] = {QDateTime(QDate(2024, 6, 15), QTime(12, 0)), QDateTime(QDate(2025, 1, 1), QTime(0, 0)),
+                            QDateTime(QDate(2024, 3, 31), QTime(23, 59)), QDateTime(QDate(2024, 11, 3), QTime(1, 30))};
+  std::vector<GoalActivityItem> rows;
+  for (int y = 2014; y <= 2025; ++y)
+    for (int m = 1; m <= 12; ++m) rows.push_back(row("mid", 10 + m, localMs(y, m, 15)));
+  for (int y = 2023; y <= 2025; ++y)
+    for (int m = 1; m <= 12; ++m) {
+      const QDate first(y, m, 1);
+      for (int h = -60; h <= 60; h += 3)
+        rows.push_back(row("edge", 0.25 * (h + 61), QDateTime(first, QTime(0, 0)).addSecs(h * 3600).toMSecsSinceEpoch()));
+    }
+  rows.push_back(row("sched", 1e6, localMs(2024, 6, 1), 0, GoalActivityKind::scheduled));
+  for (const QDateTime& now : nows) {
+    const QDate first(now.date().year(), now.date().month(), 1);
+    std::vector<MonthlyNet> expected;
+    for (int back = 5; back >= 0; --back) {
+      const QDate month = first.addMonths(-back);
+      double sum = 0;
+      bool any = false;
+      for (const GoalActivityItem& r : rows) {
+        const QDate d = QDateTime::fromMSecsSinceEpoch(r.date).date();
+        if (r.kind == GoalActivityKind::scheduled || d.year() != month.year() || d.month() != month.month()) continue;
+        sum += r.amount;
+        any = true;
+      }
+      if (any) expected.push_back({month.year(), month.month(), sum});
+    }
+    EXPECT_EQ(monthlyNetFromItems(rows, now), expected) << now.toString(Qt::ISODate).toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace cw::test

@@ -121,6 +121,11 @@ TEST_F(GoalsListTest, TheViewChoiceIsSharedByBodiesAndRemembered) {
   settle();
   EXPECT_TRUE(named(second, "goalsTableView"));
   EXPECT_FALSE(named(second, "goalsTilesView"));
+  // The header each body keeps across rebuilds marks the new choice.
+  for (GoalsListBody* body : {first, second}) {
+    EXPECT_TRUE(body->viewSelector()->button("table")->isChecked());
+    EXPECT_FALSE(body->viewSelector()->button("tiles")->isChecked());
+  }
   EXPECT_EQ(store.getString("accounts_goal_list_view"), QString("table"));
   // A later run starts on the stored choice.
   AccountListStylePref::instance().resetForTesting();

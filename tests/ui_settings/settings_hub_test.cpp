@@ -140,6 +140,31 @@ TEST_F(Hub, DeveloperRowsFollowTheFlagInBothArrangements) {
   expectRowCounts(*this, hub, true);
 }
 
+// A narrow section makes its rows when it first opens: opened by its
+// header, each shows the rows the wide arrangement shows for it, in order.
+TEST_F(Hub, NarrowSectionsOpenOnTheRowsOfTheWideArrangement) {
+  std::vector<QStringList> wideRows;
+  SettingsScreen* wide = showHub(1280);
+  for (int i = 0; i < 10; ++i) {
+    wide->selectSection(i);
+    wideRows.push_back(titlesOf(wide->sectionRows(i)));
+  }
+  nav.reset();
+  pumpEvents();
+  SettingsScreen* hub = showHub(800);
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    SettingsSection* section = hub->collapsibleSection(i);
+    ASSERT_NE(section, nullptr);
+    click(section->header());
+    pumpEvents();
+    EXPECT_TRUE(section->isExpanded());
+    const QList<QWidget*> rows = hub->sectionRows(i);
+    EXPECT_EQ(titlesOf(rows), wideRows[size_t(i)]);
+    for (QWidget* row : rows) EXPECT_TRUE(row->isVisible());
+  }
+}
+
 TEST_F(Hub, NarrowSectionsStayOpenWhenTheRowsChange) {
   SettingsScreen* hub = showHub(800);
   hub->collapsibleSection(SettingsScreen::kAboutIndex)->setExpanded(true);

@@ -206,8 +206,11 @@ std::vector<MonthlyNet> monthlyNetFromItems(const std::vector<GoalActivityItem>&
     bool any = false;
   };
   Slot slots[6];  // [0] = five months back .. [5] = this month
+  // Rows two days before the window's first local midnight cannot reach it;
+  // skipping them spares a local-date conversion each over long histories.
+  const qint64 floorMs = QDateTime(first.addMonths(-5).addDays(-2), QTime(0, 0)).toMSecsSinceEpoch();
   for (const GoalActivityItem& r : rows) {
-    if (r.kind == GoalActivityKind::scheduled) continue;
+    if (r.kind == GoalActivityKind::scheduled || r.date < floorMs) continue;
     const QDate d = localDate(r.date);
     const int back = (first.year() - d.year()) * 12 + (first.month() - d.month());
     if (back < 0 || back > 5) continue;

@@ -524,8 +524,10 @@ QWidget* SettingsScreen::buildNarrow() {
       section = security->section();
       column->addWidget(security);
     } else {
-      section = new SettingsSection(defs[i].icon, defs[i].title, defs[i].rows());
+      // A closed section's rows wait until it opens.
+      section = new SettingsSection(defs[i].icon, defs[i].title, {});
       column->addWidget(section);
+      section->setRowsLater(std::move(defs[i].rows));
     }
     section->setExpanded(expanded_[i]);
     collapsibles_.push_back(section);

@@ -150,7 +150,7 @@ void GoalsListBody::updateWidths() {
 QWidget* GoalsListBody::sideways(QWidget* w) { return narrow_ ? makeSidewaysScroll(w, kTableWidth) : w; }
 
 QWidget* GoalsListBody::buildHeader() {
-  auto* header = new QWidget;
+  auto* header = new QWidget(column_->parentWidget());
   header->setObjectName(QStringLiteral("goalsListHeader"));
   auto* flow = new FlowLayout(header, 12, 8);
   flow->setContentsMargins(0, 0, 0, 0);
@@ -170,7 +170,7 @@ QWidget* GoalsListBody::buildHeader() {
   std::vector<Segment> segments;
   for (const ViewSegment& s : kViewSegments)
     segments.push_back({enumName(s.view), iconsOnly_ ? QString() : QString::fromLatin1(s.label), s.icon});
-  selector_ = new SegmentedButton(segments);
+  selector_ = new SegmentedButton(segments, header);
   selector_->setObjectName(QStringLiteral("goalViewSelector"));
   for (const ViewSegment& s : kViewSegments)
     if (QPushButton* b = selector_->button(enumName(s.view))) b->setToolTip(QString::fromLatin1(s.label));
@@ -191,17 +191,18 @@ QWidget* GoalsListBody::buildHeader() {
 
 QWidget* GoalsListBody::buildSummary() {
   const GoalsSummary s = provider_->summary();
-  auto* strip = new QWidget;
+  auto* strip = new QWidget(column_->parentWidget());
   strip->setObjectName(QStringLiteral("goalsSummary"));
   auto* flow = new FlowLayout(strip, 12, 12);
   flow->setContentsMargins(0, 0, 0, 0);
-  flow->addWidget(new GoalStatTile(QStringLiteral("Saved toward goals"), formatCurrency(s.savedTotal)));
-  flow->addWidget(new GoalStatTile(QStringLiteral("Of targets"), formatCurrency(s.targetTotal)));
+  flow->addWidget(new GoalStatTile(QStringLiteral("Saved toward goals"), formatCurrency(s.savedTotal), strip));
+  flow->addWidget(new GoalStatTile(QStringLiteral("Of targets"), formatCurrency(s.targetTotal), strip));
   flow->addWidget(new GoalStatTile(QStringLiteral("On track"),
                                    s.pacedCount == 0 ? QStringLiteral("--")
                                                      : QString::number(s.onTrackCount) + QStringLiteral(" of ") +
-                                                           QString::number(s.pacedCount)));
-  flow->addWidget(new GoalStatTile(QStringLiteral("Needed / month"), formatCurrency(s.neededPerMonth)));
+                                                           QString::number(s.pacedCount),
+                                   strip));
+  flow->addWidget(new GoalStatTile(QStringLiteral("Needed / month"), formatCurrency(s.neededPerMonth), strip));
   QLabel* overall = goalLabel(QString::number(std::lround(s.pct() * 100)) + QStringLiteral("% overall"),
                               TextRole::TitleMedium, appColors().primary, 700);
   overall->setObjectName(QStringLiteral("goalsOverall"));
@@ -232,6 +233,8 @@ QWidget* GoalsListBody::buildEmpty() {
   return host;
 }
 
+// The header, the summary and the tiles are made in place in the column:
+// a part built apart is styled again when it moves in.
 void GoalsListBody::rebuild() {
   rebuildSoon_.cancel();
   const int w = windowWidthOf(this);
@@ -242,10 +245,18 @@ void GoalsListBody::rebuild() {
   QPointer<GoalsAllActivity> keep;
   if (view == GoalListView::activity) keep = activity_;
   if (keep) column_->removeWidget(keep);
+  const bool keepHeader = header_ && selector_ && headerIconsOnly_ == iconsOnly_;
+  if (keepHeader) column_->removeWidget(header_);
   clearLayoutLater(column_);
-  selector_ = nullptr;
   column_->setSpacing(16);
-  column_->addWidget(buildHeader());
+  if (keepHeader) {
+    selector_->setSelected(enumName(view));
+  } else {
+    selector_ = nullptr;
+    header_ = buildHeader();
+    headerIconsOnly_ = iconsOnly_;
+  }
+  column_->addWidget(header_);
   if (keep && !(provider_ && provider_->activeLoaded() && provider_->completedLoaded())) {
     keep->deleteLater();
     keep = nullptr;
@@ -265,7 +276,7 @@ void GoalsListBody::rebuild() {
     GoalsListProvider& p = *provider_;
     switch (view) {
       case GoalListView::tiles:
-        column_->addWidget(new GoalsTilesView(p));
+        column_->addWidget(new GoalsTilesView(p, column_->parentWidget()));
         break;
       case GoalListView::grouped: {
         QPointer<GoalsListBody> self(this);

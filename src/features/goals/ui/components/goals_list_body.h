@@ -70,6 +70,9 @@ class GoalsListBody : public QWidget {
   GoalGrouping grouping_ = GoalGrouping::category;
   QVBoxLayout* column_ = nullptr;
   SegmentedButton* selector_ = nullptr;
+  // The header stays across rebuilds while its labels stay (icons only or not).
+  QPointer<QWidget> header_;
+  bool headerIconsOnly_ = false;
   bool narrow_ = false;
   bool iconsOnly_ = false;
   QPointer<GoalsAllActivity> activity_;

@@ -209,7 +209,10 @@ GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& 
   });
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
+  // The card goes in empty and its parts after: a part moved in with its
+  // container would be styled again at each level.
   auto* inner = new QWidget;
+  outer->addWidget(new AccountListCard(inner));
   auto* row = new QHBoxLayout(inner);
   row->setContentsMargins(14, 12, 6, 12);
   row->setSpacing(12);
@@ -244,7 +247,6 @@ GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& 
   col->addWidget(pace_);
   row->addLayout(col, 1);
   row->addWidget(new GoalRowMenu(provider, goal.goal), 0, Qt::AlignTop);
-  outer->addWidget(new AccountListCard(inner));
 }
 
 QString GoalListTile::paceText() const { return pace_->text(); }
@@ -254,7 +256,7 @@ GoalsTilesView::GoalsTilesView(GoalsListProvider& provider, QWidget* parent) : Q
   setObjectName(QStringLiteral("goalsTilesView"));
   auto* flow = new FlowLayout(this, 12, 12);
   flow->setContentsMargins(0, 0, 0, 0);
-  for (const GoalWithProgress& g : provider.active()) flow->addWidget(new GoalListTile(provider, g));
+  for (const GoalWithProgress& g : provider.active()) flow->addWidget(new GoalListTile(provider, g, this));
 }
 
 std::vector<GoalListTile*> GoalsTilesView::tiles() const {

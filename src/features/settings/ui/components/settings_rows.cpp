@@ -251,12 +251,14 @@ SettingsSection::SettingsSection(MaterialIcon icon, const QString& title, std::v
 }
 
 void SettingsSection::setExpanded(bool on) {
+  if (on) ensureRows();
   expanded_ = on;
   body_->setVisible(on);
   chevron_->setGlyph(on ? MaterialIcon::ExpandLess : MaterialIcon::ExpandMore);
 }
 
 QList<QWidget*> SettingsSection::rows() const {
+  ensureRows();
   QList<QWidget*> out;
   for (int i = 0; i < bodyLayout_->count(); ++i)
     if (QWidget* w = bodyLayout_->itemAt(i)->widget()) out.append(w);
@@ -264,8 +266,22 @@ QList<QWidget*> SettingsSection::rows() const {
 }
 
 void SettingsSection::setRows(std::vector<QWidget*> rows) {
+  makeRows_ = nullptr;
   clearLayoutLater(bodyLayout_);
   for (QWidget* r : rows) bodyLayout_->addWidget(r);
+}
+
+void SettingsSection::setRowsLater(std::function<std::vector<QWidget*>()> make) {
+  clearLayoutLater(bodyLayout_);
+  makeRows_ = std::move(make);
+  if (expanded_) ensureRows();
+}
+
+void SettingsSection::ensureRows() const {
+  if (!makeRows_) return;
+  const auto make = std::move(makeRows_);
+  makeRows_ = nullptr;
+  const_cast<SettingsSection*>(this)->setRows(make());
 }
 
 // About row -----------------------------------------------------------------------------

@@ -131,8 +131,14 @@ class SettingsSection : public QWidget {
   // The rows in order (also while collapsed).
   QList<QWidget*> rows() const;
   void setRows(std::vector<QWidget*> rows);
+  // Rows made when first needed (opened, or asked for): a closed section
+  // costs its header alone.
+  void setRowsLater(std::function<std::vector<QWidget*>()> make);
 
  private:
+  void ensureRows() const;
+
+  mutable std::function<std::vector<QWidget*>()> makeRows_;
   QString title_;
   bool expanded_ = false;
   QWidget* header_;
