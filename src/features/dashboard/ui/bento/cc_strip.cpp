@@ -35,18 +35,22 @@ QLabel* errorBold(const QString& text, TextRole role) {
   return tintLabel(label, appColors().error);
 }
 
-QWidget* cardRow(const CreditCardWithStats& card, std::function<void()> onTap) {
+// Each row and part joins the strip before its children are made: a
+// subtree moved under a new parent has every sheet in it styled again.
+void addCardRow(QVBoxLayout* into, const CreditCardWithStats& card, std::function<void()> onTap) {
   auto* row = new CardFrame;
   row->setObjectName(QStringLiteral("ccCardRow"));
   row->setRadius(10);
   row->setFill(Qt::transparent);
   row->setOnTap(std::move(onTap));
+  into->addWidget(row);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(6, 6, 6, 6);
   h->setSpacing(10);
   h->addWidget(swatch(QColor::fromRgba(pinned::cardSwatchColor(card))), 0, Qt::AlignVCenter);
   auto* middle = new QVBoxLayout;
   middle->setSpacing(4);
+  h->addLayout(middle, 1);
   auto* name = new ElidedLabel(card.name);
   name->setTextFormat(Qt::PlainText);
   name->setObjectName(QStringLiteral("ccCardName"));
@@ -59,9 +63,9 @@ QWidget* cardRow(const CreditCardWithStats& card, std::function<void()> onTap) {
     bar->setMaximumWidth(kUtilisationBarMax);
     middle->addWidget(bar);
   }
-  h->addLayout(middle, 1);
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
+  h->addLayout(right);
   QLabel* owed = errorBold(formatCurrency(card.pendingBilledTotal), TextRole::BodyMedium);
   owed->setObjectName(QStringLiteral("ccCardOwed"));
   owed->setAlignment(Qt::AlignRight);
@@ -72,13 +76,12 @@ QWidget* cardRow(const CreditCardWithStats& card, std::function<void()> onTap) {
     share->setAlignment(Qt::AlignRight);
     right->addWidget(share);
   }
-  h->addLayout(right);
-  return row;
 }
 
-QWidget* zeroRow(int count, bool afterCardRows) {
+void addZeroRow(QVBoxLayout* into, int count, bool afterCardRows) {
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("ccZeroRow"));
+  into->addWidget(row);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(6, 4, 6, 4);
   h->setSpacing(10);
@@ -90,7 +93,6 @@ QWidget* zeroRow(int count, bool afterCardRows) {
   auto* fade = new QGraphicsOpacityEffect(row);
   fade->setOpacity(0.7);
   row->setGraphicsEffect(fade);
-  return row;
 }
 
 }  // namespace
@@ -116,14 +118,19 @@ void CcStrip::rebuild() {
     card_->deleteLater();
   }
   const pinned::CardStripSummary summary = pinned::cardStripSummary(cards_);
+  // The card is in the strip before its content is made (see addCardRow).
   auto* content = new QWidget;
   auto* v = new QVBoxLayout(content);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(6);
+  card_ = new BentoCard(content, [this] { goToShellTab(this, kTransactionsTab); });
+  slot_->addWidget(card_);
   auto* head = new QHBoxLayout;
+  v->addLayout(head);
   auto* figures = new QVBoxLayout;
   figures->setSpacing(2);
-  figures->addWidget(new TileLabel(MaterialIcon::CreditCard, QStringLiteral("Credit cards")));
+  head->addLayout(figures, 1);
+  figures->addWidget(new TileLabel(MaterialIcon::CreditCard, QStringLiteral("Credit cards"), std::nullopt, nullptr, content));
   auto* total = new FitLabel(formatCurrency(summary.owedTotal));
   total->setObjectName(QStringLiteral("ccOwedTotal"));
   QFont big = textFont(TextRole::HeadlineSmall);
@@ -135,14 +142,9 @@ void CcStrip::rebuild() {
   QLabel* owedOn = makeLabel(pinned::owedLine(summary), TextRole::BodySmall, true);
   owedOn->setObjectName(QStringLiteral("ccOwedLine"));
   figures->addWidget(owedOn);
-  head->addLayout(figures, 1);
-  head->addWidget(new TileLink(QStringLiteral("All cards")), 0, Qt::AlignBottom);
-  v->addLayout(head);
-  for (const CreditCardWithStats& c : summary.owed)
-    v->addWidget(cardRow(c, [this, id = c.id] { openCard(id); }));
-  if (summary.zeroCount > 0) v->addWidget(zeroRow(summary.zeroCount, !summary.owed.empty()));
-  card_ = new BentoCard(content, [this] { goToShellTab(this, kTransactionsTab); });
-  slot_->addWidget(card_);
+  head->addWidget(new TileLink(QStringLiteral("All cards"), {}, std::nullopt, content), 0, Qt::AlignBottom);
+  for (const CreditCardWithStats& c : summary.owed) addCardRow(v, c, [this, id = c.id] { openCard(id); });
+  if (summary.zeroCount > 0) addZeroRow(v, summary.zeroCount, !summary.owed.empty());
 }
 
 }  // namespace cw
