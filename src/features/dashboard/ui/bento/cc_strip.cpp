@@ -6,9 +6,9 @@
 
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/dashboard/pinned_tiles_logic.h"
-#include "shared/widgets/tinted_label.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/utils/currency_formatter.h"
+#include "shared/widgets/tinted_label.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/share_bar.h"
@@ -22,17 +22,20 @@ namespace {
 constexpr int kTransactionsTab = 1;
 constexpr int kUtilisationBarMax = 220;
 
-QWidget* swatch(const QColor& color) {
-  auto* box = new QLabel;
+// Labels with a sheet of their own are made under their parent: a sheet is
+// styled again whenever its label moves to a new parent.
+QWidget* swatch(const QColor& color, QWidget* parent) {
+  auto* box = new QLabel(parent);
   box->setObjectName(QStringLiteral("cardSwatch"));
   box->setFixedSize(14, 10);
   box->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(cssColor(color)));
   return box;
 }
 
-QLabel* errorBold(const QString& text, TextRole role) {
-  QLabel* label = makeBoldLabel(text, role);
-  return tintLabel(label, appColors().error);
+// The sheet makeBoldLabel and tintLabel would give, set once.
+QLabel* errorBold(const QString& text, TextRole role, QWidget* parent) {
+  return styleUnder(makeLabel(text, role), parent,
+                    QStringLiteral("font-weight: bold;color: %1;").arg(cssColor(appColors().error)));
 }
 
 // Each row and part joins the strip before its children are made: a
@@ -47,7 +50,7 @@ void addCardRow(QVBoxLayout* into, const CreditCardWithStats& card, std::functio
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(6, 6, 6, 6);
   h->setSpacing(10);
-  h->addWidget(swatch(QColor::fromRgba(pinned::cardSwatchColor(card))), 0, Qt::AlignVCenter);
+  h->addWidget(swatch(QColor::fromRgba(pinned::cardSwatchColor(card)), row), 0, Qt::AlignVCenter);
   auto* middle = new QVBoxLayout;
   middle->setSpacing(4);
   h->addLayout(middle, 1);
@@ -66,7 +69,7 @@ void addCardRow(QVBoxLayout* into, const CreditCardWithStats& card, std::functio
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
   h->addLayout(right);
-  QLabel* owed = errorBold(formatCurrency(card.pendingBilledTotal), TextRole::BodyMedium);
+  QLabel* owed = errorBold(formatCurrency(card.pendingBilledTotal), TextRole::BodyMedium, row);
   owed->setObjectName(QStringLiteral("ccCardOwed"));
   owed->setAlignment(Qt::AlignRight);
   right->addWidget(owed);
@@ -131,7 +134,7 @@ void CcStrip::rebuild() {
   figures->setSpacing(2);
   head->addLayout(figures, 1);
   figures->addWidget(new TileLabel(MaterialIcon::CreditCard, QStringLiteral("Credit cards"), std::nullopt, nullptr, content));
-  auto* total = new FitLabel(formatCurrency(summary.owedTotal));
+  auto* total = new FitLabel(formatCurrency(summary.owedTotal), content);
   total->setObjectName(QStringLiteral("ccOwedTotal"));
   QFont big = textFont(TextRole::HeadlineSmall);
   big.setPixelSize(26);

@@ -45,8 +45,8 @@ QFont pinnedFont(TextRole role, QFont::Weight weight, int px = 0) {
 }
 
 // A big money figure that shrinks to fit its width.
-FitLabel* bigAmount(const QString& text, int px, const QColor& color, const char* name) {
-  auto* label = new FitLabel(text);
+FitLabel* bigAmount(const QString& text, int px, const QColor& color, const char* name, QWidget* parent) {
+  auto* label = new FitLabel(text, parent);
   label->setObjectName(QLatin1String(name));
   label->setFont(pinnedFont(TextRole::HeadlineSmall, QFont::ExtraBold, px));
   label->setStyleSheet(pinnedColorCss(color));
@@ -93,24 +93,25 @@ void addStatusPill(QVBoxLayout* into, MaterialIcon icon, const QString& text, co
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(6);
   h->addWidget(new IconView(icon, 14, ink));
-  QLabel* label = tintLabel(makeLabel(text, TextRole::LabelMedium), ink);
+  QLabel* label = styleUnder(makeLabel(text, TextRole::LabelMedium), inner, pinnedColorCss(ink));
   label->setObjectName(QStringLiteral("snapshotPillText"));
   label->setFont(pinnedFont(TextRole::LabelMedium, QFont::DemiBold));
   h->addWidget(label);
 }
 
-QLabel* pinnedChip(const QString& text, const QColor& color) {
+QLabel* pinnedChip(const QString& text, const QColor& color, QWidget* parent) {
   QLabel* label = makeLabel(text, TextRole::LabelMedium);
   label->setObjectName(QStringLiteral("tabChip"));
   QColor fill = color;
   fill.setAlpha(28);
-  label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 3px 8px;")
-                           .arg(cssColor(color), cssColor(fill)));
+  styleUnder(label, parent,
+             QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 3px 8px;")
+                 .arg(cssColor(color), cssColor(fill)));
   label->setFont(pinnedFont(TextRole::LabelMedium, QFont::DemiBold));
   return label;
 }
 
-QLabel* tag(const pinned::PayTag& t) {
+QLabel* tag(const pinned::PayTag& t, QWidget* parent) {
   QColor fill, ink;
   switch (t.tone) {
     case pinned::TagTone::late:
@@ -129,8 +130,9 @@ QLabel* tag(const pinned::PayTag& t) {
   QLabel* label = makeLabel(t.text, TextRole::LabelSmall);
   label->setObjectName(QStringLiteral("payTag"));
   label->setFont(pinnedFont(TextRole::LabelSmall, QFont::Bold));
-  label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
-                           .arg(cssColor(ink), cssColor(fill)));
+  styleUnder(label, parent,
+             QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
+                 .arg(cssColor(ink), cssColor(fill)));
   return label;
 }
 
@@ -154,9 +156,11 @@ void addPayRow(QVBoxLayout* into, const HomeBillLine& line) {
   auto* tags = new QHBoxLayout;
   tags->setSpacing(4);
   v->addLayout(tags);
-  for (const pinned::PayTag& t : pinned::payTags(line)) tags->addWidget(tag(t));
+  for (const pinned::PayTag& t : pinned::payTags(line)) tags->addWidget(tag(t, row));
   tags->addStretch(1);
-  QLabel* amount = makeBoldLabel(formatCurrency(line.amount), TextRole::BodyMedium);
+  // makeBoldLabel's sheet, set under the row.
+  QLabel* amount =
+      styleUnder(makeLabel(formatCurrency(line.amount), TextRole::BodyMedium), row, QStringLiteral("font-weight: bold;"));
   amount->setObjectName(QStringLiteral("payRowAmount"));
   tags->addWidget(amount);
 }
@@ -430,7 +434,7 @@ BentoCard* BentoTabTile::build(qint64 nowMs) {
   BentoCard* card = place(new BentoCard(content, [this] { openBreakdown(); }, c.primaryContainer));
   v->addWidget(new TileLabel(MaterialIcon::AccountBalanceWallet, QStringLiteral("True available balance"), faded,
                              nullptr, content));
-  v->addWidget(bigAmount(formatCurrency(tab), 40, snapshot_.hasAnyDrift ? kDriftAmber : ink, "tabAmount"));
+  v->addWidget(bigAmount(formatCurrency(tab), 40, snapshot_.hasAnyDrift ? kDriftAmber : ink, "tabAmount", content));
 
   const pinned::SnapshotPill pill = pinned::snapshotPill(snapshot_.hasAnyDrift, snapshot_.isSnapshotStale);
   if (pill == pinned::SnapshotPill::matches)
@@ -443,9 +447,10 @@ BentoCard* BentoTabTile::build(qint64 nowMs) {
     auto* chips = new QHBoxLayout;
     chips->setSpacing(8);
     v->addLayout(chips);
-    chips->addWidget(pinnedChip(QStringLiteral("Bank ") + formatCurrency(tab + snapshot_.activeCcChargesTotal), ink));
     chips->addWidget(
-        pinnedChip(QStringLiteral("CC charges -") + formatCurrency(snapshot_.activeCcChargesTotal), c.error));
+        pinnedChip(QStringLiteral("Bank ") + formatCurrency(tab + snapshot_.activeCcChargesTotal), ink, content));
+    chips->addWidget(
+        pinnedChip(QStringLiteral("CC charges -") + formatCurrency(snapshot_.activeCcChargesTotal), c.error, content));
     chips->addStretch(1);
   }
 
@@ -458,17 +463,21 @@ BentoCard* BentoTabTile::build(qint64 nowMs) {
     auto* line = new QHBoxLayout;
     line->setSpacing(0);
     v->addLayout(line);
-    QLabel* lead = tintLabel(makeLabel(QStringLiteral("Free after bills before payday: "), TextRole::BodySmall), ink);
+    // The sheets tintLabel (and makeBoldLabel) would give, set under the content.
+    QLabel* lead =
+        styleUnder(makeLabel(QStringLiteral("Free after bills before payday: "), TextRole::BodySmall), content,
+                   pinnedColorCss(ink));
     line->addWidget(lead);
-    QLabel* amount = tintLabel(makeBoldLabel(formatCurrency(*free), TextRole::BodySmall),
-                             *free >= 0 ? QColor(kSuccessGreen) : c.error);
+    QLabel* amount = styleUnder(makeLabel(formatCurrency(*free), TextRole::BodySmall), content,
+                                QStringLiteral("font-weight: bold;") +
+                                    pinnedColorCss(*free >= 0 ? QColor(kSuccessGreen) : c.error));
     amount->setObjectName(QStringLiteral("freeAmount"));
     line->addWidget(amount);
     if (const auto perDay = pinned::freePerDay(*free, pinned::daysToPayday(nowMs, payday))) {
-      QLabel* daily = tintLabel(
+      QLabel* daily = styleUnder(
           makeLabel(QStringLiteral(" \u00B7 about ") + formatCurrency(*perDay) + QStringLiteral("/day"),
                     TextRole::BodySmall),
-          ink);
+          content, pinnedColorCss(ink));
       daily->setObjectName(QStringLiteral("freePerDay"));
       line->addWidget(daily);
     }
@@ -497,7 +506,7 @@ BentoCard* PayNowTile::build(qint64 nowMs) {
   BentoCard* card = place(new BentoCard(content, [this] { goToShellTab(this, kPinnedScheduleTab); }, kPaleAmber,
                                         QColor(kWarningAmber)));
   v->addWidget(new TileLabel(kIconPriorityHigh, QStringLiteral("Pay now"), kDarkAmber, nullptr, content));
-  v->addWidget(bigAmount(formatCurrency(billsOnlyTotal(due)), 28, kDarkAmber, "payNowAmount"));
+  v->addWidget(bigAmount(formatCurrency(billsOnlyTotal(due)), 28, kDarkAmber, "payNowAmount", content));
   if (due.empty()) {
     v->addWidget(mutedLine(QStringLiteral("\u2713 Nothing due in the next 3 days"), "payNowEmpty"));
   } else {
