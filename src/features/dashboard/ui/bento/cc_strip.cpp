@@ -127,6 +127,9 @@ void CcStrip::rebuild() {
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(6);
   card_ = new BentoCard(content, [this] { goToShellTab(this, kTransactionsTab); });
+  // Hidden while it fills: a part added to a shown card is shown on its own
+  // turn, one by one.
+  card_->hide();
   slot_->addWidget(card_);
   auto* head = new QHBoxLayout;
   v->addLayout(head);
@@ -148,6 +151,7 @@ void CcStrip::rebuild() {
   head->addWidget(new TileLink(QStringLiteral("All cards"), {}, std::nullopt, content), 0, Qt::AlignBottom);
   for (const CreditCardWithStats& c : summary.owed) addCardRow(v, c, [this, id = c.id] { openCard(id); });
   if (summary.zeroCount > 0) addZeroRow(v, summary.zeroCount, !summary.owed.empty());
+  card_->show();
 }
 
 }  // namespace cw

@@ -324,6 +324,7 @@ void ProviderTile::rebuild() {
   builtFor_ = std::move(inputs);
   BentoCard* built = build(now);
   if (built != card_) place(built);
+  card_->show();
 }
 
 BentoCard* ProviderTile::place(BentoCard* card) {
@@ -333,6 +334,9 @@ BentoCard* ProviderTile::place(BentoCard* card) {
     card_->deleteLater();
   }
   card_ = card;
+  // Hidden while it fills: a part added to a shown card is shown on its own
+  // turn, one by one; rebuild() shows the whole card once.
+  card_->hide();
   slot_->addWidget(card_);
   return card_;
 }
