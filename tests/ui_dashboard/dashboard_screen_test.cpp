@@ -219,6 +219,74 @@ TEST_F(DashboardUi, ToggleAndCustomizeWaitForTheConfiguration) {
   EXPECT_TRUE(config("dashboard_widget_hidden").has_value());
 }
 
+// No view is built before the saved one is known: My tiles is never preceded
+// by a Simple view, and a failed read falls back to the Simple view.
+TEST_F(DashboardUi, TheViewWaitsForTheTileSettings) {
+  addBank();
+  setConfig("home_show_tiles", QStringLiteral("true"));
+  std::vector<std::function<void()>> loads;
+  dashboardScreenServices().runLoads = [&](std::function<void()> f) { loads.push_back(std::move(f)); };
+  DashboardScreen* s = open();
+  DashboardBentoLayout* l = layoutOf(s);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->findChild<QWidget*>(QStringLiteral("simpleView")), nullptr);
+  EXPECT_EQ(l->findChild<QWidget*>(QStringLiteral("tilesView")), nullptr);
+  for (auto& f : loads) f();
+  settle();
+  EXPECT_EQ(l->findChild<QWidget*>(QStringLiteral("simpleView")), nullptr);
+  EXPECT_NE(l->findChild<QWidget*>(QStringLiteral("tilesView")), nullptr);
+  // Every shown tile is in its frame, in the saved order.
+  EXPECT_EQ(l->gridOrder(), bento::gridIds(s->visibleWidgetIds(), s->provider()->aiAllowed(), s->provider()->hasGoals()));
+  for (const QString& id : l->gridOrder()) {
+    BentoTileFrame* frame = l->frameFor(id);
+    ASSERT_NE(frame, nullptr) << id.toStdString();
+    EXPECT_EQ(frame->tile()->parentWidget(), frame) << id.toStdString();
+  }
+}
+
+TEST_F(DashboardUi, AFailedTileSettingsReadShowsTheSimpleView) {
+  addBank();
+  std::vector<std::function<void()>> loads;
+  dashboardScreenServices().runLoads = [&](std::function<void()> f) { loads.push_back(std::move(f)); };
+  DashboardScreen* s = open();
+  db().customStatement(QStringLiteral("DROP TABLE app_config"));
+  for (auto& f : loads) f();
+  settle();
+  EXPECT_FALSE(s->configLoaded());
+  EXPECT_NE(layoutOf(s)->findChild<QWidget*>(QStringLiteral("simpleView")), nullptr);
+  EXPECT_NE(layoutOf(s)->findChild<QWidget*>(QStringLiteral("payNowTile")), nullptr);
+}
+
+// The move, size and remove controls are made on the first edit mode, with
+// the tile's size chosen, and hidden again after.
+TEST_F(DashboardUi, TileControlsAppearWithEditMode) {
+  addBank();
+  setConfig("home_show_tiles", QStringLiteral("true"));
+  setConfig("dashboard_tile_sizes", QStringLiteral("{\"IncomeSummary\":\"l\"}"));
+  DashboardScreen* s = open();
+  BentoTileFrame* frame = layoutOf(s)->frameFor(QStringLiteral("IncomeSummary"));
+  ASSERT_NE(frame, nullptr);
+  const auto controls = [&] { return frame->findChild<QWidget*>(QStringLiteral("tileControls")); };
+  EXPECT_TRUE(controls() == nullptr || !controls()->isVisible());
+  s->enterEditMode();
+  settle();
+  ASSERT_NE(controls(), nullptr);
+  EXPECT_TRUE(controls()->isVisible());
+  for (const char* name : {"tileMoveLeft", "tileMoveRight", "tileSizeS", "tileSizeM", "tileSizeL", "tileRemove"})
+    EXPECT_NE(frame->findChild<QPushButton*>(QLatin1String(name)), nullptr) << name;
+  EXPECT_TRUE(frame->findChild<QPushButton*>(QStringLiteral("tileSizeL"))->property("selected").toBool());
+  EXPECT_FALSE(frame->findChild<QPushButton*>(QStringLiteral("tileSizeM"))->property("selected").toBool());
+  EXPECT_TRUE(frame->findChild<QPushButton*>(QStringLiteral("tileSizeL"))->styleSheet().contains(QStringLiteral("#1C1B1F")));
+  click(frame->findChild<QPushButton*>(QStringLiteral("tileSizeS")));
+  settle();
+  EXPECT_TRUE(frame->findChild<QPushButton*>(QStringLiteral("tileSizeS"))->property("selected").toBool());
+  EXPECT_FALSE(frame->findChild<QPushButton*>(QStringLiteral("tileSizeL"))->property("selected").toBool());
+  EXPECT_FALSE(frame->findChild<QPushButton*>(QStringLiteral("tileSizeL"))->styleSheet().contains(QStringLiteral("#1C1B1F")));
+  s->exitEditMode();
+  settle();
+  EXPECT_FALSE(controls()->isVisible());
+}
+
 // Picker -----------------------------------------------------------------------------
 
 TEST_F(DashboardUi, PickerLimitInSimpleModeOnly) {

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QHBoxLayout>
 #include <gtest/gtest.h>
 
 #include "../support/new_york_time.h"
@@ -320,6 +321,22 @@ TEST_F(HomeTilesUi, CardStripRowsZeroRowAndUtilisation) {
   EXPECT_EQ(textsOf(strip, "ccCardUtilisation"), QStringList{"50% of $100.00"});
   EXPECT_EQ(strip->findChild<QLabel*>("ccCardName")->textFormat(), Qt::PlainText);
   EXPECT_EQ(countOf(strip, "ccZeroRow"), 0);
+
+  // Each row's parts in order (swatch, name, owed), the owed figure bold in
+  // the error colour and the swatch in the card's colour.
+  for (QWidget* row : strip->findChildren<QWidget*>("ccCardRow")) {
+    auto* h = qobject_cast<QHBoxLayout*>(row->layout());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->itemAt(0)->widget(), row->findChild<QWidget*>("cardSwatch"));
+    EXPECT_TRUE(h->itemAt(1)->layout()->indexOf(row->findChild<QWidget*>("ccCardName")) >= 0);
+    EXPECT_TRUE(h->itemAt(2)->layout()->indexOf(row->findChild<QWidget*>("ccCardOwed")) >= 0);
+    auto* owed = row->findChild<QLabel*>("ccCardOwed");
+    EXPECT_EQ(owed->styleSheet(), QStringLiteral("font-weight: bold;color: %1;").arg(cssColor(appColors().error)));
+    owed->ensurePolished();
+    EXPECT_TRUE(owed->font().bold());
+    EXPECT_EQ(owed->palette().color(QPalette::WindowText), appColors().error);
+    EXPECT_TRUE(row->findChild<QLabel*>("cardSwatch")->styleSheet().startsWith(QStringLiteral("background: #")));
+  }
 }
 
 TEST_F(HomeTilesUi, BreakdownSheetFormulaAndTotals) {

@@ -57,6 +57,9 @@ struct DashboardLayoutData {
   bool nudgeLoading = true;
   QStringList visibleWidgetIds;
   bool showTiles = false;
+  // False while the tile settings (which view) are unread: no view is built
+  // then, so My tiles is not preceded by a Simple view thrown away.
+  bool viewKnown = true;
   bool editMode = false;
   std::function<void()> onEnterEditMode;
   std::function<void(const QString& nudgeId)> onDismissNudge;

@@ -14,4 +14,12 @@ inline QLabel* tintLabel(QLabel* label, const QColor& color) {
   return label;
 }
 
+// Puts the label under `parent`, then gives it `sheet`: a sheet set before
+// is styled again when its label moves to a new parent.
+inline QLabel* styleUnder(QLabel* label, QWidget* parent, const QString& sheet) {
+  label->setParent(parent);
+  label->setStyleSheet(sheet);
+  return label;
+}
+
 }  // namespace cw

@@ -237,6 +237,9 @@ void DashboardScreen::loadConfiguration() {
     tiles = config.getHomeShowTiles();
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Dashboard (tile settings)"), e);
+    // The defaults then: the Simple view.
+    configFailed_ = true;
+    refreshLayout();
     return;
   }
   config_ = std::move(loaded);
@@ -497,6 +500,7 @@ DashboardLayoutData DashboardScreen::buildLayoutData() {
   d.nudgeLoading = nudgeLoading_;
   d.visibleWidgetIds = config_.visibleIds();
   d.showTiles = showTiles_;
+  d.viewKnown = configLoaded_ || configFailed_;
   d.editMode = editMode_;
   QPointer<DashboardScreen> self(this);
   d.onEnterEditMode = [self] {

@@ -143,6 +143,7 @@ class DashboardScreen : public QWidget {
   bool showTiles_ = false;
   bool editMode_ = false;
   bool configLoaded_ = false;
+  bool configFailed_ = false;
   bool wide_ = false;
   bool aiShown_ = false;
 

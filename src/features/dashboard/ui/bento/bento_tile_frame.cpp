@@ -67,16 +67,17 @@ QString chipStyle(bool selected, bool danger) {
 
 void BentoTileFrame::setDragStarter(DragStarter starter) { dragStarter() = std::move(starter); }
 
-BentoTileFrame::BentoTileFrame(QString tileId, TileSize size, bool editMode, QWidget* tile, Actions actions,
-                               QWidget* parent)
-    : QWidget(parent), tileId_(std::move(tileId)), size_(size), editMode_(!editMode), tile_(tile),
-      actions_(std::move(actions)) {
+BentoTileFrame::BentoTileFrame(QString tileId, TileSize size, bool editMode, const TileMaker& makeTile,
+                               Actions actions, QWidget* parent)
+    : QWidget(parent), tileId_(std::move(tileId)), size_(size), editMode_(!editMode), actions_(std::move(actions)) {
   setObjectName(QStringLiteral("tileFrame_") + tileId_);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
+  tile_ = makeTile(this);
   col->addWidget(tile_);
   outline_ = new FrameOutline(this);
-  buildControls();
+  // The controls are made when edit mode first turns on: most frames never
+  // show them, and their buttons' sheets are costly to style.
   pressTimer_.setSingleShot(true);
   pressTimer_.setInterval(kLongPressMs);
   connect(&pressTimer_, &QTimer::timeout, this, &BentoTileFrame::startDrag);
@@ -129,6 +130,8 @@ void BentoTileFrame::buildControls() {
 void BentoTileFrame::refreshControls() {
   for (const auto& [value, button] : sizeButtons_) {
     const bool selected = value == size_;
+    const QVariant was = button->property("selected");
+    if (was.isValid() && was.toBool() == selected) continue;
     button->setProperty("selected", selected);
     button->setStyleSheet(chipStyle(selected, false));
   }
@@ -145,10 +148,11 @@ void BentoTileFrame::setEditMode(bool on) {
     return;
   }
   editMode_ = on;
+  if (on && !controls_) buildControls();
   tile_->setAttribute(Qt::WA_TransparentForMouseEvents, on);
   setAcceptDrops(on);
   outline_->setVisible(on);
-  controls_->setVisible(on);
+  if (controls_) controls_->setVisible(on);
   if (!on) {
     pressTimer_.stop();
     setDropHovered(false);
@@ -167,6 +171,7 @@ int BentoTileFrame::heightForWidth(int width) const {
 void BentoTileFrame::placeOverlays() {
   outline_->setGeometry(rect());
   outline_->raise();
+  if (!controls_) return;
   controls_->adjustSize();
   controls_->move(width() - controls_->width() - 6, 6);
   controls_->raise();

@@ -34,7 +34,10 @@ class BentoTileFrame : public QWidget {
   using DragStarter = std::function<void(QDrag*)>;
   static void setDragStarter(DragStarter starter);
 
-  BentoTileFrame(QString tileId, TileSize size, bool editMode, QWidget* tile, Actions actions,
+  // `makeTile` makes the tile inside the frame (given the frame as its
+  // parent), so the tile is not styled again by a move under the frame.
+  using TileMaker = std::function<QWidget*(QWidget* parent)>;
+  BentoTileFrame(QString tileId, TileSize size, bool editMode, const TileMaker& makeTile, Actions actions,
                  QWidget* parent = nullptr);
 
   const QString& tileId() const { return tileId_; }
@@ -75,7 +78,7 @@ class BentoTileFrame : public QWidget {
   QString tileId_;
   TileSize size_;
   bool editMode_;
-  QWidget* tile_;
+  QWidget* tile_ = nullptr;
   Actions actions_;
   QWidget* outline_ = nullptr;
   QWidget* controls_ = nullptr;

@@ -6,9 +6,9 @@
 
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/dashboard/pinned_tiles_logic.h"
-#include "shared/widgets/tinted_label.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/utils/currency_formatter.h"
+#include "shared/widgets/tinted_label.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/share_bar.h"
@@ -22,31 +22,38 @@ namespace {
 constexpr int kTransactionsTab = 1;
 constexpr int kUtilisationBarMax = 220;
 
-QWidget* swatch(const QColor& color) {
-  auto* box = new QLabel;
+// Labels with a sheet of their own are made under their parent: a sheet is
+// styled again whenever its label moves to a new parent.
+QWidget* swatch(const QColor& color, QWidget* parent) {
+  auto* box = new QLabel(parent);
   box->setObjectName(QStringLiteral("cardSwatch"));
   box->setFixedSize(14, 10);
   box->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(cssColor(color)));
   return box;
 }
 
-QLabel* errorBold(const QString& text, TextRole role) {
-  QLabel* label = makeBoldLabel(text, role);
-  return tintLabel(label, appColors().error);
+// The sheet makeBoldLabel and tintLabel would give, set once.
+QLabel* errorBold(const QString& text, TextRole role, QWidget* parent) {
+  return styleUnder(makeLabel(text, role), parent,
+                    QStringLiteral("font-weight: bold;color: %1;").arg(cssColor(appColors().error)));
 }
 
-QWidget* cardRow(const CreditCardWithStats& card, std::function<void()> onTap) {
+// Each row and part joins the strip before its children are made: a
+// subtree moved under a new parent has every sheet in it styled again.
+void addCardRow(QVBoxLayout* into, const CreditCardWithStats& card, std::function<void()> onTap) {
   auto* row = new CardFrame;
   row->setObjectName(QStringLiteral("ccCardRow"));
   row->setRadius(10);
   row->setFill(Qt::transparent);
   row->setOnTap(std::move(onTap));
+  into->addWidget(row);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(6, 6, 6, 6);
   h->setSpacing(10);
-  h->addWidget(swatch(QColor::fromRgba(pinned::cardSwatchColor(card))), 0, Qt::AlignVCenter);
+  h->addWidget(swatch(QColor::fromRgba(pinned::cardSwatchColor(card)), row), 0, Qt::AlignVCenter);
   auto* middle = new QVBoxLayout;
   middle->setSpacing(4);
+  h->addLayout(middle, 1);
   auto* name = new ElidedLabel(card.name);
   name->setTextFormat(Qt::PlainText);
   name->setObjectName(QStringLiteral("ccCardName"));
@@ -59,10 +66,10 @@ QWidget* cardRow(const CreditCardWithStats& card, std::function<void()> onTap) {
     bar->setMaximumWidth(kUtilisationBarMax);
     middle->addWidget(bar);
   }
-  h->addLayout(middle, 1);
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
-  QLabel* owed = errorBold(formatCurrency(card.pendingBilledTotal), TextRole::BodyMedium);
+  h->addLayout(right);
+  QLabel* owed = errorBold(formatCurrency(card.pendingBilledTotal), TextRole::BodyMedium, row);
   owed->setObjectName(QStringLiteral("ccCardOwed"));
   owed->setAlignment(Qt::AlignRight);
   right->addWidget(owed);
@@ -72,13 +79,12 @@ QWidget* cardRow(const CreditCardWithStats& card, std::function<void()> onTap) {
     share->setAlignment(Qt::AlignRight);
     right->addWidget(share);
   }
-  h->addLayout(right);
-  return row;
 }
 
-QWidget* zeroRow(int count, bool afterCardRows) {
+void addZeroRow(QVBoxLayout* into, int count, bool afterCardRows) {
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("ccZeroRow"));
+  into->addWidget(row);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(6, 4, 6, 4);
   h->setSpacing(10);
@@ -90,7 +96,6 @@ QWidget* zeroRow(int count, bool afterCardRows) {
   auto* fade = new QGraphicsOpacityEffect(row);
   fade->setOpacity(0.7);
   row->setGraphicsEffect(fade);
-  return row;
 }
 
 }  // namespace
@@ -116,15 +121,23 @@ void CcStrip::rebuild() {
     card_->deleteLater();
   }
   const pinned::CardStripSummary summary = pinned::cardStripSummary(cards_);
+  // The card is in the strip before its content is made (see addCardRow).
   auto* content = new QWidget;
   auto* v = new QVBoxLayout(content);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(6);
+  card_ = new BentoCard(content, [this] { goToShellTab(this, kTransactionsTab); });
+  // Hidden while it fills: a part added to a shown card is shown on its own
+  // turn, one by one.
+  card_->hide();
+  slot_->addWidget(card_);
   auto* head = new QHBoxLayout;
+  v->addLayout(head);
   auto* figures = new QVBoxLayout;
   figures->setSpacing(2);
-  figures->addWidget(new TileLabel(MaterialIcon::CreditCard, QStringLiteral("Credit cards")));
-  auto* total = new FitLabel(formatCurrency(summary.owedTotal));
+  head->addLayout(figures, 1);
+  figures->addWidget(new TileLabel(MaterialIcon::CreditCard, QStringLiteral("Credit cards"), std::nullopt, nullptr, content));
+  auto* total = new FitLabel(formatCurrency(summary.owedTotal), content);
   total->setObjectName(QStringLiteral("ccOwedTotal"));
   QFont big = textFont(TextRole::HeadlineSmall);
   big.setPixelSize(26);
@@ -135,14 +148,10 @@ void CcStrip::rebuild() {
   QLabel* owedOn = makeLabel(pinned::owedLine(summary), TextRole::BodySmall, true);
   owedOn->setObjectName(QStringLiteral("ccOwedLine"));
   figures->addWidget(owedOn);
-  head->addLayout(figures, 1);
-  head->addWidget(new TileLink(QStringLiteral("All cards")), 0, Qt::AlignBottom);
-  v->addLayout(head);
-  for (const CreditCardWithStats& c : summary.owed)
-    v->addWidget(cardRow(c, [this, id = c.id] { openCard(id); }));
-  if (summary.zeroCount > 0) v->addWidget(zeroRow(summary.zeroCount, !summary.owed.empty()));
-  card_ = new BentoCard(content, [this] { goToShellTab(this, kTransactionsTab); });
-  slot_->addWidget(card_);
+  head->addWidget(new TileLink(QStringLiteral("All cards"), {}, std::nullopt, content), 0, Qt::AlignBottom);
+  for (const CreditCardWithStats& c : summary.owed) addCardRow(v, c, [this, id = c.id] { openCard(id); });
+  if (summary.zeroCount > 0) addZeroRow(v, summary.zeroCount, !summary.owed.empty());
+  card_->show();
 }
 
 }  // namespace cw

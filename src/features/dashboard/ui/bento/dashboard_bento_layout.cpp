@@ -58,13 +58,16 @@ QWidget* makeZone(const QString& title, std::optional<MaterialIcon> icon, const 
 }
 
 // The grid tile that invites the user to the assistant.
-QWidget* makeAiTile(std::function<void()> onOpenAi) {
+QWidget* makeAiTile(std::function<void()> onOpenAi, QWidget* parent) {
   const ColorScheme& c = appColors();
   auto* content = new QWidget;
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(10);
-  col->addWidget(new TileLabel(kBentoRobotIcon, QStringLiteral("AI assistant")));
+  // The card is in place before its content is made: each part is styled once.
+  auto* card = new BentoCard(content, std::move(onOpenAi), std::nullopt, std::nullopt, parent);
+  card->setObjectName(QStringLiteral("aiAssistantTile"));
+  col->addWidget(new TileLabel(kBentoRobotIcon, QStringLiteral("AI assistant"), std::nullopt, nullptr, content));
   QLabel* lead = makeWrappedLabel(QStringLiteral("Ask a question about your finances"), TextRole::TitleSmall);
   QFont f = lead->font();
   f.setBold(true);
@@ -75,15 +78,13 @@ QWidget* makeAiTile(std::function<void()> onOpenAi) {
   sample->setRadius(12);
   sample->setFill(c.surfaceContainerLowest);
   sample->setBorder(c.outlineVariant, 1);
+  col->addWidget(sample);
   auto* sampleRow = new QVBoxLayout(sample);
   sampleRow->setContentsMargins(12, 10, 12, 10);
   QLabel* question = makeWrappedLabel(QStringLiteral("\"What's due before payday?\""), TextRole::BodyMedium, true);
   question->setTextFormat(Qt::PlainText);
   sampleRow->addWidget(question);
-  col->addWidget(sample);
-  col->addWidget(new TileLink(QStringLiteral("Open assistant")));
-  auto* card = new BentoCard(content, std::move(onOpenAi));
-  card->setObjectName(QStringLiteral("aiAssistantTile"));
+  col->addWidget(new TileLink(QStringLiteral("Open assistant"), {}, std::nullopt, content));
   return card;
 }
 
@@ -163,6 +164,7 @@ void DashboardBentoLayout::scheduleRebuild() {
 }
 
 void DashboardBentoLayout::rebuild() {
+  if (!data_.viewKnown) return;
   const bool tiles = data_.showTiles;
   const bool fresh = !builtTiles_ || *builtTiles_ != tiles || (!tiles && builtWide_ != wide_);
   if (fresh) {
@@ -283,13 +285,15 @@ void DashboardBentoLayout::buildTiles() {
   col->addWidget(grid_);
 }
 
-QWidget* DashboardBentoLayout::makeTile(const QString& id) {
+QWidget* DashboardBentoLayout::makeTile(const QString& id, QWidget* parent) {
   if (id == QLatin1String("AiAssistant")) {
-    return makeAiTile([this] {
-      if (data_.onOpenAi) data_.onOpenAi();
-    });
+    return makeAiTile(
+        [this] {
+          if (data_.onOpenAi) data_.onOpenAi();
+        },
+        parent);
   }
-  return buildDashboardTile(id, provider_.database());
+  return buildDashboardTile(id, provider_.database(), parent);
 }
 
 void DashboardBentoLayout::refreshTiles() {
@@ -320,7 +324,8 @@ void DashboardBentoLayout::refreshTiles() {
     };
     BentoTileFrame* frame = frames_.value(id);
     if (!frame) {
-      frame = new BentoTileFrame(id, size, d.editMode, makeTile(id), std::move(actions), grid_);
+      frame = new BentoTileFrame(
+          id, size, d.editMode, [this, id](QWidget* parent) { return makeTile(id, parent); }, std::move(actions), grid_);
       frames_.insert(id, frame);
     } else {
       frame->setActions(std::move(actions));

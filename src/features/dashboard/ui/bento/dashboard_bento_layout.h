@@ -67,7 +67,7 @@ class DashboardBentoLayout : public QWidget {
   void buildTiles();
   void refreshTiles();
   void applyWidth();
-  QWidget* makeTile(const QString& id);
+  QWidget* makeTile(const QString& id, QWidget* parent);
   bool insideList(QObject* watched) const;
 
   HomeBentoProvider& provider_;

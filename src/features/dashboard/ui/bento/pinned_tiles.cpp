@@ -45,8 +45,8 @@ QFont pinnedFont(TextRole role, QFont::Weight weight, int px = 0) {
 }
 
 // A big money figure that shrinks to fit its width.
-FitLabel* bigAmount(const QString& text, int px, const QColor& color, const char* name) {
-  auto* label = new FitLabel(text);
+FitLabel* bigAmount(const QString& text, int px, const QColor& color, const char* name, QWidget* parent) {
+  auto* label = new FitLabel(text, parent);
   label->setObjectName(QLatin1String(name));
   label->setFont(pinnedFont(TextRole::HeadlineSmall, QFont::ExtraBold, px));
   label->setStyleSheet(pinnedColorCss(color));
@@ -61,13 +61,18 @@ ElidedLabel* pinnedPlainName(const QString& text, TextRole role) {
   return label;
 }
 
-QWidget* rounded(QWidget* inner, const QColor& fill, int radius, const char* name,
+// Each part below joins its (placed) parent before its children are made:
+// a subtree moved under a new parent has every sheet in it styled again.
+
+// A rounded ground in `into` holding `inner`, which is filled after.
+QWidget* rounded(QBoxLayout* into, QWidget* inner, const QColor& fill, int radius, const char* name,
                  std::function<void()> onTap = {}) {
   auto* frame = new CardFrame;
   frame->setObjectName(QLatin1String(name));
   frame->setRadius(radius);
   frame->setFill(fill);
   frame->setOnTap(std::move(onTap));
+  into->addWidget(frame);
   auto* h = new QHBoxLayout(frame);
   h->setContentsMargins(8, 3, 8, 3);
   h->addWidget(inner);
@@ -75,37 +80,38 @@ QWidget* rounded(QWidget* inner, const QColor& fill, int radius, const char* nam
 }
 
 // The snapshot pill: icon and text on a coloured ground.
-QWidget* pinnedStatusPill(MaterialIcon icon, const QString& text, const QColor& fill, const QColor& ink,
-                          std::function<void()> onTap) {
+void addStatusPill(QVBoxLayout* into, MaterialIcon icon, const QString& text, const QColor& fill, const QColor& ink,
+                   std::function<void()> onTap) {
+  auto* pill = new QWidget;
+  into->addWidget(pill);
+  auto* row = new QHBoxLayout(pill);
+  row->setContentsMargins(0, 0, 0, 0);
   auto* inner = new QWidget;
+  rounded(row, inner, fill, 12, "snapshotPill", std::move(onTap));
+  row->addStretch(1);
   auto* h = new QHBoxLayout(inner);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(6);
   h->addWidget(new IconView(icon, 14, ink));
-  QLabel* label = tintLabel(makeLabel(text, TextRole::LabelMedium), ink);
+  QLabel* label = styleUnder(makeLabel(text, TextRole::LabelMedium), inner, pinnedColorCss(ink));
   label->setObjectName(QStringLiteral("snapshotPillText"));
   label->setFont(pinnedFont(TextRole::LabelMedium, QFont::DemiBold));
   h->addWidget(label);
-  auto* pill = new QWidget;
-  auto* row = new QHBoxLayout(pill);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(rounded(inner, fill, 12, "snapshotPill", std::move(onTap)));
-  row->addStretch(1);
-  return pill;
 }
 
-QLabel* pinnedChip(const QString& text, const QColor& color) {
+QLabel* pinnedChip(const QString& text, const QColor& color, QWidget* parent) {
   QLabel* label = makeLabel(text, TextRole::LabelMedium);
   label->setObjectName(QStringLiteral("tabChip"));
   QColor fill = color;
   fill.setAlpha(28);
-  label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 3px 8px;")
-                           .arg(cssColor(color), cssColor(fill)));
+  styleUnder(label, parent,
+             QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 3px 8px;")
+                 .arg(cssColor(color), cssColor(fill)));
   label->setFont(pinnedFont(TextRole::LabelMedium, QFont::DemiBold));
   return label;
 }
 
-QLabel* tag(const pinned::PayTag& t) {
+QLabel* tag(const pinned::PayTag& t, QWidget* parent) {
   QColor fill, ink;
   switch (t.tone) {
     case pinned::TagTone::late:
@@ -124,8 +130,9 @@ QLabel* tag(const pinned::PayTag& t) {
   QLabel* label = makeLabel(t.text, TextRole::LabelSmall);
   label->setObjectName(QStringLiteral("payTag"));
   label->setFont(pinnedFont(TextRole::LabelSmall, QFont::Bold));
-  label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
-                           .arg(cssColor(ink), cssColor(fill)));
+  styleUnder(label, parent,
+             QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
+                 .arg(cssColor(ink), cssColor(fill)));
   return label;
 }
 
@@ -137,23 +144,25 @@ QWidget* pinnedColumn(QVBoxLayout*& layout, int spacing) {
   return w;
 }
 
-QWidget* payRow(const HomeBillLine& line) {
+void addPayRow(QVBoxLayout* into, const HomeBillLine& line) {
   QVBoxLayout* v = nullptr;
   QWidget* row = pinnedColumn(v, 3);
   row->setObjectName(QStringLiteral("payRow"));
+  into->addWidget(row);
   // The name has the row's whole width; the amount ends the tags' line.
   ElidedLabel* name = pinnedPlainName(line.label, TextRole::BodyMedium);
   name->setObjectName(QStringLiteral("payRowLabel"));
   v->addWidget(name);
   auto* tags = new QHBoxLayout;
   tags->setSpacing(4);
-  for (const pinned::PayTag& t : pinned::payTags(line)) tags->addWidget(tag(t));
+  v->addLayout(tags);
+  for (const pinned::PayTag& t : pinned::payTags(line)) tags->addWidget(tag(t, row));
   tags->addStretch(1);
-  QLabel* amount = makeBoldLabel(formatCurrency(line.amount), TextRole::BodyMedium);
+  // makeBoldLabel's sheet, set under the row.
+  QLabel* amount =
+      styleUnder(makeLabel(formatCurrency(line.amount), TextRole::BodyMedium), row, QStringLiteral("font-weight: bold;"));
   amount->setObjectName(QStringLiteral("payRowAmount"));
   tags->addWidget(amount);
-  v->addLayout(tags);
-  return row;
 }
 
 // One row of the coming-up tile: the name, its day (the sub-text) and the
@@ -313,13 +322,23 @@ void ProviderTile::rebuild() {
   QString inputs = shownInputs(now);
   if (card_ && !inputs.isEmpty() && inputs == builtFor_) return;
   builtFor_ = std::move(inputs);
+  BentoCard* built = build(now);
+  if (built != card_) place(built);
+  card_->show();
+}
+
+BentoCard* ProviderTile::place(BentoCard* card) {
   if (card_) {
     card_->hide();
     card_->setParent(nullptr);
     card_->deleteLater();
   }
-  card_ = build(now);
+  card_ = card;
+  // Hidden while it fills: a part added to a shown card is shown on its own
+  // turn, one by one; rebuild() shows the whole card once.
+  card_->hide();
   slot_->addWidget(card_);
+  return card_;
 }
 
 namespace {
@@ -416,24 +435,27 @@ BentoCard* BentoTabTile::build(qint64 nowMs) {
 
   QVBoxLayout* v = nullptr;
   QWidget* content = pinnedColumn(v, 10);
-  v->addWidget(new TileLabel(MaterialIcon::AccountBalanceWallet, QStringLiteral("True available balance"), faded));
-  v->addWidget(bigAmount(formatCurrency(tab), 40, snapshot_.hasAnyDrift ? kDriftAmber : ink, "tabAmount"));
+  BentoCard* card = place(new BentoCard(content, [this] { openBreakdown(); }, c.primaryContainer));
+  v->addWidget(new TileLabel(MaterialIcon::AccountBalanceWallet, QStringLiteral("True available balance"), faded,
+                             nullptr, content));
+  v->addWidget(bigAmount(formatCurrency(tab), 40, snapshot_.hasAnyDrift ? kDriftAmber : ink, "tabAmount", content));
 
   const pinned::SnapshotPill pill = pinned::snapshotPill(snapshot_.hasAnyDrift, snapshot_.isSnapshotStale);
   if (pill == pinned::SnapshotPill::matches)
-    v->addWidget(pinnedStatusPill(kIconVerified, pinned::snapshotPillText(pill), kOkFill, kOkInk, {}));
+    addStatusPill(v, kIconVerified, pinned::snapshotPillText(pill), kOkFill, kOkInk, {});
   else
-    v->addWidget(pinnedStatusPill(MaterialIcon::Warning, pinned::snapshotPillText(pill), kWarnFill, kWarnInk,
-                                  [this] { openSnapshot(); }));
+    addStatusPill(v, MaterialIcon::Warning, pinned::snapshotPillText(pill), kWarnFill, kWarnInk,
+                  [this] { openSnapshot(); });
 
   if (snapshot_.activeCcChargesTotal > 0) {
     auto* chips = new QHBoxLayout;
     chips->setSpacing(8);
-    chips->addWidget(pinnedChip(QStringLiteral("Bank ") + formatCurrency(tab + snapshot_.activeCcChargesTotal), ink));
-    chips->addWidget(
-        pinnedChip(QStringLiteral("CC charges -") + formatCurrency(snapshot_.activeCcChargesTotal), c.error));
-    chips->addStretch(1);
     v->addLayout(chips);
+    chips->addWidget(
+        pinnedChip(QStringLiteral("Bank ") + formatCurrency(tab + snapshot_.activeCcChargesTotal), ink, content));
+    chips->addWidget(
+        pinnedChip(QStringLiteral("CC charges -") + formatCurrency(snapshot_.activeCcChargesTotal), c.error, content));
+    chips->addStretch(1);
   }
 
   if (free && pinned::showsFreeLine(tab, p.prediction())) {
@@ -444,26 +466,30 @@ BentoCard* BentoTabTile::build(qint64 nowMs) {
     v->addWidget(new BillBar(pinned::barWeights(tab, billsBeforePayday(all, payday))));
     auto* line = new QHBoxLayout;
     line->setSpacing(0);
-    QLabel* lead = tintLabel(makeLabel(QStringLiteral("Free after bills before payday: "), TextRole::BodySmall), ink);
+    v->addLayout(line);
+    // The sheets tintLabel (and makeBoldLabel) would give, set under the content.
+    QLabel* lead =
+        styleUnder(makeLabel(QStringLiteral("Free after bills before payday: "), TextRole::BodySmall), content,
+                   pinnedColorCss(ink));
     line->addWidget(lead);
-    QLabel* amount = tintLabel(makeBoldLabel(formatCurrency(*free), TextRole::BodySmall),
-                             *free >= 0 ? QColor(kSuccessGreen) : c.error);
+    QLabel* amount = styleUnder(makeLabel(formatCurrency(*free), TextRole::BodySmall), content,
+                                QStringLiteral("font-weight: bold;") +
+                                    pinnedColorCss(*free >= 0 ? QColor(kSuccessGreen) : c.error));
     amount->setObjectName(QStringLiteral("freeAmount"));
     line->addWidget(amount);
     if (const auto perDay = pinned::freePerDay(*free, pinned::daysToPayday(nowMs, payday))) {
-      QLabel* daily = tintLabel(
+      QLabel* daily = styleUnder(
           makeLabel(QStringLiteral(" \u00B7 about ") + formatCurrency(*perDay) + QStringLiteral("/day"),
                     TextRole::BodySmall),
-          ink);
+          content, pinnedColorCss(ink));
       daily->setObjectName(QStringLiteral("freePerDay"));
       line->addWidget(daily);
     }
     line->addStretch(1);
-    v->addLayout(line);
   }
   v->addStretch(1);
-  v->addWidget(new TileLink(QStringLiteral("Open breakdown")));
-  return new BentoCard(content, [this] { openBreakdown(); }, c.primaryContainer);
+  v->addWidget(new TileLink(QStringLiteral("Open breakdown"), {}, std::nullopt, content));
+  return card;
 }
 
 // PayNowTile ---------------------------------------------------------------
@@ -481,18 +507,20 @@ BentoCard* PayNowTile::build(qint64 nowMs) {
   const std::vector<HomeBillLine> due = provider().bills(nowMs).dueNow;
   QVBoxLayout* v = nullptr;
   QWidget* content = pinnedColumn(v, 8);
-  v->addWidget(new TileLabel(kIconPriorityHigh, QStringLiteral("Pay now"), kDarkAmber));
-  v->addWidget(bigAmount(formatCurrency(billsOnlyTotal(due)), 28, kDarkAmber, "payNowAmount"));
+  BentoCard* card = place(new BentoCard(content, [this] { goToShellTab(this, kPinnedScheduleTab); }, kPaleAmber,
+                                        QColor(kWarningAmber)));
+  v->addWidget(new TileLabel(kIconPriorityHigh, QStringLiteral("Pay now"), kDarkAmber, nullptr, content));
+  v->addWidget(bigAmount(formatCurrency(billsOnlyTotal(due)), 28, kDarkAmber, "payNowAmount", content));
   if (due.empty()) {
     v->addWidget(mutedLine(QStringLiteral("\u2713 Nothing due in the next 3 days"), "payNowEmpty"));
   } else {
     const int shown = std::min<int>(pinned::kPayRows, int(due.size()));
-    for (int i = 0; i < shown; ++i) v->addWidget(payRow(due[i]));
+    for (int i = 0; i < shown; ++i) addPayRow(v, due[i]);
     if (int(due.size()) > shown) v->addWidget(mutedLine(pinned::moreText(int(due.size()) - shown), "payNowMore"));
   }
   v->addStretch(1);
-  v->addWidget(new TileLink(QStringLiteral("Open bills"), {}, kDarkAmber));
-  return new BentoCard(content, [this] { goToShellTab(this, kPinnedScheduleTab); }, kPaleAmber, QColor(kWarningAmber));
+  v->addWidget(new TileLink(QStringLiteral("Open bills"), {}, kDarkAmber, content));
+  return card;
 }
 
 // ComingUpTile -------------------------------------------------------------
@@ -515,7 +543,9 @@ BentoCard* ComingUpTile::build(qint64 nowMs) {
   const bool payday = pinned::paydaySoon(prediction, nowMs);
   QVBoxLayout* v = nullptr;
   QWidget* content = pinnedColumn(v, 8);
-  v->addWidget(new TileLabel(MaterialIcon::CalendarToday, QStringLiteral("Coming up \u00B7 14 days")));
+  BentoCard* card = place(new BentoCard(content, [this] { goToShellTab(this, kPinnedScheduleTab); }));
+  v->addWidget(
+      new TileLabel(MaterialIcon::CalendarToday, QStringLiteral("Coming up \u00B7 14 days"), std::nullopt, nullptr, content));
   if (later.empty() && !payday)
     v->addWidget(mutedLine(QStringLiteral("Nothing scheduled in the next two weeks"), "comingUpEmpty"));
   auto* lines = new ComingUpLines;
@@ -531,8 +561,8 @@ BentoCard* ComingUpTile::build(qint64 nowMs) {
   if (lines->empty()) delete lines;
   else v->addWidget(lines);
   v->addStretch(1);
-  v->addWidget(new TileLink(QStringLiteral("Open timeline")));
-  return new BentoCard(content, [this] { goToShellTab(this, kPinnedScheduleTab); });
+  v->addWidget(new TileLink(QStringLiteral("Open timeline"), {}, std::nullopt, content));
+  return card;
 }
 
 }  // namespace cw

@@ -28,8 +28,11 @@ class ProviderTile : public QWidget {
 
  protected:
   ProviderTile(HomeBentoProvider& provider, QWidget* parent);
-  // The tile's card for this moment.
+  // The tile's card for this moment; it puts the card in place (place())
+  // before making the card's content, so each part is styled once.
   virtual BentoCard* build(qint64 nowMs) = 0;
+  // Puts `card` in the tile in place of the last one.
+  BentoCard* place(BentoCard* card);
   // Everything build() reads for this moment, as text; the card is kept
   // while it stays the same (an input build() reads must be in it). Empty:
   // always built afresh.

@@ -9,17 +9,17 @@
 
 namespace cw {
 
-QWidget* buildDashboardTile(const QString& id, AppDatabase& db) {
-  if (id == QLatin1String("NetWorth")) return new NetWorthWidget(db);
-  if (id == QLatin1String("IncomeSummary")) return new IncomeSummaryWidget(db);
-  if (id == QLatin1String("SavingsRate")) return new SavingsRateWidget(db);
-  if (id == QLatin1String("GoalProgress")) return new GoalProgressWidget(db);
-  if (id == QLatin1String("SpendingComparison")) return new SpendingComparisonWidget(db);
-  if (id == QLatin1String("SafeToSpend")) return new SafeToSpendWidget(db);
-  if (id == QLatin1String("BudgetProgress")) return new BudgetProgressWidget(db);
-  if (id == QLatin1String("NetWorthTrend")) return new NetWorthTrendWidget(db);
-  if (id == QLatin1String("SpendingShape")) return new SpendingShapeWidget(db);
-  auto* empty = new QWidget;
+QWidget* buildDashboardTile(const QString& id, AppDatabase& db, QWidget* parent) {
+  if (id == QLatin1String("NetWorth")) return new NetWorthWidget(db, parent);
+  if (id == QLatin1String("IncomeSummary")) return new IncomeSummaryWidget(db, parent);
+  if (id == QLatin1String("SavingsRate")) return new SavingsRateWidget(db, parent);
+  if (id == QLatin1String("GoalProgress")) return new GoalProgressWidget(db, parent);
+  if (id == QLatin1String("SpendingComparison")) return new SpendingComparisonWidget(db, parent);
+  if (id == QLatin1String("SafeToSpend")) return new SafeToSpendWidget(db, parent);
+  if (id == QLatin1String("BudgetProgress")) return new BudgetProgressWidget(db, parent);
+  if (id == QLatin1String("NetWorthTrend")) return new NetWorthTrendWidget(db, parent);
+  if (id == QLatin1String("SpendingShape")) return new SpendingShapeWidget(db, parent);
+  auto* empty = new QWidget(parent);
   empty->setObjectName(QStringLiteral("emptyTilePlaceholder"));
   empty->setFixedSize(0, 0);
   return empty;
