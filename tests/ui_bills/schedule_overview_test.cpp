@@ -208,6 +208,65 @@ TEST_F(ScheduleWidgets, RowsWithAMenuAreBuiltAgain) {
   EXPECT_NE(list.rows()[0], first.data());
 }
 
+// A long list places its first screen at once and the rest after it is first
+// painted: in the end it shows and acts as a list built whole, also when its
+// items change while rows still wait.
+TEST_F(ScheduleWidgets, ALongListFilledInPartsEqualsOneBuiltWhole) {
+  using List = schedule::ScheduleList;
+  const int count = List::kFirstRows + 2 * List::kRowsPerTurn + 5;
+  const ScheduleStatus statuses[] = {ScheduleStatus::overdue, ScheduleStatus::upcoming, ScheduleStatus::notLogged,
+                                     ScheduleStatus::paid};
+  auto itemsWith = [&](double extra) {
+    QList<ScheduleItem> out;
+    for (int i = 0; i < count; ++i)
+      out << scheduleItem(ScheduleKind::bill, statuses[i % 4], 10 + i + (i % 5 == 0 ? extra : 0), day(2025, 1, 1 + i % 28),
+                          QStringLiteral("Bill %1").arg(i, 2, 10, QLatin1Char('0')));
+    return out;
+  };
+  auto whole = [](const QList<ScheduleItem>& items, const List::Options& options) {
+    List list(items, kNow, options);
+    list.buildPendingRows();
+    return listed(list);
+  };
+  QStringList tapped;
+  List::Options options{.emptyText = "Nothing here"};
+  options.tapFor = [&tapped](const ScheduleItem& item) -> std::function<void()> {
+    return [&tapped, name = item.name] { tapped << name; };
+  };
+  struct Case {
+    const char* what;
+    // Applied before the first paint, while rows wait.
+    double extra;
+    bool showDone;
+  } cases[] = {
+      {"unchanged", 0, true},
+      {"amounts change", 3, true},
+      {"done hidden", 0, false},
+  };
+  for (const Case& c : cases) {
+    QWidget window;
+    window.resize(600, 900);
+    auto* column = new QVBoxLayout(&window);
+    auto* list = new List(itemsWith(0), kNow, options);
+    column->addWidget(list);
+    window.show();
+    EXPECT_EQ(list->rows().size(), List::kFirstRows) << c.what;
+    EXPECT_TRUE(list->hasPendingRows()) << c.what;
+    List::Options changed = options;
+    changed.showDone = c.showDone;
+    const QList<ScheduleItem> items = itemsWith(c.extra);
+    list->setItems(items, kNow, changed);
+    for (int turn = 0; turn < 20 && list->hasPendingRows(); ++turn) pumpEvents(1);
+    EXPECT_FALSE(list->hasPendingRows()) << c.what;
+    EXPECT_EQ(listed(*list), whole(items, changed)) << c.what;
+    for (const schedule::ScheduleRow* r : list->rows()) EXPECT_TRUE(r->isVisibleTo(&window)) << c.what;
+    // A row built on a later turn responds.
+    tapped.clear();
+    click(list->rows().back());
+    EXPECT_EQ(tapped, QStringList{list->rows().back()->item().name}) << c.what;
+  }
+}
+
 TEST_F(ScheduleWidgets, OverviewSummaryTotals) {
   const QDateTime d = day(2025, 1, 20);
   // An empty month.

@@ -289,6 +289,8 @@ void BillsOverviewPanel::rebuild() {
     column->addStretch(1);
   }
   if (scrollValues.size() == scrolls_.size() && !scrollValues.empty()) {
+    // The kept scroll position may lie past the first screen's rows.
+    list_->buildPendingRows();
     // The new columns get their heights on the next layout pass.
     QPointer<QWidget> body(body_);
     std::vector<QPointer<QScrollArea>> scrolls(scrolls_.begin(), scrolls_.end());
