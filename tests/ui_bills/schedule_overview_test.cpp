@@ -2,6 +2,7 @@
 // a real provider.
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "schedule_overview_fixture.h"
 #include "features/bills/ui/overview/components/schedule_breakdown.h"
@@ -265,6 +266,38 @@ TEST_F(ScheduleWidgets, ALongListFilledInPartsEqualsOneBuiltWhole) {
     click(list->rows().back());
     EXPECT_EQ(tapped, QStringList{list->rows().back()->item().name}) << c.what;
   }
+}
+
+// In a scrolled column the rows below the fold wait until the list is
+// scrolled near its end, then appear in order.
+TEST_F(ScheduleWidgets, ALongListBuildsItsRestAsItIsScrolled) {
+  using List = schedule::ScheduleList;
+  QList<ScheduleItem> items;
+  for (int i = 0; i < List::kFirstRows + 3 * List::kRowsPerTurn; ++i)
+    items << scheduleItem(ScheduleKind::bill, ScheduleStatus::upcoming, 10 + i, day(2025, 1, 16 + i % 12),
+                          QStringLiteral("Bill %1").arg(i, 2, 10, QLatin1Char('0')));
+  const List::Options options{.emptyText = "Nothing here"};
+  QScrollArea scroll;
+  scroll.setWidgetResizable(true);
+  scroll.resize(600, 500);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  auto* list = new List(items, kNow, options);
+  column->addWidget(list);
+  column->addStretch(1);
+  scroll.setWidget(content);
+  scroll.show();
+  pumpEvents(5);
+  EXPECT_TRUE(list->hasPendingRows());
+  EXPECT_LT(list->rows().size(), items.size());
+  for (int step = 0; step < 40 && list->hasPendingRows(); ++step) {
+    scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
+    pumpEvents(2);
+  }
+  EXPECT_FALSE(list->hasPendingRows());
+  List whole(items, kNow, options);
+  whole.buildPendingRows();
+  EXPECT_EQ(listed(*list), listed(whole));
 }
 
 TEST_F(ScheduleWidgets, OverviewSummaryTotals) {

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <limits>
@@ -191,7 +192,6 @@ void ScheduleList::setItems(const QList<ScheduleItem>& items, const QDateTime& n
     column_->addSpacing(32);
   }
   if (shown) show();
-  if (painted_) postPending();
 }
 
 void ScheduleList::buildPending(int maxRows) {
@@ -218,7 +218,6 @@ void ScheduleList::buildPending(int maxRows) {
   for (qsizetype i = firstHeader; i < headers_.size(); ++i) reveal(headers_[i], shown);
   for (qsizetype i = firstRow; i < rows_.size(); ++i) reveal(rows_[i], shown);
   if (shown) show();
-  postPending();
 }
 
 void ScheduleList::buildPendingRows() { buildPending(std::numeric_limits<int>::max()); }
@@ -234,9 +233,9 @@ void ScheduleList::postPending() {
 
 void ScheduleList::paintEvent(QPaintEvent* e) {
   QWidget::paintEvent(e);
-  // The rest of a new list waits until its first screen is on show.
   painted_ = true;
-  postPending();
+  // A month's list is mostly below the fold: its rest waits to be scrolled to.
+  if (e->rect().bottom() >= height() - kLookahead) postPending();
 }
 
 QString ScheduleList::emptyMessage() const { return empty_ ? empty_->text() : QString(); }

@@ -54,9 +54,11 @@ class ScheduleList : public QWidget {
   };
   static constexpr const char* kAllDoneText = "Everything this month is done.";
   // A list not painted yet builds this many rows at once (a tall window's
-  // first screen); the rest follow its first paint, a part per turn.
+  // first screen); the rest follow a part per turn once the shown part of the
+  // list comes this near its end.
   static constexpr int kFirstRows = 16;
   static constexpr int kRowsPerTurn = 24;
+  static constexpr int kLookahead = 400;
 
   ScheduleList(const QList<ScheduleItem>& items, const QDateTime& now, Options options, QWidget* parent = nullptr);
   // Shows other items as a new list would. Rows and headers that would look
