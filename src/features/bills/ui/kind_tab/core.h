@@ -54,7 +54,7 @@ class ScheduleKindTab : public QWidget {
   void rebuild();
   QWidget* buildToolbar();
   QWidget* buildFooter();
-  QWidget* buildListArea(const QList<ScheduleItem>& items, const QDateTime& now);
+  QWidget* buildListArea(const QList<ScheduleItem>& items, const QDateTime& now, QWidget* parent);
   void open(const std::optional<QString>& sourceId);
 
   BillsOverviewProvider& vm_;
