@@ -86,6 +86,9 @@ ScheduleKindTab::ScheduleKindTab(BillsOverviewProvider& vm, ScheduleKind kind, s
   root_->setContentsMargins(0, 0, 0, 0);
   root_->setSpacing(0);
   listener_ = listenOncePerTurn(vm_, this, [this] { rebuild(); });
+  // Made inside its place, it takes the place's size: a new child's default
+  // width would build the narrow layout first and the wide one at the resize.
+  if (parent) resize(parent->size());
   rebuild();
 }
 
@@ -285,6 +288,7 @@ QWidget* ScheduleKindTab::buildListArea(const QList<ScheduleItem>& items, const 
 }
 
 void ScheduleKindTab::rebuild() {
+  ++builds_;
   list_ = nullptr;
   summary_ = nullptr;
   notThisMonth_ = nullptr;

@@ -73,6 +73,9 @@ BillsOverviewPanel::BillsOverviewPanel(BillsOverviewProvider& provider,
   root_->setContentsMargins(0, 0, 0, 0);
   root_->setSpacing(0);
   listener_ = listenOncePerTurn(provider_, this, [this] { rebuild(); });
+  // Made inside its place, it takes the place's size: a new child's default
+  // width would build the narrow layout first and the wide one at the resize.
+  if (parent) resize(parent->size());
   rebuild();
 }
 
