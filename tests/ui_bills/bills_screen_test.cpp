@@ -73,6 +73,24 @@ TEST_F(BillsScreenTest, OnlyTheShownTabIsBuiltUntilAnotherIsOpened) {
   EXPECT_EQ(screen->findChildren<schedule::ScheduleKindTab*>().size(), 1);
 }
 
+// A page made after the data are read is built once, for the width it is
+// shown at: not narrow first for a new widget's default width.
+TEST_F(BillsScreenTest, APageOpenedLaterIsBuiltOnceForItsWidth) {
+  addBill("b", "Rent", 20);
+  for (int width : {600, 1280}) {
+    openScreen(width);
+    const bool wide = width >= schedule::ScheduleKindTab::kWideWidth;
+    for (BillsTab tab : {BillsTab::bills, BillsTab::subscriptions, BillsTab::paychecks}) {
+      screen->goTo(tab);
+      settle();
+      schedule::ScheduleKindTab* page = kindTab(tab);
+      ASSERT_TRUE(page && page->list()) << width;
+      EXPECT_EQ(page->isWide(), wide) << width;
+      EXPECT_EQ(page->builds(), 1) << width;
+    }
+  }
+}
+
 TEST_F(BillsScreenTest, TransfersTabFollowsTheScheduledTransfers) {
   addAccount("A", "Checking");
   addAccount("B", "Savings");

@@ -2,6 +2,7 @@
 // a real provider.
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "schedule_overview_fixture.h"
 #include "features/bills/ui/overview/components/schedule_breakdown.h"
@@ -206,6 +207,97 @@ TEST_F(ScheduleWidgets, RowsWithAMenuAreBuiltAgain) {
   list.setItems({soon}, kNow, options);
   ASSERT_EQ(list.rows().size(), 1);
   EXPECT_NE(list.rows()[0], first.data());
+}
+
+// A long list places its first screen at once and the rest after it is first
+// painted: in the end it shows and acts as a list built whole, also when its
+// items change while rows still wait.
+TEST_F(ScheduleWidgets, ALongListFilledInPartsEqualsOneBuiltWhole) {
+  using List = schedule::ScheduleList;
+  const int count = List::kFirstRows + 2 * List::kRowsPerTurn + 5;
+  const ScheduleStatus statuses[] = {ScheduleStatus::overdue, ScheduleStatus::upcoming, ScheduleStatus::notLogged,
+                                     ScheduleStatus::paid};
+  auto itemsWith = [&](double extra) {
+    QList<ScheduleItem> out;
+    for (int i = 0; i < count; ++i)
+      out << scheduleItem(ScheduleKind::bill, statuses[i % 4], 10 + i + (i % 5 == 0 ? extra : 0), day(2025, 1, 1 + i % 28),
+                          QStringLiteral("Bill %1").arg(i, 2, 10, QLatin1Char('0')));
+    return out;
+  };
+  auto whole = [](const QList<ScheduleItem>& items, const List::Options& options) {
+    List list(items, kNow, options);
+    list.buildPendingRows();
+    return listed(list);
+  };
+  QStringList tapped;
+  List::Options options{.emptyText = "Nothing here"};
+  options.tapFor = [&tapped](const ScheduleItem& item) -> std::function<void()> {
+    return [&tapped, name = item.name] { tapped << name; };
+  };
+  struct Case {
+    const char* what;
+    // Applied before the first paint, while rows wait.
+    double extra;
+    bool showDone;
+  } cases[] = {
+      {"unchanged", 0, true},
+      {"amounts change", 3, true},
+      {"done hidden", 0, false},
+  };
+  for (const Case& c : cases) {
+    QWidget window;
+    window.resize(600, 900);
+    auto* column = new QVBoxLayout(&window);
+    auto* list = new List(itemsWith(0), kNow, options);
+    column->addWidget(list);
+    window.show();
+    EXPECT_EQ(list->rows().size(), List::kFirstRows) << c.what;
+    EXPECT_TRUE(list->hasPendingRows()) << c.what;
+    List::Options changed = options;
+    changed.showDone = c.showDone;
+    const QList<ScheduleItem> items = itemsWith(c.extra);
+    list->setItems(items, kNow, changed);
+    for (int turn = 0; turn < 20 && list->hasPendingRows(); ++turn) pumpEvents(1);
+    EXPECT_FALSE(list->hasPendingRows()) << c.what;
+    EXPECT_EQ(listed(*list), whole(items, changed)) << c.what;
+    for (const schedule::ScheduleRow* r : list->rows()) EXPECT_TRUE(r->isVisibleTo(&window)) << c.what;
+    // A row built on a later turn responds.
+    tapped.clear();
+    click(list->rows().back());
+    EXPECT_EQ(tapped, QStringList{list->rows().back()->item().name}) << c.what;
+  }
+}
+
+// In a scrolled column the rows below the fold wait until the list is
+// scrolled near its end, then appear in order.
+TEST_F(ScheduleWidgets, ALongListBuildsItsRestAsItIsScrolled) {
+  using List = schedule::ScheduleList;
+  QList<ScheduleItem> items;
+  for (int i = 0; i < List::kFirstRows + 3 * List::kRowsPerTurn; ++i)
+    items << scheduleItem(ScheduleKind::bill, ScheduleStatus::upcoming, 10 + i, day(2025, 1, 16 + i % 12),
+                          QStringLiteral("Bill %1").arg(i, 2, 10, QLatin1Char('0')));
+  const List::Options options{.emptyText = "Nothing here"};
+  QScrollArea scroll;
+  scroll.setWidgetResizable(true);
+  scroll.resize(600, 500);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  auto* list = new List(items, kNow, options);
+  column->addWidget(list);
+  column->addStretch(1);
+  scroll.setWidget(content);
+  scroll.show();
+  pumpEvents(5);
+  EXPECT_TRUE(list->hasPendingRows());
+  EXPECT_LT(list->rows().size(), items.size());
+  for (int step = 0; step < 40 && list->hasPendingRows(); ++step) {
+    scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
+    pumpEvents(2);
+  }
+  EXPECT_FALSE(list->hasPendingRows());
+  List whole(items, kNow, options);
+  whole.buildPendingRows();
+  EXPECT_EQ(listed(*list), listed(whole));
 }
 
 TEST_F(ScheduleWidgets, OverviewSummaryTotals) {

@@ -170,6 +170,8 @@ void BillsScreen::ensurePage(int index) {
   pending->deleteLater();
 }
 
+// Each page is made inside the stack: moved in built, it was styled again
+// widget by widget, and it is built for the stack's width at once.
 QWidget* BillsScreen::makePage(BillsTab tab) {
   QPointer<BillsScreen> self(this);
   if (const auto kind = kindOf(tab)) {
@@ -185,11 +187,15 @@ QWidget* BillsScreen::makePage(BillsTab tab) {
           if (self)
             openScreenAdaptive(self, QStringLiteral("AddEditPaycheckPresetScreen"),
                                {{QStringLiteral("presetId"), presetId}});
-        });
+        },
+        pages_);
   }
-  return new BillsOverviewPanel(*provider_, [self](ScheduleKind k) {
-    if (self) self->openKind(k);
-  });
+  return new BillsOverviewPanel(
+      *provider_,
+      [self](ScheduleKind k) {
+        if (self) self->openKind(k);
+      },
+      pages_);
 }
 
 void BillsScreen::goTo(BillsTab tab) {

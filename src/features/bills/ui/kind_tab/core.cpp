@@ -86,6 +86,9 @@ ScheduleKindTab::ScheduleKindTab(BillsOverviewProvider& vm, ScheduleKind kind, s
   root_->setContentsMargins(0, 0, 0, 0);
   root_->setSpacing(0);
   listener_ = listenOncePerTurn(vm_, this, [this] { rebuild(); });
+  // Made inside its place, it takes the place's size: a new child's default
+  // width would build the narrow layout first and the wide one at the resize.
+  if (parent) resize(parent->size());
   rebuild();
 }
 
@@ -197,8 +200,8 @@ QWidget* ScheduleKindTab::buildFooter() {
   return nullptr;
 }
 
-QWidget* ScheduleKindTab::buildListArea(const QList<ScheduleItem>& items, const QDateTime& now) {
-  auto* area = new QWidget;
+QWidget* ScheduleKindTab::buildListArea(const QList<ScheduleItem>& items, const QDateTime& now, QWidget* parent) {
+  auto* area = new QWidget(parent);
   area->setObjectName(QStringLiteral("kindListArea"));
   auto* column = new QVBoxLayout(area);
   column->setContentsMargins(0, 0, 0, 0);
@@ -231,7 +234,7 @@ QWidget* ScheduleKindTab::buildListArea(const QList<ScheduleItem>& items, const 
       if (self && id) runActionReporting(self, *vm, a, kind, *id, item);
     });
   };
-  list_ = new ScheduleList(items, now, options);
+  list_ = new ScheduleList(items, now, options, area);
   column->addWidget(list_);
 
   auto openSource = [self](const ScheduleSource& s) {
@@ -285,6 +288,7 @@ QWidget* ScheduleKindTab::buildListArea(const QList<ScheduleItem>& items, const 
 }
 
 void ScheduleKindTab::rebuild() {
+  ++builds_;
   list_ = nullptr;
   summary_ = nullptr;
   notThisMonth_ = nullptr;
@@ -320,8 +324,14 @@ void ScheduleKindTab::rebuild() {
   QWidget* toolbar = buildToolbar();
   auto* monthNav = new ScheduleMonthNav(formatMonthYear(first.toMSecsSinceEpoch()), [vm] { vm->prevMonth(); },
                                         [vm] { vm->nextMonth(); });
-  summary_ = new ScheduleSummary(sortItems(own, sort_, ascending_), now, formatMonthLong(first), kind_, buildFooter());
-  QWidget* listArea = buildListArea(items, now);
+  // The summary and the list are made inside their columns once those are
+  // in the body: a built tree moved in is styled and measured again.
+  auto addSummary = [&](QVBoxLayout* column) {
+    summary_ = new ScheduleSummary(sortItems(own, sort_, ascending_), now, formatMonthLong(first), kind_, buildFooter(),
+                                   column->parentWidget());
+    column->addWidget(summary_);
+  };
+  auto addListArea = [&](QVBoxLayout* column) { column->addWidget(buildListArea(items, now, column->parentWidget())); };
 
   if (wide_) {
     auto* head = new QVBoxLayout;
@@ -341,9 +351,9 @@ void ScheduleKindTab::rebuild() {
     side->setFixedWidth(kSummaryWidth);
     columns->addWidget(side);
     bodyLayout->addLayout(columns, 1);
-    left->addWidget(listArea);
+    addListArea(left);
     left->addStretch(1);
-    right->addWidget(summary_);
+    addSummary(right);
     right->addStretch(1);
   } else {
     QVBoxLayout* column = nullptr;
@@ -351,9 +361,9 @@ void ScheduleKindTab::rebuild() {
     if (explainer) column->addWidget(explainer);
     column->addWidget(toolbar);
     column->addWidget(monthNav);
-    column->addWidget(summary_);
+    addSummary(column);
     column->addSpacing(8);
-    column->addWidget(listArea);
+    addListArea(column);
     column->addStretch(1);
   }
 }

@@ -40,6 +40,8 @@ class ScheduleKindTab : public QWidget {
   // The same sort flips the direction; another starts ascending.
   void setSort(ScheduleSort sort);
   bool isWide() const { return wide_; }
+  // How many times the tab was built.
+  int builds() const { return builds_; }
   // Parts of the current build; null while loading.
   ScheduleList* list() const { return list_; }
   ScheduleSummary* summary() const { return summary_; }
@@ -54,7 +56,7 @@ class ScheduleKindTab : public QWidget {
   void rebuild();
   QWidget* buildToolbar();
   QWidget* buildFooter();
-  QWidget* buildListArea(const QList<ScheduleItem>& items, const QDateTime& now);
+  QWidget* buildListArea(const QList<ScheduleItem>& items, const QDateTime& now, QWidget* parent);
   void open(const std::optional<QString>& sourceId);
 
   BillsOverviewProvider& vm_;
@@ -65,6 +67,7 @@ class ScheduleKindTab : public QWidget {
   ScheduleSort sort_ = ScheduleSort::date;
   bool ascending_ = true;
   bool wide_ = false;
+  int builds_ = 0;
   ListenerList::Id listener_ = 0;
   QVBoxLayout* root_;
   QWidget* body_ = nullptr;

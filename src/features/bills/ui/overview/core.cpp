@@ -73,6 +73,9 @@ BillsOverviewPanel::BillsOverviewPanel(BillsOverviewProvider& provider,
   root_->setContentsMargins(0, 0, 0, 0);
   root_->setSpacing(0);
   listener_ = listenOncePerTurn(provider_, this, [this] { rebuild(); });
+  // Made inside its place, it takes the place's size: a new child's default
+  // width would build the narrow layout first and the wide one at the resize.
+  if (parent) resize(parent->size());
   rebuild();
 }
 
@@ -224,7 +227,8 @@ void BillsOverviewPanel::rebuild() {
     list_->setItems(listed, now, options);
     // The summary reads the items and, for its "in 2 days", today's date.
     if (items != summaryItems_ || today != summaryDay_ || monthName != summaryMonth_) {
-      auto* summary = new schedule::ScheduleSummary(items, now, monthName);
+      auto* summary =
+          new schedule::ScheduleSummary(items, now, monthName, std::nullopt, nullptr, summary_->parentWidget());
       delete summary_->parentWidget()->layout()->replaceWidget(summary_, summary);
       discardWidget(summary_);
       summary_ = summary;
@@ -241,26 +245,36 @@ void BillsOverviewPanel::rebuild() {
   builtTransfers_ = hasTransfers;
   builtCards_ = withCards;
 
-  BillsOverviewProvider* p = &provider_;
-  monthNav_ = new ScheduleMonthNav(monthLabel, [p] { p->prevMonth(); }, [p] { p->nextMonth(); });
-  if (withCards)
-    typeCards_ = new schedule::ScheduleTypeCards(hasTransfers, [p] { p->dismissExplainer(QStringLiteral("overview")); });
-  list_ = new schedule::ScheduleList(listed, now, options);
-  summary_ = new schedule::ScheduleSummary(items, now, monthName);
   summaryItems_ = items;
   summaryDay_ = today;
   summaryMonth_ = monthName;
-  QWidget* controls = buildControls(hasTransfers);
-
-  auto addCards = [this](QVBoxLayout* column) {
-    if (!typeCards_) return;
+  // The columns join the body while empty and each part is made inside its
+  // column: a built tree moved in is styled and measured again, part by part
+  // (and a scroll area moved with its content re-measures all of it).
+  BillsOverviewProvider* p = &provider_;
+  auto addNav = [&](QVBoxLayout* column) {
+    monthNav_ = new ScheduleMonthNav(monthLabel, [p] { p->prevMonth(); }, [p] { p->nextMonth(); },
+                                     column->parentWidget());
+    column->addWidget(monthNav_);
+  };
+  auto addCards = [&](QVBoxLayout* column) {
+    if (!withCards) return;
+    typeCards_ = new schedule::ScheduleTypeCards(
+        hasTransfers, [p] { p->dismissExplainer(QStringLiteral("overview")); }, column->parentWidget());
     column->addWidget(typeCards_);
     column->addSpacing(14);
   };
+  auto addSummary = [&](QVBoxLayout* column) {
+    summary_ = new schedule::ScheduleSummary(items, now, monthName, std::nullopt, nullptr, column->parentWidget());
+    column->addWidget(summary_);
+  };
+  auto addList = [&](QVBoxLayout* column) {
+    column->addWidget(buildControls(hasTransfers));
+    list_ = new schedule::ScheduleList(listed, now, options, column->parentWidget());
+    column->addWidget(list_);
+  };
   if (wide_) {
-    bodyLayout->addWidget(monthNav_);
-    // The columns join the body while empty: a scroll area moved with its
-    // content re-measures all of it (before the content is even polished).
+    addNav(bodyLayout);
     auto* columns = new QHBoxLayout;
     columns->setSpacing(0);
     QVBoxLayout* left = nullptr;
@@ -272,23 +286,23 @@ void BillsOverviewPanel::rebuild() {
     columns->addWidget(side);
     bodyLayout->addLayout(columns, 1);
     addCards(left);
-    left->addWidget(controls);
-    left->addWidget(list_);
+    addList(left);
     left->addStretch(1);
-    right->addWidget(summary_);
+    addSummary(right);
     right->addStretch(1);
   } else {
     QVBoxLayout* column = nullptr;
     bodyLayout->addWidget(scrollColumn(column), 1);
-    column->addWidget(monthNav_);
+    addNav(column);
     addCards(column);
-    column->addWidget(summary_);
+    addSummary(column);
     column->addSpacing(16);
-    column->addWidget(controls);
-    column->addWidget(list_);
+    addList(column);
     column->addStretch(1);
   }
   if (scrollValues.size() == scrolls_.size() && !scrollValues.empty()) {
+    // The kept scroll position may lie past the first screen's rows.
+    list_->buildPendingRows();
     // The new columns get their heights on the next layout pass.
     QPointer<QWidget> body(body_);
     std::vector<QPointer<QScrollArea>> scrolls(scrolls_.begin(), scrolls_.end());

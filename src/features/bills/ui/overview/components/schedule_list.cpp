@@ -2,7 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "core/schedule/bills_overview_logic.h"
 #include "features/bills/ui/overview/components/schedule_row.h"
@@ -19,6 +22,11 @@ QLabel* makeSumLabel(const QString& name, const QString& text, const QColor& col
   QLabel* l = makeToneLabel(text, TextRole::LabelLarge, color, true);
   l->setObjectName(name);
   return l;
+}
+
+// A part shown before its list is in its window would be styled twice.
+void reveal(QWidget* w, bool listShown) {
+  if (w->isHidden() && (listShown || w->testAttribute(Qt::WA_WState_ExplicitShowHide))) w->show();
 }
 
 }  // namespace
@@ -85,31 +93,48 @@ ScheduleList::ScheduleList(const QList<ScheduleItem>& items, const QDateTime& no
   setItems(items, now, options);
 }
 
+ScheduleRow* ScheduleList::newRow(const ScheduleItem& item, const Options& options) const {
+  std::function<void()> tap = options.tapFor ? options.tapFor(item) : std::function<void()>();
+  QWidget* menu = options.menuFor ? options.menuFor(item) : nullptr;
+  return new ScheduleRow(item, now_, std::move(tap), menu, options.showKind, const_cast<ScheduleList*>(this));
+}
+
 void ScheduleList::setItems(const QList<ScheduleItem>& items, const QDateTime& now, const Options& options) {
   // Each part shown in a shown list would lay out the whole window again:
   // the list is out of sight while it changes, then laid out once.
   const bool shown = isVisible();
   if (shown) hide();
+  now_ = now;
+  options_ = options;
   // What the last build showed (or kept waiting) may be taken again.
+  const int builtBefore = int(rows_.size());
+  const bool wasPending = !pending_.isEmpty();
   QList<ScheduleGroupHeader*> oldHeaders = std::exchange(headers_, {});
   QList<ScheduleRow*> oldRows = std::exchange(rows_, {});
   oldRows += std::exchange(waiting_, {});
+  for (const Pending& p : std::exchange(pending_, {})) {
+    if (p.header) oldHeaders << p.header;
+    if (p.row) oldRows << p.row;
+  }
   while (QLayoutItem* item = column_->takeAt(0)) delete item;
-  auto takeHeader = [&](ScheduleGroup group, const QList<ScheduleItem>& members) -> ScheduleGroupHeader* {
+  auto findHeader = [&](ScheduleGroup group, const QList<ScheduleItem>& members) -> ScheduleGroupHeader* {
     for (qsizetype i = 0; i < oldHeaders.size(); ++i)
       if (oldHeaders[i]->showsSame(group, members)) return oldHeaders.takeAt(i);
-    return new ScheduleGroupHeader(group, members, this);
+    return nullptr;
   };
-  auto takeRow = [&](const ScheduleItem& item) -> ScheduleRow* {
-    std::function<void()> tap = options.tapFor ? options.tapFor(item) : std::function<void()>();
-    if (!options.menuFor) {
-      const RowPresentation presentation = presentRow(item, now);
-      for (qsizetype i = 0; i < oldRows.size(); ++i)
-        if (oldRows[i]->showsSame(item, presentation, options.showKind, bool(tap))) return oldRows.takeAt(i);
-    }
-    QWidget* menu = options.menuFor ? options.menuFor(item) : nullptr;
-    return new ScheduleRow(item, now, std::move(tap), menu, options.showKind, this);
+  auto findRow = [&](const ScheduleItem& item) -> ScheduleRow* {
+    if (options.menuFor) return nullptr;
+    const bool tappable = options.tapFor && bool(options.tapFor(item));
+    const RowPresentation presentation = presentRow(item, now);
+    for (qsizetype i = 0; i < oldRows.size(); ++i)
+      if (oldRows[i]->showsSame(item, presentation, options.showKind, tappable)) return oldRows.takeAt(i);
+    return nullptr;
   };
+  // A shown, complete list is brought up to date whole; a new one (or one
+  // still filling) places its first screen and leaves the rest for later.
+  const int budget = painted_ && !wasPending ? std::numeric_limits<int>::max() : std::max(kFirstRows, builtBefore);
+  int placed = 0;
+  auto placeNow = [&] { return placed < budget && pending_.isEmpty(); };
 
   const auto groups = groupItems(items);
   for (const auto& [group, members] : groups) {
@@ -124,26 +149,37 @@ void ScheduleList::setItems(const QList<ScheduleItem>& items, const QDateTime& n
           }
       continue;
     }
-    ScheduleGroupHeader* header = takeHeader(group, members);
-    headers_ << header;
-    column_->addWidget(header);
+    if (placeNow()) {
+      ScheduleGroupHeader* header = findHeader(group, members);
+      if (!header) header = new ScheduleGroupHeader(group, members, this);
+      headers_ << header;
+      column_->addWidget(header);
+    } else {
+      pending_.append({group, members, std::nullopt, findHeader(group, members), nullptr});
+    }
     for (const ScheduleItem& item : members) {
-      ScheduleRow* row = takeRow(item);
-      rows_ << row;
-      column_->addWidget(row);
-      column_->addSpacing(8);
+      if (placeNow()) {
+        ScheduleRow* row = findRow(item);
+        if (!row) row = newRow(item, options);
+        rows_ << row;
+        column_->addWidget(row);
+        column_->addSpacing(8);
+        ++placed;
+      } else {
+        pending_.append({group, {}, item, nullptr, findRow(item)});
+      }
     }
   }
   for (ScheduleRow* row : std::as_const(waiting_)) row->hide();
+  for (const Pending& p : std::as_const(pending_)) {
+    if (p.header) p.header->hide();
+    if (p.row) p.row->hide();
+  }
   // Parts not taken go after this turn: one of them may be what was tapped.
   for (QWidget* w : std::as_const(oldHeaders)) discardWidget(w);
   for (QWidget* w : std::as_const(oldRows)) discardWidget(w);
-  // A part shown before this list is in its window would be styled twice.
-  auto reveal = [shown](QWidget* w) {
-    if (w->isHidden() && (shown || w->testAttribute(Qt::WA_WState_ExplicitShowHide))) w->show();
-  };
-  for (QWidget* w : std::as_const(headers_)) reveal(w);
-  for (QWidget* w : std::as_const(rows_)) reveal(w);
+  for (QWidget* w : std::as_const(headers_)) reveal(w, shown);
+  for (QWidget* w : std::as_const(rows_)) reveal(w, shown);
 
   if (empty_) discardWidget(std::exchange(empty_, nullptr));
   if (headers_.isEmpty()) {
@@ -156,6 +192,50 @@ void ScheduleList::setItems(const QList<ScheduleItem>& items, const QDateTime& n
     column_->addSpacing(32);
   }
   if (shown) show();
+}
+
+void ScheduleList::buildPending(int maxRows) {
+  if (pending_.isEmpty()) return;
+  const bool shown = isVisible();
+  if (shown) hide();
+  const qsizetype firstHeader = headers_.size();
+  const qsizetype firstRow = rows_.size();
+  int built = 0;
+  while (!pending_.isEmpty() && built < maxRows) {
+    Pending p = pending_.takeFirst();
+    if (!p.item) {
+      ScheduleGroupHeader* header = p.header ? p.header : new ScheduleGroupHeader(p.group, p.members, this);
+      headers_ << header;
+      column_->addWidget(header);
+      continue;
+    }
+    ScheduleRow* row = p.row ? p.row : newRow(*p.item, options_);
+    rows_ << row;
+    column_->addWidget(row);
+    column_->addSpacing(8);
+    ++built;
+  }
+  for (qsizetype i = firstHeader; i < headers_.size(); ++i) reveal(headers_[i], shown);
+  for (qsizetype i = firstRow; i < rows_.size(); ++i) reveal(rows_[i], shown);
+  if (shown) show();
+}
+
+void ScheduleList::buildPendingRows() { buildPending(std::numeric_limits<int>::max()); }
+
+void ScheduleList::postPending() {
+  if (pending_.isEmpty() || pendingPosted_) return;
+  pendingPosted_ = true;
+  QTimer::singleShot(0, this, [this] {
+    pendingPosted_ = false;
+    buildPending(kRowsPerTurn);
+  });
+}
+
+void ScheduleList::paintEvent(QPaintEvent* e) {
+  QWidget::paintEvent(e);
+  painted_ = true;
+  // A month's list is mostly below the fold: its rest waits to be scrolled to.
+  if (e->rect().bottom() >= height() - kLookahead) postPending();
 }
 
 QString ScheduleList::emptyMessage() const { return empty_ ? empty_->text() : QString(); }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "core/schedule/bills_overview_models.h"
 #include "features/bills/schedule_words.h"
@@ -52,6 +53,12 @@ class ScheduleList : public QWidget {
     std::function<QWidget*(const ScheduleItem&)> menuFor;
   };
   static constexpr const char* kAllDoneText = "Everything this month is done.";
+  // A list not painted yet builds this many rows at once (a tall window's
+  // first screen); the rest follow a part per turn once the shown part of the
+  // list comes this near its end.
+  static constexpr int kFirstRows = 16;
+  static constexpr int kRowsPerTurn = 24;
+  static constexpr int kLookahead = 400;
 
   ScheduleList(const QList<ScheduleItem>& items, const QDateTime& now, Options options, QWidget* parent = nullptr);
   // Shows other items as a new list would. Rows and headers that would look
@@ -63,9 +70,33 @@ class ScheduleList : public QWidget {
   QList<ScheduleRow*> rows() const { return rows_; }
   // The centred text shown when no group is listed, else empty.
   QString emptyMessage() const;
+  // Whether parts wait for a later turn, and building them now.
+  bool hasPendingRows() const { return !pending_.isEmpty(); }
+  void buildPendingRows();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 
  private:
+  // A part left for a later turn: a group's header (no item) or an item's
+  // row, with an earlier build's part that shows the same, if any.
+  struct Pending {
+    ScheduleGroup group;
+    QList<ScheduleItem> members;
+    std::optional<ScheduleItem> item;
+    ScheduleGroupHeader* header = nullptr;
+    ScheduleRow* row = nullptr;
+  };
+  ScheduleRow* newRow(const ScheduleItem& item, const Options& options) const;
+  void buildPending(int maxRows);
+  void postPending();
+
   QVBoxLayout* column_;
+  QDateTime now_;
+  Options options_;
+  QList<Pending> pending_;
+  bool painted_ = false;
+  bool pendingPosted_ = false;
   QLabel* empty_ = nullptr;
   QList<ScheduleGroupHeader*> headers_;
   QList<ScheduleRow*> rows_;
