@@ -101,13 +101,18 @@ class DashboardUi : public ::testing::Test {
   void setConfig(const char* key, const QString& value) { appConfigDao(db()).setValue(QLatin1String(key), value); }
   std::optional<QString> config(const char* key) { return appConfigDao(db()).getValue(QLatin1String(key)); }
 
-  DashboardScreen* open(int width = 1280, int height = 860) {
+  // Pushed on a new window, nothing run yet.
+  DashboardScreen* push(int width = 1280, int height = 860) {
     window = makeWindow(width, height);
     nav = new AppNavigator(window.get());
     nav->resize(width, height);
     nav->show();
     auto* screen = new DashboardScreen;
     nav->push(screen, {QStringLiteral("/dashboard"), {}});
+    return screen;
+  }
+  DashboardScreen* open(int width = 1280, int height = 860) {
+    DashboardScreen* screen = push(width, height);
     settle();
     return screen;
   }
@@ -664,12 +669,7 @@ TEST_F(DashboardUi, OverdueRowsComeAfterTheFrameAndBeforeTheFirstReads) {
   dashboardScreenServices().createPendingForOverdue = [&](AppDatabase&, qint64) {
     seen = Seen{s->configLoaded(), s->layout() != nullptr, s->nudgeLoading()};
   };
-  window = makeWindow(1280, 860);
-  nav = new AppNavigator(window.get());
-  nav->resize(1280, 860);
-  nav->show();
-  s = new DashboardScreen;
-  nav->push(s, {QStringLiteral("/dashboard"), {}});
+  s = push();
   // Created: nothing read yet beyond what the frame needs.
   EXPECT_FALSE(s->configLoaded());
   EXPECT_TRUE(s->nudgeLoading());
@@ -715,12 +715,7 @@ TEST_F(DashboardUi, FirstReadsAfterTheFrameTurnShowTheBalanceWithAWriteMeanwhile
         db().insert(late);
       });
     };
-    window = makeWindow(1280, 860);
-    nav = new AppNavigator(window.get());
-    nav->resize(1280, 860);
-    nav->show();
-    s = new DashboardScreen;
-    nav->push(s, {QStringLiteral("/dashboard"), {}});
+    s = push();
     settle();
     ASSERT_TRUE(s->configLoaded()) << c.name;
     if (c.writeMeanwhile) {
