@@ -163,3 +163,35 @@ TEST_F(LiveQueryTest, SlowQueriesOfOneTurnGoOnInTheNextTurnEachOnce) {
     EXPECT_EQ(runs[static_cast<size_t>(i)], before ? 2 : 1) << "query " << i;
   }
 }
+
+// Deferred by a turn that holds long work: the due runs skip that turn and
+// run on the next, once, and a write made in between is in their result
+// (the announcements wait with them). Nothing due: nothing is held.
+TEST_F(LiveQueryTest, DeferredRunsComeOneTurnLaterAndSeeAWriteMeanwhile) {
+  std::vector<int> seen;
+  auto sub = watchCount(seen);
+  struct Case {
+    const char* name;
+    bool writeInTheDeferredTurn;
+    std::vector<int> after;
+  };
+  const Case cases[] = {{"first run", false, {0}}, {"a write meanwhile", true, {0, 2}}};
+  for (const Case& c : cases) {
+    if (c.writeInTheDeferredTurn) db.insert(BankAccountsCompanion::insert("a1", "A", 1));
+    const size_t before = seen.size();
+    db.notifier().deferDueRuns();
+    // The turn the runs were due in: they wait.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(seen.size(), before) << c.name;
+    if (c.writeInTheDeferredTurn) db.insert(BankAccountsCompanion::insert("a2", "B", 1));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(seen, c.after) << c.name;
+    test::pumpEvents();
+    EXPECT_EQ(seen, c.after) << c.name << ": once";
+  }
+  // No run due: the next write's run is not held back.
+  db.notifier().deferDueRuns();
+  db.insert(BankAccountsCompanion::insert("a3", "C", 1));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(seen, (std::vector<int>{0, 2, 3}));
+}

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -100,13 +101,18 @@ class DashboardUi : public ::testing::Test {
   void setConfig(const char* key, const QString& value) { appConfigDao(db()).setValue(QLatin1String(key), value); }
   std::optional<QString> config(const char* key) { return appConfigDao(db()).getValue(QLatin1String(key)); }
 
-  DashboardScreen* open(int width = 1280, int height = 860) {
+  // Pushed on a new window, nothing run yet.
+  DashboardScreen* push(int width = 1280, int height = 860) {
     window = makeWindow(width, height);
     nav = new AppNavigator(window.get());
     nav->resize(width, height);
     nav->show();
     auto* screen = new DashboardScreen;
     nav->push(screen, {QStringLiteral("/dashboard"), {}});
+    return screen;
+  }
+  DashboardScreen* open(int width = 1280, int height = 860) {
+    DashboardScreen* screen = push(width, height);
     settle();
     return screen;
   }
@@ -731,12 +737,7 @@ TEST_F(DashboardUi, OverdueRowsComeAfterTheFrameAndBeforeTheFirstReads) {
   dashboardScreenServices().createPendingForOverdue = [&](AppDatabase&, qint64) {
     seen = Seen{s->configLoaded(), s->layout() != nullptr, s->nudgeLoading()};
   };
-  window = makeWindow(1280, 860);
-  nav = new AppNavigator(window.get());
-  nav->resize(1280, 860);
-  nav->show();
-  s = new DashboardScreen;
-  nav->push(s, {QStringLiteral("/dashboard"), {}});
+  s = push();
   // Created: nothing read yet beyond what the frame needs.
   EXPECT_FALSE(s->configLoaded());
   EXPECT_TRUE(s->nudgeLoading());
@@ -750,6 +751,50 @@ TEST_F(DashboardUi, OverdueRowsComeAfterTheFrameAndBeforeTheFirstReads) {
   EXPECT_FALSE(s->nudgeLoading());
   ASSERT_NE(s->layout(), nullptr);
   EXPECT_FALSE(s->layout()->rebuildPending());
+}
+
+// The first reads run on the turn after the first frame's, the loads on the
+// one after: Home still shows the balance as read at once, and a write that
+// lands before the deferred reads run is in the balance shown.
+TEST_F(DashboardUi, FirstReadsAfterTheFrameTurnShowTheBalanceWithAWriteMeanwhile) {
+  struct Case {
+    const char* name;
+    bool writeMeanwhile;
+    double expected;
+  };
+  const Case cases[] = {{"no write", false, 1000 - 12}, {"a write meanwhile", true, 1000 - 12 - 30}};
+  for (const Case& c : cases) {
+    db().insert(BankAccountsCompanion::insert("acc", "Checking", kScreenNow), InsertMode::InsertOrReplace);
+    db().insert(BankSnapshotsCompanion::insert("s1", "acc", 1000, kScreenNow - 86'400'000, kScreenNow),
+                InsertMode::InsertOrReplace);
+    auto spent = ExpensesCompanion::insert("e1", "Shop", 12, kScreenNow - 3600000, kScreenNow);
+    spent.bankAccountId = QStringLiteral("acc");
+    db().insert(spent, InsertMode::InsertOrReplace);
+    db().customStatement(QStringLiteral("DELETE FROM expenses WHERE id = 'late'"), {}, {QStringLiteral("expenses")});
+    DashboardScreen* s = nullptr;
+    std::optional<double> tabWhenWritten;
+    dashboardScreenServices().createPendingForOverdue = [&](AppDatabase&, qint64) {
+      if (!c.writeMeanwhile) return;
+      // Posted now: runs after this turn, before the deferred first reads.
+      QTimer::singleShot(0, [&] {
+        tabWhenWritten = s->provider()->tab();
+        auto late = ExpensesCompanion::insert("late", "Cafe", 30, kScreenNow - 60000, kScreenNow);
+        late.bankAccountId = QStringLiteral("acc");
+        db().insert(late);
+      });
+    };
+    s = push();
+    settle();
+    ASSERT_TRUE(s->configLoaded()) << c.name;
+    if (c.writeMeanwhile) {
+      ASSERT_TRUE(tabWhenWritten.has_value()) << c.name;
+      EXPECT_EQ(*tabWhenWritten, 0.0) << c.name << ": the first reads had not run yet";
+    }
+    EXPECT_DOUBLE_EQ(s->provider()->tab(), c.expected) << c.name;
+    EXPECT_EQ(s->provider()->tab(), balanceDao(db()).trueAvailableBalance()) << c.name;
+    window.reset();
+    settle();
+  }
 }
 
 TEST_F(DashboardUi, ModelProblemAsksToOpenTheSettings) {

@@ -29,6 +29,7 @@ class ChangeNotifierState : public std::enable_shared_from_this<ChangeNotifierSt
   QSet<QString> pending;
   bool scheduled = false;
   bool initialPending = false;
+  bool deferOnce = false;
   bool closed = false;
   quint64 nextId = 1;
 
@@ -46,6 +47,11 @@ class ChangeNotifierState : public std::enable_shared_from_this<ChangeNotifierSt
 
   void flush() {
     scheduled = false;
+    if (deferOnce) {
+      deferOnce = false;
+      schedule();
+      return;
+    }
     const QSet<QString> tables = std::move(pending);
     pending.clear();
     initialPending = false;
@@ -134,6 +140,10 @@ Subscription ChangeNotifier::add(const QStringList& tables, std::function<void()
   state_->entries.emplace(id, std::move(entry));
   state_->schedule();
   return Subscription(state_, id);
+}
+
+void ChangeNotifier::deferDueRuns() {
+  if (!state_->closed && state_->scheduled) state_->deferOnce = true;
 }
 
 void ChangeNotifier::closeAll() {

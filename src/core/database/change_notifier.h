@@ -45,6 +45,10 @@ class ChangeNotifier {
   // The same, but run once for every announcement that touched the tables
   // (one commit is one announcement), not once per turn.
   [[nodiscard]] Subscription watchEach(const QStringList& tables, std::function<void()> run);
+  // The queries due on the coming turn run on the one after it instead,
+  // their announcements kept (a later one joins them): a turn that already
+  // holds long work gives them a turn of their own.
+  void deferDueRuns();
   // Drops every query and pending announcement (the database closed).
   void closeAll();
   int activeCount() const;

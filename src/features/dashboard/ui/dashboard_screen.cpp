@@ -276,17 +276,21 @@ void DashboardScreen::afterFirstFrame() {
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("dashboard.auto_create_overdue"), e);
   }
-  // The loads on a turn of their own, after the first reads: that turn
-  // holds the cold balance reads already.
+  // This turn holds the first frame's paint: the first reads (the cold
+  // balance reads among them) wait for the next turn, and the loads for the
+  // turn after it, each turn of its own.
+  db_->notifier().deferDueRuns();
   QTimer::singleShot(0, this, [this] {
-    QPointer<DashboardScreen> self(this);
-    std::vector<std::function<void()>> loads = std::move(heldLoads_);
-    heldLoads_.clear();
-    for (auto& load : loads) {
-      load();
-      if (!self) return;
-    }
-    checkAiModelSetup();
+    QTimer::singleShot(0, this, [this] {
+      QPointer<DashboardScreen> self(this);
+      std::vector<std::function<void()>> loads = std::move(heldLoads_);
+      heldLoads_.clear();
+      for (auto& load : loads) {
+        load();
+        if (!self) return;
+      }
+      checkAiModelSetup();
+    });
   });
 }
 
