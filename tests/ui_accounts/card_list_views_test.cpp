@@ -123,6 +123,17 @@ TEST_F(CardListViewsTest, TableAmountsAndBarsKeepTheirColours) {
     fills.push_back(bar->property("fillColor").value<QColor>());
   }
   EXPECT_EQ(fills, (std::vector<QColor>{appColors().error, QColor::fromRgba(0xFF4CAF50)}));
+  // The names and captions keep their weight, the marked caption its box.
+  for (auto* l : table->findChildren<ElidedLabel*>())
+    if (l->text().startsWith(QLatin1String("Card "))) EXPECT_EQ(l->font().weight(), 600) << l->text().toStdString();
+  for (const char* name : {"caption", "markedCaption"})
+    for (QLabel* l : table->findChildren<QLabel*>(QString::fromLatin1(name))) {
+      SCOPED_TRACE(l->text().toStdString());
+      EXPECT_EQ(l->font().weight(), 600);
+      EXPECT_NEAR(l->font().letterSpacing(), 0.8, 0.01);
+      const QImage shot = l->grab().toImage();
+      EXPECT_EQ(shot.pixelColor(1, shot.height() / 2) == box, l->objectName() == QLatin1String("markedCaption"));
+    }
   QWidget* own = host(makeCardUtilBar(viewCard("a", 50, 0, {}, 100), 90), 200, 20);
   const QImage ownShot = own->findChild<QProgressBar*>("utilFill")->grab().toImage();
   EXPECT_EQ(ownShot.pixelColor(3, 3), QColor::fromRgba(0xFFFFA000));

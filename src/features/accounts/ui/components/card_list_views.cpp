@@ -71,20 +71,20 @@ QString cardTableSheet(const QColor& line) {
                     "#cardTableHeader { background: %1; } #cardTableRow { border-top: 1px solid %2; }"
                     "QLabel#cardAmount, QLabel#highlightedAmount { color: %3; }"
                     "QLabel#cardAmount[pendingInk=\"true\"], QLabel#highlightedAmount[pendingInk=\"true\"] { color: %4; }"
-                    "QLabel#highlightedAmount { background: %5; border-radius: 6px; padding: 2px 6px; }")
+                    "QLabel#highlightedAmount { background: %5; border-radius: 6px; padding: 2px 6px; }"
+                    "QLabel#caption, QLabel#markedCaption { font-weight: 600; letter-spacing: 0.8px; }"
+                    "QLabel#markedCaption { background: %5; border-radius: 6px; padding: 2px 6px; }")
                     .arg(cssColor(c.surfaceContainerLow), cssColor(line), cssColor(c.onSurface),
                          cssColor(QColor::fromRgba(kCardListPendingOrange)), cssColor(QColor::fromRgba(kHighlightBox)));
   for (const std::optional<double>& u : {std::optional<double>(0.0), std::optional<double>(0.5), std::optional<double>()})
     css += utilBarCss(QStringLiteral("#utilFill[tone=\"%1\"]").arg(QLatin1String(utilToneName(u))), utilFillColor(u));
-  return css;
+  return css + QLatin1String(kListNameRule);
 }
 
+// A column caption; its weight, spacing and box come from the table's sheet.
 QLabel* cardListCaption(const QString& text, int width, bool marked = false) {
   QLabel* l = makeLabel(text, TextRole::LabelSmall, true);
   l->setObjectName(marked ? QStringLiteral("markedCaption") : QStringLiteral("caption"));
-  QString css = QStringLiteral("font-weight: 600; letter-spacing: 0.8px;");
-  if (marked) css += QStringLiteral(" background: %1; border-radius: 6px; padding: 2px 6px;").arg(cssColor(QColor::fromRgba(kHighlightBox)));
-  l->setStyleSheet(css);
   if (width > 0) l->setFixedWidth(width);
   l->setAlignment((width > 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
   return l;
@@ -201,7 +201,7 @@ void CardTableList::build(QVBoxLayout* column, int width) {
     h->addSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    QLabel* name = makeListNameLabel(card.name);
+    QLabel* name = makeListNameLabel(card.name, false);
     texts->addWidget(name);
     auto* sub = new ElidedLabel(cardTableSubtitle(card, now));
     sub->setObjectName(QStringLiteral("cardSubtitle"));
