@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
-#include <QSet>
 #include <QVBoxLayout>
 
 #include "shared/navigation/ui/app_navigator.h"
@@ -36,25 +35,9 @@ void openLoanScreen(QWidget* context, const QString& id, const char* kind) {
 
 }  // namespace
 
-QString SidebarItem::listSheet(const QList<QColor>& squareColors) {
-  const ColorScheme& c = appColors();
-  QString css = QStringLiteral("QLabel#itemLabel { color: %1; } QLabel#itemLabel[selectedItem=\"true\"] { color: %2; }")
-                    .arg(cssColor(c.onSurface), cssColor(c.primary));
-  QSet<QString> seen;
-  for (const QColor& color : squareColors) {
-    const QString name = cssColor(color);
-    if (seen.contains(name)) continue;
-    seen.insert(name);
-    css += QStringLiteral(" QLabel#colorSquare[squareColor=\"%1\"] { background: %1; border-radius: 3px; }").arg(name);
-  }
-  return css;
-}
-
 SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std::optional<MaterialIcon> icon,
-                         std::optional<QColor> color, std::optional<QString> detail, bool selected, QWidget* parent,
-                         Colours colours)
+                         std::optional<QColor> color, std::optional<QString> detail, bool selected, QWidget* parent)
     : QWidget(parent), label_(label), detail_(std::move(detail)), onTap_(std::move(onTap)), selected_(selected) {
-  const bool ownSheets = colours == Colours::own;
   setObjectName(QStringLiteral("sidebarItem"));
   setCursor(Qt::PointingHandCursor);
   const ColorScheme& c = appColors();
@@ -74,8 +57,7 @@ SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std:
     auto* sq = new QLabel(this);
     sq->setObjectName(QStringLiteral("colorSquare"));
     sq->setFixedSize(10, 10);
-    if (ownSheets) sq->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(cssColor(*color)));
-    else sq->setProperty("squareColor", cssColor(*color));
+    sq->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(cssColor(*color)));
     h->addWidget(sq, 0, Qt::AlignVCenter);
     h->addSpacing(16);  // the square sits where an 18-pixel icon would
   } else if (icon) {
@@ -90,8 +72,7 @@ SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std:
   QFont f = text->font();
   f.setWeight(selected ? QFont::DemiBold : QFont::Normal);
   text->setFont(f);
-  if (ownSheets) text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(selected ? c.primary : c.onSurface)));
-  else if (selected) text->setProperty("selectedItem", true);
+  text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(selected ? c.primary : c.onSurface)));
   h->addWidget(text, 1);
   if (detail_) {
     h->addSpacing(6);
@@ -213,31 +194,13 @@ void AccountsSidebar::rebuildEntries() {
   const bool noPage = !selectedId_.has_value();
   // Made inside the list: an entry built apart and moved in is styled twice.
   QWidget* list = entries_->parentWidget();
-  // The entries' colours come from one sheet of the list, set while it is
-  // empty: a sheet per label and square is parsed and polished one by one.
-  const std::vector<AccountEstimatedBalance> recentBanks = hub.recentBanks();
-  const std::vector<CreditCardWithStats> recentCards = hub.recentCards();
-  auto bankColor = [](const AccountEstimatedBalance& b) {
-    return QColor::fromRgba(parseCategoryColor(b.account.institutionPrimaryColor, kSidebarBankFallback));
-  };
-  auto cardColor = [](const CreditCardWithStats& card) {
-    return QColor::fromRgba(
-        parseCategoryColor(card.cardColor, parseCategoryColor(card.institutionPrimaryColor, kSidebarCardFallback)));
-  };
-  QList<QColor> squares;
-  for (const AccountEstimatedBalance& b : recentBanks) squares << bankColor(b);
-  for (const CreditCardWithStats& card : recentCards) squares << cardColor(card);
-  for (const InvestmentAccountWithSnapshot& inv : hub.investments()) squares << investmentTypeColor(inv.account.accountType);
-  if (!hub.loans().empty()) squares << QColor::fromRgba(kLoanColor);
-  if (!hub.loansGiven().empty()) squares << QColor::fromRgba(kLoanGivenColor);
-  list->setStyleSheet(SidebarItem::listSheet(squares));
   auto section = [&](const QString& label, MaterialIcon icon, std::optional<QString> detail, AccountSection s) {
     entries_->addWidget(new SidebarItem(
         label,
         [self, s] {
           if (self && self->onSelect_) self->onSelect_(s);
         },
-        icon, std::nullopt, std::move(detail), noPage && selected_ == s, list, SidebarItem::Colours::fromListSheet));
+        icon, std::nullopt, std::move(detail), noPage && selected_ == s, list));
   };
   auto entry = [&](const QString& label, const QColor& color, std::optional<QString> detail, const QString& id,
                    std::function<void(QWidget*)> open) {
@@ -246,7 +209,7 @@ void AccountsSidebar::rebuildEntries() {
         [self, open] {
           if (self) open(self);
         },
-        std::nullopt, color, std::move(detail), selectedId_ == id, list, SidebarItem::Colours::fromListSheet));
+        std::nullopt, color, std::move(detail), selectedId_ == id, list));
   };
   auto header = [&](const QString& t) { entries_->addWidget(new SidebarHeader(t, list)); };
 
@@ -258,18 +221,21 @@ void AccountsSidebar::rebuildEntries() {
   header(QStringLiteral("BANK"));
   section(QStringLiteral("Bank accounts"), MaterialIcon::AccountBalance, countDetail(hub.banks().size()),
           AccountSection::bankAccounts);
-  for (const AccountEstimatedBalance& b : recentBanks) {
+  for (const AccountEstimatedBalance& b : hub.recentBanks()) {
     const QString id = b.account.id;
-    entry(b.account.name, bankColor(b), formatCurrencyCompact(b.estimatedBalance), id,
+    entry(b.account.name, QColor::fromRgba(parseCategoryColor(b.account.institutionPrimaryColor, kSidebarBankFallback)),
+          formatCurrencyCompact(b.estimatedBalance), id,
           [id](QWidget* ctx) { openAccountPage(ctx, id, AccountPageKind::bank); });
   }
 
   header(QStringLiteral("CREDIT CARDS"));
   section(QStringLiteral("Credit cards"), MaterialIcon::CreditCard, countDetail(hub.cards().size()),
           AccountSection::creditCards);
-  for (const CreditCardWithStats& card : recentCards) {
+  for (const CreditCardWithStats& card : hub.recentCards()) {
     const QString id = card.id;
-    entry(card.name, cardColor(card), formatCurrencyCompact(card.pendingBilledTotal), id,
+    const quint32 color =
+        parseCategoryColor(card.cardColor, parseCategoryColor(card.institutionPrimaryColor, kSidebarCardFallback));
+    entry(card.name, QColor::fromRgba(color), formatCurrencyCompact(card.pendingBilledTotal), id,
           [id](QWidget* ctx) { openAccountPage(ctx, id, AccountPageKind::card); });
   }
 

@@ -22,15 +22,9 @@ class AccountsHubProvider;
 class SidebarItem : public QWidget {
   Q_OBJECT
  public:
-  // Where the label's colour and the square's colour come from: a sheet of
-  // each item's own, or one sheet of an ancestor with listSheet's rules.
-  enum class Colours { own, fromListSheet };
   SidebarItem(const QString& label, std::function<void()> onTap, std::optional<MaterialIcon> icon = std::nullopt,
               std::optional<QColor> color = std::nullopt, std::optional<QString> detail = std::nullopt,
-              bool selected = false, QWidget* parent = nullptr, Colours colours = Colours::own);
-  // The rules for items made with Colours::fromListSheet whose squares have
-  // one of `squareColors`.
-  static QString listSheet(const QList<QColor>& squareColors);
+              bool selected = false, QWidget* parent = nullptr);
   bool selected() const { return selected_; }
   QString label() const { return label_; }
   std::optional<QString> detail() const { return detail_; }
