@@ -113,5 +113,78 @@ TEST_F(FullHistoryRunTest, AFailingPageIsReportedAndStoresNothing) {
   EXPECT_FALSE(storedKey().has_value());
 }
 
+// Which movements a page counts as posted, one row of each kind of status:
+// the amounts are powers of two, so the unexplained total names the rows
+// counted wrongly.
+TEST_F(FullHistoryRunTest, PagesCountOnlyPostedMovementsOfEachSource) {
+  const QString other = addAccount("Savings");
+  const qint64 jan = atMs(2023, 1, 1, 23);
+  const qint64 mid = atMs(2023, 1, 15);
+  struct Case {
+    const char* source;  // "expense", "income", "received"
+    double amount;
+    const char* update;  // run on the row (its id is ?1), or null
+    bool posted;
+  };
+  const Case cases[] = {
+      {"expense", 1, nullptr, true},
+      {"expense", 2, "UPDATE expenses SET bank_status = 'pending' WHERE id = ?1", false},
+      {"expense", 4, "UPDATE expenses SET bank_status = 'posted' WHERE id = ?1", true},
+      {"expense", 8, "UPDATE expenses SET cc_payment_id = 'cp-pending' WHERE id = ?1", false},
+      {"expense", 16, "UPDATE expenses SET cc_payment_id = 'cp-posted' WHERE id = ?1", true},
+      {"expense", 32, "UPDATE expenses SET cc_payment_id = 'cp-hidden' WHERE id = ?1", false},
+      {"expense", 64, "UPDATE expenses SET is_hidden = 1 WHERE id = ?1", false},
+      {"income", 128, nullptr, true},
+      {"income", 256, "UPDATE income_periods SET status = 'pending' WHERE id = ?1", false},
+      {"income", 512, "UPDATE income_periods SET income_source = NULL WHERE id = ?1", true},
+      {"received", 1024, "UPDATE money_received SET status = 'posted' WHERE id = ?1", true},
+      {"received", 2048, "UPDATE money_received SET status = 'pending' WHERE id = ?1", false},
+      {"received", 4096, "UPDATE money_received SET bank_account_id = ?2 WHERE id = ?1", false},
+  };
+  const QString fresh = addAccount("Fresh");
+  double postedNet = 0;
+  int postedCount = 0;
+  db.transaction([&] {
+    for (const char* cp : {"cp-pending", "cp-posted", "cp-hidden"})
+      db.insert(CcPaymentsCompanion::insert(QString::fromLatin1(cp), "card", 1, mid, clock.now()));
+    db.customStatement(QStringLiteral("UPDATE cc_payments SET bank_payment_status = 'posted' WHERE id = 'cp-posted'"));
+    db.customStatement(QStringLiteral("UPDATE cc_payments SET is_hidden = 1 WHERE id = 'cp-hidden'"));
+    int n = 0;
+    for (const Case& c : cases) {
+      const QString id = QStringLiteral("row%1").arg(n++);
+      const QString source = QString::fromLatin1(c.source);
+      if (source == QLatin1String("expense")) {
+        auto e = ExpensesCompanion::insert(id, "Shop", c.amount, mid, clock.now());
+        e.bankAccountId = fresh;
+        db.insert(e);
+      } else if (source == QLatin1String("income")) {
+        auto p = IncomePeriodsCompanion::insert(id, c.amount, c.amount, "salary", mid, clock.now());
+        p.bankAccountId = fresh;
+        db.insert(p);
+      } else {
+        auto r = MoneyReceivedCompanion::insert(id, "Payer", c.amount, mid, clock.now());
+        r.bankAccountId = fresh;
+        db.insert(r);
+      }
+      if (c.update) {
+        const QString sql = QString::fromLatin1(c.update);
+        db.customStatement(sql, sql.contains(QLatin1String("?2")) ? SqlParams{id, other} : SqlParams{id});
+      }
+      if (c.posted) {
+        postedNet += source == QLatin1String("expense") ? -c.amount : c.amount;
+        ++postedCount;
+      }
+    }
+    bankAccountsDao(db).insertSnapshot(fresh, 100000, jan);
+    bankAccountsDao(db).insertSnapshot(fresh, 100000 + postedNet, atMs(2023, 2, 1, 23));
+  });
+  const auto result = report().runFullHistoryCheck(fresh, {}, {});
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->pairCount, 1);
+  EXPECT_EQ(result->txCount, postedCount);
+  EXPECT_DOUBLE_EQ(result->unexplainedTotal(), 0);
+  EXPECT_TRUE(result->allMatch());
+}
+
 }  // namespace
 }  // namespace cw

@@ -1,6 +1,7 @@
 // The parts of an account page on a real provider: the info bar's drawing,
 // the info panel's bars and Edit, the header and the balance math, and the
 // full-history check card run page by page with Cancel.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -221,6 +222,15 @@ class FullHistoryCardTest : public AccountPagePartsTest {
  protected:
   QString acct;
   static constexpr int kRows = 5200;
+  // Turns the event loop one pass at a time until `done` (at most five
+  // seconds): the run reads a page a turn, so this stops between pages
+  // however fast a page is read.
+  static bool waitTurnByTurn(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return done();
+  }
   void seedHistory(int issues = 1) {
     acct = addAccount("Checking");
     db().transaction([&] {
@@ -274,7 +284,7 @@ TEST_F(FullHistoryCardTest, CancelBetweenPagesKeepsTheLastCheck) {
   QProgressBar* bar = test::named<QProgressBar>(card, "historyProgress");
   ASSERT_TRUE(bar);
   EXPECT_EQ(bar->maximum(), 0);
-  ASSERT_TRUE(test::waitFor([&] { return card->done() >= DashboardSnapshotReportMixin::kPageSize; }));
+  ASSERT_TRUE(waitTurnByTurn([&] { return card->done() >= DashboardSnapshotReportMixin::kPageSize; }));
   EXPECT_EQ(test::named<QLabel>(card, "historyProgressText")->text(), "Checked 5,000 of 5,200 transactions");
   QPushButton* cancel = test::named<QPushButton>(card, "historyCancel");
   ASSERT_TRUE(cancel);
@@ -336,7 +346,7 @@ TEST_F(FullHistoryCardTest, AFailingRunClearsTheRunningStateAndIsReported) {
   seedHistory();
   FullHistoryCheckCard* card = hostCard();
   card->startCheck();
-  ASSERT_TRUE(test::waitFor([&] { return card->done() > 0; }));
+  ASSERT_TRUE(waitTurnByTurn([&] { return card->done() > 0; }));
   db().customStatement(QStringLiteral("ALTER TABLE income_periods RENAME TO income_periods_gone"), {}, {});
   ASSERT_TRUE(test::waitFor([&] { return !card->isRunning(); }));
   EXPECT_FALSE(card->result());
@@ -350,7 +360,7 @@ TEST_F(FullHistoryCardTest, ClosingTheCardStopsTheRun) {
   seedHistory();
   FullHistoryCheckCard* card = hostCard();
   card->startCheck();
-  ASSERT_TRUE(test::waitFor([&] { return card->done() > 0; }));
+  ASSERT_TRUE(waitTurnByTurn([&] { return card->done() > 0; }));
   delete card;
   pumpEvents(10);
   EXPECT_FALSE(appConfigDao(db()).getValue(DashboardSnapshotReportMixin::fullHistoryCheckKey(acct)));

@@ -16,6 +16,7 @@
 #include "features/accounts/ui/accounts_overview_screen.h"
 #include "features/accounts/ui/add_edit_bank_account_screen.h"
 #include "features/accounts/ui/bank_accounts_screen.h"
+#include <QImage>
 #include "features/accounts/ui/components/accounts_sidebar.h"
 #include "features/accounts/ui/components/bank_accounts_panel.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
@@ -261,6 +262,39 @@ TEST_F(WorkspaceTest, StandaloneShellLeavesRequestsToTheTab) {
   test::click(back);
   settle();
   EXPECT_EQ(nav->depth(), 1);
+}
+
+// The sidebar's entries keep their colours: the selected entry's label in
+// the primary colour, the others in the text colour, and each account's
+// square in its colour (the fallbacks here).
+TEST_F(WorkspaceTest, SidebarEntriesKeepTheirColoursAndWeights) {
+  addAccount(QStringLiteral("Checking"));
+  addCard();
+  addCard(QStringLiteral("Amex"));  // a lone card would open its page
+  loansDao(db()).insertLoanGiven(QStringLiteral("Bob"), 300, nowMs(), std::nullopt, std::nullopt);
+  DesktopAccountsShell* s = shellIn(1100, AccountSection::creditCards);
+  struct Entry {
+    QString label;
+    bool selected;
+    std::optional<QColor> square;
+  };
+  const Entry entries[] = {{"All accounts", false, std::nullopt},
+                           {"Credit cards", true, std::nullopt},
+                           {"Checking", false, QColor::fromRgba(0xFF1F5FBF)},
+                           {"Visa", false, QColor::fromRgba(0xFFD32F2F)},
+                           {"Bob (owes me)", false, QColor::fromRgba(0xFF7B1FA2)}};
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.label.toStdString());
+    SidebarItem* item = s->sidebar()->item(e.label);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->selected(), e.selected);
+    auto* label = item->findChild<QLabel*>(QStringLiteral("itemLabel"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), e.selected ? appColors().primary : appColors().onSurface);
+    auto* square = item->findChild<QLabel*>(QStringLiteral("colorSquare"));
+    ASSERT_EQ(square != nullptr, e.square.has_value());
+    if (square) EXPECT_EQ(square->grab().toImage().pixelColor(5, 5), *e.square);
+  }
 }
 
 TEST_F(WorkspaceTest, SelectWithOpenAddRunsTheSectionsAddAfterTheNextTurn) {

@@ -1,3 +1,4 @@
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -85,6 +86,57 @@ TEST_F(CardListViewsTest, NarrowTableRowsShowTheCardNameWhole) {
         EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
     delete table;
   }
+}
+
+// The table's amounts and bars take their colours from the table: pending in
+// orange when there is any, the highlighted column on its box, each bar's
+// fill in its tone; the same bar in a tile carries its own colours.
+TEST_F(CardListViewsTest, TableAmountsAndBarsKeepTheirColours) {
+  const QColor orange = QColor::fromRgba(0xFFEF8A00);
+  const QColor box = QColor::fromRgba(0xFFFFF1DE);
+  auto* table = host(new CardTableList(input({viewCard("owes", 80, 30, 5, 100), viewCard("calm", 12, 0, 5, 100)},
+                                             CardListFilter::pending)),
+                     1000);
+  ASSERT_TRUE(table->wide());
+  struct Amount {
+    QString text;
+    QColor ink;
+    bool onBox;
+  };
+  const Amount amounts[] = {{"$30.00", orange, true}, {"$0.00", appColors().onSurface, true},
+                            {"$50.00", appColors().onSurface, false}, {"$80.00", appColors().onSurface, false}};
+  for (const Amount& a : amounts) {
+    SCOPED_TRACE(a.text.toStdString());
+    QLabel* found = nullptr;
+    for (const char* name : {"cardAmount", "highlightedAmount"})
+      for (QLabel* l : table->findChildren<QLabel*>(QString::fromLatin1(name)))
+        if (l->text() == a.text && !found) found = l;
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->palette().color(QPalette::WindowText), a.ink);
+    const QImage shot = found->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(1, shot.height() / 2) == box, a.onBox);
+  }
+  std::vector<QColor> fills;
+  for (QProgressBar* bar : table->findChildren<QProgressBar*>("utilFill")) {
+    const QImage shot = bar->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(3, 3), bar->property("fillColor").value<QColor>());
+    fills.push_back(bar->property("fillColor").value<QColor>());
+  }
+  EXPECT_EQ(fills, (std::vector<QColor>{appColors().error, QColor::fromRgba(0xFF4CAF50)}));
+  // The names and captions keep their weight, the marked caption its box.
+  for (auto* l : table->findChildren<ElidedLabel*>())
+    if (l->text().startsWith(QLatin1String("Card "))) EXPECT_EQ(l->font().weight(), 600) << l->text().toStdString();
+  for (const char* name : {"caption", "markedCaption"})
+    for (QLabel* l : table->findChildren<QLabel*>(QString::fromLatin1(name))) {
+      SCOPED_TRACE(l->text().toStdString());
+      EXPECT_EQ(l->font().weight(), 600);
+      EXPECT_NEAR(l->font().letterSpacing(), 0.8, 0.01);
+      const QImage shot = l->grab().toImage();
+      EXPECT_EQ(shot.pixelColor(1, shot.height() / 2) == box, l->objectName() == QLatin1String("markedCaption"));
+    }
+  QWidget* own = host(makeCardUtilBar(viewCard("a", 50, 0, {}, 100), 90), 200, 20);
+  const QImage ownShot = own->findChild<QProgressBar*>("utilFill")->grab().toImage();
+  EXPECT_EQ(ownShot.pixelColor(3, 3), QColor::fromRgba(0xFFFFA000));
 }
 
 TEST_F(CardListViewsTest, TileColumnsAndDueChips) {

@@ -4,6 +4,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/full_history_check_run.h"
+#include "core/database/sqlcipher_connection.h"
 
 #include <QTimer>
 
@@ -55,6 +56,30 @@ SnapshotReportRow readSnapshotReportRow(const QueryRow& r) {
   row.cpLinked = r.integerOrNull("cp_linked") == 1;
   row.cpStatus = r.textOrNull("cp_status");
   row.trPending = r.integerOrNull("tr_pending") == 1;
+  return row;
+}
+
+// The same row read by column position, for the check's pages: no lookup
+// by label and no row copies. The columns follow the row queries above;
+// `kind` is the page's source (its column is not read) and the account is
+// the one asked for.
+SnapshotReportRow readPageRow(const RowCursor& c, const QString& kind) {
+  enum Column { kId = 2, kAtMs, kAmount, kStatus, kLabel, kCpLinked, kCpStatus, kTrPending };
+  const auto textOrNull = [&c](int i) -> std::optional<QString> {
+    if (c.isNull(i)) return std::nullopt;
+    return c.value(i).toText();
+  };
+  const auto isOne = [&c](int i) { return !c.isNull(i) && c.value(i).toInteger() == 1; };
+  SnapshotReportRow row;
+  row.kind = kind;
+  row.id = c.value(kId).toText();
+  row.atMs = c.value(kAtMs).toInteger();
+  row.amount = c.value(kAmount).toReal();
+  row.status = textOrNull(kStatus);
+  row.label = textOrNull(kLabel).value_or(QString());
+  row.cpLinked = isOne(kCpLinked);
+  row.cpStatus = textOrNull(kCpStatus);
+  row.trPending = isOne(kTrPending);
   return row;
 }
 
@@ -165,18 +190,24 @@ void FullHistoryCheckRun::readPage() {
   if (!hasMorePages()) return;
   static const QString page = QStringLiteral(" AND x.bank_account_id = ?1 AND x.rowid > ?2 ORDER BY x.rowid LIMIT ?3");
   static const QString sources[kSourceCount] = {expenseRowsSql(page), incomeRowsSql(page), receivedRowsSql(page)};
+  static const QString kinds[kSourceCount] = {QStringLiteral("expense"), QStringLiteral("income"),
+                                              QStringLiteral("money_received")};
+  constexpr int kRowIdColumn = 10;
   const int pageSize = DashboardSnapshotReportMixin::kPageSize;
-  const QueryRows rows = db_.customSelect(sources[source_], {accountId_, lastRowId_, qint64(pageSize)});
-  for (const QueryRow& r : rows) {
-    const SnapshotReportRow row = readSnapshotReportRow(r);
+  int rows = 0;
+  qint64 lastRowId = 0;
+  db_.connection().forEachRow(sources[source_], {accountId_, lastRowId_, qint64(pageSize)}, [&](const RowCursor& c) {
+    const SnapshotReportRow row = readPageRow(c, kinds[source_]);
     if (row.countsAsPosted()) acc_.add(row.toMovement());
-  }
-  done_ += int(rows.size());
-  if (int(rows.size()) < pageSize) {
+    lastRowId = c.value(kRowIdColumn).toInteger();
+    ++rows;
+  });
+  done_ += rows;
+  if (rows < pageSize) {
     ++source_;
     lastRowId_ = 0;
   } else {
-    lastRowId_ = rows.back().integer("rid");
+    lastRowId_ = lastRowId;
   }
 }
 

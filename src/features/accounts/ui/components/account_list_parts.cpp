@@ -142,10 +142,13 @@ QGridLayout* makeTileGridLayout(QWidget* host) {
   return grid;
 }
 
-QLabel* makeListNameLabel(const QString& text) {
+QLabel* makeListNameLabel(const QString& text) { return makeListNameLabel(text, true); }
+
+QLabel* makeListNameLabel(const QString& text, bool ownSheet) {
   auto* name = new ElidedLabel(text);
   setTextRole(name, TextRole::BodyMedium);
-  name->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  if (ownSheet) name->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  else name->setProperty("listName", true);
   return name;
 }
 

@@ -43,6 +43,10 @@ void styleGradientTile(QWidget* tile, const QColor& tint, double strength);
 QGridLayout* makeTileGridLayout(QWidget* host);
 // A one-line semibold name.
 QLabel* makeListNameLabel(const QString& text);
+// The same; without its own sheet the weight comes from an ancestor's sheet
+// rule on the "listName" property (kListNameRule).
+QLabel* makeListNameLabel(const QString& text, bool ownSheet);
+inline constexpr char kListNameRule[] = "QLabel[listName=\"true\"] { font-weight: 600; }";
 
 // Text buttons in a row that wraps when narrow, 4 apart; each is named
 // `namePrefix` + its label without blanks. A point size of 0 keeps the font.

@@ -30,27 +30,61 @@ constexpr QRgb kSoonInk = 0xFFA35600;
 
 bool above(double v) { return v > kCardAmountTolerance; }
 
-QLabel* cardAmountLabel(double amount, bool highlighted, std::optional<QColor> color, bool bold, int width) {
+// A table amount; its colours come from the table's one sheet (see
+// cardTableSheet): a sheet per label is parsed and polished label by label.
+QLabel* cardAmountLabel(double amount, bool highlighted, bool pendingInk, bool bold, int width) {
   auto* l = new QLabel(formatCurrency(amount));
   l->setObjectName(highlighted ? QStringLiteral("highlightedAmount") : QStringLiteral("cardAmount"));
   l->setProperty("highlighted", highlighted);
+  if (pendingInk) l->setProperty("pendingInk", true);
   QFont f = textFont(TextRole::BodyMedium);
   f.setWeight(bold ? QFont::Bold : QFont::Medium);
   l->setFont(f);
-  QString css = QStringLiteral("QLabel { color: %1;").arg(cssColor(color.value_or(appColors().onSurface)));
-  if (highlighted) css += QStringLiteral(" background: %1; border-radius: 6px; padding: 2px 6px;").arg(cssColor(QColor::fromRgba(kHighlightBox)));
-  l->setStyleSheet(css + QStringLiteral(" }"));
   l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   if (width > 0) l->setFixedWidth(width);
   return l;
 }
 
+QColor utilFillColor(const std::optional<double>& u) {
+  if (u && utilizationTone(*u) == UtilizationTone::green) return QColor::fromRgba(kUtilGreen);
+  if (u && utilizationTone(*u) == UtilizationTone::amber) return QColor::fromRgba(kUtilAmber);
+  return appColors().error;
+}
+
+const char* utilToneName(const std::optional<double>& u) {
+  if (u && utilizationTone(*u) == UtilizationTone::green) return "green";
+  if (u && utilizationTone(*u) == UtilizationTone::amber) return "amber";
+  return "error";
+}
+
+QString utilBarCss(const QString& selector, const QColor& fill) {
+  return QStringLiteral("QProgressBar%1 { background: %2; border: none; border-radius: 3px; }"
+                        "QProgressBar%1::chunk { background: %3; border-radius: 3px; }")
+      .arg(selector, cssColor(appColors().surfaceContainerHighest), cssColor(fill));
+}
+
+// The card table's sheet: the header, the row lines, the amounts and the
+// utilization bars, by name and property.
+QString cardTableSheet(const QColor& line) {
+  const ColorScheme& c = appColors();
+  QString css = QStringLiteral(
+                    "#cardTableHeader { background: %1; } #cardTableRow { border-top: 1px solid %2; }"
+                    "QLabel#cardAmount, QLabel#highlightedAmount { color: %3; }"
+                    "QLabel#cardAmount[pendingInk=\"true\"], QLabel#highlightedAmount[pendingInk=\"true\"] { color: %4; }"
+                    "QLabel#highlightedAmount { background: %5; border-radius: 6px; padding: 2px 6px; }"
+                    "QLabel#caption, QLabel#markedCaption { font-weight: 600; letter-spacing: 0.8px; }"
+                    "QLabel#markedCaption { background: %5; border-radius: 6px; padding: 2px 6px; }")
+                    .arg(cssColor(c.surfaceContainerLow), cssColor(line), cssColor(c.onSurface),
+                         cssColor(QColor::fromRgba(kCardListPendingOrange)), cssColor(QColor::fromRgba(kHighlightBox)));
+  for (const std::optional<double>& u : {std::optional<double>(0.0), std::optional<double>(0.5), std::optional<double>()})
+    css += utilBarCss(QStringLiteral("#utilFill[tone=\"%1\"]").arg(QLatin1String(utilToneName(u))), utilFillColor(u));
+  return css + QLatin1String(kListNameRule);
+}
+
+// A column caption; its weight, spacing and box come from the table's sheet.
 QLabel* cardListCaption(const QString& text, int width, bool marked = false) {
   QLabel* l = makeLabel(text, TextRole::LabelSmall, true);
   l->setObjectName(marked ? QStringLiteral("markedCaption") : QStringLiteral("caption"));
-  QString css = QStringLiteral("font-weight: 600; letter-spacing: 0.8px;");
-  if (marked) css += QStringLiteral(" background: %1; border-radius: 6px; padding: 2px 6px;").arg(cssColor(QColor::fromRgba(kHighlightBox)));
-  l->setStyleSheet(css);
   if (width > 0) l->setFixedWidth(width);
   l->setAlignment((width > 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
   return l;
@@ -76,8 +110,9 @@ QColor cardListColor(const CreditCardWithStats& card) {
                                          : parseCategoryColor(card.institutionPrimaryColor, primary));
 }
 
-QWidget* makeCardUtilBar(const CreditCardWithStats& card, int width) {
-  const ColorScheme& c = appColors();
+QWidget* makeCardUtilBar(const CreditCardWithStats& card, int width) { return makeCardUtilBar(card, width, true); }
+
+QWidget* makeCardUtilBar(const CreditCardWithStats& card, int width, bool ownSheet) {
   const std::optional<double> u = cardUtilization(card);
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("utilBar"));
@@ -90,13 +125,10 @@ QWidget* makeCardUtilBar(const CreditCardWithStats& card, int width) {
   bar->setValue(u ? int(std::lround(*u * 1000)) : 0);
   bar->setTextVisible(false);
   bar->setFixedSize(width, 6);
-  QColor fill = c.error;
-  if (u && utilizationTone(*u) == UtilizationTone::green) fill = QColor::fromRgba(kUtilGreen);
-  else if (u && utilizationTone(*u) == UtilizationTone::amber) fill = QColor::fromRgba(kUtilAmber);
+  const QColor fill = utilFillColor(u);
   bar->setProperty("fillColor", fill);
-  bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
-                                    "QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                         .arg(cssColor(c.surfaceContainerHighest), cssColor(fill)));
+  bar->setProperty("tone", QLatin1String(utilToneName(u)));
+  if (ownSheet) bar->setStyleSheet(utilBarCss(QString(), fill));
   h->addWidget(bar);
   QLabel* text = makeLabel(utilizationText(u), TextRole::LabelSmall, true);
   text->setObjectName(QStringLiteral("utilText"));
@@ -157,8 +189,7 @@ void CardTableList::build(QVBoxLayout* column, int width) {
   QColor line = c.outlineVariant;
   line.setAlphaF(0.5);
   // One sheet for the header and every row: a sheet per row is polished row by row.
-  inner->setStyleSheet(QStringLiteral("#cardTableHeader { background: %1; } #cardTableRow { border-top: 1px solid %2; }")
-                           .arg(cssColor(c.surfaceContainerLow), cssColor(line)));
+  inner->setStyleSheet(cardTableSheet(line));
   for (const CreditCardWithStats& card : input_.cards) {
     TapArea* row = cardTap(this, QStringLiteral("cardTableRow"), card.id);
     // Placed before it is filled, like the frame: its parts are styled once.
@@ -170,7 +201,7 @@ void CardTableList::build(QVBoxLayout* column, int width) {
     h->addSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    QLabel* name = makeListNameLabel(card.name);
+    QLabel* name = makeListNameLabel(card.name, false);
     texts->addWidget(name);
     auto* sub = new ElidedLabel(cardTableSubtitle(card, now));
     sub->setObjectName(QStringLiteral("cardSubtitle"));
@@ -178,20 +209,18 @@ void CardTableList::build(QVBoxLayout* column, int width) {
     setMutedText(sub);
     texts->addWidget(sub);
     h->addLayout(texts, 1);
-    h->addWidget(cardAmountLabel(
-        card.pendingTotal, input_.filter == CardListFilter::pending,
-        above(card.pendingTotal) ? std::optional(QColor::fromRgba(kCardListPendingOrange)) : std::nullopt, false,
-        pendingWidth));
-    h->addWidget(cardAmountLabel(cardReadyToBill(card), input_.filter == CardListFilter::readyToBill, std::nullopt,
-                                 false, readyWidth));
-    h->addWidget(cardAmountLabel(card.pendingBilledTotal, false, std::nullopt, true, owedWidth));
+    h->addWidget(cardAmountLabel(card.pendingTotal, input_.filter == CardListFilter::pending, above(card.pendingTotal),
+                                 false, pendingWidth));
+    h->addWidget(
+        cardAmountLabel(cardReadyToBill(card), input_.filter == CardListFilter::readyToBill, false, false, readyWidth));
+    h->addWidget(cardAmountLabel(card.pendingBilledTotal, false, false, true, owedWidth));
     if (wide_) {
       h->addSpacing(24);
       auto* cell = new QWidget;
       cell->setFixedWidth(170);
       auto* ch = new QHBoxLayout(cell);
       ch->setContentsMargins(0, 0, 0, 0);
-      ch->addWidget(makeCardUtilBar(card, 120));
+      ch->addWidget(makeCardUtilBar(card, 120, false));
       h->addWidget(cell);
     }
     h->addSpacing(4);

@@ -13,6 +13,9 @@ namespace cw {
 QColor cardListColor(const CreditCardWithStats& card);
 // A bar of `width` filled to the utilization, then "29%" or "no limit".
 QWidget* makeCardUtilBar(const CreditCardWithStats& card, int width);
+// The same; without its own sheet the bar takes its colours from an
+// ancestor's sheet by its "tone" property (the card table's).
+QWidget* makeCardUtilBar(const CreditCardWithStats& card, int width, bool ownSheet);
 
 struct CardListInput {
   std::vector<CreditCardWithStats> cards;  // already filtered
