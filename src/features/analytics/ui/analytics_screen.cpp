@@ -270,7 +270,7 @@ void AnalyticsScreen::rebuildBody() {
     if (!boardBuilder()) {
       col->addWidget(spendingCard(p, open));
     } else {
-      if (!board_) board_ = boardBuilder()(p, open);
+      if (!board_) board_ = boardBuilder()(p, open, content_);
       if (board_) {
         col->addWidget(board_);
         board_->show();
