@@ -231,6 +231,39 @@ TEST_F(AnalyticsBentoTest, TheCategoryTileIsCompactBelow560) {
   EXPECT_DOUBLE_EQ(bento->categoryTile()->donut()->options().size, 170);
 }
 
+// A width change across 560 moves the donut and the rows in place: the same
+// row widgets, laid out as in a tile made at the new width.
+TEST_F(AnalyticsBentoTest, ACompactChangeKeepsTheRowsAndLaysThemOutAsANewTile) {
+  struct Case {
+    int from, to;
+  };
+  for (const Case c : {Case{559, 560}, Case{560, 559}, Case{420, 1280}}) {
+    SCOPED_TRACE(c.to);
+    AnalyticsPeriodData d = everything();
+    d.categorySpending = {spendRow("food", "Groceries", 600), spendRow("gas", "Gas", 120), spendRow("fun", "Fun", 80)};
+    AnalyticsBento* bento = show(c.from);
+    answer(d);
+    CategoryTile* tile = bento->categoryTile();
+    const QList<CategoryRow*> rows = tile->findChildren<CategoryRow*>();
+    ASSERT_EQ(rows.size(), 3);
+    window->resize(c.to, 1600);
+    settle();
+    EXPECT_EQ(tile->findChildren<CategoryRow*>(), rows);
+    // The tile's size, and the donut's and each row's place in it.
+    auto shape = [](CategoryTile* t) {
+      QList<QRect> out{QRect(QPoint(), t->size()), QRect(t->donut()->mapTo(t, QPoint()), t->donut()->size())};
+      for (CategoryRow* r : t->findChildren<CategoryRow*>()) out << QRect(r->mapTo(t, QPoint()), r->size());
+      return out;
+    };
+    const QList<QRect> moved = shape(tile);
+    const double size = tile->donut()->options().size;
+    AnalyticsBento* fresh = show(c.to);
+    EXPECT_EQ(shape(fresh->categoryTile()), moved);
+    EXPECT_EQ(fresh->categoryTile()->donut()->options().size, size);
+    provider->load();
+  }
+}
+
 TEST(MonthlySpendingFiguresTest, TheRunningMonthStaysOutOfTheAverageUnlessAlone) {
   struct Case {
     const char* name;
@@ -512,9 +545,9 @@ class AnalyticsScreenBoardTest : public test::AnalyticsUiTest {
 
   void SetUp() override {
     test::AnalyticsUiTest::SetUp();
-    setAnalyticsBoardBuilder([this](AnalyticsProvider& p, const OpenCategoriesFn& open) -> QWidget* {
+    setAnalyticsBoardBuilder([this](AnalyticsProvider& p, const OpenCategoriesFn& open, QWidget* parent) -> QWidget* {
       ++built;
-      return new AnalyticsBento(p, {open, [] {}, [] {}});
+      return new AnalyticsBento(p, {open, [] {}, [] {}}, parent);
     });
   }
   void TearDown() override {

@@ -386,5 +386,38 @@ TEST_F(ReviewScreensTest, YearInReviewShowsOnlyTheLatestYearAndKeepsTheSpinnerOn
   EXPECT_EQ(fake->years.size(), 5u);
 }
 
+// A source that answers inside the call: the body shows without a spinner
+// left behind, and a failure at once still leaves the spinner.
+TEST_F(ReviewScreensTest, YearInReviewAnsweredAtOnce) {
+  struct AtOnce : FakeReviewSource {
+    bool fails = false;
+    void loadYear(int year, Done<YearReviewLoad> done, Fail fail) override {
+      if (fails) return failWith(fail);
+      YearReviewLoad load;
+      load.summary.income = year;
+      done(load);
+    }
+  };
+  auto fake = std::make_shared<AtOnce>();
+  auto* screen = place(new YearInReviewScreen(fake));
+  settle();
+  EXPECT_FALSE(screen->isLoading());
+  EXPECT_FALSE(screen->findChild<QWidget*>("loading"));
+  EXPECT_EQ(text(screen, "sectionTitle"), "2025 at a Glance");
+
+  screen->chooseYear(2023);
+  settle();
+  EXPECT_FALSE(screen->findChild<QWidget*>("loading"));
+  EXPECT_EQ(text(screen, "sectionTitle"), "2023 at a Glance");
+  EXPECT_EQ(screen->shown()->summary.income, 2023);
+
+  fake->fails = true;
+  screen->chooseYear(2022);
+  settle();
+  EXPECT_TRUE(screen->isLoading());
+  EXPECT_TRUE(screen->findChild<QWidget*>("loading"));
+  EXPECT_FALSE(screen->findChild<QWidget*>("yearReviewBody"));
+}
+
 }  // namespace
 }  // namespace cw

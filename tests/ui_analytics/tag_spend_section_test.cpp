@@ -147,5 +147,32 @@ TEST_F(TagSpendSectionTest, OnlyTheLatestTotalsApplyAndFailuresReadNoActivity) {
   EXPECT_EQ(TagSpendSection::tagColor(t), 0xFFE91E63u);
 }
 
+// A fetch that answers inside the call: its totals show (rows made once),
+// and one that fails inside the call leaves every row at "No activity".
+TEST_F(TagSpendSectionTest, AnAnswerInsideTheCallShowsItsTotals) {
+  bool fails = false;
+  auto* section = place(new TagSpendSection(
+      2025, 6,
+      [&](int, int, auto done, auto fail) {
+        if (fails) return fail(std::runtime_error("locked"));
+        done({{"t1", {12.5, 0}}, {"t2", {0, 40}}});
+      },
+      {}));
+  Tag a, b;
+  a.id = "t1";
+  a.name = "Trip";
+  b.id = "t2";
+  b.name = "Gifts";
+  section->setTags({a, b});
+  settle();
+  EXPECT_EQ(rowTexts(section), (std::map<QString, QString>{{"Trip", "-$12.50"}, {"Gifts", "+$40.00"}}));
+  EXPECT_EQ(section->findChildren<QWidget*>("tagRow").size(), 2);
+  fails = true;
+  section->rebuild();
+  settle();
+  EXPECT_EQ(rowTexts(section), (std::map<QString, QString>{{"Trip", "No activity"}, {"Gifts", "No activity"}}));
+  EXPECT_EQ(section->findChildren<QWidget*>("tagRow").size(), 2);
+}
+
 }  // namespace
 }  // namespace cw

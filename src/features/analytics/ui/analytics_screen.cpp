@@ -130,7 +130,7 @@ AnalyticsStatRow::AnalyticsStatRow(const AnalyticsProvider& p, QWidget* parent) 
   }
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(new StatTileRow(std::move(tiles), kBreakpoint));
+  box->addWidget(new StatTileRow(std::move(tiles), kBreakpoint, this));
 }
 
 // Screen -----------------------------------------------------------------------
@@ -254,14 +254,16 @@ void AnalyticsScreen::rebuildBody() {
     return;
   }
   AnalyticsProvider& p = *provider_;
-  col->addWidget(new PeriodBar(p.period(), [this](const AnalyticsPeriod& next) { provider_->setPeriod(next); }));
+  // Made inside the body, which is in the window already: styled once.
+  col->addWidget(
+      new PeriodBar(p.period(), [this](const AnalyticsPeriod& next) { provider_->setPeriod(next); }, content_));
   col->addSpacing(14);
   if (p.error()) {
     col->addWidget(new AnalyticsErrorState(*p.error(), [this] { provider_->load(); }));
   } else if (p.loading() && !p.summary()) {
     col->addWidget(analyticsSpinner(QStringLiteral("insightsLoading")));
   } else {
-    col->addWidget(new AnalyticsStatRow(p));
+    col->addWidget(new AnalyticsStatRow(p, content_));
     col->addSpacing(12);
     QPointer<AnalyticsScreen> self(this);
     const OpenCategoriesFn open = [self](const std::optional<QString>& id) {
@@ -270,7 +272,7 @@ void AnalyticsScreen::rebuildBody() {
     if (!boardBuilder()) {
       col->addWidget(spendingCard(p, open));
     } else {
-      if (!board_) board_ = boardBuilder()(p, open);
+      if (!board_) board_ = boardBuilder()(p, open, content_);
       if (board_) {
         col->addWidget(board_);
         board_->show();

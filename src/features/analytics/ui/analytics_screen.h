@@ -26,7 +26,9 @@ using OpenCategoriesFn = std::function<void(const std::optional<QString>&)>;
 // The tile board under the headline figures. Built once per screen, when the
 // first figures are in; it follows the provider's notifications itself, so
 // what its tiles hold (an expanded list, revealed amounts) survives reloads.
-using AnalyticsBoardBuilder = std::function<QWidget*(AnalyticsProvider&, const OpenCategoriesFn&)>;
+// Made inside `parent`, already in the window, so its tiles are styled once
+// rather than again when an unattached board is put in.
+using AnalyticsBoardBuilder = std::function<QWidget*(AnalyticsProvider&, const OpenCategoriesFn&, QWidget* parent)>;
 // The board every new insights screen uses; without one a spending card with
 // its "All categories" link stands in (made again on each notification).
 void setAnalyticsBoardBuilder(AnalyticsBoardBuilder builder);

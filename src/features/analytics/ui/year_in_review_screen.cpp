@@ -57,7 +57,6 @@ void YearInReviewScreen::setBody(QWidget* body) {
 
 void YearInReviewScreen::load() {
   loading_ = true;
-  setBody(makeLoadingBody());
   const int generation = ++generation_;
   QPointer<YearInReviewScreen> self(this);
   auto current = [self, generation] { return self && self->generation_ == generation; };
@@ -67,14 +66,22 @@ void YearInReviewScreen::load() {
         if (!current()) return;
         self->loading_ = false;
         self->data_ = std::move(loaded);
-        self->setBody(self->buildBody(*self->data_));
+        self->showBody(*self->data_);
       },
       // The spinner stays and choosing a year tries again; nothing is shown.
       [](const std::exception&) {});
+  // A load answered at once has shown its body: no spinner made and dropped.
+  if (self && loading_ && generation_ == generation) setBody(makeLoadingBody());
 }
 
-QWidget* YearInReviewScreen::buildBody(const YearReviewLoad& d) {
+void YearInReviewScreen::showBody(const YearReviewLoad& d) {
+  // The empty column goes in first, so each card is styled once as it is added.
   auto [scroll, column] = makeCenteredColumn(QStringLiteral("yearReviewBody"), kYearReviewMaxWidth, 8, 12);
+  setBody(scroll);
+  fillBody(column, d);
+}
+
+void YearInReviewScreen::fillBody(QVBoxLayout* column, const YearReviewLoad& d) {
 
   const QString year = QString::number(year_);
   column->addWidget(new YearReviewSectionHeader(
@@ -120,7 +127,6 @@ QWidget* YearInReviewScreen::buildBody(const YearReviewLoad& d) {
   if (ScreenRegistry::hasScreen(QStringLiteral("FireCalcCard")))
     column->addWidget(ScreenRegistry::buildScreen(QStringLiteral("FireCalcCard"), {}));
   column->addStretch(1);
-  return scroll;
 }
 
 }  // namespace cw

@@ -29,7 +29,8 @@ class YearInReviewScreen : public QWidget {
  private:
   void load();
   void setBody(QWidget* body);
-  QWidget* buildBody(const YearReviewLoad& loaded);
+  void showBody(const YearReviewLoad& loaded);
+  void fillBody(QVBoxLayout* column, const YearReviewLoad& loaded);
 
   std::shared_ptr<ReviewSource> source_;
   int year_ = 0;

@@ -73,12 +73,13 @@ void AnalyticsBento::refresh() {
   // The period's figures change only when a load lands: the notifications of
   // a load starting or of a once-read figure leave those tiles alone.
   if (!built_ || (!p.loading() && p.generation() != figuresGeneration_)) {
+    // The category tile was made from these figures a moment ago.
+    if (built_) category_->refresh();
     built_ = true;
     // Built while a load runs: that load's figures still have to come in.
     figuresGeneration_ = p.loading() ? -1 : p.generation();
     rearrange = true;
     const QString label = p.period().shortLabel(clockNow());
-    category_->refresh();
     if (p.radar())
       shape_->setGiven(p.period(), p.loading() ? std::nullopt : p.radar());
     else
@@ -169,8 +170,8 @@ void AnalyticsBento::resizeEvent(QResizeEvent* e) {
 }
 
 void registerAnalyticsBoard() {
-  setAnalyticsBoardBuilder([](AnalyticsProvider& p, const OpenCategoriesFn& open) -> QWidget* {
-    return new AnalyticsBento(p, {open, {}, {}});
+  setAnalyticsBoardBuilder([](AnalyticsProvider& p, const OpenCategoriesFn& open, QWidget* parent) -> QWidget* {
+    return new AnalyticsBento(p, {open, {}, {}}, parent);
   });
 }
 

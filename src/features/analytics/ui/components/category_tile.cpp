@@ -35,7 +35,37 @@ CategoryTile::CategoryTile(AnalyticsProvider& provider, std::function<void(const
 void CategoryTile::setCompact(bool compact) {
   if (compact == compact_) return;
   compact_ = compact;
-  refresh();
+  if (!donut_) {
+    refresh();
+    return;
+  }
+  // Only the donut's size and place change: the rows are kept, not made again.
+  DonutChart::Options o = donut_->options();
+  o.size = compact_ ? 180 : 170;
+  donut_->setOptions(std::move(o));
+  placeDonut();
+}
+
+void CategoryTile::placeDonut() {
+  delete middle_->layout();
+  if (compact_) {
+    auto* stack = new QVBoxLayout(middle_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(donut_, 0, Qt::AlignHCenter);
+    stack->addSpacing(12);
+    stack->addWidget(rows_);
+  } else {
+    auto* line = new QHBoxLayout(middle_);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(18);
+    auto* donutBox = new QVBoxLayout;
+    donutBox->setContentsMargins(0, 4, 0, 0);
+    donutBox->addWidget(donut_);
+    donutBox->addStretch(1);
+    line->addLayout(donutBox);
+    line->addWidget(rows_, 1);
+  }
 }
 
 void CategoryTile::setShowAll(bool on) {
@@ -52,7 +82,8 @@ void CategoryTile::refresh() {
 
 QWidget* CategoryTile::buildBody() {
   const ColorScheme& c = appColors();
-  auto* body = new QWidget;
+  // Made inside the tile, so what goes in is styled once.
+  auto* body = new QWidget(host_->parentWidget());
   auto* col = new QVBoxLayout(body);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
@@ -75,10 +106,12 @@ QWidget* CategoryTile::buildBody() {
   o.onTap = [open](const QString& key) {
     if (open) open(key);
   };
-  donut_ = new DonutChart(std::move(o));
+  middle_ = new QWidget(body);
+  middle_->setObjectName(QStringLiteral("categoryTileMiddle"));
+  donut_ = new DonutChart(std::move(o), middle_);
   donut_->setObjectName(QStringLiteral("categoryTileDonut"));
 
-  auto* rows = new QWidget;
+  auto* rows = new QWidget(middle_);
   rows->setObjectName(QStringLiteral("categoryTileRows"));
   auto* list = new QVBoxLayout(rows);
   list->setContentsMargins(0, 0, 0, 0);
@@ -121,21 +154,9 @@ QWidget* CategoryTile::buildBody() {
   }
   list->addStretch(1);
 
-  if (compact_) {
-    col->addWidget(donut_, 0, Qt::AlignHCenter);
-    col->addSpacing(12);
-    col->addWidget(rows);
-  } else {
-    auto* line = new QHBoxLayout;
-    line->setSpacing(18);
-    auto* donutBox = new QVBoxLayout;
-    donutBox->setContentsMargins(0, 4, 0, 0);
-    donutBox->addWidget(donut_);
-    donutBox->addStretch(1);
-    line->addLayout(donutBox);
-    line->addWidget(rows, 1);
-    col->addLayout(line);
-  }
+  rows_ = rows;
+  placeDonut();
+  col->addWidget(middle_);
   col->addStretch(1);
 
   col->addSpacing(6);

@@ -33,6 +33,8 @@ class CategoryTile : public BentoCard {
 
  private:
   QWidget* buildBody();
+  // Lays out the donut and the rows for the compact flag (stacked or side by side).
+  void placeDonut();
 
   AnalyticsProvider& provider_;
   std::function<void(const std::optional<QString>&)> open_;
@@ -41,6 +43,8 @@ class CategoryTile : public BentoCard {
   QVBoxLayout* host_ = nullptr;
   QWidget* body_ = nullptr;
   DonutChart* donut_ = nullptr;
+  QWidget* middle_ = nullptr;  // holds the donut and the rows
+  QWidget* rows_ = nullptr;
 };
 
 }  // namespace cw

@@ -82,16 +82,22 @@ void TagSpendSection::setTags(std::vector<Tag> tags) {
 
 void TagSpendSection::rebuild() {
   const int request = ++request_;
-  // Every row reads "No activity" until this request answers.
-  showRows({});
-  if (tags_.empty() || !fetch_) return;
+  if (tags_.empty() || !fetch_) {
+    showRows({});
+    return;
+  }
   QPointer<TagSpendSection> self(this);
   fetch_(
       month_, year_,
       [self, request](Totals totals) {
-        if (self && self->request_ == request) self->showRows(totals);
+        if (!self || self->request_ != request) return;
+        self->shownRequest_ = request;
+        self->showRows(totals);
       },
       [](const std::exception&) {});
+  // Every row reads "No activity" until this request answers; an answer
+  // inside the call has made the rows already, so they are not made twice.
+  if (self && request_ == request && shownRequest_ != request) showRows({});
 }
 
 void TagSpendSection::showRows(const Totals& totals) {

@@ -48,6 +48,7 @@ class TagSpendSection : public QWidget {
   OpenLedger open_;
   std::vector<Tag> tags_;
   int request_ = 0;
+  int shownRequest_ = 0;  // the request whose totals the rows show
   QVBoxLayout* rows_ = nullptr;
   Subscription subscription_;
 };
