@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <algorithm>
 #include <numeric>
 
 #include "core/database/app_database.h"
+#include "core/database/live_query_turn_budget.h"
 #include "support/temp_dir.h"
 
 using namespace cw;
@@ -123,6 +125,9 @@ TEST_F(LiveQueryTest, ErrorsReachTheErrorHandlerAndClosingStopsQueries) {
 // the next, so the window's thread answers between them; each still runs
 // once, in its order, and a write meanwhile does not run a waiting one twice.
 TEST_F(LiveQueryTest, SlowQueriesOfOneTurnGoOnInTheNextTurnEachOnce) {
+  const qint64 budgetBefore = liveQueryTurnBudgetMs();
+  liveQueryTurnBudgetMs() = kLiveQueryTurnBudgetMs;  // the program's own
+  const auto restore = qScopeGuard([budgetBefore] { liveQueryTurnBudgetMs() = budgetBefore; });
   std::vector<int> firstOrder;
   std::vector<int> runs(6, 0);
   std::vector<Subscription> subs;

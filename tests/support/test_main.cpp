@@ -13,6 +13,8 @@ using TestApplication = QCoreApplication;
 
 #include <ctime>
 
+#include "core/database/live_query_turn_budget.h"
+
 // Every test process gets its own home: nothing a test does can reach the
 // user's real folders, settings or credential store.
 int main(int argc, char** argv) {
@@ -37,6 +39,9 @@ int main(int argc, char** argv) {
   tzset();
   QStandardPaths::setTestModeEnabled(true);
   TestApplication app(argc, argv);
+  // Tests count event-loop turns: a live query's turn is not cut short by a
+  // loaded machine's slowness (the test of that cut sets its own budget).
+  cw::liveQueryTurnBudgetMs() = 60'000;
 #ifdef COINWREN_TEST_GUI
   // As the program's start-up does: screens open others through the route table.
   cw::AppRouter::install();

@@ -347,7 +347,8 @@ TEST_F(ProcessStatementTest, PdfPagesGoAsImagesWithTheirCount) {
     ProcessStatementScreen* s = open();
     dialogs.answer("/docs/statement.pdf");
     tap(tile(s, "sourcePdf"));
-    for (int i = 0; i < 200 && calls.empty(); ++i) QTest::qWait(10);  // pages render off the UI thread
+    // Pages render off the UI thread: ten of them take seconds under a sanitizer on a loaded machine.
+    QTest::qWaitFor([&] { return !calls.empty(); }, 30000);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].kind, Call::Pages);
     EXPECT_EQ(calls[0].images, c.sent);
@@ -365,7 +366,7 @@ TEST_F(ProcessStatementTest, PdfPagesGoAsImagesWithTheirCount) {
   files["/docs/broken.pdf"] = "not a pdf at all";
   dialogs.answer("/docs/broken.pdf");
   tap(tile(s, "sourcePdf"));
-  for (int i = 0; i < 200 && s->isBusy(); ++i) QTest::qWait(10);
+  QTest::qWaitFor([&] { return !s->isBusy(); }, 30000);
   EXPECT_FALSE(s->isBusy());
   EXPECT_EQ(snack(), "Could not render PDF pages. Try a screenshot instead.");
   EXPECT_TRUE(calls.empty());

@@ -277,10 +277,14 @@ TEST_F(AppLocks, TimerSlotPauseResumeAndDetach) {
   EXPECT_EQ(reschedules, reschedulesBefore + 1);
 
   // 30 s or more away locks on resume.
+  int locksFinished = 0;
+  QObject::connect(app.get(), &CoinwrenApp::lockFinished, [&] { ++locksFinished; });
   app->moveTo(AppLifecycle::paused);
   clock.advance(30'000);
   app->moveTo(AppLifecycle::resumed);
   ASSERT_TRUE(waitFor([] { return !AppSession::isUnlocked(); }));
+  // The lock's end is reported a turn or more later; the next lock must not be taken for it.
+  ASSERT_TRUE(waitFor([&] { return locksFinished == 1; }));
   ASSERT_TRUE(waitFor([&] { return app->navigator()->depth() == 1; }));
   EXPECT_EQ(app->timerKind(), CoinwrenApp::TimerKind::none);
 

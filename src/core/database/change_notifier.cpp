@@ -1,11 +1,18 @@
 #include "core/database/change_notifier.h"
 
+#include "core/database/live_query_turn_budget.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <map>
 
 namespace cw {
+
+qint64& liveQueryTurnBudgetMs() {
+  static qint64 budget = kLiveQueryTurnBudgetMs;
+  return budget;
+}
 
 class ChangeNotifierState : public std::enable_shared_from_this<ChangeNotifierState> {
  public:
@@ -16,11 +23,6 @@ class ChangeNotifierState : public std::enable_shared_from_this<ChangeNotifierSt
     bool eachAnnouncement = false;  // runs once per matching announcement
     int due = 0;
   };
-
-  // The queries of one turn stop once they took this long; the rest run on
-  // the next turn, so a screen whose many reads land together never holds
-  // the window's thread for all of them at once.
-  static constexpr qint64 kTurnBudgetMs = 40;
 
   std::unique_ptr<QObject> context = std::make_unique<QObject>();
   std::map<quint64, Entry> entries;
@@ -75,7 +77,7 @@ class ChangeNotifierState : public std::enable_shared_from_this<ChangeNotifierSt
     QElapsedTimer spent;
     spent.start();
     for (size_t i = 0; i < due.size(); ++i) {
-      if (i > 0 && spent.elapsed() >= kTurnBudgetMs) {
+      if (i > 0 && spent.elapsed() >= liveQueryTurnBudgetMs()) {
         carried.assign(due.begin() + static_cast<std::ptrdiff_t>(i), due.end());
         schedule();
         return;
