@@ -66,6 +66,15 @@ class DashboardUi : public ::testing::Test {
   std::unique_ptr<KeyManager> keys;
   std::vector<std::function<void()>> held;  // refresh holds, run by hand
   std::vector<int> heldMs;
+  std::vector<std::function<void()>> loads;  // the screen's loads once holdLoads() ran
+
+  // The screen's loads wait for runLoads().
+  void holdLoads() {
+    dashboardScreenServices().runLoads = [this](std::function<void()> f) { loads.push_back(std::move(f)); };
+  }
+  void runLoads() {
+    for (auto& f : loads) f();
+  }
 
   void SetUp() override {
     ensureTheme();
@@ -198,15 +207,14 @@ TEST_F(DashboardUi, DropsAndMovesRewriteTheOrder) {
 TEST_F(DashboardUi, ToggleAndCustomizeWaitForTheConfiguration) {
   addBank();
   setConfig("home_show_tiles", QStringLiteral("true"));
-  std::vector<std::function<void()>> loads;
-  dashboardScreenServices().runLoads = [&](std::function<void()> f) { loads.push_back(std::move(f)); };
+  holdLoads();
   DashboardScreen* s = open();
   auto* toggle = s->findChild<SegmentedButton*>(QStringLiteral("homeViewToggle"));
   auto* customize = s->findChild<QToolButton*>(QStringLiteral("customizeHomeButton"));
   EXPECT_FALSE(toggle->isVisible());
   EXPECT_FALSE(customize->isVisible());
   EXPECT_EQ(s->visibleWidgetIds(), DashboardTileConfig::defaultOrder());
-  for (auto& f : loads) f();
+  runLoads();
   settle();
   EXPECT_TRUE(toggle->isVisible());
   EXPECT_TRUE(customize->isVisible());
@@ -230,14 +238,13 @@ TEST_F(DashboardUi, ToggleAndCustomizeWaitForTheConfiguration) {
 TEST_F(DashboardUi, TheViewWaitsForTheTileSettings) {
   addBank();
   setConfig("home_show_tiles", QStringLiteral("true"));
-  std::vector<std::function<void()>> loads;
-  dashboardScreenServices().runLoads = [&](std::function<void()> f) { loads.push_back(std::move(f)); };
+  holdLoads();
   DashboardScreen* s = open();
   DashboardBentoLayout* l = layoutOf(s);
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(l->findChild<QWidget*>(QStringLiteral("simpleView")), nullptr);
   EXPECT_EQ(l->findChild<QWidget*>(QStringLiteral("tilesView")), nullptr);
-  for (auto& f : loads) f();
+  runLoads();
   settle();
   EXPECT_EQ(l->findChild<QWidget*>(QStringLiteral("simpleView")), nullptr);
   EXPECT_NE(l->findChild<QWidget*>(QStringLiteral("tilesView")), nullptr);
@@ -252,11 +259,10 @@ TEST_F(DashboardUi, TheViewWaitsForTheTileSettings) {
 
 TEST_F(DashboardUi, AFailedTileSettingsReadShowsTheSimpleView) {
   addBank();
-  std::vector<std::function<void()>> loads;
-  dashboardScreenServices().runLoads = [&](std::function<void()> f) { loads.push_back(std::move(f)); };
+  holdLoads();
   DashboardScreen* s = open();
   db().customStatement(QStringLiteral("DROP TABLE app_config"));
-  for (auto& f : loads) f();
+  runLoads();
   settle();
   EXPECT_FALSE(s->configLoaded());
   EXPECT_NE(layoutOf(s)->findChild<QWidget*>(QStringLiteral("simpleView")), nullptr);

@@ -44,42 +44,48 @@ QString receivedRowsSql(const QString& where) {
          where;
 }
 
-SnapshotReportRow readSnapshotReportRow(const QueryRow& r) {
-  SnapshotReportRow row;
-  row.acct = r.text("acct");
-  row.kind = r.text("kind");
-  row.id = r.text("id");
-  row.atMs = r.integer("at_ms");
-  row.amount = r.real("amount");
-  row.status = r.textOrNull("status");
-  row.label = r.textOrNull("label").value_or(QString());
-  row.cpLinked = r.integerOrNull("cp_linked") == 1;
-  row.cpStatus = r.textOrNull("cp_status");
-  row.trPending = r.integerOrNull("tr_pending") == 1;
-  return row;
-}
-
-// The same row read by column position, for the check's pages: no lookup
-// by label and no row copies. The columns follow the row queries above;
-// `kind` is the page's source (its column is not read) and the account is
-// the one asked for.
-SnapshotReportRow readPageRow(const RowCursor& c, const QString& kind) {
+// A report row's columns past the account and kind, read by position (the
+// row queries above fix the order): `value(i)` and `isNull(i)` come from a
+// stored row or straight from the cursor.
+template <class Row>
+void readReportColumns(const Row& r, SnapshotReportRow& row) {
   enum Column { kId = 2, kAtMs, kAmount, kStatus, kLabel, kCpLinked, kCpStatus, kTrPending };
-  const auto textOrNull = [&c](int i) -> std::optional<QString> {
-    if (c.isNull(i)) return std::nullopt;
-    return c.value(i).toText();
+  const auto textOrNull = [&r](int i) -> std::optional<QString> {
+    if (r.isNull(i)) return std::nullopt;
+    return r.value(i).toText();
   };
-  const auto isOne = [&c](int i) { return !c.isNull(i) && c.value(i).toInteger() == 1; };
-  SnapshotReportRow row;
-  row.kind = kind;
-  row.id = c.value(kId).toText();
-  row.atMs = c.value(kAtMs).toInteger();
-  row.amount = c.value(kAmount).toReal();
+  const auto isOne = [&r](int i) { return !r.isNull(i) && r.value(i).toInteger() == 1; };
+  row.id = r.value(kId).toText();
+  row.atMs = r.value(kAtMs).toInteger();
+  row.amount = r.value(kAmount).toReal();
   row.status = textOrNull(kStatus);
   row.label = textOrNull(kLabel).value_or(QString());
   row.cpLinked = isOne(kCpLinked);
   row.cpStatus = textOrNull(kCpStatus);
   row.trPending = isOne(kTrPending);
+}
+
+// A stored row seen through the cursor's two calls.
+struct StoredRow {
+  const QueryRow& r;
+  bool isNull(int i) const { return r.at(i).isNull(); }
+  const SqlValue& value(int i) const { return r.at(i); }
+};
+
+SnapshotReportRow readSnapshotReportRow(const QueryRow& r) {
+  SnapshotReportRow row;
+  row.acct = r.text("acct");
+  row.kind = r.text("kind");
+  readReportColumns(StoredRow{r}, row);
+  return row;
+}
+
+// The check's pages read at the cursor: no row copies. `kind` is the page's
+// source and the account is the one asked for.
+SnapshotReportRow readPageRow(const RowCursor& c, const QString& kind) {
+  SnapshotReportRow row;
+  row.kind = kind;
+  readReportColumns(c, row);
   return row;
 }
 
