@@ -80,6 +80,14 @@ TEST_F(TagSpendSectionTest, CountsEachKindOfRowUnderItsTag) {
                                                            {"Moves", "No activity"},
                                                            {"Trip", "-$120.00 +$40.00"},
                                                            {"Idle", "No activity"}}));
+  // Amounts keep their weight with their tint.
+  for (const char* name : {"tagOutflow", "tagInflow"}) {
+    for (QLabel* amount : section->findChildren<QLabel*>(name)) {
+      EXPECT_TRUE(amount->styleSheet().startsWith("font-weight: 600;")) << name;
+      EXPECT_TRUE(amount->styleSheet().contains("color:")) << name;
+    }
+  }
+  EXPECT_TRUE(section->findChild<QLabel*>("tagOutflow")->styleSheet().contains(cssColor(appColors().error)));
 }
 
 TEST_F(TagSpendSectionTest, TakesNoSpaceWithoutTagsAndFollowsTagChanges) {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -38,11 +39,11 @@ TileLabel::TileLabel(MaterialIcon icon, const QString& label, std::optional<QCol
   row->addWidget(new IconView(icon, 16, tone));
   label_ = new ElidedLabel(label.toUpper());
   label_->setFont(tileCapsFont());
-  label_->setStyleSheet(css);
+  setOwnStyleSheet(label_, css);
   row->addWidget(label_, 1);
   if (trailing) {
     trailing->setFont(tileCapsFont());
-    trailing->setStyleSheet(css);
+    setOwnStyleSheet(trailing, css);
     row->addWidget(trailing);
   }
 }
@@ -60,7 +61,7 @@ TileLink::TileLink(const QString& text, std::function<void()> onTap, std::option
     auto* link = new QPushButton(text_);
     setButtonVariant(link, ButtonVariant::Text);
     link->setFont(f);
-    link->setStyleSheet(QStringLiteral("color: %1; min-height: 28px; padding: 0px 8px; border-radius: 14px; font-size: 12px; font-weight: 600;")
+    setOwnStyleSheet(link, QStringLiteral("color: %1; min-height: 28px; padding: 0px 8px; border-radius: 14px; font-size: 12px; font-weight: 600;")
                             .arg(cssColor(tone)));
     link->setCursor(Qt::PointingHandCursor);
     connect(link, &QPushButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
@@ -68,7 +69,7 @@ TileLink::TileLink(const QString& text, std::function<void()> onTap, std::option
   } else {
     auto* plain = new QLabel(text_);
     plain->setFont(f);
-    plain->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(tone)));
+    setOwnStyleSheet(plain, QStringLiteral("color: %1;").arg(cssColor(tone)));
     row->addWidget(plain);
   }
   row->addStretch(1);

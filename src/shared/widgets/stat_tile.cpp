@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -59,13 +60,13 @@ StatTile::StatTile(const StatTileData& tile, QWidget* parent) : CardFrame(parent
   column->setSpacing(4);
   auto* label = new ElidedLabel(tile.label);
   label->setFont(textFont(TextRole::BodySmall));
-  label->setStyleSheet(mutedCss);
+  setOwnStyleSheet(label, mutedCss);
   column->addWidget(label);
   value_ = new FitLabel(tile.value);
   QFont valueFont = textFont(TextRole::TitleLarge);
   valueFont.setWeight(QFont::Bold);
   value_->setFont(valueFont);
-  value_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(valueColor)));
+  setOwnStyleSheet(value_, QStringLiteral("color: %1;").arg(cssColor(valueColor)));
   column->addWidget(value_);
   if (tile.badge) {
     badge_ = tile.badge;
@@ -73,7 +74,7 @@ StatTile::StatTile(const StatTileData& tile, QWidget* parent) : CardFrame(parent
   } else if (!tile.caption.isEmpty()) {
     caption_ = new ElidedLabel(tile.caption);
     caption_->setFont(textFont(TextRole::BodySmall));
-    caption_->setStyleSheet(mutedCss);
+    setOwnStyleSheet(caption_, mutedCss);
     column->addWidget(caption_);
   }
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QLabel>
 
+#include "shared/widgets/style_sheet_batch.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {
@@ -10,7 +11,7 @@ namespace cw {
 // Adds a text colour to what the label's sheet already says, so a bold
 // label keeps its weight.
 inline QLabel* tintLabel(QLabel* label, const QColor& color) {
-  label->setStyleSheet(label->styleSheet() + QStringLiteral("color: %1;").arg(cssColor(color)));
+  setOwnStyleSheet(label, ownStyleSheet(label) + QStringLiteral("color: %1;").arg(cssColor(color)));
   return label;
 }
 

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 #include <QLayout>
 
@@ -144,7 +145,7 @@ QLabel* makeLabel(const QString& text, TextRole role, bool muted) {
 
 QLabel* makeBoldLabel(const QString& text, TextRole role) {
   QLabel* label = makeLabel(text, role);
-  label->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  setOwnStyleSheet(label, QStringLiteral("font-weight: bold;"));
   return label;
 }
 

@@ -32,6 +32,7 @@
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/stat_tile.h"
+#include "shared/widgets/style_sheet_batch.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -254,6 +255,9 @@ void AnalyticsScreen::rebuildBody() {
     return;
   }
   AnalyticsProvider& p = *provider_;
+  // Own sheets of the bar and the figures are set once both are in the body;
+  // the board sets its own.
+  std::optional<StyleSheetBatch> sheets(std::in_place);
   // Made inside the body, which is in the window already: styled once.
   col->addWidget(
       new PeriodBar(p.period(), [this](const AnalyticsPeriod& next) { provider_->setPeriod(next); }, content_));
@@ -265,6 +269,7 @@ void AnalyticsScreen::rebuildBody() {
   } else {
     col->addWidget(new AnalyticsStatRow(p, content_));
     col->addSpacing(12);
+    sheets.reset();
     QPointer<AnalyticsScreen> self(this);
     const OpenCategoriesFn open = [self](const std::optional<QString>& id) {
       if (self) self->openCategories(id);

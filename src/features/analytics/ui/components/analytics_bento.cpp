@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "features/analytics/analytics_provider.h"
@@ -12,6 +13,7 @@
 #include "features/analytics/ui/components/net_worth_tile.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/discard_widget.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -47,13 +49,17 @@ AnalyticsBento::AnalyticsBento(AnalyticsProvider& provider, Actions actions, QWi
   rows_->setSpacing(0);
   wide_ = width() >= kWideFrom;
 
-  category_ = new CategoryTile(provider_, actions_.openCategories, width() < kCompactBelow, this);
-  netWorth_ = new NetWorthTile(provider_.netWorth(), provider_.netWorthSeries(), actions_.openNetWorth, this);
-  // A load that made the shape's figures leaves the tile nothing to read.
-  if (provider_.radar())
-    shape_ = new SpendingShapeTile(provider_.period(), provider_.loading() ? std::nullopt : provider_.radar(), this);
-  else
-    shape_ = new SpendingShapeTile(provider_.period(), this);
+  {
+    // The tiles are made inside the board: their own sheets are set once here.
+    StyleSheetBatch sheets;
+    category_ = new CategoryTile(provider_, actions_.openCategories, width() < kCompactBelow, this);
+    netWorth_ = new NetWorthTile(provider_.netWorth(), provider_.netWorthSeries(), actions_.openNetWorth, this);
+    // A load that made the shape's figures leaves the tile nothing to read.
+    if (provider_.radar())
+      shape_ = new SpendingShapeTile(provider_.period(), provider_.loading() ? std::nullopt : provider_.radar(), this);
+    else
+      shape_ = new SpendingShapeTile(provider_.period(), this);
+  }
   connect(&provider_, &AnalyticsProvider::changed, this, &AnalyticsBento::refresh);
   refresh();
 }
@@ -67,8 +73,10 @@ void AnalyticsBento::drop(T*& tile) {
 void AnalyticsBento::refresh() {
   const AnalyticsProvider& p = provider_;
   const InsightTilesShown shown = insightTilesShown(p);
-  netWorth_->setFigures(p.netWorth(), p.netWorthSeries());
   bool rearrange = false;
+  // Closed before the tiles are shown (and so styled) below.
+  std::optional<StyleSheetBatch> sheets(std::in_place);
+  netWorth_->setFigures(p.netWorth(), p.netWorthSeries());
 
   // The period's figures change only when a load lands: the notifications of
   // a load starting or of a once-read figure leave those tiles alone.
@@ -114,6 +122,7 @@ void AnalyticsBento::refresh() {
     rearrange = true;
   }
   shown_ = shown;
+  sheets.reset();
   if (rearrange) arrange();
 }
 

@@ -17,6 +17,7 @@
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -125,7 +126,7 @@ CategoryRow::CategoryRow(Options options, QWidget* parent) : QWidget(parent), op
   QFont amountFont = amount->font();
   amountFont.setWeight(QFont::Bold);
   amount->setFont(amountFont);
-  amount->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  setOwnStyleSheet(amount, QStringLiteral("font-weight: bold;"));
   amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   right->addWidget(amount);
   QLabel* pct = makeLabel(hasSpending ? QString::number(wholePercent(share)) + QStringLiteral("%") : QStringLiteral("-"),

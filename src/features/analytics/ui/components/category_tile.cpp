@@ -17,6 +17,7 @@
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -171,7 +172,7 @@ QWidget* CategoryTile::buildBody() {
     setButtonVariant(toggle, ButtonVariant::Outlined);
     toggle->setIcon(materialIcon(showAll_ ? MaterialIcon::ExpandLess : MaterialIcon::ExpandMore, c.primary));
     toggle->setLayoutDirection(Qt::RightToLeft);
-    toggle->setStyleSheet(QStringLiteral("min-height: 28px; padding: 0px 10px; border-radius: 14px; font-size: 12px;"));
+    setOwnStyleSheet(toggle, QStringLiteral("min-height: 28px; padding: 0px 10px; border-radius: 14px; font-size: 12px;"));
     toggle->setCursor(Qt::PointingHandCursor);
     connect(toggle, &QPushButton::clicked, this, [self] {
       if (self) self->setShowAll(!self->showAll_);

@@ -18,6 +18,7 @@
 #include "shared/widgets/stat_tile.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -215,7 +216,7 @@ QWidget* yearBody(const YearSoFar& y) {
   small->setObjectName(QStringLiteral("yearSoFarNote"));
   QColor faded = ink;
   faded.setAlphaF(0.85f);
-  small->setStyleSheet(insightColorCss(faded));
+  setOwnStyleSheet(small, insightColorCss(faded));
   col->addWidget(small);
   col->addSpacing(6);
   col->addWidget(new TileLink(QStringLiteral("Open Year in Review"), {}, ink));
@@ -240,7 +241,7 @@ QWidget* insightLine(const QString& label, const QString& value, const QColor& v
   name->setObjectName(QStringLiteral("lineLabel"));
   name->setTextFormat(Qt::PlainText);
   name->setFont(textFont(TextRole::BodyMedium));
-  name->setStyleSheet(insightColorCss(appColors().onSurfaceVariant));
+  setOwnStyleSheet(name, insightColorCss(appColors().onSurfaceVariant));
   row->addWidget(name, 1);
   auto* shown = new QLabel(value);
   shown->setObjectName(QStringLiteral("lineValue"));
@@ -248,7 +249,7 @@ QWidget* insightLine(const QString& label, const QString& value, const QColor& v
   QFont f = textFont(TextRole::BodyMedium);
   f.setWeight(QFont::DemiBold);
   shown->setFont(f);
-  shown->setStyleSheet(insightColorCss(valueColor.isValid() ? valueColor : appColors().onSurface));
+  setOwnStyleSheet(shown, insightColorCss(valueColor.isValid() ? valueColor : appColors().onSurface));
   row->addWidget(shown);
   return line;
 }
@@ -258,7 +259,7 @@ QLabel* insightBig(const QString& text, const QColor& color) {
   QFont f = textFont(TextRole::HeadlineSmall);
   f.setWeight(QFont::ExtraBold);
   big->setFont(f);
-  big->setStyleSheet(insightColorCss(color.isValid() ? color : appColors().onSurface));
+  setOwnStyleSheet(big, insightColorCss(color.isValid() ? color : appColors().onSurface));
   return big;
 }
 

@@ -20,6 +20,7 @@
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -169,7 +170,7 @@ QWidget* NetWorthTrendChart::buildLegend(const std::vector<NetWorthPoint>& point
   auto* change = new ElidedLabel(legend->changeText);
   change->setObjectName(QStringLiteral("legendChange"));
   setTextRole(change, TextRole::BodySmall);
-  change->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  setOwnStyleSheet(change, QStringLiteral("font-weight: 600;"));
   tintLabel(change, tone);
   h->addWidget(change, 1);
   QLabel* since = makeLabel(legend->sinceText, TextRole::BodySmall);

@@ -15,6 +15,7 @@
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 namespace {
@@ -108,7 +109,7 @@ PeriodBar::PeriodBar(AnalyticsPeriod period, std::function<void(const AnalyticsP
   custom->setCheckable(true);
   custom->setChecked(period_.kind() == PeriodKind::custom);
   setButtonVariant(custom, ButtonVariant::Outlined);
-  custom->setStyleSheet(QStringLiteral("QToolButton:checked { background: %1; border: 1px solid %2; }")
+  setOwnStyleSheet(custom, QStringLiteral("QToolButton:checked { background: %1; border: 1px solid %2; }")
                             .arg(cssColor(appColors().secondaryContainer), cssColor(appColors().outline)));
   // The check shows the period's kind only; a press opens the picker.
   connect(custom, &QToolButton::clicked, this, [this, custom] {

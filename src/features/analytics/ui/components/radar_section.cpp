@@ -19,6 +19,7 @@
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -179,7 +180,7 @@ RadarCalloutWidget::RadarCalloutWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("radarCallout"));
   setAttribute(Qt::WA_StyledBackground);
   const ColorScheme& c = appColors();
-  setStyleSheet(QStringLiteral("#radarCallout { background: %1; border: 1px solid %2; border-radius: 12px; }")
+  setOwnStyleSheet(this, QStringLiteral("#radarCallout { background: %1; border: 1px solid %2; border-radius: 12px; }")
                     .arg(cssColor(c.surfaceContainerLow), cssColor(c.outlineVariant)));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 10, 12, 10);

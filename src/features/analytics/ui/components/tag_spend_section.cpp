@@ -17,6 +17,7 @@
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -47,7 +48,7 @@ TagSpendSection::OpenLedger pushLedger() {
 
 QLabel* tagAmountLabel(const QString& text, const QColor& color) {
   QLabel* l = makeLabel(text, TextRole::BodyMedium);
-  l->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  setOwnStyleSheet(l, QStringLiteral("font-weight: 600;"));
   tintLabel(l, color);
   return l;
 }
@@ -107,6 +108,8 @@ void TagSpendSection::showRows(const Totals& totals) {
     delete item;
   }
   setVisible(!tags_.empty());
+  // The rows are put in after they are made: their sheets are set after that.
+  StyleSheetBatch sheets;
   const ColorScheme& c = appColors();
   for (const Tag& tag : tags_) {
     auto* row = new CardFrame;
