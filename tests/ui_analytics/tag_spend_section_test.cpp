@@ -1,5 +1,6 @@
 // The tag spending section on a temporary database and over a slow source.
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "analytics_ui_fixture.h"
@@ -98,6 +99,26 @@ TEST_F(TagSpendSectionTest, TakesNoSpaceWithoutTagsAndFollowsTagChanges) {
   settle();
   EXPECT_TRUE(section->isVisible());
   EXPECT_EQ(rowTexts(section), (std::map<QString, QString>{{"Work", "No activity"}}));
+}
+
+// Made inside a shown parent, the rows are there before any turn; the live
+// list's first answer keeps them; a later change still rebuilds them.
+TEST_F(TagSpendSectionTest, InsideAParentRowsComeAtOnceAndFollowChanges) {
+  const QString trip = tag("Trip");
+  expense("e1", 30, nyMs(2025, 6, 3), "");
+  link(trip, "e1", "expense");
+  QWidget* win = shownWindow(420, 600);
+  auto* column = new QVBoxLayout(win);
+  auto* section = new TagSpendSection(2025, 6, win);
+  column->addWidget(section);
+  EXPECT_EQ(rowTexts(section), (std::map<QString, QString>{{"Trip", "-$30.00"}}));
+  const QPointer<QWidget> row = section->findChild<QWidget*>("tagRow");
+  settle();
+  EXPECT_TRUE(section->isVisible());
+  EXPECT_EQ(row.data(), section->findChild<QWidget*>("tagRow"));
+  tag("Gifts");
+  settle();
+  EXPECT_EQ(rowTexts(section), (std::map<QString, QString>{{"Trip", "-$30.00"}, {"Gifts", "No activity"}}));
 }
 
 TEST_F(TagSpendSectionTest, RowsOpenTheMonthsLedgerForTheTagInItsView) {

@@ -10,8 +10,11 @@ namespace cw {
 Subscription TagsDao::watchAllTags(dao::OnData<std::vector<Tag>> onData,
                                    std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<Tag>>(
-      {"tags"}, [*this]() mutable { return db_.select<Tag>("WHERE is_hidden = 0 ORDER BY tag_scope ASC, name ASC"); },
-      std::move(onData), std::move(onError));
+      {"tags"}, [*this]() mutable { return getAllTags(); }, std::move(onData), std::move(onError));
+}
+
+std::vector<Tag> TagsDao::getAllTags() {
+  return db_.select<Tag>("WHERE is_hidden = 0 ORDER BY tag_scope ASC, name ASC");
 }
 
 Subscription TagsDao::watchTagsByScope(const QString& scope, dao::OnData<std::vector<Tag>> onData,

@@ -33,6 +33,8 @@ class TagsDao {
   [[nodiscard]] Subscription watchTagsByScope(const QString& scope, dao::OnData<std::vector<Tag>> onData,
                                               std::function<void(const std::exception&)> onError = {});
   std::vector<Tag> getAllTagsByScope(const QString& scope);
+  // What watchAllTags answers, read now.
+  std::vector<Tag> getAllTags();
   // Hidden rows included: the row as stored.
   std::optional<Tag> getTagById(const QString& id);
   QString createTag(const QString& name, const QString& scope, const std::optional<QString>& color = std::nullopt);

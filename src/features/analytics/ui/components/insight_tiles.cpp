@@ -193,7 +193,7 @@ QWidget* tagsBody(const AnalyticsPeriod& month) {
   col->addWidget(new TileLabel(kIconTag, QStringLiteral("Tags · ") + month.shortLabel(clockNow())));
   col->addSpacing(4);
   const QDate d = month.start().date();
-  col->addWidget(new TagSpendSection(d.year(), d.month()));
+  col->addWidget(new TagSpendSection(d.year(), d.month(), body));
   col->addStretch(1);
   return body;
 }

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
@@ -46,6 +48,13 @@ TagSpendSection::OpenLedger pushLedger() {
   };
 }
 
+// Equal in all a row shows or opens.
+bool sameTags(const std::vector<Tag>& a, const std::vector<Tag>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Tag& x, const Tag& y) {
+    return x.id == y.id && x.name == y.name && x.color == y.color && x.tagScope == y.tagScope;
+  });
+}
+
 QLabel* tagAmountLabel(const QString& text, const QColor& color) {
   QLabel* l = makeLabel(text, TextRole::BodyMedium);
   setOwnStyleSheet(l, QStringLiteral("font-weight: 600;"));
@@ -58,9 +67,22 @@ QLabel* tagAmountLabel(const QString& text, const QColor& color) {
 TagSpendSection::TagSpendSection(int year, int month, QWidget* parent)
     : TagSpendSection(year, month, sessionTotals(), pushLedger(), parent) {
   if (AppSession* session = AppSession::current()) {
+    // Made inside its tile: rows at once, so the frame they appear in is the
+    // first one; the watch's first answer repeats this read and is passed
+    // over when equal. Alone it waits, or showing it would open a window.
+    bool first = false;
+    if (parent) {
+      try {
+        setTags(tagsDao(session->database()).getAllTags());
+        first = true;
+      } catch (const std::exception&) {
+      }
+    }
     QPointer<TagSpendSection> self(this);
-    subscription_ = tagsDao(session->database()).watchAllTags([self](const std::vector<Tag>& tags) {
-      if (self) self->setTags(tags);
+    subscription_ = tagsDao(session->database()).watchAllTags([self, first](const std::vector<Tag>& tags) mutable {
+      if (!self) return;
+      if (std::exchange(first, false) && sameTags(tags, self->tags_)) return;
+      self->setTags(tags);
     });
   }
 }
