@@ -375,6 +375,17 @@ void ensureQueryIndexes(AppDatabase& db) {
       "transaction_id, is_hidden, tag_id)",
   };
   for (const char* sql : kQueryIndexes) db.customStatement(QString::fromLatin1(sql));
+  // The spending sums (period totals, months, categories, budget groups, the
+  // radar) seek the rows that count on the spending test itself, so no row
+  // is tested; built on the very text the sums use, or the planner ignores
+  // them. Among those rows the other columns are equal, so the rows come in
+  // the order of the date and category indexes above.
+  const QString spends = sql::spendingExpenseFlagSql(QString());
+  const QString same = QStringLiteral("is_hidden, transfer_id, cc_payment_id, cc_payment_batch_id)");
+  db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_spending_by_date ON expenses(") + spends +
+                     QStringLiteral(", date, amount, category_id, ") + same);
+  db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_spending_by_category ON expenses(") +
+                     spends + QStringLiteral(", category_id, date, amount, ") + same);
   // Measured here only when an index has no statistics yet; refreshing them
   // waits for a later turn (refreshIndexStatistics) so the open stays short.
   if (!hiddenIndexesWithoutStatistics(db).isEmpty()) refreshIndexStatistics(db);
