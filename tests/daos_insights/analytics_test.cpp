@@ -786,9 +786,11 @@ TEST_F(SpendingIndexSumsTest, AgreeToTheBitWithTheFormerReads) {
       if (i % 19 == 0) flag("cc_payment_id", "'p'");
       if (i % 29 == 0) flag("cc_payment_batch_id", "'b'");
       if (i % 31 == 0) split(id + "s", id, 2.5, i % 2 ? "food" : "ghost");
-      if (i % 5 == 0) {
-        const char* status[] = {"billed", "paid", "pending"};
-        charge("c" + id, i % 10 == 0 ? 4.75 + i % 7 : -3.0, date, status[i % 3], cats[(i / 5) % 3]);
+      // Charges and credits, some groups with one of each row's moment.
+      if (i % 5 == 0 || g % 7 == 0) {
+        const char* status[] = {"billed", "paid", "pending", "paid"};
+        const double size = 1 + ((i * 37) % 11) * 0.13 + (i % 3 == 1 ? 4321.5 : 0);
+        charge("c" + id, i % 4 == 0 ? -size : size, date, status[i % 4], cats[(i + g) % 3]);
       }
     }
   });

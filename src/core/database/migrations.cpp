@@ -378,14 +378,18 @@ void ensureQueryIndexes(AppDatabase& db) {
   // The spending sums (period totals, months, categories, budget groups, the
   // radar) seek the rows that count on the spending test itself, so no row
   // is tested; built on the very text the sums use, or the planner ignores
-  // them. Among those rows the other columns are equal, so the rows come in
-  // the order of the date and category indexes above.
+  // them. Among those rows the expenses' other columns are equal, so they
+  // come in the order of the date and category indexes above; a category's
+  // charges come by day, then amount, as in idx_cc_charges_category_cover.
   const QString spends = sql::spendingExpenseFlagSql(QString());
   const QString same = QStringLiteral("is_hidden, transfer_id, cc_payment_id, cc_payment_batch_id)");
   db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_spending_by_date ON expenses(") + spends +
                      QStringLiteral(", date, amount, category_id, ") + same);
   db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_spending_by_category ON expenses(") +
                      spends + QStringLiteral(", category_id, date, amount, ") + same);
+  db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cc_charges_spending_by_category ON cc_charges(") +
+                     sql::spendingChargeFlagSql() +
+                     QStringLiteral(", category_id, charge_date, amount, is_hidden, status, subscription_id, merchant)"));
   // Measured here only when an index has no statistics yet; refreshing them
   // waits for a later turn (refreshIndexStatistics) so the open stays short.
   if (!hiddenIndexesWithoutStatistics(db).isEmpty()) refreshIndexStatistics(db);

@@ -65,6 +65,11 @@ QString notOpeningBalanceChargeSql(const QString& prefix) {
          QStringLiteral("category_id IS NULL AND ") + prefix + QStringLiteral("subscription_id IS NULL)");
 }
 
+QString spendingChargeFlagSql(const QString& p) {
+  return u'(' + p + QStringLiteral("is_hidden = 0 AND ") + p + QStringLiteral("status IN ('billed', 'paid') AND ") + p +
+         QStringLiteral("amount > 0 AND ") + notOpeningBalanceChargeSql(p) + u')';
+}
+
 QString spendingChargeRowSql(const QString& prefix) {
   return u'+' + prefix + QStringLiteral("is_hidden = 0 AND +") + prefix +
          QStringLiteral("status IN ('billed', 'paid') AND ") + prefix + QStringLiteral("amount > 0 AND ") +

@@ -38,6 +38,8 @@ QString spendingExpenseRowSql();
 // date and category indexes above (their other columns are equal there).
 QString spendingExpenseSumRowSql();
 QString spendingChargeRowSql(const QString& prefix = {});
+// A card charge that counts, as one expression (see spendingExpenseFlagSql).
+QString spendingChargeFlagSql(const QString& prefix = {});
 QString splitSpendRowsSql(const PeriodCondition& period);
 // Columns d, amount (positive), category_id; period always ?1..?2.
 QString cardCreditRowsSql();
