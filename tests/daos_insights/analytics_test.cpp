@@ -730,6 +730,9 @@ class SpendingIndexSumsTest : public AnalyticsTest {
     EXPECT_TRUE(q.contains(now));
     q.replace(now, QStringLiteral("FROM expenses e INDEXED BY idx_expenses_spend_by_date\n    WHERE ") +
                        sql::spendingExpenseRowSql());
+    const QString charges = QStringLiteral("FROM cc_charges\n    WHERE ");
+    EXPECT_TRUE(q.contains(charges));
+    q.replace(charges, QStringLiteral("FROM cc_charges INDEXED BY idx_cc_charges_charge_date\n    WHERE "));
     return real(q, {from, to});
   }
   // The same rows in the order they were written (the plain date index).
@@ -794,6 +797,12 @@ TEST_F(SpendingIndexSumsTest, AgreeToTheBitWithTheFormerReads) {
       }
     }
   });
+  // A month of three same-moment charges only, written in another order than
+  // their category's: 0.1 + 0.2 + 0.3 differs from 0.3 + 0.2 + 0.1.
+  const qint64 june2027 = localMs(2027, 6, 10);
+  charge("x1", 0.1, june2027, "paid", QString("rent"));
+  charge("x2", 0.2, june2027, "paid", QString("food"));
+  charge("x3", 0.3, june2027, "billed");
   // Rent has rows in 2023 only.
   db.customStatement("UPDATE expenses SET category_id = 'food' WHERE category_id = 'rent' AND date >= ?1",
                      {localMs(2024, 1, 1)});
@@ -810,6 +819,7 @@ TEST_F(SpendingIndexSumsTest, AgreeToTheBitWithTheFormerReads) {
       {"a quarter against the quarter before", 2023, 10, 2024, 1, 2023, 7},
       {"an empty period against the year before", 2026, 1, 2027, 1, 2025, 1},
       {"an empty range", 2024, 5, 2024, 5, 2024, 5},
+      {"a month of same-moment charges", 2027, 6, 2027, 7, 2027, 5},
   };
   bool orderMatters = false;
   for (const Case& c : cases) {

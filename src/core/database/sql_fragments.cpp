@@ -101,7 +101,7 @@ QString spendRowsSql(const PeriodCondition& period) {
          spendingChargeRowSql() + QStringLiteral(" AND ") + period(QStringLiteral("charge_date")) + u'\n';
 }
 
-QString spendAmountRowsSql(const PeriodCondition& period) {
+QString bankSpendAmountRowsSql(const PeriodCondition& period) {
   return QStringLiteral(
              "\n    SELECT e.date AS d, e.amount AS amount, e.category_id AS category_id\n"
              "    FROM expenses e\n"
@@ -112,7 +112,11 @@ QString spendAmountRowsSql(const PeriodCondition& period) {
              "    SELECT e.date, s.amount, s.category_id\n"
              "    FROM expense_splits s CROSS JOIN expenses e ON e.id = s.expense_id\n"
              "    WHERE s.is_hidden = 0 AND +e.is_hidden = 0 AND ") +
-         spendingExpenseSql() + QStringLiteral(" AND ") + period(QStringLiteral("+e.date")) +
+         spendingExpenseSql() + QStringLiteral(" AND ") + period(QStringLiteral("+e.date"));
+}
+
+QString spendAmountRowsSql(const PeriodCondition& period) {
+  return bankSpendAmountRowsSql(period) +
          QStringLiteral(
              "\n    UNION ALL\n"
              "    SELECT charge_date, amount, category_id\n"

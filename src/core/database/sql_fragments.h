@@ -30,6 +30,8 @@ QString spendRowsSql(const PeriodCondition& period);
 // The same rows with only d, amount and category_id: sums over them read
 // the covering date indexes and never visit the tables' rows.
 QString spendAmountRowsSql(const PeriodCondition& period);
+// Their expense and split rows alone (the first two parts of the above).
+QString bankSpendAmountRowsSql(const PeriodCondition& period);
 // The parts of those rows: an expense row of `e` that counts as spending (its
 // visible splits count instead of it), a card charge that counts (columns
 // prefixed by `prefix`), and the split rows (same columns as above).
