@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "core/database/daos/analytics_months.h"
+#include "core/database/daos/analytics_sums.h"
 #include "core/database/sql_fragments.h"
 
 using namespace cw;
@@ -709,4 +711,136 @@ TEST_F(OnePassSumsTest, AgreeWithTheGroupedReadsOnEveryPeriod) {
     }
   }
   EXPECT_EQ(dao.getCategoryMonthlyTrend(trendFrom, trendTo), expected);
+}
+
+// The spending sums seek the spending indexes on the spending test itself.
+// They must read the rows the former reads did (the date and category
+// indexes, testing each row) and add them in the same order, to the last
+// bit: same-moment rows whose sum depends on the order, rows on the period
+// edges, hidden rows, transfers, card payments, refunds, splits, charges of
+// every kind, categories missing from one of the periods, empty periods.
+class SpendingIndexSumsTest : public AnalyticsTest {
+ protected:
+  static constexpr const char* kNewRows = "FROM expenses e\n    WHERE ";
+  // The period total as it was read before the spending indexes.
+  double formerTotal(qint64 from, qint64 to) {
+    QString q =
+        QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::spendAmountRowsSql(sql::inPeriod) + u')';
+    const QString now = QLatin1String(kNewRows) + sql::spendingExpenseSumRowSql();
+    EXPECT_TRUE(q.contains(now));
+    q.replace(now, QStringLiteral("FROM expenses e INDEXED BY idx_expenses_spend_by_date\n    WHERE ") +
+                       sql::spendingExpenseRowSql());
+    const QString charges = QStringLiteral("FROM cc_charges\n    WHERE ");
+    EXPECT_TRUE(q.contains(charges));
+    q.replace(charges, QStringLiteral("FROM cc_charges INDEXED BY idx_cc_charges_charge_date\n    WHERE "));
+    return real(q, {from, to});
+  }
+  // The same rows in the order they were written (the plain date index).
+  double rowOrderTotal(qint64 from, qint64 to) {
+    return real(
+        QStringLiteral("SELECT COALESCE(SUM(e.amount), 0.0) FROM expenses e INDEXED BY idx_expenses_date WHERE ") +
+            sql::spendingExpenseRowSql() + QStringLiteral(" AND e.date >= ?1 AND e.date < ?2"),
+        {from, to});
+  }
+  // One category's sum (NULL: the uncategorised rows) as it was read, the
+  // expenses', the charges' and the splits' sums added as the pass adds them.
+  std::optional<double> formerCategory(const std::optional<QString>& id, qint64 from, qint64 to) {
+    const SqlValue cat = id ? SqlValue(*id) : SqlValue();
+    const QString expenses =
+        QStringLiteral("SELECT SUM(e.amount) FROM expenses e INDEXED BY idx_expenses_category_spend WHERE "
+                       "e.category_id IS ?3 AND e.date >= ?1 AND e.date < ?2 AND ") +
+        sql::spendingExpenseRowSql();
+    const QString charges =
+        QStringLiteral("SELECT SUM(c.amount) FROM cc_charges c INDEXED BY idx_cc_charges_category_cover WHERE "
+                       "c.category_id IS ?3 AND c.charge_date >= ?1 AND c.charge_date < ?2 AND ") +
+        sql::spendingChargeRowSql(QStringLiteral("c."));
+    const QString splits = QStringLiteral("SELECT SUM(amount) FROM (") + sql::splitSpendRowsSql(sql::inPeriod) +
+                           QStringLiteral(") WHERE category_id IS ?3");
+    std::optional<double> out;
+    for (const QString& q : {expenses, charges, splits}) {
+      const SqlValue v = db.customSelect(q, {from, to, cat}).front().at(0);
+      if (!v.isNull()) out = out.value_or(0.0) + v.toReal();
+    }
+    return out;
+  }
+};
+
+TEST_F(SpendingIndexSumsTest, AgreeToTheBitWithTheFormerReads) {
+  category("food", "Food", QString("wants"));
+  category("rent", "Rent", QString("needs"));
+  const std::optional<QString> cats[] = {QString("food"), QString("rent"), std::nullopt, QString(""),
+                                         QString("ghost"), QString("cc-payments"), QString("internal-transfer"),
+                                         QString("savings-transfers")};
+  const qint64 jan2023 = localMs(2023, 1, 1), day = 86'400'000;
+  db.transaction([&] {
+    for (int i = 0; i < 360; ++i) {
+      const QString id = QString("e%1").arg(i);
+      // Groups of three rows share a moment; every 30th group sits on a month start.
+      const int g = i / 3;
+      const qint64 date = g % 30 == 0 ? localMs(2023 + g / 60, 1 + g % 12, 1) : jan2023 + (g * 6007 % 700) * day;
+      // Amounts far apart in size, written out of order: their sum depends on the order.
+      const double amount = (i % 3 == 1 ? 123456.78 : 0.0) + ((i * 7919) % 1000) / 100.0 - (i % 23 == 0 ? 50 : 0);
+      expense(id, amount, date, i % 11 == 0 ? cats[5 + i % 3] : cats[(i + g) % 5]);
+      auto flag = [&](const char* column, const char* value) {
+        db.customStatement(QString("UPDATE expenses SET %1 = %2 WHERE id = '%3'").arg(column, value, id));
+      };
+      if (i % 13 == 0) flag("is_hidden", "1");
+      if (i % 17 == 0) flag("transfer_id", "'t'");
+      if (i % 19 == 0) flag("cc_payment_id", "'p'");
+      if (i % 29 == 0) flag("cc_payment_batch_id", "'b'");
+      if (i % 31 == 0) split(id + "s", id, 2.5, i % 2 ? "food" : "ghost");
+      // Charges and credits, some groups with one of each row's moment.
+      if (i % 5 == 0 || g % 7 == 0) {
+        const char* status[] = {"billed", "paid", "pending", "paid"};
+        const double size = 1 + ((i * 37) % 11) * 0.13 + (i % 3 == 1 ? 4321.5 : 0);
+        charge("c" + id, i % 4 == 0 ? -size : size, date, status[i % 4], cats[(i + g) % 3]);
+      }
+    }
+  });
+  // A month of three same-moment charges only, written in another order than
+  // their category's: 0.1 + 0.2 + 0.3 differs from 0.3 + 0.2 + 0.1.
+  const qint64 june2027 = localMs(2027, 6, 10);
+  charge("x1", 0.1, june2027, "paid", QString("rent"));
+  charge("x2", 0.2, june2027, "paid", QString("food"));
+  charge("x3", 0.3, june2027, "billed");
+  // Rent has rows in 2023 only.
+  db.customStatement("UPDATE expenses SET category_id = 'food' WHERE category_id = 'rent' AND date >= ?1",
+                     {localMs(2024, 1, 1)});
+
+  struct Case {
+    const char* name;
+    int fromYear, fromMonth, toYear, toMonth;  // ends exclusive
+    int priorYear, priorMonth;                 // the prior period ends where the period begins
+  };
+  const Case cases[] = {
+      {"a month against the one before", 2024, 3, 2024, 4, 2024, 2},
+      {"a year against the one before", 2024, 1, 2025, 1, 2023, 1},
+      {"two years against an empty two before", 2023, 1, 2025, 1, 2021, 1},
+      {"a quarter against the quarter before", 2023, 10, 2024, 1, 2023, 7},
+      {"an empty period against the year before", 2026, 1, 2027, 1, 2025, 1},
+      {"an empty range", 2024, 5, 2024, 5, 2024, 5},
+      {"a month of same-moment charges", 2027, 6, 2027, 7, 2027, 5},
+  };
+  bool orderMatters = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 from = localMs(c.fromYear, c.fromMonth, 1), to = localMs(c.toYear, c.toMonth, 1);
+    const qint64 priorFrom = localMs(c.priorYear, c.priorMonth, 1);
+    EXPECT_EQ(dao.getMonthlySummary(from, to).spending, formerTotal(from, to));
+    orderMatters = orderMatters || formerTotal(from, to) != rowOrderTotal(from, to);
+    const auto months = dao.getMonthlyTotals(from, to);
+    const auto bounds = analyticsMonthBounds(from, to);
+    ASSERT_EQ(months.size(), bounds.size());
+    for (std::size_t m = 0; m < bounds.size(); ++m)
+      EXPECT_EQ(months[m].total, formerTotal(bounds[m].from, bounds[m].to)) << bounds[m].key.toStdString();
+    const CategoryPeriodSums sums = categoryPeriodSums(db, from, to, priorFrom, from);
+    for (const auto& id : cats) {
+      SCOPED_TRACE(id.value_or("(none)").toStdString());
+      const CategoryPeriodSums::Sums got = id ? sums.byId.value(*id) : sums.none;
+      EXPECT_EQ(got.current, formerCategory(id, from, to));
+      EXPECT_EQ(got.prior, formerCategory(id, priorFrom, from));
+    }
+  }
+  // Otherwise the fixture could not tell the orders apart.
+  EXPECT_TRUE(orderMatters);
 }

@@ -223,6 +223,18 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
       << QStringLiteral("idx_expenses_spend_by_date expenses "
                         "(date,amount,category_id,is_hidden,transfer_id,cc_payment_id,cc_payment_batch_id) unique=0 "
                         "partial=0")
+      << QStringLiteral("idx_expenses_spending_by_date expenses "
+                        "(<expr>,date,amount,category_id,is_hidden,transfer_id,cc_payment_id,cc_payment_batch_id) "
+                        "unique=0 partial=0")
+      << QStringLiteral("idx_expenses_spending_by_category expenses "
+                        "(<expr>,category_id,date,amount,is_hidden,transfer_id,cc_payment_id,cc_payment_batch_id) "
+                        "unique=0 partial=0")
+      << QStringLiteral("idx_cc_charges_spending_by_category cc_charges "
+                        "(<expr>,category_id,charge_date,amount,is_hidden,status,subscription_id,merchant) unique=0 "
+                        "partial=0")
+      << QStringLiteral("idx_cc_charges_spending_by_date cc_charges "
+                        "(<expr>,charge_date,category_id,amount,is_hidden,status,subscription_id,merchant) unique=0 "
+                        "partial=0")
       << QStringLiteral("idx_cc_charges_spend_by_date cc_charges (charge_date,amount,category_id,is_hidden,status) "
                         "unique=0 partial=0")
       << QStringLiteral("idx_transaction_tags_transaction transaction_tags "

@@ -375,6 +375,25 @@ void ensureQueryIndexes(AppDatabase& db) {
       "transaction_id, is_hidden, tag_id)",
   };
   for (const char* sql : kQueryIndexes) db.customStatement(QString::fromLatin1(sql));
+  // The spending sums (period totals, months, categories, budget groups, the
+  // radar) seek the rows that count on the spending test itself, so no row
+  // is tested; built on the very text the sums use, or the planner ignores
+  // them. Among those rows the expenses' other columns are equal, so they
+  // come in the order of the date and category indexes above; a category's
+  // charges come by day, then amount, as in idx_cc_charges_category_cover,
+  // and the period sums put the charges by day back in row order.
+  const QString spends = sql::spendingExpenseFlagSql(QString());
+  const QString same = QStringLiteral("is_hidden, transfer_id, cc_payment_id, cc_payment_batch_id)");
+  db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_spending_by_date ON expenses(") + spends +
+                     QStringLiteral(", date, amount, category_id, ") + same);
+  db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_spending_by_category ON expenses(") +
+                     spends + QStringLiteral(", category_id, date, amount, ") + same);
+  const QString charges = sql::spendingChargeFlagSql();
+  const QString chargeColumns = QStringLiteral("amount, is_hidden, status, subscription_id, merchant)");
+  db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cc_charges_spending_by_category ON cc_charges(") +
+                     charges + QStringLiteral(", category_id, charge_date, ") + chargeColumns);
+  db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cc_charges_spending_by_date ON cc_charges(") +
+                     charges + QStringLiteral(", charge_date, category_id, ") + chargeColumns);
   // Measured here only when an index has no statistics yet; refreshing them
   // waits for a later turn (refreshIndexStatistics) so the open stays short.
   if (!hiddenIndexesWithoutStatistics(db).isEmpty()) refreshIndexStatistics(db);

@@ -18,8 +18,7 @@ QString notTransferIncomeSql(const QString& prefix) {
          QStringLiteral("category_id, '') NOT IN (") + transferCategoryIdsSql() + u')';
 }
 
-QString spendingExpenseSql() {
-  const QString e = QStringLiteral("e.");
+QString spendingExpenseSql(const QString& e) {
   return notTransferExpenseSql(e) + QStringLiteral(" AND ") + e + QStringLiteral("cc_payment_id IS NULL AND ") + e +
          QStringLiteral("cc_payment_batch_id IS NULL AND COALESCE(") + e +
          QStringLiteral("category_id, '') <> 'cc-payments'");
@@ -31,6 +30,16 @@ QString inPeriod(const QString& column) {
 
 QString allTime(const QString&) { return QStringLiteral("1"); }
 
+namespace {
+
+QString notSplitParentSql() {
+  return QStringLiteral(
+      "\n      AND e.rowid NOT IN (SELECT p.rowid FROM expense_splits xs\n"
+      "                          CROSS JOIN expenses p ON p.id = xs.expense_id WHERE xs.is_hidden = 0)");
+}
+
+}  // namespace
+
 // The unary plus keeps the planner off the low-selectivity is_hidden indexes
 // and, for card charges, off the status index (billed and paid are nearly
 // every charge), so the date indexes drive the period scans; the split rows
@@ -40,17 +49,25 @@ QString allTime(const QString&) { return QStringLiteral("1"); }
 // Split parents are left out by row id: every index carries it, so a sum
 // over a covering index never has to visit the table for the expense id.
 QString spendingExpenseRowSql() {
-  return QStringLiteral("+e.is_hidden = 0 AND ") + spendingExpenseSql() +
-         QStringLiteral(
-             "\n      AND e.rowid NOT IN (SELECT p.rowid FROM expense_splits xs\n"
-             "                          CROSS JOIN expenses p ON p.id = xs.expense_id WHERE xs.is_hidden = 0)");
+  return QStringLiteral("+e.is_hidden = 0 AND ") + spendingExpenseSql() + notSplitParentSql();
 }
+
+QString spendingExpenseFlagSql(const QString& prefix) {
+  return u'(' + prefix + QStringLiteral("is_hidden = 0 AND ") + spendingExpenseSql(prefix) + u')';
+}
+
+QString spendingExpenseSumRowSql() { return spendingExpenseFlagSql() + QStringLiteral(" = 1") + notSplitParentSql(); }
 
 // A card's opening balance (written when the card is set up) is debt from
 // before, not spending of the day it was entered.
 QString notOpeningBalanceChargeSql(const QString& prefix) {
   return QStringLiteral("NOT (") + prefix + QStringLiteral("merchant = 'Opening Balance' AND ") + prefix +
          QStringLiteral("category_id IS NULL AND ") + prefix + QStringLiteral("subscription_id IS NULL)");
+}
+
+QString spendingChargeFlagSql(const QString& p) {
+  return u'(' + p + QStringLiteral("is_hidden = 0 AND ") + p + QStringLiteral("status IN ('billed', 'paid') AND ") + p +
+         QStringLiteral("amount > 0 AND ") + notOpeningBalanceChargeSql(p) + u')';
 }
 
 QString spendingChargeRowSql(const QString& prefix) {
@@ -84,18 +101,22 @@ QString spendRowsSql(const PeriodCondition& period) {
          spendingChargeRowSql() + QStringLiteral(" AND ") + period(QStringLiteral("charge_date")) + u'\n';
 }
 
-QString spendAmountRowsSql(const PeriodCondition& period) {
+QString bankSpendAmountRowsSql(const PeriodCondition& period) {
   return QStringLiteral(
              "\n    SELECT e.date AS d, e.amount AS amount, e.category_id AS category_id\n"
              "    FROM expenses e\n"
              "    WHERE ") +
-         spendingExpenseRowSql() + QStringLiteral(" AND ") + period(QStringLiteral("e.date")) +
+         spendingExpenseSumRowSql() + QStringLiteral(" AND ") + period(QStringLiteral("e.date")) +
          QStringLiteral(
              "\n    UNION ALL\n"
              "    SELECT e.date, s.amount, s.category_id\n"
              "    FROM expense_splits s CROSS JOIN expenses e ON e.id = s.expense_id\n"
              "    WHERE s.is_hidden = 0 AND +e.is_hidden = 0 AND ") +
-         spendingExpenseSql() + QStringLiteral(" AND ") + period(QStringLiteral("+e.date")) +
+         spendingExpenseSql() + QStringLiteral(" AND ") + period(QStringLiteral("+e.date"));
+}
+
+QString spendAmountRowsSql(const PeriodCondition& period) {
+  return bankSpendAmountRowsSql(period) +
          QStringLiteral(
              "\n    UNION ALL\n"
              "    SELECT charge_date, amount, category_id\n"

@@ -13,7 +13,11 @@ const QString& transferCategoryIdsSql();
 QString notTransferExpenseSql(const QString& prefix = {});
 QString notTransferIncomeSql(const QString& prefix = {});
 // For expenses aliased `e`: not a transfer and not the bank side of a card payment.
-QString spendingExpenseSql();
+QString spendingExpenseSql(const QString& prefix = QStringLiteral("e."));
+// A visible expense that counts as spending (splits aside), as one
+// expression: the spending indexes are built on it, so a sum that seeks
+// "<it> = 1" tests nothing per row.
+QString spendingExpenseFlagSql(const QString& prefix = QStringLiteral("e."));
 
 using PeriodCondition = std::function<QString(const QString& column)>;
 // column >= ?1 AND column < ?2
@@ -26,11 +30,18 @@ QString spendRowsSql(const PeriodCondition& period);
 // The same rows with only d, amount and category_id: sums over them read
 // the covering date indexes and never visit the tables' rows.
 QString spendAmountRowsSql(const PeriodCondition& period);
+// Their expense and split rows alone (the first two parts of the above).
+QString bankSpendAmountRowsSql(const PeriodCondition& period);
 // The parts of those rows: an expense row of `e` that counts as spending (its
 // visible splits count instead of it), a card charge that counts (columns
 // prefixed by `prefix`), and the split rows (same columns as above).
 QString spendingExpenseRowSql();
+// The same rows of `e` through the spending indexes, in the order of the
+// date and category indexes above (their other columns are equal there).
+QString spendingExpenseSumRowSql();
 QString spendingChargeRowSql(const QString& prefix = {});
+// A card charge that counts, as one expression (see spendingExpenseFlagSql).
+QString spendingChargeFlagSql(const QString& prefix = {});
 QString splitSpendRowsSql(const PeriodCondition& period);
 // Columns d, amount (positive), category_id; period always ?1..?2.
 QString cardCreditRowsSql();

@@ -73,9 +73,10 @@ struct CategorySums {
 
 QString categorySpendingSql() {
   const CategorySums expenses{QStringLiteral("expenses"), QStringLiteral("e"), QStringLiteral("date"),
-                              sql::spendingExpenseRowSql(), QStringLiteral("expense_ids")};
+                              sql::spendingExpenseSumRowSql(), QStringLiteral("expense_ids")};
   const CategorySums charges{QStringLiteral("cc_charges"), QStringLiteral("c"), QStringLiteral("charge_date"),
-                             sql::spendingChargeRowSql(QStringLiteral("c.")), QStringLiteral("charge_ids")};
+                             sql::spendingChargeFlagSql(QStringLiteral("c.")) + QStringLiteral(" = 1"),
+                             QStringLiteral("charge_ids")};
   // Splits are few; they are grouped as usual.
   return QStringLiteral("WITH RECURSIVE ") + expenses.walk() + QStringLiteral(",\n") + charges.walk() +
          QStringLiteral("\n") + expenses.rows() + QStringLiteral("\nUNION ALL\n") + charges.rows() +

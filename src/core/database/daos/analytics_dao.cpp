@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <tuple>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -29,6 +30,32 @@ const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 QString moneyReceivedIncomeSql() {
   return QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM money_received WHERE is_hidden = 0 AND ") +
          sql::notTransferIncomeSql() + QStringLiteral(" AND received_date >= ?1 AND received_date < ?2");
+}
+
+// Spending of the expense and split rows of ?1..?2.
+QString bankSpendingSumSql() {
+  return QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::bankSpendAmountRowsSql(sql::inPeriod) + u')';
+}
+
+// The card charges that count, in the order the spending sums add them
+// after the bank rows: by day, then as written (the plain date index's
+// order). Read from the charge spending index (no row tested, no table row
+// visited) and put back in that order here.
+struct DatedAmount {
+  qint64 day;
+  qint64 row;
+  double amount;
+};
+std::vector<DatedAmount> spendingCharges(AppDatabase& db, qint64 start, qint64 end) {
+  std::vector<DatedAmount> out;
+  // Row by row from the cursor: a stored row each would cost more than the read.
+  db.connection().forEachRow(
+      QStringLiteral("SELECT charge_date, rowid, amount FROM cc_charges WHERE ") + sql::spendingChargeFlagSql() +
+          QStringLiteral(" = 1 AND ") + sql::inPeriod(QStringLiteral("charge_date")),
+      {start, end}, [&](const RowCursor& c) { out.push_back({c.integer(0), c.integer(1), c.real(2)}); });
+  std::sort(out.begin(), out.end(),
+            [](const DatedAmount& a, const DatedAmount& b) { return std::tie(a.day, a.row) < std::tie(b.day, b.row); });
+  return out;
 }
 
 }  // namespace
@@ -80,8 +107,9 @@ MonthlySummary AnalyticsDao::getMonthlySummary(qint64 start, qint64 end) {
   const double received = sumOf(moneyReceivedIncomeSql(), p);
   const double credits =
       sumOf(QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::cardCreditRowsSql() + u')', p);
-  const double spending =
-      sumOf(QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::spendAmountRowsSql(sql::inPeriod) + u')', p);
+  // One running sum, as SUM over all the rows would add them.
+  double spending = sumOf(bankSpendingSumSql(), p);
+  for (const DatedAmount& c : spendingCharges(db_, start, end)) spending += c.amount;
   const double savings = getSavingsTotal(start, end);
   const double paychecks = sumOf(QStringLiteral("SELECT COALESCE(SUM(net), 0.0) FROM income_periods "
                                                 "WHERE is_hidden = 0 AND pay_date >= ?1 AND pay_date < ?2"),
@@ -138,11 +166,18 @@ BudgetGroupTotals AnalyticsDao::getBudgetGroupTotals(qint64 start, qint64 end, d
 }
 
 std::vector<MonthlyExpenseTotal> AnalyticsDao::getMonthlyTotals(qint64 start, qint64 end) {
-  const QString q = QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::spendAmountRowsSql(sql::inPeriod) + u')';
+  const QString q = bankSpendingSumSql();
   const QString current = monthKey(QDateTime::fromMSecsSinceEpoch(nowMs()).date());
+  const std::vector<AnalyticsMonth> months = analyticsMonthBounds(start, end);
   std::vector<MonthlyExpenseTotal> out;
-  for (const AnalyticsMonth& m : analyticsMonthBounds(start, end))
+  for (const AnalyticsMonth& m : months)
     out.push_back({QString::fromLatin1(kMonthNames[m.month - 1]), sumOf(q, {m.from, m.to}), m.key == current});
+  // The months are contiguous and the charges come by day: one read for all.
+  std::size_t i = 0;
+  for (const DatedAmount& c : spendingCharges(db_, start, end)) {
+    while (i + 1 < months.size() && c.day >= months[i].to) ++i;
+    out[i].total += c.amount;
+  }
   return out;
 }
 
