@@ -305,6 +305,55 @@ TEST_F(DashboardTest, LowBalanceNudgeComparesTheLatestWithTheNinetyDayAverage) {
   EXPECT_EQ(dash.getNudgeInfo(), std::nullopt);  // 750 is not below 0.75 x 1000
 }
 
+// The latest-snapshot total against the walk over every snapshot it
+// replaced: the same rows, added in the same order, to the last bit.
+TEST_F(DashboardTest, LatestSnapshotTotalAgreesWithAWalkOverEverySnapshot) {
+  const QString walk = QStringLiteral(
+      "SELECT COALESCE(SUM(s.balance), 0) FROM bank_snapshots s "
+      "JOIN bank_accounts a ON a.id = s.account_id AND a.is_hidden = 0 AND a.include_in_tab = 1 "
+      "WHERE s.is_hidden = 0 AND s.snapshot_date = (SELECT MAX(s2.snapshot_date) FROM bank_snapshots s2 "
+      "WHERE s2.account_id = s.account_id AND s2.is_hidden = 0)");
+  struct Snap {
+    const char* account;
+    double balance;
+    int day;
+    bool hidden = false;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Snap> snaps;  // inserted in this order
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {"no snapshot", {}, 0},
+      {"the latest of each account", {{"a", 100, 1}, {"a", 40.5, 3}, {"b", 7, 2}, {"b", 9.25, 1}}, 47.5},
+      {"two on the latest day both count", {{"a", 10, 3}, {"a", 5, 3}, {"a", 99, 2}}, 15},
+      {"a hidden later one leaves the visible latest", {{"a", 10, 2}, {"a", 500, 4, true}}, 10},
+      {"hidden and outside accounts do not count", {{"a", 1, 1}, {"gone", 1000, 1}, {"outside", 1000, 1}}, 1},
+      // Row order c, a, b: (1 + 1e16) rounds to 1e16, so the sum is 0; in
+      // account order it would be 1.
+      {"added in row order", {{"c", 1, 1}, {"a", 1e16, 1}, {"b", -1e16, 1}}, 0},
+  };
+  addAccount("a");
+  addAccount("b");
+  addAccount("c");
+  addAccount("gone", true, true);
+  addAccount("outside", false);
+  for (const Case& c : cases) {
+    db.customStatement("DELETE FROM bank_snapshots");
+    int n = 0;
+    for (const Snap& x : c.snaps) {
+      auto row = BankSnapshotsCompanion::insert(QStringLiteral("s%1").arg(n++), x.account, x.balance,
+                                                localMs(2024, 6, x.day), created);
+      row.isHidden = qint64(x.hidden ? 1 : 0);
+      db.insert(row);
+    }
+    const double total = dash.latestCountedSnapshotTotal();
+    EXPECT_EQ(total, c.expected) << c.name;
+    EXPECT_EQ(total, db.customSelect(walk).front().at(0).toReal()) << c.name;
+  }
+}
+
 TEST_F(DashboardTest, NoActivityNudgeWaitsForAFirstEntryThatGrewOld) {
   EXPECT_EQ(dash.getNudgeInfo(), std::nullopt) << "a new file has nothing to fall behind on";
   auto r = MoneyReceivedCompanion::insert("r", "Payer", 20, clock.now(), clock.now());

@@ -654,6 +654,39 @@ TEST_F(DashboardUi, TheNoActivityNudgeFollowsANewEntryWithoutARestart) {
   EXPECT_FALSE(s->nudge().has_value());
 }
 
+// An entry written after the screen is made, before its loads run or right
+// after loads that ran at once, is in the nudge; later ones are followed.
+TEST_F(DashboardUi, TheNudgeSeesAnEntryWrittenAroundTheCreationLoads) {
+  addBank();
+  for (const bool heldByHand : {true, false}) {
+    SCOPED_TRACE(heldByHand ? "loads held" : "loads run at once");
+    db().customStatement("DELETE FROM expenses");
+    if (heldByHand) {
+      loads.clear();
+      holdLoads();
+    } else {
+      dashboardScreenServices().runLoads = [](std::function<void()> f) { f(); };
+    }
+    db().insert(ExpensesCompanion::insert("old", "Shop", 12, kScreenNow - 7 * 86'400'000, kScreenNow - 7 * 86'400'000));
+    DashboardScreen* s = push();
+    if (!heldByHand) ASSERT_EQ(s->nudge().value_or(NudgeInfo{}).id, QStringLiteral("no_activity"));
+    db().insert(ExpensesCompanion::insert("new", "Cafe", 4, kScreenNow, kScreenNow));
+    settle();
+    if (heldByHand) {
+      EXPECT_TRUE(s->nudgeLoading()) << "nothing read before the loads";
+      runLoads();
+    }
+    EXPECT_FALSE(s->nudgeLoading());
+    EXPECT_FALSE(s->nudge().has_value());
+    db().customStatement("DELETE FROM expenses WHERE id = 'new'", {}, {QStringLiteral("expenses")});
+    settle();
+    ASSERT_TRUE(s->nudge().has_value());
+    EXPECT_EQ(s->nudge()->id, QStringLiteral("no_activity"));
+    window.reset();
+    settle();
+  }
+}
+
 TEST_F(DashboardUi, RefreshHoldsSixHundredMsAfterTheReload) {
   addBank();
   DashboardScreen* s = open();

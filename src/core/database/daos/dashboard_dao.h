@@ -146,6 +146,9 @@ class DashboardDao {
   void dismissNudge(const QString& nudgeId);
   bool isNudgeDismissed(const QString& nudgeId);
   std::vector<TabBreakdownEntry> getTabBreakdown();
+  // The sum of each counted account's latest visible snapshots (two on that
+  // same time both count), added in the snapshots' row order.
+  double latestCountedSnapshotTotal();
 
  private:
   template <class T, class F>

@@ -66,15 +66,22 @@ bool DashboardDao::tabLowerThanUsual(qint64 now) {
                              .at(0)
                              .toReal();
   if (average <= 0) return false;
-  // Each account's latest snapshot; two on that same time both count.
-  const double latest =
-      db_.customSelect(QStringLiteral("SELECT COALESCE(SUM(s.balance), 0) FROM bank_snapshots s ") + counted +
-                       QStringLiteral(" AND s.snapshot_date = (SELECT MAX(s2.snapshot_date) FROM bank_snapshots s2 "
-                                      "WHERE s2.account_id = s.account_id AND s2.is_hidden = 0)"))
-          .front()
-          .at(0)
-          .toReal();
-  return latest < 0.75 * average;
+  return latestCountedSnapshotTotal() < 0.75 * average;
+}
+
+double DashboardDao::latestCountedSnapshotTotal() {
+  // Account first (CROSS JOIN keeps that order), so each account's latest
+  // rows are found by a seek instead of a walk over every snapshot; the rows
+  // are then added in row order, the order the walk added them in.
+  return db_
+      .customSelect(QStringLiteral(
+          "SELECT COALESCE(SUM(balance), 0) FROM (SELECT s.balance FROM bank_accounts a CROSS JOIN bank_snapshots s "
+          "ON s.account_id = a.id AND s.is_hidden = 0 AND s.snapshot_date = (SELECT MAX(s2.snapshot_date) "
+          "FROM bank_snapshots s2 WHERE s2.account_id = a.id AND s2.is_hidden = 0) "
+          "WHERE a.is_hidden = 0 AND a.include_in_tab = 1 ORDER BY s.rowid)"))
+      .front()
+      .at(0)
+      .toReal();
 }
 
 // Every kind of entry counts as logging; a file with no entry yet has

@@ -156,12 +156,17 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), bodyBuild_(
   // then unless a test runs them).
   auto run = dashboardScreenServices().runLoads;
   if (!run) run = [this](std::function<void()> f) { heldLoads_.push_back(std::move(f)); };
+  nudgeLoadHeld_ = true;
   run([self] {
-    if (self) self->loadNudge();
+    if (!self) return;
+    self->nudgeLoadHeld_ = false;
+    self->loadNudge();
   });
-  // A new entry can end or start a nudge; nothing waits for a restart.
+  // A new entry can end or start a nudge; nothing waits for a restart. While
+  // the held load is still to run, it reads after any such change itself
+  // (the watch's first run would be a second read of the same rows).
   nudgeTables_ = db.watchChanges(DashboardDao::nudgeTables(), [self] {
-    if (self) self->loadNudge();
+    if (self && !self->nudgeLoadHeld_) self->loadNudge();
   });
   run([self] {
     if (self) self->loadSecurityNudge();

@@ -137,6 +137,7 @@ class DashboardScreen : public QWidget {
   std::vector<MissingSubscription> ccMissingSubs_;
   std::optional<NudgeInfo> nudge_;
   bool nudgeLoading_ = true;
+  bool nudgeLoadHeld_ = false;  // the creation's nudge load is still to run
   bool showSecurityNudge_ = false;
   bool showLocationFallback_ = false;
   DashboardTileConfig config_;
