@@ -17,6 +17,7 @@
 #include "features/shell/ui/app_shell.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -216,6 +217,7 @@ void AccountsSidebar::rebuildEntries() {
   // Before the hub's first reads land the entries would show empty counts
   // and be built again a turn later: they wait for the data.
   if (!hub_ || !hub_->loaded()) return;
+  const DeferFirstPolish deferPolish;  // the entries' labels are polished once, when placed
   const AccountsHubProvider& hub = *hub_;
   QPointer<AccountsSidebar> self(this);
   const bool noPage = !selectedId_.has_value();

@@ -18,6 +18,7 @@
 #include "shared/navigation/ui/embedded_screens.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/utils/provider_support.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
@@ -95,6 +96,7 @@ void CreditCardsPanel::maybeOpenLoneCard() {
 
 void CreditCardsPanel::rebuildHeader() {
   clearLayoutLater(headerColumn_);
+  const DeferFirstPolish deferPolish;  // the header's labels are polished once, when placed
   AccountListStylePref& pref = AccountListStylePref::instance();
   const AccountListStyle style = pref.cardStyle();
   QPointer<CreditCardsPanel> self(this);
