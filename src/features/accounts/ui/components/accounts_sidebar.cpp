@@ -214,9 +214,10 @@ SidebarItem* AccountsSidebar::item(const QString& label) const {
 
 void AccountsSidebar::rebuildEntries() {
   clearLayoutLater(entries_);
-  // Before the hub's first reads land the entries would show empty counts
-  // and be built again a turn later: they wait for the data.
-  if (!hub_ || !hub_->loaded()) return;
+  // Before all the hub's first reads land the entries would show empty counts
+  // and be built again a turn later: they wait for the data. Reads past one
+  // turn's budget land on the next.
+  if (!hub_ || !hub_->complete()) return;
   const DeferFirstPolish deferPolish;  // the entries' labels are polished once, when placed
   const AccountsHubProvider& hub = *hub_;
   QPointer<AccountsSidebar> self(this);
