@@ -367,6 +367,42 @@ TEST_F(CreditCardsTest, UnlinkedChargesAndMarkPaid) {
   EXPECT_EQ(cards.lastChargeByCard().value(c), localMs(2024, 5, 6));
 }
 
+// The newest visible charge of each card agrees with a grouped scan of every
+// charge: cards without charges or with hidden ones only are left out, ties
+// and charges of a card no longer listed count, and ids sort as text.
+TEST_F(CreditCardsTest, LastChargeByCardAgreesWithTheGroupedScan) {
+  const auto grouped = [&] {
+    QHash<QString, qint64> out;
+    for (const QueryRow& r : db.customSelect(
+             "SELECT card_id, MAX(charge_date) AS last_ms FROM cc_charges WHERE is_hidden = 0 GROUP BY card_id"))
+      out.insert(r.text("card_id"), r.integer("last_ms"));
+    return out;
+  };
+  EXPECT_TRUE(cards.lastChargeByCard().isEmpty());
+  const QString none = card("None");
+  const QString hiddenOnly = card("Hidden only");
+  const QString busy = card("Busy");
+  const QString tie = card("Tie");
+  cards.hideCharge(charge(hiddenOnly, 5, localMs(2024, 5, 9)));
+  for (int d = 1; d <= 6; ++d) charge(busy, d, localMs(2024, 4, d), d % 2 ? "paid" : "pending");
+  cards.hideCharge(charge(busy, 7, localMs(2024, 5, 30)));  // newer, but hidden
+  charge(tie, 1, localMs(2024, 3, 3));
+  charge(tie, 2, localMs(2024, 3, 3));
+  // A charge of a card outside the cards table, and ids that sort apart.
+  db.customStatement("PRAGMA foreign_keys = OFF");
+  for (const char* id : {"", "Z", "a", "a0"}) {
+    const QString c = charge(busy, 3, localMs(2023, 1, 1));
+    set("cc_charges", "card_id", QString::fromLatin1(id), c);
+  }
+  const QHash<QString, qint64> last = cards.lastChargeByCard();
+  EXPECT_EQ(last, grouped());
+  EXPECT_FALSE(last.contains(none));
+  EXPECT_FALSE(last.contains(hiddenOnly));
+  EXPECT_EQ(last.value(busy), localMs(2024, 4, 6));
+  EXPECT_EQ(last.value(tie), localMs(2024, 3, 3));
+  EXPECT_EQ(last.size(), 6);
+}
+
 TEST_F(CreditCardsTest, NewestChargesAreTheFirstFewOfTheFullListWithTheCountOfAll) {
   const QString a = card("A");
   const QString b = card("B");

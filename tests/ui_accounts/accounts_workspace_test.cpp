@@ -3,10 +3,12 @@
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopeGuard>
 
 #include "accounts_ui_fixture.h"
 #include "shared/navigation/ui/navigator_lookup.h"
 #include "core/database/daos/investments_dao.h"
+#include "core/database/live_query_turn_budget.h"
 #include "core/database/daos/loans_dao.h"
 #include "core/database/daos/savings_dao.h"
 #include "features/accounts/account_lists_logic.h"
@@ -267,6 +269,34 @@ TEST_F(WorkspaceTest, StandaloneShellLeavesRequestsToTheTab) {
 // The sidebar's entries keep their colours: the selected entry's label in
 // the primary colour, the others in the text colour, and each account's
 // square in its colour (the fallbacks here).
+// The hub's first reads spread over many turns when each turn's budget is
+// spent: the sidebar's entries wait for all of them and are built once, with
+// the full counts, never on part of the data.
+TEST_F(WorkspaceTest, SidebarEntriesWaitForAllTheHubsFirstReads) {
+  addAccount(QStringLiteral("Checking"));
+  addCard();
+  addCard(QStringLiteral("Amex"));
+  const qint64 budgetBefore = liveQueryTurnBudgetMs();
+  liveQueryTurnBudgetMs() = 0;  // one read a turn
+  const auto restore = qScopeGuard([budgetBefore] { liveQueryTurnBudgetMs() = budgetBefore; });
+  shownWindow(1100, 760);
+  auto* s = new DesktopAccountsShell(AccountSection::creditCards, true);
+  pushScreen(s);
+  QSet<const SidebarItem*> builds;
+  for (int turn = 0; turn < 60; ++turn) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SidebarItem* cards = s->sidebar()->item(QStringLiteral("Credit cards"));
+    if (!cards) continue;
+    builds.insert(cards);
+    EXPECT_TRUE(s->hub()->complete()) << turn;
+    EXPECT_EQ(cards->detail(), QStringLiteral("2 ›")) << turn;
+    EXPECT_TRUE(s->sidebar()->item(QStringLiteral("Amex"))) << turn;
+    EXPECT_TRUE(s->sidebar()->item(QStringLiteral("Checking"))) << turn;
+  }
+  EXPECT_EQ(builds.size(), 1u);
+}
+
 TEST_F(WorkspaceTest, SidebarEntriesKeepTheirColoursAndWeights) {
   addAccount(QStringLiteral("Checking"));
   addCard();

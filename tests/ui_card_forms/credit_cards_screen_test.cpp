@@ -6,6 +6,9 @@
 #include <QVBoxLayout>
 
 #include "card_forms_fixture.h"
+#include "features/accounts/ui/components/accounts_sidebar.h"
+#include "features/accounts/ui/components/card_list_views.h"
+#include "features/accounts/ui/components/credit_cards_panel.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
 #include "shared/finance/card_groups_logic.h"
 #include "features/credit_cards/ui/add_edit_credit_card_screen.h"
@@ -453,6 +456,53 @@ TEST_F(CreditCardsScreenTest, WideWindowShowsTheWorkspaceUnlessInsideOne) {
   flush();
   EXPECT_FALSE(inside->shell());
   EXPECT_TRUE(inside->findChild<QWidget*>("creditCardsPage"));
+}
+
+// The wide hub lists every card in the sidebar and in the card panel with
+// its figures, the card section chosen, and follows a card added while open.
+TEST_F(CreditCardsScreenTest, WideHubListsTheCardsAndFollowsANewOne) {
+  const QString visa = addCardAt("Visa", std::nullopt);
+  addCardAt("Amex", std::nullopt);  // a lone card would open its page
+  charge(visa, 120);
+  open(1280);
+  DesktopAccountsShell* shell = screen->shell();
+  ASSERT_TRUE(shell);
+  EXPECT_EQ(shell->selected(), AccountSection::creditCards);
+  auto* panel = qobject_cast<CreditCardsPanel*>(shell->sectionPanel());
+  ASSERT_TRUE(panel);
+  const auto tableNames = [&] {
+    QStringList out;
+    for (QWidget* row : panel->findChildren<QWidget*>("cardTableRow"))
+      if (row->isVisibleTo(window.get())) out << row->findChild<ElidedLabel*>()->text();
+    out.sort();
+    return out;
+  };
+  struct Entry {
+    QString label;
+    bool selected;
+    std::optional<QString> detail;
+  };
+  const auto checkSidebar = [&](const std::vector<Entry>& entries) {
+    for (const Entry& e : entries) {
+      SCOPED_TRACE(e.label.toStdString());
+      SidebarItem* item = shell->sidebar()->item(e.label);
+      ASSERT_TRUE(item);
+      EXPECT_EQ(item->selected(), e.selected);
+      EXPECT_EQ(item->detail(), e.detail);
+    }
+  };
+  EXPECT_EQ(tableNames(), (QStringList{"Amex", "Visa"}));
+  EXPECT_EQ(panel->summaryText(), "2 cards · $0.00 pending · $120.00 ready to be billed");
+  EXPECT_EQ(panel->cards().size(), 2u);
+  checkSidebar({{"Credit cards", true, "2 ›"}, {"Visa", false, formatCurrencyCompact(120)}});
+
+  addCardAt("Discover", std::nullopt);
+  flush();
+  EXPECT_EQ(tableNames(), (QStringList{"Amex", "Discover", "Visa"}));
+  checkSidebar({{"Credit cards", true, "3 ›"}, {"Discover", false, formatCurrencyCompact(0)}});
+  // One table and one sidebar: the rebuilt ones are gone.
+  EXPECT_EQ(shell->findChildren<AccountsSidebar*>().size(), 1);
+  EXPECT_EQ(panel->findChildren<CardTableList*>().size(), 1);
 }
 
 // Records every link tried, refusing as the real launcher does.

@@ -9,48 +9,53 @@ namespace cw {
 
 namespace {
 
-std::function<void(const std::exception&)> logAccountsHubError(const char* what) {
-  return logStreamError("Accounts hub", what);
-}
-
-// Stores a stream's value in its field and notifies.
+// Stores a stream's value in its field, marks its first value and notifies.
 template <class T>
-auto storeInto(AccountsHubProvider* hub, T& field, void (AccountsHubProvider::*notify)()) {
-  return [hub, &field, notify](const T& value) {
+auto storeInto(AccountsHubProvider* hub, T& field, int stream, void (AccountsHubProvider::*arrived)(int),
+               void (AccountsHubProvider::*notify)()) {
+  return [hub, &field, stream, arrived, notify](const T& value) {
     field = value;
+    (hub->*arrived)(stream);
     (hub->*notify)();
   };
 }
 
 }  // namespace
 
+std::function<void(const std::exception&)> AccountsHubProvider::onError(int stream, const char* what) {
+  return [this, stream, log = logStreamError("Accounts hub", what)](const std::exception& e) {
+    log(e);
+    arrived(stream);
+    notify();
+  };
+}
+
 AccountsHubProvider::AccountsHubProvider(AppDatabase& db, QObject* parent) : QObject(parent) {
+  const auto store = [this](auto& field, int stream) {
+    return storeInto(this, field, stream, &AccountsHubProvider::arrived, &AccountsHubProvider::notify);
+  };
   banksSub_ = balanceDao(db).watchAccountEstimatedBalances()->listen([this](const std::vector<AccountEstimatedBalance>& l) {
     banks_ = l;
     loaded_ = true;  // an empty first list counts
+    arrived(0);
     notify();
   });
-  subscriptions_.push_back(bankAccountsDao(db).watchLastActivityByAccount(
-      storeInto(this, bankActivity_, &AccountsHubProvider::notify), logAccountsHubError("bank activity")));
-  CreditCardsDao& cards = creditCardsDao(db);
   subscriptions_.push_back(
-      cards.watchCardsWithStats(storeInto(this, cards_, &AccountsHubProvider::notify), logAccountsHubError("cards")));
-  subscriptions_.push_back(cards.watchLastChargeByCard(storeInto(this, cardActivity_, &AccountsHubProvider::notify),
-                                                       logAccountsHubError("card activity")));
-  subscriptions_.push_back(investmentsDao(db).watchAccountsWithSnapshot(
-      storeInto(this, investments_, &AccountsHubProvider::notify), logAccountsHubError("investments")));
+      bankAccountsDao(db).watchLastActivityByAccount(store(bankActivity_, 1), onError(1, "bank activity")));
+  CreditCardsDao& cards = creditCardsDao(db);
+  subscriptions_.push_back(cards.watchCardsWithStats(store(cards_, 2), onError(2, "cards")));
+  subscriptions_.push_back(cards.watchLastChargeByCard(store(cardActivity_, 3), onError(3, "card activity")));
+  subscriptions_.push_back(investmentsDao(db).watchAccountsWithSnapshot(store(investments_, 4), onError(4, "investments")));
   subscriptions_.push_back(analyticsDao(db).watchNetWorth(
       [this](const NetWorthData& d) {
         netWorth_ = d;
+        arrived(5);
         notify();
       },
-      logAccountsHubError("net worth")));
-  subscriptions_.push_back(cards.watchCardsWithRewardRates(storeInto(this, rewardGroups_, &AccountsHubProvider::notify),
-                                                           logAccountsHubError("reward groups")));
-  subscriptions_.push_back(loansDao(db).watchLoansWithPayments(storeInto(this, loans_, &AccountsHubProvider::notify),
-                                                               logAccountsHubError("loans")));
-  subscriptions_.push_back(loansDao(db).watchActiveLoansGiven(
-      storeInto(this, loansGiven_, &AccountsHubProvider::notify), logAccountsHubError("loans given")));
+      onError(5, "net worth")));
+  subscriptions_.push_back(cards.watchCardsWithRewardRates(store(rewardGroups_, 6), onError(6, "reward groups")));
+  subscriptions_.push_back(loansDao(db).watchLoansWithPayments(store(loans_, 7), onError(7, "loans")));
+  subscriptions_.push_back(loansDao(db).watchActiveLoansGiven(store(loansGiven_, 8), onError(8, "loans given")));
 }
 
 AccountsHubProvider::~AccountsHubProvider() { dispose(); }

@@ -53,6 +53,8 @@ class AccountsHubProvider : public QObject {
   ~AccountsHubProvider() override;
 
   bool loaded() const { return loaded_; }
+  // Every stream gave its first value (or failed its first read).
+  bool complete() const { return firstValues_ == kAllStreams; }
   const std::vector<AccountEstimatedBalance>& banks() const { return banks_; }
   const QHash<QString, qint64>& bankActivity() const { return bankActivity_; }
   const std::vector<CreditCardWithStats>& cards() const { return cards_; }
@@ -79,9 +81,13 @@ class AccountsHubProvider : public QObject {
   void changed();
 
  private:
+  static constexpr unsigned kAllStreams = (1u << 9) - 1;
   void notify();
+  void arrived(int stream) { firstValues_ |= 1u << stream; }
+  std::function<void(const std::exception&)> onError(int stream, const char* what);
 
   bool loaded_ = false;
+  unsigned firstValues_ = 0;  // a bit per stream, in the order they start
   bool disposed_ = false;
   std::vector<AccountEstimatedBalance> banks_;
   QHash<QString, qint64> bankActivity_;

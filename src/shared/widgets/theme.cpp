@@ -13,6 +13,7 @@
 
 #include "shared/utils/color_parser.h"
 #include "shared/widgets/color_mix.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/wheel_guard.h"
 
@@ -386,7 +387,19 @@ void setButtonVariant(QAbstractButton* b, ButtonVariant v) {
   repolish(b);
 }
 
+namespace {
+int deferFirstPolishDepth = 0;
+}  // namespace
+
+DeferFirstPolish::DeferFirstPolish() { ++deferFirstPolishDepth; }
+DeferFirstPolish::~DeferFirstPolish() { --deferFirstPolishDepth; }
+
 void repolish(QWidget* w) {
+  // The sheet style marks a widget it ever styled: one styled before may hold
+  // an old colour, which only an unpolish clears.
+  if (deferFirstPolishDepth > 0 && !w->parentWidget() && !w->testAttribute(Qt::WA_StyleSheet) &&
+      !w->testAttribute(Qt::WA_WState_Polished))
+    return;
   w->style()->unpolish(w);
   w->style()->polish(w);
   w->update();

@@ -105,8 +105,14 @@ std::optional<CreditCardWithStats> CreditCardsDao::getCardWithStatsById(const QS
 
 QHash<QString, qint64> CreditCardsDao::lastChargeByCard() {
   QHash<QString, qint64> out;
-  for (const QueryRow& r : db_.customSelect(
-           "SELECT card_id, MAX(charge_date) AS last_ms FROM cc_charges WHERE is_hidden = 0 GROUP BY card_id"))
+  // Card by card through the (card, hidden, date) index, two seeks each: a
+  // grouped scan read every charge of ten years.
+  for (const QueryRow& r : db_.customSelect(QStringLiteral(
+           "WITH RECURSIVE ids(id) AS (SELECT MIN(card_id) FROM cc_charges UNION ALL "
+           "SELECT (SELECT MIN(card_id) FROM cc_charges WHERE card_id > ids.id) FROM ids WHERE ids.id IS NOT NULL) "
+           "SELECT id AS card_id, (SELECT MAX(charge_date) FROM cc_charges WHERE card_id = ids.id AND is_hidden = 0) "
+           "AS last_ms FROM ids WHERE id IS NOT NULL AND EXISTS "
+           "(SELECT 1 FROM cc_charges WHERE card_id = ids.id AND is_hidden = 0)")))
     out.insert(r.text("card_id"), r.integer("last_ms"));
   return out;
 }

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -16,6 +17,7 @@
 #include "features/shell/ui/app_shell.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -26,6 +28,24 @@ constexpr QRgb kSidebarBankFallback = 0xFF1F5FBF;
 constexpr QRgb kSidebarCardFallback = 0xFFD32F2F;
 constexpr QRgb kLoanColor = 0xFFC62828;
 constexpr QRgb kLoanGivenColor = 0xFF7B1FA2;
+
+// The entry's colour square, painted: a sheet per square was parsed and polished entry by entry.
+class ColorSquare : public QLabel {
+ public:
+  ColorSquare(const QColor& color, QWidget* parent) : QLabel(parent), color_(color) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color_);
+    p.drawRoundedRect(QRectF(rect()), 3, 3);
+  }
+
+ private:
+  QColor color_;
+};
 
 QString countDetail(size_t n) { return QString::number(n) + QStringLiteral(" ›"); }
 
@@ -54,10 +74,9 @@ SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std:
   // moved in is styled again. The label is not: made inside, a selected
   // item's label would resolve another font.
   if (color) {
-    auto* sq = new QLabel(this);
+    auto* sq = new ColorSquare(*color, this);
     sq->setObjectName(QStringLiteral("colorSquare"));
     sq->setFixedSize(10, 10);
-    sq->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(cssColor(*color)));
     h->addWidget(sq, 0, Qt::AlignVCenter);
     h->addSpacing(16);  // the square sits where an 18-pixel icon would
   } else if (icon) {
@@ -72,8 +91,17 @@ SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std:
   QFont f = text->font();
   f.setWeight(selected ? QFont::DemiBold : QFont::Normal);
   text->setFont(f);
-  text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(selected ? c.primary : c.onSurface)));
+  // The one selected label keeps a sheet: its item's own sheet resets a
+  // palette at polish. The others take a palette, set once in the item (the
+  // move's style change drops one set before): a sheet per label was parsed
+  // and polished entry by entry.
+  if (selected) text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.primary)));
   h->addWidget(text, 1);
+  if (!selected) {
+    QPalette pal = text->palette();
+    pal.setColor(QPalette::WindowText, c.onSurface);
+    text->setPalette(pal);
+  }
   if (detail_) {
     h->addSpacing(6);
     QLabel* d = makeLabel(*detail_, TextRole::LabelSmall, true);
@@ -186,9 +214,11 @@ SidebarItem* AccountsSidebar::item(const QString& label) const {
 
 void AccountsSidebar::rebuildEntries() {
   clearLayoutLater(entries_);
-  // Before the hub's first reads land the entries would show empty counts
-  // and be built again a turn later: they wait for the data.
-  if (!hub_ || !hub_->loaded()) return;
+  // Before all the hub's first reads land the entries would show empty counts
+  // and be built again a turn later: they wait for the data. Reads past one
+  // turn's budget land on the next.
+  if (!hub_ || !hub_->complete()) return;
+  const DeferFirstPolish deferPolish;  // the entries' labels are polished once, when placed
   const AccountsHubProvider& hub = *hub_;
   QPointer<AccountsSidebar> self(this);
   const bool noPage = !selectedId_.has_value();

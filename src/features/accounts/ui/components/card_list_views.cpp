@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -63,8 +64,8 @@ QString utilBarCss(const QString& selector, const QColor& fill) {
       .arg(selector, cssColor(appColors().surfaceContainerHighest), cssColor(fill));
 }
 
-// The card table's sheet: the header, the row lines, the amounts and the
-// utilization bars, by name and property.
+// The card table's sheet: the header, the row lines and the amounts, by name
+// and property (its bars paint themselves).
 QString cardTableSheet(const QColor& line) {
   const ColorScheme& c = appColors();
   QString css = QStringLiteral(
@@ -76,8 +77,6 @@ QString cardTableSheet(const QColor& line) {
                     "QLabel#markedCaption { background: %5; border-radius: 6px; padding: 2px 6px; }")
                     .arg(cssColor(c.surfaceContainerLow), cssColor(line), cssColor(c.onSurface),
                          cssColor(QColor::fromRgba(kCardListPendingOrange)), cssColor(QColor::fromRgba(kHighlightBox)));
-  for (const std::optional<double>& u : {std::optional<double>(0.0), std::optional<double>(0.5), std::optional<double>()})
-    css += utilBarCss(QStringLiteral("#utilFill[tone=\"%1\"]").arg(QLatin1String(utilToneName(u))), utilFillColor(u));
   return css + QLatin1String(kListNameRule);
 }
 
@@ -91,6 +90,30 @@ QLabel* cardListCaption(const QString& text, int width, bool marked = false) {
 }
 
 QWidget* cardIcon(const QColor& color) { return makeIconTile(MaterialIcon::CreditCard, 36, 10, color, Qt::white, 20); }
+
+// The table's bar, painted in its colours: a bar drawn by the sheet's chunk
+// rules was matched and drawn through the sheet row by row.
+class PaintedUtilBar : public QProgressBar {
+ public:
+  PaintedUtilBar(QColor track, QColor fill) : track_(track), fill_(fill) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(track_);
+    p.drawRoundedRect(QRectF(rect()), 3, 3);
+    const int span = maximum() - minimum();
+    const int w = span > 0 ? int(std::lround(double(value() - minimum()) * width() / span)) : 0;
+    if (w <= 0) return;
+    p.setBrush(fill_);
+    p.drawRoundedRect(QRectF(0, 0, w, height()), 3, 3);
+  }
+
+ private:
+  QColor track_, fill_;
+};
 
 TapArea* cardTap(QWidget* context, const QString& objectName, const QString& id) {
   QPointer<QWidget> ctx(context);
@@ -119,13 +142,13 @@ QWidget* makeCardUtilBar(const CreditCardWithStats& card, int width, bool ownShe
   auto* h = new QHBoxLayout(w);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(8);
-  auto* bar = new QProgressBar;
+  const QColor fill = utilFillColor(u);
+  QProgressBar* bar = ownSheet ? new QProgressBar : new PaintedUtilBar(appColors().surfaceContainerHighest, fill);
   bar->setObjectName(QStringLiteral("utilFill"));
   bar->setRange(0, 1000);
   bar->setValue(u ? int(std::lround(*u * 1000)) : 0);
   bar->setTextVisible(false);
   bar->setFixedSize(width, 6);
-  const QColor fill = utilFillColor(u);
   bar->setProperty("fillColor", fill);
   bar->setProperty("tone", QLatin1String(utilToneName(u)));
   if (ownSheet) bar->setStyleSheet(utilBarCss(QString(), fill));

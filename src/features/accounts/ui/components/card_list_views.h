@@ -13,8 +13,8 @@ namespace cw {
 QColor cardListColor(const CreditCardWithStats& card);
 // A bar of `width` filled to the utilization, then "29%" or "no limit".
 QWidget* makeCardUtilBar(const CreditCardWithStats& card, int width);
-// The same; without its own sheet the bar takes its colours from an
-// ancestor's sheet by its "tone" property (the card table's).
+// The same; without its own sheet the bar paints itself in its colours (the
+// card table's, which styles it no further).
 QWidget* makeCardUtilBar(const CreditCardWithStats& card, int width, bool ownSheet);
 
 struct CardListInput {

@@ -18,6 +18,7 @@
 #include "shared/navigation/ui/embedded_screens.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/utils/provider_support.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
@@ -55,10 +56,18 @@ CreditCardsPanel::CreditCardsPanel(QWidget* parent) : QWidget(parent) {
   AccountListStylePref& pref = AccountListStylePref::instance();
   connect(&pref, &AccountListStylePref::cardStyleChanged, this, [this] { onPrefChanged(); });
   connect(&pref, &AccountListStylePref::cardFilterChanged, this, [this] { onPrefChanged(); });
-  if (AppSession* s = AppSession::current())
+  if (AppSession* s = AppSession::current()) {
     cardsSub_ = creditCardsDao(s->database())
                     .watchCardsWithStats([this](const std::vector<CreditCardWithStats>& l) { applyCards(l); },
-                                         logStreamError("Credit cards panel", "cards"));
+                                         [this, log = logStreamError("Credit cards panel", "cards")](
+                                             const std::exception& e) {
+                                           log(e);
+                                           // A failed first read shows what a read of none would.
+                                           if (!loaded_) applyCards({});
+                                         });
+  } else {
+    loaded_ = true;
+  }
   pref.load();
   rebuild();
 }
@@ -71,12 +80,16 @@ QString CreditCardsPanel::summaryText() const { return cardPanelSummary(cards_).
 
 void CreditCardsPanel::applyCards(const std::vector<CreditCardWithStats>& cards) {
   cards_ = cards;
+  loaded_ = true;
   rebuild();
 }
 
 void CreditCardsPanel::onPrefChanged() { rebuild(); }
 
 void CreditCardsPanel::rebuild() {
+  // Before the first read lands an empty state and a header of no cards were
+  // made, and dropped when it landed.
+  if (!loaded_) return;
   maybeOpenLoneCard();
   rebuildHeader();
   rebuildBody();
@@ -95,6 +108,7 @@ void CreditCardsPanel::maybeOpenLoneCard() {
 
 void CreditCardsPanel::rebuildHeader() {
   clearLayoutLater(headerColumn_);
+  const DeferFirstPolish deferPolish;  // the header's labels are polished once, when placed
   AccountListStylePref& pref = AccountListStylePref::instance();
   const AccountListStyle style = pref.cardStyle();
   QPointer<CreditCardsPanel> self(this);

@@ -40,6 +40,7 @@ class CreditCardsPanel : public QWidget {
   void maybeOpenLoneCard();
 
   std::vector<CreditCardWithStats> cards_;
+  bool loaded_ = false;
   bool autoOpened_ = false;
   QVBoxLayout* headerColumn_;
   QVBoxLayout* bodyHost_;

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "shared/widgets/defer_first_polish.h"
+
 namespace cw {
 
 WidthLayoutList::WidthLayoutList(QWidget* parent) : QScrollArea(parent) {
@@ -21,6 +23,8 @@ void WidthLayoutList::rebuild() {
     return;
   }
   pending_ = false;
+  // The rows' labels are made apart and placed at once: one polish each, when placed.
+  const DeferFirstPolish deferPolish;
   const int w = viewport()->width() > 0 ? viewport()->width() : width();
   key_ = layoutKey(w);
   auto* content = new QWidget;
