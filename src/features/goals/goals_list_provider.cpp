@@ -34,12 +34,11 @@ GoalsListProvider::GoalsListProvider(AppDatabase& db, Runner runner, QObject* pa
         notify();
       },
       logGoalsListError("completed goals")));
-  subscriptions_.push_back(bankAccountsDao(db_).watchAccountsWithSnapshots(
-      [this](const std::vector<BankAccountWithSnapshot>& accounts) {
+  subscriptions_.push_back(bankAccountsDao(db_).watchGoalDistributionModes(
+      [this](const std::map<QString, QString>& modes) {
         distributionModes_.clear();
-        for (const BankAccountWithSnapshot& a : accounts)
-          distributionModes_.emplace(a.id, a.goalDistributionMode.isEmpty() ? QStringLiteral("sequential")
-                                                                            : a.goalDistributionMode);
+        for (const auto& [id, mode] : modes)
+          distributionModes_.emplace(id, mode.isEmpty() ? QStringLiteral("sequential") : mode);
         notify();
       },
       logGoalsListError("accounts")));
