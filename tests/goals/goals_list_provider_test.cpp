@@ -120,5 +120,38 @@ TEST_F(GoalsList, CompletedOnlyIsNotEmptyAndSummaryUsesPaces) {
   EXPECT_EQ(list.neededOf(active(list, dated)), 0.0);
 }
 
+TEST_F(GoalsList, DistributionModesAreEveryVisibleAccountsAsTheAccountsListHasThem) {
+  struct Case {
+    const char* id;
+    std::optional<const char*> mode;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"unset", std::nullopt, false},
+      {"full", "full_balance", false},
+      {"split", "proportional", false},
+      {"seq", "sequential", false},
+      {"gone", "full_balance", true},
+  };
+  for (const Case& c : cases) {
+    addAccount(c.id, c.id);
+    if (c.mode) bankAccountsDao(db).updateGoalDistributionMode(c.id, c.mode.value());
+    if (c.hidden) db.customStatement(QStringLiteral("UPDATE bank_accounts SET is_hidden = 1 WHERE id = '%1'").arg(c.id));
+  }
+  GoalsListProvider list(db);
+  pumpEvents();
+  std::map<QString, QString> fromAccounts;
+  for (const BankAccountWithSnapshot& a : bankAccountsDao(db).accountsWithSnapshots())
+    fromAccounts.emplace(a.id, a.goalDistributionMode.isEmpty() ? QStringLiteral("sequential") : a.goalDistributionMode);
+  EXPECT_EQ(list.distributionModes(), fromAccounts);
+  EXPECT_EQ(list.distributionModes().count("gone"), 0u);
+  EXPECT_EQ(list.distributionModes().at("unset"), "sequential");
+  EXPECT_EQ(list.distributionModes().at("split"), "proportional");
+  // A later mode change reaches the list.
+  bankAccountsDao(db).updateGoalDistributionMode("unset", "full_balance");
+  pumpEvents();
+  EXPECT_EQ(list.distributionModes().at("unset"), "full_balance");
+}
+
 }  // namespace
 }  // namespace cw::test

@@ -188,6 +188,28 @@ TEST_F(GoalsListTest, SidebarBlockShowsOverallAndPerGoalPercents) {
   EXPECT_TRUE(items->items()[2]->selected());
 }
 
+TEST_F(GoalsListTest, ASidebarBlockBesideTheListReadsNothingAndShowsItsGoalsAtOnce) {
+  const QString a = goal("A", 1000);
+  entry(a, 250);
+  goal("B", 500);
+  GoalsListBody* body = showBody(1000);
+  ASSERT_TRUE(body->provider()->activeLoaded());
+  const int statements = db().statementCount();
+  auto* items = new GoalsSidebarItems(true, std::nullopt, {}, body);
+  std::vector<std::pair<QString, std::optional<QString>>> got;
+  for (SidebarItem* i : items->items()) got.emplace_back(i->label(), i->detail());
+  const std::vector<std::pair<QString, std::optional<QString>>> want{
+      {"Savings Analysis", QString("17%")}, {"A", QString("25%")}, {"B", QString("0%")}};
+  EXPECT_EQ(got, want);
+  settle();
+  EXPECT_EQ(db().statementCount(), statements);
+  // Both still follow a change, from the one read.
+  goal("C", 100);
+  settle();
+  EXPECT_EQ(items->items().size(), 4u);
+  EXPECT_EQ(named<GoalsTilesView>(body, "goalsTilesView")->tiles().size(), 3u);
+}
+
 TEST_F(GoalsListTest, AccountGoalsSectionRowsFollowTheirPercent) {
   auto progress = [](const QString& name, double current, double target) {
     GoalWithProgress g;

@@ -21,12 +21,12 @@ GoalsListProvider::GoalsListProvider(AppDatabase& db, Runner runner, QObject* pa
     : QObject(parent), db_(db), runner_(std::move(runner)) {
   if (!runner_) runner_ = [](std::function<void()> run) { run(); };
   SavingsDao& savings = savingsDao(db_);
-  progressWatch_ = savings.watchGoalsWithProgress({}, [this](const std::vector<GoalWithProgress>& list) {
-    active_ = list;
-    activeLoaded_ = true;
-    notify();
-    loadPaces(list);
-  });
+  // Shared with the sidebar's goals block beside the list: one read of both.
+  feed_ = GoalsProgressFeed::join(
+      db_, {.goals = [this](const std::vector<GoalWithProgress>& list) { onActive(list); },
+            .categories = [this](const std::map<QString, SavingsGoalCategory>& c) { onCategories(c); }});
+  if (const auto& goals = feed_.feed()->goals()) onActive(*goals);
+  if (const auto& categories = feed_.feed()->categories()) onCategories(*categories);
   subscriptions_.push_back(savings.watchCompletedGoals(
       [this](const std::vector<FinanceGoal>& list) {
         completed_ = list;
@@ -34,31 +34,35 @@ GoalsListProvider::GoalsListProvider(AppDatabase& db, Runner runner, QObject* pa
         notify();
       },
       logGoalsListError("completed goals")));
-  subscriptions_.push_back(bankAccountsDao(db_).watchAccountsWithSnapshots(
-      [this](const std::vector<BankAccountWithSnapshot>& accounts) {
+  subscriptions_.push_back(bankAccountsDao(db_).watchGoalDistributionModes(
+      [this](const std::map<QString, QString>& modes) {
         distributionModes_.clear();
-        for (const BankAccountWithSnapshot& a : accounts)
-          distributionModes_.emplace(a.id, a.goalDistributionMode.isEmpty() ? QStringLiteral("sequential")
-                                                                            : a.goalDistributionMode);
+        for (const auto& [id, mode] : modes)
+          distributionModes_.emplace(id, mode.isEmpty() ? QStringLiteral("sequential") : mode);
         notify();
       },
       logGoalsListError("accounts")));
-  subscriptions_.push_back(savingsGoalCategoriesDao(db_).watchAll(
-      [this](const std::vector<SavingsGoalCategory>& list) {
-        categories_.clear();
-        for (const SavingsGoalCategory& c : list) categories_.emplace(c.slug, c);
-        notify();
-      },
-      logGoalsListError("categories")));
 }
 
 GoalsListProvider::~GoalsListProvider() { dispose(); }
+
+void GoalsListProvider::onActive(const std::vector<GoalWithProgress>& list) {
+  active_ = list;
+  activeLoaded_ = true;
+  notify();
+  loadPaces(list);
+}
+
+void GoalsListProvider::onCategories(const std::map<QString, SavingsGoalCategory>& categories) {
+  categories_ = categories;
+  notify();
+}
 
 void GoalsListProvider::dispose() {
   if (disposed_) return;
   disposed_ = true;
   *alive_ = false;
-  progressWatch_.reset();
+  feed_.reset();
   subscriptions_.clear();
 }
 

@@ -11,6 +11,7 @@
 #include "core/database/daos/goal_progress.h"
 #include "core/database/tables/savings_goal_categories_table.h"
 #include "features/goals/goals_logic.h"
+#include "features/goals/goals_progress_feed.h"
 
 namespace cw {
 
@@ -68,6 +69,8 @@ class GoalsListProvider : public QObject {
   void changed();
 
  private:
+  void onActive(const std::vector<GoalWithProgress>& list);
+  void onCategories(const std::map<QString, SavingsGoalCategory>& categories);
   void loadPaces(const std::vector<GoalWithProgress>& goals);
   void notify();
 
@@ -83,7 +86,7 @@ class GoalsListProvider : public QObject {
   bool disposed_ = false;
   quint64 paceGeneration_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  std::unique_ptr<GoalProgressWatch> progressWatch_;
+  GoalsProgressFeed::Reader feed_;
   std::vector<Subscription> subscriptions_;
 };
 

@@ -142,6 +142,21 @@ int BankAccountsDao::getSnapshotCount(const QString& accountId) {
           .integer("cnt"));
 }
 
+std::map<QString, QString> BankAccountsDao::goalDistributionModes() {
+  std::map<QString, QString> out;
+  for (const QueryRow& r :
+       db_.customSelect(QStringLiteral("SELECT id, goal_distribution_mode FROM bank_accounts WHERE is_hidden = 0")))
+    out.emplace(r.text("id"), r.text("goal_distribution_mode"));
+  return out;
+}
+
+Subscription BankAccountsDao::watchGoalDistributionModes(dao::OnData<std::map<QString, QString>> onData,
+                                                         std::function<void(const std::exception&)> onError) {
+  return db_.watch<std::map<QString, QString>>(
+      {"bank_accounts"}, [*this]() mutable { return goalDistributionModes(); }, std::move(onData),
+      std::move(onError));
+}
+
 QHash<QString, qint64> BankAccountsDao::lastActivityByAccount() {
   QHash<QString, qint64> out;
   for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kLastActivitySql)))

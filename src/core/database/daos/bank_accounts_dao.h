@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -92,6 +94,11 @@ class BankAccountsDao {
   int getActiveBankAccountCount();
   std::vector<BankSnapshotEntry> getSnapshotHistory(const QString& accountId);
   int getSnapshotCount(const QString& accountId);
+  // Each visible account's goal distribution mode as stored (empty when
+  // unset), without the snapshot figures of accountsWithSnapshots.
+  std::map<QString, QString> goalDistributionModes();
+  [[nodiscard]] Subscription watchGoalDistributionModes(dao::OnData<std::map<QString, QString>> onData,
+                                                        std::function<void(const std::exception&)> onError = {});
   QHash<QString, qint64> lastActivityByAccount();
   // Deliberately not re-run by account edits: only money rows and snapshots move it.
   [[nodiscard]] Subscription watchLastActivityByAccount(dao::OnData<QHash<QString, qint64>> onData,

@@ -11,7 +11,6 @@
 #include "core/database/app_database_daos.h"
 #include "features/accounts/ui/components/accounts_sidebar.h"
 #include "features/goals/ui/components/goals_list_views.h"
-#include "shared/utils/provider_support.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -27,29 +26,29 @@ GoalsSidebarItems::GoalsSidebarItems(bool overviewSelected, std::optional<QStrin
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
   if (AppSession* s = AppSession::current()) {
-    AppDatabase& db = s->database();
     QPointer<GoalsSidebarItems> self(this);
-    categoriesSub_ = savingsGoalCategoriesDao(db).watchAll(
-        [self](const std::vector<SavingsGoalCategory>& list) {
-          if (!self) return;
-          self->categories_.clear();
-          for (const SavingsGoalCategory& c : list) self->categories_.emplace(c.slug, c);
-          self->rebuildSoon_.request();
-        },
-        logStreamError("Goals sidebar", "categories"));
-    goalsWatch_ = savingsDao(db).watchGoalsWithProgress({}, [self](const std::vector<GoalWithProgress>& list) {
-      if (!self) return;
-      self->goals_ = list;
-      self->rebuildSoon_.request();
-    });
+    // Beside the goals list the lists are read already: the block is built
+    // once, with them.
+    feed_ = GoalsProgressFeed::join(
+        s->database(), {.goals =
+                            [self](const std::vector<GoalWithProgress>& list) {
+                              if (!self) return;
+                              self->goals_ = list;
+                              self->rebuildSoon_.request();
+                            },
+                        .categories =
+                            [self](const std::map<QString, SavingsGoalCategory>& categories) {
+                              if (!self) return;
+                              self->categories_ = categories;
+                              self->rebuildSoon_.request();
+                            }});
+    if (const auto& goals = feed_.feed()->goals()) goals_ = *goals;
+    if (const auto& categories = feed_.feed()->categories()) categories_ = *categories;
   }
   rebuild();
 }
 
-GoalsSidebarItems::~GoalsSidebarItems() {
-  goalsWatch_.reset();
-  categoriesSub_.cancel();
-}
+GoalsSidebarItems::~GoalsSidebarItems() { feed_.reset(); }
 
 void GoalsSidebarItems::rebuild() {
   rebuildSoon_.cancel();

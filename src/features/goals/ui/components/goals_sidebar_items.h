@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/database/change_notifier.h"
 #include "core/database/daos/goal_progress.h"
 #include "core/database/tables/savings_goal_categories_table.h"
+#include "features/goals/goals_progress_feed.h"
 #include "shared/utils/once_per_turn.h"
 
 class QVBoxLayout;
@@ -21,7 +21,7 @@ class SidebarItem;
 // The goals block of the accounts sidebar: "Savings Analysis" with the
 // overall percent (only with targets above 0), then one entry per open goal
 // with its category colour and percent. Lists count as empty until their
-// streams deliver.
+// streams deliver (at once when the goals list beside it has read them).
 class GoalsSidebarItems : public QWidget {
   Q_OBJECT
  public:
@@ -40,8 +40,7 @@ class GoalsSidebarItems : public QWidget {
   std::map<QString, SavingsGoalCategory> categories_;
   std::vector<GoalWithProgress> goals_;
   QVBoxLayout* column_;
-  Subscription categoriesSub_;
-  std::unique_ptr<GoalProgressWatch> goalsWatch_;
+  GoalsProgressFeed::Reader feed_;
   // The categories and the goals land in the same turn: one build for both.
   OncePerTurn rebuildSoon_{this, [this] { rebuild(); }};
 };
