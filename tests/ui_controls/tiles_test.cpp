@@ -258,6 +258,10 @@ TEST(SlidableListTile, DragFromTheEndUncoversActions) {
   EXPECT_TRUE(tile.isOpen());
   EXPECT_EQ(tile.editButton()->text(), QStringLiteral("Edit"));
   EXPECT_EQ(tile.hideButton()->text(), QStringLiteral("Hide"));
+  // Each action shows on its own colour (a corner, clear of the label).
+  for (const auto& [button, colour] : {std::pair{tile.editButton(), appColors().primary},
+                                       std::pair{tile.hideButton(), appColors().error}})
+    EXPECT_EQ(button->grab().toImage().pixelColor(2, 2), colour) << button->text().toStdString();
   click(tile.hideButton());
   EXPECT_EQ(hides, 1);
   QTest::qWait(250);
