@@ -1,6 +1,8 @@
 // The schedule's item menus, what each action opens or writes, and the
 // bill undo-skip that leaves a real payment of the month alone.
 #include "kind_actions_fixture.h"
+#include <QTimer>
+
 #include "shared/widgets/error_snackbar.h"
 
 using namespace cw;
@@ -311,3 +313,33 @@ TEST_F(KindActions, AWriteThatFailsAfterTheConfirmationReachesTheCaller) {
 }
 
 }  // namespace
+
+// The menu is made when the button is first pressed: it holds every entry
+// in order (a divider before Pause and Resume, disabled ones greyed) and a
+// choice reaches the caller.
+TEST_F(KindActions, ARowMenuMadeAtTheFirstPressHoldsItsEntries) {
+  const QList<ActionEntry> entries = {{ScheduleAction::primary, "Mark paid", MaterialIcon::Check, false, false},
+                                      {ScheduleAction::edit, "Edit", MaterialIcon::Edit, true, false},
+                                      {ScheduleAction::pause, "Pause", MaterialIcon::Edit, true, false},
+                                      {ScheduleAction::archive, "Archive", MaterialIcon::Edit, true, true}};
+  QList<ScheduleAction> chosen;
+  auto* menu = new schedule::KindMenu(entries, [&chosen](ScheduleAction a) { chosen << a; }, window.get());
+  menu->show();
+  pumpEvents();
+  ASSERT_TRUE(menu->button());
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    for (QAction* a : popup->actions())
+      shown << (a->isSeparator() ? QString("-") : a->text() + (a->isEnabled() ? "" : " (off)"));
+    popup->actions().at(1)->trigger();
+    popup->close();
+  });
+  QTest::mousePress(menu->button(), Qt::LeftButton);
+  QTest::mouseRelease(menu->button(), Qt::LeftButton);
+  pumpEvents();
+  EXPECT_EQ(shown, QStringList({"Mark paid (off)", "Edit", "-", "Pause", "Archive"}));
+  EXPECT_EQ(chosen, QList<ScheduleAction>({ScheduleAction::edit}));
+  EXPECT_EQ(menu->button()->menu(), menu->menu());
+}

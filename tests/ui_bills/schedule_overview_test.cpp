@@ -300,6 +300,37 @@ TEST_F(ScheduleWidgets, ALongListBuildsItsRestAsItIsScrolled) {
   EXPECT_EQ(listed(*list), listed(whole));
 }
 
+// The first frame of a scrolled list builds the rest only when it shows the
+// list's end; a repaint that shows nothing new below builds nothing.
+TEST_F(ScheduleWidgets, AListsFirstFrameBuildsTheRestOnlyWhenItShowsTheEnd) {
+  using List = schedule::ScheduleList;
+  QList<ScheduleItem> items;
+  for (int i = 0; i < List::kFirstRows + List::kRowsPerTurn; ++i)
+    items << scheduleItem(ScheduleKind::bill, ScheduleStatus::upcoming, 10 + i, day(2025, 1, 16 + i % 12),
+                          QStringLiteral("Bill %1").arg(i, 2, 10, QLatin1Char('0')));
+  struct Case {
+    int viewHeight;
+    bool restBuilt;
+  } cases[] = {{500, false}, {3000, true}};
+  for (const Case& c : cases) {
+    QScrollArea scroll;
+    scroll.setWidgetResizable(true);
+    scroll.resize(600, c.viewHeight);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* list = new List(items, kNow, {.emptyText = "Nothing here"});
+    column->addWidget(list);
+    column->addStretch(1);
+    scroll.setWidget(content);
+    scroll.show();
+    pumpEvents(5);
+    list->update();
+    pumpEvents(5);
+    EXPECT_EQ(list->hasPendingRows(), !c.restBuilt) << c.viewHeight;
+    EXPECT_EQ(list->rows().size(), c.restBuilt ? items.size() : List::kFirstRows) << c.viewHeight;
+  }
+}
+
 TEST_F(ScheduleWidgets, OverviewSummaryTotals) {
   const QDateTime d = day(2025, 1, 20);
   // An empty month.

@@ -5,6 +5,7 @@
 
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/card_auto_pay.h"
+#include "shared/widgets/card_frame.h"
 #include "shared/widgets/card_swatch_picker.h"
 #include "shared/widgets/coinwren_status_mark.h"
 #include "shared/widgets/illustrations.h"
@@ -23,6 +24,48 @@ std::vector<QWidget*> fourTiles() {
   std::vector<QWidget*> tiles;
   for (int i = 0; i < 4; ++i) tiles.push_back(new StatTile({QStringLiteral("Label"), QStringLiteral("$1,000")}));
   return tiles;
+}
+
+// Cards alike share one painted copy: each change of look or size must
+// still show at once, on a card painted before.
+TEST(CardFrame, PaintsItsCurrentLookAfterEachChange) {
+  test::ensureTheme();
+  CardFrame card;
+  card.resize(200, 60);
+  card.setRadius(0);
+  card.setFill(Qt::red);
+  const QColor blue(0, 0, 255), green(0, 160, 0), yellow(250, 200, 0);
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    QPoint at;
+    QColor expected;
+  } cases[] = {
+      {"first paint", [] {}, {100, 30}, Qt::red},
+      {"fill", [&] { card.setFill(blue); }, {100, 30}, blue},
+      {"border", [&] { card.setBorder(green, 2); }, {100, 0}, green},
+      {"border colour", [&] { card.setBorder(yellow, 2); }, {100, 1}, yellow},
+      {"left stripe", [&] { card.setLeftStripe(green, 6); }, {4, 30}, green},
+      {"top stripe", [&] { card.setTopStripe(blue, 6); }, {100, 4}, blue},
+      {"size", [&] { card.resize(120, 40); }, {119, 20}, yellow},
+      {"radius", [&] { card.setRadius(16); }, {0, 0}, card.palette().color(QPalette::Window)},
+  };
+  for (const Case& c : cases) {
+    c.apply();
+    const QImage shot = card.grab().toImage();
+    EXPECT_EQ(shot.size(), card.size()) << c.change;
+    EXPECT_EQ(shot.pixelColor(c.at), c.expected) << c.change;
+  }
+  // The hover veil shows over the fill and goes with the pointer.
+  card.setOnTap([] {});
+  const QPoint middle(60, 24);
+  const QPointF at(middle);
+  QEnterEvent enter{at, at, at};
+  QApplication::sendEvent(&card, &enter);
+  EXPECT_NE(card.grab().toImage().pixelColor(middle), blue);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&card, &leave);
+  EXPECT_EQ(card.grab().toImage().pixelColor(middle), blue);
 }
 
 TEST(StatTileRow, TwoColumnsBelowTheBreakpointAllAbove) {
@@ -215,6 +258,10 @@ TEST(SlidableListTile, DragFromTheEndUncoversActions) {
   EXPECT_TRUE(tile.isOpen());
   EXPECT_EQ(tile.editButton()->text(), QStringLiteral("Edit"));
   EXPECT_EQ(tile.hideButton()->text(), QStringLiteral("Hide"));
+  // Each action shows on its own colour (a corner, clear of the label).
+  for (const auto& [button, colour] : {std::pair{tile.editButton(), appColors().primary},
+                                       std::pair{tile.hideButton(), appColors().error}})
+    EXPECT_EQ(button->grab().toImage().pixelColor(2, 2), colour) << button->text().toStdString();
   click(tile.hideButton());
   EXPECT_EQ(hides, 1);
   QTest::qWait(250);

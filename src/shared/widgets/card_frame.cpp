@@ -4,6 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QtMath>
 
 #include "shared/widgets/theme.h"
 
@@ -48,8 +51,16 @@ void CardFrame::setOnTap(std::function<void()> onTap) {
   update();
 }
 
-void CardFrame::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+namespace {
+
+// Cards up to this many device pixels are painted once per look and size:
+// a list shows many cards alike, and an antialiased outline costs far more
+// to draw than to copy.
+constexpr qint64 kMaxCachedPixels = 1400 * 300;
+
+}  // namespace
+
+void CardFrame::paintCard(QPainter& p, const QColor& veil) const {
   p.setRenderHint(QPainter::Antialiasing);
   const qreal inset = borderWidth_ / 2.0;
   const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
@@ -62,16 +73,49 @@ void CardFrame::paintEvent(QPaintEvent*) {
     p.fillRect(stripeOnTop_ ? QRectF(0, 0, width(), stripeWidth_) : QRectF(0, 0, stripeWidth_, height()), stripe_);
     p.restore();
   }
-  if (onTap_ && (hovered_ || pressed_ || hasFocus())) {
-    QColor veil = appColors().onSurface;
-    veil.setAlphaF(pressed_ ? 0.10f : 0.06f);
-    p.fillPath(shape, veil);
-  }
+  if (veil.isValid()) p.fillPath(shape, veil);
   if (borderWidth_ > 0) {
     p.setPen(QPen(border_, borderWidth_));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
   }
+}
+
+void CardFrame::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QColor veil;
+  if (onTap_ && (hovered_ || pressed_ || hasFocus())) {
+    veil = appColors().onSurface;
+    veil.setAlphaF(pressed_ ? 0.10f : 0.06f);
+  }
+  const qreal dpr = p.device()->devicePixelRatio();
+  const QSize pixels(qCeil(width() * dpr), qCeil(height() * dpr));
+  if (p.transform().type() > QTransform::TxTranslate || qint64(pixels.width()) * pixels.height() > kMaxCachedPixels ||
+      pixels.isEmpty()) {
+    paintCard(p, veil);
+    return;
+  }
+  auto rgba = [](const QColor& c) { return c.isValid() ? QString::number(c.rgba64(), 16) : QStringLiteral("-"); };
+  const QString key = QStringLiteral("cw.card:%1x%2@%3:%4:%5:%6:%7:%8")
+                          .arg(width())
+                          .arg(height())
+                          .arg(dpr)
+                          .arg(radius_)
+                          .arg(rgba(fill_), rgba(border_) + QLatin1Char('/') + QString::number(borderWidth_),
+                               rgba(stripe_) + QLatin1Char('/') + QString::number(stripeWidth_) +
+                                   (stripeOnTop_ ? QLatin1Char('t') : QLatin1Char('l')),
+                               rgba(veil));
+  QPixmap card;
+  if (!QPixmapCache::find(key, &card)) {
+    card = QPixmap(pixels);
+    card.setDevicePixelRatio(dpr);
+    card.fill(Qt::transparent);
+    QPainter into(&card);
+    paintCard(into, veil);
+    into.end();
+    QPixmapCache::insert(key, card);
+  }
+  p.drawPixmap(0, 0, card);
 }
 
 void CardFrame::mousePressEvent(QMouseEvent* e) {

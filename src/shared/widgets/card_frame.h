@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <functional>
 
+class QPainter;
+
 namespace cw {
 
 // A rounded card painted from scheme colours: fill, optional border, and a
@@ -38,6 +40,8 @@ class CardFrame : public QWidget {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  void paintCard(QPainter& p, const QColor& veil) const;
+
   qreal radius_ = 12;
   QColor fill_;
   QColor border_;

@@ -15,8 +15,11 @@ namespace {
 
 constexpr int kTileDragSlop = 6;
 
-QPushButton* slideActionButton(const QString& label, MaterialIcon icon, const QColor& bg, const QColor& fg) {
-  auto* b = new QPushButton(label);
+// Made in its place: a button with a sheet of its own is styled again at
+// each move to another parent.
+QPushButton* slideActionButton(const QString& label, MaterialIcon icon, const QColor& bg, const QColor& fg,
+                               QWidget* parent) {
+  auto* b = new QPushButton(label, parent);
   b->setIcon(materialIcon(icon, fg));
   b->setIconSize(QSize(20, 20));
   b->setCursor(Qt::PointingHandCursor);
@@ -37,8 +40,8 @@ SlidableListTile::SlidableListTile(const QVariant& key, QWidget* content, std::f
   auto* row = new QHBoxLayout(actions_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  edit_ = slideActionButton(editLabel, MaterialIcon::Edit, c.primary, c.onPrimary);
-  hide_ = slideActionButton(hideLabel, MaterialIcon::VisibilityOff, c.error, c.onError);
+  edit_ = slideActionButton(editLabel, MaterialIcon::Edit, c.primary, c.onPrimary, actions_);
+  hide_ = slideActionButton(hideLabel, MaterialIcon::VisibilityOff, c.error, c.onError, actions_);
   row->addWidget(edit_);
   row->addWidget(hide_);
   connect(edit_, &QPushButton::clicked, this, [this, onEdit = std::move(onEdit)] {

@@ -98,7 +98,9 @@ BillsScreen::BillsScreen(BillsTab initial, QWidget* parent)
   barEndLine->setContentsMargins(0, 0, 12, 0);
   barEndLine->addWidget(barAdd_);
   column->addWidget(makeScreenAppBar(this, QStringLiteral("Schedule"), false, {barEnd}));
-  tabBar_ = new QTabBar;
+  // Made in its place: with a sheet of its own it is styled again at each
+  // move to another parent.
+  tabBar_ = new QTabBar(this);
   tabBar_->setObjectName(QStringLiteral("billsTabs"));
   tabBar_->setDrawBase(false);
   const ColorScheme& c = appColors();

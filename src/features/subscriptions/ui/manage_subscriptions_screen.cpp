@@ -256,10 +256,12 @@ void ManageSubscriptionsScreen::buildBody(QWidget* outer) {
                    1);
   v->addLayout(cards);
 
-  auto makeRow = [this](const SubscriptionRow& row, bool paid) {
+  // Each row is made inside the list: moved in built, it was styled again
+  // part by part.
+  auto makeRow = [this, content](const SubscriptionRow& row, bool paid) {
     auto* tile = new SlidableListTile(
         row.id, buildTile(row, paid), [id = row.id] { openDetail(id); },
-        [this, row] { hideWithUndo(row); });
+        [this, row] { hideWithUndo(row); }, QStringLiteral("Edit"), QStringLiteral("Hide"), content);
     tile->setObjectName(QStringLiteral("subscriptionRow"));
     tile->setProperty("subscriptionName", row.name);
     return tile;

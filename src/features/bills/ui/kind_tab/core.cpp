@@ -115,8 +115,8 @@ void ScheduleKindTab::open(const std::optional<QString>& sourceId) {
   if (sourceId) showScheduleDetail(this, vm_, kind_, *sourceId);
 }
 
-QWidget* ScheduleKindTab::buildToolbar() {
-  auto* bar = new QWidget;
+QWidget* ScheduleKindTab::buildToolbar(QWidget* parent) {
+  auto* bar = new QWidget(parent);
   bar->setObjectName(QStringLiteral("kindToolbar"));
   auto* line = new QHBoxLayout(bar);
   line->setContentsMargins(0, 4, 0, 0);
@@ -318,14 +318,17 @@ void ScheduleKindTab::rebuild() {
   const QDateTime first = localMidnight(QDate(vm_.year(), vm_.month(), 1));
   BillsOverviewProvider* vm = &vm_;
 
-  ScheduleTabExplainer* explainer = nullptr;
-  if (!vm_.isExplainerDismissed(kindName(kind_)))
-    explainer = new ScheduleTabExplainer(kind_, [vm, key = kindName(kind_)] { vm->dismissExplainer(key); });
-  QWidget* toolbar = buildToolbar();
-  auto* monthNav = new ScheduleMonthNav(formatMonthYear(first.toMSecsSinceEpoch()), [vm] { vm->prevMonth(); },
-                                        [vm] { vm->nextMonth(); });
-  // The summary and the list are made inside their columns once those are
-  // in the body: a built tree moved in is styled and measured again.
+  // Every part is made inside its place once that is in the body: a built
+  // tree moved in is styled and measured again.
+  auto addHead = [&](QVBoxLayout* column) {
+    QWidget* place = column->parentWidget();
+    if (!vm_.isExplainerDismissed(kindName(kind_)))
+      column->addWidget(
+          new ScheduleTabExplainer(kind_, [vm, key = kindName(kind_)] { vm->dismissExplainer(key); }, place));
+    column->addWidget(buildToolbar(place));
+    column->addWidget(new ScheduleMonthNav(formatMonthYear(first.toMSecsSinceEpoch()), [vm] { vm->prevMonth(); },
+                                           [vm] { vm->nextMonth(); }, place));
+  };
   auto addSummary = [&](QVBoxLayout* column) {
     summary_ = new ScheduleSummary(sortItems(own, sort_, ascending_), now, formatMonthLong(first), kind_, buildFooter(),
                                    column->parentWidget());
@@ -336,10 +339,8 @@ void ScheduleKindTab::rebuild() {
   if (wide_) {
     auto* head = new QVBoxLayout;
     head->setContentsMargins(16, 8, 16, 0);
-    if (explainer) head->addWidget(explainer);
-    head->addWidget(toolbar);
-    head->addWidget(monthNav);
     bodyLayout->addLayout(head);
+    addHead(head);
     // The columns join the body while empty (see the overview panel).
     auto* columns = new QHBoxLayout;
     columns->setSpacing(0);
@@ -358,9 +359,7 @@ void ScheduleKindTab::rebuild() {
   } else {
     QVBoxLayout* column = nullptr;
     bodyLayout->addWidget(scrollColumn(column, 96), 1);
-    if (explainer) column->addWidget(explainer);
-    column->addWidget(toolbar);
-    column->addWidget(monthNav);
+    addHead(column);
     addSummary(column);
     column->addSpacing(8);
     addListArea(column);

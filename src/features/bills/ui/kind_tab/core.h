@@ -54,7 +54,7 @@ class ScheduleKindTab : public QWidget {
 
  private:
   void rebuild();
-  QWidget* buildToolbar();
+  QWidget* buildToolbar(QWidget* parent);
   QWidget* buildFooter();
   QWidget* buildListArea(const QList<ScheduleItem>& items, const QDateTime& now, QWidget* parent);
   void open(const std::optional<QString>& sourceId);

@@ -47,7 +47,7 @@ class InkedMenuRow : public QWidget {
 }  // namespace
 
 KindMenu::KindMenu(QList<ActionEntry> entries, std::function<void(ScheduleAction)> onSelected, QWidget* parent)
-    : QWidget(parent), entries_(std::move(entries)) {
+    : QWidget(parent), entries_(std::move(entries)), onSelected_(std::move(onSelected)) {
   setObjectName(QStringLiteral("KindMenu"));
   setFixedSize(kSide, kSide);
   if (entries_.isEmpty()) return;
@@ -56,12 +56,28 @@ KindMenu::KindMenu(QList<ActionEntry> entries, std::function<void(ScheduleAction
   button_ = makeIconButton(MaterialIcon::MoreVert, QStringLiteral("More"));
   button_->setObjectName(QStringLiteral("kindMenuButton"));
   button_->setPopupMode(QToolButton::InstantPopup);
-  button_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   layout->addWidget(button_);
+  // The menu is made at the first press: a list builds one button per row,
+  // and a menu per row cost more than the row itself.
+  connect(button_, &QToolButton::pressed, this, [this] {
+    if (button_->menu()) return;
+    menu();
+    button_->showMenu();
+  });
+}
+
+QMenu* KindMenu::menu() const {
+  if (!menu_ && button_) const_cast<KindMenu*>(this)->buildMenu();
+  return menu_;
+}
+
+void KindMenu::buildMenu() {
+  // No menu indicator: the button keeps the look it had without a menu.
+  button_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   menu_ = new QMenu(button_);
   menu_->setObjectName(QStringLiteral("kindMenu"));
   const ColorScheme& c = appColors();
-  for (const ActionEntry& e : entries_) {
+  for (const ActionEntry& e : std::as_const(entries_)) {
     if (e.action == ScheduleAction::pause || e.action == ScheduleAction::resume) menu_->addSeparator();
     QAction* a = nullptr;
     if (e.destructive && e.enabled) {
@@ -76,7 +92,7 @@ KindMenu::KindMenu(QList<ActionEntry> entries, std::function<void(ScheduleAction
     a->setEnabled(e.enabled);
     a->setProperty("destructive", e.destructive);
     a->setData(int(e.action));
-    connect(a, &QAction::triggered, this, [onSelected, action = e.action] {
+    connect(a, &QAction::triggered, this, [onSelected = onSelected_, action = e.action] {
       if (onSelected) onSelected(action);
     });
   }

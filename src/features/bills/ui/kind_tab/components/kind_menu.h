@@ -20,11 +20,16 @@ class KindMenu : public QWidget {
   static constexpr int kSide = 40;
   KindMenu(QList<ActionEntry> entries, std::function<void(ScheduleAction)> onSelected, QWidget* parent = nullptr);
   QToolButton* button() const { return button_; }
-  QMenu* menu() const { return menu_; }
+  // Made on first use (the button's first press or this call); null
+  // without entries.
+  QMenu* menu() const;
   const QList<ActionEntry>& entries() const { return entries_; }
 
  private:
+  void buildMenu();
+
   QList<ActionEntry> entries_;
+  std::function<void(ScheduleAction)> onSelected_;
   QToolButton* button_ = nullptr;
   QMenu* menu_ = nullptr;
 };

@@ -234,8 +234,12 @@ void ScheduleList::postPending() {
 void ScheduleList::paintEvent(QPaintEvent* e) {
   QWidget::paintEvent(e);
   painted_ = true;
-  // A month's list is mostly below the fold: its rest waits to be scrolled to.
-  if (e->rect().bottom() >= height() - kLookahead) postPending();
+  // A month's list is mostly below the fold: its rest waits to be scrolled to
+  // (a line below all seen before comes near the end), unless the end shows.
+  const int seen = e->rect().bottom();
+  const bool further = seen > seenBottom_ && seenBottom_ >= 0;
+  seenBottom_ = std::max(seenBottom_, seen);
+  if (seen >= height() - 1 || (further && seen >= height() - kLookahead)) postPending();
 }
 
 QString ScheduleList::emptyMessage() const { return empty_ ? empty_->text() : QString(); }

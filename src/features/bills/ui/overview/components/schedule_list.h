@@ -53,10 +53,10 @@ class ScheduleList : public QWidget {
     std::function<QWidget*(const ScheduleItem&)> menuFor;
   };
   static constexpr const char* kAllDoneText = "Everything this month is done.";
-  // A list not painted yet builds this many rows at once (a tall window's
-  // first screen); the rest follow a part per turn once the shown part of the
-  // list comes this near its end.
-  static constexpr int kFirstRows = 16;
+  // A list not painted yet builds this many rows at once (a 900-pixel
+  // window's first screen); the rest follow a part per turn once the list is
+  // scrolled this near its end, or at once when its first frame shows the end.
+  static constexpr int kFirstRows = 12;
   static constexpr int kRowsPerTurn = 24;
   static constexpr int kLookahead = 400;
 
@@ -96,6 +96,8 @@ class ScheduleList : public QWidget {
   Options options_;
   QList<Pending> pending_;
   bool painted_ = false;
+  // The lowest line of the list painted so far (-1: none).
+  int seenBottom_ = -1;
   bool pendingPosted_ = false;
   QLabel* empty_ = nullptr;
   QList<ScheduleGroupHeader*> headers_;

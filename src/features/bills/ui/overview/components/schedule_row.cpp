@@ -120,8 +120,11 @@ ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::fu
   line->addWidget(avatar_, 0, Qt::AlignVCenter);
   line->addSpacing(12);
 
+  // Each column joins the row before its parts: a part moved in later is
+  // styled again.
   auto* middle = new QVBoxLayout;
   middle->setSpacing(2);
+  line->addLayout(middle, 1);
   auto* name = new ElidedLabel(item.name);
   name->setObjectName(QStringLiteral("scheduleName"));
   name->setFont(weightedFont(TextRole::BodyLarge, QFont::Medium));
@@ -144,11 +147,11 @@ ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::fu
     flow->addWidget(statusTag_);
   }
   middle->addWidget(details);
-  line->addLayout(middle, 1);
   line->addSpacing(8);
 
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
+  line->addLayout(right);
   const bool paycheck = item.kind == ScheduleKind::paycheck;
   amount_ = new QLabel((paycheck ? QStringLiteral("+") : QString()) + formatCurrency(item.amount));
   amount_->setObjectName(QStringLiteral("scheduleAmount"));
@@ -164,7 +167,6 @@ ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::fu
     note_->setObjectName(QStringLiteral("scheduleNote"));
     right->addWidget(note_, 0, Qt::AlignRight);
   }
-  line->addLayout(right);
   if (menu) {
     line->addSpacing(4);
     line->addWidget(menu, 0, Qt::AlignVCenter);

@@ -167,14 +167,17 @@ ScheduleTabExplainer::ScheduleTabExplainer(ScheduleKind kind, std::function<void
   body->setObjectName(QStringLiteral("explainerText"));
   text->addWidget(body);
   auto* chips = new QWidget;
+  // One sheet for all the chips: a sheet of its own per chip is parsed and
+  // matched chip by chip.
+  chips->setStyleSheet(
+      QStringLiteral("QLabel#explainerChip { color: %1; background: %2; border-radius: 6px; padding: 2px 7px; }")
+          .arg(cssColor(c.onSurfaceVariant), cssColor(c.surfaceContainerHigh)));
   auto* flow = new FlowLayout(chips, 5, 4);
   flow->setContentsMargins(0, 2, 0, 0);
   for (const char* example : t.examples) {
     auto* chip = new QLabel(QString::fromLatin1(example));
     chip->setObjectName(QStringLiteral("explainerChip"));
     chip->setFont(textFont(TextRole::LabelSmall));
-    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 2px 7px; }")
-                            .arg(cssColor(c.onSurfaceVariant), cssColor(c.surfaceContainerHigh)));
     flow->addWidget(chip);
   }
   text->addWidget(chips);
