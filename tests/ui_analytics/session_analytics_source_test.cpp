@@ -21,8 +21,8 @@ class SessionAnalyticsSourceTest : public test::AnalyticsUiTest {
   }
 };
 
-// The year so far and the period's trend share months; what one read kept
-// must never hide a later write from the other.
+// The year so far and the period's trend share months: a trend read after
+// the year, on the same turn or a later one, sees every write between.
 TEST_F(SessionAnalyticsSourceTest, TrendAfterTheYearSeesEveryWrite) {
   struct Case {
     const char* name;

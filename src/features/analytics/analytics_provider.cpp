@@ -1,17 +1,12 @@
 #include "features/analytics/analytics_provider.h"
 
-#include <QCoreApplication>
 #include <QPointer>
-#include <QTimer>
-#include <map>
 #include <utility>
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
-#include "core/database/daos/analytics_months.h"
 #include "core/database/daos/analytics_sums.h"
-#include "core/database/sqlcipher_connection.h"
 #include "core/errors.h"
 #include "shared/utils/provider_support.h"
 
@@ -53,46 +48,6 @@ void answerAnalytics(Read read, const AnalyticsSource::Done<T>& done, const Anal
   if (done) done(std::move(*value));
 }
 
-// The month spending sums read on this turn while the file stays as it was:
-// the year so far and the period's trend, read one after the other, share
-// months, and each month's sum is its own query, so a kept one is the same.
-class MonthSums {
- public:
-  std::vector<MonthlyExpenseTotal> read(AnalyticsDao& dao, qint64 from, qint64 to) {
-    AppDatabase& db = AppSession::current()->database();
-    SqlCipherConnection& conn = db.connection();
-    // Rows written in an open transaction move no stamp.
-    if (db.inTransaction() || conn.inTransaction()) return dao.getMonthlyTotals(from, to);
-    const SqlCipherConnection::WriteStamp stamp = conn.writeStamp();
-    if (!kept_ || kept_->stale || !(kept_->stamp == stamp)) {
-      kept_ = std::make_shared<Kept>(Kept{stamp, false, {}});
-      // Kept for this turn only: "current month" and later reads go by the clock.
-      QTimer::singleShot(0, QCoreApplication::instance(), [kept = std::weak_ptr<Kept>(kept_)] {
-        if (auto k = kept.lock()) k->stale = true;
-      });
-    }
-    std::vector<MonthlyExpenseTotal> out;
-    for (const AnalyticsMonth& m : analyticsMonthBounds(from, to)) {
-      auto it = kept_->months.find({m.from, m.to});
-      if (it == kept_->months.end()) it = kept_->months.emplace(std::pair{m.from, m.to}, one(dao, m)).first;
-      out.push_back(it->second);
-    }
-    return out;
-  }
-
- private:
-  struct Kept {
-    SqlCipherConnection::WriteStamp stamp;
-    bool stale = false;
-    std::map<std::pair<qint64, qint64>, MonthlyExpenseTotal> months;
-  };
-  static MonthlyExpenseTotal one(AnalyticsDao& dao, const AnalyticsMonth& m) {
-    const std::vector<MonthlyExpenseTotal> read = dao.getMonthlyTotals(m.from, m.to);
-    return read.empty() ? MonthlyExpenseTotal{} : read.front();
-  }
-  std::shared_ptr<Kept> kept_;
-};
-
 class SessionAnalyticsSource final : public AnalyticsSource {
  public:
   void loadPeriod(const AnalyticsPeriod& period, Done<AnalyticsPeriodData> done, Fail fail) override {
@@ -108,7 +63,7 @@ class SessionAnalyticsSource final : public AnalyticsSource {
           AppDatabase& db = AppSession::current()->database();
           const CategoryPeriodSums sums = categoryPeriodSums(db, from, to, period.priorFromMs(), from);
           d.categorySpending = categorySpendingOf(db, sums);
-          d.monthlyTotals = monthSums_.read(dao, trend.first.toMSecsSinceEpoch(), trend.second.toMSecsSinceEpoch());
+          d.monthlyTotals = dao.getMonthlyTotals(trend.first.toMSecsSinceEpoch(), trend.second.toMSecsSinceEpoch());
           d.incomeSummary = dao.getIncomeAnalytics(from, to);
           d.loanSummary = dao.getLoanAnalytics(from, to);
           d.investmentSummary = dao.getInvestmentAnalytics(from, to);
@@ -134,8 +89,8 @@ class SessionAnalyticsSource final : public AnalyticsSource {
   }
 
   void loadMonthlyTotals(qint64 from, qint64 to, Done<std::vector<MonthlyExpenseTotal>> done, Fail fail) override {
-    answerAnalytics<std::vector<MonthlyExpenseTotal>>(
-        [&](AnalyticsDao& dao) { return monthSums_.read(dao, from, to); }, done, fail);
+    answerAnalytics<std::vector<MonthlyExpenseTotal>>([&](AnalyticsDao& dao) { return dao.getMonthlyTotals(from, to); },
+                                                      done, fail);
   }
 
   Subscription firstHasTags(Done<bool> done, Fail fail) override {
@@ -169,9 +124,6 @@ class SessionAnalyticsSource final : public AnalyticsSource {
       if (changed) changed();
     });
   }
-
- private:
-  MonthSums monthSums_;
 };
 
 }  // namespace
