@@ -185,17 +185,11 @@ TEST(VoicePreparation, DownloadsPastTheMaximumStopAndLeaveNothing) {
                            {modelPath(QStringLiteral("graph/HCLr.fst")), noise(300000)}});
     rig.serve(rig.archive, c.withLength);
     rig.maxBytes = rig.archive.size() + c.slack;
-    if (c.announced) {
-      const QByteArray head = rig.archive.left(100);
-      const qint64 claimed = rig.maxBytes + 1;
-      rig.server.setHandler([head, claimed](const HttpTestRequest&) {
-        HttpTestResponse r;
-        r.body = head;
+    if (c.announced)
+      rig.serveShaped(rig.archive.left(100), [claimed = rig.maxBytes + 1](HttpTestResponse& r) {
         r.announcedLength = claimed;
         r.stallAfterBody = true;
-        return r;
       });
-    }
     auto r = rig.make();
     const Prepared p = prepare(*r);
     ASSERT_TRUE(p.done);
@@ -216,13 +210,7 @@ TEST(VoicePreparation, DownloadsPastTheMaximumStopAndLeaveNothing) {
 TEST(VoicePreparation, TricklingServerMeetsTheDeadline) {
   VoiceRig rig;
   rig.totalMs = 1000;
-  const QByteArray archive = rig.archive;
-  rig.server.setHandler([archive](const HttpTestRequest&) {
-    HttpTestResponse r;
-    r.body = archive;
-    r.trickleMs = 20;
-    return r;
-  });
+  rig.serveShaped(rig.archive, [](HttpTestResponse& r) { r.trickleMs = 20; });
   auto r = rig.make();
   const Prepared p = prepare(*r);
   ASSERT_TRUE(p.done) << "a trickling download must end";

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <utility>
@@ -184,10 +185,14 @@ struct VoiceRig {
   QString archivePath() const { return modelsDir() + QStringLiteral("/_vosk_download.zip"); }
 
   void serve(const QByteArray& body, bool withLength = true) {
-    server.setHandler([body, withLength](const HttpTestRequest&) {
+    serveShaped(body, [withLength](HttpTestResponse& r) { r.withLength = withLength; });
+  }
+  // Serves `body`, the answer's other fields set by `shape` (a fault to survive).
+  void serveShaped(const QByteArray& body, const std::function<void(HttpTestResponse&)>& shape) {
+    server.setHandler([body, shape](const HttpTestRequest&) {
       HttpTestResponse r;
       r.body = body;
-      r.withLength = withLength;
+      shape(r);
       return r;
     });
   }
