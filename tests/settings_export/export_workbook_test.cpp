@@ -89,6 +89,63 @@ TEST_F(WorkbookReadBack, CellsAreTypedAndFormattedAndTheFormulaCarriesItsValue) 
   }
 }
 
+// Sums of stored amounts carry binary noise (0.1 + 0.2); every money cell,
+// on the summary and on the data sheets, holds the cents it shows instead.
+TEST_F(WorkbookReadBack, MoneyCellsHoldTheCentsTheyShow) {
+  const QString food = named("categories", "Food");
+  const QString card = named("credit_cards", "Visa");
+  expense("A", 0.1, at(2025, 1, 2), food);
+  expense("B", 0.2, at(2025, 1, 3), food);
+  expense("C", 10.000000000000002, at(2025, 1, 4), food);
+  charge(card, "D", 0.7, at(2025, 1, 5), food);
+  charge(card, "E", 0.1, at(2025, 1, 6), food);
+  income("salary", 1000, 0.1, at(2025, 1, 1));
+  income("salary", 1000, 0.2, at(2025, 1, 8));
+
+  const ExportLoadResult r = loadExportData(*db, exportModules(), std::nullopt, std::nullopt);
+  ASSERT_NE(r.summary.totalIncome, 0.3) << "the fixture must carry the noise";
+  ASSERT_NE(r.summary.totalCcCharges, 0.8) << "the fixture must carry the noise";
+  const XlsxWorkbook wb = XlsxWorkbook::decode(buildExportWorkbook(r, "2026-03-05", std::nullopt, std::nullopt));
+
+  const XlsxSheet dash = *wb.sheet("Dashboard");
+  EXPECT_EQ(xlsxNumber(xlsxCellAt(dash, 6, 1)), 0.3);
+  EXPECT_EQ(xlsxNumber(xlsxCellAt(dash, 7, 1)), 10.3);
+  EXPECT_EQ(xlsxNumber(xlsxCellAt(dash, 8, 1)), 0.8);
+  const XlsxCell& net = xlsxCellAt(dash, 9, 1);
+  ASSERT_TRUE(net.cachedValue.has_value());
+  EXPECT_EQ(net.cachedValue->toDouble(), -10.8);
+  EXPECT_EQ(xlsxCellAt(dash, 12, 0).text, "Food");
+  EXPECT_EQ(xlsxNumber(xlsxCellAt(dash, 12, 1)), 11.1);  // the card charges count in their category too
+  EXPECT_EQ(xlsxCellAt(dash, 15, 0).text, "salary");
+  EXPECT_EQ(xlsxNumber(xlsxCellAt(dash, 15, 1)), 0.3);
+
+  const XlsxSheet expenses = *wb.sheet("Expenses");
+  bool sawStoredNoise = false;
+  for (int row = 1; row <= 3; ++row) {
+    const double amount = xlsxNumber(xlsxCellAt(expenses, row, 3));
+    EXPECT_EQ(amount, exportMoneyCellValue(amount)) << row;
+    sawStoredNoise = sawStoredNoise || amount == 10;
+  }
+  EXPECT_TRUE(sawStoredNoise) << "10.000000000000002 is written as 10";
+}
+
+TEST(ExportWorkbookCells, MoneyCellValuesAreTheShownCents) {
+  const struct {
+    double value;
+    double cell;
+  } cases[] = {
+      {68050.16999999998, 68050.17}, {4824.570000000002, 4824.57}, {0.30000000000000004, 0.3},
+      {-0.7999999999999999, -0.8},   {0.125, 0.13},                {1.005, 1.0},  // stored just below the half
+      {-0.004, 0.0},                 {1e12 + 0.005, 1e12 + 0.01},  {0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(exportMoneyCellValue(c.value), c.cell);
+    EXPECT_FALSE(std::signbit(exportMoneyCellValue(c.value)) && c.cell == 0) << "no negative zero";
+  }
+  EXPECT_TRUE(std::isnan(exportMoneyCellValue(std::nan(""))));
+}
+
 TEST(ExportWorkbookCells, DaySerialsAndColumnKinds) {
   const struct {
     QString text;

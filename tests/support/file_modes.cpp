@@ -19,4 +19,12 @@ int unixMode(const QString& path) {
 #endif
 }
 
+#ifdef Q_OS_UNIX
+ScopedUmask::ScopedUmask(int mask) : old_(static_cast<int>(::umask(static_cast<mode_t>(mask)))) {}
+ScopedUmask::~ScopedUmask() { ::umask(static_cast<mode_t>(old_)); }
+#else
+ScopedUmask::ScopedUmask(int) {}
+ScopedUmask::~ScopedUmask() = default;
+#endif
+
 }  // namespace cw::test

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <memory>
 
 namespace cw::test {
 namespace {
@@ -108,6 +109,21 @@ void LoopbackHttpServer::write(QTcpSocket* socket, const HttpTestResponse& r) {
     out += "Content-Length: " + QByteArray::number(r.announcedLength.value_or(r.body.size())) + "\r\n";
   }
   out += "Connection: close\r\n\r\n";
+  if (r.trickleMs > 0) {
+    socket->write(out);
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, sent, r] {
+      if (*sent < r.body.size()) {
+        socket->write(r.body.mid((*sent)++, 1));
+        return;
+      }
+      timer->stop();
+      if (!r.stallAfterBody) socket->disconnectFromHost();
+    });
+    timer->start(r.trickleMs);
+    return;
+  }
   out += r.body;
   socket->write(out);
   if (!r.stallAfterBody) socket->disconnectFromHost();

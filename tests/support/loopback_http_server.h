@@ -36,6 +36,7 @@ struct HttpTestResponse {
   bool neverRespond = false;              // keep the connection open, send nothing
   bool stallAfterBody = false;            // send headers and body, then keep the connection open
   int delayMs = 0;                        // wait this long before answering
+  int trickleMs = 0;                      // send the body one byte at a time, this far apart
 
   static HttpTestResponse json(const QByteArray& body, int status = 200) {
     HttpTestResponse r;

@@ -5,6 +5,7 @@
 
 #include "backup_pages_fixture.h"
 #include "core/clock.h"
+#include "support/file_modes.h"
 #include "features/export/backup_jobs.h"
 #include "platform/gui/selecting_launcher.h"
 
@@ -155,10 +156,13 @@ TEST_F(BackupScreenTest, SavedBackupRestoresAndCancelWritesNothing) {
   EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.cwbackup")}).isEmpty());
 
   const QString target = dir.file("chosen.cwbackup");
+  ScopedUmask mask(022);
   writeFile(target, "an older file");
+  ASSERT_EQ(unixMode(target), 0644);
   dialogs.answer(target);
   press("backupSave");
   ASSERT_TRUE(waitFor([&] { return snackbarText() == QStringLiteral("Backup saved"); }));
+  EXPECT_EQ(unixMode(target), 0600) << "the backup is the owner's alone";
   EXPECT_FALSE(screen->exporting());
   EXPECT_TRUE(field("backupPassword")->text().isEmpty());
   EXPECT_TRUE(field("backupConfirm")->text().isEmpty());

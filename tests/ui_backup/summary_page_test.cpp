@@ -6,6 +6,7 @@
 
 #include "backup_pages_fixture.h"
 #include "core/clock.h"
+#include "support/file_modes.h"
 #include "core/notifications/notification_service.h"
 #include "features/export/send_to_friend_texts.h"
 #include "features/export/ui/export_screen.h"
@@ -335,10 +336,12 @@ TEST_F(SummaryPageTest, OversizedFilesAreSavedFirst) {
   EXPECT_TRUE(launcher.openedLinks().empty());
 
   const QString target = dir.file("big.pdf");
+  ScopedUmask mask(022);
   dialogs.answer(target);
   send({"sendFriendGo", "exportAccept"});
   ASSERT_TRUE(waitFor([&] { return idle() && !launcher.openedLinks().empty(); }));
   EXPECT_EQ(QFileInfo(target).size(), kMaxMailAttachmentBytes + 1);
+  EXPECT_EQ(unixMode(target), 0600);
   EXPECT_EQ(launcher.revealedFiles(), std::vector<QString>{target});
   EXPECT_EQ(snackbarText(), QStringLiteral("File is 10.0 MB (over 10 MB). The folder is open -- drag "
                                            "\"coinwren_2026_03.pdf\" into your email to attach it."));

@@ -5,6 +5,7 @@
 #include "features/export/ui/pdf_export_provider.h"
 #include "pdf_fixture.h"
 #include "platform/gui/file_dialogs.h"
+#include "support/file_modes.h"
 
 namespace cw::test {
 namespace {
@@ -152,6 +153,7 @@ TEST_F(PdfExportTest, DecliningConsentOrCancellingWritesNothing) {
 }
 
 TEST_F(PdfExportTest, ChosenPathGetsTheDocumentReplacingAnyFile) {
+  ScopedUmask mask(022);
   addCard("Visa", "1234", 1000);
   const QString path = dir.file("summary.pdf");
   {
@@ -159,12 +161,14 @@ TEST_F(PdfExportTest, ChosenPathGetsTheDocumentReplacingAnyFile) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old content");
   }
+  ASSERT_EQ(unixMode(path), 0644);
   dialogs.answer(path);
   PdfExportProvider provider(window.get(), &dialogs);
   QFuture<bool> f = provider.exportMonthlyPdf(11, 2026, {false, false, true});
   consent(true);
   EXPECT_TRUE(finish(f));
   EXPECT_EQ(dialogs.requests().at(0).suggestedName, "coinwren_2026_11.pdf");
+  EXPECT_EQ(unixMode(path), 0600) << "the summary is the owner's alone";
   QFile written(path);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   const QByteArray bytes = written.readAll();

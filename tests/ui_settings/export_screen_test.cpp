@@ -11,6 +11,7 @@
 #include "platform/xlsx_reader.h"
 #include "settings_fixture.h"
 #include "shared/widgets/widget_services.h"
+#include "support/file_modes.h"
 
 namespace cw::test {
 namespace {
@@ -157,6 +158,39 @@ TEST_F(ExportScreenTest, JsonAndExcelSaveWhereTheUserSays) {
   QFile book(out.file("book.xlsx"));
   ASSERT_TRUE(book.open(QIODevice::ReadOnly));
   EXPECT_TRUE(book.read(2) == "PK");
+}
+
+// What the user saves holds their figures: owner-only, also where it
+// replaces a file others could read, and under the common umask.
+TEST_F(ExportScreenTest, SavedFilesAreTheOwnersOnly) {
+  ScopedUmask mask(022);
+  show();
+  TempDir out;
+  dialogs.answer(out.path());
+  exportAnd(true);
+  const QStringList csv = QDir(out.path()).entryList({QStringLiteral("*.csv")}, QDir::Files);
+  ASSERT_EQ(csv.size(), 7);
+  for (const QString& name : csv) EXPECT_EQ(unixMode(out.file(name)), 0600) << name.toStdString();
+
+  for (const char* format : {"json", "excel"}) {
+    SCOPED_TRACE(format);
+    const QString path = out.file(QLatin1String(format) + QStringLiteral(".out"));
+    {
+      QFile old(path);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("theirs");
+    }
+    ASSERT_EQ(unixMode(path), 0644);
+    click(screen->formatButton(format));
+    dialogs.answer(path);
+    exportAnd(true);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_NE(saved.readAll(), "theirs");
+    EXPECT_EQ(unixMode(path), 0600);
+  }
+  EXPECT_TRUE(QDir(out.path()).entryList({QStringLiteral("*.out.*")}, QDir::Files | QDir::Hidden).isEmpty())
+      << "no temporary name is left";
 }
 
 // The workbook the screen saves, read back: typed cells and signed savings.

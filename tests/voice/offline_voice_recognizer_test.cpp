@@ -18,6 +18,13 @@ QStringList filesBelow(const QString& root) {
   return out;
 }
 
+// The archive written where a test can open it.
+QString archiveFile(const TempDir& dir, const QByteArray& zip) {
+  const QString path = dir.file(QStringLiteral("archive.zip"));
+  writeFileAt(path, zip);
+  return path;
+}
+
 // Bytes that do not compress, so the archive arrives in several chunks.
 QByteArray noise(int size) {
   QByteArray out(size, Qt::Uninitialized);
@@ -142,13 +149,74 @@ TEST(VoicePreparation, OnlyHttpsAddressesAreUsed) {
                         {QStringLiteral(""), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url.toStdString());
-    const VoiceModelSettings settings{c.url, digest};
+    const VoiceModelSettings settings{c.url, digest, 1000};
     EXPECT_EQ(!settings.problem(), c.usable);
   }
-  const VoiceModelSettings upper{QStringLiteral("https://models.test/m.zip"), digest.toUpper()};
+  const VoiceModelSettings upper{QStringLiteral("https://models.test/m.zip"), digest.toUpper(), 1000};
   EXPECT_FALSE(upper.problem());
-  const VoiceModelSettings tooLong{QStringLiteral("https://models.test/m.zip"), digest + QLatin1Char('a')};
+  const VoiceModelSettings tooLong{QStringLiteral("https://models.test/m.zip"), digest + QLatin1Char('a'), 1000};
   EXPECT_TRUE(tooLong.problem());
+  // Without a bound nothing is downloaded; the build always gives one.
+  const VoiceModelSettings unbounded{QStringLiteral("https://models.test/m.zip"), digest};
+  EXPECT_EQ(unbounded.problem(), QStringLiteral("Voice model download is not configured in this build"));
+  EXPECT_GT(VoiceModelSettings::fromBuild().maxBytes, 0);
+}
+
+// The bound travels with the address: a larger announced length is refused
+// before a byte is taken, an unannounced body is stopped once it passes it.
+TEST(VoicePreparation, DownloadsPastTheMaximumStopAndLeaveNothing) {
+  struct Case {
+    const char* name;
+    bool withLength;
+    qint64 slack;    // the maximum minus the archive's size
+    bool announced;  // the length header claims more than the maximum, the body then stalls
+    bool refused;
+  };
+  const Case cases[] = {
+      {"announced above the maximum", true, 0, true, true},
+      {"unannounced above the maximum", false, -1, false, true},
+      {"announced at the maximum", true, 0, false, false},
+      {"unannounced at the maximum", false, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VoiceRig rig;
+    rig.archive = makeZip({{modelPath(QStringLiteral("am/final.mdl")), "model"},
+                           {modelPath(QStringLiteral("graph/HCLr.fst")), noise(300000)}});
+    rig.serve(rig.archive, c.withLength);
+    rig.maxBytes = rig.archive.size() + c.slack;
+    if (c.announced)
+      rig.serveShaped(rig.archive.left(100), [claimed = rig.maxBytes + 1](HttpTestResponse& r) {
+        r.announcedLength = claimed;
+        r.stallAfterBody = true;
+      });
+    auto r = rig.make();
+    const Prepared p = prepare(*r);
+    ASSERT_TRUE(p.done);
+    if (!c.refused) {
+      EXPECT_FALSE(p.error) << p.error->toStdString();
+      EXPECT_TRUE(r->isReady());
+      continue;
+    }
+    EXPECT_EQ(p.error, QStringLiteral("Voice model download is larger than %1 bytes").arg(rig.maxBytes));
+    EXPECT_FALSE(QFileInfo::exists(rig.archivePath()));
+    EXPECT_TRUE(filesBelow(rig.dir.path()).isEmpty()) << filesBelow(rig.dir.path()).join(u',').toStdString();
+    EXPECT_FALSE(r->isReady());
+  }
+}
+
+// A server that keeps sending a byte now and then never meets the idle limit;
+// the whole download's deadline ends it.
+TEST(VoicePreparation, TricklingServerMeetsTheDeadline) {
+  VoiceRig rig;
+  rig.totalMs = 1000;
+  rig.serveShaped(rig.archive, [](HttpTestResponse& r) { r.trickleMs = 20; });
+  auto r = rig.make();
+  const Prepared p = prepare(*r);
+  ASSERT_TRUE(p.done) << "a trickling download must end";
+  EXPECT_EQ(p.error, QStringLiteral("Voice model download took too long. Please try again."));
+  EXPECT_FALSE(r->isReady());
+  EXPECT_FALSE(QFileInfo::exists(rig.modelDir()));
 }
 
 TEST(VoicePreparation, MissingLibraryFailsWithItsReasonAndDownloadsNothing) {
@@ -250,17 +318,139 @@ TEST(SafeZipArchive, EntryNamesAreJudged) {
   }
 }
 
+// A link already below the folder, on the way to an entry or in its place,
+// is refused before anything is made: no folder appears outside, no file
+// inside, and what the link points to is untouched.
 TEST(SafeZipArchive, LinkOnDiskDoesNotCarryWritesOutside) {
+  struct Case {
+    const char* name;
+    QString link;  // below the folder
+    bool toFolder;
+    QString entry;
+  };
+  const Case cases[] = {
+      {"a folder on the way", QStringLiteral("model"), true, QStringLiteral("model/sub/deeper/x")},
+      {"a folder entry through it", QStringLiteral("model"), true, QStringLiteral("model/sub/")},
+      {"the file's own place", QStringLiteral("model/x"), false, QStringLiteral("model/x")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const QString root = dir.file(QStringLiteral("voice_models"));
+    const QString outside = dir.file(QStringLiteral("outside"));
+    writeFileAt(outside + QStringLiteral("/keep.txt"), "theirs");
+    QDir().mkpath(QFileInfo(root + QLatin1Char('/') + c.link).path());
+    ASSERT_TRUE(QFile::link(c.toFolder ? outside : outside + QStringLiteral("/keep.txt"),
+                            root + QLatin1Char('/') + c.link));
+    const QString path = archiveFile(dir, makeZip({{QStringLiteral("first/y"), "inside"}, {c.entry, "escaped"}}));
+    SafeZipArchive archive(path);
+    try {
+      archive.extractTo(root);
+      ADD_FAILURE() << "no refusal";
+    } catch (const ZipExtractError& e) {
+      EXPECT_TRUE(e.message().startsWith(QStringLiteral("Voice model folder has a link in the way: ")))
+          << e.message().toStdString();
+    }
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"keep.txt"});
+    QFile kept(outside + QStringLiteral("/keep.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "theirs");
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/first"))) << "nothing is made before the refusal";
+  }
   TempDir dir;
-  const QString root = dir.file(QStringLiteral("voice_models"));
-  const QString outside = dir.file(QStringLiteral("outside"));
-  QDir().mkpath(root);
-  QDir().mkpath(outside);
-  ASSERT_TRUE(QFile::link(outside, root + QStringLiteral("/model")));
-  SafeZipArchive archive(makeZip({{QStringLiteral("model/x"), "escaped"}}));
-  EXPECT_THROW(archive.extractTo(root), ZipExtractError);
-  EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/x")));
-  EXPECT_THROW(SafeZipArchive(QByteArray("not a zip")), ZipExtractError);
+  EXPECT_THROW(SafeZipArchive(archiveFile(dir, QByteArray("not a zip"))), ZipExtractError);
+}
+
+// The caps hold whatever the archive declares: too many entries and too many
+// declared bytes are refused before writing, bytes beyond what the headers
+// claim are stopped while writing, and what was written before goes again.
+TEST(SafeZipArchive, EntryAndByteCapsLeaveNothingBehind) {
+  const ZipExtractLimits limits{.maxEntries = 3, .maxBytes = 2 * 1024 * 1024};
+  struct Case {
+    const char* name;
+    QByteArray zip;
+    QString message;
+  };
+  const QByteArray big(3 * 1024 * 1024, 'a');
+  const Case cases[] = {
+      {"four entries",
+       makeZip({{"m/a", "1"}, {"m/b", "2"}, {"m/c", "3"}, {"m/d", "4"}}),
+       QStringLiteral("Voice model archive has too many entries (4; at most 3)")},
+      {"declared bytes over the cap",
+       withDeclaredSizes(makeZip({{"m/a", "small"}, {"m/b", "small"}}), 1536 * 1024),
+       QStringLiteral("Voice model archive has more than 2 MB to unpack")},
+      {"more bytes than declared",
+       withDeclaredSizes(makeZip({{"m/sub/a", "first"}, {"m/sub/b", big}}), 5),
+       QStringLiteral("Voice model archive has more than 2 MB to unpack")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const QString root = dir.file(QStringLiteral("voice_models"));
+    writeFileAt(root + QStringLiteral("/other.txt"), "kept");
+    SafeZipArchive archive(archiveFile(dir, c.zip));
+    try {
+      archive.extractTo(root, limits);
+      ADD_FAILURE() << "no refusal";
+    } catch (const ZipExtractError& e) {
+      EXPECT_EQ(e.message(), c.message);
+    }
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"other.txt"});
+  }
+  // At the caps everything is written.
+  TempDir dir;
+  SafeZipArchive exact(archiveFile(dir, makeZip({{"m/a", QByteArray(1024 * 1024, 'b')}, {"m/b", ""}, {"m/c/", ""}})));
+  exact.extractTo(dir.file(QStringLiteral("out")), {.maxEntries = 3, .maxBytes = 1024 * 1024});
+  EXPECT_EQ(QFileInfo(dir.file(QStringLiteral("out/m/a"))).size(), 1024 * 1024);
+  EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("out/m/c"))).isDir());
+}
+
+// The preparation unpacks with the caps in force and keeps nothing of a
+// refused archive; a link in the model's own place is replaced, not emptied.
+TEST(VoicePreparation, OversizedArchivesAreRefusedAndLinksInTheModelsPlaceAreNotFollowed) {
+  std::vector<ZipEntry> many{{modelPath(QStringLiteral("am/final.mdl")), "model"}};
+  for (int i = 0; i < ZipExtractLimits::kDefaultMaxEntries; ++i)
+    many.push_back({modelPath(QStringLiteral("graph/part%1")).arg(i), "x"});
+  struct Case {
+    const char* name;
+    QByteArray zip;
+    QString message;
+  };
+  const Case cases[] = {
+      {"too many entries", makeZip(many),
+       QStringLiteral("Voice model archive has too many entries (1001; at most 1000)")},
+      {"too many declared bytes",
+       withDeclaredSizes(makeZip({{modelPath(QStringLiteral("am/final.mdl")), "model"},
+                                  {modelPath(QStringLiteral("graph/HCLr.fst")), "fst"}}),
+                         200 * 1024 * 1024),
+       QStringLiteral("Voice model archive has more than 256 MB to unpack")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VoiceRig rig;
+    rig.archive = c.zip;
+    rig.serve(rig.archive);
+    auto r = rig.make();
+    const Prepared p = prepare(*r);
+    ASSERT_TRUE(p.done);
+    EXPECT_EQ(p.error, c.message);
+    EXPECT_TRUE(filesBelow(rig.dir.path()).isEmpty()) << filesBelow(rig.dir.path()).join(u',').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(rig.modelDir()));
+  }
+
+  VoiceRig rig;
+  const QString elsewhere = rig.dir.file(QStringLiteral("elsewhere"));
+  writeFileAt(elsewhere + QStringLiteral("/notes.txt"), "theirs");
+  QDir().mkpath(rig.modelsDir());
+  ASSERT_TRUE(QFile::link(elsewhere, rig.modelDir()));
+  auto r = rig.make();
+  const Prepared p = prepare(*r);
+  EXPECT_FALSE(p.error) << p.error->toStdString();
+  EXPECT_TRUE(r->isReady());
+  EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/notes.txt"))) << "what the link pointed to stays";
+  EXPECT_FALSE(QFileInfo(rig.modelDir()).isSymLink());
+  EXPECT_TRUE(QFileInfo::exists(rig.modelDir() + QStringLiteral("/am/final.mdl")));
+  EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/am/final.mdl")));
 }
 
 // Pushes chunks into the capture and collects what the stream carries.

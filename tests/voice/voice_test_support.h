@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <utility>
@@ -128,6 +129,17 @@ inline QByteArray makeZip(const std::vector<ZipEntry>& entries) {
   return out;
 }
 
+// The archive with every entry's uncompressed size rewritten to `size`, in
+// the local and the central headers alike, as a crafted archive would lie.
+inline QByteArray withDeclaredSizes(QByteArray zip, quint32 size) {
+  const auto put = [&zip, size](qsizetype at) {
+    for (int i = 0; i < 4; ++i) zip[at + i] = char((size >> (8 * i)) & 0xFF);
+  };
+  for (qsizetype at = zip.indexOf("PK\x03\x04"); at >= 0; at = zip.indexOf("PK\x03\x04", at + 4)) put(at + 22);
+  for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4)) put(at + 24);
+  return zip;
+}
+
 inline QString sha256Hex(const QByteArray& bytes) {
   return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
@@ -160,6 +172,8 @@ struct VoiceRig {
   // The download's idle limit: long enough that a loaded machine's answer always comes first;
   // a test of a stall sets a shorter one.
   int idleMs = 5000;
+  int totalMs = 60000;
+  qint64 maxBytes = 4 * 1024 * 1024;
 
   VoiceRig() {
     FakeVosk::reset();
@@ -171,10 +185,14 @@ struct VoiceRig {
   QString archivePath() const { return modelsDir() + QStringLiteral("/_vosk_download.zip"); }
 
   void serve(const QByteArray& body, bool withLength = true) {
-    server.setHandler([body, withLength](const HttpTestRequest&) {
+    serveShaped(body, [withLength](HttpTestResponse& r) { r.withLength = withLength; });
+  }
+  // Serves `body`, the answer's other fields set by `shape` (a fault to survive).
+  void serveShaped(const QByteArray& body, const std::function<void(HttpTestResponse&)>& shape) {
+    server.setHandler([body, shape](const HttpTestRequest&) {
       HttpTestResponse r;
       r.body = body;
-      r.withLength = withLength;
+      shape(r);
       return r;
     });
   }
@@ -192,8 +210,9 @@ struct VoiceRig {
     const QString data = dataDir();
     s.dataDirectory = [data] { return data; };
     s.settings = {QStringLiteral("https://models.test/vosk-model-small-en-us-0.15.zip"),
-                  digest.value_or(sha256Hex(archive))};
+                  digest.value_or(sha256Hex(archive)), maxBytes};
     s.downloadIdleMs = idleMs;
+    s.downloadTotalMs = totalMs;
     return s;
   }
   std::unique_ptr<OfflineVoiceRecognizer> make(std::optional<QString> digest = std::nullopt) {

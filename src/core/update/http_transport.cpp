@@ -48,7 +48,7 @@ HttpExchange::HttpExchange(QNetworkReply* reply, Limits limits, QObject* parent)
   reply_->setParent(this);
   for (QTimer* t : {&headersTimer_, &totalTimer_, &idleTimer_}) {
     t->setSingleShot(true);
-    connect(t, &QTimer::timeout, this, &HttpExchange::handleTimeout);
+    connect(t, &QTimer::timeout, this, [this, t] { handleTimeout(t == &totalTimer_); });
   }
   idleTimer_.setInterval(limits.idleMs);
   if (limits.headersMs > 0) headersTimer_.start(limits.headersMs);
@@ -137,11 +137,13 @@ void HttpExchange::handleFinished() {
   if (callback) callback(error);
 }
 
-void HttpExchange::handleTimeout() {
+void HttpExchange::handleTimeout(bool deadline) {
   if (done_) return;
   auto callback = std::move(onEnd);
   stop();
-  if (callback) callback(TransferError{true, false, QStringLiteral("The request timed out")});
+  TransferError error{true, false, QStringLiteral("The request timed out")};
+  error.deadlinePassed = deadline;
+  if (callback) callback(error);
 }
 
 }  // namespace cw

@@ -60,6 +60,7 @@ struct TransferError {
   bool closedEarly = false;  // the peer closed before the announced length arrived
   QString text;
   QNetworkReply::NetworkError code = QNetworkReply::NoError;  // the network layer's cause, when it gave one
+  bool deadlinePassed = false;  // timed out by the whole exchange's limit, not by a silence
 };
 
 // One request/response with the time limits the callers need. Owns the
@@ -91,7 +92,7 @@ class HttpExchange : public QObject {
   void handleHeaders();
   void handleReadyRead();
   void handleFinished();
-  void handleTimeout();
+  void handleTimeout(bool deadline);
   bool deliver(const QByteArray& chunk);
   void stop();
 

@@ -7,9 +7,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "features/settings/export/export_texts.h"
+#include "shared/utils/currency_formatter.h"
 
 namespace cw {
 
@@ -28,6 +30,14 @@ bool isExportMoneyColumn(const QString& key) {
   static const QStringList keys = {"amount", "gross", "net", "balance", "payment", "remaining_balance", "target",
                                    "current"};
   return keys.contains(key);
+}
+
+double exportMoneyCellValue(double value) {
+  if (!std::isfinite(value)) return value;
+  // The cents the app shows for the figure, so a cell read by a script
+  // holds what its format displays, without the sums' binary noise.
+  const double cents = formatFixedMagnitude(value, 2).toDouble();
+  return value < 0 && cents != 0 ? -cents : cents;
 }
 
 bool isExportDateColumn(const QString& key) {
@@ -149,7 +159,7 @@ void dashboard(lxw_workbook* wb, const ExportLoadResult& r, const QString& stamp
   std::optional<lxw_row_t> incomeRow, expenseRow, cardRow;
   const auto total = [&](const char* label, double value) {
     writeText(ws, row, 0, QLatin1String(label), f.bold);
-    worksheet_write_number(ws, row, 1, value, money);
+    worksheet_write_number(ws, row, 1, exportMoneyCellValue(value), money);
     return row++;
   };
   if (hasModule(r, "Income")) incomeRow = total("Total Income (Net)", r.summary.totalIncome);
@@ -157,18 +167,19 @@ void dashboard(lxw_workbook* wb, const ExportLoadResult& r, const QString& stamp
   if (hasModule(r, "CC Charges")) cardRow = total("Total CC Charges", r.summary.totalCcCharges);
   if (incomeRow && (expenseRow || cardRow)) {
     QString formula = QStringLiteral("=B%1").arg(*incomeRow + 1);
-    double net = r.summary.totalIncome;
+    // From the cells as written, so the result matches a recalculation.
+    double net = exportMoneyCellValue(r.summary.totalIncome);
     if (expenseRow) {
       formula += QStringLiteral("-B%1").arg(*expenseRow + 1);
-      net -= r.summary.totalExpenses;
+      net -= exportMoneyCellValue(r.summary.totalExpenses);
     }
     if (cardRow) {
       formula += QStringLiteral("-B%1").arg(*cardRow + 1);
-      net -= r.summary.totalCcCharges;
+      net -= exportMoneyCellValue(r.summary.totalCcCharges);
     }
     writeText(ws, row, 0, QStringLiteral("Net Cash Flow"), f.bold);
     // With its result, so readers that do not recalculate show the figure.
-    worksheet_write_formula_num(ws, row, 1, formula.toUtf8().constData(), money, net);
+    worksheet_write_formula_num(ws, row, 1, formula.toUtf8().constData(), money, exportMoneyCellValue(net));
     ++row;
   }
   ++row;
@@ -176,7 +187,7 @@ void dashboard(lxw_workbook* wb, const ExportLoadResult& r, const QString& stamp
     heading(ws, row++, QStringLiteral("EXPENSES BY CATEGORY"), f);
     for (const auto& [name, sum] : sortedDescending(r.summary.spendingByCategory)) {
       writeText(ws, row, 0, name);
-      worksheet_write_number(ws, row++, 1, sum, money);
+      worksheet_write_number(ws, row++, 1, exportMoneyCellValue(sum), money);
     }
     ++row;
   }
@@ -184,7 +195,7 @@ void dashboard(lxw_workbook* wb, const ExportLoadResult& r, const QString& stamp
     heading(ws, row++, QStringLiteral("INCOME BY TYPE"), f);
     for (const auto& [type, sum] : sortedDescending(r.summary.incomeByType)) {
       writeText(ws, row, 0, type);
-      worksheet_write_number(ws, row++, 1, sum, money);
+      worksheet_write_number(ws, row++, 1, exportMoneyCellValue(sum), money);
     }
   }
 }
@@ -213,7 +224,8 @@ void dataSheet(lxw_workbook* wb, const ExportModuleRows& rows, const Formats& f)
       if (!value) {
         writeText(ws, row, col, QString());
       } else if (const auto* d = std::get_if<double>(value)) {
-        worksheet_write_number(ws, row, col, *d, isExportMoneyColumn(key) ? money : nullptr);
+        if (isExportMoneyColumn(key)) worksheet_write_number(ws, row, col, exportMoneyCellValue(*d), money);
+        else worksheet_write_number(ws, row, col, *d, nullptr);
       } else if (key == QLatin1String("progress_pct")) {
         // The share itself, so it sorts and sums; the text form is the CSV's.
         const ExportValue* target = find(QStringLiteral("target"));

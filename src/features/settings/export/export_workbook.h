@@ -19,6 +19,9 @@ double exportColumnWidth(const QString& key);
 // Keys whose values are money (written with the row's currency format) and
 // keys whose texts are days (written as date serials).
 bool isExportMoneyColumn(const QString& key);
+// What a money cell holds: the figure at the cents the app shows for it
+// (an exact half away from zero), non-finite values as they are.
+double exportMoneyCellValue(double value);
 bool isExportDateColumn(const QString& key);
 // The spreadsheet serial of a "YYYY-MM-DD" day (1 January 1900 is 1); none
 // for a text that is not such a day, or a day before March 1900.

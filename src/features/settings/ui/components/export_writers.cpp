@@ -3,26 +3,18 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include "core/database/file_system_port.h"
 #include "core/errors.h"
 #include "features/settings/export/export_texts.h"
 #include "features/settings/export/export_workbook.h"
 #include "platform/gui/file_dialogs.h"
+#include "shared/utils/atomic_file.h"
 
 namespace cw {
 
 void writeExportFile(const QString& path, const QString& text) { writeExportBytes(path, text.toUtf8()); }
 
-void writeExportBytes(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw FileSystemError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    throw FileSystemError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
-  syncParentFolder(path);
-}
+void writeExportBytes(const QString& path, const QByteArray& bytes) { writeFileAtomically(path, bytes); }
 
 QString exportFileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 

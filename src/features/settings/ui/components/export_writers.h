@@ -41,7 +41,7 @@ PreparedExport prepareExport(const QString& format, const ExportLoadResult& resu
 // the workbook could not be built).
 void saveExport(QWidget* parent, FileDialogs& dialogs, PreparedExport prepared, ExportWriteCallbacks callbacks);
 
-// Writes UTF-8 text under a temporary name and renames it into place; throws on failure.
+// Writes UTF-8 text under a temporary name and renames it into place, owner-only; throws on failure.
 void writeExportFile(const QString& path, const QString& text);
 void writeExportBytes(const QString& path, const QByteArray& bytes);
 // The file name of a path (after its last separator).

@@ -21,41 +21,33 @@ const QString kCorrupted = QStringLiteral("Voice model download was corrupted. P
 const QString kLoadFailed = QStringLiteral("Failed to load model");
 const QString kStalled = QStringLiteral("Download stalled -- no data received. Please try again.");
 
-struct ArchiveCheck {
+const QString kTooSlow = QStringLiteral("Voice model download took too long. Please try again.");
+
+QString tooLargeText(qint64 maxBytes) {
+  return QStringLiteral("Voice model download is larger than %1 bytes").arg(maxBytes);
+}
+
+struct OpenedArchive {
   std::shared_ptr<SafeZipArchive> archive;
-  bool digestMatches = false;
   std::optional<QString> error;
 };
 
-// Reads the archive once; the digest and the decoding work on that buffer.
-ArchiveCheck readAndCheckArchive(const QString& path, const QString& expected) {
-  ArchiveCheck check;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    check.error = QStringLiteral("Could not read the voice model download: ") + file.errorString();
-    return check;
-  }
-  QByteArray bytes = file.readAll();
-  file.close();
-  const QString digest = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-  check.digestMatches = digest == expected.trimmed().toLower();
-  if (!check.digestMatches) return check;
+OpenedArchive openModelArchive(const QString& path) {
+  OpenedArchive opened;
   try {
-    check.archive = std::make_shared<SafeZipArchive>(std::move(bytes));
+    opened.archive = std::make_shared<SafeZipArchive>(path);
   } catch (const ZipExtractError& e) {
-    check.error = e.message();
+    opened.error = e.message();
   }
-  return check;
+  return opened;
 }
 
-std::optional<QString> extractModel(const std::shared_ptr<SafeZipArchive>& archive, const QString& parent,
-                                    const QString& dir) {
+std::optional<QString> extractModel(const std::shared_ptr<SafeZipArchive>& archive, const QString& parent) {
   try {
+    // A refused or failed unpacking removes what it wrote: the next try downloads again.
     archive->extractTo(parent);
     return std::nullopt;
   } catch (const ZipExtractError& e) {
-    // Half a model is no model: the next try downloads again.
-    QDir(dir).removeRecursively();
     return e.message();
   }
 }
@@ -111,7 +103,9 @@ void OfflineVoiceRecognizer::initialize(Progress progress, Done done) {
     load(dir, report, finish);
     return;
   }
-  if (QFileInfo::exists(dir)) QDir(dir).removeRecursively();
+  // A link in the model's place goes itself; what it points to is not ours to empty.
+  if (QFileInfo(dir).isSymLink()) QFile::remove(dir);
+  else if (QFileInfo::exists(dir)) QDir(dir).removeRecursively();
   if (const auto problem = services_.settings.problem()) {
     finish(*problem);
     return;
@@ -127,77 +121,95 @@ void OfflineVoiceRecognizer::initialize(Progress progress, Done done) {
     return;
   }
   const QString archive = parent + QLatin1Char('/') + QLatin1String(kVoiceDownloadFile);
+  const QString expected = services_.settings.sha256.trimmed().toLower();
   download(archive, [report](double f) { report(f * 0.5); },
-           [this, archive, dir, report, finish](const std::optional<QString>& error) {
+           [this, archive, dir, expected, report, finish](const std::optional<QString>& error, const QString& digest) {
              if (error) {
                finish(error);
                return;
              }
              report(0.5);
+             if (digest != expected) {
+               QFile::remove(archive);
+               finish(kCorrupted);
+               return;
+             }
              unpackAndLoad(archive, dir, report, finish);
            });
 }
 
-void OfflineVoiceRecognizer::download(const QString& target, Progress onFraction, Done done) {
+void OfflineVoiceRecognizer::download(const QString& target, Progress onFraction, Downloaded done) {
   const QNetworkRequest request = makeServiceRequest(QUrl(services_.settings.downloadUrl.trimmed()), serviceUserAgent());
   QNetworkReply* reply = services_.transport->get(request);
   const int idle = services_.downloadIdleMs;
-  auto* exchange = new HttpExchange(reply, {.headersMs = idle, .totalMs = 0, .idleMs = idle}, this);
+  auto* exchange =
+      new HttpExchange(reply, {.headersMs = idle, .totalMs = services_.downloadTotalMs, .idleMs = idle}, this);
+  const qint64 maxBytes = services_.settings.maxBytes;
   auto file = std::make_shared<QFile>(target);
+  // The digest grows with the file, so the archive is never read whole into memory.
+  auto hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
   auto length = std::make_shared<qint64>(0);
   auto received = std::make_shared<qint64>(0);
-  exchange->onHeaders = [file, length, done](const HttpResponseHead& head) {
+  const auto fail = [done](const QString& message) { done(message, QString()); };
+  exchange->onHeaders = [file, length, maxBytes, fail](const HttpResponseHead& head) {
     if (head.status != 200) {
-      done(QStringLiteral("Download failed: HTTP ") + QString::number(head.status));
+      fail(QStringLiteral("Download failed: HTTP ") + QString::number(head.status));
       return false;
     }
     *length = head.contentLength.value_or(0);
+    if (*length > maxBytes) {
+      fail(tooLargeText(maxBytes));
+      return false;
+    }
     // An earlier partial archive is replaced.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      done(QStringLiteral("Could not write the voice model download: ") + file->errorString());
+      fail(QStringLiteral("Could not write the voice model download: ") + file->errorString());
       return false;
     }
     return true;
   };
-  exchange->onData = [file, length, received, onFraction, done](const QByteArray& chunk) {
+  exchange->onData = [file, hash, length, received, maxBytes, onFraction, fail](const QByteArray& chunk) {
+    *received += chunk.size();
+    if (*received > maxBytes) {
+      // Bytes past the bound are no model: the part already written goes too.
+      file->close();
+      file->remove();
+      fail(tooLargeText(maxBytes));
+      return false;
+    }
     if (file->write(chunk) != chunk.size()) {
       const QString text = file->errorString();
       file->close();
-      done(QStringLiteral("Could not write the voice model download: ") + text);
+      fail(QStringLiteral("Could not write the voice model download: ") + text);
       return false;
     }
-    *received += chunk.size();
+    hash->addData(chunk);
     if (*length > 0) onFraction(double(*received) / double(*length));
     return true;
   };
-  exchange->onEnd = [file, done](const std::optional<TransferError>& error) {
+  exchange->onEnd = [file, hash, done](const std::optional<TransferError>& error) {
     file->close();
     if (!error) {
-      done(std::nullopt);
+      done(std::nullopt, QString::fromLatin1(hash->result().toHex()));
       return;
     }
-    done(error->timedOut ? kStalled : QStringLiteral("Download failed: ") + error->text);
+    if (error->deadlinePassed) done(kTooSlow, QString());
+    else done(error->timedOut ? kStalled : QStringLiteral("Download failed: ") + error->text, QString());
   };
 }
 
 void OfflineVoiceRecognizer::unpackAndLoad(const QString& archive, const QString& dir, Progress progress, Done done) {
-  const QString expected = services_.settings.sha256;
-  QtConcurrent::run([archive, expected] { return readAndCheckArchive(archive, expected); })
-      .then(this, [this, archive, dir, progress, done](const ArchiveCheck& check) {
-        if (!check.digestMatches && !check.error) {
+  progress(0.55);
+  QtConcurrent::run([archive] { return openModelArchive(archive); })
+      .then(this, [this, archive, dir, progress, done](const OpenedArchive& opened) {
+        if (opened.error) {
           QFile::remove(archive);
-          done(kCorrupted);
-          return;
-        }
-        progress(0.55);
-        if (check.error) {
-          QFile::remove(archive);
-          done(check.error);
+          done(opened.error);
           return;
         }
         progress(0.6);
         const QString parent = QFileInfo(dir).path();
-        QtConcurrent::run([zip = check.archive, parent, dir] { return extractModel(zip, parent, dir); })
+        QtConcurrent::run([zip = opened.archive, parent] { return extractModel(zip, parent); })
             .then(this, [this, archive, dir, progress, done](const std::optional<QString>& error) {
               QFile::remove(archive);
               if (error) {

@@ -43,6 +43,8 @@ class OfflineVoiceRecognizer : public QObject {
   static constexpr int kSampleRate = 16000;
   // A download that receives nothing for this long fails.
   static constexpr int kDownloadIdleMs = 30000;
+  // A download still running after this long fails, however it trickles.
+  static constexpr int kDownloadTotalMs = 30 * 60 * 1000;
 
   struct Services {
     // The speech library's entry points, or null with the reason.
@@ -54,6 +56,7 @@ class OfflineVoiceRecognizer : public QObject {
     std::function<QString()> dataDirectory;
     VoiceModelSettings settings;
     int downloadIdleMs = kDownloadIdleMs;
+    int downloadTotalMs = kDownloadTotalMs;
   };
   using Progress = std::function<void(double)>;
   using Done = std::function<void(const std::optional<QString>& error)>;
@@ -89,7 +92,9 @@ class OfflineVoiceRecognizer : public QObject {
   const VoiceModelSettings& settings() const { return services_.settings; }
 
  private:
-  void download(const QString& target, Progress onFraction, Done done);
+  // `done` gets the failure, or nothing and the archive's SHA-256 in hexadecimal.
+  using Downloaded = std::function<void(const std::optional<QString>& error, const QString& digest)>;
+  void download(const QString& target, Progress onFraction, Downloaded done);
   void unpackAndLoad(const QString& archive, const QString& dir, Progress progress, Done done);
   void load(const QString& dir, Progress progress, Done done);
   void handleChunk(int generation, const QByteArray& pcm);
