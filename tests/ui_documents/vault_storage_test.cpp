@@ -1,5 +1,6 @@
 #include "documents_fixture.h"
 #include "platform/gui/clipboard.h"
+#include "support/file_modes.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -103,6 +104,8 @@ TEST_F(VaultStorageTest, DesktopShareSavesWhereChosenAndShowsTheFolder) {
   DesktopShareService desktop(clipboard, dialogs, launcher);
   const QString target = dir.file("saved.pdf");
 
+  // The copy is the owner's alone, whatever the session's mask.
+  ScopedUmask umask(022);
   dialogs.answer(target);
   std::vector<std::optional<QString>> answers;
   desktop.shareFile(w, "PLAIN", "../sub/Report.pdf", [&](std::optional<QString> e) { answers.push_back(e); });
@@ -112,6 +115,7 @@ TEST_F(VaultStorageTest, DesktopShareSavesWhereChosenAndShowsTheFolder) {
   QFile f(target);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "PLAIN");
+  EXPECT_EQ(unixMode(target), 0600);
   ASSERT_EQ(launcher.revealedFiles().size(), 1u);
   EXPECT_EQ(launcher.revealedFiles()[0], target);
 

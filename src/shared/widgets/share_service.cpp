@@ -2,14 +2,13 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
 
-#include "core/database/file_system_port.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
+#include "shared/utils/atomic_file.h"
 #include "shared/utils/private_temp_files.h"
 #include "shared/widgets/error_snackbar.h"
 
@@ -48,15 +47,12 @@ void DesktopShareService::shareFile(QWidget* context, const QByteArray& bytes, c
     if (!alive) return;
     // A cancelled dialog is a completed share: the user chose not to keep one.
     if (!path) return done(std::nullopt);
-    QSaveFile out(*path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-      return done(QStringLiteral("Could not write ") + QFileInfo(*path).fileName() + QStringLiteral(": ") +
-                  out.errorString());
+    // Owner-only like every copy the app saves: it holds the user's figures.
     try {
-      syncParentFolder(*path);
+      writeFileAtomically(*path, bytes);
     } catch (const std::exception& e) {
       return done(QStringLiteral("Could not write ") + QFileInfo(*path).fileName() + QStringLiteral(": ") +
-                  QString::fromUtf8(e.what()));
+                  QString::fromUtf8(e.what()).section(QStringLiteral(": "), -1));
     }
     // Showing the folder is a courtesy; the file is written either way.
     (void)launcher_.revealFile(*path);
