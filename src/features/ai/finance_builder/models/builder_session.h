@@ -49,6 +49,9 @@ struct QueuedDocument {
   std::optional<QString> rawResponse;
   int autoFixAttempts = 0;
   std::optional<QString> autoFixError;
+  // The issues an automatic repair already named to the model: one that is
+  // still there afterwards is not sent again (only a user's retry does).
+  QStringList repairAskedIssues;
 
   QueuedDocument(QString fileName, QString id, DocParseStatus status, std::optional<ActionPlanResult> result = {});
 
