@@ -159,6 +159,14 @@ void FinanceBuilderProvider::addAndProcessDocument(const QByteArray& bytes, cons
   _enqueueProcessing(doc, bytes, session_);
 }
 
+void FinanceBuilderProvider::addRefusedDocument(const QString& fileName, const QString& reason) {
+  if (!session_) return;
+  auto doc = std::make_shared<QueuedDocument>(fileName, newSessionRecordId(), DocParseStatus::error);
+  doc->error = reason;
+  session_->documents.push_back(doc);
+  notifyListeners();
+}
+
 void FinanceBuilderProvider::_enqueueProcessing(QueuedDocumentPtr document, QByteArray bytes,
                                                 BuilderSessionPtr session) {
   pendingQueue_.push_back({std::move(document), std::move(bytes), std::move(session)});

@@ -129,7 +129,9 @@ DocumentQueueItem::DocumentQueueItem(QueuedDocumentPtr doc, FinanceBuilderProvid
   buttons->setSpacing(4);
   const QString id = d.id;
   QPointer<FinanceBuilderProvider> owner(&provider_);
-  if (d.status == DocParseStatus::error) {
+  // Only a document whose bytes are kept can be parsed again: a refused
+  // file or a PDF that did not render offers no dead "Retry".
+  if (d.status == DocParseStatus::error && provider_.canRetryDocument(d.id)) {
     QPushButton* retry = makeButton(QStringLiteral("Retry"), ButtonVariant::Text);
     retry->setObjectName(QStringLiteral("retryDocument"));
     connect(retry, &QPushButton::clicked, this, [owner, id] {
