@@ -3,7 +3,10 @@
 // whose add dialog picks through the app's file dialogs and whose paste
 // dialog copies through the app's clipboard; discarding closes the route.
 // Files that cannot be read or are of the wrong kind are listed with why and
-// never reach the local model server.
+// never reach the local model server. A card statement read by the local
+// model goes on to the review, whose issue counts open the issues they count
+// (none of them a missing limit the card profile gives) and whose sidebar
+// keeps the Patterns stage.
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -20,6 +23,10 @@
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
+#include "features/ai/finance_builder/components/builder_progress/ui/builder_progress_sidebar.h"
+#include "shared/widgets/card_frame.h"
+#include "features/ai/finance_builder/components/clarification_step/ui/clarification_step.h"
+#include "features/ai/finance_builder/components/review_step/ui/review_step.h"
 #include "features/ai/finance_builder/ui/document_queue_item.h"
 #include "features/ai/finance_builder/ui/queue_step.h"
 #include "features/ai/data/action_plan_models_transactions.h"
@@ -144,6 +151,93 @@ TEST_F(FinanceBuilderDocuments, BadFilesAreListedWithWhyAndNeverReachTheLocalMod
   ASSERT_EQ(vision.requests().size(), 1u) << "only the picture was sent";
   EXPECT_EQ(vision.requests().front().path, "/api/generate");
   pumpEvents();
+}
+
+TEST_F(FinanceBuilderDocuments, ACardStatementReachesTheReviewWhoseIssueCountOpensItsIssues) {
+  LoopbackHttpServer vision;
+  const QString card = QStringLiteral(R"("card_hint":"Summit Cash Back ....1111","card_last_four":"1111",)"
+                                      R"("card_network":"visa","confidence":0.9)");
+  const QString answer =
+      QStringLiteral(R"({"document_type":"cc_statement","account_hint":"Summit Cash Back ....1111","actions":[)") +
+      QStringLiteral(R"({"action":"add_credit_card_profile","credit_limit":6000,)") + card + "}," +
+      QStringLiteral(R"({"action":"add_cc_charge","merchant":"Corner Cafe","amount":12.5,"date":"2024-01-10",)") + card +
+      "}," + QStringLiteral(R"({"action":"add_cc_charge","merchant":"Grocer","amount":40,"date":"2024-01-12",)") + card +
+      "}," +
+      QStringLiteral(R"({"action":"add_subscription","name":"Streamly","amount":15.49,"billing_cycle":"monthly",)"
+                     R"("card_hint":"Summit Cash Back ....1111","confidence":0.9}]})");
+  vision.setHandler([&](const HttpTestRequest&) {
+    return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", answer}}).toJson());
+  });
+  for (const auto& [key, value] : {std::pair{"ai_enabled", QString("1")}, std::pair{"vision_provider", QString("ollama")},
+                                   std::pair{"ollama_url", QString("http://127.0.0.1")},
+                                   std::pair{"ollama_port", QString::number(vision.port())}})
+    appConfigDao(db()).setValue(QString::fromLatin1(key), value);
+  QByteArray png;
+  {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+  }
+  QFile shot(dir.file(QStringLiteral("statement.png")));
+  ASSERT_TRUE(shot.open(QIODevice::WriteOnly));
+  shot.write(png);
+  shot.close();
+
+  showNavigator(QStringLiteral("/dashboard"));
+  nav->pushNamed(QStringLiteral("/ai/finance-builder"),
+                 QVariantMap{{QStringLiteral("result"), QVariant::fromValue(ActionPlanResult{})},
+                             {QStringLiteral("fileName"), QStringLiteral("budget.xlsx")}});
+  pumpEvents();
+  auto* host = qobject_cast<FinanceBuilderScreen*>(nav->topPage());
+  ASSERT_NE(host, nullptr);
+  FinanceBuilderProvider& builder = host->provider();
+  auto* queue = qobject_cast<QueueStep*>(host->content());
+  ASSERT_NE(queue, nullptr);
+  dialogs.answerFiles({shot.fileName()});
+  queue->addButton()->chooseImages();
+  pumpEvents();
+  const QueuedDocumentPtr doc = builder.session()->documents.back();
+  ASSERT_TRUE(waitFor([&] { return doc->status != DocParseStatus::processing; }, 20000));
+  ASSERT_EQ(doc->status, DocParseStatus::done) << doc->error.value_or(QString()).toStdString();
+  EXPECT_TRUE(doc->validationIssues.empty()) << "the card profile gives the limit: "
+                                             << doc->validationIssues.front().message().toStdString();
+
+  click(queue->findChild<QPushButton*>(QStringLiteral("queueContinue")));
+  pumpEvents();
+  ASSERT_EQ(builder.step(), SessionStep::accountDiscovery);
+  builder.confirmDiscoveryAndProceed();
+  pumpEvents();
+  auto* clarification = qobject_cast<ClarificationStep*>(host->content());
+  ASSERT_NE(clarification, nullptr) << "the subscription is a pattern to confirm";
+  click(clarification->continueButton());
+  ReviewStep* review = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (review = qobject_cast<ReviewStep*>(host->content())) && !review->isLoading(); },
+                      5000));
+  pumpEvents();  // the rebuilt rows show on the next turn
+  const CardFrame* patterns = review->sidebar()->tile(QStringLiteral("Patterns"));
+  ASSERT_NE(patterns, nullptr);
+  EXPECT_EQ(patterns->property("stepStatus").toInt(), static_cast<int>(SidebarStepStatus::done));
+
+  // The stored records match none of the card's hints: the review adds those
+  // issues, and the count opens them.
+  ASSERT_FALSE(doc->validationIssues.empty());
+  QPushButton* pill = nullptr;
+  for (QPushButton* p : review->findChildren<QPushButton*>(QStringLiteral("documentIssues")))
+    if (p->isVisible()) pill = p;
+  ASSERT_NE(pill, nullptr);
+  const int count = int(doc->validationIssues.size());
+  EXPECT_EQ(pill->text(), QStringLiteral("%1 issues").arg(count));
+  click(pill);
+  pumpEvents();
+  auto* sheet = shown<ValidationReportSheet>(QStringLiteral("ValidationReportSheet"));
+  ASSERT_NE(sheet, nullptr);
+  QStringList messages;
+  for (QLabel* m : sheet->findChildren<QLabel*>(QStringLiteral("issueMessage"))) messages << m->text();
+  EXPECT_EQ(messages.size(), count);
+  EXPECT_TRUE(messages.filter(QStringLiteral("credit_limit")).isEmpty()) << messages.join(u'\n').toStdString();
+  EXPECT_EQ(vision.requests().size(), 1u) << "one parse, no repair";
 }
 
 }  // namespace finance_builder_documents_wiring_test

@@ -226,6 +226,9 @@ struct BuilderSession {
   QStringList reconciliationWarnings;
   std::vector<DetectedPattern> detectedPatterns;
   std::vector<ClarificationQuestion> clarificationQuestions;
+  // The last pattern detection found patterns or questions, so the session
+  // has a clarification stage; kept when leaving it strips the patterns.
+  bool hadClarificationWork = false;
   std::vector<PaycheckCandidate> paycheckCandidates;
   QStringList existingAccountNames;  // filled by the review step
   int appliedCount = 0;

@@ -158,10 +158,12 @@ DocumentQueueItem::DocumentQueueItem(QueuedDocumentPtr doc, FinanceBuilderProvid
   row->addLayout(buttons);
 }
 
-ModalOverlay* DocumentQueueItem::openValidationSheet() {
-  auto* sheet = new ValidationReportSheet(doc_, provider_);
-  return ModalOverlay::open(this, sheet, OverlayOptions::bottomSheet());
+ModalOverlay* openValidationReport(QWidget* context, QueuedDocumentPtr doc, FinanceBuilderProvider& provider) {
+  auto* sheet = new ValidationReportSheet(std::move(doc), provider);
+  return ModalOverlay::open(context, sheet, OverlayOptions::bottomSheet());
 }
+
+ModalOverlay* DocumentQueueItem::openValidationSheet() { return openValidationReport(this, doc_, provider_); }
 
 // Sheet --------------------------------------------------------------------------
 
