@@ -29,6 +29,7 @@
 #include "platform/gui/file_dialogs.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/widget_services.h"
+#include "support/png_fixture.h"
 #include "support/scripted_model_caller.h"
 #include "ui_controls/ui_test_helpers.h"
 
@@ -141,15 +142,7 @@ class QueueStepTest : public FinanceBuilderTest {
     f.write(bytes);
     return path;
   }
-  static QByteArray pngOf(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-  }
+  static QByteArray pngOf(int width, int height) { return pngOfSize(width, height); }
 };
 
 // Parsing ------------------------------------------------------------------------

@@ -7,11 +7,7 @@
 // model goes on to the review, whose issue counts open the issues they count
 // (none of them a missing limit the card profile gives) and whose sidebar
 // keeps the Patterns stage.
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -19,7 +15,6 @@
 #include <QVariantMap>
 
 #include "features/ai/data/converter_prompt.h"
-#include "core/database/daos/app_config_dao.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
@@ -92,27 +87,14 @@ TEST_F(FinanceBuilderDocuments, BadFilesAreListedWithWhyAndNeverReachTheLocalMod
   const QString answer = QStringLiteral(
       R"({"document_type":"bank_statement","actions":[{"action":"add_expense","merchant":"Corner Cafe",)"
       R"("amount":12.5,"date":"2024-01-10","account_hint":"Acme Checking ...1234","confidence":0.9}]})");
-  vision.setHandler([&](const HttpTestRequest&) {
-    return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", answer}}).toJson());
-  });
-  for (const auto& [key, value] : {std::pair{"ai_enabled", QString("1")}, std::pair{"vision_provider", QString("ollama")},
-                                   std::pair{"ollama_url", QString("http://127.0.0.1")},
-                                   std::pair{"ollama_port", QString::number(vision.port())}})
-    appConfigDao(db()).setValue(QString::fromLatin1(key), value);
+  answerVisionWith(vision, answer);
   auto write = [&](const QString& name, const QByteArray& bytes) {
     QFile f(dir.file(name));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     return f.fileName();
   };
-  QByteArray png;
-  {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-  }
+  const QByteArray png = pngOfSize(40, 30);
 
   showNavigator(QStringLiteral("/dashboard"));
   ActionPlanResult plan;
@@ -165,21 +147,8 @@ TEST_F(FinanceBuilderDocuments, ACardStatementReachesTheReviewWhoseIssueCountOpe
       "}," +
       QStringLiteral(R"({"action":"add_subscription","name":"Streamly","amount":15.49,"billing_cycle":"monthly",)"
                      R"("card_hint":"Summit Cash Back ....1111","confidence":0.9}]})");
-  vision.setHandler([&](const HttpTestRequest&) {
-    return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", answer}}).toJson());
-  });
-  for (const auto& [key, value] : {std::pair{"ai_enabled", QString("1")}, std::pair{"vision_provider", QString("ollama")},
-                                   std::pair{"ollama_url", QString("http://127.0.0.1")},
-                                   std::pair{"ollama_port", QString::number(vision.port())}})
-    appConfigDao(db()).setValue(QString::fromLatin1(key), value);
-  QByteArray png;
-  {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-  }
+  answerVisionWith(vision, answer);
+  const QByteArray png = pngOfSize(40, 30);
   QFile shot(dir.file(QStringLiteral("statement.png")));
   ASSERT_TRUE(shot.open(QIODevice::WriteOnly));
   shot.write(png);
