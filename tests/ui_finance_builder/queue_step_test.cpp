@@ -359,6 +359,11 @@ TEST_F(QueueStepTest, AFileThatCannotBeReadOrIsOfTheWrongKindIsListedWithWhyAndN
       {"addDocument_pdf", dir.file(QStringLiteral("missing.pdf")),
        QStringLiteral("Could not read this file. Check that it still exists and try again.")},
       {"addDocument_pdf", huge, QStringLiteral("This file is larger than 25 MB. Add fewer pages or a screenshot instead.")},
+#if defined(Q_OS_LINUX)
+      // A device tells no size: the read stops one byte past the limit.
+      {"addDocument_pdf", QStringLiteral("/dev/zero"),
+       QStringLiteral("This file is larger than 25 MB. Add fewer pages or a screenshot instead.")},
+#endif
       {"addDocument_image", writeFile(QStringLiteral("card.csv"), QByteArrayLiteral("date,amount\n2024-01-02,4.50\n")),
        QStringLiteral("This file is not a picture that can be read. Choose a PNG or JPEG image, or a PDF.")},
       {"addDocument_image", writeFile(QStringLiteral("blank.png"), {}),
