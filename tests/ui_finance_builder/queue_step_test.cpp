@@ -354,7 +354,7 @@ TEST_F(QueueStepTest, AFileThatCannotBeReadOrIsOfTheWrongKindIsListedWithWhyAndN
   const std::vector<Case> cases = {
       {"addDocument_pdf", writeFile(QStringLiteral("empty.pdf"), {}),
        QStringLiteral("This file is empty. Choose the statement again or add a screenshot.")},
-      {"addDocument_pdf", writeFile(QStringLiteral("random.pdf"), QByteArray("\x13\x9a\x00\x7f garbage", 14)),
+      {"addDocument_pdf", writeFile(QStringLiteral("random.pdf"), QByteArray::fromHex("139a007f2067617262616765")),
        QStringLiteral("This file is not a PDF. Choose a PDF file or add a screenshot.")},
       {"addDocument_pdf", dir.file(QStringLiteral("missing.pdf")),
        QStringLiteral("Could not read this file. Check that it still exists and try again.")},
