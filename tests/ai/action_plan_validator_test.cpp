@@ -254,6 +254,38 @@ TEST_F(ActionPlanValidatorTest, OneMissingLimitWarningPerCard) {
   EXPECT_EQ(issues[1].actionIndex(), 2);
 }
 
+TEST_F(ActionPlanValidatorTest, ACardProfileWithALimitCoversItsCardsCharges) {
+  const QString charge = R"({"action":"add_cc_charge","merchant":"Cafe","amount":5,"date":"2026-01-10",)"
+                         R"("card_hint":"%1","card_network":"visa"%2})";
+  const QString profile = R"({"action":"add_credit_card_profile","card_hint":"%1"%2})";
+  struct Case {
+    const char* name;
+    QString chargeHint;
+    QString chargeExtra;
+    QString profileHint;
+    QString profileExtra;
+    bool warns;
+  };
+  const QString limit = R"(,"credit_limit":6000)";
+  const std::vector<Case> cases = {
+      {"same card, masked digits", "Summit Cash Back ....1111", "", "Summit Cash Back", limit, false},
+      {"digits without a mask", "Summit Cash Back 1111", "", "Summit Cash Back",
+       limit + R"(,"card_last_four":"1111")", false},
+      {"digits in the charge's own field", "Summit", R"(,"card_last_four":"1111")", "Summit Cash Back ....1111",
+       limit, false},
+      {"the profile has no limit", "Summit Cash Back ....1111", "", "Summit Cash Back", R"(,"card_last_four":"1111")",
+       true},
+      {"another card's profile", "Summit Cash Back ....1111", "", "Harbor Rewards ....2222", limit, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString plan = "[" + profile.arg(c.profileHint, c.profileExtra) + "," + charge.arg(c.chargeHint, c.chargeExtra) +
+                         "," + charge.arg(c.chargeHint, c.chargeExtra) + "]";
+    const auto issues = only(check(plan), VC::missingCardDetail);
+    EXPECT_EQ(issues.size(), c.warns ? 1u : 0u) << messages(issues).join(u'\n').toStdString();
+  }
+}
+
 TEST_F(ActionPlanValidatorTest, SavingsAccountsWithoutApy) {
   const QString snap = R"({"action":"add_savings_snapshot","account_hint":"%1","balance":5,"as_of_date":"2026-01-10"})";
   const QString apy = R"({"action":"update_account_apy","account_hint":"%1","apy":4.5})";

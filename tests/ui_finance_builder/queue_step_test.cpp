@@ -29,6 +29,7 @@
 #include "platform/gui/file_dialogs.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/widget_services.h"
+#include "support/png_fixture.h"
 #include "support/scripted_model_caller.h"
 #include "ui_controls/ui_test_helpers.h"
 
@@ -141,15 +142,7 @@ class QueueStepTest : public FinanceBuilderTest {
     f.write(bytes);
     return path;
   }
-  static QByteArray pngOf(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-  }
+  static QByteArray pngOf(int width, int height) { return pngOfSize(width, height); }
 };
 
 // Parsing ------------------------------------------------------------------------
@@ -320,24 +313,24 @@ TEST_F(QueueStepTest, PickedImagesArriveInPickOrderScaledAndTheUsersFilesStay) {
   EXPECT_EQ(session().documents[0]->fileName, QStringLiteral("wide.png"));
   EXPECT_EQ(session().documents[1]->fileName, QFileInfo(tempPath).fileName());
   EXPECT_EQ(session().documents[2]->fileName, QStringLiteral("broken.jpg"));
+  EXPECT_EQ(session().documents[2]->status, DocParseStatus::error) << "an undecodable file is refused";
   EXPECT_TRUE(QFile::exists(tempPath)) << "a picked file is never deleted";
   QFile::remove(tempPath);
   (void)small;
+  (void)junk;
 
-  delays->advance(7000);  // all three sent, 3 s apart
-  ASSERT_EQ(caller->calls.size(), 3u);
+  delays->advance(7000);  // the two pictures sent, 3 s apart
+  ASSERT_EQ(caller->calls.size(), 2u);
   const QImage sent = QImage::fromData(caller->calls[0].image);
   EXPECT_EQ(sent.width(), 2048);
   EXPECT_TRUE(caller->calls[0].image.startsWith("\xFF\xD8")) << "JPEG";
-  EXPECT_EQ(caller->calls[2].image, junk) << "an undecodable file goes over unchanged";
 }
 
-TEST_F(QueueStepTest, PdfsGoOverUnchangedAndAnEmptyOneIsSkipped) {
+TEST_F(QueueStepTest, PdfsGoOverUnchanged) {
   show();
   const QByteArray pdfBytes = QByteArrayLiteral("%PDF-1.4 pretend");
   const QString pdf = writeFile(QStringLiteral("march.pdf"), pdfBytes);
-  const QString empty = writeFile(QStringLiteral("empty.pdf"), {});
-  dialogs.answerFiles({empty, pdf, dir.file(QStringLiteral("missing.pdf"))});
+  dialogs.answerFiles({pdf});
   openAddChoice("addDocument_pdf");
   pumpEvents();
   ASSERT_EQ(dialogs.requests().size(), 1u);
@@ -346,6 +339,62 @@ TEST_F(QueueStepTest, PdfsGoOverUnchangedAndAnEmptyOneIsSkipped) {
   ASSERT_EQ(session().documents.size(), 1u);
   EXPECT_EQ(session().documents[0]->fileName, QStringLiteral("march.pdf"));
   EXPECT_EQ(provider.pendingQueue().front().bytes, pdfBytes);
+}
+
+TEST_F(QueueStepTest, AFileThatCannotBeReadOrIsOfTheWrongKindIsListedWithWhyAndNeverSent) {
+  show();
+  // One byte past the limit, without writing 25 MB.
+  const QString huge = writeFile(QStringLiteral("huge.pdf"), QByteArrayLiteral("%PDF-1.4"));
+  ASSERT_TRUE(QFile::resize(huge, AddDocumentButton::kMaxDocumentBytes + 1));
+  struct Case {
+    const char* row;
+    QString path;
+    QString reason;  // empty: accepted
+  };
+  const std::vector<Case> cases = {
+      {"addDocument_pdf", writeFile(QStringLiteral("empty.pdf"), {}),
+       QStringLiteral("This file is empty. Choose the statement again or add a screenshot.")},
+      {"addDocument_pdf", writeFile(QStringLiteral("random.pdf"), QByteArray::fromHex("139a007f2067617262616765")),
+       QStringLiteral("This file is not a PDF. Choose a PDF file or add a screenshot.")},
+      {"addDocument_pdf", dir.file(QStringLiteral("missing.pdf")),
+       QStringLiteral("Could not read this file. Check that it still exists and try again.")},
+      {"addDocument_pdf", huge, QStringLiteral("This file is larger than 25 MB. Add fewer pages or a screenshot instead.")},
+#if defined(Q_OS_LINUX)
+      // A device tells no size: the read stops one byte past the limit.
+      {"addDocument_pdf", QStringLiteral("/dev/zero"),
+       QStringLiteral("This file is larger than 25 MB. Add fewer pages or a screenshot instead.")},
+#endif
+      {"addDocument_image", writeFile(QStringLiteral("card.csv"), QByteArrayLiteral("date,amount\n2024-01-02,4.50\n")),
+       QStringLiteral("This file is not a picture that can be read. Choose a PNG or JPEG image, or a PDF.")},
+      {"addDocument_image", writeFile(QStringLiteral("blank.png"), {}),
+       QStringLiteral("This file is empty. Choose the statement again or add a screenshot.")},
+      {"addDocument_image", writeFile(QStringLiteral("named.pdf"), QByteArrayLiteral("%PDF-1.4 pretend")), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    dialogs.answerFiles({c.path});
+    openAddChoice(c.row);
+    pumpEvents();
+    ASSERT_FALSE(session().documents.empty());
+    const QueuedDocumentPtr doc = session().documents.back();
+    EXPECT_EQ(doc->fileName, QFileInfo(c.path).fileName());
+    DocumentQueueItem* card = cardOf(doc->id);
+    ASSERT_NE(card, nullptr);
+    if (c.reason.isEmpty()) {
+      EXPECT_EQ(doc->status, DocParseStatus::processing) << "a PDF named in the image dialog is read as a PDF";
+      continue;
+    }
+    EXPECT_EQ(doc->status, DocParseStatus::error);
+    EXPECT_NE(card->findChild<QWidget*>(QStringLiteral("statusError")), nullptr);
+    ASSERT_NE(child<QLabel>(card, "documentError"), nullptr);
+    EXPECT_EQ(child<QLabel>(card, "documentError")->text(), c.reason);
+    EXPECT_EQ(child(card, "retryDocument"), nullptr) << "nothing to parse again";
+    EXPECT_TRUE(child(card, "removeDocument")->isEnabled());
+  }
+  ASSERT_EQ(provider.pendingQueue().size(), 1u) << "only the PDF waits for the model";
+  EXPECT_EQ(provider.pendingQueue().front().bytes, QByteArrayLiteral("%PDF-1.4 pretend"));
+  delays->advance(30000);
+  EXPECT_TRUE(caller->calls.empty()) << "no refused file reaches the model";
 }
 
 // Document cards -----------------------------------------------------------------
@@ -549,6 +598,37 @@ TEST_F(QueueStepTest, Gallery) {
     paste->finish();
     pumpEvents(10);
     window.reset();
+  }
+}
+
+// Gallery -----------------------------------------------------------------------
+
+TEST_F(QueueStepTest, GalleryOfTheQueueWithRefusedFilesAndTheAddChoices) {
+  for (const int width : {420, 900}) {
+    session().documents.clear();
+    show(width, 760);
+    addDone(QStringLiteral("march.pdf"), {expense("Corner Cafe", 12.5, "2024-03-02")}, {warning(0, "Looks large")},
+            QStringLiteral("{}"));
+    provider.addRefusedDocument(QStringLiteral("card.csv"),
+                                QStringLiteral("This file is not a picture that can be read. Choose a PNG or JPEG "
+                                               "image, or a PDF."));
+    provider.addRefusedDocument(QStringLiteral("empty.pdf"),
+                                QStringLiteral("This file is empty. Choose the statement again or add a screenshot."));
+    pumpEvents();
+    const QString suffix = QStringLiteral("_%1").arg(width);
+    saveGalleryShot(window.get(), QStringLiteral("fb_queue_refused") + suffix);
+    click(child(step, "addDocumentButton"));
+    pumpEvents();
+    ModalOverlay* choices = topOverlay(window.get());
+    ASSERT_NE(choices, nullptr);
+    saveGalleryShot(window.get(), QStringLiteral("fb_queue_add_choices") + suffix);
+    // Every choice reads whole: the sheet is wide enough for its longest row.
+    for (QLabel* title : choices->findChildren<QLabel*>(QStringLiteral("rowTitle"))) {
+      SCOPED_TRACE(title->text().toStdString());
+      EXPECT_GE(title->contentsRect().width(), title->fontMetrics().horizontalAdvance(title->text()));
+    }
+    choices->finish();
+    pumpEvents();
   }
 }
 

@@ -16,6 +16,7 @@
 #include "features/ai/finance_builder/components/review_step/ui/duplicate_pair_card.h"
 #include "features/ai/finance_builder/components/review_step/ui/review_step.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/ui/document_queue_item.h"
 #include "ui_controls/ui_test_helpers.h"
 
 namespace cw::test {
@@ -183,6 +184,49 @@ TEST_F(ReviewStepTest, TheDocumentBodyCountsDocumentsActionsAndCheckedItems) {
   EXPECT_TRUE(step->actionButton()->isEnabled());
   EXPECT_TRUE(step->texts(QStringLiteral("reviewUnchecked")).isEmpty());
   (void)s;
+}
+
+TEST_F(ReviewStepTest, ADocumentsIssueCountOpensItsIssuesAndIncludeAnywayChecksThatAction) {
+  const ParsedActionPtr gym = subscription(QStringLiteral("Gym"), 0);
+  const ParsedActionPtr news = subscription(QStringLiteral("News"), 4);
+  BuilderSession& s = documents({plan(QStringLiteral("bank_statement"), {apyUpdate({}, 4.5), expense("Cafe", 3, "2024-03-02")}),
+                                 plan(QStringLiteral("cc_statement"), {gym, news})});
+  s.documents[0]->validationIssues.emplace_back(1, QStringLiteral("Looks large"), QStringLiteral("Check it"),
+                                                ValidationCategory::dateOutsidePeriod, ValidationSeverity::warning);
+  s.documents[1]->validationIssues.emplace_back(0, QStringLiteral("Amount 0 is not positive."), QStringLiteral("Fix it"),
+                                                ValidationCategory::amountNotPositive, ValidationSeverity::error);
+  s.documents[1]->validationIssues.emplace_back(1, QStringLiteral("Odd name"), QStringLiteral("Check it"),
+                                                ValidationCategory::suspiciousMerchantName, ValidationSeverity::warning);
+  // As the engine hands it over: the expense stripped, the error excluded.
+  provider.advanceFromClarification();
+  s.checked = {true, false, true};
+  ReviewStep* step = show();
+  QList<QPushButton*> pills = step->findChildren<QPushButton*>(QStringLiteral("documentIssues"));
+  ASSERT_EQ(pills.size(), 2);
+  EXPECT_EQ(pills[0]->text(), QStringLiteral("1 issue"));
+  EXPECT_EQ(pills[1]->text(), QStringLiteral("2 issues"));
+  EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Apply 2 actions"));
+
+  click(pills[1]);
+  pumpEvents();
+  ModalOverlay* overlay = topOverlay(window.get());
+  ASSERT_NE(overlay, nullptr);
+  auto* sheet = overlay->findChild<ValidationReportSheet*>();
+  ASSERT_NE(sheet, nullptr) << "the count opens the issues it counts";
+  QStringList summaries;
+  for (auto* l : sheet->findChildren<QLabel*>(QStringLiteral("issueActionSummary"))) summaries << l->text();
+  EXPECT_EQ(summaries, (QStringList{"Subscription: Gym $0.00", "Subscription: News $4.00"}));
+  saveGalleryShot(window.get(), QStringLiteral("finance_builder_review_issues_sheet"));
+
+  // The switch checks the very action it names, wherever the merged list has it.
+  auto* include = sheet->findChild<QCheckBox*>(QStringLiteral("includeAnywaySwitch"));
+  ASSERT_NE(include, nullptr);
+  include->click();
+  pumpEvents();
+  EXPECT_EQ(s.checked, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Apply 3 actions"));
+  overlay->finish();
+  pumpEvents();
 }
 
 TEST_F(ReviewStepTest, AllUncheckedReadsNoActionsSelectedAndCountsTheUncheckedItems) {

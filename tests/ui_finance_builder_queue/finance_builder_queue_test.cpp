@@ -279,9 +279,15 @@ TEST_F(FinanceBuilderQueueTest, LaterDocumentsAreToldTheSessionsHints) {
                 actionPlanDocumentPrompt());
 }
 
-TEST_F(FinanceBuilderQueueTest, AWarningsOnlyDocumentGetsExactlyThreeRepairs) {
+// The warning plan with its APY written as another fraction: a new warning.
+QString warningPlanWithApy(const QString& apy) {
+  QString plan = kWarningPlan;
+  return plan.replace(QStringLiteral("0.045"), apy);
+}
+
+TEST_F(FinanceBuilderQueueTest, AWarningARepairLeftInPlaceIsNotAskedAboutAgain) {
   caller->script = {kWarningPlan};
-  caller->fallback = kWarningPlan;
+  caller->fallback = kWarningPlan;  // every repair answers the same plan
   add("statement.jpg");
   delays->advance(0);
   ASSERT_EQ(doc(0).validationWarningCount(), 1);
@@ -289,27 +295,39 @@ TEST_F(FinanceBuilderQueueTest, AWarningsOnlyDocumentGetsExactlyThreeRepairs) {
   delays->advance(2999);
   EXPECT_EQ(caller->countOf("text"), 0);  // each repair waits 3 s first
   delays->advance(1);
-  EXPECT_EQ(caller->countOf("text"), 1);
+  ASSERT_EQ(caller->countOf("text"), 1);
+  const QString& prompt = caller->calls.back().prompt;
+  EXPECT_TRUE(prompt.startsWith(
+      "A financial statement was parsed into JSON and has validation issues. Correct ONLY the items listed below, "
+      "then return the complete corrected JSON. Do not add explanations.\n\nWARNINGS TO REVIEW:\n  - APY 0.045 "));
+  EXPECT_TRUE(prompt.endsWith(kWarningPlan + "\n--- END JSON ---\n\nReturn ONLY valid JSON matching the original schema."));
+  delays->advance(60000);
+  EXPECT_EQ(caller->countOf("text"), 1) << "the same warning came back: the model is not asked again";
+  EXPECT_EQ(doc(0).autoFixAttempts, 1);
+  EXPECT_EQ(doc(0).status, DocParseStatus::done);
+  EXPECT_EQ(doc(0).validationWarningCount(), 1) << "the warning stays for the user";
+
+  // The user's Retry asks about it once more.
+  provider->retryAutoFix(doc(0).id);
+  delays->advance(60000);
+  EXPECT_EQ(caller->countOf("text"), 2);
+}
+
+TEST_F(FinanceBuilderQueueTest, EachRepairNamesOnlyNewIssuesAndThreeIsTheMost) {
+  // Every answer trades the warning for a new one.
+  caller->script = {kWarningPlan, warningPlanWithApy("0.046"), warningPlanWithApy("0.047"),
+                    warningPlanWithApy("0.048")};
+  add("statement.jpg");
   delays->advance(60000);
   ASSERT_EQ(caller->countOf("text"), 3);
-  for (const auto& call : caller->calls) {
-    if (call.kind != "text") continue;
-    EXPECT_TRUE(call.prompt.startsWith(
-        "A financial statement was parsed into JSON and has validation issues. Correct ONLY the items listed below, "
-        "then return the complete corrected JSON. Do not add explanations.\n\nWARNINGS TO REVIEW:\n  - "));
-    EXPECT_TRUE(call.prompt.endsWith(kWarningPlan + "\n--- END JSON ---\n\nReturn ONLY valid JSON matching the "
-                                                    "original schema."));
-  }
+  QStringList named;
+  for (const auto& call : caller->calls)
+    if (call.kind == "text") named << call.prompt.section(QStringLiteral("WARNINGS TO REVIEW:\n  - "), 1).section(' ', 0, 1);
+  EXPECT_EQ(named, (QStringList{"APY 0.045", "APY 0.046", "APY 0.047"}));
   EXPECT_EQ(doc(0).autoFixAttempts, 3);
-  EXPECT_EQ(doc(0).status, DocParseStatus::done);
   QFuture<std::optional<QString>> again = provider->fixDocumentWithAi(doc(0).id);
   ASSERT_TRUE(again.isFinished());
   EXPECT_EQ(again.result(), "Maximum retries reached");
-
-  // Retry starts the count again.
-  provider->retryAutoFix(doc(0).id);
-  delays->advance(3000);
-  EXPECT_EQ(caller->countOf("text"), 4);
 }
 
 TEST_F(FinanceBuilderQueueTest, ASuccessfulRepairReplacesTheResultAndEndsWithoutIssues) {

@@ -586,6 +586,21 @@ TEST_F(AiSections, ManagedServiceFadesTheBlock) {
   EXPECT_TRUE(page->state().canTestVision());
 }
 
+TEST_F(AiSections, TheLocalAiBannerNamesThisPlatformsMachines) {
+  EXPECT_EQ(localAiInfoBannerText("macos"),
+            "Have a Mac with 16 GB RAM or a gaming PC? You might be able to run AI at home for free.");
+  EXPECT_EQ(localAiInfoBannerText("windows"),
+            "Have a Windows PC with 16 GB RAM or a gaming GPU? You might be able to run AI at home for free.");
+  EXPECT_EQ(localAiInfoBannerText("linux"),
+            "Have a Linux PC with 16 GB RAM or a gaming GPU? You might be able to run AI at home for free.");
+  AiSettingsScreen* page = openPage();
+  auto* text = page->findChild<QLabel*>("localAiInfoText");
+  ASSERT_NE(text, nullptr);
+#if defined(Q_OS_LINUX)
+  EXPECT_EQ(text->text(), localAiInfoBannerText("linux")) << "no Mac named on Linux";
+#endif
+}
+
 TEST_F(AiSections, GuideIsADialogFrom700AndAPageBelow) {
   for (const int width : {699, 700}) {
     SCOPED_TRACE(width);

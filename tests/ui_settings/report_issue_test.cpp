@@ -14,6 +14,7 @@
 #include "platform/preferences.h"
 #include "shared/utils/private_temp_files.h"
 #include "settings_fixture.h"
+#include "support/png_fixture.h"
 
 namespace cw::test {
 namespace {
@@ -22,15 +23,7 @@ qint64 reportMs(int y, int m, int d, int h, int min) {
   return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
 }
 
-QByteArray pngBytes() {
-  QImage image(40, 30, QImage::Format_RGB32);
-  image.fill(Qt::darkCyan);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
+QByteArray pngBytes() { return pngOfSize(40, 30); }
 
 class FakePicker : public ImagePicker {
  public:

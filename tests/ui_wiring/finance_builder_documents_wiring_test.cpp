@@ -2,6 +2,13 @@
 // route with a spreadsheet's plan opens the queue step (not a placeholder),
 // whose add dialog picks through the app's file dialogs and whose paste
 // dialog copies through the app's clipboard; discarding closes the route.
+// Files that cannot be read or are of the wrong kind are listed with why and
+// never reach the local model server. A card statement read by the local
+// model goes on to the review, whose issue counts open the issues they count
+// (none of them a missing limit the card profile gives) and whose sidebar
+// keeps the Patterns stage.
+#include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
@@ -11,6 +18,11 @@
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
+#include "features/ai/finance_builder/components/builder_progress/ui/builder_progress_sidebar.h"
+#include "shared/widgets/card_frame.h"
+#include "features/ai/finance_builder/components/clarification_step/ui/clarification_step.h"
+#include "features/ai/finance_builder/components/review_step/ui/review_step.h"
+#include "features/ai/finance_builder/ui/document_queue_item.h"
 #include "features/ai/finance_builder/ui/queue_step.h"
 #include "features/ai/data/action_plan_models_transactions.h"
 #include "ui_controls/ui_test_helpers.h"
@@ -68,6 +80,133 @@ TEST_F(FinanceBuilderDocuments, TheRouteWithAPlanShowsTheQueueStepOnTheAppsServi
   click(shown<QPushButton>(QStringLiteral("discardConfirm")));
   pumpEvents(5);
   EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(FinanceBuilderDocuments, BadFilesAreListedWithWhyAndNeverReachTheLocalModel) {
+  LoopbackHttpServer vision;
+  const QString answer = QStringLiteral(
+      R"({"document_type":"bank_statement","actions":[{"action":"add_expense","merchant":"Corner Cafe",)"
+      R"("amount":12.5,"date":"2024-01-10","account_hint":"Acme Checking ...1234","confidence":0.9}]})");
+  answerVisionWith(vision, answer);
+  auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile f(dir.file(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+  };
+  const QByteArray png = pngOfSize(40, 30);
+
+  showNavigator(QStringLiteral("/dashboard"));
+  ActionPlanResult plan;
+  plan.documentType = QStringLiteral("transaction_list");
+  nav->pushNamed(QStringLiteral("/ai/finance-builder"),
+                 QVariantMap{{QStringLiteral("result"), QVariant::fromValue(plan)},
+                             {QStringLiteral("fileName"), QStringLiteral("budget.xlsx")}});
+  pumpEvents();
+  auto* host = qobject_cast<FinanceBuilderScreen*>(nav->topPage());
+  ASSERT_NE(host, nullptr);
+  auto* queue = qobject_cast<QueueStep*>(host->content());
+  ASSERT_NE(queue, nullptr);
+
+  dialogs.answerFiles({write(QStringLiteral("empty.pdf"), {}), write(QStringLiteral("random.pdf"), QByteArray(64, '\x9c'))});
+  queue->addButton()->choosePdfs();
+  pumpEvents();
+  dialogs.answerFiles({write(QStringLiteral("card.csv"), QByteArrayLiteral("date,amount\n2024-01-02,4.50\n")),
+                       write(QStringLiteral("shot.png"), png)});
+  queue->addButton()->chooseImages();
+  pumpEvents();
+
+  const BuilderSession& session = *queue->provider().session();
+  ASSERT_EQ(session.documents.size(), 5u);
+  QStringList shown;
+  for (DocumentQueueItem* card : queue->findChildren<DocumentQueueItem*>())
+    if (auto* error = card->findChild<QLabel*>(QStringLiteral("documentError")))
+      shown << card->findChild<QLabel*>(QStringLiteral("documentName"))->text() + ": " + error->text();
+  EXPECT_EQ(shown, (QStringList{
+                       "empty.pdf: This file is empty. Choose the statement again or add a screenshot.",
+                       "random.pdf: This file is not a PDF. Choose a PDF file or add a screenshot.",
+                       "card.csv: This file is not a picture that can be read. Choose a PNG or JPEG image, or a PDF.",
+                   }));
+  const QueuedDocumentPtr picture = session.documents.back();
+  ASSERT_TRUE(waitFor([&] { return picture->status != DocParseStatus::processing; }, 20000));
+  EXPECT_EQ(picture->status, DocParseStatus::done);
+  ASSERT_EQ(vision.requests().size(), 1u) << "only the picture was sent";
+  EXPECT_EQ(vision.requests().front().path, "/api/generate");
+  pumpEvents();
+}
+
+TEST_F(FinanceBuilderDocuments, ACardStatementReachesTheReviewWhoseIssueCountOpensItsIssues) {
+  LoopbackHttpServer vision;
+  const QString card = QStringLiteral(R"("card_hint":"Summit Cash Back ....1111","card_last_four":"1111",)"
+                                      R"("card_network":"visa","confidence":0.9)");
+  const QString answer =
+      QStringLiteral(R"({"document_type":"cc_statement","account_hint":"Summit Cash Back ....1111","actions":[)") +
+      QStringLiteral(R"({"action":"add_credit_card_profile","credit_limit":6000,)") + card + "}," +
+      QStringLiteral(R"({"action":"add_cc_charge","merchant":"Corner Cafe","amount":12.5,"date":"2024-01-10",)") + card +
+      "}," + QStringLiteral(R"({"action":"add_cc_charge","merchant":"Grocer","amount":40,"date":"2024-01-12",)") + card +
+      "}," +
+      QStringLiteral(R"({"action":"add_subscription","name":"Streamly","amount":15.49,"billing_cycle":"monthly",)"
+                     R"("card_hint":"Summit Cash Back ....1111","confidence":0.9}]})");
+  answerVisionWith(vision, answer);
+  const QByteArray png = pngOfSize(40, 30);
+  QFile shot(dir.file(QStringLiteral("statement.png")));
+  ASSERT_TRUE(shot.open(QIODevice::WriteOnly));
+  shot.write(png);
+  shot.close();
+
+  showNavigator(QStringLiteral("/dashboard"));
+  nav->pushNamed(QStringLiteral("/ai/finance-builder"),
+                 QVariantMap{{QStringLiteral("result"), QVariant::fromValue(ActionPlanResult{})},
+                             {QStringLiteral("fileName"), QStringLiteral("budget.xlsx")}});
+  pumpEvents();
+  auto* host = qobject_cast<FinanceBuilderScreen*>(nav->topPage());
+  ASSERT_NE(host, nullptr);
+  FinanceBuilderProvider& builder = host->provider();
+  auto* queue = qobject_cast<QueueStep*>(host->content());
+  ASSERT_NE(queue, nullptr);
+  dialogs.answerFiles({shot.fileName()});
+  queue->addButton()->chooseImages();
+  pumpEvents();
+  const QueuedDocumentPtr doc = builder.session()->documents.back();
+  ASSERT_TRUE(waitFor([&] { return doc->status != DocParseStatus::processing; }, 20000));
+  ASSERT_EQ(doc->status, DocParseStatus::done) << doc->error.value_or(QString()).toStdString();
+  EXPECT_TRUE(doc->validationIssues.empty()) << "the card profile gives the limit: "
+                                             << doc->validationIssues.front().message().toStdString();
+
+  click(queue->findChild<QPushButton*>(QStringLiteral("queueContinue")));
+  pumpEvents();
+  ASSERT_EQ(builder.step(), SessionStep::accountDiscovery);
+  builder.confirmDiscoveryAndProceed();
+  pumpEvents();
+  auto* clarification = qobject_cast<ClarificationStep*>(host->content());
+  ASSERT_NE(clarification, nullptr) << "the subscription is a pattern to confirm";
+  click(clarification->continueButton());
+  ReviewStep* review = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (review = qobject_cast<ReviewStep*>(host->content())) && !review->isLoading(); },
+                      5000));
+  pumpEvents();  // the rebuilt rows show on the next turn
+  const CardFrame* patterns = review->sidebar()->tile(QStringLiteral("Patterns"));
+  ASSERT_NE(patterns, nullptr);
+  EXPECT_EQ(patterns->property("stepStatus").toInt(), static_cast<int>(SidebarStepStatus::done));
+
+  // The stored records match none of the card's hints: the review adds those
+  // issues, and the count opens them.
+  ASSERT_FALSE(doc->validationIssues.empty());
+  QPushButton* pill = nullptr;
+  for (QPushButton* p : review->findChildren<QPushButton*>(QStringLiteral("documentIssues")))
+    if (p->isVisible()) pill = p;
+  ASSERT_NE(pill, nullptr);
+  const int count = int(doc->validationIssues.size());
+  EXPECT_EQ(pill->text(), QStringLiteral("%1 issues").arg(count));
+  click(pill);
+  pumpEvents();
+  auto* sheet = shown<ValidationReportSheet>(QStringLiteral("ValidationReportSheet"));
+  ASSERT_NE(sheet, nullptr);
+  QStringList messages;
+  for (QLabel* m : sheet->findChildren<QLabel*>(QStringLiteral("issueMessage"))) messages << m->text();
+  EXPECT_EQ(messages.size(), count);
+  EXPECT_TRUE(messages.filter(QStringLiteral("credit_limit")).isEmpty()) << messages.join(u'\n').toStdString();
+  EXPECT_EQ(vision.requests().size(), 1u) << "one parse, no repair";
 }
 
 }  // namespace finance_builder_documents_wiring_test

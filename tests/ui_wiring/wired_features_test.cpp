@@ -220,13 +220,7 @@ TEST_F(WiredFeatures, FinanceBuilderQueueSendsAPdfAsPagesToTheLocalVisionServer)
   const QString answer = QStringLiteral(
       R"({"document_type":"bank_statement","actions":[{"action":"add_expense","merchant":"Corner Cafe",)"
       R"("amount":12.5,"date":"2026-01-10","account_hint":"Acme Checking ...1234","confidence":0.9}]})");
-  vision.setHandler([&](const HttpTestRequest&) {
-    return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", answer}}).toJson());
-  });
-  for (const auto& [key, value] : {std::pair{"ai_enabled", QString("1")}, std::pair{"vision_provider", QString("ollama")},
-                                   std::pair{"ollama_url", QString("http://127.0.0.1")},
-                                   std::pair{"ollama_port", QString::number(vision.port())}})
-    appConfigDao(db()).setValue(QString::fromLatin1(key), value);
+  answerVisionWith(vision, answer);
 
   // The provider as the host screen makes it: the default caller, renderer and timers.
   FinanceBuilderProvider builder(db());

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
@@ -34,6 +36,7 @@
 #include "shared/widgets/modal_overlay.h"
 #include "support/loopback_http_server.h"
 #include "support/loopback_transport.h"
+#include "support/png_fixture.h"
 #include "support/temp_dir.h"
 
 namespace cw::test {
@@ -114,6 +117,19 @@ class WiredAppTest : public ::testing::Test {
   }
 
   OnboardingProvider& provider() { return wiring->provider(); }
+
+  // The AI settings pointed at `server` as a local vision model that gives
+  // `answer` to every request.
+  void answerVisionWith(LoopbackHttpServer& server, const QString& answer) {
+    server.setHandler([answer](const HttpTestRequest&) {
+      return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", answer}}).toJson());
+    });
+    for (const auto& [key, value] : {std::pair{"ai_enabled", QString("1")}, std::pair{"vision_provider", QString("ollama")},
+                                     std::pair{"ollama_url", QString("http://127.0.0.1")},
+                                     std::pair{"ollama_port", QString::number(server.port())}})
+      appConfigDao(db()).setValue(QString::fromLatin1(key), value);
+  }
+
   AppDatabase& db() { return AppSession::current()->database(); }
 
   bool waitCheckpoint() {

@@ -5,6 +5,7 @@
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
@@ -20,6 +21,9 @@ QWidget* makeChoiceSheet(const QString& title, const std::vector<ChoiceOption>& 
     ClickableRow* row =
         makePickerRow(new IconView(option.icon, 22, appColors().onSurfaceVariant), option.label, option.subtitle, false);
     row->setObjectName(objectPrefix + option.key);
+    // The sheet asks for the width of its longest option; only a window too
+    // narrow for it cuts a text.
+    for (ElidedLabel* text : row->findChildren<ElidedLabel*>()) text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     const QString key = option.key;
     QObject::connect(row, &ClickableRow::clicked, w, [w, key] {
       if (auto* overlay = ModalOverlay::enclosing(w)) overlay->finish(key);

@@ -17,7 +17,8 @@ struct ChoiceOption {
 
 // The body of a short choice dialog: the title, then one row per option;
 // a row closes the enclosing overlay with its key (read with pickedId).
-// Rows are named `objectPrefix + key`.
+// Rows are named `objectPrefix + key`. The body asks for the width its
+// longest option needs.
 QWidget* makeChoiceSheet(const QString& title, const std::vector<ChoiceOption>& options, const QString& objectName,
                          const QString& objectPrefix);
 

@@ -1,6 +1,7 @@
 #include "features/ai/data/action_plan_validator.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 
@@ -309,9 +310,45 @@ void checkInconsistentHints(std::vector<ValidationIssue>& out, const HintMap& hi
   }
 }
 
-// 13. One warning per card that no charge gives a limit for, on its first charge.
+// The last four digits a card action names: its own field, else four digits
+// closing its hint ("Summit Cash Back ....1111", "Summit 1111").
+QString cardDigitsOf(const std::optional<QString>& lastFour, const QString& hint) {
+  const QString own = lastFour.value_or(QString()).trimmed();
+  if (own.size() == 4) return own;
+  static const QRegularExpression trailing(QStringLiteral("(?:^|[^0-9])([0-9]{4})\\s*$"));
+  const QRegularExpressionMatch m = trailing.match(hint);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// The cards a card profile of the plan gives a limit for, by hint key and by
+// last four digits: the model puts the limit on the profile as often as on
+// the first charge.
+struct ProfileLimits {
+  QSet<QString> keys;
+  QSet<QString> digits;
+  bool covers(const QString& key, const QString& cardDigits) const {
+    return keys.contains(key) || (!cardDigits.isEmpty() && digits.contains(cardDigits));
+  }
+};
+
+ProfileLimits profileLimitsOf(const std::vector<ParsedActionPtr>& actions) {
+  ProfileLimits found;
+  for (const ParsedActionPtr& a : actions) {
+    auto* profile = actionAs<AddCreditCardProfileAction>(a.get());
+    if (!profile || !profile->creditLimit) continue;
+    const QString key = ActionPlanValidator::_normalizeHint(profile->cardHint);
+    if (!key.isEmpty()) found.keys.insert(key);
+    const QString digits = cardDigitsOf(profile->cardLastFour, profile->cardHint);
+    if (!digits.isEmpty()) found.digits.insert(digits);
+  }
+  return found;
+}
+
+// 13. One warning per card that neither a charge nor a card profile gives a
+// limit for, on its first charge.
 void checkCreditLimits(std::vector<ValidationIssue>& out, const std::vector<ParsedActionPtr>& actions,
                        QHash<QString, bool>& limits) {
+  const ProfileLimits profiles = profileLimitsOf(actions);
   QSet<QString> seen;
   for (int i = 0; i < int(actions.size()); ++i) {
     auto* charge = actionAs<AddCcChargeAction>(actions[i].get());
@@ -321,6 +358,7 @@ void checkCreditLimits(std::vector<ValidationIssue>& out, const std::vector<Pars
     const bool earlier = seen.contains(key);
     seen.insert(key);
     if (limits.value(key, true) || earlier) continue;
+    if (profiles.covers(key, cardDigitsOf(charge->cardLastFour, charge->cardHint.value_or(QString())))) continue;
     const QString hint = charge->cardHint.value_or(QString());
     out.emplace_back(i, "No credit_limit found for card " + planQuoted(hint) + ".",
                      "No credit_limit was extracted for card " + planQuoted(hint) +

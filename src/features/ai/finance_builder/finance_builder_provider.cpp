@@ -1,6 +1,7 @@
 #include "features/ai/finance_builder/finance_builder_provider.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 #include "core/clock.h"
@@ -114,15 +115,16 @@ void FinanceBuilderProvider::toggleIssueIncludeAnyway(const QString& documentId,
   if (!doc || issueIndex < 0 || issueIndex >= static_cast<int>(doc->validationIssues.size())) return;
   ValidationIssue& issue = doc->validationIssues[size_t(issueIndex)];
   issue.includeAnyway = !issue.includeAnyway;
-  if (issue.severity() == ValidationSeverity::error) {
-    // The document's actions start after those of the earlier documents with a result.
-    qsizetype offset = 0;
-    for (const auto& d : session_->documents) {
-      if (d == doc) break;
-      if (d->result) offset += qsizetype(d->result->actions.size());
-    }
-    const qsizetype position = offset + issue.actionIndex();
-    if (position >= 0 && position < qsizetype(session_->checked.size()))
+  if (issue.severity() == ValidationSeverity::error && doc->result && issue.actionIndex() >= 0 &&
+      issue.actionIndex() < int(doc->result->actions.size())) {
+    // The merged list holds the document's own action objects; by the review
+    // step it no longer holds every one of them, so positions are found by
+    // identity, not counted from the documents.
+    const ParsedActionPtr& action = doc->result->actions[size_t(issue.actionIndex())];
+    const auto& merged = session_->mergedActions;
+    const auto at = std::find(merged.begin(), merged.end(), action);
+    const qsizetype position = at - merged.begin();
+    if (at != merged.end() && position < qsizetype(session_->checked.size()))
       session_->checked[size_t(position)] = issue.includeAnyway;
   }
   notifyListeners();

@@ -205,6 +205,12 @@ class FinanceBuilderProvider : public QObject {
   // Appends a new document (status processing) and queues its bytes; at
   // most three are parsed at once, started 3 s apart. Nothing without a session.
   void addAndProcessDocument(const QByteArray& bytes, const QString& fileName);
+  // Lists a picked file that is not sent (unreadable, empty, too large or
+  // of the wrong kind) as a failed document with the reason. Nothing
+  // without a session.
+  void addRefusedDocument(const QString& fileName, const QString& reason);
+  // Whether "Retry" can parse the failed document again (its bytes are kept).
+  bool canRetryDocument(const QString& documentId) const { return retainedBytes_.contains(documentId); }
   // One repair by the text model: null when it worked or there was nothing
   // to repair, else why not. Fails with "doc not found" for an unknown id.
   QFuture<std::optional<QString>> fixDocumentWithAi(const QString& documentId);

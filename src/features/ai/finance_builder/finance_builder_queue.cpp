@@ -2,7 +2,7 @@
 // first-out queue, at most three parse-and-repair chains run at once, each
 // document goes to the vision model (a PDF as its rendered pages) with up to
 // three attempts, and an accepted plan with validation issues gets up to
-// three repairs by the text model.
+// three repairs by the text model, each naming only issues not named before.
 
 #include <QPointer>
 #include <QPromise>
@@ -70,6 +70,20 @@ QString parseCallError(std::exception_ptr error) {
 bool hasErrorIssue(const std::vector<ValidationIssue>& issues) {
   return std::any_of(issues.begin(), issues.end(),
                      [](const ValidationIssue& i) { return i.severity() == ValidationSeverity::error; });
+}
+
+// What tells one issue from another across repairs: the action index may
+// move when the model rewrites the plan, the message names the action.
+QString repairIssueKey(const ValidationIssue& issue) {
+  return validationCategoryText(issue.category()) + u'\n' + issue.message();
+}
+
+// The document's issues no automatic repair has named yet.
+std::vector<ValidationIssue> unaskedIssues(const QueuedDocument& doc) {
+  std::vector<ValidationIssue> out;
+  for (const ValidationIssue& issue : doc.validationIssues)
+    if (!doc.repairAskedIssues.contains(repairIssueKey(issue))) out.push_back(issue);
+  return out;
 }
 
 std::exception_ptr docNotFound() { return std::make_exception_ptr(StateError(QStringLiteral("doc not found"))); }
@@ -143,6 +157,14 @@ void FinanceBuilderProvider::addAndProcessDocument(const QByteArray& bytes, cons
   session_->documents.push_back(doc);
   notifyListeners();
   _enqueueProcessing(doc, bytes, session_);
+}
+
+void FinanceBuilderProvider::addRefusedDocument(const QString& fileName, const QString& reason) {
+  if (!session_) return;
+  auto doc = std::make_shared<QueuedDocument>(fileName, newSessionRecordId(), DocParseStatus::error);
+  doc->error = reason;
+  session_->documents.push_back(doc);
+  notifyListeners();
 }
 
 void FinanceBuilderProvider::_enqueueProcessing(QueuedDocumentPtr document, QByteArray bytes,
@@ -394,17 +416,19 @@ void FinanceBuilderProvider::_fixDocument(const QString& documentId,
   if (!doc) return done(std::nullopt, false);
   if (doc->autoFixAttempts > 2) return done(QStringLiteral("Maximum retries reached"), true);
   if (!doc->rawResponse) return done(QStringLiteral("No raw JSON available"), true);
-  if (doc->validationIssues.empty()) return done(std::nullopt, true);
+  // Issues a repair already named and left in place are not asked about again.
+  const std::vector<ValidationIssue> issues = fb_queue_detail::unaskedIssues(*doc);
+  if (issues.empty()) return done(std::nullopt, true);
 
   QString feedback;
-  if (fb_queue_detail::hasErrorIssue(doc->validationIssues)) {
+  if (fb_queue_detail::hasErrorIssue(issues)) {
     const std::vector<ParsedActionPtr> actions = doc->result ? doc->result->actions : std::vector<ParsedActionPtr>{};
-    feedback =
-        ValidationFeedbackBuilder::buildRetryAddendum(doc->validationIssues, static_cast<int>(actions.size()), actions);
+    feedback = ValidationFeedbackBuilder::buildRetryAddendum(issues, static_cast<int>(actions.size()), actions);
   } else {
-    feedback = warningsToReviewBlock(doc->validationIssues);
+    feedback = warningsToReviewBlock(issues);
   }
   const QString prompt = documentRepairPrompt(feedback, *doc->rawResponse);
+  for (const ValidationIssue& issue : issues) doc->repairAskedIssues.append(fb_queue_detail::repairIssueKey(issue));
 
   doc->status = DocParseStatus::processing;
   doc->autoFixAttempts += 1;
@@ -459,7 +483,7 @@ QFuture<std::optional<QString>> FinanceBuilderProvider::fixDocumentWithAi(const 
 
 void FinanceBuilderProvider::_autoFixLoop(QueuedDocumentPtr document, std::function<void()> done) {
   using namespace fb_queue_detail;
-  if (isDisposed_ || !document || document->validationIssues.empty() || document->autoFixAttempts >= kMaxRepairs)
+  if (isDisposed_ || !document || unaskedIssues(*document).empty() || document->autoFixAttempts >= kMaxRepairs)
     return done();
   QPointer<FinanceBuilderProvider> self(this);
   delaySource().after(kRepairPauseMs, [self, document, done] {
@@ -482,6 +506,7 @@ QFuture<void> FinanceBuilderProvider::retryAutoFix(const QString& documentId) {
   if (!doc) return completion.fail(fb_queue_detail::docNotFound());
   doc->autoFixAttempts = 0;
   doc->autoFixError.reset();
+  doc->repairAskedIssues.clear();  // the user asks again about every issue
   notifyListeners();
   _autoFixLoop(doc, completion.finisher());
   return completion.promise->future();
@@ -499,6 +524,7 @@ QFuture<void> FinanceBuilderProvider::retryDocument(const QString& documentId) {
   doc->error.reset();
   doc->autoFixAttempts = 0;
   doc->autoFixError.reset();
+  doc->repairAskedIssues.clear();
   notifyListeners();
   QPointer<FinanceBuilderProvider> self(this);
   auto finished = completion.finisher();

@@ -223,6 +223,7 @@ void runPatternDetection(BuilderSession& session) {
   detectSpending(session, false);
   askMissingAccounts(session);
   askMissingLastFour(session);
+  session.hadClarificationWork = session.hasClarificationWork();
 }
 
 void stripIndividualTransactions(BuilderSession& session) {

@@ -49,6 +49,9 @@ struct QueuedDocument {
   std::optional<QString> rawResponse;
   int autoFixAttempts = 0;
   std::optional<QString> autoFixError;
+  // The issues an automatic repair already named to the model: one that is
+  // still there afterwards is not sent again (only a user's retry does).
+  QStringList repairAskedIssues;
 
   QueuedDocument(QString fileName, QString id, DocParseStatus status, std::optional<ActionPlanResult> result = {});
 
@@ -223,6 +226,9 @@ struct BuilderSession {
   QStringList reconciliationWarnings;
   std::vector<DetectedPattern> detectedPatterns;
   std::vector<ClarificationQuestion> clarificationQuestions;
+  // The last pattern detection found patterns or questions, so the session
+  // has a clarification stage; kept when leaving it strips the patterns.
+  bool hadClarificationWork = false;
   std::vector<PaycheckCandidate> paycheckCandidates;
   QStringList existingAccountNames;  // filled by the review step
   int appliedCount = 0;

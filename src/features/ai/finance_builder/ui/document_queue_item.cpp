@@ -129,7 +129,9 @@ DocumentQueueItem::DocumentQueueItem(QueuedDocumentPtr doc, FinanceBuilderProvid
   buttons->setSpacing(4);
   const QString id = d.id;
   QPointer<FinanceBuilderProvider> owner(&provider_);
-  if (d.status == DocParseStatus::error) {
+  // Only a document whose bytes are kept can be parsed again: a refused
+  // file or a PDF that did not render offers no dead "Retry".
+  if (d.status == DocParseStatus::error && provider_.canRetryDocument(d.id)) {
     QPushButton* retry = makeButton(QStringLiteral("Retry"), ButtonVariant::Text);
     retry->setObjectName(QStringLiteral("retryDocument"));
     connect(retry, &QPushButton::clicked, this, [owner, id] {
@@ -156,10 +158,12 @@ DocumentQueueItem::DocumentQueueItem(QueuedDocumentPtr doc, FinanceBuilderProvid
   row->addLayout(buttons);
 }
 
-ModalOverlay* DocumentQueueItem::openValidationSheet() {
-  auto* sheet = new ValidationReportSheet(doc_, provider_);
-  return ModalOverlay::open(this, sheet, OverlayOptions::bottomSheet());
+ModalOverlay* openValidationReport(QWidget* context, QueuedDocumentPtr doc, FinanceBuilderProvider& provider) {
+  auto* sheet = new ValidationReportSheet(std::move(doc), provider);
+  return ModalOverlay::open(context, sheet, OverlayOptions::bottomSheet());
 }
+
+ModalOverlay* DocumentQueueItem::openValidationSheet() { return openValidationReport(this, doc_, provider_); }
 
 // Sheet --------------------------------------------------------------------------
 

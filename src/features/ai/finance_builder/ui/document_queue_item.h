@@ -29,6 +29,9 @@ class DocumentQueueItem : public QFrame {
   FinanceBuilderProvider& provider_;
 };
 
+// Opens the sheet of one document's validation issues over `context`'s window.
+ModalOverlay* openValidationReport(QWidget* context, QueuedDocumentPtr doc, FinanceBuilderProvider& provider);
+
 // Every validation issue of one document, with "Include anyway" on the
 // errors. Follows the provider's notifications while it is open.
 class ValidationReportSheet : public QWidget {

@@ -27,6 +27,7 @@
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/utils/pdf_page_renderer.h"
 #include "shared/widgets/widget_services.h"
 
 namespace cw {
@@ -36,10 +37,32 @@ namespace {
 constexpr int kQueueMaxWidth = 700;
 constexpr int kPasteFieldMaxLines = 10;
 
-std::optional<QByteArray> readPickedDocumentFile(const QString& path) {
+const QString kPickedUnreadable = QStringLiteral("Could not read this file. Check that it still exists and try again.");
+const QString kPickedEmpty = QStringLiteral("This file is empty. Choose the statement again or add a screenshot.");
+const QString kPickedTooLarge =
+    QStringLiteral("This file is larger than 25 MB. Add fewer pages or a screenshot instead.");
+const QString kPickedNotPdf = QStringLiteral("This file is not a PDF. Choose a PDF file or add a screenshot.");
+const QString kPickedNotImage =
+    QStringLiteral("This file is not a picture that can be read. Choose a PNG or JPEG image, or a PDF.");
+
+// A picked file's bytes, or why it is refused. Past the size limit nothing
+// more than the limit is read.
+struct PickedDocumentRead {
+  QByteArray bytes;
+  QString refusal;
+};
+
+PickedDocumentRead readPickedDocumentFile(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return file.readAll();
+  if (!file.open(QIODevice::ReadOnly)) return {{}, kPickedUnreadable};
+  constexpr qint64 limit = AddDocumentButton::kMaxDocumentBytes;
+  if (file.size() > limit) return {{}, kPickedTooLarge};
+  // A device or a file still growing reports no true size: the read is bounded too.
+  QByteArray bytes = file.read(limit + 1);
+  if (file.error() != QFileDevice::NoError) return {{}, kPickedUnreadable};
+  if (bytes.size() > limit) return {{}, kPickedTooLarge};
+  if (bytes.isEmpty()) return {{}, kPickedEmpty};
+  return {std::move(bytes), {}};
 }
 
 QString sizeNoteFor(int documents) {
@@ -69,8 +92,12 @@ QWidget* makeEmptyQueueView() {
 
 // Add button -----------------------------------------------------------------
 
-AddDocumentButton::AddDocumentButton(DocumentPicked onDocumentPicked, PasteJson onPasteJson, QWidget* parent)
-    : QWidget(parent), onDocumentPicked_(std::move(onDocumentPicked)), onPasteJson_(std::move(onPasteJson)) {
+AddDocumentButton::AddDocumentButton(DocumentPicked onDocumentPicked, DocumentRefused onDocumentRefused,
+                                     PasteJson onPasteJson, QWidget* parent)
+    : QWidget(parent),
+      onDocumentPicked_(std::move(onDocumentPicked)),
+      onDocumentRefused_(std::move(onDocumentRefused)),
+      onPasteJson_(std::move(onPasteJson)) {
   setObjectName(QStringLiteral("AddDocumentButton"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -107,6 +134,10 @@ void AddDocumentButton::handOver(const QByteArray& bytes, const QString& fileNam
   if (onDocumentPicked_) onDocumentPicked_(bytes, fileName, mimeType);
 }
 
+void AddDocumentButton::refuse(const QString& fileName, const QString& reason) {
+  if (onDocumentRefused_) onDocumentRefused_(fileName, reason);
+}
+
 void AddDocumentButton::chooseImages() {
   FileDialogs* dialogs = widgetServices().fileDialogs;
   if (!dialogs) return;
@@ -122,14 +153,22 @@ void AddDocumentButton::chooseImages() {
     // The user's own files are only read: nothing is deleted, wherever they lie.
     for (const QString& path : paths) {
       if (!self) return;
-      const std::optional<QByteArray> bytes = readPickedDocumentFile(path);
-      if (!bytes) continue;
+      const QString name = QFileInfo(path).fileName();
+      const PickedDocumentRead read = readPickedDocumentFile(path);
+      if (!read.refusal.isEmpty()) {
+        self->refuse(name, read.refusal);
+        continue;
+      }
       QImage image;
-      // A file that does not decode goes over unchanged, so the engine says why.
-      const QByteArray payload = image.loadFromData(*bytes)
-                                     ? encodePickedImage(image, kImageMaxWidth, kImageQuality)
-                                     : *bytes;
-      self->handOver(payload, QFileInfo(path).fileName(), QStringLiteral("image/jpeg"));
+      if (image.loadFromData(read.bytes)) {
+        self->handOver(encodePickedImage(image, kImageMaxWidth, kImageQuality), name, QStringLiteral("image/jpeg"));
+      } else if (isPdfBytes(read.bytes)) {
+        // A PDF named in the image dialog: the engine renders it by its bytes.
+        self->handOver(read.bytes, name, QStringLiteral("application/pdf"));
+      } else {
+        // A text file or a picture the toolkit cannot decode is never sent.
+        self->refuse(name, kPickedNotImage);
+      }
     }
   });
 }
@@ -145,9 +184,14 @@ void AddDocumentButton::choosePdfs() {
   dialogs->openFiles(this, request, [self](const QStringList& paths) {
     for (const QString& path : paths) {
       if (!self) return;
-      const std::optional<QByteArray> bytes = readPickedDocumentFile(path);
-      if (!bytes || bytes->isEmpty()) continue;  // no contents: skipped
-      self->handOver(*bytes, QFileInfo(path).fileName(), QStringLiteral("application/pdf"));
+      const QString name = QFileInfo(path).fileName();
+      const PickedDocumentRead read = readPickedDocumentFile(path);
+      if (!read.refusal.isEmpty())
+        self->refuse(name, read.refusal);
+      else if (!isPdfBytes(read.bytes))
+        self->refuse(name, kPickedNotPdf);  // not sent as a picture either
+      else
+        self->handOver(read.bytes, name, QStringLiteral("application/pdf"));
     }
   });
 }
@@ -305,6 +349,9 @@ QueueStep::QueueStep(FinanceBuilderProvider& provider, QWidget* parent) : QWidge
       [owner](const QByteArray& bytes, const QString& name, const QString&) {
         // The type is told from the bytes; the picked MIME type is not passed on.
         if (owner) owner->addAndProcessDocument(bytes, name);
+      },
+      [owner](const QString& name, const QString& reason) {
+        if (owner) owner->addRefusedDocument(name, reason);
       },
       [owner](const QString& text) -> std::optional<QString> {
         if (!owner) return std::nullopt;

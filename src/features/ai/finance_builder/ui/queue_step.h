@@ -20,17 +20,23 @@ class ModalOverlay;
 class ParseIssueSummary;
 
 // "Add document": a choice of images, PDFs or a pasted answer of an outside
-// assistant. Picked files go to onDocumentPicked one by one in pick order.
+// assistant. Picked files go to onDocumentPicked one by one in pick order;
+// a file that cannot be read, is empty, too large or not of the chosen kind
+// goes to onDocumentRefused with the reason instead, and is never read whole.
 class AddDocumentButton : public QWidget {
   Q_OBJECT
  public:
   using DocumentPicked = std::function<void(const QByteArray& bytes, const QString& fileName, const QString& mimeType)>;
+  using DocumentRefused = std::function<void(const QString& fileName, const QString& reason)>;
   using PasteJson = std::function<std::optional<QString>(const QString& text)>;
   // Images are scaled to at most this width and encoded as JPEG of this quality.
   static constexpr int kImageMaxWidth = 2048;
   static constexpr int kImageQuality = 85;
+  // A picked file past this size is refused unread (25 MB).
+  static constexpr qint64 kMaxDocumentBytes = 26'214'400;
 
-  AddDocumentButton(DocumentPicked onDocumentPicked, PasteJson onPasteJson, QWidget* parent = nullptr);
+  AddDocumentButton(DocumentPicked onDocumentPicked, DocumentRefused onDocumentRefused, PasteJson onPasteJson,
+                    QWidget* parent = nullptr);
 
   // The choice dialog; the flows below run from its rows.
   ModalOverlay* pick();
@@ -40,7 +46,9 @@ class AddDocumentButton : public QWidget {
 
  private:
   void handOver(const QByteArray& bytes, const QString& fileName, const QString& mimeType);
+  void refuse(const QString& fileName, const QString& reason);
   DocumentPicked onDocumentPicked_;
+  DocumentRefused onDocumentRefused_;
   PasteJson onPasteJson_;
 };
 

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/platform_name.h"
 #include "features/settings/ai_settings_state.h"
 #include "features/settings/ui/components/glyph_label.h"
 #include "features/settings/ui/local_ai_guide_screen.h"
@@ -227,6 +228,24 @@ AiWanBanner::AiWanBanner(const QString& label, QWidget* parent) : QFrame(parent)
 
 QString AiWanBanner::text() const { return text_->text(); }
 
+QString localAiInfoBannerText(const QString& platform) {
+  if (platform == QLatin1String("macos"))
+    return QStringLiteral("Have a Mac with 16 GB RAM or a gaming PC? You might be able to run AI at home for free.");
+  const QString system = platform == QLatin1String("windows") ? QStringLiteral("Windows") : QStringLiteral("Linux");
+  return QStringLiteral("Have a %1 PC with 16 GB RAM or a gaming GPU? You might be able to run AI at home for free.")
+      .arg(system);
+}
+
+namespace {
+QString localAiBannerPlatform() {
+#if defined(Q_OS_MACOS)
+  return QStringLiteral("macos");
+#else
+  return QString::fromLatin1(kPlatformName);
+#endif
+}
+}  // namespace
+
 LocalAiInfoBanner::LocalAiInfoBanner(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("localAiInfoBanner"));
   setCursor(Qt::PointingHandCursor);
@@ -240,8 +259,8 @@ LocalAiInfoBanner::LocalAiInfoBanner(QWidget* parent) : QFrame(parent) {
   row->setContentsMargins(14, 12, 10, 12);
   row->setSpacing(12);
   row->addWidget(makeGlyphLabel(MaterialIcon::Home, 22, c.secondary), 0, Qt::AlignVCenter);
-  auto* text = new QLabel(
-      QStringLiteral("Have a Mac with 16 GB RAM or a gaming PC? You might be able to run AI at home for free."));
+  auto* text = new QLabel(localAiInfoBannerText(localAiBannerPlatform()));
+  text->setObjectName(QStringLiteral("localAiInfoText"));
   text->setWordWrap(true);
   text->setStyleSheet(QStringLiteral("font-size: 13px; color: %1; background: transparent; border: none;")
                           .arg(c.onSurfaceVariant.name()));

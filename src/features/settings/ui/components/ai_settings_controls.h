@@ -110,7 +110,11 @@ class AiWanBanner : public QFrame {
   QLabel* text_;
 };
 
-// The banner that opens the local AI guide.
+// The banner's line for a platform ("macos", "windows" or "linux"), naming
+// the machines the local AI guide lists for it.
+QString localAiInfoBannerText(const QString& platform);
+
+// The banner that opens the local AI guide, worded for this machine's platform.
 class LocalAiInfoBanner : public QFrame {
   Q_OBJECT
  public:

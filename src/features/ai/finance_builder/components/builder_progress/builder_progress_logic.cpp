@@ -27,7 +27,8 @@ std::vector<SidebarStep> builderSidebarSteps(const BuilderSession* session, Sess
   if (session && !session->paycheckCandidates.empty())
     steps.push_back(makeSidebarStep(SidebarStage::incomeSetup, QStringLiteral("Income Setup"),
                                     SessionStep::paycheckReview, SessionStep::paycheckReview, current));
-  if (session && session->hasClarificationWork())
+  // Leaving the clarification step strips its patterns: the stage stays.
+  if (session && (session->hasClarificationWork() || session->hadClarificationWork))
     steps.push_back(makeSidebarStep(SidebarStage::patterns, QStringLiteral("Patterns"), SessionStep::clarification,
                                     SessionStep::clarification, current));
   steps.push_back(makeSidebarStep(SidebarStage::review, QStringLiteral("Review"), SessionStep::review,

@@ -10,12 +10,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <functional>
 
 #include "core/error_logger.h"
 #include "features/ai/finance_builder/components/builder_progress/ui/builder_progress_sidebar.h"
 #include "features/ai/finance_builder/components/review_step/ui/account_review_section.h"
 #include "features/ai/finance_builder/components/review_step/ui/duplicate_pair_card.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/ui/document_queue_item.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
 #include "shared/navigation/ui/app_navigator.h"
 #include "shared/navigation/ui/navigator_lookup.h"
@@ -95,7 +97,33 @@ QLabel* statPill(const QString& text, const std::optional<QColor>& color) {
   return pill;
 }
 
-QWidget* documentOverviewCard(const QueuedDocument& doc) {
+// The pill of a document's issue count, which opens the issues it counts.
+QPushButton* issuesPill(int count, std::function<void()> onOpen) {
+  const QColor ink = appColors().error;
+  QColor fill = ink;
+  fill.setAlphaF(0.1);
+  QColor hover = ink;
+  hover.setAlphaF(0.18);
+  auto* pill = new QPushButton(review::countText(count, QStringLiteral("issue")));
+  pill->setObjectName(QStringLiteral("documentIssues"));
+  // The look of the other pills: the style sheet sets the size the theme's
+  // button rule would otherwise override.
+  const QFont font = textFont(TextRole::LabelSmall);
+  pill->setFont(font);
+  pill->setCursor(Qt::PointingHandCursor);
+  pill->setToolTip(QStringLiteral("Show issues"));
+  pill->setStyleSheet(QStringLiteral("QPushButton#documentIssues { color: %1; background: %2; border: none; "
+                                     "border-radius: 8px; padding: 2px 8px; font-weight: 600; font-size: %4px; "
+                                     "min-height: 0; }"
+                                     "QPushButton#documentIssues:hover, QPushButton#documentIssues:focus { "
+                                     "background: %3; }")
+                          .arg(cssColor(ink), cssColor(fill), cssColor(hover))
+                          .arg(font.pixelSize() > 0 ? font.pixelSize() : 11));
+  QObject::connect(pill, &QPushButton::clicked, pill, [onOpen = std::move(onOpen)] { onOpen(); });
+  return pill;
+}
+
+QWidget* documentOverviewCard(const QueuedDocument& doc, std::function<void()> onOpenIssues) {
   const review::DocTypeInfo info = review::documentTypeInfo(doc.result);
   const QColor color = info.color ? QColor::fromRgb(*info.color) : appColors().primary;
   auto* card = new CardFrame;
@@ -146,9 +174,7 @@ QWidget* documentOverviewCard(const QueuedDocument& doc) {
   }
   const int actions = doc.result ? int(doc.result->actions.size()) : 0;
   row->addWidget(statPill(review::countText(actions, QStringLiteral("action")), std::nullopt));
-  if (!doc.validationIssues.empty())
-    row->addWidget(statPill(review::countText(int(doc.validationIssues.size()), QStringLiteral("issue")),
-                            appColors().error));
+  if (!doc.validationIssues.empty()) row->addWidget(issuesPill(int(doc.validationIssues.size()), std::move(onOpenIssues)));
   return card;
 }
 
@@ -400,7 +426,12 @@ void ReviewStep::refreshDocumentBody() {
   const BuilderSession& session = *provider_->session();
   if (overviewColumn_) {
     clearLayoutLater(overviewColumn_);
-    for (const QueuedDocumentPtr& doc : session.documents) overviewColumn_->addWidget(documentOverviewCard(*doc));
+    for (const QueuedDocumentPtr& doc : session.documents) {
+      QPointer<ReviewStep> self(this);
+      overviewColumn_->addWidget(documentOverviewCard(*doc, [self, doc] {
+        if (self) openValidationReport(self, doc, *self->provider_);
+      }));
+    }
   }
   for (const auto& section : sections_)
     if (section) section->refresh();
