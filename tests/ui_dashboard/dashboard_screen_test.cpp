@@ -25,6 +25,7 @@
 #include "core/security/crypto.h"
 #include "core/security/app_secure_storage.h"
 #include "core/security/key_manager.h"
+#include "features/credit_cards/cc_charge_entry_logic.h"
 #include "features/dashboard/dashboard_widget_registry.h"
 #include "features/dashboard/ui/bento/bento_tile_frame.h"
 #include "features/dashboard/ui/bento/dashboard_bento_layout.h"
@@ -834,6 +835,35 @@ TEST_F(DashboardUi, FirstReadsAfterTheFrameTurnShowTheBalanceWithAWriteMeanwhile
     window.reset();
     settle();
   }
+}
+
+// The balance tile's chips split the TAB into what the bank holds and what
+// the cards owe: a charge saved as the charge form saves it moves the card
+// chip and leaves the bank chip, at once.
+TEST_F(DashboardUi, ACardChargeMovesTheCardChipAndLeavesTheBankChip) {
+  db().insert(BankAccountsCompanion::insert("acc", "Checking", kScreenNow));
+  db().insert(BankSnapshotsCompanion::insert("s1", "acc", 1000, kScreenNow - 86'400'000, kScreenNow));
+  NewCreditCard card;
+  card.name = QStringLiteral("Blue Card");
+  const QString cardId = creditCardsDao(db()).insertCard(card);
+  CcChargeEntry owed;
+  owed.cardId = cardId;
+  owed.cardName = card.name;
+  owed.merchant = QStringLiteral("Books");
+  owed.amount = 100;
+  owed.chargeDate = kScreenNow - 3'600'000;
+  saveCcChargeEntry(db(), owed);
+  DashboardScreen* s = open();
+  ASSERT_TRUE(s->configLoaded());
+  EXPECT_EQ(textsOf(s, "tabChip"), (QStringList{"Bank $1,000.00", "CC charges -$100.00"}));
+
+  CcChargeEntry fuel = owed;
+  fuel.merchant = QStringLiteral("Fuel Stop");
+  fuel.amount = 60;
+  saveCcChargeEntry(db(), fuel);
+  settle();
+  EXPECT_EQ(textOf(s, "tabAmount"), QStringLiteral("$840.00"));
+  EXPECT_EQ(textsOf(s, "tabChip"), (QStringList{"Bank $1,000.00", "CC charges -$160.00"}));
 }
 
 TEST_F(DashboardUi, ModelProblemAsksToOpenTheSettings) {

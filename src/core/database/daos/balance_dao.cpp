@@ -195,6 +195,11 @@ const QStringList& BalanceDao::bankOnlyTabTables() {
   return t;
 }
 
+const QStringList& BalanceDao::activeCcChargesTables() {
+  static const QStringList t{"cc_charges", "credit_cards"};
+  return t;
+}
+
 double BalanceDao::trueAvailableBalance() {
   BalanceReadCache& cache = db_.dao<BalanceReadCache>();
   return cache.read(db_, cache.tab, [this] {
@@ -221,6 +226,12 @@ double BalanceDao::getActiveCcChargesTotal() {
 Subscription BalanceDao::watchTrueAvailableBalance(dao::OnData<double> onData, ErrorHandler onError) {
   return db_.watch<double>(
       tabTables(), [*this]() mutable { return trueAvailableBalance(); }, std::move(onData), std::move(onError));
+}
+
+Subscription BalanceDao::watchActiveCcChargesTotal(dao::OnData<double> onData, ErrorHandler onError) {
+  return db_.watch<double>(
+      activeCcChargesTables(), [*this]() mutable { return getActiveCcChargesTotal(); }, std::move(onData),
+      std::move(onError));
 }
 
 Subscription BalanceDao::watchBankOnlyTAB(dao::OnData<double> onData, ErrorHandler onError) {

@@ -96,6 +96,7 @@ class BalanceDao {
   double bankOnlyTab();
   // Pending and billed charges of counted cards.
   double getActiveCcChargesTotal();
+  [[nodiscard]] Subscription watchActiveCcChargesTotal(dao::OnData<double> onData, ErrorHandler onError = {});
   [[nodiscard]] Subscription watchTrueAvailableBalance(dao::OnData<double> onData, ErrorHandler onError = {});
   [[nodiscard]] Subscription watchBankOnlyTAB(dao::OnData<double> onData, ErrorHandler onError = {});
 
@@ -119,6 +120,7 @@ class BalanceDao {
 
   static const QStringList& tabTables();
   static const QStringList& bankOnlyTabTables();
+  static const QStringList& activeCcChargesTables();
   // What the estimates read.
   static const QStringList& estimateTables();
 
