@@ -25,6 +25,7 @@
 #include "core/security/crypto.h"
 #include "core/security/app_secure_storage.h"
 #include "core/security/key_manager.h"
+#include "features/bills/bills_overview_provider.h"
 #include "features/credit_cards/cc_charge_entry_logic.h"
 #include "features/dashboard/dashboard_widget_registry.h"
 #include "features/dashboard/ui/bento/bento_tile_frame.h"
@@ -864,6 +865,50 @@ TEST_F(DashboardUi, ACardChargeMovesTheCardChipAndLeavesTheBankChip) {
   settle();
   EXPECT_EQ(textOf(s, "tabAmount"), QStringLiteral("$840.00"));
   EXPECT_EQ(textsOf(s, "tabChip"), (QStringList{"Bank $1,000.00", "CC charges -$160.00"}));
+}
+
+// A planned transfer missed on the 9th is late on Home only while the
+// schedule awaits it: not for a user whose missed transfers are tracked
+// from today on (Home's first run starts that), as the Schedule then
+// counts it passed; three days late once tracked since the 1st.
+TEST_F(DashboardUi, AMissedPlannedTransferIsLateOnHomeExactlyWhenTheScheduleAwaitsIt) {
+  addBank();
+  db().insert(BankAccountsCompanion::insert("sav", "Savings", kScreenNow));
+  PlannedTransferInput plan;
+  plan.name = QStringLiteral("Monthly savings");
+  plan.amount = 300;
+  plan.dueDayOfMonth = 9;
+  plan.fromAccountId = QStringLiteral("acc");
+  plan.toAccountId = QStringLiteral("sav");
+  const QString planId = recurringBillsDao(db()).insertTransfer(plan);
+  struct Case {
+    const char* name;
+    std::optional<qint64> trackedSince;  // none: Home's first run starts it
+    schedule::ScheduleStatus status;
+    QStringList payNow;
+    QStringList tags;
+  };
+  const Case cases[] = {
+      {"a new user", std::nullopt, schedule::ScheduleStatus::passed, {}, {}},
+      {"tracked since the 1st", homeNyMs(2025, 6, 1, 0), schedule::ScheduleStatus::awaiting, {"Monthly savings"},
+       {"3d late", "transfer"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.trackedSince) setConfig("transfers_pending_since", QString::number(*c.trackedSince));
+    DashboardScreen* s = open();
+    ASSERT_TRUE(s->configLoaded());
+    EXPECT_EQ(textsOf(s, "payRowLabel"), c.payNow);
+    EXPECT_EQ(textsOf(s, "payTag"), c.tags);
+    BillsOverviewProvider month(db(), BillsOverviewProvider::Options{.createPendingTransfers = false});
+    settle();
+    QList<schedule::ScheduleStatus> statuses;
+    for (const schedule::ScheduleItem& i : month.items())
+      if (i.sourceId == planId) statuses << i.status;
+    EXPECT_EQ(statuses, QList<schedule::ScheduleStatus>{c.status});
+    window.reset();
+    settle();
+  }
 }
 
 TEST_F(DashboardUi, ModelProblemAsksToOpenTheSettings) {
