@@ -89,7 +89,7 @@ TEST_F(BalanceTest, TrueAvailableBalanceTermsOnAFixture) {
   payment(notCounted, 35, localMs(2024, 5, 6), a);  // from a counted account: counts
   payment(counted, 500, localMs(2024, 5, 6), a, "reverted");
   payment(counted, 33, localMs(2024, 5, 6), outside);
-  payment(counted, 44, localMs(2024, 4, 6), std::nullopt);  // before the start
+  payment(counted, 44, localMs(2024, 4, 6), std::nullopt, "confirmed");  // before the start
 
   charge(counted, 200, localMs(2023, 1, 1));  // no date condition
   charge(counted, 20, localMs(2024, 5, 7), "pending");
@@ -121,6 +121,78 @@ TEST_F(BalanceTest, PayingACardFromACountedAccountLeavesTheTabUnchanged) {
   EXPECT_DOUBLE_EQ(balance.bankOnlyTab(), 1000.0);
 }
 
+// What one row does to an account's estimate, the bank TAB and the
+// account's pending term, by its state and date. The account starts on 10
+// May; the TAB on 1 May, with the other account.
+TEST_F(BalanceTest, RowsNotYetPostedCountWhateverTheirDateAndMoneyInOnlyOncePosted) {
+  const QString a = account("A");
+  const QString b = account("B");
+  accounts.insertSnapshot(a, 1000, localMs(2024, 5, 10));
+  accounts.insertSnapshot(b, 500, localMs(2024, 5, 1));
+  const QString c = card("C");
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+    double estimate, tab, pendingOut;
+  };
+  const auto pendingSpent = [&](qint64 date) {
+    set("expenses", "bank_status", QStringLiteral("pending"), spent(10, date, a));
+  };
+  const Case cases[] = {
+      {"posted, before the account's start", [&] { spent(10, localMs(2024, 5, 5), a); }, 0, -10, 0},
+      {"posted, dated ahead", [&] { spent(10, localMs(2024, 7, 1), a); }, 0, -10, 0},
+      {"pending, before the account's start", [&] { pendingSpent(localMs(2024, 5, 5)); }, -10, -10, 10},
+      {"pending, before the TAB's start", [&] { pendingSpent(localMs(2024, 4, 1)); }, -10, -10, 10},
+      {"pending, dated ahead", [&] { pendingSpent(localMs(2024, 7, 1)); }, -10, -10, 10},
+      {"pending, the bank side of a card payment",
+       [&] {
+         const QString e = spent(10, localMs(2024, 4, 1), a);
+         set("expenses", "bank_status", QStringLiteral("pending"), e);
+         set("expenses", "cc_payment_id", QStringLiteral("p"), e);
+       },
+       0, 0, 0},
+      {"card payment pending, before the TAB's start", [&] { payment(c, 10, localMs(2024, 4, 1), a); }, -10, -10, 10},
+      {"card payment posted, before the account's start",
+       [&] { payment(c, 10, localMs(2024, 5, 5), a, "confirmed"); }, 0, -10, 0},
+      {"card payment reverted", [&] { payment(c, 10, localMs(2024, 5, 20), a, "reverted"); }, 0, 0, 0},
+      {"paycheck pending", [&] { income(10, localMs(2024, 5, 20), a, "pending"); }, 0, 0, 0},
+      {"money received pending", [&] { received(10, localMs(2024, 5, 20), a, "pending"); }, 0, 0, 0},
+      {"pending transfer out, before the TAB's start",
+       [&] { transfersDao(db).logTransfer(10, a, b, localMs(2024, 4, 1)); }, -10, 0, 10},
+      {"pending transfer in, before the account's start",
+       [&] { transfersDao(db).logTransfer(10, b, a, localMs(2024, 5, 5)); }, 10, 0, 0},
+  };
+  struct Figures {
+    double estimate, tab, pendingOut;
+    bool mismatch;
+  };
+  const auto figures = [&] {
+    const AccountEstimatedBalance e = of(estimates(), a);
+    return Figures{e.estimatedBalance, balance.bankOnlyTab(), balance.balanceTerms(a)->pendingOut, e.hasMismatch};
+  };
+  const Figures before = figures();
+  struct Undo {};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    try {
+      db.transaction([&] {
+        k.write();
+        const Figures after = figures();
+        EXPECT_NEAR(after.estimate - before.estimate, k.estimate, 1e-9);
+        EXPECT_NEAR(after.tab - before.tab, k.tab, 1e-9);
+        EXPECT_NEAR(after.pendingOut - before.pendingOut, k.pendingOut, 1e-9);
+        const auto terms = balance.balanceTerms(a);
+        EXPECT_NEAR(terms->anchorBalance + terms->income - terms->spentPosted - terms->pendingOut, after.estimate,
+                    1e-9);
+        // A transfer explains the difference to the snapshot it moves.
+        if (std::string_view(k.name).find("transfer") != std::string_view::npos) EXPECT_FALSE(after.mismatch);
+        throw Undo{};
+      });
+    } catch (const Undo&) {
+    }
+  }
+}
+
 TEST_F(BalanceTest, WithoutAnyAnchorTheTabIsMinusTheCharges) {
   const QString a = account("A");
   account("Outside", false);
@@ -128,6 +200,7 @@ TEST_F(BalanceTest, WithoutAnyAnchorTheTabIsMinusTheCharges) {
   db.customStatement("UPDATE bank_snapshots SET is_hidden = 1");
   income(300, localMs(2024, 5, 15), a);
   spent(100, localMs(2024, 5, 5), a);
+  set("expenses", "bank_status", QStringLiteral("pending"), spent(30, localMs(2024, 5, 6), a));
   charge(card("C"), 42, localMs(2024, 5, 7));
   EXPECT_DOUBLE_EQ(balance.trueAvailableBalance(), -42.0);
   EXPECT_EQ(balance.bankOnlyTab(), 0.0);

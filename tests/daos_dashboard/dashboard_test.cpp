@@ -215,6 +215,9 @@ TEST_F(DashboardTest, ScheduledTransfersFollowTheirFrequencyAndSettlement) {
   db.insert(placeholder);
   db.customStatement("UPDATE bank_transfers SET source_recurring_bill_id = 'weekly'");
 
+  // Missed before missed transfers are tracked: passed, as the schedule shows it.
+  EXPECT_TRUE(dash.overdueScheduledTransfers(now).empty());
+  appConfigDao(db).setValue(QStringLiteral("transfers_pending_since"), QString::number(localMs(2024, 6, 1)));
   auto overdue = dash.overdueScheduledTransfers(now);
   ASSERT_EQ(overdue.size(), 1u);
   EXPECT_EQ(overdue.front().dueDateMs, localMs(2024, 6, 10));

@@ -337,7 +337,7 @@ TEST_F(ScheduleWidgets, OverviewSummaryTotals) {
   {
     schedule::ScheduleSummary s({}, kNow, "Jan");
     EXPECT_EQ(tileValues(s), (QStringList{"$0.00", "$0.00", "$0.00"}));
-    EXPECT_EQ(tileCaptions(s), (QStringList{"0/0 items", "0 left", "0 items"}));
+    EXPECT_EQ(tileCaptions(s), (QStringList{"0/0 bills", "0 left", "0 bills"}));
     EXPECT_EQ(s.captionText(), QStringLiteral("0 of 0 paid"));
     EXPECT_EQ(s.percentText(), QStringLiteral("0%"));
     EXPECT_EQ(s.upNextEmptyText(), QStringLiteral("Nothing left this month."));
@@ -354,7 +354,7 @@ TEST_F(ScheduleWidgets, OverviewSummaryTotals) {
   {
     schedule::ScheduleSummary s({scheduleItem(ScheduleKind::bill, ScheduleStatus::skipped, 80, d)}, kNow, "Jan");
     EXPECT_EQ(tileValues(s), (QStringList{"$0.00", "$0.00", "$0.00"}));
-    EXPECT_EQ(tileCaptions(s)[0], QStringLiteral("0/0 items"));
+    EXPECT_EQ(tileCaptions(s)[0], QStringLiteral("0/0 bills"));
     const auto& rows = s.findChild<schedule::ScheduleByType*>()->rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].label, QStringLiteral("Bills"));
@@ -366,7 +366,7 @@ TEST_F(ScheduleWidgets, OverviewSummaryTotals) {
                                     scheduleItem(ScheduleKind::bill, ScheduleStatus::paid, 60, d)};
     schedule::ScheduleSummary overview(items, kNow, "Jan");
     EXPECT_EQ(tileValues(overview)[0], QStringLiteral("$100.00"));
-    EXPECT_EQ(tileCaptions(overview)[0], QStringLiteral("2/2 items"));
+    EXPECT_EQ(tileCaptions(overview)[0], QStringLiteral("2/2 bills"));
     schedule::ScheduleSummary bills(items, kNow, "January", ScheduleKind::bill);
     using Parts = std::vector<std::pair<int, int>>;
     EXPECT_EQ(bills.bar()->parts(), (Parts{{0, 600}, {1, 400}}));
@@ -518,7 +518,34 @@ TEST_F(ScheduleOverviewTest, HidingDoneWhenAllIsDone) {
   EXPECT_FALSE(panel->showDone());
   EXPECT_EQ(panel->list()->emptyMessage(), QStringLiteral("Everything this month is done."));
   // The summary still counts it.
-  EXPECT_EQ(tileCaptions(*panel->summary())[0], QStringLiteral("1/1 items"));
+  EXPECT_EQ(tileCaptions(*panel->summary())[0], QStringLiteral("1/1 bill"));
+}
+
+// The tiles count the bills and subscriptions of the list and say so: the
+// done group beside them also holds the month's passed transfer.
+TEST_F(ScheduleOverviewTest, TheTilesCountTheListedBillsAndNameThemSo) {
+  addThreeAccounts();
+  addBill("rent", "Rent", 1200, 3);
+  paidOnJanuaryThird("rent", 1200);
+  addBill("power", "Power", 80, 5);
+  paidOnJanuaryThird("power", 80);
+  addBill("water", "Water", 40, 20);
+  addSchedule("save", "monthly", 10);
+  openPanel(1200);
+  int bills = 0, paidBills = 0;
+  for (const schedule::ScheduleRow* r : panel->list()->rows()) {
+    const ScheduleItem& i = r->item();
+    if (i.kind != ScheduleKind::bill && i.kind != ScheduleKind::subscription) continue;
+    ++bills;
+    if (i.isDone()) ++paidBills;
+  }
+  ASSERT_EQ(bills, 3);
+  ASSERT_EQ(paidBills, 2);
+  QStringList doneHeader;
+  for (const auto* h : panel->list()->headers())
+    if (h->group() == schedule::ScheduleGroup::done) doneHeader << h->countText();
+  EXPECT_EQ(doneHeader, QStringList{QStringLiteral("3 items")});
+  EXPECT_EQ(tileCaptions(*panel->summary()), (QStringList{"2/3 bills", "1 left", "3 bills"}));
 }
 
 TEST_F(ScheduleOverviewTest, AToggleKeepsTheBuiltPartsAndAMonthStepReplacesThem) {

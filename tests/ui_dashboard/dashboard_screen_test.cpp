@@ -25,6 +25,8 @@
 #include "core/security/crypto.h"
 #include "core/security/app_secure_storage.h"
 #include "core/security/key_manager.h"
+#include "features/bills/bills_overview_provider.h"
+#include "features/credit_cards/cc_charge_entry_logic.h"
 #include "features/dashboard/dashboard_widget_registry.h"
 #include "features/dashboard/ui/bento/bento_tile_frame.h"
 #include "features/dashboard/ui/bento/dashboard_bento_layout.h"
@@ -831,6 +833,79 @@ TEST_F(DashboardUi, FirstReadsAfterTheFrameTurnShowTheBalanceWithAWriteMeanwhile
     }
     EXPECT_DOUBLE_EQ(s->provider()->tab(), c.expected) << c.name;
     EXPECT_EQ(s->provider()->tab(), balanceDao(db()).trueAvailableBalance()) << c.name;
+    window.reset();
+    settle();
+  }
+}
+
+// The balance tile's chips split the TAB into what the bank holds and what
+// the cards owe: a charge saved as the charge form saves it moves the card
+// chip and leaves the bank chip, at once.
+TEST_F(DashboardUi, ACardChargeMovesTheCardChipAndLeavesTheBankChip) {
+  db().insert(BankAccountsCompanion::insert("acc", "Checking", kScreenNow));
+  db().insert(BankSnapshotsCompanion::insert("s1", "acc", 1000, kScreenNow - 86'400'000, kScreenNow));
+  NewCreditCard card;
+  card.name = QStringLiteral("Blue Card");
+  const QString cardId = creditCardsDao(db()).insertCard(card);
+  CcChargeEntry owed;
+  owed.cardId = cardId;
+  owed.cardName = card.name;
+  owed.merchant = QStringLiteral("Books");
+  owed.amount = 100;
+  owed.chargeDate = kScreenNow - 3'600'000;
+  saveCcChargeEntry(db(), owed);
+  DashboardScreen* s = open();
+  ASSERT_TRUE(s->configLoaded());
+  EXPECT_EQ(textsOf(s, "tabChip"), (QStringList{"Bank $1,000.00", "CC charges -$100.00"}));
+
+  CcChargeEntry fuel = owed;
+  fuel.merchant = QStringLiteral("Fuel Stop");
+  fuel.amount = 60;
+  saveCcChargeEntry(db(), fuel);
+  settle();
+  EXPECT_EQ(textOf(s, "tabAmount"), QStringLiteral("$840.00"));
+  EXPECT_EQ(textsOf(s, "tabChip"), (QStringList{"Bank $1,000.00", "CC charges -$160.00"}));
+}
+
+// A planned transfer missed on the 9th is late on Home only while the
+// schedule awaits it: not for a user whose missed transfers are tracked
+// from today on (Home's first run starts that), as the Schedule then
+// counts it passed; three days late once tracked since the 1st.
+TEST_F(DashboardUi, AMissedPlannedTransferIsLateOnHomeExactlyWhenTheScheduleAwaitsIt) {
+  addBank();
+  db().insert(BankAccountsCompanion::insert("sav", "Savings", kScreenNow));
+  PlannedTransferInput plan;
+  plan.name = QStringLiteral("Monthly savings");
+  plan.amount = 300;
+  plan.dueDayOfMonth = 9;
+  plan.fromAccountId = QStringLiteral("acc");
+  plan.toAccountId = QStringLiteral("sav");
+  const QString planId = recurringBillsDao(db()).insertTransfer(plan);
+  struct Case {
+    const char* name;
+    std::optional<qint64> trackedSince;  // none: Home's first run starts it
+    schedule::ScheduleStatus status;
+    QStringList payNow;
+    QStringList tags;
+  };
+  const Case cases[] = {
+      {"a new user", std::nullopt, schedule::ScheduleStatus::passed, {}, {}},
+      {"tracked since the 1st", homeNyMs(2025, 6, 1, 0), schedule::ScheduleStatus::awaiting, {"Monthly savings"},
+       {"3d late", "transfer"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.trackedSince) setConfig("transfers_pending_since", QString::number(*c.trackedSince));
+    DashboardScreen* s = open();
+    ASSERT_TRUE(s->configLoaded());
+    EXPECT_EQ(textsOf(s, "payRowLabel"), c.payNow);
+    EXPECT_EQ(textsOf(s, "payTag"), c.tags);
+    BillsOverviewProvider month(db(), BillsOverviewProvider::Options{.createPendingTransfers = false});
+    settle();
+    QList<schedule::ScheduleStatus> statuses;
+    for (const schedule::ScheduleItem& i : month.items())
+      if (i.sourceId == planId) statuses << i.status;
+    EXPECT_EQ(statuses, QList<schedule::ScheduleStatus>{c.status});
     window.reset();
     settle();
   }

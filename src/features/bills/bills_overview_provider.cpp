@@ -18,10 +18,6 @@ using schedule::ScheduleKind;
 
 namespace {
 
-// Eight days on each side of the month: a logged transfer that far away can
-// still meet an occurrence of the neighbouring month.
-constexpr qint64 kLinkReachMs = 691'200'000;
-
 AppDatabase& billsOverviewDatabase() {
   AppSession* session = AppSession::current();
   if (!session) throw StateError(QStringLiteral("The app is locked: no database is open"));
@@ -131,15 +127,10 @@ void BillsOverviewProvider::watchMonth() {
       onError("paychecks")));
   monthSubscriptions_.push_back(scheduleSkipsDao(db_).watchSkipsBetween(
       start, end,
-      [this](const std::vector<ScheduleSkip>& rows) {
-        QSet<QString> keys;
-        for (const ScheduleSkip& s : rows)
-          keys.insert(schedule::skipKey(s.sourceId, QDateTime::fromMSecsSinceEpoch(s.occurrenceDate).date()));
-        set([&] { skipKeys_ = std::move(keys); });
-      },
+      [this](const std::vector<ScheduleSkip>& rows) { set([&] { skipKeys_ = scheduleSkipKeys(rows); }); },
       onError("skips")));
   monthSubscriptions_.push_back(transfersDao(db_).watchScheduleLinks(
-      start - kLinkReachMs, end + kLinkReachMs,
+      start - kScheduleLinkReachMs, end + kScheduleLinkReachMs,
       [this](const std::vector<BankTransfer>& rows) { set([&] { scheduleLinks_ = rows; }); },
       onError("transfer links")));
 }
@@ -249,24 +240,7 @@ QList<schedule::SubscriptionInput> BillsOverviewProvider::subInputs() const {
 }
 
 QList<schedule::TransferInput> BillsOverviewProvider::transferInputs() const {
-  QHash<QString, QList<QDateTime>> linkedDates;
-  for (const BankTransfer& t : scheduleLinks_)
-    if (t.sourceRecurringBillId) linkedDates[*t.sourceRecurringBillId].append(QDateTime::fromMSecsSinceEpoch(t.transferDate));
-  QList<schedule::TransferInput> out;
-  for (const RecurringBill& t : transfers_) {
-    if (t.isActive != 1) continue;
-    schedule::TransferInput in;
-    in.id = t.id;
-    in.name = t.name;
-    in.amount = t.expectedAmount;
-    in.linkedDates = linkedDates.value(t.id);
-    in.frequency = t.frequency;
-    in.dueDay = static_cast<int>(t.dueDayOfMonth);
-    in.dayOfWeek = optionalInt(t.dayOfWeek);
-    in.monthOfYear = optionalInt(t.monthOfYear);
-    out.append(std::move(in));
-  }
-  return out;
+  return transferScheduleInputs(transfers_, scheduleLinks_);
 }
 
 QList<schedule::PaycheckPresetInput> BillsOverviewProvider::presetInputs() const {

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/balance_rule.h"
 
 namespace cw {
 
@@ -15,13 +16,19 @@ namespace {
 constexpr double kMismatchTolerance = 0.01;
 
 // Counted = visible with include_in_tab = 1. The dated terms start at the
-// earliest anchor snapshot and have no upper bound. A card payment counts
-// when it has no source and its card is counted, or when it came from a
-// counted bank account and its card is visible (its bank-side expense is
-// left out of the expenses term). The expenses term is the largest scan: its
-// two account cases are disjoint and run one after the other (the order an OR
-// would take), so no row set is kept to drop repeats.
-const char* const kTabSql = R"(
+// earliest anchor snapshot and have no upper bound; which rows count, pending
+// ones among them, is the balance rule's. A card payment counts when it has
+// no source and its card is counted, or when it came from a counted bank
+// account and its card is visible (its bank-side expense is left out of the
+// expenses term). The expenses term is the largest scan: its two account
+// cases are disjoint and run one after the other (the order an OR would
+// take), so no row set is kept to drop repeats. %1 is the card charges term.
+QString tabSql() {
+  using sql::BalanceRow;
+  const QString counted = QStringLiteral("IN (SELECT id FROM counted)");
+  const QString s = QStringLiteral("start.s");
+  const QString visibleExpense = QStringLiteral("e.is_hidden = 0 AND e.cc_payment_id IS NULL AND e.bank_account_id ");
+  return QStringLiteral(R"(
 WITH counted AS (SELECT id FROM bank_accounts WHERE is_hidden = 0 AND include_in_tab = 1),
 anchor AS (
   SELECT
@@ -35,26 +42,35 @@ anchor AS (
 start AS (SELECT MIN(snapshot_date) AS s FROM anchor)
 SELECT
   (SELECT COALESCE(SUM(balance), 0.0) FROM anchor)
-  + (SELECT COALESCE(SUM(i.net), 0.0) FROM income_periods i, start
-     WHERE i.is_hidden = 0 AND i.pay_date >= start.s AND (i.status IS NULL OR i.status = 'posted')
-       AND (i.bank_account_id IS NULL OR i.bank_account_id IN (SELECT id FROM counted)))
-  + (SELECT COALESCE(SUM(r.amount), 0.0) FROM money_received r, start
-     WHERE r.is_hidden = 0 AND r.received_date >= start.s
-       AND (r.status IS NULL OR r.status = 'posted' OR r.transfer_id IS NOT NULL)
-       AND (r.bank_account_id IS NULL OR r.bank_account_id IN (SELECT id FROM counted)))
-  - (SELECT COALESCE(SUM(amount), 0.0) FROM (
-       SELECT e.amount FROM expenses e, start
-       WHERE e.is_hidden = 0 AND e.cc_payment_id IS NULL AND e.date >= start.s AND e.bank_account_id IS NULL
-       UNION ALL
-       SELECT e.amount FROM expenses e, start
-       WHERE e.is_hidden = 0 AND e.cc_payment_id IS NULL AND e.date >= start.s
-         AND e.bank_account_id IN (SELECT id FROM counted)))
-  - (SELECT COALESCE(SUM(p.amount), 0.0) FROM cc_payments p JOIN credit_cards c ON c.id = p.card_id, start
-     WHERE p.is_hidden = 0 AND p.payment_date >= start.s AND p.bank_payment_status != 'reverted'
-       AND c.is_hidden = 0
-       AND ((p.source_bank_account_id IS NULL AND c.include_in_tab = 1)
-            OR p.source_bank_account_id IN (SELECT id FROM counted)))
-  %1 AS %2)";
+  + )") +
+         sql::balanceSumSql(BalanceRow::paycheck, QStringLiteral("income_periods i, start"), QStringLiteral("i."),
+                            QStringLiteral("i.net"),
+                            QStringLiteral("i.is_hidden = 0 AND (i.bank_account_id IS NULL OR i.bank_account_id ") +
+                                counted + u')',
+                            s) +
+         QStringLiteral("\n  + ") +
+         sql::balanceSumSql(BalanceRow::moneyReceived, QStringLiteral("money_received r, start"), QStringLiteral("r."),
+                            QStringLiteral("r.amount"),
+                            QStringLiteral("r.is_hidden = 0 AND (r.bank_account_id IS NULL OR r.bank_account_id ") +
+                                counted + u')',
+                            s) +
+         QStringLiteral("\n  - ") +
+         sql::balanceRowsTotalSql(
+             sql::balanceRowsSql(BalanceRow::expense, QStringLiteral("expenses e, start"), QStringLiteral("e."),
+                                 QStringLiteral("e.amount"), visibleExpense + QStringLiteral("IS NULL"), s) +
+             QStringLiteral("\n       UNION ALL ") +
+             sql::balanceRowsSql(BalanceRow::expense, QStringLiteral("expenses e, start"), QStringLiteral("e."),
+                                 QStringLiteral("e.amount"), visibleExpense + counted, s)) +
+         QStringLiteral("\n  - ") +
+         sql::balanceSumSql(BalanceRow::cardPayment,
+                            QStringLiteral("cc_payments p JOIN credit_cards c ON c.id = p.card_id, start"),
+                            QStringLiteral("p."), QStringLiteral("p.amount"),
+                            QStringLiteral("p.is_hidden = 0 AND c.is_hidden = 0 AND ((p.source_bank_account_id IS "
+                                           "NULL AND c.include_in_tab = 1) OR p.source_bank_account_id ") +
+                                counted + u')',
+                            s) +
+         QStringLiteral("\n  %1 AS %2");
+}
 
 const char* const kChargesTerm = R"(
   (SELECT COALESCE(SUM(ch.amount), 0.0) FROM cc_charges ch JOIN credit_cards c ON c.id = ch.card_id
@@ -179,11 +195,16 @@ const QStringList& BalanceDao::bankOnlyTabTables() {
   return t;
 }
 
+const QStringList& BalanceDao::activeCcChargesTables() {
+  static const QStringList t{"cc_charges", "credit_cards"};
+  return t;
+}
+
 double BalanceDao::trueAvailableBalance() {
   BalanceReadCache& cache = db_.dao<BalanceReadCache>();
   return cache.read(db_, cache.tab, [this] {
-    static const QString sql = QString::fromLatin1(kTabSql).arg(
-        QStringLiteral("- ") + QString::fromLatin1(kChargesTerm), QStringLiteral("tab"));
+    static const QString sql =
+        tabSql().arg(QStringLiteral("- ") + QString::fromLatin1(kChargesTerm), QStringLiteral("tab"));
     return db_.customSelect(sql).front().real("tab");
   });
 }
@@ -191,7 +212,7 @@ double BalanceDao::trueAvailableBalance() {
 double BalanceDao::bankOnlyTab() {
   BalanceReadCache& cache = db_.dao<BalanceReadCache>();
   return cache.read(db_, cache.bankOnlyTab, [this] {
-    static const QString sql = QString::fromLatin1(kTabSql).arg(QString(), QStringLiteral("bank_only_tab"));
+    static const QString sql = tabSql().arg(QString(), QStringLiteral("bank_only_tab"));
     return db_.customSelect(sql).front().real("bank_only_tab");
   });
 }
@@ -205,6 +226,12 @@ double BalanceDao::getActiveCcChargesTotal() {
 Subscription BalanceDao::watchTrueAvailableBalance(dao::OnData<double> onData, ErrorHandler onError) {
   return db_.watch<double>(
       tabTables(), [*this]() mutable { return trueAvailableBalance(); }, std::move(onData), std::move(onError));
+}
+
+Subscription BalanceDao::watchActiveCcChargesTotal(dao::OnData<double> onData, ErrorHandler onError) {
+  return db_.watch<double>(
+      activeCcChargesTables(), [*this]() mutable { return getActiveCcChargesTotal(); }, std::move(onData),
+      std::move(onError));
 }
 
 Subscription BalanceDao::watchBankOnlyTAB(dao::OnData<double> onData, ErrorHandler onError) {
@@ -253,15 +280,12 @@ std::optional<AccountBalanceTerms> BalanceDao::balanceTerms(const BankAccountWit
   if (account.includeInTab) {
     const double out = expensesDao(db_).getAccountLinkedExpensesTotal(account.id, from, now) +
                        creditCardsDao(db_).getCcPaymentsForAccount(account.id, from, now);
-    // The same rows as the two sums above, those not yet posted at the bank.
-    t.pendingOut = dao::selectTotal(
-        db_,
-        "SELECT (SELECT COALESCE(SUM(amount), 0.0) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1 "
-        "AND date >= ?2 AND date <= ?3 AND cc_payment_id IS NULL AND bank_status = 'pending') + "
-        "(SELECT COALESCE(SUM(p.amount), 0.0) FROM cc_payments p JOIN credit_cards c ON c.id = p.card_id "
-        "AND c.is_hidden = 0 WHERE p.is_hidden = 0 AND p.bank_payment_status = 'pending' "
-        "AND p.source_bank_account_id = ?1 AND p.payment_date >= ?2 AND p.payment_date <= ?3) AS total",
-        {account.id, from, now});
+    // Of those, what has not posted at the bank yet.
+    t.pendingOut = dao::selectTotal(db_,
+                                    QStringLiteral("SELECT ") + sql::accountPendingExpensesSql() +
+                                        QStringLiteral(" + ") + sql::accountPendingCardPaymentsSql() +
+                                        QStringLiteral(" AS total"),
+                                    {account.id});
     t.spentPosted = out - t.pendingOut;
   }
   t.estimate = t.anchorBalance + t.income - t.spentPosted - t.pendingOut;

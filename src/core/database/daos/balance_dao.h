@@ -25,11 +25,11 @@ struct AccountEstimatedBalance {
   bool operator==(const AccountEstimatedBalance&) const = default;
 };
 
-// The estimated balance written out as its terms, by the estimate's own rule:
-// the first snapshot, plus posted income since it, minus what left the
-// account since it. Money out counts at once whether posted or pending
-// (pendingOut is the pending part of it); pending money in counts once
-// posted. So anchorBalance + income - spentPosted - pendingOut = estimate.
+// The estimated balance written out as its terms, by the balance rule
+// (core/database/balance_rule): the first snapshot, plus the income counted
+// since it, minus the posted money out since it, minus the money out not yet
+// posted, whatever its date. So
+// anchorBalance + income - spentPosted - pendingOut = estimate.
 struct AccountBalanceTerms {
   double anchorBalance = 0.0;
   qint64 anchorDateMs = 0;
@@ -96,6 +96,7 @@ class BalanceDao {
   double bankOnlyTab();
   // Pending and billed charges of counted cards.
   double getActiveCcChargesTotal();
+  [[nodiscard]] Subscription watchActiveCcChargesTotal(dao::OnData<double> onData, ErrorHandler onError = {});
   [[nodiscard]] Subscription watchTrueAvailableBalance(dao::OnData<double> onData, ErrorHandler onError = {});
   [[nodiscard]] Subscription watchBankOnlyTAB(dao::OnData<double> onData, ErrorHandler onError = {});
 
@@ -119,6 +120,7 @@ class BalanceDao {
 
   static const QStringList& tabTables();
   static const QStringList& bankOnlyTabTables();
+  static const QStringList& activeCcChargesTables();
   // What the estimates read.
   static const QStringList& estimateTables();
 

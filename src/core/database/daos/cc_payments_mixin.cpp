@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/balance_rule.h"
 #include "core/database/daos/credit_cards_dao.h"
 
 namespace cw {
@@ -221,14 +222,19 @@ void CreditCardsDao::revertBankPayment(const QString& paymentId) {
   });
 }
 
+// As a balance over [from, to] takes them; the card's include-in-TAB flag
+// is not tested.
 double CreditCardsDao::getCcPaymentsForAccount(const QString& accountId, qint64 fromMs, qint64 toMs) {
   return dao::selectTotal(
       db_,
-          "SELECT COALESCE(SUM(p.amount), 0.0) AS total FROM cc_payments p "
-          "JOIN credit_cards c ON c.id = p.card_id AND c.is_hidden = 0 "
-          "WHERE p.is_hidden = 0 AND p.bank_payment_status != 'reverted' AND p.source_bank_account_id = ? "
-          "AND p.payment_date >= ? AND p.payment_date <= ?",
-          {accountId, fromMs, toMs});
+      QStringLiteral("SELECT ") +
+          sql::balanceSumSql(sql::BalanceRow::cardPayment,
+                             QStringLiteral("cc_payments p JOIN credit_cards c ON c.id = p.card_id AND c.is_hidden = 0"),
+                             QStringLiteral("p."), QStringLiteral("p.amount"),
+                             QStringLiteral("p.is_hidden = 0 AND p.source_bank_account_id = ?1"), QStringLiteral("?2"),
+                             QStringLiteral("?3")) +
+          QStringLiteral(" AS total"),
+      {accountId, fromMs, toMs});
 }
 
 }  // namespace cw

@@ -1,6 +1,7 @@
 #include "core/database/daos/dashboard_account_tx_mixin.h"
 
 #include "core/database/app_database.h"
+#include "core/database/balance_rule.h"
 #include "core/database/query_row.h"
 
 namespace cw {
@@ -75,10 +76,14 @@ std::vector<AccountTransaction> mapRows(const QueryRows& rows) {
 // Posted: paychecks and money received not pending-or-other; expenses not
 // pending at the bank and, when they record a card payment, only once that
 // visible payment is no longer pending.
-const char* const kPostedExpense =
-    "(e.bank_status IS NULL OR e.bank_status <> 'pending') AND (e.cc_payment_id IS NULL OR EXISTS ("
-    "SELECT 1 FROM cc_payments cp WHERE cp.id = e.cc_payment_id AND cp.is_hidden = 0 "
-    "AND cp.bank_payment_status <> 'pending'))";
+QString postedExpenseSql() {
+  using sql::BalanceRow;
+  return QStringLiteral("(e.bank_status IS NULL OR NOT (") +
+         sql::balancePendingSql(BalanceRow::expense, QStringLiteral("e.")) +
+         QStringLiteral(")) AND (e.cc_payment_id IS NULL OR EXISTS (SELECT 1 FROM cc_payments cp WHERE cp.id = "
+                        "e.cc_payment_id AND cp.is_hidden = 0 AND NOT (") +
+         sql::balancePendingSql(BalanceRow::cardPayment, QStringLiteral("cp.")) + QStringLiteral(")))");
+}
 
 }  // namespace
 
@@ -177,20 +182,17 @@ AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& a
   auto expenses = [&](const QString& range) -> QString {
     return QStringLiteral("(SELECT COALESCE(SUM(e.amount), 0.0) FROM expenses e WHERE e.is_hidden = 0 AND "
                           "e.bank_account_id = ?1 AND ") +
-           QString::fromLatin1(kPostedExpense) + QStringLiteral(" AND ") + range.arg(QStringLiteral("e.date")) + u')';
+           postedExpenseSql() + QStringLiteral(" AND ") + range.arg(QStringLiteral("e.date")) + u')';
   };
   const QString since = QStringLiteral("%1 >= s.latest_date");
   const QString prior = QStringLiteral("%1 >= COALESCE(s.prior_date, s.latest_date) AND %1 < s.latest_date");
   const QString q =
       QStringLiteral("SELECT s.latest_date, s.latest_balance, s.prior_balance, s.prior_date,\n  ") + income(since) +
       QStringLiteral(" AS income_since,\n  ") + expenses(since) +
+      QStringLiteral(" AS expenses_since,\n  ") + sql::accountPendingExpensesSql() +
+      QStringLiteral(" AS pending_expenses,\n  ") + sql::accountPendingCardPaymentsSql() +
       QStringLiteral(
-          " AS expenses_since,\n"
-          "  (SELECT COALESCE(SUM(amount), 0.0) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1 "
-          "AND bank_status = 'pending') AS pending_expenses,\n"
-          "  (SELECT COALESCE(SUM(p.amount), 0.0) FROM cc_payments p JOIN credit_cards k ON k.id = p.card_id "
-          "AND k.is_hidden = 0 WHERE p.is_hidden = 0 AND p.source_bank_account_id = ?1 "
-          "AND p.bank_payment_status = 'pending') AS pending_cc,\n"
+          " AS pending_cc,\n"
           "  (SELECT COALESCE(SUM(net), 0.0) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 "
           "AND status = 'pending') + (SELECT COALESCE(SUM(amount), 0.0) FROM money_received WHERE is_hidden = 0 "
           "AND bank_account_id = ?1 AND status = 'pending') AS pending_income,\n"

@@ -1,8 +1,11 @@
 // The dashboard's due-soon and past-due lists.
 #include <QDateTime>
+#include <QHash>
 #include <algorithm>
+#include <functional>
 
 #include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
 #include "core/database/daos/dashboard_dao.h"
 #include "core/database/daos/schedule_source_reads.h"
 #include "core/schedule/bills_overview_logic.h"
@@ -23,21 +26,6 @@ int clampBillDay(qint64 day, int lo, int hi) { return static_cast<int>(std::clam
 qint64 dayInMonthMs(qint64 now, qint64 day) {
   const QDate d = localDate(now);
   return billMidnightMs(QDate(d.year(), d.month(), clampBillDay(day, 1, 28)));
-}
-
-// A planned transfer's dates in now's month, by its frequency.
-QList<qint64> transferDatesMs(const QueryRow& r, qint64 now) {
-  const QDate d = localDate(now);
-  std::optional<int> weekday, monthOfYear;
-  if (const auto w = r.integerOrNull(QStringLiteral("day_of_week"))) weekday = static_cast<int>(*w);
-  if (const auto m = r.integerOrNull(QStringLiteral("month_of_year"))) monthOfYear = static_cast<int>(*m);
-  QList<qint64> out;
-  for (const QDateTime& dt :
-       transferDatesInMonth(weekday, static_cast<int>(r.integer(QStringLiteral("due_day_of_month"))),
-                            r.text(QStringLiteral("frequency")), d.month(), monthOfYear, d.year()))
-    out << dt.toMSecsSinceEpoch();
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 enum class Direction { onOrBefore, onOrAfter };
@@ -143,6 +131,75 @@ Subscription watchCardsOwing(AppDatabase& db, dao::OnData<QList<schedule::CardPa
       {"credit_cards", "cc_charges"}, [&db] { return readCardsOwing(db); }, std::move(onData), std::move(onError));
 }
 
+QList<schedule::TransferInput> transferScheduleInputs(const std::vector<RecurringBill>& plans,
+                                                      const std::vector<BankTransfer>& links) {
+  QHash<QString, QList<QDateTime>> linkedDates;
+  for (const BankTransfer& t : links)
+    if (t.sourceRecurringBillId)
+      linkedDates[*t.sourceRecurringBillId].append(QDateTime::fromMSecsSinceEpoch(t.transferDate));
+  const auto optionalDay = [](const std::optional<qint64>& v) {
+    return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
+  };
+  QList<schedule::TransferInput> out;
+  for (const RecurringBill& t : plans) {
+    if (t.isActive != 1) continue;
+    schedule::TransferInput in;
+    in.id = t.id;
+    in.name = t.name;
+    in.amount = t.expectedAmount;
+    in.linkedDates = linkedDates.value(t.id);
+    in.frequency = t.frequency;
+    in.dueDay = static_cast<int>(t.dueDayOfMonth);
+    in.dayOfWeek = optionalDay(t.dayOfWeek);
+    in.monthOfYear = optionalDay(t.monthOfYear);
+    out.append(std::move(in));
+  }
+  return out;
+}
+
+QSet<QString> scheduleSkipKeys(const std::vector<ScheduleSkip>& skips) {
+  QSet<QString> keys;
+  for (const ScheduleSkip& s : skips)
+    keys.insert(schedule::skipKey(s.sourceId, QDateTime::fromMSecsSinceEpoch(s.occurrenceDate).date()));
+  return keys;
+}
+
+QList<schedule::ScheduleItem> readTransferOccurrences(AppDatabase& db, qint64 now) {
+  const QDate today = localDate(now);
+  const qint64 start = billMonthStartMs(now);
+  const qint64 end = billMidnightMs(QDate(today.year(), today.month(), 1).addMonths(1));
+  const QList<schedule::TransferInput> inputs = transferScheduleInputs(
+      recurringBillsDao(db).transfers(),
+      transfersDao(db).scheduleLinks(start - kScheduleLinkReachMs, end + kScheduleLinkReachMs));
+  if (inputs.isEmpty()) return {};
+  const std::optional<qint64> since = appConfigDao(db).getTransfersPendingSince();
+  const std::optional<QDateTime> tracked =
+      since ? std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(*since)) : std::nullopt;
+  return schedule::buildScheduleItems(today.year(), today.month(), QDateTime::fromMSecsSinceEpoch(now), {}, {},
+                                      inputs, {}, {}, scheduleSkipKeys(scheduleSkipsDao(db).skipsBetween(start, end)),
+                                      tracked);
+}
+
+namespace {
+
+// Each plan's first occurrence this month with `status`, with the plan's row
+// (names and accounts) of kTransferAccountsSql.
+void eachPlanAtFirstStatus(AppDatabase& db, qint64 now, schedule::ScheduleStatus status,
+                           const std::function<void(const QueryRow&, qint64)>& visit) {
+  const QList<schedule::ScheduleItem> occurrences = readTransferOccurrences(db, now);
+  if (occurrences.isEmpty()) return;
+  QHash<QString, qint64> firstDate;
+  for (const schedule::ScheduleItem& i : occurrences)
+    if (i.status == status && !firstDate.contains(i.sourceId)) firstDate.insert(i.sourceId, i.date.toMSecsSinceEpoch());
+  if (firstDate.isEmpty()) return;
+  for (const QueryRow& r : db.customSelect(QLatin1String(kTransferAccountsSql))) {
+    const auto hit = firstDate.constFind(r.text(QStringLiteral("id")));
+    if (hit != firstDate.constEnd()) visit(r, *hit);
+  }
+}
+
+}  // namespace
+
 DashboardDao::Items<OverdueBillItem> DashboardDao::cardPaymentsDue(qint64 startMs, qint64 endMs) {
   const QDate today = localDate(startMs);
   Items<OverdueBillItem> out;
@@ -220,20 +277,15 @@ DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingSubscriptions(qint64
 }
 
 DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingScheduledTransfers(qint64 now) {
-  const QueryRows rows = db_.customSelect(QLatin1String(kTransferAccountsSql) + QLatin1String(kNoPaymentThisMonth),
-                                          {billMonthStartMs(now)});
   Items<UpcomingBillItem> out;
-  for (const QueryRow& r : rows) {
-    for (const qint64 due : transferDatesMs(r, now)) {
-      if (due < now || due >= now + kUpcomingWindowMs) continue;
-      auto item = makeBillItem<UpcomingBillItem>(UpcomingBillSource::scheduledTransfer, r, QStringLiteral("name"),
-                                                 QStringLiteral("expected_amount"), due);
-      item.accountName = r.textOrNull(QStringLiteral("to_name"));
-      item.reducesTab = reducesTab(r);
-      out.push_back(std::move(item));
-      break;  // the next occurrence only
-    }
-  }
+  eachPlanAtFirstStatus(db_, now, schedule::ScheduleStatus::upcoming, [&](const QueryRow& r, qint64 due) {
+    if (due >= now + kUpcomingWindowMs) return;
+    auto item = makeBillItem<UpcomingBillItem>(UpcomingBillSource::scheduledTransfer, r, QStringLiteral("name"),
+                                               QStringLiteral("expected_amount"), due);
+    item.accountName = r.textOrNull(QStringLiteral("to_name"));
+    item.reducesTab = reducesTab(r);
+    out.push_back(std::move(item));
+  });
   sortByDue(out);
   return out;
 }
@@ -263,30 +315,15 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueRecurringBills(qint64 
 }
 
 DashboardDao::Items<OverdueBillItem> DashboardDao::overdueScheduledTransfers(qint64 now) {
-  const QueryRows rows = db_.customSelect(QLatin1String(kTransferAccountsSql));
   Items<OverdueBillItem> out;
-  for (const QueryRow& r : rows) {
-    const QString id = r.text(QStringLiteral("id"));
-    const qint64 window = transferMatchWindow(r.text(QStringLiteral("frequency"))).count();
-    for (const qint64 due : transferDatesMs(r, now)) {
-      if (due >= now) break;
-      // Settled by a real transfer near the date (placeholders have no
-      // expense) or by a skip of this occurrence.
-      const QueryRows settled = db_.customSelect(
-          QStringLiteral("SELECT 1 FROM bank_transfers WHERE source_recurring_bill_id = ?1 AND is_hidden = 0 "
-                         "AND COALESCE(expense_id, '') <> '' AND transfer_date >= ?2 AND transfer_date <= ?3 "
-                         "UNION ALL SELECT 1 FROM schedule_skips WHERE source_id = ?1 AND is_hidden = 0 "
-                         "AND occurrence_date = ?4 LIMIT 1"),
-          {id, due - window, due + window, billMidnightMs(localDate(due))});
-      if (!settled.empty()) continue;
-      auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::scheduledTransfer, r, QStringLiteral("name"),
-                                                QStringLiteral("expected_amount"), due);
-      item.accountName = r.textOrNull(QStringLiteral("to_name"));
-      item.reducesTab = reducesTab(r);
-      out.push_back(std::move(item));
-      break;  // once, at its earliest open date
-    }
-  }
+  eachPlanAtFirstStatus(db_, now, schedule::ScheduleStatus::awaiting, [&](const QueryRow& r, qint64 due) {
+    if (due >= now) return;
+    auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::scheduledTransfer, r, QStringLiteral("name"),
+                                              QStringLiteral("expected_amount"), due);
+    item.accountName = r.textOrNull(QStringLiteral("to_name"));
+    item.reducesTab = reducesTab(r);
+    out.push_back(std::move(item));
+  });
   sortByDue(out);
   return out;
 }
@@ -363,7 +400,7 @@ Subscription DashboardDao::watchUpcomingSubscriptions(qint64 now, qint64 endMs,
 Subscription DashboardDao::watchUpcomingScheduledTransfers(qint64 now, dao::OnData<Items<UpcomingBillItem>> onData,
                                                            ErrorHandler onError) {
   return live<Items<UpcomingBillItem>>(
-      {"recurring_bills", "recurring_bill_payments", "bank_accounts"},
+      {"recurring_bills", "bank_transfers", "bank_accounts", "schedule_skips"},
       [=, *this]() mutable { return upcomingScheduledTransfers(now); }, std::move(onData), std::move(onError));
 }
 
@@ -377,7 +414,7 @@ Subscription DashboardDao::watchOverdueRecurringBills(qint64 now, dao::OnData<It
 Subscription DashboardDao::watchOverdueScheduledTransfers(qint64 now, dao::OnData<Items<OverdueBillItem>> onData,
                                                           ErrorHandler onError) {
   return live<Items<OverdueBillItem>>(
-      {"recurring_bills", "bank_transfers", "bank_accounts", "schedule_skips"},
+      {"recurring_bills", "bank_transfers", "bank_accounts", "schedule_skips", "app_config"},
       [=, *this]() mutable { return overdueScheduledTransfers(now); }, std::move(onData), std::move(onError));
 }
 

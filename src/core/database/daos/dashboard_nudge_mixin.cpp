@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/balance_rule.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/dashboard_dao.h"
 #include "shared/utils/day_words.h"
@@ -17,15 +18,20 @@ constexpr qint64 kFiveDaysMs = 5 * DashboardDao::kDayMs;
 
 QString nudgeDismissalKey(const QString& nudgeId) { return QStringLiteral("nudge_dismissed_") + nudgeId; }
 
-// The sum of `column` over the rows of `table` that meet `where` and belong
-// to no account or to a visible one with include_in_tab = 1. Two branches,
-// so each can read an account-first index alone.
-QString countedAccountSum(const char* table, const char* column, const char* where) {
-  const QString rows = QStringLiteral("SELECT %1 AS amount FROM %2 WHERE %3 AND ")
-                           .arg(QLatin1String(column), QLatin1String(table), QLatin1String(where));
-  return QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM (") + rows +
-         QStringLiteral("bank_account_id IS NULL UNION ALL ") + rows +
-         QStringLiteral("bank_account_id IN (SELECT id FROM bank_accounts WHERE is_hidden = 0 AND include_in_tab = 1))");
+// The sum of `column` over the rows of `table` that meet `where`, belong to
+// no account or to a visible one with include_in_tab = 1, and count in a
+// balance from ?1 on. Two branches, so each can read an account-first index
+// alone.
+QString countedAccountSum(sql::BalanceRow row, const char* table, const char* column, const char* where) {
+  const auto rows = [&](const char* account) {
+    return sql::balanceRowsSql(row, QLatin1String(table), {}, QLatin1String(column),
+                               QLatin1String(where) + QStringLiteral(" AND bank_account_id ") + QLatin1String(account),
+                               QStringLiteral("?1"));
+  };
+  return QStringLiteral("SELECT ") +
+         sql::balanceRowsTotalSql(
+             rows("IS NULL") + QStringLiteral(" UNION ALL ") +
+             rows("IN (SELECT id FROM bank_accounts WHERE is_hidden = 0 AND include_in_tab = 1)"));
 }
 
 }  // namespace
@@ -133,17 +139,21 @@ std::vector<TabBreakdownEntry> DashboardDao::getTabBreakdown() {
       "WHERE a.is_hidden = 0 AND a.include_in_tab = 1"));
   if (anchor.front().integer(QStringLiteral("n")) == 0) return {};
   const qint64 start = anchor.front().integer(QStringLiteral("start"));
-  const auto sum = [&](const QString& sql) { return db_.customSelect(sql, {start}).front().at(0).toReal(); };
+  const auto sum = [&](const QString& text) { return db_.customSelect(text, {start}).front().at(0).toReal(); };
+  using sql::BalanceRow;
   const double income =
-      sum(countedAccountSum("income_periods", "net", "is_hidden = 0 AND pay_date >= ?1")) +
-      sum(countedAccountSum("money_received", "amount", "is_hidden = 0 AND transfer_id IS NULL AND received_date >= ?1"));
+      sum(countedAccountSum(BalanceRow::paycheck, "income_periods", "net", "is_hidden = 0")) +
+      sum(countedAccountSum(BalanceRow::moneyReceived, "money_received", "amount",
+                            "is_hidden = 0 AND transfer_id IS NULL"));
   const double expenses =
-      sum(countedAccountSum("expenses", "amount", "is_hidden = 0 AND date >= ?1 AND transfer_id IS NULL"));
+      sum(countedAccountSum(BalanceRow::expense, "expenses", "amount", "is_hidden = 0 AND transfer_id IS NULL"));
   const QString countedCard =
       QStringLiteral("card_id IN (SELECT id FROM credit_cards WHERE is_hidden = 0 AND include_in_tab = 1)");
-  const double payments = sum(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_payments WHERE is_hidden = 0 "
-                                             "AND payment_date >= ?1 AND ") +
-                              countedCard);
+  const double payments =
+      sum(QStringLiteral("SELECT ") + sql::balanceSumSql(BalanceRow::cardPayment, QStringLiteral("cc_payments"), {},
+                                                         QStringLiteral("amount"),
+                                                         QStringLiteral("is_hidden = 0 AND ") + countedCard,
+                                                         QStringLiteral("?1")));
   // Open charges count whatever their date.
   const double charges =
       db_.customSelect(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_charges "

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/balance_rule.h"
 #include "core/database/system_categories.h"
 #include "core/schedule/schedule_dates.h"
 
@@ -14,12 +15,14 @@ namespace cw {
 
 namespace {
 
-// Visible expenses of one account dated in [?2, ?3], plus a condition.
+// Visible expenses of one account, plus a condition, as a balance over
+// [?2, ?3] counts them.
 QString accountExpenseSumSql(const QString& condition) {
-  return QStringLiteral(
-             "SELECT COALESCE(SUM(amount), 0.0) AS total FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1 "
-             "AND date >= ?2 AND date <= ?3 AND ") +
-         condition;
+  return QStringLiteral("SELECT ") +
+         sql::balanceSumSql(sql::BalanceRow::expense, QStringLiteral("expenses"), {}, QStringLiteral("amount"),
+                            QStringLiteral("is_hidden = 0 AND bank_account_id = ?1 AND ") + condition,
+                            QStringLiteral("?2"), QStringLiteral("?3")) +
+         QStringLiteral(" AS total");
 }
 
 // [00:00:00.000, 23:59:59.999] of the local day of `when`.

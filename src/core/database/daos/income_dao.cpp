@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/balance_rule.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/sql_fragments.h"
 #include "core/database/daos/schedule_source_reads.h"
@@ -234,23 +235,32 @@ std::vector<IncomePrefill> IncomeDao::getPastIncomeSources() {
   return out;
 }
 
+// Both sums take the account's rows as a balance over [from, to] does.
 double IncomeDao::getAccountIncomeSinceSnapshot(const QString& accountId, qint64 from, qint64 to) {
+  using sql::BalanceRow;
+  const QString account = QStringLiteral("is_hidden = 0 AND bank_account_id = ?1");
   return dao::selectTotal(
       db_,
-      "SELECT (SELECT COALESCE(SUM(net), 0.0) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 "
-      "AND pay_date >= ?2 AND pay_date <= ?3 AND (status IS NULL OR status = 'posted')) + "
-      "(SELECT COALESCE(SUM(amount), 0.0) FROM money_received WHERE is_hidden = 0 AND bank_account_id = ?1 "
-      "AND received_date >= ?2 AND received_date <= ?3 "
-      "AND (status IS NULL OR status = 'posted' OR transfer_id IS NOT NULL)) AS total",
+      QStringLiteral("SELECT ") +
+          sql::balanceSumSql(BalanceRow::paycheck, QStringLiteral("income_periods"), {}, QStringLiteral("net"), account,
+                             QStringLiteral("?2"), QStringLiteral("?3")) +
+          QStringLiteral(" + ") +
+          sql::balanceSumSql(BalanceRow::moneyReceived, QStringLiteral("money_received"), {}, QStringLiteral("amount"),
+                             account, QStringLiteral("?2"), QStringLiteral("?3")) +
+          QStringLiteral(" AS total"),
       {accountId, from, to});
 }
 
 double IncomeDao::getAccountTransferInflowSinceSnapshot(const QString& accountId, qint64 from, qint64 to) {
-  return dao::selectTotal(db_,
-                          "SELECT COALESCE(SUM(amount), 0.0) AS total FROM money_received WHERE is_hidden = 0 "
-                          "AND transfer_id IS NOT NULL AND bank_account_id = ? AND received_date >= ? "
-                          "AND received_date <= ?",
-                          {accountId, from, to});
+  return dao::selectTotal(
+      db_,
+      QStringLiteral("SELECT ") +
+          sql::balanceSumSql(sql::BalanceRow::moneyReceived, QStringLiteral("money_received"), {},
+                             QStringLiteral("amount"),
+                             QStringLiteral("is_hidden = 0 AND transfer_id IS NOT NULL AND bank_account_id = ?1"),
+                             QStringLiteral("?2"), QStringLiteral("?3")) +
+          QStringLiteral(" AS total"),
+      {accountId, from, to});
 }
 
 }  // namespace cw

@@ -1,15 +1,21 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <functional>
+#include <vector>
 
 #include "core/database/change_notifier.h"
 #include "core/database/daos/dao_helpers.h"
+#include "core/database/tables/bank_transfers_table.h"
+#include "core/database/tables/recurring_bills_table.h"
+#include "core/database/tables/schedule_skips_table.h"
 #include "core/schedule/bills_overview_models.h"
 
-// The reads Home and the schedule share, so both date a card's payment and
-// expect a paycheck from the same rows by the same rule
-// (schedule::nextCardDueDate, schedule::nextExpectedPaycheck).
+// The reads Home and the schedule share, so both date a card's payment,
+// expect a paycheck and rate a planned transfer's occurrences from the same
+// rows by the same rule (schedule::nextCardDueDate,
+// schedule::nextExpectedPaycheck, schedule::buildScheduleItems).
 namespace cw {
 
 class AppDatabase;
@@ -28,5 +34,20 @@ QList<schedule::PredictedPaycheckInput> readPredictedPaychecks(AppDatabase& db);
 [[nodiscard]] Subscription watchPredictedPaychecks(AppDatabase& db,
                                                    dao::OnData<QList<schedule::PredictedPaycheckInput>> onData,
                                                    std::function<void(const std::exception&)> onError = {});
+
+// Eight days on each side of a month: a logged transfer that far away can
+// still meet an occurrence of the neighbouring month.
+inline constexpr qint64 kScheduleLinkReachMs = 691'200'000;
+
+// The active plans among `plans`, each with the dates of its linked
+// transfers among `links`.
+QList<schedule::TransferInput> transferScheduleInputs(const std::vector<RecurringBill>& plans,
+                                                      const std::vector<BankTransfer>& links);
+// The keys (schedule::skipKey) of the skipped occurrences.
+QSet<QString> scheduleSkipKeys(const std::vector<ScheduleSkip>& skips);
+// The planned transfers' occurrences in now's month with their schedule
+// status: paid, skipped, upcoming, awaiting (missed since tracking began) or
+// passed.
+QList<schedule::ScheduleItem> readTransferOccurrences(AppDatabase& db, qint64 now);
 
 }  // namespace cw

@@ -127,20 +127,19 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), bodyBuild_(
     // Only the assistant button follows the view-model in the app bar.
     if (aiShown_ != (provider_->aiAllowed() && !editMode_)) rebuildAppBar();
   });
-  // 5. Snapshot health, with the card charges total read for each event.
+  // 5. Snapshot health, and the card charges total on its own: the
+  // estimates do not read the charges, so a charge alone never reaches them.
   snapshotHealth_ = balanceDao(db).watchSnapshotHealth([self](const SnapshotHealthSummary& summary) {
-    if (!self || !self->db_) return;
-    double total = 0;
-    try {
-      total = balanceDao(*self->db_).getActiveCcChargesTotal();
-    } catch (const std::exception& e) {
-      AppErrorLogger::log(QStringLiteral("Dashboard (active card charges)"), e);
-    }
     if (!self) return;
     self->health_ = summary;
-    self->activeCcChargesTotal_ = total;
     self->refreshLayout();
   });
+  ccChargesTotal_ = balanceDao(db).watchActiveCcChargesTotal(
+      [this](const double& total) {
+        activeCcChargesTotal_ = total;
+        refreshLayout();
+      },
+      logStreamError("Dashboard", "active card charges"));
   // 6. Cards at or over their spending alert limit.
   cardStats_ = creditCardsDao(db).watchCardsWithStats(
       [this](const std::vector<CreditCardWithStats>& cards) {
@@ -190,6 +189,7 @@ DashboardScreen::~DashboardScreen() {
   delete layout_;
   layout_ = nullptr;
   snapshotHealth_ = EstimatedBalancesListener();
+  ccChargesTotal_ = Subscription();
   cardStats_ = Subscription();
   hasData_ = Subscription();
   nudgeTables_ = Subscription();

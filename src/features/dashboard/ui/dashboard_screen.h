@@ -127,6 +127,7 @@ class DashboardScreen : public QWidget {
   Subscription nudgeTables_;
   Subscription cardStats_;
   EstimatedBalancesListener snapshotHealth_;
+  Subscription ccChargesTotal_;
   std::optional<bool> hasDataValue_;
   bool hasDataFailed_ = false;
 

@@ -199,12 +199,15 @@ void ScheduleSummary::buildOverview(const QList<ScheduleItem>& items, const QDat
   const ScheduleTotals t = ScheduleTotals::of(items);
   const double total = t.paidAmount + t.remainingAmount;
   const QString num = QString::number(t.paidCount);
+  // The tiles count bills and subscriptions only, so they name bills: the
+  // list beside them also holds paychecks and transfers.
+  const QString noun = t.itemCount == 1 ? QStringLiteral(" bill") : QStringLiteral(" bills");
   QString remainingCaption = QString::number(t.itemCount - t.paidCount) + QStringLiteral(" left");
   if (t.overdueCount >= 1) remainingCaption += QStringLiteral(" · ") + QString::number(t.overdueCount) + QStringLiteral(" overdue");
   addTiles({makeTile(QStringLiteral("Paid"), t.paidAmount, QColor::fromRgba(kDoneGreen),
-                     num + QLatin1Char('/') + QString::number(t.itemCount) + QStringLiteral(" items")),
+                     num + QLatin1Char('/') + QString::number(t.itemCount) + noun),
             makeTile(QStringLiteral("Remaining"), t.remainingAmount, QColor::fromRgba(kAmber), remainingCaption),
-            makeTile(QStringLiteral("Total"), total, c.primary, QString::number(t.itemCount) + QStringLiteral(" items"))});
+            makeTile(QStringLiteral("Total"), total, c.primary, QString::number(t.itemCount) + noun)});
 
   double billsDone = 0, subsDone = 0;
   for (const ScheduleItem& i : items) {
