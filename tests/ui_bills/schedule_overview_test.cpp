@@ -337,7 +337,7 @@ TEST_F(ScheduleWidgets, OverviewSummaryTotals) {
   {
     schedule::ScheduleSummary s({}, kNow, "Jan");
     EXPECT_EQ(tileValues(s), (QStringList{"$0.00", "$0.00", "$0.00"}));
-    EXPECT_EQ(tileCaptions(s), (QStringList{"0/0 bills", "0 left", "0 bills"}));
+    EXPECT_EQ(tileCaptions(s), (QStringList{"0/0 items", "0 left", "0 items"}));
     EXPECT_EQ(s.captionText(), QStringLiteral("0 of 0 paid"));
     EXPECT_EQ(s.percentText(), QStringLiteral("0%"));
     EXPECT_EQ(s.upNextEmptyText(), QStringLiteral("Nothing left this month."));
@@ -354,7 +354,7 @@ TEST_F(ScheduleWidgets, OverviewSummaryTotals) {
   {
     schedule::ScheduleSummary s({scheduleItem(ScheduleKind::bill, ScheduleStatus::skipped, 80, d)}, kNow, "Jan");
     EXPECT_EQ(tileValues(s), (QStringList{"$0.00", "$0.00", "$0.00"}));
-    EXPECT_EQ(tileCaptions(s)[0], QStringLiteral("0/0 bills"));
+    EXPECT_EQ(tileCaptions(s)[0], QStringLiteral("0/0 items"));
     const auto& rows = s.findChild<schedule::ScheduleByType*>()->rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].label, QStringLiteral("Bills"));
@@ -366,7 +366,7 @@ TEST_F(ScheduleWidgets, OverviewSummaryTotals) {
                                     scheduleItem(ScheduleKind::bill, ScheduleStatus::paid, 60, d)};
     schedule::ScheduleSummary overview(items, kNow, "Jan");
     EXPECT_EQ(tileValues(overview)[0], QStringLiteral("$100.00"));
-    EXPECT_EQ(tileCaptions(overview)[0], QStringLiteral("2/2 bills"));
+    EXPECT_EQ(tileCaptions(overview)[0], QStringLiteral("2/2 items"));
     schedule::ScheduleSummary bills(items, kNow, "January", ScheduleKind::bill);
     using Parts = std::vector<std::pair<int, int>>;
     EXPECT_EQ(bills.bar()->parts(), (Parts{{0, 600}, {1, 400}}));
@@ -518,12 +518,12 @@ TEST_F(ScheduleOverviewTest, HidingDoneWhenAllIsDone) {
   EXPECT_FALSE(panel->showDone());
   EXPECT_EQ(panel->list()->emptyMessage(), QStringLiteral("Everything this month is done."));
   // The summary still counts it.
-  EXPECT_EQ(tileCaptions(*panel->summary())[0], QStringLiteral("1/1 bill"));
+  EXPECT_EQ(tileCaptions(*panel->summary())[0], QStringLiteral("1/1 items"));
 }
 
-// The tiles count the bills and subscriptions of the list and say so: the
-// done group beside them also holds the month's passed transfer.
-TEST_F(ScheduleOverviewTest, TheTilesCountTheListedBillsAndNameThemSo) {
+// The tiles count the bills and subscriptions of the list: the done group
+// beside them also holds the month's passed transfer, which they leave out.
+TEST_F(ScheduleOverviewTest, TheTilesCountTheListedBillsAndSubscriptions) {
   addThreeAccounts();
   addBill("rent", "Rent", 1200, 3);
   paidOnJanuaryThird("rent", 1200);
@@ -545,7 +545,7 @@ TEST_F(ScheduleOverviewTest, TheTilesCountTheListedBillsAndNameThemSo) {
   for (const auto* h : panel->list()->headers())
     if (h->group() == schedule::ScheduleGroup::done) doneHeader << h->countText();
   EXPECT_EQ(doneHeader, QStringList{QStringLiteral("3 items")});
-  EXPECT_EQ(tileCaptions(*panel->summary()), (QStringList{"2/3 bills", "1 left", "3 bills"}));
+  EXPECT_EQ(tileCaptions(*panel->summary()), (QStringList{"2/3 items", "1 left", "3 items"}));
 }
 
 TEST_F(ScheduleOverviewTest, AToggleKeepsTheBuiltPartsAndAMonthStepReplacesThem) {
