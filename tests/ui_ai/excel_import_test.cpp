@@ -424,6 +424,24 @@ TEST_F(ExcelImportTest, LeavingWhileTheModelAnswersChangesNothing) {
   EXPECT_EQ(nav->depth(), 1);
 }
 
+TEST_F(ExcelImportTest, LeavingWhileTheWorkbookIsReadSendsNothing) {
+  nav->pushNamedAndRemoveAll("/dashboard");
+  nav->pushNamed("/ai/excel-import");
+  pumpEvents();
+  auto* screen = nav->findChild<ExcelImportScreen*>();
+  files["/tmp/tall.xlsx"] = tallColumnWorkbook();
+  dialogs.answer("/tmp/tall.xlsx");
+  screen->processWithAi();
+  ASSERT_TRUE(waitFor([&] { return screen->isReading(); }));
+  nav->pop();
+  flushDeletes();
+  EXPECT_FALSE(nav->findChild<ExcelImportScreen*>());
+  QThreadPool::globalInstance()->waitForDone();
+  pumpEvents(6);
+  EXPECT_TRUE(prompts.empty());
+  EXPECT_EQ(nav->depth(), 1);
+}
+
 TEST_F(ExcelImportTest, StatementTierZeroOpensNoPickerAndSendsNothing) {
   config["ai_statement_tier"] = "0";
   ExcelImportScreen* screen = openAi();

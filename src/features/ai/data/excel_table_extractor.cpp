@@ -85,8 +85,11 @@ class ExcelSheetTables {
     // A line is at least as long as its own fields and separators.
     keptChars_ += rowWidth;
     for (const auto& [column, cell] : row.cells) {
-      if (!excelCellHasText(cell)) {
-        kept.erase(column);
+      if (!excelCellHasText(cell)) {  // a later cell of the same column wins
+        if (const auto it = kept.find(column); it != kept.end()) {
+          keptChars_ -= it->second.size();
+          kept.erase(it);
+        }
         continue;
       }
       QString& field = kept[column];

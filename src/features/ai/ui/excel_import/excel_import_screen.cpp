@@ -1,6 +1,7 @@
 #include "features/ai/ui/excel_import/excel_import_screen.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -230,14 +231,15 @@ void ExcelImportScreen::onPicked(const QString& path) {
   const int run = ++readRun_;
   readStop_ = std::stop_source();
   using Reading = std::optional<std::vector<ExcelTable>>;
-  withWorkerErrors(
-      QtConcurrent::run([data = *bytes, stop = readStop_.get_token()] { return extractTablesFromBytes(data, stop); }))
-      .then(this, [self, run](QFuture<Reading> reading) {
+  // The watcher goes with the screen, so a screen left meanwhile hears nothing.
+  auto* reading = new QFutureWatcher<Reading>(this);
+  connect(reading, &QFutureWatcherBase::finished, this, [self, run, reading] {
+    reading->deleteLater();
     if (!self || run != self->readRun_) return;
     self->reading_ = false;
     std::vector<ExcelTable> tables;
     try {
-      Reading read = reading.result();
+      Reading read = reading->result();
       if (!read) return;
       tables = std::move(*read);
     } catch (const ExcelExtractException& e) {
@@ -300,6 +302,8 @@ void ExcelImportScreen::onPicked(const QString& path) {
           }
         });
   });
+  reading->setFuture(withWorkerErrors(
+      QtConcurrent::run([data = *bytes, stop = readStop_.get_token()] { return extractTablesFromBytes(data, stop); })));
 }
 
 void ExcelImportScreen::cancelReading() {
