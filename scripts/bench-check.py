@@ -2,7 +2,7 @@
 """Runs every benchmark program and compares each figure with its budget.
 
 Budgets: a read 16 ms, a first paint 50 ms (CPU time per iteration), bulk
-growth checks 1 s, one button press worked on the window's thread 100 ms, the
+growth checks 1 s, a hostile workbook 1 s and 150 MB (its `peak_mb` counter), one button press worked on the window's thread 100 ms, the
 longest stall of the window's thread 100 ms (the `longest_gap_cpu_ms`
 counter, else `longest_gap_ms`);
 long work (backups, exports, reports, checkpoints, seeding) has no time
@@ -42,6 +42,12 @@ def to_ms(value, unit):
 SCALING = re.compile(r"^BM_(Layer|Raw)(Insert|Read)$|^BM_Json(FlatObject|TenMegabyteReply)$|^BM_AllCardsCharges$")
 SCALING_MS = 1000.0
 
+# Workbooks that claim far more than the import keeps: read on a worker, but
+# bounded by what is kept.
+HOSTILE_WORKBOOK = re.compile(r"^BM_HostileWorkbook")
+HOSTILE_WORKBOOK_MS = 1000.0
+HOSTILE_WORKBOOK_MB = 150.0
+
 # One press of a button that works on the window's thread (not a read a
 # screen makes): judged as a stall.
 ACTION = re.compile(r"^BM_FinanceBuilderProceedFromQueue$")
@@ -66,6 +72,8 @@ def budget_for(name, row):
     measured = to_ms(float(row["cpu_time"]), row.get("time_unit", "ns"))
     if SCALING.search(base):
         return "scaling", SCALING_MS, measured
+    if HOSTILE_WORKBOOK.search(base):
+        return "hostile workbook", HOSTILE_WORKBOOK_MS, measured
     if ACTION.search(base):
         return "action", STALL_MS, measured
     if FIRST_PAINT.search(base):
@@ -116,6 +124,11 @@ def main():
             if row.get("error_occurred"):
                 misses.append((os.path.basename(program), name, "error", "-", row.get("error_message", "")))
                 continue
+            if HOSTILE_WORKBOOK.search(name) and "peak_mb" in row:
+                checked += 1
+                if float(row["peak_mb"]) > HOSTILE_WORKBOOK_MB:
+                    misses.append((os.path.basename(program), name, "memory (MB)", "%.0f" % HOSTILE_WORKBOOK_MB,
+                                   "%.1f" % float(row["peak_mb"])))
             judged = budget_for(name, row)
             if judged is None:
                 exempt += 1

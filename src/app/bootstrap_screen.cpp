@@ -21,9 +21,10 @@ const QString BootstrapScreen::kTimeoutMessage = QStringLiteral(
     "Startup timed out reading secure storage (>10 s). The OS keychain may be locked or the app file may be "
     "inaccessible.");
 
-QString bootstrapErrorText(const QString& errorText) {
+QString bootstrapErrorText(const QString& errorText, const QString& hint) {
   const QString firstLine = errorText.section(QLatin1Char('\n'), 0, 0);
-  return QStringLiteral("Could not start Coinwren.\n\n") + firstLine + QStringLiteral("\n\nTap Retry to try again.");
+  const QString advice = hint.isEmpty() ? QString() : QStringLiteral("\n\n") + hint;
+  return QStringLiteral("Could not start Coinwren.\n\n") + firstLine + advice + QStringLiteral("\n\nTap Retry to try again.");
 }
 
 namespace {
@@ -110,18 +111,27 @@ void BootstrapScreen::retry() {
 
 void BootstrapScreen::route() {
   const int run = ++generation_;
+  if (services_.decideDataFolder) {
+    if (const std::exception_ptr failed = services_.decideDataFolder()) {
+      try {
+        std::rethrow_exception(failed);
+      } catch (const std::exception& e) {
+        return onError(StartupProbe::failed(e));
+      }
+    }
+  }
   awaitProbe(
       this, services_.isAccountInitialized(), services_.accountTimeoutMs,
       [this, run](const StartupProbe& p) {
         if (run == generation_) afterAccount(p);
       },
       [this, run] {
-        if (run == generation_) onError(QStringLiteral("Bad state: ") + kTimeoutMessage);
+        if (run == generation_) onError(StartupProbe::error(QStringLiteral("Bad state: ") + kTimeoutMessage));
       });
 }
 
 void BootstrapScreen::afterAccount(const StartupProbe& account) {
-  if (account.isError()) return onError(account.message);
+  if (account.isError()) return onError(account);
   if (!account.isYes()) return services_.replaceWith(QStringLiteral("/onboarding/welcome"));
   const int run = generation_;
   awaitProbe(
@@ -136,21 +146,21 @@ void BootstrapScreen::afterAccount(const StartupProbe& account) {
 }
 
 void BootstrapScreen::afterDataFile(const StartupProbe& dataFile) {
-  if (dataFile.isError()) return onError(dataFile.message);
+  if (dataFile.isError()) return onError(dataFile);
   if (!dataFile.isYes()) {
     try {
       services_.resetApp();
     } catch (const std::exception& e) {
-      return onError(errorMessage(e));
+      return onError(StartupProbe::failed(e));
     }
     return services_.replaceWith(QStringLiteral("/onboarding/welcome"));
   }
   services_.replaceWith(QStringLiteral("/pin-entry"));
 }
 
-void BootstrapScreen::onError(const QString& errorText) {
-  AppErrorLogger::log(QStringLiteral("Bootstrap _route failed"), StateError(errorText));
-  error_ = bootstrapErrorText(errorText);
+void BootstrapScreen::onError(const StartupProbe& failure) {
+  AppErrorLogger::log(QStringLiteral("Bootstrap _route failed"), StateError(failure.message));
+  error_ = bootstrapErrorText(failure.message, failure.storeUnreachable ? services_.storeUnreachableHint : QString());
   showState();
 }
 

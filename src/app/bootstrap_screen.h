@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QWidget>
+#include <exception>
 #include <functional>
 
 #include "features/onboarding/onboarding_provider.h"
@@ -14,6 +15,9 @@ namespace cw {
 // What the first screen asks. The probes may answer later; the screen
 // applies its own time limits.
 struct BootstrapServices {
+  // Decides the data folder before anything else; the failure, or none.
+  // Unset: the folder is already decided.
+  std::function<std::exception_ptr()> decideDataFolder;
   std::function<QFuture<StartupProbe>()> isAccountInitialized;
   std::function<QFuture<StartupProbe>()> hasDataFile;
   std::function<void()> resetApp;  // throws on failure
@@ -21,6 +25,8 @@ struct BootstrapServices {
   std::function<void(const QString& route)> replaceWith;
   int accountTimeoutMs = 10'000;
   int dataFileTimeoutMs = 5'000;
+  // Shown under the error when the credential store is out of reach.
+  QString storeUnreachableHint;
 };
 
 // Decides once per start between the lock screen and onboarding, and shows
@@ -40,7 +46,7 @@ class BootstrapScreen : public QWidget {
   void route();
   void afterAccount(const StartupProbe& account);
   void afterDataFile(const StartupProbe& dataFile);
-  void onError(const QString& errorText);
+  void onError(const StartupProbe& failure);
   void showState();
 
   BootstrapServices services_;
@@ -50,7 +56,8 @@ class BootstrapScreen : public QWidget {
   QLabel* errorLabel_ = nullptr;
 };
 
-// "Could not start Coinwren." with the first line of the error and the hint.
-QString bootstrapErrorText(const QString& errorText);
+// "Could not start Coinwren." with the first line of the error, then the
+// hint when there is one, then how to try again.
+QString bootstrapErrorText(const QString& errorText, const QString& hint = {});
 
 }  // namespace cw

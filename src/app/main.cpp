@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "app/app_wiring.h"
@@ -44,9 +45,8 @@ void waitMs(int ms) {
   loop.exec();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// `argc` is referred to by the application object for its whole life.
+int runCoinwren(int& argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
   const bool background = cw::isBackgroundRun(arguments);
@@ -69,9 +69,10 @@ int main(int argc, char** argv) {
   // 3. A demo session left open ends here, in both modes.
   cw::DemoSessionService::recoverOnStartup(preferences, folders);
 
-  // 4. The primary data folder.
+  // 4. The primary data folder. A credential store out of reach (no session
+  // bus) leaves it undecided: the first screen says why and asks again.
   cw::DbPaths paths(folders);
-  cw::bootstrapDbLocation(paths, cw::LocationPointer(secureStorage));
+  cw::DbLocationStartup dataFolder(paths, cw::LocationPointer(secureStorage));
 
   const QString schedulePath = cw::NotificationCache::filePath(folders);
   cw::FreedesktopNotifier notifier;
@@ -126,10 +127,25 @@ int main(int argc, char** argv) {
                         .backgroundRun = backgroundRun,
                         .microphone = [] { return std::make_unique<cw::MicrophoneAudioSource>(); }});
   cw::BootstrapServices bootstrap = wiring.bootstrap();
+  bootstrap.decideDataFolder = [&dataFolder] { return dataFolder.decide(); };
+  bootstrap.storeUnreachableHint = cw::SecretServiceStorage::unreachableHint();
   cw::OnboardingProvider& provider = wiring.provider();
 
   cw::CoinwrenApp window({provider, bootstrap, [] { cw::NotificationService::rescheduleAll(); }});
   window.resize(1280, 800);
   window.show();
   return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Failures start-up can meet are shown on the first screen; anything else
+  // ends the program with its message instead of an abort.
+  try {
+    return runCoinwren(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Could not start Coinwren: %s\n", e.what());
+    return 1;
+  }
 }

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <qt6keychain/keychain.h>
 
 namespace cw {
@@ -132,23 +133,33 @@ KeychainTask keychainJob(JobKind kind, const QString& key, const QString& value 
 
 const QString kSecretsBusName = QStringLiteral("org.freedesktop.secrets");
 
+// The session bus, or none after telling `done` there is none.
+std::optional<QDBusConnection> connectedSessionBus(const Done& done) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected()) return bus;
+  done({QKeychain::NoBackendAvailable, QStringLiteral("no D-Bus session bus"), {}});
+  return std::nullopt;
+}
+
+// A blocking call that gives up at the deadline.
+QDBusMessage callUntil(QDBusConnection& bus, const QDBusMessage& call, SteadyClock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+  return bus.call(call, QDBus::Block, static_cast<int>(std::max<qint64>(left, 1)));
+}
+
 // libsecret answers "no value" instead of an error when the item sits in a
 // locked collection and nobody unlocked it, and "deleted" when it could not
 // reach it. So an absent answer only counts once the default collection is
 // known to be open.
 KeychainTask lockProbe(SteadyClock::time_point deadline) {
   return [deadline](Done done) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-      done({QKeychain::NoBackendAvailable, QStringLiteral("no D-Bus session bus"), {}});
-      return;
-    }
+    std::optional<QDBusConnection> bus = connectedSessionBus(done);
+    if (!bus) return;
     QDBusMessage call = QDBusMessage::createMethodCall(kSecretsBusName, QStringLiteral("/org/freedesktop/secrets/aliases/default"),
                                                        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
     call.setAutoStartService(false);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-    const QDBusMessage reply = bus.call(call, QDBus::Block, static_cast<int>(std::max<qint64>(left, 1)));
+    const QDBusMessage reply = callUntil(*bus, call, deadline);
     if (reply.type() == QDBusMessage::ReplyMessage) {
       const bool locked = qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant().toBool();
       if (locked) done({QKeychain::AccessDenied, QStringLiteral("the credential store is locked"), {}});
@@ -169,6 +180,27 @@ KeychainTask lockProbe(SteadyClock::time_point deadline) {
       return;
     }
     done({QKeychain::OtherError, reply.errorMessage().isEmpty() ? name : reply.errorMessage(), {}});
+  };
+}
+
+// Whether there is a session bus and someone on it serves the Secret
+// Service or would start it. A bus that does not say counts as reachable.
+KeychainTask reachProbe(SteadyClock::time_point deadline) {
+  return [deadline](Done done) {
+    std::optional<QDBusConnection> bus = connectedSessionBus(done);
+    if (!bus) return;
+    const auto ask = [&](const QString& method, const QVariantList& arguments) {
+      QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                         QStringLiteral("org.freedesktop.DBus"), method);
+      call.setArguments(arguments);
+      return callUntil(*bus, call, deadline);
+    };
+    const QDBusMessage owned = ask(QStringLiteral("NameHasOwner"), {kSecretsBusName});
+    if (owned.type() != QDBusMessage::ReplyMessage || owned.arguments().value(0).toBool()) return done({});
+    const QDBusMessage startable = ask(QStringLiteral("ListActivatableNames"), {});
+    if (startable.type() != QDBusMessage::ReplyMessage || startable.arguments().value(0).toStringList().contains(kSecretsBusName))
+      return done({});
+    done({QKeychain::NoBackendAvailable, QStringLiteral("nobody serves the Secret Service on the session bus"), {}});
   };
 }
 
@@ -247,7 +279,18 @@ class Operation {
   KeychainOutcome run(KeychainTask task) { return KeychainWorker::instance().run(std::move(task), deadline_, what_); }
 
   [[noreturn]] void fail(const KeychainOutcome& o) {
-    throw SecureStorageError(what_ + QStringLiteral(": ") + reasonText(o));
+    const QString text = what_ + QStringLiteral(": ") + reasonText(o);
+    if (o.error == QKeychain::NoBackendAvailable || (o.error == QKeychain::OtherError && !serviceReachable()))
+      throw SecureStorageUnreachable(text);
+    throw SecureStorageError(text);
+  }
+
+  bool serviceReachable() {
+    try {
+      return run(reachProbe(deadline_)).error == QKeychain::NoError;
+    } catch (const SecureStorageError&) {
+      return true;  // no answer in time: that is not "out of reach"
+    }
   }
 
   QString what_;
@@ -273,6 +316,12 @@ QString describe(const char* verb, const QString& key) {
 SecretServiceStorage::SecretServiceStorage(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
 QString SecretServiceStorage::serviceName() { return QStringLiteral("Coinwren"); }
+
+QString SecretServiceStorage::unreachableHint() {
+  return QStringLiteral(
+      "Coinwren needs the Secret Service (the desktop keyring) on a D-Bus session bus, and none could be reached. "
+      "Start it from a desktop session, or with \"make run\", which starts a private one.");
+}
 
 QString SecretServiceStorage::indexKey() { return QStringLiteral("coinwren:key_index"); }
 

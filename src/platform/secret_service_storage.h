@@ -31,6 +31,9 @@ class SecretServiceStorage : public SecureStorage {
   // line), so that deleteAll can reach all of them. Not usable as a key.
   static QString indexKey();
 
+  // What to tell a user whose store is out of reach (SecureStorageUnreachable).
+  static QString unreachableHint();
+
   // Ends the worker thread (also done when the application object goes
   // away). Every later call fails with SecureStorageError.
   static void shutdownWorker();

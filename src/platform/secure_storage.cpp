@@ -3,7 +3,7 @@
 namespace cw {
 
 void InMemorySecureStorage::check() const {
-  if (unreachable_) throw SecureStorageError(QStringLiteral("The credential store is not reachable"));
+  if (unreachable_) throw SecureStorageUnreachable(QStringLiteral("The credential store is not reachable"));
 }
 
 std::optional<QString> InMemorySecureStorage::read(const QString& key) {

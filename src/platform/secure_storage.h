@@ -18,6 +18,13 @@ class SecureStorageError : public Error {
   QString kind() const override { return QStringLiteral("SecureStorageException"); }
 };
 
+// The credential store cannot be reached at all (no session bus, nobody
+// serving the store), as opposed to one that refused or did not answer.
+class SecureStorageUnreachable : public SecureStorageError {
+ public:
+  using SecureStorageError::SecureStorageError;
+};
+
 // Per-user encrypted text values (the OS credential store). Synchronous:
 // each call returns when the store answered. Every backend keeps an index of
 // the keys it wrote, so deleteAll reaches all of them.

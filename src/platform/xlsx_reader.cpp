@@ -1,7 +1,9 @@
 #include "platform/xlsx_reader.h"
 
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -9,9 +11,36 @@
 
 namespace cw {
 
+// Kept out of the anonymous namespace: the workbook state holds them.
+namespace xlsx_reading {
+
+// What the readings of a workbook may still look at: XML elements and
+// inflated bytes. A negative count is no limit.
+struct XlsxAllowance {
+  qint64 elements = -1;
+  qint64 bytes = -1;
+  bool spent = false;
+
+  // Counts one more element; false once none is left.
+  bool take() {
+    if (elements < 0) return true;
+    if (elements == 0) {
+      spent = true;
+      return false;
+    }
+    --elements;
+    return true;
+  }
+};
+
+}  // namespace xlsx_reading
+
+using xlsx_reading::XlsxAllowance;
+
 namespace {
 
 [[noreturn]] void broken(const QString& why) { throw XlsxDecodeError(why); }
+[[noreturn]] void xlsxPartTooLarge(const QString& part) { throw XlsxTooLargeError(QStringLiteral("A part is too large: ") + part); }
 
 QString decodeEscapes(const QString& text);
 
@@ -42,15 +71,14 @@ std::pair<int, int> cellPosition(QStringView ref) {
 }
 
 // The text of an element and its descendants' <t> runs: its own run first,
-// then the child runs, in document order.
-QString readRuns(QXmlStreamReader& xml) {
+// then the child runs, in document order. Stops where the allowance ends.
+QString readRuns(QXmlStreamReader& xml, XlsxAllowance& allowance) {
   QString out;
-  const QStringView top = xml.name();
-  const QString end = top.toString();
   int depth = 1;
   while (!xml.atEnd() && depth > 0) {
     xml.readNext();
     if (xml.isStartElement()) {
+      if (!allowance.take()) break;
       ++depth;
       if (xml.name() == u"t") {
         out += decodeEscapes(xml.readElementText(QXmlStreamReader::IncludeChildElements));
@@ -161,38 +189,161 @@ XlsxFormatKind xlsxFormatKind(int numFmtId, const QString& formatCode) {
   return XlsxFormatKind::Number;
 }
 
+namespace xlsx_reading {
+
+// A part inflated as it is read. `inflateLeft` caps what all parts of the
+// workbook inflate together; the allowance, when given, what this reading
+// may still take.
+class XlsxPartDevice : public QIODevice {
+ public:
+  XlsxPartDevice(zip_file_t* file, qint64& inflateLeft, XlsxAllowance* allowance)
+      : file_(file), inflateLeft_(inflateLeft), allowance_(allowance) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  ~XlsxPartDevice() override { zip_fclose(file_); }
+  bool isSequential() const override { return true; }
+  bool failed() const { return failed_; }
+  bool overCap() const { return overCap_; }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (allowance_ && allowance_->bytes >= 0) {
+      if (allowance_->bytes == 0) {
+        allowance_->spent = true;
+        return -1;
+      }
+      maxSize = std::min(maxSize, allowance_->bytes);
+    }
+    const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(maxSize));
+    if (n < 0) {
+      failed_ = true;
+      return -1;
+    }
+    if (n > inflateLeft_) {
+      overCap_ = true;
+      return -1;
+    }
+    inflateLeft_ -= n;
+    if (allowance_ && allowance_->bytes >= 0) allowance_->bytes -= n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  zip_file_t* file_;
+  qint64& inflateLeft_;
+  XlsxAllowance* allowance_;
+  bool failed_ = false;
+  bool overCap_ = false;
+};
+
+}  // namespace xlsx_reading
+
+using xlsx_reading::XlsxPartDevice;
+
+namespace {
+
+// After a streamed part's reader stopped: the cap, a broken inflate or bad
+// XML are errors; a spent allowance is not.
+void checkStreamedPart(const XlsxPartDevice& device, const QXmlStreamReader& xml, const XlsxAllowance& allowance,
+                       const QString& part) {
+  if (device.overCap()) xlsxPartTooLarge(part);
+  if (device.failed()) broken(QStringLiteral("A part cannot be read: ") + part);
+  if (allowance.spent) return;
+  if (xml.hasError()) broken(part + QStringLiteral(": ") + xml.errorString());
+}
+
+}  // namespace
+
 struct XlsxWorkbook::State {
   std::unique_ptr<zip_t, XlsxZipCloser> archive;
   QByteArray bytes;  // the archive reads from these
-  mutable qint64 budget = kMaxUncompressedBytes;
+  mutable qint64 inflateLeft = kMaxUncompressedBytes;
+  mutable XlsxAllowance allowance;
   bool date1904 = false;
   std::vector<std::pair<QString, QString>> sheets;  // name, part path
-  QStringList sharedStrings;
   struct CellStyle {
     XlsxFormatKind kind = XlsxFormatKind::Number;
     QString code;
   };
   std::vector<CellStyle> styles;  // by cellXfs index
 
-  std::optional<QByteArray> part(const QString& path) const {
+  // The shared strings, parsed only as far as a read cell needs them.
+  bool hasSharedStrings = false;
+  mutable std::unique_ptr<XlsxPartDevice> sharedDevice;
+  mutable std::unique_ptr<QXmlStreamReader> sharedXml;
+  mutable QStringList sharedStrings;
+  mutable bool sharedEnded = false;
+
+  static QString sharedStringsPath() { return QStringLiteral("xl/sharedStrings.xml"); }
+
+  // The part's size as the archive states it; none when it is absent.
+  std::optional<zip_uint64_t> statedSize(const QString& path) const {
     const QByteArray name = path.toUtf8();
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat(archive.get(), name.constData(), 0, &st) != 0) return std::nullopt;
-    if (!(st.valid & ZIP_STAT_SIZE) || qint64(st.size) > budget) broken(QStringLiteral("A part is too large: ") + path);
+    if (!(st.valid & ZIP_STAT_SIZE) || qint64(st.size) > inflateLeft) xlsxPartTooLarge(path);
+    return st.size;
+  }
+
+  // A small part read whole.
+  std::optional<QByteArray> part(const QString& path) const {
+    const std::optional<zip_uint64_t> size = statedSize(path);
+    if (!size) return std::nullopt;
+    const QByteArray name = path.toUtf8();
     zip_file_t* f = zip_fopen(archive.get(), name.constData(), 0);
     if (!f) broken(QStringLiteral("A part cannot be opened: ") + path);
-    QByteArray out(qsizetype(st.size), Qt::Uninitialized);
-    const zip_int64_t n = zip_fread(f, out.data(), st.size);
+    QByteArray out(qsizetype(*size), Qt::Uninitialized);
+    const zip_int64_t n = zip_fread(f, out.data(), *size);
     zip_fclose(f);
-    if (n < 0 || zip_uint64_t(n) != st.size) broken(QStringLiteral("A part cannot be read: ") + path);
-    budget -= qint64(st.size);
+    if (n < 0 || zip_uint64_t(n) != *size) broken(QStringLiteral("A part cannot be read: ") + path);
+    inflateLeft -= qint64(*size);
     return out;
   }
   QByteArray required(const QString& path) const {
     auto found = part(path);
     if (!found) broken(QStringLiteral("Missing part: ") + path);
     return *found;
+  }
+
+  // A part inflated as it is read, within the reading allowance.
+  std::unique_ptr<XlsxPartDevice> stream(const QString& path) const {
+    if (!statedSize(path)) broken(QStringLiteral("Missing part: ") + path);
+    const QByteArray name = path.toUtf8();
+    zip_file_t* f = zip_fopen(archive.get(), name.constData(), 0);
+    if (!f) broken(QStringLiteral("A part cannot be opened: ") + path);
+    return std::make_unique<XlsxPartDevice>(f, inflateLeft, &allowance);
+  }
+
+  // The shared string at `index`, read on as far as needed. None when the
+  // allowance ran out first; XlsxDecodeError when the part holds fewer.
+  const QString* sharedString(qsizetype index) const {
+    const auto missing = [] { broken(QStringLiteral("A shared string is missing")); };
+    if (!hasSharedStrings || index < 0) missing();
+    if (!sharedXml) {
+      sharedDevice = stream(sharedStringsPath());
+      sharedXml = std::make_unique<QXmlStreamReader>(sharedDevice.get());
+    }
+    QXmlStreamReader& xml = *sharedXml;
+    while (sharedStrings.size() <= index && !sharedEnded) {
+      xml.readNext();
+      if (xml.isStartElement()) {
+        if (!allowance.take()) return nullptr;
+        if (xml.name() == u"si") {
+          QString text = readRuns(xml, allowance);
+          if (allowance.spent) return nullptr;
+          sharedStrings << std::move(text);
+        }
+      }
+      if (xml.atEnd()) {
+        sharedEnded = true;
+        checkStreamedPart(*sharedDevice, xml, allowance, QStringLiteral("shared strings"));
+        if (allowance.spent) return nullptr;
+      }
+    }
+    if (index >= sharedStrings.size()) missing();
+    return &sharedStrings.at(index);
   }
 };
 
@@ -228,6 +379,19 @@ XlsxCell serialCell(double serial, XlsxFormatKind kind, bool date1904) {
               : kind == XlsxFormatKind::DateTime ? XlsxCell::Kind::DateTime
                                                  : XlsxCell::Kind::Time;
   return cell;
+}
+
+// The cell types a `t` attribute names.
+enum class XlsxCellType { Number, InlineString, Shared, Str, Error, Boolean, IsoDate };
+
+XlsxCellType cellTypeOf(QStringView t) {
+  if (t == u"inlineStr") return XlsxCellType::InlineString;
+  if (t == u"s") return XlsxCellType::Shared;
+  if (t == u"str") return XlsxCellType::Str;
+  if (t == u"e") return XlsxCellType::Error;
+  if (t == u"b") return XlsxCellType::Boolean;
+  if (t == u"d") return XlsxCellType::IsoDate;
+  return XlsxCellType::Number;
 }
 
 }  // namespace
@@ -286,14 +450,7 @@ XlsxWorkbook XlsxWorkbook::decode(const QByteArray& bytes) {
     }
     checkXml(xml, QStringLiteral("workbook"));
   }
-  if (const auto shared = state->part(QStringLiteral("xl/sharedStrings.xml"))) {
-    QXmlStreamReader xml(*shared);
-    while (!xml.atEnd()) {
-      xml.readNext();
-      if (xml.isStartElement() && xml.name() == u"si") state->sharedStrings << readRuns(xml);
-    }
-    checkXml(xml, QStringLiteral("shared strings"));
-  }
+  state->hasSharedStrings = state->statedSize(State::sharedStringsPath()).has_value();
   if (const auto styles = state->part(QStringLiteral("xl/styles.xml"))) {
     std::map<int, QString> codes;
     QXmlStreamReader xml(*styles);
@@ -328,118 +485,152 @@ QStringList XlsxWorkbook::sheetNames() const {
 
 bool XlsxWorkbook::uses1904Dates() const { return state_->date1904; }
 
-std::optional<XlsxSheet> XlsxWorkbook::sheet(const QString& name) const {
+void XlsxWorkbook::limitReading(qint64 elements, qint64 bytes) {
+  state_->allowance = {std::max<qint64>(elements, 0), std::max<qint64>(bytes, 0), false};
+}
+
+std::optional<XlsxWorkbook::ReadEnd> XlsxWorkbook::readRows(const QString& name, const RowVisitor& visit) const {
   const auto found = std::find_if(state_->sheets.begin(), state_->sheets.end(),
                                   [&](const auto& s) { return s.first == name; });
   if (found == state_->sheets.end()) return std::nullopt;
-  XlsxSheet sheet;
-  sheet.name = name;
-  QXmlStreamReader xml(state_->required(found->second));
+  XlsxAllowance& allowance = state_->allowance;
+  if (allowance.spent) return ReadEnd::LimitReached;
+  const std::unique_ptr<XlsxPartDevice> device = state_->stream(found->second);
+  QXmlStreamReader xml(device.get());
+  const QString part = QStringLiteral("sheet ") + name;
+  XlsxRow row;
   int nextRow = 0;
   while (!xml.atEnd()) {
     xml.readNext();
+    // Nothing after the rows is needed.
+    if (xml.isEndElement() && xml.name() == u"sheetData") return ReadEnd::Finished;
     if (!xml.isStartElement()) continue;
-    if (xml.name() == u"row") {
-      const QStringView r = xml.attributes().value(QStringLiteral("r"));
-      if (!r.isEmpty()) {
-        const int n = r.toInt();
-        if (n < 1 || n > 1048576) broken(QStringLiteral("A row number is out of range"));
-        nextRow = n - 1;
+    if (!allowance.take()) return ReadEnd::LimitReached;
+    if (xml.name() != u"row") continue;
+    std::optional<int> rowNumber;
+    if (const QStringView r = xml.attributes().value(QStringLiteral("r")); !r.isEmpty()) {
+      const int n = r.toInt();
+      if (n < 1 || n > 1048576) broken(QStringLiteral("A row number is out of range"));
+      rowNumber = n - 1;
+    }
+    row.cells.clear();
+    std::optional<int> firstCellRow;
+    int nextColumn = 0;
+    // Cells of this row.
+    while (!xml.atEnd()) {
+      xml.readNext();
+      if (xml.isEndElement() && xml.name() == u"row") break;
+      if (!xml.isStartElement()) continue;
+      if (!allowance.take()) return ReadEnd::LimitReached;
+      if (xml.name() != u"c") continue;
+      const QXmlStreamAttributes attrs = xml.attributes();
+      int column = nextColumn;
+      if (attrs.hasAttribute(QStringLiteral("r"))) {
+        const auto [pr, pc] = cellPosition(attrs.value(QStringLiteral("r")));
+        if (pr < 0) broken(QStringLiteral("A cell reference is malformed"));
+        if (!firstCellRow) firstCellRow = pr;
+        column = pc;
       }
-      int nextColumn = 0;
-      const int rowIndex = nextRow++;
-      // Cells of this row.
+      nextColumn = column + 1;
+      const XlsxCellType type = cellTypeOf(attrs.value(QStringLiteral("t")));
+      const int style = attrs.value(QStringLiteral("s")).toInt();
+      std::optional<QString> value, formula, inlineText;
       while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isEndElement() && xml.name() == u"row") break;
-        if (!xml.isStartElement() || xml.name() != u"c") continue;
-        const QXmlStreamAttributes attrs = xml.attributes();
-        int column = nextColumn;
-        int row = rowIndex;
-        if (attrs.hasAttribute(QStringLiteral("r"))) {
-          const auto [pr, pc] = cellPosition(attrs.value(QStringLiteral("r")));
-          if (pr < 0) broken(QStringLiteral("A cell reference is malformed"));
-          row = pr;
-          column = pc;
-        }
-        nextColumn = column + 1;
-        const QString type = attrs.value(QStringLiteral("t")).toString();
-        const int style = attrs.value(QStringLiteral("s")).toInt();
-        std::optional<QString> value, formula, inlineText;
-        while (!xml.atEnd()) {
-          xml.readNext();
-          if (xml.isEndElement() && xml.name() == u"c") break;
-          if (!xml.isStartElement()) continue;
-          if (xml.name() == u"v") value = xml.readElementText();
-          else if (xml.name() == u"f") formula = xml.readElementText();
-          else if (xml.name() == u"is") inlineText = readRuns(xml);
-        }
-        const State::CellStyle* cellStyle =
-            style >= 0 && size_t(style) < state_->styles.size() ? &state_->styles[size_t(style)] : nullptr;
-        XlsxCell cell;
-        bool have = true;
-        if (formula) {
-          cell.kind = XlsxCell::Kind::Formula;
-          cell.text = *formula;
-          if (value && !value->isEmpty()) cell.cachedValue = *value;
-        } else if (type == u"inlineStr") {
-          cell.text = inlineText.value_or(QString());
-        } else if (type == u"s") {
-          bool ok = false;
-          const int index = value.value_or(QString()).toInt(&ok);
-          if (!ok || index < 0 || index >= state_->sharedStrings.size()) broken(QStringLiteral("A shared string is missing"));
-          cell.text = state_->sharedStrings.at(index);
-        } else if (type == u"str" || type == u"e") {
-          cell.text = value.value_or(QString());  // an error cell reads as its code ("#DIV/0!")
-        } else if (type == u"b") {
-          cell.kind = XlsxCell::Kind::Boolean;
-          cell.boolean = value.value_or(QString()).trimmed() == u"1";
-        } else if (type == u"d") {
-          const QString iso = value.value_or(QString()).trimmed();
-          const QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
-          if (iso.contains(u'T') && dt.isValid()) {
-            cell.kind = XlsxCell::Kind::DateTime;
-            cell.date = dt.date();
-            cell.time = dt.time();
-          } else if (const QDate d = QDate::fromString(iso, Qt::ISODate); d.isValid()) {
-            cell.kind = XlsxCell::Kind::Date;
-            cell.date = d;
-          } else {
-            cell.text = iso;
-          }
-        } else if (value) {
-          bool ok = false;
-          const double number = cellNumber(*value, &ok);
-          if (!ok) broken(QStringLiteral("A number cell is malformed"));
-          const XlsxFormatKind kind = cellStyle ? cellStyle->kind : XlsxFormatKind::Number;
-          if (kind != XlsxFormatKind::Number && std::isfinite(number) && number >= 0 && number < 2958466) {
-            cell = serialCell(number, kind, state_->date1904);
-            cell.real = number;  // the serial as stored
-          } else {
-            const QString literal = value->trimmed();
-            const bool whole = !literal.contains(u'.') && !literal.contains(u'e') && !literal.contains(u'E');
-            bool intOk = false;
-            const qint64 integer = literal.toLongLong(&intOk);
-            if (whole && intOk) {
-              cell.kind = XlsxCell::Kind::Integer;
-              cell.integer = integer;
-            } else {
-              cell.kind = XlsxCell::Kind::Real;
-              cell.real = number;
-            }
-          }
-        } else {
-          have = false;  // a styled but empty cell
-        }
-        if (!have) continue;
-        if (cellStyle) cell.numberFormat = cellStyle->code;
-        sheet.rows[row][column] = std::move(cell);
-        sheet.rowCount = std::max(sheet.rowCount, row + 1);
-        sheet.columnCount = std::max(sheet.columnCount, column + 1);
+        if (xml.isEndElement() && xml.name() == u"c") break;
+        if (!xml.isStartElement()) continue;
+        if (!allowance.take()) return ReadEnd::LimitReached;
+        if (xml.name() == u"v") value = xml.readElementText();
+        else if (xml.name() == u"f") formula = xml.readElementText();
+        else if (xml.name() == u"is") inlineText = readRuns(xml, allowance);
+        if (allowance.spent) return ReadEnd::LimitReached;
       }
+      if (xml.atEnd()) break;  // cut short: the checks below decide
+      const State::CellStyle* cellStyle =
+          style >= 0 && size_t(style) < state_->styles.size() ? &state_->styles[size_t(style)] : nullptr;
+      XlsxCell cell;
+      bool have = true;
+      if (formula) {
+        cell.kind = XlsxCell::Kind::Formula;
+        cell.text = *formula;
+        if (value && !value->isEmpty()) cell.cachedValue = *value;
+      } else if (type == XlsxCellType::InlineString) {
+        cell.text = inlineText.value_or(QString());
+      } else if (type == XlsxCellType::Shared) {
+        bool ok = false;
+        const int index = value.value_or(QString()).toInt(&ok);
+        if (!ok) broken(QStringLiteral("A shared string is missing"));
+        const QString* text = state_->sharedString(index);
+        if (!text) return ReadEnd::LimitReached;
+        cell.text = *text;
+      } else if (type == XlsxCellType::Str || type == XlsxCellType::Error) {
+        cell.text = value.value_or(QString());  // an error cell reads as its code ("#DIV/0!")
+      } else if (type == XlsxCellType::Boolean) {
+        cell.kind = XlsxCell::Kind::Boolean;
+        cell.boolean = value.value_or(QString()).trimmed() == u"1";
+      } else if (type == XlsxCellType::IsoDate) {
+        const QString iso = value.value_or(QString()).trimmed();
+        const QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
+        if (iso.contains(u'T') && dt.isValid()) {
+          cell.kind = XlsxCell::Kind::DateTime;
+          cell.date = dt.date();
+          cell.time = dt.time();
+        } else if (const QDate d = QDate::fromString(iso, Qt::ISODate); d.isValid()) {
+          cell.kind = XlsxCell::Kind::Date;
+          cell.date = d;
+        } else {
+          cell.text = iso;
+        }
+      } else if (value) {
+        bool ok = false;
+        const double number = cellNumber(*value, &ok);
+        if (!ok) broken(QStringLiteral("A number cell is malformed"));
+        const XlsxFormatKind kind = cellStyle ? cellStyle->kind : XlsxFormatKind::Number;
+        if (kind != XlsxFormatKind::Number && std::isfinite(number) && number >= 0 && number < 2958466) {
+          cell = serialCell(number, kind, state_->date1904);
+          cell.real = number;  // the serial as stored
+        } else {
+          const QString literal = value->trimmed();
+          const bool whole = !literal.contains(u'.') && !literal.contains(u'e') && !literal.contains(u'E');
+          bool intOk = false;
+          const qint64 integer = literal.toLongLong(&intOk);
+          if (whole && intOk) {
+            cell.kind = XlsxCell::Kind::Integer;
+            cell.integer = integer;
+          } else {
+            cell.kind = XlsxCell::Kind::Real;
+            cell.real = number;
+          }
+        }
+      } else {
+        have = false;  // a styled but empty cell
+      }
+      if (!have) continue;
+      if (cellStyle) cell.numberFormat = cellStyle->code;
+      row.cells.emplace_back(column, std::move(cell));
     }
+    if (xml.atEnd()) break;  // a row cut short is not handed on
+    row.index = rowNumber ? *rowNumber : firstCellRow ? *firstCellRow : nextRow;
+    nextRow = row.index + 1;
+    if (!visit(row)) return ReadEnd::Stopped;
   }
-  checkXml(xml, QStringLiteral("sheet ") + name);
+  checkStreamedPart(*device, xml, allowance, part);
+  if (allowance.spent) return ReadEnd::LimitReached;
+  return ReadEnd::Finished;
+}
+
+std::optional<XlsxSheet> XlsxWorkbook::sheet(const QString& name) const {
+  XlsxSheet sheet;
+  sheet.name = name;
+  const std::optional<ReadEnd> end = readRows(name, [&sheet](const XlsxRow& row) {
+    for (const auto& [column, cell] : row.cells) {
+      sheet.rows[row.index][column] = cell;
+      sheet.columnCount = std::max(sheet.columnCount, column + 1);
+      sheet.rowCount = std::max(sheet.rowCount, row.index + 1);
+    }
+    return true;
+  });
+  if (!end) return std::nullopt;
   return sheet;
 }
 

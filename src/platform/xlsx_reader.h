@@ -5,9 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/errors.h"
 
@@ -48,13 +51,34 @@ struct XlsxSheet {
   std::map<int, std::map<int, XlsxCell>> rows;
 };
 
+// One row element of a sheet as read: its index (from 0) and its written
+// cells, with their columns, in file order.
+struct XlsxRow {
+  int index = 0;
+  std::vector<std::pair<int, XlsxCell>> cells;
+};
+
+// A part over the size cap; a workbook's size, not its form, is the trouble.
+class XlsxTooLargeError : public XlsxDecodeError {
+ public:
+  using XlsxDecodeError::XlsxDecodeError;
+};
+
 // An .xlsx workbook read with the zip library and an XML stream reader.
-// Sheets are parsed when asked for; the uncompressed bytes read are capped.
+// Sheets and the shared strings are inflated and parsed as they are read, so
+// a reader that stops early never pays for the rest. No part may unpack to
+// more than the cap, nor all parts read together.
 class XlsxWorkbook {
  public:
   static constexpr qint64 kMaxUncompressedBytes = 200LL * 1024 * 1024;
 
-  // Throws XlsxDecodeError for anything that is not an .xlsx workbook.
+  // How a reading of a sheet ended: at the end of its rows, because the
+  // visitor asked, or because the reading limit was spent.
+  enum class ReadEnd { Finished, Stopped, LimitReached };
+  using RowVisitor = std::function<bool(const XlsxRow& row)>;
+
+  // Throws XlsxDecodeError for anything that is not an .xlsx workbook
+  // (XlsxTooLargeError for a part over the cap).
   static XlsxWorkbook decode(const QByteArray& bytes);
 
   XlsxWorkbook(XlsxWorkbook&&) noexcept;
@@ -63,8 +87,17 @@ class XlsxWorkbook {
 
   // Sheet names in workbook order.
   QStringList sheetNames() const;
-  // Parses the named sheet; none when there is no such sheet. Throws
-  // XlsxDecodeError when its part cannot be read.
+  // Bounds every later reading, counted over all sheets read and the shared
+  // strings they use: at most `elements` XML elements and `bytes` of
+  // inflated XML. Once either is spent, reading ends where it is.
+  void limitReading(qint64 elements, qint64 bytes);
+  // Hands the named sheet's rows to `visit` in file order, one at a time;
+  // `visit` answers whether to go on. None when there is no such sheet.
+  // Throws XlsxDecodeError when its part cannot be read.
+  std::optional<ReadEnd> readRows(const QString& name, const RowVisitor& visit) const;
+  // The named sheet's cells as far as the reading limit allows; none when
+  // there is no such sheet. Throws XlsxDecodeError when its part cannot be
+  // read.
   std::optional<XlsxSheet> sheet(const QString& name) const;
   bool uses1904Dates() const;
 

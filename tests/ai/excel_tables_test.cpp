@@ -12,50 +12,10 @@
 #include "features/ai/data/excel_table_extractor.h"
 #include "support/temp_dir.h"
 #include "support/xlsx_fixture.h"
+#include "support/zip_parts.h"
 
 namespace cw::test {
 namespace {
-
-// A workbook zipped from parts; the sheet XML holds `sheetData` as given.
-QByteArray handWorkbook(const QByteArray& sheetData, const QByteArray& sharedStrings = {}, bool date1904 = false,
-                        const QByteArray& styles = {}) {
-  std::vector<std::pair<QByteArray, QByteArray>> parts = {
-      {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
-                              QByteArray(date1904 ? "<workbookPr date1904=\"1\"/>" : "") +
-                              "<sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-      {"xl/_rels/workbook.xml.rels",
-       "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-       "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-      {"xl/worksheets/sheet1.xml",
-       "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
-           sheetData + "</sheetData></worksheet>"},
-  };
-  if (!sharedStrings.isEmpty()) parts.push_back({"xl/sharedStrings.xml", sharedStrings});
-  if (!styles.isEmpty()) parts.push_back({"xl/styles.xml", styles});
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-  zip_source_keep(target);
-  std::vector<QByteArray> keep;
-  for (const auto& [name, bytes] : parts) {
-    keep.push_back(bytes);
-    zip_source_t* src = zip_source_buffer(archive, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
-    zip_file_add(archive, name.constData(), src, ZIP_FL_OVERWRITE);
-  }
-  zip_close(archive);
-  zip_source_open(target);
-  zip_source_seek(target, 0, SEEK_END);
-  const zip_int64_t size = zip_source_tell(target);
-  zip_source_seek(target, 0, SEEK_SET);
-  QByteArray out(qsizetype(size), Qt::Uninitialized);
-  zip_source_read(target, out.data(), zip_uint64_t(size));
-  zip_source_close(target);
-  zip_source_free(target);
-  zip_error_fini(&error);
-  return out;
-}
 
 QString failure(const QByteArray& bytes) {
   try {
@@ -211,6 +171,71 @@ TEST(ExcelTables, AFarAwayCellCostsNothing) {
   int total = 0;
   for (const ExcelTable& t : tables) total += int(t.csv.size());
   EXPECT_LE(total, 32'000);
+}
+
+// A workbook that is not read to its end holds, after the point where the
+// reading must stop, a cell no reader can take: reading on would fail.
+TEST(ExcelTables, ReadingStopsOnceWhatIsKeptIsFullOrTheLimitIsSpent) {
+  struct Case {
+    const char* name;
+    QByteArray rows;
+    int tables;
+    QString lastCsv;
+  };
+  std::vector<Case> cases;
+  {
+    QByteArray rows;
+    for (int t = 0; t <= 20; ++t) rows += xlsxTextRow(1 + 3 * t, "t" + QByteArray::number(t));
+    cases.push_back({"twenty tables", rows + xlsxNumberRow(70, "not a number"), 20, "t19\n"});
+  }
+  cases.push_back({"the total text", xlsxTextRow(1, QByteArray(32'001, 'x')) + xlsxNumberRow(2, "not a number"), 1,
+                   QString(32'000, u'x')});
+  {
+    // One long table, more rows than the element limit allows, then a table
+    // that is never reached.
+    QByteArray rows;
+    const int tall = int(excel::kMaxElementsRead / 3) + 10;
+    for (int r = 1; r <= tall; ++r) rows += xlsxNumberRow(r, "7");
+    rows += xlsxTextRow(tall + 3, "after") + xlsxNumberRow(tall + 4, "not a number");
+    QString kept;
+    for (int r = 0; r < excel::kMaxRowsPerTable; ++r) kept += "7\n";
+    cases.push_back({"the element limit", rows, 1, kept});
+  }
+  cases.push_back({"the byte limit",
+                   xlsxTextRow(1, "a") + xlsxTextRow(4, QByteArray(int(excel::kMaxXmlBytesRead) + 1, 'x')) +
+                       xlsxNumberRow(5, "not a number"),
+                   1, "a\n"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ExcelTable> tables;
+    ASSERT_NO_THROW(tables = extractTablesFromBytes(handWorkbook(c.rows)));
+    ASSERT_EQ(int(tables.size()), c.tables);
+    EXPECT_EQ(tables.back().csv, c.lastCsv);
+  }
+}
+
+TEST(ExcelTables, SharedStringsAreReadOnlyAsFarAsTheCellsNeed) {
+  // Whatever follows the strings in use is never parsed.
+  const QByteArray shared =
+      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+      "<si><t>first</t></si><si><t>second</t></si><si><t>third";
+  const QByteArray used = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>";
+  const std::vector<ExcelTable> tables = extractTablesFromBytes(handWorkbook(used, shared));
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].csv, "first,second\n");
+  // A cell past them reads into the broken part: the reader's own error.
+  const QString past = failure(handWorkbook("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>2</v></c></row>", shared));
+  EXPECT_TRUE(past.startsWith("XlsxDecodeError: shared strings: ")) << past.toStdString();
+}
+
+TEST(ExcelTables, APartThatUnpacksPastTheCapGivesTheSizeMessage) {
+  const QByteArray shared = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>a</t></si></sst>";
+  const QByteArray book = handWorkbook("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", shared);
+  for (const char* part : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"}) {
+    SCOPED_TRACE(part);
+    EXPECT_EQ(failure(withStatedSizeOf4Gb(book, part)),
+              "ExcelExtractException: This workbook unpacks to more than 200 MB. Remove unused sheets and try again.");
+  }
 }
 
 TEST(ConverterPrompt, BaseAndManualTexts) {

@@ -595,7 +595,9 @@ TEST_F(OnboardingTest, StartupProbesReportErrorsInsteadOfNo) {
   EXPECT_FALSE(prefs.contains(QStringLiteral("pin_initialized")));
   EXPECT_EQ(store.read(QStringLiteral("account_initialized")), QStringLiteral("true"));
   store.setUnreachable(true);
-  EXPECT_TRUE(provider.isAccountInitialized().isError());
+  const StartupProbe unreachable = provider.isAccountInitialized();
+  EXPECT_TRUE(unreachable.isError());
+  EXPECT_TRUE(unreachable.storeUnreachable) << "the first screen adds its hint for this one";
   store.setUnreachable(false);
   EXPECT_EQ(provider.hasDataFile().state, StartupProbe::State::No);
   DbPaths::locationFallbackPending = true;

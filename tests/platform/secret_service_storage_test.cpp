@@ -106,6 +106,9 @@ int lockedKeyringChild() {
       const auto value = store.read(key);
       std::fprintf(stderr, "read of %s on a locked store answered %s\n", qPrintable(key), value ? "a value" : "none");
       ++wrong;
+    } catch (const SecureStorageUnreachable&) {
+      std::fprintf(stderr, "a locked store counted as out of reach\n");
+      ++wrong;
     } catch (const SecureStorageError&) {
     }
   }
@@ -139,7 +142,8 @@ int silentStoreChild() {
     std::fprintf(stderr, "read answered from a silent store\n");
     return 1;
   } catch (const SecureStorageError& e) {
-    if (!e.message().contains(QStringLiteral("did not answer in time"))) {
+    if (!e.message().contains(QStringLiteral("did not answer in time")) ||
+        dynamic_cast<const SecureStorageUnreachable*>(&e)) {
       std::fprintf(stderr, "unexpected error: %s\n", e.what());
       return 2;
     }
@@ -155,6 +159,41 @@ int silentStoreChild() {
   return 0;
 }
 
+// No session bus at all (and no display to start one), or a bus where
+// nobody serves the Secret Service: the store is out of reach, which callers
+// tell apart from a refusal. Returns the number of wrong answers.
+int outOfReachChild() {
+  int wrong = 0;
+  const auto expectOutOfReach = [&wrong](const char* where) {
+    try {
+      (void)SecretServiceStorage(std::chrono::milliseconds(5000)).read(QStringLiteral("pin_salt"));
+      std::fprintf(stderr, "%s: read answered\n", where);
+      ++wrong;
+    } catch (const SecureStorageUnreachable&) {
+    } catch (const SecureStorageError& e) {
+      std::fprintf(stderr, "%s: not out of reach: %s\n", where, e.what());
+      ++wrong;
+    }
+  };
+  if (qEnvironmentVariable("CW_OUT_OF_REACH") == QLatin1String("bus")) {
+    QString why;
+    std::unique_ptr<test::PrivateSessionBus> bus = test::PrivateSessionBus::start(&why);
+    if (!bus) {
+      std::fprintf(stderr, "no bus: %s\n", qPrintable(why));
+      return 3;
+    }
+    bus->makeSessionBus();
+    expectOutOfReach("a bus without the Secret Service");
+    test::keepUntilExit(std::move(bus));
+  } else {
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    expectOutOfReach("no session bus");
+  }
+  return wrong;
+}
+
 // These need a session bus of their own, so each runs in a fresh copy of the
 // test process, where D-Bus has not been used yet.
 TEST(SecretServiceStorageIsolatedTest, LockedKeyringIsAnErrorNotAnAbsentKey) {
@@ -167,6 +206,16 @@ TEST(SecretServiceStorageIsolatedTest, LockedKeyringIsAnErrorNotAnAbsentKey) {
 TEST(SecretServiceStorageIsolatedTest, SilentStoreTimesOutWithAnError) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::_Exit(silentStoreChild()), testing::ExitedWithCode(0), "");
+}
+
+TEST(SecretServiceStorageIsolatedTest, AStoreOutOfReachIsToldApartFromARefusal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const char* where : {"none", "bus"}) {
+    SCOPED_TRACE(where);
+    qputenv("CW_OUT_OF_REACH", where);
+    EXPECT_EXIT(std::_Exit(outOfReachChild()), testing::ExitedWithCode(0), "");
+  }
+  qunsetenv("CW_OUT_OF_REACH");
 }
 
 }  // namespace

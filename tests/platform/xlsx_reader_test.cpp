@@ -2,6 +2,7 @@
 
 #include "platform/xlsx_reader.h"
 #include "support/xlsx_fixture.h"
+#include "support/zip_parts.h"
 
 namespace cw::test {
 namespace {
@@ -54,6 +55,56 @@ TEST(XlsxReader, CellsCarryTheirNumberFormatAndFormulasTheirStoredResult) {
   EXPECT_FALSE(xlsxCellAt(sheet, 0, 6).cachedValue.has_value());
   EXPECT_EQ(xlsxBuiltInFormatCode(14), "mm-dd-yy");
   EXPECT_EQ(xlsxBuiltInFormatCode(200), "");
+}
+
+TEST(XlsxReader, RowsArriveInFileOrderUntilTheVisitorStops) {
+  const QByteArray rows =
+      "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"C2\" t=\"inlineStr\"><is><t>x</t></is></c></row>"
+      "<row><c r=\"B5\"><v>2</v></c></row>"  // no number: its first cell's
+      "<row><c><v>3</v></c><c><v>4</v></c></row>"  // no references: the next row, columns in turn
+      "<row r=\"9\"><c r=\"A9\"><v>5</v></c></row>";
+  const XlsxWorkbook wb = XlsxWorkbook::decode(handWorkbook(rows));
+  std::vector<std::pair<int, std::vector<int>>> seen;
+  const auto visitUpTo = [&](size_t count) {
+    seen.clear();
+    return wb.readRows("Data", [&](const XlsxRow& row) {
+      std::vector<int> columns;
+      for (const auto& [column, cell] : row.cells) columns.push_back(column);
+      seen.emplace_back(row.index, columns);
+      return seen.size() < count;
+    });
+  };
+  EXPECT_EQ(visitUpTo(99), XlsxWorkbook::ReadEnd::Finished);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, std::vector<int>>>{{1, {0, 2}}, {4, {1}}, {5, {0, 1}}, {8, {0}}}));
+  EXPECT_EQ(visitUpTo(2), XlsxWorkbook::ReadEnd::Stopped);
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(wb.readRows("Other", [](const XlsxRow&) { return true; }), std::nullopt);
+  const XlsxSheet sheet = *wb.sheet("Data");
+  EXPECT_EQ(sheet.rowCount, 9);
+  EXPECT_EQ(sheet.columnCount, 3);
+  EXPECT_EQ(xlsxCellAt(sheet, 5, 1).integer, 4);
+}
+
+TEST(XlsxReader, TheReadingLimitEndsEveryLaterReadingWhereItIs) {
+  QByteArray rows;
+  for (int r = 1; r <= 10; ++r) rows += "<row><c><v>" + QByteArray::number(r) + "</v></c></row>";
+  const QByteArray book = handWorkbook(rows);
+  struct Case {
+    const char* name;
+    qint64 elements, bytes;
+    int rows;
+  };
+  // worksheet and sheetData come first; each row takes three (row, c, v).
+  for (const Case& c : {Case{"elements", 2 + 3 * 4 + 2, 1'000'000, 4}, Case{"bytes", 1'000'000, 150, 0}}) {
+    SCOPED_TRACE(c.name);
+    XlsxWorkbook wb = XlsxWorkbook::decode(book);
+    wb.limitReading(c.elements, c.bytes);
+    int visited = 0;
+    EXPECT_EQ(wb.readRows("Data", [&](const XlsxRow&) { return ++visited > 0; }), XlsxWorkbook::ReadEnd::LimitReached);
+    if (c.rows) EXPECT_EQ(visited, c.rows);
+    EXPECT_LT(visited, 10);
+    EXPECT_EQ(wb.readRows("Data", [](const XlsxRow&) { return true; }), XlsxWorkbook::ReadEnd::LimitReached);
+  }
 }
 
 }  // namespace

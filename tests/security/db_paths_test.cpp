@@ -172,3 +172,26 @@ TEST_F(DbPathsTest, CanonicalComparisonIgnoresSpellingDifferences) {
   EXPECT_FALSE(isSameOrInside(base + "2", base));
   EXPECT_FALSE(isSameOrInside(base, base + "/b"));
 }
+
+TEST_F(DbPathsTest, StartUpKeepsAStoreFailureAndDecidesNothingUntilATryWorks) {
+  const QString custom = dir.path() + "/sync";
+  QDir().mkpath(custom);
+  pointer.write(custom, "user_selected");
+  store.setUnreachable(true);
+  DbLocationStartup startup(paths, pointer);  // the try before any window
+  EXPECT_FALSE(startup.decided());
+  EXPECT_FALSE(DbPaths::primaryDbDirectory.has_value()) << "no default folder stands in for the chosen one";
+  EXPECT_FALSE(QFileInfo::exists(defaultDir()));
+
+  // Asked first, it reports that try instead of waiting on the store again.
+  store.setUnreachable(false);
+  const std::exception_ptr first = startup.decide();
+  ASSERT_TRUE(first);
+  EXPECT_THROW(std::rethrow_exception(first), SecureStorageUnreachable);
+  EXPECT_FALSE(DbPaths::primaryDbDirectory.has_value());
+
+  EXPECT_FALSE(startup.decide()) << "the next ask tries again";
+  EXPECT_TRUE(startup.decided());
+  EXPECT_EQ(DbPaths::primaryDbDirectory, custom);
+  EXPECT_FALSE(startup.decide());
+}

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPromise>
 #include <QPushButton>
+#include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,9 @@
 #include <map>
 
 #include "app/app_router.h"
+#include "core/app_session.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/error_log_dao.h"
 #include "features/ai/data/action_plan_prompt.h"
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/converter_prompt.h"
@@ -24,6 +29,7 @@
 #include "shared/widgets/widget_services.h"
 #include "support/temp_dir.h"
 #include "support/xlsx_fixture.h"
+#include "support/zip_parts.h"
 #include "ui_controls/ui_test_helpers.h"
 
 namespace cw::test {
@@ -122,11 +128,14 @@ class ExcelImportTest : public ::testing::Test {
     pending->finish();
     pumpEvents(6);
   }
-  // Picks `path` (holding `bytes`) and waits for the model call to start.
+  // Picks `path` (holding `bytes`) and waits until the reading (on a
+  // worker) failed or the model call started.
   void pick(ExcelImportScreen* screen, const QString& path, const QByteArray& bytes) {
     files[path] = bytes;
     dialogs.answer(path);
+    const size_t sent = prompts.size();
     screen->processWithAi();
+    EXPECT_TRUE(waitFor([&] { return screen->error().has_value() || prompts.size() > sent; }));
     pumpEvents(8);
   }
   QByteArray budget() { return workbook({{"Budget", {{"Month", "Item", "Amount"}, {"Jan", "Rent", "1500"}}}}); }
@@ -281,6 +290,83 @@ TEST_F(ExcelImportTest, ExtractorMessageIsShownUnchanged) {
   EXPECT_TRUE(prompts.empty());
 }
 
+// A column of number cells longer than one reading looks at.
+QByteArray tallColumnWorkbook() {
+  QByteArray rows;
+  for (int r = 1; r <= int(excel::kMaxElementsRead / 3) + 10; ++r) rows += xlsxNumberRow(r, "7");
+  return handWorkbook(rows);
+}
+
+TEST_F(ExcelImportTest, AWorkbookIsReadOffTheWindowThreadAndCancelEndsTheReading) {
+  ExcelImportScreen* screen = openAi();
+  const QByteArray tall = tallColumnWorkbook();
+  files["/tmp/tall.xlsx"] = tall;
+  dialogs.answer("/tmp/tall.xlsx");
+  screen->processWithAi();
+  // The window keeps turning while the workbook is read.
+  bool turned = false;
+  QTimer::singleShot(0, screen, [&] { turned = true; });
+  ASSERT_TRUE(waitFor([&] { return turned; }));
+  ASSERT_TRUE(screen->isReading());
+  EXPECT_EQ(child<QLabel>(screen, "importStatus")->text(), "Reading spreadsheet...");
+  QPushButton* cancel = child(screen, "cancelReading");
+  ASSERT_TRUE(cancel->isVisible());
+  click(cancel);
+  EXPECT_FALSE(screen->isProcessing());
+  EXPECT_FALSE(screen->error());
+  EXPECT_TRUE(child<QWidget>(screen, "selectionView")->isVisible());
+  QThreadPool::globalInstance()->waitForDone();
+  pumpEvents(6);
+  EXPECT_TRUE(prompts.empty()) << "a cancelled reading sends nothing";
+  EXPECT_FALSE(screen->isProcessing());
+
+  // Read to its end, the same workbook gives its first 200 rows.
+  pick(screen, "/tmp/tall.xlsx", tall);
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_TRUE(prompts[0].contains("--- Sheet: Data ---\n" + QString("7\n").repeated(200) + "\n\n"));
+  EXPECT_EQ(screen->status(), "Sending to AI (1 table found)...");
+  EXPECT_FALSE(child(screen, "cancelReading")->isVisible());
+}
+
+TEST_F(ExcelImportTest, RefusedWorkbooksShowTheirMessageAndWriteNothing) {
+  TempDir dir;
+  auto db = std::make_shared<AppDatabase>(openEncryptedDatabaseAtPath(testKey(), dir.file("s.db")), defaultMigration());
+  AppSession::initialize(db, std::make_shared<SecureBytes>(testKey(0x5a)));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QString message;
+  } cases[] = {
+      {"a part over the cap", withStatedSizeOf4Gb(budget(), "xl/worksheets/sheet1.xml"),
+       "This workbook unpacks to more than 200 MB. Remove unused sheets and try again."},
+      {"over 10 MB", QByteArray(excel::kMaxWorkbookBytes + 1, 'x'),
+       "This workbook is larger than 10 MB. Remove unused sheets and try again."},
+      {"not a workbook", "date,amount\n", "Could not open the file as an Excel workbook."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExcelImportScreen* screen = openAi();
+    pick(screen, "/tmp/refused.xlsx", c.bytes);
+    EXPECT_EQ(screen->error(), c.message);
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_TRUE(db->dao<ErrorLogDao>().getRecentErrors().empty());
+  }
+  AppSession::clear();
+}
+
+TEST_F(ExcelImportTest, APickedFileIsReadNoFurtherThanTheSizeCap) {
+  TempDir dir;
+  const QString path = dir.file("big.xlsx");
+  QFile big(path);
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(big.resize(excel::kMaxWorkbookBytes + 4096));
+  big.close();
+  excelImportServices().readFile = nullptr;
+  const std::optional<QByteArray> read = excel_import::readFile(path);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->size(), excel::kMaxWorkbookBytes + 1);
+}
+
 TEST_F(ExcelImportTest, CancelledPickKeepsTheEarlierErrorAndStartsNothing) {
   ExcelImportScreen* screen = openAi();
   dialogs.answer("/tmp/gone.xlsx");
@@ -335,6 +421,24 @@ TEST_F(ExcelImportTest, LeavingWhileTheModelAnswersChangesNothing) {
   EXPECT_FALSE(nav->findChild<ExcelImportScreen*>());
   answer(kPlanJson);
   EXPECT_TRUE(builderOpened.empty());
+  EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(ExcelImportTest, LeavingWhileTheWorkbookIsReadSendsNothing) {
+  nav->pushNamedAndRemoveAll("/dashboard");
+  nav->pushNamed("/ai/excel-import");
+  pumpEvents();
+  auto* screen = nav->findChild<ExcelImportScreen*>();
+  files["/tmp/tall.xlsx"] = tallColumnWorkbook();
+  dialogs.answer("/tmp/tall.xlsx");
+  screen->processWithAi();
+  ASSERT_TRUE(waitFor([&] { return screen->isReading(); }));
+  nav->pop();
+  flushDeletes();
+  EXPECT_FALSE(nav->findChild<ExcelImportScreen*>());
+  QThreadPool::globalInstance()->waitForDone();
+  pumpEvents(6);
+  EXPECT_TRUE(prompts.empty());
   EXPECT_EQ(nav->depth(), 1);
 }
 
@@ -598,6 +702,13 @@ TEST_P(ExcelImportGallery, Views) {
   ExcelImportScreen* screen = openAi();
   pick(screen, "/tmp/x.xlsx", "not a zip");
   shot("selection_error");
+  files["/tmp/tall.xlsx"] = tallColumnWorkbook();
+  dialogs.answer("/tmp/tall.xlsx");
+  screen->processWithAi();
+  ASSERT_TRUE(waitFor([&] { return screen->isReading(); }));
+  shot("reading");
+  screen->cancelReading();
+  QThreadPool::globalInstance()->waitForDone();
   pick(screen, "/tmp/b.xlsx", budget());
   shot("processing");
   answer(QString(R"({"document_type":"multi_account_dataset","summary":"Imported 4 records across 3 accounts.",

@@ -17,6 +17,7 @@
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
 #include "onboarding/onboarding_fixture.h"
+#include "platform/secure_storage.h"
 #include "shared/widgets/beta_dev_banner.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/utils/app_version.h"
@@ -124,13 +125,19 @@ TEST(ShellTabs, BuildsEachTabScreenWhenFirstSelected) {
 struct BootstrapHarness {
   QPromise<StartupProbe> account, dataFile;
   int resets = 0;
+  int accountAsks = 0;
   QString routed;
   std::unique_ptr<BootstrapScreen> screen;
   bool failReset = false;
+  std::function<std::exception_ptr()> decideDataFolder;
+  QString storeHint;
 
   void start(int accountLimit = 10'000, int dataLimit = 5'000) {
     BootstrapServices s;
+    s.decideDataFolder = decideDataFolder;
+    s.storeUnreachableHint = storeHint;
     s.isAccountInitialized = [this] {
+      ++accountAsks;
       account.start();
       return account.future();
     };
@@ -214,6 +221,44 @@ TEST(Bootstrap, TimeLimits) {
     EXPECT_EQ(h.routed, "/pin-entry") << "a slow disk counts as present";
     EXPECT_EQ(h.resets, 0);
   }
+}
+
+TEST(Bootstrap, AStoreOutOfReachShowsAHintAndRetryDecidesTheFolderFirst) {
+  const QString hint = "Start the keyring.";
+  BootstrapHarness h;
+  std::vector<std::exception_ptr> folderAnswers = {
+      std::make_exception_ptr(SecureStorageUnreachable("Credential store: reading \"custom_db_location_path\": no bus")),
+      std::make_exception_ptr(SecureStorageError("Credential store: reading \"custom_db_location_path\": locked")),
+      nullptr};
+  h.decideDataFolder = [&folderAnswers] {
+    std::exception_ptr next = folderAnswers.front();
+    if (folderAnswers.size() > 1) folderAnswers.erase(folderAnswers.begin());
+    return next;
+  };
+  h.storeHint = hint;
+  h.start();
+  EXPECT_EQ(h.screen->errorText(), "Could not start Coinwren.\n\nCredential store: reading \"custom_db_location_path\": no bus\n\n" +
+                                       hint + "\n\nTap Retry to try again.");
+  EXPECT_EQ(h.accountAsks, 0) << "nothing is asked before the data folder is decided";
+  // A store that refuses is no case for the hint.
+  h.screen->retry();
+  EXPECT_EQ(h.screen->errorText(),
+            "Could not start Coinwren.\n\nCredential store: reading \"custom_db_location_path\": locked\n\nTap Retry to try "
+            "again.");
+  EXPECT_EQ(h.accountAsks, 0);
+  h.screen->retry();
+  EXPECT_TRUE(h.screen->errorText().isEmpty());
+  h.answer(h.account, StartupProbe::yes());
+  h.answer(h.dataFile, StartupProbe::yes());
+  EXPECT_EQ(h.routed, "/pin-entry");
+  EXPECT_EQ(h.resets, 0);
+
+  // The account probe of a store out of reach carries the hint too.
+  BootstrapHarness later;
+  later.storeHint = hint;
+  later.start();
+  later.answer(later.account, StartupProbe::failed(SecureStorageUnreachable("no bus")));
+  EXPECT_EQ(later.screen->errorText(), "Could not start Coinwren.\n\nno bus\n\n" + hint + "\n\nTap Retry to try again.");
 }
 
 class AppLocks : public test::OnboardingTest {

@@ -16,4 +16,25 @@ void bootstrapDbLocation(const DbPaths& paths, const LocationPointer& pointer) {
   DbPaths::primaryDbDirectory = paths.getDefaultDbDirectory();
 }
 
+DbLocationStartup::DbLocationStartup(const DbPaths& paths, LocationPointer pointer)
+    : paths_(paths), pointer_(std::move(pointer)) {
+  attempt();
+}
+
+std::exception_ptr DbLocationStartup::decide() {
+  if (!failure_) return nullptr;
+  if (reported_) attempt();
+  reported_ = true;
+  return failure_;
+}
+
+void DbLocationStartup::attempt() {
+  try {
+    bootstrapDbLocation(paths_, pointer_);
+    failure_ = nullptr;
+  } catch (...) {
+    failure_ = std::current_exception();  // shown by the first screen
+  }
+}
+
 }  // namespace cw

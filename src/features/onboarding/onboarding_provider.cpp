@@ -85,6 +85,12 @@ OnboardingProvider::~OnboardingProvider() {
 
 // Start-up ---------------------------------------------------------------------
 
+StartupProbe StartupProbe::failed(const std::exception& e) {
+  StartupProbe probe = error(errorMessage(e));
+  probe.storeUnreachable = dynamic_cast<const SecureStorageUnreachable*>(&e) != nullptr;
+  return probe;
+}
+
 StartupProbe OnboardingProvider::isAccountInitialized() {
   try {
     AppSecureStorage store(services_.secureStorage);
@@ -100,7 +106,7 @@ StartupProbe OnboardingProvider::isAccountInitialized() {
     }
     return StartupProbe::no();
   } catch (const std::exception& e) {
-    return StartupProbe::error(errorMessage(e));
+    return StartupProbe::failed(e);
   }
 }
 

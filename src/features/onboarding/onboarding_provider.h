@@ -34,10 +34,14 @@ struct StartupProbe {
   enum class State { No, Yes, Error };
   State state = State::No;
   QString message;
+  // The error is a credential store out of reach (SecureStorageUnreachable).
+  bool storeUnreachable = false;
 
   static StartupProbe yes() { return {State::Yes, {}}; }
   static StartupProbe no() { return {State::No, {}}; }
   static StartupProbe error(QString text) { return {State::Error, std::move(text)}; }
+  // The probe of a caught failure.
+  static StartupProbe failed(const std::exception& e);
   bool isYes() const { return state == State::Yes; }
   bool isError() const { return state == State::Error; }
 };

@@ -1,5 +1,7 @@
 #include "features/ai/data/excel_table_extractor.h"
 
+#include <map>
+
 #include "core/database/sql_value.h"
 #include "platform/xlsx_reader.h"
 
@@ -37,60 +39,108 @@ QString cellString(const XlsxCell* cell) {
   return {};
 }
 
+}  // namespace excel
+
 namespace {
 
-bool isBlankRow(const Row& row) {
-  if (!row.cells) return true;
-  for (const auto& [column, cell] : *row.cells) {
-    if (!cellString(&cell).isEmpty()) return false;
+// Whether a cell's text form is non-empty, without making it.
+bool excelCellHasText(const XlsxCell& cell) {
+  switch (cell.kind) {
+    case XlsxCell::Kind::Text:
+      return !cell.text.isEmpty();
+    case XlsxCell::Kind::Formula:
+      return false;
+    case XlsxCell::Kind::Time:
+      return cell.time.isValid();
+    default:
+      return true;
   }
-  return true;
 }
+
+// The tables of one sheet as its rows arrive: two or more blank rows end a
+// table, blank rows belong to none, and a table keeps only its first 200
+// rows (the rest is looked at for where the table ends). Every line is as
+// wide as the widest row read in the sheet.
+class ExcelSheetTables {
+ public:
+  void blankRow() {
+    ++blanks_;
+    if (blanks_ >= 2 && !tables_.empty()) tables_.back().ended = true;
+  }
+
+  void row(const XlsxRow& row) {
+    bool blank = true;
+    int rowWidth = 0;
+    for (const auto& [column, cell] : row.cells) {
+      rowWidth = std::max(rowWidth, column + 1);
+      if (blank && excelCellHasText(cell)) blank = false;
+    }
+    width_ = std::max(width_, rowWidth);
+    if (blank) return blankRow();
+    blanks_ = 0;
+    if (tables_.empty() || tables_.back().ended) tables_.emplace_back();
+    Table& table = tables_.back();
+    if (int(table.rows.size()) >= excel::kMaxRowsPerTable) return;
+    std::map<int, QString>& kept = table.rows.emplace_back();
+    // A line is at least as long as its own fields and separators.
+    keptChars_ += rowWidth;
+    for (const auto& [column, cell] : row.cells) {
+      if (!excelCellHasText(cell)) {  // a later cell of the same column wins
+        if (const auto it = kept.find(column); it != kept.end()) {
+          keptChars_ -= it->second.size();
+          kept.erase(it);
+        }
+        continue;
+      }
+      QString& field = kept[column];
+      keptChars_ -= field.size();
+      field = excel::csvEscape(excel::cellString(&cell));
+      keptChars_ += field.size();
+    }
+  }
+
+  int tableCount() const { return int(tables_.size()); }
+  // The last table ended or holds all the rows it keeps.
+  bool lastTableDone() const {
+    return tables_.empty() || tables_.back().ended || int(tables_.back().rows.size()) >= excel::kMaxRowsPerTable;
+  }
+  // No fewer than the characters the kept rows' CSV texts will take.
+  qint64 keptChars() const { return keptChars_; }
+
+  // Table `index` as CSV text, written no further than `maxChars` + 1
+  // characters (enough to tell that it does not fit).
+  QString csv(int index, qint64 maxChars) const {
+    QString out;
+    for (const std::map<int, QString>& row : tables_[size_t(index)].rows) {
+      for (int c = 0; c < width_; ++c) {
+        if (c > 0) out += u',';
+        const auto it = row.find(c);
+        if (it != row.end()) out += it->second;
+        if (out.size() > maxChars) return out;
+      }
+      out += u'\n';
+      if (out.size() > maxChars) return out;
+    }
+    return out;
+  }
+
+ private:
+  struct Table {
+    std::vector<std::map<int, QString>> rows;
+    bool ended = false;
+  };
+  std::vector<Table> tables_;
+  int blanks_ = 0;
+  int width_ = 0;
+  qint64 keptChars_ = 0;
+};
+
+const QString kExcelUnpacksTooLarge =
+    QStringLiteral("This workbook unpacks to more than 200 MB. Remove unused sheets and try again.");
 
 }  // namespace
 
-std::vector<std::vector<Row>> splitIntoTableGroups(const std::vector<Row>& rows) {
-  std::vector<std::vector<Row>> groups;
-  std::vector<Row> current;
-  int blanks = 0;
-  for (const Row& row : rows) {
-    if (!isBlankRow(row)) {
-      current.push_back(row);
-      blanks = 0;
-      continue;
-    }
-    ++blanks;
-    if (blanks >= 2 && !current.empty()) {
-      groups.push_back(std::move(current));
-      current.clear();
-    }
-  }
-  if (!current.empty()) groups.push_back(std::move(current));
-  return groups;
-}
-
-QString rowGroupToCsv(const std::vector<Row>& group) {
-  const size_t kept = std::min(group.size(), size_t(kMaxRowsPerTable));
-  int columns = 0;
-  for (size_t i = 0; i < kept; ++i) columns = std::max(columns, group[i].width);
-  if (columns == 0) return {};
-  QString out;
-  for (size_t i = 0; i < kept; ++i) {
-    const Row& row = group[i];
-    for (int c = 0; c < columns; ++c) {
-      if (c > 0) out += u',';
-      if (!row.cells || c >= row.width) continue;
-      const auto it = row.cells->find(c);
-      if (it != row.cells->end()) out += csvEscape(cellString(&it->second));
-    }
-    out += u'\n';
-  }
-  return out;
-}
-
-}  // namespace excel
-
-std::vector<ExcelTable> extractTablesFromBytes(const QByteArray& bytes) {
+std::optional<std::vector<ExcelTable>> extractTablesFromBytes(const QByteArray& bytes, std::stop_token stop) {
   using namespace excel;
   if (bytes.size() > kMaxWorkbookBytes) {
     throw ExcelExtractException(QStringLiteral("This workbook is larger than 10 MB. Remove unused sheets and try again."));
@@ -98,45 +148,62 @@ std::vector<ExcelTable> extractTablesFromBytes(const QByteArray& bytes) {
   std::optional<XlsxWorkbook> workbook;
   try {
     workbook.emplace(XlsxWorkbook::decode(bytes));
+  } catch (const XlsxTooLargeError&) {
+    throw ExcelExtractException(kExcelUnpacksTooLarge);
   } catch (const std::exception&) {
     throw ExcelExtractException(QStringLiteral("Could not open the file as an Excel workbook."));
   }
+  workbook->limitReading(kMaxElementsRead, kMaxXmlBytesRead);
   std::vector<ExcelTable> tables;
-  int total = 0;
+  qint64 total = 0;
   for (const QString& name : workbook->sheetNames()) {
     if (int(tables.size()) >= kMaxTables) break;
-    const std::optional<XlsxSheet> sheet = workbook->sheet(name);
-    if (!sheet || sheet->rowCount == 0) continue;
-    // Blank rows between written ones count toward the separator; they are
-    // described, not stored, so a far-away cell allocates nothing.
-    std::vector<Row> rows;
+    ExcelSheetTables sheet;
     int expected = 0;
-    for (const auto& [index, cells] : sheet->rows) {
-      const int gap = std::min(index - expected, 2);
-      for (int g = 0; g < gap; ++g) rows.push_back({nullptr, sheet->columnCount});
-      rows.push_back({&cells, sheet->columnCount});
-      expected = index + 1;
+    const auto full = [&] {
+      if (int(tables.size()) + sheet.tableCount() >= kMaxTables && sheet.lastTableDone()) return true;
+      return total + sheet.keptChars() >= kMaxTotalChars;
+    };
+    std::optional<XlsxWorkbook::ReadEnd> end;
+    try {
+      end = workbook->readRows(name, [&](const XlsxRow& row) {
+        if (stop.stop_requested()) return false;
+        // Rows the file leaves out are blank; two are as many as count.
+        for (int gap = std::min(row.index - expected, 2); gap > 0; --gap) {
+          sheet.blankRow();
+          if (full()) return false;
+        }
+        expected = row.index + 1;
+        sheet.row(row);
+        return !full();
+      });
+    } catch (const XlsxTooLargeError&) {
+      throw ExcelExtractException(kExcelUnpacksTooLarge);
     }
-    int tableIndex = 0;
-    for (const std::vector<Row>& group : splitIntoTableGroups(rows)) {
+    if (stop.stop_requested()) return std::nullopt;
+    if (!end) continue;
+    for (int i = 0; i < sheet.tableCount(); ++i) {
       if (int(tables.size()) >= kMaxTables) break;
-      const QString csv = rowGroupToCsv(group);
-      if (csv.isEmpty()) continue;
-      if (total + csv.size() <= kMaxTotalChars) {
-        tables.push_back({name, tableIndex++, csv});
-        total += int(csv.size());
+      const qint64 room = kMaxTotalChars - total;
+      const QString csv = sheet.csv(i, room);
+      if (csv.size() <= room) {
+        tables.push_back({name, i, csv});
+        total += csv.size();
         continue;
       }
-      const int room = kMaxTotalChars - total;
-      if (room > 0) tables.push_back({name, tableIndex, csv.left(room)});
+      if (room > 0) tables.push_back({name, i, csv.left(room)});
       return tables;
     }
-    if (total >= kMaxTotalChars) break;
+    if (total >= kMaxTotalChars || end == XlsxWorkbook::ReadEnd::LimitReached) break;
   }
   if (tables.empty()) {
     throw ExcelExtractException(QStringLiteral("The workbook appears to be empty or contains no readable data."));
   }
   return tables;
+}
+
+std::vector<ExcelTable> extractTablesFromBytes(const QByteArray& bytes) {
+  return *extractTablesFromBytes(bytes, std::stop_token());
 }
 
 }  // namespace cw

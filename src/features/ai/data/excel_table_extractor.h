@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <map>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "core/errors.h"
@@ -26,27 +26,24 @@ struct ExcelTable {
 };
 
 // The workbook's tables for a prompt: at most 20, 200 rows each and 32,000
-// characters in all. Throws ExcelExtractException when the file is too big,
-// unreadable or holds nothing.
+// characters in all. Sheets are read as a stream, and reading stops once
+// that much is held or the reading limits below are spent, so a workbook
+// costs what is kept, not what it holds. Throws ExcelExtractException when
+// the file is too big, unreadable or holds nothing.
 std::vector<ExcelTable> extractTablesFromBytes(const QByteArray& bytes);
+// The same, ending early with none once `stop` is requested.
+std::optional<std::vector<ExcelTable>> extractTablesFromBytes(const QByteArray& bytes, std::stop_token stop);
 
 namespace excel {
 inline constexpr qint64 kMaxWorkbookBytes = 10'485'760;
 inline constexpr int kMaxTables = 20;
 inline constexpr int kMaxRowsPerTable = 200;
 inline constexpr int kMaxTotalChars = 32'000;
+// What one extraction reads at most, over all sheets and the shared strings:
+// XML elements (a number cell is two, its row one more) and inflated XML.
+inline constexpr qint64 kMaxElementsRead = 300'000;
+inline constexpr qint64 kMaxXmlBytesRead = 16LL * 1024 * 1024;
 
-// A row of a table: cells by column (absent ones are blank); `width` is the
-// sheet's column count.
-struct Row {
-  const std::map<int, XlsxCell>* cells = nullptr;  // null: a row that holds nothing
-  int width = 0;
-};
-
-// Rows cut into tables: two or more blank rows end one; blank rows belong to none.
-std::vector<std::vector<Row>> splitIntoTableGroups(const std::vector<Row>& rows);
-// The first 200 rows as CSV, every line as wide as the widest one; "" without columns.
-QString rowGroupToCsv(const std::vector<Row>& group);
 QString cellString(const XlsxCell* cell);
 // Quoted (inner quotes doubled) only for a comma, a double quote or a line feed.
 QString csvEscape(const QString& text);

@@ -1,16 +1,20 @@
 #include "features/ai/ui/excel_import/excel_import_screen.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "shared/navigation/ui/app_navigator.h"
+#include "core/database/snapshot_reads.h"
 #include "core/error_logger.h"
 #include "features/ai/data/action_plan_prompt.h"
 #include "features/ai/data/ai_errors.h"
@@ -88,6 +92,8 @@ ExcelImportScreen::ExcelImportScreen(QWidget* parent) : QWidget(parent) {
   layout->addWidget(makeTitledPage(kExcelImportTitle, views_, [this] { onBack(); }));
   refresh();
 }
+
+ExcelImportScreen::~ExcelImportScreen() { readStop_.request_stop(); }
 
 QString ExcelImportScreen::buildPrompt(const std::vector<ExcelTable>& tables, const QString& fileName) {
   QString prompt = QStringLiteral("The user has provided a spreadsheet named \"") + fileName +
@@ -167,6 +173,11 @@ QWidget* ExcelImportScreen::buildProcessingView() {
   statusLabel_->setObjectName(QStringLiteral("importStatus"));
   statusLabel_->setAlignment(Qt::AlignCenter);
   col->addWidget(statusLabel_);
+  col->addSpacing(16);
+  cancelReading_ = makeButton(QStringLiteral("Cancel"), ButtonVariant::Outlined);
+  cancelReading_->setObjectName(QStringLiteral("cancelReading"));
+  connect(cancelReading_, &QPushButton::clicked, this, &ExcelImportScreen::cancelReading);
+  col->addWidget(cancelReading_, 0, Qt::AlignHCenter);
   col->addStretch(1);
   return view;
 }
@@ -207,18 +218,30 @@ void ExcelImportScreen::onPicked(const QString& path) {
     return;
   }
   processing_ = true;
+  reading_ = true;
   status_ = QStringLiteral("Reading spreadsheet...");
   error_.reset();
   result_.reset();
   pendingName_ = QFileInfo(path).fileName();
   refresh();
 
+  // A workbook can claim far more than is kept: it is read off the window's
+  // thread, and Cancel ends the reading.
   QPointer<ExcelImportScreen> self(this);
-  runAfterPaint(this, [self, data = *bytes] {
-    if (!self) return;
+  const int run = ++readRun_;
+  readStop_ = std::stop_source();
+  using Reading = std::optional<std::vector<ExcelTable>>;
+  // The watcher goes with the screen, so a screen left meanwhile hears nothing.
+  auto* reading = new QFutureWatcher<Reading>(this);
+  connect(reading, &QFutureWatcherBase::finished, this, [self, run, reading] {
+    reading->deleteLater();
+    if (!self || run != self->readRun_) return;
+    self->reading_ = false;
     std::vector<ExcelTable> tables;
     try {
-      tables = extractTablesFromBytes(data);
+      Reading read = reading->result();
+      if (!read) return;
+      tables = std::move(*read);
     } catch (const ExcelExtractException& e) {
       self->fail(e.message());
       return;
@@ -279,6 +302,18 @@ void ExcelImportScreen::onPicked(const QString& path) {
           }
         });
   });
+  reading->setFuture(withWorkerErrors(
+      QtConcurrent::run([data = *bytes, stop = readStop_.get_token()] { return extractTablesFromBytes(data, stop); })));
+}
+
+void ExcelImportScreen::cancelReading() {
+  if (!reading_) return;
+  readStop_.request_stop();
+  ++readRun_;
+  reading_ = false;
+  processing_ = false;
+  status_.clear();
+  refresh();
 }
 
 void ExcelImportScreen::fail(const QString& message) {
@@ -315,6 +350,7 @@ void ExcelImportScreen::refresh() {
   errorBox_->setVisible(error_.has_value());
   errorLabel_->setText(error_.value_or(QString()));
   statusLabel_->setText(status_);
+  cancelReading_->setVisible(reading_);
   QWidget* idle = processing_ ? processingView_ : selection_;
   excel_import::showPlanOrEntry(views_, idle, summary_, result_, [this](const ActionPlanResult& plan) {
     return new ImportSummaryView(plan, fileName_, [this] { proceedToBuilder(); }, [this] { resetToSelection(); });

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "features/ai/data/action_plan_models_result.h"
@@ -12,6 +13,7 @@
 #include "shared/widgets/material_icons.h"
 
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 
 namespace cw {
@@ -42,6 +44,7 @@ class ExcelImportScreen : public QWidget {
   Q_OBJECT
  public:
   explicit ExcelImportScreen(QWidget* parent = nullptr);
+  ~ExcelImportScreen() override;
 
   // The tables first, then the converter instructions.
   static QString buildPrompt(const std::vector<ExcelTable>& tables, const QString& fileName);
@@ -49,11 +52,15 @@ class ExcelImportScreen : public QWidget {
   static QString sendingStatus(int tableCount);
 
   void processWithAi();
+  // Ends the reading of a picked workbook (on a worker) and shows the
+  // selection again; nothing of it is sent.
+  void cancelReading();
   void openManual();
   void proceedToBuilder();
   void resetToSelection();
 
   bool isProcessing() const { return processing_; }
+  bool isReading() const { return reading_; }
   const QString& status() const { return status_; }
   const std::optional<QString>& error() const { return error_; }
   const std::optional<ActionPlanResult>& result() const { return result_; }
@@ -69,6 +76,11 @@ class ExcelImportScreen : public QWidget {
   QWidget* buildProcessingView();
 
   bool processing_ = false;
+  bool reading_ = false;
+  // Each reading gets a new run number; a finished reading whose number is
+  // no longer current (cancelled) is dropped.
+  int readRun_ = 0;
+  std::stop_source readStop_;
   QString status_;
   std::optional<QString> error_;
   std::optional<ActionPlanResult> result_;
@@ -81,6 +93,7 @@ class ExcelImportScreen : public QWidget {
   QWidget* errorBox_ = nullptr;
   QLabel* errorLabel_ = nullptr;
   QLabel* statusLabel_ = nullptr;
+  QPushButton* cancelReading_ = nullptr;
   QWidget* summary_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "features/ai/data/ai_provider_service.h"
+#include "features/ai/data/excel_table_extractor.h"
 #include "features/ai/ui/excel_import/excel_import_manual_screen.h"
 #include "features/ai/ui/excel_import/excel_import_screen.h"
 #include "platform/gui/clipboard.h"
@@ -45,7 +46,8 @@ std::optional<QByteArray> readFile(const QString& path) {
   if (s.readFile) return s.readFile(path);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return file.readAll();
+  // One byte past the size cap is enough for the extractor to refuse it.
+  return file.read(excel::kMaxWorkbookBytes + 1);
 }
 
 Clipboard& clipboard() {

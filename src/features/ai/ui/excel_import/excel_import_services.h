@@ -24,7 +24,8 @@ struct ExcelImportServices {
   std::function<std::optional<QString>(const QString& key)> readConfig;
   std::function<QFuture<QString>(const QString& prompt, const AiStatusCallback& onStatus)> callText;
   FileDialogs* fileDialogs = nullptr;
-  // The file's bytes, nullopt when it cannot be read.
+  // The file's bytes (of a file over the workbook size cap, one byte more
+  // than the cap), nullopt when it cannot be read.
   std::function<std::optional<QByteArray>(const QString& path)> readFile;
   Clipboard* clipboard = nullptr;
 };
