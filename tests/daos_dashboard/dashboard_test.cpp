@@ -411,6 +411,32 @@ TEST_F(DashboardTest, TabBreakdownRows) {
   EXPECT_EQ(rows[4], (TabBreakdownEntry{TabEntryType::ccCharge, "Active CC Charges", 15}));
 }
 
+// The sheet's rows add up to the balance it explains: the bank side of a
+// recorded card payment leaves the account once, as the payment.
+TEST_F(DashboardTest, TabBreakdownAddsUpToTheBalanceWithACardPaymentsBankSide) {
+  addAccount("acc");
+  addCard("card");
+  const qint64 start = localMs(2024, 3, 1);
+  db.insert(BankSnapshotsCompanion::insert("first", "acc", 1000, start, created));
+  addExpense("spent", 40, start + 1, QStringLiteral("acc"));
+  auto payment = CcPaymentsCompanion::insert("pay", "card", 25, start + 2, created);
+  payment.sourceBankAccountId = QStringLiteral("acc");
+  payment.bankPaymentStatus = QStringLiteral("confirmed");
+  db.insert(payment);
+  auto bankSide = ExpensesCompanion::insert("pay-bank", "Card payment", 25, start + 2, created);
+  bankSide.bankAccountId = QStringLiteral("acc");
+  bankSide.ccPaymentId = QStringLiteral("pay");
+  bankSide.categoryId = QStringLiteral("cc-payments");
+  db.insert(bankSide);
+  addCharge("open", start + 3, 15, "billed");
+
+  double total = 0;
+  for (const TabBreakdownEntry& e : dash.getTabBreakdown())
+    total += (e.type == TabEntryType::anchor || e.type == TabEntryType::income) ? e.amount : -e.amount;
+  EXPECT_DOUBLE_EQ(total, 1000 - 40 - 25 - 15);
+  EXPECT_DOUBLE_EQ(total, balanceDao(db).trueAvailableBalance());
+}
+
 TEST_F(DashboardTest, MonthlyNetGroupsByLocalMonth) {
   clock.set(localMs(2024, 3, 15, 12));  // after the March change to summer time
   addAccount("acc");

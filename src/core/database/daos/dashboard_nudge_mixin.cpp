@@ -145,8 +145,9 @@ std::vector<TabBreakdownEntry> DashboardDao::getTabBreakdown() {
       sum(countedAccountSum(BalanceRow::paycheck, "income_periods", "net", "is_hidden = 0")) +
       sum(countedAccountSum(BalanceRow::moneyReceived, "money_received", "amount",
                             "is_hidden = 0 AND transfer_id IS NULL"));
-  const double expenses =
-      sum(countedAccountSum(BalanceRow::expense, "expenses", "amount", "is_hidden = 0 AND transfer_id IS NULL"));
+  // The bank side of a recorded card payment leaves with "CC Payments", as in the balance itself.
+  const double expenses = sum(countedAccountSum(BalanceRow::expense, "expenses", "amount",
+                                                "is_hidden = 0 AND transfer_id IS NULL AND cc_payment_id IS NULL"));
   const QString countedCard =
       QStringLiteral("card_id IN (SELECT id FROM credit_cards WHERE is_hidden = 0 AND include_in_tab = 1)");
   const double payments =
