@@ -78,6 +78,13 @@ std::vector<CcDraft> loadOnboardingCards(AppDatabase& db) {
   return drafts;
 }
 
+QSet<QString> cardsWithRewardRates(AppDatabase& db, const std::vector<CcDraft>& drafts) {
+  QSet<QString> rated;
+  for (const CcDraft& d : drafts)
+    if (d.id && !db.dao<CreditCardsDao>().rewardRatesForCard(*d.id).empty()) rated.insert(*d.id);
+  return rated;
+}
+
 QString presaveCard(AppDatabase& db, const CcDraft& draft) {
   NewCreditCard card;
   static_cast<CreditCardFields&>(card) = ccFieldsOf(draft);
