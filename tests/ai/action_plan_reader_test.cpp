@@ -79,6 +79,16 @@ TEST(ActionPlanReader, ValuesOfTheWrongTypeDropTheirEntryAndAreNeverRepaired) {
       {R"({"action":"add_expense","amount":12,"date":"d","confidence":1,"notes":["x"]})", false},
       {R"({"action":"add_income","amount_net":12,"date":"d","confidence":1,"amount_gross":"12"})", false},
       {R"({"action":"update_account_apy","apy":true,"confidence":1})", false},
+      // A day of the month outside 1-31 is dropped as a wrong type is.
+      {R"({"action":"add_subscription","amount":9.99,"confidence":1,"billing_day":1})", true},
+      {R"({"action":"add_subscription","amount":9.99,"confidence":1,"billing_day":31})", true},
+      {R"({"action":"add_subscription","amount":9.99,"confidence":1,"billing_day":0})", false},
+      {R"({"action":"add_subscription","amount":9.99,"confidence":1,"billing_day":32})", false},
+      {R"({"action":"add_scheduled_transfer","amount":200,"confidence":1,"billing_day":-3})", false},
+      {R"({"action":"add_cc_charge","amount":5,"date":"d","confidence":1,"payment_due_day":99})", false},
+      {R"({"action":"add_cc_payment","amount":5,"payment_date":"d","confidence":1,"payment_due_day":40})", false},
+      {R"({"action":"add_credit_card_profile","card_hint":"C","payment_due_day":99})", false},
+      {R"({"action":"add_credit_card_profile","card_hint":"C","payment_due_day":28})", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -89,6 +99,14 @@ TEST(ActionPlanReader, ValuesOfTheWrongTypeDropTheirEntryAndAreNeverRepaired) {
   const auto sub = actionAs<AddSubscriptionAction>(
       readActions(R"([{"action":"add_subscription","amount":9.99,"confidence":1,"billing_day":15}])").actions[0]);
   EXPECT_EQ(sub->billingDay, 15);
+}
+
+// The day range holds for replies only: a stored record is read as written.
+TEST(ActionPlanReader, AStoredDayIsReadAsWritten) {
+  const ParsedActionPtr stored = actionFromJson(
+      JsonNode::parse(R"({"action":"add_subscription","amount":9.99,"confidence":1,"billing_day":45})"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(actionAs<AddSubscriptionAction>(stored)->billingDay, 45);
 }
 
 TEST(ActionPlanReader, AnActionThatIsNotTextFailsTheWholeRead) {

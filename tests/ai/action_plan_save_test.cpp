@@ -82,8 +82,11 @@ TEST_F(ActionPlanSaveTest, EveryKindWritesItsRowsAndCounts) {
   EXPECT_EQ(count("recurring_bills", "name = 'To savings' AND due_day_of_month = 3 AND notes IS NULL"), 1);
   EXPECT_EQ(count("subscriptions", "name = 'Flix' AND billing_day = 9 AND notes IS NULL"), 1);
   EXPECT_EQ(count("cc_reward_rates", "card_id = 'card' AND category_id = 'entertainment' AND reward_percent = 3"), 1);
-  EXPECT_EQ(text("SELECT notes AS v FROM cc_reward_rates WHERE reward_percent = 2"),
-            "Promo. Category: Boats -- not linked to an app category");
+  // A category not yet kept is made, as the card's rate form makes one.
+  EXPECT_EQ(text("SELECT notes AS v FROM cc_reward_rates WHERE reward_percent = 2"), "Promo");
+  EXPECT_EQ(text("SELECT c.name AS v FROM cc_reward_rates r JOIN categories c ON c.id = r.category_id "
+                 "WHERE r.reward_percent = 2"),
+            "Boats");
 }
 
 TEST_F(ActionPlanSaveTest, SavingsInterestCountsOnlyWhenPositive) {

@@ -146,7 +146,8 @@ std::vector<KindCase> kindCases() {
        std::make_shared<AddCreditCardProfileAction>(),
        {"action", "card_hint", "confidence", "rewards"},
        QStringList{"action", "card_hint", "confidence", "institution_hint", "card_last_four", "card_network",
-                   "card_color", "credit_limit", "purchase_apr", "payment_due_day", "notes", "rewards"} +
+                   "card_color", "credit_limit", "purchase_apr", "payment_due_day", "current_balance", "notes",
+                   "rewards"} +
            kIds},
       {fullRecord<AddScheduledTransferAction>(),
        std::make_shared<AddScheduledTransferAction>(),

@@ -157,6 +157,7 @@ TEST_F(AccountDiscoveryTest, ACardGathersFromEverySameNamedAction) {
   auto withColour = profile("Sapphire", QStringLiteral("4821"), QStringLiteral("visa"), 22.5);
   actionAs<AddCreditCardProfileAction>(withColour)->creditLimit = 9000;
   actionAs<AddCreditCardProfileAction>(withColour)->rewards = {CcRewardRateInput{}};
+  actionAs<AddCreditCardProfileAction>(withColour)->currentBalance = 1250.40;
   const auto list = discover({first, loanApr("Sapphire", 19.99), withColour, charge("Sapphire", QStringLiteral("amex"))});
   ASSERT_EQ(names(list), (QStringList{"credit_card:Sapphire"})) << "the APR of a card with charges discovers no loan";
   const DiscoveredAccount& c = list[0];
@@ -166,6 +167,13 @@ TEST_F(AccountDiscoveryTest, ACardGathersFromEverySameNamedAction) {
   EXPECT_EQ(c.cardColor, QStringLiteral("#1A1F71"));
   EXPECT_EQ(c.creditLimit, 9000);
   EXPECT_EQ(c.rewards.size(), 1u);
+  EXPECT_EQ(c.currentBalance, 1250.40) << "the balance owed the statement gave";
+
+  auto owing = profile("Freedom");
+  actionAs<AddCreditCardProfileAction>(owing)->currentBalance = 310.0;
+  const auto fromProfile = discover({owing});
+  ASSERT_EQ(fromProfile.size(), 1u);
+  EXPECT_EQ(fromProfile[0].currentBalance, 310.0) << "a card discovered from its profile alone";
 
   const auto loanOnly = discover({loanApr("Sapphire", 19.99)});
   EXPECT_EQ(names(loanOnly), (QStringList{"loan:Sapphire"})) << "without charges or payments it is a loan";

@@ -41,6 +41,11 @@ TEST(DraftCards, SummariesOfEachKind) {
   oneReward.rewards.resize(1);
   DiscoveredAccount noRewards = card;
   noRewards.rewards.clear();
+  // The rate as the user or the model gave it, never rounded to one decimal.
+  DiscoveredAccount wholeRate = noRewards;
+  wholeRate.apr = 24;
+  DiscoveredAccount oneDecimal = noRewards;
+  oneDecimal.apr = 19.5;
 
   DiscoveredAccount loan = account("loan", QStringLiteral("Car"));
   loan.loanType = QStringLiteral("auto");
@@ -66,11 +71,15 @@ TEST(DraftCards, SummariesOfEachKind) {
   const Case cases[] = {
       {"bank at Ally", bank, QStringLiteral("Ally"), QStringLiteral("Ally - Savings Account - $2300")},
       {"card with three rewards", card, QStringLiteral("Sapphire"),
-       QStringLiteral("Chase - $10000 limit - 25.0% APR - 3 rewards")},
+       QStringLiteral("Chase - $10000 limit - 24.99% APR - 3 rewards")},
       {"card with one reward", oneReward, QStringLiteral("Sapphire"),
-       QStringLiteral("Chase - $10000 limit - 25.0% APR - 1 reward")},
+       QStringLiteral("Chase - $10000 limit - 24.99% APR - 1 reward")},
       {"card without rewards", noRewards, QStringLiteral("Sapphire"),
-       QStringLiteral("Chase - $10000 limit - 25.0% APR - no rewards")},
+       QStringLiteral("Chase - $10000 limit - 24.99% APR - no rewards")},
+      {"card at a whole rate", wholeRate, QStringLiteral("Sapphire"),
+       QStringLiteral("Chase - $10000 limit - 24% APR - no rewards")},
+      {"card at a rate of one decimal", oneDecimal, QStringLiteral("Sapphire"),
+       QStringLiteral("Chase - $10000 limit - 19.5% APR - no rewards")},
       {"auto loan", loan, QStringLiteral("Car"), QStringLiteral("Auto / Car Loan - $18500")},
       {"loan of another type", otherLoan, QStringLiteral("Family"), QStringLiteral("Loan")},
       {"529 has no label", college, QStringLiteral("College"), QStringLiteral("$5000")},

@@ -9,6 +9,7 @@
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/categories_dao.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/database/daos/subscriptions_dao.h"
 #include "core/database/tables/all_tables.h"
 #include "core/events/refresh_bus.h"
 #include "finance_builder_fixture.h"
@@ -104,7 +105,7 @@ TEST_F(FinanceBuilderApplyTest, SkipIndicesFollowEachResolution) {
 
 TEST_F(FinanceBuilderApplyTest, SkippedDuplicatesAreNotSavedAndTheSessionsListsStay) {
   BuilderSession& s = seed(
-      {subscription("Stream", 9.99), subscription("Stream", 9.99), subscription("Gym", 30), subscription("Gym", 30)},
+      {subscription("Stream", 9.99), subscription("Stream", 9.99), subscription("Gym", 30), subscription("Pool", 30)},
       {});
   s.duplicatePairs = {{0, 1, DuplicateResolution::keepB}, {2, 3, DuplicateResolution::keepBoth}};
   const std::vector<ParsedActionPtr> actionsBefore = s.mergedActions;
@@ -120,7 +121,8 @@ TEST_F(FinanceBuilderApplyTest, SkippedDuplicatesAreNotSavedAndTheSessionsListsS
 TEST_F(FinanceBuilderApplyTest, AFullSessionWritesTheExpectedRows) {
   CategoriesDao categories(db);
   const QString coffee = categories.insertCategory(QStringLiteral("Coffee Shops"));
-  categories.setCategoryUserHidden(categories.insertCategory(QStringLiteral("Airfare")), true);
+  const QString airfare = categories.insertCategory(QStringLiteral("Airfare"));
+  categories.setCategoryUserHidden(airfare, true);
   BankAccountsDao banks(db);
   const QString home = banks.insertAccount({{.name = QStringLiteral("Home Checking")}});
   const QString other = banks.insertAccount({{.name = QStringLiteral("Other")}});
@@ -232,8 +234,8 @@ TEST_F(FinanceBuilderApplyTest, AFullSessionWritesTheExpectedRows) {
   ASSERT_EQ(newRates.size(), 2u);
   EXPECT_EQ(newRates[0].categoryId, coffee);
   EXPECT_FALSE(newRates[0].notes);
-  EXPECT_FALSE(newRates[1].categoryId) << "a user-hidden category is not linked";
-  EXPECT_EQ(newRates[1].notes, QStringLiteral("Portal only. Category: Airfare -- not linked to an app category"));
+  EXPECT_EQ(newRates[1].categoryId, airfare) << "linked as the card's rate form links it, not made twice";
+  EXPECT_EQ(newRates[1].notes, QStringLiteral("Portal only"));
   const auto bareRates = db.select<CcRewardRate>("WHERE card_id = ?", {bare});
   ASSERT_EQ(bareRates.size(), 1u);
   EXPECT_EQ(bareRates[0].rewardType, QStringLiteral("site"));
@@ -274,7 +276,143 @@ TEST_F(FinanceBuilderApplyTest, AFullSessionWritesTheExpectedRows) {
   const auto subs = db.select<SubscriptionRow>();
   ASSERT_EQ(subs.size(), 1u);
   EXPECT_EQ(subs[0].linkedCardId, card->id);
-  EXPECT_EQ(s.appliedCount, 2);
+  // Five accounts, two balances, three rates, and the two rows of the save step.
+  EXPECT_EQ(s.appliedCount, 12);
+}
+
+// A card's balance owed is its opening balance, as the card step of
+// onboarding stores one: billed, dated now. Nothing without a positive balance.
+TEST_F(FinanceBuilderApplyTest, ACardsBalanceOwedBecomesItsOpeningBalance) {
+  const std::vector<std::optional<double>> owed = {620.0, 0.0, -15.0, std::nullopt};
+  std::vector<DiscoveredAccount> cards;
+  for (size_t i = 0; i < owed.size(); ++i) {
+    DiscoveredAccount card = account(QStringLiteral("Card %1").arg(i), "credit_card");
+    card.currentBalance = owed[i];
+    cards.push_back(card);
+  }
+  BuilderSession& s = seed({}, cards);
+  ASSERT_TRUE(provider.applySession());
+  for (size_t i = 0; i < owed.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto charges = db.select<CcCharge>("WHERE card_id = ?", {*s.discoveredAccounts[i].resolvedId});
+    ASSERT_EQ(charges.size(), i == 0 ? 1u : 0u);
+    if (charges.empty()) continue;
+    EXPECT_DOUBLE_EQ(charges[0].amount, 620.0);
+    EXPECT_EQ(charges[0].merchant, QStringLiteral("Opening Balance"));
+    EXPECT_EQ(charges[0].status, QStringLiteral("billed"));
+    EXPECT_EQ(charges[0].chargeDate, nowMs());
+    EXPECT_FALSE(charges[0].categoryId);
+  }
+  EXPECT_EQ(s.appliedCount, 5);
+}
+
+// A balance "as of" a statement's date is dated that day; a date still to
+// come or one that does not read is dated now.
+TEST_F(FinanceBuilderApplyTest, BalancesCarryTheDateTheyWereGivenFor) {
+  const qint64 now = nowMs();
+  const qint64 leapDay = QDateTime(QDate(2024, 2, 29), QTime(0, 0)).toMSecsSinceEpoch();
+  struct Case {
+    const char* type;
+    std::optional<QString> asOf;
+    qint64 expected;
+  };
+  const std::vector<Case> cases = {{"bank", QStringLiteral("2024-02-29"), leapDay},
+                                   {"bank", QStringLiteral("2024-04-01"), now},
+                                   {"bank", QStringLiteral("02/29/2024"), now},
+                                   {"bank", std::nullopt, now},
+                                   {"investment", QStringLiteral("2024-02-29"), leapDay}};
+  std::vector<DiscoveredAccount> accounts;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    DiscoveredAccount a = account(QStringLiteral("Account %1").arg(i), QLatin1String(cases[i].type));
+    a.currentBalance = 100.0 + double(i);
+    a.snapshotAsOfDate = cases[i].asOf;
+    accounts.push_back(a);
+  }
+  BuilderSession& s = seed({}, accounts);
+  ASSERT_TRUE(provider.applySession());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const QString id = *s.discoveredAccounts[i].resolvedId;
+    const qint64 date = QLatin1String(cases[i].type) == QLatin1String("bank")
+                            ? db.selectOne<BankSnapshot>("WHERE account_id = ?", {id})->snapshotDate
+                            : db.selectOne<InvestmentSnapshot>("WHERE account_id = ?", {id})->snapshotDate;
+    EXPECT_EQ(date, cases[i].expected);
+  }
+}
+
+// A category rate keeps its category: a visible one of that name, else one
+// made as the card's own rate form makes it (once for both cards); the rate
+// on everything else is the one base rate.
+TEST_F(FinanceBuilderApplyTest, RatesKeepTheirCategories) {
+  CategoriesDao categories(db);
+  const QString coffee = categories.insertCategory(QStringLiteral("Coffee Shops"));
+  CcRewardRateInput site;
+  site.kind = QStringLiteral("site");
+  site.siteName = QStringLiteral("Travel Portal");
+  site.rewardPercent = 5;
+  DiscoveredAccount first = account("First", "credit_card");
+  first.rewards = {rate(QStringLiteral("Dining"), 3), rate(QStringLiteral("coffee shops"), 2),
+                   rate(QStringLiteral("Everything Else"), 1), site};
+  DiscoveredAccount second = account("Second", "credit_card");
+  second.rewards = {rate(QStringLiteral(" dining "), 4), rate(QStringLiteral("everything"), 1.5)};
+  BuilderSession& s = seed({}, {first, second});
+  ASSERT_TRUE(provider.applySession());
+
+  const auto dining = db.select<Category>("WHERE lower(name) = 'dining'");
+  ASSERT_EQ(dining.size(), 1u);
+  const auto ratesOf = [&](size_t i) {
+    return db.select<CcRewardRate>("WHERE card_id = ? ORDER BY reward_percent DESC",
+                                   {*s.discoveredAccounts[i].resolvedId});
+  };
+  const auto firstRates = ratesOf(0);
+  ASSERT_EQ(firstRates.size(), 4u);
+  EXPECT_EQ(firstRates[0].siteName, QStringLiteral("Travel Portal"));
+  EXPECT_FALSE(firstRates[0].categoryId);
+  EXPECT_EQ(firstRates[1].categoryId, dining[0].id);
+  EXPECT_EQ(firstRates[2].categoryId, coffee);
+  EXPECT_FALSE(firstRates[3].categoryId) << "the base rate";
+  EXPECT_FALSE(firstRates[3].siteName);
+  EXPECT_FALSE(firstRates[3].notes);
+  const auto secondRates = ratesOf(1);
+  ASSERT_EQ(secondRates.size(), 2u);
+  EXPECT_EQ(secondRates[0].categoryId, dining[0].id);
+  EXPECT_FALSE(secondRates[1].categoryId);
+  EXPECT_EQ(s.appliedCount, 8);
+}
+
+// One subscription per merchant and card: a stored one (active, on the same
+// card or on none) or an earlier one of the session stands for a later one;
+// another card, an inactive stored one or an unchecked one does not.
+TEST_F(FinanceBuilderApplyTest, ASubscriptionIsAppliedOncePerMerchantAndCard) {
+  const QString alpha = CreditCardsDao(db).insertCard({{.name = QStringLiteral("Alpha")}});
+  SubscriptionsDao subscriptions(db);
+  const auto store = [&](const QString& name, std::optional<QString> card, bool active) {
+    SubscriptionInput in;
+    in.name = name;
+    in.amount = 10;
+    in.linkedCardId = std::move(card);
+    subscriptions.setActive(subscriptions.insertSubscription(in), active);
+  };
+  store(QStringLiteral("Netflix"), alpha, true);
+  store(QStringLiteral("Hulu"), std::nullopt, true);
+  store(QStringLiteral("Max"), alpha, false);
+  const QString a = QStringLiteral("Alpha");
+  BuilderSession& s = seed({subscription("Netflix", 15.99, a), subscription("Hulu", 8, a), subscription("Max", 9, a),
+                            subscription("Spotify", 11.99, a), subscription("Spotify", 11.99, QStringLiteral("Beta")),
+                            subscription("spotify", 11.99), subscription("Disney", 7, a), subscription("Disney", 7, a)},
+                           {account("Beta", "credit_card")});
+  s.checked[6] = false;
+  ASSERT_TRUE(provider.applySession());
+  const QString beta = *s.discoveredAccounts[0].resolvedId;
+  QStringList written;
+  for (const SubscriptionRow& row : db.select<SubscriptionRow>())
+    written << row.name + QLatin1Char('@') + (row.linkedCardId == alpha  ? QStringLiteral("alpha")
+                                              : row.linkedCardId == beta ? QStringLiteral("beta")
+                                                                         : QStringLiteral("-"));
+  written.sort();
+  EXPECT_EQ(written, (QStringList{"Disney@alpha", "Hulu@-", "Max@alpha", "Max@alpha", "Netflix@alpha",
+                                  "Spotify@alpha", "Spotify@beta"}));
+  EXPECT_EQ(s.appliedCount, 5) << "the card and four subscriptions";
 }
 
 // A subscription the matcher could not place takes a new card by its hint;
@@ -285,7 +423,7 @@ TEST_F(FinanceBuilderApplyTest, SubscriptionsTakeANewCardByTheirHint) {
                            {account("Sapphire Preferred", "credit_card")});
   ASSERT_TRUE(provider.applySession());
   for (const auto& sub : db.select<SubscriptionRow>()) EXPECT_FALSE(sub.linkedCardId) << sub.name.toStdString();
-  EXPECT_EQ(s.appliedCount, 2);
+  EXPECT_EQ(s.appliedCount, 3);
 }
 
 TEST_F(FinanceBuilderApplyTest, ANewPrimaryBankBecomesThePrimary) {
@@ -312,12 +450,12 @@ TEST_F(FinanceBuilderApplyTest, UncheckedActionsStillCreateAccountsAndPresetsAnd
   s.paycheckCandidates = {paycheck("Acme", "Main", 2000)};
   s.checked.assign(s.checked.size(), false);
   ASSERT_TRUE(provider.applySession());
-  EXPECT_EQ(s.appliedCount, 0);
+  EXPECT_EQ(s.appliedCount, 2) << "the account and the preset, no action";
   EXPECT_EQ(count("bank_accounts"), 1);
   EXPECT_EQ(count("paycheck_presets"), 1);
   EXPECT_EQ(count("subscriptions") + count("bank_snapshots"), 0);
 
-  // Checked, the income still lands only as its preset; the count is what the save step wrote.
+  // Checked, the income still lands only as its preset.
   FinanceBuilderProvider second(db);
   second.seedFromInterviewDrafts(
       {subscription("Gym", 30), income("Acme", 2000, "2024-02-01", QStringLiteral("Checking")),
@@ -488,7 +626,7 @@ TEST_F(FinanceBuilderApplyTest, AFailureMidwayWritesNothingAndASecondAttemptCrea
   EXPECT_EQ(count("subscriptions"), 1);
   EXPECT_EQ(templateNames(), (QStringList{"Main", "Old"}));
   EXPECT_EQ(provider.step(), SessionStep::applied);
-  EXPECT_EQ(provider.session()->appliedCount, 2);
+  EXPECT_EQ(provider.session()->appliedCount, 8);
   EXPECT_EQ(refreshes, 1);
 }
 
@@ -500,7 +638,7 @@ TEST_F(FinanceBuilderApplyTest, SuccessMovesToAppliedRemovesTheStoredSessionAndR
   notifications = 0;
   EXPECT_TRUE(provider.applySession());
   EXPECT_EQ(provider.step(), SessionStep::applied);
-  EXPECT_EQ(provider.session()->appliedCount, 1);
+  EXPECT_EQ(provider.session()->appliedCount, 2);
   EXPECT_FALSE(provider.isApplying());
   EXPECT_FALSE(provider.error());
   EXPECT_EQ(applying, (std::vector<bool>{true, false}));

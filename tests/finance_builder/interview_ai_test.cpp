@@ -195,6 +195,9 @@ TEST_F(InterviewAiTest, WrongTypesFailTheWholeAnswerBeforeAnyInstitution) {
   };
   for (const Case& c : {Case{1, R"([{"card_hint":"Q","institution_hint":"Qorvo Bank"},{"card_hint":"R","institution_hint":"Qorvo Bank","card_last_four":1234}])"},
                         Case{4, R"([{"name":"Stream","amount":9,"billing_day":15.0}])"},
+                        // A day outside the month is as wrong as a wrong type.
+                        Case{1, R"([{"card_hint":"C","payment_due_day":45}])"},
+                        Case{4, R"([{"name":"Stream","amount":9,"billing_day":0}])"},
                         Case{3, R"([{"account_hint":"X","institution_hint":"Qorvo Bank","balance":"12"}])"},
                         Case{0, R"({"account_hint":"X"})"}, Case{2, R"([{"loan_hint":"X"}, 3])"}}) {
     InterviewTab& t = model.tab(c.tab);
@@ -220,8 +223,8 @@ TEST_F(InterviewAiTest, WrongTypesFailTheWholeAnswerBeforeAnyInstitution) {
     EXPECT_EQ(a.currentBalance, -5.0) << "no clamping";
   }
   const DiscoveredAccount cc = parseCcItem(JsonNode::parse(QStringLiteral(
-      R"({"card_hint":"C","payment_due_day":45,"rewards":[{"category_hint":"Dining","reward_percent":3},7]})")));
-  EXPECT_EQ(cc.dueDay, 45);
+      R"({"card_hint":"C","payment_due_day":31,"rewards":[{"category_hint":"Dining","reward_percent":3},7]})")));
+  EXPECT_EQ(cc.dueDay, 31);
   ASSERT_EQ(cc.rewards.size(), 1u) << "non-objects skipped";
   EXPECT_EQ(cc.rewards[0].rewardUnit, QStringLiteral("percent"));
 }

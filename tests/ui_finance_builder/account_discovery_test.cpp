@@ -586,16 +586,16 @@ TEST(DiscoveryChips, PerTypeTable) {
             }),
        "Name=N; Institution=Ally; Type=Savings; Balance=[edit]; APY=4.50%; Last 4=9876"},
       {make("credit_card", {}),
-       "Name=N; Issuer=--; Last 4=--; Network=--; Limit=[edit]; Due day=[edit]; APR=--"},
+       "Name=N; Issuer=--; Last 4=--; Network=--; Limit=[edit]; Balance=[edit]; Due day=[edit]; APR=--"},
       {make("credit_card",
             [](DiscoveredAccount& a) {
               a.cardNetwork = QStringLiteral("visa");
               a.apr = 24.99;
               a.lastFour = QStringLiteral("");
             }),
-       "Name=N; Issuer=--; Last 4=--; Network=Visa; Limit=[edit]; Due day=[edit]; APR=24.99%"},
+       "Name=N; Issuer=--; Last 4=--; Network=Visa; Limit=[edit]; Balance=[edit]; Due day=[edit]; APR=24.99%"},
       {make("credit_card", [](DiscoveredAccount& a) { a.cardNetwork = QStringLiteral(""); }),
-       "Name=N; Issuer=--; Last 4=--; Network=; Limit=[edit]; Due day=[edit]; APR=--"},
+       "Name=N; Issuer=--; Last 4=--; Network=; Limit=[edit]; Balance=[edit]; Due day=[edit]; APR=--"},
       {make("investment", {}), "Name=N; Brokerage=--; Type=Brokerage; Current Value=--; Total Contributed=--"},
       {make("investment",
             [](DiscoveredAccount& a) {

@@ -49,7 +49,7 @@ TEST_F(ReviewAppliedWiring, ApplyingADocumentSessionLandsOnTheAppliedPageWithIts
   AppliedStep* applied = nullptr;
   ASSERT_TRUE(waitFor([&] { return (applied = stepShown<AppliedStep>()) != nullptr; }, 5000));
   ASSERT_TRUE(applied->countLabel());
-  EXPECT_EQ(applied->countLabel()->text(), QStringLiteral("1 record applied"));
+  EXPECT_EQ(applied->countLabel()->text(), QStringLiteral("2 records applied")) << "the account and the subscription";
   EXPECT_EQ(SubscriptionsDao(db()).getAll().size(), 1u);
   // "Done" closes the builder: the page below is shown again.
   click(applied->doneButton());

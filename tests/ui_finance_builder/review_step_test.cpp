@@ -337,7 +337,7 @@ TEST_F(ReviewStepTest, TheInterviewBodyCountsAccountsAndSubscriptionsInItsBlocks
   ReviewStep* step = show();
   ASSERT_EQ(step->body(), ReviewStep::Body::interview);
   EXPECT_EQ(only(step->texts(QStringLiteral("interviewSubtitle"))),
-            QStringLiteral("4 accounts will be created when you tap Finish Setup."));
+            QStringLiteral("2 accounts will be created when you tap Finish Setup."));
   QStringList headers;
   for (QWidget* h : step->findChildren<QWidget*>(QStringLiteral("interviewGroupHeader")))
     headers << h->property("headerText").toString();
@@ -364,7 +364,8 @@ TEST(ReviewLogic, InterviewCellsAndBlocksFollowTheAccountTypes) {
     values << c.value;
   }
   EXPECT_EQ(labels, QStringList({"Accounts", "Bank Balance", "Investments", "Debt", "Subscriptions"}));
-  EXPECT_EQ(values, QStringList({"4", "$1235", "$50000", "$8000", "0"}));
+  // No row is made for an account of another type: it is not counted.
+  EXPECT_EQ(values, QStringList({"3", "$1235", "$50000", "$8000", "0"}));
   QStringList blocks;
   for (const auto& b : review::interviewBlocks(s)) blocks << b.label;
   EXPECT_EQ(blocks, QStringList({"Bank Accounts", "Loans", "Investment Accounts", "Accounts"}));

@@ -416,6 +416,17 @@ TEST_F(CardsStep, AnEmptyListSkipsToSubscriptionsAndCompletesTheStep) {
   EXPECT_EQ(cardRows(), 0);
 }
 
+// The tick stands for reward rates the card has, not for the card being stored.
+TEST_F(CardsStep, OnlyACardWithRewardRatesShowsTheRewardsTick) {
+  const QString rated = cards().insertCard({{.name = QStringLiteral("A Rated")}});
+  cards().insertCard({{.name = QStringLiteral("B Plain")}});
+  cards().insertRewardRate({.cardId = rated, .rewardType = QStringLiteral("category"), .rewardPercent = 2});
+  open();
+  ASSERT_TRUE(waitFor([&] { return screen()->tiles().size() == 2u; }, 3000));
+  EXPECT_EQ(screen()->tiles()[0]->subtitle(), QStringLiteral("Rewards ✓"));
+  EXPECT_EQ(screen()->tiles()[1]->subtitle(), QString());
+}
+
 TEST_F(CardsStep, AddEditAndRemoveWriteAtOnce) {
   open();
   addCard(QStringLiteral("Travel"), {}, bank);
@@ -425,7 +436,8 @@ TEST_F(CardsStep, AddEditAndRemoveWriteAtOnce) {
   EXPECT_EQ(find<QPushButton>("addCard")->text(), QStringLiteral("Add Another"));
   EXPECT_EQ(find<QPushButton>("stepSkip"), nullptr);
   ASSERT_EQ(screen()->tiles().size(), 1u);
-  EXPECT_EQ(screen()->tiles()[0]->subtitle(), QStringLiteral("First Harbor Bank · Visa · Due day 15 · Rewards ✓"));
+  EXPECT_EQ(screen()->tiles()[0]->subtitle(), QStringLiteral("First Harbor Bank · Visa · Due day 15"))
+      << "no rewards to tick";
 
   // "Other" leaves the preselection; the typed bank is stored.
   screen()->showAddSheet();

@@ -105,7 +105,7 @@ TEST_F(InterviewWiring, TheRouteRestoresTheInterviewAndItsCardsOpenTheOwningForm
   step->tapChip(1);
   pumpEvents();
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
-            QStringLiteral("Chase - $10000 limit - 25.0% APR - 2 rewards"));
+            QStringLiteral("Chase - $10000 limit - 24.99% APR - 2 rewards"));
   shownIn<QPushButton>(step, QStringLiteral("draftCardEdit"))->click();
   auto* card = openForm<AddEditCreditCardScreen>();
   ASSERT_NE(card, nullptr);
@@ -119,7 +119,7 @@ TEST_F(InterviewWiring, TheRouteRestoresTheInterviewAndItsCardsOpenTheOwningForm
   EXPECT_EQ(cleared.institution, QStringLiteral("Chase"));
   EXPECT_EQ(cleared.currentBalance, 1200.0);  // the form returns no balance
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
-            QStringLiteral("Chase - $10000 limit - 25.0% APR - no rewards"));
+            QStringLiteral("Chase - $10000 limit - 24.99% APR - no rewards"));
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("interviewRewardsText"))->text(),
             QStringLiteral("No reward rates found for your cards"));
 

@@ -1,5 +1,7 @@
 #include "core/database/sql_fragments.h"
 
+#include "core/database/daos/cc_models.h"
+
 namespace cw::sql {
 
 const QString& transferCategoryIdsSql() {
@@ -61,7 +63,8 @@ QString spendingExpenseSumRowSql() { return spendingExpenseFlagSql() + QStringLi
 // A card's opening balance (written when the card is set up) is debt from
 // before, not spending of the day it was entered.
 QString notOpeningBalanceChargeSql(const QString& prefix) {
-  return QStringLiteral("NOT (") + prefix + QStringLiteral("merchant = 'Opening Balance' AND ") + prefix +
+  return QStringLiteral("NOT (") + prefix + QStringLiteral("merchant = '") + QLatin1String(kOpeningBalanceMerchant) +
+         QStringLiteral("' AND ") + prefix +
          QStringLiteral("category_id IS NULL AND ") + prefix + QStringLiteral("subscription_id IS NULL)");
 }
 

@@ -497,6 +497,12 @@ std::optional<int> optWhole(const JsonNode& object, const QString& key) {
   return static_cast<int>(v.toInteger());
 }
 
+std::optional<int> optDayOfMonth(const JsonNode& object, const QString& key) {
+  const std::optional<int> day = optWhole(object, key);
+  if (day && (*day < 1 || *day > 31)) throw JsonTypeError(QStringLiteral("\"%1\" is not a day of the month").arg(key));
+  return day;
+}
+
 int wholeOr(const JsonNode& object, const QString& key, int fallback) {
   return optWhole(object, key).value_or(fallback);
 }

@@ -112,6 +112,9 @@ double numberOr(const JsonNode& object, const QString& key, double fallback);
 // Integer literals only, within the int range.
 std::optional<int> optWhole(const JsonNode& object, const QString& key);
 int wholeOr(const JsonNode& object, const QString& key, int fallback);
+// A day of the month: an integer literal from 1 to 31; any other value fails
+// the read as a wrongly typed one does.
+std::optional<int> optDayOfMonth(const JsonNode& object, const QString& key);
 bool boolOr(const JsonNode& object, const QString& key, bool fallback);
 }  // namespace json_read
 

@@ -206,6 +206,17 @@ QString CreditCardsDao::insertCharge(const NewCcCharge& in) {
   return id;
 }
 
+std::optional<QString> CreditCardsDao::insertOpeningBalance(const QString& cardId, double amount) {
+  if (!(amount > 0)) return std::nullopt;
+  NewCcCharge charge;
+  charge.amount = amount;
+  charge.cardId = cardId;
+  charge.chargeDate = nowMs();
+  charge.merchant = QLatin1String(kOpeningBalanceMerchant);
+  charge.status = QStringLiteral("billed");
+  return insertCharge(charge);
+}
+
 void CreditCardsDao::detectAndUpdateSubscription(const QString& chargeId, const QString& merchant, double amount) {
   const QString key = chargeMerchantKey(merchant);
   if (key.isEmpty()) return;

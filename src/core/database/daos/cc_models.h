@@ -112,6 +112,9 @@ struct CcChargePage {
   bool operator==(const CcChargePage&) const = default;
 };
 
+// The merchant of the charge a card's opening balance is written as.
+inline constexpr char kOpeningBalanceMerchant[] = "Opening Balance";
+
 struct NewCcCharge {
   double amount = 0.0;
   QString cardId;

@@ -88,6 +88,9 @@ class CreditCardsDao {
   // for a subscription pattern.
   QString insertCharge(const NewCcCharge& charge);
   void detectAndUpdateSubscription(const QString& chargeId, const QString& merchant, double amount);
+  // What a card owed when it was set up: one billed "Opening Balance" charge
+  // dated now. Nothing for an amount of 0 or less.
+  std::optional<QString> insertOpeningBalance(const QString& cardId, double amount);
   void updateCharge(const CcChargeUpdate& charge);
   void updateChargeNotes(const QString& chargeId, const QString& notes);
   // Credits keep their system category: nothing is written for them.

@@ -86,8 +86,8 @@ class AddScheduledTransferAction : public ParsedAction {
   bool operator==(const AddScheduledTransferAction&) const = default;
 };
 
-// "add_credit_card_profile": a card's metadata and reward rates. Its
-// "confidence" may be left out (1.0).
+// "add_credit_card_profile": a card's metadata, its balance owed and its
+// reward rates. Its "confidence" may be left out (1.0).
 #define CW_ACTION_FIELDS_AddCreditCardProfile(F)                                 \
   F(Def, QString, cardHint, "card_hint", QString())                              \
   F(Opt, QString, institutionHint, "institution_hint")                           \
@@ -97,6 +97,7 @@ class AddScheduledTransferAction : public ParsedAction {
   F(Opt, double, creditLimit, "credit_limit")                                    \
   F(Opt, double, purchaseApr, "purchase_apr") /* a percentage: 18.49 means 18.49 % */ \
   F(Opt, int, paymentDueDay, "payment_due_day")                                  \
+  F(Opt, double, currentBalance, "current_balance") /* owed on the card now */   \
   F(Opt, QString, notes, "notes")                                                \
   F(List, CcRewardRateInput, rewards, "rewards")
 

@@ -26,7 +26,12 @@ struct FieldReader {
   void def(const char* k, double& f, double fallback) { f = json_read::numberOr(json, key(k), fallback); }
   void opt(const char* k, std::optional<QString>& f) { f = json_read::optText(json, key(k)); }
   void opt(const char* k, std::optional<double>& f) { f = json_read::optNumber(json, key(k)); }
-  void opt(const char* k, std::optional<int>& f) { f = json_read::optWhole(json, key(k)); }
+  // Every whole-number key of a kind is a day of the month: a reply's day
+  // outside 1-31 makes its entry unreadable, as a wrong type does. Stored
+  // records are read as they were written.
+  void opt(const char* k, std::optional<int>& f) {
+    f = stored ? json_read::optWhole(json, key(k)) : json_read::optDayOfMonth(json, key(k));
+  }
   // A value that is not a list means none; elements that are no objects are left out.
   template <class T>
   void list(const char* k, std::vector<T>& f) {

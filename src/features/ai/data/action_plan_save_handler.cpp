@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/daos/categories_dao.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/dao_helpers.h"
 #include "core/database/daos/investments_dao.h"
@@ -286,39 +287,9 @@ class PlanWriter {
 
   int cardProfile(const AddCreditCardProfileAction& x) {
     if (!present(x.resolvedCardId) || x.rewards.empty()) return 0;
-    CreditCardsDao cards(db_);
     // Rates the user already keeps are not overwritten by a statement.
-    if (!cards.rewardRatesForCard(*x.resolvedCardId).empty()) return 0;
-    const std::vector<Category> categories =
-        db_.select<Category>(QStringLiteral("WHERE is_hidden = 0 AND user_hidden = 0"));
-    for (const CcRewardRateInput& reward : x.rewards) {
-      std::optional<QString> categoryId;
-      std::optional<QString> notes = reward.notes;
-      if (reward.categoryHint) {
-        const QString hint = reward.categoryHint->toLower();
-        for (const Category& category : categories) {
-          if (category.name.toLower() == hint) {
-            categoryId = category.id;
-            break;
-          }
-        }
-        if (!categoryId) {
-          notes = (present(reward.notes) ? *reward.notes + QStringLiteral(". ") : QString()) +
-                  QStringLiteral("Category: ") + *reward.categoryHint +
-                  QStringLiteral(" -- not linked to an app category");
-        }
-      }
-      NewRewardRate rate;
-      rate.cardId = *x.resolvedCardId;
-      rate.rewardType = reward.kind;
-      rate.rewardPercent = reward.rewardPercent;
-      rate.categoryId = categoryId;
-      rate.rewardUnit = reward.rewardUnit;
-      rate.siteName = reward.siteName;
-      rate.siteUrl = reward.siteUrl;
-      rate.notes = notes;
-      cards.insertRewardRate(rate);
-    }
+    if (!CreditCardsDao(db_).rewardRatesForCard(*x.resolvedCardId).empty()) return 0;
+    for (const CcRewardRateInput& reward : x.rewards) insertProposedRewardRate(db_, *x.resolvedCardId, reward);
     return 1;
   }
 
@@ -330,6 +301,21 @@ class PlanWriter {
 QString joinParts(const QStringList& parts) { return parts.join(QStringLiteral(" | ")); }
 
 }  // namespace
+
+QString insertProposedRewardRate(AppDatabase& db, const QString& cardId, const CcRewardRateInput& rate) {
+  NewRewardRate row;
+  row.cardId = cardId;
+  row.rewardType = rate.kind;
+  row.rewardPercent = rate.rewardPercent;
+  row.rewardUnit = rate.rewardUnit;
+  row.siteName = rate.siteName;
+  row.siteUrl = rate.siteUrl;
+  row.notes = rate.notes;
+  // A category rate without its category would read as a second base rate.
+  if (const std::optional<QString> category = rate.categoryName())
+    row.categoryId = CategoriesDao(db).getOrCreateCategoryByName(*category);
+  return CreditCardsDao(db).insertRewardRate(row);
+}
 
 QDateTime _parseDate(const QString& text) {
   if (const std::optional<QDateTime> parsed = parseActionDate(text)) return *parsed;

@@ -18,6 +18,12 @@ class AppDatabase;
 // its own: a caller that needs all-or-nothing wraps the call in one.
 int saveActionPlan(const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& flags, AppDatabase& db);
 
+// One proposed reward rate written for the card: a rate with a category
+// name (CcRewardRateInput::categoryName) links the category of that name
+// (any letter case), created when missing, as the card's own rate form links
+// one; the base rate has none. Returns the new rate's id.
+QString insertProposedRewardRate(AppDatabase& db, const QString& cardId, const CcRewardRateInput& rate);
+
 // An ISO-8601 date (local midnight) or date-time; the current time when unreadable.
 QDateTime _parseDate(const QString& text);
 // The notes, "[category:<c>]" unless c is exactly "transfer" or "rent", and

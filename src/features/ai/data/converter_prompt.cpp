@@ -17,7 +17,8 @@ for every source.
 
 CREDIT CARD STATEMENTS:
   -> Primary job: emit ONE add_credit_card_profile per card with the card's
-     metadata (APR, credit limit, due date, last four, network).
+     metadata (APR, credit limit, due date, last four, network) and its
+     balance owed.
   -> add_credit_card_profile replaces update_loan_apr for credit cards. Never
      use update_loan_apr for a credit card.
   -> Secondary job: find recurring charges and emit one add_subscription per
@@ -301,6 +302,7 @@ formatting causes duplicate records.
   "credit_limit": 12000.00,
   "purchase_apr": 21.49,
   "payment_due_day": 21,
+  "current_balance": 1250.40,
   "confidence": 0.95,
   "notes": null,
   "rewards": [
@@ -316,6 +318,8 @@ formatting causes duplicate records.
   all.
 - purchase_apr is a percentage: 18.49 means 18.49%, not 0.1849.
 - payment_due_day is the day of month, 1-31.
+- current_balance is what is owed on the card: the statement's new balance,
+  or the balance the user says they owe. null when it is not given.
 - rewards lists the reward rates visible in the statement or known from the card
   name (cash-back percentages, points or miles). Omit it or use [] when none is
   visible. Each entry:

@@ -245,11 +245,13 @@ class FinanceBuilderProvider : public QObject {
   void clearBuilderSession();
 
   // Applying the session (finance_builder_provider_apply.cpp) --------------------
-  // Writes the new accounts with their balances and rates, rates for stored
-  // cards without any, paycheck presets and templates, then the checked
-  // actions, all in one transaction. True: step `applied`, stored session
-  // removed, one refresh event. False without a session (no notification) or
-  // on any failure (nothing written, ids of the attempt cleared, `error` set).
+  // Writes the new accounts with their balances (a card's as its opening
+  // balance) and rates, rates for stored cards without any, paycheck presets
+  // and templates, then the checked actions (a subscription once per merchant
+  // and card), all in one transaction. The session's appliedCount is every
+  // row created. True: step `applied`, stored session removed, one refresh
+  // event. False without a session (no notification) or on any failure
+  // (nothing written, ids of the attempt cleared, `error` set).
   bool applySession();
   // The positions in mergedActions that the duplicate resolutions leave out.
   static std::set<int> _buildSkipIndices(const BuilderSession& session);

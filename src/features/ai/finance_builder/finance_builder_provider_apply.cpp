@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <exception>
 
 #include "core/clock.h"
@@ -8,11 +9,13 @@
 #include "core/database/daos/investments_dao.h"
 #include "core/database/daos/loans_dao.h"
 #include "core/database/daos/paycheck_presets_dao.h"
-#include "core/database/tables/categories_table.h"
 #include "core/events/refresh_bus.h"
+#include "features/ai/data/action_plan_dates.h"
 #include "features/ai/data/action_plan_matcher.h"
 #include "features/ai/data/action_plan_save_handler.h"
+#include "features/ai/finance_builder/data/db_duplicate_check.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/models/duplicate_detection.h"
 #include "shared/finance/paycheck_template.h"
 
 // The user's decisions the apply step acts on, and applying: the one step of
@@ -50,17 +53,27 @@ namespace fb_apply_detail {
 
 const char* const kApplyFailed = "Some records could not be saved. No changes were made. Try again.";
 
+// A balance "as of" a statement's date is dated then (local midnight, as the
+// save step dates snapshots), not when it is applied; no date, an unreadable
+// one or one still to come means now.
+qint64 balanceDateMs(const std::optional<QString>& asOfDate, qint64 now) {
+  if (!asOfDate) return now;
+  const std::optional<QDateTime> date = parseActionDate(*asOfDate);
+  if (!date) return now;
+  return std::min(date->toMSecsSinceEpoch(), now);
+}
+
 // One attempt's writes. Remembers which ids it set so a failed attempt can
-// hand the session back as it was.
+// hand the session back as it was, and counts the rows it created.
 class SessionWriter {
  public:
   SessionWriter(AppDatabase& db, BuilderSession& session) : db_(db), session_(session) {}
 
-  void readCategories() { categories_ = db_.select<Category>("WHERE is_hidden = 0 AND user_hidden = 0"); }
+  int createdCount() const { return created_; }
 
   void createAccounts() {
     for (DiscoveredAccount& account : session_.discoveredAccounts) {
-      if (!account.createIt || account.alreadyExistsInDb || account.resolvedId) continue;
+      if (!account.isToBeCreated()) continue;
       std::optional<QString> id = createAccount(account);
       if (!id) continue;
       account.resolvedId = id;
@@ -113,6 +126,29 @@ class SessionWriter {
     }
   }
 
+  // The flags without every checked subscription this apply would write a
+  // second time: one for the merchant and card of a stored subscription or
+  // of an earlier subscription it writes. Run after the cards are matched.
+  std::vector<bool> withoutRepeatedSubscriptions(const std::vector<ParsedActionPtr>& actions,
+                                                 std::vector<bool> flags) const {
+    const std::vector<db_duplicate_check::StoredSubscription> stored =
+        db_duplicate_check::loadActiveSubscriptions(db_);
+    std::vector<const AddSubscriptionAction*> kept;
+    for (size_t i = 0; i < actions.size() && i < flags.size(); ++i) {
+      const auto* subscription = actionAs<AddSubscriptionAction>(actions[i].get());
+      if (!subscription || !flags[i]) continue;
+      const bool repeated =
+          std::any_of(stored.begin(), stored.end(),
+                      [&](const auto& row) { return db_duplicate_check::_matchesStoredSubscription(*subscription, row); }) ||
+          std::any_of(kept.begin(), kept.end(), [&](const AddSubscriptionAction* earlier) {
+            return duplicate_detection::_sameSubscription(*earlier, *subscription);
+          });
+      if (repeated) flags[i] = false;
+      else kept.push_back(subscription);
+    }
+    return flags;
+  }
+
   // After a rollback: the rows these ids named are gone.
   void forgetIds() {
     for (DiscoveredAccount* account : setAccounts_) account->resolvedId.reset();
@@ -137,8 +173,12 @@ class SessionWriter {
       row.isGoalAccount = a.isGoalAccount;
       BankAccountsDao& dao = db_.dao<BankAccountsDao>();
       const QString id = dao.insertAccount(row);
+      ++created_;
       if (a.isPrimary) dao.setPrimaryAccount(id);
-      if (a.currentBalance) dao.insertSnapshot(id, *a.currentBalance, now);
+      if (a.currentBalance) {
+        dao.insertSnapshot(id, *a.currentBalance, balanceDateMs(a.snapshotAsOfDate, now));
+        ++created_;
+      }
       return id;
     }
     if (a.accountType == QLatin1String("credit_card")) {
@@ -153,7 +193,12 @@ class SessionWriter {
       if (a.apr) card.apr = *a.apr / 100.0;
       if (a.dueDay) card.dueDay = qint64(*a.dueDay);
       if (a.statementDay) card.statementDay = qint64(*a.statementDay);
-      return db_.dao<CreditCardsDao>().insertCard(card);
+      CreditCardsDao& dao = db_.dao<CreditCardsDao>();
+      const QString id = dao.insertCard(card);
+      ++created_;
+      // The balance owed, as the card step of onboarding stores one.
+      if (a.currentBalance && dao.insertOpeningBalance(id, *a.currentBalance)) ++created_;
+      return id;
     }
     if (a.accountType == QLatin1String("investment")) {
       InvestmentAccountInput account;
@@ -165,7 +210,11 @@ class SessionWriter {
       account.track401k = account.accountType == QLatin1String("401k");
       InvestmentsDao& dao = db_.dao<InvestmentsDao>();
       const QString id = dao.insertAccount(account);
-      if (a.currentBalance) dao.insertSnapshot(id, *a.currentBalance, now);
+      ++created_;
+      if (a.currentBalance) {
+        dao.insertSnapshot(id, *a.currentBalance, balanceDateMs(a.snapshotAsOfDate, now));
+        ++created_;
+      }
       return id;
     }
     if (a.accountType == QLatin1String("loan")) {
@@ -181,33 +230,16 @@ class SessionWriter {
       if (a.dueDay) loan.paymentDueDay = qint64(*a.dueDay);
       loan.notes = a.notes;
       loan.countAgainstNetWorth = a.countAgainstNetWorth;
-      return db_.dao<LoansDao>().insertLoan(loan);
+      const QString id = db_.dao<LoansDao>().insertLoan(loan);
+      ++created_;
+      return id;
     }
     return std::nullopt;
   }
 
   void insertRate(const QString& cardId, const CcRewardRateInput& rate) {
-    NewRewardRate row;
-    row.cardId = cardId;
-    row.rewardType = rate.kind;
-    row.rewardPercent = rate.rewardPercent;
-    row.rewardUnit = rate.rewardUnit;
-    row.siteName = rate.siteName;
-    row.siteUrl = rate.siteUrl;
-    row.notes = rate.notes;
-    if (rate.categoryHint) {
-      for (const Category& category : categories_)
-        if (category.name.compare(*rate.categoryHint, Qt::CaseInsensitive) == 0) {
-          row.categoryId = category.id;
-          break;
-        }
-      if (!row.categoryId) {
-        const QString unlinked =
-            QStringLiteral("Category: ") + *rate.categoryHint + QStringLiteral(" -- not linked to an app category");
-        row.notes = rate.notes ? *rate.notes + QStringLiteral(". ") + unlinked : unlinked;
-      }
-    }
-    db_.dao<CreditCardsDao>().insertRewardRate(row);
+    insertProposedRewardRate(db_, cardId, rate);
+    ++created_;
   }
 
   // A discovered account's new row when it has one, else the reference as given.
@@ -244,6 +276,7 @@ class SessionWriter {
     preset.typicalNet = c.typicalNet;
     preset.typicalGross = c.typicalGross;
     c.createdPresetId = db_.dao<PaycheckPresetsDao>().insertPreset(preset);
+    ++created_;
     setPresets_.push_back(&c);
 
     // The shared format reads an unreadable stored value as no templates.
@@ -253,7 +286,7 @@ class SessionWriter {
 
   AppDatabase& db_;
   BuilderSession& session_;
-  std::vector<Category> categories_;
+  int created_ = 0;
   std::vector<DiscoveredAccount*> setAccounts_;
   std::vector<PaycheckCandidate*> setPresets_;
 };
@@ -281,7 +314,6 @@ bool FinanceBuilderProvider::applySession() {
   int appliedCount = 0;
   try {
     appliedCount = database_.transaction([&] {
-      writer.readCategories();
       writer.createAccounts();
       writer.updateStoredAccounts();
       writer.createPresets();
@@ -292,6 +324,7 @@ bool FinanceBuilderProvider::applySession() {
       plan.actions = actions;
       matchActions(plan, database_);
       writer.linkSubscriptionsToNewCards(actions);
+      const std::vector<bool> saveFlags = writer.withoutRepeatedSubscriptions(actions, flags);
 
       // Income reaches the database only as presets and templates.
       std::vector<ParsedActionPtr> toSave;
@@ -299,9 +332,10 @@ bool FinanceBuilderProvider::applySession() {
       for (size_t i = 0; i < actions.size(); ++i) {
         if (actions[i]->kind() == ActionKind::addIncome) continue;
         toSave.push_back(actions[i]);
-        toSaveFlags.push_back(flags[i]);
+        toSaveFlags.push_back(saveFlags[i]);
       }
-      return saveActionPlan(toSave, toSaveFlags, database_);
+      // Everything the attempt created, not only what the save step wrote.
+      return writer.createdCount() + saveActionPlan(toSave, toSaveFlags, database_);
     });
   } catch (...) {
     writer.forgetIds();

@@ -121,13 +121,13 @@ CcDraft readCardDraft(const CardTexts& t, const CardChoices& c, const std::vecto
   return d;
 }
 
-QStringList cardTileParts(const CcDraft& d) {
+QStringList cardTileParts(const CcDraft& d, bool hasRewardRates) {
   QStringList parts;
   parts << d.institutionName.value_or(QString());
   parts << networkLabel(d.cardNetwork.value_or(QString()));
   parts << (d.lastFour ? QStringLiteral("····") + *d.lastFour : QString());
   parts << (d.dueDay ? QStringLiteral("Due day ") + QString::number(*d.dueDay) : QString());
-  parts << (d.id ? QStringLiteral("Rewards ✓") : QString());
+  parts << (d.id && hasRewardRates ? QStringLiteral("Rewards ✓") : QString());
   return parts;
 }
 

@@ -61,7 +61,8 @@ void applyFeeType(CardChoices& choices, CardTexts& texts, const QString& feeType
 CcDraft readCardDraft(const CardTexts& texts, const CardChoices& choices,
                       const std::vector<FinancialInstitution>& institutions, const std::optional<QString>& presavedId);
 
-// The tile's subtitle parts: bank, network, last four, due day, "Rewards ✓".
-QStringList cardTileParts(const CcDraft& draft);
+// The tile's subtitle parts: bank, network, last four, due day, and
+// "Rewards ✓" for a stored card that has reward rates.
+QStringList cardTileParts(const CcDraft& draft, bool hasRewardRates);
 
 }  // namespace cw

@@ -1,6 +1,5 @@
 #include "features/onboarding/step7_credit_cards/credit_cards_handler.h"
 
-#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/errors.h"
 #include "core/database/daos/credit_cards_dao.h"
@@ -79,6 +78,13 @@ std::vector<CcDraft> loadOnboardingCards(AppDatabase& db) {
   return drafts;
 }
 
+QSet<QString> cardsWithRewardRates(AppDatabase& db, const std::vector<CcDraft>& drafts) {
+  QSet<QString> rated;
+  for (const CcDraft& d : drafts)
+    if (d.id && !db.dao<CreditCardsDao>().rewardRatesForCard(*d.id).empty()) rated.insert(*d.id);
+  return rated;
+}
+
 QString presaveCard(AppDatabase& db, const CcDraft& draft) {
   NewCreditCard card;
   static_cast<CreditCardFields&>(card) = ccFieldsOf(draft);
@@ -109,15 +115,7 @@ void saveDraftsAndComplete(AppDatabase& db, OnboardingProvider& provider, std::v
       } else {
         cardId = presaveCard(db, draft);
       }
-      if (charges) {
-        NewCcCharge charge;
-        charge.amount = *draft.openingBalance;
-        charge.cardId = cardId;
-        charge.chargeDate = nowMs();
-        charge.merchant = QStringLiteral("Opening Balance");
-        charge.status = QStringLiteral("billed");
-        db.dao<CreditCardsDao>().insertCharge(charge);
-      }
+      if (charges) db.dao<CreditCardsDao>().insertOpeningBalance(cardId, *draft.openingBalance);
       return cardId;
     });
     draft.id = id;

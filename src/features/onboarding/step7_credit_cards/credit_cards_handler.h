@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -19,6 +20,8 @@ class OnboardingProvider;
 // The visible cards, by sort order then name, as drafts carrying their ids
 // (no bank name, no opening balance).
 std::vector<CcDraft> loadOnboardingCards(AppDatabase& db);
+// The ids of the stored cards among the drafts that have reward rates.
+QSet<QString> cardsWithRewardRates(AppDatabase& db, const std::vector<CcDraft>& drafts);
 QString presaveCard(AppDatabase& db, const CcDraft& draft);
 void updatePresavedCard(AppDatabase& db, const QString& cardId, const CcDraft& draft);
 void archivePresavedCard(AppDatabase& db, const QString& cardId);

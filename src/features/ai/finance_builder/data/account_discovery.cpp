@@ -220,6 +220,7 @@ class Discoverer {
     std::optional<double> limit;
     std::optional<int> dueDay;
     std::optional<double> apr;
+    std::optional<double> owed;
     std::vector<CcRewardRateInput> rewards;
     const auto gatherCardFields = [&](const auto& x) {
       fillGap(lastFour, x.cardLastFour);
@@ -233,6 +234,7 @@ class Discoverer {
         if (p->cardHint.isEmpty() || keyOf(p->cardHint) != hint->key) continue;
         gatherCardFields(*p);
         fillGap(apr, p->purchaseApr);
+        fillGap(owed, p->currentBalance);
         if (rewards.empty() && !p->rewards.empty()) rewards = p->rewards;
       } else if (const auto* c = actionAs<AddCcChargeAction>(action.get())) {
         if (c->cardHint && keyOf(c->cardHint) == hint->key) gatherCardFields(*c);
@@ -250,6 +252,7 @@ class Discoverer {
     a.lastFour = lastFour;
     a.cardNetwork = network;
     a.cardColor = cardColorForNetwork(network);
+    a.currentBalance = owed;
     a.rewards = std::move(rewards);
   }
 
@@ -265,6 +268,7 @@ class Discoverer {
       fillGap(a->creditLimit, p.creditLimit);
       fillGap(a->dueDay, p.paymentDueDay);
       fillGap(a->apr, p.purchaseApr);
+      fillGap(a->currentBalance, p.currentBalance);
       if (a->rewards.empty() && !p.rewards.empty()) a->rewards = p.rewards;
       return;
     }
@@ -275,6 +279,7 @@ class Discoverer {
     a.apr = p.purchaseApr;
     a.dueDay = p.paymentDueDay;
     a.creditLimit = p.creditLimit;
+    a.currentBalance = p.currentBalance;
     a.cardColor = p.cardColor ? p.cardColor : cardColorForNetwork(p.cardNetwork);
     a.rewards = p.rewards;
   }

@@ -10,6 +10,7 @@
 #include "features/ai/data/action_plan_dates.h"
 #include "features/ai/data/action_plan_models_snapshots.h"
 #include "features/ai/data/action_plan_models_transactions.h"
+#include "features/ai/finance_builder/models/duplicate_detection.h"
 #include "shared/utils/format_ms.h"
 
 namespace cw::db_duplicate_check {
@@ -260,6 +261,18 @@ std::vector<DbDuplicateCandidate> runCheck(AppDatabase& db, const std::vector<Pa
   const auto w = windowOf(times);
   if (!w) return {};
   return compare(actions, times, StoredRows::load(db, *w));
+}
+
+std::vector<StoredSubscription> loadActiveSubscriptions(AppDatabase& db) {
+  std::vector<StoredSubscription> out;
+  for (const QueryRow& r :
+       db.customSelect(QStringLiteral("SELECT name, linked_card_id FROM subscriptions WHERE is_hidden = 0 AND is_active = 1")))
+    out.push_back({r.text("name"), r.textOrNull("linked_card_id")});
+  return out;
+}
+
+bool _matchesStoredSubscription(const AddSubscriptionAction& action, const StoredSubscription& stored) {
+  return _merchantsMatch(action.name, stored.name) && duplicate_detection::_cardsAgree(action.resolvedCardId, stored.cardId);
 }
 
 const BankAccountWithSnapshot* _resolveAccount(const std::optional<QString>& hint,

@@ -65,6 +65,18 @@ std::vector<DbDuplicateCandidate> findCandidates(const std::vector<ParsedActionP
 // The window, the reads and the comparison. Throws on a database failure.
 std::vector<DbDuplicateCandidate> runCheck(AppDatabase& db, const std::vector<ParsedActionPtr>& actions);
 
+// What the comparison needs of a stored subscription.
+struct StoredSubscription {
+  QString name;
+  std::optional<QString> cardId;
+};
+// The visible active subscriptions. Throws on a database failure.
+std::vector<StoredSubscription> loadActiveSubscriptions(AppDatabase& db);
+// A subscription action the stored one already stands for: the names match
+// (_merchantsMatch) and the action's matched card agrees with the stored
+// card (duplicate_detection::_cardsAgree).
+bool _matchesStoredSubscription(const AddSubscriptionAction& action, const StoredSubscription& stored);
+
 // The first account (card) whose lower-cased name equals, contains or is
 // contained in the lower-cased hint; null for a missing or empty hint.
 const BankAccountWithSnapshot* _resolveAccount(const std::optional<QString>& hint,

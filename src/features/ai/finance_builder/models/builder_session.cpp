@@ -24,6 +24,13 @@ std::optional<SessionStep> sessionStepFromName(const QString& name) {
   return std::nullopt;
 }
 
+bool DiscoveredAccount::isToBeCreated() const {
+  if (!createIt || alreadyExistsInDb || resolvedId) return false;
+  for (const char* type : {"bank", "credit_card", "investment", "loan"})
+    if (accountType == QLatin1String(type)) return true;
+  return false;
+}
+
 QueuedDocument::QueuedDocument(QString fileName_, QString id_, DocParseStatus status_,
                                std::optional<ActionPlanResult> result_)
     : id(std::move(id_)), fileName(std::move(fileName_)), status(status_), result(std::move(result_)) {}

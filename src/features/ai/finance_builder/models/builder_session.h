@@ -83,7 +83,7 @@ struct DiscoveredAccount {
   // Bank: "checking", "savings", ...; investment: "brokerage", "401k", ...
   std::optional<QString> bankAccountSubtype;
   std::optional<QString> loanType;
-  std::optional<double> currentBalance;  // loans: the balance owed
+  std::optional<double> currentBalance;  // loans and cards: the balance owed
   std::optional<double> creditLimit;
   std::optional<double> originalPrincipal;
   std::optional<double> monthlyPayment;
@@ -106,6 +106,10 @@ struct DiscoveredAccount {
   std::optional<QString> matchedDbId;
   bool isConfigured = false;  // reviewed in the discovery step
   std::vector<CcRewardRateInput> rewards;
+
+  // Applying creates a row for it: marked to create, not a stored account,
+  // not created yet, and one of the four account types.
+  bool isToBeCreated() const;
 
   bool operator==(const DiscoveredAccount&) const = default;
 };

@@ -32,4 +32,12 @@ JsonNode CcRewardRateInput::toJson() const {
   });
 }
 
+std::optional<QString> CcRewardRateInput::categoryName() const {
+  const QString name = categoryHint.value_or(QString()).trimmed();
+  const QString key = name.simplified().toLower();
+  if (key.isEmpty() || key == QLatin1String("everything") || key == QLatin1String("everything else"))
+    return std::nullopt;
+  return name;
+}
+
 }  // namespace cw

@@ -24,6 +24,10 @@ struct CcRewardRateInput {
   // The six keys in their fixed order, null where a value is none; the kind
   // is not written.
   JsonNode toJson() const;
+  // The spending category the rate is for: the trimmed hint, none when it
+  // is absent, blank or names every other purchase ("Everything Else",
+  // "everything", as the prompts ask the model to write that rate).
+  std::optional<QString> categoryName() const;
 
   bool operator==(const CcRewardRateInput&) const = default;
 };

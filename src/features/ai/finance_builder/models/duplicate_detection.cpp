@@ -171,6 +171,15 @@ bool _datesWithin(const QString& a, const QString& b, int windowDays) {
 
 bool _merchantsMatch(const QString& a, const QString& b) { return ExpensesDao::levenshtein(a.toLower(), b.toLower()) < 3; }
 
+bool _cardsAgree(const std::optional<QString>& a, const std::optional<QString>& b) {
+  if (!a || a->isEmpty() || !b || b->isEmpty()) return true;
+  return *a == *b;
+}
+
+bool _sameSubscription(const AddSubscriptionAction& a, const AddSubscriptionAction& b) {
+  return _merchantsMatch(a.name, b.name) && _cardsAgree(a.resolvedCardId, b.resolvedCardId);
+}
+
 QStringList extractAccountHints(const std::vector<ParsedActionPtr>& actions) {
   QStringList hints;
   QSet<QString> seen;

@@ -37,6 +37,13 @@ bool _datesWithin(const QString& a, const QString& b, int windowDays);
 // Edit distance of the lower-cased (untrimmed) texts below 3.
 bool _merchantsMatch(const QString& a, const QString& b);
 
+// Two subscriptions of one merchant (names as _merchantsMatch) on one card:
+// the card ids they were matched to agree (_cardsAgree).
+bool _sameSubscription(const AddSubscriptionAction& a, const AddSubscriptionAction& b);
+// Equal ids, or at least one side without a card (none or empty): a
+// subscription whose card is not known is not on another card.
+bool _cardsAgree(const std::optional<QString>& a, const std::optional<QString>& b);
+
 // The distinct non-empty hints in first-seen order, as written.
 QStringList extractAccountHints(const std::vector<ParsedActionPtr>& actions);
 

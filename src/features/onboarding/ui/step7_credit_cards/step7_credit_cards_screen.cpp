@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/error_logger.h"
 #include "core/errors.h"
 #include "features/onboarding/step6_bank_account/bank_account_handler.h"
 #include "features/onboarding/step7_credit_cards/credit_cards_actions.h"
@@ -80,10 +81,21 @@ void Step7CreditCardsScreen::rebuild() {
   stack_->setCurrentIndex(loading_ ? 0 : 1);
   clearLayoutLater(tilesColumn_);
   const std::vector<CcDraft>& drafts = list_.drafts();
+  QSet<QString> rated;
+  // Rates are set up inside the card sheet, so they are read afresh; the
+  // tiles still show without the mark when the read fails.
+  if (!drafts.empty()) {
+    try {
+      rated = cardsWithRewardRates(sessionDatabaseOrThrow(), drafts);
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("Error loading reward rates"), e);
+    }
+  }
   for (int i = 0; i < int(drafts.size()); ++i) {
     const CcDraft& d = drafts[size_t(i)];
+    const bool hasRates = d.id && rated.contains(*d.id);
     tilesColumn_->addWidget(new OnboardingDraftTile(
-        i + 1, d.name, cardTileParts(d), [this, i] { showEditSheet(i); }, [this, i] { remove(i); }));
+        i + 1, d.name, cardTileParts(d, hasRates), [this, i] { showEditSheet(i); }, [this, i] { remove(i); }));
   }
   addButton_->setText(drafts.empty() ? QStringLiteral("Add a Card") : QStringLiteral("Add Another"));
   frame_->setSkipShown(drafts.empty());

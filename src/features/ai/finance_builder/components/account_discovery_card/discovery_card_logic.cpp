@@ -121,6 +121,8 @@ std::vector<PreviewChipSpec> previewChips(const DiscoveredAccount& a) {
     // An empty network text stays empty; only a missing one is "--".
     chips.push_back(readOnlyChip(QStringLiteral("Network"), a.cardNetwork ? capitalize(*a.cardNetwork) : kMissing));
     chips.push_back(inPlaceChip(QStringLiteral("Limit"), CardField::creditLimit, 80, dollar));
+    // Owed now: stored as the new card's opening balance.
+    chips.push_back(inPlaceChip(QStringLiteral("Balance"), CardField::balance, 90, dollar));
     chips.push_back(inPlaceChip(QStringLiteral("Due day"), CardField::dueDay, 36));
     chips.push_back(readOnlyChip(QStringLiteral("APR"), rateOrMissing(a.apr)));
   } else if (a.accountType == QLatin1String("investment")) {

@@ -25,6 +25,14 @@ QString joinedParts(const QStringList& parts) {
   return shown.join(QStringLiteral(" - "));
 }
 
+// The rate as given, to the cent of a percent: 24.99 stays 24.99, 24 is 24.
+QString givenPercent(double rate) {
+  QString text = QString::number(rate, 'f', 2);
+  while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+  if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  return text;
+}
+
 QString balancePart(const DiscoveredAccount& a) {
   return a.currentBalance ? wholeDollars(*a.currentBalance) : QString();
 }
@@ -35,7 +43,7 @@ DraftSummary accountSummary(const DiscoveredAccount& a) {
     return {accountTitle(a), joinedParts({institution, bankSubtypeLabel(a.bankAccountSubtype), balancePart(a)})};
   if (a.accountType == QLatin1String("credit_card")) {
     const QString limit = a.creditLimit ? wholeDollars(*a.creditLimit) + QStringLiteral(" limit") : QString();
-    const QString apr = a.apr ? QString::number(*a.apr, 'f', 1) + QStringLiteral("% APR") : QString();
+    const QString apr = a.apr ? givenPercent(*a.apr) + QStringLiteral("% APR") : QString();
     const size_t n = a.rewards.size();
     const QString rewards = n == 0   ? QStringLiteral("no rewards")
                             : n == 1 ? QStringLiteral("1 reward")

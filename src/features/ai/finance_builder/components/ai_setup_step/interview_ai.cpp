@@ -281,7 +281,7 @@ DiscoveredAccount parseCcItem(const JsonNode& o) {
   a.creditLimit = json_read::optNumber(o, QStringLiteral("credit_limit"));
   a.apr = json_read::optNumber(o, QStringLiteral("purchase_apr"));
   a.currentBalance = json_read::optNumber(o, QStringLiteral("current_balance"));
-  a.dueDay = json_read::optWhole(o, QStringLiteral("payment_due_day"));
+  a.dueDay = json_read::optDayOfMonth(o, QStringLiteral("payment_due_day"));
   const JsonNode& rewards = o.value(QStringLiteral("rewards"));
   if (!rewards.isNull() && !rewards.isArray())
     throw JsonTypeError(QStringLiteral("\"rewards\" must be an array, got ") + rewards.typeName());
@@ -313,7 +313,7 @@ AddSubscriptionAction parseSubscriptionItem(const JsonNode& o) {
   s.name = json_read::textOr(o, QStringLiteral("name"), QString());
   s.amount = json_read::numberOr(o, QStringLiteral("amount"), 0);
   s.billingCycle = json_read::textOr(o, QStringLiteral("billing_cycle"), QStringLiteral("monthly"));
-  s.billingDay = json_read::optWhole(o, QStringLiteral("billing_day"));
+  s.billingDay = json_read::optDayOfMonth(o, QStringLiteral("billing_day"));
   s.category = json_read::optText(o, QStringLiteral("category"));
   s.confidence = json_read::numberOr(o, QStringLiteral("confidence"), 0.9);
   s.currency = QStringLiteral("USD");

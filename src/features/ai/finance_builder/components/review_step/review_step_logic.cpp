@@ -1,6 +1,7 @@
 #include "features/ai/finance_builder/components/review_step/review_step_logic.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -351,7 +352,8 @@ QString subscriptionLineAmount(const AddSubscriptionAction& subscription) {
 }
 
 int interviewAccountCount(const BuilderSession& session) {
-  return int(session.discoveredAccounts.size()) + int(interviewSubscriptions(session).size());
+  return int(std::count_if(session.discoveredAccounts.begin(), session.discoveredAccounts.end(),
+                           [](const DiscoveredAccount& a) { return a.isToBeCreated(); }));
 }
 
 QString interviewSubtitle(int count) {
@@ -367,7 +369,8 @@ std::vector<SummaryCell> interviewCells(const BuilderSession& session) {
     if (a.accountType == QLatin1String("loan")) debt += v;
   }
   std::vector<SummaryCell> cells;
-  cells.push_back({QStringLiteral("Accounts"), QString::number(session.discoveredAccounts.size())});
+  // The same count as the line above the tiles.
+  cells.push_back({QStringLiteral("Accounts"), QString::number(interviewAccountCount(session))});
   cells.push_back({QStringLiteral("Bank Balance"), wholeDollars(bank),
                    bank > 0 ? std::optional<quint32>(0xFF2E7D32) : std::nullopt});
   if (investments > 0) cells.push_back({QStringLiteral("Investments"), wholeDollars(investments), 0xFF1565C0});

@@ -103,6 +103,7 @@ std::vector<MetadataChip> metadataChips(const ReviewAccountGroup& group, const S
 QString subscriptionLineAmount(const AddSubscriptionAction& subscription);
 
 // The interview body ---------------------------------------------------------
+// The discovered accounts applying creates (subscriptions have their own tile).
 int interviewAccountCount(const BuilderSession& session);
 // "4 accounts will be created when you tap Finish Setup."
 QString interviewSubtitle(int count);
