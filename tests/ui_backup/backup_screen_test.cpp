@@ -204,6 +204,9 @@ TEST_F(BackupScreenTest, RestoreWhosePageClosesAfterTheCommitStillStartsTheCheck
   Subscription watching = db().watchChanges({QStringLiteral("financial_institutions")}, [&] { announced = true; });
   pumpEvents();
   announced = false;
+  // Held from here: on a loaded machine the whole restore may end, and the
+  // page close itself, within the wait below.
+  QPointer<BackupScreen> page(screen);
   restoreAndConfirm(true);
   // The worker's commit: the restored row shows on this connection (a read
   // meeting the worker's write lock counts as not yet).
@@ -217,8 +220,7 @@ TEST_F(BackupScreenTest, RestoreWhosePageClosesAfterTheCommitStillStartsTheCheck
   // Latched: a later read may meet the worker's next write and answer no.
   bool committed = false;
   ASSERT_TRUE(waitFor([&] { return committed = committed || restored() || afterCommits > 0; }, 20'000));
-  QPointer<BackupScreen> page(screen);
-  nav->pop();
+  if (page) nav->pop();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_TRUE(page.isNull()) << "the page is gone before the commit's answer";
   screen = nullptr;
