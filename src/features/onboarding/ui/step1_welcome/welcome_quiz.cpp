@@ -14,6 +14,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/error_logger.h"
+#include "features/onboarding/onboarding_steps.h"
 #include "features/onboarding/ui/shared/onboarding_buttons.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
@@ -434,10 +435,7 @@ void WelcomeQuizScreen::afterConsentScreen() {
   AppDatabase* db = sessionDatabaseOrNull();
   if (!db) return;
   try {
-    auto& config = db->dao<AppConfigDao>();
-    const QString provider = config.getValue(QStringLiteral("assistant_provider")).value_or(QStringLiteral("none"));
-    const qint64 tier = AppConfigDao::parseInteger(config.getValue(QStringLiteral("ai_statement_tier"))).value_or(1);
-    if (provider == QStringLiteral("none") || tier <= 1) return;
+    if (!aiReadyForInterview(*db)) return;
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Reading the AI settings failed"), e);
     return;
