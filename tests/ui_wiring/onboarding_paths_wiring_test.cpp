@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include "core/database/daos/app_config_dao.h"
@@ -13,6 +14,7 @@
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/onboarding/ui/ai_consent_level_screen.h"
 #include "features/onboarding/ui/step2_recovery_key/step2_recovery_key_screen.h"
+#include "features/onboarding/ui/step9_ai_setup/step9_ai_setup_screen.h"
 #include "features/security/ui/pin_entry_screen.h"
 #include "features/security/ui/pin_setup_screen.h"
 #include "features/settings/ui/ai_settings_screen.h"
@@ -184,6 +186,175 @@ TEST_F(OnboardingPaths, ARestartBeforeTheInterviewOffersItAgainAndOneAfterResume
   OnboardingDao(db()).markComplete(QStringLiteral("financial_situation"));
   unlock();
   EXPECT_EQ(nav->topPage()->objectName(), QStringLiteral("step6BankAccountScreen"));
+}
+
+}  // namespace
+}  // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+// The AI setup step of the manual path, reached from the categories step
+// through the level chooser, with a local model server on loopback.
+class AiSetupStepPaths : public WiredAppTest {
+ protected:
+  void SetUp() override {
+    WiredAppTest::SetUp();
+    local.setHandler([this](const HttpTestRequest& r) {
+      if (r.path == QByteArray(modelListPath)) return HttpTestResponse::json(R"({"models":[],"data":[]})", listStatus);
+      return HttpTestResponse::json("{}", 404);
+    });
+  }
+  QWidget* shownOnTop(const char* name) {
+    for (QWidget* w : nav->topPage()->findChildren<QWidget*>(QLatin1String(name)))
+      if (w->isVisibleTo(nav->topPage())) return w;
+    return nullptr;
+  }
+  void click(const char* name) {
+    auto* button = qobject_cast<QAbstractButton*>(shownOnTop(name));
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->isEnabled()) << name;
+    button->click();
+    pumpEvents();
+  }
+  QString labelText(const char* name) {
+    auto* label = qobject_cast<QLabel*>(shownOnTop(name));
+    return label ? label->text() : QString();
+  }
+  // Every step before the categories done, then on through the level chooser.
+  Step9AiSetupScreen* toTheAiSetupStep() {
+    OnboardingDao steps(db());
+    for (const char* k : {"financial_situation", "income_type", "first_bank_account", "credit_cards_setup",
+                          "subscriptions_setup", "savings_goals_setup", "loans_setup", "investment_accounts_setup"})
+      steps.markComplete(QString::fromLatin1(k));
+    showNavigator(QStringLiteral("/onboarding/categories-setup"));
+    click("stepSkip");
+    AiConsentLevelScreen* consent = nullptr;
+    EXPECT_TRUE(waitFor([&] { return (consent = qobject_cast<AiConsentLevelScreen*>(nav->topPage())) != nullptr; }));
+    if (!consent) return nullptr;
+    consent->select(2);
+    consent->confirm();
+    Step9AiSetupScreen* step = nullptr;
+    EXPECT_TRUE(waitFor([&] {
+      step = qobject_cast<Step9AiSetupScreen*>(nav->topPage());
+      return step && !step->state().checking;
+    }));
+    pumpEvents();
+    return step;
+  }
+  void testAllAndWait(Step9AiSetupScreen* step) {
+    click("testAll");
+    ASSERT_TRUE(waitFor([&] { return !step->state().visionTesting && !step->state().chatTesting; }));
+    pumpEvents();
+  }
+  void screenshot(const QString& name) {
+    pumpEvents();
+    QDir().mkpath(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/onboarding_paths"));
+    nav->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/onboarding_paths/%1.png").arg(name));
+  }
+  std::optional<QString> config(const QString& key) { return AppConfigDao(db()).getValue(key); }
+  QString snackbarText() const {
+    Snackbar* bar = Snackbar::current(nav.get());
+    return bar ? bar->text() : QString();
+  }
+
+  LoopbackHttpServer local;
+  const char* modelListPath = "/api/tags";
+  int listStatus = 200;
+};
+
+TEST_F(AiSetupStepPaths, AServerSavedInTheSettingsIsShownTestedAndKept) {
+  // What saving Ollama in the settings leaves, and a custom storage location asked for.
+  AppConfigDao settings(db());
+  const QString port = QString::number(local.port());
+  for (const QString prefix : {"", "assistant_"}) {
+    settings.setValue(prefix + "ollama_url", QStringLiteral("http://127.0.0.1"));
+    settings.setValue(prefix + "ollama_port", port);
+  }
+  settings.setValue(QStringLiteral("vision_provider"), QStringLiteral("ollama"));
+  settings.setValue(QStringLiteral("assistant_provider"), QStringLiteral("ollama"));
+  settings.setValue(QStringLiteral("custom_db_location_enabled"), QStringLiteral("1"));
+  Step9AiSetupScreen* step = toTheAiSetupStep();
+  ASSERT_NE(step, nullptr);
+
+  auto* providers = qobject_cast<QComboBox*>(shownOnTop("aiProviderDropdown"));
+  ASSERT_NE(providers, nullptr);
+  EXPECT_EQ(providers->currentText(), QStringLiteral("Ollama (Local)"));
+  EXPECT_EQ(step->keyField()->text(), QStringLiteral("http://127.0.0.1:") + port);
+  EXPECT_EQ(step->keyField()->echoMode(), QLineEdit::Normal) << "an address is not a password";
+  EXPECT_EQ(shownOnTop("showKey"), nullptr);
+  EXPECT_TRUE(shownOnTop("aiSetupContinue")->isEnabled());
+  EXPECT_EQ(shownOnTop("connectionHint"), nullptr) << "no call to test while Continue is enabled";
+
+  testAllAndWait(step);
+  EXPECT_TRUE(step->state().visionPassed && step->state().chatPassed) << snackbarText().toStdString();
+  EXPECT_EQ(labelText("visionStatus"), QStringLiteral("Vision: Connected"));
+  EXPECT_EQ(labelText("chatStatus"), QStringLiteral("AI Chat: Connected"));
+  ASSERT_EQ(local.requests().size(), 2u);
+  for (const HttpTestRequest& r : local.requests()) EXPECT_EQ(r.path, QByteArray("/api/tags"));
+  screenshot(QStringLiteral("ai_setup_saved_local_server"));
+
+  click("aiSetupContinue");
+  ASSERT_TRUE(waitFor([&] { return nav->topPage()->objectName() == QStringLiteral("step10SyncFolderScreen"); }));
+  pumpEvents();
+  EXPECT_EQ(nav->topPage()->objectName(), QStringLiteral("step10SyncFolderScreen"));
+  EXPECT_EQ(config(QStringLiteral("ollama_port")), port);
+  EXPECT_EQ(config(QStringLiteral("assistant_ollama_url")), QStringLiteral("http://127.0.0.1"));
+  EXPECT_FALSE(provider().secureStorage().read(QStringLiteral("vision_api_key_ollama")).has_value());
+}
+
+TEST_F(AiSetupStepPaths, ATypedLocalServerIsTestedAgainstItsAddressAndStoredForBothRoles) {
+  modelListPath = "/v1/models";
+  listStatus = 503;
+  Step9AiSetupScreen* step = toTheAiSetupStep();
+  ASSERT_NE(step, nullptr);
+  auto* providers = qobject_cast<QComboBox*>(shownOnTop("aiProviderDropdown"));
+  ASSERT_NE(providers, nullptr);
+  const int index = providers->findData(QStringLiteral("lmstudio"));
+  providers->setCurrentIndex(index);
+  Q_EMIT providers->activated(index);
+  pumpEvents();
+  EXPECT_EQ(step->keyField()->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(step->keyField()->placeholderText(), QStringLiteral("http://localhost:1234"));
+  const QString address = QStringLiteral("http://127.0.0.1:") + QString::number(local.port());
+  QTest::keyClicks(step->keyField(), address);
+  click("saveApiSettings");
+
+  testAllAndWait(step);
+  EXPECT_FALSE(step->state().chatPassed);
+  EXPECT_EQ(snackbarText(), QStringLiteral("Chat failed - HTTP 503"));
+  listStatus = 200;
+  testAllAndWait(step);
+  EXPECT_TRUE(step->state().visionPassed && step->state().chatPassed) << snackbarText().toStdString();
+  screenshot(QStringLiteral("ai_setup_typed_local_server"));
+
+  click("aiSetupContinue");
+  ASSERT_TRUE(waitFor([&] { return config(QStringLiteral("vision_provider")) == QStringLiteral("lmstudio"); }));
+  for (const QString prefix : {"", "assistant_"}) {
+    EXPECT_EQ(config(prefix + "lmstudio_url"), QStringLiteral("http://127.0.0.1"));
+    EXPECT_EQ(config(prefix + "lmstudio_port"), QString::number(local.port()));
+  }
+}
+
+TEST_F(AiSetupStepPaths, AStorageFolderAskedForOnTheLockedPageBringsBackTheSyncFolderStep) {
+  showNavigator(QStringLiteral("/onboarding/financial-situation"));
+  QTest::mouseClick(shownOnTop("comfort_getting_the_hang"), Qt::LeftButton);
+  pumpEvents();
+  click("financialContinue");
+  ASSERT_TRUE(waitFor([&] { return nav->topPage()->objectName() != QStringLiteral("step4FinancialSituationScreen"); }));
+  ASSERT_TRUE(OnboardingDao(db()).getStep(QStringLiteral("sync_folder_setup"))->completed == 1);
+  // Back on the saved page, only the storage switch can change.
+  nav->pop();
+  pumpEvents();
+  ASSERT_EQ(nav->topPage()->objectName(), QStringLiteral("step4FinancialSituationScreen"));
+  click("customLocationSwitch");
+  click("financialContinue");
+  EXPECT_EQ(config(QStringLiteral("custom_db_location_enabled")), QStringLiteral("1"));
+  // The AI setup step leads on to the folder choice the switch promised.
+  showNavigator(QStringLiteral("/onboarding/sync-folder"));
+  pumpEvents();
+  EXPECT_EQ(nav->topPage()->objectName(), QStringLiteral("step10SyncFolderScreen"));
+  EXPECT_NE(shownOnTop("chooseFolder"), nullptr);
 }
 
 }  // namespace
