@@ -20,6 +20,7 @@
 #include "features/settings/ui/ai_settings_screen.h"
 #include "features/settings/ui/components/ai_settings_controls.h"
 #include "features/settings/ui/components/cloud_model_section.h"
+#include "shared/widgets/card_frame.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/pin_pad.h"
 #include "wiring_fixture.h"
@@ -102,6 +103,62 @@ class OnboardingPaths : public WiredAppTest {
     ASSERT_TRUE(waitFor([&] { return qobject_cast<AiConsentLevelScreen*>(nav->topPage()) != nullptr; }));
   }
 };
+
+TEST_F(OnboardingPaths, TheSurveyKeyAndPinStepsSayOneThingAtATime) {
+  showNavigator(QStringLiteral("/onboarding/welcome"));
+  tap("entrySurvey");
+  auto border = [this] { return onTop<CardFrame>("choiceInterview")->borderWidth(); };
+  EXPECT_EQ(border(), 1) << "the recommended card is marked while nothing is chosen";
+  tap("choiceChatbot");
+  EXPECT_EQ(border(), 0) << "beside another choice it would read as chosen too";
+  screenshot(QStringLiteral("survey_other_choice"));
+  tap("choiceInterview");
+  EXPECT_EQ(border(), 2);
+  tap("setupContinue");
+  tap("pinSetNow");
+  tap("pinContinue");
+
+  // A PIN was just chosen: the key is not offered as the alternative to one.
+  auto* key = qobject_cast<Step2RecoveryKeyScreen*>(nav->topPage());
+  ASSERT_NE(key, nullptr);
+  auto* about = onTop<QLabel>("recoveryKeyAbout");
+  ASSERT_NE(about, nullptr);
+  EXPECT_FALSE(about->text().contains(QStringLiteral("PIN is optional"))) << about->text().toStdString();
+  tap("writtenDown");
+  tap("verifyContinue");
+  auto error = [this] {
+    auto* label = onTop<QLabel>("recoveryKeyError");
+    return label ? label->text() : QString();
+  };
+  EXPECT_EQ(error(), QStringLiteral("Enter the last 4 characters of your recovery key.")) << "nothing typed is no mismatch";
+  const QString lastFour = key->shownKey().right(4);
+  QTest::keyClicks(key->field(), lastFour == QStringLiteral("AAAA") ? QStringLiteral("BBBB") : QStringLiteral("AAAA"));
+  tap("verifyContinue");
+  EXPECT_EQ(error(), QStringLiteral("Doesn't match - check your notes and try again"));
+  QTest::keyClicks(key->field(), lastFour);
+  tap("verifyContinue");
+
+  // Too few digits: the rule once, in red, in the line it already held; the keypad stays put.
+  Step3PinSetupScreen* pin = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (pin = qobject_cast<Step3PinSetupScreen*>(nav->topPage())) != nullptr; }));
+  pumpEvents();
+  PinPad* pad = pin->enterPad();
+  auto shownMessages = [pad] {
+    QStringList out;
+    for (auto* label : pad->findChildren<QLabel*>())
+      if (label->isVisibleTo(pad) && label->text().contains(QStringLiteral("digits"))) out << label->text();
+    return out;
+  };
+  EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Use 6 to 9 digits.")});
+  const QPoint keyAt = pad->digitKey(1)->mapTo(nav.get(), QPoint());
+  for (QChar c : QStringLiteral("1357")) QTest::mouseClick(pad->digitKey(c.digitValue()), Qt::LeftButton);
+  QTest::keyClick(pad, Qt::Key_Return);
+  pumpEvents();
+  EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Use 6 to 9 digits.")});
+  EXPECT_TRUE(pad->findChild<QLabel*>(QStringLiteral("pinError"))->isVisibleTo(pad));
+  EXPECT_EQ(pad->digitKey(1)->mapTo(nav.get(), QPoint()), keyAt);
+  screenshot(QStringLiteral("pin_too_few_digits"));
+}
 
 TEST_F(OnboardingPaths, ThePinPathLeadsFromTheAiSettingsToTheInterview) {
   toTheAccessLevel();

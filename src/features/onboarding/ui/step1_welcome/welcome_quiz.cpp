@@ -1,5 +1,7 @@
 #include "features/onboarding/ui/step1_welcome/welcome_quiz.h"
 
+#include <algorithm>
+
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -211,6 +213,8 @@ QWidget* WelcomeQuizScreen::buildSetupStyle() {
        "Copy a prompt into ChatGPT, Claude, or Gemini and paste the result back. No API key needed here."},
       {"choiceManual", SetupChoice::manual, MaterialIcon::Edit, "Not for me -- I'll enter everything myself",
        "Account by account with a simple form. Nothing is sent to any AI service. Advanced options available."}};
+  const bool anyChosen = std::any_of(std::begin(choices), std::end(choices),
+                                     [this](const Choice& ch) { return quiz_.setupChoice == ch.value; });
   for (const Choice& ch : choices) {
     const bool selected = quiz_.setupChoice == ch.value;
     auto* tile = quizTile(QLatin1String(ch.name), ch.icon, QString::fromUtf8(ch.title), QString::fromUtf8(ch.description),
@@ -218,8 +222,9 @@ QWidget* WelcomeQuizScreen::buildSetupStyle() {
                             quiz_.setupChoice = value;
                             rebuild();
                           });
-    // The recommended choice carries the tertiary accent while unselected.
-    if (!selected && ch.value == SetupChoice::aiInterview) tile->setBorder(appColors().tertiary, 1);
+    // The recommended choice carries the tertiary accent until a choice is
+    // made; beside another selected tile it would read as a second selection.
+    if (!anyChosen && ch.value == SetupChoice::aiInterview) tile->setBorder(appColors().tertiary, 1);
     column->addWidget(tile);
   }
   auto* compare = new CardFrame;
