@@ -23,6 +23,7 @@
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/pin_pad.h"
+#include "support/shown_widgets.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -44,20 +45,9 @@ class OnboardingPaths : public WiredAppTest {
   }
   template <class T = QWidget>
   T* onTop(const char* name) {
-    QWidget* page = nav->topPage();
-    if (!page) return nullptr;
-    for (T* w : page->findChildren<T*>(QLatin1String(name)))
-      if (w->isVisibleTo(page)) return w;
-    return nullptr;
+    return shownChild<T>(nav->topPage(), name);
   }
-  void tap(const char* name) {
-    QWidget* w = onTop(name);
-    ASSERT_NE(w, nullptr) << name;
-    ASSERT_TRUE(w->isEnabled()) << name;
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) button->click();
-    else QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    pumpEvents();
-  }
+  void tap(const char* name) { tapShown(nav->topPage(), name); }
   // The vision role on Ollama at the loopback server's address, typed in.
   static void useLocalServer(AiSettingsScreen* settings, const LoopbackHttpServer& local) {
     QComboBox* combo = settings->visionContent()->dropdown()->combo();
@@ -121,9 +111,11 @@ TEST_F(OnboardingPaths, TheSurveyKeyAndPinStepsSayOneThingAtATime) {
   // A PIN was just chosen: the key is not offered as the alternative to one.
   auto* key = qobject_cast<Step2RecoveryKeyScreen*>(nav->topPage());
   ASSERT_NE(key, nullptr);
-  auto* about = onTop<QLabel>("recoveryKeyAbout");
-  ASSERT_NE(about, nullptr);
-  EXPECT_FALSE(about->text().contains(QStringLiteral("PIN is optional"))) << about->text().toStdString();
+  QString about;
+  for (auto* label : key->findChildren<QLabel*>())
+    if (label->isVisibleTo(key) && label->text().contains(QStringLiteral("master encryption"))) about = label->text();
+  EXPECT_TRUE(about.contains(QStringLiteral("only way back in"))) << about.toStdString();
+  EXPECT_FALSE(about.contains(QStringLiteral("PIN is optional"))) << about.toStdString();
   tap("writtenDown");
   tap("verifyContinue");
   auto error = [this] {
@@ -262,18 +254,8 @@ class AiSetupStepPaths : public WiredAppTest {
       return HttpTestResponse::json("{}", 404);
     });
   }
-  QWidget* shownOnTop(const char* name) {
-    for (QWidget* w : nav->topPage()->findChildren<QWidget*>(QLatin1String(name)))
-      if (w->isVisibleTo(nav->topPage())) return w;
-    return nullptr;
-  }
-  void click(const char* name) {
-    auto* button = qobject_cast<QAbstractButton*>(shownOnTop(name));
-    ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(button->isEnabled()) << name;
-    button->click();
-    pumpEvents();
-  }
+  QWidget* shownOnTop(const char* name) { return shownChild(nav->topPage(), name); }
+  void click(const char* name) { tapShown(nav->topPage(), name); }
   QString labelText(const char* name) {
     auto* label = qobject_cast<QLabel*>(shownOnTop(name));
     return label ? label->text() : QString();
