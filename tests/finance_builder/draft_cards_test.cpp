@@ -136,8 +136,8 @@ TEST(DraftCards, BannersSayWhatIsMissingOrHowManyAreReady) {
        QStringLiteral("1 account need card issuer, last 4 digits, and network -- tap Edit to fix"), true},
       {"two subscriptions", 4, {subscription({}, 0), subscription(QStringLiteral("Gym"), 0)},
        QStringLiteral("2 accounts need a name and amount -- tap Edit to fix"), true},
-      {"one ready loan is not made singular", 2, {loan},
-       QStringLiteral("1 loans ready -- tap Edit on any to make changes"), false},
+      {"one ready loan is named in the singular", 2, {loan},
+       QStringLiteral("1 loan ready -- tap Edit on any to make changes"), false},
       {"nothing", 3, {}, std::nullopt, false},
   };
   InterviewModel model;
@@ -154,7 +154,16 @@ TEST(DraftCards, BannersSayWhatIsMissingOrHowManyAreReady) {
   EXPECT_EQ(incompleteReason(7, {named, named}, completeWhen), QStringLiteral("2 items have missing required info"));
   // Until the completeness check is plugged in, every draft is complete.
   model.tab(0).drafts = {named};
-  EXPECT_EQ(draftBanner(0, model.tab(0), {})->text, QStringLiteral("1 bank accounts ready -- tap Edit on any to make changes"));
+  EXPECT_EQ(draftBanner(0, model.tab(0), {})->text, QStringLiteral("1 bank account ready -- tap Edit on any to make changes"));
+  model.tab(0).drafts = {named, named};
+  EXPECT_EQ(draftBanner(0, model.tab(0), {})->text, QStringLiteral("2 bank accounts ready -- tap Edit on any to make changes"));
+  // Each tab names one item in the singular.
+  const std::pair<int, const char*> singles[] = {{1, "1 credit card ready"}, {4, "1 subscription ready"}};
+  for (const auto& [index, text] : singles) {
+    model.tab(index).drafts = {*emptyDraft(index, [] { return QStringLiteral("id"); })};
+    EXPECT_TRUE(draftBanner(index, model.tab(index), {})->text.startsWith(QLatin1String(text)))
+        << draftBanner(index, model.tab(index), {})->text.toStdString();
+  }
 }
 
 TEST(DraftCards, RewardsRowCountsCardsWithoutRates) {

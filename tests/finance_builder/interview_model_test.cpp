@@ -71,8 +71,10 @@ TEST(InterviewNavigation, NextHintSkipAndChipsFollowTheTab) {
   };
   const Case cases[] = {
       {"optional empty tab", 2, false, true, true, std::nullopt, true},
-      {"required tab without drafts", 1, false, true, false,
-       QStringLiteral("Add at least one credit cards to continue."), false},
+      {"required tab without drafts", 0, false, true, false,
+       QStringLiteral("Add at least one bank account to continue."), false},
+      {"the card tab without drafts offers none", 1, false, true, false,
+       QStringLiteral("Add at least one credit card to continue."), true},
       {"required tab with an incomplete draft", 0, true, false, false,
        QStringLiteral("Fix the red-outlined items above to continue."), false},
       {"optional tab with an incomplete draft", 3, true, false, false,
@@ -90,6 +92,23 @@ TEST(InterviewNavigation, NextHintSkipAndChipsFollowTheTab) {
     EXPECT_EQ(m.advanceHint(), c.hint);
     EXPECT_EQ(m.canSkip(c.tab), c.skip);
   }
+}
+
+TEST(InterviewNavigation, NoCreditCardIsAnAnswerButNoBankAccountIsNot) {
+  InterviewModel m;
+  m.highestUnlockedTab = 4;
+  EXPECT_EQ(m.skipLabel(1), QStringLiteral("I don't have one"));
+  EXPECT_EQ(m.skipLabel(2), QStringLiteral("Skip"));
+  EXPECT_FALSE(m.skip(0)) << "everyone setting up has a bank account";
+  ASSERT_TRUE(m.skip(1));
+  EXPECT_EQ(m.tab(1).status, InterviewTabStatus::skipped);
+  m.activeTab = 1;
+  EXPECT_TRUE(m.canGoNext());
+  EXPECT_EQ(m.advanceHint(), std::nullopt);
+  // Something typed is an answer of its own: no "I don't have one" beside it.
+  m.reset(1);
+  m.tab(1).text1 = QStringLiteral("Chase Sapphire");
+  EXPECT_FALSE(m.canSkip(1));
 }
 
 TEST(InterviewNavigation, LockedChipsSameChipNextAndPrevious) {

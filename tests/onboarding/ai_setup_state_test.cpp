@@ -64,8 +64,9 @@ TEST(AiSetupRules, SaveTestAndHintPerProviderAndState) {
       {"gemini, fetching", {.provider = "gemini", .key = "AIzaKEY", .fetching = true}, false, false,
        "Fetching available models..."},
       {"gemini, waiting", {.provider = "gemini", .key = "AIzaKEY"}, false, false, "Waiting for model list..."},
-      {"jan, key check never passes", {.provider = "jan", .key = "local-key-123", .locked = true}, false, false,
-       "Waiting for model list..."},
+      // Every local server is an address to test, not a key to check.
+      {"jan, unlocked", {.provider = "jan", .key = "http://localhost:1337"}, true, false, std::nullopt},
+      {"lmstudio, locked", {.provider = "lmstudio", .locked = true}, true, true, std::nullopt},
       {"gemini, fetch failed", {.provider = "gemini", .key = "AIzaKEY", .fetchError = true}, false, false, std::nullopt},
       {"gemini, no primary", {.provider = "gemini", .key = "AIzaKEY", .verified = true, .models = kModels}, false, false,
        "Select a primary model to continue."},
@@ -163,13 +164,32 @@ TEST(AiSetupRules, ProviderChangeAndUnlockReset) {
   EXPECT_FALSE(s.keyVerified || s.model || !s.models.isEmpty());
 }
 
-TEST(AiSetupRules, OllamaAddressSettings) {
-  using Out = std::pair<QString, std::optional<QString>>;
-  EXPECT_EQ(ollamaAddressSettings("http://192.168.1.20:11434"), Out("http://192.168.1.20", "11434"));
-  EXPECT_EQ(ollamaAddressSettings("localhost:8080"), Out("http://localhost", "8080"));
-  EXPECT_EQ(ollamaAddressSettings(" https://ollama.lan/ "), Out("https://ollama.lan", std::nullopt));
+TEST(AiSetupRules, LocalServerAddressSettings) {
+  using Out = std::pair<QString, QString>;
+  struct Case {
+    const char* provider;
+    const char* typed;
+    Out out;
+  };
+  const std::vector<Case> cases{
+      {"ollama", "http://192.168.1.20:11434", {"http://192.168.1.20", "11434"}},
+      {"ollama", "localhost:8080", {"http://localhost", "8080"}},
+      // No port typed: the server's usual one, which the provider service would use anyway.
+      {"ollama", " https://ollama.lan/ ", {"https://ollama.lan", "11434"}},
+      {"jan", "http://127.0.0.1", {"http://127.0.0.1", "1337"}},
+      {"lmstudio", "", {"http://localhost", "1234"}},
+      {"ollama", "  ", {"http://localhost", "11434"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(localServerAddressSettings(QLatin1String(c.provider), QLatin1String(c.typed)), c.out) << c.typed;
   for (const QString bad : {"http://169.254.169.254:80", "ftp://host:21", "http://host:11434/api?x=1", "http://user@host"})
-    EXPECT_THROW(ollamaAddressSettings(bad), ArgumentError) << bad.toStdString();
+    EXPECT_THROW(localServerAddressSettings(QStringLiteral("ollama"), bad), ArgumentError) << bad.toStdString();
+  try {
+    localServerAddressSettings(QStringLiteral("lmstudio"), QStringLiteral("ftp://host:21"));
+    ADD_FAILURE() << "an ftp address was taken";
+  } catch (const ArgumentError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Enter the LM Studio server address, such as http://localhost:1234"));
+  }
 }
 
 class AiSetupSave : public OnboardingTest {
@@ -210,6 +230,36 @@ TEST_F(AiSetupSave, TheOllamaAddressGoesToTheAddressSettingsNeverUnderKeyNames) 
   EXPECT_FALSE(store.read(QStringLiteral("vision_api_key_ollama")).has_value());
   EXPECT_FALSE(store.read(QStringLiteral("assistant_api_key_ollama")).has_value());
   EXPECT_EQ(config("vision_provider"), QStringLiteral("ollama"));
+}
+
+TEST_F(AiSetupSave, AJanAddressGoesToJansSettingsAndAnEmptyOneMeansThisMachine) {
+  step9Save(provider, db(), {"http://192.168.1.30:1400", {}, {}, {}, {}, QStringLiteral("jan")}, false);
+  for (const QString prefix : {"", "assistant_"}) {
+    EXPECT_EQ(config(prefix + "jan_url"), QStringLiteral("http://192.168.1.30"));
+    EXPECT_EQ(config(prefix + "jan_port"), QStringLiteral("1400"));
+  }
+  EXPECT_FALSE(store.read(QStringLiteral("vision_api_key_jan")).has_value());
+  step9Save(provider, db(), {"", {}, {}, {}, {}, QStringLiteral("lmstudio")}, false);
+  EXPECT_EQ(config("lmstudio_url"), QStringLiteral("http://localhost"));
+  EXPECT_EQ(config("assistant_lmstudio_port"), QStringLiteral("1234"));
+  EXPECT_EQ(config("vision_provider"), QStringLiteral("lmstudio"));
+}
+
+TEST_F(AiSetupSave, TheStoredKeyMaskKeepsTheStoredKeyAndIsReadBackAsSaved) {
+  step9Save(provider, db(), {"sk-real-key-0123456789", "gpt-4o", {}, {}, {}, QStringLiteral("openai")}, false);
+  step9Save(provider, db(), {"----------------", "gpt-4o-mini", {}, {}, {}, QStringLiteral("openai")}, false);
+  EXPECT_EQ(store.read(QStringLiteral("vision_api_key_openai")), QStringLiteral("sk-real-key-0123456789"));
+  EXPECT_EQ(store.read(QStringLiteral("assistant_api_key_openai")), QStringLiteral("sk-real-key-0123456789"));
+  const std::optional<AiSetupSaved> saved = step9SavedChoice(db(), store);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->provider, QStringLiteral("openai"));
+  EXPECT_TRUE(saved->keyStored);
+  EXPECT_EQ(saved->model, QStringLiteral("gpt-4o-mini"));
+  db().dao<AppConfigDao>().setValue(QStringLiteral("vision_provider"), QStringLiteral("ollama"));
+  db().dao<AppConfigDao>().setValue(QStringLiteral("ollama_url"), QStringLiteral("http://192.168.1.20"));
+  EXPECT_EQ(step9SavedChoice(db(), store)->address, QStringLiteral("http://192.168.1.20:11434"));
+  db().dao<AppConfigDao>().setValue(QStringLiteral("vision_provider"), QStringLiteral("none"));
+  EXPECT_FALSE(step9SavedChoice(db(), store).has_value());
 }
 
 TEST_F(AiSetupSave, AnUnusableAddressStoresNothing) {

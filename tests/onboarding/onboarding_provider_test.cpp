@@ -505,6 +505,30 @@ TEST_F(OnboardingTest, RoutingAndAutoLockParsing) {
   EXPECT_EQ(provider.postUnlockRoute(P::pinEntryStepRoutes()), QStringLiteral("/dashboard"));
 }
 
+TEST_F(OnboardingTest, AChosenInterviewNotYetReachedIsOfferedAgainOnlyByTheLockScreen) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  struct Case {
+    const char* choice;
+    QString lockScreen;  // the lock screen's map
+    QString pinStep;     // the PIN step's map (after a reset)
+  };
+  const Case cases[] = {
+      {"ai_interview", QStringLiteral("/ai/finance-builder/consent-level"), QStringLiteral("/onboarding/financial-situation")},
+      {"manual", QStringLiteral("/onboarding/financial-situation"), QStringLiteral("/onboarding/financial-situation")},
+      {"ai_chatbot", QStringLiteral("/onboarding/financial-situation"), QStringLiteral("/onboarding/financial-situation")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    config().setValue(QStringLiteral("welcome_quiz_setup_choice"), QString::fromLatin1(c.choice));
+    EXPECT_EQ(provider.postUnlockRoute(P::pinEntryStepRoutes()), c.lockScreen);
+    EXPECT_EQ(provider.postUnlockRoute(P::pinStepRoutes()), c.pinStep);
+  }
+  // Once the manual steps have begun, they go on.
+  config().setValue(QStringLiteral("welcome_quiz_setup_choice"), QStringLiteral("ai_interview"));
+  provider.saveFinancialSituation(QStringLiteral("learning"));
+  EXPECT_EQ(provider.postUnlockRoute(P::pinEntryStepRoutes()), QStringLiteral("/onboarding/bank-account"));
+}
+
 TEST(AppConfigRealText, ShortestRoundTripWithPointZero) {
   const std::pair<double, const char*> cases[] = {{150, "150.0"}, {0.1, "0.1"}, {-2.5, "-2.5"}, {1e-7, "1e-7"}, {1.5e21, "1.5e+21"}, {1e-5, "0.00001"}};
   for (auto [value, text] : cases) {

@@ -64,7 +64,7 @@ TEST_F(AiSetupStepTest, BottomBarFollowsTheTab) {
   };
   const Case cases[] = {
       {"optional empty tab", 2, false, true, true, nullptr, true},
-      {"required tab without drafts", 0, false, true, false, "Add at least one bank accounts to continue.", false},
+      {"required tab without drafts", 0, false, true, false, "Add at least one bank account to continue.", false},
       {"required tab with an incomplete draft", 1, true, false, false,
        "Fix the red-outlined items above to continue.", false},
   };
@@ -264,7 +264,7 @@ TEST_F(AiSetupStepTest, DraftCardsShowTheirStateAndRemovingTheLastResetsATabWith
   pump();
   EXPECT_TRUE(s->store().savePending());
   EXPECT_EQ(find<QLabel>(QStringLiteral("interviewDraftBannerText"))->text(),
-            QStringLiteral("1 bank accounts ready -- tap Edit on any to make changes"));
+            QStringLiteral("1 bank account ready -- tap Edit on any to make changes"));
   s->removeDraft(0, 0);
   pump();
   EXPECT_EQ(s->model().tab(0).status, InterviewTabStatus::done);

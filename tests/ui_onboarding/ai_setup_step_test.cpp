@@ -15,6 +15,7 @@
 #include <QBuffer>
 
 #include "core/database/daos/error_log_dao.h"
+#include "features/ai/data/ai_model_registry.h"
 #include "features/ai/data/ai_provider_base.h"
 #include "features/ai/data/kio_ai_service.h"
 #include "features/ai/ui/connection_test/connection_test_statement.h"
@@ -357,6 +358,45 @@ TEST_F(AiSetupStep, OllamaContinuesAtOnceAndAFailingSaveClearsTheBusyState) {
   ASSERT_TRUE(top<Step10SyncFolderScreen>() != nullptr);
   EXPECT_EQ(config(QStringLiteral("ollama_url")), QStringLiteral("http://192.168.1.20"));
   EXPECT_FALSE(store.read(QStringLiteral("vision_api_key_ollama")).has_value());
+}
+
+TEST_F(AiSetupStep, AStoredCloudChoiceOpensLockedWithItsKeyMaskedAndKeepsTheKey) {
+  // As an earlier save in the settings leaves it.
+  const QString stored = QStringLiteral("sk-proj-STOREDKEY0123456789abcdef");
+  for (const QString role : {"vision", "assistant"}) {
+    store.write(role + "_api_key_openai", stored);
+    db().dao<AppConfigDao>().setValue(role + "_provider", QStringLiteral("openai"));
+    db().dao<AppConfigDao>().setValue(role + "_openai_model", QStringLiteral("gpt-4o-mini"));
+  }
+  AiModelRegistry::cacheModels(QStringLiteral("openai"), {QStringLiteral("gpt-4o"), QStringLiteral("gpt-4o-mini")});
+  Step9AiSetupScreen* s = open();
+  EXPECT_EQ(find<QComboBox>("aiProviderDropdown")->currentText(), QStringLiteral("OpenAI"));
+  EXPECT_EQ(s->keyField()->text(), QStringLiteral("----------------"));
+  EXPECT_EQ(s->keyField()->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(s->keyField()->isReadOnly());
+  EXPECT_EQ(s->state().model, QStringLiteral("gpt-4o-mini"));
+  EXPECT_TRUE(server.requests().empty()) << "a cached list needs no fetch";
+  tap("testAll");
+  ASSERT_TRUE(waitFor([&] { return s->state().visionPassed && s->state().chatPassed && idle(s); })) << snackText().toStdString();
+  for (const HttpTestRequest& r : server.requests())
+    EXPECT_EQ(r.header("authorization"), QByteArray("Bearer ") + stored.toUtf8());
+  pumpEvents();
+  tap("aiSetupContinue");
+  ASSERT_TRUE(waitFor([&] { return top<Step10SyncFolderScreen>() != nullptr; }));
+  EXPECT_EQ(store.read(QStringLiteral("vision_api_key_openai")), stored) << "the mask is never stored as the key";
+  EXPECT_EQ(store.read(QStringLiteral("assistant_api_key_openai")), stored);
+}
+
+TEST_F(AiSetupStep, AStoredKeyWithoutACachedListFetchesItWithTheStoredKey) {
+  const QString stored = QStringLiteral("sk-proj-STOREDKEY0123456789abcdef");
+  store.write(QStringLiteral("vision_api_key_openai"), stored);
+  db().dao<AppConfigDao>().setValue(QStringLiteral("vision_provider"), QStringLiteral("openai"));
+  Step9AiSetupScreen* s = open();
+  ASSERT_TRUE(waitFor([&] { return !s->state().fetchingModels && !s->state().models.isEmpty(); }));
+  ASSERT_FALSE(server.requests().empty());
+  EXPECT_EQ(server.requests().front().header("authorization"), QByteArray("Bearer ") + stored.toUtf8());
+  EXPECT_EQ(store.read(QStringLiteral("vision_api_key_openai")), stored);
+  EXPECT_FALSE(s->state().apiSettingsSaved) << "a model is still to be picked";
 }
 
 TEST_F(AiSetupStep, SkipStoresNothing) {

@@ -17,6 +17,7 @@
 #include "platform/gui/file_dialogs.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/theme.h"
+#include "support/shown_widgets.h"
 #include "support/temp_dir.h"
 #include "support/text_fit_check.h"
 
@@ -73,24 +74,10 @@ class OnboardingUiTest : public OnboardingTest {
   // until their deletion runs).
   template <class T = QWidget>
   T* find(const char* name) const {
-    QWidget* page = nav->topPage();
-    if (!page) return nullptr;
-    for (T* w : page->findChildren<T*>(QLatin1String(name)))
-      if (w->isVisibleTo(page)) return w;
-    return nullptr;
+    return shownChild<T>(nav->topPage(), name);
   }
   // Clicks a named widget of the top page and lets queued work run.
-  void tap(const char* name) {
-    QWidget* w = find(name);
-    ASSERT_NE(w, nullptr) << name;
-    ASSERT_TRUE(w->isEnabled()) << name;
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-      button->click();
-    } else {
-      QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    }
-    pumpEvents();
-  }
+  void tap(const char* name) { tapShown(nav->topPage(), name); }
   AppDatabase& db() const { return AppSession::current()->database(); }
   std::optional<QString> config(const QString& key) const { return db().dao<AppConfigDao>().getValue(key); }
   bool stepDone(const QString& key) const {

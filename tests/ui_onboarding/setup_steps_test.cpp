@@ -179,7 +179,14 @@ TEST_F(FinancialSituationStep, ASavedPageIsLockedExceptForTheStorageSwitch) {
   tap("financialContinue");
   EXPECT_EQ(config(QStringLiteral("custom_db_location_enabled")), QStringLiteral("1"));
   EXPECT_EQ(config(QStringLiteral("onboarding_comfort_level")), QStringLiteral("marker")) << "only the switch is written";
-  EXPECT_TRUE(stepDone(QStringLiteral("sync_folder_setup"))) << "a later switch does not reopen the step";
+  EXPECT_FALSE(stepDone(QStringLiteral("sync_folder_setup"))) << "the folder asked for is chosen on that step";
+  start(QStringLiteral("/onboarding/financial-situation"));
+  ASSERT_TRUE(step()->locked());
+  find<QAbstractButton>("customLocationSwitch")->click();
+  tap("financialContinue");
+  EXPECT_EQ(config(QStringLiteral("custom_db_location_enabled")), QStringLiteral("0"));
+  EXPECT_TRUE(stepDone(QStringLiteral("sync_folder_setup")));
+  EXPECT_TRUE(stepDone(QStringLiteral("ai_setup"))) << "the module choices stay as saved";
 }
 
 TEST_F(FinancialSituationStep, AFailedSaveIsReportedAndTheButtonComesBack) {

@@ -535,7 +535,7 @@ TEST_F(AppLocks, BetaNoticeNamesTheSupportAddressOnlyWhenOneIsConfigured) {
     EXPECT_TRUE(text->text().startsWith(QStringLiteral("Coinwren v1.2.3.5 is a beta build.")));
     if (c.address.trimmed().isEmpty()) {
       EXPECT_FALSE(text->text().contains(sentence));
-      EXPECT_TRUE(text->text().endsWith(QStringLiteral("each time the app closes.")));
+      EXPECT_TRUE(text->text().endsWith(QStringLiteral("each time you unlock the app.")));
     } else {
       EXPECT_TRUE(text->text().endsWith(sentence + QStringLiteral("\n") + c.address));
     }

@@ -1,5 +1,6 @@
 // The setup interview as the program reaches it: the builder route with a
 // stored interview, its draft cards and the owning features' forms.
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,8 @@
 #include "core/database/daos/app_config_dao.h"
 #include "features/accounts/ui/add_edit_bank_account_screen.h"
 #include "features/ai/finance_builder/components/ai_setup_step/ui/ai_setup_step.h"
+#include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/credit_cards/ui/add_edit_credit_card_screen.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -38,8 +41,8 @@ const char kStoredInterview[] = R"({
 
 class InterviewWiring : public WiredAppTest {
  protected:
-  AiSetupStep* openInterview() {
-    AppConfigDao(db()).setValue(QLatin1String(kInterviewConfigKey), QString::fromUtf8(kStoredInterview));
+  AiSetupStep* openInterview(const char* storedInterview = kStoredInterview) {
+    AppConfigDao(db()).setValue(QLatin1String(kInterviewConfigKey), QString::fromUtf8(storedInterview));
     showNavigator(QStringLiteral("/ai/finance-builder"));
     AiSetupStep* step = nullptr;
     EXPECT_TRUE(waitFor([&] { return (step = nav->findChild<AiSetupStep*>()) && !step->loading(); }, 5000));
@@ -78,7 +81,7 @@ TEST_F(InterviewWiring, TheRouteRestoresTheInterviewAndItsCardsOpenTheOwningForm
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
             QStringLiteral("Checking Account - $2300"));
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("interviewDraftBannerText"))->text(),
-            QStringLiteral("1 bank accounts ready -- tap Edit on any to make changes"));
+            QStringLiteral("1 bank account ready -- tap Edit on any to make changes"));
 
   // Edit opens the bank form in its configure mode; closing it without a
   // save still writes its values into the draft, and nothing is stored as an account.
@@ -139,6 +142,45 @@ TEST_F(InterviewWiring, TheRouteRestoresTheInterviewAndItsCardsOpenTheOwningForm
   closeForm(sub);
   ASSERT_EQ(step->model().tab(4).drafts.size(), 2u);
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardTitle"))->text(), QStringLiteral("(unnamed)"));
+}
+
+TEST_F(InterviewWiring, AUserWithoutACreditCardGetsPastItsTabAndBuildsTheProfile) {
+  // The bank tab done, the card tab reached with nothing on it.
+  AiSetupStep* step = openInterview(R"({"screen": "interview", "activeTab": 1, "highestUnlockedTab": 1, "tabs": [
+    {"text1": "Chase checking 2300", "status": "done", "promptHistory": ["Chase checking 2300"],
+     "drafts": [{"type": "discovered", "discoveryId": "bank-1", "suggestedName": "Chase checking",
+                 "accountType": "bank", "currentBalance": 2300, "bankAccountSubtype": "checking"}]}]})");
+  ASSERT_NE(step, nullptr);
+  EXPECT_FALSE(shownIn<QPushButton>(step, QStringLiteral("interviewNext"))->isEnabled());
+  EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("interviewHint"))->text(),
+            QStringLiteral("Add at least one credit card to continue."));
+  auto* none = shownIn<QPushButton>(step, QStringLiteral("interviewSkip"));
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->text(), QStringLiteral("I don't have one"));
+  none->click();
+  pumpEvents();
+  QDir().mkpath(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/interview"));
+  nav->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/interview/no_credit_card.png"));
+  // On through the optional tabs to the profile, without a language model.
+  for (int tab = 1; tab < 4; ++tab) {
+    auto* next = shownIn<QPushButton>(step, QStringLiteral("interviewNext"));
+    ASSERT_NE(next, nullptr) << tab;
+    ASSERT_TRUE(next->isEnabled()) << tab;
+    next->click();
+    pumpEvents();
+  }
+  auto* review = shownIn<QPushButton>(step, QStringLiteral("interviewReview"));
+  ASSERT_NE(review, nullptr);
+  ASSERT_TRUE(review->isEnabled());
+  review->click();
+  ASSERT_TRUE(waitFor([&] {
+    auto* host = qobject_cast<FinanceBuilderScreen*>(nav->topPage());
+    return host && host->shownStep() == SessionStep::accountDiscovery;
+  }));
+  auto* host = qobject_cast<FinanceBuilderScreen*>(nav->topPage());
+  ASSERT_EQ(host->provider().session()->discoveredAccounts.size(), 1u);
+  EXPECT_EQ(host->provider().session()->discoveredAccounts.front().suggestedName, QStringLiteral("Chase checking"));
+  EXPECT_FALSE(stored()) << "the interview handed its drafts over";
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ TEST_F(UnlockWiring, TheLockScreenUnlocksIntoHomeWithItsDataAndTheAutomaticBacku
   ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
   EXPECT_GT(backup.size(), 0);
   EXPECT_FALSE(backup.readAll().contains("Everyday Checking")) << "the backup is sealed";
+  // The first start's beta notice says when that backup is made.
+  QLabel* notice = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (notice = nav->findChild<QLabel*>(QStringLiteral("betaText"))) != nullptr; }));
+  EXPECT_TRUE(notice->text().contains(QStringLiteral("Backups are saved automatically each time you unlock the app.")))
+      << notice->text().toStdString();
 }
 
 }  // namespace

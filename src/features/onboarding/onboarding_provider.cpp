@@ -921,6 +921,7 @@ void OnboardingProvider::markStep(const QString& stepKey) { sessionDatabase().da
 const StepRoutes& OnboardingProvider::pinEntryStepRoutes() {
   static const StepRoutes routes{
       {QStringLiteral("_finance_builder_resume_"), QStringLiteral("/ai/finance-builder")},
+      {QStringLiteral("_interview_path_"), QStringLiteral("/ai/finance-builder/consent-level")},
       {QStringLiteral("financial_situation"), QStringLiteral("/onboarding/financial-situation")},
       {QStringLiteral("first_bank_account"), QStringLiteral("/onboarding/bank-account")},
       {QStringLiteral("credit_cards_setup"), QStringLiteral("/onboarding/credit-cards")},
@@ -938,6 +939,7 @@ const StepRoutes& OnboardingProvider::pinStepRoutes() {
   static const StepRoutes routes = [] {
     StepRoutes r = pinEntryStepRoutes();
     r.remove(QStringLiteral("_finance_builder_resume_"));
+    r.remove(QStringLiteral("_interview_path_"));
     r.remove(QStringLiteral("loans_setup"));
     return r;
   }();
@@ -952,8 +954,15 @@ QString OnboardingProvider::postUnlockRoute(const StepRoutes& stepRoutes) {
   const auto step = db.dao<OnboardingDao>().getFirstIncompleteStep();
   const QString dashboard = QStringLiteral("/dashboard");
   if (!step) return dashboard;
-  const QString key = config.getValue(QStringLiteral("ai_interview_draft")) ? QStringLiteral("_finance_builder_resume_") : *step;
-  return stepRoutes.value(key, dashboard);
+  if (config.getValue(QStringLiteral("ai_interview_draft")))
+    return stepRoutes.value(QStringLiteral("_finance_builder_resume_"), dashboard);
+  // The interview was chosen but never reached (no draft yet): it is offered
+  // again rather than the manual steps that path never began.
+  const QString interviewPath = QStringLiteral("_interview_path_");
+  if (*step == QStringLiteral("financial_situation") && stepRoutes.contains(interviewPath) &&
+      config.getValue(QStringLiteral("welcome_quiz_setup_choice")) == QStringLiteral("ai_interview"))
+    return stepRoutes.value(interviewPath);
+  return stepRoutes.value(*step, dashboard);
 }
 
 std::optional<QString> OnboardingProvider::completePinSetup(const QString& pin) {

@@ -165,6 +165,8 @@ class OnboardingProvider {
   std::optional<DataFolderProblem> dataFolderProblem(const QString& folder) const;
 
   // After unlock ----------------------------------------------------------------
+  // The lock screen's map also holds "_interview_path_": where a user who
+  // chose the interview and has not reached it yet starts again.
   static const StepRoutes& pinEntryStepRoutes();
   static const StepRoutes& pinStepRoutes();
   QString postUnlockRoute(const StepRoutes& stepRoutes);

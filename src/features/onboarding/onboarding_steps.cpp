@@ -170,4 +170,11 @@ QString nextUnfinishedStepRoute(AppDatabase& db, const QString& stepKey) {
   return QStringLiteral("/dashboard");
 }
 
+bool aiReadyForInterview(AppDatabase& db) {
+  auto& config = db.dao<AppConfigDao>();
+  const QString provider = config.getValue(QStringLiteral("assistant_provider")).value_or(QStringLiteral("none"));
+  const qint64 tier = AppConfigDao::parseInteger(config.getValue(QStringLiteral("ai_statement_tier"))).value_or(1);
+  return provider != QStringLiteral("none") && tier > 1;
+}
+
 }  // namespace cw

@@ -73,4 +73,8 @@ TopBarState loadTopBarState(AppDatabase* db, const QString& currentStep);
 // The route of the first unfinished step after `stepKey`, or "/dashboard".
 QString nextUnfinishedStepRoute(AppDatabase& db, const QString& stepKey);
 
+// The interview can start: an assistant provider is chosen and the AI
+// access level is above 1 (absent or not a number counts as 1).
+bool aiReadyForInterview(AppDatabase& db);
+
 }  // namespace cw

@@ -1,7 +1,6 @@
 #include "features/settings/ai_settings_state.h"
 
 #include "features/ai/data/connection_test_requests.h"
-#include "features/ai/data/local_ai_url_validator.h"
 
 namespace cw {
 
@@ -53,9 +52,7 @@ bool isCloudAiProvider(const QString& id) {
   return id == kProviderGemini || id == QLatin1String("claude") || id == QLatin1String("openai");
 }
 
-bool isLocalAiProvider(const QString& id) {
-  return id == kProviderOllama || id == kProviderJan || id == kProviderLmStudio;
-}
+bool isLocalAiProvider(const QString& id) { return isLocalModelServer(id); }
 
 QString aiProviderSummary(const QString& providerId, const std::optional<QString>& model) {
   if (providerId == kProviderNone) return QStringLiteral("Not configured");
@@ -365,10 +362,7 @@ std::vector<AiAddressCheck> aiAddressesToCheck(const AiSettingsState& s) {
 }
 
 std::optional<QString> blockedAddressMessage(const AiAddressCheck& check) {
-  const std::optional<QString> message = validateLocalAiUrl(check.url + u':' + check.port);
-  if (!message) return std::nullopt;
-  const QString lead = QStringLiteral("Blocked: ");
-  return message->startsWith(lead) ? *message : QString(lead + *message);
+  return blockedLocalServerMessage(check.url, check.port);
 }
 
 QString aiTierLabel(int tier) {

@@ -1,6 +1,7 @@
 #include "shared/widgets/pin_pad.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,11 +64,18 @@ PinPad::PinPad(int minLength, int maxLength, const QString& label, QWidget* pare
   column->addWidget(label_);
   dots_ = new DotRow(this);
   column->addWidget(dots_);
+  // One line under the dots: the error when there is one, else the length
+  // rule. It keeps its height while empty, so the keypad never moves.
+  auto* message = new QWidget;
+  message->setObjectName(QStringLiteral("pinMessageLine"));
+  auto* messageColumn = new QVBoxLayout(message);
+  messageColumn->setContentsMargins(0, 0, 0, 0);
+  messageColumn->setSpacing(0);
   hint_ = makeLabel(QString(), TextRole::BodySmall, true);
   hint_->setObjectName(QStringLiteral("pinLengthHint"));
   hint_->setAlignment(Qt::AlignCenter);
   hint_->setVisible(false);
-  column->addWidget(hint_);
+  messageColumn->addWidget(hint_);
   error_ = new QLabel;
   error_->setObjectName(QStringLiteral("pinError"));
   error_->setProperty("errorText", true);
@@ -75,7 +83,12 @@ PinPad::PinPad(int minLength, int maxLength, const QString& label, QWidget* pare
   error_->setAlignment(Qt::AlignCenter);
   error_->setWordWrap(true);
   error_->setVisible(false);
-  column->addWidget(error_);
+  messageColumn->addWidget(error_);
+  // The text roles' fonts come with the style sheet.
+  hint_->ensurePolished();
+  error_->ensurePolished();
+  message->setMinimumHeight(std::max(error_->fontMetrics().height(), hint_->fontMetrics().height()));
+  column->addWidget(message);
 
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(20);
@@ -120,13 +133,19 @@ void PinPad::setLabel(const QString& label) { label_->setText(label); }
 
 void PinPad::setErrorText(const QString& text) {
   error_->setText(text);
-  error_->setVisible(!text.isEmpty());
+  showMessage();
 }
 
 void PinPad::setLengthHint(const QString& hint) {
   hint_->setText(hint);
-  hint_->setVisible(!hint.isEmpty());
+  showMessage();
   refresh();
+}
+
+void PinPad::showMessage() {
+  const bool error = !error_->text().isEmpty();
+  error_->setVisible(error);
+  hint_->setVisible(!error && !hint_->text().isEmpty());
 }
 
 QString PinPad::lengthHint() const { return hint_->text(); }

@@ -52,6 +52,7 @@ class PinPad : public QWidget {
   void removeLast();
   void report();
   void refresh();
+  void showMessage();
 
   int minLength_;
   int maxLength_;

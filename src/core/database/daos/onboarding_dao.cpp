@@ -48,12 +48,14 @@ QSet<QString> OnboardingDao::completedSteps() {
   return out;
 }
 
-void OnboardingDao::markIncomplete() {
+void OnboardingDao::markIncomplete() { markIncomplete(QStringLiteral("pin_setup")); }
+
+void OnboardingDao::markIncomplete(const QString& stepKey) {
   OnboardingStateCompanion change;
   change.completed = qint64{0};
   change.completedAt = std::optional<qint64>();
   change.lastModified = nowMs();
-  db_.update(change, QStringLiteral("step_key = ?1"), {QStringLiteral("pin_setup")});
+  db_.update(change, QStringLiteral("step_key = ?1"), {stepKey});
 }
 
 std::optional<QString> OnboardingDao::getFirstIncompleteStep() {

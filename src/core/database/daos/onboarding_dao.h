@@ -25,6 +25,8 @@ class OnboardingDao {
   void markAllComplete();
   // Reopens "pin_setup" (after a restore the user sets a new PIN).
   void markIncomplete();
+  // Reopens a step, so the flow no longer passes over it.
+  void markIncomplete(const QString& stepKey);
   // The step keys marked done, one read.
   QSet<QString> completedSteps();
   std::optional<QString> getFirstIncompleteStep();

@@ -9,6 +9,7 @@
 #include "core/update/shared_promise.h"
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/connection_test_checks.h"
+#include "features/ai/data/local_ai_url_validator.h"
 #include "features/ai/data/statement_parser_prompt.h"
 
 namespace cw {
@@ -20,6 +21,7 @@ const QString kClaudeId = QStringLiteral("claude");
 const QString kOpenAiId = QStringLiteral("openai");
 const QString kUnknownProvider = QStringLiteral("Unknown provider");
 const QString kVisionUserText = QStringLiteral("Parse this bank statement.");
+constexpr int kLocalServerTestTimeoutMs = 8'000;
 
 using ConnectionTestOutcome = std::optional<QString>;
 using ReadReply = std::function<ConnectionTestOutcome(const AiHttpReply&)>;
@@ -148,6 +150,42 @@ QString aiSetupProviderLabel(const QString& providerId) {
   for (const AiSetupProvider& p : aiSetupProviders())
     if (p.id == providerId) return p.label;
   return providerId;
+}
+
+bool isLocalModelServer(const QString& providerId) { return !localModelServerDefaultPort(providerId).isEmpty(); }
+
+QString localModelServerDefaultPort(const QString& providerId) {
+  if (providerId == QLatin1String("ollama")) return QStringLiteral("11434");
+  if (providerId == QLatin1String("jan")) return QStringLiteral("1337");
+  if (providerId == QLatin1String("lmstudio")) return QStringLiteral("1234");
+  return {};
+}
+
+std::optional<QString> blockedLocalServerMessage(const QString& url, const QString& port) {
+  const std::optional<QString> message = validateLocalAiUrl(url + u':' + port);
+  if (!message) return std::nullopt;
+  const QString lead = QStringLiteral("Blocked: ");
+  return message->startsWith(lead) ? *message : QString(lead + *message);
+}
+
+QFuture<ConnectionTestOutcome> pingLocalModelServer(const AiProviderEnvironment& env, const QString& providerId,
+                                                    const QString& url, const QString& port,
+                                                    const QString& failurePrefix) {
+  const QString host = url.trimmed();
+  const QString portText = port.trimmed();
+  if (ConnectionTestOutcome blocked = blockedLocalServerMessage(host, portText)) return done(std::move(blocked));
+  AiHttpRequest request;
+  request.url = QUrl(host + u':' + portText +
+                     (providerId == QLatin1String("ollama") ? QStringLiteral("/api/tags") : QStringLiteral("/v1/models")));
+  request.isGet = true;
+  request.timeoutMs = kLocalServerTestTimeoutMs;
+  const ReadReply read = [](const AiHttpReply& reply) {
+    return reply.status == 200 ? ConnectionTestOutcome()
+                               : ConnectionTestOutcome(QStringLiteral("HTTP ") + QString::number(reply.status));
+  };
+  return exchange(env, request, QString(), read).then([failurePrefix](ConnectionTestOutcome reason) {
+    return reason ? ConnectionTestOutcome(failurePrefix + *reason) : ConnectionTestOutcome();
+  });
 }
 
 QString withoutSecrets(const QString& text, const QString& secret) {

@@ -22,6 +22,27 @@ QString aiSetupProviderLabel(const QString& providerId);
 
 inline const QString kManagedAiProvider = QStringLiteral("coinwren");
 
+// The model servers that run on the user's own machine or network.
+bool isLocalModelServer(const QString& providerId);
+// The port a local server listens on unless told otherwise ("11434" for
+// Ollama, "1337" for Jan, "1234" for LM Studio); empty for any other.
+QString localModelServerDefaultPort(const QString& providerId);
+inline const QString kLocalModelServerHost = QStringLiteral("http://localhost");
+// A stored key is never shown: a key field holds this instead, and any key
+// text beginning with "-" stands for the stored key.
+inline const QString kStoredKeyMask = QStringLiteral("----------------");
+
+// Why a local server's address ("http://host" and port) may not be used
+// ("Blocked: ..."), nothing when it may.
+std::optional<QString> blockedLocalServerMessage(const QString& url, const QString& port);
+// A local server's connection test: its model list ("/api/tags" for
+// Ollama, "/v1/models" for the others) answers within 8 seconds. Nothing
+// for status 200; else `failurePrefix` and "HTTP n" or the error's text, or
+// the blocked message without any request. Never fails.
+QFuture<std::optional<QString>> pingLocalModelServer(const AiProviderEnvironment& env, const QString& providerId,
+                                                     const QString& url, const QString& port,
+                                                     const QString& failurePrefix);
+
 // Time limits of the connection tests against a cloud provider (the key
 // check is quickPingAiKey of ai_key_check.h).
 inline constexpr int kChatTestTimeoutMs = 30'000;

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "features/onboarding/step9_ai_setup/ai_setup_state.h"
+
 namespace cw {
 
 class AppDatabase;
@@ -13,26 +15,34 @@ class SecureStorage;
 
 // Stores the key under both roles' credential names, then fetches (and
 // caches) the provider's model list; the fetch's failures pass through.
+// The stored-key mask fetches with the stored key and writes nothing.
 QFuture<QStringList> step9FetchModels(SecureStorage& store, const QString& apiKey, const QString& providerId);
+
+// The vision role's provider, a local server's address or whether a cloud
+// key is stored, and its model picks, as an earlier setup left them; none
+// when no provider is chosen.
+std::optional<AiSetupSaved> step9SavedChoice(AppDatabase& db, SecureStorage& store);
 
 // The choice "Save & Continue" stores, or none of it for "Skip".
 struct AiSetupChoice {
-  std::optional<QString> apiKey;  // for Ollama the server address
+  std::optional<QString> apiKey;  // for a local server its address
   std::optional<QString> model, backupModel, primaryModel, tertiaryModel;
   std::optional<QString> provider;
 };
 
 // Completes the step in one transaction: the provider, key and models as
 // the onboarding provider stores them, AI switched on for a chosen
-// provider, and for Ollama the typed address as the provider service's
-// address settings (never under the API-key names). With `skip` nothing but
+// provider, and for a local server the typed address as the provider
+// service's address settings of both roles (never under the API-key
+// names). The stored-key mask keeps the stored key. With `skip` nothing but
 // the completion is stored. Throws ArgumentError for an address that cannot
 // be used.
 void step9Save(OnboardingProvider& provider, AppDatabase& db, const AiSetupChoice& choice, bool skip);
 
-// The Ollama address split into the provider service's "ollama_url"
-// (scheme and host) and "ollama_port" (none when the address gives none);
-// a missing scheme means http. Throws ArgumentError when it is unusable.
-std::pair<QString, std::optional<QString>> ollamaAddressSettings(const QString& address);
+// A local server's address split into the provider service's
+// "<id>_url" (scheme and host) and "<id>_port" (the server's usual port
+// when the address gives none); a missing scheme means http, an empty text
+// the server on this machine. Throws ArgumentError when it is unusable.
+std::pair<QString, QString> localServerAddressSettings(const QString& providerId, const QString& address);
 
 }  // namespace cw

@@ -10,12 +10,26 @@ bool isSet(const std::optional<QString>& value) { return value && !value->isEmpt
 
 bool AiSetupState::usingBuiltIn() const { return provider == kManagedAiProvider; }
 bool AiSetupState::isGemini() const { return provider == QStringLiteral("gemini"); }
-bool AiSetupState::isOllama() const { return provider == QStringLiteral("ollama"); }
+bool AiSetupState::isLocalServer() const { return isLocalServerChoice(provider); }
+
+bool isLocalServerChoice(const QString& providerId) { return isLocalModelServer(providerId); }
+
+QString localServerName(const QString& providerId) {
+  QString label = aiSetupProviderLabel(providerId);
+  label.remove(QStringLiteral(" (Local)"));
+  return label == QStringLiteral("Jan AI") ? QStringLiteral("Jan") : label;
+}
+
+QString localServerDefaultAddress(const QString& providerId) {
+  return kLocalModelServerHost + u':' + localModelServerDefaultPort(providerId);
+}
+
+bool isStoredKeyMask(const QString& keyText) { return keyText.trimmed().startsWith(u'-'); }
 
 std::optional<QString> AiSetupState::testModel() const { return isGemini() ? primaryModel : model; }
 
 bool AiSetupState::canSave() const {
-  if (isOllama()) return true;
+  if (isLocalServer()) return true;
   if (usingBuiltIn()) return visionPassed && chatPassed;
   if (trimmedKey().isEmpty() && !keyVerified) return false;
   if (models.isEmpty()) return false;
@@ -26,7 +40,7 @@ bool AiSetupState::canSave() const {
 bool AiSetupState::canTest() const {
   if (usingBuiltIn()) return true;
   if (!apiSettingsSaved) return false;
-  if (isOllama()) return true;
+  if (isLocalServer()) return true;
   return isSet(testModel()) && keyVerified;
 }
 
@@ -34,7 +48,7 @@ bool AiSetupState::showConnectionStatus() const { return usingBuiltIn() || apiSe
 
 std::optional<QString> AiSetupState::saveHint() const {
   if (!usingBuiltIn()) {
-    if (isOllama()) return std::nullopt;
+    if (isLocalServer()) return std::nullopt;
     if (trimmedKey().isEmpty()) return QStringLiteral("Enter an API key or tap Skip below.");
     if (fetchingModels) return QStringLiteral("Fetching available models...");
     if (models.isEmpty() && !fetchError) return QStringLiteral("Waiting for model list...");
@@ -68,7 +82,7 @@ void AiSetupState::clearModelsAndPicks() {
 bool AiSetupState::keyEdited(const QString& text) {
   keyText = text;
   if (usingBuiltIn()) return false;
-  if (trimmedKey().size() < kAutoKeyCheckMinLength || isOllama()) return false;
+  if (trimmedKey().size() < kAutoKeyCheckMinLength || isLocalServer()) return false;
   if (!models.isEmpty() || fetchError || keyVerified) {
     clearModelsAndPicks();
     keyVerified = false;
@@ -117,6 +131,25 @@ void AiSetupState::preselectDefault() {
   if (models.isEmpty()) return;
   std::optional<QString>& slot = isGemini() ? primaryModel : model;
   if (!slot) slot = models.first();
+}
+
+void AiSetupState::restore(const AiSetupSaved& saved, const QStringList& cachedModels) {
+  chooseProvider(saved.provider);
+  if (usingBuiltIn()) return;
+  if (isLocalServer()) {
+    keyText = saved.address;
+    apiSettingsSaved = true;
+    return;
+  }
+  if (!saved.keyStored) return;
+  keyText = kStoredKeyMask;
+  keyVerified = true;
+  models = cachedModels;
+  primaryModel = saved.primaryModel;
+  backupModel = saved.backupModel;
+  tertiaryModel = saved.tertiaryModel;
+  model = saved.model;
+  apiSettingsSaved = !models.isEmpty() && (isGemini() ? isSet(primaryModel) && isSet(backupModel) : isSet(model));
 }
 
 }  // namespace cw

@@ -6,11 +6,19 @@
 
 namespace cw {
 
+// What an earlier AI setup stored for the vision role.
+struct AiSetupSaved {
+  QString provider;
+  QString address;  // a local server's, as its field shows it
+  bool keyStored = false;
+  std::optional<QString> primaryModel, backupModel, tertiaryModel, model;
+};
+
 // What the AI setup step has chosen, typed, fetched and proven so far, and
 // the rules that follow from it. The step's widgets only show this.
 struct AiSetupState {
   QString provider = QStringLiteral("coinwren");
-  QString keyText;  // the API key (for Ollama the server address) as typed
+  QString keyText;  // the API key (for a local server its address) as typed
   QStringList models;
   bool fetchingModels = false;
   std::optional<QString> fetchError;
@@ -28,7 +36,8 @@ struct AiSetupState {
 
   bool usingBuiltIn() const;
   bool isGemini() const;
-  bool isOllama() const;
+  // Ollama, Jan or LM Studio: an address instead of a key, no model list.
+  bool isLocalServer() const;
   QString trimmedKey() const { return keyText.trimmed(); }
   // The model a test runs with: the primary for Gemini, else the single one.
   std::optional<QString> testModel() const;
@@ -55,7 +64,22 @@ struct AiSetupState {
   // After a passed key check and its fetch: the first model into the
   // primary (Gemini) or the single slot when unset; never the backup.
   void preselectDefault();
+  // Opens on what was stored before (here or in the settings): a cloud key
+  // shows as the stored-key mask and counts as verified; locked when
+  // nothing is missing but the tests.
+  void restore(const AiSetupSaved& saved, const QStringList& cachedModels);
 };
+
+
+// The local model servers the step offers ("ollama", "jan", "lmstudio").
+bool isLocalServerChoice(const QString& providerId);
+// "Ollama", "Jan" or "LM Studio", as the step's texts name the server.
+QString localServerName(const QString& providerId);
+// The address an empty field stands for, "http://localhost:" and the
+// server's usual port.
+QString localServerDefaultAddress(const QString& providerId);
+// A stored key's mask, or a typed text beginning with "-" that stands for it.
+bool isStoredKeyMask(const QString& keyText);
 
 // Keys shorter than this are not checked while typing.
 inline constexpr int kAutoKeyCheckMinLength = 10;

@@ -289,15 +289,32 @@ void AiConsentLevelScreen::confirm() {
     AppNavigator* nav = AppNavigator::root();
     if (!nav) return;
     nav->pushNamed(QStringLiteral("/settings/ai"), QVariantMap{{QStringLiteral("fromOnboarding"), true}});
-    // Once the AI settings close, this screen closes too.
     QPointer<AiConsentLevelScreen> self(this);
     if (QWidget* settings = nav->topPage(); settings && settings != this)
       connect(settings, &QObject::destroyed, this, [self] {
-        if (self) closeScreen(self);
+        if (self) self->afterAiSettings();
       });
     return;
   }
   onboardingReplaceAll(options_.skipRoute.value_or(QStringLiteral("/onboarding/financial-situation")));
+}
+
+void AiConsentLevelScreen::afterAiSettings() {
+  // Whoever opened this screen below it takes over once it closes.
+  AppNavigator* nav = AppNavigator::root();
+  if (nav && nav->depth() > 1) return closeScreen(this);
+  // Opened in place of the whole stack (after the PIN), no one is below:
+  // with the AI set up the interview follows; without, the choice stays.
+  bool ready = false;
+  try {
+    if (AppDatabase* db = sessionDatabaseOrNull()) ready = aiReadyForInterview(*db);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Reading the AI settings failed"), e);
+  }
+  if (!ready) return;
+  onboardingReplaceAll(QStringLiteral("/ai/finance-builder"),
+                       QVariantMap{{QStringLiteral("fromOnboarding"), true},
+                                   {QStringLiteral("preselectMode"), QStringLiteral("interview")}});
 }
 
 void registerAiConsentLevelScreen() {

@@ -61,6 +61,8 @@ class AiConsentLevelScreen : public QWidget {
  private:
   void loadCurrentTier();
   void renderCards();
+  // The AI settings it opened have closed.
+  void afterAiSettings();
 
   Options options_;
   std::optional<int> selected_;

@@ -1,13 +1,11 @@
 // The AI Setup page's connection tests: the chat test, the vision test and
 // "Test All". Each ends in one snack bar; a pass is recorded so that the
 // page shows it again while the same provider stays chosen.
-#include <QUrl>
 
 #include "core/database/daos/app_config_dao.h"
 #include "core/error_logger.h"
 #include "core/update/shared_promise.h"
 #include "features/ai/data/ai_errors.h"
-#include "features/ai/data/ai_http.h"
 #include "features/ai/data/connection_test_requests.h"
 #include "features/ai/ui/connection_test/connection_test_runner.h"
 #include "features/settings/ui/ai_settings_screen.h"
@@ -22,7 +20,6 @@ using ConnectionTestOutcome = std::optional<QString>;
 
 const QString kVisionPassedKey = QStringLiteral("ai_vision_test_passed_provider");
 const QString kAssistantPassedKey = QStringLiteral("ai_assistant_test_passed_provider");
-constexpr int kLocalTestTimeoutMs = 8'000;
 
 QFuture<bool> settled(bool passed) { return QtFuture::makeReadyFuture(passed); }
 
@@ -32,33 +29,6 @@ QString withServiceHint(QString text) {
   const QString full = hint + QStringLiteral(" or the service may be down");
   if (text.contains(hint) && !text.contains(full)) text.replace(hint, full);
   return text;
-}
-
-// A local server answers its model-list request: nothing for status 200,
-// else "HTTP n" or the error's text.
-QFuture<ConnectionTestOutcome> pingLocalServer(const QString& provider, const LocalServerAddress& address) {
-  SharedPromise<ConnectionTestOutcome> promise;
-  AiHttpRequest request;
-  request.url = QUrl(address.url.trimmed() + u':' + address.port.trimmed() +
-                     (provider == QLatin1String("ollama") ? QStringLiteral("/api/tags") : QStringLiteral("/v1/models")));
-  request.isGet = true;
-  request.timeoutMs = kLocalTestTimeoutMs;
-  QFuture<AiHttpReply> sent;
-  try {
-    sent = sendAiRequest(AiProviderEnvironment::current().http(), request);
-  } catch (...) {
-    promise.resolve(sanitizeError(aiErrorText(std::current_exception())));
-    return promise.future();
-  }
-  whenAiDone<AiHttpReply>(
-      sent,
-      [promise](AiHttpReply reply) {
-        promise.resolve(reply.status == 200
-                            ? ConnectionTestOutcome()
-                            : ConnectionTestOutcome(QStringLiteral("HTTP ") + QString::number(reply.status)));
-      },
-      [promise](std::exception_ptr error) { promise.resolve(sanitizeError(aiErrorText(error))); });
-  return promise.future();
 }
 
 }  // namespace
@@ -96,9 +66,8 @@ QFuture<bool> AiSettingsScreen::testAssistant() {
       refresh();
       return settled(false);
     }
-    run = pingLocalServer(provider, address).then([](ConnectionTestOutcome reason) {
-      return reason ? ConnectionTestOutcome(QStringLiteral("Chat failed - ") + *reason) : ConnectionTestOutcome();
-    });
+    run = pingLocalModelServer(AiProviderEnvironment::current(), provider, address.url, address.port,
+                               QStringLiteral("Chat failed - "));
   } else {
     run = runChatConnectionTest(AiProviderEnvironment::current(), {provider, fields.keyText, fields.chosenModel()});
   }
@@ -149,9 +118,8 @@ QFuture<bool> AiSettingsScreen::testVision() {
       refresh();
       return settled(false);
     }
-    run = pingLocalServer(provider, address).then([](ConnectionTestOutcome reason) {
-      return reason ? ConnectionTestOutcome(QStringLiteral("Vision failed - ") + *reason) : ConnectionTestOutcome();
-    });
+    run = pingLocalModelServer(AiProviderEnvironment::current(), provider, address.url, address.port,
+                               QStringLiteral("Vision failed - "));
   } else {
     run = runVisionConnectionTest(AiProviderEnvironment::current(),
                                   {provider, s_.vision.keyText, s_.vision.chosenModel()}, [self] {

@@ -97,7 +97,7 @@ QString betaDialogKey(const QString& version) { return QStringLiteral("beta_dial
 QString betaDialogText(const QString& version, const QString& supportAddress) {
   QString text = QStringLiteral("Coinwren v") + version +
                  QStringLiteral(" is a beta build.\n\nData may change format between updates. Backups are saved "
-                                "automatically each time the app closes.");
+                                "automatically each time you unlock the app.");
   // A build without a support address has no one to name.
   const QString address = supportAddress.trimmed();
   if (!address.isEmpty()) text += QStringLiteral("\n\nFor issues or feedback, please contact:\n") + address;

@@ -5,6 +5,7 @@
 #include "shared/navigation/ui/app_navigator.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/modal_overlay.h"
 
 namespace cw {
 
@@ -18,13 +19,24 @@ void pushNamedFrom(const QWidget* context, const QString& name, const QVariant& 
   if (AppNavigator* nav = nearestNavigator(context)) nav->pushNamed(name, arguments);
 }
 
-void openNamedInFront(QWidget* context, const QString& name, const QVariant& arguments) {
+void openNamedInFront(QWidget* context, const QString& name, const QVariant& arguments, FrontFrame frame) {
   const FormRoute* holder = FormRoute::of(context);
   if (!holder || !holder->asDialog()) return pushNamedFrom(context, name, arguments);
   PageRoute route = ScreenRegistry::onGenerateRoute({name, arguments});
   if (route.settings.name.isEmpty()) route.settings.name = name;
   QWidget* page = route.page;
-  openFormAdaptive(context, [page](bool) { return page; }, {}, route.settings);
+  if (frame == FrontFrame::dialog) {
+    openFormAdaptive(context, [page](bool) { return page; }, {}, route.settings);
+    return;
+  }
+  // Over the window itself, whatever hosts pages below: never under the
+  // dialog; the page hides all it covers.
+  page->setAutoFillBackground(true);
+  OverlayOptions options;
+  options.placement = OverlayPlacement::Fill;
+  options.barrierDismissible = false;
+  options.escapeDismisses = false;
+  reportNamedOverlay(ModalOverlay::open(context, page, options), route.settings.name);
 }
 
 }  // namespace cw

@@ -10,7 +10,9 @@
 #include "platform/gui/clipboard.h"
 #include "shared/navigation/ui/app_navigator.h"
 #include "shared/navigation/ui/navigator_lookup.h"
+#include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
+#include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/screen_app_bar.h"
 
 namespace cw {
@@ -44,6 +46,8 @@ QScrollArea* makeCenteredColumn(QWidget* column, int maxWidth) {
 }
 
 void closeOrGoHome(QWidget* inside) {
+  // Opened in front of a dialog: its own frame closes, the dialog's screen stays.
+  if (FormRoute::of(inside) || ModalOverlay::enclosing(inside)) return closeScreen(inside);
   AppNavigator* nav = nearestNavigator(inside);
   if (nav && nav->depth() <= 1) {
     nav->pushNamedAndRemoveAll(QStringLiteral("/dashboard"));

@@ -28,8 +28,9 @@ inline constexpr int kCopiedFlagMs = 2000;
 // The builder's single-column pages: `column` at most `maxWidth` wide,
 // centred, 24 from every side, scrolling.
 QScrollArea* makeCenteredColumn(QWidget* column, int maxWidth);
-// Closes the builder page holding `inside`; alone on its navigator it gives
-// way to the dashboard instead of leaving an empty window.
+// Closes the builder page holding `inside`: the dialog or overlay it was
+// opened in, else its page; alone on its navigator it gives way to the
+// dashboard instead of leaving an empty window.
 void closeOrGoHome(QWidget* inside);
 // Lays `page` out as a title bar over that centred column.
 void layOutColumnPage(QWidget* page, const QString& title, bool withBack, QWidget* column, int maxWidth);

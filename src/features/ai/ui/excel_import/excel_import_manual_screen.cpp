@@ -129,7 +129,7 @@ void ExcelImportManualScreen::proceedAnyway() {
 
 void ExcelImportManualScreen::proceedToBuilder() {
   if (!result_) return;
-  excel_import::openFinanceBuilder(*result_, kFileName);
+  excel_import::openFinanceBuilder(this, *result_, kFileName);
 }
 
 void ExcelImportManualScreen::resetToEntry() {

@@ -14,6 +14,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/navigator_lookup.h"
 #include "core/database/snapshot_reads.h"
 #include "core/error_logger.h"
 #include "features/ai/data/action_plan_prompt.h"
@@ -323,12 +324,12 @@ void ExcelImportScreen::fail(const QString& message) {
 }
 
 void ExcelImportScreen::openManual() {
-  if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(QStringLiteral("/ai/excel-import/manual"));
+  openNamedInFront(this, QStringLiteral("/ai/excel-import/manual"));
 }
 
 void ExcelImportScreen::proceedToBuilder() {
   if (!result_) return;
-  excel_import::openFinanceBuilder(*result_, fileName_);
+  excel_import::openFinanceBuilder(this, *result_, fileName_);
 }
 
 void ExcelImportScreen::resetToSelection() {

@@ -7,11 +7,13 @@
 #include <QWidget>
 
 #include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/navigator_lookup.h"
 #include "features/ai/data/ai_provider_service.h"
 #include "features/ai/data/excel_table_extractor.h"
 #include "features/ai/ui/excel_import/excel_import_manual_screen.h"
 #include "features/ai/ui/excel_import/excel_import_screen.h"
 #include "platform/gui/clipboard.h"
+#include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/widget_services.h"
 
 namespace cw {
@@ -56,12 +58,16 @@ Clipboard& clipboard() {
   return c ? *c : system;
 }
 
-void openFinanceBuilder(const ActionPlanResult& plan, const QString& fileName) {
-  AppNavigator* nav = AppNavigator::root();
-  if (!nav) return;
-  nav->replaceNamed(QStringLiteral("/ai/finance-builder"),
-                    QVariantMap{{QStringLiteral("result"), QVariant::fromValue(plan)},
-                                {QStringLiteral("fileName"), fileName}});
+void openFinanceBuilder(QWidget* context, const ActionPlanResult& plan, const QString& fileName) {
+  const QString route = QStringLiteral("/ai/finance-builder");
+  const QVariantMap args{{QStringLiteral("result"), QVariant::fromValue(plan)}, {QStringLiteral("fileName"), fileName}};
+  if (FormRoute* frame = FormRoute::of(context); frame && frame->asDialog()) {
+    // Closed first: a closing dialog hands the focus back to what lay under it.
+    frame->close();
+    openNamedInFront(context, route, args, FrontFrame::page);
+    return;
+  }
+  if (AppNavigator* nav = AppNavigator::root()) nav->replaceNamed(route, args);
 }
 
 void copyWithFeedback(QWidget* owner, const QString& text, bool& copied, std::function<void()> update) {

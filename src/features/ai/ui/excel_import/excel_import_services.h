@@ -39,9 +39,11 @@ FileDialogs* fileDialogs();
 std::optional<QByteArray> readFile(const QString& path);
 Clipboard& clipboard();
 
-// Replaces the screen on top by the finance builder, which starts a session
-// from the plan under that document name.
-void openFinanceBuilder(const ActionPlanResult& plan, const QString& fileName);
+// Replaces the import screen holding `context` by the finance builder, which
+// starts a session from the plan under that document name. An import shown
+// in a dialog closes, and the builder opens over the whole window in front
+// of what lay under it (openNamedInFront).
+void openFinanceBuilder(QWidget* context, const ActionPlanResult& plan, const QString& fileName);
 
 // Puts `text` on the clipboard and sets `copied` for 2 seconds, calling
 // `update` after each change; nothing runs once `owner` is gone.

@@ -1,5 +1,7 @@
 #include "features/onboarding/ui/step1_welcome/welcome_quiz.h"
 
+#include <algorithm>
+
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/error_logger.h"
+#include "features/onboarding/onboarding_steps.h"
 #include "features/onboarding/ui/shared/onboarding_buttons.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
@@ -210,6 +213,8 @@ QWidget* WelcomeQuizScreen::buildSetupStyle() {
        "Copy a prompt into ChatGPT, Claude, or Gemini and paste the result back. No API key needed here."},
       {"choiceManual", SetupChoice::manual, MaterialIcon::Edit, "Not for me -- I'll enter everything myself",
        "Account by account with a simple form. Nothing is sent to any AI service. Advanced options available."}};
+  const bool anyChosen = std::any_of(std::begin(choices), std::end(choices),
+                                     [this](const Choice& ch) { return quiz_.setupChoice == ch.value; });
   for (const Choice& ch : choices) {
     const bool selected = quiz_.setupChoice == ch.value;
     auto* tile = quizTile(QLatin1String(ch.name), ch.icon, QString::fromUtf8(ch.title), QString::fromUtf8(ch.description),
@@ -217,8 +222,9 @@ QWidget* WelcomeQuizScreen::buildSetupStyle() {
                             quiz_.setupChoice = value;
                             rebuild();
                           });
-    // The recommended choice carries the tertiary accent while unselected.
-    if (!selected && ch.value == SetupChoice::aiInterview) tile->setBorder(appColors().tertiary, 1);
+    // The recommended choice carries the tertiary accent until a choice is
+    // made; beside another selected tile it would read as a second selection.
+    if (!anyChosen && ch.value == SetupChoice::aiInterview) tile->setBorder(appColors().tertiary, 1);
     column->addWidget(tile);
   }
   auto* compare = new CardFrame;
@@ -434,10 +440,7 @@ void WelcomeQuizScreen::afterConsentScreen() {
   AppDatabase* db = sessionDatabaseOrNull();
   if (!db) return;
   try {
-    auto& config = db->dao<AppConfigDao>();
-    const QString provider = config.getValue(QStringLiteral("assistant_provider")).value_or(QStringLiteral("none"));
-    const qint64 tier = AppConfigDao::parseInteger(config.getValue(QStringLiteral("ai_statement_tier"))).value_or(1);
-    if (provider == QStringLiteral("none") || tier <= 1) return;
+    if (!aiReadyForInterview(*db)) return;
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Reading the AI settings failed"), e);
     return;

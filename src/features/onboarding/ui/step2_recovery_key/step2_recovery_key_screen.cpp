@@ -90,10 +90,13 @@ QWidget* Step2RecoveryKeyScreen::buildShow() {
   auto* title = makeWrappedLabel(QStringLiteral("Your Recovery Key"), TextRole::HeadlineSmall);
   title->setStyleSheet(QStringLiteral("font-weight: 700;"));
   column->addWidget(title);
-  column->addWidget(makeWrappedLabel(QStringLiteral("This key is the master encryption for all your data. A PIN is optional - "
-                                           "your recovery key is the only way back in if you lose access. We never "
-                                           "store it. Write it down now."),
-                            TextRole::BodyMedium, true));
+  // A PIN is set right after this step, so the key is not called the alternative to one.
+  auto* about = makeWrappedLabel(QStringLiteral("This key is the master encryption for all your data. Your recovery key is "
+                                                "the only way back in if you lose access. We never store it. Write it "
+                                                "down now."),
+                                 TextRole::BodyMedium, true);
+  about->setObjectName(QStringLiteral("recoveryKeyAbout"));
+  column->addWidget(about);
   auto* box = new CardFrame;
   box->setFill(appColors().primaryContainer);
   auto* boxLayout = new QVBoxLayout(box);
@@ -176,6 +179,14 @@ void Step2RecoveryKeyScreen::showAgain() {
 
 void Step2RecoveryKeyScreen::submitVerify() {
   if (!field_ || busy_) return;
+  if (field_->text().trimmed().isEmpty()) {
+    // Nothing typed is no mismatch: say what to type.
+    error_ = fullKeyRequired_ ? QStringLiteral("Enter your full recovery key to continue.")
+                              : QStringLiteral("Enter the last 4 characters of your recovery key.");
+    errorLabel_->setText(error_);
+    errorLabel_->show();
+    return;
+  }
   if (!recoveryKeyTypedBack(field_->text(), key_, fullKeyRequired_)) {
     field_->clear();  // before the error: any change of the text clears it
     error_ = kMismatch;

@@ -41,4 +41,15 @@ void step4Save(OnboardingProvider& provider, AppDatabase& db, const QString& com
   });
 }
 
+void step4SaveStorageSwitch(AppDatabase& db, bool customLocation) {
+  db.transaction([&] {
+    db.dao<AppConfigDao>().setValue(QStringLiteral("custom_db_location_enabled"),
+                                    customLocation ? QStringLiteral("1") : QStringLiteral("0"));
+    // A folder asked for is chosen on that step; without it the switch would promise a screen that never comes.
+    auto& onboarding = db.dao<OnboardingDao>();
+    if (customLocation) onboarding.markIncomplete(QStringLiteral("sync_folder_setup"));
+    else onboarding.markComplete(QStringLiteral("sync_folder_setup"));
+  });
+}
+
 }  // namespace cw

@@ -21,5 +21,9 @@ bool aiDeclinedAtWelcome(AppDatabase& db);
 // left out complete, so the flow passes over them. Errors propagate.
 void step4Save(OnboardingProvider& provider, AppDatabase& db, const QString& comfortLevel, const OptionalSteps& steps,
                bool customLocation);
+// The storage switch changed once the choices are locked: stored, and the
+// sync-folder step follows it (offered when on, passed over when off), in
+// one transaction.
+void step4SaveStorageSwitch(AppDatabase& db, bool customLocation);
 
 }  // namespace cw

@@ -192,8 +192,7 @@ void Step4FinancialSituationScreen::continuePressed() {
     OnboardingProvider* provider = onboardingServices().provider;
     if (!db || !provider) throw StateError(QStringLiteral("No open session"));
     if (locked_) {
-      db->dao<AppConfigDao>().setValue(QStringLiteral("custom_db_location_enabled"),
-                                       customLocation_ ? QStringLiteral("1") : QStringLiteral("0"));
+      step4SaveStorageSwitch(*db, customLocation_);
     } else {
       step4Save(*provider, *db, *comfort_, steps_, customLocation_);
     }

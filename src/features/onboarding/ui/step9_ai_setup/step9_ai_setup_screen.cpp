@@ -129,7 +129,24 @@ void Step9AiSetupScreen::openConsent() {
 
 void Step9AiSetupScreen::finishChecking() {
   state_.checking = false;
+  restoreSaved();
   refresh();
+}
+
+void Step9AiSetupScreen::restoreSaved() {
+  OnboardingProvider* provider = onboardingServices().provider;
+  AppDatabase* db = sessionDatabaseOrNull();
+  if (!provider || !db) return;
+  std::optional<AiSetupSaved> saved;
+  try {
+    saved = step9SavedChoice(*db, provider->secureStorage());
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Reading the stored AI setup failed"), e);
+  }
+  if (!saved || (saved->provider != kManagedAiProvider && providerBox_->findData(saved->provider) < 0)) return;
+  state_.restore(*saved, saved->keyStored ? AiModelRegistry::getCachedModels(saved->provider) : QStringList());
+  // A stored key whose model list is not cached yet fetches it with that key.
+  if (saved->keyStored && state_.models.isEmpty()) fetchModels();
 }
 
 void Step9AiSetupScreen::buildPage() {
@@ -228,6 +245,7 @@ void Step9AiSetupScreen::buildPage() {
     refresh();
   });
   keyTrailing_->addWidget(eye_);
+  keyTrailing_->addWidget(new QWidget);  // an address field has nothing to show
   keyRow->addWidget(trailing);
   own->addLayout(keyRow);
   keyHelp_ = makeLabel(QStringLiteral("Models will be fetched automatically when you finish typing."), TextRole::BodySmall, true);
@@ -311,32 +329,34 @@ void Step9AiSetupScreen::refresh() {
 
   ownPart_->setVisible(!builtIn);
   if (!builtIn) {
-    const bool ollama = s.isOllama();
+    const bool local = s.isLocalServer();
     if (guideFor_ != s.provider) {
       discardWidget(guide_);
       guide_ = nullptr;
-      if (!ollama) {
+      if (!local) {
         guide_ = new ApiKeyGuide(s.provider);
         guideSlot_->addWidget(guide_);
       }
       guideFor_ = s.provider;
     }
-    creditsNote_->setVisible(!ollama);
-    keyLabel_->setText(ollama ? QStringLiteral("Ollama server URL") : QStringLiteral("API key"));
+    creditsNote_->setVisible(!local);
+    keyLabel_->setText(local ? localServerName(s.provider) + QStringLiteral(" server URL") : QStringLiteral("API key"));
+    keyField_->setPlaceholderText(local ? localServerDefaultAddress(s.provider) : QString());
     if (keyField_->text() != s.keyText) {
       QSignalBlocker quiet(keyField_);
       keyField_->setText(s.keyText);
     }
     keyField_->setReadOnly(locked);
-    keyField_->setEchoMode(s.showKey && !locked ? QLineEdit::Normal : QLineEdit::Password);
-    keyTrailing_->setCurrentIndex(s.fetchingModels ? 0 : locked ? 1 : 2);
+    // An address is no secret.
+    keyField_->setEchoMode(local || (s.showKey && !locked) ? QLineEdit::Normal : QLineEdit::Password);
+    keyTrailing_->setCurrentIndex(s.fetchingModels ? 0 : locked ? 1 : local ? 3 : 2);
     eye_->setIcon(materialIcon(s.showKey ? MaterialIcon::VisibilityOff : MaterialIcon::Visibility, colors.onSurfaceVariant));
-    keyHelp_->setVisible(!ollama && s.models.isEmpty() && !s.fetchingModels && !locked);
+    keyHelp_->setVisible(!local && s.models.isEmpty() && !s.fetchingModels && !locked);
     verifying_->setVisible(s.verifyingKey);
     verified_->setVisible(!s.verifyingKey && s.keyVerified && !s.models.isEmpty());
     fetchErrorRow_->setVisible(s.fetchError.has_value());
     fetchError_->setText(s.fetchError.value_or(QString()));
-    const bool showSlots = !ollama && !s.models.isEmpty();
+    const bool showSlots = !local && !s.models.isEmpty();
     slots_->setVisible(showSlots);
     if (showSlots) {
       QPointer<Step9AiSetupScreen> self(this);
@@ -356,11 +376,16 @@ void Step9AiSetupScreen::refresh() {
     }
     editSettings_->setVisible(locked);
     saveSettings_->setVisible(!locked);
-    saveSettings_->setEnabled(ollama || !s.trimmedKey().isEmpty());
+    saveSettings_->setEnabled(local || !s.trimmedKey().isEmpty());
   }
 
   panel_->setVisible(s.showConnectionStatus());
-  panel_->setConfig({s.visionStep, s.visionPassed, s.visionTesting, s.chatPassed, s.chatTesting, s.canTest()});
+  ConnectionStatusPanel::Config panel{s.visionStep, s.visionPassed, s.visionTesting, s.chatPassed, s.chatTesting,
+                                      s.canTest()};
+  panel.localVision = !builtIn && s.isLocalServer();
+  // The line asks for tests only while they are what keeps Continue disabled.
+  if (s.canSave()) panel.hint = QString();
+  panel_->setConfig(panel);
   continue_->setAllowed(s.canSave());
   continue_->setLoading(s.saving);
   const auto hint = s.saveHint();
@@ -372,7 +397,7 @@ void Step9AiSetupScreen::refresh() {
 void Step9AiSetupScreen::onKeyChanged(const QString& text) {
   if (state_.usingBuiltIn()) return;
   cancelKeyCheck();
-  if (state_.keyEdited(text) && !state_.isOllama()) keyTimer_->start();
+  if (state_.keyEdited(text) && !state_.isLocalServer()) keyTimer_->start();
   refresh();
 }
 
@@ -418,7 +443,7 @@ void Step9AiSetupScreen::autoValidateAndFetch() {
 
 void Step9AiSetupScreen::fetchModels(std::function<void()> then) {
   const QString key = state_.trimmedKey();
-  if (state_.usingBuiltIn() || state_.isOllama() || key.isEmpty()) return;
+  if (state_.usingBuiltIn() || state_.isLocalServer() || key.isEmpty()) return;
   OnboardingProvider* provider = onboardingServices().provider;
   state_.fetchingModels = true;
   state_.fetchError.reset();
@@ -453,7 +478,7 @@ void Step9AiSetupScreen::fetchModels(std::function<void()> then) {
 void Step9AiSetupScreen::saveApiSettings() {
   state_.apiSettingsSaved = true;
   refresh();
-  if (!state_.usingBuiltIn() && !state_.isOllama() && !state_.keyVerified) autoValidateAndFetch();
+  if (!state_.usingBuiltIn() && !state_.isLocalServer() && !state_.keyVerified) autoValidateAndFetch();
 }
 
 void Step9AiSetupScreen::editApiSettings() {
@@ -487,7 +512,9 @@ void Step9AiSetupScreen::testChat(std::function<void()> then) {
   refresh();
   QPointer<Step9AiSetupScreen> self(this);
   whenAiDone<std::optional<QString>>(
-      runChatConnectionTest(AiProviderEnvironment::current(), {state_.provider, state_.keyText, state_.testModel()}),
+      state_.isLocalServer()
+          ? pingLocalServer(QStringLiteral("Chat failed - "))
+          : runChatConnectionTest(AiProviderEnvironment::current(), {state_.provider, state_.keyText, state_.testModel()}),
       [self, then](std::optional<QString> failure) {
         if (!self) return;
         self->state_.chatTesting = false;
@@ -522,18 +549,22 @@ void Step9AiSetupScreen::testVision(std::function<void()> then) {
     self->refresh();
     return true;
   };
+  // A local server is tested in one step: it answers.
+  const bool local = state_.isLocalServer();
   whenAiDone<std::optional<QString>>(
-      runVisionConnectionTest(AiProviderEnvironment::current(), {provider, state_.keyText, state_.testModel()},
-                              picturePassed),
-      [self, then, provider](std::optional<QString> failure) {
+      local ? pingLocalServer(QStringLiteral("Vision failed - "))
+            : runVisionConnectionTest(AiProviderEnvironment::current(), {provider, state_.keyText, state_.testModel()},
+                                      picturePassed),
+      [self, then, provider, local](std::optional<QString> failure) {
         if (!self) return;
         self->state_.visionTesting = false;
         if (failure) {
           self->showError(*failure);
         } else {
-          self->state_.visionStep = 2;
+          self->state_.visionStep = local ? 1 : 2;
           self->state_.visionPassed = true;
-          self->showSuccess(visionConnectedText(provider));
+          self->showSuccess(local ? QStringLiteral("Vision connected - ") + aiSetupProviderLabel(provider)
+                                  : visionConnectedText(provider));
         }
         self->refresh();
         if (then) then();
@@ -545,6 +576,17 @@ void Step9AiSetupScreen::testVision(std::function<void()> then) {
         self->refresh();
         if (then) then();
       });
+}
+
+QFuture<std::optional<QString>> Step9AiSetupScreen::pingLocalServer(const QString& failurePrefix) const {
+  std::pair<QString, QString> address;
+  try {
+    address = localServerAddressSettings(state_.provider, state_.keyText);
+  } catch (const Error& e) {
+    return QtFuture::makeReadyFuture(std::optional<QString>(e.message()));
+  }
+  return pingLocalModelServer(AiProviderEnvironment::current(), state_.provider, address.first, address.second,
+                              failurePrefix);
 }
 
 void Step9AiSetupScreen::testAll() {

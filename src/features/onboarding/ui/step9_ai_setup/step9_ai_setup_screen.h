@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "features/onboarding/step9_ai_setup/ai_setup_state.h"
 
@@ -58,6 +60,9 @@ class Step9AiSetupScreen : public QWidget {
   void checkIfShouldSkip();
   void openConsent();
   void finishChecking();
+  void restoreSaved();
+  // A local server's test against the address in the field.
+  QFuture<std::optional<QString>> pingLocalServer(const QString& failurePrefix) const;
   void buildPage();
   void refresh();
   void onKeyChanged(const QString& text);

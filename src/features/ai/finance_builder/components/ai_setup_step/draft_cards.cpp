@@ -144,8 +144,8 @@ std::optional<DraftBanner> draftBanner(int tabIndex, const InterviewTab& tab,
   if (auto reason = incompleteReason(tabIndex, tab.drafts, isComplete))
     return DraftBanner{true, *reason + QStringLiteral(" -- tap Edit to fix")};
   if (!tab.hasDrafts()) return std::nullopt;
-  // The count is never made singular: "1 bank accounts ready".
-  return DraftBanner{false, QString::number(tab.drafts.size()) + QLatin1Char(' ') + tab.label.toLower() +
+  const size_t n = tab.drafts.size();
+  return DraftBanner{false, QString::number(n) + QLatin1Char(' ') + (n == 1 ? tab.itemName : tab.label.toLower()) +
                                 QStringLiteral(" ready -- tap Edit on any to make changes")};
 }
 

@@ -542,7 +542,8 @@ void InterviewAi::buildProfile() {
   if (model_.building) return;
   QStringList missing;
   for (const InterviewTab& t : model_.tabs)
-    if (t.isRequired && !t.hasDrafts() && t.text1.trimmed().isEmpty()) missing << t.label;
+    if (t.isRequired && !t.hasDrafts() && t.status != InterviewTabStatus::skipped && t.text1.trimmed().isEmpty())
+      missing << t.label;
   if (!missing.isEmpty()) {
     model_.buildError = QStringLiteral("Fill in required tabs first: ") + missing.join(QStringLiteral(", "));
     host_.refresh();

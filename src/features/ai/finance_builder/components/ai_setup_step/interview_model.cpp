@@ -36,25 +36,31 @@ QString interviewTabStatusName(InterviewTabStatus status) { return statusNames()
 std::vector<InterviewTab> makeInterviewTabs() {
   struct Row {
     const char* label;
+    const char* itemName;
     const char* promptLabel;
     bool required;
+    bool noneAllowed;  // not everyone has a credit card
     const char* hint;
   };
   static const Row rows[] = {
-      {"Bank Accounts", "Bank accounts", true,
+      {"Bank Accounts", "bank account", "Bank accounts", true, false,
        "e.g. Chase checking ~$2,300, Wells Fargo savings ~$5,000 at 4.5% APY"},
-      {"Credit Cards", "Credit cards", true, "e.g. Chase Sapphire $1,200 balance / $10k limit / 24% APR"},
-      {"Loans", "Loans", false, "e.g. Toyota Financial car loan ~$18,500 at 5.9% APR"},
-      {"Investments", "Investment accounts", false,
+      {"Credit Cards", "credit card", "Credit cards", true, true,
+       "e.g. Chase Sapphire $1,200 balance / $10k limit / 24% APR"},
+      {"Loans", "loan", "Loans", false, false, "e.g. Toyota Financial car loan ~$18,500 at 5.9% APR"},
+      {"Investments", "investment", "Investment accounts", false, false,
        "e.g. 401k at Fidelity ~$45,000 -- Roth IRA at Vanguard ~$12,000"},
-      {"Subscriptions", "Monthly subscriptions", false, "e.g. Netflix $15.99, Spotify $9.99, Gym $45"},
+      {"Subscriptions", "subscription", "Monthly subscriptions", false, false,
+       "e.g. Netflix $15.99, Spotify $9.99, Gym $45"},
   };
   std::vector<InterviewTab> tabs;
   for (const Row& r : rows) {
     InterviewTab t;
     t.label = QString::fromUtf8(r.label);
+    t.itemName = QString::fromUtf8(r.itemName);
     t.promptLabel = QString::fromUtf8(r.promptLabel);
     t.isRequired = r.required;
+    t.noneAllowed = r.noneAllowed;
     t.hint = QString::fromUtf8(r.hint);
     tabs.push_back(std::move(t));
   }
@@ -109,7 +115,7 @@ InterviewModel::InterviewModel() : tabs(makeInterviewTabs()) {}
 
 bool InterviewModel::canAdvanceFrom(int index) const {
   const InterviewTab& t = tab(index);
-  if (t.isRequired && !t.hasDrafts()) return false;
+  if (t.isRequired && !t.hasDrafts() && t.status != InterviewTabStatus::skipped) return false;
   return std::all_of(t.drafts.begin(), t.drafts.end(), [this](const AiDraft& d) { return draftComplete(d); });
 }
 
@@ -117,7 +123,7 @@ std::optional<QString> InterviewModel::advanceHint() const {
   if (building || canAdvanceFrom(activeTab)) return std::nullopt;
   const InterviewTab& t = active();
   if (!t.isRequired || t.hasDrafts()) return QStringLiteral("Fix the red-outlined items above to continue.");
-  return QStringLiteral("Add at least one ") + t.label.toLower() + QStringLiteral(" to continue.");
+  return QStringLiteral("Add at least one ") + t.itemName + QStringLiteral(" to continue.");
 }
 
 QString InterviewModel::lastTabButtonLabel() const {
@@ -155,7 +161,12 @@ bool InterviewModel::previous() {
 
 bool InterviewModel::canSkip(int index) const {
   const InterviewTab& t = tab(index);
-  return !t.isRequired && t.text1.trimmed().isEmpty() && !t.hasDrafts() && t.promptHistory.isEmpty();
+  return (!t.isRequired || t.noneAllowed) && t.text1.trimmed().isEmpty() && !t.hasDrafts() &&
+         t.promptHistory.isEmpty();
+}
+
+QString InterviewModel::skipLabel(int index) const {
+  return tab(index).isRequired ? QStringLiteral("I don't have one") : QStringLiteral("Skip");
 }
 
 bool InterviewModel::canReset(int index) const {

@@ -20,8 +20,11 @@ QString interviewTabStatusName(InterviewTabStatus status);
 // One tab of the interview. The two texts are the main and details fields.
 struct InterviewTab {
   QString label;
+  QString itemName;  // one item, lower case: "bank account", "credit card", ...
   QString hint;
   bool isRequired = false;
+  // A required tab the user may answer with "I don't have one" (it is then skipped).
+  bool noneAllowed = false;
   QString promptLabel;
   QString text1;
   QString text2;
@@ -96,7 +99,10 @@ class InterviewModel {
   bool next();
   bool previous();
 
+  // Skip (an optional tab), or "I don't have one" (a required tab that
+  // allows none): only while nothing was typed, dictated or drafted.
   bool canSkip(int index) const;
+  QString skipLabel(int index) const;
   bool canReset(int index) const;
   bool skip(int index);
   // Clears the tab after the user confirmed; both indexes stay.

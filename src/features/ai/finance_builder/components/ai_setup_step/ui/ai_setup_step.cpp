@@ -488,7 +488,7 @@ QWidget* AiSetupStep::buildActionRow() {
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
   if (model_.canSkip(i)) {
-    auto* skip = makeButton(QStringLiteral("Skip"), ButtonVariant::Outlined);
+    auto* skip = makeButton(model_.skipLabel(i), ButtonVariant::Outlined);
     skip->setObjectName(QStringLiteral("interviewSkip"));
     skip->setEnabled(!model_.building);
     connect(skip, &QPushButton::clicked, this, [this, i] { skipTab(i); });

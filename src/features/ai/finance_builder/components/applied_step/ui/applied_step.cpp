@@ -1,6 +1,8 @@
 #include "features/ai/finance_builder/components/applied_step/ui/applied_step.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -15,6 +17,7 @@
 #include "features/ai/finance_builder/components/review_step/review_step_logic.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
+#include "features/ai/finance_builder/ui/finance_builder_ui_services.h"
 #include "shared/navigation/ui/app_navigator.h"
 #include "shared/navigation/ui/navigator_lookup.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -49,6 +52,7 @@ AppliedStep::AppliedStep(FinanceBuilderProvider* provider, bool fromOnboarding, 
 
 void AppliedStep::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  focusDone();
   if (!interview_ || exitScheduled_) return;
   // The interview's page leaves by itself once, after its first frame.
   exitScheduled_ = true;
@@ -123,6 +127,15 @@ void AppliedStep::rebuild() {
   list->addStretch(1);
   scroll->setWidget(content);
   column_->addWidget(scroll, 1);
+  focusDone();
+}
+
+void AppliedStep::focusDone() {
+  // The keyboard stays on this page ("Done"), so Escape reaches it; a focus
+  // elsewhere in the window is left alone.
+  if (!done_ || !isVisible()) return;
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || isAncestorOf(focus) || focus->isAncestorOf(this)) done_->setFocus(Qt::OtherFocusReason);
 }
 
 void AppliedStep::updateSidebar() {
@@ -149,7 +162,16 @@ void AppliedStep::leave() {
     if (AppNavigator* nav = nearestNavigator(this)) nav->pushNamedAndRemoveAll(QStringLiteral("/dashboard"));
     return;
   }
-  if (AppNavigator* nav = nearestNavigator(this)) nav->pop();  // never the last page
+  finance_builder_ui::closeOrGoHome(this);
+}
+
+void AppliedStep::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && done_) {
+    e->accept();
+    leave();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }
 
 void registerAppliedStep() {

@@ -17,7 +17,9 @@ class ProfileCompletenessView;
 // the count of saved records, the data completeness and "Done"; an
 // interview session sees a spinner and leaves by itself after the first
 // frame. Leaving from onboarding first marks every onboarding step done and
-// then opens the dashboard alone; otherwise it pops the builder when it can.
+// then opens the dashboard alone; otherwise it closes the builder (its
+// dialog, or its page; alone in the window it opens the dashboard). Escape
+// leaves like "Done".
 class AppliedStep : public QWidget {
   Q_OBJECT
  public:
@@ -37,10 +39,12 @@ class AppliedStep : public QWidget {
  protected:
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void rebuild();
   void updateSidebar();
+  void focusDone();
 
   FinanceBuilderProvider* provider_;
   bool fromOnboarding_;

@@ -1,0 +1,191 @@
+// Settings › AI › Import from Excel as the program wires it: the import
+// dialog, "Process with AI" against a local model server, and the finance
+// builder it hands the plan to, up to leaving the builder again.
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/database/daos/app_config_dao.h"
+#include "features/ai/finance_builder/components/applied_step/ui/applied_step.h"
+#include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/ui/finance_builder_screen.h"
+#include "features/ai/ui/excel_import/excel_import_screen.h"
+#include "features/ai/ui/excel_import/import_summary_view.h"
+#include "features/settings/ui/components/settings_rows.h"
+#include "features/settings/ui/settings_screen.h"
+#include "features/shell/shell_tabs.h"
+#include "features/shell/ui/app_shell.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/modal_overlay.h"
+#include "support/xlsx_fixture.h"
+#include "wiring_fixture.h"
+
+namespace cw::test {
+namespace {
+
+const char kPlan[] = R"({"document_type":"multi_account_dataset","summary":"One balance","actions":[
+  {"confidence":1,"action":"add_bank_snapshot","account_hint":"Harbor Checking","balance":1200,"as_of_date":"2026-03-01"}]})";
+
+class ExcelImportBuilder : public WiredAppTest {
+ protected:
+  LoopbackHttpServer model;
+
+  void SetUp() override {
+    WiredAppTest::SetUp();
+    model.setHandler([](const HttpTestRequest&) {
+      return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", QString::fromUtf8(kPlan)}}).toJson());
+    });
+    AppConfigDao config(db());
+    for (const auto& [key, value] :
+         {std::pair{"ai_enabled", QString("1")}, std::pair{"ai_statement_tier", QString("2")},
+          std::pair{"vision_provider", QString("ollama")}, std::pair{"assistant_provider", QString("ollama")},
+          std::pair{"ollama_url", QString("http://127.0.0.1")}, std::pair{"ollama_port", QString::number(model.port())},
+          std::pair{"assistant_ollama_url", QString("http://127.0.0.1")},
+          std::pair{"assistant_ollama_port", QString::number(model.port())},
+          std::pair{"assistant_ollama_model", QString("llama3")}})
+      config.setValue(QString::fromLatin1(key), value);
+    provider().markAllStepsComplete();
+  }
+
+  QList<ModalOverlay*> overlays() {
+    QList<ModalOverlay*> open;
+    for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get()))
+      if (!o->isClosing()) open.append(o);
+    return open;
+  }
+  // Settings › AI › Import from Excel in a wide window: the import dialog.
+  ExcelImportScreen* openImportDialog() {
+    showNavigator(QStringLiteral("/dashboard"));
+    auto* shell = qobject_cast<AppShell*>(nav->topPage());
+    EXPECT_NE(shell, nullptr);
+    if (!shell) return nullptr;
+    // The beta notice of a first start goes first.
+    for (ModalOverlay* o : overlays())
+      for (QPushButton* b : o->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Got it")) b->click();
+    pumpEvents();
+    EXPECT_TRUE(overlays().isEmpty());
+    shell->selectTab(kTabSettings);
+    pumpEvents();
+    auto* hub = shell->tabPage(kTabSettings)->findChild<SettingsScreen*>();
+    if (!hub) hub = qobject_cast<SettingsScreen*>(shell->tabPage(kTabSettings));
+    EXPECT_NE(hub, nullptr);
+    if (!hub) return nullptr;
+    SettingsRow* row = nullptr;
+    for (int i = 0; i < hub->sectionTitles().size() && !row; ++i) {
+      hub->selectSection(i);
+      pumpEvents();
+      for (QWidget* r : hub->sectionRows(i))
+        if (r->property(kSettingsRowTitleProperty).toString() == QStringLiteral("Import from Excel"))
+          row = qobject_cast<SettingsRow*>(r);
+    }
+    EXPECT_NE(row, nullptr);
+    if (!row) return nullptr;
+    row->tap();
+    pumpEvents();
+    auto* import = shown<ExcelImportScreen>(QStringLiteral("ExcelImportScreen"));
+    EXPECT_NE(import, nullptr);
+    return import;
+  }
+
+  // "Process with AI" with a small workbook, then "Proceed to Import".
+  FinanceBuilderScreen* proceedToBuilder(ExcelImportScreen* import) {
+    const QString path = dir.file(QStringLiteral("budget.xlsx"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(writtenWorkbook([](lxw_workbook* b) {
+      lxw_worksheet* s = workbook_add_worksheet(b, "Balances");
+      worksheet_write_string(s, 0, 0, "Account", nullptr);
+      worksheet_write_string(s, 0, 1, "Balance", nullptr);
+      worksheet_write_string(s, 1, 0, "Harbor Checking", nullptr);
+      worksheet_write_number(s, 1, 1, 1200, nullptr);
+    }));
+    file.close();
+    dialogs.answer(path);
+    import->processWithAi();
+    EXPECT_TRUE(waitFor([&] { return import->result().has_value(); }, 20000));
+    auto* proceed = import->summary() ? import->summary()->findChild<QPushButton*>(QStringLiteral("proceedToImport"))
+                                      : nullptr;
+    EXPECT_NE(proceed, nullptr);
+    if (!proceed) return nullptr;
+    proceed->click();
+    pumpEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pumpEvents();
+    return shown<FinanceBuilderScreen>(QStringLiteral("FinanceBuilderScreen"));
+  }
+
+  // The builder applied; its last page.
+  AppliedStep* applied(FinanceBuilderScreen* builder) {
+    EXPECT_TRUE(builder->provider().applySession());
+    AppliedStep* step = nullptr;
+    EXPECT_TRUE(waitFor([&] { return (step = shown<AppliedStep>(QStringLiteral("AppliedStep"))) != nullptr; }));
+    pumpEvents();
+    return step;
+  }
+
+};
+
+TEST_F(ExcelImportBuilder, TheBuilderOpensInFrontOfTheImportDialogAndDoneLeavesIt) {
+  ExcelImportScreen* import = openImportDialog();
+  ASSERT_NE(import, nullptr);
+  ASSERT_NE(FormRoute::of(import), nullptr);
+  ASSERT_TRUE(FormRoute::of(import)->asDialog());
+  QWidget* settingsPage = nav->topPage();
+
+  FinanceBuilderScreen* builder = proceedToBuilder(import);
+  ASSERT_NE(builder, nullptr) << "the builder is not shown in front";
+  // In front: the topmost overlay holds it, and the page underneath is the one the dialog lay on.
+  ASSERT_FALSE(overlays().isEmpty());
+  EXPECT_TRUE(overlays().back()->isAncestorOf(builder));
+  EXPECT_EQ(nav->topPage(), settingsPage);
+  EXPECT_FALSE(shown<ExcelImportScreen>(QStringLiteral("ExcelImportScreen"))) << "the builder took the import's place";
+  QDir().mkpath(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/excel_import"));
+  nav->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/excel_import/builder_in_front.png"));
+
+  AppliedStep* last = applied(builder);
+  ASSERT_NE(last, nullptr);
+  nav->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/excel_import/builder_done.png"));
+  last->doneButton()->click();
+  pumpEvents();
+  EXPECT_TRUE(overlays().isEmpty());
+  EXPECT_FALSE(shown<FinanceBuilderScreen>(QStringLiteral("FinanceBuilderScreen")));
+  EXPECT_EQ(nav->topPage(), settingsPage) << "back where the import was opened";
+}
+
+TEST_F(ExcelImportBuilder, EscapeOnTheLastPageLeavesTheBuilder) {
+  ExcelImportScreen* import = openImportDialog();
+  ASSERT_NE(import, nullptr);
+  FinanceBuilderScreen* builder = proceedToBuilder(import);
+  ASSERT_NE(builder, nullptr);
+  AppliedStep* last = applied(builder);
+  ASSERT_NE(last, nullptr);
+  QWidget* focus = last->window()->focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(last->isAncestorOf(focus)) << "the keyboard is on the last page";
+  QTest::keyClick(focus, Qt::Key_Escape);
+  pumpEvents();
+  EXPECT_TRUE(overlays().isEmpty());
+  EXPECT_FALSE(shown<FinanceBuilderScreen>(QStringLiteral("FinanceBuilderScreen")));
+}
+
+TEST_F(ExcelImportBuilder, DoneOnABuilderAloneInTheWindowOpensHome) {
+  // The builder as the only page (the import replaced by it): "Done" never leaves an empty window.
+  showNavigator(QStringLiteral("/ai/excel-import"));
+  auto* import = shown<ExcelImportScreen>(QStringLiteral("ExcelImportScreen"));
+  ASSERT_NE(import, nullptr);
+  FinanceBuilderScreen* builder = proceedToBuilder(import);
+  ASSERT_NE(builder, nullptr);
+  EXPECT_EQ(nav->depth(), 1);
+  AppliedStep* last = applied(builder);
+  ASSERT_NE(last, nullptr);
+  last->doneButton()->click();
+  ASSERT_TRUE(waitFor([&] { return qobject_cast<AppShell*>(nav->topPage()) != nullptr; }));
+  EXPECT_EQ(nav->depth(), 1);
+}
+
+}  // namespace
+}  // namespace cw::test
