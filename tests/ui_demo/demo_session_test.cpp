@@ -9,6 +9,7 @@
 #include "features/goals/ui/goals_screen.h"
 #include "features/income/ui/income_screen.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
+#include "features/transactions/ui/advanced_transaction_dialog.h"
 #include "features/transfers/ui/transfers_screens.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/seed_data_service.h"
@@ -277,11 +278,8 @@ TEST_F(RealDemo, OnTheRealDemoDataTheRingCirclesTheNamedControl) {
   enter(1280);
   if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
   const auto& steps = demoTourSteps();
-  // As the tour entry opens it: the flag first, then step 1's screen; the
-  // ring of step 1 as "Back" from step 2 puts it.
-  DemoState::instance().setTourActive(true);
-  nav()->pushNamed(steps.front().route);
-  DemoState::instance().setTourHighlight(steps.front().highlight);
+  nav()->pushNamed(QStringLiteral("/demo/tour"));
+  ASSERT_TRUE(waitFor([&] { return DemoState::instance().tourActive(); }));
   settle();
   int circled = 0;
   for (size_t step = 0; step < steps.size(); ++step) {
@@ -293,15 +291,20 @@ TEST_F(RealDemo, OnTheRealDemoDataTheRingCirclesTheNamedControl) {
     EXPECT_EQ(AccountListStylePref::instance().goalView(), contributing ? GoalListView::activity : GoalListView::tiles);
     if (!steps[step].highlight) continue;
     ASSERT_FALSE(steps[step].ringOn.isEmpty()) << "a step that points the ring names its control";
-    // "Select a card tab, then tap +": the + is on a card's own tab.
-    if (steps[step].route == QLatin1String("/cc-charges")) {
-      auto* tabs = app().findChild<QTabBar*>();
-      ASSERT_TRUE(tabs && tabs->count() > 1);
-      tabs->setCurrentIndex(1);
-      settle();
-    }
     auto* overlay = app().findChild<DemoHighlightOverlay*>();
     ASSERT_TRUE(overlay);
+    // "Select a card tab, then tap Add Charge": the ring shows the first
+    // card's tab, then, that tab pressed, its Add Charge.
+    if (steps[step].route == QLatin1String("/cc-charges")) {
+      ASSERT_TRUE(waitFor([&] { return overlay->ringControl() != nullptr; }));
+      auto* tabs = qobject_cast<QTabBar*>(overlay->ringControl());
+      ASSERT_TRUE(tabs && tabs->count() > 1);
+      ASSERT_NE(tabs->currentIndex(), 1);
+      EXPECT_EQ(overlay->ringControlPoint(), overlay->mapFromGlobal(tabs->mapToGlobal(tabs->tabRect(1).center())));
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+      settle();
+      EXPECT_EQ(tabs->currentIndex(), 1);
+    }
     // A view whose figures load first shows its control a moment later.
     ASSERT_TRUE(waitFor([&] { return overlay->ringControl() != nullptr; })) << steps[step].ringOn.toStdString();
     QWidget* control = overlay->ringControl();
@@ -366,6 +369,60 @@ TEST_F(RealDemo, NarrowContributingStepCirclesAddMoney) {
   EXPECT_EQ(AccountListStylePref::instance().goalView(), GoalListView::tiles) << "skipping puts the view back too";
   EXPECT_EQ(prefs.getString("accounts_goal_list_view"), std::optional<QString>(QStringLiteral("tiles")))
       << "the person's stored choice is not left changed";
+}
+
+// Each practice task on the demo's own data, wide and narrow: step 1's ring
+// circles an enabled button the task card leaves free (a card's tab first,
+// where the button is on that tab), pressing it opens the task's form as
+// step 2, and closing the form ends the task.
+TEST_F(RealDemo, EachPracticeTaskRingsTheButtonThatOpensItsForm) {
+  registerExpensesScreen();
+  registerTransactionOpeners();
+  registerIncomeScreen();
+  registerTransferScreens({});
+  registerCreditCardsScreen();
+  registerCcChargesScreen();
+  registerGoalsListScreens();
+  registerSubscriptionScreens();
+  for (int width : {1280, 600}) {
+    enter(width);
+    if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
+    for (const DemoTaskDefinition& task : demoTaskDefinitions()) {
+      SCOPED_TRACE(QStringLiteral("%1 at %2").arg(task.id).arg(width).toStdString());
+      DemoTaskNavigator::instance().startTask(task);
+      settle();
+      auto* overlay = app().findChild<DemoHighlightOverlay*>();
+      ASSERT_TRUE(overlay);
+      ASSERT_TRUE(waitFor([&] { return overlay->ringControl() != nullptr; })) << task.steps.front().ringOn.toStdString();
+      if (auto* tabs = qobject_cast<QTabBar*>(overlay->ringControl())) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        settle();
+        ASSERT_TRUE(waitFor([&] { return qobject_cast<QAbstractButton*>(overlay->ringControl()) != nullptr; }));
+      }
+      auto* control = qobject_cast<QAbstractButton*>(overlay->ringControl());
+      ASSERT_TRUE(control && control->isEnabled()) << describe(overlay->ringControl()).toStdString();
+      const QPoint centre = control->mapToGlobal(control->rect().center());
+      EXPECT_TRUE(waitFor([&] {
+        return (overlay->ring()->mapToGlobal(overlay->ring()->rect().center()) - centre).manhattanLength() <= 2;
+      }));
+      auto* card = app().findChild<QWidget*>(QStringLiteral("demoTaskCard"));
+      ASSERT_TRUE(card && card->isVisible());
+      EXPECT_FALSE(QRect(card->mapToGlobal(QPoint(0, 0)), card->size()).contains(centre)) << "the task card covers it";
+      if (width == 1280) saveGalleryShot(&app(), QStringLiteral("demo_task_ring_%1_1280").arg(task.id));
+      control->click();
+      ASSERT_TRUE(waitFor([] { return DemoState::instance().taskStep() == 1; })) << "its form opened";
+      settle();
+      const QList<ModalOverlay*> overlays = ModalOverlay::openOverlays(&app());
+      if (!overlays.isEmpty()) overlays.last()->finish();
+      else nav()->pop();
+      ASSERT_TRUE(waitFor([&] { return button(&app(), "demoTaskDone") != nullptr; })) << "closing the form ends the task";
+      button(&app(), "demoTaskDone")->click();
+      settle();
+      EXPECT_FALSE(DemoState::instance().taskActive());
+    }
+    DemoSessionService::instance().teardown();
+    settle();
+  }
 }
 
 }  // namespace cw::test

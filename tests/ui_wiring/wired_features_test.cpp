@@ -1,5 +1,7 @@
 // Features that work only once the composition root plugs them in, each
 // reached the way a user reaches it in the real program.
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
@@ -33,7 +35,9 @@
 #include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
 #include "features/transactions/ai_receipt_reader.h"
+#include "features/transactions/ui/advanced_transaction_dialog.h"
 #include "features/transactions/ui/components/ai_receipt_panel.h"
+#include "features/transactions/ui/components/bank_transaction_form.h"
 #include "features/transfers/ui/log_transfer_screen.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/services/account_list_style_pref.h"
@@ -358,6 +362,17 @@ TEST_F(WiredFeatures, EachPracticeTaskCompletesWhenItsFormSaves) {
          type(form->fields()->amountEdit(), QStringLiteral("47"));
          form->submitButton()->click();
        }},
+      // Wide, the expense form is the transaction dialog behind "Add transaction".
+      {QStringLiteral("add_expense"), 1280, QStringLiteral("addTransaction"),
+       [&] {
+         AdvancedTransactionDialog* dialog = openForm<AdvancedTransactionDialog>();
+         ASSERT_NE(dialog, nullptr);
+         ASSERT_TRUE(dialog->isBank());
+         ASSERT_TRUE(waitFor([&] { return dialog->bankForm() && dialog->bankForm()->submitButton()->isEnabled(); }));
+         type(dialog->bankForm()->merchantEdit(), QStringLiteral("Corner Grocer"));
+         type(dialog->bankForm()->amountEdit(), QStringLiteral("47"));
+         dialog->bankForm()->submitButton()->click();
+       }},
       {QStringLiteral("log_income"), 600, QStringLiteral("logMoneyReceived"),
        [&] {
          auto* form = openForm<AddEditMoneyReceivedScreen>();
@@ -402,7 +417,8 @@ TEST_F(WiredFeatures, EachPracticeTaskCompletesWhenItsFormSaves) {
          form->save();
        }},
   };
-  ASSERT_EQ(tasks.size(), demoTaskDefinitions().size());
+  for (const DemoTaskDefinition& def : demoTaskDefinitions())
+    EXPECT_TRUE(std::any_of(tasks.begin(), tasks.end(), [&](const Task& t) { return t.id == def.id; })) << def.id.toStdString();
   for (const Task& t : tasks) {
     SCOPED_TRACE(t.id.toStdString());
     const DemoTaskDefinition* def = demoTaskById(t.id);
@@ -436,6 +452,7 @@ TEST_F(WiredFeatures, EachPracticeTaskCompletesWhenItsFormSaves) {
     pumpEvents();
   }
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM expenses WHERE merchant = 'Grocery Store'"), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM expenses WHERE merchant = 'Corner Grocer' AND amount = 47"), 1);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM money_received WHERE amount = 2400"), 1);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE merchant = 'Amazon'"), 1);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM bank_transfers WHERE amount = 250"), 1);
