@@ -330,6 +330,33 @@ TEST_F(RealDemo, OnTheRealDemoDataTheRingCirclesTheNamedControl) {
   EXPECT_EQ(circled, 11);
 }
 
+// The tour's goals step says what the demo's Emergency Fund tile beside it
+// shows.
+TEST_F(RealDemo, OnTheRealDemoDataTheGoalsStepSaysWhatTheEmergencyFundTileShows) {
+  registerGoalsListScreens();
+  enter(1280);
+  if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
+  nav()->pushNamed(QStringLiteral("/demo/tour"));
+  ASSERT_TRUE(waitFor([&] { return DemoState::instance().tourActive(); }));
+  const auto& steps = demoTourSteps();
+  const auto goals = std::find_if(steps.begin(), steps.end(), [](const DemoTourStep& s) { return s.title == QLatin1String("Savings Goals"); });
+  ASSERT_NE(goals, steps.end());
+  DemoState::instance().setTourStep(int(goals - steps.begin()) - 1);
+  DemoTourNavigator::instance().advance();
+  settle();
+  ASSERT_EQ(topName(), QStringLiteral("/savings/goals"));
+  QWidget* tile = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    for (QWidget* t : app().findChildren<QWidget*>(QStringLiteral("goalTile")))
+      if (t->isVisible() && labelText(t, "goalTileName") == QLatin1String("Emergency Fund")) tile = t;
+    return tile != nullptr;
+  }));
+  EXPECT_EQ(labelText(tile, "goalTilePace"), QStringLiteral("Reached"));
+  EXPECT_TRUE(labelText(&app(), "demoTourBody").contains(QStringLiteral("Emergency Fund is fully funded")))
+      << labelText(&app(), "demoTourBody").toStdString();
+  saveGalleryShot(&app(), QStringLiteral("demo_tour_goals_1280"));
+}
+
 // Below 700 pixels the goals list is a page of its own; step 15 still
 // circles "Add money", and "Back" to step 14 shows the tiles again.
 TEST_F(RealDemo, NarrowContributingStepCirclesAddMoney) {
