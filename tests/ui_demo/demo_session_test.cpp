@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QToolButton>
 
 #include "demo_fixture.h"
 #include "features/accounts/ui/accounts_screens.h"
@@ -14,6 +16,7 @@
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/seed_data_service.h"
 #include "shared/navigation/ui/screen_registry.h"
+#include "core/database/app_database_daos.h"
 #include "core/database/query_row.h"
 
 namespace cw::test {
@@ -328,6 +331,90 @@ TEST_F(RealDemo, OnTheRealDemoDataTheRingCirclesTheNamedControl) {
       saveGalleryShot(&app(), QStringLiteral("demo_tour_ring_step%1_1280").arg(step + 1));
   }
   EXPECT_EQ(circled, 11);
+}
+
+// "$1,234.50", "+$7.00" or "-$5.00" as a number.
+double moneyIn(QString text) {
+  const bool negative = text.startsWith(u'-') || text.startsWith(QChar(0x2212));
+  text.remove(QRegularExpression(QStringLiteral("[^0-9.]")));
+  return negative ? -text.toDouble() : text.toDouble();
+}
+
+// Every demo bank account's recorded snapshots agree with the seeded
+// movements: each snapshot is the one before it plus the movements between
+// them, and the strip that explains a balance (snapshot, income since,
+// expenses since, pending) adds up to the balance beside it.
+TEST_F(RealDemo, OnTheRealDemoDataEachAccountsSnapshotStripAddsUpToItsBalance) {
+  struct StoreInPrefs {
+    explicit StoreInPrefs(Preferences& p) {
+      AccountListStylePref::instance().resetForTesting();
+      AccountListStylePref::instance().setStore(&p);
+    }
+    ~StoreInPrefs() { AccountListStylePref::instance().resetForTesting(); }
+  } storeInPrefs(prefs);
+  enter(1280);
+  if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
+  AppDatabase& db = AppSession::current()->database();
+  const std::vector<BankAccountWithSnapshot> accounts = bankAccountsDao(db).accountsWithSnapshots();
+  ASSERT_EQ(accounts.size(), 4u);
+  const std::vector<AccountEstimatedBalance> estimates = balanceDao(db).computeEstimatedBalances(accounts);
+  ASSERT_EQ(estimates.size(), accounts.size());
+  for (size_t i = 0; i < accounts.size(); ++i) {
+    const BankAccountWithSnapshot& a = accounts[i];
+    SCOPED_TRACE(a.name.toStdString());
+    const AccountEstimatedBalance& estimate = estimates[i];
+    ASSERT_EQ(estimate.account.id, a.id);
+    const AccountSnapshotSummary sum = dashboardAccountTx(db).snapshotSummary(a.id);
+    EXPECT_NEAR(sum.snapshotBalance + sum.incomeSinceSnapshot - sum.expensesSinceSnapshot - sum.pendingExpenses -
+                    sum.pendingCcPayments,
+                estimate.estimatedBalance, 0.005);
+    ASSERT_TRUE(sum.priorSnapshotBalance.has_value());
+    EXPECT_NEAR(*sum.priorSnapshotBalance + sum.incomeSincePrior - sum.expensesSincePrior, sum.snapshotBalance, 0.005);
+    EXPECT_EQ(bankAccountsDao(db).getSnapshotCount(a.id), 7) << "every seeded snapshot stays";
+  }
+
+  // As the grouped list shows it, card by card.
+  AccountListStylePref::instance().setBankStyle(AccountListStyle::grouped);
+  nav()->pushNamed(QStringLiteral("/settings/bank-accounts"));
+  settle();
+  int checked = 0;
+  for (const BankAccountWithSnapshot& a : accounts) {
+    SCOPED_TRACE(a.name.toStdString());
+    QWidget* card = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      for (QLabel* l : app().findChildren<QLabel*>())
+        if (l->isVisible() && l->text() == a.name)
+          for (QWidget* w = l->parentWidget(); w; w = w->parentWidget())
+            if (w->findChild<QToolButton*>(QStringLiteral("toggleExpanded"))) {
+              card = w;
+              return true;
+            }
+      return false;
+    }));
+    if (!card->findChild<QWidget*>(QStringLiteral("snapshotStatsStrip")))
+      QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("toggleExpanded")), Qt::LeftButton);
+    QWidget* strip = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      for (QWidget* w : app().findChildren<QWidget*>(QStringLiteral("snapshotStatsStrip")))
+        if (w->isVisible() && w->parentWidget() && w->window() == &app()) {
+          QWidget* up = w;
+          while (up && up != card) up = up->parentWidget();
+          if (up) strip = w;
+        }
+      return strip && strip->findChild<QLabel*>(QStringLiteral("snapshotBalance"));
+    }));
+    auto figure = [&](const char* name) {
+      auto* box = strip->findChild<QWidget*>(QString::fromLatin1(name));
+      return box ? moneyIn(box->findChild<QLabel*>(QStringLiteral("value"))->text()) : 0.0;
+    };
+    const double explained = moneyIn(strip->findChild<QLabel*>(QStringLiteral("snapshotBalance"))->text()) +
+                             figure("statIncome") + figure("statExpenses") + figure("statPending");
+    const QString shown = labelText(card, "cardAmount").section(QStringLiteral(" · "), 0, 0);
+    EXPECT_NEAR(explained, moneyIn(shown), 0.005) << shown.toStdString();
+    ++checked;
+  }
+  EXPECT_EQ(checked, 4);
+  saveGalleryShot(&app(), QStringLiteral("demo_bank_grouped_expanded_1280"));
 }
 
 // The tour's goals step says what the demo's Emergency Fund tile beside it
