@@ -125,8 +125,23 @@ QSize TxLedgerDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
   return {w, kTxRowHeight};
 }
 
+namespace {
+
+// A list laid out again whenever its width changes: the rows and section
+// widgets take the width they were laid out at, and a scroll bar or a side
+// panel that appears later narrows the list without a new layout.
+class LedgerWidthFollowingListView : public QListView {
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QListView::resizeEvent(e);
+    if (e->size().width() != e->oldSize().width()) scheduleDelayedItemsLayout();
+  }
+};
+
+}  // namespace
+
 QListView* makeLedgerListView(QAbstractItemModel* model, QAbstractItemDelegate* delegate, const QString& objectName) {
-  auto* view = new QListView;
+  QListView* view = new LedgerWidthFollowingListView;
   view->setObjectName(objectName);
   view->setModel(model);
   view->setItemDelegate(delegate);
