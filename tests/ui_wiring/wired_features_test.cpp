@@ -40,9 +40,11 @@
 #include "features/transactions/ui/components/bank_transaction_form.h"
 #include "features/transfers/ui/log_transfer_screen.h"
 #include "features/shell/ui/app_shell.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/services/account_list_style_pref.h"
 #include "shared/widgets/widget_services.h"
 #include "support/pdf_fixture.h"
+#include "ui_controls/ui_test_helpers.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -339,6 +341,46 @@ TEST_F(WiredFeatures, TheTourTransferStepOpensTheFormWithItsAmountOnce) {
     pumpEvents();
   }
   EXPECT_FALSE(state.tourPrefill());
+}
+
+// A savings account without a single transaction, on its wide page: "Info"
+// shows the account's details beside the empty ledger, and closes again.
+TEST_F(WiredFeatures, InfoOnAnAccountWithoutTransactionsShowsBesideTheEmptyList) {
+  NewBankAccount a;
+  a.name = QStringLiteral("Rainy Day");
+  a.accountType = QStringLiteral("savings");
+  const QString id = bankAccountsDao(db()).insertAccount(a);
+  bankAccountsDao(db()).insertSnapshot(id, 1000, nowMs() - 86'400'000LL);
+  showNavigator(QStringLiteral("/dashboard"), 1280, 800);
+  nav->push(::cw::ScreenRegistry::buildScreen(QStringLiteral("AccountPage"),
+                                        {{QStringLiteral("kind"), QStringLiteral("bank")}, {QStringLiteral("accountId"), id}}));
+  auto shownNamed = [&](const char* name) -> QWidget* {
+    for (QWidget* w : nav->findChildren<QWidget*>(QString::fromLatin1(name)))
+      if (w->isVisibleTo(nav.get()) && w->width() > 0) return w;
+    return nullptr;
+  };
+  ASSERT_TRUE(waitFor([&] { return shownNamed("mixedEmptyText") != nullptr; }));
+  const QString emptyText = qobject_cast<QLabel*>(shownNamed("mixedEmptyText"))->text();
+  EXPECT_FALSE(emptyText.isEmpty());
+  // The page builds its buttons again on each toggle.
+  auto info = [&]() -> QAbstractButton* {
+    for (QAbstractButton* b : nav->findChildren<QAbstractButton*>())
+      if (b->isVisibleTo(nav.get()) && b->text() == QLatin1String("Info")) return b;
+    return nullptr;
+  };
+  ASSERT_NE(info(), nullptr);
+  info()->click();
+  ASSERT_TRUE(waitFor([&] { return shownNamed("accountInfoPanel") != nullptr; })) << "the panel shows";
+  QWidget* panel = shownNamed("accountInfoPanel");
+  EXPECT_GE(panel->width(), 300);
+  EXPECT_FALSE(panel->findChildren<QLabel*>().isEmpty());
+  ASSERT_TRUE(waitFor([&] { return shownNamed("ledgerEmptyText") != nullptr; }));
+  EXPECT_EQ(qobject_cast<QLabel*>(shownNamed("ledgerEmptyText"))->text(), emptyText) << "beside the panel";
+  saveGalleryShot(nav.get(), QStringLiteral("wired_savings_info_empty_1280"));
+  ASSERT_NE(info(), nullptr);
+  info()->click();
+  ASSERT_TRUE(waitFor([&] { return shownNamed("accountInfoPanel") == nullptr; }));
+  EXPECT_TRUE(waitFor([&] { return shownNamed("mixedEmptyText") != nullptr; }));
 }
 
 TEST_F(WiredFeatures, EachPracticeTaskCompletesWhenItsFormSaves) {
