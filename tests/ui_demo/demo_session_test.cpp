@@ -417,6 +417,29 @@ TEST_F(RealDemo, OnTheRealDemoDataEachAccountsSnapshotStripAddsUpToItsBalance) {
   saveGalleryShot(&app(), QStringLiteral("demo_bank_grouped_expanded_1280"));
 }
 
+// The tour's True Available Balance step says what the figure subtracts:
+// every pending and billed card charge, not minimum payments.
+TEST_F(RealDemo, OnTheRealDemoDataTheTabStepSaysWhatTheFigureSubtracts) {
+  enter(1280);
+  nav()->pushNamed(QStringLiteral("/demo/tour"));
+  ASSERT_TRUE(waitFor([&] { return DemoState::instance().tourActive(); }));
+  const auto& steps = demoTourSteps();
+  const auto tab = std::find_if(steps.begin(), steps.end(),
+                                [](const DemoTourStep& s) { return s.title == QLatin1String("True Available Balance"); });
+  ASSERT_NE(tab, steps.end());
+  DemoState::instance().setTourStep(int(tab - steps.begin()) - 1);
+  DemoTourNavigator::instance().advance();
+  settle();
+  ASSERT_EQ(topName(), QStringLiteral("/dashboard"));
+  const QString body = labelText(&app(), "demoTourBody");
+  EXPECT_TRUE(body.contains(QStringLiteral("your bank balances minus everything you owe on your cards"))) << body.toStdString();
+  EXPECT_FALSE(body.contains(QStringLiteral("minimum CC payments"))) << body.toStdString();
+  AppDatabase& db = AppSession::current()->database();
+  const double charges = balanceDao(db).getActiveCcChargesTotal();
+  EXPECT_GT(charges, 0);
+  EXPECT_NEAR(balanceDao(db).trueAvailableBalance(), balanceDao(db).bankOnlyTab() - charges, 0.005);
+}
+
 // The tour's goals step says what the demo's Emergency Fund tile beside it
 // shows.
 TEST_F(RealDemo, OnTheRealDemoDataTheGoalsStepSaysWhatTheEmergencyFundTileShows) {
