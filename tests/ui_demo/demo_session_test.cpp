@@ -29,6 +29,15 @@ void writeLeftFile(const QString& path) {
   f.write("left");
 }
 
+// The list-style choices kept in the test's preferences while one lives.
+struct ListStylesInPrefs {
+  explicit ListStylesInPrefs(Preferences& p) {
+    AccountListStylePref::instance().resetForTesting();
+    AccountListStylePref::instance().setStore(&p);
+  }
+  ~ListStylesInPrefs() { AccountListStylePref::instance().resetForTesting(); }
+};
+
 int markerRows() {
   return static_cast<int>(AppSession::current()->database().customSelect(QStringLiteral("SELECT v FROM demo_marker")).size());
 }
@@ -221,6 +230,18 @@ class RealDemo : public DemoTest {
     nav()->pushNamedAndRemoveAll("/dashboard");
     settle();
   }
+  // Starts the tour as its entry does and walks on to the step of that title.
+  void showTourStep(const QString& title) {
+    nav()->pushNamed(QStringLiteral("/demo/tour"));
+    ASSERT_TRUE(waitFor([&] { return DemoState::instance().tourActive(); }));
+    const auto& steps = demoTourSteps();
+    const auto step = std::find_if(steps.begin(), steps.end(), [&](const DemoTourStep& s) { return s.title == title; });
+    ASSERT_NE(step, steps.end());
+    DemoState::instance().setTourStep(int(step - steps.begin()) - 1);
+    DemoTourNavigator::instance().advance();
+    settle();
+    ASSERT_EQ(topName(), step->route);
+  }
 
  private:
   QStringList before_;
@@ -345,13 +366,7 @@ double moneyIn(QString text) {
 // them, and the strip that explains a balance (snapshot, income since,
 // expenses since, pending) adds up to the balance beside it.
 TEST_F(RealDemo, OnTheRealDemoDataEachAccountsSnapshotStripAddsUpToItsBalance) {
-  struct StoreInPrefs {
-    explicit StoreInPrefs(Preferences& p) {
-      AccountListStylePref::instance().resetForTesting();
-      AccountListStylePref::instance().setStore(&p);
-    }
-    ~StoreInPrefs() { AccountListStylePref::instance().resetForTesting(); }
-  } storeInPrefs(prefs);
+  ListStylesInPrefs storeInPrefs(prefs);
   enter(1280);
   if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
   AppDatabase& db = AppSession::current()->database();
@@ -421,15 +436,7 @@ TEST_F(RealDemo, OnTheRealDemoDataEachAccountsSnapshotStripAddsUpToItsBalance) {
 // every pending and billed card charge, not minimum payments.
 TEST_F(RealDemo, OnTheRealDemoDataTheTabStepSaysWhatTheFigureSubtracts) {
   enter(1280);
-  nav()->pushNamed(QStringLiteral("/demo/tour"));
-  ASSERT_TRUE(waitFor([&] { return DemoState::instance().tourActive(); }));
-  const auto& steps = demoTourSteps();
-  const auto tab = std::find_if(steps.begin(), steps.end(),
-                                [](const DemoTourStep& s) { return s.title == QLatin1String("True Available Balance"); });
-  ASSERT_NE(tab, steps.end());
-  DemoState::instance().setTourStep(int(tab - steps.begin()) - 1);
-  DemoTourNavigator::instance().advance();
-  settle();
+  showTourStep(QStringLiteral("True Available Balance"));
   ASSERT_EQ(topName(), QStringLiteral("/dashboard"));
   const QString body = labelText(&app(), "demoTourBody");
   EXPECT_TRUE(body.contains(QStringLiteral("your bank balances minus everything you owe on your cards"))) << body.toStdString();
@@ -446,14 +453,7 @@ TEST_F(RealDemo, OnTheRealDemoDataTheGoalsStepSaysWhatTheEmergencyFundTileShows)
   registerGoalsListScreens();
   enter(1280);
   if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
-  nav()->pushNamed(QStringLiteral("/demo/tour"));
-  ASSERT_TRUE(waitFor([&] { return DemoState::instance().tourActive(); }));
-  const auto& steps = demoTourSteps();
-  const auto goals = std::find_if(steps.begin(), steps.end(), [](const DemoTourStep& s) { return s.title == QLatin1String("Savings Goals"); });
-  ASSERT_NE(goals, steps.end());
-  DemoState::instance().setTourStep(int(goals - steps.begin()) - 1);
-  DemoTourNavigator::instance().advance();
-  settle();
+  showTourStep(QStringLiteral("Savings Goals"));
   ASSERT_EQ(topName(), QStringLiteral("/savings/goals"));
   QWidget* tile = nullptr;
   ASSERT_TRUE(waitFor([&] {
@@ -471,13 +471,7 @@ TEST_F(RealDemo, OnTheRealDemoDataTheGoalsStepSaysWhatTheEmergencyFundTileShows)
 // circles "Add money", and "Back" to step 14 shows the tiles again.
 TEST_F(RealDemo, NarrowContributingStepCirclesAddMoney) {
   registerGoalsListScreens();
-  struct StoreInPrefs {
-    explicit StoreInPrefs(Preferences& p) {
-      AccountListStylePref::instance().resetForTesting();
-      AccountListStylePref::instance().setStore(&p);
-    }
-    ~StoreInPrefs() { AccountListStylePref::instance().resetForTesting(); }
-  } storeInPrefs(prefs);
+  ListStylesInPrefs storeInPrefs(prefs);
   enter(600);
   if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
   DemoState::instance().setTourActive(true);

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "features/accounts/ui/components/account_list_header.h"
 #include "features/accounts/ui/components/account_list_parts.h"
@@ -135,13 +136,14 @@ class BankTableColumnFit : public QObject {
     const bool roomy = rowWidth - kBankTableRowChrome - fixed >= nameWidth_;
     for (int c = 0; c < kBankTableColumns; ++c) {
       const int width = roomy ? kBankTableSpecWidths[c] : std::min(kBankTableSpecWidths[c], shown_[c] + kColumnGap);
-      for (QWidget* cell : cells_[c])
-        if (cell->width() != width || cell->minimumWidth() != width) cell->setFixedWidth(width);
+      for (const QPointer<QWidget>& cell : cells_[c])
+        if (cell && (cell->width() != width || cell->minimumWidth() != width)) cell->setFixedWidth(width);
     }
   }
   static constexpr int kColumnGap = 12;
   int nameWidth_;
-  std::vector<QWidget*> cells_[kBankTableColumns];
+  // The rows are the header's siblings: one may go first.
+  std::vector<QPointer<QWidget>> cells_[kBankTableColumns];
   int shown_[kBankTableColumns] = {};
 };
 
