@@ -1,5 +1,6 @@
 // The demo household as the demo seeds it, started on different days: it
-// looks like a well-kept file every time.
+// looks like a well-kept file every time, its balances explained by its
+// snapshots and movements.
 #include <QDateTime>
 
 #include "core/clock.h"
@@ -18,7 +19,7 @@
 namespace cw::test {
 namespace {
 
-TEST(DemoDates, StartedOnAnyDayTheDemoHasNothingLateNoOldPendingTransferAndOnePayday) {
+TEST(DemoDates, StartedOnAnyDayTheDemoHasNothingLateNoOldPendingTransferOnePaydayAndSnapshotsThatAddUp) {
   struct Case {
     const char* what;
     qint64 startMs;
@@ -84,6 +85,21 @@ TEST(DemoDates, StartedOnAnyDayTheDemoHasNothingLateNoOldPendingTransferAndOnePa
                               presets.front().payFrequency, QDateTime::fromMSecsSinceEpoch(now));
     ASSERT_TRUE(expected);
     EXPECT_EQ(expected->date(), QDateTime::fromMSecsSinceEpoch(prediction->nextDateMs).date());
+
+    // Each account's recorded snapshots follow from the first and the seeded
+    // movements, so what explains a balance adds up to it.
+    const std::vector<BankAccountWithSnapshot> accounts = bankAccountsDao(db).accountsWithSnapshots();
+    const std::vector<AccountEstimatedBalance> estimates = balanceDao(db).computeEstimatedBalances(accounts);
+    ASSERT_EQ(estimates.size(), accounts.size());
+    for (size_t i = 0; i < accounts.size(); ++i) {
+      SCOPED_TRACE(accounts[i].name.toStdString());
+      const AccountSnapshotSummary sum = dashboardAccountTx(db).snapshotSummary(accounts[i].id);
+      EXPECT_NEAR(sum.snapshotBalance + sum.incomeSinceSnapshot - sum.expensesSinceSnapshot - sum.pendingExpenses -
+                      sum.pendingCcPayments,
+                  estimates[i].estimatedBalance, 0.005);
+      ASSERT_TRUE(sum.priorSnapshotBalance.has_value());
+      EXPECT_NEAR(*sum.priorSnapshotBalance + sum.incomeSincePrior - sum.expensesSincePrior, sum.snapshotBalance, 0.005);
+    }
   }
 }
 

@@ -122,12 +122,28 @@ inline QStringList clippedTextFaults(const QWidget* root) {
   return faults;
 }
 
+// Visible labels that draw their text cut with an ellipsis (an ElidedLabel
+// narrower than its text): readable whole only on hover. Where a screen has
+// the room, none should be.
+inline QStringList elidedTextFaults(const QWidget* root) {
+  QStringList faults;
+  for (const QLabel* l : root->findChildren<QLabel*>()) {
+    if (!l->inherits("cw::ElidedLabel") || !l->isVisibleTo(root) || l->text().isEmpty()) continue;
+    const int needed = QFontMetrics(l->font()).horizontalAdvance(l->text());
+    const int room = l->contentsRect().width();
+    if (needed > room)
+      faults << describe(l) + QStringLiteral(" \"") + l->text() + QStringLiteral("\" shown cut: needs %1 px, has %2").arg(needed).arg(room);
+  }
+  return faults;
+}
+
 // Run over every gallery screen: a shortcut marker fails the test; clipped
-// texts are listed in test-output/gallery/text-fit.txt for review.
+// texts and labels drawn cut are listed in test-output/gallery/text-fit.txt
+// for review.
 inline void checkGalleryTexts(const QWidget* root, const QString& shotName) {
   const QStringList markers = shortcutMarkerFaults(root);
   EXPECT_TRUE(markers.isEmpty()) << shotName.toStdString() << ": " << markers.join(u'\n').toStdString();
-  const QStringList clipped = clippedTextFaults(root);
+  const QStringList clipped = clippedTextFaults(root) + elidedTextFaults(root);
   if (clipped.isEmpty()) return;
   const QString dir = QStringLiteral(COINWREN_TEST_OUTPUT_DIR) + QStringLiteral("/gallery");
   QDir().mkpath(dir);

@@ -3,6 +3,8 @@
 
 #include "accounts_ui_fixture.h"
 #include "features/accounts/ui/add_edit_bank_account_screen.h"
+#include "shared/widgets/apy_slider.h"
+#include "shared/widgets/day_slider.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/segmented_button.h"
 
@@ -35,6 +37,44 @@ TEST_F(AccountFormTest, AddWritesAccountAndFirstSnapshot) {
   EXPECT_DOUBLE_EQ(*all[0].lastBalance, 1250.5);
   // The balance at the start of the day: today's entries count after it.
   EXPECT_EQ(*all[0].lastSnapshotDate, test::nyMs(2025, 3, 12));
+}
+
+// The form's optional statement day starts unset and is drawn so; a day
+// and an APY picked on their sliders show as chosen and are saved, and the
+// clear control unsets the day again.
+TEST_F(AccountFormTest, TheSlidersStartUnsetAndKeepWhatIsPicked) {
+  shownWindow(500);
+  auto* s = open({});
+  typeInto(field(s, "accountName"), "rainy day");
+  typeInto(field(s, "startingBalance"), "100");
+  s->setAccountType("savings");
+  pumpEvents(3);
+  DaySlider* day = s->findChild<DaySlider*>();
+  ApySlider* apy = s->findChild<ApySlider*>();
+  ASSERT_TRUE(day && apy);
+  ASSERT_EQ(day->labelText(), "Interest Statement Day (optional)");
+  EXPECT_EQ(day->displayText(), "optional");
+  EXPECT_TRUE(day->slider()->property("unset").toBool());
+  QTest::keyClick(day->slider(), Qt::Key_Right);
+  pumpEvents(3);
+  EXPECT_EQ(day->value(), 16);
+  EXPECT_EQ(day->displayText(), "16th");
+  EXPECT_FALSE(day->slider()->property("unset").toBool());
+  test::click(day->findChild<QToolButton*>("sliderClear"));
+  EXPECT_EQ(day->value(), std::nullopt);
+  EXPECT_TRUE(day->slider()->property("unset").toBool());
+  QTest::keyClick(day->slider(), Qt::Key_Left);
+  for (int i = 0; i < 250; ++i) QTest::keyClick(apy->slider(), Qt::Key_Right);
+  pumpEvents(3);
+  EXPECT_EQ(day->value(), 14);
+  ASSERT_TRUE(apy->value());
+  EXPECT_DOUBLE_EQ(*apy->value(), 2.5);
+  s->save();
+  pumpEvents(3);
+  const auto all = bankAccountsDao(db()).accountsWithSnapshots();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].statementDay, 14);
+  EXPECT_EQ(all[0].apy, 2.5);
 }
 
 TEST_F(AccountFormTest, FieldErrorsBlockTheSave) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "accounts_ui_fixture.h"
@@ -155,6 +156,41 @@ TEST_F(AccountPageTest, CardLedgerListsSectionsInOrderWithTheirTints) {
   EXPECT_FALSE(paid->actionButton());
   EXPECT_FALSE(paid->background());
   EXPECT_EQ(paid->titleColor(), c.onSurfaceVariant);
+}
+
+// A ledger long enough to scroll, with and without the info panel beside
+// it: each section caption spans the list's visible width, so its button
+// sits clear of the scroll bar and of the panel.
+TEST_F(AccountPageTest, SectionCaptionsKeepTheirButtonsInsideTheList) {
+  card = addCard();
+  for (int i = 0; i < 30; ++i) addCharge(10 + i, nyMs(2025, 3, 1 + i % 28, 9), i % 2 ? "pending" : "billed");
+  AccountPage* page = openPage(AccountPageKind::card, card, 1000);
+  ASSERT_EQ(page->body(), AccountPage::Body::wide);
+  for (bool info : {false, true}) {
+    SCOPED_TRACE(info ? "info open" : "info closed");
+    if (info) {
+      test::click(test::buttonWithText(page, "Info"));
+      settle();
+      ASSERT_TRUE(page->infoOpen());
+    }
+    CardActivityView* v = page->cardActivity();
+    QListView* view = v->view();
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible()) << "the list scrolls";
+    int captions = 0;
+    for (int i = 0; i < v->model()->entryCount(); ++i) {
+      auto* header = qobject_cast<CardLedgerSectionHeader*>(view->indexWidget(v->model()->index(i)));
+      if (!header) continue;
+      ++captions;
+      EXPECT_EQ(header->width(), view->viewport()->width()) << header->title().toStdString();
+      QAbstractButton* action = header->actionButton();
+      ASSERT_TRUE(action);
+      const QRect button(action->mapTo(view->viewport(), QPoint(0, 0)), action->size());
+      EXPECT_GE(button.left(), 0) << header->title().toStdString();
+      EXPECT_LE(button.right(), view->viewport()->rect().right()) << header->title().toStdString();
+    }
+    EXPECT_EQ(captions, 2);
+    test::saveGalleryShot(window.get(), info ? "account_page_card_long_info_1000" : "account_page_card_long_1000");
+  }
 }
 
 TEST_F(AccountPageTest, ApproveAllWritesOnlyAfterConfirming) {

@@ -207,6 +207,40 @@ TEST_F(BankListsTest, TableIsWideFrom760OfItsOwnWidth) {
   EXPECT_EQ(textOf(table, "rowDetail"), "****");
 }
 
+// A long account name keeps its whole text while the fixed columns have room
+// to give, and every row's columns stay under their headings.
+TEST_F(BankListsTest, TableColumnsGiveRoomToALongNameAndStayAligned) {
+  const QString longName = QStringLiteral("Discover High Yield Savings");
+  const QString id = addSnapAccount(longName, 8541.90, QStringLiteral("savings"));
+  bankAccountsDao(db()).updateApy(id, 5.0);
+  addSnapAccount(QStringLiteral("Everyday Checking"), 276.53);
+  for (int width : {780, 900, 1100}) {
+    SCOPED_TRACE(width);
+    auto* panel = host(new BankAccountsPanel, width, 600);
+    settle();
+    auto* table = panel->findChild<BankTableList*>();
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(table->wide());
+    EXPECT_EQ(test::elidedTextFaults(table), QStringList{});
+    QLabel* apyHeading = nullptr;
+    for (QLabel* l : table->findChildren<QLabel*>())
+      if (l->text() == QLatin1String("APY")) apyHeading = l;
+    ASSERT_TRUE(apyHeading);
+    const int headingX = apyHeading->mapTo(table, QPoint(0, 0)).x();
+    const QList<QWidget*> cells = table->findChildren<QWidget*>(QStringLiteral("apyCell"));
+    ASSERT_EQ(cells.size(), 2);
+    for (QWidget* cell : cells) {
+      // The heading strip leaves 24 pixels above the rows' 20-pixel chevrons.
+      EXPECT_EQ(cell->mapTo(table, QPoint(0, 0)).x(), headingX + 4);
+      EXPECT_EQ(cell->width(), apyHeading->width());
+    }
+    // With room to spare the columns keep their full widths.
+    if (width == 1100) EXPECT_EQ(apyHeading->width(), 90);
+    delete panel;
+    flushDeletes();
+  }
+}
+
 TEST_F(BankListsTest, MaskingHidesOnlyItsGroupsTotal) {
   BankAccountWithSnapshot c1 = plainAccount("c1"), c2 = plainAccount("c2"), s1 = plainAccount("s1", "savings");
   c1.lastBalance = 10;

@@ -434,28 +434,39 @@ TEST_F(ScheduleWidgets, BarSharesOverflowingWidth) {
   EXPECT_EQ(widths, (std::vector<int>{160, 120}));
 }
 
+// One line of cards from 640 pixels on, and only once every card's title
+// and tag fit whole ("Paychecks  MONEY IN", "Transfers  OPTIONAL"); at no
+// width is a card's text shown cut.
 TEST_F(ScheduleWidgets, TypeCardsColumnsAndTransferCard) {
-  auto check = [](bool transfers, int areaWidth, int expectLines) {
+  for (bool transfers : {false, true}) {
+    SCOPED_TRACE(transfers ? "with transfers" : "without transfers");
     bool dismissed = false;
     schedule::ScheduleTypeCards cards(transfers, [&dismissed] { dismissed = true; });
     cards.resize(800, 200);
     cards.show();
     pumpEvents();
     const int chrome = cards.width() - cards.cardArea()->width();
-    cards.resize(areaWidth + chrome, 200);
-    pumpEvents();
-    EXPECT_EQ(cards.cardArea()->width(), areaWidth);
-    QSet<int> lines;
-    for (CardFrame* c : cards.cards()) lines.insert(c->y());
-    EXPECT_EQ(int(lines.size()), expectLines) << areaWidth;
+    const int oneLine = cards.oneLineWidth();
+    EXPECT_GE(oneLine, schedule::ScheduleTypeCards::kOneLineWidth);
+    auto linesAt = [&](int areaWidth) {
+      cards.resize(areaWidth + chrome, 200);
+      pumpEvents();
+      EXPECT_EQ(cards.cardArea()->width(), areaWidth);
+      QSet<int> lines;
+      for (CardFrame* c : cards.cards()) lines.insert(c->y());
+      return int(lines.size());
+    };
+    EXPECT_EQ(linesAt(oneLine), 1);
+    EXPECT_EQ(linesAt(oneLine - 1), 2);
+    EXPECT_EQ(linesAt(schedule::ScheduleTypeCards::kOneLineWidth - 1), 2);
+    for (int areaWidth = 360; areaWidth <= 1200; areaWidth += 20) {
+      linesAt(areaWidth);
+      EXPECT_EQ(elidedTextFaults(&cards), QStringList()) << areaWidth;
+    }
     EXPECT_EQ(cards.cards().size(), transfers ? 4 : 3);
     click(cards.dismissButton());
     EXPECT_TRUE(dismissed);
-  };
-  check(false, 640, 1);
-  check(false, 639, 2);
-  check(true, 640, 1);
-  check(true, 639, 2);
+  }
 }
 
 // ---- panel

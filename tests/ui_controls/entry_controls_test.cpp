@@ -9,6 +9,7 @@
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/chip_option_picker.h"
 #include "shared/widgets/day_slider.h"
+#include "shared/widgets/theme.h"
 #include "shared/widgets/quick_date_row.h"
 #include "ui_test_helpers.h"
 
@@ -50,6 +51,36 @@ TEST(DaySlider, ReportsEveryMoveButNotTheOwnersValue) {
   EXPECT_EQ(slider->valueLabel(), QStringLiteral("22nd"));
   click(test::child<QToolButton>(slider, "sliderClear"));
   EXPECT_EQ(reports, (std::vector<std::optional<int>>{std::nullopt}));
+}
+
+// Resting at 15 without a day, the slider must not read as day 15 chosen:
+// no filled track before the handle and a hollow handle, until a day is set.
+TEST(DaySlider, WithoutADayItIsDrawnUnsetNotHalfWay) {
+  auto window = test::makeWindow(400, 200);
+  auto* slider = new DaySlider(QStringLiteral("Interest Statement Day (optional)"), true, window.get());
+  slider->resize(360, slider->sizeHint().height());
+  slider->show();
+  test::pumpEvents();
+  const ColorScheme& c = appColors();
+  QSlider* track = slider->slider();
+  auto pixel = [&](double share) {
+    const QImage shot = track->grab().toImage();
+    return shot.pixelColor(int(track->width() * share), track->height() / 2);
+  };
+  EXPECT_EQ(track->value(), 15);
+  EXPECT_NE(pixel(0.25), c.primary) << "no filled track before the handle";
+  EXPECT_EQ(pixel(0.25), pixel(0.75)) << "the track looks the same on both sides";
+  EXPECT_NE(pixel(0.5), c.primary) << "the handle is hollow";
+  test::saveGalleryShot(window.get(), QStringLiteral("day_slider_unset"));
+
+  slider->setValue(8);
+  test::pumpEvents();
+  EXPECT_EQ(pixel(0.1), c.primary) << "a chosen day fills the track up to it";
+  EXPECT_NE(pixel(0.75), c.primary);
+  test::saveGalleryShot(window.get(), QStringLiteral("day_slider_set"));
+  slider->setValue(std::nullopt);
+  test::pumpEvents();
+  EXPECT_NE(pixel(0.25), c.primary);
 }
 
 struct Apy {

@@ -71,7 +71,7 @@ TEST_F(DemoFlow, ObserverIgnoresUnnamedPushesAndReplacesButCountsNamedFormDialog
       nav(), [](bool) { return new QLabel("form"); }, {}, RouteSettings{QStringLiteral("/expenses/add"), {}});
   settle();
   EXPECT_EQ(labelText(&app(), "demoTaskStep"), QStringLiteral("Step 2 of 2"));
-  EXPECT_EQ(labelText(&app(), "demoTaskInstruction"), QStringLiteral("Enter $47, choose Grocery & Food, then tap Save."));
+  EXPECT_EQ(labelText(&app(), "demoTaskInstruction"), QStringLiteral("Enter $47, choose Grocery & Food, then tap Add Expense."));
   EXPECT_FALSE(ringShown()) << "step 2 has no ring";
   form->close();
   settle();
@@ -133,7 +133,7 @@ TEST_F(DemoFlow, TourWalksPushesPopsAndFinishes) {
   EXPECT_EQ(stackNames(), (QStringList{"/dashboard", "/settings/bank-accounts"}));
   EXPECT_EQ(labelText(&app(), "demoTourCount"), QStringLiteral("1 of 19"));
   EXPECT_EQ(labelText(&app(), "demoTourTitle"), QStringLiteral("Adding an Account"));
-  EXPECT_FALSE(ringShown()) << "step 1 starts without a ring";
+  EXPECT_EQ(ringAt(), kBottomRight) << "step 1 starts with its ring";
   EXPECT_FALSE(button(&app(), "demoTourBack")->isEnabled());
 
   next();  // same route: the ring moves without a push

@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QToolButton>
 
 #include "demo_fixture.h"
 #include "features/accounts/ui/accounts_screens.h"
@@ -9,10 +11,12 @@
 #include "features/goals/ui/goals_screen.h"
 #include "features/income/ui/income_screen.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
+#include "features/transactions/ui/advanced_transaction_dialog.h"
 #include "features/transfers/ui/transfers_screens.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/seed_data_service.h"
 #include "shared/navigation/ui/screen_registry.h"
+#include "core/database/app_database_daos.h"
 #include "core/database/query_row.h"
 
 namespace cw::test {
@@ -24,6 +28,15 @@ void writeLeftFile(const QString& path) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("left");
 }
+
+// The list-style choices kept in the test's preferences while one lives.
+struct ListStylesInPrefs {
+  explicit ListStylesInPrefs(Preferences& p) {
+    AccountListStylePref::instance().resetForTesting();
+    AccountListStylePref::instance().setStore(&p);
+  }
+  ~ListStylesInPrefs() { AccountListStylePref::instance().resetForTesting(); }
+};
 
 int markerRows() {
   return static_cast<int>(AppSession::current()->database().customSelect(QStringLiteral("SELECT v FROM demo_marker")).size());
@@ -217,6 +230,18 @@ class RealDemo : public DemoTest {
     nav()->pushNamedAndRemoveAll("/dashboard");
     settle();
   }
+  // Starts the tour as its entry does and walks on to the step of that title.
+  void showTourStep(const QString& title) {
+    nav()->pushNamed(QStringLiteral("/demo/tour"));
+    ASSERT_TRUE(waitFor([&] { return DemoState::instance().tourActive(); }));
+    const auto& steps = demoTourSteps();
+    const auto step = std::find_if(steps.begin(), steps.end(), [&](const DemoTourStep& s) { return s.title == title; });
+    ASSERT_NE(step, steps.end());
+    DemoState::instance().setTourStep(int(step - steps.begin()) - 1);
+    DemoTourNavigator::instance().advance();
+    settle();
+    ASSERT_EQ(topName(), step->route);
+  }
 
  private:
   QStringList before_;
@@ -277,11 +302,8 @@ TEST_F(RealDemo, OnTheRealDemoDataTheRingCirclesTheNamedControl) {
   enter(1280);
   if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
   const auto& steps = demoTourSteps();
-  // As the tour entry opens it: the flag first, then step 1's screen; the
-  // ring of step 1 as "Back" from step 2 puts it.
-  DemoState::instance().setTourActive(true);
-  nav()->pushNamed(steps.front().route);
-  DemoState::instance().setTourHighlight(steps.front().highlight);
+  nav()->pushNamed(QStringLiteral("/demo/tour"));
+  ASSERT_TRUE(waitFor([&] { return DemoState::instance().tourActive(); }));
   settle();
   int circled = 0;
   for (size_t step = 0; step < steps.size(); ++step) {
@@ -293,15 +315,20 @@ TEST_F(RealDemo, OnTheRealDemoDataTheRingCirclesTheNamedControl) {
     EXPECT_EQ(AccountListStylePref::instance().goalView(), contributing ? GoalListView::activity : GoalListView::tiles);
     if (!steps[step].highlight) continue;
     ASSERT_FALSE(steps[step].ringOn.isEmpty()) << "a step that points the ring names its control";
-    // "Select a card tab, then tap +": the + is on a card's own tab.
-    if (steps[step].route == QLatin1String("/cc-charges")) {
-      auto* tabs = app().findChild<QTabBar*>();
-      ASSERT_TRUE(tabs && tabs->count() > 1);
-      tabs->setCurrentIndex(1);
-      settle();
-    }
     auto* overlay = app().findChild<DemoHighlightOverlay*>();
     ASSERT_TRUE(overlay);
+    // "Select a card tab, then tap Add Charge": the ring shows the first
+    // card's tab, then, that tab pressed, its Add Charge.
+    if (steps[step].route == QLatin1String("/cc-charges")) {
+      ASSERT_TRUE(waitFor([&] { return overlay->ringControl() != nullptr; }));
+      auto* tabs = qobject_cast<QTabBar*>(overlay->ringControl());
+      ASSERT_TRUE(tabs && tabs->count() > 1);
+      ASSERT_NE(tabs->currentIndex(), 1);
+      EXPECT_EQ(overlay->ringControlPoint(), overlay->mapFromGlobal(tabs->mapToGlobal(tabs->tabRect(1).center())));
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+      settle();
+      EXPECT_EQ(tabs->currentIndex(), 1);
+    }
     // A view whose figures load first shows its control a moment later.
     ASSERT_TRUE(waitFor([&] { return overlay->ringControl() != nullptr; })) << steps[step].ringOn.toStdString();
     QWidget* control = overlay->ringControl();
@@ -327,17 +354,124 @@ TEST_F(RealDemo, OnTheRealDemoDataTheRingCirclesTheNamedControl) {
   EXPECT_EQ(circled, 11);
 }
 
+// "$1,234.50", "+$7.00" or "-$5.00" as a number.
+double moneyIn(QString text) {
+  const bool negative = text.startsWith(u'-') || text.startsWith(QChar(0x2212));
+  text.remove(QRegularExpression(QStringLiteral("[^0-9.]")));
+  return negative ? -text.toDouble() : text.toDouble();
+}
+
+// Every demo bank account's recorded snapshots agree with the seeded
+// movements: each snapshot is the one before it plus the movements between
+// them, and the strip that explains a balance (snapshot, income since,
+// expenses since, pending) adds up to the balance beside it.
+TEST_F(RealDemo, OnTheRealDemoDataEachAccountsSnapshotStripAddsUpToItsBalance) {
+  ListStylesInPrefs storeInPrefs(prefs);
+  enter(1280);
+  if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
+  AppDatabase& db = AppSession::current()->database();
+  const std::vector<BankAccountWithSnapshot> accounts = bankAccountsDao(db).accountsWithSnapshots();
+  ASSERT_EQ(accounts.size(), 4u);
+  const std::vector<AccountEstimatedBalance> estimates = balanceDao(db).computeEstimatedBalances(accounts);
+  ASSERT_EQ(estimates.size(), accounts.size());
+  for (size_t i = 0; i < accounts.size(); ++i) {
+    const BankAccountWithSnapshot& a = accounts[i];
+    SCOPED_TRACE(a.name.toStdString());
+    const AccountEstimatedBalance& estimate = estimates[i];
+    ASSERT_EQ(estimate.account.id, a.id);
+    const AccountSnapshotSummary sum = dashboardAccountTx(db).snapshotSummary(a.id);
+    EXPECT_NEAR(sum.snapshotBalance + sum.incomeSinceSnapshot - sum.expensesSinceSnapshot - sum.pendingExpenses -
+                    sum.pendingCcPayments,
+                estimate.estimatedBalance, 0.005);
+    ASSERT_TRUE(sum.priorSnapshotBalance.has_value());
+    EXPECT_NEAR(*sum.priorSnapshotBalance + sum.incomeSincePrior - sum.expensesSincePrior, sum.snapshotBalance, 0.005);
+    EXPECT_EQ(bankAccountsDao(db).getSnapshotCount(a.id), 7) << "every seeded snapshot stays";
+  }
+
+  // As the grouped list shows it, card by card.
+  AccountListStylePref::instance().setBankStyle(AccountListStyle::grouped);
+  nav()->pushNamed(QStringLiteral("/settings/bank-accounts"));
+  settle();
+  int checked = 0;
+  for (const BankAccountWithSnapshot& a : accounts) {
+    SCOPED_TRACE(a.name.toStdString());
+    QWidget* card = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      for (QLabel* l : app().findChildren<QLabel*>())
+        if (l->isVisible() && l->text() == a.name)
+          for (QWidget* w = l->parentWidget(); w; w = w->parentWidget())
+            if (w->findChild<QToolButton*>(QStringLiteral("toggleExpanded"))) {
+              card = w;
+              return true;
+            }
+      return false;
+    }));
+    if (!card->findChild<QWidget*>(QStringLiteral("snapshotStatsStrip")))
+      QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("toggleExpanded")), Qt::LeftButton);
+    QWidget* strip = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      for (QWidget* w : app().findChildren<QWidget*>(QStringLiteral("snapshotStatsStrip")))
+        if (w->isVisible() && w->parentWidget() && w->window() == &app()) {
+          QWidget* up = w;
+          while (up && up != card) up = up->parentWidget();
+          if (up) strip = w;
+        }
+      return strip && strip->findChild<QLabel*>(QStringLiteral("snapshotBalance"));
+    }));
+    auto figure = [&](const char* name) {
+      auto* box = strip->findChild<QWidget*>(QString::fromLatin1(name));
+      return box ? moneyIn(box->findChild<QLabel*>(QStringLiteral("value"))->text()) : 0.0;
+    };
+    const double explained = moneyIn(strip->findChild<QLabel*>(QStringLiteral("snapshotBalance"))->text()) +
+                             figure("statIncome") + figure("statExpenses") + figure("statPending");
+    const QString shown = labelText(card, "cardAmount").section(QStringLiteral(" · "), 0, 0);
+    EXPECT_NEAR(explained, moneyIn(shown), 0.005) << shown.toStdString();
+    ++checked;
+  }
+  EXPECT_EQ(checked, 4);
+  saveGalleryShot(&app(), QStringLiteral("demo_bank_grouped_expanded_1280"));
+}
+
+// The tour's True Available Balance step says what the figure subtracts:
+// every pending and billed card charge, not minimum payments.
+TEST_F(RealDemo, OnTheRealDemoDataTheTabStepSaysWhatTheFigureSubtracts) {
+  enter(1280);
+  showTourStep(QStringLiteral("True Available Balance"));
+  ASSERT_EQ(topName(), QStringLiteral("/dashboard"));
+  const QString body = labelText(&app(), "demoTourBody");
+  EXPECT_TRUE(body.contains(QStringLiteral("your bank balances minus everything you owe on your cards"))) << body.toStdString();
+  EXPECT_FALSE(body.contains(QStringLiteral("minimum CC payments"))) << body.toStdString();
+  AppDatabase& db = AppSession::current()->database();
+  const double charges = balanceDao(db).getActiveCcChargesTotal();
+  EXPECT_GT(charges, 0);
+  EXPECT_NEAR(balanceDao(db).trueAvailableBalance(), balanceDao(db).bankOnlyTab() - charges, 0.005);
+}
+
+// The tour's goals step says what the demo's Emergency Fund tile beside it
+// shows.
+TEST_F(RealDemo, OnTheRealDemoDataTheGoalsStepSaysWhatTheEmergencyFundTileShows) {
+  registerGoalsListScreens();
+  enter(1280);
+  if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
+  showTourStep(QStringLiteral("Savings Goals"));
+  ASSERT_EQ(topName(), QStringLiteral("/savings/goals"));
+  QWidget* tile = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    for (QWidget* t : app().findChildren<QWidget*>(QStringLiteral("goalTile")))
+      if (t->isVisible() && labelText(t, "goalTileName") == QLatin1String("Emergency Fund")) tile = t;
+    return tile != nullptr;
+  }));
+  EXPECT_EQ(labelText(tile, "goalTilePace"), QStringLiteral("Reached"));
+  EXPECT_TRUE(labelText(&app(), "demoTourBody").contains(QStringLiteral("Emergency Fund is fully funded")))
+      << labelText(&app(), "demoTourBody").toStdString();
+  saveGalleryShot(&app(), QStringLiteral("demo_tour_goals_1280"));
+}
+
 // Below 700 pixels the goals list is a page of its own; step 15 still
 // circles "Add money", and "Back" to step 14 shows the tiles again.
 TEST_F(RealDemo, NarrowContributingStepCirclesAddMoney) {
   registerGoalsListScreens();
-  struct StoreInPrefs {
-    explicit StoreInPrefs(Preferences& p) {
-      AccountListStylePref::instance().resetForTesting();
-      AccountListStylePref::instance().setStore(&p);
-    }
-    ~StoreInPrefs() { AccountListStylePref::instance().resetForTesting(); }
-  } storeInPrefs(prefs);
+  ListStylesInPrefs storeInPrefs(prefs);
   enter(600);
   if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
   DemoState::instance().setTourActive(true);
@@ -366,6 +500,60 @@ TEST_F(RealDemo, NarrowContributingStepCirclesAddMoney) {
   EXPECT_EQ(AccountListStylePref::instance().goalView(), GoalListView::tiles) << "skipping puts the view back too";
   EXPECT_EQ(prefs.getString("accounts_goal_list_view"), std::optional<QString>(QStringLiteral("tiles")))
       << "the person's stored choice is not left changed";
+}
+
+// Each practice task on the demo's own data, wide and narrow: step 1's ring
+// circles an enabled button the task card leaves free (a card's tab first,
+// where the button is on that tab), pressing it opens the task's form as
+// step 2, and closing the form ends the task.
+TEST_F(RealDemo, EachPracticeTaskRingsTheButtonThatOpensItsForm) {
+  registerExpensesScreen();
+  registerTransactionOpeners();
+  registerIncomeScreen();
+  registerTransferScreens({});
+  registerCreditCardsScreen();
+  registerCcChargesScreen();
+  registerGoalsListScreens();
+  registerSubscriptionScreens();
+  for (int width : {1280, 600}) {
+    enter(width);
+    if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
+    for (const DemoTaskDefinition& task : demoTaskDefinitions()) {
+      SCOPED_TRACE(QStringLiteral("%1 at %2").arg(task.id).arg(width).toStdString());
+      DemoTaskNavigator::instance().startTask(task);
+      settle();
+      auto* overlay = app().findChild<DemoHighlightOverlay*>();
+      ASSERT_TRUE(overlay);
+      ASSERT_TRUE(waitFor([&] { return overlay->ringControl() != nullptr; })) << task.steps.front().ringOn.toStdString();
+      if (auto* tabs = qobject_cast<QTabBar*>(overlay->ringControl())) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        settle();
+        ASSERT_TRUE(waitFor([&] { return qobject_cast<QAbstractButton*>(overlay->ringControl()) != nullptr; }));
+      }
+      auto* control = qobject_cast<QAbstractButton*>(overlay->ringControl());
+      ASSERT_TRUE(control && control->isEnabled()) << describe(overlay->ringControl()).toStdString();
+      const QPoint centre = control->mapToGlobal(control->rect().center());
+      EXPECT_TRUE(waitFor([&] {
+        return (overlay->ring()->mapToGlobal(overlay->ring()->rect().center()) - centre).manhattanLength() <= 2;
+      }));
+      auto* card = app().findChild<QWidget*>(QStringLiteral("demoTaskCard"));
+      ASSERT_TRUE(card && card->isVisible());
+      EXPECT_FALSE(QRect(card->mapToGlobal(QPoint(0, 0)), card->size()).contains(centre)) << "the task card covers it";
+      if (width == 1280) saveGalleryShot(&app(), QStringLiteral("demo_task_ring_%1_1280").arg(task.id));
+      control->click();
+      ASSERT_TRUE(waitFor([] { return DemoState::instance().taskStep() == 1; })) << "its form opened";
+      settle();
+      const QList<ModalOverlay*> overlays = ModalOverlay::openOverlays(&app());
+      if (!overlays.isEmpty()) overlays.last()->finish();
+      else nav()->pop();
+      ASSERT_TRUE(waitFor([&] { return button(&app(), "demoTaskDone") != nullptr; })) << "closing the form ends the task";
+      button(&app(), "demoTaskDone")->click();
+      settle();
+      EXPECT_FALSE(DemoState::instance().taskActive());
+    }
+    DemoSessionService::instance().teardown();
+    settle();
+  }
 }
 
 }  // namespace cw::test

@@ -73,6 +73,19 @@ TEST_F(BankTabTest, HeaderCountsTheAccounts) {
   EXPECT_TRUE(tab->groupTitles().isEmpty());
 }
 
+TEST_F(BankTabTest, ManageLinkLinesUpWithTheRowsClearOfTheColumnsEdges) {
+  openTab(false, 900);
+  auto* manage = tab->findChild<QWidget*>("manageBankAccounts");
+  ASSERT_TRUE(manage);
+  ASSERT_FALSE(tab->rows().empty());
+  const QRect link(manage->mapTo(tab, QPoint(0, 0)), manage->size());
+  const QRect row(tab->rows().front()->mapTo(tab, QPoint(0, 0)), tab->rows().front()->size());
+  EXPECT_EQ(link.left(), row.left());
+  EXPECT_EQ(link.right(), row.right());
+  EXPECT_GE(link.left(), 16);
+  EXPECT_LE(link.right(), tab->width() - 17);
+}
+
 TEST_F(BankTabTest, HiddenInstitutionGoesUnderOtherAccounts) {
   const QString shown = addInstitution("Harbor Bank");
   const QString hidden = addInstitution("Old Bank");

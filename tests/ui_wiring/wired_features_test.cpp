@@ -1,5 +1,7 @@
 // Features that work only once the composition root plugs them in, each
 // reached the way a user reaches it in the real program.
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
@@ -33,12 +35,16 @@
 #include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
 #include "features/transactions/ai_receipt_reader.h"
+#include "features/transactions/ui/advanced_transaction_dialog.h"
 #include "features/transactions/ui/components/ai_receipt_panel.h"
+#include "features/transactions/ui/components/bank_transaction_form.h"
 #include "features/transfers/ui/log_transfer_screen.h"
 #include "features/shell/ui/app_shell.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/services/account_list_style_pref.h"
 #include "shared/widgets/widget_services.h"
 #include "support/pdf_fixture.h"
+#include "ui_controls/ui_test_helpers.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -331,6 +337,46 @@ TEST_F(WiredFeatures, TheTourTransferStepOpensTheFormWithItsAmountOnce) {
   EXPECT_FALSE(state.tourPrefill());
 }
 
+// A savings account without a single transaction, on its wide page: "Info"
+// shows the account's details beside the empty ledger, and closes again.
+TEST_F(WiredFeatures, InfoOnAnAccountWithoutTransactionsShowsBesideTheEmptyList) {
+  NewBankAccount a;
+  a.name = QStringLiteral("Rainy Day");
+  a.accountType = QStringLiteral("savings");
+  const QString id = bankAccountsDao(db()).insertAccount(a);
+  bankAccountsDao(db()).insertSnapshot(id, 1000, nowMs() - 86'400'000LL);
+  showNavigator(QStringLiteral("/dashboard"), 1280, 800);
+  nav->push(::cw::ScreenRegistry::buildScreen(QStringLiteral("AccountPage"),
+                                        {{QStringLiteral("kind"), QStringLiteral("bank")}, {QStringLiteral("accountId"), id}}));
+  auto shownNamed = [&](const char* name) -> QWidget* {
+    for (QWidget* w : nav->findChildren<QWidget*>(QString::fromLatin1(name)))
+      if (w->isVisibleTo(nav.get()) && w->width() > 0) return w;
+    return nullptr;
+  };
+  ASSERT_TRUE(waitFor([&] { return shownNamed("mixedEmptyText") != nullptr; }));
+  const QString emptyText = qobject_cast<QLabel*>(shownNamed("mixedEmptyText"))->text();
+  EXPECT_FALSE(emptyText.isEmpty());
+  // The page builds its buttons again on each toggle.
+  auto info = [&]() -> QAbstractButton* {
+    for (QAbstractButton* b : nav->findChildren<QAbstractButton*>())
+      if (b->isVisibleTo(nav.get()) && b->text() == QLatin1String("Info")) return b;
+    return nullptr;
+  };
+  ASSERT_NE(info(), nullptr);
+  info()->click();
+  ASSERT_TRUE(waitFor([&] { return shownNamed("accountInfoPanel") != nullptr; })) << "the panel shows";
+  QWidget* panel = shownNamed("accountInfoPanel");
+  EXPECT_GE(panel->width(), 300);
+  EXPECT_FALSE(panel->findChildren<QLabel*>().isEmpty());
+  ASSERT_TRUE(waitFor([&] { return shownNamed("ledgerEmptyText") != nullptr; }));
+  EXPECT_EQ(qobject_cast<QLabel*>(shownNamed("ledgerEmptyText"))->text(), emptyText) << "beside the panel";
+  saveGalleryShot(nav.get(), QStringLiteral("wired_savings_info_empty_1280"));
+  ASSERT_NE(info(), nullptr);
+  info()->click();
+  ASSERT_TRUE(waitFor([&] { return shownNamed("accountInfoPanel") == nullptr; }));
+  EXPECT_TRUE(waitFor([&] { return shownNamed("mixedEmptyText") != nullptr; }));
+}
+
 TEST_F(WiredFeatures, EachPracticeTaskCompletesWhenItsFormSaves) {
   const QString checking = addAccount(QStringLiteral("Checking"));
   addAccount(QStringLiteral("Savings"), QStringLiteral("savings"));
@@ -351,6 +397,17 @@ TEST_F(WiredFeatures, EachPracticeTaskCompletesWhenItsFormSaves) {
          type(form->fields()->merchantEdit(), QStringLiteral("Grocery Store"));
          type(form->fields()->amountEdit(), QStringLiteral("47"));
          form->submitButton()->click();
+       }},
+      // Wide, the expense form is the transaction dialog behind "Add transaction".
+      {QStringLiteral("add_expense"), 1280, QStringLiteral("addTransaction"),
+       [&] {
+         AdvancedTransactionDialog* dialog = openForm<AdvancedTransactionDialog>();
+         ASSERT_NE(dialog, nullptr);
+         ASSERT_TRUE(dialog->isBank());
+         ASSERT_TRUE(waitFor([&] { return dialog->bankForm() && dialog->bankForm()->submitButton()->isEnabled(); }));
+         type(dialog->bankForm()->merchantEdit(), QStringLiteral("Corner Grocer"));
+         type(dialog->bankForm()->amountEdit(), QStringLiteral("47"));
+         dialog->bankForm()->submitButton()->click();
        }},
       {QStringLiteral("log_income"), 600, QStringLiteral("logMoneyReceived"),
        [&] {
@@ -396,7 +453,8 @@ TEST_F(WiredFeatures, EachPracticeTaskCompletesWhenItsFormSaves) {
          form->save();
        }},
   };
-  ASSERT_EQ(tasks.size(), demoTaskDefinitions().size());
+  for (const DemoTaskDefinition& def : demoTaskDefinitions())
+    EXPECT_TRUE(std::any_of(tasks.begin(), tasks.end(), [&](const Task& t) { return t.id == def.id; })) << def.id.toStdString();
   for (const Task& t : tasks) {
     SCOPED_TRACE(t.id.toStdString());
     const DemoTaskDefinition* def = demoTaskById(t.id);
@@ -430,6 +488,7 @@ TEST_F(WiredFeatures, EachPracticeTaskCompletesWhenItsFormSaves) {
     pumpEvents();
   }
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM expenses WHERE merchant = 'Grocery Store'"), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM expenses WHERE merchant = 'Corner Grocer' AND amount = 47"), 1);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM money_received WHERE amount = 2400"), 1);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE merchant = 'Amazon'"), 1);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM bank_transfers WHERE amount = 250"), 1);

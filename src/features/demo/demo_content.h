@@ -19,7 +19,9 @@ struct DemoTourStep {
   std::optional<QString> hint;
   QVariantMap prefill;  // empty: nothing offered to the next form
   // The control the ring circles: its object name, or names split by "|"
-  // (the first one on screen wins); none on screen or empty: the alignment.
+  // (the first one on screen wins); "name:N" is tab N of the tab bar of that
+  // name, while another tab is current. None on screen or empty: the
+  // alignment.
   QString ringOn;
   // The goals list's view while this step shows (the one its control is
   // on); the person's own view comes back when the step is left.
@@ -35,6 +37,8 @@ struct DemoTaskStep {
   std::optional<QString> advanceOnPush;
   std::optional<QString> completeOnPop;
   std::optional<Qt::Alignment> highlight;
+  // The control the ring circles, as the tour step's `ringOn`.
+  QString ringOn;
 };
 
 struct DemoTaskDefinition {

@@ -1,6 +1,8 @@
 #include "features/settings/seed_data_service.h"
 
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -271,10 +273,34 @@ std::optional<QString> SeedDataService::seedFullDemo(AppDatabase& db, const std:
       if (afterSection && !afterSection()) return std::nullopt;
     }
     linkSeedLoanExpenses(db);
+    reconcileSeedSnapshots(db);
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());
   }
   return std::nullopt;
+}
+
+void SeedDataService::reconcileSeedSnapshots(AppDatabase& db) {
+  db.transaction([&] {
+    for (const BankAccountWithSnapshot& account : bankAccountsDao(db).accountsWithSnapshots()) {
+      std::vector<BankSnapshotEntry> history = bankAccountsDao(db).getSnapshotHistory(account.id);
+      std::reverse(history.begin(), history.end());
+      for (size_t i = 1; i < history.size(); ++i) {
+        const BankSnapshotEntry& before = history[i - 1];
+        BankSnapshotEntry& snapshot = history[i];
+        // The movements from the earlier snapshot's time up to just before
+        // this one's; an account outside the tab is raised by income only.
+        const qint64 from = before.snapshotDate;
+        const qint64 to = snapshot.snapshotDate - 1;
+        double balance = before.balance + incomeDao(db).getAccountIncomeSinceSnapshot(account.id, from, to);
+        if (account.includeInTab)
+          balance -= expensesDao(db).getAccountLinkedExpensesTotal(account.id, from, to) +
+                     creditCardsDao(db).getCcPaymentsForAccount(account.id, from, to);
+        snapshot.balance = std::round(balance * 100.0) / 100.0;
+        bankAccountsDao(db).updateBankSnapshot(snapshot.id, snapshot.snapshotDate, snapshot.balance);
+      }
+    }
+  });
 }
 
 void SeedDataService::linkSeedLoanExpenses(AppDatabase& db) {

@@ -106,9 +106,15 @@ class SeedDataService {
   // Learns the sample loan merchants as payments of their loans.
   static void linkSeedLoanExpenses(AppDatabase& db);
 
+  // Sets every bank snapshot after an account's first to the balance before
+  // it plus the movements seeded between them, as the estimated balance
+  // counts them, so the demo's recorded balances agree with its movements.
+  static void reconcileSeedSnapshots(AppDatabase& db);
+
   // The demo household: every section of the full demo playlist, each in
-  // its own transaction, then the loan links. `afterSection` is asked after
-  // each section whether to go on. Returns the first failure's text.
+  // its own transaction, then the loan links and the snapshots reconciled
+  // with the movements. `afterSection` is asked after each section whether
+  // to go on. Returns the first failure's text.
   static std::optional<QString> seedFullDemo(AppDatabase& db, const std::function<bool()>& afterSection);
 
   // Now minus `days` whole 24-hour periods, in epoch ms; reads the clock

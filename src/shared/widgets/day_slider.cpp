@@ -39,6 +39,7 @@ void DaySlider::refresh() {
   setMutedText(text_, !value_);
   clear_->setVisible(value_.has_value());
   setPosition(value_.value_or(15));
+  setUnset(!value_);
   setValueLabel(value_ ? dayText(*value_, ordinal_) : QStringLiteral("tap to set"));
 }
 

@@ -8,6 +8,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -54,6 +55,12 @@ void SliderField::setPosition(int position) {
   settingPosition_ = true;
   slider_->setValue(position);
   settingPosition_ = false;
+}
+
+void SliderField::setUnset(bool unset) {
+  if (slider_->property("unset").toBool() == unset) return;
+  slider_->setProperty("unset", unset);
+  repolish(slider_);
 }
 
 void SliderField::setValueLabel(const QString& text) {

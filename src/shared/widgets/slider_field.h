@@ -26,6 +26,9 @@ class SliderField : public QWidget {
   QToolButton* makeClearButton();
   void setPosition(int position);
   void setValueLabel(const QString& text);
+  // Without a value the slider rests at a set position: it is drawn hollow,
+  // with no filled track, so it does not read as a chosen value.
+  void setUnset(bool unset);
   virtual void onMoved(int position) = 0;
 
  private:

@@ -89,9 +89,16 @@ StatTileRow::StatTileRow(std::vector<QWidget*> tiles, int breakpoint, QWidget* p
   setSizePolicy(policy);
 }
 
+void StatTileRow::setTwoColumnsFrom(int width) {
+  twoColumns_ = width;
+  updateGeometry();
+  place(this->width());
+}
+
 int StatTileRow::columnsFor(int width) const {
   const int n = int(tiles_.size());
-  return width >= breakpoint_ ? std::max(n, 1) : 2;
+  if (width >= breakpoint_) return std::max(n, 1);
+  return width >= twoColumns_ ? 2 : 1;
 }
 
 int StatTileRow::heightForWidth(int width) const {

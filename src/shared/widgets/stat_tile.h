@@ -47,13 +47,15 @@ class StatTile : public CardFrame {
   QWidget* badge_ = nullptr;
 };
 
-// All tiles on one line from `breakpoint` pixels on, else two columns;
-// `gap` pixels between tiles both ways.
+// All tiles on one line from `breakpoint` pixels on, else two columns, and
+// one column below `twoColumns` pixels (when given); `gap` pixels between
+// tiles both ways.
 class StatTileRow : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kGap = 10;
   StatTileRow(std::vector<QWidget*> tiles, int breakpoint, QWidget* parent = nullptr, int gap = kGap);
+  void setTwoColumnsFrom(int width);
   int columnsFor(int width) const;
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -67,6 +69,7 @@ class StatTileRow : public QWidget {
   void place(int width);
   std::vector<QWidget*> tiles_;
   int breakpoint_;
+  int twoColumns_ = 0;
   int gap_;
 };
 

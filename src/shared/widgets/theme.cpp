@@ -254,6 +254,9 @@ QSlider::handle:horizontal { width: 20px; height: 20px; margin: -8px 0px; border
 QSlider::handle:horizontal:hover { background: {primaryHover}; }
 QSlider::sub-page:horizontal:disabled { background: {disabledContent}; }
 QSlider::handle:horizontal:disabled { background: {disabledContent}; }
+QSlider[unset="true"]::sub-page:horizontal { background: {secondaryContainer}; }
+QSlider[unset="true"]::handle:horizontal { width: 16px; height: 16px; margin: -8px 0px; border-radius: 10px;
+  background: {surface}; border: 2px solid {outline}; }
 
 QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }

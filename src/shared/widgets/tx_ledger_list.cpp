@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QResizeEvent>
@@ -125,8 +126,23 @@ QSize TxLedgerDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
   return {w, kTxRowHeight};
 }
 
+namespace {
+
+// A list laid out again whenever its width changes: the rows and section
+// widgets take the width they were laid out at, and a scroll bar or a side
+// panel that appears later narrows the list without a new layout.
+class LedgerWidthFollowingListView : public QListView {
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QListView::resizeEvent(e);
+    if (e->size().width() != e->oldSize().width()) scheduleDelayedItemsLayout();
+  }
+};
+
+}  // namespace
+
 QListView* makeLedgerListView(QAbstractItemModel* model, QAbstractItemDelegate* delegate, const QString& objectName) {
-  auto* view = new QListView;
+  QListView* view = new LedgerWidthFollowingListView;
   view->setObjectName(objectName);
   view->setModel(model);
   view->setItemDelegate(delegate);
@@ -151,10 +167,18 @@ TxLedgerList::TxLedgerList(Config config, QWidget* parent) : QWidget(parent) {
   listColumn->setSpacing(0);
   header_ = new TxLedgerHeader(false, QStringLiteral("MERCHANT"), QStringLiteral("CATEGORY"));
   listColumn->addWidget(header_);
-  listColumn->addWidget(makeDivider());
+  headerDivider_ = makeDivider();
+  listColumn->addWidget(headerDivider_);
   view_ = makeLedgerListView(model_, delegate_, QStringLiteral("ledgerView"));
   connect(view_, &QListView::clicked, this, [this](const QModelIndex& index) { tapItem(index.row()); });
   listColumn->addWidget(view_, 1);
+  empty_ = makeWrappedLabel(QString(), TextRole::BodyMedium);
+  empty_->setObjectName(QStringLiteral("ledgerEmptyText"));
+  empty_->setAlignment(Qt::AlignCenter);
+  empty_->setContentsMargins(24, 24, 24, 24);
+  empty_->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().outline.name()));
+  empty_->hide();
+  listColumn->addWidget(empty_, 1);
   row->addLayout(listColumn, 1);
   panelDivider_ = makeDivider(Qt::Vertical);
   row->addWidget(panelDivider_);
@@ -176,9 +200,17 @@ void TxLedgerList::setConfig(Config config) {
   panelColumn_->setFixedWidth(int(config_.panelWidth));
   header_->setShowAccount(config_.showAccount);
   delegate_->setShowAccount(config_.showAccount);
+  const bool none = rows.empty() && !config_.emptyText.isEmpty();
   model_->setRows(std::move(rows), config_.snapshotMs);
+  empty_->setText(config_.emptyText);
+  empty_->setVisible(none);
+  header_->setVisible(!none);
+  headerDivider_->setVisible(!none);
+  view_->setVisible(!none);
   updateLayout();
 }
+
+QLabel* TxLedgerList::emptyLabel() const { return empty_->isHidden() ? nullptr : empty_; }
 
 void TxLedgerList::setSelection(std::optional<QString> selectedId, QWidget* sidePanel) {
   config_.selectedId = std::move(selectedId);

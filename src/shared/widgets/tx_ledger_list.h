@@ -10,6 +10,7 @@
 
 #include "shared/widgets/tx_row_data.h"
 
+class QLabel;
 class QListView;
 
 namespace cw {
@@ -90,6 +91,9 @@ class TxLedgerList : public QWidget {
     QPointer<QWidget> sidePanel;
     std::optional<qint64> snapshotMs;
     bool showAccount = false;
+    // Shown in the list's place, beside the side panel, while there are no
+    // rows; empty: the header over an empty list.
+    QString emptyText;
   };
   explicit TxLedgerList(Config config, QWidget* parent = nullptr);
   // The caller rebuilds with new data.
@@ -102,6 +106,8 @@ class TxLedgerList : public QWidget {
   bool isHighlighted(const QString& id) const;
   QListView* view() const { return view_; }
   TxLedgerHeader* header() const { return header_; }
+  // The text shown while there are no rows, else null.
+  QLabel* emptyLabel() const;
   TxLedgerModel* model() const { return model_; }
   TxLedgerDelegate* delegate() const { return delegate_; }
   // Routes a tap on the flat item at `index`.
@@ -119,7 +125,9 @@ class TxLedgerList : public QWidget {
   TxLedgerModel* model_;
   TxLedgerDelegate* delegate_;
   TxLedgerHeader* header_;
+  QWidget* headerDivider_;
   QListView* view_;
+  QLabel* empty_;
   QWidget* panelColumn_;
   QWidget* panelDivider_;
   QPointer<TxSidePanelScope> scope_;

@@ -152,7 +152,10 @@ AddEditBankAccountScreen::AddEditBankAccountScreen(AddEditBankAccountOptions opt
   apy_ = new ApySlider(QStringLiteral("APY / Interest Rate"),
                        QStringLiteral("Annual Percentage Yield -- used for interest predictions."), 25);
   form->addWidget(apy_);
+  // The sliders report a move; the form keeps the value they then show.
+  connect(apy_, &ApySlider::changed, apy_, &ApySlider::setValue);
   statementDay_ = new DaySlider(QStringLiteral("Interest Statement Day (optional)"), true);
+  connect(statementDay_, &DaySlider::changed, statementDay_, &DaySlider::setValue);
   form->addWidget(statementDay_);
 
   notes_ = new QPlainTextEdit;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -197,25 +198,56 @@ DemoHighlightOverlay::DemoHighlightOverlay(QWidget* parent) : QWidget(parent) {
   refresh();
 }
 
-QWidget* DemoHighlightOverlay::ringControl() const {
-  if (ringOn_.isEmpty() || !window()) return nullptr;
+std::optional<DemoHighlightOverlay::RingTarget> DemoHighlightOverlay::findRingTarget() const {
+  if (ringOn_.isEmpty() || !window()) return std::nullopt;
+  auto shown = [this](QWidget* w) { return w->isVisible() && w->window() == window() && !w->visibleRegion().isEmpty(); };
   // Wide and narrow layouts may name the control differently; one scrolled
   // out of sight is passed over, as the ring would circle nothing.
-  for (const QString& name : ringOn_.split(QLatin1Char('|')))
-    for (QWidget* w : window()->findChildren<QWidget*>(name))
-      if (w->isVisible() && w->window() == window() && !w->visibleRegion().isEmpty()) return w;
-  return nullptr;
+  for (const QString& name : ringOn_.split(QLatin1Char('|'))) {
+    const qsizetype colon = name.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+      for (QWidget* w : window()->findChildren<QWidget*>(name))
+        if (shown(w)) return RingTarget{w, w->rect().center()};
+      continue;
+    }
+    // A tab to open first: passed over once it is the current one.
+    bool ok = false;
+    const int tab = name.mid(colon + 1).toInt(&ok);
+    if (!ok) continue;
+    for (QTabBar* bar : window()->findChildren<QTabBar*>(name.left(colon))) {
+      if (!shown(bar) || tab >= bar->count() || bar->currentIndex() == tab) continue;
+      const QRect r = bar->tabRect(tab);
+      if (bar->visibleRegion().contains(r.center())) return RingTarget{bar, r.center()};
+    }
+  }
+  return std::nullopt;
+}
+
+QWidget* DemoHighlightOverlay::ringControl() const {
+  const std::optional<RingTarget> target = findRingTarget();
+  return target ? target->widget : nullptr;
+}
+
+std::optional<QPoint> DemoHighlightOverlay::ringControlPoint() const {
+  const std::optional<RingTarget> target = findRingTarget();
+  if (!target) return std::nullopt;
+  return mapFromGlobal(target->widget->mapToGlobal(target->center));
 }
 
 void DemoHighlightOverlay::refresh() {
   const DemoState& state = DemoState::instance();
   const std::optional<Qt::Alignment> target = state.ringTarget();
-  // A tour step may name its control; tasks place the ring by alignment.
+  // The running task's step, else the tour's, may name its control.
   ringOn_.clear();
   const auto& steps = demoTourSteps();
-  if (target && !state.taskActive() && state.tourActive() && state.tourStep() >= 0 &&
-      state.tourStep() < static_cast<int>(steps.size()))
+  if (target && state.taskActive()) {
+    if (const DemoTaskDefinition* task = demoTaskById(state.taskId());
+        task && state.taskStep() >= 0 && state.taskStep() < static_cast<int>(task->steps.size()))
+      ringOn_ = task->steps[static_cast<size_t>(state.taskStep())].ringOn;
+  } else if (target && state.tourActive() && state.tourStep() >= 0 &&
+             state.tourStep() < static_cast<int>(steps.size())) {
     ringOn_ = steps[static_cast<size_t>(state.tourStep())].ringOn;
+  }
   if (ring_ && (!target || ring_->alignment() != *target)) {
     ring_->hide();
     ring_->setParent(nullptr);
@@ -233,12 +265,14 @@ void DemoHighlightOverlay::refresh() {
 
 void DemoHighlightOverlay::placeRing() {
   if (!ring_) return;
-  if (QWidget* control = ringControl()) {
-    ring_->placeAt(mapFromGlobal(control->mapToGlobal(control->rect().center())));
+  const QPoint before = ring_->pos();
+  if (const std::optional<QPoint> at = ringControlPoint()) {
+    ring_->placeAt(*at);
     ring_->show();
-    return;
+  } else {
+    ring_->place(rect());
   }
-  ring_->place(rect());
+  if (ring_->pos() != before) Q_EMIT ringMoved();
 }
 
 void DemoHighlightOverlay::resizeEvent(QResizeEvent*) { placeRing(); }
@@ -412,6 +446,7 @@ class DemoChrome : public QObject {
     taskCard_ = new DemoTaskCard(layer);
     layer->installEventFilter(this);
     connect(&DemoState::instance(), &DemoState::changed, this, [this] { refresh(); });
+    connect(overlay_, &DemoHighlightOverlay::ringMoved, this, [this] { place(); });
     refresh();
   }
 
@@ -435,6 +470,7 @@ class DemoChrome : public QObject {
     const QRect area = layer_->rect();
     overlay_->setGeometry(area);
     const int width = std::min(600 + 24, area.width());
+    const std::optional<QPoint> ring = overlay_->ringControlPoint();
     for (QWidget* card : {static_cast<QWidget*>(tourCard_), static_cast<QWidget*>(taskCard_)}) {
       if (card->isHidden()) continue;
       int height = heightAt(card, width);
@@ -442,7 +478,9 @@ class DemoChrome : public QObject {
       // the room of the long ones), so its close button stays put.
       if (card == tourCard_) height = std::max(height, std::min(kTourCardHeight, area.height()));
       const int x = area.left() + (area.width() - width) / 2;
-      const int y = card == tourCard_ ? area.bottom() + 1 - height : area.top();
+      int y = card == tourCard_ ? area.bottom() + 1 - height : area.top();
+      // The task card gives way to the control its step circles.
+      if (card == taskCard_ && ring && QRect(x, y, width, height).contains(*ring)) y = area.bottom() + 1 - height;
       card->setGeometry(x, y, width, height);
     }
     tourCard_->raise();

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <optional>
 
 class QVBoxLayout;
 
@@ -52,13 +53,24 @@ class DemoHighlightOverlay : public QWidget {
   explicit DemoHighlightOverlay(QWidget* parent = nullptr);
   void refresh();
   DemoPulsingRing* ring() const { return ring_; }
-  // The control the tour step names, when one is shown in this window.
+  // The control the tour or task step names, when one is shown in this
+  // window (for a tab, its tab bar).
   QWidget* ringControl() const;
+  // Where the ring circles that control, in this overlay's coordinates.
+  std::optional<QPoint> ringControlPoint() const;
+
+ Q_SIGNALS:
+  void ringMoved();
 
  protected:
   void resizeEvent(QResizeEvent*) override;
 
  private:
+  struct RingTarget {
+    QWidget* widget;
+    QPoint center;  // in the widget's coordinates
+  };
+  std::optional<RingTarget> findRingTarget() const;
   void placeRing();
 
   DemoPulsingRing* ring_ = nullptr;

@@ -69,9 +69,9 @@ void DemoTourNavigator::startTour() {
   DemoState::instance().clearTourPrefill();
   AppNavigator* nav = AppNavigator::root();
   if (!nav) return;
-  const QString first = demoTourSteps().front().route;
-  if (!nav->entries().empty() && nav->entries().back().settings.name == first) return;
-  nav->replaceNamed(first);
+  const DemoTourStep& first = demoTourSteps().front();
+  if (nav->entries().empty() || nav->entries().back().settings.name != first.route) nav->replaceNamed(first.route);
+  DemoState::instance().setTourHighlight(first.highlight);
 }
 
 void DemoTourNavigator::advance() {

@@ -15,7 +15,7 @@ class DemoTourNavigator {
  public:
   static DemoTourNavigator& instance();
   // Right after the tour flag is set: step 1 takes the entry's place
-  // unreported, so it starts without a ring.
+  // unreported, so its ring is set here.
   void startTour();
   void advance();
   void back();

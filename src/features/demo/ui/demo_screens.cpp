@@ -220,11 +220,10 @@ void DemoEntryScreen::succeed() {
   // A new stack on the demo session: nothing of the real shell stays below.
   nav->pushNamedAndRemoveAll(QStringLiteral("/dashboard"));
   if (kind_ == Kind::tour) {
-    // The flag comes first so step 1's screen opens in its tour layout; the
-    // entry's place is taken without a ring, as a replacement would.
+    // The flag comes first so step 1's screen opens in its tour layout, with
+    // step 1's ring.
     DemoState::instance().setTourActive(true);
     nav->pushNamed(demoTourSteps().front().route);
-    DemoState::instance().setTourHighlight(std::nullopt);
     DemoTourNavigator::instance().startTour();
   } else {
     nav->pushNamed(QStringLiteral("/demo/tasks"));

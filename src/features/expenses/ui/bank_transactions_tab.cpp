@@ -429,7 +429,11 @@ void BankTransactionsTab::rebuild() {
       if (self) openAccountsSection(self, AccountSection::bankAccounts);
     });
     manage->setObjectName(QStringLiteral("manageBankAccounts"));
-    v->addWidget(manage);
+    // In line with the account rows, clear of the column's edges.
+    auto* manageBox = new QVBoxLayout;
+    manageBox->setContentsMargins(16, 4, 16, 0);
+    manageBox->addWidget(manage);
+    v->addLayout(manageBox);
     v->addStretch(1);
     return;
   }

@@ -389,7 +389,8 @@ void AdvancedTransactionDialog::saveCc(CcFormData input, std::function<void(std:
                           });
 }
 
-AdvancedTransactionDialog* showAdvancedTransactionDialog(QWidget* context, std::function<void()> onClosed) {
+AdvancedTransactionDialog* showAdvancedTransactionDialog(QWidget* context, std::function<void()> onClosed,
+                                                         const QString& routeName) {
   auto* dialog = new AdvancedTransactionDialog;
   // Over the whole window: the dialog draws its scrim and places its frame,
   // which may fill all but 16 pixels of the window.
@@ -404,6 +405,7 @@ AdvancedTransactionDialog* showAdvancedTransactionDialog(QWidget* context, std::
     if (alive) alive->markClosed();
     if (onClosed) onClosed();
   });
+  reportNamedOverlay(overlay, routeName);
   return dialog;
 }
 
@@ -424,7 +426,9 @@ void registerTransactionScreens(TransactionServices services) {
 
 void registerTransactionOpeners() {
   ScreenRegistry::registerOpener(QStringLiteral("AdvancedTransactionDialog"),
-                                 [](QWidget* context, const QVariantMap&) { showAdvancedTransactionDialog(context); });
+                                 [](QWidget* context, const QVariantMap& values) {
+                                   showAdvancedTransactionDialog(context, {}, values.value(QStringLiteral("routeName")).toString());
+                                 });
 }
 
 }  // namespace cw

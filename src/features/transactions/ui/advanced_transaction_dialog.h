@@ -115,7 +115,10 @@ struct TransactionServices {
 TransactionServices& transactionServices();
 
 // Opens the dialog over the window of `context`; onClosed runs when it goes.
-AdvancedTransactionDialog* showAdvancedTransactionDialog(QWidget* context, std::function<void()> onClosed = {});
+// With a route name it is reported pushed and popped under that name, as the
+// form it stands in for.
+AdvancedTransactionDialog* showAdvancedTransactionDialog(QWidget* context, std::function<void()> onClosed = {},
+                                                         const QString& routeName = {});
 
 // Gives the expense dialog its side panel and keeps the services.
 void registerTransactionScreens(TransactionServices services);

@@ -1,5 +1,6 @@
 #include "features/accounts/ui/components/bank_list_views.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +9,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 #include "features/accounts/ui/components/account_list_header.h"
 #include "features/accounts/ui/components/account_list_parts.h"
@@ -102,7 +105,54 @@ QWidget* bankGroupLabel(const QString& text, const std::optional<QString>& total
   return w;
 }
 
-QWidget* headerStrip(bool wide) {
+// The table's fixed columns, in order: type, balance, last update, APY.
+constexpr int kBankTableColumns = 4;
+constexpr int kBankTableSpecWidths[kBankTableColumns] = {110, 120, 150, 90};
+// What a row holds besides its name and fixed columns: 16 + 16 of margin,
+// the 36-pixel icon and 12 after it, 16 before the last update, the chevron.
+constexpr int kBankTableRowChrome = 16 + 16 + 36 + 12 + 16 + 20;
+
+// Keeps the columns at their widths while the longest account name fits
+// beside them; else each column narrows to what it shows (never more than
+// its width), so the name is not cut while the columns have room to spare.
+class BankTableColumnFit : public QObject {
+ public:
+  BankTableColumnFit(QWidget* header, int nameWidth) : QObject(header), nameWidth_(nameWidth) {
+    header->installEventFilter(this);
+  }
+  void add(int column, QWidget* cell, int shown) {
+    cells_[column].push_back(cell);
+    shown_[column] = std::max(shown_[column], shown);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) fit(static_cast<QWidget*>(watched)->width());
+    return false;
+  }
+
+ private:
+  void fit(int rowWidth) {
+    int fixed = 0;
+    for (int w : kBankTableSpecWidths) fixed += w;
+    const bool roomy = rowWidth - kBankTableRowChrome - fixed >= nameWidth_;
+    for (int c = 0; c < kBankTableColumns; ++c) {
+      const int width = roomy ? kBankTableSpecWidths[c] : std::min(kBankTableSpecWidths[c], shown_[c] + kColumnGap);
+      for (const QPointer<QWidget>& cell : cells_[c])
+        if (cell && (cell->width() != width || cell->minimumWidth() != width)) cell->setFixedWidth(width);
+    }
+  }
+  static constexpr int kColumnGap = 12;
+  int nameWidth_;
+  // The rows are the header's siblings: one may go first.
+  std::vector<QPointer<QWidget>> cells_[kBankTableColumns];
+  int shown_[kBankTableColumns] = {};
+};
+
+int shownWidth(QWidget* w) {
+  w->ensurePolished();
+  return w->sizeHint().width();
+}
+
+QWidget* headerStrip(bool wide, BankTableColumnFit** fit, int nameWidth) {
   const ColorScheme& c = appColors();
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("tableHeaderRow"));
@@ -111,13 +161,19 @@ QWidget* headerStrip(bool wide) {
   auto* h = new QHBoxLayout(w);
   h->setContentsMargins(16, 10, 16, 10);
   h->setSpacing(0);
+  *fit = wide ? new BankTableColumnFit(w, nameWidth) : nullptr;
+  auto caption = [&](const QString& text, int column, Qt::Alignment align = Qt::AlignLeft) {
+    QLabel* l = bankListCaption(text, kBankTableSpecWidths[column], align);
+    if (*fit) (*fit)->add(column, l, QFontMetrics(l->font()).horizontalAdvance(text));
+    h->addWidget(l);
+  };
   h->addWidget(bankListCaption(QStringLiteral("ACCOUNT"), 0), 1);
-  if (wide) h->addWidget(bankListCaption(QStringLiteral("TYPE"), 110));
-  h->addWidget(bankListCaption(QStringLiteral("BALANCE"), 120, Qt::AlignRight));
+  if (wide) caption(QStringLiteral("TYPE"), 0);
+  caption(QStringLiteral("BALANCE"), 1, Qt::AlignRight);
   if (wide) {
     h->addSpacing(16);
-    h->addWidget(bankListCaption(QStringLiteral("LAST UPDATE"), 150));
-    h->addWidget(bankListCaption(QStringLiteral("APY"), 90));
+    caption(QStringLiteral("LAST UPDATE"), 2);
+    caption(QStringLiteral("APY"), 3);
   }
   h->addSpacing(24);
   return w;
@@ -212,7 +268,16 @@ void BankTableList::build(QVBoxLayout* column, int width) {
   v->setSpacing(0);
   // The frame first, then the rows into it (a moved subtree is restyled again).
   column->addWidget(new AccountListCard(inner));
-  v->addWidget(headerStrip(wide_));
+  int nameWidth = 0;
+  for (const BankAccountWithSnapshot& a : input_.accounts) {
+    // Measured as the row's name and detail lines are drawn.
+    std::unique_ptr<QLabel> probe(makeListNameLabel(a.name));
+    nameWidth = std::max(nameWidth, shownWidth(probe.get()));
+    QFont small = textFont(TextRole::BodySmall);
+    nameWidth = std::max(nameWidth, QFontMetrics(small).horizontalAdvance(bankTableDetail(a)));
+  }
+  BankTableColumnFit* fit = nullptr;
+  v->addWidget(headerStrip(wide_, &fit, nameWidth));
   for (const BankTypeGroup& g : groupBanksByType(input_.accounts)) {
     v->addWidget(bankGroupLabel(g.label.toUpper() + QStringLiteral(" · ") + QString::number(g.accounts.size()),
                                 groupTotalText(g.accounts)));
@@ -242,12 +307,14 @@ void BankTableList::build(QVBoxLayout* column, int width) {
       h->addLayout(texts, 1);
       if (wide_) {
         auto* typeCell = new QWidget;
-        typeCell->setFixedWidth(110);
+        typeCell->setFixedWidth(kBankTableSpecWidths[0]);
         auto* th = new QHBoxLayout(typeCell);
         th->setContentsMargins(0, 0, 0, 0);
-        th->addWidget(typeChip(bankAccountTypeLabel(a.accountType)));
+        QWidget* chip = typeChip(bankAccountTypeLabel(a.accountType));
+        th->addWidget(chip);
         th->addStretch(1);
         h->addWidget(typeCell);
+        fit->add(0, typeCell, shownWidth(chip));
       }
       QLabel* bal = makeLabel(masked(a.id) ? QStringLiteral("****") : formatCurrency(bankDisplayBalance(a, e)),
                               TextRole::BodyMedium);
@@ -255,13 +322,14 @@ void BankTableList::build(QVBoxLayout* column, int width) {
       QFont bf = bal->font();
       bf.setBold(true);
       bal->setFont(bf);
-      bal->setFixedWidth(120);
+      bal->setFixedWidth(kBankTableSpecWidths[1]);
       bal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       h->addWidget(bal);
+      if (fit) fit->add(1, bal, QFontMetrics(bf).horizontalAdvance(bal->text()));
       if (wide_) {
         h->addSpacing(16);
         auto* snapCell = new QWidget;
-        snapCell->setFixedWidth(150);
+        snapCell->setFixedWidth(kBankTableSpecWidths[2]);
         auto* sh = new QHBoxLayout(snapCell);
         sh->setContentsMargins(0, 0, 0, 0);
         auto* snap = new ElidedLabel(bankSnapshotLabel(a, e));
@@ -270,12 +338,19 @@ void BankTableList::build(QVBoxLayout* column, int width) {
         setMutedText(snap);
         sh->addWidget(snap, 1);
         h->addWidget(snapCell);
+        fit->add(2, snapCell, QFontMetrics(snap->font()).horizontalAdvance(snap->text()));
         auto* apyCell = new QWidget;
         apyCell->setObjectName(QStringLiteral("apyCell"));
-        apyCell->setFixedWidth(90);
+        apyCell->setFixedWidth(kBankTableSpecWidths[3]);
         auto* ah = new QHBoxLayout(apyCell);
         ah->setContentsMargins(0, 0, 0, 0);
-        if (a.apy) ah->addWidget(apyChip(*a.apy));
+        if (a.apy) {
+          QWidget* apy = apyChip(*a.apy);
+          ah->addWidget(apy);
+          fit->add(3, apyCell, shownWidth(apy));
+        } else {
+          fit->add(3, apyCell, 0);
+        }
         ah->addStretch(1);
         h->addWidget(apyCell);
       }

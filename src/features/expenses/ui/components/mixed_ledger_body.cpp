@@ -133,7 +133,10 @@ void MixedLedgerBody::setCategoryChoice(std::optional<QString> choice) {
 
 bool MixedLedgerBody::showsProgress() const { return stack_->currentWidget() == progress_; }
 
-QString MixedLedgerBody::emptyText() const { return stack_->currentWidget() == empty_ ? empty_->text() : QString(); }
+QString MixedLedgerBody::emptyText() const {
+  return stack_->currentWidget() == empty_ || (stack_->currentWidget() == ledger_ && rows_.empty()) ? empty_->text()
+                                                                                                   : QString();
+}
 
 ModalOverlay* MixedLedgerBody::sheet() const { return sheet_; }
 
@@ -196,6 +199,7 @@ void MixedLedgerBody::rebuild() {
 
   const bool wide = windowWidthOf(this) >= kMixedBodyWideWidth;
   wasWide_ = wide;
+  TxLedgerList::Config list;
   if (rows_.empty()) {
     const bool listEmpty = transactions_->empty() && !transactionsFailed_;
     empty_->setText(listEmpty ? emptyListText() : QStringLiteral("No transactions match the search."));
@@ -203,10 +207,14 @@ void MixedLedgerBody::rebuild() {
       setTextRole(empty_, TextRole::BodyMedium);
       empty_->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().outline.name()));
     }
-    stack_->setCurrentWidget(empty_);
-    return;
+    // The page's own panel (the account's information) needs the ledger's
+    // side column: the empty list says so beside it.
+    if (!wide || !TxSidePanelScope::panelOpen(this)) {
+      stack_->setCurrentWidget(empty_);
+      return;
+    }
+    list.emptyText = empty_->text();
   }
-  TxLedgerList::Config list;
   list.rows = rows_;
   if (selected_) list.selectedId = selected_->id;
   list.panelWidth = 360;
@@ -241,6 +249,13 @@ void MixedLedgerBody::openSheet(const AccountTransaction& t) {
   options.verticalMargin = height - int(height * kMixedSheetShare);
   *holder = ModalOverlay::open(this, detail, options);
   sheet_ = *holder;
+}
+
+void MixedLedgerBody::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // The page's panel may open or close while the list stays.
+  if (TxSidePanelScope* scope = TxSidePanelScope::maybeOf(this))
+    connect(scope, &TxSidePanelScope::changed, this, &MixedLedgerBody::rebuild, Qt::UniqueConnection);
 }
 
 void MixedLedgerBody::resizeEvent(QResizeEvent* e) {

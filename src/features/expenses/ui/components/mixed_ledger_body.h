@@ -77,6 +77,7 @@ class MixedLedgerBody : public QWidget {
   // The account's latest snapshot, marked among the rows; a failure only
   // drops the mark.
   void watchSnapshot(AppDatabase& db);
+  void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
   virtual bool titleWithNotes() const = 0;

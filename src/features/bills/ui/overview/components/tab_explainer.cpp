@@ -1,6 +1,7 @@
 #include "features/bills/ui/overview/components/tab_explainer.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -73,29 +74,44 @@ QToolButton* makeDismiss(std::function<void()> onDismiss) {
   return b;
 }
 
-CardFrame* makeTypeCard(ScheduleKind kind) {
+struct TypeCard {
+  CardFrame* box;
+  int wholeWidth;  // what its texts need to show whole
+};
+
+TypeCard makeTypeCard(ScheduleKind kind) {
   const QColor color = kindColor(kind);
-  CardFrame* box = makeAccentBox(color, 10, false, QMargins(12, 11, 12, 10));
+  const QMargins margins(12, 11, 12, 10);
+  CardFrame* box = makeAccentBox(color, 10, false, margins);
   box->setObjectName(QStringLiteral("typeCard"));
   auto* column = static_cast<QVBoxLayout*>(box->layout());
   column->setSpacing(4);
   auto* line = new QHBoxLayout;
-  line->setSpacing(6);
-  line->addWidget(new IconView(kindIcon(kind), 16, color));
+  constexpr int kLineSpacing = 6;
+  constexpr int kIconSize = 16;
+  line->setSpacing(kLineSpacing);
+  line->addWidget(new IconView(kindIcon(kind), kIconSize, color));
   auto* label = new ElidedLabel(kindLabel(kind));
   QFont f = textFont(TextRole::LabelLarge);
   f.setWeight(QFont::DemiBold);
   label->setFont(f);
   line->addWidget(label, 1);
+  int first = kIconSize + kLineSpacing + QFontMetrics(f).horizontalAdvance(label->text());
   const CardText t = cardText(kind);
-  if (t.tag) line->addWidget(new ScheduleTag(QString::fromLatin1(t.tag), color, false));
+  if (t.tag) {
+    auto* tag = new ScheduleTag(QString::fromLatin1(t.tag), color, false);
+    line->addWidget(tag);
+    first += kLineSpacing + tag->sizeHint().width();
+  }
   column->addLayout(line);
   auto* text = new ElidedLabel(QString::fromLatin1(t.line));
   text->setFont(textFont(TextRole::BodySmall));
   setMutedText(text);
   setInk(text, appColors().onSurfaceVariant);
   column->addWidget(text);
-  return box;
+  const int second = QFontMetrics(text->font()).horizontalAdvance(text->text());
+  constexpr int kBorders = 2;
+  return {box, margins.left() + margins.right() + kBorders + std::max(first, second)};
 }
 
 }  // namespace
@@ -123,15 +139,23 @@ ScheduleTypeCards::ScheduleTypeCards(bool hasTransfers, std::function<void()> on
     : QWidget(parent) {
   setObjectName(QStringLiteral("scheduleTypeCards"));
   std::vector<QWidget*> cards;
+  int widest = 0;
   for (ScheduleKind kind : kAllKinds) {
     if (kind == ScheduleKind::transfer && !hasTransfers) continue;
     kinds_ << kind;
-    cards.push_back(makeTypeCard(kind));
+    const TypeCard card = makeTypeCard(kind);
+    cards.push_back(card.box);
+    widest = std::max(widest, card.wholeWidth);
   }
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(4);
-  cards_ = new StatTileRow(std::move(cards), kOneLineWidth, nullptr, 8);
+  // One line only while every card keeps its title and tag whole.
+  constexpr int kCardGap = 8;
+  const int count = static_cast<int>(cards.size());
+  oneLineWidth_ = std::max(kOneLineWidth, count * widest + (count - 1) * kCardGap);
+  cards_ = new StatTileRow(std::move(cards), oneLineWidth_, nullptr, kCardGap);
+  cards_->setTwoColumnsFrom(2 * widest + kCardGap);
   line->addWidget(cards_, 1);
   dismiss_ = makeDismiss(std::move(onDismiss));
   line->addWidget(dismiss_, 0, Qt::AlignTop);

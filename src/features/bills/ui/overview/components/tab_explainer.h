@@ -20,13 +20,16 @@ CardFrame* makeAccentBox(const QColor& accent, int radius, bool vertical, const 
 
 // The four kinds of scheduled item at a glance, above the overview; the
 // transfer card only when scheduled transfers exist. One line of cards from
-// 640 px on, else two per line.
+// 640 px on, and only while every card's title and tag fit whole; else two
+// per line, or one where two would cut them.
 class ScheduleTypeCards : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kOneLineWidth = 640;
   ScheduleTypeCards(bool hasTransfers, std::function<void()> onDismiss, QWidget* parent = nullptr);
   QList<ScheduleKind> kinds() const { return kinds_; }
+  // The card area's width from which the cards stand in one line.
+  int oneLineWidth() const { return oneLineWidth_; }
   // The cards' area, left of the close button.
   StatTileRow* cardArea() const { return cards_; }
   QList<CardFrame*> cards() const;
@@ -34,6 +37,7 @@ class ScheduleTypeCards : public QWidget {
 
  private:
   QList<ScheduleKind> kinds_;
+  int oneLineWidth_ = kOneLineWidth;
   StatTileRow* cards_;
   QToolButton* dismiss_;
 };
