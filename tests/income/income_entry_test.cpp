@@ -55,39 +55,8 @@ TEST(IncomeEntries, MergeNewestFirstWithAStableTieAndTotalEverything) {
   std::vector<QString> keys;
   for (const IncomeEntry& e : entries) keys.push_back(incomeEntryKey(e));
   EXPECT_EQ(keys, (std::vector<QString>{"received-r1", "period-p2", "received-r2", "period-p1"}));
-  // A pending row counts.
+  // A pending row and a transfer's receiving side both count.
   EXPECT_DOUBLE_EQ(incomeEntriesTotal(entries), 1800);
-}
-
-// Money moved in from the user's own accounts is listed but is no money in.
-TEST(IncomeEntries, TheTotalLeavesOutTransfersFromOwnAccounts) {
-  struct Case {
-    const char* what;
-    std::optional<QString> transferId;
-    QString sourceType;
-    std::optional<QString> categoryId;
-    bool counts;
-  };
-  const Case cases[] = {
-      {"a gift", std::nullopt, "other", std::nullopt, true},
-      {"cashback", std::nullopt, "cashback", QString("cashback"), true},
-      {"a repayment", std::nullopt, "person", QString("loan-repayments"), true},
-      {"a transfer's receiving side", QString("t1"), "other", QString("internal-transfer"), false},
-      {"a transfer's side without a category", QString("t1"), "other", std::nullopt, false},
-      {"a row typed as a transfer", std::nullopt, "transfer", QString("internal-transfer"), false},
-      {"a row in the savings-transfer category", std::nullopt, "other", QString("savings-transfers"), false},
-      {"a row in the internal-transfer category", std::nullopt, "other", QString("internal-transfer"), false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    MoneyReceivedData r = received("r", entryMs(2025, 2, 10), 300);
-    r.transferId = c.transferId;
-    r.sourceType = c.sourceType;
-    r.categoryId = c.categoryId;
-    const auto entries = mergeIncomeEntries({period("p", "salary", entryMs(2025, 2, 1), 1000)}, {r});
-    EXPECT_EQ(incomeEntryCounts(entries.front()), c.counts);
-    EXPECT_DOUBLE_EQ(incomeEntriesTotal(entries), c.counts ? 1300 : 1000);
-  }
 }
 
 TEST(IncomeLabels, BadgesAndLedgerSourceTypes) {

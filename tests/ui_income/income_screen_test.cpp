@@ -104,25 +104,17 @@ TEST_F(IncomeScreenTest, AFailedMonthQueryCountsAsEmpty) {
   EXPECT_EQ(total(s), "$1,200.00");
 }
 
-// Pending money counts; money moved in from the user's own account is
-// listed, marked as not counted, and left out of "Total Money In".
-TEST_F(IncomeScreenTest, TotalLeavesOutOwnTransfersAndFollowsTheDatabase) {
+TEST_F(IncomeScreenTest, TotalCountsEverythingAndFollowsTheDatabase) {
   addAccount("A", "Checking", QString("primary"));
   addAccount("B", "Savings");
   addPaycheck("p1", "salary", now() - 86400000LL, 1500, QString("A"));
   auto pending = MoneyReceivedCompanion::insert("m1", "Mom", 50, now(), now());
   pending.status = QString("pending");
   db().insert(pending);
-  const QString transfer = transfersDao(db()).logTransfer(200, "A", "B", now());
+  (void)transfersDao(db()).logTransfer(200, "A", "B", now());
   IncomeScreen* s = openScreen(1000);
   EXPECT_EQ(s->entries().size(), 3u);
-  EXPECT_EQ(total(s), "$1,550.00");
-  const QString moved = QStringLiteral("received-") + transfersDao(db()).getTransferById(transfer)->moneyReceivedId;
-  ASSERT_NE(rowFor(s, moved), nullptr);
-  EXPECT_EQ(rowFor(s, moved)->findChild<QLabel*>("incomeRowAmount")->text(), "$200.00");
-  EXPECT_EQ(rowFor(s, moved)->findChild<QLabel*>("incomeRowAmountNote")->text(), "not in total");
-  EXPECT_EQ(rowFor(s, "received-m1")->findChild<QLabel*>("incomeRowAmountNote"), nullptr);
-  EXPECT_EQ(rowFor(s, "period-p1")->findChild<QLabel*>("incomeRowAmountNote")->text(), "net");
+  EXPECT_EQ(total(s), "$1,750.00");
   EXPECT_EQ(rowFor(s, "period-p1")->findChild<QLabel*>("incomeRowTitle")->text(), "Paycheck");
   EXPECT_TRUE(rowFor(s, "period-p1")->findChild<QLabel*>("incomeRowSubtitle")->text().endsWith(" · Checking"));
   EXPECT_EQ(rowFor(s, "period-p1")->findChild<QLabel*>("incomeBadge")->text(), "Salary");
@@ -130,14 +122,13 @@ TEST_F(IncomeScreenTest, TotalLeavesOutOwnTransfersAndFollowsTheDatabase) {
 
   // Written elsewhere: the list and the total follow.
   addReceived("m2", "Refund", "tax_refund", now());
-  addReceived("m3", "From savings", "transfer", now());
-  ASSERT_TRUE(waitFor([&] { return s->entries().size() == 5; }));
-  settle();
-  EXPECT_EQ(total(s), "$1,560.00");
-  incomeDao(db()).archiveIncomePeriod("p1");
   ASSERT_TRUE(waitFor([&] { return s->entries().size() == 4; }));
   settle();
-  EXPECT_EQ(total(s), "$60.00");
+  EXPECT_EQ(total(s), "$1,760.00");
+  incomeDao(db()).archiveIncomePeriod("p1");
+  ASSERT_TRUE(waitFor([&] { return s->entries().size() == 3; }));
+  settle();
+  EXPECT_EQ(total(s), "$260.00");
 }
 
 TEST_F(IncomeScreenTest, EveryEntryShowsAsAVisibleRowInListOrderAtBothLayouts) {

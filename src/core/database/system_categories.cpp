@@ -69,11 +69,4 @@ std::optional<QString> moneyReceivedCategory(const QString& sourceType,
   return chosenCategoryId;
 }
 
-bool moneyReceivedIsIncome(const std::optional<QString>& transferId, const QString& sourceType,
-                           const std::optional<QString>& categoryId) {
-  if (transferId || sourceType == QLatin1String("transfer")) return false;
-  return !categoryId || (*categoryId != QLatin1String(category_id::kInternalTransfer) &&
-                         *categoryId != QLatin1String(category_id::kSavingsTransfers));
-}
-
 }  // namespace cw

@@ -60,10 +60,4 @@ std::optional<QString> cardChargeCategory(const std::optional<QString>& creditTy
 // the chosen category unchanged.
 std::optional<QString> moneyReceivedCategory(const QString& sourceType, const std::optional<QString>& chosenCategoryId);
 
-// Whether a money-received row is income: not the incoming side of a
-// transfer, not of source type "transfer" and in neither transfer category
-// (the row test of sql::notTransferIncomeSql).
-bool moneyReceivedIsIncome(const std::optional<QString>& transferId, const QString& sourceType,
-                           const std::optional<QString>& categoryId);
-
 }  // namespace cw

@@ -5,8 +5,6 @@
 #include <QLocale>
 #include <algorithm>
 
-#include "core/database/system_categories.h"
-
 namespace cw::income {
 
 namespace {
@@ -50,15 +48,9 @@ std::vector<IncomeEntry> mergeIncomeEntries(const std::vector<IncomePeriod>& per
   return out;
 }
 
-bool incomeEntryCounts(const IncomeEntry& entry) {
-  const auto* r = std::get_if<ReceivedEntry>(&entry);
-  return !r || moneyReceivedIsIncome(r->received.transferId, r->received.sourceType, r->received.categoryId);
-}
-
 double incomeEntriesTotal(const std::vector<IncomeEntry>& entries) {
   double total = 0;
-  for (const IncomeEntry& e : entries)
-    if (incomeEntryCounts(e)) total += incomeEntryAmount(e);
+  for (const IncomeEntry& e : entries) total += incomeEntryAmount(e);
   return total;
 }
 

@@ -33,10 +33,7 @@ std::optional<QString> incomeEntryAccountId(const IncomeEntry& entry);
 // paychecks first, then the key order, so the list never reshuffles.
 std::vector<IncomeEntry> mergeIncomeEntries(const std::vector<IncomePeriod>& periods,
                                             const std::vector<MoneyReceivedData>& received);
-// Whether the entry is money in: every paycheck; money received unless it
-// came from another of the user's own accounts (a transfer).
-bool incomeEntryCounts(const IncomeEntry& entry);
-// Σ net + Σ amount of the entries that count, whatever their status.
+// Σ net + Σ amount, whatever the status, type or transfer link.
 double incomeEntriesTotal(const std::vector<IncomeEntry>& entries);
 
 // A calendar month of the income screen.

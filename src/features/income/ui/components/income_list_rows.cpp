@@ -74,15 +74,11 @@ IncomeEntryRow::IncomeEntryRow(const income::IncomeEntry& entry, const std::opti
   amount->setObjectName(QStringLiteral("incomeRowAmount"));
   amount->setAlignment(Qt::AlignRight);
   amounts->addWidget(amount);
-  // Money moved in from the user's own account is listed but is no money in.
-  const QString note = period ? QStringLiteral("net")
-                              : (income::incomeEntryCounts(entry) ? QString() : QStringLiteral("not in total"));
-  if (!note.isEmpty()) {
-    QLabel* caption = makeLabel(note, TextRole::LabelSmall);
-    caption->setObjectName(QStringLiteral("incomeRowAmountNote"));
-    caption->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.outline)));
-    caption->setAlignment(Qt::AlignRight);
-    amounts->addWidget(caption);
+  if (period) {
+    QLabel* net = makeLabel(QStringLiteral("net"), TextRole::LabelSmall);
+    net->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.outline)));
+    net->setAlignment(Qt::AlignRight);
+    amounts->addWidget(net);
   }
   row->addLayout(amounts);
 }
