@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFuture>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -30,6 +31,10 @@ class LockableFileSystem : public FileSystemPort {
   std::function<void()> beforeBundleRename;
   // Runs before a file is opened for reading, on the thread that reads.
   std::function<void(const QString&)> beforeOpenRead;
+  // When set, reads come in chunks of `kSlowChunk` bytes (a slow disk) and
+  // this runs once per opened file after its first chunk, on the reading thread.
+  std::function<void(const QString&)> afterFirstChunk;
+  static constexpr qint64 kSlowChunk = 16 * 1024;
 
   bool isFile(const QString& p) const override { return base().isFile(p); }
   bool isDir(const QString& p) const override { return base().isDir(p); }
@@ -39,6 +44,7 @@ class LockableFileSystem : public FileSystemPort {
   void makeDirs(const QString& d) override { base().makeDirs(d); }
   std::unique_ptr<FileReadStream> openRead(const QString& p) override {
     if (beforeOpenRead) beforeOpenRead(p);
+    if (afterFirstChunk) return std::make_unique<SlowRead>(base().openRead(p), [hook = afterFirstChunk, p] { hook(p); });
     return base().openRead(p);
   }
   std::unique_ptr<FileWriteStream> openWrite(const QString& p) override { return base().openWrite(p); }
@@ -57,6 +63,21 @@ class LockableFileSystem : public FileSystemPort {
 
  private:
   static FileSystemPort& base() { return FileSystemPort::local(); }
+
+  class SlowRead : public FileReadStream {
+   public:
+    SlowRead(std::unique_ptr<FileReadStream> inner, std::function<void()> afterFirst)
+        : inner_(std::move(inner)), afterFirst_(std::move(afterFirst)) {}
+    qint64 read(char* data, qint64 max) override {
+      if (chunks_++ == 1) afterFirst_();
+      return inner_->read(data, std::min(max, kSlowChunk));
+    }
+
+   private:
+    std::unique_ptr<FileReadStream> inner_;
+    std::function<void()> afterFirst_;
+    int chunks_ = 0;
+  };
 };
 
 class OnboardingTest : public ::testing::Test {

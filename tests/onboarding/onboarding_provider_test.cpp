@@ -481,6 +481,46 @@ TEST_F(OnboardingTest, ABurstOfCheckpointRequestsRunsAtMostTwice) {
   fromBundle.close();
 }
 
+// A continuation of a checkpoint's future runs inside the checkpoint's end
+// and may ask for another (the security upgrade does): that request queues
+// behind the run already queued, never runs beside it, and every future
+// finishes without being dropped.
+TEST_F(OnboardingTest, ACheckpointAskedForAsOneEndsQueuesBehindTheQueuedOne) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
+  std::atomic<int> attemptsReading{0};
+  std::atomic<int> mostAtOnce{0};
+  const QString working = workingPath();
+  fs.beforeOpenRead = [&](const QString& p) {
+    if (p != working) return;
+    mostAtOnce = std::max(mostAtOnce.load(), ++attemptsReading);
+  };
+  fs.beforeBundleRename = [&] { --attemptsReading; };
+  QFuture<void> askedFromTheEnd;
+  QFuture<void> first = provider.checkpointToFidb();
+  QFuture<void> queued = provider.checkpointToFidb();
+  QFuture<void> chained = first.then(QCoreApplication::instance(), [&] {
+    config().setValue(QStringLiteral("marker"), QStringLiteral("written as the first ended"));
+    askedFromTheEnd = provider.checkpointToFidb();
+  });
+  wait(chained);
+  wait(queued);
+  ASSERT_TRUE(test::waitFor([&] { return askedFromTheEnd.isFinished(); }, 20'000));
+  waitCheckpointIdle();
+  fs.beforeOpenRead = {};
+  fs.beforeBundleRename = {};
+  EXPECT_FALSE(queued.isCanceled());
+  EXPECT_FALSE(askedFromTheEnd.isCanceled()) << "its run was dropped for the queued one";
+  EXPECT_EQ(mostAtOnce.load(), 1) << "two checkpoints ran at once";
+  EXPECT_FALSE(AppSession::checkpointPending);
+  const QString copy = dir.file("chained.db");
+  FidbBundle().extractDb(bundlePath(), copy);
+  KeyBytes key = provider.keys().loadRawMasterKey();
+  AppDatabase fromBundle(openEncryptedDatabaseAtPath(key->toByteArray(), copy));
+  EXPECT_EQ(fromBundle.dao<AppConfigDao>().getValue(QStringLiteral("marker")), QStringLiteral("written as the first ended"));
+  fromBundle.close();
+}
+
 TEST_F(OnboardingTest, RoutingAndAutoLockParsing) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
   for (const char* value : {"abc", ""}) {

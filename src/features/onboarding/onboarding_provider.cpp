@@ -80,6 +80,7 @@ OnboardingProvider::~OnboardingProvider() {
     // Its answer has no one left to go to.
   }
   cancelBackgroundUnlockNow();
+  destroying_ = true;
   abortCheckpoints();
 }
 
@@ -288,14 +289,39 @@ std::optional<QString> OnboardingProvider::unlockWithKey(KeyBytes masterKey) {
   return finishUnlockWithKey(raw.bytes, reusedWorkingFile);
 }
 
+KeyBytes OnboardingProvider::storedPendingKey() const noexcept {
+  try {
+    return keys_.loadPendingMasterKey();
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Reading the pending database key failed"), e);
+    return nullptr;
+  }
+}
+
 std::optional<QString> OnboardingProvider::finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile) {
-  if (attemptUnlock(rawKey)) {
-    if (reusedWorkingFile) checkpointToFidb();
+  // A crash during a key change leaves the file (and the bundle) under the
+  // old or the new key: both are tried, the given one first.
+  const KeyBytes pending = storedPendingKey();
+  WipedBytes pendingRaw;
+  if (pending && !sameKeyBytes(*pending, SecureBytes(rawKey))) pendingRaw.bytes = pending->toByteArray();
+  bool openedWithPending = false;
+  auto attemptEither = [&] {
+    if (attemptUnlock(rawKey)) return true;
+    openedWithPending = !pendingRaw.bytes.isEmpty() && attemptUnlock(pendingRaw.bytes);
+    return openedWithPending;
+  };
+  if (attemptEither()) {
+    // A reused file may hold writes the bundle lacks; one under the pending
+    // key settles the key change once it is in the bundle.
+    if (reusedWorkingFile || openedWithPending) checkpointToFidb();
     return std::nullopt;
   }
   // Second chance from the bundle; the current file is kept aside, not destroyed.
   const std::optional<QString> aside = moveWorkingAside();
-  if (recoverWorkingDbFromBundle() && attemptUnlock(rawKey)) return std::nullopt;
+  if (recoverWorkingDbFromBundle() && attemptEither()) {
+    if (openedWithPending) checkpointToFidb();
+    return std::nullopt;
+  }
   if (aside) {
     removeWorkingFiles();
     restoreAside(*aside);
@@ -592,6 +618,14 @@ std::optional<QString> OnboardingProvider::placeWorkingDb(FileSystemPort& fs, co
   return std::nullopt;
 }
 
+bool OnboardingProvider::keyChangeInPlay() const noexcept {
+  try {
+    return keys_.storage().contains(SecureKey::pendingMasterKey);
+  } catch (const std::exception&) {
+    return true;  // unknown: the copy is proven anyway
+  }
+}
+
 bool OnboardingProvider::recoverWorkingDbFromBundle() {
   try {
     removeWorkingFiles();
@@ -700,6 +734,8 @@ QFuture<void> OnboardingProvider::detachSession() {
 // Checkpoint ------------------------------------------------------------------------------
 
 QFuture<void> OnboardingProvider::checkpointToFidb() {
+  // Asked for by a continuation of the destructor's abort: nothing may start.
+  if (destroying_) return QtFuture::makeReadyFuture();
   AppSession::checkpointPending = true;
   if (running_) {
     if (!queued_) {
@@ -732,6 +768,7 @@ void OnboardingProvider::runCheckpointAttempt() {
   QString bundlePath;
   std::shared_ptr<AppDatabase> writer;
   DatabaseSnapshot::CommitPoint point;
+  KeyBytes provenKey;
   const bool onThisThread = QThread::currentThread() != context_.thread() || copyTries_ >= kCheckpointCopyTries;
   QByteArray data;
   try {
@@ -741,6 +778,8 @@ void OnboardingProvider::runCheckpointAttempt() {
       return;
     }
     if (session && !session->database().isClosed()) writer = session->databasePtr();
+    // Around a key change the copy must prove it opens under the session's key before it is packed.
+    if (writer && session->key() && keyChangeInPlay()) provenKey = copyOfKey(*session->key());
     meta = bundle_.checkpointMeta(keys_);
     bundlePath = paths_.getLocalDbPath();
     if (onThisThread) data = DatabaseSnapshot::readCommitted(services_.fileSystem, workingPath, writer.get());
@@ -749,11 +788,11 @@ void OnboardingProvider::runCheckpointAttempt() {
     settleCheckpointAttempt(std::current_exception());
     return;
   }
-  if (onThisThread) return packCheckpoint(std::move(data), std::move(meta), std::move(bundlePath));
+  if (onThisThread) return packCheckpoint(std::move(data), std::move(meta), std::move(bundlePath), provenKey);
   const int generation = checkpointGeneration_;
   std::weak_ptr<AppDatabase> weakWriter = writer;
   // Like the packing below, the answer is always posted.
-  packing_ = QtConcurrent::run([this, generation, workingPath, point, meta, bundlePath, weakWriter]() {
+  packing_ = QtConcurrent::run([this, generation, workingPath, point, meta, bundlePath, weakWriter, provenKey]() {
     std::exception_ptr failure;
     QByteArray copy;
     try {
@@ -763,7 +802,8 @@ void OnboardingProvider::runCheckpointAttempt() {
     }
     QMetaObject::invokeMethod(
         &context_,
-        [this, generation, workingPath, point, meta, bundlePath, weakWriter, failure, copy = std::move(copy)]() mutable {
+        [this, generation, workingPath, point, meta, bundlePath, weakWriter, provenKey, failure,
+         copy = std::move(copy)]() mutable {
           if (generation != checkpointGeneration_) return;
           if (failure) return settleCheckpointAttempt(failure);
           bool unchanged = false;
@@ -778,17 +818,21 @@ void OnboardingProvider::runCheckpointAttempt() {
             // Written while it was read: copied again once the writes pause.
             return scheduleCheckpointRetry(DatabaseSnapshot::retryDelayMs(copyTries_++));
           }
-          packCheckpoint(std::move(copy), std::move(meta), std::move(bundlePath));
+          packCheckpoint(std::move(copy), std::move(meta), std::move(bundlePath), provenKey);
         },
         Qt::QueuedConnection);
     return std::exception_ptr();
   });
 }
 
-void OnboardingProvider::packCheckpoint(QByteArray data, QByteArray meta, QString bundlePath) {
+void OnboardingProvider::packCheckpoint(QByteArray data, QByteArray meta, QString bundlePath, KeyBytes provenKey) {
   copyTries_ = 0;
-  auto pack = [bundle = bundle_, data = std::move(data), meta = std::move(meta), bundlePath]() -> std::exception_ptr {
+  packedUnder_ = provenKey;
+  auto pack = [bundle = bundle_, data = std::move(data), meta = std::move(meta), bundlePath,
+               provenKey = std::move(provenKey), tempRoot = services_.knownFolders.temporary()]() -> std::exception_ptr {
     try {
+      // A copy that does not open under its key never replaces the bundle.
+      if (provenKey) DatabaseSnapshot::proveOpens(data, *provenKey, tempRoot);
       bundle.writeBundle(data, meta, bundlePath);
       return nullptr;
     } catch (...) {
@@ -850,22 +894,57 @@ void OnboardingProvider::scheduleCheckpointRetry(int delayMs) {
 
 void OnboardingProvider::finishCheckpoint(bool succeeded) {
   lastCheckpointFailed_ = !succeeded;
+  KeyBytes provenKey = std::move(packedUnder_);
   if (succeeded) {
     AppSession::checkpointPending = false;
-    removeAsideCopies();
+    // Before the waiters hear of it: a key change waits for this.
+    settlePendingKey(provenKey);
   }
-  if (auto done = std::move(running_)) done->finish();
-  if (queued_) {
-    running_ = std::move(queued_);
+  // The queued run takes over before anyone hears of the end: a
+  // continuation runs inside finish() and may ask for a checkpoint, which
+  // must queue behind it rather than start beside it.
+  std::shared_ptr<QPromise<void>> done = std::move(running_);
+  std::shared_ptr<QPromise<void>> next = std::move(queued_);
+  if (next) {
+    running_ = next;
     attempt_ = 0;
     copyTries_ = 0;
     AppSession::checkpointPending = true;
-    runCheckpointAttempt();
+  }
+  if (done) done->finish();
+  if (next) {
+    // An abort meanwhile ended it already.
+    if (running_ == next) runCheckpointAttempt();
     return;
   }
+  // One asked for while this one was answered: the waiters wait for it.
+  if (running_) return;
   auto waiters = std::move(idleWaiters_);
   idleWaiters_.clear();
   for (auto& waiter : waiters) waiter();
+}
+
+void OnboardingProvider::settlePendingKey(const KeyBytes& provenKey) {
+  // Without a key change in play at the copy, nothing was proven.
+  if (!provenKey) return;
+  AppSession* session = AppSession::current();
+  // The key changed after the copy was taken: the bundle is not the file now.
+  if (!session || !session->key() || !sameKeyBytes(*session->key(), *provenKey)) return;
+  try {
+    const KeyBytes pending = keys_.loadPendingMasterKey();
+    if (!pending) return;
+    if (sameKeyBytes(*pending, *provenKey)) {
+      // Without an unwrapped key to replace it stays: it may be the only stored way in.
+      if (!keys_.hasRawMasterKey()) return;
+      // The re-keyed file is in a bundle that opens: the new key becomes the stored one.
+      keys_.saveRawMasterKey(*pending);
+    }
+    // Else the file and the bundle are under the session's key: one the re-key never reached opens neither.
+    keys_.deletePendingMasterKey();
+  } catch (const std::exception& e) {
+    // Tried again after the next checkpoint; until then both keys are tried at a start.
+    AppErrorLogger::log(QStringLiteral("Settling the database key failed"), e);
+  }
 }
 
 void OnboardingProvider::abortCheckpoints() {
@@ -873,10 +952,14 @@ void OnboardingProvider::abortCheckpoints() {
   // A bundle packed for the ended checkpoint must not land after the abort.
   ++checkpointGeneration_;
   waitForPacking();
-  if (auto p = std::move(queued_)) p->finish();
-  if (auto p = std::move(running_)) p->finish();
+  packedUnder_.reset();
+  // Everything ends before anyone hears of it (continuations run inside finish()).
+  std::shared_ptr<QPromise<void>> queued = std::move(queued_);
+  std::shared_ptr<QPromise<void>> running = std::move(running_);
   auto waiters = std::move(idleWaiters_);
   idleWaiters_.clear();
+  if (queued) queued->finish();
+  if (running) running->finish();
   for (auto& waiter : waiters) waiter();
 }
 
@@ -950,15 +1033,25 @@ QString OnboardingProvider::postUnlockRoute(const StepRoutes& stepRoutes) {
   return stepRoutes.value(key, dashboard);
 }
 
-std::optional<QString> OnboardingProvider::completePinSetup(const QString& pin) {
+std::optional<QString> OnboardingProvider::completePinSetup(const QString& pin) { return setPin(pin, false); }
+
+std::optional<QString> OnboardingProvider::replaceRawKeyWithPin(const QString& pin) { return setPin(pin, true); }
+
+std::optional<QString> OnboardingProvider::setPin(const QString& pin, bool replacingRawKey) {
   if (pin.size() < 6) return kPinTooShort;
   try {
     AppSession* session = AppSession::current();
     if (!session) throw StateError(QStringLiteral("No open session"));
     // A PIN beside an unprotected key would guard nothing.
-    if (keys_.hasRawMasterKey()) return kPinNeedsSecurity;
+    if (!replacingRawKey && keys_.hasRawMasterKey()) return kPinNeedsSecurity;
+    // While a key change is unsettled the unwrapped key may be the only one
+    // that opens the bundle: it stays until the change settles.
+    const KeyBytes pending = replacingRawKey ? keys_.loadPendingMasterKey() : nullptr;
+    if (pending && sameKeyBytes(*pending, *session->key())) return kPinSetupFailed;
     KeyBytes pinKey = keys_.derivePinKey(pin);
     keys_.saveWrappedMasterKey(*session->key(), *pinKey);
+    // Only once the PIN's way in is stored does the unwrapped key go.
+    if (replacingRawKey) keys_.deleteRawMasterKey();
     markStep(QStringLiteral("pin_setup"));
     session->database().dao<AppConfigDao>().setValue(QStringLiteral("encryption_enabled"), QStringLiteral("1"));
     return std::nullopt;

@@ -165,6 +165,10 @@ class OnboardingProvider {
   static const StepRoutes& pinStepRoutes();
   QString postUnlockRoute(const StepRoutes& stepRoutes);
   [[nodiscard]] std::optional<QString> completePinSetup(const QString& pin);
+  // The quick PIN of an account without security: the PIN wrapping is
+  // stored first, then the unwrapped key deleted, so a crash between the two
+  // leaves both ways in. Answers as completePinSetup.
+  [[nodiscard]] std::optional<QString> replaceRawKeyWithPin(const QString& pin);
   void completeAiSetup(const std::optional<QString>& apiKey, const std::optional<QString>& model,
                        const std::optional<QString>& backupModel, const std::optional<QString>& primaryModel,
                        const std::optional<QString>& tertiaryModel, const std::optional<QString>& provider);
@@ -237,11 +241,21 @@ class OnboardingProvider {
   // Fresh database keyed by `key`, session installed, account marked.
   std::shared_ptr<AppDatabase> installNewAccount(KeyBytes key);
   void markStep(const QString& stepKey);
+  std::optional<QString> setPin(const QString& pin, bool replacingRawKey);
   static AppDatabase& sessionDatabase();
 
   void runCheckpointAttempt();
-  // Packs `data` (the working file's copy) into the bundle on a worker.
-  void packCheckpoint(QByteArray data, QByteArray meta, QString bundlePath);
+  // Packs `data` (the working file's copy) into the bundle on a worker; with
+  // `provenKey`, only once the copy is proven to open under it.
+  void packCheckpoint(QByteArray data, QByteArray meta, QString bundlePath, KeyBytes provenKey);
+  // A pending key is stored (or the store cannot tell).
+  bool keyChangeInPlay() const noexcept;
+  // The stored pending key, or none (a store error is logged and answers none).
+  KeyBytes storedPendingKey() const noexcept;
+  // After a checkpoint whose copy opened under `provenKey`, still the
+  // session's key: a pending key equal to it replaces the unwrapped key; one
+  // the file never reached is dropped. Store errors are logged.
+  void settlePendingKey(const KeyBytes& provenKey);
   // The retry timer lives on the provider's thread (a restore's checkpoint may start on a worker).
   void scheduleCheckpointRetry(int delayMs);
   template <class T>
@@ -287,8 +301,11 @@ class OnboardingProvider {
   int copyTries_ = 0;
   // The packing on a worker; its answer is ignored once an abort raised the generation.
   QFuture<std::exception_ptr> packing_;
+  // The key the copy being packed was proven to open under (key changes only).
+  KeyBytes packedUnder_;
   int checkpointGeneration_ = 0;
   bool lastCheckpointFailed_ = false;
+  bool destroying_ = false;
   std::vector<std::function<void()>> idleWaiters_;
   bool restoreRunning_ = false;
   // The background unlock's worker (derivation or extraction); raised
