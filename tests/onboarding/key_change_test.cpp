@@ -38,20 +38,6 @@ class KeyChange : public OnboardingTest {
     keyChangeConfig().setValue(QStringLiteral("marker"), QStringLiteral("saved just before the key change"));
   }
 
-  // The bundle's database opens under `key` (and answers the marker), or none.
-  std::optional<QString> bundleMarkerUnder(const QByteArray& key) {
-    const QString copy = dir.file(QStringLiteral("from-bundle-%1.db").arg(++copies));
-    try {
-      FidbBundle().extractDb(bundlePath(), copy);
-      AppDatabase db(openEncryptedDatabaseAtPath(key, copy));
-      const auto marker = db.dao<AppConfigDao>().getValue(QStringLiteral("marker"));
-      db.close();
-      return marker.value_or(QString());
-    } catch (const std::exception&) {
-      return std::nullopt;
-    }
-  }
-
   QByteArray storedRawKey() {
     KeyBytes key = provider.keys().loadRawMasterKey();
     return key ? key->toByteArray() : QByteArray();
@@ -60,7 +46,6 @@ class KeyChange : public OnboardingTest {
 
   QByteArray oldKey;
   const QByteArray newKey = keyChangeKey(0x5a);
-  int copies = 0;
 };
 
 // Every moment of a re-key a process can die at, and what the next start

@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/app_session.h"
 #include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/app_config_dao.h"
 #include "core/database/db_paths.h"
+#include "core/database/fidb_bundle.h"
 #include "core/database/file_system_port.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "platform/known_folders.h"
@@ -100,6 +104,7 @@ class OnboardingTest : public ::testing::Test {
     OnboardingProvider::Options o;
     o.keyDerivationIterations = 10;
     o.checkpointRetryDelayMs = 1;
+    o.checkpointQuietMs = 1;
     return o;
   }
 
@@ -112,12 +117,28 @@ class OnboardingTest : public ::testing::Test {
   }
 
   QString workingPath() const { return provider.paths().getWorkingDbPath(); }
+  // The bundle's database opens under `key` (and answers its "marker"), or none.
+  std::optional<QString> bundleMarkerUnder(const QByteArray& key) {
+    const QString copy = dir.file(QStringLiteral("from-bundle-%1.db").arg(++bundleCopies));
+    try {
+      FidbBundle().extractDb(bundlePath(), copy);
+      AppDatabase db(openEncryptedDatabaseAtPath(key, copy));
+      const auto marker = db.dao<AppConfigDao>().getValue(QStringLiteral("marker"));
+      db.close();
+      return marker.value_or(QString());
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  // The same under the stored unwrapped key.
+  std::optional<QString> bundleMarker() { return bundleMarkerUnder(provider.keys().loadRawMasterKey()->toByteArray()); }
   QString bundlePath() const { return provider.paths().getLocalDbPath(); }
   static QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
+  int bundleCopies = 0;
   TempDir dir;
   RootedKnownFolders folders;
   InMemorySecureStorage store;

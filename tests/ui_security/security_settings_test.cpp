@@ -564,6 +564,8 @@ TEST_F(SecurityUpgrade, RefusedPendingKeyWriteLeavesTheStoredKeyAndTheFileAsThey
 // pending, which every start tries, and the upgrade is not reported done.
 TEST_F(SecurityUpgrade, RefusedStoredKeyReplacementKeepsTheNewKeyPendingAndNothingIsLost) {
   rawKeyAccount();
+  // The first provider's checkpoint, over the store that works, settles nothing of this upgrade.
+  waitCheckpointIdle();
   FailingWrites refusing(store);
   refusing.failKey = "raw_master_key";
   OnboardingProvider refusingProvider({refusing, prefs, folders, fs}, options());

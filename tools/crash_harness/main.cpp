@@ -128,6 +128,7 @@ struct Env {
     OnboardingProvider::Options o;
     o.keyDerivationIterations = kIterations;
     o.checkpointRetryDelayMs = 20;
+    o.checkpointQuietMs = 20;
     return o;
   }
 
@@ -634,6 +635,34 @@ std::vector<Operation> operations() {
                  [](const QString& root, const QStringList& a, Verdict& v) {
                    const int committed = lastAck(a, QStringLiteral("B"));
                    const int inBundle = lastAck(a, QStringLiteral("C"));
+                   verifyStarts(root, {only(kLive, committed, kCheckpointBatches)},
+                                {only(kLive, inBundle, kCheckpointBatches)}, {}, v);
+                 }});
+
+  // Saves asking for their checkpoint as the forms do (once the saves
+  // pause), a pause after every third, then the lock, whose checkpoint finds
+  // nothing new when the saves' one has landed.
+  ops.push_back({QStringLiteral("saves' checkpoint"), [](const QString& root) { liveAccount(root, 0, false); },
+                 [](Env& env) {
+                   childUnlock(env);
+                   ack(env.root, QStringLiteral("ready"));
+                   for (int b = 1; b <= kCheckpointBatches; ++b) {
+                     writeBatch(sessionDb(), kLive, b);
+                     env.provider.checkpointAfterSaves();
+                     ack(env.root, QStringLiteral("B %1").arg(b));
+                     if (b % 3 == 0) {
+                       if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
+                       ack(env.root, QStringLiteral("C %1").arg(b));
+                     }
+                   }
+                   QFuture<void> locked = env.provider.lockSession();
+                   while (!locked.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 [](const QString& root, const QStringList& a, Verdict& v) {
+                   const int committed = lastAck(a, QStringLiteral("B"));
+                   const int inBundle = lastAck(a, QStringLiteral("D")) > 0 ? kCheckpointBatches : lastAck(a, QStringLiteral("C"));
                    verifyStarts(root, {only(kLive, committed, kCheckpointBatches)},
                                 {only(kLive, inBundle, kCheckpointBatches)}, {}, v);
                  }});

@@ -70,6 +70,12 @@ OnboardingProvider::OnboardingProvider(Services services, Options options)
       pointer_(services.secureStorage) {
   retryTimer_.setSingleShot(true);
   QObject::connect(&retryTimer_, &QTimer::timeout, &context_, [this] { runCheckpointAttempt(); });
+  quietTimer_.setSingleShot(true);
+  QObject::connect(&quietTimer_, &QTimer::timeout, &context_, [this] {
+    // A restore on a worker holds the session: the saves' checkpoint waits for it.
+    if (restoreRunning_) return quietTimer_.start(options_.checkpointQuietMs);
+    (void)checkpointToFidb();
+  });
 }
 
 OnboardingProvider::~OnboardingProvider() {
@@ -721,6 +727,8 @@ QFuture<void> OnboardingProvider::detachSession() {
   promise->start();
   QFuture<void> future = promise->future();
   const bool pendingBefore = AppSession::checkpointPending && !running_;
+  // The saves' checkpoint was for the session that ends here; their writes stay in the kept file.
+  stopQuietTimer();
   AppSession::clear();
   cancelBackgroundUnlock([this, promise, pendingBefore] {
     whenCheckpointIdle([this, promise, pendingBefore] {
@@ -733,9 +741,40 @@ QFuture<void> OnboardingProvider::detachSession() {
 
 // Checkpoint ------------------------------------------------------------------------------
 
+void OnboardingProvider::checkpointAfterSaves() {
+  if (destroying_) return;
+  AppSession::checkpointPending = true;
+  // Every save starts the quiet period again: a burst ends in one checkpoint.
+  if (QThread::currentThread() == quietTimer_.thread()) {
+    quietTimer_.start(options_.checkpointQuietMs);
+    return;
+  }
+  QMetaObject::invokeMethod(&context_, [this] { checkpointAfterSaves(); }, Qt::QueuedConnection);
+}
+
+void OnboardingProvider::stopQuietTimer() {
+  if (QThread::currentThread() == quietTimer_.thread()) quietTimer_.stop();
+  else QMetaObject::invokeMethod(&context_, [this] { quietTimer_.stop(); }, Qt::QueuedConnection);
+}
+
+bool OnboardingProvider::bundleHoldsWorkingFile(const QString& workingPath, const QString& bundlePath,
+                                                const std::optional<QByteArray>& salt, AppDatabase* writer) const {
+  if (!bundled_ || !writer || !bundled_->copiedAt.hasWriter || bundled_->bundlePath != bundlePath ||
+      bundled_->recoverySalt != salt)
+    return false;
+  FileSystemPort& fs = services_.fileSystem;
+  // The bundle must still be the file written then (a sync client may have replaced it).
+  if (!fs.isFile(bundlePath) || fs.isFile(FidbBundle::newFilePath(bundlePath)) ||
+      fs.fileSize(bundlePath) != bundled_->bundleBytes || fs.lastModifiedMs(bundlePath) != bundled_->bundleModifiedMs)
+    return false;
+  return DatabaseSnapshot::unchangedSince(bundled_->copiedAt, fs, workingPath, writer);
+}
+
 QFuture<void> OnboardingProvider::checkpointToFidb() {
   // Asked for by a continuation of the destructor's abort: nothing may start.
   if (destroying_) return QtFuture::makeReadyFuture();
+  // This run covers what the saves asked for.
+  stopQuietTimer();
   AppSession::checkpointPending = true;
   if (running_) {
     if (!queued_) {
@@ -771,9 +810,12 @@ void OnboardingProvider::runCheckpointAttempt() {
   KeyBytes provenKey;
   const bool onThisThread = QThread::currentThread() != context_.thread() || copyTries_ >= kCheckpointCopyTries;
   QByteArray data;
+  std::optional<QByteArray> salt;
+  bool nothingNew = false;
   try {
     workingPath = paths_.getWorkingDbPath();
     if (!services_.fileSystem.isFile(workingPath)) {
+      bundled_.reset();
       settleCheckpointAttempt(nullptr);
       return;
     }
@@ -781,18 +823,24 @@ void OnboardingProvider::runCheckpointAttempt() {
     // Around a key change the copy must prove it opens under the session's key before it is packed.
     if (writer && session->key() && keyChangeInPlay()) provenKey = copyOfKey(*session->key());
     meta = bundle_.checkpointMeta(keys_);
+    salt = keys_.storage().readBytes(SecureKey::recoverySalt);
     bundlePath = paths_.getLocalDbPath();
-    if (onThisThread) data = DatabaseSnapshot::readCommitted(services_.fileSystem, workingPath, writer.get());
-    else point = DatabaseSnapshot::commitPoint(services_.fileSystem, workingPath, writer.get());
+    // A lock right after the saves' checkpoint, or a pause and its lock, rewrite nothing.
+    nothingNew = !provenKey && bundleHoldsWorkingFile(workingPath, bundlePath, salt, writer.get());
+    if (!nothingNew) {
+      point = DatabaseSnapshot::commitPoint(services_.fileSystem, workingPath, writer.get());
+      if (onThisThread) data = services_.fileSystem.readAll(workingPath);
+    }
   } catch (...) {
     settleCheckpointAttempt(std::current_exception());
     return;
   }
-  if (onThisThread) return packCheckpoint(std::move(data), std::move(meta), std::move(bundlePath), provenKey);
+  if (nothingNew) return settleCheckpointAttempt(nullptr);
+  if (onThisThread) return packCheckpoint(std::move(data), std::move(meta), provenKey, Bundled{point, bundlePath, salt});
   const int generation = checkpointGeneration_;
   std::weak_ptr<AppDatabase> weakWriter = writer;
   // Like the packing below, the answer is always posted.
-  packing_ = QtConcurrent::run([this, generation, workingPath, point, meta, bundlePath, weakWriter, provenKey]() {
+  packing_ = QtConcurrent::run([this, generation, workingPath, point, meta, bundlePath, salt, weakWriter, provenKey]() {
     std::exception_ptr failure;
     QByteArray copy;
     try {
@@ -802,7 +850,7 @@ void OnboardingProvider::runCheckpointAttempt() {
     }
     QMetaObject::invokeMethod(
         &context_,
-        [this, generation, workingPath, point, meta, bundlePath, weakWriter, provenKey, failure,
+        [this, generation, workingPath, point, meta, bundlePath, salt, weakWriter, provenKey, failure,
          copy = std::move(copy)]() mutable {
           if (generation != checkpointGeneration_) return;
           if (failure) return settleCheckpointAttempt(failure);
@@ -818,22 +866,32 @@ void OnboardingProvider::runCheckpointAttempt() {
             // Written while it was read: copied again once the writes pause.
             return scheduleCheckpointRetry(DatabaseSnapshot::retryDelayMs(copyTries_++));
           }
-          packCheckpoint(std::move(copy), std::move(meta), std::move(bundlePath), provenKey);
+          packCheckpoint(std::move(copy), std::move(meta), provenKey, Bundled{point, bundlePath, salt});
         },
         Qt::QueuedConnection);
     return std::exception_ptr();
   });
 }
 
-void OnboardingProvider::packCheckpoint(QByteArray data, QByteArray meta, QString bundlePath, KeyBytes provenKey) {
+void OnboardingProvider::packCheckpoint(QByteArray data, QByteArray meta, KeyBytes provenKey, Bundled target) {
   copyTries_ = 0;
   packedUnder_ = provenKey;
+  const QString bundlePath = target.bundlePath;
+  auto landed = std::make_shared<Bundled>(std::move(target));
+  landing_ = landed;
   auto pack = [bundle = bundle_, data = std::move(data), meta = std::move(meta), bundlePath,
-               provenKey = std::move(provenKey), tempRoot = services_.knownFolders.temporary()]() -> std::exception_ptr {
+               provenKey = std::move(provenKey), tempRoot = services_.knownFolders.temporary(),
+               fs = &services_.fileSystem, landed]() -> std::exception_ptr {
     try {
       // A copy that does not open under its key never replaces the bundle.
       if (provenKey) DatabaseSnapshot::proveOpens(data, *provenKey, tempRoot);
       bundle.writeBundle(data, meta, bundlePath);
+      try {
+        landed->bundleBytes = fs->fileSize(bundlePath);
+        landed->bundleModifiedMs = fs->lastModifiedMs(bundlePath);
+      } catch (const std::exception&) {
+        landed->bundleBytes = -1;  // unknown: the next checkpoint rewrites it
+      }
       return nullptr;
     } catch (...) {
       return std::current_exception();
@@ -867,6 +925,8 @@ void OnboardingProvider::settleCheckpointAttempt(std::exception_ptr failure) {
     finishCheckpoint(true);
     return;
   }
+  // What that attempt was packing never landed.
+  landing_.reset();
   try {
     std::rethrow_exception(failure);
   } catch (const FileSystemError& e) {
@@ -895,10 +955,16 @@ void OnboardingProvider::scheduleCheckpointRetry(int delayMs) {
 void OnboardingProvider::finishCheckpoint(bool succeeded) {
   lastCheckpointFailed_ = !succeeded;
   KeyBytes provenKey = std::move(packedUnder_);
+  const std::shared_ptr<Bundled> landed = std::move(landing_);
   if (succeeded) {
     AppSession::checkpointPending = false;
+    // Kept only when it can be recognised again; a run that packed nothing leaves it as it was.
+    if (landed && landed->copiedAt.hasWriter && landed->bundleBytes >= 0) bundled_ = *landed;
+    else if (landed) bundled_.reset();
     // Before the waiters hear of it: a key change waits for this.
     settlePendingKey(provenKey);
+  } else {
+    bundled_.reset();
   }
   // The queued run takes over before anyone hears of the end: a
   // continuation runs inside finish() and may ask for a checkpoint, which
@@ -949,6 +1015,9 @@ void OnboardingProvider::settlePendingKey(const KeyBytes& provenKey) {
 
 void OnboardingProvider::abortCheckpoints() {
   retryTimer_.stop();
+  stopQuietTimer();
+  bundled_.reset();
+  landing_.reset();
   // A bundle packed for the ended checkpoint must not land after the abort.
   ++checkpointGeneration_;
   waitForPacking();
