@@ -242,6 +242,7 @@ class WayInWatchingStore : public SecureStorage {
 // between the two never leaves the account without a way in.
 TEST_F(MasterPhrase, TheQuickPinIsStoredBeforeTheUnwrappedKeyGoes) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();  // no checkpoint of the first provider runs beside the second one's
   WayInWatchingStore watching(store);
   OnboardingProvider watched({watching, prefs, folders, fs}, options());
   open(watched);
