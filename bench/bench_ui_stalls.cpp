@@ -1,7 +1,8 @@
 // How long the window's thread stops answering on the ten-year seed (see
 // insights_seed.h): a 10 ms timer runs on it while the app unlocks into Home,
 // opens each tab, saves an expense, a card charge and an account (with the
-// checkpoint that follows), makes a manual backup and restores it. Each
+// checkpoint that follows) and a burst of expenses, makes a manual backup
+// and restores it. Each
 // benchmark reports the longest gap between two ticks as `longest_gap_ms`
 // (wall time) and `longest_gap_cpu_ms` (this thread's CPU time between the
 // two ticks, what `make bench-check` holds to 100 ms: on a shared machine the
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <array>
+#include <atomic>
 #include <ctime>
 #include <string>
 
@@ -149,6 +151,34 @@ Stall measureStall(A action, D done, int timeoutMs = 120'000, const int* phase =
   return {wall, probe.longestCpuMs(), probe.longestPhase()};
 }
 
+// The machine's file system, counting the renames of a new bundle into place
+// and the reads of the working file (each copy a checkpoint takes).
+class BundleWriteCounter : public FileSystemPort {
+ public:
+  std::atomic<int> bundleWrites{0};
+  std::atomic<int> workingReads{0};
+  QString workingPath;  // set before the first checkpoint, read on workers after
+  bool isFile(const QString& p) const override { return base().isFile(p); }
+  bool isDir(const QString& p) const override { return base().isDir(p); }
+  qint64 fileSize(const QString& p) const override { return base().fileSize(p); }
+  qint64 lastModifiedMs(const QString& p) const override { return base().lastModifiedMs(p); }
+  QStringList fileNames(const QString& d) const override { return base().fileNames(d); }
+  void makeDirs(const QString& d) override { base().makeDirs(d); }
+  std::unique_ptr<FileReadStream> openRead(const QString& p) override {
+    if (p == workingPath) ++workingReads;
+    return base().openRead(p);
+  }
+  std::unique_ptr<FileWriteStream> openWrite(const QString& p) override { return base().openWrite(p); }
+  void rename(const QString& from, const QString& to) override {
+    base().rename(from, to);
+    if (to.endsWith(QLatin1String(".fidb"))) ++bundleWrites;
+  }
+  void remove(const QString& p) override { base().remove(p); }
+
+ private:
+  static FileSystemPort& base() { return FileSystemPort::local(); }
+};
+
 // A data folder holding a copy of the seed as the working file, with the
 // app's provider (automatic backup wired as main does) on it.
 struct StallEnv {
@@ -156,6 +186,7 @@ struct StallEnv {
   RootedKnownFolders folders{root.path()};
   InMemorySecureStorage store;
   InMemoryPreferences prefs;
+  BundleWriteCounter fs;
   std::unique_ptr<OnboardingProvider> provider;
   QString backupFile;
 
@@ -168,8 +199,9 @@ struct StallEnv {
           .start(*db, *key, qApp);
     };
     provider = std::make_unique<OnboardingProvider>(
-        OnboardingProvider::Services{store, prefs, folders, FileSystemPort::local()}, std::move(options));
+        OnboardingProvider::Services{store, prefs, folders, fs}, std::move(options));
     const QString working = provider->paths().getWorkingDbPath();
+    fs.workingPath = working;
     QDir().mkpath(QFileInfo(working).absolutePath());
     if (!QFile::copy(seeded().path(), working)) qFatal("cannot copy the seed");
     provider->keys().saveRawMasterKey(SecureBytes(QByteArray(32, 0x42)));
@@ -340,7 +372,7 @@ void BM_StallSaveWithCheckpoint(benchmark::State& state) {
   StallEnv& e = env();
   e.unlock();
   e.waitCheckpointIdle();
-  int n = 0;
+  static int n = 0;  // the runs share the data folder
   for (auto _ : state) {
     const QString id = QStringLiteral("stall-%1-%2").arg(state.range(0)).arg(n++);
     const Stall gap = measureStall(
@@ -363,13 +395,58 @@ void BM_StallSaveWithCheckpoint(benchmark::State& state) {
   }
 }
 
+// A burst of ten expenses saved as a batch entry makes them, one every
+// 100 ms, each asking for the checkpoint as the forms do. arg 0: each save
+// starts it at once (as before); arg 1: the saves' checkpoint runs once they
+// pause (as the wiring asks now). `bundle_writes` counts the bundles the
+// burst wrote, `working_copies` the copies of the working file taken for
+// them, `burst_to_bundle_ms` the time from the first save until the bundle
+// held the last one.
+void BM_StallSaveBurst(benchmark::State& state) {
+  constexpr int kSaves = 10;
+  StallEnv& e = env();
+  e.unlock();
+  e.waitCheckpointIdle();
+  static int n = 0;  // the runs share the data folder
+  for (auto _ : state) {
+    const int writesBefore = e.fs.bundleWrites;
+    const int readsBefore = e.fs.workingReads;
+    int saved = 0;
+    QTimer pace;
+    pace.setInterval(100);
+    QObject::connect(&pace, &QTimer::timeout, [&] {
+      auto x = ExpensesCompanion::insert(QStringLiteral("burst-%1").arg(n++), QStringLiteral("Burst"), 4.5, nowMs(),
+                                         nowMs());
+      x.bankAccountId = QStringLiteral("acct0");
+      e.db().insert(x);
+      if (state.range(0) == 0) (void)e.provider->checkpointToFidb();
+      else e.provider->checkpointAfterSaves();
+      if (++saved == kSaves) pace.stop();
+    });
+    QElapsedTimer sinceFirst;
+    const Stall gap = measureStall(
+        [&] {
+          sinceFirst.start();
+          pace.start();
+        },
+        [&] {
+          return saved == kSaves && !e.provider->isCheckpointDeferred() && !e.provider->isCheckpointRunning() &&
+                 !AppSession::checkpointPending;
+        });
+    report(state, gap);
+    state.counters["bundle_writes"] = e.fs.bundleWrites - writesBefore;
+    state.counters["working_copies"] = e.fs.workingReads - readsBefore;
+    state.counters["burst_to_bundle_ms"] = double(sinceFirst.elapsed());
+  }
+}
+
 // An expense saved with the checkpoint packed on the window's thread, as
 // before the packing moved to a worker (the comparison in the same run).
 void BM_StallSaveWithCheckpointOnTheWindowThread(benchmark::State& state) {
   StallEnv& e = env();
   e.unlock();
   e.waitCheckpointIdle();
-  int n = 0;
+  static int n = 0;  // the runs share the data folder
   for (auto _ : state) {
     const QString id = QStringLiteral("stall-inline-%1").arg(n++);
     const Stall gap = measureStall(
@@ -438,6 +515,7 @@ BENCHMARK(BM_StallAutoBackupOnTheWindowThread)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_StallOpenEachTab)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StallSaveWithCheckpoint)->ArgName("kind")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StallSaveWithCheckpointOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StallSaveBurst)->ArgName("deferred")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallManualBackup)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallRestore)->Unit(benchmark::kMillisecond)->Iterations(1);
 

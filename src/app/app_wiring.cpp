@@ -181,8 +181,9 @@ struct AppWiring::Parts {
   int iterations(int fallback) const {
     return platform.keyDerivationIterations > 0 ? platform.keyDerivationIterations : fallback;
   }
+  // What the forms call after a save: one checkpoint once a burst of saves pauses.
   std::function<void()> startCheckpoint() {
-    return [this] { (void)provider.checkpointToFidb(); };
+    return [this] { provider.checkpointAfterSaves(); };
   }
 
   AppPlatform platform;
@@ -386,7 +387,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
     };
     backup.hasWrappedMasterKey = [&provider] { return provider.keys().hasWrappedMasterKey(); };
     // A committed restore reaches the bundle at once, not at the next lock.
-    backup.afterRestoreCommit = parts.startCheckpoint();
+    backup.afterRestoreCommit = [&provider] { (void)provider.checkpointToFidb(); };
     backup.keyDerivationIterations = parts.iterations(backup.keyDerivationIterations);
     registerBackupScreen(std::move(backup));
     ExportScreenServices summary;

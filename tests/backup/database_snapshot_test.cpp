@@ -56,6 +56,8 @@ TEST_F(BackupTest, CommitPointMovesWithEveryWriteTransactionAndOnlyThen) {
          other.close();
        },
        false},
+      // Rewrites every page without a commit or rollback hook; last, as it changes the key.
+      {"a re-key", [&] { db->executor().rekey(testKey(0x22)); }, false},
   };
   for (const Case& c : cases) {
     const DatabaseSnapshot::CommitPoint point = DatabaseSnapshot::commitPoint(fs, path, db.get());

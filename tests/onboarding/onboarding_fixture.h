@@ -5,12 +5,17 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFuture>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/app_session.h"
 #include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/app_config_dao.h"
 #include "core/database/db_paths.h"
+#include "core/database/fidb_bundle.h"
 #include "core/database/file_system_port.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "platform/known_folders.h"
@@ -30,6 +35,10 @@ class LockableFileSystem : public FileSystemPort {
   std::function<void()> beforeBundleRename;
   // Runs before a file is opened for reading, on the thread that reads.
   std::function<void(const QString&)> beforeOpenRead;
+  // When set, reads come in chunks of `kSlowChunk` bytes (a slow disk) and
+  // this runs once per opened file after its first chunk, on the reading thread.
+  std::function<void(const QString&)> afterFirstChunk;
+  static constexpr qint64 kSlowChunk = 16 * 1024;
 
   bool isFile(const QString& p) const override { return base().isFile(p); }
   bool isDir(const QString& p) const override { return base().isDir(p); }
@@ -39,6 +48,7 @@ class LockableFileSystem : public FileSystemPort {
   void makeDirs(const QString& d) override { base().makeDirs(d); }
   std::unique_ptr<FileReadStream> openRead(const QString& p) override {
     if (beforeOpenRead) beforeOpenRead(p);
+    if (afterFirstChunk) return std::make_unique<SlowRead>(base().openRead(p), [hook = afterFirstChunk, p] { hook(p); });
     return base().openRead(p);
   }
   std::unique_ptr<FileWriteStream> openWrite(const QString& p) override { return base().openWrite(p); }
@@ -57,6 +67,21 @@ class LockableFileSystem : public FileSystemPort {
 
  private:
   static FileSystemPort& base() { return FileSystemPort::local(); }
+
+  class SlowRead : public FileReadStream {
+   public:
+    SlowRead(std::unique_ptr<FileReadStream> inner, std::function<void()> afterFirst)
+        : inner_(std::move(inner)), afterFirst_(std::move(afterFirst)) {}
+    qint64 read(char* data, qint64 max) override {
+      if (chunks_++ == 1) afterFirst_();
+      return inner_->read(data, std::min(max, kSlowChunk));
+    }
+
+   private:
+    std::unique_ptr<FileReadStream> inner_;
+    std::function<void()> afterFirst_;
+    int chunks_ = 0;
+  };
 };
 
 class OnboardingTest : public ::testing::Test {
@@ -79,6 +104,7 @@ class OnboardingTest : public ::testing::Test {
     OnboardingProvider::Options o;
     o.keyDerivationIterations = 10;
     o.checkpointRetryDelayMs = 1;
+    o.checkpointQuietMs = 1;
     return o;
   }
 
@@ -91,12 +117,28 @@ class OnboardingTest : public ::testing::Test {
   }
 
   QString workingPath() const { return provider.paths().getWorkingDbPath(); }
+  // The bundle's database opens under `key` (and answers its "marker"), or none.
+  std::optional<QString> bundleMarkerUnder(const QByteArray& key) {
+    const QString copy = dir.file(QStringLiteral("from-bundle-%1.db").arg(++bundleCopies));
+    try {
+      FidbBundle().extractDb(bundlePath(), copy);
+      AppDatabase db(openEncryptedDatabaseAtPath(key, copy));
+      const auto marker = db.dao<AppConfigDao>().getValue(QStringLiteral("marker"));
+      db.close();
+      return marker.value_or(QString());
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  // The same under the stored unwrapped key.
+  std::optional<QString> bundleMarker() { return bundleMarkerUnder(provider.keys().loadRawMasterKey()->toByteArray()); }
   QString bundlePath() const { return provider.paths().getLocalDbPath(); }
   static QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
+  int bundleCopies = 0;
   TempDir dir;
   RootedKnownFolders folders;
   InMemorySecureStorage store;

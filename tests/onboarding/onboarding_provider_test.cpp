@@ -331,10 +331,28 @@ TEST_F(OnboardingTest, CheckpointSucceedsOnALaterAttemptAndSecondRequestQueues) 
   waitCheckpointIdle();
   fs.bundleRenames = 0;
   fs.lockedRenames = 2;
+  // Each run has something new to pack (one with nothing new writes nothing):
+  // a save lands while the first run's last attempt renames its bundle.
+  config().setValue(QStringLiteral("marker"), QStringLiteral("first"));
+  QSemaphore entered;
+  QSemaphore release;
+  std::atomic<int> renames{0};
+  fs.beforeBundleRename = [&] {
+    if (++renames == 3) {
+      entered.release();
+      release.acquire();
+    }
+  };
   QFuture<void> first = provider.checkpointToFidb();
   QFuture<void> second = provider.checkpointToFidb();
   EXPECT_TRUE(provider.isCheckpointRunning());
+  bool renaming = false;
+  const bool reached = test::waitFor([&] { return renaming = renaming || entered.tryAcquire(1, 0); }, 20'000);
+  if (reached) config().setValue(QStringLiteral("marker"), QStringLiteral("second"));
+  release.release();
+  ASSERT_TRUE(reached) << "the first run never reached its third rename";
   wait(second);
+  fs.beforeBundleRename = {};
   EXPECT_TRUE(first.isFinished());
   EXPECT_EQ(fs.bundleRenames, 4);  // 3 for the first, 1 for the queued run
   EXPECT_FALSE(AppSession::checkpointPending);
@@ -433,6 +451,7 @@ TEST_F(OnboardingTest, CheckpointCopiesWrittenSeveralTimesInARowStayOnWorkers) {
       release.acquire();
     }
   };
+  config().setValue(QStringLiteral("marker"), QStringLiteral("before"));  // something new to pack
   QFuture<void> done = provider.checkpointToFidb();
   // A failed step leaves no worker waiting on this test's locals.
   auto cleanup = qScopeGuard([&] {
@@ -479,6 +498,108 @@ TEST_F(OnboardingTest, ABurstOfCheckpointRequestsRunsAtMostTwice) {
   AppDatabase fromBundle(openEncryptedDatabaseAtPath(key->toByteArray(), copy));
   EXPECT_EQ(fromBundle.dao<AppConfigDao>().getValue(QStringLiteral("marker")), QStringLiteral("19"));
   fromBundle.close();
+}
+
+// A continuation of a checkpoint's future runs inside the checkpoint's end
+// and may ask for another (the security upgrade does): that request queues
+// behind the run already queued, never runs beside it, and every future
+// finishes without being dropped.
+TEST_F(OnboardingTest, ACheckpointAskedForAsOneEndsQueuesBehindTheQueuedOne) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
+  std::atomic<int> attemptsReading{0};
+  std::atomic<int> mostAtOnce{0};
+  const QString working = workingPath();
+  fs.beforeOpenRead = [&](const QString& p) {
+    if (p != working) return;
+    mostAtOnce = std::max(mostAtOnce.load(), ++attemptsReading);
+  };
+  fs.beforeBundleRename = [&] { --attemptsReading; };
+  QFuture<void> askedFromTheEnd;
+  QFuture<void> first = provider.checkpointToFidb();
+  QFuture<void> queued = provider.checkpointToFidb();
+  QFuture<void> chained = first.then(QCoreApplication::instance(), [&] {
+    config().setValue(QStringLiteral("marker"), QStringLiteral("written as the first ended"));
+    askedFromTheEnd = provider.checkpointToFidb();
+  });
+  wait(chained);
+  wait(queued);
+  ASSERT_TRUE(test::waitFor([&] { return askedFromTheEnd.isFinished(); }, 20'000));
+  waitCheckpointIdle();
+  fs.beforeOpenRead = {};
+  fs.beforeBundleRename = {};
+  EXPECT_FALSE(queued.isCanceled());
+  EXPECT_FALSE(askedFromTheEnd.isCanceled()) << "its run was dropped for the queued one";
+  EXPECT_EQ(mostAtOnce.load(), 1) << "two checkpoints ran at once";
+  EXPECT_FALSE(AppSession::checkpointPending);
+  EXPECT_EQ(bundleMarker(), QStringLiteral("written as the first ended"));
+}
+
+// The checkpoint the saves ask for runs once they pause: a burst of saves
+// starts none while it lasts (a save never waits for one) and costs one
+// bundle write after it, holding the last save.
+TEST_F(OnboardingTest, ABurstOfSavesCostsOneCheckpointOnceTheSavesPause) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
+  fs.bundleRenames = 0;
+  for (int i = 0; i < 20; ++i) {
+    config().setValue(QStringLiteral("marker"), QString::number(i));
+    provider.checkpointAfterSaves();
+    EXPECT_FALSE(provider.isCheckpointRunning()) << "save " << i << " started a checkpoint";
+  }
+  EXPECT_TRUE(provider.isCheckpointDeferred());
+  EXPECT_TRUE(AppSession::checkpointPending) << "the bundle is behind from the first save on";
+  ASSERT_TRUE(test::waitFor([&] { return !provider.isCheckpointDeferred() && !provider.isCheckpointRunning(); }, 20'000));
+  EXPECT_EQ(fs.bundleRenames, 1);
+  EXPECT_FALSE(AppSession::checkpointPending);
+  EXPECT_EQ(bundleMarker(), QStringLiteral("19"));
+}
+
+// Lock, pause and the other direct checkpoints do not wait for the saves to
+// pause: they take the deferred checkpoint at once and nothing follows it; a
+// pause's checkpoint and the lock queued behind it write the bundle once.
+TEST_F(OnboardingTest, ALockDuringTheQuietPeriodCheckpointsAtOnceAndRewritesNothingTwice) {
+  OnboardingProvider::Options slow = options();
+  slow.checkpointQuietMs = 3'600'000;  // never reached in this test
+  slow.statisticsRefreshDelayMs = 3'600'000;  // no write of its own after the unlock
+  OnboardingProvider quiet({store, prefs, folders, fs}, slow);
+  ASSERT_EQ(quiet.initializeAccount(), std::nullopt);
+  while (quiet.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  fs.bundleRenames = 0;
+  config().setValue(QStringLiteral("marker"), QStringLiteral("saved before the pause"));
+  quiet.checkpointAfterSaves();
+  ASSERT_TRUE(quiet.isCheckpointDeferred());
+  // The pause's checkpoint, then the lock (its checkpoint queued behind).
+  (void)quiet.checkpointToFidb();
+  EXPECT_FALSE(quiet.isCheckpointDeferred());
+  wait(quiet.lockSession());
+  EXPECT_EQ(fs.bundleRenames, 1) << "the lock's checkpoint found nothing new";
+  EXPECT_FALSE(QFile::exists(workingPath())) << "a lock after a landed checkpoint removes the working file";
+  ASSERT_EQ(quiet.unlockWithKey(quiet.keys().loadRawMasterKey()), std::nullopt);
+  EXPECT_EQ(config().getValue(QStringLiteral("marker")), QStringLiteral("saved before the pause"));
+  while (quiet.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+  // Nothing new, but the bundle was replaced meanwhile (a sync client): it is written again.
+  const int before = fs.bundleRenames;
+  wait(quiet.checkpointToFidb());
+  EXPECT_EQ(fs.bundleRenames, before + 1) << "the first checkpoint of a session has nothing to compare with";
+  wait(quiet.checkpointToFidb());
+  EXPECT_EQ(fs.bundleRenames, before + 1);
+  QFile other(bundlePath());
+  ASSERT_TRUE(other.open(QIODevice::Append));
+  other.write("a sync client's copy");
+  other.close();
+  wait(quiet.checkpointToFidb());
+  EXPECT_EQ(fs.bundleRenames, before + 2);
+  EXPECT_TRUE(FidbBundle().isCompleteBundle(bundlePath()));
+  config().setValue(QStringLiteral("marker"), QStringLiteral("one more"));
+  wait(quiet.checkpointToFidb());
+  EXPECT_EQ(fs.bundleRenames, before + 3);
+  // Nor when the salt the bundle carries for the recovery key is another now.
+  AppSecureStorage(store).writeBytes(SecureKey::recoverySalt, QByteArray(16, '\x5a'));
+  wait(quiet.checkpointToFidb());
+  EXPECT_EQ(fs.bundleRenames, before + 4);
+  EXPECT_EQ(FidbBundle().readRecoverySalt(bundlePath()), QString::fromLatin1(QByteArray(16, '\x5a').toHex()));
 }
 
 TEST_F(OnboardingTest, RoutingAndAutoLockParsing) {

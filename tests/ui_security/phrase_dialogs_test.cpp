@@ -89,8 +89,9 @@ class MasterPhrase : public OnboardingTest {
     window.resize(1280, 800);
     window.show();
   }
-  void open() {
-    services = masterPhraseServicesFor(provider, biometrics, clipboard);
+  void open() { open(provider); }
+  void open(OnboardingProvider& through) {
+    services = masterPhraseServicesFor(through, biometrics, clipboard);
     auto save = services.savePhrase;
     services.savePhrase = [this, save](const QString& phrase) {
       if (failSave) throw SecureStorageError("store locked");
@@ -215,6 +216,50 @@ TEST_F(MasterPhrase, SkippingThePinNeverRemovesTheOnlyWayIn) {
   KeyBytes raw = provider.keys().loadRawMasterKey();
   ASSERT_TRUE(raw);
   EXPECT_EQ(provider.unlockWithKey(std::move(raw)), std::nullopt);
+}
+
+// Forwards to another store and notes, at every removal of the unwrapped
+// key, whether another stored way in (the PIN wrapping) was already there.
+class WayInWatchingStore : public SecureStorage {
+ public:
+  explicit WayInWatchingStore(SecureStorage& inner) : inner_(inner) {}
+  std::optional<QString> read(const QString& key) override { return inner_.read(key); }
+  void write(const QString& key, const QString& value) override { inner_.write(key, value); }
+  void remove(const QString& key) override {
+    if (key == QLatin1String("raw_master_key") && inner_.read(key))
+      rawKeyRemovedWithPinStored.push_back(inner_.read(QStringLiteral("wrapped_master_key")).has_value());
+    inner_.remove(key);
+  }
+  void deleteAll() override { inner_.deleteAll(); }
+  std::vector<bool> rawKeyRemovedWithPinStored;
+
+ private:
+  SecureStorage& inner_;
+};
+
+// The quick PIN of an account without security replaces its unwrapped key:
+// the PIN wrapping is stored before the unwrapped key goes, so a crash
+// between the two never leaves the account without a way in.
+TEST_F(MasterPhrase, TheQuickPinIsStoredBeforeTheUnwrappedKeyGoes) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();  // no checkpoint of the first provider runs beside the second one's
+  WayInWatchingStore watching(store);
+  OnboardingProvider watched({watching, prefs, folders, fs}, options());
+  open(watched);
+  click("masterPhraseCustom");
+  QTest::keyClicks(find<QLineEdit>("masterPhraseEdit"), "MyPhrase2024");
+  click("masterPhraseContinue");
+  QTest::keyClicks(find<QLineEdit>("masterPhraseConfirmEdit"), "MyPhrase2024");
+  click("masterPhraseSet");
+  ASSERT_TRUE(waitFor([&] { return screen->flow() == MasterPhraseScreen::Flow::pinEnter && !screen->saving(); }));
+  EXPECT_TRUE(provider.keys().hasRawMasterKey()) << "the phrase alone opens nothing";
+  enterPin(screen->pinPad(), "13572468");
+  enterPin(screen->pinPad(), "13572468");
+  ASSERT_TRUE(waitFor([&] { return closed == 1; }));
+  EXPECT_EQ(watching.rawKeyRemovedWithPinStored, std::vector<bool>{true});
+  EXPECT_FALSE(provider.keys().hasRawMasterKey());
+  wait(provider.lockSession());
+  EXPECT_EQ(provider.unlock("13572468"), std::nullopt);
 }
 
 }  // namespace

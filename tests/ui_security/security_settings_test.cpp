@@ -3,16 +3,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 #include <QToolButton>
+#include <atomic>
 
 #include "app/app_router.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/fidb_bundle.h"
 #include "core/security/recovery_key.h"
 #include "features/security/ui/biometric_unlock_screen.h"
 #include "features/security/ui/change_pin_screen.h"
@@ -534,10 +539,12 @@ TEST_F(SecurityUpgrade, FailedRecoveryWiringLeavesAStoredKeyThatOpensTheNextStar
   EXPECT_TRUE(accountStillThere());
 }
 
-TEST_F(SecurityUpgrade, RefusedKeyWriteReKeysBackToTheStoredKey) {
+// The new key is stored (as the pending key) before the file is re-keyed: a
+// refusal there changes nothing.
+TEST_F(SecurityUpgrade, RefusedPendingKeyWriteLeavesTheStoredKeyAndTheFileAsTheyWere) {
   rawKeyAccount();
   FailingWrites refusing(store);
-  refusing.failKey = "raw_master_key";
+  refusing.failKey = "pending_master_key";
   KeyManager refusingKeys(refusing, nullptr, 10);
   services.keys = &refusingKeys;
   auto screen = verifyThrough();
@@ -550,6 +557,91 @@ TEST_F(SecurityUpgrade, RefusedKeyWriteReKeysBackToTheStoredKey) {
   wait(provider.lockSession());
   EXPECT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
   EXPECT_TRUE(accountStillThere());
+}
+
+// The stored key is replaced only once a checkpoint proved the bundle opens
+// under the new one; a store that refuses that replacement leaves the new key
+// pending, which every start tries, and the upgrade is not reported done.
+TEST_F(SecurityUpgrade, RefusedStoredKeyReplacementKeepsTheNewKeyPendingAndNothingIsLost) {
+  rawKeyAccount();
+  // The first provider's checkpoint, over the store that works, settles nothing of this upgrade.
+  waitCheckpointIdle();
+  FailingWrites refusing(store);
+  refusing.failKey = "raw_master_key";
+  OnboardingProvider refusingProvider({refusing, prefs, folders, fs}, options());
+  services = securitySettingsServicesFor(refusingProvider, refusing, biometrics, clipboard);
+  services.closeScreen = [this](QWidget*) { ++closed; };
+  auto screen = verifyThrough();
+  ASSERT_TRUE(waitFor([&] { return dialogButton(screen.get(), "upgradeFailedOk") != nullptr; }));
+  EXPECT_NE(screen->phase(), SecurityUpgradeScreen::Phase::optionalPin);
+  const QByteArray newKey = AppSession::current()->key()->toByteArray();
+  EXPECT_NE(newKey, oldKey);
+  EXPECT_TRUE(opensWith(newKey));
+  EXPECT_EQ(provider.keys().loadRawMasterKey()->toByteArray(), oldKey);
+  EXPECT_EQ(provider.keys().loadPendingMasterKey()->toByteArray(), newKey);
+  QTest::mouseClick(dialogButton(screen.get(), "upgradeFailedOk"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return closed == 1; }));
+  NewBankAccount later;
+  later.name = "Saved after the failed upgrade";
+  const QString laterId = bankAccountsDao(db()).insertAccount(later);
+
+  // The next start with the store working again: the stored key fails, the
+  // pending one opens, and its checkpoint settles the change.
+  wait(refusingProvider.lockSession());
+  OnboardingProvider nextStart({store, prefs, folders, fs}, options());
+  ASSERT_EQ(nextStart.unlockWithKey(nextStart.keys().loadRawMasterKey()), std::nullopt);
+  EXPECT_TRUE(accountStillThere());
+  EXPECT_TRUE(bankAccountsDao(db()).getAccountById(laterId).has_value());
+  while (nextStart.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(nextStart.keys().loadRawMasterKey()->toByteArray(), newKey);
+  EXPECT_FALSE(nextStart.keys().loadPendingMasterKey());
+}
+
+// "Upgrading security..." stays until the re-keyed database is in the bundle:
+// a save made just before the upgrade is in a bundle under the new key when
+// the PIN page appears.
+TEST_F(SecurityUpgrade, TheUpgradeWaitsForItsCheckpointsBeforeItReportsDone) {
+  rawKeyAccount();
+  waitCheckpointIdle();
+  NewBankAccount justBefore;
+  justBefore.name = "Saved just before the upgrade";
+  const QString justBeforeId = bankAccountsDao(db()).insertAccount(justBefore);
+  std::atomic<bool> hold{true};
+  QSemaphore entered;
+  QSemaphore release;
+  fs.beforeBundleRename = [&] {
+    if (!hold) return;
+    entered.release();
+    release.acquire();
+  };
+  auto cleanup = qScopeGuard([&] {
+    hold = false;
+    release.release(16);
+    waitCheckpointIdle();
+    fs.beforeBundleRename = {};
+  });
+  auto screen = verifyThrough();
+  int held = 0;
+  QElapsedTimer limit;
+  limit.start();
+  while (screen->phase() != SecurityUpgradeScreen::Phase::optionalPin && limit.elapsed() < 20'000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!entered.tryAcquire(1, 0)) continue;
+    EXPECT_EQ(screen->phase(), SecurityUpgradeScreen::Phase::upgrading) << "reported done while a bundle was written";
+    ++held;
+    release.release();
+  }
+  ASSERT_EQ(screen->phase(), SecurityUpgradeScreen::Phase::optionalPin);
+  EXPECT_GE(held, 2) << "one checkpoint under the old key, one under the new";
+  const QByteArray newKey = AppSession::current()->key()->toByteArray();
+  EXPECT_EQ(provider.keys().loadRawMasterKey()->toByteArray(), newKey);
+  EXPECT_FALSE(provider.keys().loadPendingMasterKey());
+
+  const QString copy = dir.file("upgraded-bundle.db");
+  FidbBundle().extractDb(bundlePath(), copy);
+  AppDatabase fromBundle(openEncryptedDatabaseAtPath(newKey, copy));
+  EXPECT_TRUE(bankAccountsDao(fromBundle).getAccountById(justBeforeId).has_value());
+  fromBundle.close();
 }
 
 // Recover accounts ---------------------------------------------------------------------

@@ -63,6 +63,17 @@ class WiredFeatures : public WiredAppTest {
     db().insert(CreditCardsCompanion::insert(id, name, nowMs()));
   }
   qint64 scalar(const QString& sql) { return db().customSelect(sql).front().at(0).toInteger(); }
+  // The card "card" named Visa, and the accounts side's card panel over the dashboard.
+  CreditCardsPanel* showCardPanel(CreditCardWithStats& card) {
+    addCard(QStringLiteral("card"), QStringLiteral("Visa"));
+    showNavigator(QStringLiteral("/dashboard"));
+    auto* panel = new CreditCardsPanel;
+    nav->push(panel);
+    pumpEvents();
+    card.id = QStringLiteral("card");
+    card.name = QStringLiteral("Visa");
+    return panel;
+  }
 
   // The visible button of that name, or the one with that text or tooltip.
   QAbstractButton* button(const QString& nameOrText) {
@@ -116,17 +127,46 @@ TEST_F(WiredFeatures, FeaturesReachEachOthersFormsByTheirWiredNames) {
                            "ChargeColumnRow", "AccountUpcomingSection", "AddEditInvestmentAccountScreen"})
     EXPECT_TRUE(::cw::ScreenRegistry::hasScreen(QLatin1String(name))) << name;
 
-  addCard(QStringLiteral("card"), QStringLiteral("Visa"));
-  showNavigator(QStringLiteral("/dashboard"));
-  auto* panel = new CreditCardsPanel;
-  nav->push(panel);
-  pumpEvents();
   CreditCardWithStats card;
-  card.id = QStringLiteral("card");
-  card.name = QStringLiteral("Visa");
+  CreditCardsPanel* panel = showCardPanel(card);
   panel->openLogCharge(card);
   ASSERT_TRUE(waitFor([&] { return openForm<LogCcChargeScreen>() != nullptr; }));
   EXPECT_EQ(openForm<LogCcChargeScreen>()->selectedCardId(), QStringLiteral("card"));
+}
+
+// A form's save asks, through the wiring, for the checkpoint after the
+// burst: none starts at the save, and the one that runs once the saves pause
+// puts every one of them in the bundle.
+TEST_F(WiredFeatures, CardChargeSavesAskForOneCheckpointOnceTheSavesPause) {
+  CreditCardWithStats card;
+  CreditCardsPanel* panel = showCardPanel(card);
+  for (const QString merchant : {QStringLiteral("Bookshop"), QStringLiteral("Bakery")}) {
+    panel->openLogCharge(card);
+    ASSERT_TRUE(waitFor([&] { return openForm<LogCcChargeScreen>() != nullptr; }));
+    LogCcChargeScreen* form = openForm<LogCcChargeScreen>();
+    pumpEvents();
+    type(form->fields()->merchantEdit(), merchant);
+    type(form->fields()->amountEdit(), QStringLiteral("12"));
+    // On a slow machine the first save's quiet period may end while the second form is filled in.
+    ASSERT_TRUE(waitFor([&] { return !provider().isCheckpointRunning(); }, 20'000));
+    form->save();
+    ASSERT_TRUE(waitFor([&] { return openForm<LogCcChargeScreen>() == nullptr; })) << "the form closed after its save";
+    EXPECT_FALSE(provider().isCheckpointRunning()) << "the save started a checkpoint";
+    EXPECT_TRUE(provider().isCheckpointDeferred());
+    EXPECT_TRUE(AppSession::checkpointPending);
+  }
+  ASSERT_TRUE(waitCheckpoint());
+  EXPECT_FALSE(provider().isCheckpointDeferred());
+  const QString copy = dir.file(QStringLiteral("after-the-charges.db"));
+  FidbBundle().extractDb(provider().paths().getLocalDbPath(), copy);
+  KeyBytes key = provider().keys().loadRawMasterKey();
+  AppDatabase fromBundle(openEncryptedDatabaseAtPath(key->toByteArray(), copy));
+  EXPECT_EQ(fromBundle.customSelect(QStringLiteral("SELECT count(*) FROM cc_charges WHERE merchant IN ('Bookshop', 'Bakery')"))
+                .front()
+                .at(0)
+                .toInteger(),
+            2);
+  fromBundle.close();
 }
 
 TEST_F(WiredFeatures, YearInReviewShowsTheFireCard) {

@@ -50,6 +50,7 @@
 #include "core/security/recovery_key.h"
 #include "features/export/backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
+#include "features/security/key_wrappings.h"
 #include "features/security/security_upgrade.h"
 #include "file_secure_storage.h"
 #include "platform/known_folders.h"
@@ -72,6 +73,11 @@ constexpr int kBackupBatches = 30;
 constexpr int kCheckpointEvery = 4;
 constexpr int kCheckpointBatches = 6;
 const QString kBackupPassword = QStringLiteral("harness backup password");
+// The PIN of a fixture and the one a key change sets.
+const QString kOldPin = QStringLiteral("246810");
+const QString kNewPin = QStringLiteral("135799");
+// Batches a key-change operation commits just before the change.
+constexpr int kSavesBeforeKeyChange = 3;
 const QString kLive = QStringLiteral("W");      // the data the user has
 const QString kRestored = QStringLiteral("R");  // the data inside the backup file
 
@@ -122,6 +128,7 @@ struct Env {
     OnboardingProvider::Options o;
     o.keyDerivationIterations = kIterations;
     o.checkpointRetryDelayMs = 20;
+    o.checkpointQuietMs = 20;
     return o;
   }
 
@@ -160,19 +167,47 @@ bool waitCheckpoint(OnboardingProvider& provider, int timeoutMs = 20'000) {
   return true;
 }
 
-// The start-up unlock of an account without security: the stored key.
+QStringList acks(const QString& root);
+
+template <class T>
+T answerOf(const QFuture<T>& future) {
+  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return future.result();
+}
+
+// The recovery key the user wrote down: the fixture's, or the last one the
+// child acknowledged ("K <key>") before a key change used it.
+QString knownRecoveryKey(const QString& root) {
+  QString key;
+  QFile file(root + QStringLiteral("/recovery.txt"));
+  if (file.open(QIODevice::ReadOnly)) key = QString::fromUtf8(file.readAll()).trimmed();
+  for (const QString& line : acks(root))
+    if (line.startsWith(QLatin1String("K "))) key = line.mid(2);
+  return key;
+}
+
+// The start-up unlock as the lock screen runs it: the stored key of an
+// account without security; else the PIN pad, where the user types the PINs
+// they set, the newest first; else the recovery key.
 std::optional<QString> unlock(Env& env) {
   KeyBytes key;
+  bool pinStored = false;
   try {
     key = env.provider.keys().loadRawMasterKey();
+    pinStored = env.provider.keys().hasWrappedMasterKey();
   } catch (const std::exception& e) {
     return QStringLiteral("stored key unreadable: ") + QString::fromUtf8(e.what());
   }
-  if (!key) return QStringLiteral("no stored key");
-  // As the lock screen runs it: the extraction on a worker.
-  QFuture<std::optional<QString>> answer = env.provider.unlockWithKeyInBackground(std::move(key));
-  while (!answer.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return answer.result();
+  std::optional<QString> failed = QStringLiteral("no stored key, PIN or recovery key");
+  // As the lock screen runs them: the extraction on a worker.
+  if (key && !(failed = answerOf(env.provider.unlockWithKeyInBackground(std::move(key))))) return failed;
+  if (pinStored) {
+    for (const QString& pin : {kNewPin, kOldPin})
+      if (!(failed = answerOf(env.provider.unlockInBackground(pin)))) return failed;
+  }
+  const QString recoveryKey = knownRecoveryKey(env.root);
+  if (!recoveryKey.isEmpty()) failed = env.provider.unlockWithRecoveryKey(recoveryKey);
+  return failed;
 }
 
 // The raw key kept in a store file (the key before an operation changed it).
@@ -475,6 +510,82 @@ void restoreFixture(const QString& root) {
   liveAccount(root, kFixtureBatches, false);
 }
 
+// What protects the fixture account's key.
+enum class Protection { none, recoveryKey, recoveryKeyAndPin };
+
+// kFixtureBatches in the working file and the bundle, under `protection`;
+// the recovery key is kept beside the data, where the user wrote it down.
+void protectedAccount(const QString& root, Protection protection) {
+  if (protection == Protection::none) return liveAccount(root, kFixtureBatches, false);
+  QDir().mkpath(root);
+  Env env(root);
+  const QString recoveryKey = generateRecoveryKey();
+  if (const auto failed = env.provider.completeRecoverySetup(recoveryKey)) throw Error(QStringLiteral("account: ") + *failed);
+  if (protection == Protection::recoveryKeyAndPin) {
+    if (const auto failed = env.provider.completePinSetup(kOldPin)) throw Error(QStringLiteral("PIN: ") + *failed);
+  }
+  QFile file(root + QStringLiteral("/recovery.txt"));
+  if (!file.open(QIODevice::WriteOnly) || file.write(recoveryKey.toUtf8()) <= 0) throw Error(QStringLiteral("recovery key not kept"));
+  file.close();
+  for (int b = 1; b <= kFixtureBatches; ++b) writeBatch(sessionDb(), kLive, b);
+  (void)env.provider.checkpointToFidb();
+  if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
+  if (gReferenceTables.isEmpty()) gReferenceTables = readSeen(sessionDb()).tables;
+  AppSession::clear();
+}
+
+// Commits batches one by one just before `change` (each acknowledged when
+// its save returned), then changes the key or its wrapping, which may commit
+// `savesDuring` more. Every start after a cut must find every acknowledged
+// batch; the bundle alone holds them all once a change that
+// `checkpointsBeforeDone` reported done.
+Operation keyChangeOperation(const QString& name, Protection protection, bool checkpointsBeforeDone,
+                             std::function<void(Env&)> change, int savesDuring = 0) {
+  return {name, [protection](const QString& root) { protectedAccount(root, protection); },
+          [change](Env& env) {
+            childUnlock(env);
+            ack(env.root, QStringLiteral("ready"));
+            for (int b = kFixtureBatches + 1; b <= kFixtureBatches + kSavesBeforeKeyChange; ++b) {
+              writeBatch(sessionDb(), kLive, b);
+              ack(env.root, QStringLiteral("B %1").arg(b));
+            }
+            change(env);
+            ack(env.root, QStringLiteral("D 1"));
+          },
+          false,
+          [checkpointsBeforeDone, savesDuring](const QString& root, const QStringList& a, Verdict& v) {
+            const int all = kFixtureBatches + kSavesBeforeKeyChange + savesDuring;
+            const int saved = std::max(kFixtureBatches, lastAck(a, QStringLiteral("B")));
+            const bool done = lastAck(a, QStringLiteral("D")) > 0;
+            const int inBundle = checkpointsBeforeDone && done ? all : kFixtureBatches;
+            verifyStarts(root, {only(kLive, saved, all)}, {only(kLive, inBundle, all)}, {}, v);
+          }};
+}
+
+// The security upgrade as its screen runs it: the recovery key shown (and
+// written down), the re-key, then the PIN and the unwrapped key's removal.
+// One more save lands between the re-key and its checkpoint (a write the
+// window's other work makes meanwhile).
+void runSecurityUpgrade(Env& env) {
+  const QString recoveryKey = generateRecoveryKey();
+  ack(env.root, QStringLiteral("K ") + recoveryKey);
+  SecurityUpgradeSteps steps;
+  steps.keys = &env.provider.keys();
+  steps.checkpointToFidb = [&env] { return env.provider.checkpointToFidb(); };
+  steps.wireRecoveryKey = [&env](const QString& key, const SecureBytes& masterKey) {
+    const int during = kFixtureBatches + kSavesBeforeKeyChange + 1;
+    writeBatch(sessionDb(), kLive, during);
+    ack(env.root, QStringLiteral("B %1").arg(during));
+    env.provider.wireRecoveryKey(key, masterKey);
+  };
+  const KeyBytes newKey = answerOf(rekeySessionToRecoveryKey(steps, recoveryKey));
+  completeSecurityUpgrade(env.provider.keys(), sessionDb(), *newKey, kNewPin);
+}
+
+void requireNoMessage(const std::optional<QString>& failure, const char* what) {
+  if (failure) throw Error(QLatin1String(what) + QStringLiteral(": ") + *failure);
+}
+
 std::vector<Operation> operations() {
   std::vector<Operation> ops;
 
@@ -524,6 +635,34 @@ std::vector<Operation> operations() {
                  [](const QString& root, const QStringList& a, Verdict& v) {
                    const int committed = lastAck(a, QStringLiteral("B"));
                    const int inBundle = lastAck(a, QStringLiteral("C"));
+                   verifyStarts(root, {only(kLive, committed, kCheckpointBatches)},
+                                {only(kLive, inBundle, kCheckpointBatches)}, {}, v);
+                 }});
+
+  // Saves asking for their checkpoint as the forms do (once the saves
+  // pause), a pause after every third, then the lock, whose checkpoint finds
+  // nothing new when the saves' one has landed.
+  ops.push_back({QStringLiteral("saves' checkpoint"), [](const QString& root) { liveAccount(root, 0, false); },
+                 [](Env& env) {
+                   childUnlock(env);
+                   ack(env.root, QStringLiteral("ready"));
+                   for (int b = 1; b <= kCheckpointBatches; ++b) {
+                     writeBatch(sessionDb(), kLive, b);
+                     env.provider.checkpointAfterSaves();
+                     ack(env.root, QStringLiteral("B %1").arg(b));
+                     if (b % 3 == 0) {
+                       if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
+                       ack(env.root, QStringLiteral("C %1").arg(b));
+                     }
+                   }
+                   QFuture<void> locked = env.provider.lockSession();
+                   while (!locked.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 [](const QString& root, const QStringList& a, Verdict& v) {
+                   const int committed = lastAck(a, QStringLiteral("B"));
+                   const int inBundle = lastAck(a, QStringLiteral("D")) > 0 ? kCheckpointBatches : lastAck(a, QStringLiteral("C"));
                    verifyStarts(root, {only(kLive, committed, kCheckpointBatches)},
                                 {only(kLive, inBundle, kCheckpointBatches)}, {}, v);
                  }});
@@ -628,7 +767,9 @@ std::vector<Operation> operations() {
                      env.provider.wireRecoveryKey(recoveryKey, masterKey);
                    };
                    ack(env.root, QStringLiteral("ready"));
-                   (void)rekeySessionToRecoveryKey(steps, generateRecoveryKey());
+                   QFuture<KeyBytes> done = rekeySessionToRecoveryKey(steps, generateRecoveryKey());
+                   while (!done.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                   (void)done.result();
                    if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
                    ack(env.root, QStringLiteral("D 1"));
                  },
@@ -641,6 +782,22 @@ std::vector<Operation> operations() {
                    const std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
                    verifyStarts(root, allowed, allowed, {}, v, storedKeyOf(templ));
                  }});
+
+  ops.push_back(keyChangeOperation(QStringLiteral("saves+upgrade"), Protection::none, true, runSecurityUpgrade, 1));
+  ops.push_back(keyChangeOperation(QStringLiteral("saves+PIN set"), Protection::recoveryKey, false, [](Env& env) {
+    requireNoMessage(env.provider.completePinSetup(kNewPin), "PIN setup");
+  }));
+  ops.push_back(keyChangeOperation(QStringLiteral("saves+PIN change"), Protection::recoveryKeyAndPin, false, [](Env& env) {
+    changePin(env.provider.keys(), *AppSession::current()->key(), kNewPin);
+  }));
+  ops.push_back(keyChangeOperation(QStringLiteral("saves+PIN off"), Protection::recoveryKeyAndPin, false, [](Env& env) {
+    removePin(env.provider.keys(), sessionDb());
+  }));
+  // An account without security: the master phrase, then the quick PIN in place of the unwrapped key.
+  ops.push_back(keyChangeOperation(QStringLiteral("saves+phrase+PIN"), Protection::none, false, [](Env& env) {
+    setMasterPhrase(env.provider.keys(), sessionDb(), *AppSession::current()->key(), QStringLiteral("HarnessPhrase24"));
+    requireNoMessage(env.provider.replaceRawKeyWithPin(kNewPin), "quick PIN");
+  }));
 
   ops.push_back({QStringLiteral("schema upgrade"),
                  [](const QString& root) {
@@ -1007,7 +1164,7 @@ int main(int argc, char** argv) {
   std::printf("crash harness (%s%s%s): %d trials per operation, seed %llu, folder %s\n", mode,
               control.isEmpty() ? "" : " ", qPrintable(control), trials, static_cast<unsigned long long>(seed),
               qPrintable(scratch.path()));
-  std::printf("%-16s %7s %7s %10s %7s %8s %5s %7s\n", "operation", "trials", power ? "cut" : "killed",
+  std::printf("%-18s %7s %7s %10s %7s %8s %5s %7s\n", "operation", "trials", power ? "cut" : "killed",
               power ? "cut-after" : "completed", "losses", "corrupt", "half", "errors");
   std::fflush(stdout);
   bool bad = false;
@@ -1029,7 +1186,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n", qPrintable(op.name), e.what());
       t.errors = 1;
     }
-    std::printf("%-16s %7d %7d %10d %7d %8d %5d %7d\n", qPrintable(op.name), t.trials, t.killed, t.completed, t.losses,
+    std::printf("%-18s %7d %7d %10d %7d %8d %5d %7d\n", qPrintable(op.name), t.trials, t.killed, t.completed, t.losses,
                 t.corrupt, t.half, t.errors);
     std::fflush(stdout);
     all.trials += t.trials;

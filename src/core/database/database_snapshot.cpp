@@ -213,6 +213,14 @@ bool DatabaseSnapshot::canTake(AppDatabase& db) {
   return !path.isEmpty() && !path.startsWith(u':') && !path.startsWith(QStringLiteral("file:")) && QFile::exists(path);
 }
 
+void DatabaseSnapshot::proveOpens(const QByteArray& bytes, const SecureBytes& key, const QString& tempRoot) {
+  std::shared_ptr<DatabaseSnapshot> copy = keyed(key, tempRoot);
+  copy->bytes_ = bytes;
+  const QueryRows check = copy->open().customSelect(QStringLiteral("PRAGMA quick_check"));
+  if (check.size() != 1 || check.front().at(0).toText() != QLatin1String("ok"))
+    throw FormatError(QStringLiteral("The copy of the database is damaged"));
+}
+
 DatabaseSnapshot::~DatabaseSnapshot() {
   // The connection closes before its folder goes.
   if (db_) db_->close();

@@ -67,6 +67,10 @@ class DatabaseSnapshot {
   static std::shared_ptr<DatabaseSnapshot> take(AppDatabase& db, const SecureBytes& key, const QString& tempRoot);
   // Whether `db` lives in a file a snapshot can copy (not only in memory).
   static bool canTake(AppDatabase& db);
+  // Throws unless `bytes`, written to a private folder under `tempRoot`,
+  // open under `key` and every page reads back sound (a quick check). For a
+  // copy taken around a key change, before it replaces what opens today.
+  static void proveOpens(const QByteArray& bytes, const SecureBytes& key, const QString& tempRoot);
 
   ~DatabaseSnapshot();
   DatabaseSnapshot(const DatabaseSnapshot&) = delete;

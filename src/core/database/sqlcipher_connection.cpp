@@ -280,7 +280,12 @@ void SqlCipherConnection::rekey(const QByteArray& hexKey) {
   if (!db_) throw DatabaseClosedError();
   QByteArray pragma = rawKeyPragma("rekey", hexKey);
   ScopedWipe wipe{pragma};
+  // The re-key rewrites every page without firing the commit or rollback
+  // hook: it counts as a write, before and after, so a copy of the file
+  // taken across it is never taken for unchanged.
+  ++ended_;
   int rc = sqlite3_exec(db_, pragma.constData(), nullptr, nullptr, nullptr);
+  ++ended_;
   if (rc != SQLITE_OK) throw DatabaseError(QStringLiteral("Could not change the database key"), rc);
 }
 

@@ -66,7 +66,7 @@ class SqlCipherConnection {
   qint64 lastInsertRowId() const;
   bool inTransaction() const;
   // Counts the write transactions this connection ended (committed or rolled
-  // back): the file changes under this connection only while the count moves
+  // back) and its re-keys: the file changes under this connection only while the count moves
   // or a transaction is open. `connection` is unique per connection, so a
   // reopened file never repeats an earlier figure.
   struct WriteStamp {

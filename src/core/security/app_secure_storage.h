@@ -17,6 +17,9 @@ inline constexpr QLatin1String recoverySalt{"recovery_salt"};
 inline constexpr QLatin1String pinSalt{"pin_salt"};
 inline constexpr QLatin1String masterPhraseSalt{"master_phrase_salt"};
 inline constexpr QLatin1String rawMasterKey{"raw_master_key"};
+// The key a re-key is moving the database to, stored before the file changes
+// and dropped once a bundle under it is in place (absent in older stores).
+inline constexpr QLatin1String pendingMasterKey{"pending_master_key"};
 inline constexpr QLatin1String wrappedMasterKey{"wrapped_master_key"};
 inline constexpr QLatin1String wrappedMasterKeyPhrase{"wrapped_master_key_phrase"};
 inline constexpr QLatin1String biometricHelloBlob{"biometric_hello_blob"};

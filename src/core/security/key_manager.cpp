@@ -63,6 +63,12 @@ void KeyManager::saveRawMasterKey(const SecureBytes& masterKey) const {
 bool KeyManager::hasRawMasterKey() const { return storage_.contains(SecureKey::rawMasterKey); }
 void KeyManager::deleteRawMasterKey() const { storage_.remove(SecureKey::rawMasterKey); }
 
+void KeyManager::savePendingMasterKey(const SecureBytes& masterKey) const {
+  storage_.writeSecret(SecureKey::pendingMasterKey, masterKey);
+}
+KeyBytes KeyManager::loadPendingMasterKey() const { return storage_.readSecret(SecureKey::pendingMasterKey); }
+void KeyManager::deletePendingMasterKey() const { storage_.remove(SecureKey::pendingMasterKey); }
+
 QByteArray KeyManager::wrap(const char* plaintext, qint64 size, const SecureBytes& key) {
   const QByteArray nonce = crypto::randomBytes(crypto::kGcmNonceBytes);
   crypto::GcmSealed sealed = crypto::aes256GcmEncrypt(key, nonce, plaintext, size);
@@ -116,9 +122,7 @@ KeyBytes KeyManager::migrateLegacyBiometricKey(const SecureBytes& masterKey) con
   } catch (...) {
     return nullptr;  // the older entry stays for the next attempt
   }
-  auto copy = std::make_shared<SecureBytes>(masterKey.size());
-  std::copy(masterKey.data(), masterKey.data() + masterKey.size(), copy->data());
-  return copy;
+  return copyOfKey(masterKey);
 }
 
 KeyBytes KeyManager::loadKeyForBiometric() const {

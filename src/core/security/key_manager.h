@@ -46,6 +46,13 @@ class KeyManager {
   bool hasRawMasterKey() const;
   void deleteRawMasterKey() const;
 
+  // A key change in progress: the new key is stored here before the file is
+  // re-keyed, so a start after a crash at any moment finds a key that opens
+  // it; it replaces the unwrapped key once a bundle under it is in place.
+  void savePendingMasterKey(const SecureBytes& masterKey) const;
+  [[nodiscard]] KeyBytes loadPendingMasterKey() const;
+  void deletePendingMasterKey() const;
+
   void saveWrappedMasterKey(const SecureBytes& masterKey, const SecureBytes& pinKey) const;
   [[nodiscard]] KeyBytes unwrapMasterKey(const SecureBytes& pinKey) const;
   bool hasWrappedMasterKey() const;

@@ -2,6 +2,8 @@
 
 #include <openssl/crypto.h>
 
+#include <cstring>
+
 namespace cw {
 
 void SecureBytes::wipe() {
@@ -12,6 +14,16 @@ bool SecureBytes::isAllZero() const {
   for (unsigned char b : bytes_)
     if (b != 0) return false;
   return true;
+}
+
+KeyBytes copyOfKey(const SecureBytes& key) {
+  auto copy = std::make_shared<SecureBytes>(key.size());
+  if (key.size() > 0) std::memcpy(copy->data(), key.data(), key.size());
+  return copy;
+}
+
+bool sameKeyBytes(const SecureBytes& a, const SecureBytes& b) {
+  return a.size() == b.size() && (a.size() == 0 || CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
 void wipeBytes(QByteArray& bytes) {

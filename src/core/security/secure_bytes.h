@@ -34,6 +34,10 @@ class SecureBytes {
 using KeyBytes = std::shared_ptr<SecureBytes>;
 
 inline KeyBytes makeKey(const QByteArray& bytes) { return std::make_shared<SecureBytes>(bytes); }
+// A separate buffer with the same bytes (a copy survives the original's wipe).
+KeyBytes copyOfKey(const SecureBytes& key);
+// Byte equality in constant time for equal sizes.
+bool sameKeyBytes(const SecureBytes& a, const SecureBytes& b);
 
 // Zero-fills a QByteArray in place (for temporaries holding key material).
 void wipeBytes(QByteArray& bytes);

@@ -70,6 +70,12 @@ OnboardingProvider::OnboardingProvider(Services services, Options options)
       pointer_(services.secureStorage) {
   retryTimer_.setSingleShot(true);
   QObject::connect(&retryTimer_, &QTimer::timeout, &context_, [this] { runCheckpointAttempt(); });
+  quietTimer_.setSingleShot(true);
+  QObject::connect(&quietTimer_, &QTimer::timeout, &context_, [this] {
+    // A restore on a worker holds the session: the saves' checkpoint waits for it.
+    if (restoreRunning_) return quietTimer_.start(options_.checkpointQuietMs);
+    (void)checkpointToFidb();
+  });
 }
 
 OnboardingProvider::~OnboardingProvider() {
@@ -80,6 +86,7 @@ OnboardingProvider::~OnboardingProvider() {
     // Its answer has no one left to go to.
   }
   cancelBackgroundUnlockNow();
+  destroying_ = true;
   abortCheckpoints();
 }
 
@@ -294,14 +301,39 @@ std::optional<QString> OnboardingProvider::unlockWithKey(KeyBytes masterKey) {
   return finishUnlockWithKey(raw.bytes, reusedWorkingFile);
 }
 
+KeyBytes OnboardingProvider::storedPendingKey() const noexcept {
+  try {
+    return keys_.loadPendingMasterKey();
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Reading the pending database key failed"), e);
+    return nullptr;
+  }
+}
+
 std::optional<QString> OnboardingProvider::finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile) {
-  if (attemptUnlock(rawKey)) {
-    if (reusedWorkingFile) checkpointToFidb();
+  // A crash during a key change leaves the file (and the bundle) under the
+  // old or the new key: both are tried, the given one first.
+  const KeyBytes pending = storedPendingKey();
+  WipedBytes pendingRaw;
+  if (pending && !sameKeyBytes(*pending, SecureBytes(rawKey))) pendingRaw.bytes = pending->toByteArray();
+  bool openedWithPending = false;
+  auto attemptEither = [&] {
+    if (attemptUnlock(rawKey)) return true;
+    openedWithPending = !pendingRaw.bytes.isEmpty() && attemptUnlock(pendingRaw.bytes);
+    return openedWithPending;
+  };
+  if (attemptEither()) {
+    // A reused file may hold writes the bundle lacks; one under the pending
+    // key settles the key change once it is in the bundle.
+    if (reusedWorkingFile || openedWithPending) checkpointToFidb();
     return std::nullopt;
   }
   // Second chance from the bundle; the current file is kept aside, not destroyed.
   const std::optional<QString> aside = moveWorkingAside();
-  if (recoverWorkingDbFromBundle() && attemptUnlock(rawKey)) return std::nullopt;
+  if (recoverWorkingDbFromBundle() && attemptEither()) {
+    if (openedWithPending) checkpointToFidb();
+    return std::nullopt;
+  }
   if (aside) {
     removeWorkingFiles();
     restoreAside(*aside);
@@ -598,6 +630,14 @@ std::optional<QString> OnboardingProvider::placeWorkingDb(FileSystemPort& fs, co
   return std::nullopt;
 }
 
+bool OnboardingProvider::keyChangeInPlay() const noexcept {
+  try {
+    return keys_.storage().contains(SecureKey::pendingMasterKey);
+  } catch (const std::exception&) {
+    return true;  // unknown: the copy is proven anyway
+  }
+}
+
 bool OnboardingProvider::recoverWorkingDbFromBundle() {
   try {
     removeWorkingFiles();
@@ -693,6 +733,8 @@ QFuture<void> OnboardingProvider::detachSession() {
   promise->start();
   QFuture<void> future = promise->future();
   const bool pendingBefore = AppSession::checkpointPending && !running_;
+  // The saves' checkpoint was for the session that ends here; their writes stay in the kept file.
+  stopQuietTimer();
   AppSession::clear();
   cancelBackgroundUnlock([this, promise, pendingBefore] {
     whenCheckpointIdle([this, promise, pendingBefore] {
@@ -705,7 +747,40 @@ QFuture<void> OnboardingProvider::detachSession() {
 
 // Checkpoint ------------------------------------------------------------------------------
 
+void OnboardingProvider::checkpointAfterSaves() {
+  if (destroying_) return;
+  AppSession::checkpointPending = true;
+  // Every save starts the quiet period again: a burst ends in one checkpoint.
+  if (QThread::currentThread() == quietTimer_.thread()) {
+    quietTimer_.start(options_.checkpointQuietMs);
+    return;
+  }
+  QMetaObject::invokeMethod(&context_, [this] { checkpointAfterSaves(); }, Qt::QueuedConnection);
+}
+
+void OnboardingProvider::stopQuietTimer() {
+  if (QThread::currentThread() == quietTimer_.thread()) quietTimer_.stop();
+  else QMetaObject::invokeMethod(&context_, [this] { quietTimer_.stop(); }, Qt::QueuedConnection);
+}
+
+bool OnboardingProvider::bundleHoldsWorkingFile(const QString& workingPath, const QString& bundlePath,
+                                                const std::optional<QByteArray>& salt, AppDatabase* writer) const {
+  if (!bundled_ || !writer || !bundled_->copiedAt.hasWriter || bundled_->bundlePath != bundlePath ||
+      bundled_->recoverySalt != salt)
+    return false;
+  FileSystemPort& fs = services_.fileSystem;
+  // The bundle must still be the file written then (a sync client may have replaced it).
+  if (!fs.isFile(bundlePath) || fs.isFile(FidbBundle::newFilePath(bundlePath)) ||
+      fs.fileSize(bundlePath) != bundled_->bundleBytes || fs.lastModifiedMs(bundlePath) != bundled_->bundleModifiedMs)
+    return false;
+  return DatabaseSnapshot::unchangedSince(bundled_->copiedAt, fs, workingPath, writer);
+}
+
 QFuture<void> OnboardingProvider::checkpointToFidb() {
+  // Asked for by a continuation of the destructor's abort: nothing may start.
+  if (destroying_) return QtFuture::makeReadyFuture();
+  // This run covers what the saves asked for.
+  stopQuietTimer();
   AppSession::checkpointPending = true;
   if (running_) {
     if (!queued_) {
@@ -738,28 +813,40 @@ void OnboardingProvider::runCheckpointAttempt() {
   QString bundlePath;
   std::shared_ptr<AppDatabase> writer;
   DatabaseSnapshot::CommitPoint point;
+  KeyBytes provenKey;
   const bool onThisThread = QThread::currentThread() != context_.thread() || copyTries_ >= kCheckpointCopyTries;
   QByteArray data;
+  std::optional<QByteArray> salt;
+  bool nothingNew = false;
   try {
     workingPath = paths_.getWorkingDbPath();
     if (!services_.fileSystem.isFile(workingPath)) {
+      bundled_.reset();
       settleCheckpointAttempt(nullptr);
       return;
     }
     if (session && !session->database().isClosed()) writer = session->databasePtr();
+    // Around a key change the copy must prove it opens under the session's key before it is packed.
+    if (writer && session->key() && keyChangeInPlay()) provenKey = copyOfKey(*session->key());
     meta = bundle_.checkpointMeta(keys_);
+    salt = keys_.storage().readBytes(SecureKey::recoverySalt);
     bundlePath = paths_.getLocalDbPath();
-    if (onThisThread) data = DatabaseSnapshot::readCommitted(services_.fileSystem, workingPath, writer.get());
-    else point = DatabaseSnapshot::commitPoint(services_.fileSystem, workingPath, writer.get());
+    // A lock right after the saves' checkpoint, or a pause and its lock, rewrite nothing.
+    nothingNew = !provenKey && bundleHoldsWorkingFile(workingPath, bundlePath, salt, writer.get());
+    if (!nothingNew) {
+      point = DatabaseSnapshot::commitPoint(services_.fileSystem, workingPath, writer.get());
+      if (onThisThread) data = services_.fileSystem.readAll(workingPath);
+    }
   } catch (...) {
     settleCheckpointAttempt(std::current_exception());
     return;
   }
-  if (onThisThread) return packCheckpoint(std::move(data), std::move(meta), std::move(bundlePath));
+  if (nothingNew) return settleCheckpointAttempt(nullptr);
+  if (onThisThread) return packCheckpoint(std::move(data), std::move(meta), provenKey, Bundled{point, bundlePath, salt});
   const int generation = checkpointGeneration_;
   std::weak_ptr<AppDatabase> weakWriter = writer;
   // Like the packing below, the answer is always posted.
-  packing_ = QtConcurrent::run([this, generation, workingPath, point, meta, bundlePath, weakWriter]() {
+  packing_ = QtConcurrent::run([this, generation, workingPath, point, meta, bundlePath, salt, weakWriter, provenKey]() {
     std::exception_ptr failure;
     QByteArray copy;
     try {
@@ -769,7 +856,8 @@ void OnboardingProvider::runCheckpointAttempt() {
     }
     QMetaObject::invokeMethod(
         &context_,
-        [this, generation, workingPath, point, meta, bundlePath, weakWriter, failure, copy = std::move(copy)]() mutable {
+        [this, generation, workingPath, point, meta, bundlePath, salt, weakWriter, provenKey, failure,
+         copy = std::move(copy)]() mutable {
           if (generation != checkpointGeneration_) return;
           if (failure) return settleCheckpointAttempt(failure);
           bool unchanged = false;
@@ -784,18 +872,32 @@ void OnboardingProvider::runCheckpointAttempt() {
             // Written while it was read: copied again once the writes pause.
             return scheduleCheckpointRetry(DatabaseSnapshot::retryDelayMs(copyTries_++));
           }
-          packCheckpoint(std::move(copy), std::move(meta), std::move(bundlePath));
+          packCheckpoint(std::move(copy), std::move(meta), provenKey, Bundled{point, bundlePath, salt});
         },
         Qt::QueuedConnection);
     return std::exception_ptr();
   });
 }
 
-void OnboardingProvider::packCheckpoint(QByteArray data, QByteArray meta, QString bundlePath) {
+void OnboardingProvider::packCheckpoint(QByteArray data, QByteArray meta, KeyBytes provenKey, Bundled target) {
   copyTries_ = 0;
-  auto pack = [bundle = bundle_, data = std::move(data), meta = std::move(meta), bundlePath]() -> std::exception_ptr {
+  packedUnder_ = provenKey;
+  const QString bundlePath = target.bundlePath;
+  auto landed = std::make_shared<Bundled>(std::move(target));
+  landing_ = landed;
+  auto pack = [bundle = bundle_, data = std::move(data), meta = std::move(meta), bundlePath,
+               provenKey = std::move(provenKey), tempRoot = services_.knownFolders.temporary(),
+               fs = &services_.fileSystem, landed]() -> std::exception_ptr {
     try {
+      // A copy that does not open under its key never replaces the bundle.
+      if (provenKey) DatabaseSnapshot::proveOpens(data, *provenKey, tempRoot);
       bundle.writeBundle(data, meta, bundlePath);
+      try {
+        landed->bundleBytes = fs->fileSize(bundlePath);
+        landed->bundleModifiedMs = fs->lastModifiedMs(bundlePath);
+      } catch (const std::exception&) {
+        landed->bundleBytes = -1;  // unknown: the next checkpoint rewrites it
+      }
       return nullptr;
     } catch (...) {
       return std::current_exception();
@@ -829,6 +931,8 @@ void OnboardingProvider::settleCheckpointAttempt(std::exception_ptr failure) {
     finishCheckpoint(true);
     return;
   }
+  // What that attempt was packing never landed.
+  landing_.reset();
   try {
     std::rethrow_exception(failure);
   } catch (const FileSystemError& e) {
@@ -856,33 +960,81 @@ void OnboardingProvider::scheduleCheckpointRetry(int delayMs) {
 
 void OnboardingProvider::finishCheckpoint(bool succeeded) {
   lastCheckpointFailed_ = !succeeded;
+  KeyBytes provenKey = std::move(packedUnder_);
+  const std::shared_ptr<Bundled> landed = std::move(landing_);
   if (succeeded) {
     AppSession::checkpointPending = false;
-    removeAsideCopies();
+    // Kept only when it can be recognised again; a run that packed nothing leaves it as it was.
+    if (landed && landed->copiedAt.hasWriter && landed->bundleBytes >= 0) bundled_ = *landed;
+    else if (landed) bundled_.reset();
+    // Before the waiters hear of it: a key change waits for this.
+    settlePendingKey(provenKey);
+  } else {
+    bundled_.reset();
   }
-  if (auto done = std::move(running_)) done->finish();
-  if (queued_) {
-    running_ = std::move(queued_);
+  // The queued run takes over before anyone hears of the end: a
+  // continuation runs inside finish() and may ask for a checkpoint, which
+  // must queue behind it rather than start beside it.
+  std::shared_ptr<QPromise<void>> done = std::move(running_);
+  std::shared_ptr<QPromise<void>> next = std::move(queued_);
+  if (next) {
+    running_ = next;
     attempt_ = 0;
     copyTries_ = 0;
     AppSession::checkpointPending = true;
-    runCheckpointAttempt();
+  }
+  if (done) done->finish();
+  if (next) {
+    // An abort meanwhile ended it already.
+    if (running_ == next) runCheckpointAttempt();
     return;
   }
+  // One asked for while this one was answered: the waiters wait for it.
+  if (running_) return;
   auto waiters = std::move(idleWaiters_);
   idleWaiters_.clear();
   for (auto& waiter : waiters) waiter();
 }
 
+void OnboardingProvider::settlePendingKey(const KeyBytes& provenKey) {
+  // Without a key change in play at the copy, nothing was proven.
+  if (!provenKey) return;
+  AppSession* session = AppSession::current();
+  // The key changed after the copy was taken: the bundle is not the file now.
+  if (!session || !session->key() || !sameKeyBytes(*session->key(), *provenKey)) return;
+  try {
+    const KeyBytes pending = keys_.loadPendingMasterKey();
+    if (!pending) return;
+    if (sameKeyBytes(*pending, *provenKey)) {
+      // Without an unwrapped key to replace it stays: it may be the only stored way in.
+      if (!keys_.hasRawMasterKey()) return;
+      // The re-keyed file is in a bundle that opens: the new key becomes the stored one.
+      keys_.saveRawMasterKey(*pending);
+    }
+    // Else the file and the bundle are under the session's key: one the re-key never reached opens neither.
+    keys_.deletePendingMasterKey();
+  } catch (const std::exception& e) {
+    // Tried again after the next checkpoint; until then both keys are tried at a start.
+    AppErrorLogger::log(QStringLiteral("Settling the database key failed"), e);
+  }
+}
+
 void OnboardingProvider::abortCheckpoints() {
   retryTimer_.stop();
+  stopQuietTimer();
+  bundled_.reset();
+  landing_.reset();
   // A bundle packed for the ended checkpoint must not land after the abort.
   ++checkpointGeneration_;
   waitForPacking();
-  if (auto p = std::move(queued_)) p->finish();
-  if (auto p = std::move(running_)) p->finish();
+  packedUnder_.reset();
+  // Everything ends before anyone hears of it (continuations run inside finish()).
+  std::shared_ptr<QPromise<void>> queued = std::move(queued_);
+  std::shared_ptr<QPromise<void>> running = std::move(running_);
   auto waiters = std::move(idleWaiters_);
   idleWaiters_.clear();
+  if (queued) queued->finish();
+  if (running) running->finish();
   for (auto& waiter : waiters) waiter();
 }
 
@@ -965,15 +1117,25 @@ QString OnboardingProvider::postUnlockRoute(const StepRoutes& stepRoutes) {
   return stepRoutes.value(*step, dashboard);
 }
 
-std::optional<QString> OnboardingProvider::completePinSetup(const QString& pin) {
+std::optional<QString> OnboardingProvider::completePinSetup(const QString& pin) { return setPin(pin, false); }
+
+std::optional<QString> OnboardingProvider::replaceRawKeyWithPin(const QString& pin) { return setPin(pin, true); }
+
+std::optional<QString> OnboardingProvider::setPin(const QString& pin, bool replacingRawKey) {
   if (pin.size() < 6) return kPinTooShort;
   try {
     AppSession* session = AppSession::current();
     if (!session) throw StateError(QStringLiteral("No open session"));
     // A PIN beside an unprotected key would guard nothing.
-    if (keys_.hasRawMasterKey()) return kPinNeedsSecurity;
+    if (!replacingRawKey && keys_.hasRawMasterKey()) return kPinNeedsSecurity;
+    // While a key change is unsettled the unwrapped key may be the only one
+    // that opens the bundle: it stays until the change settles.
+    const KeyBytes pending = replacingRawKey ? keys_.loadPendingMasterKey() : nullptr;
+    if (pending && sameKeyBytes(*pending, *session->key())) return kPinSetupFailed;
     KeyBytes pinKey = keys_.derivePinKey(pin);
     keys_.saveWrappedMasterKey(*session->key(), *pinKey);
+    // Only once the PIN's way in is stored does the unwrapped key go.
+    if (replacingRawKey) keys_.deleteRawMasterKey();
     markStep(QStringLiteral("pin_setup"));
     session->database().dao<AppConfigDao>().setValue(QStringLiteral("encryption_enabled"), QStringLiteral("1"));
     return std::nullopt;

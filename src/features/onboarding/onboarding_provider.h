@@ -77,12 +77,15 @@ class OnboardingProvider {
   struct Options {
     int keyDerivationIterations = kKeyDerivationIterations;  // lowered only by tests
     int checkpointRetryDelayMs = 500;
+    // How long the saves must pause before the checkpoint they asked for runs.
+    int checkpointQuietMs = kCheckpointQuietMs;
     // After an unlock, until the planner's statistics are measured again.
     int statisticsRefreshDelayMs = 3000;
     BackupHook autoBackup;
   };
 
   static constexpr int kCheckpointAttempts = 4;
+  static constexpr int kCheckpointQuietMs = 2000;
   // Copies of the working file taken on a worker before one is taken on the
   // window's thread (each found written meanwhile is taken again).
   static constexpr int kCheckpointCopyTries = DatabaseSnapshot::kWorkerCopyTries;
@@ -142,7 +145,14 @@ class OnboardingProvider {
   // (one more run that picks up the latest writes); the future finishes when
   // the run that covers this request has ended.
   QFuture<void> checkpointToFidb();
+  // The checkpoint a save asks for: it runs once no save has asked for one
+  // for `checkpointQuietMs`, so a burst of saves costs one checkpoint after
+  // it. Never waits; marks the bundle as behind at once. Any direct
+  // checkpointToFidb (lock, pause, the sync page, a key change) takes it up.
+  void checkpointAfterSaves();
   bool isCheckpointRunning() const { return static_cast<bool>(running_); }
+  // A save's checkpoint is waiting for the saves to pause.
+  bool isCheckpointDeferred() const { return quietTimer_.isActive(); }
   // Deletes the working file with its journal and side files, after a
   // checkpoint in flight has ended. Never fails.
   QFuture<void> deleteWorkingDb();
@@ -171,6 +181,10 @@ class OnboardingProvider {
   static const StepRoutes& pinStepRoutes();
   QString postUnlockRoute(const StepRoutes& stepRoutes);
   [[nodiscard]] std::optional<QString> completePinSetup(const QString& pin);
+  // The quick PIN of an account without security: the PIN wrapping is
+  // stored first, then the unwrapped key deleted, so a crash between the two
+  // leaves both ways in. Answers as completePinSetup.
+  [[nodiscard]] std::optional<QString> replaceRawKeyWithPin(const QString& pin);
   void completeAiSetup(const std::optional<QString>& apiKey, const std::optional<QString>& model,
                        const std::optional<QString>& backupModel, const std::optional<QString>& primaryModel,
                        const std::optional<QString>& tertiaryModel, const std::optional<QString>& provider);
@@ -243,13 +257,29 @@ class OnboardingProvider {
   // Fresh database keyed by `key`, session installed, account marked.
   std::shared_ptr<AppDatabase> installNewAccount(KeyBytes key);
   void markStep(const QString& stepKey);
+  std::optional<QString> setPin(const QString& pin, bool replacingRawKey);
   static AppDatabase& sessionDatabase();
 
   void runCheckpointAttempt();
-  // Packs `data` (the working file's copy) into the bundle on a worker.
-  void packCheckpoint(QByteArray data, QByteArray meta, QString bundlePath);
+  struct Bundled;
+  // Packs `data` (the working file's copy) into the bundle at `target` on a
+  // worker; with `provenKey`, only once the copy is proven to open under it.
+  void packCheckpoint(QByteArray data, QByteArray meta, KeyBytes provenKey, Bundled target);
+  // A pending key is stored (or the store cannot tell).
+  bool keyChangeInPlay() const noexcept;
+  // The stored pending key, or none (a store error is logged and answers none).
+  KeyBytes storedPendingKey() const noexcept;
+  // After a checkpoint whose copy opened under `provenKey`, still the
+  // session's key: a pending key equal to it replaces the unwrapped key; one
+  // the file never reached is dropped. Store errors are logged.
+  void settlePendingKey(const KeyBytes& provenKey);
   // The retry timer lives on the provider's thread (a restore's checkpoint may start on a worker).
   void scheduleCheckpointRetry(int delayMs);
+  void stopQuietTimer();
+  // The bundle on disk is the one the last checkpoint wrote and the working
+  // file has not been written since its copy: there is nothing to pack.
+  bool bundleHoldsWorkingFile(const QString& workingPath, const QString& bundlePath,
+                              const std::optional<QByteArray>& salt, AppDatabase* writer) const;
   template <class T>
   QFuture<T> runRestoreInBackground(std::function<T()> work);
   // Opens the session's database again on this thread, with the same key.
@@ -285,6 +315,7 @@ class OnboardingProvider {
   LocationPointer pointer_;
   QObject context_;
   QTimer retryTimer_;
+  QTimer quietTimer_;
 
   std::shared_ptr<QPromise<void>> running_;
   std::shared_ptr<QPromise<void>> queued_;
@@ -293,8 +324,24 @@ class OnboardingProvider {
   int copyTries_ = 0;
   // The packing on a worker; its answer is ignored once an abort raised the generation.
   QFuture<std::exception_ptr> packing_;
+  // The key the copy being packed was proven to open under (key changes only).
+  KeyBytes packedUnder_;
+  // What a bundle written by a checkpoint holds: the working file as of the
+  // copy's commit point and the recovery salt then, and the bundle file as it
+  // was right after its rename.
+  struct Bundled {
+    DatabaseSnapshot::CommitPoint copiedAt;
+    QString bundlePath;
+    std::optional<QByteArray> recoverySalt;
+    qint64 bundleBytes = -1;
+    qint64 bundleModifiedMs = 0;
+  };
+  // The last checkpoint's (none once one failed or was aborted), and the one being packed.
+  std::optional<Bundled> bundled_;
+  std::shared_ptr<Bundled> landing_;
   int checkpointGeneration_ = 0;
   bool lastCheckpointFailed_ = false;
+  bool destroying_ = false;
   std::vector<std::function<void()>> idleWaiters_;
   bool restoreRunning_ = false;
   // The background unlock's worker (derivation or extraction); raised

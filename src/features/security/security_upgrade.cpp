@@ -1,6 +1,6 @@
 #include "features/security/security_upgrade.h"
 
-#include <cstring>
+#include <QCoreApplication>
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
@@ -14,12 +14,6 @@
 namespace cw {
 
 namespace {
-
-KeyBytes copyOf(const SecureBytes& key) {
-  auto copy = std::make_shared<SecureBytes>(key.size());
-  if (key.size() > 0) std::memcpy(copy->data(), key.data(), key.size());
-  return copy;
-}
 
 // A separate connection with `key` reads the schema: the file on disk, not
 // only the open connection's cache, is keyed by it.
@@ -40,40 +34,86 @@ void rekeyBack(AppDatabase& db, const SecureBytes& oldKey) {
   }
 }
 
-}  // namespace
+void forgetPendingKey(const KeyManager& keys) {
+  try {
+    keys.deletePendingMasterKey();
+  } catch (const std::exception& e) {
+    // A pending key the file never reached is dropped after the next checkpoint.
+    AppErrorLogger::log(QStringLiteral("Security upgrade could not drop the pending key"), e);
+  }
+}
 
-KeyBytes rekeySessionToRecoveryKey(const SecurityUpgradeSteps& steps, const QString& recoveryKey) {
-  const KeyManager& keys = *steps.keys;
-  // The bundle gets the data under the old key first; its failure does not stop the upgrade.
-  if (steps.checkpointToFidb) steps.checkpointToFidb();
+QFuture<void> checkpointOf(const SecurityUpgradeSteps& steps) {
+  return steps.checkpointToFidb ? steps.checkpointToFidb() : QtFuture::makeReadyFuture();
+}
 
+// The re-key itself, in one turn of the event loop: no checkpoint settles
+// between the pending key's write and the session taking the new key.
+KeyBytes rekeyUnderPendingKey(const KeyManager& keys, const QString& recoveryKey) {
   AppSession* session = AppSession::current();
   if (!session || !session->key()) throw StateError(QStringLiteral("No open session"));
+  // Only the unwrapped key of an account without security is replaced.
+  const KeyBytes stored = keys.loadRawMasterKey();
+  if (!stored) throw StateError(QStringLiteral("The account has no unwrapped key to upgrade from"));
+  // An earlier key change the bundle has not settled: its key is the only
+  // stored one that opens the file, and must not be replaced.
+  if (const KeyBytes pending = keys.loadPendingMasterKey(); pending && sameKeyBytes(*pending, *session->key()))
+    throw StateError(QStringLiteral("An earlier key change is not yet in the bundle"));
   AppDatabase& db = session->database();
-  const KeyBytes oldKey = copyOf(*session->key());
+  const KeyBytes oldKey = copyOfKey(*session->key());
   KeyBytes newKey = keys.deriveRecoveryKey(recoveryKey);
 
-  {
+  // Durable before the file changes; a refusal here changes nothing.
+  keys.savePendingMasterKey(*newKey);
+  try {
     WipedBytes raw{newKey->toByteArray()};
     db.executor().rekey(raw.bytes);
+  } catch (...) {
+    forgetPendingKey(keys);
+    throw;
   }
   try {
     proveKeyOpens(db.executor().resolvedPath(), *newKey);
-    keys.saveRawMasterKey(*newKey);
   } catch (...) {
     rekeyBack(db, *oldKey);
+    forgetPendingKey(keys);
     throw;
   }
   AppSession::updateDerivedKey(newKey);
-
-  try {
-    steps.wireRecoveryKey(recoveryKey, *newKey);
-  } catch (...) {
-    // The bundle still holds the old key's copy; the stored key is the new one.
-    if (steps.checkpointToFidb) steps.checkpointToFidb();
-    throw;
-  }
   return newKey;
+}
+
+// After the final checkpoint: the stored key is the new one and nothing is pending.
+void requireSettled(const KeyManager& keys, const SecureBytes& newKey) {
+  const KeyBytes stored = keys.loadRawMasterKey();
+  if (keys.loadPendingMasterKey() || !stored || !sameKeyBytes(*stored, newKey))
+    throw Error(QStringLiteral("The re-keyed database is not yet in the bundle"));
+}
+
+}  // namespace
+
+QFuture<KeyBytes> rekeySessionToRecoveryKey(const SecurityUpgradeSteps& steps, const QString& recoveryKey) {
+  QObject* app = QCoreApplication::instance();
+  // The bundle gets the data under the old key first (a failure there does
+  // not stop the upgrade), and an earlier key change settles.
+  return checkpointOf(steps)
+      .then(app, [steps, recoveryKey] { return rekeyUnderPendingKey(*steps.keys, recoveryKey); })
+      .then(app,
+            [steps, recoveryKey, app](KeyBytes newKey) {
+              std::exception_ptr wiring;
+              try {
+                steps.wireRecoveryKey(recoveryKey, *newKey);
+              } catch (...) {
+                wiring = std::current_exception();
+              }
+              // Done only once the re-keyed file is in the bundle, wired or not.
+              return checkpointOf(steps).then(app, [steps, newKey, wiring] {
+                if (wiring) std::rethrow_exception(wiring);
+                requireSettled(*steps.keys, *newKey);
+                return newKey;
+              });
+            })
+      .unwrap();
 }
 
 void completeSecurityUpgrade(const KeyManager& keys, AppDatabase& db, const SecureBytes& masterKey,
@@ -84,6 +124,8 @@ void completeSecurityUpgrade(const KeyManager& keys, AppDatabase& db, const Secu
     db.dao<OnboardingDao>().markComplete(QStringLiteral("pin_setup"));
     db.dao<AppConfigDao>().setValue(QStringLiteral("encryption_enabled"), QStringLiteral("1"));
   }
+  // The pending copy first: while the unwrapped key stays, a start still opens the file.
+  keys.deletePendingMasterKey();
   keys.deleteRawMasterKey();
 }
 

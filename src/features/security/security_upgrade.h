@@ -17,22 +17,28 @@ class KeyManager;
 // come in as functions so a failure can be injected.
 struct SecurityUpgradeSteps {
   const KeyManager* keys = nullptr;
-  std::function<QFuture<void>()> checkpointToFidb;  // never fails to its caller
+  // Never fails to its caller; a successful one settles a pending key.
+  std::function<QFuture<void>()> checkpointToFidb;
   std::function<void(const QString& recoveryKey, const SecureBytes& masterKey)> wireRecoveryKey;
 };
 
 // Re-keys the open session's database under the key derived from
-// `recoveryKey` and returns that key, now also the session's.
+// `recoveryKey`; the answer is that key, now also the session's, on the
+// application's thread once the re-keyed database is in the bundle and the
+// stored unwrapped key is the new one.
 //
-// At every point the stored unwrapped key opens the database the next start
-// will find: the re-key is proven on a second connection and the stored key
-// replaced at once; if either fails the database goes back to the old key.
-// A later failure (wiring the recovery key) leaves the new key stored and
-// the bundle rewritten under it. Throws on any failure.
-KeyBytes rekeySessionToRecoveryKey(const SecurityUpgradeSteps& steps, const QString& recoveryKey);
+// At every moment a start finds a stored key that opens the file and the
+// bundle: the new key is stored as the pending key before the file is
+// re-keyed (the start tries it after the stored one), and it replaces the
+// stored key only once a checkpoint proved a bundle under it opens. A
+// refused store write before the re-key changes nothing; a re-key that does
+// not prove itself on a second connection is undone. Any failure ends the
+// future with its error; a failed wiring or checkpoint leaves the file under
+// the new key, still opened by the pending key.
+QFuture<KeyBytes> rekeySessionToRecoveryKey(const SecurityUpgradeSteps& steps, const QString& recoveryKey);
 
 // The last step: an optional PIN wrapping (with its onboarding step and
-// flag), then the unwrapped key deleted. Throws; may be run again.
+// flag), then the unwrapped keys deleted. Throws; may be run again.
 void completeSecurityUpgrade(const KeyManager& keys, AppDatabase& db, const SecureBytes& masterKey,
                              const std::optional<QString>& pin);
 

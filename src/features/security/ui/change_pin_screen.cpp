@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/security/key_manager.h"
+#include "features/security/key_wrappings.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/pin_pad.h"
@@ -118,8 +119,7 @@ void ChangePinScreen::applyPinChange(const QString& pin) {
   setBusy(true);
   QTimer::singleShot(0, this, [this] {
     try {
-      KeyBytes pinKey = services_.keys->derivePinKey(*firstPin_);
-      services_.keys->saveWrappedMasterKey(*masterKey_, *pinKey);
+      changePin(*services_.keys, *masterKey_, *firstPin_);
     } catch (const std::exception&) {
       error_ = QStringLiteral("Failed to change PIN. Please try again.");
       ++padIdentity_;

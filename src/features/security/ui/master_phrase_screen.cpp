@@ -13,10 +13,10 @@
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
-#include "core/database/daos/app_config_dao.h"
 #include "core/error_logger.h"
 #include "core/security/recovery_key.h"
 #include "features/onboarding/onboarding_provider.h"
+#include "features/security/key_wrappings.h"
 #include "features/security/phrase_rules.h"
 #include "features/security/ui/security_widgets.h"
 #include "platform/biometric_support.h"
@@ -79,28 +79,18 @@ MasterPhraseServices masterPhraseServicesFor(OnboardingProvider& provider, const
   MasterPhraseServices s;
   s.savePhrase = [keys](const QString& phrase) {
     AppSession& session = openSession();
-    KeyBytes phraseKey = keys->derivePhraseKey(phrase);
-    keys->saveMasterPhraseWrappedKey(*session.key(), *phraseKey);
-    // The unwrapped key goes only where another stored way in remains: on an
-    // account without a PIN it is the only one, and nothing reads the
-    // phrase wrapping back. The quick PIN step removes it then.
-    if (keys->hasWrappedMasterKey()) keys->deleteRawMasterKey();
-    session.database().dao<AppConfigDao>().setValue(QStringLiteral("master_phrase_set"), QStringLiteral("1"));
+    setMasterPhrase(*keys, session.database(), *session.key(), phrase);
   };
   s.deviceSupportsBiometrics = [&biometrics] { return biometrics.deviceSupportsBiometrics(); };
   s.completePinSetup = [&provider, keys](const QString& pin) -> std::optional<QString> {
-    if (!keys->hasRawMasterKey()) return provider.completePinSetup(pin);
-    // The PIN wrapping replaces the unwrapped key; on failure it comes back.
     try {
-      KeyBytes raw = keys->loadRawMasterKey();
-      keys->deleteRawMasterKey();
-      auto failure = provider.completePinSetup(pin);
-      if (failure && raw) keys->storage().writeSecret(SecureKey::rawMasterKey, *raw);
-      return failure;
+      // The PIN wrapping replaces the unwrapped key.
+      if (keys->hasRawMasterKey()) return provider.replaceRawKeyWithPin(pin);
     } catch (const std::exception& e) {
       AppErrorLogger::log(QStringLiteral("PIN setup failed"), e);
       return OnboardingProvider::kPinSetupFailed;
     }
+    return provider.completePinSetup(pin);
   };
   s.saveKeyForBiometric = [keys] { keys->saveKeyForBiometric(*openSession().key()); };
   s.clipboard = &clipboard;

@@ -8,9 +8,9 @@
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
-#include "core/database/daos/app_config_dao.h"
 #include "core/errors.h"
 #include "core/security/key_manager.h"
+#include "features/security/key_wrappings.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/pin_pad.h"
@@ -114,13 +114,9 @@ void RemovePinScreen::removePin() {
   setBusy(true);
   QTimer::singleShot(0, this, [this] {
     try {
-      services_.keys->clearWrappedMasterKey();
-      services_.keys->clearBiometricKey();
       AppSession* session = AppSession::current();
       if (!session) throw StateError(QStringLiteral("No open session"));
-      auto& config = session->database().dao<AppConfigDao>();
-      config.setValue(QStringLiteral("encryption_enabled"), QStringLiteral("0"));
-      config.setValue(QStringLiteral("biometric_enabled"), QStringLiteral("0"));
+      cw::removePin(*services_.keys, session->database());
     } catch (const std::exception&) {
       // The steps done stay done; pressing again runs them all again.
       setBusy(false);

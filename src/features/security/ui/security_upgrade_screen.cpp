@@ -14,6 +14,7 @@
 #include "core/security/recovery_key.h"
 #include "features/security/security_upgrade.h"
 #include "platform/gui/clipboard.h"
+#include "shared/utils/future_then.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
@@ -277,13 +278,22 @@ void SecurityUpgradeScreen::performRekey() {
     steps.keys = services_.keys;
     steps.checkpointToFidb = services_.checkpointToFidb;
     steps.wireRecoveryKey = services_.wireRecoveryKey;
+    QFuture<KeyBytes> done;
     try {
-      masterKey_ = rekeySessionToRecoveryKey(steps, recoveryKey_);
+      done = rekeySessionToRecoveryKey(steps, recoveryKey_);
     } catch (const std::exception&) {
       return showFailure();
     }
-    ++pinPadIdentity_;
-    setPhase(Phase::optionalPin);
+    // The upgrading page stays until the re-keyed database is in the bundle.
+    thenWhileAlive(done, this, [this](QFuture<KeyBytes> finished) {
+      try {
+        masterKey_ = finished.result();
+      } catch (const std::exception&) {
+        return showFailure();
+      }
+      ++pinPadIdentity_;
+      setPhase(Phase::optionalPin);
+    });
   });
 }
 
