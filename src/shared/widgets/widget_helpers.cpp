@@ -5,6 +5,7 @@
 
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/style_sheet_batch.h"
+#include "shared/widgets/wrapped_label.h"
 
 #include <QLayout>
 
@@ -13,6 +14,17 @@
 #include <QTimerEvent>
 
 namespace cw {
+
+namespace {
+
+QLabel* styledLabel(QLabel* l, TextRole role, bool muted) {
+  // Both properties before the one polish the role sets off.
+  if (muted) l->setProperty("muted", true);
+  setTextRole(l, role);
+  return l;
+}
+
+}  // namespace
 
 void clearLayoutLater(QLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
@@ -84,9 +96,7 @@ QToolButton* makeIconButton(MaterialIcon glyph, const QString& tooltip, bool com
 }
 
 QLabel* makeWrappedLabel(const QString& text, TextRole role, bool muted) {
-  QLabel* label = makeLabel(text, role, muted);
-  label->setWordWrap(true);
-  return label;
+  return styledLabel(new WrappedLabel(text), role, muted);
 }
 
 QLabel* makeSectionLabel(const QString& text) {
@@ -135,13 +145,7 @@ QPushButton* makeButton(const QString& text, ButtonVariant variant) {
   return b;
 }
 
-QLabel* makeLabel(const QString& text, TextRole role, bool muted) {
-  auto* l = new QLabel(text);
-  // Both properties before the one polish the role sets off.
-  if (muted) l->setProperty("muted", true);
-  setTextRole(l, role);
-  return l;
-}
+QLabel* makeLabel(const QString& text, TextRole role, bool muted) { return styledLabel(new QLabel(text), role, muted); }
 
 QLabel* makeBoldLabel(const QString& text, TextRole role) {
   QLabel* label = makeLabel(text, role);
