@@ -1,4 +1,5 @@
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/schedule_source_reads.h"
 #include "daos_accounts/dao_fixture.h"
 
 using namespace cw;
@@ -167,3 +168,103 @@ TEST_F(IncomeTest, PastSourcesTakeEachSourcesLatestPaycheckNewestFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The predicted paychecks as the whole history grouped by source gives them.
+QList<schedule::PredictedPaycheckInput> predictedByFullGrouping(AppDatabase& db) {
+  QList<schedule::PredictedPaycheckInput> out;
+  for (const QueryRow& r : db.customSelect(
+           "SELECT COALESCE(NULLIF(p.income_source, ''), p.income_type) AS source, "
+           "MAX(p.next_expected_date) AS next_date, MAX(p.pay_date) AS last_pay, "
+           "(SELECT q.id FROM income_periods q WHERE q.is_hidden = 0 "
+           "AND COALESCE(NULLIF(q.income_source, ''), q.income_type) = COALESCE(NULLIF(p.income_source, ''), "
+           "p.income_type) ORDER BY q.pay_date DESC, q.id DESC LIMIT 1) AS newest_id "
+           "FROM income_periods p WHERE p.is_hidden = 0 "
+           "AND NOT EXISTS (SELECT 1 FROM paycheck_presets pp WHERE pp.id = p.preset_id AND pp.is_active = 1 "
+           "AND pp.is_hidden = 0) "
+           "GROUP BY source HAVING next_date IS NOT NULL AND next_date > last_pay ORDER BY next_date ASC")) {
+    const auto newest = db.selectOne<IncomePeriod>("WHERE id = ?", {r.text("newest_id")});
+    if (!newest) continue;
+    out.append({r.text("newest_id"), r.text("source"), newest->net,
+                QDateTime::fromMSecsSinceEpoch(r.integer("next_date"))});
+  }
+  return out;
+}
+
+}  // namespace
+
+// Only sources with a predicted date are grouped; what comes out is what the
+// whole history grouped by source gives, through each kind of paycheck.
+TEST_F(IncomeTest, PredictedPaychecksMatchTheWholeHistoryGrouped) {
+  const qint64 day = 86'400'000;
+  const qint64 base = localMs(2024, 1, 5);
+  auto pay = [&](const QString& id, const std::optional<QString>& source, const QString& type, qint64 date,
+                 std::optional<qint64> next, double net = 1000, std::optional<QString> preset = {}) {
+    auto p = IncomePeriodsCompanion::insert(id, net, net, type, date, clock.now());
+    p.incomeSource = source;
+    p.nextExpectedDate = next;
+    p.presetId = preset;
+    db.insert(p);
+  };
+  auto preset = [&](const QString& id, bool active, bool hidden) {
+    auto p = PaycheckPresetsCompanion::insert(id, id, 2000.0, clock.now(), clock.now());
+    p.isActive = qint64(active);
+    p.isHidden = qint64(hidden);
+    db.insert(p);
+  };
+  preset("active", true, false);
+  preset("paused", false, false);
+  preset("gone", true, true);
+  struct Step {
+    const char* name;
+    std::function<void()> write;
+  };
+  const Step steps[] = {
+      {"none at all", [] {}},
+      {"history without predictions",
+       [&] {
+         for (int i = 0; i < 30; ++i) pay(QStringLiteral("h%1").arg(i), {}, "salary", base + i * 14 * day, {});
+       }},
+      {"a source with a prediction ahead",
+       [&] {
+         pay("acme1", QString("Acme"), "salary", base, base + 14 * day, 1200);
+         pay("acme2", QString("Acme"), "salary", base + 14 * day, {}, 1300);
+         pay("acme3", QString("Acme"), "salary", base + 28 * day, base + 42 * day, 1400);
+       }},
+      {"a prediction a paycheck has met",
+       [&] {
+         pay("met1", QString("Met"), "salary", base, base + 14 * day);
+         pay("met2", QString("Met"), "salary", base + 20 * day, {});
+       }},
+      {"an empty source text falls back to the type",
+       [&] { pay("bonus1", QString(""), "bonus", base + 3 * day, base + 90 * day, 700); }},
+      {"a back-dated entry holds the newest prediction",
+       [&] {
+         pay("late1", QString("Late"), "salary", base + 40 * day, {});
+         pay("late2", QString("Late"), "salary", base + 10 * day, base + 60 * day);
+       }},
+      {"rows of an active preset do not count",
+       [&] {
+         pay("pre1", QString("Preset"), "salary", base, base + 200 * day, 900, QString("active"));
+         pay("pre2", QString("Paused"), "salary", base, base + 210 * day, 900, QString("paused"));
+         pay("pre3", QString("Gone"), "salary", base, base + 220 * day, 900, QString("gone"));
+       }},
+      {"a hidden paycheck does not count",
+       [&] {
+         pay("hid1", QString("Hidden"), "salary", base, base + 230 * day);
+         db.customStatement("UPDATE income_periods SET is_hidden = 1 WHERE id = 'hid1'");
+         pay("hid2", QString("Acme"), "salary", base + 300 * day, base + 400 * day, 1);
+         db.customStatement("UPDATE income_periods SET is_hidden = 1 WHERE id = 'hid2'");
+       }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.write();
+    EXPECT_EQ(readPredictedPaychecks(db), predictedByFullGrouping(db));
+  }
+  const QList<schedule::PredictedPaycheckInput> last = readPredictedPaychecks(db);
+  QStringList names;
+  for (const auto& p : last) names << p.name;
+  EXPECT_EQ(names, (QStringList{"Acme", "Late", "bonus", "Paused", "Gone"}));
+}
