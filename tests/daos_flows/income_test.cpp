@@ -171,31 +171,42 @@ TEST_F(IncomeTest, PastSourcesTakeEachSourcesLatestPaycheckNewestFirst) {
 
 namespace {
 
-// The predicted paychecks as the whole history grouped by source gives them.
-QList<schedule::PredictedPaycheckInput> predictedByFullGrouping(AppDatabase& db) {
-  QList<schedule::PredictedPaycheckInput> out;
-  for (const QueryRow& r : db.customSelect(
-           "SELECT COALESCE(NULLIF(p.income_source, ''), p.income_type) AS source, "
-           "MAX(p.next_expected_date) AS next_date, MAX(p.pay_date) AS last_pay, "
-           "(SELECT q.id FROM income_periods q WHERE q.is_hidden = 0 "
-           "AND COALESCE(NULLIF(q.income_source, ''), q.income_type) = COALESCE(NULLIF(p.income_source, ''), "
-           "p.income_type) ORDER BY q.pay_date DESC, q.id DESC LIMIT 1) AS newest_id "
-           "FROM income_periods p WHERE p.is_hidden = 0 "
-           "AND NOT EXISTS (SELECT 1 FROM paycheck_presets pp WHERE pp.id = p.preset_id AND pp.is_active = 1 "
-           "AND pp.is_hidden = 0) "
-           "GROUP BY source HAVING next_date IS NOT NULL AND next_date > last_pay ORDER BY next_date ASC")) {
-    const auto newest = db.selectOne<IncomePeriod>("WHERE id = ?", {r.text("newest_id")});
-    if (!newest) continue;
-    out.append({r.text("newest_id"), r.text("source"), newest->net,
-                QDateTime::fromMSecsSinceEpoch(r.integer("next_date"))});
+// The predicted paychecks worked out from every paycheck and preset, row by
+// row: per source (its text, else its type), the latest predicted date and
+// the latest pay date over its visible paychecks outside active presets,
+// named by its newest visible paycheck; kept while the prediction lies ahead.
+QList<schedule::PredictedPaycheckInput> predictedFromEveryRow(AppDatabase& db) {
+  QSet<QString> activePresets;
+  for (const PaycheckPreset& p : db.select<PaycheckPreset>(""))
+    if (p.isActive && !p.isHidden) activePresets.insert(p.id);
+  struct Source {
+    std::optional<qint64> next;
+    std::optional<qint64> last;
+    const IncomePeriod* newest = nullptr;
+  };
+  const std::vector<IncomePeriod> rows = db.select<IncomePeriod>("");
+  std::map<QString, Source> sources;
+  for (const IncomePeriod& r : rows) {
+    if (r.isHidden) continue;
+    const QString source = r.incomeSource && !r.incomeSource->isEmpty() ? *r.incomeSource : r.incomeType;
+    Source& s = sources[source];
+    if (!s.newest || std::tie(r.payDate, r.id) > std::tie(s.newest->payDate, s.newest->id)) s.newest = &r;
+    if (r.presetId && activePresets.contains(*r.presetId)) continue;
+    if (r.nextExpectedDate) s.next = std::max(s.next.value_or(*r.nextExpectedDate), *r.nextExpectedDate);
+    s.last = std::max(s.last.value_or(r.payDate), r.payDate);
   }
+  QList<schedule::PredictedPaycheckInput> out;
+  for (const auto& [name, s] : sources)
+    if (s.next && s.last && *s.next > *s.last)
+      out.append({s.newest->id, name, s.newest->net, QDateTime::fromMSecsSinceEpoch(*s.next)});
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.nextDate < b.nextDate; });
   return out;
 }
 
 }  // namespace
 
-// Only sources with a predicted date are grouped; what comes out is what the
-// whole history grouped by source gives, through each kind of paycheck.
+// Only sources with a predicted date are grouped; what comes out is what
+// every row worked through one by one gives, through each kind of paycheck.
 TEST_F(IncomeTest, PredictedPaychecksMatchTheWholeHistoryGrouped) {
   const qint64 day = 86'400'000;
   const qint64 base = localMs(2024, 1, 5);
@@ -261,7 +272,7 @@ TEST_F(IncomeTest, PredictedPaychecksMatchTheWholeHistoryGrouped) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     s.write();
-    EXPECT_EQ(readPredictedPaychecks(db), predictedByFullGrouping(db));
+    EXPECT_EQ(readPredictedPaychecks(db), predictedFromEveryRow(db));
   }
   const QList<schedule::PredictedPaycheckInput> last = readPredictedPaychecks(db);
   QStringList names;
