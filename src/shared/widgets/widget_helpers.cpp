@@ -5,6 +5,7 @@
 
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/style_sheet_batch.h"
+#include "shared/widgets/text_label.h"
 #include "shared/widgets/wrapped_label.h"
 
 #include <QLayout>
@@ -145,7 +146,7 @@ QPushButton* makeButton(const QString& text, ButtonVariant variant) {
   return b;
 }
 
-QLabel* makeLabel(const QString& text, TextRole role, bool muted) { return styledLabel(new QLabel(text), role, muted); }
+QLabel* makeLabel(const QString& text, TextRole role, bool muted) { return styledLabel(new TextLabel(text), role, muted); }
 
 QLabel* makeBoldLabel(const QString& text, TextRole role) {
   QLabel* label = makeLabel(text, role);
@@ -201,11 +202,11 @@ void setLineEditSuffix(QLineEdit* edit, const QString& suffix) {
   new PrefixLabel(suffix, edit, true);
 }
 
-ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : TextLabel(text, parent) {
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return {24, QLabel::minimumSizeHint().height()}; }
+QSize ElidedLabel::minimumSizeHint() const { return {24, TextLabel::minimumSizeHint().height()}; }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
