@@ -55,8 +55,20 @@ SqlCipherConnection& DatabaseExecutor::connection() {
   if (!conn_) {
     if (path_.isEmpty()) path_ = resolvePath_();
     conn_ = unencrypted_ ? SqlCipherConnection::openUnencrypted(path_) : SqlCipherConnection::open(path_, hexKey_);
+    ++opened_;
+    if (!tracked_.isEmpty()) conn_->trackRowChanges(tracked_);
   }
   return *conn_;
+}
+
+QString DatabaseExecutor::path() {
+  if (path_.isEmpty()) path_ = resolvePath_();
+  return path_;
+}
+
+void DatabaseExecutor::trackRowChanges(const QStringList& tables) {
+  tracked_ = tables;
+  if (conn_) conn_->trackRowChanges(tables);
 }
 
 void DatabaseExecutor::disconnect() { conn_.reset(); }

@@ -51,13 +51,21 @@ QString balanceRowsSql(BalanceRow row, const QString& from, const QString& p, co
   return dated + QStringLiteral(" UNION ALL ") + head + pending + QStringLiteral(" AND ") + outside;
 }
 
+// Exact, so the sum read from the rows equals the one kept in memory.
 QString balanceRowsTotalSql(const QString& rows) {
-  return QStringLiteral("(SELECT COALESCE(SUM(amount), 0.0) FROM (") + rows + QStringLiteral("))");
+  return QStringLiteral("(SELECT COALESCE(exact_total(amount), 0.0) FROM (") + rows + QStringLiteral("))");
 }
 
 QString balanceSumSql(BalanceRow row, const QString& from, const QString& p, const QString& amount,
                       const QString& where, const QString& lo, const QString& hi) {
   return balanceRowsTotalSql(balanceRowsSql(row, from, p, amount, where, lo, hi));
+}
+
+QString firstSnapshotSql(const QString& column, const QString& account) {
+  return QStringLiteral(
+             "(SELECT s.%1 FROM bank_snapshots s WHERE s.account_id = %2 AND s.is_hidden = 0 "
+             "ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1)")
+      .arg(column, account);
 }
 
 QString accountPendingExpensesSql() {

@@ -40,8 +40,13 @@ QString balanceRowsSql(BalanceRow row, const QString& from, const QString& prefi
 // The sum of those rows, 0.0 for none, as one expression.
 QString balanceSumSql(BalanceRow row, const QString& from, const QString& prefix, const QString& amount,
                       const QString& where, const QString& lo, const QString& hi = {});
-// The sum of the rows of several balanceRowsSql texts, in order.
+// The sum of the rows of several balanceRowsSql texts, exact (exact_total).
 QString balanceRowsTotalSql(const QString& rows);
+
+// The `column` of the first visible snapshot of the bank account `account`
+// (smallest snapshot_date, then smallest last_modified): the anchor the
+// balances count from.
+QString firstSnapshotSql(const QString& column, const QString& account);
 
 // The pending money out of the bank account ?1, whatever its date, as two
 // sums: its expenses not yet posted (not those recording a card payment: the
