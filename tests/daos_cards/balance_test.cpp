@@ -362,6 +362,14 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
       EXPECT_EQ(bits(kept[i].estimatedBalance), bits(read[i].estimatedBalance));
       EXPECT_EQ(bits(kept[i].recordedBalance), bits(read[i].recordedBalance));
       EXPECT_EQ(kept[i].hasMismatch, read[i].hasMismatch);
+      // The account page's terms; inside a transaction they are read from the rows.
+      const auto terms = balance.balanceTerms(list[i]);
+      const auto termsFromRows = db.transaction([&] { return balance.balanceTerms(list[i]); });
+      ASSERT_EQ(terms.has_value(), termsFromRows.has_value());
+      if (terms)
+        for (const auto field : {&AccountBalanceTerms::income, &AccountBalanceTerms::spentPosted,
+                                 &AccountBalanceTerms::pendingOut, &AccountBalanceTerms::estimate})
+          EXPECT_EQ(bits((*terms).*field), bits((*termsFromRows).*field));
     }
     if (loadsBefore >= 0 && step.reads == Reads::rowByRow) EXPECT_EQ(ledger.tableLoads(), loadsBefore);
     if (step.reads == Reads::again) EXPECT_GT(ledger.tableLoads(), loadsBefore);

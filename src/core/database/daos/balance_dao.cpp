@@ -128,6 +128,30 @@ AccountEstimatedBalance estimateWith(const BankAccountWithSnapshot& account, Sum
   return {account, estimate, mismatch ? std::optional<double>(recorded) : std::nullopt, mismatch};
 }
 
+// One account's estimate written out as its terms.
+template <class Sums>
+std::optional<AccountBalanceTerms> termsWith(AppDatabase& db, const BankAccountWithSnapshot& account, Sums&& sums) {
+  if (!account.anchorBalance || !account.anchorSnapshotDate) return std::nullopt;
+  const qint64 now = nowMs();
+  const qint64 from = *account.anchorSnapshotDate;
+  AccountBalanceTerms t;
+  t.anchorBalance = *account.anchorBalance;
+  t.anchorDateMs = from;
+  t.income = sums.income(account.id, from, now);
+  if (account.includeInTab) {
+    const double out = sums.linked(account.id, from, now) + sums.payments(account.id, from, now);
+    // Of those, what has not posted at the bank yet (few rows, on their own index).
+    t.pendingOut =
+        dao::selectTotal(db,
+                         QStringLiteral("SELECT ") + sql::accountPendingExpensesSql() + QStringLiteral(" + ") +
+                             sql::accountPendingCardPaymentsSql() + QStringLiteral(" AS total"),
+                         {account.id});
+    t.spentPosted = out - t.pendingOut;
+  }
+  t.estimate = t.anchorBalance + t.income - t.spentPosted - t.pendingOut;
+  return t;
+}
+
 // The ledger in step with the file, or none when the rows must be read.
 BalanceLedger* syncedLedger(AppDatabase& db) {
   BalanceLedger& ledger = db.dao<BalanceLedger>();
@@ -245,26 +269,8 @@ AccountEstimatedBalance BalanceDao::estimateFor(const BankAccountWithSnapshot& a
 }
 
 std::optional<AccountBalanceTerms> BalanceDao::balanceTerms(const BankAccountWithSnapshot& account) {
-  if (!account.anchorBalance || !account.anchorSnapshotDate) return std::nullopt;
-  const qint64 now = nowMs();
-  const qint64 from = *account.anchorSnapshotDate;
-  AccountBalanceTerms t;
-  t.anchorBalance = *account.anchorBalance;
-  t.anchorDateMs = from;
-  t.income = incomeDao(db_).getAccountIncomeSinceSnapshot(account.id, from, now);
-  if (account.includeInTab) {
-    const double out = expensesDao(db_).getAccountLinkedExpensesTotal(account.id, from, now) +
-                       creditCardsDao(db_).getCcPaymentsForAccount(account.id, from, now);
-    // Of those, what has not posted at the bank yet.
-    t.pendingOut = dao::selectTotal(db_,
-                                    QStringLiteral("SELECT ") + sql::accountPendingExpensesSql() +
-                                        QStringLiteral(" + ") + sql::accountPendingCardPaymentsSql() +
-                                        QStringLiteral(" AS total"),
-                                    {account.id});
-    t.spentPosted = out - t.pendingOut;
-  }
-  t.estimate = t.anchorBalance + t.income - t.spentPosted - t.pendingOut;
-  return t;
+  if (const BalanceLedger* ledger = syncedLedger(db_)) return termsWith(db_, account, LedgerSums{*ledger});
+  return termsWith(db_, account, RowSums{db_});
 }
 
 std::optional<AccountBalanceTerms> BalanceDao::balanceTerms(const QString& accountId) {
