@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "platform/known_folders.h"
 #include "shared/utils/app_version.h"
 #include "shared/utils/color_parser.h"

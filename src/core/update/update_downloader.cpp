@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "core/database/file_system_port.h"
-#include "core/platform_name.h"
+#include "base/platform_name.h"
 #include "core/update/http_transport.h"
 #include "core/update/service_endpoints.h"
 #include "core/update/shared_promise.h"

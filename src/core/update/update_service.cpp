@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include "core/platform_name.h"
+#include "base/platform_name.h"
 #include "core/update/http_transport.h"
 #include "core/update/shared_promise.h"
 #include "core/update/update_downloader.h"

@@ -11,7 +11,7 @@
 #include "core/database/daos/onboarding_dao.h"
 #include "core/database/daos/institutions_dao.h"
 #include "core/database/file_system_port.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/app_secure_storage.h"
 #include "core/security/crypto.h"
 #include "core/security/key_derivation.h"

@@ -8,7 +8,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/database/system_categories.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/settings/seed_bank_accounts.h"
 #include "features/settings/seed_bank_transactions.h"
 #include "features/settings/seed_cc_charges.h"

@@ -4,7 +4,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/sql_fragments.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/schedule/schedule_dates.h"
 #include "features/ai/data/ai_context_sections.h"
 #include "shared/utils/currency_formatter.h"

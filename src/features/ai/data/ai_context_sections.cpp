@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/sql_fragments.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/format_ms.h"
 

@@ -13,7 +13,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "features/credit_cards/ui/components/reconcile_charges_panel.h"
 #include "features/credit_cards/ui/components/reconcile_form_panel.h"

@@ -11,7 +11,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/credit_cards/ui/components/reward_rate_rows.h"
 #include "features/credit_cards/ui/rewards_by_category_screen.h"
 #include "shared/utils/reward_rate_format.h"

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/disputes/ui/dispute_parts.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/currency_formatter.h"

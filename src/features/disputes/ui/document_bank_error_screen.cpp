@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/disputes/ui/dispute_parts.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/error_snackbar.h"

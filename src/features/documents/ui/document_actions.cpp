@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "core/app_session.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/clock.h"
 #include "shared/widgets/share_service.h"
 #include "shared/utils/date_formatter.h"

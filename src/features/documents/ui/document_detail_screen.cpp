@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/documents/document_vault.h"
 #include "features/documents/ui/document_actions.h"
 #include "shared/utils/date_formatter.h"

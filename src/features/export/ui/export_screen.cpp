@@ -11,7 +11,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/export/send_to_friend_texts.h"
 #include "features/export/ui/components/export_page_parts.h"
 #include "features/export/ui/pdf_export_provider.h"

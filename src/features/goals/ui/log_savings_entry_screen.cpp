@@ -16,7 +16,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "features/goals/goal_form_logic.h"
 #include "features/goals/ui/add_edit_goal_screen.h"

@@ -15,7 +15,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/income/paycheck_breakdown_logic.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/utils/date_formatter.h"

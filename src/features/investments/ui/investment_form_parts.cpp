@@ -11,7 +11,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "shared/utils/date_formatter.h"
 #include "shared/widgets/date_time_pickers.h"

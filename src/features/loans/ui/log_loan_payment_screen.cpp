@@ -16,7 +16,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/loans/ui/components/loan_account_field.h"
 #include "features/loans/ui/components/loan_form_parts.h"
 #include "features/loans/ui/loans_screens.h"

@@ -15,7 +15,7 @@
 #include "core/database/daos/categories_dao.h"
 #include "core/database/daos/merchant_category_dao.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/widgets/settings_icons.h"
 #include "shared/widgets/settings_support.h"
 #include "shared/utils/currency_formatter.h"

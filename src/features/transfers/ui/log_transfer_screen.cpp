@@ -14,7 +14,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "features/transfers/transfer_logic.h"
 #include "features/transfers/ui/components/scheduled_transfer_row.h"

@@ -27,7 +27,7 @@
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/widget_helpers.h"
-#include "shared/utils/pdf_page_renderer.h"
+#include "platform/pdf_page_renderer.h"
 #include "shared/widgets/widget_services.h"
 
 namespace cw {

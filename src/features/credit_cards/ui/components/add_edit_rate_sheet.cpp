@@ -10,7 +10,7 @@
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/credit_cards/ui/components/reward_rate_rows.h"
 #include "shared/utils/reward_rate_format.h"
 #include "shared/widgets/chip_button.h"

@@ -10,7 +10,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/expenses/ui/components/card_detail_charge_content.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/currency_formatter.h"

@@ -12,7 +12,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/ai/data/auto_categorize_service.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "features/expenses/payment_batch_logic.h"

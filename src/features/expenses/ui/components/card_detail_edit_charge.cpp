@@ -14,7 +14,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/ai/data/auto_categorize_service.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "features/expenses/ui/components/batch_detail_card.h"

@@ -10,7 +10,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/export/backup_jobs.h"
 #include "features/export/backup_service.h"
 #include "features/export/pdf_summary_figures.h"

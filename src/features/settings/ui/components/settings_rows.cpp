@@ -14,7 +14,7 @@
 #include "core/update/service_endpoints.h"
 #include "core/app_session.h"
 #include "core/clock.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "features/settings/dev_access_code.h"

@@ -13,7 +13,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/database/daos/full_history_check_run.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/accounts/account_page_logic.h"
 #include "shared/utils/currency_formatter.h"
 #include "shared/widgets/error_snackbar.h"

@@ -14,7 +14,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/loans/loan_editor_logic.h"
 #include "features/loans/log_loan_payment_logic.h"
 #include "features/loans/ui/components/loan_account_field.h"

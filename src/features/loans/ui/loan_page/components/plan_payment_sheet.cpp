@@ -12,7 +12,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/notifications/notification_service.h"
 #include "features/loans/loan_payment_plan.h"
 #include "features/loans/ui/components/loan_form_parts.h"
