@@ -5,7 +5,7 @@
 #include "core/database/daos/error_log_dao.h"
 #include "core/diagnostics/log_buffer.h"
 #include "base/errors.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 
 namespace cw {
 

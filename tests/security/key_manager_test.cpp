@@ -8,7 +8,7 @@
 #include "core/security/key_derivation.h"
 #include "core/security/key_manager.h"
 #include "core/security/windows_hello_vault.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 using namespace cw;
 

@@ -11,8 +11,8 @@
 #include "core/notifications/notification_cache.h"
 #include "core/schedule/schedule_dates.h"
 #include "platform/desktop_notifier.h"
-#include "shared/utils/day_ms.h"
-#include "shared/utils/subscription_date_utils.h"
+#include "core/utils/day_ms.h"
+#include "core/utils/subscription_date_utils.h"
 
 namespace cw {
 

@@ -16,7 +16,7 @@
 #include "core/update/shared_promise.h"
 #include "core/update/update_service.h"
 #include "core/update/update_signature.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 
 #if defined(Q_OS_WIN)
 #include <io.h>

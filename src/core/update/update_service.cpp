@@ -9,7 +9,7 @@
 #include "core/update/http_transport.h"
 #include "core/update/shared_promise.h"
 #include "core/update/update_downloader.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 
 namespace cw {
 namespace {

@@ -6,7 +6,7 @@
 #include "core/database/app_database_daos.h"
 #include "base/errors.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/reward_rate_format.h"
+#include "core/utils/reward_rate_format.h"
 
 namespace cw {
 

@@ -13,7 +13,7 @@
 #include "core/database/snapshot_reads.h"
 #include "core/security/secure_bytes.h"
 #include "base/errors.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 
 namespace cw {
 namespace {

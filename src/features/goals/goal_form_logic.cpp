@@ -11,7 +11,7 @@
 #include "features/goals/goals_logic.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 
 namespace cw {

@@ -21,7 +21,7 @@
 #include "platform/known_folders.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 namespace cw {
 

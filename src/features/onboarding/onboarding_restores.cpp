@@ -21,7 +21,7 @@
 #include "features/onboarding/onboarding_provider.h"
 
 #include "platform/known_folders.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 namespace cw {
 

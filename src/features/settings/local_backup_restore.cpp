@@ -12,7 +12,7 @@
 #include "features/security/backup_file_restore.h"
 #include "features/settings/sync_import_proof.h"
 #include "platform/known_folders.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 

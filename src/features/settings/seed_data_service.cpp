@@ -22,7 +22,7 @@
 #include "features/settings/seed_savings.h"
 #include "features/settings/seed_subscriptions.h"
 #include "features/settings/seed_year_review.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 

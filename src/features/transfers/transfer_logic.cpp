@@ -10,8 +10,8 @@
 #include "base/errors.h"
 #include "core/notifications/notification_service.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 
 namespace cw {
 

@@ -6,7 +6,7 @@
 #include "core/database/app_database.h"
 #include "core/database/sql_fragments.h"
 #include "base/errors.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/format_ms.h"
 
 namespace cw {

@@ -18,7 +18,7 @@
 #include "features/credit_cards/ui/components/reconcile_charges_panel.h"
 #include "features/credit_cards/ui/components/reconcile_form_panel.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/amount_line_edit.h"

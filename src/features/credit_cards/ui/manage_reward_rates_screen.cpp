@@ -14,7 +14,7 @@
 #include "base/errors.h"
 #include "features/credit_cards/ui/components/reward_rate_rows.h"
 #include "features/credit_cards/ui/rewards_by_category_screen.h"
-#include "shared/utils/reward_rate_format.h"
+#include "core/utils/reward_rate_format.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"

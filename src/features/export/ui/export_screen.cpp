@@ -18,7 +18,7 @@
 #include "features/export/ui/pdf_section.h"
 #include "shared/widgets/settings_support.h"
 #include "platform/secure_storage.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/future_then.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/screen_app_bar.h"

@@ -22,7 +22,7 @@
 #include "features/goals/ui/add_edit_goal_screen.h"
 #include "shared/services/demo_state.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/document_attachment_section.h"

@@ -13,7 +13,7 @@
 #include "core/error_logger.h"
 #include "base/errors.h"
 #include "shared/widgets/bill_form_parts.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/document_attachment_section.h"
 #include "shared/widgets/error_snackbar.h"

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/theme.h"

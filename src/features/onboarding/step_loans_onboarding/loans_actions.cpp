@@ -3,7 +3,7 @@
 #include "features/onboarding/step6_bank_account/bank_account_actions.h"
 #include "shared/models/option_labels.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/text_values.h"
 
 namespace cw {

@@ -10,7 +10,7 @@
 #include "features/investments/ui/investment_forms.h"
 #include "features/investments/ui/investment_picker_sheet.h"
 #include "features/shell/ui/app_shell.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"

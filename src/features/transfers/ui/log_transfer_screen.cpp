@@ -21,7 +21,7 @@
 #include "shared/services/demo_state.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/utils/provider_support.h"
 #include "shared/utils/thousands_input_formatter.h"

@@ -17,7 +17,7 @@
 #include "shared/widgets/bill_form_parts.h"
 #include "features/expenses/payment_batch_logic.h"
 #include "features/expenses/ui/components/batch_charge_row.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_dialog_helper.h"

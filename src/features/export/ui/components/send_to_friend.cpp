@@ -21,7 +21,7 @@
 #include "platform/gui/launcher.h"
 #include "platform/secure_storage.h"
 #include "shared/utils/atomic_file.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/private_temp_files.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"

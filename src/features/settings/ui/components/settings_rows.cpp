@@ -24,7 +24,7 @@
 #include "shared/widgets/settings_support.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/launcher.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"

@@ -15,7 +15,7 @@
 #include "core/error_logger.h"
 #include "base/errors.h"
 #include "features/accounts/account_page_logic.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/layout_show.h"
 #include "shared/widgets/material_icons.h"

@@ -21,7 +21,7 @@
 #include "features/loans/ui/components/loan_form_parts.h"
 #include "shared/utils/account_validators.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/amount_line_edit.h"
 #include "shared/widgets/date_time_pickers.h"

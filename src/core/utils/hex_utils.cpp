@@ -1,4 +1,4 @@
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 #include "base/errors.h"
 
