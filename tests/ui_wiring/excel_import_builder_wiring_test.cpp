@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 
@@ -170,6 +171,47 @@ TEST_F(ExcelImportBuilder, EscapeOnTheLastPageLeavesTheBuilder) {
   pumpEvents();
   EXPECT_TRUE(overlays().isEmpty());
   EXPECT_FALSE(shown<FinanceBuilderScreen>(QStringLiteral("FinanceBuilderScreen")));
+}
+
+// The close controls of the builder's steps, on a builder in front of the
+// page the import lay on: each closes the builder and leaves that page as it
+// was (the review's "Cancel"; discovery's "Abandon setup", confirmed).
+TEST_F(ExcelImportBuilder, TheStepsCloseControlsCloseTheBuilderInFront) {
+  struct Case {
+    SessionStep step;
+    const char* control;
+    const char* confirm;  // the confirming dialog's button, if any
+  };
+  for (const Case& c : {Case{SessionStep::review, "reviewCancel", nullptr},
+                        Case{SessionStep::accountDiscovery, "abandonSetup", "discard"}}) {
+    SCOPED_TRACE(c.control);
+    ExcelImportScreen* import = openImportDialog();
+    ASSERT_NE(import, nullptr);
+    QWidget* settingsPage = nav->topPage();
+    FinanceBuilderScreen* builder = proceedToBuilder(import);
+    ASSERT_NE(builder, nullptr);
+    FinanceBuilderProvider& steps = builder->provider();
+    steps.proceedFromQueue();
+    if (c.step == SessionStep::review) {
+      steps.confirmDiscoveryAndProceed();
+      if (steps.step() == SessionStep::clarification) steps.advanceFromClarification();
+    }
+    ASSERT_EQ(steps.step(), c.step);
+    QAbstractButton* control = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (control = shown<QAbstractButton>(QString::fromLatin1(c.control))) != nullptr; }));
+    control->click();
+    pumpEvents();
+    if (c.confirm) {
+      auto* yes = shown<QAbstractButton>(QString::fromLatin1(c.confirm));
+      ASSERT_NE(yes, nullptr);
+      yes->click();
+      pumpEvents();
+    }
+    EXPECT_TRUE(overlays().isEmpty()) << "the builder is still in front";
+    EXPECT_FALSE(shown<FinanceBuilderScreen>(QStringLiteral("FinanceBuilderScreen")));
+    EXPECT_EQ(nav->topPage(), settingsPage);
+    EXPECT_EQ(nav->depth(), 1);
+  }
 }
 
 TEST_F(ExcelImportBuilder, DoneOnABuilderAloneInTheWindowOpensHome) {
