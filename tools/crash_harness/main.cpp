@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -798,6 +799,17 @@ std::vector<Operation> operations() {
     setMasterPhrase(env.provider.keys(), sessionDb(), *AppSession::current()->key(), QStringLiteral("HarnessPhrase24"));
     requireNoMessage(env.provider.replaceRawKeyWithPin(kNewPin), "quick PIN");
   }));
+  // As the settings offer it: the master phrase of an account with a recovery key, then its PIN.
+  ops.push_back(keyChangeOperation(QStringLiteral("saves+phrase"), Protection::recoveryKey, false, [](Env& env) {
+    setMasterPhrase(env.provider.keys(), sessionDb(), *AppSession::current()->key(), QStringLiteral("HarnessPhrase24"));
+    requireNoMessage(env.provider.completePinSetup(kNewPin), "phrase PIN");
+  }));
+  // A forgotten PIN reset from the open session: the recovery key unlocks
+  // again (the session ends without a lock), then the new PIN.
+  ops.push_back(keyChangeOperation(QStringLiteral("saves+PIN reset"), Protection::recoveryKeyAndPin, false, [](Env& env) {
+    requireNoMessage(env.provider.unlockWithRecoveryKey(knownRecoveryKey(env.root)), "recovery key unlock");
+    requireNoMessage(env.provider.completePinSetup(kNewPin), "new PIN");
+  }));
 
   ops.push_back({QStringLiteral("schema upgrade"),
                  [](const QString& root) {
@@ -934,6 +946,8 @@ pid_t startChild(const QString& self, const QString& root, const QList<QByteArra
       ::dup2(fd, 2);
     }
     ::execv(exe.constData(), const_cast<char* const*>(argv.data()));
+    const int error = errno;
+    ::dprintf(2, "exec failed: errno %d\n", error);
     ::_exit(127);
   }
   return pid;
@@ -1017,6 +1031,14 @@ void judgeTrial(const Operation& op, const QString& root, Totals& t, int i, bool
                  v.notes.isEmpty() ? "ok" : qPrintable(v.notes.join(QStringLiteral("; "))));
 }
 
+// What a failed child said, on one line (its folder goes with the operation's).
+QString childLogOf(const QString& root) {
+  QFile log(root + QStringLiteral("/child.log"));
+  if (!log.open(QIODevice::ReadOnly)) return QStringLiteral("(no child.log)");
+  const QString text = QString::fromUtf8(log.readAll()).trimmed().replace(QLatin1Char('\n'), QStringLiteral(" | "));
+  return text.isEmpty() ? QStringLiteral("(empty child.log)") : text.right(600);
+}
+
 // A trial whose files changed behind the simulator proves less: say which.
 void noteUnseen(const Operation& op, const QString& root, Totals& t, int i) {
   QFile log(unseenLog(root));
@@ -1056,8 +1078,8 @@ Totals runPowerOperation(const Operation& op, const QString& self, const QString
       ++t.killed;
     if (rc != 0 || !acks(root).contains(QStringLiteral("cut"))) {
       ++t.errors;
-      std::fprintf(stderr, "%s trial %d: the child failed (exit %d, see %s/child.log)\n", qPrintable(op.name), i, rc,
-                   qPrintable(root));
+      std::fprintf(stderr, "%s trial %d: the child failed (exit %d): %s\n", qPrintable(op.name), i, rc,
+                   qPrintable(childLogOf(root)));
     }
     noteUnseen(op, root, t, i);
     judgeTrial(op, root, t, i, verbose);
@@ -1102,8 +1124,7 @@ Totals runOperation(const Operation& op, const QString& self, const QString& bas
     else ++t.killed;
     if (r.failed) {
       ++t.errors;
-      std::fprintf(stderr, "%s trial %d: the child failed (see %s/child.log)\n", qPrintable(op.name), i,
-                   qPrintable(root));
+      std::fprintf(stderr, "%s trial %d: the child failed: %s\n", qPrintable(op.name), i, qPrintable(childLogOf(root)));
     }
     judgeTrial(op, root, t, i, verbose);
   }
