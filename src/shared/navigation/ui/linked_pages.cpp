@@ -1,6 +1,9 @@
 #include "shared/navigation/ui/linked_pages.h"
 
+#include <QPointer>
+
 #include "shared/navigation/ui/screen_registry.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 
 namespace cw {
@@ -43,6 +46,23 @@ void openAccountLedgerPage(QWidget* context, const QString& bankAccountId, const
   QVariantMap values{{QStringLiteral("bankAccountId"), bankAccountId}};
   if (accountName) values.insert(QStringLiteral("accountName"), *accountName);
   pushScreen(context, QStringLiteral("AllTransactionsScreen"), values, std::move(onClosed));
+}
+
+void openInvestmentCheckin(QWidget* context, const QString& accountId,
+                           const std::optional<QString>& existingSnapshotId) {
+  QPointer<QWidget> ctx(context);
+  const QString saved = existingSnapshotId ? QStringLiteral("Check-in updated") : QStringLiteral("Check-in saved");
+  openFormAdaptive(
+      context,
+      // By name, as the add menu's other forms: the registered screen decides.
+      [accountId, existingSnapshotId](bool asDialog) {
+        QVariantMap values{{QStringLiteral("id"), accountId}, {QStringLiteral("asDialog"), asDialog}};
+        if (existingSnapshotId) values.insert(QStringLiteral("existingSnapshotId"), *existingSnapshotId);
+        return ScreenRegistry::buildScreen(QStringLiteral("InvestmentCheckinScreen"), values);
+      },
+      [ctx, saved](const QVariant& result) {
+        if (ctx && ctx->isVisible() && result.toBool()) showSnackbar(ctx, saved);
+      });
 }
 
 void openIncomePeriodForm(QWidget* context, const IncomePeriod& period) {

@@ -20,6 +20,12 @@ void openPaymentBatchPage(QWidget* context, const QString& ccPaymentId, std::fun
 void openAccountLedgerPage(QWidget* context, const QString& bankAccountId, const std::optional<QString>& accountName,
                            std::function<void()> onClosed = {});
 
+// The investment check-in form (registered by the investments feature), as
+// a dialog from a window width of 700, else a page; it says "Check-in saved"
+// or "Check-in updated" while `context` is still shown.
+void openInvestmentCheckin(QWidget* context, const QString& accountId,
+                           const std::optional<QString>& existingSnapshotId = std::nullopt);
+
 // The income forms (registered by the income feature), as a dialog or a
 // page by the window width.
 void openIncomePeriodForm(QWidget* context, const IncomePeriod& period);

@@ -7,7 +7,7 @@
 
 #include "core/database/daos/investment_figures.h"
 #include "features/investments/ui/components/investment_row_menu.h"
-#include "features/investments/ui/investment_forms.h"
+#include "shared/navigation/ui/linked_pages.h"
 #include "features/investments/ui/investment_nav.h"
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"

@@ -13,6 +13,7 @@
 #include "features/investments/investment_page_provider.h"
 #include "features/investments/ui/account_page/components/investment_activity_ledger.h"
 #include "features/investments/ui/investment_forms.h"
+#include "shared/navigation/ui/linked_pages.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
 #include "shared/widgets/confirm_dialog.h"

@@ -1,4 +1,4 @@
-#include "features/investments/ui/investment_picker_sheet.h"
+#include "features/shell/ui/investment_picker_sheet.h"
 
 #include <QVBoxLayout>
 
