@@ -69,6 +69,12 @@ void openIncomePeriodForm(QWidget* context, const IncomePeriod& period) {
   ScreenRegistry::open(QStringLiteral("IncomePeriodForm"), context, {{QStringLiteral("period"), QVariant::fromValue(period)}});
 }
 
+void openNewPaycheckForm(QWidget* context, const std::optional<QString>& accountId) {
+  QVariantMap values;
+  if (accountId) values.insert(QStringLiteral("accountId"), *accountId);
+  ScreenRegistry::open(QStringLiteral("IncomePeriodForm"), context, values);
+}
+
 void openMoneyReceivedForm(QWidget* context, const QString& receivedId) {
   // The money-received form belongs to the income screens (a placeholder
   // until they register it).

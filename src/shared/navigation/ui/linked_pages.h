@@ -29,6 +29,8 @@ void openInvestmentCheckin(QWidget* context, const QString& accountId,
 // The income forms (registered by the income feature), as a dialog or a
 // page by the window width.
 void openIncomePeriodForm(QWidget* context, const IncomePeriod& period);
+// A new paycheck, paid into `accountId` when given.
+void openNewPaycheckForm(QWidget* context, const std::optional<QString>& accountId = std::nullopt);
 void openMoneyReceivedForm(QWidget* context, const QString& receivedId);
 
 }  // namespace cw
