@@ -10,7 +10,7 @@
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
-#include "features/expenses/ui/components/tx_body.h"
+#include "shared/widgets/empty_tx_panel.h"
 #include "features/investments/investment_page_provider.h"
 #include "features/investments/ui/account_page/components/investment_activity_ledger.h"
 #include "features/investments/ui/account_page/components/investment_entry_detail.h"
