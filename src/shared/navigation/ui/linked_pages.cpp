@@ -84,4 +84,14 @@ void openMoneyReceivedForm(QWidget* context, const QString& receivedId) {
   });
 }
 
+void openPlannedTransferForm(QWidget* context, const std::optional<RecurringBill>& transfer,
+                             const std::optional<QString>& lockedToAccountId,
+                             const std::optional<QString>& lockedToAccountName) {
+  QVariantMap values;
+  if (transfer) values.insert(QStringLiteral("transfer"), QVariant::fromValue(*transfer));
+  if (lockedToAccountId) values.insert(QStringLiteral("lockedToAccountId"), *lockedToAccountId);
+  if (lockedToAccountName) values.insert(QStringLiteral("lockedToAccountName"), *lockedToAccountName);
+  ScreenRegistry::open(QStringLiteral("RecurringTransferForm"), context, values);
+}
+
 }  // namespace cw

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/database/tables/income_periods_table.h"
+#include "core/database/tables/recurring_bills_table.h"
 
 namespace cw {
 
@@ -32,5 +33,12 @@ void openIncomePeriodForm(QWidget* context, const IncomePeriod& period);
 // A new paycheck, paid into `accountId` when given.
 void openNewPaycheckForm(QWidget* context, const std::optional<QString>& accountId = std::nullopt);
 void openMoneyReceivedForm(QWidget* context, const QString& receivedId);
+
+// The planned-transfer form (registered by the bills feature): edits
+// `transfer` when given; a given `lockedToAccountId` fixes the destination,
+// shown as `lockedToAccountName`.
+void openPlannedTransferForm(QWidget* context, const std::optional<RecurringBill>& transfer,
+                             const std::optional<QString>& lockedToAccountId,
+                             const std::optional<QString>& lockedToAccountName);
 
 }  // namespace cw
