@@ -123,7 +123,8 @@ TEST_F(BalanceTest, PayingACardFromACountedAccountLeavesTheTabUnchanged) {
 
 // What one row does to an account's estimate, the bank TAB and the
 // account's pending term, by its state and date. The account starts on 10
-// May; the TAB on 1 May, with the other account.
+// May; the TAB on 1 May, with the other account, but each account's rows
+// from its own start, so the TAB stays the sum of the accounts' balances.
 TEST_F(BalanceTest, RowsNotYetPostedCountWhateverTheirDateAndMoneyInOnlyOncePosted) {
   const QString a = account("A");
   const QString b = account("B");
@@ -139,7 +140,7 @@ TEST_F(BalanceTest, RowsNotYetPostedCountWhateverTheirDateAndMoneyInOnlyOncePost
     set("expenses", "bank_status", QStringLiteral("pending"), spent(10, date, a));
   };
   const Case cases[] = {
-      {"posted, before the account's start", [&] { spent(10, localMs(2024, 5, 5), a); }, 0, -10, 0},
+      {"posted, before the account's start", [&] { spent(10, localMs(2024, 5, 5), a); }, 0, 0, 0},
       {"posted, dated ahead", [&] { spent(10, localMs(2024, 7, 1), a); }, 0, -10, 0},
       {"pending, before the account's start", [&] { pendingSpent(localMs(2024, 5, 5)); }, -10, -10, 10},
       {"pending, before the TAB's start", [&] { pendingSpent(localMs(2024, 4, 1)); }, -10, -10, 10},
@@ -153,7 +154,7 @@ TEST_F(BalanceTest, RowsNotYetPostedCountWhateverTheirDateAndMoneyInOnlyOncePost
        0, 0, 0},
       {"card payment pending, before the TAB's start", [&] { payment(c, 10, localMs(2024, 4, 1), a); }, -10, -10, 10},
       {"card payment posted, before the account's start",
-       [&] { payment(c, 10, localMs(2024, 5, 5), a, "confirmed"); }, 0, -10, 0},
+       [&] { payment(c, 10, localMs(2024, 5, 5), a, "confirmed"); }, 0, 0, 0},
       {"card payment reverted", [&] { payment(c, 10, localMs(2024, 5, 20), a, "reverted"); }, 0, 0, 0},
       {"paycheck pending", [&] { income(10, localMs(2024, 5, 20), a, "pending"); }, 0, 0, 0},
       {"money received pending", [&] { received(10, localMs(2024, 5, 20), a, "pending"); }, 0, 0, 0},

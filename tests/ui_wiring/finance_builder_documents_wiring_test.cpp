@@ -7,6 +7,8 @@
 // model goes on to the review, whose issue counts open the issues they count
 // (none of them a missing limit the card profile gives) and whose sidebar
 // keeps the Patterns stage.
+#include <algorithm>
+
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -121,7 +123,13 @@ TEST_F(FinanceBuilderDocuments, BadFilesAreListedWithWhyAndNeverReachTheLocalMod
   pumpEvents();
 
   const BuilderSession& session = *queue->provider().session();
-  ASSERT_EQ(session.documents.size(), 6u);
+  ASSERT_EQ(session.documents.size(), 6u) << "listed as soon as picked";
+  // Read off the window's thread: the refusals follow.
+  ASSERT_TRUE(waitFor([&] {
+    return std::count_if(session.documents.begin(), session.documents.end(),
+                         [](const QueuedDocumentPtr& d) { return d->status == DocParseStatus::error; }) == 4;
+  }));
+  pumpEvents();
   QStringList shown;
   for (DocumentQueueItem* card : queue->findChildren<DocumentQueueItem*>())
     if (auto* error = card->findChild<QLabel*>(QStringLiteral("documentError")))

@@ -152,18 +152,32 @@ QFuture<QString> FinanceBuilderProvider::gatedCall(const std::function<QFuture<Q
 // Queue operations -------------------------------------------------------------
 
 void FinanceBuilderProvider::addAndProcessDocument(const QByteArray& bytes, const QString& fileName) {
-  if (!session_) return;
-  auto doc = std::make_shared<QueuedDocument>(fileName, newSessionRecordId(), DocParseStatus::processing);
-  session_->documents.push_back(doc);
-  notifyListeners();
-  _enqueueProcessing(doc, bytes, session_);
+  processReadDocument(addReadingDocument(fileName), bytes);
 }
 
 void FinanceBuilderProvider::addRefusedDocument(const QString& fileName, const QString& reason) {
-  if (!session_) return;
-  auto doc = std::make_shared<QueuedDocument>(fileName, newSessionRecordId(), DocParseStatus::error);
-  doc->error = reason;
+  refuseReadDocument(addReadingDocument(fileName), reason);
+}
+
+QString FinanceBuilderProvider::addReadingDocument(const QString& fileName) {
+  if (!session_) return {};
+  auto doc = std::make_shared<QueuedDocument>(fileName, newSessionRecordId(), DocParseStatus::processing);
   session_->documents.push_back(doc);
+  notifyListeners();
+  return doc->id;
+}
+
+void FinanceBuilderProvider::processReadDocument(const QString& documentId, const QByteArray& bytes) {
+  const QueuedDocumentPtr doc = session_ ? session_->document(documentId) : nullptr;
+  if (!doc || doc->status != DocParseStatus::processing) return;
+  _enqueueProcessing(doc, bytes, session_);
+}
+
+void FinanceBuilderProvider::refuseReadDocument(const QString& documentId, const QString& reason) {
+  const QueuedDocumentPtr doc = session_ ? session_->document(documentId) : nullptr;
+  if (!doc || doc->status != DocParseStatus::processing) return;
+  doc->status = DocParseStatus::error;
+  doc->error = reason;
   notifyListeners();
 }
 
