@@ -63,7 +63,8 @@ constexpr const char* kQueryIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_expense_splits_expense ON expense_splits(expense_id)",
     // An account's ledger, snapshot figures, estimated balance and balance
     // breakdown read its visible rows by date; the sums come from the index
-    // alone, their rows in the order the former account indexes gave them.
+    // alone. The card payment comes before the amount: the sums over rows
+    // without card payments still add them by date, then amount.
     "CREATE INDEX IF NOT EXISTS idx_expenses_account_visible ON expenses(bank_account_id, is_hidden, date, "
     "cc_payment_id, amount, transfer_id)",
     // The paying account last used for a card is read through its payment batches' expenses. Partial:
