@@ -489,6 +489,33 @@ void verifyStarts(const QString& root, const std::vector<Outcome>& working, cons
 
 Outcome only(const QString& set, int min, int max) { return Outcome{{{set, {min, max}}}}; }
 
+// Changes the fixture's working file by hand, then packs it into the bundle,
+// so both hold what an older build left.
+void changeFixtureFiles(const QString& root, const std::function<void(SqlCipherConnection&)>& change) {
+  Env env(root);
+  KeyBytes key = env.provider.keys().loadRawMasterKey();
+  const QString working = env.provider.paths().getWorkingDbPath();
+  {
+    std::unique_ptr<DatabaseExecutor> exec = openEncryptedDatabaseAtPath(key->toByteArray(), working);
+    change(exec->connection());
+    exec->close();
+  }
+  FidbBundle().checkpoint(working, env.provider.paths().getLocalDbPath(), env.provider.keys());
+}
+
+// A child that only unlocks: the open does the work.
+void unlockOnly(Env& env) {
+  ack(env.root, QStringLiteral("ready"));
+  childUnlock(env);
+  ack(env.root, QStringLiteral("D 1"));
+}
+
+// Every start finds the fixture's batches.
+void startsWithTheFixture(const QString& root, const QStringList&, Verdict& v) {
+  const std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
+  verifyStarts(root, allowed, allowed, gReferenceTables, v);
+}
+
 // A live account of kLive rows beside a backup file from another account
 // holding kRestored rows.
 void restoreFixture(const QString& root) {
@@ -816,12 +843,7 @@ std::vector<Operation> operations() {
                    liveAccount(root, kFixtureBatches, false);
                    // Back to the first schema version: the later tables, columns
                    // and indexes go, in both the working file and the bundle.
-                   Env env(root);
-                   KeyBytes key = env.provider.keys().loadRawMasterKey();
-                   const QString working = env.provider.paths().getWorkingDbPath();
-                   {
-                     std::unique_ptr<DatabaseExecutor> exec = openEncryptedDatabaseAtPath(key->toByteArray(), working);
-                     SqlCipherConnection& conn = exec->connection();
+                   changeFixtureFiles(root, [](SqlCipherConnection& conn) {
                      for (const QueryRow& r : conn.query(QStringLiteral(
                               "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")))
                        conn.execute(QStringLiteral("DROP INDEX \"%1\"").arg(r.at(0).toText()));
@@ -841,20 +863,26 @@ std::vector<Operation> operations() {
                        }
                      }
                      conn.execute(QStringLiteral("PRAGMA user_version = 1"));
-                     exec->close();
-                   }
-                   FidbBundle().checkpoint(working, env.provider.paths().getLocalDbPath(), env.provider.keys());
+                   });
                  },
-                 [](Env& env) {
-                   ack(env.root, QStringLiteral("ready"));
-                   childUnlock(env);
-                   ack(env.root, QStringLiteral("D 1"));
+                 unlockOnly, false, startsWithTheFixture});
+
+  // A file of a build that made the former covering indexes: the unlock's
+  // open drops them and builds their replacements.
+  ops.push_back({QStringLiteral("index replacement"),
+                 [](const QString& root) {
+                   liveAccount(root, kFixtureBatches, false);
+                   changeFixtureFiles(root, [](SqlCipherConnection& conn) {
+                     conn.execute(QStringLiteral("DROP INDEX idx_expenses_date_cover"));
+                     conn.execute(QStringLiteral("DROP INDEX idx_expenses_account_visible"));
+                     conn.execute(QStringLiteral("CREATE INDEX idx_expenses_spend_by_date ON expenses(date, amount, "
+                                                 "category_id, is_hidden, transfer_id, cc_payment_id, "
+                                                 "cc_payment_batch_id)"));
+                     conn.execute(QStringLiteral("CREATE INDEX idx_expenses_date_merchant ON expenses(date, is_hidden, "
+                                                 "merchant, amount)"));
+                   });
                  },
-                 false,
-                 [](const QString& root, const QStringList&, Verdict& v) {
-                   const std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
-                   verifyStarts(root, allowed, allowed, gReferenceTables, v);
-                 }});
+                 unlockOnly, false, startsWithTheFixture});
   return ops;
 }
 
