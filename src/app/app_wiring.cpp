@@ -141,7 +141,7 @@
 #include "features/ai/ui/ai_assistant_screen.h"
 #include "features/ai/ui/excel_import/excel_import_services.h"
 #include "features/resources/ui/resources_widgets.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 #include "shared/utils/private_temp_files.h"
 #include "features/credit_cards/ui/cc_charges_screen.h"
 #include "shared/widgets/app_lock_badge.h"

@@ -5,7 +5,7 @@
 #include <QTextStream>
 #include <stdexcept>
 
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 #include "support/temp_dir.h"
 
 namespace cw::test {

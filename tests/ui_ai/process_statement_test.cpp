@@ -17,7 +17,7 @@
 
 #include "app/app_router.h"
 #include "features/ai/data/ai_errors.h"
-#include "shared/utils/pdf_page_renderer.h"
+#include "platform/pdf_page_renderer.h"
 #include "features/ai/data/statement_parser_prompt.h"
 #include "features/ai/ui/action_plan_review/action_plan_review_screen.h"
 #include "features/ai/ui/picked_document.h"

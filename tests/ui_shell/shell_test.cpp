@@ -20,7 +20,7 @@
 #include "platform/secure_storage.h"
 #include "shared/widgets/beta_dev_banner.h"
 #include "shared/widgets/modal_overlay.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 
 namespace cw {
 namespace {

@@ -15,7 +15,7 @@
 #include "features/expenses/ui/components/transactions_summary_strip.h"
 #include "figures/walk_fixture.h"
 #include "shared/navigation/ui/screen_registry.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/tx_ledger_list.h"
 #include "ui_controls/ui_test_helpers.h"
 #include "wiring_fixture.h"

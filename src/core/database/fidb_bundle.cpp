@@ -14,7 +14,7 @@
 #include "core/clock.h"
 #include "core/security/app_secure_storage.h"
 #include "core/security/key_manager.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 namespace cw {
 

@@ -15,13 +15,13 @@
 #include "core/database/migrations/reencrypt_legacy_documents.h"
 #include "core/database/owner_only_files.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/key_derivation.h"
 #include "core/security/secure_bytes.h"
 #include "platform/known_folders.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 namespace cw {
 

@@ -7,7 +7,7 @@
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/key_manager.h"
 #include "core/security/secure_bytes.h"
 

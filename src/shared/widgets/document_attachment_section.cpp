@@ -12,7 +12,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/documents_dao.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/utils/private_temp_files.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/chip_button.h"

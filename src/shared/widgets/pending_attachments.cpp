@@ -11,7 +11,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/documents_dao.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "platform/gui/file_dialogs.h"
 #include "shared/utils/future_then.h"
 #include "shared/widgets/error_snackbar.h"

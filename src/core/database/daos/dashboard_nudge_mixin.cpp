@@ -6,7 +6,7 @@
 #include "core/database/balance_rule.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/dashboard_dao.h"
-#include "shared/utils/day_words.h"
+#include "core/utils/day_words.h"
 
 namespace cw {
 

@@ -12,7 +12,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/delay_source.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/ai/data/action_plan_prompt.h"
 #include "features/ai/data/action_plan_validator.h"
 #include "features/ai/data/ai_errors.h"
@@ -23,7 +23,7 @@
 #include "features/ai/finance_builder/data/validation_feedback_builder.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/models/duplicate_detection.h"
-#include "shared/utils/pdf_page_renderer.h"
+#include "platform/pdf_page_renderer.h"
 
 namespace cw {
 

@@ -5,7 +5,7 @@
 
 #include "platform/gui/image_picker.h"
 #include "platform/picked_file.h"
-#include "shared/utils/pdf_page_renderer.h"
+#include "platform/pdf_page_renderer.h"
 
 namespace cw {
 

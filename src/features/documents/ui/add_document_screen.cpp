@@ -12,7 +12,7 @@
 
 #include "core/clock.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "features/documents/document_vault.h"
 #include "features/documents/ui/document_actions.h"

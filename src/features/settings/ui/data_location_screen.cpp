@@ -22,7 +22,7 @@
 #include "core/database/file_system_port.h"
 #include "core/database/location_pointer.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/settings/local_backup_restore.h"
 #include "features/settings/snapshot_check_report.h"
 #include "features/settings/ui/components/data_replaced_notice.h"
