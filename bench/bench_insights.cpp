@@ -1,11 +1,13 @@
 // Screen reads over a seeded ten-year history (see insights_seed.h). Each read
 // a screen makes should stay under a frame (16 ms); a checkpoint into the
-// bundle under a second. Every read runs on the encrypted database and on a
-// plain copy with the same SQL; the end of the run prints the ratio.
+// bundle under a second, and it reports the seeded file's size and the
+// bundle's. Every read runs on the encrypted database and on a plain copy
+// with the same SQL; the end of the run prints the ratio.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <map>
 
@@ -205,6 +207,9 @@ void BM_CheckpointIntoBundle(benchmark::State& state) {
   KeyManager keys(store, nullptr, 10);
   const QString bundle = QDir(s.dir.path()).filePath(QStringLiteral("coinwren.fidb"));
   for (auto _ : state) FidbBundle().checkpoint(s.path(), bundle, keys);
+  // What every checkpoint, backup and bundle copies.
+  state.counters["db_MiB"] = double(QFileInfo(s.path()).size()) / (1 << 20);
+  state.counters["bundle_MiB"] = double(QFileInfo(bundle).size()) / (1 << 20);
 }
 
 // Keeps the medians and prints the encrypted/plain ratio of each read.

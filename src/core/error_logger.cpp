@@ -4,8 +4,8 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/error_log_dao.h"
 #include "core/diagnostics/log_buffer.h"
-#include "core/errors.h"
-#include "shared/utils/app_version.h"
+#include "base/errors.h"
+#include "core/utils/app_version.h"
 
 namespace cw {
 

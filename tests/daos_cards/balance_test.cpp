@@ -127,7 +127,8 @@ TEST_F(BalanceTest, PayingACardFromACountedAccountLeavesTheTabUnchanged) {
 
 // What one row does to an account's estimate, the bank TAB and the
 // account's pending term, by its state and date. The account starts on 10
-// May; the TAB on 1 May, with the other account.
+// May; the TAB on 1 May, with the other account, but each account's rows
+// from its own start, so the TAB stays the sum of the accounts' balances.
 TEST_F(BalanceTest, RowsNotYetPostedCountWhateverTheirDateAndMoneyInOnlyOncePosted) {
   const QString a = account("A");
   const QString b = account("B");
@@ -143,7 +144,7 @@ TEST_F(BalanceTest, RowsNotYetPostedCountWhateverTheirDateAndMoneyInOnlyOncePost
     set("expenses", "bank_status", QStringLiteral("pending"), spent(10, date, a));
   };
   const Case cases[] = {
-      {"posted, before the account's start", [&] { spent(10, localMs(2024, 5, 5), a); }, 0, -10, 0},
+      {"posted, before the account's start", [&] { spent(10, localMs(2024, 5, 5), a); }, 0, 0, 0},
       {"posted, dated ahead", [&] { spent(10, localMs(2024, 7, 1), a); }, 0, -10, 0},
       {"pending, before the account's start", [&] { pendingSpent(localMs(2024, 5, 5)); }, -10, -10, 10},
       {"pending, before the TAB's start", [&] { pendingSpent(localMs(2024, 4, 1)); }, -10, -10, 10},
@@ -156,8 +157,8 @@ TEST_F(BalanceTest, RowsNotYetPostedCountWhateverTheirDateAndMoneyInOnlyOncePost
        },
        0, 0, 0},
       {"card payment pending, before the TAB's start", [&] { payment(c, 10, localMs(2024, 4, 1), a); }, -10, -10, 10},
-      {"card payment posted, before the account's start",
-       [&] { payment(c, 10, localMs(2024, 5, 5), a, "confirmed"); }, 0, -10, 0},
+      {"card payment posted, before the account's start", [&] { payment(c, 10, localMs(2024, 5, 5), a, "confirmed"); },
+       0, 0, 0},
       {"card payment reverted", [&] { payment(c, 10, localMs(2024, 5, 20), a, "reverted"); }, 0, 0, 0},
       {"paycheck pending", [&] { income(10, localMs(2024, 5, 20), a, "pending"); }, 0, 0, 0},
       {"money received pending", [&] { received(10, localMs(2024, 5, 20), a, "pending"); }, 0, 0, 0},
@@ -287,6 +288,13 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
        [&] { snapshot = accounts.insertSnapshot(a, 900.5, localMs(2024, 4, 25)); }},
       {"snapshot edited moves it again", [&] { accounts.updateBankSnapshot(snapshot, localMs(2024, 4, 28), 950.75); }},
       {"snapshot hidden", [&] { accounts.hideBankSnapshot(snapshot); }},
+      {"pending expense dated before the first snapshot",
+       [&] { set("expenses", "bank_status", QStringLiteral("pending"), spent(66.6, localMs(2024, 4, 20), a)); }},
+      {"a check-in on the first snapshot's day, written later, holds it",
+       [&] {
+         clock.advance(60'000);
+         accounts.insertSnapshot(a, 1000.10, localMs(2024, 5, 1));
+       }},
       {"card charge", [&] { openCharge = charge(counted, 55.55, localMs(2024, 5, 24)); }},
       {"card payment from a counted account", [&] { cardPayment = payment(counted, 120.12, localMs(2024, 5, 25), a); }},
       {"card payment confirmed", [&] { cards.confirmBankPayment(cardPayment, localMs(2024, 5, 26)); }, Reads::rowByRow,

@@ -38,6 +38,16 @@ class KeyChange : public OnboardingTest {
     keyChangeConfig().setValue(QStringLiteral("marker"), QStringLiteral("saved just before the key change"));
   }
 
+  // The same, afresh, for each case of a table.
+  void freshAccountWithASaveOnlyInTheWorkingFile() {
+    AppSession::clear();
+    provider.resetApp();
+    accountWithASaveOnlyInTheWorkingFile();
+  }
+  QStringList asideCopies() const {
+    return QDir(QFileInfo(workingPath()).absolutePath()).entryList({"*.aside-*"}, QDir::Files);
+  }
+
   QByteArray storedRawKey() {
     KeyBytes key = provider.keys().loadRawMasterKey();
     return key ? key->toByteArray() : QByteArray();
@@ -64,9 +74,7 @@ TEST_F(KeyChange, AStartAfterACrashAtAnyMomentOfAReKeyOpensTheLastSaveAndSettles
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.moment);
-    AppSession::clear();
-    provider.resetApp();
-    accountWithASaveOnlyInTheWorkingFile();
+    freshAccountWithASaveOnlyInTheWorkingFile();
     provider.keys().savePendingMasterKey(SecureBytes(newKey));
     if (c.cut != Cut::pendingStoredOnly) AppSession::current()->database().executor().rekey(newKey);
     AppSession::clear();  // the process dies: no lock, the working file stays
@@ -85,7 +93,7 @@ TEST_F(KeyChange, AStartAfterACrashAtAnyMomentOfAReKeyOpensTheLastSaveAndSettles
     EXPECT_EQ(storedRawKey(), settled);
     EXPECT_EQ(AppSession::current()->key()->toByteArray(), settled);
     EXPECT_EQ(bundleMarkerUnder(settled), QStringLiteral("saved just before the key change"));
-    EXPECT_TRUE(QDir(QFileInfo(workingPath()).absolutePath()).entryList({"*.aside-*"}, QDir::Files).isEmpty())
+    EXPECT_TRUE(asideCopies().isEmpty())
         << "nothing was set aside";
     AppSession::clear();
   }
@@ -98,9 +106,7 @@ TEST_F(KeyChange, AStartAfterACrashAtAnyMomentOfAReKeyOpensTheLastSaveAndSettles
 TEST_F(KeyChange, ACopyStraddlingAReKeyIsTakenAgainNeverPacked) {
   for (const bool pendingKeyStored : {true, false}) {
     SCOPED_TRACE(pendingKeyStored ? "pending key stored first" : "no pending key");
-    AppSession::clear();
-    provider.resetApp();
-    accountWithASaveOnlyInTheWorkingFile();
+    freshAccountWithASaveOnlyInTheWorkingFile();
     if (pendingKeyStored) provider.keys().savePendingMasterKey(SecureBytes(newKey));
     QSemaphore entered;
     QSemaphore release;
@@ -156,26 +162,105 @@ TEST_F(KeyChange, AWorkingFileSetAsideIsKeptThroughCheckpointsAndTheLock) {
   kept.close();
 }
 
-// Forwards to another store; a write or a removal of one entry is refused.
+// Forwards to another store; a write or a removal of one entry is refused
+// (`refusals` times, or every time while it is negative).
 class KeyChangeRefusingStore : public SecureStorage {
  public:
   explicit KeyChangeRefusingStore(SecureStorage& inner) : inner_(inner) {}
   QString refuseWrite;
   QString refuseRemove;
+  int refusals = -1;
   std::optional<QString> read(const QString& key) override { return inner_.read(key); }
   void write(const QString& key, const QString& value) override {
-    if (key == refuseWrite) throw SecureStorageError(QStringLiteral("store refused ") + key);
+    if (key == refuseWrite) refuse(key);
     inner_.write(key, value);
   }
   void remove(const QString& key) override {
-    if (key == refuseRemove) throw SecureStorageError(QStringLiteral("store refused ") + key);
+    if (key == refuseRemove) refuse(key);
     inner_.remove(key);
   }
   void deleteAll() override { inner_.deleteAll(); }
 
  private:
+  void refuse(const QString& key) {
+    if (refusals == 0) return;
+    if (refusals > 0) --refusals;
+    throw SecureStorageError(QStringLiteral("store refused ") + key);
+  }
   SecureStorage& inner_;
 };
+
+// A start whose working file opens under the stored key but whose next step
+// fails once (the store refuses to reset the PIN lockout): the bundle, which
+// lacks the last save, never opens in its place, nothing is set aside, and
+// the next try opens the working file with the save.
+TEST_F(KeyChange, AStoreFailingAfterTheFileOpenedNeverOpensTheBundleInItsPlace) {
+  accountWithASaveOnlyInTheWorkingFile();
+  AppSession::clear();  // the process dies: the working file stays
+  KeyChangeRefusingStore refusing(store);
+  refusing.refuseRemove = QLatin1String(SecureKey::pinFailCount);
+  refusing.refusals = 1;
+  OnboardingProvider nextStart({refusing, prefs, folders, fs}, options());
+  EXPECT_EQ(nextStart.unlockWithKey(nextStart.keys().loadRawMasterKey()), OnboardingProvider::kOpenFailed);
+  EXPECT_FALSE(AppSession::isUnlocked());
+  EXPECT_TRUE(asideCopies().isEmpty());
+  ASSERT_EQ(nextStart.unlockWithKey(nextStart.keys().loadRawMasterKey()), std::nullopt);
+  EXPECT_EQ(keyChangeConfig().getValue(QStringLiteral("marker")), QStringLiteral("saved just before the key change"));
+  while (nextStart.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  AppSession::clear();
+}
+
+// A working file no stored key opens, which cannot be moved aside (another
+// program holds it): it is never replaced by the bundle; it stays in place
+// with its journal and its last save, and the start says it could not open.
+TEST_F(KeyChange, AWorkingFileThatCannotBeSetAsideIsNeverReplaced) {
+  for (const bool withJournal : {false, true}) {
+    SCOPED_TRACE(withJournal ? "with a journal" : "without a journal");
+    freshAccountWithASaveOnlyInTheWorkingFile();
+    const QByteArray unknownKey = keyChangeKey(0x33);
+    AppSession::current()->database().executor().rekey(unknownKey);
+    AppSession::clear();
+    const QString journal = workingPath() + QStringLiteral("-journal");
+    if (withJournal) {
+      QFile idle(journal);
+      ASSERT_TRUE(idle.open(QIODevice::WriteOnly));
+      idle.write(QByteArray(512, '\0'));  // a journal no page went into
+    }
+    const QString working = workingPath();
+    fs.beforeRename = [working](const QString& from, const QString&) {
+      if (from == working) throw FileSystemError(QStringLiteral("The process cannot access the file: ") + from);
+    };
+    auto cleanup = qScopeGuard([&] { fs.beforeRename = {}; });
+    EXPECT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), OnboardingProvider::kOpenFailed);
+    EXPECT_EQ(QFile::exists(journal), withJournal) << "the journal stays with its file";
+    EXPECT_TRUE(asideCopies().isEmpty());
+    AppDatabase kept(openEncryptedDatabaseAtPath(unknownKey, working));
+    EXPECT_EQ(kept.dao<AppConfigDao>().getValue(QStringLiteral("marker")), QStringLiteral("saved just before the key change"));
+    kept.close();
+    QFile::remove(journal);
+  }
+}
+
+// A checkpoint whose bundle under the new key failed to land and which then
+// finds no working file packs nothing: it never makes the pending key the
+// stored one, which opens only the bundle it replaced.
+TEST_F(KeyChange, ACheckpointThatLandedNothingNeverSettlesTheKeyChange) {
+  accountWithASaveOnlyInTheWorkingFile();
+  waitCheckpointIdle();
+  provider.keys().savePendingMasterKey(SecureBytes(newKey));
+  AppSession::current()->database().executor().rekey(newKey);
+  AppSession::updateDerivedKey(makeKey(newKey));
+  const QString working = workingPath();
+  fs.lockedRenames = 1;
+  // The bundle's rename is refused, and the working file is gone before the retry.
+  fs.beforeBundleRename = [working] { QFile::remove(working); };
+  auto cleanup = qScopeGuard([&] { fs.beforeBundleRename = {}; });
+  wait(provider.checkpointToFidb());
+  EXPECT_EQ(storedRawKey(), oldKey);
+  EXPECT_TRUE(pendingStored());
+  EXPECT_EQ(bundleMarkerUnder(oldKey), QString()) << "the bundle is the one from before the key change";
+  AppSession::clear();
+}
 
 // The quick PIN in place of the unwrapped key with a store that fails part
 // way: a clear message, and the next start still gets in.
@@ -188,9 +273,7 @@ TEST_F(KeyChange, AQuickPinTheStoreRefusesPartWayLeavesAWayIn) {
   const Case cases[] = {{"wrapped_master_key", true, false}, {"raw_master_key", false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refused);
-    AppSession::clear();
-    provider.resetApp();
-    accountWithASaveOnlyInTheWorkingFile();
+    freshAccountWithASaveOnlyInTheWorkingFile();
     KeyChangeRefusingStore refusing(store);
     (c.writeRefused ? refusing.refuseWrite : refusing.refuseRemove) = QLatin1String(c.refused);
     OnboardingProvider refusingProvider({refusing, prefs, folders, fs}, options());
@@ -201,6 +284,39 @@ TEST_F(KeyChange, AQuickPinTheStoreRefusesPartWayLeavesAWayIn) {
     EXPECT_EQ(keyChangeConfig().getValue(QStringLiteral("marker")), QStringLiteral("saved just before the key change"));
     wait(provider.lockSession());
     EXPECT_EQ(provider.unlock(QStringLiteral("13572468")) == std::nullopt, c.pinWorks);
+    AppSession::clear();
+  }
+}
+
+// A re-key that a second connection cannot prove is undone; the pending key
+// goes only once the file is proven back under the old key, else it stays
+// (the file may be under it) and the next proven checkpoint drops it.
+TEST_F(KeyChange, AnUnprovenReKeyIsUndoneAndItsPendingKeyGoesOnlyOnceTheOldKeyIsProven) {
+  struct Case {
+    const char* what;
+    bool oldKeyProves;
+  };
+  const Case cases[] = {{"the old key proves", true}, {"no key proves", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshAccountWithASaveOnlyInTheWorkingFile();
+    SecurityUpgradeSteps steps;
+    steps.keys = &provider.keys();
+    steps.checkpointToFidb = [this] { return provider.checkpointToFidb(); };
+    steps.wireRecoveryKey = [this](const QString& key, const SecureBytes& master) { provider.wireRecoveryKey(key, master); };
+    const QByteArray old = oldKey;
+    steps.proveKeyOpens = [old, c](const QString&, const SecureBytes& key) {
+      if (!c.oldKeyProves || key.toByteArray() != old) throw DatabaseError(QStringLiteral("file is not a database"), 26);
+    };
+    QFuture<KeyBytes> upgraded = rekeySessionToRecoveryKey(steps, generateRecoveryKey());
+    ASSERT_TRUE(waitFor([&] { return upgraded.isFinished(); }, 20'000));
+    EXPECT_THROW((void)upgraded.result(), DatabaseError);
+    EXPECT_EQ(AppSession::current()->key()->toByteArray(), oldKey);
+    EXPECT_EQ(storedRawKey(), oldKey);
+    EXPECT_EQ(pendingStored(), !c.oldKeyProves);
+    wait(provider.checkpointToFidb());
+    EXPECT_FALSE(pendingStored()) << "a checkpoint proven under the session's key drops it";
+    EXPECT_EQ(bundleMarkerUnder(oldKey), QStringLiteral("saved just before the key change"));
     AppSession::clear();
   }
 }

@@ -11,7 +11,7 @@
 #include "features/security/ui/pin_entry_screen.h"
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {

@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -488,6 +489,33 @@ void verifyStarts(const QString& root, const std::vector<Outcome>& working, cons
 
 Outcome only(const QString& set, int min, int max) { return Outcome{{{set, {min, max}}}}; }
 
+// Changes the fixture's working file by hand, then packs it into the bundle,
+// so both hold what an older build left.
+void changeFixtureFiles(const QString& root, const std::function<void(SqlCipherConnection&)>& change) {
+  Env env(root);
+  KeyBytes key = env.provider.keys().loadRawMasterKey();
+  const QString working = env.provider.paths().getWorkingDbPath();
+  {
+    std::unique_ptr<DatabaseExecutor> exec = openEncryptedDatabaseAtPath(key->toByteArray(), working);
+    change(exec->connection());
+    exec->close();
+  }
+  FidbBundle().checkpoint(working, env.provider.paths().getLocalDbPath(), env.provider.keys());
+}
+
+// A child that only unlocks: the open does the work.
+void unlockOnly(Env& env) {
+  ack(env.root, QStringLiteral("ready"));
+  childUnlock(env);
+  ack(env.root, QStringLiteral("D 1"));
+}
+
+// Every start finds the fixture's batches.
+void startsWithTheFixture(const QString& root, const QStringList&, Verdict& v) {
+  const std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
+  verifyStarts(root, allowed, allowed, gReferenceTables, v);
+}
+
 // A live account of kLive rows beside a backup file from another account
 // holding kRestored rows.
 void restoreFixture(const QString& root) {
@@ -798,18 +826,24 @@ std::vector<Operation> operations() {
     setMasterPhrase(env.provider.keys(), sessionDb(), *AppSession::current()->key(), QStringLiteral("HarnessPhrase24"));
     requireNoMessage(env.provider.replaceRawKeyWithPin(kNewPin), "quick PIN");
   }));
+  // As the settings offer it: the master phrase of an account with a recovery key, then its PIN.
+  ops.push_back(keyChangeOperation(QStringLiteral("saves+phrase"), Protection::recoveryKey, false, [](Env& env) {
+    setMasterPhrase(env.provider.keys(), sessionDb(), *AppSession::current()->key(), QStringLiteral("HarnessPhrase24"));
+    requireNoMessage(env.provider.completePinSetup(kNewPin), "phrase PIN");
+  }));
+  // A forgotten PIN reset from the open session: the recovery key unlocks
+  // again (the session ends without a lock), then the new PIN.
+  ops.push_back(keyChangeOperation(QStringLiteral("saves+PIN reset"), Protection::recoveryKeyAndPin, false, [](Env& env) {
+    requireNoMessage(env.provider.unlockWithRecoveryKey(knownRecoveryKey(env.root)), "recovery key unlock");
+    requireNoMessage(env.provider.completePinSetup(kNewPin), "new PIN");
+  }));
 
   ops.push_back({QStringLiteral("schema upgrade"),
                  [](const QString& root) {
                    liveAccount(root, kFixtureBatches, false);
                    // Back to the first schema version: the later tables, columns
                    // and indexes go, in both the working file and the bundle.
-                   Env env(root);
-                   KeyBytes key = env.provider.keys().loadRawMasterKey();
-                   const QString working = env.provider.paths().getWorkingDbPath();
-                   {
-                     std::unique_ptr<DatabaseExecutor> exec = openEncryptedDatabaseAtPath(key->toByteArray(), working);
-                     SqlCipherConnection& conn = exec->connection();
+                   changeFixtureFiles(root, [](SqlCipherConnection& conn) {
                      for (const QueryRow& r : conn.query(QStringLiteral(
                               "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")))
                        conn.execute(QStringLiteral("DROP INDEX \"%1\"").arg(r.at(0).toText()));
@@ -829,20 +863,26 @@ std::vector<Operation> operations() {
                        }
                      }
                      conn.execute(QStringLiteral("PRAGMA user_version = 1"));
-                     exec->close();
-                   }
-                   FidbBundle().checkpoint(working, env.provider.paths().getLocalDbPath(), env.provider.keys());
+                   });
                  },
-                 [](Env& env) {
-                   ack(env.root, QStringLiteral("ready"));
-                   childUnlock(env);
-                   ack(env.root, QStringLiteral("D 1"));
+                 unlockOnly, false, startsWithTheFixture});
+
+  // A file of a build that made the former covering indexes: the unlock's
+  // open drops them and builds their replacements.
+  ops.push_back({QStringLiteral("index replacement"),
+                 [](const QString& root) {
+                   liveAccount(root, kFixtureBatches, false);
+                   changeFixtureFiles(root, [](SqlCipherConnection& conn) {
+                     conn.execute(QStringLiteral("DROP INDEX idx_expenses_date_cover"));
+                     conn.execute(QStringLiteral("DROP INDEX idx_expenses_account_visible"));
+                     conn.execute(QStringLiteral("CREATE INDEX idx_expenses_spend_by_date ON expenses(date, amount, "
+                                                 "category_id, is_hidden, transfer_id, cc_payment_id, "
+                                                 "cc_payment_batch_id)"));
+                     conn.execute(QStringLiteral("CREATE INDEX idx_expenses_date_merchant ON expenses(date, is_hidden, "
+                                                 "merchant, amount)"));
+                   });
                  },
-                 false,
-                 [](const QString& root, const QStringList&, Verdict& v) {
-                   const std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
-                   verifyStarts(root, allowed, allowed, gReferenceTables, v);
-                 }});
+                 unlockOnly, false, startsWithTheFixture});
   return ops;
 }
 
@@ -934,6 +974,8 @@ pid_t startChild(const QString& self, const QString& root, const QList<QByteArra
       ::dup2(fd, 2);
     }
     ::execv(exe.constData(), const_cast<char* const*>(argv.data()));
+    const int error = errno;
+    ::dprintf(2, "exec failed: errno %d\n", error);
     ::_exit(127);
   }
   return pid;
@@ -1017,6 +1059,14 @@ void judgeTrial(const Operation& op, const QString& root, Totals& t, int i, bool
                  v.notes.isEmpty() ? "ok" : qPrintable(v.notes.join(QStringLiteral("; "))));
 }
 
+// What a failed child said, on one line (its folder goes with the operation's).
+QString childLogOf(const QString& root) {
+  QFile log(root + QStringLiteral("/child.log"));
+  if (!log.open(QIODevice::ReadOnly)) return QStringLiteral("(no child.log)");
+  const QString text = QString::fromUtf8(log.readAll()).trimmed().replace(QLatin1Char('\n'), QStringLiteral(" | "));
+  return text.isEmpty() ? QStringLiteral("(empty child.log)") : text.right(600);
+}
+
 // A trial whose files changed behind the simulator proves less: say which.
 void noteUnseen(const Operation& op, const QString& root, Totals& t, int i) {
   QFile log(unseenLog(root));
@@ -1056,8 +1106,8 @@ Totals runPowerOperation(const Operation& op, const QString& self, const QString
       ++t.killed;
     if (rc != 0 || !acks(root).contains(QStringLiteral("cut"))) {
       ++t.errors;
-      std::fprintf(stderr, "%s trial %d: the child failed (exit %d, see %s/child.log)\n", qPrintable(op.name), i, rc,
-                   qPrintable(root));
+      std::fprintf(stderr, "%s trial %d: the child failed (exit %d): %s\n", qPrintable(op.name), i, rc,
+                   qPrintable(childLogOf(root)));
     }
     noteUnseen(op, root, t, i);
     judgeTrial(op, root, t, i, verbose);
@@ -1102,8 +1152,7 @@ Totals runOperation(const Operation& op, const QString& self, const QString& bas
     else ++t.killed;
     if (r.failed) {
       ++t.errors;
-      std::fprintf(stderr, "%s trial %d: the child failed (see %s/child.log)\n", qPrintable(op.name), i,
-                   qPrintable(root));
+      std::fprintf(stderr, "%s trial %d: the child failed: %s\n", qPrintable(op.name), i, qPrintable(childLogOf(root)));
     }
     judgeTrial(op, root, t, i, verbose);
   }

@@ -16,13 +16,13 @@
 #include "core/database/migrations/reencrypt_legacy_documents.h"
 #include "core/database/owner_only_files.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/key_derivation.h"
 #include "core/security/secure_bytes.h"
 #include "platform/known_folders.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 namespace cw {
 
@@ -268,24 +268,27 @@ std::optional<QString> OnboardingProvider::unlock(const QString& pin) {
   return left == 0 ? kIncorrectPin : lockoutMessage(left);
 }
 
-bool OnboardingProvider::attemptUnlock(const QByteArray& rawKey) {
+OnboardingProvider::Attempt OnboardingProvider::attemptUnlock(const QByteArray& rawKey) {
   std::shared_ptr<AppDatabase> db;
+  bool opened = false;
   try {
     db = createFreshDatabase(rawKey);
     // Before the open, so every write from its first statement on is followed.
     if (balancePreload_) db->dao<BalanceLedger>().adopt(std::exchange(balancePreload_, nullptr));
     db->customSelect(QStringLiteral("SELECT 1"));
+    opened = true;
     AppSession::initialize(db, makeKey(rawKey));
     lockout_.resetOnSuccess();
     markAccountInitialized();
     ensureAutoBackupPassphrase(*AppSession::current()->key());
     startPostUnlockJobs();
-    return true;
-  } catch (const std::exception&) {
+    return Attempt::opened;
+  } catch (const std::exception& e) {
+    if (opened) AppErrorLogger::log(QStringLiteral("Unlock failed after the database opened"), e);
     // Whatever was installed goes, key wiped, so no half-unlocked state remains.
     AppSession::clear();
     if (db) db->close();
-    return false;
+    return opened ? Attempt::failedAfter : Attempt::refused;
   }
 }
 
@@ -326,19 +329,32 @@ std::optional<QString> OnboardingProvider::finishUnlockWithKey(const QByteArray&
   if (pending && !sameKeyBytes(*pending, SecureBytes(rawKey))) pendingRaw.bytes = pending->toByteArray();
   bool openedWithPending = false;
   auto attemptEither = [&] {
-    if (attemptUnlock(rawKey)) return true;
-    openedWithPending = !pendingRaw.bytes.isEmpty() && attemptUnlock(pendingRaw.bytes);
-    return openedWithPending;
+    const Attempt first = attemptUnlock(rawKey);
+    if (first != Attempt::refused || pendingRaw.bytes.isEmpty()) return first;
+    const Attempt second = attemptUnlock(pendingRaw.bytes);
+    openedWithPending = second == Attempt::opened;
+    return second;
   };
-  if (attemptEither()) {
+  const Attempt onWorkingFile = attemptEither();
+  if (onWorkingFile == Attempt::opened) {
     // A reused file may hold writes the bundle lacks; one under the pending
     // key settles the key change once it is in the bundle.
     if (reusedWorkingFile || openedWithPending) checkpointToFidb();
     return std::nullopt;
   }
+  // The file opens under a stored key: the bundle, which may lack its last
+  // saves, never takes its place over a later step's failure.
+  if (onWorkingFile == Attempt::failedAfter) return kOpenFailed;
   // Second chance from the bundle; the current file is kept aside, not destroyed.
-  const std::optional<QString> aside = moveWorkingAside();
-  if (recoverWorkingDbFromBundle() && attemptEither()) {
+  std::optional<QString> aside;
+  try {
+    aside = moveWorkingAside();
+  } catch (const std::exception& e) {
+    // A file that cannot be moved aside is never replaced.
+    AppErrorLogger::log(QStringLiteral("Setting the working database aside failed"), e);
+    return kOpenFailed;
+  }
+  if (recoverWorkingDbFromBundle() && attemptEither() == Attempt::opened) {
     if (openedWithPending) checkpointToFidb();
     return std::nullopt;
   }
@@ -673,17 +689,25 @@ void OnboardingProvider::removeWorkingFiles() {
 
 std::optional<QString> OnboardingProvider::moveWorkingAside() {
   FileSystemPort& fs = services_.fileSystem;
+  const QString workingPath = paths_.getWorkingDbPath();
+  if (!fs.isFile(workingPath)) return std::nullopt;
+  const QString aside = workingPath + kAsideInfix + QString::number(nowMs());
+  // The journal travels with its file: it belongs to that file only.
+  const bool journal = fs.isFile(workingPath + kJournalSuffix);
+  if (journal) fs.rename(workingPath + kJournalSuffix, aside + kJournalSuffix);
   try {
-    const QString workingPath = paths_.getWorkingDbPath();
-    if (!fs.isFile(workingPath)) return std::nullopt;
-    const QString aside = workingPath + kAsideInfix + QString::number(nowMs());
-    // The journal travels with its file: it belongs to that file only.
-    if (fs.isFile(workingPath + kJournalSuffix)) fs.rename(workingPath + kJournalSuffix, aside + kJournalSuffix);
     fs.rename(workingPath, aside);
-    return aside;
-  } catch (const std::exception&) {
-    return std::nullopt;
+  } catch (...) {
+    if (journal) {
+      try {
+        fs.rename(aside + kJournalSuffix, workingPath + kJournalSuffix);
+      } catch (const std::exception& e) {
+        AppErrorLogger::log(QStringLiteral("Putting the working database's journal back failed"), e);
+      }
+    }
+    throw;
   }
+  return aside;
 }
 
 void OnboardingProvider::restoreAside(const QString& asidePath) {
@@ -944,8 +968,9 @@ void OnboardingProvider::settleCheckpointAttempt(std::exception_ptr failure) {
     finishCheckpoint(true);
     return;
   }
-  // What that attempt was packing never landed.
+  // What that attempt was packing never landed, nor was its key proven in a bundle.
   landing_.reset();
+  packedUnder_.reset();
   try {
     std::rethrow_exception(failure);
   } catch (const FileSystemError& e) {

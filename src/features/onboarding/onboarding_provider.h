@@ -232,8 +232,14 @@ class OnboardingProvider {
  private:
   void ensureAutoBackupPassphrase(const SecureBytes& masterKey);
   bool recoverWorkingDbFromBundle();
+  // How one open-check-install attempt ended.
+  enum class Attempt {
+    opened,
+    refused,      // the file did not open or check under the key
+    failedAfter,  // it opened under the key, then a later step failed (the credential store)
+  };
   // One open-check-install attempt; clears the session on failure.
-  bool attemptUnlock(const QByteArray& rawKey);
+  Attempt attemptUnlock(const QByteArray& rawKey);
   // The unlock once the working file is in place.
   std::optional<QString> finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile);
   // Ends a background unlock's wait: no later answer opens a session, and the
@@ -306,6 +312,8 @@ class OnboardingProvider {
   void replaceWorkingFile(const QString& fromPath);
   BackupService backupService() const;
   void finishRestoredAccount(const QString& saltText, const std::shared_ptr<AppDatabase>& db, KeyBytes key);
+  // Moves the working file (with its journal) aside; none when there is no
+  // working file. Throws when the file could not be moved: it stays as it was.
   std::optional<QString> moveWorkingAside();
   void restoreAside(const QString& asidePath);
   void removeAsideCopies();

@@ -7,7 +7,7 @@
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/key_manager.h"
 #include "core/security/secure_bytes.h"
 
@@ -17,21 +17,11 @@ namespace {
 
 // A separate connection with `key` reads the schema: the file on disk, not
 // only the open connection's cache, is keyed by it.
-void proveKeyOpens(const QString& path, const SecureBytes& key) {
+void readSchemaOnSecondConnection(const QString& path, const SecureBytes& key) {
   WipedBytes raw{key.toByteArray()};
   std::unique_ptr<DatabaseExecutor> probe = openEncryptedDatabaseAtPath(raw.bytes, path);
   (void)probe->connection().query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
   probe->close();
-}
-
-// Puts the old key back on the file after a failed step.
-void rekeyBack(AppDatabase& db, const SecureBytes& oldKey) {
-  try {
-    WipedBytes raw{oldKey.toByteArray()};
-    db.executor().rekey(raw.bytes);
-  } catch (const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("Security upgrade could not restore the previous key"), e);
-  }
 }
 
 void forgetPendingKey(const KeyManager& keys) {
@@ -43,13 +33,29 @@ void forgetPendingKey(const KeyManager& keys) {
   }
 }
 
+// Puts the old key back on the file after a failed re-key or proof. The
+// pending key goes only once a second connection reads the file under the
+// old key: until then it may be the one stored key that opens it.
+void undoReKey(const SecurityUpgradeSteps& steps, AppDatabase& db, const SecureBytes& oldKey) {
+  try {
+    WipedBytes raw{oldKey.toByteArray()};
+    db.executor().rekey(raw.bytes);
+    steps.proveKeyOpens(db.executor().resolvedPath(), oldKey);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Security upgrade could not restore the previous key; the new one stays pending"), e);
+    return;
+  }
+  forgetPendingKey(*steps.keys);
+}
+
 QFuture<void> checkpointOf(const SecurityUpgradeSteps& steps) {
   return steps.checkpointToFidb ? steps.checkpointToFidb() : QtFuture::makeReadyFuture();
 }
 
 // The re-key itself, in one turn of the event loop: no checkpoint settles
 // between the pending key's write and the session taking the new key.
-KeyBytes rekeyUnderPendingKey(const KeyManager& keys, const QString& recoveryKey) {
+KeyBytes rekeyUnderPendingKey(const SecurityUpgradeSteps& steps, const QString& recoveryKey) {
+  const KeyManager& keys = *steps.keys;
   AppSession* session = AppSession::current();
   if (!session || !session->key()) throw StateError(QStringLiteral("No open session"));
   // Only the unwrapped key of an account without security is replaced.
@@ -68,15 +74,9 @@ KeyBytes rekeyUnderPendingKey(const KeyManager& keys, const QString& recoveryKey
   try {
     WipedBytes raw{newKey->toByteArray()};
     db.executor().rekey(raw.bytes);
+    steps.proveKeyOpens(db.executor().resolvedPath(), *newKey);
   } catch (...) {
-    forgetPendingKey(keys);
-    throw;
-  }
-  try {
-    proveKeyOpens(db.executor().resolvedPath(), *newKey);
-  } catch (...) {
-    rekeyBack(db, *oldKey);
-    forgetPendingKey(keys);
+    undoReKey(steps, db, *oldKey);
     throw;
   }
   AppSession::updateDerivedKey(newKey);
@@ -92,12 +92,13 @@ void requireSettled(const KeyManager& keys, const SecureBytes& newKey) {
 
 }  // namespace
 
-QFuture<KeyBytes> rekeySessionToRecoveryKey(const SecurityUpgradeSteps& steps, const QString& recoveryKey) {
+QFuture<KeyBytes> rekeySessionToRecoveryKey(SecurityUpgradeSteps steps, const QString& recoveryKey) {
+  if (!steps.proveKeyOpens) steps.proveKeyOpens = readSchemaOnSecondConnection;
   QObject* app = QCoreApplication::instance();
   // The bundle gets the data under the old key first (a failure there does
   // not stop the upgrade), and an earlier key change settles.
   return checkpointOf(steps)
-      .then(app, [steps, recoveryKey] { return rekeyUnderPendingKey(*steps.keys, recoveryKey); })
+      .then(app, [steps, recoveryKey] { return rekeyUnderPendingKey(steps, recoveryKey); })
       .then(app,
             [steps, recoveryKey, app](KeyBytes newKey) {
               std::exception_ptr wiring;

@@ -14,59 +14,56 @@ namespace {
 
 constexpr double kMismatchTolerance = 0.01;
 
-// Counted = visible with include_in_tab = 1. The dated terms start at the
-// earliest anchor snapshot and have no upper bound; which rows count, pending
-// ones among them, is the balance rule's. A card payment counts when it has
-// no source and its card is counted, or when it came from a counted bank
-// account and its card is visible (its bank-side expense is left out of the
-// expenses term). The expenses term is the largest scan: its two account
-// cases are disjoint and run one after the other (the order an OR would
-// take), so no row set is kept to drop repeats. %1 is the card charges term.
+// Counted = visible with include_in_tab = 1. Each counted account's rows
+// count from its own first snapshot, as its estimate counts them, and rows
+// of no account from the earliest of those; no upper bound. Which rows
+// count, pending ones among them, is the balance rule's. A card payment
+// counts when it has no source and its card is counted, or when it came
+// from a counted bank account and its card is visible (its bank-side expense
+// is left out of the expenses term). Each term reads its rows of no account,
+// then those of the counted accounts. %1 is the card charges term.
+// `table` after the anchors, each anchor's rows found by `column` (CROSS JOIN
+// keeps that order: one index range per account instead of a walk over
+// every row). A table given with joins of its own takes them after.
+QString joinToAnchor(const QString& table, const QString& column) {
+  const qsizetype join = table.indexOf(QStringLiteral(" JOIN "));
+  const QString first = join < 0 ? table : table.left(join);
+  const QString rest = join < 0 ? QString() : table.mid(join);
+  return QStringLiteral("anchor an CROSS JOIN ") + first + QStringLiteral(" ON ") + column +
+         QStringLiteral(" = an.id") + rest;
+}
+
 QString tabSql() {
   using sql::BalanceRow;
-  const QString counted = QStringLiteral("IN (SELECT id FROM counted)");
-  const QString s = QStringLiteral("start.s");
-  const QString visibleExpense = QStringLiteral("e.is_hidden = 0 AND e.cc_payment_id IS NULL AND e.bank_account_id ");
-  return QStringLiteral(R"(
-WITH counted AS (SELECT id FROM bank_accounts WHERE is_hidden = 0 AND include_in_tab = 1),
-anchor AS (
-  SELECT )") +
-         sql::firstSnapshotSql(QStringLiteral("balance"), QStringLiteral("a.id")) + QStringLiteral(" AS balance, ") +
-         sql::firstSnapshotSql(QStringLiteral("snapshot_date"), QStringLiteral("a.id")) +
-         QStringLiteral(R"( AS snapshot_date
-  FROM bank_accounts a
-  WHERE a.is_hidden = 0 AND a.include_in_tab = 1
-    AND EXISTS (SELECT 1 FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0)),
-start AS (SELECT MIN(snapshot_date) AS s FROM anchor)
+  const sql::BalanceWindow fromStart{QStringLiteral("start.s"), {}, QStringLiteral("start.recorded")};
+  const sql::BalanceWindow ownAnchor{QStringLiteral("an.snapshot_date"), {}, QStringLiteral("an.recorded")};
+  // The rows of `table` (as `alias`) that meet `visible`, by their account column.
+  const auto term = [&](BalanceRow row, const QString& table, const QString& alias, const QString& amount,
+                        const QString& visible, const QString& account, const QString& unassigned = {}) {
+    const QString p = alias + u'.';
+    return sql::balanceRowsTotalSql(
+        sql::balanceRowsSql(row, table + QStringLiteral(", start"), p, amount,
+                            visible + QStringLiteral(" AND ") + p + account + QStringLiteral(" IS NULL") + unassigned,
+                            fromStart) +
+        QStringLiteral("\n     UNION ALL ") +
+        sql::balanceRowsSql(row, joinToAnchor(table, p + account), p, amount, visible, ownAnchor));
+  };
+  return QStringLiteral("\nWITH ") + sql::countedAnchorsSql() + QStringLiteral(R"(
 SELECT
   (SELECT COALESCE(exact_total(balance), 0.0) FROM anchor)
   + )") +
-         sql::balanceSumSql(
-             BalanceRow::paycheck, QStringLiteral("income_periods i, start"), QStringLiteral("i."),
-             QStringLiteral("i.net"),
-             QStringLiteral("i.is_hidden = 0 AND (i.bank_account_id IS NULL OR i.bank_account_id ") + counted + u')',
-             s) +
+         term(BalanceRow::paycheck, QStringLiteral("income_periods i"), QStringLiteral("i"), QStringLiteral("i.net"),
+              QStringLiteral("i.is_hidden = 0"), QStringLiteral("bank_account_id")) +
          QStringLiteral("\n  + ") +
-         sql::balanceSumSql(
-             BalanceRow::moneyReceived, QStringLiteral("money_received r, start"), QStringLiteral("r."),
-             QStringLiteral("r.amount"),
-             QStringLiteral("r.is_hidden = 0 AND (r.bank_account_id IS NULL OR r.bank_account_id ") + counted + u')',
-             s) +
+         term(BalanceRow::moneyReceived, QStringLiteral("money_received r"), QStringLiteral("r"),
+              QStringLiteral("r.amount"), QStringLiteral("r.is_hidden = 0"), QStringLiteral("bank_account_id")) +
          QStringLiteral("\n  - ") +
-         sql::balanceRowsTotalSql(
-             sql::balanceRowsSql(BalanceRow::expense, QStringLiteral("expenses e, start"), QStringLiteral("e."),
-                                 QStringLiteral("e.amount"), visibleExpense + QStringLiteral("IS NULL"), s) +
-             QStringLiteral("\n       UNION ALL ") +
-             sql::balanceRowsSql(BalanceRow::expense, QStringLiteral("expenses e, start"), QStringLiteral("e."),
-                                 QStringLiteral("e.amount"), visibleExpense + counted, s)) +
+         term(BalanceRow::expense, QStringLiteral("expenses e"), QStringLiteral("e"), QStringLiteral("e.amount"),
+              QStringLiteral("e.is_hidden = 0 AND e.cc_payment_id IS NULL"), QStringLiteral("bank_account_id")) +
          QStringLiteral("\n  - ") +
-         sql::balanceSumSql(BalanceRow::cardPayment,
-                            QStringLiteral("cc_payments p JOIN credit_cards c ON c.id = p.card_id, start"),
-                            QStringLiteral("p."), QStringLiteral("p.amount"),
-                            QStringLiteral("p.is_hidden = 0 AND c.is_hidden = 0 AND ((p.source_bank_account_id IS "
-                                           "NULL AND c.include_in_tab = 1) OR p.source_bank_account_id ") +
-                                counted + u')',
-                            s) +
+         term(BalanceRow::cardPayment, QStringLiteral("cc_payments p JOIN credit_cards c ON c.id = p.card_id"),
+              QStringLiteral("p"), QStringLiteral("p.amount"), QStringLiteral("p.is_hidden = 0 AND c.is_hidden = 0"),
+              QStringLiteral("source_bank_account_id"), QStringLiteral(" AND c.include_in_tab = 1")) +
          QStringLiteral("\n  %1 AS %2");
 }
 
@@ -96,7 +93,7 @@ struct RowSums {
 
 // The same sums as the ledger holds them.
 struct LedgerSums {
-  const BalanceLedger& ledger;
+  BalanceLedger& ledger;
   double linked(const QString& a, qint64 from, qint64 to) { return ledger.linkedExpenses(a, from, to); }
   double income(const QString& a, qint64 from, qint64 to) { return ledger.income(a, from, to); }
   double payments(const QString& a, qint64 from, qint64 to) { return ledger.cardPayments(a, from, to); }
@@ -141,11 +138,12 @@ std::optional<AccountBalanceTerms> termsWith(AppDatabase& db, const BankAccountW
   if (account.includeInTab) {
     const double out = sums.linked(account.id, from, now) + sums.payments(account.id, from, now);
     // Of those, what has not posted at the bank yet (few rows, on their own index).
+    const sql::BalanceWindow window = sql::accountBalanceWindow();
     t.pendingOut =
         dao::selectTotal(db,
-                         QStringLiteral("SELECT ") + sql::accountPendingExpensesSql() + QStringLiteral(" + ") +
-                             sql::accountPendingCardPaymentsSql() + QStringLiteral(" AS total"),
-                         {account.id});
+                         QStringLiteral("SELECT ") + sql::accountPendingExpensesSql(window) + QStringLiteral(" + ") +
+                             sql::accountPendingCardPaymentsSql(window) + QStringLiteral(" AS total"),
+                         {account.id, from, now});
     t.spentPosted = out - t.pendingOut;
   }
   t.estimate = t.anchorBalance + t.income - t.spentPosted - t.pendingOut;
@@ -269,7 +267,7 @@ AccountEstimatedBalance BalanceDao::estimateFor(const BankAccountWithSnapshot& a
 }
 
 std::optional<AccountBalanceTerms> BalanceDao::balanceTerms(const BankAccountWithSnapshot& account) {
-  if (const BalanceLedger* ledger = syncedLedger(db_)) return termsWith(db_, account, LedgerSums{*ledger});
+  if (BalanceLedger* ledger = syncedLedger(db_)) return termsWith(db_, account, LedgerSums{*ledger});
   return termsWith(db_, account, RowSums{db_});
 }
 
@@ -297,7 +295,7 @@ std::vector<AccountEstimatedBalance> BalanceDao::estimatedBalancesOf(
     const std::function<bool(const BankAccountWithSnapshot&)>& wanted) {
   std::vector<AccountEstimatedBalance> out;
   out.reserve(accounts.size());
-  const BalanceLedger* ledger = syncedLedger(db_);
+  BalanceLedger* ledger = syncedLedger(db_);
   for (const BankAccountWithSnapshot& a : accounts) {
     if (!wanted(a)) continue;
     out.push_back(ledger ? estimateWith(a, LedgerSums{*ledger}) : estimateFor(a));

@@ -39,8 +39,9 @@ int cardOf(quint64 key) { return static_cast<int>(static_cast<quint32>(key)); }
 // What each table's rows are for the balances, in the columns rowid,
 // account, card, date, amount, then whether the row is in the first series,
 // in the second, counts when dated inside the window, counts when dated
-// outside it (NULL reads as false, as in WHERE). Only rows that count
-// somewhere are read; the conditions are the balance rule's own text.
+// outside it (NULL reads as false, as in WHERE), and when it was recorded.
+// Only rows that count somewhere are read; the conditions are the balance
+// rule's own text.
 struct Source {
   const char* table;
   QString columns;
@@ -51,15 +52,16 @@ struct Source {
 };
 
 QString columnsSql(const char* account, const char* card, const char* date, const char* amount, const QString& first,
-                   const QString& second, const QString& dated, const QString& pending) {
-  return QStringLiteral("rowid, %1, %2, %3, %4, (%5), (%6), (%7), (%8)")
+                   const QString& second, const QString& dated, const QString& pending, const QString& recorded) {
+  return QStringLiteral("rowid, %1, %2, %3, %4, (%5), (%6), (%7), (%8), %9")
       .arg(QLatin1String(account), QLatin1String(card), QLatin1String(date), QLatin1String(amount), first, second,
-           dated, pending);
+           dated, pending, recorded);
 }
 
 QString columnsSql(const char* account, const char* card, const char* date, const char* amount, const QString& first,
                    const QString& second, sql::BalanceRow row) {
-  return columnsSql(account, card, date, amount, first, second, sql::balanceDatedSql(row), sql::balancePendingSql(row));
+  return columnsSql(account, card, date, amount, first, second, sql::balanceDatedSql(row), sql::balancePendingSql(row),
+                    sql::balanceRecordedSql(row));
 }
 
 const Source& sourceOf(Table t) {
@@ -69,25 +71,25 @@ const Source& sourceOf(Table t) {
        columnsSql("bank_account_id", "NULL", "date", "amount", QStringLiteral("cc_payment_id IS NULL"),
                   QStringLiteral("transfer_id IS NOT NULL"), BalanceRow::expense),
        QStringLiteral("is_hidden = 0 AND (cc_payment_id IS NULL OR transfer_id IS NOT NULL)"),
-       // The longest table is read in three parts that an account's indexes
-       // can answer alone (where they exist): every visible row, its
-       // transfer rows, its rows not yet posted. "+is_hidden" keeps the
-       // planner off the index on is_hidden, which visits every row.
+       // The longest table is read in two parts that an account's index can
+       // answer alone (where it exists): every visible row, and the few not
+       // yet posted. "+is_hidden" keeps the planner off the index on
+       // is_hidden, which visits every row in the table.
        {QStringLiteral("SELECT ") +
             columnsSql("bank_account_id", "NULL", "date", "amount", QStringLiteral("cc_payment_id IS NULL"),
-                       QStringLiteral("0"), sql::balanceDatedSql(BalanceRow::expense), QStringLiteral("0")) +
-            QStringLiteral(" FROM expenses WHERE +is_hidden = 0"),
-        QStringLiteral("SELECT ") +
-            columnsSql("bank_account_id", "NULL", "date", "amount", QStringLiteral("0"),
                        QStringLiteral("transfer_id IS NOT NULL"), sql::balanceDatedSql(BalanceRow::expense),
-                       QStringLiteral("0")) +
-            QStringLiteral(" FROM expenses WHERE +is_hidden = 0 AND transfer_id IS NOT NULL"),
-        QStringLiteral("SELECT rowid, NULL, NULL, 0, 0, 0, 0, 0, 1 FROM expenses WHERE +is_hidden = 0 AND ") +
+                       QStringLiteral("0"), QStringLiteral("0")) +
+            QStringLiteral(" FROM expenses WHERE +is_hidden = 0"),
+        QStringLiteral("SELECT rowid, NULL, NULL, 0, 0, 0, 0, 0, 1, ") +
+            sql::balanceRecordedSql(BalanceRow::expense) + QStringLiteral(" FROM expenses WHERE +is_hidden = 0 AND ") +
             sql::balancePendingSql(BalanceRow::expense)}},
+      // No paycheck counts before it posts, so none needs its recorded time,
+      // and an account's index answers alone.
       {"income_periods",
        columnsSql("bank_account_id", "NULL", "pay_date", "net", QStringLiteral("1"), QStringLiteral("0"),
-                  BalanceRow::paycheck),
-       QStringLiteral("is_hidden = 0")},
+                  sql::balanceDatedSql(BalanceRow::paycheck), sql::balancePendingSql(BalanceRow::paycheck),
+                  QStringLiteral("0")),
+       QStringLiteral("+is_hidden = 0")},
       {"money_received",
        columnsSql("bank_account_id", "NULL", "received_date", "amount", QStringLiteral("1"),
                   QStringLiteral("transfer_id IS NOT NULL"), BalanceRow::moneyReceived),
@@ -97,7 +99,7 @@ const Source& sourceOf(Table t) {
                   QStringLiteral("0"), BalanceRow::cardPayment),
        QStringLiteral("is_hidden = 0")},
       // Open charges count whatever their date.
-      {"cc_charges", QStringLiteral("rowid, NULL, card_id, 0, amount, 1, 0, 1, 1"),
+      {"cc_charges", QStringLiteral("rowid, NULL, card_id, 0, amount, 1, 0, 1, 0, 0"),
        QStringLiteral("is_hidden = 0 AND status IN ('pending', 'billed')")},
   }};
   return sources[t];
@@ -155,12 +157,16 @@ ExactSum DatedRows::within(qint64 lo, std::optional<qint64> hi) const {
   return sum;
 }
 
-ExactSum Series::window(qint64 lo, std::optional<qint64> hi) const {
+bool Pending::operator==(const Pending& o) const {
+  return date == o.date && recorded == o.recorded && sameBits(amount, o.amount) && dated == o.dated;
+}
+
+ExactSum Series::window(qint64 lo, std::optional<qint64> hi, std::optional<qint64> recorded) const {
   ExactSum sum = always;
   if (!inside.empty()) sum.add(inside.within(lo, hi));
-  if (!outside.empty()) {
-    sum.add(outside.total());
-    sum.remove(outside.within(lo, hi));
+  for (const Pending& p : pending) {
+    const bool in = p.date >= lo && (!hi || p.date <= *hi);
+    if (in ? p.dated : recorded && p.recorded >= *recorded) sum.add(p.amount);
   }
   return sum;
 }
@@ -207,16 +213,24 @@ void Rows::place(Table t, const Entry& e, int sign) {
   for (const quint8 set : {kFirst, kSecond}) {
     if (!(e.flags & set)) continue;
     Series& s = (set == kFirst ? rows.first : rows.second)[seriesKey(e.account, e.card)];
-    if (dated && pending) {
+    if (t == charges) {
       if (sign > 0)
         s.always.add(e.amount);
       else
         s.always.remove(e.amount);
+    } else if (pending) {
+      const Pending p{e.date, e.recorded, e.amount, dated};
+      if (sign > 0) {
+        s.pending.push_back(p);
+      } else {
+        const auto it = std::find(s.pending.begin(), s.pending.end(), p);
+        if (it == s.pending.end()) throw OutOfStep{};
+        s.pending.erase(it);
+      }
     } else {
-      DatedRows& d = dated ? s.inside : s.outside;
       if (sign > 0)
-        d.add(e.date, e.amount);
-      else if (!d.remove(e.date, e.amount))
+        s.inside.add(e.date, e.amount);
+      else if (!s.inside.remove(e.date, e.amount))
         throw OutOfStep{};
     }
   }
@@ -230,6 +244,8 @@ Entry readEntry(Rows& rows, const RowCursor& c) {
   e.rowid = c.integer(0);
   for (const auto& [column, flag] : {std::pair{5, kFirst}, {6, kSecond}, {7, kDated}, {8, kPending}})
     if (c.integer(column) != 0) e.flags |= flag;
+  // The part of the rows not yet posted reads nothing else.
+  e.recorded = c.integer(9);
   if (!(e.flags & (kFirst | kSecond)) || !(e.flags & (kDated | kPending))) return e;
   if (c.storedType(3) == SQLITE_INTEGER) e.flags |= kRegular;
   e.account = rows.key(c.utf8(1));
@@ -284,11 +300,14 @@ void Rows::loadTable(SqlCipherConnection& conn, Table t) {
     for (size_t i = 0; i < read.size();) {
       Entry e = read[i];
       quint8 flags = 0;
+      qint64 recorded = 0;
       for (; i < read.size() && read[i].rowid == e.rowid; ++i) {
         flags |= read[i].flags;
+        recorded = std::max(recorded, read[i].recorded);  // only the part of rows not yet posted reads it
         if (read[i].flags & (kFirst | kSecond)) e = read[i];
       }
       e.flags = keptFlags(flags);
+      e.recorded = recorded;
       if (e.flags) entries.push_back(e);
     }
   }
@@ -331,17 +350,26 @@ const std::array<Table, ledger::tableCount> kTables{ledger::expenses, ledger::pa
 // Above this many changed rows, a table is read again as a whole.
 size_t rereadLimit(const ledger::TableRows& rows) { return 256 + rows.entries.size() / 8; }
 
-// The counted accounts with their first snapshots, by the text the True
-// Available Balance itself reads them with.
-QString countedAccountsSql() {
-  const QString account = QStringLiteral("a.id");
-  return QStringLiteral(
-             "SELECT a.id, EXISTS (SELECT 1 FROM bank_snapshots s WHERE s.account_id = a.id AND "
-             "s.is_hidden = 0) AS has_anchor, ") +
-         sql::firstSnapshotSql(QStringLiteral("balance"), account) + QStringLiteral(" AS balance, ") +
-         sql::firstSnapshotSql(QStringLiteral("snapshot_date"), account) +
-         QStringLiteral(" AS snapshot_date FROM bank_accounts a WHERE a.is_hidden = 0 AND a.include_in_tab = 1");
+// The counted accounts' first snapshots, by the very text the True
+// Available Balance reads them with.
+QString anchorsSql() {
+  return QStringLiteral("WITH ") + sql::countedAnchorsSql() +
+         QStringLiteral(" SELECT id, balance, snapshot_date, recorded FROM anchor");
 }
+
+// Every account's first snapshot date, and when the last of that day's
+// snapshots was written (what an account's window is started by).
+const char* const kFirstsSql = R"(
+SELECT a.id,
+  (SELECT MIN(s.snapshot_date) FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0) AS first_date,
+  (SELECT MAX(s.last_modified) FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
+     AND s.snapshot_date = (SELECT MIN(t.snapshot_date) FROM bank_snapshots t
+                            WHERE t.account_id = a.id AND t.is_hidden = 0)) AS recorded
+FROM bank_accounts a)";
+
+const char* const kStartedAtSql =
+    "SELECT MAX(last_modified) AS recorded FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
+    "AND snapshot_date = ?2";
 
 }  // namespace
 
@@ -435,17 +463,17 @@ bool BalanceLedger::sync() {
 }
 
 void BalanceLedger::loadAccountsAndCards() {
-  counted_.clear();
+  anchors_.clear();
+  firsts_.clear();
   visibleCards_.clear();
   countedCards_.clear();
-  static const QString counted = countedAccountsSql();
-  for (const QueryRow& r : db_.customSelect(counted)) {
-    std::optional<Anchor> anchor;
-    if (r.integer(QStringLiteral("has_anchor")) != 0)
-      anchor = Anchor{r.value(QStringLiteral("balance")).toReal(),
-                      r.integerOrNull(QStringLiteral("snapshot_date")).value_or(0)};
-    counted_.emplace_back(rows_->key(r.text(QStringLiteral("id"))), anchor);
-  }
+  static const QString anchors = anchorsSql();
+  for (const QueryRow& r : db_.customSelect(anchors))
+    anchors_.push_back({rows_->key(r.text(QStringLiteral("id"))), r.value(QStringLiteral("balance")).toReal(),
+                        r.integer(QStringLiteral("snapshot_date")), r.integerOrNull(QStringLiteral("recorded"))});
+  for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kFirstsSql)))
+    if (const auto first = r.integerOrNull(QStringLiteral("first_date")))
+      firsts_[rows_->key(r.text(QStringLiteral("id")))] = {*first, r.integerOrNull(QStringLiteral("recorded"))};
   for (const QueryRow& r : db_.customSelect(QStringLiteral(
            "SELECT id, is_hidden = 0 AS visible, is_hidden = 0 AND include_in_tab = 1 AS counted FROM credit_cards"))) {
     const int k = rows_->key(r.text(QStringLiteral("id")));
@@ -455,26 +483,37 @@ void BalanceLedger::loadAccountsAndCards() {
   accountsLoaded_ = true;
 }
 
+std::optional<qint64> BalanceLedger::startedAt(int key, const QString& account, qint64 from) {
+  if (const auto it = firsts_.find(key); it != firsts_.end() && it->second.first == from) return it->second.second;
+  return db_.customSelect(QString::fromLatin1(kStartedAtSql), {account, from})
+      .front()
+      .integerOrNull(QStringLiteral("recorded"));
+}
+
 BalanceLedger::TabTerms BalanceLedger::tabTerms() const {
   TabTerms terms;
-  ExactSum anchors;
-  std::optional<qint64> start;
-  std::vector<int> accounts{-1};  // rows without an account count too
-  for (const auto& [k, anchor] : counted_) {
-    accounts.push_back(k);
-    if (!anchor) continue;
-    anchors.add(anchor->balance);
-    if (!start || anchor->date < *start) start = anchor->date;
-  }
-  terms.anchors = anchors.value();
   terms.charges = activeCharges();
-  if (!start) return terms;  // no window: no dated row counts
+  if (anchors_.empty()) return terms;  // no window: no dated row counts
+  // Each counted account from its own first snapshot; rows of no account
+  // from the earliest, started by the last written of that day's firsts.
+  ExactSum anchors;
+  qint64 start = anchors_.front().date;
+  for (const Anchor& a : anchors_) {
+    anchors.add(a.balance);
+    start = std::min(start, a.date);
+  }
+  std::optional<qint64> startRecorded;
+  for (const Anchor& a : anchors_)
+    if (a.date == start && a.recorded && (!startRecorded || *a.recorded > *startRecorded)) startRecorded = a.recorded;
+  terms.anchors = anchors.value();
   const auto byAccount = [&](Table t) {
     ExactSum sum;
     const auto& series = rows_->tables[t].first;
-    for (int a : accounts)
-      if (const auto it = series.find(ledger::seriesKey(a, -1)); it != series.end())
-        sum.add(it->second.window(*start, std::nullopt));
+    if (const auto it = series.find(ledger::seriesKey(-1, -1)); it != series.end())
+      sum.add(it->second.window(start, std::nullopt, startRecorded));
+    for (const Anchor& a : anchors_)
+      if (const auto it = series.find(ledger::seriesKey(a.account, -1)); it != series.end())
+        sum.add(it->second.window(a.date, std::nullopt, a.recorded));
     return sum.value();
   };
   terms.paychecks = byAccount(ledger::paychecks);
@@ -486,11 +525,14 @@ BalanceLedger::TabTerms BalanceLedger::tabTerms() const {
   for (const auto& [key, series] : rows_->tables[ledger::payments].first) {
     const int account = ledger::accountOf(key);
     const int card = ledger::cardOf(key);
-    const bool counts =
-        account < 0 ? has(countedCards_, card)
-                    : has(visibleCards_, card) && std::any_of(counted_.begin(), counted_.end(),
-                                                              [&](const auto& c) { return c.first == account; });
-    if (counts) payments.add(series.window(*start, std::nullopt));
+    if (account < 0) {
+      if (has(countedCards_, card)) payments.add(series.window(start, std::nullopt, startRecorded));
+      continue;
+    }
+    const auto anchor =
+        std::find_if(anchors_.begin(), anchors_.end(), [&](const Anchor& a) { return a.account == account; });
+    if (anchor != anchors_.end() && has(visibleCards_, card))
+      payments.add(series.window(anchor->date, std::nullopt, anchor->recorded));
   }
   terms.payments = payments.value();
   return terms;
@@ -504,39 +546,41 @@ double BalanceLedger::activeCharges() const {
   return sum.value();
 }
 
-double BalanceLedger::accountSum(Table t, bool second, const QString& account, qint64 from, qint64 to) const {
+double BalanceLedger::accountSum(Table t, bool second, const QString& account, qint64 from, qint64 to) {
   const int k = rows_->find(account);
   if (k < 0) return 0.0;
   const auto& series = second ? rows_->tables[t].second : rows_->tables[t].first;
   const auto it = series.find(ledger::seriesKey(k, -1));
-  return it == series.end() ? 0.0 : it->second.window(from, to).value();
+  if (it == series.end()) return 0.0;
+  return it->second.window(from, to, startedAt(k, account, from)).value();
 }
 
-double BalanceLedger::linkedExpenses(const QString& account, qint64 from, qint64 to) const {
+double BalanceLedger::linkedExpenses(const QString& account, qint64 from, qint64 to) {
   return accountSum(ledger::expenses, false, account, from, to);
 }
 
-double BalanceLedger::income(const QString& account, qint64 from, qint64 to) const {
+double BalanceLedger::income(const QString& account, qint64 from, qint64 to) {
   return accountSum(ledger::paychecks, false, account, from, to) +
          accountSum(ledger::received, false, account, from, to);
 }
 
-double BalanceLedger::cardPayments(const QString& account, qint64 from, qint64 to) const {
+double BalanceLedger::cardPayments(const QString& account, qint64 from, qint64 to) {
   const int k = rows_->find(account);
   if (k < 0) return 0.0;
   ExactSum sum;
   const auto& series = rows_->tables[ledger::payments].first;
+  const std::optional<qint64> started = startedAt(k, account, from);
   for (int card : visibleCards_)
     if (const auto it = series.find(ledger::seriesKey(k, card)); it != series.end())
-      sum.add(it->second.window(from, to));
+      sum.add(it->second.window(from, to, started));
   return sum.value();
 }
 
-double BalanceLedger::transferInflow(const QString& account, qint64 from, qint64 to) const {
+double BalanceLedger::transferInflow(const QString& account, qint64 from, qint64 to) {
   return accountSum(ledger::received, true, account, from, to);
 }
 
-double BalanceLedger::transferOutflow(const QString& account, qint64 from, qint64 to) const {
+double BalanceLedger::transferOutflow(const QString& account, qint64 from, qint64 to) {
   return accountSum(ledger::expenses, true, account, from, to);
 }
 

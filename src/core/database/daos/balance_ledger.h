@@ -20,9 +20,8 @@ class SqlCipherConnection;
 
 namespace ledger {
 
-// The rows of one kind and one account (and card) that a balance takes: the
-// ones counted whatever their date, the ones counted inside the balance's
-// window and the ones counted outside it (balance_rule).
+// Posted rows of one kind and one account (and card), by date: a balance
+// takes those dated inside its window.
 class DatedRows {
  public:
   void add(qint64 date, double amount);
@@ -43,12 +42,24 @@ class DatedRows {
   mutable std::vector<std::pair<qint64, ExactSum>> below_;
 };
 
+// A row not yet posted: it counts dated outside a window only when recorded
+// no earlier than the snapshot that starts it (balance_rule). Such rows are
+// few and are tried one by one.
+struct Pending {
+  qint64 date = 0;
+  qint64 recorded = 0;
+  double amount = 0.0;
+  bool dated = false;  // also counts dated inside the window
+  bool operator==(const Pending& o) const;
+};
+
 struct Series {
-  ExactSum always;
+  ExactSum always;  // open card charges: whatever their date
   DatedRows inside;
-  DatedRows outside;
-  // The rows it takes over [lo, hi], no upper bound without `hi`.
-  ExactSum window(qint64 lo, std::optional<qint64> hi) const;
+  std::vector<Pending> pending;
+  // The rows it takes over [lo, hi] (no upper bound without `hi`) for a
+  // window started by a snapshot recorded at `recorded` (none: no snapshot).
+  ExactSum window(qint64 lo, std::optional<qint64> hi, std::optional<qint64> recorded) const;
 };
 
 // One row as the ledger holds it. `flags` says which series it is in and how
@@ -58,6 +69,7 @@ struct Entry {
   int account = -1;  // interned id, -1 for none
   int card = -1;
   qint64 date = 0;
+  qint64 recorded = 0;  // when it was written (for the rows not yet posted)
   double amount = 0.0;
   quint8 flags = 0;
 };
@@ -144,24 +156,31 @@ class BalanceLedger {
   TabTerms tabTerms() const;
   double activeCharges() const;
 
-  // One account's sums over [from, to], as the DAOs' per-account sums read
-  // them from the rows.
-  double linkedExpenses(const QString& account, qint64 from, qint64 to) const;
-  double income(const QString& account, qint64 from, qint64 to) const;
-  double cardPayments(const QString& account, qint64 from, qint64 to) const;
-  double transferInflow(const QString& account, qint64 from, qint64 to) const;
-  double transferOutflow(const QString& account, qint64 from, qint64 to) const;
+  // One account's sums over [from, to] (started by its snapshot dated
+  // `from`), as the DAOs' per-account sums read them from the rows.
+  double linkedExpenses(const QString& account, qint64 from, qint64 to);
+  double income(const QString& account, qint64 from, qint64 to);
+  double cardPayments(const QString& account, qint64 from, qint64 to);
+  double transferInflow(const QString& account, qint64 from, qint64 to);
+  double transferOutflow(const QString& account, qint64 from, qint64 to);
 
   // The tables it follows.
   static const QStringList& trackedTables();
 
  private:
+  // A counted account's first snapshot, and when the last of that day's
+  // snapshots was written.
   struct Anchor {
+    int account = -1;
     double balance = 0.0;
     qint64 date = 0;
+    std::optional<qint64> recorded;
   };
   void loadAccountsAndCards();
-  double accountSum(ledger::Table t, bool second, const QString& account, qint64 from, qint64 to) const;
+  // When the window of `account` from `from` was started: the last written of
+  // its snapshots dated `from`.
+  std::optional<qint64> startedAt(int key, const QString& account, qint64 from);
+  double accountSum(ledger::Table t, bool second, const QString& account, qint64 from, qint64 to);
 
   AppDatabase& db_;
   std::shared_ptr<ledger::Rows> rows_;
@@ -170,9 +189,10 @@ class BalanceLedger {
   quint64 connection_ = 0;
   qint64 dataVersion_ = -1;
   bool accountsLoaded_ = false;
-  // Counted accounts (visible, include_in_tab = 1) by key, with the first
-  // snapshot of those that have one.
-  std::vector<std::pair<int, std::optional<Anchor>>> counted_;
+  // The counted accounts (visible, include_in_tab = 1) that have a snapshot.
+  std::vector<Anchor> anchors_;
+  // Every account's first snapshot date, with when its window starts.
+  std::unordered_map<int, std::pair<qint64, std::optional<qint64>>> firsts_;
   std::vector<int> visibleCards_;
   std::vector<int> countedCards_;
 };

@@ -378,11 +378,15 @@ void registerIncomePeriodScreens() {
 }
 
 void registerIncomePeriodFormOpener() {
-  // Edits "period" (an IncomePeriod), as a dialog or a page by the window width.
+  // Edits "period" (an IncomePeriod); without one a new paycheck, into
+  // "accountId" when given. A dialog or a page by the window width.
   ScreenRegistry::registerOpener(QStringLiteral("IncomePeriodForm"), [](QWidget* context, const QVariantMap& values) {
-    const IncomePeriod period = values.value(QStringLiteral("period")).value<IncomePeriod>();
-    openFormAdaptive(context, [period](bool asDialog) {
-      return new AddEditIncomePeriodScreen(period, std::nullopt, asDialog);
+    std::optional<IncomePeriod> period;
+    if (values.contains(QStringLiteral("period"))) period = values.value(QStringLiteral("period")).value<IncomePeriod>();
+    std::optional<QString> accountId;
+    if (values.contains(QStringLiteral("accountId"))) accountId = values.value(QStringLiteral("accountId")).toString();
+    openFormAdaptive(context, [period, accountId](bool asDialog) {
+      return new AddEditIncomePeriodScreen(period, accountId, asDialog);
     });
   });
 }

@@ -14,7 +14,7 @@
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/export/backup_service.h"
 #include "features/onboarding/ui/recovery_key_confirm_dialog.h"
 #include "platform/gui/file_dialogs.h"

@@ -9,7 +9,7 @@
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/pin_lockout.h"
 #include "core/security/key_manager.h"
 #include "core/security/recovery_key.h"

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/recovery_key.h"
 #include "features/security/security_upgrade.h"
 #include "platform/gui/clipboard.h"

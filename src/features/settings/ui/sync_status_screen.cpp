@@ -22,7 +22,7 @@
 #include "core/database/file_system_port.h"
 #include "core/database/migrations.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/settings/sync_import_proof.h"
 #include "features/settings/sync_status_texts.h"
 #include "features/settings/ui/components/data_replaced_notice.h"

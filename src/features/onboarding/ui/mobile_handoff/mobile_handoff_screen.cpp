@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
