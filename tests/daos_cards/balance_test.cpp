@@ -334,7 +334,6 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
        [&] { db.customStatement("UPDATE expenses SET amount = amount + 0.01 WHERE bank_account_id = ?", {a}); }},
       {"expense dated an hour ahead", [&] { spent(3.03, clock.now() + 3'600'000, a); }},
       {"the hour passes", [&] { clock.advance(2 * 3'600'000); }},
-      {"every expense deleted by one statement", [&] { db.customStatement("DELETE FROM expenses"); }},
       {"a row replaced on conflict",
        [&] {
          replaced = paycheck(10.1, a, QStringLiteral("posted"));
@@ -346,6 +345,7 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
       {"written through another connection",
        [&] { other.customStatement("UPDATE income_periods SET net = net * 3 WHERE bank_account_id = ?", {a}); },
        Reads::again},
+      {"every expense deleted by one statement", [&] { db.customStatement("DELETE FROM expenses"); }},
   };
 
   const BalanceLedger& ledger = db.dao<BalanceLedger>();

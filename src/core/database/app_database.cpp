@@ -54,7 +54,8 @@ SqlCipherConnection& DatabaseExecutor::connection() {
   if (closed_) throw DatabaseClosedError();
   if (!conn_) {
     if (path_.isEmpty()) path_ = resolvePath_();
-    conn_ = unencrypted_ ? SqlCipherConnection::openUnencrypted(path_) : SqlCipherConnection::open(path_, hexKey_);
+    conn_ = unencrypted_ ? SqlCipherConnection::openUnencrypted(path_)
+                         : SqlCipherConnection::open(path_, hexKey_, oneThread_);
     ++opened_;
     if (!tracked_.isEmpty()) conn_->trackRowChanges(tracked_);
   }

@@ -49,6 +49,9 @@ class DatabaseExecutor {
   void trackRowChanges(const QStringList& tables);
   // Connections opened so far; a reconnect counts again.
   int connectionsOpened() const { return opened_; }
+  // Later connections are made, used and closed by one thread only (a
+  // worker's own connection): SQLite then locks nothing around each call.
+  void useFromOneThreadOnly() { oneThread_ = true; }
 
  private:
   std::function<QString()> resolvePath_;
@@ -57,6 +60,7 @@ class DatabaseExecutor {
   std::unique_ptr<SqlCipherConnection> conn_;
   QStringList tracked_;
   int opened_ = 0;
+  bool oneThread_ = false;
   bool closed_ = false;
   bool unencrypted_ = false;
 };

@@ -54,20 +54,23 @@ QByteArray rawKeyPragma(const char* pragma, const QByteArray& hexKey) {
   return text;
 }
 
-std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& path, const QByteArray& hexKey) {
+std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& path, const QByteArray& hexKey,
+                                                               bool oneThread) {
   // An empty key would silently create a plain file.
   if (hexKey.isEmpty()) throw DatabaseError(QStringLiteral("Could not key the database"));
-  return openFile(path, &hexKey);
+  return openFile(path, &hexKey, oneThread);
 }
 
 std::unique_ptr<SqlCipherConnection> SqlCipherConnection::openUnencrypted(const QString& path) {
   return openFile(path, nullptr);
 }
 
-std::unique_ptr<SqlCipherConnection> SqlCipherConnection::openFile(const QString& path, const QByteArray* hexKey) {
+std::unique_ptr<SqlCipherConnection> SqlCipherConnection::openFile(const QString& path, const QByteArray* hexKey,
+                                                                   bool oneThread) {
   sqlite3* db = nullptr;
   const QByteArray nativePath = QFile::encodeName(path);
-  int rc = sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (oneThread ? SQLITE_OPEN_NOMUTEX : 0);
+  int rc = sqlite3_open_v2(nativePath.constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     const QString msg = sqliteMessage(db, rc);
     sqlite3_close(db);

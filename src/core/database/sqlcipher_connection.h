@@ -49,7 +49,10 @@ class SqlCipherConnection {
   // key given as 64 hex digits, then verifies the key by reading
   // sqlite_master. Throws DatabaseError on a wrong key or a non-database
   // file; the file is left as it was.
-  static std::unique_ptr<SqlCipherConnection> open(const QString& path, const QByteArray& hexKey);
+  // `oneThread`: the connection is made, used and closed by one thread
+  // only, so SQLite takes no lock of its own around each call.
+  static std::unique_ptr<SqlCipherConnection> open(const QString& path, const QByteArray& hexKey,
+                                                   bool oneThread = false);
   // Opens a file without encryption. Only for measuring what encryption costs.
   static std::unique_ptr<SqlCipherConnection> openUnencrypted(const QString& path);
 
@@ -105,7 +108,8 @@ class SqlCipherConnection {
 
  private:
   explicit SqlCipherConnection(sqlite3* db);
-  static std::unique_ptr<SqlCipherConnection> openFile(const QString& path, const QByteArray* hexKey);
+  static std::unique_ptr<SqlCipherConnection> openFile(const QString& path, const QByteArray* hexKey,
+                                                       bool oneThread = false);
   sqlite3_stmt* prepare(const QString& sql);
   static void noteRowChange(void* self, int op, const char* database, const char* table, long long rowid);
   static int authorize(void* self, int action, const char* a, const char* b, const char* database, const char* trigger);

@@ -5,8 +5,6 @@
 #include <bit>
 #include <filesystem>
 
-#include <sqlite3.h>
-
 #include "core/database/app_database.h"
 #include "core/database/balance_rule.h"
 #include "core/database/daos/balance_dao.h"
@@ -37,11 +35,11 @@ int accountOf(quint64 key) { return static_cast<int>(static_cast<quint32>(key >>
 int cardOf(quint64 key) { return static_cast<int>(static_cast<quint32>(key)); }
 
 // What each table's rows are for the balances, in the columns rowid,
-// account, card, date, amount, then whether the row is in the first series,
-// in the second, counts when dated inside the window, counts when dated
-// outside it (NULL reads as false, as in WHERE), and when it was recorded.
-// Only rows that count somewhere are read; the conditions are the balance
-// rule's own text.
+// account, card, date, amount, flags and when the row was recorded. The
+// flags: in the first series, in the second, counts when dated inside the
+// window, counts when dated outside it (a NULL condition is false, as in
+// WHERE), its date is an integer. Only rows that count somewhere are read;
+// the conditions are the balance rule's own text.
 struct Source {
   const char* table;
   QString columns;
@@ -51,9 +49,12 @@ struct Source {
   QStringList parts;
 };
 
+// The flags in one column: reading a column costs more than adding them.
 QString columnsSql(const char* account, const char* card, const char* date, const char* amount, const QString& first,
                    const QString& second, const QString& dated, const QString& pending, const QString& recorded) {
-  return QStringLiteral("rowid, %1, %2, %3, %4, (%5), (%6), (%7), (%8), %9")
+  return QStringLiteral(
+             "rowid, %1, %2, %3, %4, ((%5) IS 1) + 2 * ((%6) IS 1) + 4 * ((%7) IS 1) + 8 * ((%8) IS 1) + "
+             "32 * (typeof(%3) = 'integer'), %9")
       .arg(QLatin1String(account), QLatin1String(card), QLatin1String(date), QLatin1String(amount), first, second,
            dated, pending, recorded);
 }
@@ -80,7 +81,7 @@ const Source& sourceOf(Table t) {
                        QStringLiteral("transfer_id IS NOT NULL"), sql::balanceDatedSql(BalanceRow::expense),
                        QStringLiteral("0"), QStringLiteral("0")) +
             QStringLiteral(" FROM expenses WHERE +is_hidden = 0"),
-        QStringLiteral("SELECT rowid, NULL, NULL, 0, 0, 0, 0, 0, 1, ") +
+        QStringLiteral("SELECT rowid, NULL, NULL, 0, 0, %1, ").arg(int(kPending)) +
             sql::balanceRecordedSql(BalanceRow::expense) + QStringLiteral(" FROM expenses WHERE +is_hidden = 0 AND ") +
             sql::balancePendingSql(BalanceRow::expense)}},
       // No paycheck counts before it posts, so none needs its recorded time,
@@ -99,7 +100,7 @@ const Source& sourceOf(Table t) {
                   QStringLiteral("0"), BalanceRow::cardPayment),
        QStringLiteral("is_hidden = 0")},
       // Open charges count whatever their date.
-      {"cc_charges", QStringLiteral("rowid, NULL, card_id, 0, amount, 1, 0, 1, 0, 0"),
+      {"cc_charges", QStringLiteral("rowid, NULL, card_id, 0, amount, %1, 0").arg(kFirst | kDated | kRegular),
        QStringLiteral("is_hidden = 0 AND status IN ('pending', 'billed')")},
   }};
   return sources[t];
@@ -242,12 +243,10 @@ namespace {
 Entry readEntry(Rows& rows, const RowCursor& c) {
   Entry e;
   e.rowid = c.integer(0);
-  for (const auto& [column, flag] : {std::pair{5, kFirst}, {6, kSecond}, {7, kDated}, {8, kPending}})
-    if (c.integer(column) != 0) e.flags |= flag;
+  e.flags = static_cast<quint8>(c.integer(5));
   // The part of the rows not yet posted reads nothing else.
-  e.recorded = c.integer(9);
+  e.recorded = c.integer(6);
   if (!(e.flags & (kFirst | kSecond)) || !(e.flags & (kDated | kPending))) return e;
-  if (c.storedType(3) == SQLITE_INTEGER) e.flags |= kRegular;
   e.account = rows.key(c.utf8(1));
   e.card = rows.key(c.utf8(2));
   e.date = c.integer(3);
@@ -382,6 +381,7 @@ const QStringList& BalanceLedger::trackedTables() {
 std::shared_ptr<ledger::Rows> BalanceLedger::preload(const QByteArray& key, const QString& path) noexcept {
   try {
     std::unique_ptr<DatabaseExecutor> executor = openEncryptedDatabaseAtPath(key, path);
+    executor->useFromOneThreadOnly();
     SqlCipherConnection& conn = executor->connection();
     const QueryRows version = conn.query(QStringLiteral("PRAGMA user_version"));
     if (version.empty() || version.front().at(0).toInteger() != AppDatabase::kSchemaVersion) return nullptr;
