@@ -2,7 +2,7 @@
 // insights_seed.h): a 10 ms timer runs on it while the app unlocks into Home,
 // opens each tab, saves an expense, a card charge and an account (with the
 // checkpoint that follows) and a burst of expenses, makes a manual backup
-// and restores it. Each
+// and restores it, and takes the security upgrade to a recovery key. Each
 // benchmark reports the longest gap between two ticks as `longest_gap_ms`
 // (wall time) and `longest_gap_cpu_ms` (this thread's CPU time between the
 // two ticks, what `make bench-check` holds to 100 ms: on a shared machine the
@@ -39,9 +39,12 @@
 #include "features/onboarding/onboarding_provider.h"
 #include "features/shell/shell_tabs.h"
 #include "features/security/ui/pin_entry_screen.h"
+#include "features/security/ui/security_settings_services.h"
+#include "features/security/ui/security_upgrade_screen.h"
 #include "features/shell/ui/app_shell.h"
 #include "insights_seed.h"
 #include "platform/biometric_support.h"
+#include "platform/gui/clipboard.h"
 #include "platform/known_folders.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
@@ -508,6 +511,46 @@ void BM_StallRestore(benchmark::State& state) {
   }
 }
 
+// The security upgrade of an account without security, as its screen runs
+// it: from the typed-back key to the PIN page, while "Upgrading security..."
+// shows (the checkpoint under the old key, the recovery key's derivation, the
+// re-key of the whole file and its proof, the wiring and the checkpoint under
+// the new key). The stored key stays unwrapped (the PIN page is not passed),
+// so every iteration upgrades again.
+void BM_StallSecurityUpgrade(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  e.waitCheckpointIdle();
+  FakeBiometricSupport biometrics{false};
+  InMemoryClipboard clipboard;
+  SecuritySettingsServices services = securitySettingsServicesFor(*e.provider, e.store, biometrics, clipboard);
+  services.closeScreen = [](QWidget*) {};
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto screen = std::make_unique<SecurityUpgradeScreen>(services);
+    screen->resize(1280, 900);
+    screen->show();
+    screen->button(QStringLiteral("upgradeWrittenDown"))->click();
+    screen->verifyField()->setText(screen->recoveryKey().right(4));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const QByteArray before = AppSession::current()->key()->toByteArray();
+    state.ResumeTiming();
+    const Stall gap = measureStall([&] { screen->button(QStringLiteral("upgradeVerifyContinue"))->click(); },
+                                   [&] { return screen->phase() == SecurityUpgradeScreen::Phase::optionalPin; });
+    report(state, gap);
+    state.PauseTiming();
+    const bool upgraded = screen->phase() == SecurityUpgradeScreen::Phase::optionalPin &&
+                          AppSession::current()->key()->toByteArray() != before;
+    screen.reset();
+    e.waitCheckpointIdle();
+    if (!upgraded) {
+      state.SkipWithError("the upgrade did not reach the PIN page");
+      break;
+    }
+    state.ResumeTiming();
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_StallUnlockToHome)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -518,6 +561,7 @@ BENCHMARK(BM_StallSaveWithCheckpointOnTheWindowThread)->Unit(benchmark::kMillise
 BENCHMARK(BM_StallSaveBurst)->ArgName("deferred")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallManualBackup)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallRestore)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StallSecurityUpgrade)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -600,13 +601,51 @@ void runSecurityUpgrade(Env& env) {
   SecurityUpgradeSteps steps;
   steps.keys = &env.provider.keys();
   steps.checkpointToFidb = [&env] { return env.provider.checkpointToFidb(); };
-  steps.wireRecoveryKey = [&env](const QString& key, const SecureBytes& masterKey) {
+  steps.wireRecoveryKey = [&env](const QString& key, const SecureBytes& masterKey, const SecureBytes& phraseKey) {
     const int during = kFixtureBatches + kSavesBeforeKeyChange + 1;
     writeBatch(sessionDb(), kLive, during);
     ack(env.root, QStringLiteral("B %1").arg(during));
-    env.provider.wireRecoveryKey(key, masterKey);
+    env.provider.wireRecoveryKey(key, masterKey, phraseKey);
   };
   const KeyBytes newKey = answerOf(rekeySessionToRecoveryKey(steps, recoveryKey));
+  completeSecurityUpgrade(env.provider.keys(), sessionDb(), *newKey, kNewPin);
+}
+
+// The security upgrade while the window's other work goes on saving: a
+// timer tries the next batch every few milliseconds; one refused while the
+// re-key holds the connection is tried again later, and only a committed one
+// is acknowledged. After the upgrade the saves stop, and a checkpoint
+// acknowledged as "C n" holds the n batches saved by then.
+void runSecurityUpgradeWithSaves(Env& env) {
+  const QString recoveryKey = generateRecoveryKey();
+  ack(env.root, QStringLiteral("K ") + recoveryKey);
+  int next = kFixtureBatches + 1;
+  int refused = 0;
+  QTimer saves;
+  saves.setInterval(2);
+  QObject::connect(&saves, &QTimer::timeout, [&] {
+    try {
+      writeBatch(sessionDb(), kLive, next);
+    } catch (const DatabaseBusyError&) {
+      ++refused;
+      return;
+    }
+    ack(env.root, QStringLiteral("B %1").arg(next++));
+  });
+  saves.start();
+  SecurityUpgradeSteps steps;
+  steps.keys = &env.provider.keys();
+  steps.checkpointToFidb = [&env] { return env.provider.checkpointToFidb(); };
+  steps.wireRecoveryKey = [&env](const QString& key, const SecureBytes& masterKey, const SecureBytes& phraseKey) {
+    env.provider.wireRecoveryKey(key, masterKey, phraseKey);
+  };
+  const KeyBytes newKey = answerOf(rekeySessionToRecoveryKey(steps, recoveryKey));
+  saves.stop();
+  (void)env.provider.checkpointToFidb();
+  if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
+  ack(env.root, QStringLiteral("C %1").arg(next - 1));
+  // How many tries the re-key refused (for a kept trial's reader).
+  ack(env.root, QStringLiteral("X %1").arg(refused));
   completeSecurityUpgrade(env.provider.keys(), sessionDb(), *newKey, kNewPin);
 }
 
@@ -791,8 +830,9 @@ std::vector<Operation> operations() {
                    SecurityUpgradeSteps steps;
                    steps.keys = &env.provider.keys();
                    steps.checkpointToFidb = [&env] { return env.provider.checkpointToFidb(); };
-                   steps.wireRecoveryKey = [&env](const QString& recoveryKey, const SecureBytes& masterKey) {
-                     env.provider.wireRecoveryKey(recoveryKey, masterKey);
+                   steps.wireRecoveryKey = [&env](const QString& recoveryKey, const SecureBytes& masterKey,
+                                                  const SecureBytes& phraseKey) {
+                     env.provider.wireRecoveryKey(recoveryKey, masterKey, phraseKey);
                    };
                    ack(env.root, QStringLiteral("ready"));
                    QFuture<KeyBytes> done = rekeySessionToRecoveryKey(steps, generateRecoveryKey());
@@ -812,6 +852,23 @@ std::vector<Operation> operations() {
                  }});
 
   ops.push_back(keyChangeOperation(QStringLiteral("saves+upgrade"), Protection::none, true, runSecurityUpgrade, 1));
+  // Every acknowledged save stays, a refused one never half-lands (the
+  // batches stay whole and in order), and one more may have committed just
+  // before the kill cut its acknowledgement.
+  ops.push_back({QStringLiteral("upgrade+saving"),
+                 [](const QString& root) { protectedAccount(root, Protection::none); },
+                 [](Env& env) {
+                   childUnlock(env);
+                   ack(env.root, QStringLiteral("ready"));
+                   runSecurityUpgradeWithSaves(env);
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 [](const QString& root, const QStringList& a, Verdict& v) {
+                   const int saved = std::max(kFixtureBatches, lastAck(a, QStringLiteral("B")));
+                   const int inBundle = std::max(kFixtureBatches, lastAck(a, QStringLiteral("C")));
+                   verifyStarts(root, {only(kLive, saved, saved + 1)}, {only(kLive, inBundle, saved + 1)}, {}, v);
+                 }});
   ops.push_back(keyChangeOperation(QStringLiteral("saves+PIN set"), Protection::recoveryKey, false, [](Env& env) {
     requireNoMessage(env.provider.completePinSetup(kNewPin), "PIN setup");
   }));

@@ -230,7 +230,12 @@ QString OnboardingProvider::failAccountCreation(const std::exception& error, con
 
 void OnboardingProvider::wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey) {
   KeyBytes phraseKey = keys_.derivePhraseKey(recoveryKey);
-  keys_.saveMasterPhraseWrappedKey(masterKey, *phraseKey);
+  wireRecoveryKey(recoveryKey, masterKey, *phraseKey);
+}
+
+void OnboardingProvider::wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey,
+                                         const SecureBytes& phraseKey) {
+  keys_.saveMasterPhraseWrappedKey(masterKey, phraseKey);
   keys_.saveAutoBackupPassphrase(withoutDashes(recoveryKey), masterKey);
   checkpointToFidb();
 }
@@ -756,16 +761,25 @@ QFuture<void> OnboardingProvider::detachSession() {
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
   QFuture<void> future = promise->future();
-  const bool pendingBefore = AppSession::checkpointPending && !running_;
-  // The saves' checkpoint was for the session that ends here; their writes stay in the kept file.
-  stopQuietTimer();
-  AppSession::clear();
-  cancelBackgroundUnlock([this, promise, pendingBefore] {
-    whenCheckpointIdle([this, promise, pendingBefore] {
-      if (!pendingBefore && !lastCheckpointFailed_) removeWorkingFiles();
-      promise->finish();
+  auto detach = [this, promise] {
+    const bool pendingBefore = AppSession::checkpointPending && !running_;
+    // The saves' checkpoint was for the session that ends here; their writes stay in the kept file.
+    stopQuietTimer();
+    AppSession::clear();
+    cancelBackgroundUnlock([this, promise, pendingBefore] {
+      whenCheckpointIdle([this, promise, pendingBefore] {
+        if (!pendingBefore && !lastCheckpointFailed_) removeWorkingFiles();
+        promise->finish();
+      });
     });
-  });
+  };
+  // A worker holding the session's connection (a re-key) ends first; the
+  // close would otherwise wait for it here, holding the window.
+  AppSession* session = AppSession::current();
+  if (session && session->database().connectionLent())
+    session->database().whenConnectionBack(&context_, detach);
+  else
+    detach();
   return future;
 }
 
@@ -829,6 +843,11 @@ void OnboardingProvider::runCheckpointAttempt() {
     scheduleCheckpointRetry(0);
     return;
   }
+  if (session && session->database().connectionLent()) {
+    // A worker holds the connection (a re-key) and may be writing the file.
+    scheduleCheckpointRetry(AppDatabase::kLentConnectionPollMs);
+    return;
+  }
   // The working file is copied on a worker and the copy kept only when no
   // transaction ended meanwhile (else copied again; the last try copies here,
   // between transactions); packing, flush and rename run on a worker.
@@ -887,6 +906,9 @@ void OnboardingProvider::runCheckpointAttempt() {
           bool unchanged = false;
           try {
             const std::shared_ptr<AppDatabase> now = weakWriter.lock();
+            // Lent since: copied again once it is back, without counting a try.
+            if (now && !now->isClosed() && now->connectionLent())
+              return scheduleCheckpointRetry(AppDatabase::kLentConnectionPollMs);
             unchanged = DatabaseSnapshot::unchangedSince(point, services_.fileSystem, workingPath,
                                                          now && !now->isClosed() ? now.get() : nullptr);
           } catch (...) {

@@ -120,6 +120,8 @@ class OnboardingProvider {
   [[nodiscard]] std::optional<QString> completeRecoverySetup(const QString& recoveryKey);
   // Failures propagate.
   void wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey);
+  // The same with the recovery key already derived as master phrase (`phraseKey`).
+  void wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey, const SecureBytes& phraseKey);
   [[nodiscard]] std::optional<QString> unlock(const QString& pin);
   // The one unlock sequence. The session gets its own copy of the key; the
   // buffer passed in is wiped before returning. Errors preparing the working
