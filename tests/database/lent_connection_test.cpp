@@ -17,7 +17,7 @@
 #include "core/database/daos/error_log_dao.h"
 #include "core/database/lent_connection.h"
 #include "core/error_logger.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 #include "support/temp_dir.h"
 
 using namespace cw;
