@@ -768,9 +768,9 @@ std::vector<Operation> operations() {
                  QStringLiteral("R 1")});
 
   // Settings › Sync › Import of a bundle of this account as the page runs
-  // it: proven and staged on a worker, the database copied aside and closed,
-  // the working file replaced on a worker, then the checkpoint and the
-  // session's end (the working file removed).
+  // it: proven and staged on a worker, the working file replaced (a safety
+  // copy first), then the checkpoint and the session's end (the working file
+  // removed).
   ops.push_back({QStringLiteral("sync import"),
                  [](const QString& root) {
                    liveAccount(root, kFixtureBatches, false);
@@ -783,11 +783,8 @@ std::vector<Operation> operations() {
                    const StagedSyncImport staged =
                        answerOf(stageSyncImportInBackground(incomingBundle(env.root), env.folders.temporary(),
                                                             copyOfKey(*AppSession::current()->key()), nowMs()));
-                   SyncService service(sessionDb(), SyncPaths{working, env.folders.temporary()}, {}, childFileSystem());
-                   const QString safetyCopy = service.closeForImport(staged.path);
-                   waitDone(QtConcurrent::run([&] {
-                     SyncService::replaceWorkingFile(childFileSystem(), working, staged.path, safetyCopy);
-                   }));
+                   (void)SyncService(sessionDb(), SyncPaths{working, env.folders.temporary()}, {}, childFileSystem())
+                       .importFromFile(staged.path);
                    (void)env.provider.checkpointToFidb();
                    if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
                    AppSession::clear();

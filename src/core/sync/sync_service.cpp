@@ -81,12 +81,6 @@ QString SyncService::nextSafetyCopyPath(const QString& workingDbPath) {
 }
 
 QString SyncService::importFromFile(const QString& path) {
-  const QString safetyCopy = closeForImport(path);
-  replaceWorkingFile(fs_, paths_.workingDbPath, path, safetyCopy);
-  return safetyCopy;
-}
-
-QString SyncService::closeForImport(const QString& path) {
   if (!fs_.isFile(path)) {
     throw SyncError(QStringLiteral("Import file not found. Check that the file still exists and try again."));
   }
@@ -96,21 +90,17 @@ QString SyncService::closeForImport(const QString& path) {
   const QString safetyCopy = nextSafetyCopyPath(paths_.workingDbPath);
   copyDatabaseFileConsistently(fs_, database_, paths_.workingDbPath, safetyCopy);
   database_.close();
-  return safetyCopy;
-}
-
-void SyncService::replaceWorkingFile(FileSystemPort& fs, const QString& workingDbPath, const QString& path,
-                                     const QString& safetyCopy) {
   try {
-    copyFileReplacing(fs, path, workingDbPath);
+    copyFileReplacing(fs_, path, paths_.workingDbPath);
   } catch (...) {
     try {
-      copyFileReplacing(fs, safetyCopy, workingDbPath);
+      copyFileReplacing(fs_, safetyCopy, paths_.workingDbPath);
     } catch (const std::exception&) {
       // The import's own error is the one to report.
     }
     throw;
   }
+  return safetyCopy;
 }
 
 void SyncService::importFromFileRaw(const QString& workingDbPath, const QString& path, FileSystemPort& fs) {

@@ -59,14 +59,6 @@ class SyncService {
   // copy's path. Throws SyncError with the user's message for a missing or
   // empty file (nothing touched), or the underlying error.
   QString importFromFile(const QString& path);
-  // importFromFile in its two halves. The first, on the database's thread:
-  // the checks, the safety copy and the close; returns the safety copy's
-  // path (a failed copy closes nothing). The second touches files only (the
-  // database closed), so a worker may run it: the working file replaced by
-  // `path`, the safety copy put back when that fails.
-  QString closeForImport(const QString& path);
-  static void replaceWorkingFile(FileSystemPort& fs, const QString& workingDbPath, const QString& path,
-                                 const QString& safetyCopy);
   // Replaces the working file by `path` without checks or copy, after
   // removing the working file's "-wal" and "-shm" files.
   static void importFromFileRaw(const QString& workingDbPath, const QString& path,

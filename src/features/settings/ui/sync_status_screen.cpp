@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
 
 #include "shared/navigation/ui/app_navigator.h"
@@ -21,7 +20,6 @@
 #include "core/database/daos/sync_state_dao.h"
 #include "core/database/db_paths.h"
 #include "core/database/file_system_port.h"
-#include "core/database/snapshot_reads.h"
 #include "core/error_logger.h"
 #include "core/errors.h"
 #include "features/settings/sync_import_proof.h"
@@ -492,37 +490,19 @@ void SyncStatusScreen::runImport(const QString& path, std::function<void(const s
   }
   // A screen closed meanwhile replaces nothing: the staged copy goes with the future.
   thenWhileAlive(staged, this, [self, database, fail](QFuture<StagedSyncImport> done) {
-    StagedSyncImport import;
-    QString working;
-    QString safetyCopy;
     try {
-      import = done.result();
-      // The database is handed over here, and only by the session the import began in:
-      // copied aside and closed on its own thread.
+      const StagedSyncImport import = done.result();
+      // The working file is handed over here, and only to the session the import began in.
       AppSession* session = AppSession::current();
       if (!session || session->databasePtr() != database.lock())
         throw StateError(QStringLiteral("Please unlock the app first."));
-      working = syncServices().paths->getWorkingDbPath();
-      safetyCopy = self->service().closeForImport(import.path);
+      (void)self->service().importFromFile(import.path);
     } catch (const std::exception& e) {
       fail(e);
       return;
     }
-    // The imported data, as large as the picked file's, are copied in on a
-    // worker; with the database closed the import runs to its end, page or not.
-    withWorkerErrors(QtConcurrent::run([import, working, safetyCopy] {
-      SyncService::replaceWorkingFile(FileSystemPort::local(), working, import.path, safetyCopy);
-    })).then(QCoreApplication::instance(), [self, fail](QFuture<void> replaced) {
-      try {
-        replaced.waitForFinished();  // rethrows the copy's error
-      } catch (const std::exception& e) {
-        if (!self) AppErrorLogger::log(QStringLiteral("sync: import failed"), e);
-        fail(e);
-        return;
-      }
-      // The bundle takes the imported data at once; then the session ends.
-      syncServices().checkpoint().then(QCoreApplication::instance(), [self] { endAfterImport(self); });
-    });
+    // The bundle takes the imported data at once; then the session ends.
+    syncServices().checkpoint().then(QCoreApplication::instance(), [self] { endAfterImport(self); });
   });
 }
 

@@ -69,11 +69,10 @@ class SyncStatusScreen : public QWidget {
   void trySaveSyncFolder(const QString& filePath);
   void pickAndCheckFile();
   void promptIfNewer(const QString& path, qint64 modifiedMs, const QString& failureText);
-  // Busy while the picked file is proven and staged on a worker; then the
-  // database is copied aside and closed here, the working file replaced on a
-  // worker, the bundle checkpointed and the session ended. `failed` hears
-  // what stopped it while the screen is shown (nothing was replaced, unless
-  // the replacement itself failed and the safety copy was put back).
+  // Busy while the picked file is proven and staged on a worker, then the
+  // working file is replaced here, the bundle checkpointed and the session
+  // ended. `failed` hears what stopped it (then nothing was replaced, unless
+  // the replacement itself failed) while the screen is shown.
   void runImport(const QString& path, std::function<void(const std::exception&)> failed);
   // After the replaced file reached the bundle (or could not): end the session, say so.
   static void endAfterImport(QPointer<SyncStatusScreen> screen);
