@@ -1,6 +1,7 @@
 #include "platform/picked_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
@@ -28,6 +29,19 @@ PickedFileRead readPickedFile(const QString& path, qint64 maxBytes) {
 
 QFuture<PickedFileRead> readPickedFileInBackground(const QString& path, qint64 maxBytes) {
   return QtConcurrent::run([path, maxBytes] { return readPickedFile(path, maxBytes); });
+}
+
+PickedFileRead readPickedFileStart(const QString& path, qint64 count) {
+  if (!QFileInfo(path).isFile()) return {{}, PickedFileProblem::unreadable};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {{}, PickedFileProblem::unreadable};
+  QByteArray bytes = file.read(count);
+  if (file.error() != QFileDevice::NoError) return {{}, PickedFileProblem::unreadable};
+  return {std::move(bytes), PickedFileProblem::none};
+}
+
+QFuture<PickedFileRead> readPickedFileStartInBackground(const QString& path, qint64 count) {
+  return QtConcurrent::run([path, count] { return readPickedFileStart(path, count); });
 }
 
 }  // namespace cw

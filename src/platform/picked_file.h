@@ -22,4 +22,11 @@ struct PickedFileRead {
 [[nodiscard]] PickedFileRead readPickedFile(const QString& path, qint64 maxBytes);
 [[nodiscard]] QFuture<PickedFileRead> readPickedFileInBackground(const QString& path, qint64 maxBytes);
 
+// The first `count` bytes of a picked file (all of a shorter one, none of an
+// empty one), for a look at what it is before it is read again in full.
+// Only a regular file is opened: a named pipe or a device gives its bytes
+// once, and opening a pipe waits for a writer, so either is unreadable here.
+[[nodiscard]] PickedFileRead readPickedFileStart(const QString& path, qint64 count);
+[[nodiscard]] QFuture<PickedFileRead> readPickedFileStartInBackground(const QString& path, qint64 count);
+
 }  // namespace cw

@@ -1260,12 +1260,32 @@ void OnboardingProvider::useDataFolder(const QString& folder) {
   DbPaths::primaryDbDirectory = folder;
 }
 
+namespace {
+
+std::optional<OnboardingProvider::DataFolderProblem> dataFolderProblemIn(FileSystemPort& fs, const FidbBundle& bundle,
+                                                                         const QString& folder) {
+  using Problem = OnboardingProvider::DataFolderProblem;
+  const QString path = joinPath(folder, QString::fromLatin1(kBundleFileName));
+  if (!fs.isFile(path)) return Problem::noBundle;
+  try {
+    if (!bundle.isZipBundle(path)) return Problem::notABundle;
+  } catch (const std::exception&) {
+    return Problem::notABundle;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<OnboardingProvider::DataFolderProblem> OnboardingProvider::dataFolderProblem(
     const QString& folder) const {
-  const QString bundle = joinPath(folder, QString::fromLatin1(kBundleFileName));
-  if (!services_.fileSystem.isFile(bundle)) return DataFolderProblem::noBundle;
-  if (!bundle_.isZipBundle(bundle)) return DataFolderProblem::notABundle;
-  return std::nullopt;
+  return dataFolderProblemIn(services_.fileSystem, bundle_, folder);
+}
+
+QFuture<std::optional<OnboardingProvider::DataFolderProblem>> OnboardingProvider::dataFolderProblemInBackground(
+    const QString& folder) const {
+  return QtConcurrent::run(
+      [fs = &services_.fileSystem, bundle = bundle_, folder] { return dataFolderProblemIn(*fs, bundle, folder); });
 }
 
 void OnboardingProvider::markAllStepsComplete() { sessionDatabase().dao<OnboardingDao>().markAllComplete(); }

@@ -172,9 +172,12 @@ class OnboardingProvider {
   // The hand-off's choice: a folder that already holds the bundle to open.
   void useDataFolder(const QString& folder);
   // Why a folder cannot be taken over as the data folder: no bundle in it,
-  // or a file of that name that is not one. None when it can.
+  // or a file of that name that is not one (or cannot be read). None when it can.
   enum class DataFolderProblem { noBundle, notABundle };
   std::optional<DataFolderProblem> dataFolderProblem(const QString& folder) const;
+  // The same look off the window's thread: the bundle in a synced folder may
+  // be slow to give its first bytes (a cloud client may fetch it first).
+  QFuture<std::optional<DataFolderProblem>> dataFolderProblemInBackground(const QString& folder) const;
 
   // After unlock ----------------------------------------------------------------
   // The lock screen's map also holds "_interview_path_": where a user who
