@@ -278,6 +278,35 @@ TEST(PickedFile, IsReadWithinItsLimitOrSaysWhyNot) {
   EXPECT_EQ(readPickedFileInBackground(atLimit, kLimit).result().bytes, QByteArray(kLimit, 'x'));
 }
 
+// A named pipe is read while its writer gives bytes; one nobody writes to is
+// unreadable once it has been quiet too long, instead of holding its worker
+// (and with it the program's exit) for good.
+TEST(PickedFile, APipeIsReadWhileItGivesBytesAndGivenUpWhenItStaysQuiet) {
+  test::TempDir dir;
+  {
+    test::HeldFile quiet(dir.file(QStringLiteral("quiet.pipe")));
+    if (!quiet.made()) GTEST_SKIP() << "no named pipes here";
+    const PickedFileRead read = readPickedFile(quiet.path(), 1024, 200);
+    EXPECT_EQ(read.problem, PickedFileProblem::unreadable);
+    EXPECT_TRUE(read.bytes.isEmpty());
+  }
+  struct Case {
+    QByteArray given;
+    PickedFileProblem problem;
+  } cases[] = {{"statement", PickedFileProblem::none},
+               {{}, PickedFileProblem::empty},
+               {QByteArray(2048, 'x'), PickedFileProblem::tooLarge}};
+  for (const Case& c : cases) {
+    test::HeldFile held(dir.file(QStringLiteral("held.pipe")));
+    QFuture<PickedFileRead> reading = readPickedFileInBackground(held.path(), 1024);
+    // The writer may see the reader gone once it has what it needs.
+    (void)held.release(c.given);
+    const PickedFileRead read = reading.result();
+    EXPECT_EQ(read.problem, c.problem) << c.given.size();
+    EXPECT_EQ(read.bytes, c.problem == PickedFileProblem::none ? c.given : QByteArray());
+  }
+}
+
 // The picture dialog reads and decodes off the window's thread; a file that
 // is no usable picture answers nothing and says why over the asking screen.
 TEST(QtImagePickerGallery, AnswersAJpegOrNothingWithWhy) {

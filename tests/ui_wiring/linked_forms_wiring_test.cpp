@@ -12,6 +12,7 @@
 #include "features/quests/ui/quest_list_sheet.h"
 #include "shared/navigation/ui/linked_pages.h"
 #include "shared/navigation/ui/screen_registry.h"
+#include "shared/widgets/form_screen_shell.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -75,6 +76,26 @@ TEST_F(LinkedFormsWiring, APaycheckAddedFromAnAccountIsPaidIntoThatAccount) {
   AddEditIncomePeriodScreen* form = waitForForm<AddEditIncomePeriodScreen>();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->formState().bankAccountId, savings);
+}
+
+// The add-income choices of the ledgers build the paycheck form by its
+// registered name with the account and the dialog flag they mean.
+TEST_F(LinkedFormsWiring, ThePaycheckFormBuiltByNameTakesItsAccountAndDialogFlag) {
+  addAccount(QStringLiteral("Checking"));
+  const QString savings = addAccount(QStringLiteral("Savings"));
+  showNavigator(QStringLiteral("/dashboard"));
+  struct Case {
+    bool asDialog;
+  } cases[] = {{true}, {false}};
+  for (const Case& c : cases) {
+    std::unique_ptr<QWidget> built(ScreenRegistry::buildScreen(
+        QStringLiteral("AddEditIncomePeriodScreen"),
+        {{QStringLiteral("accountId"), savings}, {QStringLiteral("asDialog"), c.asDialog}}));
+    auto* form = qobject_cast<AddEditIncomePeriodScreen*>(built.get());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->formState().bankAccountId, savings) << c.asDialog;
+    EXPECT_EQ(form->findChild<FormDialogHeader*>() != nullptr, c.asDialog);
+  }
 }
 
 TEST_F(LinkedFormsWiring, AGoalsAutoTransferOpensThePlannedTransferFormLockedToItsAccount) {

@@ -39,22 +39,6 @@ class PickedFilesWiring : public WiredAppTest {
     EXPECT_TRUE(QFile::resize(path, limit + 1));
     return path;
   }
-  QString snack() {
-    Snackbar* s = Snackbar::current(nav.get());
-    return s ? s->text() : QString();
-  }
-  // Waits for the next snack bar and takes it away.
-  QString nextSnack() {
-    if (!waitFor([&] { return !snack().isEmpty(); }, 20000)) return {};
-    const QString text = snack();
-    delete Snackbar::current(nav.get());
-    return text;
-  }
-  static void tap(QWidget* w) {
-    ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(20, w->height() / 2));
-    pumpEvents();
-  }
 };
 
 TEST_F(PickedFilesWiring, ProcessStatementSendsNoFileItRefusesAndSaysWhy) {

@@ -37,4 +37,13 @@ class DatabaseClosedError : public DatabaseError {
   QString kind() const override { return QStringLiteral("StateError"); }
 };
 
+// The connection is lent to a worker for a long job on the whole file (a
+// re-key): the statement was refused before it ran; it may be tried again
+// once the job is done.
+class DatabaseBusyError : public DatabaseError {
+ public:
+  DatabaseBusyError() : DatabaseError(QStringLiteral("The database is busy; try again in a moment")) {}
+  QString kind() const override { return QStringLiteral("StateError"); }
+};
+
 }  // namespace cw

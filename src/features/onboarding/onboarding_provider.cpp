@@ -231,7 +231,12 @@ QString OnboardingProvider::failAccountCreation(const std::exception& error, con
 
 void OnboardingProvider::wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey) {
   KeyBytes phraseKey = keys_.derivePhraseKey(recoveryKey);
-  keys_.saveMasterPhraseWrappedKey(masterKey, *phraseKey);
+  wireRecoveryKey(recoveryKey, masterKey, *phraseKey);
+}
+
+void OnboardingProvider::wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey,
+                                         const SecureBytes& phraseKey) {
+  keys_.saveMasterPhraseWrappedKey(masterKey, phraseKey);
   keys_.saveAutoBackupPassphrase(withoutDashes(recoveryKey), masterKey);
   checkpointToFidb();
 }
@@ -769,16 +774,25 @@ QFuture<void> OnboardingProvider::detachSession() {
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
   QFuture<void> future = promise->future();
-  const bool pendingBefore = AppSession::checkpointPending && !running_;
-  // The saves' checkpoint was for the session that ends here; their writes stay in the kept file.
-  stopQuietTimer();
-  AppSession::clear();
-  cancelBackgroundUnlock([this, promise, pendingBefore] {
-    whenCheckpointIdle([this, promise, pendingBefore] {
-      if (!pendingBefore && !lastCheckpointFailed_) removeWorkingFiles();
-      promise->finish();
+  auto detach = [this, promise] {
+    const bool pendingBefore = AppSession::checkpointPending && !running_;
+    // The saves' checkpoint was for the session that ends here; their writes stay in the kept file.
+    stopQuietTimer();
+    AppSession::clear();
+    cancelBackgroundUnlock([this, promise, pendingBefore] {
+      whenCheckpointIdle([this, promise, pendingBefore] {
+        if (!pendingBefore && !lastCheckpointFailed_) removeWorkingFiles();
+        promise->finish();
+      });
     });
-  });
+  };
+  // A worker holding the session's connection (a re-key) ends first; the
+  // close would otherwise wait for it here, holding the window.
+  AppSession* session = AppSession::current();
+  if (session && session->database().connectionLent())
+    session->database().whenConnectionBack(&context_, detach);
+  else
+    detach();
   return future;
 }
 
@@ -842,6 +856,11 @@ void OnboardingProvider::runCheckpointAttempt() {
     scheduleCheckpointRetry(0);
     return;
   }
+  if (session && session->database().connectionLent()) {
+    // A worker holds the connection (a re-key) and may be writing the file.
+    scheduleCheckpointRetry(AppDatabase::kLentConnectionPollMs);
+    return;
+  }
   // The working file is copied on a worker and the copy kept only when no
   // transaction ended meanwhile (else copied again; the last try copies here,
   // between transactions); packing, flush and rename run on a worker.
@@ -900,6 +919,9 @@ void OnboardingProvider::runCheckpointAttempt() {
           bool unchanged = false;
           try {
             const std::shared_ptr<AppDatabase> now = weakWriter.lock();
+            // Lent since: copied again once it is back, without counting a try.
+            if (now && !now->isClosed() && now->connectionLent())
+              return scheduleCheckpointRetry(AppDatabase::kLentConnectionPollMs);
             unchanged = DatabaseSnapshot::unchangedSince(point, services_.fileSystem, workingPath,
                                                          now && !now->isClosed() ? now.get() : nullptr);
           } catch (...) {
@@ -1251,12 +1273,32 @@ void OnboardingProvider::useDataFolder(const QString& folder) {
   DbPaths::primaryDbDirectory = folder;
 }
 
+namespace {
+
+std::optional<OnboardingProvider::DataFolderProblem> dataFolderProblemIn(FileSystemPort& fs, const FidbBundle& bundle,
+                                                                         const QString& folder) {
+  using Problem = OnboardingProvider::DataFolderProblem;
+  const QString path = joinPath(folder, QString::fromLatin1(kBundleFileName));
+  if (!fs.isFile(path)) return Problem::noBundle;
+  try {
+    if (!bundle.isZipBundle(path)) return Problem::notABundle;
+  } catch (const std::exception&) {
+    return Problem::notABundle;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<OnboardingProvider::DataFolderProblem> OnboardingProvider::dataFolderProblem(
     const QString& folder) const {
-  const QString bundle = joinPath(folder, QString::fromLatin1(kBundleFileName));
-  if (!services_.fileSystem.isFile(bundle)) return DataFolderProblem::noBundle;
-  if (!bundle_.isZipBundle(bundle)) return DataFolderProblem::notABundle;
-  return std::nullopt;
+  return dataFolderProblemIn(services_.fileSystem, bundle_, folder);
+}
+
+QFuture<std::optional<OnboardingProvider::DataFolderProblem>> OnboardingProvider::dataFolderProblemInBackground(
+    const QString& folder) const {
+  return QtConcurrent::run(
+      [fs = &services_.fileSystem, bundle = bundle_, folder] { return dataFolderProblemIn(*fs, bundle, folder); });
 }
 
 void OnboardingProvider::markAllStepsComplete() { sessionDatabase().dao<OnboardingDao>().markAllComplete(); }

@@ -124,6 +124,8 @@ class OnboardingProvider {
   [[nodiscard]] std::optional<QString> completeRecoverySetup(const QString& recoveryKey);
   // Failures propagate.
   void wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey);
+  // The same with the recovery key already derived as master phrase (`phraseKey`).
+  void wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey, const SecureBytes& phraseKey);
   [[nodiscard]] std::optional<QString> unlock(const QString& pin);
   // The one unlock sequence. The session gets its own copy of the key; the
   // buffer passed in is wiped before returning. Errors preparing the working
@@ -174,9 +176,12 @@ class OnboardingProvider {
   // The hand-off's choice: a folder that already holds the bundle to open.
   void useDataFolder(const QString& folder);
   // Why a folder cannot be taken over as the data folder: no bundle in it,
-  // or a file of that name that is not one. None when it can.
+  // or a file of that name that is not one (or cannot be read). None when it can.
   enum class DataFolderProblem { noBundle, notABundle };
   std::optional<DataFolderProblem> dataFolderProblem(const QString& folder) const;
+  // The same look off the window's thread: the bundle in a synced folder may
+  // be slow to give its first bytes (a cloud client may fetch it first).
+  QFuture<std::optional<DataFolderProblem>> dataFolderProblemInBackground(const QString& folder) const;
 
   // After unlock ----------------------------------------------------------------
   // The lock screen's map also holds "_interview_path_": where a user who

@@ -19,9 +19,11 @@ struct SecurityUpgradeSteps {
   const KeyManager* keys = nullptr;
   // Never fails to its caller; a successful one settles a pending key.
   std::function<QFuture<void>()> checkpointToFidb;
-  std::function<void(const QString& recoveryKey, const SecureBytes& masterKey)> wireRecoveryKey;
+  // `phraseKey`: the recovery key derived as master phrase.
+  std::function<void(const QString& recoveryKey, const SecureBytes& masterKey, const SecureBytes& phraseKey)>
+      wireRecoveryKey;
   // Throws unless a second connection reads the file at `path` under `key`;
-  // null: the real one.
+  // null: the real one. Runs on a worker.
   std::function<void(const QString& path, const SecureBytes& key)> proveKeyOpens;
 };
 
@@ -39,6 +41,12 @@ struct SecurityUpgradeSteps {
 // dropped once the file is proven back under the old one. Any failure ends
 // the future with its error; a failed wiring or checkpoint leaves the file
 // under the new key, still opened by the pending key.
+//
+// The key stretching and the re-key with its proof run on workers, so the
+// window keeps turning. For the re-key the session's connection is lent to
+// the worker: meanwhile statements are refused (DatabaseBusyError), live
+// queries and checkpoints wait, and the session takes the new key in the
+// turn the connection comes back.
 QFuture<KeyBytes> rekeySessionToRecoveryKey(SecurityUpgradeSteps steps, const QString& recoveryKey);
 
 // The last step: an optional PIN wrapping (with its onboarding step and

@@ -371,8 +371,12 @@ ModalOverlay* AddEditIncomePeriodScreen::pickDate() {
 }
 
 void registerIncomePeriodScreens() {
-  ScreenRegistry::registerScreen(QStringLiteral("AddEditIncomePeriodScreen"), [](const RouteArgs&) -> QWidget* {
-    return new AddEditIncomePeriodScreen(std::nullopt, std::nullopt, false);
+  // A new paycheck, into "accountId" when given, as a dialog when "asDialog".
+  ScreenRegistry::registerScreen(QStringLiteral("AddEditIncomePeriodScreen"), [](const RouteArgs& args) -> QWidget* {
+    std::optional<QString> accountId;
+    if (args.has(QStringLiteral("accountId")) && !args.value(QStringLiteral("accountId")).toString().isEmpty())
+      accountId = args.value(QStringLiteral("accountId")).toString();
+    return new AddEditIncomePeriodScreen(std::nullopt, accountId, args.value(QStringLiteral("asDialog")).toBool());
   });
   registerIncomePeriodFormOpener();
 }

@@ -39,8 +39,9 @@ SecuritySettingsServices securitySettingsServicesFor(OnboardingProvider& provide
   s.biometrics = &biometrics;
   s.clipboard = &clipboard;
   s.checkpointToFidb = [&provider] { return provider.checkpointToFidb(); };
-  s.wireRecoveryKey = [&provider](const QString& recoveryKey, const SecureBytes& masterKey) {
-    provider.wireRecoveryKey(recoveryKey, masterKey);
+  s.wireRecoveryKey = [&provider](const QString& recoveryKey, const SecureBytes& masterKey,
+                                  const SecureBytes& phraseKey) {
+    provider.wireRecoveryKey(recoveryKey, masterKey, phraseKey);
   };
   return s;
 }

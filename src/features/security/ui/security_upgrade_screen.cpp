@@ -232,6 +232,10 @@ void SecurityUpgradeScreen::setPhase(Phase phase) {
 
 void SecurityUpgradeScreen::render() {
   stack_->setCurrentIndex(static_cast<int>(phase_));
+  // Busy: while the upgrade runs no other page takes a key or a click.
+  const int upgradingPage = static_cast<int>(Phase::upgrading);
+  for (int i = 0; i < stack_->count(); ++i)
+    stack_->widget(i)->setEnabled(phase_ != Phase::upgrading || i == upgradingPage);
   verifyInstruction_->setText(verifyFullKey_ ? QStringLiteral("Enter your full recovery key to continue.")
                                              : QStringLiteral("Enter the last 4 characters of your recovery key."));
   verifyErrorLabel_->setText(verifyError_);
