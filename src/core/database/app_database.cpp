@@ -57,9 +57,22 @@ SqlCipherConnection& DatabaseExecutor::connection() {
   if (closed_) throw DatabaseClosedError();
   if (!conn_) {
     if (path_.isEmpty()) path_ = resolvePath_();
-    conn_ = unencrypted_ ? SqlCipherConnection::openUnencrypted(path_) : SqlCipherConnection::open(path_, hexKey_);
+    conn_ = unencrypted_ ? SqlCipherConnection::openUnencrypted(path_)
+                         : SqlCipherConnection::open(path_, hexKey_, oneThread_);
+    ++opened_;
+    if (!tracked_.isEmpty()) conn_->trackRowChanges(tracked_);
   }
   return *conn_;
+}
+
+QString DatabaseExecutor::path() {
+  if (path_.isEmpty()) path_ = resolvePath_();
+  return path_;
+}
+
+void DatabaseExecutor::trackRowChanges(const QStringList& tables) {
+  tracked_ = tables;
+  if (conn_) conn_->trackRowChanges(tables);
 }
 
 void DatabaseExecutor::disconnect() { conn_.reset(); }

@@ -44,14 +44,27 @@ class DatabaseExecutor {
   // Closes for good and wipes the key.
   void close();
   QString resolvedPath() const { return path_; }
+  // The file's path, resolved now if no connection asked for it yet.
+  QString path();
   // Re-keys the open file and keeps the new key for later connections.
   void rekey(const QByteArray& newKey);
+  // Notes the rows written to `tables` on the open connection and on every
+  // later one, from its first statement (SqlCipherConnection::trackRowChanges).
+  void trackRowChanges(const QStringList& tables);
+  // Connections opened so far; a reconnect counts again.
+  int connectionsOpened() const { return opened_; }
+  // Later connections are made, used and closed by one thread only (a
+  // worker's own connection): SQLite then locks nothing around each call.
+  void useFromOneThreadOnly() { oneThread_ = true; }
 
  private:
   std::function<QString()> resolvePath_;
   QByteArray hexKey_;
   QString path_;
   std::unique_ptr<SqlCipherConnection> conn_;
+  QStringList tracked_;
+  int opened_ = 0;
+  bool oneThread_ = false;
   bool closed_ = false;
   bool unencrypted_ = false;
 };

@@ -85,8 +85,9 @@ QString balanceRowsSql(BalanceRow row, const QString& from, const QString& p, co
          QStringLiteral(" AND ") + balanceRecordedSql(row, p) + QStringLiteral(" >= ") + w.recorded;
 }
 
+// Exact, so the sum read from the rows equals the one kept in memory.
 QString balanceRowsTotalSql(const QString& rows) {
-  return QStringLiteral("(SELECT COALESCE(SUM(amount), 0.0) FROM (") + rows + QStringLiteral("))");
+  return QStringLiteral("(SELECT COALESCE(exact_total(amount), 0.0) FROM (") + rows + QStringLiteral("))");
 }
 
 QString balanceSumSql(BalanceRow row, const QString& from, const QString& p, const QString& amount,

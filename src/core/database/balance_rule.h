@@ -63,7 +63,7 @@ QString balanceRowsSql(BalanceRow row, const QString& from, const QString& prefi
 // The sum of those rows, 0.0 for none, as one expression.
 QString balanceSumSql(BalanceRow row, const QString& from, const QString& prefix, const QString& amount,
                       const QString& where, const BalanceWindow& window);
-// The sum of the rows of several balanceRowsSql texts, in order.
+// The sum of the rows of several balanceRowsSql texts, exact (exact_total).
 QString balanceRowsTotalSql(const QString& rows);
 
 // The pending money out of the bank account ?1 that a balance over the

@@ -8,9 +8,10 @@
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
-#include "core/database/database_snapshot.h"
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/onboarding_dao.h"
+#include "core/database/database_snapshot.h"
 #include "core/database/migrations.h"
 #include "core/database/migrations/reencrypt_legacy_documents.h"
 #include "core/database/owner_only_files.h"
@@ -277,6 +278,8 @@ OnboardingProvider::Attempt OnboardingProvider::attemptUnlock(const QByteArray& 
   bool opened = false;
   try {
     db = createFreshDatabase(rawKey);
+    // Before the open, so every write from its first statement on is followed.
+    if (balancePreload_) db->dao<BalanceLedger>().adopt(std::exchange(balancePreload_, nullptr));
     db->customSelect(QStringLiteral("SELECT 1"));
     opened = true;
     AppSession::initialize(db, makeKey(rawKey));
@@ -319,6 +322,11 @@ KeyBytes OnboardingProvider::storedPendingKey() const noexcept {
 }
 
 std::optional<QString> OnboardingProvider::finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile) {
+  // A preload holds for the file it was read from: the first attempt only.
+  struct DropPreload {
+    std::shared_ptr<ledger::Rows>& rows;
+    ~DropPreload() { rows.reset(); }
+  } dropPreload{balancePreload_};
   // A crash during a key change leaves the file (and the bundle) under the
   // old or the new key: both are tried, the given one first.
   const KeyBytes pending = storedPendingKey();
@@ -443,18 +451,23 @@ void OnboardingProvider::continueUnlockWithKey(const UnlockAnswer& answer, std::
     // A working file that outlived a lock holds writes the bundle may lack.
     const bool reusedWorkingFile = services_.fileSystem.isFile(workingPath);
     auto salt = std::make_shared<std::optional<QString>>();
+    auto balances = std::make_shared<std::shared_ptr<ledger::Rows>>();
     FileSystemPort* fs = &services_.fileSystem;
     runUnlockStep(
         answer,
         // A bundle still being packed lands before its ".new" is looked at.
-        [fs, bundle = bundle_, workingPath, bundlePath, packing = packing_, salt]() mutable {
+        // The balances' rows are read here too, so Home's first figures wait
+        // on no read on the window's thread.
+        [fs, bundle = bundle_, workingPath, bundlePath, packing = packing_, salt, balances, rawKey]() mutable {
           packing.waitForFinished();
           *salt = placeWorkingDb(*fs, bundle, workingPath, bundlePath);
+          *balances = BalanceLedger::preload(rawKey->bytes, workingPath);
         },
-        [this, answer, rawKey, reusedWorkingFile, salt](std::exception_ptr failure) {
+        [this, answer, rawKey, reusedWorkingFile, salt, balances](std::exception_ptr failure) {
           try {
             if (failure) std::rethrow_exception(failure);
             if (*salt) AppSecureStorage(services_.secureStorage).write(SecureKey::recoverySalt, **salt);
+            balancePreload_ = std::move(*balances);
             giveUnlockAnswer(answer, finishUnlockWithKey(rawKey->bytes, reusedWorkingFile));
           } catch (...) {
             failUnlockAnswer(answer, std::current_exception());

@@ -21,6 +21,10 @@
 
 namespace cw {
 
+namespace ledger {
+struct Rows;
+}
+
 class AppDatabase;
 class BackupService;
 class FileSystemPort;
@@ -365,6 +369,9 @@ class OnboardingProvider {
   int unlockSteps_ = 0;
   std::vector<std::function<void()>> unlockWaiters_;
   QFuture<void> backgroundRestore_;
+  // The balance rows the unlock's worker read from the working file, for the
+  // open that follows (balance_ledger); taken by the first attempt.
+  std::shared_ptr<ledger::Rows> balancePreload_;
 };
 
 }  // namespace cw
