@@ -1,6 +1,7 @@
 // Workbooks that pass both size caps but claim far more than the import
-// keeps: 12,000,000 tiny number cells in well under a megabyte, and a column
-// of 1,000,000 rows. Each must be read in under a second and 150 MB; the
+// keeps: 12,000,000 tiny number cells in well under a megabyte, a column of
+// 1,000,000 rows, 8,000,000 cell formats and 3,000,000 listed sheets. Each
+// must be read (or refused for its size) in under a second and 150 MB; the
 // `peak_mb` counter is the resident memory the reading added at its peak.
 #include <benchmark/benchmark.h>
 
@@ -56,6 +57,26 @@ const QByteArray& tallColumnWorkbook() {
   return book;
 }
 
+// Styles of 8,000,000 cell formats (about 150 MB of XML), then one cell.
+const QByteArray& manyStylesWorkbook() {
+  static const QByteArray book = [] {
+    QByteArray styles = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs>";
+    styles.reserve(160'000'000);
+    for (int i = 0; i < 8'000'000; ++i) styles += "<xf numFmtId=\"0\"/>";
+    styles += "</cellXfs></styleSheet>";
+    return test::handWorkbook(test::xlsxNumberRow(1, "5"), {}, false, styles);
+  }();
+  return book;
+}
+
+// A workbook listing 3,000,000 empty sheets before one with a cell.
+const QByteArray& manySheetsWorkbook() {
+  static const QByteArray book = test::listedSheetsWorkbook(
+      test::emptySheetList(3'000'000) + "<sheet name=\"Last\" sheetId=\"2\" r:id=\"rId2\"/>",
+      test::xlsxNumberRow(1, "5"));
+  return book;
+}
+
 qint64 statusKb(const char* field) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
@@ -81,7 +102,12 @@ void runExtraction(benchmark::State& state, const QByteArray& book) {
     resetPeakMemory();
     const qint64 before = statusKb("VmRSS:");
     state.ResumeTiming();
-    const std::vector<ExcelTable> tables = extractTablesFromBytes(book);
+    std::vector<ExcelTable> tables;
+    try {
+      tables = extractTablesFromBytes(book);
+    } catch (const ExcelExtractException&) {
+      // Refused for its size: nothing kept.
+    }
     state.PauseTiming();
     peakMb = std::max(peakMb, double(statusKb("VmHWM:") - before) / 1024.0);
     kept = 0;
@@ -95,10 +121,14 @@ void runExtraction(benchmark::State& state, const QByteArray& book) {
 
 void BM_HostileWorkbookTinyCells(benchmark::State& state) { runExtraction(state, tinyCellsWorkbook()); }
 void BM_HostileWorkbookTallColumn(benchmark::State& state) { runExtraction(state, tallColumnWorkbook()); }
+void BM_HostileWorkbookManyStyles(benchmark::State& state) { runExtraction(state, manyStylesWorkbook()); }
+void BM_HostileWorkbookManySheets(benchmark::State& state) { runExtraction(state, manySheetsWorkbook()); }
 
 }  // namespace
 
 BENCHMARK(BM_HostileWorkbookTinyCells)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HostileWorkbookTallColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HostileWorkbookManyStyles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HostileWorkbookManySheets)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

@@ -1,19 +1,23 @@
 // Screen reads over a seeded ten-year history (see insights_seed.h). Each read
 // a screen makes should stay under a frame (16 ms); a checkpoint into the
-// bundle under a second. Every read runs on the encrypted database and on a
-// plain copy with the same SQL; the end of the run prints the ratio.
+// bundle under a second, and it reports the seeded file's size and the
+// bundle's. Every read runs on the encrypted database and on a plain copy
+// with the same SQL; the end of the run prints the ratio.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <map>
 
+#include "bench_main.h"
 #include "core/database/daos/balance_dao.h"
+#include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/dashboard_dao.h"
+#include "core/database/daos/expenses_dao.h"
 #include "core/database/fidb_bundle.h"
 #include "core/security/key_manager.h"
-#include "bench_main.h"
 #include "insights_seed.h"
 #include "platform/secure_storage.h"
 
@@ -33,6 +37,95 @@ void BM_EstimatedBalances(benchmark::State& state) {
   AppDatabase& db = variant(state);
   for (auto _ : state)
     benchmark::DoNotOptimize(balanceDao(db).computeEstimatedBalances(bankAccountsDao(db).accountsWithSnapshots()));
+}
+
+// A read right after a write: each iteration writes one expense through the
+// expenses DAO (a new one, then an edit of it, then its deletion, in turn, on
+// a different account each time), untimed, then times the read.
+class WriteBeforeRead {
+ public:
+  explicit WriteBeforeRead(AppDatabase& db) : db_(db) {}
+  void write() {
+    ExpensesDao& expenses = expensesDao(db_);
+    const QString account = QStringLiteral("acct%1").arg(step_ / 3 % kAccounts);
+    switch (step_++ % 3) {
+      case 0:
+        last_ = expenses.insertExpense(12.34, account, QStringLiteral("groceries"), seeded().end - kDay,
+                                       QStringLiteral("After write"));
+        break;
+      case 1:
+        expenses.updateExpense(last_, {.amount = 43.21,
+                                       .bankAccountId = account,
+                                       .categoryId = QStringLiteral("groceries"),
+                                       .date = seeded().end - 2 * kDay,
+                                       .merchant = QStringLiteral("After write")});
+        break;
+      default:
+        expenses.hideExpense(last_);
+        break;
+    }
+  }
+
+ private:
+  AppDatabase& db_;
+  int step_ = 0;
+  QString last_;
+};
+
+template <class Read>
+void readAfterWrites(benchmark::State& state, Read read) {
+  AppDatabase& db = variant(state);
+  WriteBeforeRead writes(db);
+  for (auto _ : state) {
+    state.PauseTiming();
+    writes.write();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(read(db));
+  }
+}
+
+void BM_TrueAvailableBalanceAfterWrite(benchmark::State& state) {
+  readAfterWrites(state, [](AppDatabase& db) { return balanceDao(db).trueAvailableBalance(); });
+}
+
+void BM_EstimatedBalancesAfterWrite(benchmark::State& state) {
+  readAfterWrites(state, [](AppDatabase& db) {
+    return balanceDao(db).computeEstimatedBalances(bankAccountsDao(db).accountsWithSnapshots());
+  });
+}
+
+// The first balance read of a session, on a connection whose page cache is
+// still cold (as after an unlock in a new process), on the window's thread:
+// before, it read the rows itself; without rows read ahead (an unlock that
+// did not read them, as the recovery key's), the ledger reads its tables
+// there. Both for comparison with the read after the lock screen's unlock.
+void BM_ColdFirstTab(benchmark::State& state, double (BalanceDao::*read)()) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    AppDatabase db(openEncryptedDatabaseAtPath(QByteArray(32, 0x42), seeded().path()));
+    db.ensureOpen();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize((balanceDao(db).*read)());
+  }
+}
+
+// The lock screen's unlock reads the balances' rows on its worker, after it
+// placed the working file; this is that worker's time.
+void BM_BalancePreloadOnTheUnlockWorker(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(BalanceLedger::preload(QByteArray(32, 0x42), seeded().path()));
+}
+
+// After: the first read on the window's thread once the unlock adopted them.
+void BM_ColdFirstTabAfterUnlockPreload(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto rows = BalanceLedger::preload(QByteArray(32, 0x42), seeded().path());
+    AppDatabase db(openEncryptedDatabaseAtPath(QByteArray(32, 0x42), seeded().path()));
+    db.dao<BalanceLedger>().adopt(std::move(rows));
+    db.ensureOpen();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(balanceDao(db).trueAvailableBalance());
+  }
 }
 
 // Subscribes what the home dashboard shows and waits for every first result.
@@ -114,6 +207,9 @@ void BM_CheckpointIntoBundle(benchmark::State& state) {
   KeyManager keys(store, nullptr, 10);
   const QString bundle = QDir(s.dir.path()).filePath(QStringLiteral("coinwren.fidb"));
   for (auto _ : state) FidbBundle().checkpoint(s.path(), bundle, keys);
+  // What every checkpoint, backup and bundle copies.
+  state.counters["db_MiB"] = double(QFileInfo(s.path()).size()) / (1 << 20);
+  state.counters["bundle_MiB"] = double(QFileInfo(bundle).size()) / (1 << 20);
 }
 
 // Keeps the medians and prints the encrypted/plain ratio of each read.
@@ -148,6 +244,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 CW_READ_BENCH(BM_TrueAvailableBalance);
 CW_READ_BENCH(BM_EstimatedBalances);
+// Each iteration writes first (untimed, with its sync to disk): a fixed count keeps the run short.
+CW_READ_BENCH(BM_TrueAvailableBalanceAfterWrite)->Iterations(200);
+CW_READ_BENCH(BM_EstimatedBalancesAfterWrite)->Iterations(200);
+// A fresh connection each iteration: a few, repeated.
+#define CW_COLD_BENCH(b) b->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)
+CW_COLD_BENCH(BENCHMARK_CAPTURE(BM_ColdFirstTab, FromRowsOnTheWindowThread, &BalanceDao::trueAvailableBalanceFromRows));
+CW_COLD_BENCH(BENCHMARK_CAPTURE(BM_ColdFirstTab, LedgerOnTheWindowThread, &BalanceDao::trueAvailableBalance));
+CW_COLD_BENCH(BENCHMARK(BM_BalancePreloadOnTheUnlockWorker));
+CW_COLD_BENCH(BENCHMARK(BM_ColdFirstTabAfterUnlockPreload));
 CW_READ_BENCH(BM_DashboardStreamsFirstResults);
 CW_READ_BENCH(BM_CategorySpendingOneYear);
 CW_READ_BENCH(BM_MonthlySummary);

@@ -2,7 +2,9 @@
 // insights_seed.h): a 10 ms timer runs on it while the app unlocks into Home,
 // opens each tab, saves an expense, a card charge and an account (with the
 // checkpoint that follows) and a burst of expenses, makes a manual backup
-// and restores it. Each
+// and restores it, takes the security upgrade to a recovery key, imports a
+// bundle on the sync page and restores one from the lock screen's recovery
+// sheet. Each
 // benchmark reports the longest gap between two ticks as `longest_gap_ms`
 // (wall time) and `longest_gap_cpu_ms` (this thread's CPU time between the
 // two ticks, what `make bench-check` holds to 100 ms: on a shared machine the
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -37,14 +40,25 @@
 #include "features/export/auto_backup_service.h"
 #include "features/export/backup_jobs.h"
 #include "features/onboarding/onboarding_provider.h"
+#include "features/security/backup_file_restore.h"
+#include "features/settings/sync_import_proof.h"
+#include "features/settings/ui/sync_status_screen.h"
 #include "features/shell/shell_tabs.h"
 #include "features/security/ui/pin_entry_screen.h"
+#include "features/security/ui/security_settings_services.h"
+#include "features/security/ui/security_upgrade_screen.h"
+#include "features/security/ui/pin_recovery_sheet.h"
 #include "features/shell/ui/app_shell.h"
 #include "insights_seed.h"
+#include "core/sync/sync_service.h"
 #include "platform/biometric_support.h"
+#include "platform/gui/clipboard.h"
+#include "platform/gui/file_dialogs.h"
+#include "platform/gui/launcher.h"
 #include "platform/known_folders.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
+#include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
 
 using namespace cw;
@@ -224,6 +238,11 @@ struct StallEnv {
   void unlock() {
     if (AppSession::isUnlocked()) return;
     if (provider->unlockWithKey(provider->keys().loadRawMasterKey())) qFatal("unlock failed");
+  }
+  void lock() {
+    bool locked = false;
+    provider->lockSession().then(qApp, [&] { locked = true; });
+    pumpUntil([&] { return locked; });
   }
   void waitCheckpointIdle() {
     pumpUntil([&] { return !provider->isCheckpointRunning(); });
@@ -508,6 +527,193 @@ void BM_StallRestore(benchmark::State& state) {
   }
 }
 
+// The security upgrade of an account without security, as its screen runs
+// it: from the typed-back key to the PIN page, while "Upgrading security..."
+// shows (the checkpoint under the old key, the recovery key's derivation, the
+// re-key of the whole file and its proof, the wiring and the checkpoint under
+// the new key). The stored key stays unwrapped (the PIN page is not passed),
+// so every iteration upgrades again.
+void BM_StallSecurityUpgrade(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  e.waitCheckpointIdle();
+  FakeBiometricSupport biometrics{false};
+  InMemoryClipboard clipboard;
+  SecuritySettingsServices services = securitySettingsServicesFor(*e.provider, e.store, biometrics, clipboard);
+  services.closeScreen = [](QWidget*) {};
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto screen = std::make_unique<SecurityUpgradeScreen>(services);
+    screen->resize(1280, 900);
+    screen->show();
+    screen->button(QStringLiteral("upgradeWrittenDown"))->click();
+    screen->verifyField()->setText(screen->recoveryKey().right(4));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const QByteArray before = AppSession::current()->key()->toByteArray();
+    state.ResumeTiming();
+    const Stall gap = measureStall([&] { screen->button(QStringLiteral("upgradeVerifyContinue"))->click(); },
+                                   [&] { return screen->phase() == SecurityUpgradeScreen::Phase::optionalPin; });
+    report(state, gap);
+    state.PauseTiming();
+    const bool upgraded = screen->phase() == SecurityUpgradeScreen::Phase::optionalPin &&
+                          AppSession::current()->key()->toByteArray() != before;
+    screen.reset();
+    e.waitCheckpointIdle();
+    if (!upgraded) {
+      state.SkipWithError("the upgrade did not reach the PIN page");
+      break;
+    }
+    state.ResumeTiming();
+  }
+}
+
+// A bundle of the seed, as another device would have exported it.
+QString seedBundle() {
+  StallEnv& e = env();
+  const QString path = e.root.filePath(QStringLiteral("Coinwren_Backup_picked.fidb"));
+  if (!QFile::exists(path)) {
+    e.unlock();
+    e.waitCheckpointIdle();
+    FidbBundle().checkpoint(e.provider->paths().getWorkingDbPath(), path, e.provider->keys());
+  }
+  return path;
+}
+
+// The sync page as the wiring fills it.
+SyncStatusServices syncServicesFor(StallEnv& e, FileDialogs& dialogs) {
+  SyncStatusServices s;
+  s.paths = &e.provider->paths();
+  s.folders = &e.folders;
+  s.fileDialogs = &dialogs;
+  s.writeBundle = [&e](const QString& working, const QString& to) { FidbBundle().checkpoint(working, to, e.provider->keys()); };
+  s.checkpoint = [&e] { return e.provider->checkpointToFidb(); };
+  s.endSession = [&e] {
+    AppSession::clear();
+    return e.provider->deleteWorkingDb();
+  };
+  return s;
+}
+
+// Settings › Sync › Import of a bundle of the seed as the page runs it, from
+// the confirmation to the session's end: the picked bundle is proven on a
+// worker, then the working file is replaced on the window's thread (a safety
+// copy first) and checkpointed. Ends the session: the next unlock extracts
+// the bundle again.
+void BM_StallSyncImport(benchmark::State& state) {
+  StallEnv& e = env();
+  const QString picked = seedBundle();
+  ScriptedFileDialogs dialogs;
+  syncStatusServices() = syncServicesFor(e, dialogs);
+  for (auto _ : state) {
+    state.PauseTiming();
+    e.unlock();
+    e.waitCheckpointIdle();
+    auto screen = std::make_unique<SyncStatusScreen>(false);
+    screen->resize(1000, 800);
+    screen->show();
+    bool finished = false;
+    QObject::connect(screen.get(), &SyncStatusScreen::importFinished, [&](bool ok) { finished = ok; });
+    dialogs.answer(picked);
+    state.ResumeTiming();
+    const Stall gap = measureStall([&] { screen->import(); },
+                                   [&] {
+                                     // The user confirms as soon as asked.
+                                     auto* confirm = screen->findChild<QPushButton*>(QStringLiteral("importConfirm"));
+                                     if (confirm && confirm->isVisible()) confirm->click();
+                                     return finished && !e.provider->isCheckpointRunning();
+                                   });
+    report(state, gap);
+    state.counters["bundle_mb"] = double(QFileInfo(picked).size()) / 1048576.0;
+    state.PauseTiming();
+    screen.reset();
+    if (!finished) {
+      state.SkipWithError("the import did not finish");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  syncStatusServices() = {};
+}
+
+// The same import as it ran before: proven, staged and handed over on the
+// window's thread (the comparison in the same run).
+void BM_StallSyncImportOnTheWindowThread(benchmark::State& state) {
+  StallEnv& e = env();
+  const QString picked = seedBundle();
+  for (auto _ : state) {
+    state.PauseTiming();
+    e.unlock();
+    e.waitCheckpointIdle();
+    bool done = false;
+    state.ResumeTiming();
+    const Stall gap = measureStall(
+        [&] {
+          const StagedSyncImport staged =
+              stageSyncImport(picked, e.folders.temporary(), *AppSession::current()->key(), nowMs());
+          SyncService(e.db(), SyncPaths{e.provider->paths().getWorkingDbPath(), e.folders.temporary()}, {})
+              .importFromFile(staged.path);
+          e.provider->checkpointToFidb().then(qApp, [&] {
+            AppSession::clear();
+            e.provider->deleteWorkingDb().then(qApp, [&] { done = true; });
+          });
+        },
+        [&] { return done; });
+    report(state, gap);
+  }
+}
+
+// The lock screen's "Restore from backup file" with a bundle of the seed, as
+// the recovery sheet runs it: read and copied on a worker, from the pick to
+// the recovery-key step.
+void BM_StallRestoreFromBackupFile(benchmark::State& state) {
+  StallEnv& e = env();
+  const QString picked = seedBundle();
+  ScriptedFileDialogs dialogs;
+  RecordingLauncher launcher;
+  for (auto _ : state) {
+    state.PauseTiming();
+    e.unlock();
+    e.lock();
+    QWidget lockScreen;
+    lockScreen.resize(1000, 800);
+    lockScreen.show();
+    bool restored = false;
+    PinRecoveryServices services = pinRecoveryServicesFor(*e.provider, dialogs, launcher);
+    services.pushRoute = [&](const QString&) { restored = true; };
+    ModalOverlay* overlay = PinRecoverySheet::show(&lockScreen, services, false, {}, {});
+    pumpUntil([&] { return overlay->content()->isVisible(); });
+    auto* button = overlay->findChild<QPushButton*>(QStringLiteral("recoveryRestoreFile"));
+    dialogs.answer(picked);
+    state.ResumeTiming();
+    const Stall gap = measureStall([&] { button->click(); }, [&] { return restored; });
+    report(state, gap);
+    if (!restored) {
+      state.SkipWithError("the restore did not finish");
+      break;
+    }
+  }
+}
+
+// The same restore as it ran before, on the window's thread (the comparison
+// in the same run).
+void BM_StallRestoreFromBackupFileOnTheWindowThread(benchmark::State& state) {
+  StallEnv& e = env();
+  const QString picked = seedBundle();
+  for (auto _ : state) {
+    state.PauseTiming();
+    e.unlock();
+    e.lock();
+    state.ResumeTiming();
+    const Stall gap = measureStall(
+        [&] {
+          FileSystemPort& fs = e.provider->paths().fileSystem();
+          BackupFileRestore(e.provider->paths(), fs, FidbBundle(fs)).restore(picked);
+        },
+        [] { return true; });
+    report(state, gap);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_StallUnlockToHome)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -518,6 +724,11 @@ BENCHMARK(BM_StallSaveWithCheckpointOnTheWindowThread)->Unit(benchmark::kMillise
 BENCHMARK(BM_StallSaveBurst)->ArgName("deferred")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallManualBackup)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallRestore)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StallSecurityUpgrade)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StallSyncImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StallSyncImportOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StallRestoreFromBackupFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StallRestoreFromBackupFileOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw::fuzz {
 

@@ -27,7 +27,7 @@ STALL_MS = 100.0
 # Work that is allowed to take long because it runs on a worker.
 LONG_WORK = re.compile(
     r"Backup(TableDump|Seal|ExportWhole)|Checkpoint|SnapshotCheckReport|DataExport|Pdf|Seed|Restore|"
-    r"Encrypt|Decrypt|KeyDerivation|Rekey|Zip|Import|Unencrypted|Export(LoadOne|AllModules)|"
+    r"Encrypt|Decrypt|KeyDerivation|Rekey|Zip|Import|Unencrypted|Export(LoadOne|AllModules)|Preload|"
     r"^BM_(Monthly|Annual)(Figures|Layout)")
 FIRST_PAINT = re.compile(r"FirstPaint|ToFirstPaint|Paint")
 

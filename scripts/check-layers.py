@@ -1,10 +1,19 @@
 #!/usr/bin/env python3
-"""Prints the feature include graph and fails on a layering fault.
+"""Prints the feature include graph in layer order and fails on a layering fault.
 
-Layers point down: platform, core, shared, features, app. A fault is
-  - a file below src/app that includes "app/...",
-  - a file in src/shared, src/core or src/platform that includes "features/...",
-  - two features that include each other (a mutual pair).
+The folders of src/ are layers, lowest first: base, platform, core, shared,
+features, app (docs/architecture.md says what each holds). A file includes
+files of its own layer and of the layers below it only.
+The features stand in layers of their own (FEATURE_LAYERS): a feature includes
+features of its own layer and of lower ones only, and no features include each
+other in a loop, however long.
+A fault is
+  - an include from a layer of src/ into a higher one (or into a folder of src/
+    that is no layer),
+  - a feature that FEATURE_LAYERS does not place, or an include from a feature
+    into a feature of a higher layer,
+  - a cycle between features: each strongly connected set of features is named
+    once, with one including file for each of its edges.
 Usage: scripts/check-layers.py [--quiet] [repo root]
 """
 import os
@@ -14,50 +23,142 @@ from collections import defaultdict
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
+LAYERS = ["base", "platform", "core", "shared", "features", "app"]
+
+# Lowest first. Within a layer the order is only the printing order's start.
+FEATURE_LAYERS = [
+    ("frame and services",
+     ["shell", "ai", "quests", "export", "categories", "tags", "institutions", "documents", "disputes",
+      "resources"]),
+    ("domain features, each owning its records",
+     ["accounts", "transfers", "loans", "income", "investments", "goals", "expenses", "transactions",
+      "credit_cards", "recurring_bills", "subscriptions"]),
+    ("screens that combine them",
+     ["bills", "checkup", "analytics", "dashboard", "onboarding", "security", "settings", "demo"]),
+]
+
 
 def sources(root):
-    for folder, _, names in os.walk(os.path.join(root, "src")):
+    src = os.path.join(root, "src")
+    for folder, dirs, names in os.walk(src):
+        dirs.sort()
         for name in sorted(names):
             if name.endswith((".h", ".cpp", ".h.in")):
                 path = os.path.join(folder, name)
-                yield os.path.relpath(path, os.path.join(root, "src")).replace(os.sep, "/"), path
+                yield os.path.relpath(path, src).replace(os.sep, "/"), path
+
+
+def strongly_connected(graph):
+    """Tarjan's sets of the graph, each a sorted list (single nodes included)."""
+    index, low, stack, on_stack, found = {}, {}, [], set(), []
+
+    def visit(node):
+        index[node] = low[node] = len(index)
+        stack.append(node)
+        on_stack.add(node)
+        for nxt in sorted(graph.get(node, ())):
+            if nxt not in index:
+                visit(nxt)
+                low[node] = min(low[node], low[nxt])
+            elif nxt in on_stack:
+                low[node] = min(low[node], index[nxt])
+        if low[node] == index[node]:
+            members = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                members.append(member)
+                if member == node:
+                    break
+            found.append(sorted(members))
+
+    for node in sorted(set(graph) | {b for targets in graph.values() for b in targets}):
+        if node not in index:
+            visit(node)
+    return found
+
+
+def layer_order(features, graph):
+    """The features of one layer, each after those of the layer it includes."""
+    placed, out = set(), []
+
+    def place(feature, seen):
+        if feature in placed or feature in seen:
+            return
+        seen.add(feature)
+        for dep in features:
+            if dep in graph.get(feature, {}):
+                place(dep, seen)
+        placed.add(feature)
+        out.append(feature)
+
+    for feature in features:
+        place(feature, set())
+    return out
 
 
 def main(argv):
     quiet = "--quiet" in argv
     args = [a for a in argv if not a.startswith("--")]
     root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    layer_of = {name: i for i, (_, names) in enumerate(FEATURE_LAYERS) for name in names}
     faults = []
-    graph = defaultdict(lambda: defaultdict(list))  # feature -> feature -> [file]
+    graph = defaultdict(lambda: defaultdict(list))  # feature -> feature -> [including file]
+    upward = 0
+    present = set()
     for rel, path in sources(root):
         with open(path, encoding="utf-8", errors="replace") as f:
             includes = INCLUDE.findall(f.read())
         layer = rel.split("/")[0]
+        if layer not in LAYERS:
+            faults.append(f"src/{rel} lies in no layer (the layers: {', '.join(LAYERS)})")
+            continue
+        here = rel.split("/")[1] if layer == "features" and rel.count("/") >= 2 else None
+        if here:
+            present.add(here)
         for inc in includes:
-            if layer != "app" and inc.startswith("app/"):
-                faults.append(f"upward include: src/{rel} includes \"{inc}\"")
-            if layer in ("shared", "core", "platform") and inc.startswith("features/"):
-                faults.append(f"upward include: src/{rel} includes \"{inc}\"")
-            if layer == "features" and inc.startswith("features/"):
-                here, there = rel.split("/")[1], inc.split("/")[1]
-                if here != there:
+            if "/" not in inc:
+                continue  # a file next to this one
+            there_layer = inc.split("/")[0]
+            if there_layer not in LAYERS:
+                if os.path.isdir(os.path.join(root, "src", there_layer)):
+                    faults.append(f"src/{rel} includes \"{inc}\", which lies in no layer")
+                continue
+            if LAYERS.index(there_layer) > LAYERS.index(layer):
+                upward += 1
+                faults.append(f"upward include: src/{rel} ({layer}) includes \"{inc}\" ({there_layer})")
+            if here and there_layer == "features" and inc.count("/") >= 2:
+                there = inc.split("/")[1]
+                if there != here:
                     graph[here][there].append(rel)
-    if not quiet:
-        print("Feature include graph (feature -> features it includes):")
-        for feature in sorted(graph):
-            print(f"  {feature} -> {', '.join(sorted(graph[feature]))}")
+    for feature in sorted(present - set(layer_of)):
+        faults.append(f"feature {feature} stands in no layer: place it in FEATURE_LAYERS")
     for a in sorted(graph):
         for b in sorted(graph[a]):
-            if a < b and a in graph.get(b, {}):
-                faults.append(
-                    f"mutual pair: {a} <-> {b} ({graph[a][b][0]} includes {b}; {graph[b][a][0]} includes {a})")
+            if a in layer_of and b in layer_of and layer_of[b] > layer_of[a]:
+                upward += 1
+                faults.append(f"upward include: feature {a} ({FEATURE_LAYERS[layer_of[a]][0]}) includes "
+                              f"{b} ({FEATURE_LAYERS[layer_of[b]][0]}): {graph[a][b][0]}")
+    cycles = [c for c in strongly_connected(graph) if len(c) > 1]
+    for members in cycles:
+        inside = set(members)
+        edges = [f"\n    {a} -> {b} ({graph[a][b][0]})" for a in members for b in sorted(graph[a]) if b in inside]
+        faults.append(f"feature cycle of {len(members)}: {', '.join(members)}, through" + "".join(edges))
+    if not quiet:
+        print("Feature include graph in layer order (feature -> features it includes, with the number of files):")
+        for i, (title, names) in enumerate(FEATURE_LAYERS):
+            print(f"{i + 1}. {title}")
+            for feature in layer_order([n for n in names if n in present], graph):
+                targets = graph.get(feature, {})
+                listed = ", ".join(f"{b} {len(set(targets[b]))}" for b in sorted(
+                    targets, key=lambda b: (layer_of.get(b, len(FEATURE_LAYERS)), b)))
+                print(f"   {feature}" + (f" -> {listed}" if listed else ""))
+        print(f"{len(cycles)} feature cycle(s), {upward} upward include(s)")
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:
         print(f"{len(faults)} layering fault(s)", file=sys.stderr)
         return 1
-    if not quiet:
-        print("Layers point down: no upward include, no mutual pair.")
     return 0
 
 

@@ -141,10 +141,11 @@
 #include "features/ai/ui/ai_assistant_screen.h"
 #include "features/ai/ui/excel_import/excel_import_services.h"
 #include "features/resources/ui/resources_widgets.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 #include "shared/utils/private_temp_files.h"
 #include "features/credit_cards/ui/cc_charges_screen.h"
 #include "shared/widgets/app_lock_badge.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_services.h"
 #include "features/credit_cards/ui/credit_cards_screen.h"
@@ -269,7 +270,9 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   registerCardPaymentScreens();
   // Batch entry of card charges, expenses and money received.
   registerBatchExpenseScreen();
-  parts.imagePicker = std::make_unique<QtImagePicker>(fileDialogs);
+  // A picked picture that cannot be used is said over the screen that asked.
+  parts.imagePicker = std::make_unique<QtImagePicker>(
+      fileDialogs, [](QWidget* over, const QString& why) { showSnackbar(over, why); });
   imagePicker() = parts.imagePicker.get();
   registerTransactionScreens({.startCheckpoint = parts.startCheckpoint()});
   // Auto-link reports "not configured" until an assistant provider service is wired in here.

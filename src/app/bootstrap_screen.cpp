@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"

@@ -2,175 +2,41 @@
 
 #include <memory>
 
-#include "features/accounts/ui/add_edit_bank_account_screen.h"
 #include "features/ai/finance_builder/components/ai_setup_step/draft_form_request.h"
-#include "features/credit_cards/ui/add_edit_credit_card_screen.h"
-#include "features/loans/ui/add_edit_loan_screen.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
 #include "shared/navigation/ui/screen_registry.h"
 
 namespace cw {
 
-std::vector<PendingRewardRate> pendingRewardRatesOf(const std::vector<CcRewardRateInput>& rewards) {
-  std::vector<PendingRewardRate> rates;
-  for (const CcRewardRateInput& r : rewards) {
-    PendingRewardRate p;
-    p.rewardType = r.kind;
-    p.rewardPercent = r.rewardPercent;
-    p.label = r.siteName ? *r.siteName : r.categoryHint.value_or(QString());
-    p.rewardUnit = r.rewardUnit;
-    p.notes = r.notes;
-    rates.push_back(std::move(p));
-  }
-  return rates;
-}
+void writeBankFormValues(DiscoveredAccount& d, const BankAccountFormValues& v) { writeIntoDraft(bankFormFields(), d, v); }
 
-std::vector<CcRewardRateInput> rewardInputsOf(const std::vector<PendingRewardRate>& rates) {
-  std::vector<CcRewardRateInput> rewards;
-  for (const PendingRewardRate& p : rates) {
-    CcRewardRateInput r;
-    const bool site = p.rewardType == QLatin1String("site");
-    if (site) r.siteName = p.label;
-    else r.categoryHint = p.label;
-    r.kind = site ? QStringLiteral("site") : QStringLiteral("category");
-    r.rewardPercent = p.rewardPercent;
-    r.rewardUnit = p.rewardUnit;
-    r.notes = p.notes;
-    rewards.push_back(std::move(r));
-  }
-  return rewards;
-}
+void writeConfiguredCard(DiscoveredAccount& d, const ConfiguredCard& c) { writeIntoDraft(cardFormFields(), d, c); }
 
-void writeBankFormValues(DiscoveredAccount& d, const BankAccountFormValues& v) {
-  d.suggestedName = v.name;
-  d.bankAccountSubtype = v.accountType;
-  d.institutionId = v.institutionId;
-  d.institution = v.institutionName;
-  d.apy = v.apy;
-  d.currentBalance = v.balance;
-  d.lastFour = v.lastFour;
-  d.statementDay = v.statementDay;
-  d.notes = v.notes;
-  if (!v.accountTier.isEmpty()) d.accountTier = v.accountTier;
-  d.includeInTab = v.includeInTab;
-  d.isGoalAccount = v.isGoalAccount;
-}
-
-void writeConfiguredCard(DiscoveredAccount& d, const ConfiguredCard& c) {
-  d.suggestedName = c.name;
-  // A listed institution the form could not name keeps the draft's name.
-  if (!(c.institutionId && !c.institutionName)) d.institution = c.institutionName;
-  d.institutionId = c.institutionId;
-  d.apr = c.apr;
-  d.dueDay = c.dueDay;
-  d.lastFour = c.lastFour;
-  d.cardNetwork = c.cardNetwork;
-  d.creditLimit = c.creditLimit;
-  d.cardColor = c.cardColor;
-  d.rewards = c.rewards ? rewardInputsOf(*c.rewards) : std::vector<CcRewardRateInput>{};
-}
-
-void writeLoanEditorValues(DiscoveredAccount& d, const LoanEditorValues& v) {
-  d.suggestedName = v.name;
-  d.institutionId = v.institutionId;
-  d.institution = v.institutionName;
-  d.loanType = v.loanType;
-  d.apr = v.apr;
-  d.originalPrincipal = v.principal;
-  d.currentBalance = v.balance;
-  d.monthlyPayment = v.minPayment;
-  d.dueDay = v.dueDay;
-  d.notes = v.notes;
-  d.countAgainstNetWorth = v.countAgainstNetWorth;
-}
+void writeLoanEditorValues(DiscoveredAccount& d, const LoanEditorValues& v) { writeIntoDraft(loanFormFields(), d, v); }
 
 void writeInvestmentFormValues(DiscoveredAccount& d, const InvestmentAccountFormValues& v) {
-  d.suggestedName = v.name;
-  d.institutionId = v.institutionId;
-  d.institution = v.institutionName;
-  d.bankAccountSubtype = v.accountType;
-  d.currentBalance = v.currentValue;
-  d.totalContributions = v.totalContributions;
-  d.notes = v.notes;
+  writeIntoDraft(investmentFormFields(), d, v);
 }
 
 namespace {
 
-// Hands `values` to the request as a write into the draft when it is still an account.
-template <class Values, class Write>
-auto accountWriter(const DraftFormRequest& r, Write write) {
-  return [onEdited = r.onEdited, write](const Values& values) {
+// The owning feature's form in its configure mode, opened with the draft's
+// fields; its values go back into the very draft while it is still an account.
+template <class Form, class Options, class Values>
+QWidget* accountForm(const DraftFormRequest& r, const DiscoveredAccount& a,
+                     const AccountFormFields<Options, Values>& fields) {
+  Options o;
+  o.asDialog = r.asDialog;
+  prefillForm(fields, o, a, FormPrefill::draft);
+  // The forms that can remove the draft's account do so through the request.
+  if constexpr (requires { o.onDelete; }) o.onDelete = r.onRemove;
+  o.onConfigure = [onEdited = r.onEdited, &fields](const Values& values) {
     if (!onEdited) return;
-    onEdited([&values, write](AiDraft& draft) {
-      if (auto* a = std::get_if<DiscoveredAccount>(&draft)) write(*a, values);
+    onEdited([&values, &fields](AiDraft& draft) {
+      if (auto* account = std::get_if<DiscoveredAccount>(&draft)) writeIntoDraft(fields, *account, values);
     });
   };
-}
-
-QWidget* bankForm(const DraftFormRequest& r, const DiscoveredAccount& a) {
-  AddEditBankAccountOptions o;
-  o.asDialog = r.asDialog;
-  o.initialName = a.suggestedName;
-  o.initialAccountType = a.bankAccountSubtype;
-  o.initialApy = a.apy;
-  o.initialBalance = a.currentBalance;
-  o.initialInstitutionId = a.institutionId;
-  o.initialInstitutionName = a.institution;
-  o.initialLastFour = a.lastFour;
-  o.initialAccountTier = a.accountTier;
-  o.initialStatementDay = a.statementDay;
-  o.initialNotes = a.notes;
-  o.initialIncludeInTab = a.includeInTab;
-  o.initialIsGoalAccount = a.isGoalAccount;
-  o.onConfigure = accountWriter<BankAccountFormValues>(r, writeBankFormValues);
-  return new AddEditBankAccountScreen(std::move(o));
-}
-
-QWidget* cardForm(const DraftFormRequest& r, const DiscoveredAccount& a) {
-  AddEditCreditCardOptions o;
-  o.asDialog = r.asDialog;
-  o.prefillName = a.suggestedName;
-  o.prefillInstitutionId = a.institutionId;
-  o.prefillApr = a.apr;
-  o.prefillDueDay = a.dueDay;
-  o.prefillLastFour = a.lastFour;
-  o.prefillCardNetwork = a.cardNetwork;
-  o.prefillCreditLimit = a.creditLimit;
-  o.prefillRewards = pendingRewardRatesOf(a.rewards);
-  o.onConfigure = accountWriter<ConfiguredCard>(r, writeConfiguredCard);
-  return new AddEditCreditCardScreen(std::move(o));
-}
-
-QWidget* loanForm(const DraftFormRequest& r, const DiscoveredAccount& a) {
-  AddEditLoanOptions o;
-  o.asDialog = r.asDialog;
-  o.initialName = a.suggestedName;
-  o.initialLoanType = a.loanType;
-  o.initialApr = a.apr;
-  o.initialPrincipal = a.originalPrincipal;
-  o.initialBalance = a.currentBalance;
-  o.initialMinPayment = a.monthlyPayment;
-  o.initialDueDay = a.dueDay;
-  o.initialInstitutionId = a.institutionId;
-  o.initialNotes = a.notes;
-  o.initialCountAgainstNetWorth = a.countAgainstNetWorth;
-  o.onDelete = r.onRemove;
-  o.onConfigure = accountWriter<LoanEditorValues>(r, writeLoanEditorValues);
-  return new AddEditLoanScreen(std::move(o));
-}
-
-QWidget* investmentForm(const DraftFormRequest& r, const DiscoveredAccount& a) {
-  InvestmentAccountFormArgs o;
-  o.asDialog = r.asDialog;
-  o.initialName = a.suggestedName;
-  o.initialAccountType = a.bankAccountSubtype;
-  o.initialInstitutionId = a.institutionId;
-  o.initialCurrentValue = a.currentBalance;
-  o.initialTotalContributions = a.totalContributions;
-  o.initialNotes = a.notes;
-  o.onDelete = r.onRemove;
-  o.onConfigure = accountWriter<InvestmentAccountFormValues>(r, writeInvestmentFormValues);
-  return new AddEditInvestmentAccountScreen(std::move(o));
+  return new Form(std::move(o));
 }
 
 QWidget* subscriptionForm(const DraftFormRequest& r, const AddSubscriptionAction& s) {
@@ -189,10 +55,12 @@ QWidget* subscriptionForm(const DraftFormRequest& r, const AddSubscriptionAction
 
 QWidget* draftForm(const DraftFormRequest& r) {
   if (const auto* a = std::get_if<DiscoveredAccount>(&r.draft)) {
-    if (a->accountType == QLatin1String("bank")) return bankForm(r, *a);
-    if (a->accountType == QLatin1String("credit_card")) return cardForm(r, *a);
-    if (a->accountType == QLatin1String("loan")) return loanForm(r, *a);
-    if (a->accountType == QLatin1String("investment")) return investmentForm(r, *a);
+    if (a->accountType == QLatin1String("bank")) return accountForm<AddEditBankAccountScreen>(r, *a, bankFormFields());
+    if (a->accountType == QLatin1String("credit_card"))
+      return accountForm<AddEditCreditCardScreen>(r, *a, cardFormFields());
+    if (a->accountType == QLatin1String("loan")) return accountForm<AddEditLoanScreen>(r, *a, loanFormFields());
+    if (a->accountType == QLatin1String("investment"))
+      return accountForm<AddEditInvestmentAccountScreen>(r, *a, investmentFormFields());
   }
   if (const auto* s = std::get_if<AddSubscriptionAction>(&r.draft)) return subscriptionForm(r, *s);
   return nullptr;

@@ -1,22 +1,13 @@
 #pragma once
 
-#include <vector>
-
-#include "features/accounts/bank_account_form_logic.h"
-#include "features/ai/finance_builder/models/builder_session.h"
-#include "features/credit_cards/card_form_logic.h"
-#include "features/credit_cards/reward_rates_logic.h"
-#include "features/investments/ui/add_edit_investment_account_screen.h"
-#include "features/loans/loan_editor_logic.h"
+#include "app/account_form_fields.h"
 
 namespace cw {
 
 // The interview's drafts meet the owning features' forms here, where both
-// are known: the form's values are written into the draft. No write sets
-// isConfigured or changes discoveryId or accountType.
-std::vector<PendingRewardRate> pendingRewardRatesOf(const std::vector<CcRewardRateInput>& rewards);
-std::vector<CcRewardRateInput> rewardInputsOf(const std::vector<PendingRewardRate>& rates);
-
+// are known: the form's values are written into the draft (through the
+// forms' field tables). No write sets isConfigured or changes discoveryId or
+// accountType.
 void writeBankFormValues(DiscoveredAccount& draft, const BankAccountFormValues& values);
 // The form was opened with all of the draft's rates, so an absent list
 // means the user removed them all.

@@ -29,7 +29,7 @@
 #include "platform/qsettings_preferences.h"
 #include "platform/secret_service_storage.h"
 #include "platform/web_view_platform.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 #include "shared/utils/private_temp_files.h"
 #include "shared/widgets/app_lock_badge.h"
 #include "platform/gui/microphone_audio_source.h"

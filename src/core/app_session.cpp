@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/database/app_database.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/session_open_hooks.h"
 
 namespace cw {

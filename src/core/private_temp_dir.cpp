@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "core/database/owner_only_files.h"
-#include "core/errors.h"
+#include "base/errors.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
-#include "core/platform_name.h"
+#include "base/platform_name.h"
 
 namespace cw {
 

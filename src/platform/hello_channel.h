@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "core/security/hello_channel_port.h"
+#include "platform/hello_channel_port.h"
 
 namespace cw {
 

@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 

@@ -1,5 +1,6 @@
 #include "platform/xlsx_reader.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -21,14 +22,15 @@ struct XlsxAllowance {
   qint64 bytes = -1;
   bool spent = false;
 
-  // Counts one more element; false once none is left.
-  bool take() {
+  // Counts `count` more elements; false once fewer are left.
+  bool take(qint64 count = 1) {
     if (elements < 0) return true;
-    if (elements == 0) {
+    if (elements < count) {
+      elements = 0;
       spent = true;
       return false;
     }
-    --elements;
+    elements -= count;
     return true;
   }
 };
@@ -261,7 +263,9 @@ struct XlsxWorkbook::State {
   mutable qint64 inflateLeft = kMaxUncompressedBytes;
   mutable XlsxAllowance allowance;
   bool date1904 = false;
+  bool describedInPart = false;  // the describing parts' allowance ran out
   std::vector<std::pair<QString, QString>> sheets;  // name, part path
+  QHash<QString, size_t> sheetByName;                // the first sheet of each name
   struct CellStyle {
     XlsxFormatKind kind = XlsxFormatKind::Number;
     QString code;
@@ -287,33 +291,32 @@ struct XlsxWorkbook::State {
     return st.size;
   }
 
-  // A small part read whole.
-  std::optional<QByteArray> part(const QString& path) const {
-    const std::optional<zip_uint64_t> size = statedSize(path);
-    if (!size) return std::nullopt;
-    const QByteArray name = path.toUtf8();
-    zip_file_t* f = zip_fopen(archive.get(), name.constData(), 0);
-    if (!f) broken(QStringLiteral("A part cannot be opened: ") + path);
-    QByteArray out(qsizetype(*size), Qt::Uninitialized);
-    const zip_int64_t n = zip_fread(f, out.data(), *size);
-    zip_fclose(f);
-    if (n < 0 || zip_uint64_t(n) != *size) broken(QStringLiteral("A part cannot be read: ") + path);
-    inflateLeft -= qint64(*size);
-    return out;
-  }
-  QByteArray required(const QString& path) const {
-    auto found = part(path);
-    if (!found) broken(QStringLiteral("Missing part: ") + path);
-    return *found;
-  }
-
-  // A part inflated as it is read, within the reading allowance.
-  std::unique_ptr<XlsxPartDevice> stream(const QString& path) const {
+  // A part inflated as it is read, within `within` (the reading allowance
+  // when none is given).
+  std::unique_ptr<XlsxPartDevice> stream(const QString& path, XlsxAllowance* within = nullptr) const {
     if (!statedSize(path)) broken(QStringLiteral("Missing part: ") + path);
     const QByteArray name = path.toUtf8();
     zip_file_t* f = zip_fopen(archive.get(), name.constData(), 0);
     if (!f) broken(QStringLiteral("A part cannot be opened: ") + path);
-    return std::make_unique<XlsxPartDevice>(f, inflateLeft, &allowance);
+    return std::make_unique<XlsxPartDevice>(f, inflateLeft, within ? within : &allowance);
+  }
+
+  // A part that describes the workbook, read as a stream: every start and
+  // end element goes to `visit`, which answers whether to go on. Reading ends
+  // where it is once `within` is spent, and what was read stands. False when
+  // the part is absent.
+  bool scan(const QString& path, XlsxAllowance& within, const QString& label,
+            const std::function<bool(const QXmlStreamReader&)>& visit) const {
+    if (!statedSize(path)) return false;
+    const std::unique_ptr<XlsxPartDevice> device = stream(path, &within);
+    QXmlStreamReader xml(device.get());
+    while (!xml.atEnd()) {
+      xml.readNext();
+      if (xml.isStartElement() && !within.take()) return true;
+      if ((xml.isStartElement() || xml.isEndElement()) && !visit(xml)) return true;
+    }
+    checkStreamedPart(*device, xml, within, label);
+    return true;
   }
 
   // The shared string at `index`, read on as far as needed. None when the
@@ -348,10 +351,6 @@ struct XlsxWorkbook::State {
 };
 
 namespace {
-
-void checkXml(const QXmlStreamReader& xml, const QString& part) {
-  if (xml.hasError()) broken(part + QStringLiteral(": ") + xml.errorString());
-}
 
 QString resolveTarget(const QString& target) {
   if (target.startsWith(u'/')) return target.mid(1);
@@ -417,63 +416,77 @@ XlsxWorkbook XlsxWorkbook::decode(const QByteArray& bytes) {
   zip_error_fini(&error);
   state->archive.reset(raw);
 
+  // The describing parts share one allowance of their own: a part that lists
+  // millions of links, sheets or formats costs what a real workbook's does.
+  XlsxAllowance describing{kMaxDescribingElements, kMaxDescribingBytes, false};
+  const auto required = [&](const QString& path, const QString& label,
+                            const std::function<bool(const QXmlStreamReader&)>& visit) {
+    if (!state->scan(path, describing, label, visit)) broken(QStringLiteral("Missing part: ") + path);
+  };
+
   // Sheets and where their parts are.
   std::map<QString, QString> targets;
-  {
-    QXmlStreamReader xml(state->required(QStringLiteral("xl/_rels/workbook.xml.rels")));
-    while (!xml.atEnd()) {
-      xml.readNext();
-      if (xml.isStartElement() && xml.name() == u"Relationship") {
-        targets[xml.attributes().value(QStringLiteral("Id")).toString()] =
-            resolveTarget(xml.attributes().value(QStringLiteral("Target")).toString());
+  required(QStringLiteral("xl/_rels/workbook.xml.rels"), QStringLiteral("workbook relationships"),
+           [&](const QXmlStreamReader& xml) {
+             if (xml.isStartElement() && xml.name() == u"Relationship") {
+               // A link, like a sheet, costs what opening a sheet does.
+               if (!describing.take(kElementsPerSheetOpened - 1)) return false;
+               targets[xml.attributes().value(QStringLiteral("Id")).toString()] =
+                   resolveTarget(xml.attributes().value(QStringLiteral("Target")).toString());
+             }
+             return true;
+           });
+  required(QStringLiteral("xl/workbook.xml"), QStringLiteral("workbook"), [&](const QXmlStreamReader& xml) {
+    if (!xml.isStartElement()) return true;
+    if (xml.name() == u"workbookPr") {
+      const QStringView v = xml.attributes().value(QStringLiteral("date1904"));
+      state->date1904 = v == u"1" || v == u"true";
+    } else if (xml.name() == u"sheet") {
+      if (!describing.take(kElementsPerSheetOpened - 1)) return false;
+      QString rid;
+      for (const QXmlStreamAttribute& a : xml.attributes()) {
+        if (a.name() == u"id") rid = a.value().toString();  // r:id in any prefix
       }
+      const auto it = targets.find(rid);
+      if (it == targets.end()) broken(QStringLiteral("A sheet has no part"));
+      QString name = xml.attributes().value(QStringLiteral("name")).toString();
+      if (!state->sheetByName.contains(name)) state->sheetByName.insert(name, state->sheets.size());
+      state->sheets.emplace_back(std::move(name), it->second);
     }
-    checkXml(xml, QStringLiteral("workbook relationships"));
-  }
-  {
-    QXmlStreamReader xml(state->required(QStringLiteral("xl/workbook.xml")));
-    while (!xml.atEnd()) {
-      xml.readNext();
-      if (!xml.isStartElement()) continue;
-      if (xml.name() == u"workbookPr") {
-        const QStringView v = xml.attributes().value(QStringLiteral("date1904"));
-        state->date1904 = v == u"1" || v == u"true";
-      } else if (xml.name() == u"sheet") {
-        QString rid;
-        for (const QXmlStreamAttribute& a : xml.attributes()) {
-          if (a.name() == u"id") rid = a.value().toString();  // r:id in any prefix
-        }
-        const auto it = targets.find(rid);
-        if (it == targets.end()) broken(QStringLiteral("A sheet has no part"));
-        state->sheets.emplace_back(xml.attributes().value(QStringLiteral("name")).toString(), it->second);
-      }
-    }
-    checkXml(xml, QStringLiteral("workbook"));
-  }
+    return true;
+  });
   state->hasSharedStrings = state->statedSize(State::sharedStringsPath()).has_value();
-  if (const auto styles = state->part(QStringLiteral("xl/styles.xml"))) {
+  {
     std::map<int, QString> codes;
-    QXmlStreamReader xml(*styles);
+    // Each format's kind is worked out once, however many cells use it.
+    std::map<int, State::CellStyle> byFormat;
     bool inCellXfs = false;
-    while (!xml.atEnd()) {
-      xml.readNext();
+    state->scan(QStringLiteral("xl/styles.xml"), describing, QStringLiteral("styles"), [&](const QXmlStreamReader& xml) {
       if (xml.isStartElement() && xml.name() == u"numFmt") {
         codes[xml.attributes().value(QStringLiteral("numFmtId")).toInt()] =
             xml.attributes().value(QStringLiteral("formatCode")).toString();
       } else if (xml.isStartElement() && xml.name() == u"cellXfs") {
         inCellXfs = true;
       } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
-        inCellXfs = false;
+        return false;  // nothing after the cell formats is used
       } else if (inCellXfs && xml.isStartElement() && xml.name() == u"xf") {
         const int id = xml.attributes().value(QStringLiteral("numFmtId")).toInt();
-        const auto code = codes.find(id);
-        const QString custom = code == codes.end() ? QString() : code->second;
-        const QString shown = custom.isEmpty() ? xlsxBuiltInFormatCode(id) : custom;
-        state->styles.push_back({xlsxFormatKind(id, custom), shown.isEmpty() ? QStringLiteral("General") : shown});
+        auto known = byFormat.find(id);
+        if (known == byFormat.end()) {
+          const auto code = codes.find(id);
+          const QString custom = code == codes.end() ? QString() : code->second;
+          const QString shown = custom.isEmpty() ? xlsxBuiltInFormatCode(id) : custom;
+          known = byFormat
+                      .emplace(id, State::CellStyle{xlsxFormatKind(id, custom),
+                                                    shown.isEmpty() ? QStringLiteral("General") : shown})
+                      .first;
+        }
+        state->styles.push_back(known->second);
       }
-    }
-    checkXml(xml, QStringLiteral("styles"));
+      return true;
+    });
   }
+  state->describedInPart = describing.spent;
   return XlsxWorkbook(std::move(state));
 }
 
@@ -485,17 +498,20 @@ QStringList XlsxWorkbook::sheetNames() const {
 
 bool XlsxWorkbook::uses1904Dates() const { return state_->date1904; }
 
+bool XlsxWorkbook::limitReached() const { return state_->describedInPart || state_->allowance.spent; }
+
 void XlsxWorkbook::limitReading(qint64 elements, qint64 bytes) {
   state_->allowance = {std::max<qint64>(elements, 0), std::max<qint64>(bytes, 0), false};
 }
 
 std::optional<XlsxWorkbook::ReadEnd> XlsxWorkbook::readRows(const QString& name, const RowVisitor& visit) const {
-  const auto found = std::find_if(state_->sheets.begin(), state_->sheets.end(),
-                                  [&](const auto& s) { return s.first == name; });
-  if (found == state_->sheets.end()) return std::nullopt;
+  const auto found = state_->sheetByName.constFind(name);
+  if (found == state_->sheetByName.cend()) return std::nullopt;
   XlsxAllowance& allowance = state_->allowance;
-  if (allowance.spent) return ReadEnd::LimitReached;
-  const std::unique_ptr<XlsxPartDevice> device = state_->stream(found->second);
+  // Opening a part costs more than reading an element: a workbook of many
+  // empty sheets is read no further than one of few full ones.
+  if (allowance.spent || !allowance.take(kElementsPerSheetOpened)) return ReadEnd::LimitReached;
+  const std::unique_ptr<XlsxPartDevice> device = state_->stream(state_->sheets[*found].second);
   QXmlStreamReader xml(device.get());
   const QString part = QStringLiteral("sheet ") + name;
   XlsxRow row;

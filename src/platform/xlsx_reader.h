@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 
@@ -65,12 +65,18 @@ class XlsxTooLargeError : public XlsxDecodeError {
 };
 
 // An .xlsx workbook read with the zip library and an XML stream reader.
-// Sheets and the shared strings are inflated and parsed as they are read, so
-// a reader that stops early never pays for the rest. No part may unpack to
-// more than the cap, nor all parts read together.
+// Every part is inflated and parsed as it is read, so a reader that stops
+// early never pays for the rest. No part may unpack to more than the cap,
+// nor all parts read together. The parts that describe the workbook (its
+// links, sheets and cell formats) are read as far as their own allowance
+// goes, a link or a sheet counting as a sheet opened; what lies past it is
+// left unread.
 class XlsxWorkbook {
  public:
   static constexpr qint64 kMaxUncompressedBytes = 200LL * 1024 * 1024;
+  static constexpr qint64 kMaxDescribingElements = 300'000;
+  static constexpr qint64 kMaxDescribingBytes = 16LL * 1024 * 1024;
+  static constexpr qint64 kElementsPerSheetOpened = 32;
 
   // How a reading of a sheet ended: at the end of its rows, because the
   // visitor asked, or because the reading limit was spent.
@@ -88,8 +94,9 @@ class XlsxWorkbook {
   // Sheet names in workbook order.
   QStringList sheetNames() const;
   // Bounds every later reading, counted over all sheets read and the shared
-  // strings they use: at most `elements` XML elements and `bytes` of
-  // inflated XML. Once either is spent, reading ends where it is.
+  // strings they use: at most `elements` XML elements (each sheet opened
+  // counts as kElementsPerSheetOpened more) and `bytes` of inflated XML.
+  // Once either is spent, reading ends where it is.
   void limitReading(qint64 elements, qint64 bytes);
   // Hands the named sheet's rows to `visit` in file order, one at a time;
   // `visit` answers whether to go on. None when there is no such sheet.
@@ -100,6 +107,9 @@ class XlsxWorkbook {
   // read.
   std::optional<XlsxSheet> sheet(const QString& name) const;
   bool uses1904Dates() const;
+  // Whether some part was left unread at a limit: the describing parts'
+  // allowance or the reading limit.
+  bool limitReached() const;
 
  private:
   struct State;

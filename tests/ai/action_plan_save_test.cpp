@@ -3,7 +3,7 @@
 #include "ai/action_plan_db_fixture.h"
 #include "ai/action_plan_test_support.h"
 #include "core/database/daos/credit_cards_dao.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/ai/data/action_plan_save_handler.h"
 
 namespace cw::test {

@@ -6,7 +6,7 @@
 #include "features/ai/data/ai_model_registry.h"
 #include "features/ai/data/auto_categorize_service.h"
 #include "features/ai/data/local_ai_url_validator.h"
-#include "shared/utils/ordered_json.h"
+#include "core/utils/ordered_json.h"
 
 namespace cw::test {
 namespace {

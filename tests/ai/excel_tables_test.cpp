@@ -238,6 +238,48 @@ TEST(ExcelTables, APartThatUnpacksPastTheCapGivesTheSizeMessage) {
   }
 }
 
+// Nothing found before a limit ends the reading says nothing of the rest:
+// the workbook is too large to read, not empty.
+TEST(ExcelTables, AWorkbookThatHoldsMoreThanCanBeReadGivesTheSizeMessage) {
+  const QString tooLarge = "ExcelExtractException: This workbook is too large to read. Remove unused sheets and try again.";
+  QByteArray formulas;
+  for (int r = 1; r <= int(excel::kMaxElementsRead / 3) + 10; ++r) {
+    const QByteArray n = QByteArray::number(r);
+    formulas += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><f>1</f></c></row>";
+  }
+  // More sheets than can be listed; fewer, but more than can be opened (an
+  // empty sheet holds two elements).
+  const int listable = int(XlsxWorkbook::kMaxDescribingElements / XlsxWorkbook::kElementsPerSheetOpened);
+  const int openable = int(excel::kMaxElementsRead / (XlsxWorkbook::kElementsPerSheetOpened + 2));
+  ASSERT_LT(openable + 100, listable);
+  const struct {
+    const char* name;
+    QByteArray book;
+  } cases[] = {
+      {"formulas past the element limit", handWorkbook(formulas + xlsxTextRow(999'999, "late"))},
+      {"empty sheets past the listing's allowance",
+       listedSheetsWorkbook(emptySheetList(listable + 10) + "<sheet name=\"Last\" sheetId=\"2\" r:id=\"rId2\"/>",
+                            xlsxTextRow(1, "late"))},
+      {"empty sheets past the element limit",
+       listedSheetsWorkbook(emptySheetList((openable + listable) / 2) + "<sheet name=\"Last\" sheetId=\"2\" r:id=\"rId2\"/>",
+                            xlsxTextRow(1, "late"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(failure(c.book), tooLarge);
+  }
+  // Read to its end, a sheet of formulas is empty.
+  EXPECT_EQ(failure(handWorkbook("<row r=\"1\"><c r=\"A1\"><f>1</f></c></row>")),
+            "ExcelExtractException: The workbook appears to be empty or contains no readable data.");
+  // Far fewer empty sheets are all read, the last one's table too.
+  const std::vector<ExcelTable> tables = extractTablesFromBytes(
+      listedSheetsWorkbook(emptySheetList(100) + "<sheet name=\"Last\" sheetId=\"2\" r:id=\"rId2\"/>",
+                           xlsxTextRow(1, "late")));
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].sheetName, "Last");
+  EXPECT_EQ(tables[0].csv, "late\n");
+}
+
 TEST(ConverterPrompt, BaseAndManualTexts) {
   const QString& base = converterPrompt();
   EXPECT_TRUE(base.startsWith("You are a financial data converter for the Coinwren personal finance app.\n"));

@@ -8,7 +8,7 @@
 #include "features/ai/data/vision_prompt.h"
 #include "features/ai/data/vision_save_handler.h"
 #include "shared/utils/json_node.h"
-#include "shared/utils/merchant_normalizer.h"
+#include "core/utils/merchant_normalizer.h"
 #include "support/new_york_time.h"
 
 namespace cw::test {

@@ -8,7 +8,7 @@
 #include "backup/backup_fixture.h"
 #include "core/database/database_snapshot.h"
 #include "core/database/file_system_port.h"
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "core/database/app_database.h"
 #include "core/error_logger.h"
 #include "core/events/refresh_bus.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 #include "support/temp_dir.h"
 
 using namespace cw;

@@ -1,4 +1,4 @@
-#include "core/platform_name.h"
+#include "base/platform_name.h"
 #include "daos_accounts/dao_fixture.h"
 #include "support/temp_dir.h"
 

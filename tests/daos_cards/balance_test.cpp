@@ -1,4 +1,8 @@
+#include <bit>
+#include <random>
+
 #include "cards_fixture.h"
+#include "core/database/daos/balance_ledger.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -123,7 +127,8 @@ TEST_F(BalanceTest, PayingACardFromACountedAccountLeavesTheTabUnchanged) {
 
 // What one row does to an account's estimate, the bank TAB and the
 // account's pending term, by its state and date. The account starts on 10
-// May; the TAB on 1 May, with the other account.
+// May; the TAB on 1 May, with the other account, but each account's rows
+// from its own start, so the TAB stays the sum of the accounts' balances.
 TEST_F(BalanceTest, RowsNotYetPostedCountWhateverTheirDateAndMoneyInOnlyOncePosted) {
   const QString a = account("A");
   const QString b = account("B");
@@ -139,7 +144,7 @@ TEST_F(BalanceTest, RowsNotYetPostedCountWhateverTheirDateAndMoneyInOnlyOncePost
     set("expenses", "bank_status", QStringLiteral("pending"), spent(10, date, a));
   };
   const Case cases[] = {
-      {"posted, before the account's start", [&] { spent(10, localMs(2024, 5, 5), a); }, 0, -10, 0},
+      {"posted, before the account's start", [&] { spent(10, localMs(2024, 5, 5), a); }, 0, 0, 0},
       {"posted, dated ahead", [&] { spent(10, localMs(2024, 7, 1), a); }, 0, -10, 0},
       {"pending, before the account's start", [&] { pendingSpent(localMs(2024, 5, 5)); }, -10, -10, 10},
       {"pending, before the TAB's start", [&] { pendingSpent(localMs(2024, 4, 1)); }, -10, -10, 10},
@@ -152,8 +157,8 @@ TEST_F(BalanceTest, RowsNotYetPostedCountWhateverTheirDateAndMoneyInOnlyOncePost
        },
        0, 0, 0},
       {"card payment pending, before the TAB's start", [&] { payment(c, 10, localMs(2024, 4, 1), a); }, -10, -10, 10},
-      {"card payment posted, before the account's start",
-       [&] { payment(c, 10, localMs(2024, 5, 5), a, "confirmed"); }, 0, -10, 0},
+      {"card payment posted, before the account's start", [&] { payment(c, 10, localMs(2024, 5, 5), a, "confirmed"); },
+       0, 0, 0},
       {"card payment reverted", [&] { payment(c, 10, localMs(2024, 5, 20), a, "reverted"); }, 0, 0, 0},
       {"paycheck pending", [&] { income(10, localMs(2024, 5, 20), a, "pending"); }, 0, 0, 0},
       {"money received pending", [&] { received(10, localMs(2024, 5, 20), a, "pending"); }, 0, 0, 0},
@@ -191,6 +196,240 @@ TEST_F(BalanceTest, RowsNotYetPostedCountWhateverTheirDateAndMoneyInOnlyOncePost
     } catch (const Undo&) {
     }
   }
+}
+
+// The figures the screens read after each write of a table of writes,
+// through the ledger kept in memory, against the same figures read from all
+// the rows, to the last bit. The ledger follows every write but the last two
+// row by row; those make it read the table again.
+TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
+  const QString a = account("A");
+  const QString b = account("B");
+  const QString outside = account("Outside", false);
+  accounts.insertSnapshot(a, 1000.10, localMs(2024, 5, 1));
+  accounts.insertSnapshot(a, 1234.56, localMs(2024, 5, 28));
+  accounts.insertSnapshot(b, 250.25, localMs(2024, 5, 10));
+  accounts.insertSnapshot(outside, 99.99, localMs(2024, 4, 20));
+  const QString counted = card("Counted");
+  const QString notCounted = uncountedCard("Not counted");
+  // A history of cents that a plain running sum would round differently.
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> cents(1, 99'999);
+  const std::optional<QString> owners[] = {a, b, outside, std::nullopt};
+  for (int i = 0; i < 120; ++i) {
+    const qint64 date = localMs(2024, 4, 15) + qint64(i) * 9 * 3'600'000;
+    spent(cents(random) / 100.0, date, owners[i % 4]);
+    if (i % 10 == 0) income(cents(random) / 100.0, date, owners[i % 4]);
+    if (i % 15 == 0) received(cents(random) / 100.0, date, owners[i % 4]);
+    if (i % 20 == 0) charge(i % 40 ? counted : notCounted, cents(random) / 100.0, date);
+  }
+
+  ExpensesDao& expenses = expensesDao(db);
+  IncomeDao& incomes = incomeDao(db);
+  QString e1, transfer, snapshot, cardPayment, openCharge, replaced;
+  const auto edit = [&](const QString& id, double amount, qint64 date, const std::optional<QString>& acct,
+                        const std::optional<QString>& bankStatus = std::nullopt) {
+    expenses.updateExpense(
+        id, {.amount = amount, .bankAccountId = acct, .bankStatus = bankStatus, .date = date, .merchant = "Shop"});
+  };
+  const auto paycheck = [&](double net, const std::optional<QString>& acct, const QString& status) {
+    return incomes.insertIncomePeriod({.bankAccountId = acct,
+                                       .gross = net,
+                                       .incomeType = QStringLiteral("salary"),
+                                       .net = net,
+                                       .payDate = localMs(2024, 5, 15),
+                                       .status = status});
+  };
+  const auto outOfTab = [&](const QString& id, bool include) {
+    BankAccountUpdate u;
+    u.name = QStringLiteral("B");
+    u.includeInTab = include;
+    accounts.updateAccount(id, u);
+  };
+  struct Undo {};
+  AppDatabase other(openEncryptedDatabaseAtPath(testKey(), dir.file("x.db")));
+  // Whether the ledger follows the write row by row or reads tables whole again.
+  enum class Reads { rowByRow, again, mayAgain };
+  struct Step {
+    const char* name;
+    std::function<void()> write;
+    Reads reads = Reads::rowByRow;
+    bool moves = true;  // some figure changes
+  };
+  const std::vector<Step> steps = {
+      {"nothing written yet", [] {}},
+      {"expense added", [&] { e1 = expenses.insertExpense(19.99, a, std::nullopt, localMs(2024, 5, 5), "Shop"); }},
+      {"expense edited", [&] { edit(e1, 0.07, localMs(2024, 5, 6), a); }},
+      {"expense moved to another account", [&] { edit(e1, 0.07, localMs(2024, 5, 6), b); }},
+      {"expense not yet posted", [&] { expenses.updateExpenseBankStatus(e1, QStringLiteral("pending")); }},
+      {"pending expense dated ahead", [&] { edit(e1, 7.77, localMs(2024, 7, 1), b, QStringLiteral("pending")); }},
+      {"expense deleted", [&] { expenses.hideExpense(e1); }},
+      {"paycheck posted", [&] { paycheck(2100.33, a, QStringLiteral("posted")); }},
+      {"paycheck not yet posted", [&] { paycheck(880.01, b, QStringLiteral("pending")); }, Reads::rowByRow, false},
+      {"money received without an account",
+       [&] {
+         MoneyReceivedInput r;
+         r.amount = 45.5;
+         r.receivedDate = localMs(2024, 5, 20);
+         r.source = QStringLiteral("Friend");
+         r.sourceType = QStringLiteral("person");
+         incomes.archiveMoneyReceived(incomes.insertMoneyReceived(r));
+         incomes.insertMoneyReceived(r);
+       }},
+      {"transfer between two accounts",
+       [&] { transfer = transfersDao(db).logTransfer(300.01, a, b, localMs(2024, 5, 21)); }},
+      {"transfer posted on its outgoing side",
+       [&] {
+         const auto t = transfersDao(db).getTransferById(transfer);
+         transfersDao(db).postTransfer(300.02, localMs(2024, 5, 22), TransferSide{t->expenseId, std::nullopt});
+       }},
+      {"transfer deleted", [&] { transfersDao(db).softDeleteTransfer(transfer); }},
+      {"snapshot before the first one moves the anchor",
+       [&] { snapshot = accounts.insertSnapshot(a, 900.5, localMs(2024, 4, 25)); }},
+      {"snapshot edited moves it again", [&] { accounts.updateBankSnapshot(snapshot, localMs(2024, 4, 28), 950.75); }},
+      {"snapshot hidden", [&] { accounts.hideBankSnapshot(snapshot); }},
+      {"pending expense dated before the first snapshot",
+       [&] { set("expenses", "bank_status", QStringLiteral("pending"), spent(66.6, localMs(2024, 4, 20), a)); }},
+      {"a check-in on the first snapshot's day, written later, holds it",
+       [&] {
+         clock.advance(60'000);
+         accounts.insertSnapshot(a, 1000.10, localMs(2024, 5, 1));
+       }},
+      {"card charge", [&] { openCharge = charge(counted, 55.55, localMs(2024, 5, 24)); }},
+      {"card payment from a counted account", [&] { cardPayment = payment(counted, 120.12, localMs(2024, 5, 25), a); }},
+      {"card payment confirmed", [&] { cards.confirmBankPayment(cardPayment, localMs(2024, 5, 26)); }, Reads::rowByRow,
+       false},
+      {"charge paid by it", [&] { cards.markChargesPaid({openCharge}, cardPayment); }},
+      {"card payment reverted", [&] { cards.revertBankPayment(cardPayment); }},
+      {"card payment without a source", [&] { payment(counted, 33.33, localMs(2024, 5, 26), std::nullopt); }},
+      {"card payment on a card outside the tab", [&] { payment(notCounted, 12.5, localMs(2024, 5, 26), b); }},
+      {"card archived", [&] { cards.archiveCard(counted); }},
+      {"card restored", [&] { cards.restoreCard(counted); }},
+      {"account taken out of the tab", [&] { outOfTab(b, false); }},
+      {"account back in the tab", [&] { outOfTab(b, true); }},
+      {"account archived", [&] { accounts.archiveAccount(a); }},
+      {"account restored with its history", [&] { accounts.restoreAccount(a, true); }},
+      {"transaction rolled back",
+       [&] {
+         try {
+           db.transaction([&] {
+             expenses.insertExpense(500, a, std::nullopt, localMs(2024, 5, 29), "Rolled back");
+             paycheck(77.77, b, QStringLiteral("posted"));
+             accounts.insertSnapshot(b, 1.0, localMs(2024, 3, 1));
+             throw Undo{};
+           });
+         } catch (const Undo&) {
+         }
+       },
+       Reads::mayAgain, false},
+      {"transaction of raw statements rolled back",
+       [&] {
+         db.customStatement("BEGIN");
+         db.customStatement("UPDATE expenses SET amount = amount * 2 WHERE bank_account_id = ?", {a});
+         EXPECT_EQ(balance.trueAvailableBalance(), balance.trueAvailableBalanceFromRows()) << "read inside it";
+         db.customStatement("ROLLBACK");
+       },
+       Reads::mayAgain, false},
+      {"raw statement that announces nothing",
+       [&] { db.customStatement("UPDATE expenses SET amount = amount + 0.01 WHERE bank_account_id = ?", {a}); }},
+      {"expense dated an hour ahead", [&] { spent(3.03, clock.now() + 3'600'000, a); }},
+      {"the hour passes", [&] { clock.advance(2 * 3'600'000); }},
+      {"a row replaced on conflict",
+       [&] {
+         replaced = paycheck(10.1, a, QStringLiteral("posted"));
+         auto p = IncomePeriodsCompanion::insert(replaced, 20.2, 20.2, "salary", localMs(2024, 5, 16), clock.now());
+         p.bankAccountId = b;
+         db.insert(p, InsertMode::InsertOrReplace);
+       },
+       Reads::again},
+      {"written through another connection",
+       [&] { other.customStatement("UPDATE income_periods SET net = net * 3 WHERE bank_account_id = ?", {a}); },
+       Reads::again},
+      {"every expense deleted by one statement", [&] { db.customStatement("DELETE FROM expenses"); }},
+  };
+
+  const BalanceLedger& ledger = db.dao<BalanceLedger>();
+  const auto bits = [](std::optional<double> x) {
+    return x ? std::optional(std::bit_cast<quint64>(*x)) : std::nullopt;
+  };
+  QByteArray previous;  // the figures after the step before, as bytes
+  int loadsBefore = -1;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.write();
+    const double tab = balance.trueAvailableBalance();
+    EXPECT_EQ(bits(tab), bits(balance.trueAvailableBalanceFromRows()));
+    EXPECT_EQ(bits(balance.bankOnlyTab()), bits(balance.bankOnlyTabFromRows()));
+    EXPECT_EQ(bits(balance.getActiveCcChargesTotal()), bits(balance.activeCcChargesTotalFromRows()));
+    const auto list = accounts.accountsWithSnapshots();
+    const auto kept = balance.computeEstimatedBalances(list);
+    const auto read = balance.computeEstimatedBalancesFromRows(list);
+    ASSERT_EQ(kept.size(), read.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+      SCOPED_TRACE(kept[i].account.name.toStdString());
+      EXPECT_EQ(bits(kept[i].estimatedBalance), bits(read[i].estimatedBalance));
+      EXPECT_EQ(bits(kept[i].recordedBalance), bits(read[i].recordedBalance));
+      EXPECT_EQ(kept[i].hasMismatch, read[i].hasMismatch);
+      // The account page's terms; inside a transaction they are read from the rows.
+      const auto terms = balance.balanceTerms(list[i]);
+      const auto termsFromRows = db.transaction([&] { return balance.balanceTerms(list[i]); });
+      ASSERT_EQ(terms.has_value(), termsFromRows.has_value());
+      if (terms)
+        for (const auto field : {&AccountBalanceTerms::income, &AccountBalanceTerms::spentPosted,
+                                 &AccountBalanceTerms::pendingOut, &AccountBalanceTerms::estimate})
+          EXPECT_EQ(bits((*terms).*field), bits((*termsFromRows).*field));
+    }
+    if (loadsBefore >= 0 && step.reads == Reads::rowByRow) EXPECT_EQ(ledger.tableLoads(), loadsBefore);
+    if (step.reads == Reads::again) EXPECT_GT(ledger.tableLoads(), loadsBefore);
+    loadsBefore = ledger.tableLoads();
+    QByteArray figures(reinterpret_cast<const char*>(&tab), sizeof tab);
+    for (const auto& e : kept) figures.append(reinterpret_cast<const char*>(&e.estimatedBalance), sizeof(double));
+    EXPECT_EQ(figures != previous, step.moves) << "a figure moved";
+    previous = figures;
+  }
+}
+
+// Rows read ahead on another connection (the unlock's worker) are taken only
+// for the file as they read it, by a database whose connection has not opened
+// yet; either way the figures are the rows'.
+TEST_F(BalanceTest, RowsReadAheadAreTakenOnlyForTheFileTheyWereReadFrom) {
+  const QString a = account("A");
+  accounts.insertSnapshot(a, 700.7, localMs(2024, 5, 1));
+  spent(12.34, localMs(2024, 5, 2), a);
+  charge(card("C"), 5.55, localMs(2024, 5, 3));
+  const QString path = dir.file("x.db");
+  const struct {
+    const char* name;
+    std::function<void(AppDatabase&)> between;  // after the read ahead, before it is offered
+    bool taken;
+  } cases[] = {
+      {"file unchanged", [](AppDatabase&) {}, true},
+      {"file written since",
+       [&](AppDatabase&) {
+         // Enough rows that the file grows, whatever the clock's grain.
+         db.transaction([&] {
+           for (int i = 0; i < 200; ++i) spent(1.0, localMs(2024, 5, 4), a);
+         });
+       },
+       false},
+      {"connection already open", [](AppDatabase& fresh) { fresh.ensureOpen(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<ledger::Rows> rows = BalanceLedger::preload(testKey(), path);
+    ASSERT_TRUE(rows);
+    AppDatabase fresh(openEncryptedDatabaseAtPath(testKey(), path));
+    c.between(fresh);
+    BalanceLedger& ledger = fresh.dao<BalanceLedger>();
+    ledger.adopt(rows);
+    EXPECT_EQ(ledger.holdsPreload(), c.taken);
+    // A write after it was taken, before the first read.
+    fresh.customStatement("UPDATE expenses SET amount = amount + 0.5 WHERE bank_account_id = ?", {a});
+    BalanceDao dao(fresh);
+    EXPECT_EQ(dao.trueAvailableBalance(), dao.trueAvailableBalanceFromRows());
+    EXPECT_EQ(ledger.tableLoads() == 0, c.taken);
+  }
+  EXPECT_FALSE(BalanceLedger::preload(QByteArray(32, 0x01), path)) << "a wrong key reads nothing";
 }
 
 TEST_F(BalanceTest, WithoutAnyAnchorTheTabIsMinusTheCharges) {
@@ -338,11 +577,11 @@ TEST_F(BalanceTest, WatchersOfOneSessionShareOneReadOfTheBalances) {
   pumpEvents(4);
   const int alone = db.statementCount() - before1;
   EXPECT_EQ(tabs.back(), 2480.0);
-  // The second watcher and the second stream read only where the file
-  // stands (two statements each) and, for the stream, the account list: the
-  // sums of four accounts ran once.
+  // The second watcher and the second stream read at most the account list
+  // again; no sum reads the rows after a write: the ledger takes the row
+  // written and nothing else.
   EXPECT_LE(shared - alone, 5);
-  EXPECT_GT(alone, 12);
+  EXPECT_LE(alone, 3);
 }
 
 TEST_F(BalanceTest, LoggingACardChargeDoesNotRunTheEstimatesAgain) {

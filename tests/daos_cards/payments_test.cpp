@@ -198,12 +198,14 @@ TEST_F(CardPaymentsTest, PaymentsFromAnAccountSkipRevertedAndArchivedCards) {
     return cards.insertPayment(p);
   };
   const QString archived = card("Archived");
+  // The window starts at the account's snapshot, recorded before the payments.
+  db.insert(BankSnapshotsCompanion::insert("s1", "acct", 0, localMs(2024, 5, 1), clock.now()));
   pay(c, 100, localMs(2024, 5, 1));
   pay(c, 7, localMs(2024, 5, 31));  // the upper bound is inclusive
   pay(c, 1000, localMs(2024, 5, 10), "reverted");
   pay(archived, 50, localMs(2024, 5, 10));
   pay(c, 3, localMs(2024, 4, 30), "confirmed");  // before the window
-  pay(c, 4, localMs(2024, 4, 29));  // not yet posted: counts whatever its date
+  pay(c, 4, localMs(2024, 4, 29));  // not yet posted and recorded since the snapshot: counts whatever its date
   pay(c, 5, localMs(2024, 6, 2), "reverted");
   cards.archiveCard(archived);
   EXPECT_DOUBLE_EQ(cards.getCcPaymentsForAccount("acct", localMs(2024, 5, 1), localMs(2024, 5, 31)), 111.0);

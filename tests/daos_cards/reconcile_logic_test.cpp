@@ -1,7 +1,7 @@
 // The rules of reconcile-and-pay without its screen: the balance the payment
 // is checked against, the confirm gate, and the one-transaction payment.
 #include "cards_fixture.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/credit_cards/reconcile_logic.h"
 
 using namespace cw;

@@ -722,8 +722,23 @@ TEST_F(OnePassSumsTest, AgreeWithTheGroupedReadsOnEveryPeriod) {
 class SpendingIndexSumsTest : public AnalyticsTest {
  protected:
   static constexpr const char* kNewRows = "FROM expenses e\n    WHERE ";
+  // The date and category indexes those reads went through, as they were
+  // then; made only for the former read, so the new reads never see them.
+  template <class Read>
+  auto throughFormerIndex(const char* name, const char* leading, Read read) {
+    db.customStatement(QStringLiteral("CREATE INDEX %1 ON expenses(%2, is_hidden, transfer_id, cc_payment_id, "
+                                      "cc_payment_batch_id)")
+                           .arg(QLatin1String(name), QLatin1String(leading)));
+    auto value = read();
+    db.customStatement(QStringLiteral("DROP INDEX %1").arg(QLatin1String(name)));
+    return value;
+  }
   // The period total as it was read before the spending indexes.
   double formerTotal(qint64 from, qint64 to) {
+    return throughFormerIndex("idx_expenses_spend_by_date", "date, amount, category_id",
+                              [&] { return formerTotalRead(from, to); });
+  }
+  double formerTotalRead(qint64 from, qint64 to) {
     QString q =
         QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::spendAmountRowsSql(sql::inPeriod) + u')';
     const QString now = QLatin1String(kNewRows) + sql::spendingExpenseSumRowSql();
@@ -745,6 +760,10 @@ class SpendingIndexSumsTest : public AnalyticsTest {
   // One category's sum (NULL: the uncategorised rows) as it was read, the
   // expenses', the charges' and the splits' sums added as the pass adds them.
   std::optional<double> formerCategory(const std::optional<QString>& id, qint64 from, qint64 to) {
+    return throughFormerIndex("idx_expenses_category_spend", "category_id, date, amount",
+                              [&] { return formerCategoryRead(id, from, to); });
+  }
+  std::optional<double> formerCategoryRead(const std::optional<QString>& id, qint64 from, qint64 to) {
     const SqlValue cat = id ? SqlValue(*id) : SqlValue();
     const QString expenses =
         QStringLiteral("SELECT SUM(e.amount) FROM expenses e INDEXED BY idx_expenses_category_spend WHERE "
@@ -763,50 +782,55 @@ class SpendingIndexSumsTest : public AnalyticsTest {
     }
     return out;
   }
+  // Rows whose sums depend on the order they are added in: same-moment
+  // rows, rows on the period edges, hidden rows, transfers, card payments,
+  // refunds, splits, charges of every kind; rent has rows in 2023 only.
+  void seedOrderSensitiveRows() {
+    category("food", "Food", QString("wants"));
+    category("rent", "Rent", QString("needs"));
+    const qint64 jan2023 = localMs(2023, 1, 1), day = 86'400'000;
+    db.transaction([&] {
+      for (int i = 0; i < 360; ++i) {
+        const QString id = QString("e%1").arg(i);
+        // Groups of three rows share a moment; every 30th group sits on a month start.
+        const int g = i / 3;
+        const qint64 date = g % 30 == 0 ? localMs(2023 + g / 60, 1 + g % 12, 1) : jan2023 + (g * 6007 % 700) * day;
+        // Amounts far apart in size, written out of order: their sum depends on the order.
+        const double amount = (i % 3 == 1 ? 123456.78 : 0.0) + ((i * 7919) % 1000) / 100.0 - (i % 23 == 0 ? 50 : 0);
+        expense(id, amount, date, i % 11 == 0 ? cats[5 + i % 3] : cats[(i + g) % 5]);
+        auto flag = [&](const char* column, const char* value) {
+          db.customStatement(QString("UPDATE expenses SET %1 = %2 WHERE id = '%3'").arg(column, value, id));
+        };
+        if (i % 13 == 0) flag("is_hidden", "1");
+        if (i % 17 == 0) flag("transfer_id", "'t'");
+        if (i % 19 == 0) flag("cc_payment_id", "'p'");
+        if (i % 29 == 0) flag("cc_payment_batch_id", "'b'");
+        if (i % 31 == 0) split(id + "s", id, 2.5, i % 2 ? "food" : "ghost");
+        // Charges and credits, some groups with one of each row's moment.
+        if (i % 5 == 0 || g % 7 == 0) {
+          const char* status[] = {"billed", "paid", "pending", "paid"};
+          const double size = 1 + ((i * 37) % 11) * 0.13 + (i % 3 == 1 ? 4321.5 : 0);
+          charge("c" + id, i % 4 == 0 ? -size : size, date, status[i % 4], cats[(i + g) % 3]);
+        }
+      }
+    });
+    // A month of three same-moment charges only, written in another order than
+    // their category's: 0.1 + 0.2 + 0.3 differs from 0.3 + 0.2 + 0.1.
+    const qint64 june2027 = localMs(2027, 6, 10);
+    charge("x1", 0.1, june2027, "paid", QString("rent"));
+    charge("x2", 0.2, june2027, "paid", QString("food"));
+    charge("x3", 0.3, june2027, "billed");
+    // Rent has rows in 2023 only.
+    db.customStatement("UPDATE expenses SET category_id = 'food' WHERE category_id = 'rent' AND date >= ?1",
+                       {localMs(2024, 1, 1)});
+  }
+  const std::optional<QString> cats[8] = {QString("food"), QString("rent"), std::nullopt, QString(""),
+                                          QString("ghost"), QString("cc-payments"), QString("internal-transfer"),
+                                          QString("savings-transfers")};
 };
 
 TEST_F(SpendingIndexSumsTest, AgreeToTheBitWithTheFormerReads) {
-  category("food", "Food", QString("wants"));
-  category("rent", "Rent", QString("needs"));
-  const std::optional<QString> cats[] = {QString("food"), QString("rent"), std::nullopt, QString(""),
-                                         QString("ghost"), QString("cc-payments"), QString("internal-transfer"),
-                                         QString("savings-transfers")};
-  const qint64 jan2023 = localMs(2023, 1, 1), day = 86'400'000;
-  db.transaction([&] {
-    for (int i = 0; i < 360; ++i) {
-      const QString id = QString("e%1").arg(i);
-      // Groups of three rows share a moment; every 30th group sits on a month start.
-      const int g = i / 3;
-      const qint64 date = g % 30 == 0 ? localMs(2023 + g / 60, 1 + g % 12, 1) : jan2023 + (g * 6007 % 700) * day;
-      // Amounts far apart in size, written out of order: their sum depends on the order.
-      const double amount = (i % 3 == 1 ? 123456.78 : 0.0) + ((i * 7919) % 1000) / 100.0 - (i % 23 == 0 ? 50 : 0);
-      expense(id, amount, date, i % 11 == 0 ? cats[5 + i % 3] : cats[(i + g) % 5]);
-      auto flag = [&](const char* column, const char* value) {
-        db.customStatement(QString("UPDATE expenses SET %1 = %2 WHERE id = '%3'").arg(column, value, id));
-      };
-      if (i % 13 == 0) flag("is_hidden", "1");
-      if (i % 17 == 0) flag("transfer_id", "'t'");
-      if (i % 19 == 0) flag("cc_payment_id", "'p'");
-      if (i % 29 == 0) flag("cc_payment_batch_id", "'b'");
-      if (i % 31 == 0) split(id + "s", id, 2.5, i % 2 ? "food" : "ghost");
-      // Charges and credits, some groups with one of each row's moment.
-      if (i % 5 == 0 || g % 7 == 0) {
-        const char* status[] = {"billed", "paid", "pending", "paid"};
-        const double size = 1 + ((i * 37) % 11) * 0.13 + (i % 3 == 1 ? 4321.5 : 0);
-        charge("c" + id, i % 4 == 0 ? -size : size, date, status[i % 4], cats[(i + g) % 3]);
-      }
-    }
-  });
-  // A month of three same-moment charges only, written in another order than
-  // their category's: 0.1 + 0.2 + 0.3 differs from 0.3 + 0.2 + 0.1.
-  const qint64 june2027 = localMs(2027, 6, 10);
-  charge("x1", 0.1, june2027, "paid", QString("rent"));
-  charge("x2", 0.2, june2027, "paid", QString("food"));
-  charge("x3", 0.3, june2027, "billed");
-  // Rent has rows in 2023 only.
-  db.customStatement("UPDATE expenses SET category_id = 'food' WHERE category_id = 'rent' AND date >= ?1",
-                     {localMs(2024, 1, 1)});
-
+  seedOrderSensitiveRows();
   struct Case {
     const char* name;
     int fromYear, fromMonth, toYear, toMonth;  // ends exclusive
@@ -843,4 +867,60 @@ TEST_F(SpendingIndexSumsTest, AgreeToTheBitWithTheFormerReads) {
   }
   // Otherwise the fixture could not tell the orders apart.
   EXPECT_TRUE(orderMatters);
+}
+
+// A category's detail (its merchants, its rows page by page, their count)
+// and each category's newest row seek the spending index by category: they
+// answer, to the bit and in the same order, what they answered through the
+// category index they were read from before.
+TEST_F(SpendingIndexSumsTest, CategoryReadsAgreeWithTheFormerCategoryIndex) {
+  seedOrderSensitiveRows();
+  // Merchants shared by many rows, so their totals depend on the order too.
+  db.customStatement("UPDATE expenses SET merchant = 'Shop ' || (rowid % 4)");
+  db.customStatement("UPDATE cc_charges SET merchant = 'Shop ' || (rowid % 3)");
+  // Same-moment rows of one category and merchant, written in another order
+  // than their amounts': 0.3 + 0.2 + 0.1 differs from 0.1 + 0.2 + 0.3.
+  const qint64 june2027 = localMs(2027, 6, 12);
+  for (const auto& [id, amount] : {std::pair{"t1", 0.3}, std::pair{"t2", 0.2}, std::pair{"t3", 0.1}})
+    expense(id, amount, june2027, QString("food"));
+  db.customStatement("UPDATE expenses SET merchant = 'Corner shop' WHERE id IN ('t1', 't2', 't3')");
+  ASSERT_NE(real("SELECT SUM(amount) FROM (SELECT amount FROM expenses WHERE id IN ('t1', 't2', 't3') ORDER BY rowid)"),
+            real("SELECT SUM(amount) FROM (SELECT amount FROM expenses WHERE id IN ('t1', 't2', 't3') ORDER BY amount)"));
+  const std::pair<qint64, qint64> periods[] = {{localMs(2023, 1, 1), localMs(2024, 1, 1)},
+                                                {localMs(2024, 3, 1), localMs(2024, 4, 1)},
+                                                {localMs(2023, 1, 1), localMs(2025, 1, 1)},
+                                                {localMs(2026, 1, 1), localMs(2027, 1, 1)},
+                                                {localMs(2027, 6, 1), localMs(2027, 7, 1)}};
+  struct Answers {
+    std::vector<std::vector<CategoryMerchantTotal>> merchants;
+    std::vector<std::vector<CategoryRecentTx>> pages;
+    std::vector<int> counts;
+    QHash<QString, qint64> lastUsed;
+  };
+  const auto read = [&] {
+    Answers a;
+    for (const auto& [from, to] : periods)
+      for (const auto& id : cats) {
+        if (!id) continue;  // the uncategorised rows are read as before
+        a.merchants.push_back(dao.getCategoryTopMerchants(id, from, to));
+        for (int offset : {0, 4, 9}) a.pages.push_back(dao.getCategoryRecentTransactions(id, from, to, 5, offset));
+        a.counts.push_back(dao.countCategoryTransactions(id, from, to));
+      }
+    a.lastUsed = dao.getCategoryLastUsed();
+    return a;
+  };
+  const Answers now = read();
+  db.customStatement("DROP INDEX idx_expenses_spending_by_category");
+  db.customStatement(
+      "CREATE INDEX idx_expenses_category_spend ON expenses(category_id, date, amount, is_hidden, transfer_id, "
+      "cc_payment_id, cc_payment_batch_id)");
+  const Answers former = read();
+  EXPECT_EQ(now.merchants, former.merchants);
+  EXPECT_EQ(now.pages, former.pages);
+  EXPECT_EQ(now.counts, former.counts);
+  EXPECT_EQ(now.lastUsed, former.lastUsed);
+  // The fixture reaches every part: merchants of several rows, pages, hidden and transfer rows' categories.
+  EXPECT_EQ(now.merchants[0].size(), 4u);
+  EXPECT_GT(now.counts[0], 20);
+  EXPECT_TRUE(now.lastUsed.contains("food") && now.lastUsed.contains("rent"));
 }

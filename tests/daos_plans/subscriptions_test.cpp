@@ -237,7 +237,7 @@ TEST_F(DetectionTest, ReadsAnswerAsWithoutTheirIndexes) {
   const Answers indexed = answers();
   for (const char* index : {"idx_expenses_subscription_linked", "idx_cc_charges_subscription_linked",
                             "idx_expenses_subscription_linked_date", "idx_cc_charges_subscription_linked_date",
-                            "idx_expenses_date_merchant", "idx_cc_charges_date_merchant"})
+                            "idx_expenses_date_cover", "idx_cc_charges_date_cover"})
     db.customStatement(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
   const Answers plain = answers();
 

@@ -31,20 +31,13 @@ class PendingRowsTest : public WalkTest {
     a.name = QStringLiteral("Everyday Checking");
     checking = bankAccountsDao(db()).insertAccount(a);
     bankAccountsDao(db()).insertSnapshot(checking, kChecking, today());
-    NewBankAccount b;
-    b.name = QStringLiteral("Maple Bank Checking");
-    builder = bankAccountsDao(db()).insertAccount(b);
-    bankAccountsDao(db()).insertSnapshot(builder, kBuilderStart, nowMs());
+    builder = appliedAccount(db(), QStringLiteral("Maple Bank Checking"), kBuilderStart, nowMs());
     NewCreditCard c;
     c.name = QStringLiteral("Blue Card");
     card = creditCardsDao(db()).insertCard(c);
 
-    NewExpenseOptions pending;
-    pending.bankStatus = QStringLiteral("pending");
-    expensesDao(db()).insertExpense(kExpense, builder, QStringLiteral("grocery-food"), today(),
-                                    QStringLiteral("Corner Grocer"), pending);
-    expensesDao(db()).insertExpense(kBill, checking, QStringLiteral("bills-fixed"), walkMs(2026, 12, 12),
-                                    QStringLiteral("Electric"), pending);
+    pendingExpense(db(), kExpense, builder, today(), QStringLiteral("Corner Grocer"));
+    pendingExpense(db(), kBill, checking, walkMs(2026, 12, 12), QStringLiteral("Electric"), QStringLiteral("bills-fixed"));
     NewCcPayment p;
     p.amount = kCardPayment;
     p.cardId = card;

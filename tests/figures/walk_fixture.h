@@ -36,6 +36,23 @@ struct Walk {
 
   QString checking, savings, card, subscription, bill;
 
+  // An account with its first snapshot at `at`, as a finance builder's
+  // account applied that moment.
+  static QString appliedAccount(AppDatabase& db, const QString& name, double balance, qint64 at) {
+    NewBankAccount b;
+    b.name = name;
+    const QString id = bankAccountsDao(db).insertAccount(b);
+    bankAccountsDao(db).insertSnapshot(id, balance, at);
+    return id;
+  }
+  // An expense not yet posted at the bank, as the form saves one.
+  static void pendingExpense(AppDatabase& db, double amount, const QString& account, qint64 date,
+                             const QString& merchant, const QString& category = QStringLiteral("grocery-food")) {
+    NewExpenseOptions pending;
+    pending.bankStatus = QStringLiteral("pending");
+    expensesDao(db).insertExpense(amount, account, category, date, merchant, pending);
+  }
+
   // Onboarding: the account with its snapshot at today's midnight, the card
   // with its "Opening Balance" charge, the subscription.
   void onboarding(AppDatabase& db) {
@@ -69,10 +86,7 @@ struct Walk {
   }
 
   void entries(AppDatabase& db) {
-    NewExpenseOptions pending;
-    pending.bankStatus = QStringLiteral("pending");
-    expensesDao(db).insertExpense(kExpense, checking, QStringLiteral("grocery-food"), today(),
-                                  QStringLiteral("Corner Grocer"), pending);
+    pendingExpense(db, kExpense, checking, today(), QStringLiteral("Corner Grocer"));
 
     NewCcCharge charge;
     charge.amount = kCharge;

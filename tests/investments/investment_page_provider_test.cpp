@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app_session.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/investments/investment_page_provider.h"
 #include "investment_rows.h"
 

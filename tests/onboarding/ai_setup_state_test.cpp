@@ -5,7 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/step9_ai_setup/ai_setup_actions.h"
 #include "features/onboarding/step9_ai_setup/ai_setup_state.h"
 #include "onboarding/onboarding_fixture.h"

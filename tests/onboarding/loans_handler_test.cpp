@@ -8,7 +8,7 @@
 #include "features/onboarding/step_loans_onboarding/loans_actions.h"
 #include "features/onboarding/step_loans_onboarding/loans_handler.h"
 #include "onboarding_fixture.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 namespace cw::test {
 namespace {

@@ -33,6 +33,8 @@ class LockableFileSystem : public FileSystemPort {
   int bundleRenames = 0;
   // Runs before every rename onto the bundle, on the thread that renames.
   std::function<void()> beforeBundleRename;
+  // Runs before every other rename; throwing refuses it.
+  std::function<void(const QString& from, const QString& to)> beforeRename;
   // Runs before a file is opened for reading, on the thread that reads.
   std::function<void(const QString&)> beforeOpenRead;
   // When set, reads come in chunks of `kSlowChunk` bytes (a slow disk) and
@@ -60,6 +62,8 @@ class LockableFileSystem : public FileSystemPort {
         --lockedRenames;
         throw FileSystemError(QStringLiteral("The process cannot access the file: ") + to);
       }
+    } else if (beforeRename) {
+      beforeRename(from, to);
     }
     base().rename(from, to);
   }

@@ -13,7 +13,7 @@
 #include "core/security/recovery_key.h"
 #include "onboarding_fixture.h"
 #include "support/file_modes.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 #include <QDir>
 

@@ -94,8 +94,10 @@ TEST(XlsxReader, TheReadingLimitEndsEveryLaterReadingWhereItIs) {
     qint64 elements, bytes;
     int rows;
   };
-  // worksheet and sheetData come first; each row takes three (row, c, v).
-  for (const Case& c : {Case{"elements", 2 + 3 * 4 + 2, 1'000'000, 4}, Case{"bytes", 1'000'000, 150, 0}}) {
+  // Opening the sheet costs its share, worksheet and sheetData come next;
+  // each row takes three (row, c, v).
+  constexpr qint64 opened = XlsxWorkbook::kElementsPerSheetOpened;
+  for (const Case& c : {Case{"elements", opened + 2 + 3 * 4 + 2, 1'000'000, 4}, Case{"bytes", 1'000'000, 150, 0}}) {
     SCOPED_TRACE(c.name);
     XlsxWorkbook wb = XlsxWorkbook::decode(book);
     wb.limitReading(c.elements, c.bytes);
@@ -105,6 +107,58 @@ TEST(XlsxReader, TheReadingLimitEndsEveryLaterReadingWhereItIs) {
     EXPECT_LT(visited, 10);
     EXPECT_EQ(wb.readRows("Data", [](const XlsxRow&) { return true; }), XlsxWorkbook::ReadEnd::LimitReached);
   }
+}
+
+// Past the point where the describing parts' allowance ends, each part
+// holds XML no reader can take: reading on would fail.
+TEST(XlsxReader, TheDescribingPartsAreReadNoFurtherThanTheirAllowance) {
+  const QByteArray broken = "<xf numFmtId=";
+  const QByteArray cells =
+      "<row r=\"1\"><c r=\"A1\" s=\"0\"><v>46024</v></c><c r=\"B1\" s=\"299999\"><v>7</v></c></row>";
+  const auto styles = [](const QByteArray& beforeCellXfs, int plainFormats, const QByteArray& tail) -> QByteArray {
+    QByteArray xml = "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/></numFmts>" +
+                     beforeCellXfs + "<cellXfs><xf numFmtId=\"164\"/>";
+    for (int i = 0; i < plainFormats; ++i) xml += "<xf numFmtId=\"0\"/>";
+    return xml + tail;
+  };
+  struct Case {
+    const char* name;
+    QByteArray styles;
+    XlsxCell::Kind first;  // A1, in the first cell format when it was read
+  };
+  const Case cases[] = {
+      {"elements", styles({}, int(XlsxWorkbook::kMaxDescribingElements), broken), XlsxCell::Kind::Date},
+      {"bytes", styles("<!--" + QByteArray(int(XlsxWorkbook::kMaxDescribingBytes), 'x') + "-->", 1, broken),
+       XlsxCell::Kind::Integer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<XlsxWorkbook> wb;
+    ASSERT_NO_THROW(wb.emplace(XlsxWorkbook::decode(handWorkbook(cells, {}, false, c.styles))));
+    EXPECT_TRUE(wb->limitReached());
+    const XlsxSheet sheet = *wb->sheet("Data");
+    EXPECT_EQ(xlsxCellAt(sheet, 0, 0).kind, c.first);
+    // A cell in a format past the allowance reads as a plain number.
+    EXPECT_EQ(xlsxCellAt(sheet, 0, 1).kind, XlsxCell::Kind::Integer);
+    EXPECT_EQ(xlsxCellAt(sheet, 0, 1).numberFormat, "General");
+  }
+
+  // Each sheet listed costs as much as opening one.
+  const int listed = int(XlsxWorkbook::kMaxDescribingElements / XlsxWorkbook::kElementsPerSheetOpened) + 10;
+  std::optional<XlsxWorkbook> many;
+  ASSERT_NO_THROW(many.emplace(XlsxWorkbook::decode(listedSheetsWorkbook(emptySheetList(listed) + broken, {}))));
+  EXPECT_TRUE(many->limitReached());
+  const QStringList names = many->sheetNames();
+  EXPECT_GT(names.size(), listed - 100);
+  EXPECT_LT(names.size(), listed);
+  EXPECT_EQ(names.front(), "S0");
+  EXPECT_EQ(many->readRows("S0", [](const XlsxRow&) { return true; }), XlsxWorkbook::ReadEnd::Finished);
+  EXPECT_EQ(many->readRows(QStringLiteral("S%1").arg(listed - 1), [](const XlsxRow&) { return true; }), std::nullopt);
+
+  // A workbook read in full reached no limit.
+  const XlsxWorkbook small = XlsxWorkbook::decode(handWorkbook(cells, {}, false, styles({}, 1, "</cellXfs></styleSheet>")));
+  EXPECT_FALSE(small.limitReached());
+  EXPECT_EQ(xlsxCellAt(*small.sheet("Data"), 0, 0).kind, XlsxCell::Kind::Date);
 }
 
 }  // namespace

@@ -243,6 +243,46 @@ TEST_F(NewDatabase, IndexStatisticsAreRefreshedInOneCommit) {
   EXPECT_GT(measured, 0);
 }
 
+// A file of a build that made the former covering indexes: at its next open
+// they give way to the indexes that replace them, in one commit, and the
+// next open writes nothing.
+TEST_F(NewDatabase, FormerCoveringIndexesGiveWayAtOpenInOneCommit) {
+  const char* former[] = {
+      "idx_expenses_account_visible_date ON expenses(bank_account_id, is_hidden, date, cc_payment_id, amount)",
+      "idx_expenses_account_visible_transfer ON expenses(bank_account_id, is_hidden, date, transfer_id, amount)",
+      "idx_expenses_category_spend ON expenses(category_id, date, amount, is_hidden, transfer_id, cc_payment_id, "
+      "cc_payment_batch_id)",
+      "idx_expenses_investment_visible_date ON expenses(investment_account_id, is_hidden, date, amount)",
+      "idx_money_received_investment_visible_date ON money_received(investment_account_id, is_hidden, "
+      "received_date, amount)",
+      "idx_expenses_spend_by_date ON expenses(date, amount, category_id, is_hidden, transfer_id, cc_payment_id, "
+      "cc_payment_batch_id)",
+      "idx_cc_charges_spend_by_date ON cc_charges(charge_date, amount, category_id, is_hidden, status)",
+      "idx_expenses_date_merchant ON expenses(date, is_hidden, merchant, amount)",
+      "idx_cc_charges_date_merchant ON cc_charges(charge_date, is_hidden, merchant, amount)",
+  };
+  const char* replacing[] = {"idx_expenses_account_visible", "idx_expenses_investment_linked",
+                             "idx_money_received_investment_linked", "idx_expenses_date_cover",
+                             "idx_cc_charges_date_cover"};
+  db->customStatement(QStringLiteral("INSERT INTO expenses (id, merchant, amount, date, last_modified, category_id) "
+                                     "VALUES ('e-1', 'Shop', 30, 1, 1, 'grocery-food')"));
+  const auto commitsOfAnOpen = [&] {
+    const quint64 before = db->connection().writeStamp().ended;
+    ensureQueryIndexes(*db);
+    return db->connection().writeStamp().ended - before;
+  };
+  const quint64 unchanged = commitsOfAnOpen();
+  for (const char* name : replacing) db->customStatement(QStringLiteral("DROP INDEX ") + QLatin1String(name));
+  for (const char* index : former) db->customStatement(QStringLiteral("CREATE INDEX ") + QLatin1String(index));
+  EXPECT_EQ(commitsOfAnOpen(), unchanged + 1);
+  EXPECT_EQ(namedIndexesOf(*db), expectedIndexesOfAnOpenedDatabase());
+  EXPECT_EQ(commitsOfAnOpen(), unchanged);
+  // The replacements serve the rows the former ones held.
+  EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM expenses INDEXED BY idx_expenses_date_cover "
+                                       "WHERE date >= 0")),
+            1);
+}
+
 TEST(Creation, AnInterruptedFirstRunLeavesNothingAndCompletesOnTheNextOpen) {
   TempDir dir;
   const QString path = dir.file(QStringLiteral("first.db"));

@@ -5,7 +5,7 @@
 #include <QTextStream>
 #include <stdexcept>
 
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 #include "support/temp_dir.h"
 
 namespace cw::test {
@@ -207,22 +207,17 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
                         "(category_id,charge_date,amount,is_hidden,status,subscription_id,merchant) unique=0 partial=0")
       << QStringLiteral("idx_cc_charges_status_card cc_charges (status,is_hidden,card_id,amount) unique=0 partial=0")
       << QStringLiteral("idx_expense_splits_expense expense_splits (expense_id) unique=0 partial=0")
-      << QStringLiteral("idx_expenses_account_visible_date expenses "
-                        "(bank_account_id,is_hidden,date,cc_payment_id,amount) unique=0 partial=0")
-      << QStringLiteral("idx_expenses_account_visible_transfer expenses "
-                        "(bank_account_id,is_hidden,date,transfer_id,amount) unique=0 partial=0")
+      << QStringLiteral("idx_expenses_account_visible expenses "
+                        "(bank_account_id,is_hidden,date,cc_payment_id,amount,transfer_id) unique=0 partial=0")
       << QStringLiteral("idx_expenses_cc_payment_batch_set expenses (cc_payment_batch_id,is_hidden,bank_account_id) "
                         "unique=0 partial=1")
-      << QStringLiteral("idx_expenses_category_spend expenses "
-                        "(category_id,date,amount,is_hidden,transfer_id,cc_payment_id,cc_payment_batch_id) unique=0 "
-                        "partial=0")
-      << QStringLiteral("idx_expenses_investment_visible_date expenses "
-                        "(investment_account_id,is_hidden,date,amount) unique=0 partial=0")
-      << QStringLiteral("idx_money_received_investment_visible_date money_received "
-                        "(investment_account_id,is_hidden,received_date,amount) unique=0 partial=0")
-      << QStringLiteral("idx_expenses_spend_by_date expenses "
-                        "(date,amount,category_id,is_hidden,transfer_id,cc_payment_id,cc_payment_batch_id) unique=0 "
-                        "partial=0")
+      << QStringLiteral("idx_expenses_investment_linked expenses "
+                        "(investment_account_id,is_hidden,date,amount) unique=0 partial=1")
+      << QStringLiteral("idx_money_received_investment_linked money_received "
+                        "(investment_account_id,is_hidden,received_date,amount) unique=0 partial=1")
+      << QStringLiteral("idx_expenses_date_cover expenses "
+                        "(date,amount,category_id,is_hidden,transfer_id,cc_payment_id,cc_payment_batch_id,merchant) "
+                        "unique=0 partial=0")
       << QStringLiteral("idx_expenses_spending_by_date expenses "
                         "(<expr>,date,amount,category_id,is_hidden,transfer_id,cc_payment_id,cc_payment_batch_id) "
                         "unique=0 partial=0")
@@ -235,7 +230,7 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
       << QStringLiteral("idx_cc_charges_spending_by_date cc_charges "
                         "(<expr>,charge_date,category_id,amount,is_hidden,status,subscription_id,merchant) unique=0 "
                         "partial=0")
-      << QStringLiteral("idx_cc_charges_spend_by_date cc_charges (charge_date,amount,category_id,is_hidden,status) "
+      << QStringLiteral("idx_cc_charges_date_cover cc_charges (charge_date,amount,category_id,is_hidden,status,merchant) "
                         "unique=0 partial=0")
       << QStringLiteral("idx_transaction_tags_transaction transaction_tags "
                         "(transaction_type,transaction_id,is_hidden,tag_id) unique=0 partial=0")
@@ -258,10 +253,7 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
       << QStringLiteral("idx_expenses_subscription_linked expenses (subscription_id,is_hidden) unique=0 partial=1")
       << QStringLiteral("idx_cc_charges_subscription_linked cc_charges (subscription_id,is_hidden) unique=0 partial=1")
       << QStringLiteral("idx_expenses_subscription_linked_date expenses (date) unique=0 partial=1")
-      << QStringLiteral("idx_cc_charges_subscription_linked_date cc_charges (charge_date) unique=0 partial=1")
-      << QStringLiteral("idx_expenses_date_merchant expenses (date,is_hidden,merchant,amount) unique=0 partial=0")
-      << QStringLiteral("idx_cc_charges_date_merchant cc_charges (charge_date,is_hidden,merchant,amount) unique=0 "
-                        "partial=0");
+      << QStringLiteral("idx_cc_charges_subscription_linked_date cc_charges (charge_date) unique=0 partial=1");
   out.sort();
   return out;
 }

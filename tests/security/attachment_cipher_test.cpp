@@ -12,7 +12,7 @@
 #include "core/security/crypto.h"
 #include "platform/known_folders.h"
 #include "security_fixtures.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 #include "support/temp_dir.h"
 
 using namespace cw;

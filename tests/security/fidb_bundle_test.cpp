@@ -11,7 +11,7 @@
 #include "core/security/crypto.h"
 #include "core/security/key_manager.h"
 #include "security_fixtures.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 #include "support/temp_dir.h"
 
 using namespace cw;
@@ -76,6 +76,19 @@ TEST_F(FidbBundleTest, CheckpointRoundTripIsByteIdenticalAndCarriesTheSalt) {
   bundle.checkpoint(working, target, keys);
   EXPECT_TRUE(bundle.isCompleteBundle(target));
   EXPECT_EQ(test::zipEntry(test::readFile(target), "data.db"), QByteArray());
+
+  // The database goes in as blocks of 65,535 bytes, written sixteen at a
+  // time: sizes on and beside those edges come back whole.
+  for (int size : {1, 65'535, 65'536, 16 * 65'535, 16 * 65'535 + 1, 17 * 65'535 - 1}) {
+    SCOPED_TRACE(size);
+    const QByteArray bytes = pseudoRandom(size, quint32(size));
+    test::writeFile(working, bytes);
+    bundle.checkpoint(working, target, keys);
+    EXPECT_TRUE(bundle.isCompleteBundle(target));
+    EXPECT_EQ(test::zipEntry(test::readFile(target), "data.db"), bytes);
+    EXPECT_EQ(bundle.extractDbAndMeta(target, out), salt);
+    EXPECT_EQ(test::readFile(out), bytes);
+  }
 }
 
 TEST_F(FidbBundleTest, EntriesAndMetaJsonForm) {

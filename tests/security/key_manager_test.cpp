@@ -4,11 +4,11 @@
 
 #include "core/security/app_secure_storage.h"
 #include "core/security/crypto.h"
-#include "core/security/hello_channel_port.h"
+#include "platform/hello_channel_port.h"
 #include "core/security/key_derivation.h"
 #include "core/security/key_manager.h"
 #include "core/security/windows_hello_vault.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 using namespace cw;
 

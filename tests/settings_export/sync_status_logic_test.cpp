@@ -110,7 +110,7 @@ TEST_F(SyncProof, AcceptsThisAccountsDatabaseAndBundleOnly) {
   FidbBundle().checkpoint(ours, bundlePath, keys);
   const QByteArray oursBefore = bytes(ours);
   for (const QString& accepted : {ours, bundlePath}) {
-    SyncImportProof proof(folders, FileSystemPort::local());
+    SyncImportProof proof(folders.temporary(), FileSystemPort::local());
     const QString staged = proof.stage(accepted, SecureBytes(key));
     EXPECT_EQ(noteOf(staged), "ours") << accepted.toStdString();
   }
@@ -129,7 +129,7 @@ TEST_F(SyncProof, AcceptsThisAccountsDatabaseAndBundleOnly) {
   cut.close();
   for (const QString& refused : {foreign, foreignBundle, dir.file("notes.txt"), dir.file("cut.fidb"),
                                  dir.file("absent.db")}) {
-    SyncImportProof proof(folders, FileSystemPort::local());
+    SyncImportProof proof(folders.temporary(), FileSystemPort::local());
     try {
       (void)proof.stage(refused, SecureBytes(key));
       ADD_FAILURE() << "accepted " << refused.toStdString();

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/utils/amount_parser.h"
 
 using namespace cw;

@@ -5,11 +5,11 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "platform/known_folders.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 #include "shared/utils/picked_image.h"
 #include "shared/utils/spreadsheet_csv.h"
 #include "support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <random>
 
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 
 using namespace cw;

@@ -4,7 +4,7 @@
 
 #include "core/clock.h"
 #include "shared/utils/income_prediction_cache.h"
-#include "shared/utils/income_prediction_service.h"
+#include "core/utils/income_prediction_service.h"
 #include "support/local_time.h"
 
 using namespace cw;

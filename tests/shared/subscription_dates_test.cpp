@@ -4,7 +4,7 @@
 
 #include "core/clock.h"
 #include "shared/utils/pending_date_rule.h"
-#include "shared/utils/subscription_date_utils.h"
+#include "core/utils/subscription_date_utils.h"
 #include "support/local_time.h"
 
 using namespace cw;

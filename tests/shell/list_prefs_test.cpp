@@ -3,7 +3,7 @@
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "platform/preferences.h"
 #include "shared/services/account_list_style_pref.h"
 #include "shared/services/institution_loader_service.h"

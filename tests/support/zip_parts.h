@@ -68,6 +68,31 @@ inline QByteArray handWorkbook(const QByteArray& sheetData, const QByteArray& sh
   return zipOfParts(parts);
 }
 
+// A workbook whose sheet list is `sheets` as written (<sheet> elements):
+// "rId1" names an empty sheet, "rId2" one whose rows are `sheetData`.
+inline QByteArray listedSheetsWorkbook(const QByteArray& sheets, const QByteArray& sheetData) {
+  return zipOfParts({
+      {"xl/workbook.xml",
+       "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" +
+           sheets + "</sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+       "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+       "<Relationship Id=\"rId2\" Target=\"worksheets/sheet2.xml\"/></Relationships>"},
+      {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>"},
+      {"xl/worksheets/sheet2.xml", "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>"},
+  });
+}
+
+// `count` sheet elements named S0, S1, ..., each the empty sheet.
+inline QByteArray emptySheetList(int count) {
+  QByteArray sheets;
+  sheets.reserve(qsizetype(count) * 48);
+  for (int i = 0; i < count; ++i) sheets += "<sheet name=\"S" + QByteArray::number(i) + "\" sheetId=\"1\" r:id=\"rId1\"/>";
+  return sheets;
+}
+
 // One sheet row holding one cell at column A: an inline text, or a number
 // cell with `value` as its literal.
 inline QByteArray xlsxTextRow(int row, const QByteArray& text) {

@@ -42,7 +42,7 @@ class BankListsGallery : public test::BankListsUiTest, public ::testing::WithPar
       return id;
     };
     checking = add("Everyday Checking", "checking", std::nullopt, true, 2450.75);
-    add("Rainy Day Savings", "savings", 4.25, true, 12000, false);
+    add("Maple Bank High Yield Savings", "savings", 4.25, true, 12000, false);  // a long name the lists keep whole
     add("Money Market", "money_market", 3.9, false, 8300);
     add("Travel Fund", "savings", std::nullopt, false, 0);
     for (int i = 0; i < 3; ++i) addExpense(checking, 20 + i, test::nyMs(2025, 3, 4, 9 + i));

@@ -5,7 +5,7 @@
 #include "features/accounts/ui/account_page/account_page.h"
 #include "features/expenses/ui/all_transactions_screen/account_widgets.h"
 #include "figures/walk_fixture.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 namespace cw {
 namespace {

@@ -17,7 +17,7 @@
 #include "features/ai/data/action_plan_models_transactions.h"
 #include "features/ai/ui/action_plan_review/action_plan_review_screen.h"
 #include "features/ai/ui/action_plan_review/components/action_row.h"
-#include "shared/utils/merchant_normalizer.h"
+#include "core/utils/merchant_normalizer.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/page_host.h"
 #include "support/new_york_time.h"

@@ -342,6 +342,12 @@ TEST_F(ExcelImportTest, RefusedWorkbooksShowTheirMessageAndWriteNothing) {
       {"over 10 MB", QByteArray(excel::kMaxWorkbookBytes + 1, 'x'),
        "This workbook is larger than 10 MB. Remove unused sheets and try again."},
       {"not a workbook", "date,amount\n", "Could not open the file as an Excel workbook."},
+      {"more listed than can be read",
+       listedSheetsWorkbook(
+           emptySheetList(int(XlsxWorkbook::kMaxDescribingElements / XlsxWorkbook::kElementsPerSheetOpened) + 10) +
+               "<sheet name=\"Last\" sheetId=\"2\" r:id=\"rId2\"/>",
+           xlsxTextRow(1, "late")),
+       "This workbook is too large to read. Remove unused sheets and try again."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPageSize>
@@ -16,9 +17,10 @@
 
 #include "app/app_router.h"
 #include "features/ai/data/ai_errors.h"
-#include "shared/utils/pdf_page_renderer.h"
+#include "platform/pdf_page_renderer.h"
 #include "features/ai/data/statement_parser_prompt.h"
 #include "features/ai/ui/action_plan_review/action_plan_review_screen.h"
+#include "features/ai/ui/picked_document.h"
 #include "features/ai/ui/process_statement_screen.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/image_picker.h"
@@ -26,6 +28,7 @@
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/screen_app_bar.h"
+#include "support/png_fixture.h"
 #include "support/temp_dir.h"
 #include "ui_controls/ui_test_helpers.h"
 
@@ -76,7 +79,7 @@ class ProcessStatementTest : public ::testing::Test {
  protected:
   std::map<QString, QString> config;
   std::vector<BankAccountWithSnapshot> accountList;
-  std::map<QString, QByteArray> files;
+  TempDir dir;
   ScriptedFileDialogs dialogs;
   FakeImagePicker picker;
   std::vector<Call> calls;
@@ -97,10 +100,6 @@ class ProcessStatementTest : public ::testing::Test {
     s.callVision = [this](const QByteArray& image, const QString& p) { return answer({Call::Vision, p, 1, image}); };
     s.callVisionMultiPage = [this](const QList<QByteArray>& pages, const QString& p) {
       return answer({Call::Pages, p, int(pages.size()), pages.value(0)});
-    };
-    s.readFile = [this](const QString& path) -> std::optional<QByteArray> {
-      auto it = files.find(path);
-      return it == files.end() ? std::nullopt : std::optional<QByteArray>(it->second);
     };
     s.fileDialogs = &dialogs;
     s.imagePicker = &picker;
@@ -155,6 +154,13 @@ class ProcessStatementTest : public ::testing::Test {
   static void tap(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(20, w->height() / 2));
     pumpEvents();
+  }
+  // A file of that name in the test's folder, with those bytes.
+  QString writeFile(const QString& name, const QByteArray& bytes) {
+    QFile f(dir.file(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
   }
   ModalOverlay* dialog() const { return topOverlay(nav.get()); }
   QString dialogTitle() const {
@@ -264,13 +270,15 @@ TEST_F(ProcessStatementTest, PromptsCarryTheContextLinesBeforeTheParserPrompt) {
   auto* type = s->findChild<QComboBox*>("statementType");
   type->setCurrentIndex(2);
   Q_EMIT type->activated(2);
-  files = {{"/scan/1.jpg", "page-one"}, {"/scan/2.jpg", "page-two"}, {"/scan/3.jpg", "page-three"}};
-  dialogs.answerFiles({"/scan/1.jpg", "/scan/2.jpg", "/scan/3.jpg"});
+  // The first page goes as it is; the others are only counted.
+  const QByteArray pageOne = pngOfSize(30, 20);
+  dialogs.answerFiles({writeFile("1.png", pageOne), writeFile("2.png", pngOfSize(31, 20)),
+                       writeFile("3.png", pngOfSize(32, 20))});
   tap(tile(s, "sourceScan"));
-  pumpEvents();
+  ASSERT_TRUE(waitFor([&] { return !calls.empty(); }, 20000));
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].kind, Call::Vision);
-  EXPECT_EQ(calls[0].firstImage, "page-one");
+  EXPECT_EQ(calls[0].firstImage, pageOne);
   EXPECT_EQ(calls[0].prompt, "Document type hint: Credit Card\nAccount context: Main Checking\n"
                              "This is page 1 of 3 pages. Extract all records visible on this page.\n\n" +
                                  actionPlanDocumentPrompt());
@@ -343,9 +351,8 @@ TEST_F(ProcessStatementTest, PdfPagesGoAsImagesWithTheirCount) {
   for (const Case& c : {Case{25, 10, "This is a PDF document (10 pages)."}, Case{1, 1, "This is a PDF document (1 page)."}}) {
     SCOPED_TRACE(c.pages);
     calls.clear();
-    files["/docs/statement.pdf"] = makePdf(c.pages);
     ProcessStatementScreen* s = open();
-    dialogs.answer("/docs/statement.pdf");
+    dialogs.answer(writeFile("statement.pdf", makePdf(c.pages)));
     tap(tile(s, "sourcePdf"));
     // Pages render off the UI thread: ten of them take seconds under a sanitizer on a loaded machine.
     QTest::qWaitFor([&] { return !calls.empty(); }, 30000);
@@ -356,20 +363,61 @@ TEST_F(ProcessStatementTest, PdfPagesGoAsImagesWithTheirCount) {
     pumpEvents();
     EXPECT_NE(review(), nullptr);
   }
-  // Unreadable file, bytes that are not a PDF.
+  // A PDF that does not render.
   calls.clear();
   ProcessStatementScreen* s = open();
-  dialogs.answer("/docs/missing.pdf");
-  tap(tile(s, "sourcePdf"));
-  pumpEvents();
-  EXPECT_EQ(snack(), "Could not read PDF. Try again.");
-  files["/docs/broken.pdf"] = "not a pdf at all";
-  dialogs.answer("/docs/broken.pdf");
+  dialogs.answer(writeFile("broken.pdf", "%PDF-1.4 and then nothing of a PDF"));
   tap(tile(s, "sourcePdf"));
   QTest::qWaitFor([&] { return !s->isBusy(); }, 30000);
   EXPECT_FALSE(s->isBusy());
   EXPECT_EQ(snack(), "Could not render PDF pages. Try a screenshot instead.");
   EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ProcessStatementTest, PickedFilesThatCannotBeSentSayWhyAndReachNoModel) {
+  config["ai_statement_tier"] = "3";
+  config["vision_provider"] = "ollama";
+  // One byte past the size limit, without writing 25 MB.
+  const QString huge = writeFile("huge.pdf", "%PDF-1.4");
+  ASSERT_TRUE(QFile::resize(huge, kMaxPickedDocumentBytes + 1));
+  const QString tooLarge = "This file is larger than 25 MB. Add fewer pages or a screenshot instead.";
+  const QString empty = "This file is empty. Choose the statement again or add a screenshot.";
+  const QString notPicture = "This file is not a picture that can be read. Choose a PNG or JPEG image, or a PDF.";
+  struct Case {
+    const char* source;
+    QString path;
+    QString snack;
+  };
+  const std::vector<Case> cases = {
+      {"sourcePdf", dir.file("missing.pdf"), "Could not read PDF. Try again."},
+      {"sourcePdf", writeFile("empty.pdf", {}), empty},
+      {"sourcePdf", writeFile("card.pdf", "date,amount\n2024-01-02,4.50\n"),
+       "This file is not a PDF. Choose a PDF file or add a screenshot."},
+      {"sourcePdf", huge, tooLarge},
+#if defined(Q_OS_LINUX)
+      // A device tells no size: the read stops one byte past the limit.
+      {"sourcePdf", "/dev/zero", tooLarge},
+#endif
+      {"sourceScan", dir.file("missing.png"), "Could not read image files."},
+      {"sourceScan", writeFile("blank.png", {}), empty},
+      {"sourceScan", writeFile("notes.png", "not a picture"), notPicture},
+      {"sourceScan", writeFile("statement-as-page.png", "%PDF-1.4 pretend"), notPicture},
+      {"sourceScan", huge, tooLarge},
+  };
+  ProcessStatementScreen* s = open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    if (QString(c.source) == "sourceScan")
+      dialogs.answerFiles({c.path, writeFile("page2.png", pngOfSize(20, 20))});
+    else
+      dialogs.answer(c.path);
+    tap(tile(s, c.source));
+    ASSERT_TRUE(waitFor([&] { return !s->isBusy() && !snack().isEmpty(); }, 20000));
+    EXPECT_EQ(snack(), c.snack);
+    Snackbar::current(nav.get())->deleteLater();
+    pumpEvents();
+  }
+  EXPECT_TRUE(calls.empty()) << "no refused file is sent";
 }
 
 TEST_F(ProcessStatementTest, RepliesThatDoNotParseAreSentBackOnce) {

@@ -277,6 +277,10 @@ TEST_F(BackupScreenTest, FailedRowsShowTheDialogThenPopWithTheMessage) {
   // Upper-case extension: the log still replaces it.
   const QString backup = dir.file("X.CWBACKUP");
   writeFile(backup, service().sealBackup({{QStringLiteral("expenses.csv"), false, csv}}, QStringLiteral("pw")));
+  // The log names rows of the user's data: the owner's alone, even over an older one the umask left readable.
+  ScopedUmask mask(022);
+  writeFile(dir.file("X_restore_log.txt"), "an older log");
+  ASSERT_EQ(unixMode(dir.file("X_restore_log.txt")), 0644);
   open(true);
   pick(backup);
   QTest::keyClicks(field("backupRestorePassword"), QStringLiteral("pw"));
@@ -291,6 +295,8 @@ TEST_F(BackupScreenTest, FailedRowsShowTheDialogThenPopWithTheMessage) {
   ASSERT_TRUE(waitFor([&] { return backOnFirstPage(); }));
   EXPECT_EQ(snackbarText(), QStringLiteral("Restore complete -- log saved as X_restore_log.txt"));
   EXPECT_TRUE(QFileInfo::exists(dir.file("X_restore_log.txt")));
+  EXPECT_EQ(unixMode(dir.file("X_restore_log.txt")), 0600);
+  EXPECT_TRUE(readFile(dir.file("X_restore_log.txt")).contains("ERROR"));
   EXPECT_TRUE(field("backupRestorePassword") == nullptr || field("backupRestorePassword")->text().isEmpty());
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPromise>
+#include <QTimer>
 
 #include "app/app_router.h"
 #include "restore_fixture.h"
@@ -189,6 +191,63 @@ TEST_F(RestoreScreen, FileChecksAndBackNavigation) {
   click(button("restorePickFile"));
   pumpEvents();
   EXPECT_EQ(screen->pickedFile()->path, legacy);
+}
+
+// The first bytes of a picked file are awaited off the window's thread:
+// meanwhile the window goes on and nothing can be continued with, a file
+// picked after it wins, and a screen gone by then hears nothing.
+TEST_F(RestoreScreen, APickedFileIsLookedAtOffTheWindowsThreadAndALaterChoiceWins) {
+  std::vector<std::shared_ptr<QPromise<PickedFileRead>>> held;
+  std::vector<QString> asked;
+  services.readFileStart = [&](const QString& path, qint64 count) {
+    EXPECT_EQ(count, 4);
+    asked.push_back(path);
+    auto promise = std::make_shared<QPromise<PickedFileRead>>();
+    promise->start();
+    held.push_back(promise);
+    return promise->future();
+  };
+  auto answer = [&](size_t i, const QByteArray& start) {
+    held[i]->addResult(PickedFileRead{start, PickedFileProblem::none});
+    held[i]->finish();
+    pumpEvents();
+  };
+  const QString slow = dir.file("slow.cwbackup");
+  const QString quick = dir.file("quick.fidb");
+  writeFile(slow, QByteArray("CWB2") + QByteArray(40, 'x'));
+  writeFile(quick, QByteArray("PK\x03\x04") + QByteArray(40, 'x'));
+  show();
+  screen->takeFile(slow);
+  bool turned = false;
+  QTimer::singleShot(0, screen.get(), [&] { turned = true; });
+  pumpEvents();
+  EXPECT_TRUE(turned) << "the window goes on while the file is read";
+  EXPECT_TRUE(screen->checkingFile());
+  EXPECT_FALSE(screen->pickedFile().has_value());
+  EXPECT_TRUE(find<QWidget>("restoreFileChecking")->isVisible());
+  EXPECT_EQ(find<FileSummaryCard>("restoreFileCard"), nullptr);
+  EXPECT_EQ(button("restorePickFile")->text(), QStringLiteral("Change File"));
+  EXPECT_FALSE(button("restoreContinue")->isEnabled());
+
+  // Another file picked while the first is still being read: it is the one taken.
+  screen->takeFile(quick);
+  answer(1, "PK\x03\x04");
+  ASSERT_TRUE(screen->pickedFile().has_value());
+  EXPECT_EQ(screen->pickedFile()->path, quick);
+  EXPECT_FALSE(screen->isBackupFile());
+  EXPECT_FALSE(screen->checkingFile());
+  EXPECT_FALSE(find<QWidget>("restoreFileChecking")->isVisible());
+  answer(0, "CWB2");
+  EXPECT_EQ(screen->pickedFile()->path, quick) << "the earlier file's late answer is dropped";
+  EXPECT_FALSE(screen->isBackupFile());
+  EXPECT_TRUE(label("restoreFileDetail").endsWith(QStringLiteral("  --  Backup Bundle (recovery key)")));
+  EXPECT_TRUE(button("restoreContinue")->isEnabled());
+
+  // An answer for a screen that is gone changes nothing.
+  screen->takeFile(slow);
+  screen.reset();
+  answer(2, "CWB2");
+  EXPECT_EQ(asked, (std::vector<QString>{slow, quick, slow}));
 }
 
 TEST_F(RestoreScreen, MissingFilePickerSaysSo) {

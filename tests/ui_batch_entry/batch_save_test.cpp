@@ -4,7 +4,7 @@
 #include "batch_fixture.h"
 
 #include "core/database/system_categories.h"
-#include "shared/utils/merchant_normalizer.h"
+#include "core/utils/merchant_normalizer.h"
 
 using namespace cw;
 using namespace cw::test;

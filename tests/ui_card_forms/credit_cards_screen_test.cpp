@@ -15,7 +15,7 @@
 #include "features/credit_cards/ui/credit_cards_screen.h"
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "shared/utils/credit_util_colors.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 using namespace cw;
 using namespace cw::test;

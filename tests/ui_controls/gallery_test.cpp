@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 #include "shared/widgets/adaptive_two_panel.h"
 #include "shared/widgets/apy_slider.h"
 #include "shared/widgets/app_lock_badge.h"

@@ -79,6 +79,15 @@ TEST_F(AttachmentsTest, SectionRefusesOversizeAndOddTypesWithMessages) {
     Snackbar::current(w)->deleteLater();
     pumpEvents();
   }
+#if defined(Q_OS_LINUX)
+  // A device tells no size: it is read no further than one byte past the limit.
+  dialogs.answer(QStringLiteral("/dev/zero"));
+  section->attach();
+  EXPECT_TRUE(waitFor([&] { return snack() == "File exceeds 25 MB limit"; }));
+  EXPECT_EQ(links(), 0);
+  Snackbar::current(w)->deleteLater();
+  pumpEvents();
+#endif
   // A missing file cannot be read.
   dialogs.answer(dir.file("gone.pdf"));
   section->attach();

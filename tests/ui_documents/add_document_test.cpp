@@ -21,9 +21,12 @@ class AddDocumentTest : public DocumentsTest {
     if (Snackbar* s = Snackbar::current(window.get())) s->deleteLater();
     settle();
   }
+  // The chosen file is read off the window's thread.
   void pickFile(AddDocumentScreen* s, const QString& path) {
     dialogs.answer(path);
     s->pickFile();
+    settle();
+    EXPECT_TRUE(waitFor([&] { return !s->isReadingFile(); }));
     settle();
   }
 };

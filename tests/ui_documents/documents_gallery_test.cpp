@@ -38,6 +38,7 @@ TEST_F(DocumentsGallery, Screens) {
       dialogs.answer(writeFile("Quarterly brokerage statement for the joint account.pdf", 1'400'000));
       s->pickFile();
       settle();
+      EXPECT_TRUE(waitFor([&] { return s->hasFile(); }));
       return s;
     });
     shootAt(width, "list", [&] { return push(new FinancialDocumentsScreen); });

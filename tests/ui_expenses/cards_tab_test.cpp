@@ -15,7 +15,7 @@
 #include "features/expenses/ui/components/snapshot_activity_banner.h"
 #include "features/expenses/ui/components/transactions_rows.h"
 #include "features/expenses/ui/expenses_screen.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/overview_rows.h"
 
 using namespace cw;

@@ -5,7 +5,7 @@
 #include <QDateTime>
 
 #include "features/expenses/account_ledger_logic.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "support/new_york_time.h"
 
 using namespace cw;

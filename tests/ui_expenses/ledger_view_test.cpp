@@ -9,7 +9,7 @@
 #include "features/expenses/ui/components/ledger_view.h"
 #include "shared/widgets/month_bar.h"
 #include "features/expenses/ui/components/table_view.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "features/expenses/ui/components/tx_filter.h"
 #include "ledger_fixture.h"
 #include "shared/widgets/tx_ledger_list.h"

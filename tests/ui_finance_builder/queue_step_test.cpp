@@ -3,6 +3,8 @@
 // notes, the add dialog's image, PDF and paste flows, the document cards,
 // the validation sheet, the issue summary with its copied feedback, the raw
 // JSON dialog and the discard dialog. No network; every wait is driven.
+#include <algorithm>
+
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
@@ -29,6 +31,7 @@
 #include "platform/gui/file_dialogs.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/widget_services.h"
+#include "support/held_file.h"
 #include "support/png_fixture.h"
 #include "support/scripted_model_caller.h"
 #include "ui_controls/ui_test_helpers.h"
@@ -143,6 +146,20 @@ class QueueStepTest : public FinanceBuilderTest {
     return path;
   }
   static QByteArray pngOf(int width, int height) { return pngOfSize(width, height); }
+  // A listed document whose file has been read and checked: refused, or waiting for the model.
+  bool wasRead(const QueuedDocumentPtr& d) {
+    if (d->status != DocParseStatus::processing) return true;
+    for (const auto& e : provider.pendingQueue())
+      if (e.document == d) return true;
+    return false;
+  }
+  // Picked files are read off the window's thread: waits until every listed one is.
+  bool waitForReads() {
+    return waitFor([&] {
+      return std::all_of(session().documents.begin(), session().documents.end(),
+                         [&](const QueuedDocumentPtr& d) { return wasRead(d); });
+    });
+  }
 };
 
 // Parsing ------------------------------------------------------------------------
@@ -309,7 +326,8 @@ TEST_F(QueueStepTest, PickedImagesArriveInPickOrderScaledAndTheUsersFilesStay) {
   pumpEvents();
   ASSERT_EQ(dialogs.requests().size(), 1u);
   EXPECT_EQ(dialogs.requests()[0].kind, ScriptedFileDialogs::Kind::OpenFiles);
-  ASSERT_EQ(session().documents.size(), 3u);
+  ASSERT_EQ(session().documents.size(), 3u) << "listed as soon as they are picked";
+  ASSERT_TRUE(waitForReads());
   EXPECT_EQ(session().documents[0]->fileName, QStringLiteral("wide.png"));
   EXPECT_EQ(session().documents[1]->fileName, QFileInfo(tempPath).fileName());
   EXPECT_EQ(session().documents[2]->fileName, QStringLiteral("broken.jpg"));
@@ -326,6 +344,59 @@ TEST_F(QueueStepTest, PickedImagesArriveInPickOrderScaledAndTheUsersFilesStay) {
   EXPECT_TRUE(caller->calls[0].image.startsWith("\xFF\xD8")) << "JPEG";
 }
 
+#if defined(Q_OS_UNIX)
+// A file that is slow to read (a pipe here) holds neither the window nor the
+// order: its card shows it processing at once, and the file picked after it
+// waits behind it for the model.
+TEST_F(QueueStepTest, AFileStillBeingReadShowsItsCardProcessingAndKeepsItsPlace) {
+  show();
+  HeldFile slow(dir.file(QStringLiteral("slow.png")));
+  ASSERT_TRUE(slow.made());
+  const QString quick = writeFile(QStringLiteral("quick.pdf"), QByteArrayLiteral("%PDF-1.4 pretend"));
+  dialogs.answerFiles({slow.path(), quick});
+  openAddChoice("addDocument_image");
+  pumpEvents();
+  ASSERT_EQ(session().documents.size(), 2u);
+  const QueuedDocumentPtr first = session().documents[0];
+  const QueuedDocumentPtr second = session().documents[1];
+  EXPECT_EQ(first->fileName, QStringLiteral("slow.png"));
+  EXPECT_EQ(second->fileName, QStringLiteral("quick.pdf"));
+  // The window goes on while the first file is read.
+  QTest::qWait(200);
+  for (const QueuedDocumentPtr& d : {first, second}) {
+    EXPECT_EQ(d->status, DocParseStatus::processing);
+    DocumentQueueItem* card = cardOf(d->id);
+    ASSERT_NE(card, nullptr);
+    EXPECT_NE(card->findChild<QWidget*>(QStringLiteral("statusProcessing")), nullptr);
+    EXPECT_NE(card->findChild<QWidget*>(QStringLiteral("documentProgress")), nullptr);
+    EXPECT_FALSE(child(card, "removeDocument")->isEnabled());
+  }
+  EXPECT_FALSE(continueButton()->isEnabled());
+  EXPECT_TRUE(provider.pendingQueue().empty()) << "the second waits behind the first";
+
+  ASSERT_TRUE(slow.release(pngOf(3000, 100)));
+  ASSERT_TRUE(waitForReads());
+  ASSERT_EQ(provider.pendingQueue().size(), 2u);
+  EXPECT_EQ(provider.pendingQueue()[0].document, first);
+  EXPECT_EQ(provider.pendingQueue()[1].document, second);
+  EXPECT_EQ(QImage::fromData(provider.pendingQueue()[0].bytes).width(), 2048) << "decoded and scaled";
+  EXPECT_EQ(provider.pendingQueue()[1].bytes, QByteArrayLiteral("%PDF-1.4 pretend"));
+
+  // Discarded while a file is read: nothing of it is queued or sent.
+  HeldFile late(dir.file(QStringLiteral("late.png")));
+  dialogs.answerFiles({late.path()});
+  openAddChoice("addDocument_image");
+  pumpEvents();
+  provider.discardSession();
+  provider.startSession();
+  ASSERT_TRUE(late.release(pngOf(40, 40)));
+  QTest::qWait(200);
+  EXPECT_TRUE(session().documents.empty());
+  delays->advance(30000);
+  EXPECT_TRUE(caller->calls.empty());
+}
+#endif
+
 TEST_F(QueueStepTest, PdfsGoOverUnchanged) {
   show();
   const QByteArray pdfBytes = QByteArrayLiteral("%PDF-1.4 pretend");
@@ -333,6 +404,7 @@ TEST_F(QueueStepTest, PdfsGoOverUnchanged) {
   dialogs.answerFiles({pdf});
   openAddChoice("addDocument_pdf");
   pumpEvents();
+  ASSERT_TRUE(waitForReads());
   ASSERT_EQ(dialogs.requests().size(), 1u);
   ASSERT_EQ(dialogs.requests()[0].filters.size(), 1);
   EXPECT_EQ(dialogs.requests()[0].filters[0].patterns, QStringList{QStringLiteral("*.pdf")});
@@ -376,6 +448,8 @@ TEST_F(QueueStepTest, AFileThatCannotBeReadOrIsOfTheWrongKindIsListedWithWhyAndN
     openAddChoice(c.row);
     pumpEvents();
     ASSERT_FALSE(session().documents.empty());
+    ASSERT_TRUE(waitForReads());
+    pumpEvents();
     const QueuedDocumentPtr doc = session().documents.back();
     EXPECT_EQ(doc->fileName, QFileInfo(c.path).fileName());
     DocumentQueueItem* card = cardOf(doc->id);

@@ -14,8 +14,8 @@
 #include "features/goals/ui/components/hysa_projection_panel.h"
 #include "features/goals/ui/components/hysa_projection_table.h"
 #include "goal_forms_fixture.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 
 using namespace cw;
 using namespace cw::test;

@@ -6,7 +6,7 @@
 #include "features/investments/investment_page_provider.h"
 #include "features/investments/ui/account_page/components/investment_activity_ledger.h"
 #include "investment_forms_fixture.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/tx_ledger_row.h"
 
 namespace cw::test {

@@ -14,7 +14,7 @@
 #include "features/investments/ui/account_page/components/investment_info_panel.h"
 #include "features/investments/ui/account_page/components/investment_page_header.h"
 #include "investment_page_fixture.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/tx_ledger_row.h"
 #include "ui_controls/ui_test_helpers.h"
 

@@ -15,7 +15,7 @@
 #include "features/loans/ui/loan_page/loan_page.h"
 #include "features/loans/loan_payment_plan.h"
 #include "shared/models/option_labels.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "loan_screens_fixture.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/page_host.h"

@@ -12,7 +12,7 @@
 #include "features/loans/ui/components/loan_payoff_chart.h"
 #include "features/loans/ui/loan_page/components/loan_payoff_tab.h"
 #include "loan_screens_fixture.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/detail_rows.h"
 
 using namespace cw;

@@ -16,7 +16,7 @@
 #include "features/onboarding/ui/step_loans_onboarding/components/loan_sheet.h"
 #include "features/onboarding/ui/step_loans_onboarding/step_loans_onboarding_screen.h"
 #include "onboarding_ui_fixture.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/chip_option_picker.h"
 #include "shared/widgets/institution_picker.h"

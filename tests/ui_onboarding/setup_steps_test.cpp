@@ -13,6 +13,7 @@
 #include "features/onboarding/ui/step2_recovery_key/step2_recovery_key_screen.h"
 #include "features/onboarding/ui/step4_financial_situation/step4_financial_situation_screen.h"
 #include "onboarding_ui_fixture.h"
+#include "support/held_file.h"
 
 namespace cw::test {
 namespace {
@@ -298,6 +299,20 @@ TEST_F(HandOff, FoldersWithoutAUsableBundleAreRefused) {
   EXPECT_EQ(screen()->errorText(), MobileHandoffScreen::kNotABundle);
   EXPECT_FALSE(LocationPointer(store).load());
   screenshot(QStringLiteral("mobile_handoff"));
+}
+
+// The bundle's first bytes are read off the window's thread, and a pipe in
+// its place is never opened.
+TEST_F(HandOff, APipeInPlaceOfTheBundleIsRefusedUnopened) {
+  start(QStringLiteral("/onboarding/mobile-handoff"));
+  const QString folder = dir.path() + QStringLiteral("/piped");
+  QDir().mkpath(folder);
+  HeldFile pipe(folder + QStringLiteral("/coinwren.fidb"));
+  ASSERT_TRUE(pipe.made());
+  pick(folder);
+  EXPECT_EQ(screen()->errorText(), MobileHandoffScreen::kNoBundle);
+  EXPECT_FALSE(pipe.release({}, 200)) << "the pipe was never opened";
+  EXPECT_FALSE(LocationPointer(store).load());
 }
 
 TEST_F(HandOff, TheFirstUnlockOfTheSyncedBundleMarksTheAccountSetUp) {

@@ -5,7 +5,7 @@
 #include "features/export/ui/pdf_section.h"
 #include "features/export/ui/pdf_summary_builder.h"
 #include "pdf_fixture.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/segmented_button.h"
 
 namespace cw::test {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QImage>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
@@ -15,7 +17,10 @@
 
 #include "platform/gui/clipboard.h"
 #include "platform/gui/file_dialogs.h"
+#include "platform/gui/image_picker.h"
 #include "platform/gui/launcher.h"
+#include "platform/picked_file.h"
+#include "support/held_file.h"
 #include "support/temp_dir.h"
 #include "support/qt_printers.h"
 
@@ -225,3 +230,151 @@ TEST(Clipboard, SecretsAreMarkedAndClearedWhileUnchanged) {
 }
 
 }  // namespace
+
+// Picked files -----------------------------------------------------------------
+
+namespace {
+
+QString writeIn(const test::TempDir& dir, const QString& name, const QByteArray& bytes) {
+  QFile f(dir.file(name));
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  return f.fileName();
+}
+
+}  // namespace
+
+TEST(PickedFile, IsReadWithinItsLimitOrSaysWhyNot) {
+  test::TempDir dir;
+  auto write = [&](const QString& name, const QByteArray& bytes) { return writeIn(dir, name, bytes); };
+  constexpr qint64 kLimit = 3 * 1024 * 1024;
+  const QString atLimit = write(QStringLiteral("at-limit.bin"), QByteArray(kLimit, 'x'));
+  const QString past = write(QStringLiteral("past.bin"), {});
+  ASSERT_TRUE(QFile::resize(past, kLimit + 1));
+  QDir(dir.path()).mkdir(QStringLiteral("folder"));
+  struct Case {
+    QString path;
+    PickedFileProblem problem;
+    qint64 size;
+  };
+  const std::vector<Case> cases = {
+      {write(QStringLiteral("small.txt"), "hello"), PickedFileProblem::none, 5},
+      {atLimit, PickedFileProblem::none, kLimit},
+      {past, PickedFileProblem::tooLarge, 0},
+      {write(QStringLiteral("empty.txt"), {}), PickedFileProblem::empty, 0},
+      {dir.file(QStringLiteral("missing.txt")), PickedFileProblem::unreadable, 0},
+      {dir.file(QStringLiteral("folder")), PickedFileProblem::unreadable, 0},
+#if defined(Q_OS_LINUX)
+      // A device tells no size: the read stops one byte past the limit.
+      {QStringLiteral("/dev/zero"), PickedFileProblem::tooLarge, 0},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const PickedFileRead read = readPickedFile(c.path, kLimit);
+    EXPECT_EQ(read.problem, c.problem);
+    EXPECT_EQ(read.bytes.size(), c.size);
+  }
+  EXPECT_EQ(readPickedFileInBackground(atLimit, kLimit).result().bytes, QByteArray(kLimit, 'x'));
+}
+
+// A named pipe is read while its writer gives bytes; one nobody writes to is
+// unreadable once it has been quiet too long, instead of holding its worker
+// (and with it the program's exit) for good.
+TEST(PickedFile, APipeIsReadWhileItGivesBytesAndGivenUpWhenItStaysQuiet) {
+  test::TempDir dir;
+  {
+    test::HeldFile quiet(dir.file(QStringLiteral("quiet.pipe")));
+    if (!quiet.made()) GTEST_SKIP() << "no named pipes here";
+    const PickedFileRead read = readPickedFile(quiet.path(), 1024, 200);
+    EXPECT_EQ(read.problem, PickedFileProblem::unreadable);
+    EXPECT_TRUE(read.bytes.isEmpty());
+  }
+  struct Case {
+    QByteArray given;
+    PickedFileProblem problem;
+  } cases[] = {{"statement", PickedFileProblem::none},
+               {{}, PickedFileProblem::empty},
+               {QByteArray(2048, 'x'), PickedFileProblem::tooLarge}};
+  for (const Case& c : cases) {
+    test::HeldFile held(dir.file(QStringLiteral("held.pipe")));
+    QFuture<PickedFileRead> reading = readPickedFileInBackground(held.path(), 1024);
+    // The writer may see the reader gone once it has what it needs.
+    (void)held.release(c.given);
+    const PickedFileRead read = reading.result();
+    EXPECT_EQ(read.problem, c.problem) << c.given.size();
+    EXPECT_EQ(read.bytes, c.problem == PickedFileProblem::none ? c.given : QByteArray());
+  }
+}
+
+// The picture dialog reads and decodes off the window's thread; a file that
+// is no usable picture answers nothing and says why over the asking screen.
+TEST(QtImagePickerGallery, AnswersAJpegOrNothingWithWhy) {
+  test::TempDir dir;
+  auto write = [&](const QString& name, const QByteArray& bytes) { return writeIn(dir, name, bytes); };
+  QImage wide(3000, 40, QImage::Format_RGB32);
+  wide.fill(Qt::darkCyan);
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    wide.save(&buffer, "PNG");
+  }
+  const QString huge = write(QStringLiteral("huge.png"), png);
+  ASSERT_TRUE(QFile::resize(huge, QtImagePicker::kMaxPickedImageBytes + 1));
+  struct Case {
+    QString path;
+    QString why;  // empty: a picture comes
+  };
+  const std::vector<Case> cases = {
+      {write(QStringLiteral("wide.png"), png), {}},
+      {huge, QStringLiteral("This picture is larger than 25 MB. Choose a smaller one.")},
+#if defined(Q_OS_LINUX)
+      {QStringLiteral("/dev/zero"), QStringLiteral("This picture is larger than 25 MB. Choose a smaller one.")},
+#endif
+      {write(QStringLiteral("empty.png"), {}), QStringLiteral("This file is empty. Choose another picture.")},
+      {write(QStringLiteral("notes.png"), "date,amount\n"),
+       QStringLiteral("This file is not a picture that can be read. Choose a PNG or JPEG image.")},
+      {dir.file(QStringLiteral("gone.png")),
+       QStringLiteral("Could not read this file. Check that it still exists and try again.")},
+  };
+  ScriptedFileDialogs dialogs;
+  std::vector<std::pair<QWidget*, QString>> said;
+  QtImagePicker picker(dialogs, [&](QWidget* over, const QString& why) { said.emplace_back(over, why); });
+  QWidget screen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    said.clear();
+    dialogs.answer(c.path);
+    std::optional<std::optional<QByteArray>> answer;
+    picker.pick(&screen, &screen, ImageSource::Gallery, 85, 2048, [&](std::optional<QByteArray> jpeg) { answer = jpeg; });
+    ASSERT_TRUE(test::waitFor([&] { return answer.has_value(); }, 20000));
+    if (c.why.isEmpty()) {
+      ASSERT_TRUE(answer->has_value());
+      EXPECT_EQ(QImage::fromData(**answer, "JPEG").width(), 2048);
+      EXPECT_TRUE(said.empty());
+    } else {
+      EXPECT_FALSE(answer->has_value());
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_EQ(said[0].first, &screen);
+      EXPECT_EQ(said[0].second, c.why);
+    }
+  }
+
+#if defined(Q_OS_UNIX)
+  // A screen gone while the file is still read hears nothing.
+  test::HeldFile slow(dir.file(QStringLiteral("slow.png")));
+  ASSERT_TRUE(slow.made());
+  auto* closing = new QWidget;
+  bool answered = false;
+  said.clear();
+  dialogs.answer(slow.path());
+  picker.pick(closing, closing, ImageSource::Gallery, 85, 2048, [&](std::optional<QByteArray>) { answered = true; });
+  test::pumpEvents();
+  delete closing;
+  ASSERT_TRUE(slow.release(png));
+  QTest::qWait(300);
+  EXPECT_FALSE(answered);
+  EXPECT_TRUE(said.empty());
+#endif
+}

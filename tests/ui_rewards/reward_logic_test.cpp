@@ -4,7 +4,7 @@
 
 #include "features/credit_cards/reward_rates_logic.h"
 #include "rewards_ui_fixture.h"
-#include "shared/utils/reward_rate_format.h"
+#include "core/utils/reward_rate_format.h"
 #include "shared/widgets/line_edit_formatting.h"
 
 namespace cw {

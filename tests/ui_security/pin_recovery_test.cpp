@@ -200,7 +200,7 @@ TEST_F(Recovery, WrongBackupFileThenTheRightOneKeepsEveryGoodCopy) {
 TEST_F(Recovery, FileCopyFailureKeepsTheSheetAndTellsTheUser) {
   lockedAccount("mine");
   const QByteArray original = bytesOf(bundlePath());
-  recovery.restoreFile = [](const QString&) { throw FileSystemError("disk full"); };
+  recovery.restoreFile = [](const QString&) -> QFuture<void> { throw FileSystemError("disk full"); };
   dialogs.answer(dir.file("whatever.fidb"));
   PinRecoverySheet* sheet = openSheet();
   QTest::mouseClick(sheetButton(sheet, "recoveryRestoreFile"), Qt::LeftButton);

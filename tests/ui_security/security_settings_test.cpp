@@ -517,7 +517,7 @@ TEST_F(SecurityUpgrade, SkippingThePinLeavesOnlyTheRecoveryKey) {
 
 TEST_F(SecurityUpgrade, FailedRecoveryWiringLeavesAStoredKeyThatOpensTheNextStart) {
   rawKeyAccount();
-  services.wireRecoveryKey = [](const QString&, const SecureBytes&) {
+  services.wireRecoveryKey = [](const QString&, const SecureBytes&, const SecureBytes&) {
     throw SecureStorageError(QStringLiteral("store refused the phrase wrapping"));
   };
   auto screen = verifyThrough();
@@ -642,6 +642,29 @@ TEST_F(SecurityUpgrade, TheUpgradeWaitsForItsCheckpointsBeforeItReportsDone) {
   AppDatabase fromBundle(openEncryptedDatabaseAtPath(newKey, copy));
   EXPECT_TRUE(bankAccountsDao(fromBundle).getAccountById(justBeforeId).has_value());
   fromBundle.close();
+}
+
+// While "Upgrading security..." shows (the work runs on workers and the
+// window keeps turning), no page of the screen takes a click or a key: the
+// upgrade runs once and the screen stays until it is done.
+TEST_F(SecurityUpgrade, NothingOnTheScreenTakesInputWhileItUpgrades) {
+  rawKeyAccount();
+  auto screen = verifyThrough();
+  ASSERT_EQ(screen->phase(), SecurityUpgradeScreen::Phase::upgrading);
+  for (const char* name : {"upgradeVerifyContinue", "upgradeShowAgain", "upgradeWrittenDown", "upgradeCopy"})
+    EXPECT_FALSE(screen->button(name)->isEnabled()) << name;
+  EXPECT_FALSE(screen->verifyField()->isEnabled());
+  EXPECT_FALSE(screen->firstPinPad()->isEnabled());
+  QTest::keyClick(screen->verifyField(), Qt::Key_Return);
+  QTest::mouseClick(screen->button("upgradeShowAgain"), Qt::LeftButton);
+  QTest::mouseClick(screen->button("upgradeVerifyContinue"), Qt::LeftButton);
+  EXPECT_EQ(screen->phase(), SecurityUpgradeScreen::Phase::upgrading);
+  EXPECT_FALSE(screen->verifyFullKey());
+  ASSERT_TRUE(waitFor([&] { return screen->phase() == SecurityUpgradeScreen::Phase::optionalPin; }));
+  EXPECT_EQ(closed, 0);
+  EXPECT_TRUE(screen->firstPinPad()->isEnabled());
+  EXPECT_TRUE(screen->button("upgradeSkipPin")->isEnabled());
+  EXPECT_EQ(provider.keys().loadRawMasterKey()->toByteArray(), AppSession::current()->key()->toByteArray());
 }
 
 // Recover accounts ---------------------------------------------------------------------

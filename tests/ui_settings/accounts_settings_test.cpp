@@ -1,6 +1,6 @@
 #include "features/settings/ui/accounts_settings_screen.h"
 #include "settings_fixture.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/form_dialog_helper.h"
 
 namespace cw::test {

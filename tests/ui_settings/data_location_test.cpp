@@ -21,6 +21,7 @@
 #include "platform/secure_storage.h"
 #include "settings_fixture.h"
 #include "shared/widgets/widget_helpers.h"
+#include "support/file_modes.h"
 #include "support/new_york_time.h"
 
 namespace cw::test {
@@ -368,6 +369,8 @@ TEST_F(LocationScreen, GoodBackupSurvivesTheNextLockAndKeepsTheOldBundleAside) {
 }
 
 TEST_F(LocationScreen, DebugCsvExportsWriteIntoTheDataFolder) {
+  // The tables in plain text are the owner's alone, under the common umask.
+  ScopedUmask mask(022);
   config().setDeveloperMode(true);
   DataLocationScreen* screen = showScreen();
   ASSERT_NE(screen->findChild<QWidget*>("debugSection"), nullptr);
@@ -403,8 +406,11 @@ TEST_F(LocationScreen, DebugCsvExportsWriteIntoTheDataFolder) {
   EXPECT_EQ(snackbarText(), "2 CSV files saved to " + screen->csvFolder());
   EXPECT_TRUE(QFile::exists(folder + "/snapshot_check_summary.csv"));
   click(screen->findChild<QPushButton*>("exportRawCsvs"));
-  ASSERT_TRUE(waitFor([&] { return !screen->exporting(); }));
+  ASSERT_TRUE(waitFor([&] { return !screen->exporting(); }, 20'000));
   EXPECT_TRUE(snackbarText().endsWith(" CSV files saved to " + screen->csvFolder()));
+  const QStringList written = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_GT(written.size(), 2);
+  for (const QString& name : written) EXPECT_EQ(unixMode(folder + "/" + name), 0600) << name.toStdString();
 }
 
 TEST_F(LocationScreen, OpenFolderRevealsTheBundleThere) {

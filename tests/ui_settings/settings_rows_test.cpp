@@ -1,7 +1,7 @@
 #include "core/update/service_endpoints.h"
 #include "features/settings/dev_access_code.h"
 #include "settings_fixture.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 
 namespace cw::test {
 namespace {

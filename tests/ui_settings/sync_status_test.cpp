@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QCheckBox>
+#include <QThreadPool>
 
 #include "core/database/daos/sync_state_dao.h"
 #include "core/database/db_paths.h"
@@ -225,6 +226,58 @@ TEST_F(SyncPage, ImportRefusesForeignFilesAndTakesThisAccountsBundle) {
   EXPECT_EQ(noteInBundle(paths->getLocalDbPath()), "imported") << "the bundle holds the import at once";
   confirmTop("importDoneOk");
   ASSERT_TRUE(waitFor([&] { return nav->topPage() && nav->topPage()->objectName() == "pinEntryStub"; }));
+}
+
+// The picked file is proven on a worker: a screen closed meanwhile, or a
+// session that ended meanwhile, replaces nothing.
+TEST_F(SyncPage, AnImportWhoseScreenClosedOrWhoseSessionEndedMeanwhileReplacesNothing) {
+  db().customStatement("CREATE TABLE test_note (t TEXT)", {}, {});
+  db().customStatement("INSERT INTO test_note (t) VALUES ('local')", {}, {});
+  const QString ours = noteDatabase("ours.db", masterKey, "imported");
+  {
+    // Large enough that the proof is still running when the test acts.
+    AppDatabase filled(openEncryptedDatabaseAtPath(masterKey, ours), defaultMigration());
+    filled.customStatement("CREATE TABLE test_filler (b BLOB)", {}, {});
+    for (int i = 0; i < 8; ++i) filled.customStatement("INSERT INTO test_filler (b) VALUES (randomblob(1048576))", {}, {});
+    filled.close();
+  }
+  const QString oursBundle = dir.file("Coinwren_Backup.fidb");
+  bundle.checkpoint(ours, oursBundle, *keys);
+  auto startImport = [&] {
+    SyncStatusScreen* screen = showScreen();
+    dialogs.answer(oursBundle);
+    screen->import();
+    EXPECT_TRUE(waitFor([&] { return overlay() && overlay()->findChild<QPushButton*>("importConfirm"); }));
+    overlay()->findChild<QPushButton*>("importConfirm")->click();
+    EXPECT_TRUE(screen->busy());
+    return screen;
+  };
+  auto replacedNothing = [&] {
+    EXPECT_EQ(db().customSelect("SELECT t FROM test_note").front().text("t"), "local");
+    EXPECT_FALSE(QFile::exists(paths->getWorkingDbPath() + ".bak")) << "no safety copy: nothing was replaced";
+    EXPECT_FALSE(QFile::exists(paths->getLocalDbPath())) << "no bundle written";
+    EXPECT_TRUE(QDir(folders.temporary()).entryList({"cw-import-*"}, QDir::Dirs).isEmpty()) << "the staged copy went";
+  };
+
+  startImport();
+  nav.reset();  // the page closes while the file is proven
+  QThreadPool::globalInstance()->waitForDone();
+  pumpEvents();
+  ASSERT_TRUE(AppSession::isUnlocked());
+  replacedNothing();
+
+  SyncStatusScreen* screen = startImport();
+  bool failed = false;
+  QObject::connect(screen, &SyncStatusScreen::importFinished, [&](bool ok) { failed = !ok; });
+  // Locked and unlocked again meanwhile: the import belonged to the session that ended.
+  AppSession::clear();
+  AppSession::initialize(std::make_shared<AppDatabase>(openEncryptedDatabaseAtPath(masterKey, paths->getWorkingDbPath()),
+                                                       defaultMigration()),
+                         makeKey(masterKey));
+  ASSERT_TRUE(waitFor([&] { return failed; }, 20000));
+  EXPECT_EQ(snackbarText(), "Import failed: Please unlock the app first.");
+  EXPECT_FALSE(screen->busy());
+  replacedNothing();
 }
 
 TEST_F(SyncPage, NewerCopyLooksInTheLastFolder) {

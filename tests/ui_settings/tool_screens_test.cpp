@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "core/database/daos/merchant_category_dao.h"
 #include "features/settings/ui/tool_screens.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "settings_fixture.h"
 
 namespace cw::test {

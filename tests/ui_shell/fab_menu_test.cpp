@@ -10,7 +10,7 @@
 #include "core/database/app_database.h"
 #include "core/database/migrations.h"
 #include "core/security/crypto.h"
-#include "features/investments/ui/investment_picker_sheet.h"
+#include "features/shell/ui/investment_picker_sheet.h"
 #include "features/shell/ui/app_shell.h"
 #include "features/shell/ui/fab_menu.h"
 #include "features/shell/ui/fab_quick_add.h"

@@ -20,7 +20,7 @@
 #include "platform/secure_storage.h"
 #include "shared/widgets/beta_dev_banner.h"
 #include "shared/widgets/modal_overlay.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 
 namespace cw {
 namespace {
@@ -263,12 +263,13 @@ TEST(Bootstrap, AStoreOutOfReachShowsAHintAndRetryDecidesTheFolderFirst) {
 
 class AppLocks : public test::OnboardingTest {
  protected:
-  std::unique_ptr<CoinwrenApp> makeApp() {
+  std::unique_ptr<CoinwrenApp> makeApp() { return makeApp(provider); }
+  std::unique_ptr<CoinwrenApp> makeApp(OnboardingProvider& over) {
     BootstrapServices boot;
     boot.isAccountInitialized = [] { return QtFuture::makeReadyFuture(StartupProbe::yes()); };
     boot.hasDataFile = [] { return QtFuture::makeReadyFuture(StartupProbe::yes()); };
     boot.resetApp = [] {};
-    auto app = std::make_unique<CoinwrenApp>(CoinwrenApp::Services{provider, boot, [this] { ++reschedules; }});
+    auto app = std::make_unique<CoinwrenApp>(CoinwrenApp::Services{over, boot, [this] { ++reschedules; }});
     app->resize(1280, 800);
     app->show();
     pumpFor();
@@ -448,6 +449,28 @@ TEST_F(AppLocks, ClosingKeepsTheLastWriteInTheBundle) {
   EXPECT_FALSE(QFile::exists(workingPath())) << "clean-up removed the working file";
   ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
   EXPECT_EQ(AppConfigDao(AppSession::current()->database()).getValue("close_probe"), QStringLiteral("written"));
+}
+
+// Closing while the saves' checkpoint waits for them to pause: the close
+// takes it at once, so the bundle holds the last save before the working
+// file goes.
+TEST_F(AppLocks, ClosingDuringTheSavesQuietPeriodKeepsTheirWritesInTheBundle) {
+  OnboardingProvider::Options slow = options();
+  slow.checkpointQuietMs = 3'600'000;  // never reached in this test
+  OnboardingProvider quiet({store, prefs, folders, fs}, slow);
+  auto app = makeApp(quiet);
+  ASSERT_EQ(quiet.initializeAccount(), std::nullopt);
+  AppSession::autoLockSeconds = 300;
+  while (quiet.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  AppConfigDao(AppSession::current()->database()).setValue("close_probe", QStringLiteral("saved in a burst"));
+  quiet.checkpointAfterSaves();
+  ASSERT_TRUE(quiet.isCheckpointDeferred());
+  app->close();
+  ASSERT_TRUE(waitFor([&] { return app->closeFinished(); }, 20'000));
+  EXPECT_FALSE(quiet.isCheckpointDeferred());
+  EXPECT_FALSE(QFile::exists(workingPath())) << "clean-up removed the working file";
+  ASSERT_EQ(quiet.unlockWithKey(quiet.keys().loadRawMasterKey()), std::nullopt);
+  EXPECT_EQ(AppConfigDao(AppSession::current()->database()).getValue("close_probe"), QStringLiteral("saved in a burst"));
 }
 
 TEST_F(AppLocks, ShellScreenshotsAndLayouts) {

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "core/database/daos/app_config_dao.h"
 #include "features/ai/finance_builder/components/applied_step/ui/applied_step.h"
@@ -20,7 +22,10 @@
 #include "features/shell/ui/app_shell.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
+#include "core/database/daos/error_log_dao.h"
+#include "features/ai/data/excel_table_extractor.h"
 #include "support/xlsx_fixture.h"
+#include "support/zip_parts.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -172,6 +177,47 @@ TEST_F(ExcelImportBuilder, EscapeOnTheLastPageLeavesTheBuilder) {
   EXPECT_FALSE(shown<FinanceBuilderScreen>(QStringLiteral("FinanceBuilderScreen")));
 }
 
+// The close controls of the builder's steps, on a builder in front of the
+// page the import lay on: each closes the builder and leaves that page as it
+// was (the review's "Cancel"; discovery's "Abandon setup", confirmed).
+TEST_F(ExcelImportBuilder, TheStepsCloseControlsCloseTheBuilderInFront) {
+  struct Case {
+    SessionStep step;
+    const char* control;
+    const char* confirm;  // the confirming dialog's button, if any
+  };
+  for (const Case& c : {Case{SessionStep::review, "reviewCancel", nullptr},
+                        Case{SessionStep::accountDiscovery, "abandonSetup", "discard"}}) {
+    SCOPED_TRACE(c.control);
+    ExcelImportScreen* import = openImportDialog();
+    ASSERT_NE(import, nullptr);
+    QWidget* settingsPage = nav->topPage();
+    FinanceBuilderScreen* builder = proceedToBuilder(import);
+    ASSERT_NE(builder, nullptr);
+    FinanceBuilderProvider& steps = builder->provider();
+    steps.proceedFromQueue();
+    if (c.step == SessionStep::review) {
+      steps.confirmDiscoveryAndProceed();
+      if (steps.step() == SessionStep::clarification) steps.advanceFromClarification();
+    }
+    ASSERT_EQ(steps.step(), c.step);
+    QAbstractButton* control = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (control = shown<QAbstractButton>(QString::fromLatin1(c.control))) != nullptr; }));
+    control->click();
+    pumpEvents();
+    if (c.confirm) {
+      auto* yes = shown<QAbstractButton>(QString::fromLatin1(c.confirm));
+      ASSERT_NE(yes, nullptr);
+      yes->click();
+      pumpEvents();
+    }
+    EXPECT_TRUE(overlays().isEmpty()) << "the builder is still in front";
+    EXPECT_FALSE(shown<FinanceBuilderScreen>(QStringLiteral("FinanceBuilderScreen")));
+    EXPECT_EQ(nav->topPage(), settingsPage);
+    EXPECT_EQ(nav->depth(), 1);
+  }
+}
+
 TEST_F(ExcelImportBuilder, DoneOnABuilderAloneInTheWindowOpensHome) {
   // The builder as the only page (the import replaced by it): "Done" never leaves an empty window.
   showNavigator(QStringLiteral("/ai/excel-import"));
@@ -185,6 +231,47 @@ TEST_F(ExcelImportBuilder, DoneOnABuilderAloneInTheWindowOpensHome) {
   last->doneButton()->click();
   ASSERT_TRUE(waitFor([&] { return qobject_cast<AppShell*>(nav->topPage()) != nullptr; }));
   EXPECT_EQ(nav->depth(), 1);
+}
+
+// Hostile workbooks picked as the program wires it: read off the window's
+// thread and no further than what is kept or the limits allow.
+TEST_F(ExcelImportBuilder, HostileWorkbooksAreReadOffTheWindowThreadAsFarAsWhatIsKept) {
+  ExcelImportScreen* import = openImportDialog();
+  ASSERT_NE(import, nullptr);
+  const auto pick = [&](const char* name, const QByteArray& bytes) {
+    const QString path = dir.file(QString::fromLatin1(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    dialogs.answer(path);
+    import->processWithAi();
+    // The window keeps turning while the workbook is read.
+    bool turned = false;
+    QTimer::singleShot(0, import, [&] { turned = true; });
+    EXPECT_TRUE(waitFor([&] { return turned; }));
+    EXPECT_TRUE(import->isReading());
+  };
+
+  // Millions of cell formats before a small table: the table is sent.
+  QByteArray styles = "<styleSheet><cellXfs>";
+  for (int i = 0; i < 2'000'000; ++i) styles += "<xf numFmtId=\"0\"/>";
+  styles += "</cellXfs></styleSheet>";
+  pick("formats.xlsx", handWorkbook(xlsxTextRow(1, "Harbor Checking"), {}, false, styles));
+  ASSERT_TRUE(waitFor([&] { return import->result().has_value() || import->error().has_value(); }, 20000));
+  EXPECT_FALSE(import->error()) << import->error()->toStdString();
+  ASSERT_EQ(model.requests().size(), 1u);
+  EXPECT_TRUE(model.requests().front().body.contains("Harbor Checking"));
+
+  // Far more empty sheets than can be read: too large, nothing sent or logged.
+  import->resetToSelection();
+  const int listed = int(XlsxWorkbook::kMaxDescribingElements / XlsxWorkbook::kElementsPerSheetOpened) + 10;
+  pick("sheets.xlsx", listedSheetsWorkbook(emptySheetList(listed) + "<sheet name=\"Last\" sheetId=\"2\" r:id=\"rId2\"/>",
+                                           xlsxTextRow(1, "Harbor Checking")));
+  ASSERT_TRUE(waitFor([&] { return import->error().has_value(); }, 20000));
+  EXPECT_EQ(*import->error(), "This workbook is too large to read. Remove unused sheets and try again.");
+  EXPECT_EQ(model.requests().size(), 1u);
+  EXPECT_TRUE(db().dao<ErrorLogDao>().getRecentErrors().empty());
 }
 
 }  // namespace

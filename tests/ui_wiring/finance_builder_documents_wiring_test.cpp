@@ -7,6 +7,8 @@
 // model goes on to the review, whose issue counts open the issues they count
 // (none of them a missing limit the card profile gives) and whose sidebar
 // keeps the Patterns stage.
+#include <algorithm>
+
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -108,7 +110,11 @@ TEST_F(FinanceBuilderDocuments, BadFilesAreListedWithWhyAndNeverReachTheLocalMod
   auto* queue = qobject_cast<QueueStep*>(host->content());
   ASSERT_NE(queue, nullptr);
 
-  dialogs.answerFiles({write(QStringLiteral("empty.pdf"), {}), write(QStringLiteral("random.pdf"), QByteArray(64, '\x9c'))});
+  // One byte past the size limit, without writing 25 MB.
+  const QString huge = write(QStringLiteral("huge.pdf"), QByteArrayLiteral("%PDF-1.4"));
+  ASSERT_TRUE(QFile::resize(huge, AddDocumentButton::kMaxDocumentBytes + 1));
+  dialogs.answerFiles({write(QStringLiteral("empty.pdf"), {}), write(QStringLiteral("random.pdf"), QByteArray(64, '\x9c')),
+                       huge});
   queue->addButton()->choosePdfs();
   pumpEvents();
   dialogs.answerFiles({write(QStringLiteral("card.csv"), QByteArrayLiteral("date,amount\n2024-01-02,4.50\n")),
@@ -117,7 +123,13 @@ TEST_F(FinanceBuilderDocuments, BadFilesAreListedWithWhyAndNeverReachTheLocalMod
   pumpEvents();
 
   const BuilderSession& session = *queue->provider().session();
-  ASSERT_EQ(session.documents.size(), 5u);
+  ASSERT_EQ(session.documents.size(), 6u) << "listed as soon as picked";
+  // Read off the window's thread: the refusals follow.
+  ASSERT_TRUE(waitFor([&] {
+    return std::count_if(session.documents.begin(), session.documents.end(),
+                         [](const QueuedDocumentPtr& d) { return d->status == DocParseStatus::error; }) == 4;
+  }));
+  pumpEvents();
   QStringList shown;
   for (DocumentQueueItem* card : queue->findChildren<DocumentQueueItem*>())
     if (auto* error = card->findChild<QLabel*>(QStringLiteral("documentError")))
@@ -125,6 +137,7 @@ TEST_F(FinanceBuilderDocuments, BadFilesAreListedWithWhyAndNeverReachTheLocalMod
   EXPECT_EQ(shown, (QStringList{
                        "empty.pdf: This file is empty. Choose the statement again or add a screenshot.",
                        "random.pdf: This file is not a PDF. Choose a PDF file or add a screenshot.",
+                       "huge.pdf: This file is larger than 25 MB. Add fewer pages or a screenshot instead.",
                        "card.csv: This file is not a picture that can be read. Choose a PNG or JPEG image, or a PDF.",
                    }));
   const QueuedDocumentPtr picture = session.documents.back();

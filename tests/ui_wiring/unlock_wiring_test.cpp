@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QLabel>
 
+#include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/bank_accounts_dao.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/security/ui/pin_entry_screen.h"
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
+#include "core/utils/currency_formatter.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -63,6 +65,54 @@ TEST_F(UnlockWiring, TheLockScreenUnlocksIntoHomeWithItsDataAndTheAutomaticBacku
   ASSERT_TRUE(waitFor([&] { return (notice = nav->findChild<QLabel*>(QStringLiteral("betaText"))) != nullptr; }));
   EXPECT_TRUE(notice->text().contains(QStringLiteral("Backups are saved automatically each time you unlock the app.")))
       << notice->text().toStdString();
+}
+
+// The lock screen's unlock reads the balances' rows on its worker, next to
+// placing the working file: Home's balance comes without the window's thread
+// reading any table whole, equals the balance read from the rows, and
+// follows a later write row by row.
+TEST_F(UnlockWiring, HomesBalanceAfterTheLockScreenComesFromRowsTheUnlockReadAhead) {
+  NewBankAccount account;
+  account.name = QStringLiteral("Checking");
+  const QString id = bankAccountsDao(db()).insertAccount(account);
+  bankAccountsDao(db()).insertSnapshot(id, 2500.25, nowMs() - 30 * 86'400'000LL);
+  NewCreditCard card;
+  card.name = QStringLiteral("Card");
+  NewCcCharge charge;
+  charge.cardId = creditCardsDao(db()).insertCard(card);
+  charge.amount = 41.41;
+  charge.chargeDate = nowMs();
+  charge.merchant = QStringLiteral("Store");
+  creditCardsDao(db()).insertCharge(charge);
+  for (int i = 0; i < 40; ++i)
+    expensesDao(db()).insertExpense(3.07 + i, id, std::nullopt, nowMs() - i * 3'600'000LL, QStringLiteral("Shop"));
+  provider().markAllStepsComplete();
+  ASSERT_TRUE(waitFor(provider().lockSession()));
+
+  showNavigator(QStringLiteral("/pin-entry"));
+  DashboardScreen* home = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        auto* shell = qobject_cast<AppShell*>(nav->topPage());
+        home = shell ? qobject_cast<DashboardScreen*>(shell->tabPage(kTabHome)) : nullptr;
+        return home && home->configLoaded();
+      },
+      20000));
+  const auto shows = [&](double tab) {
+    auto* amount = home->findChild<QLabel*>(QStringLiteral("tabAmount"));
+    return amount && amount->text() == formatCurrency(tab);
+  };
+  const double expected = balanceDao(db()).trueAvailableBalanceFromRows();
+  EXPECT_NEAR(expected, 2500.25 - (40 * 3.07 + 780) - 41.41, 1e-9);
+  EXPECT_TRUE(waitFor([&] { return shows(expected); }, 10000));
+  const BalanceLedger& ledger = db().dao<BalanceLedger>();
+  EXPECT_EQ(ledger.tableLoads(), 0) << "the window's thread read the rows itself";
+  EXPECT_FALSE(ledger.holdsPreload()) << "the rows read ahead were taken";
+
+  expensesDao(db()).insertExpense(100, id, std::nullopt, nowMs(), QStringLiteral("After unlock"));
+  EXPECT_TRUE(waitFor([&] { return shows(expected - 100); }, 10000));
+  EXPECT_EQ(balanceDao(db()).trueAvailableBalance(), balanceDao(db()).trueAvailableBalanceFromRows());
+  EXPECT_EQ(ledger.tableLoads(), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,6 +40,7 @@
 #include "features/transactions/ui/components/ai_receipt_panel.h"
 #include "features/transactions/ui/components/bank_transaction_form.h"
 #include "features/transfers/ui/log_transfer_screen.h"
+#include "features/settings/ui/sync_status_screen.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/services/account_list_style_pref.h"
@@ -167,6 +169,43 @@ TEST_F(WiredFeatures, CardChargeSavesAskForOneCheckpointOnceTheSavesPause) {
                 .toInteger(),
             2);
   fromBundle.close();
+}
+
+// The saves' checkpoint waits for the saves to pause; the sync page takes
+// it at once when it opens, and its export packs the working file itself:
+// both hold every save made before them.
+TEST_F(WiredFeatures, TheSyncPageAndItsExportHoldTheSavesMadeBeforeThem) {
+  const auto markerIn = [&](const QString& bundlePath) {
+    const QString copy = dir.file(QStringLiteral("marker-%1.db").arg(QFileInfo(bundlePath).baseName()));
+    FidbBundle().extractDb(bundlePath, copy);
+    AppDatabase fromBundle(openEncryptedDatabaseAtPath(provider().keys().loadRawMasterKey()->toByteArray(), copy));
+    const std::optional<QString> marker = fromBundle.dao<AppConfigDao>().getValue(QStringLiteral("marker"));
+    fromBundle.close();
+    return marker.value_or(QString());
+  };
+  AppConfigDao& config = appConfigDao(db());
+  config.setValue(QStringLiteral("master_phrase_set"), QStringLiteral("1"));  // the export asks for no phrase
+  config.setValue(QStringLiteral("marker"), QStringLiteral("saved before the page"));
+  provider().checkpointAfterSaves();
+  ASSERT_TRUE(provider().isCheckpointDeferred());
+  showNavigator(QStringLiteral("/dashboard"));
+  auto* page = new SyncStatusScreen(false);
+  EXPECT_FALSE(provider().isCheckpointDeferred()) << "the page waited for the saves to pause";
+  EXPECT_TRUE(provider().isCheckpointRunning());
+  nav->push(page);
+  pumpEvents();
+  ASSERT_TRUE(waitCheckpoint());
+  EXPECT_EQ(markerIn(provider().paths().getLocalDbPath()), QStringLiteral("saved before the page"));
+
+  config.setValue(QStringLiteral("marker"), QStringLiteral("saved before the export"));
+  provider().checkpointAfterSaves();
+  ASSERT_TRUE(provider().isCheckpointDeferred());
+  QDir().mkpath(dir.file(QStringLiteral("cloud")));
+  const QString target = dir.file(QStringLiteral("cloud/exported.fidb"));
+  dialogs.answer(target);
+  page->exportBundle();
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(target); }));
+  EXPECT_EQ(markerIn(target), QStringLiteral("saved before the export"));
 }
 
 TEST_F(WiredFeatures, YearInReviewShowsTheFireCard) {

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <memory>
 
 #include "app/app_router.h"
@@ -33,6 +34,7 @@
 #include "platform/secure_storage.h"
 #include "shared/services/demo_state.h"
 #include "shared/widgets/camera_capture.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/modal_overlay.h"
 #include "support/loopback_http_server.h"
 #include "support/loopback_transport.h"
@@ -144,6 +146,23 @@ class WiredAppTest : public ::testing::Test {
     nav->show();
     pumpEvents();
     return *nav;
+  }
+
+  QString snack() {
+    Snackbar* s = Snackbar::current(nav.get());
+    return s ? s->text() : QString();
+  }
+  // Waits for the next snack bar and takes it away.
+  QString nextSnack() {
+    if (!waitFor([&] { return !snack().isEmpty(); }, 20000)) return {};
+    const QString text = snack();
+    delete Snackbar::current(nav.get());
+    return text;
+  }
+  static void tap(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(20, w->height() / 2));
+    pumpEvents();
   }
 
   // The line edit named `name`, or the first one inside the widget of that name.

@@ -10,7 +10,7 @@
 #include "core/diagnostics/report_builder.h"
 #include "core/diagnostics/report_rate_limiter.h"
 #include "platform/preferences.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 #include "support/temp_dir.h"
 #include "update/update_test_support.h"
 

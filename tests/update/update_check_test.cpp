@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/update/update_service.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 #include "update/update_test_support.h"
 
 using namespace cw;

@@ -30,6 +30,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -44,14 +47,18 @@
 #include "core/database/fidb_bundle.h"
 #include "core/database/location_migrator.h"
 #include "core/database/location_pointer.h"
+#include "core/database/migrations.h"
 #include "core/database/sqlcipher_connection.h"
 #include "core/security/crypto.h"
 #include "core/security/key_manager.h"
 #include "core/security/recovery_key.h"
+#include "core/sync/sync_service.h"
 #include "features/export/backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
+#include "features/security/backup_file_restore.h"
 #include "features/security/key_wrappings.h"
 #include "features/security/security_upgrade.h"
+#include "features/settings/sync_import_proof.h"
 #include "file_secure_storage.h"
 #include "platform/known_folders.h"
 #include "platform/preferences.h"
@@ -85,6 +92,7 @@ QString ackPath(const QString& root) { return root + QStringLiteral("/acks.log")
 QString dataDir(const QString& root) { return root + QStringLiteral("/appdata/.coinwren"); }
 QString targetDir(const QString& root) { return root + QStringLiteral("/target"); }
 QString backupFile(const QString& root) { return root + QStringLiteral("/incoming.cwbackup"); }
+QString incomingBundle(const QString& root) { return root + QStringLiteral("/incoming.fidb"); }
 QString unseenLog(const QString& root) { return root + QStringLiteral("/unseen.log"); }
 
 // The child's power-cut simulator: the data folders the cut rebuilds (the key
@@ -173,6 +181,12 @@ template <class T>
 T answerOf(const QFuture<T>& future) {
   while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   return future.result();
+}
+
+// Waits for work on a worker, rethrowing its error.
+void waitDone(QFuture<void> future) {
+  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  future.waitForFinished();
 }
 
 // The recovery key the user wrote down: the fixture's, or the last one the
@@ -488,6 +502,33 @@ void verifyStarts(const QString& root, const std::vector<Outcome>& working, cons
 
 Outcome only(const QString& set, int min, int max) { return Outcome{{{set, {min, max}}}}; }
 
+// Changes the fixture's working file by hand, then packs it into the bundle,
+// so both hold what an older build left.
+void changeFixtureFiles(const QString& root, const std::function<void(SqlCipherConnection&)>& change) {
+  Env env(root);
+  KeyBytes key = env.provider.keys().loadRawMasterKey();
+  const QString working = env.provider.paths().getWorkingDbPath();
+  {
+    std::unique_ptr<DatabaseExecutor> exec = openEncryptedDatabaseAtPath(key->toByteArray(), working);
+    change(exec->connection());
+    exec->close();
+  }
+  FidbBundle().checkpoint(working, env.provider.paths().getLocalDbPath(), env.provider.keys());
+}
+
+// A child that only unlocks: the open does the work.
+void unlockOnly(Env& env) {
+  ack(env.root, QStringLiteral("ready"));
+  childUnlock(env);
+  ack(env.root, QStringLiteral("D 1"));
+}
+
+// Every start finds the fixture's batches.
+void startsWithTheFixture(const QString& root, const QStringList&, Verdict& v) {
+  const std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
+  verifyStarts(root, allowed, allowed, gReferenceTables, v);
+}
+
 // A live account of kLive rows beside a backup file from another account
 // holding kRestored rows.
 void restoreFixture(const QString& root) {
@@ -508,6 +549,39 @@ void restoreFixture(const QString& root) {
   }
   QDir(source).removeRecursively();
   liveAccount(root, kFixtureBatches, false);
+}
+
+// Beside the account at `root`, a bundle of its own data (its key and
+// salt) holding kRestored rows only, as its other device would export it.
+void accountBundleFixture(const QString& root) {
+  Env env(root);
+  childUnlock(env);
+  const QString copy = root + QStringLiteral("/incoming.db");
+  copyDatabaseFileConsistently(FileSystemPort::local(), sessionDb(), env.provider.paths().getWorkingDbPath(), copy);
+  {
+    WipedBytes raw{AppSession::current()->key()->toByteArray()};
+    AppDatabase other(openEncryptedDatabaseAtPath(raw.bytes, copy), defaultMigration());
+    other.customStatement(QStringLiteral("DELETE FROM tags"), {}, {QStringLiteral("tags")});
+    for (int b = 1; b <= kBackupBatches; ++b) writeBatch(other, kRestored, b);
+    other.close();
+  }
+  FidbBundle().checkpoint(copy, incomingBundle(root), env.provider.keys());
+  QFile::remove(copy);
+  AppSession::clear();
+}
+
+// After an operation that takes the bundle of accountBundleFixture: every
+// start finds the account's data or, once it was done, the bundle's; the
+// picked bundle is only read.
+void verifyBundleTaken(const QString& root, const QStringList& a, Verdict& v) {
+  std::vector<Outcome> allowed{only(kRestored, kBackupBatches, kBackupBatches)};
+  if (lastAck(a, QStringLiteral("D")) == 0) allowed.push_back(only(kLive, kFixtureBatches, kFixtureBatches));
+  verifyStarts(root, allowed, allowed, {}, v);
+  const QString templ = QFileInfo(root).dir().filePath(QStringLiteral("template"));
+  if (fileDigest(incomingBundle(root)) != fileDigest(incomingBundle(templ))) {
+    ++v.corrupt;
+    v.notes << QStringLiteral("the picked bundle changed");
+  }
 }
 
 // What protects the fixture account's key.
@@ -572,13 +646,51 @@ void runSecurityUpgrade(Env& env) {
   SecurityUpgradeSteps steps;
   steps.keys = &env.provider.keys();
   steps.checkpointToFidb = [&env] { return env.provider.checkpointToFidb(); };
-  steps.wireRecoveryKey = [&env](const QString& key, const SecureBytes& masterKey) {
+  steps.wireRecoveryKey = [&env](const QString& key, const SecureBytes& masterKey, const SecureBytes& phraseKey) {
     const int during = kFixtureBatches + kSavesBeforeKeyChange + 1;
     writeBatch(sessionDb(), kLive, during);
     ack(env.root, QStringLiteral("B %1").arg(during));
-    env.provider.wireRecoveryKey(key, masterKey);
+    env.provider.wireRecoveryKey(key, masterKey, phraseKey);
   };
   const KeyBytes newKey = answerOf(rekeySessionToRecoveryKey(steps, recoveryKey));
+  completeSecurityUpgrade(env.provider.keys(), sessionDb(), *newKey, kNewPin);
+}
+
+// The security upgrade while the window's other work goes on saving: a
+// timer tries the next batch every few milliseconds; one refused while the
+// re-key holds the connection is tried again later, and only a committed one
+// is acknowledged. After the upgrade the saves stop, and a checkpoint
+// acknowledged as "C n" holds the n batches saved by then.
+void runSecurityUpgradeWithSaves(Env& env) {
+  const QString recoveryKey = generateRecoveryKey();
+  ack(env.root, QStringLiteral("K ") + recoveryKey);
+  int next = kFixtureBatches + 1;
+  int refused = 0;
+  QTimer saves;
+  saves.setInterval(2);
+  QObject::connect(&saves, &QTimer::timeout, [&] {
+    try {
+      writeBatch(sessionDb(), kLive, next);
+    } catch (const DatabaseBusyError&) {
+      ++refused;
+      return;
+    }
+    ack(env.root, QStringLiteral("B %1").arg(next++));
+  });
+  saves.start();
+  SecurityUpgradeSteps steps;
+  steps.keys = &env.provider.keys();
+  steps.checkpointToFidb = [&env] { return env.provider.checkpointToFidb(); };
+  steps.wireRecoveryKey = [&env](const QString& key, const SecureBytes& masterKey, const SecureBytes& phraseKey) {
+    env.provider.wireRecoveryKey(key, masterKey, phraseKey);
+  };
+  const KeyBytes newKey = answerOf(rekeySessionToRecoveryKey(steps, recoveryKey));
+  saves.stop();
+  (void)env.provider.checkpointToFidb();
+  if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
+  ack(env.root, QStringLiteral("C %1").arg(next - 1));
+  // How many tries the re-key refused (for a kept trial's reader).
+  ack(env.root, QStringLiteral("X %1").arg(refused));
   completeSecurityUpgrade(env.provider.keys(), sessionDb(), *newKey, kNewPin);
 }
 
@@ -721,6 +833,55 @@ std::vector<Operation> operations() {
                  },
                  QStringLiteral("R 1")});
 
+  // Settings › Sync › Import of a bundle of this account as the page runs
+  // it: proven and staged on a worker, the working file replaced (a safety
+  // copy first), then the checkpoint and the session's end (the working file
+  // removed).
+  ops.push_back({QStringLiteral("sync import"),
+                 [](const QString& root) {
+                   liveAccount(root, kFixtureBatches, false);
+                   accountBundleFixture(root);
+                 },
+                 [](Env& env) {
+                   childUnlock(env);
+                   const QString working = env.provider.paths().getWorkingDbPath();
+                   ack(env.root, QStringLiteral("ready"));
+                   const StagedSyncImport staged =
+                       answerOf(stageSyncImportInBackground(incomingBundle(env.root), env.folders.temporary(),
+                                                            copyOfKey(*AppSession::current()->key()), nowMs()));
+                   (void)SyncService(sessionDb(), SyncPaths{working, env.folders.temporary()}, {}, childFileSystem())
+                       .importFromFile(staged.path);
+                   (void)env.provider.checkpointToFidb();
+                   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
+                   AppSession::clear();
+                   waitDone(env.provider.deleteWorkingDb());
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 verifyBundleTaken});
+
+  // The lock screen's "Restore from backup file" with a bundle of this
+  // account, its copies on a worker as the recovery sheet runs it.
+  ops.push_back({QStringLiteral("file restore"),
+                 [](const QString& root) {
+                   protectedAccount(root, Protection::recoveryKeyAndPin);
+                   accountBundleFixture(root);
+                   Env env(root);
+                   childUnlock(env);
+                   (void)env.provider.lockSession();
+                   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("lock checkpoint did not finish"));
+                   AppSession::clear();
+                 },
+                 [](Env& env) {
+                   FileSystemPort& fs = childFileSystem();
+                   const BackupFileRestore restore(env.provider.paths(), fs, FidbBundle(fs));
+                   ack(env.root, QStringLiteral("ready"));
+                   waitDone(QtConcurrent::run([&] { restore.restore(incomingBundle(env.root)); }));
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 verifyBundleTaken});
+
   ops.push_back({QStringLiteral("folder move"),
                  [](const QString& root) {
                    liveAccount(root, kFixtureBatches, false);
@@ -763,8 +924,9 @@ std::vector<Operation> operations() {
                    SecurityUpgradeSteps steps;
                    steps.keys = &env.provider.keys();
                    steps.checkpointToFidb = [&env] { return env.provider.checkpointToFidb(); };
-                   steps.wireRecoveryKey = [&env](const QString& recoveryKey, const SecureBytes& masterKey) {
-                     env.provider.wireRecoveryKey(recoveryKey, masterKey);
+                   steps.wireRecoveryKey = [&env](const QString& recoveryKey, const SecureBytes& masterKey,
+                                                  const SecureBytes& phraseKey) {
+                     env.provider.wireRecoveryKey(recoveryKey, masterKey, phraseKey);
                    };
                    ack(env.root, QStringLiteral("ready"));
                    QFuture<KeyBytes> done = rekeySessionToRecoveryKey(steps, generateRecoveryKey());
@@ -784,6 +946,23 @@ std::vector<Operation> operations() {
                  }});
 
   ops.push_back(keyChangeOperation(QStringLiteral("saves+upgrade"), Protection::none, true, runSecurityUpgrade, 1));
+  // Every acknowledged save stays, a refused one never half-lands (the
+  // batches stay whole and in order), and one more may have committed just
+  // before the kill cut its acknowledgement.
+  ops.push_back({QStringLiteral("upgrade+saving"),
+                 [](const QString& root) { protectedAccount(root, Protection::none); },
+                 [](Env& env) {
+                   childUnlock(env);
+                   ack(env.root, QStringLiteral("ready"));
+                   runSecurityUpgradeWithSaves(env);
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 [](const QString& root, const QStringList& a, Verdict& v) {
+                   const int saved = std::max(kFixtureBatches, lastAck(a, QStringLiteral("B")));
+                   const int inBundle = std::max(kFixtureBatches, lastAck(a, QStringLiteral("C")));
+                   verifyStarts(root, {only(kLive, saved, saved + 1)}, {only(kLive, inBundle, saved + 1)}, {}, v);
+                 }});
   ops.push_back(keyChangeOperation(QStringLiteral("saves+PIN set"), Protection::recoveryKey, false, [](Env& env) {
     requireNoMessage(env.provider.completePinSetup(kNewPin), "PIN setup");
   }));
@@ -798,18 +977,24 @@ std::vector<Operation> operations() {
     setMasterPhrase(env.provider.keys(), sessionDb(), *AppSession::current()->key(), QStringLiteral("HarnessPhrase24"));
     requireNoMessage(env.provider.replaceRawKeyWithPin(kNewPin), "quick PIN");
   }));
+  // As the settings offer it: the master phrase of an account with a recovery key, then its PIN.
+  ops.push_back(keyChangeOperation(QStringLiteral("saves+phrase"), Protection::recoveryKey, false, [](Env& env) {
+    setMasterPhrase(env.provider.keys(), sessionDb(), *AppSession::current()->key(), QStringLiteral("HarnessPhrase24"));
+    requireNoMessage(env.provider.completePinSetup(kNewPin), "phrase PIN");
+  }));
+  // A forgotten PIN reset from the open session: the recovery key unlocks
+  // again (the session ends without a lock), then the new PIN.
+  ops.push_back(keyChangeOperation(QStringLiteral("saves+PIN reset"), Protection::recoveryKeyAndPin, false, [](Env& env) {
+    requireNoMessage(env.provider.unlockWithRecoveryKey(knownRecoveryKey(env.root)), "recovery key unlock");
+    requireNoMessage(env.provider.completePinSetup(kNewPin), "new PIN");
+  }));
 
   ops.push_back({QStringLiteral("schema upgrade"),
                  [](const QString& root) {
                    liveAccount(root, kFixtureBatches, false);
                    // Back to the first schema version: the later tables, columns
                    // and indexes go, in both the working file and the bundle.
-                   Env env(root);
-                   KeyBytes key = env.provider.keys().loadRawMasterKey();
-                   const QString working = env.provider.paths().getWorkingDbPath();
-                   {
-                     std::unique_ptr<DatabaseExecutor> exec = openEncryptedDatabaseAtPath(key->toByteArray(), working);
-                     SqlCipherConnection& conn = exec->connection();
+                   changeFixtureFiles(root, [](SqlCipherConnection& conn) {
                      for (const QueryRow& r : conn.query(QStringLiteral(
                               "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")))
                        conn.execute(QStringLiteral("DROP INDEX \"%1\"").arg(r.at(0).toText()));
@@ -829,20 +1014,26 @@ std::vector<Operation> operations() {
                        }
                      }
                      conn.execute(QStringLiteral("PRAGMA user_version = 1"));
-                     exec->close();
-                   }
-                   FidbBundle().checkpoint(working, env.provider.paths().getLocalDbPath(), env.provider.keys());
+                   });
                  },
-                 [](Env& env) {
-                   ack(env.root, QStringLiteral("ready"));
-                   childUnlock(env);
-                   ack(env.root, QStringLiteral("D 1"));
+                 unlockOnly, false, startsWithTheFixture});
+
+  // A file of a build that made the former covering indexes: the unlock's
+  // open drops them and builds their replacements.
+  ops.push_back({QStringLiteral("index replacement"),
+                 [](const QString& root) {
+                   liveAccount(root, kFixtureBatches, false);
+                   changeFixtureFiles(root, [](SqlCipherConnection& conn) {
+                     conn.execute(QStringLiteral("DROP INDEX idx_expenses_date_cover"));
+                     conn.execute(QStringLiteral("DROP INDEX idx_expenses_account_visible"));
+                     conn.execute(QStringLiteral("CREATE INDEX idx_expenses_spend_by_date ON expenses(date, amount, "
+                                                 "category_id, is_hidden, transfer_id, cc_payment_id, "
+                                                 "cc_payment_batch_id)"));
+                     conn.execute(QStringLiteral("CREATE INDEX idx_expenses_date_merchant ON expenses(date, is_hidden, "
+                                                 "merchant, amount)"));
+                   });
                  },
-                 false,
-                 [](const QString& root, const QStringList&, Verdict& v) {
-                   const std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
-                   verifyStarts(root, allowed, allowed, gReferenceTables, v);
-                 }});
+                 unlockOnly, false, startsWithTheFixture});
   return ops;
 }
 
@@ -934,6 +1125,8 @@ pid_t startChild(const QString& self, const QString& root, const QList<QByteArra
       ::dup2(fd, 2);
     }
     ::execv(exe.constData(), const_cast<char* const*>(argv.data()));
+    const int error = errno;
+    ::dprintf(2, "exec failed: errno %d\n", error);
     ::_exit(127);
   }
   return pid;
@@ -1017,6 +1210,14 @@ void judgeTrial(const Operation& op, const QString& root, Totals& t, int i, bool
                  v.notes.isEmpty() ? "ok" : qPrintable(v.notes.join(QStringLiteral("; "))));
 }
 
+// What a failed child said, on one line (its folder goes with the operation's).
+QString childLogOf(const QString& root) {
+  QFile log(root + QStringLiteral("/child.log"));
+  if (!log.open(QIODevice::ReadOnly)) return QStringLiteral("(no child.log)");
+  const QString text = QString::fromUtf8(log.readAll()).trimmed().replace(QLatin1Char('\n'), QStringLiteral(" | "));
+  return text.isEmpty() ? QStringLiteral("(empty child.log)") : text.right(600);
+}
+
 // A trial whose files changed behind the simulator proves less: say which.
 void noteUnseen(const Operation& op, const QString& root, Totals& t, int i) {
   QFile log(unseenLog(root));
@@ -1056,8 +1257,8 @@ Totals runPowerOperation(const Operation& op, const QString& self, const QString
       ++t.killed;
     if (rc != 0 || !acks(root).contains(QStringLiteral("cut"))) {
       ++t.errors;
-      std::fprintf(stderr, "%s trial %d: the child failed (exit %d, see %s/child.log)\n", qPrintable(op.name), i, rc,
-                   qPrintable(root));
+      std::fprintf(stderr, "%s trial %d: the child failed (exit %d): %s\n", qPrintable(op.name), i, rc,
+                   qPrintable(childLogOf(root)));
     }
     noteUnseen(op, root, t, i);
     judgeTrial(op, root, t, i, verbose);
@@ -1102,8 +1303,7 @@ Totals runOperation(const Operation& op, const QString& self, const QString& bas
     else ++t.killed;
     if (r.failed) {
       ++t.errors;
-      std::fprintf(stderr, "%s trial %d: the child failed (see %s/child.log)\n", qPrintable(op.name), i,
-                   qPrintable(root));
+      std::fprintf(stderr, "%s trial %d: the child failed: %s\n", qPrintable(op.name), i, qPrintable(childLogOf(root)));
     }
     judgeTrial(op, root, t, i, verbose);
   }

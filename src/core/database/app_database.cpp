@@ -2,6 +2,9 @@
 
 #include <openssl/crypto.h>
 
+#include <QObject>
+#include <QPointer>
+
 #include "core/clock.h"
 #include "core/database/migrations.h"
 
@@ -54,9 +57,22 @@ SqlCipherConnection& DatabaseExecutor::connection() {
   if (closed_) throw DatabaseClosedError();
   if (!conn_) {
     if (path_.isEmpty()) path_ = resolvePath_();
-    conn_ = unencrypted_ ? SqlCipherConnection::openUnencrypted(path_) : SqlCipherConnection::open(path_, hexKey_);
+    conn_ = unencrypted_ ? SqlCipherConnection::openUnencrypted(path_)
+                         : SqlCipherConnection::open(path_, hexKey_, oneThread_);
+    ++opened_;
+    if (!tracked_.isEmpty()) conn_->trackRowChanges(tracked_);
   }
   return *conn_;
+}
+
+QString DatabaseExecutor::path() {
+  if (path_.isEmpty()) path_ = resolvePath_();
+  return path_;
+}
+
+void DatabaseExecutor::trackRowChanges(const QStringList& tables) {
+  tracked_ = tables;
+  if (conn_) conn_->trackRowChanges(tables);
 }
 
 void DatabaseExecutor::disconnect() { conn_.reset(); }
@@ -143,6 +159,7 @@ void AppDatabase::ensureOpen() {
 }
 
 SqlCipherConnection& AppDatabase::connection() {
+  if (loan_) throw DatabaseBusyError();
   ensureOpen();
   return executor_->connection();
 }
@@ -150,9 +167,61 @@ SqlCipherConnection& AppDatabase::connection() {
 void AppDatabase::close() {
   if (closed_) return;
   closed_ = true;
+  // The worker may be inside a statement on the connection: it ends first.
+  if (loan_) loan_->waitForRelease();
   notifier_.closeAll();
   daos_.clear();
   executor_->close();
+  endLoan();
+}
+
+// Connection loans -------------------------------------------------------------
+
+void AppDatabase::ConnectionLoan::release() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+  }
+  released_.notify_all();
+}
+
+void AppDatabase::ConnectionLoan::waitForRelease() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  released_.wait(lock, [this] { return done_; });
+}
+
+std::shared_ptr<AppDatabase::ConnectionLoan> AppDatabase::lendConnection() {
+  SqlCipherConnection& conn = connection();  // refused while lent or closed
+  if (txDepth_ > 0 || conn.inTransaction())
+    throw StateError(QStringLiteral("The database is inside a transaction; its connection is not lent"));
+  loan_ = std::make_shared<ConnectionLoan>(*executor_);
+  notifier_.hold();
+  return loan_;
+}
+
+void AppDatabase::giveBackConnection() {
+  if (!loan_) return;
+  loan_->waitForRelease();
+  notifier_.release();
+  endLoan();
+}
+
+void AppDatabase::endLoan() {
+  loan_.reset();
+  auto waiters = std::move(backWaiters_);
+  backWaiters_.clear();
+  for (auto& waiter : waiters) waiter();
+}
+
+void AppDatabase::whenConnectionBack(QObject* context, std::function<void()> then) {
+  if (!loan_) {
+    then();
+    return;
+  }
+  // Posted, so no waiter runs inside the give-back or a close.
+  backWaiters_.push_back([guard = QPointer<QObject>(context), then = std::move(then)]() mutable {
+    if (guard) QMetaObject::invokeMethod(guard.data(), std::move(then), Qt::QueuedConnection);
+  });
 }
 
 QueryRows AppDatabase::customSelect(const QString& sql, const SqlParams& params) {

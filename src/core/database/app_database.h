@@ -3,8 +3,10 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <typeindex>
 #include <unordered_map>
@@ -16,6 +18,8 @@
 #include "core/database/sqlcipher_connection.h"
 #include "core/database/table_schema.h"
 #include "core/database/tables/all_tables.h"
+
+class QObject;
 
 namespace cw {
 
@@ -40,14 +44,27 @@ class DatabaseExecutor {
   // Closes for good and wipes the key.
   void close();
   QString resolvedPath() const { return path_; }
+  // The file's path, resolved now if no connection asked for it yet.
+  QString path();
   // Re-keys the open file and keeps the new key for later connections.
   void rekey(const QByteArray& newKey);
+  // Notes the rows written to `tables` on the open connection and on every
+  // later one, from its first statement (SqlCipherConnection::trackRowChanges).
+  void trackRowChanges(const QStringList& tables);
+  // Connections opened so far; a reconnect counts again.
+  int connectionsOpened() const { return opened_; }
+  // Later connections are made, used and closed by one thread only (a
+  // worker's own connection): SQLite then locks nothing around each call.
+  void useFromOneThreadOnly() { oneThread_ = true; }
 
  private:
   std::function<QString()> resolvePath_;
   QByteArray hexKey_;
   QString path_;
   std::unique_ptr<SqlCipherConnection> conn_;
+  QStringList tracked_;
+  int opened_ = 0;
+  bool oneThread_ = false;
   bool closed_ = false;
   bool unencrypted_ = false;
 };
@@ -213,11 +230,46 @@ class AppDatabase {
   void markTablesUpdated(const QStringList& tables);
   ChangeNotifier& notifier() { return notifier_; }
 
+  // The connection lent to a worker ----------------------------------------
+  // For one long job on the whole file (a re-key) that must not hold this
+  // thread. From lendConnection() until giveBackConnection() every statement
+  // here throws DatabaseBusyError, live queries keep their runs for later,
+  // and close() waits until the worker has let go. Only the worker uses the
+  // executor then, and release() says it no longer does.
+  class ConnectionLoan {
+   public:
+    explicit ConnectionLoan(DatabaseExecutor& executor) : executor_(executor) {}
+    // On the worker, until release().
+    DatabaseExecutor& executor() const { return executor_; }
+    void release();
+    void waitForRelease();
+
+   private:
+    DatabaseExecutor& executor_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool done_ = false;
+  };
+  // How often work that waits for a lent connection looks again.
+  static constexpr int kLentConnectionPollMs = 50;
+  // Opens the file first. Refused inside a transaction (StateError) and
+  // while lent (DatabaseBusyError).
+  [[nodiscard]] std::shared_ptr<ConnectionLoan> lendConnection();
+  // On this thread: ends the loan once the worker released it (waiting for
+  // that if need be). Held live queries run on the next turn.
+  void giveBackConnection();
+  bool connectionLent() const { return static_cast<bool>(loan_); }
+  // Runs `then` on `context`'s thread: at once when the connection is here,
+  // else on the turn after it is back (or the database closed). Nothing runs
+  // once `context` is gone.
+  void whenConnectionBack(QObject* context, std::function<void()> then);
+
   // Lifecycle ---------------------------------------------------------------
   // Opens (key, verification, migration) if not yet open. Throws on failure.
   void ensureOpen();
   bool isOpen() const;
   bool isClosed() const { return closed_; }
+  // Waits for a worker the connection is lent to.
   void close();
   // The underlying connection (opened on demand): re-key, backups, pragmas.
   SqlCipherConnection& connection();
@@ -253,6 +305,7 @@ class AppDatabase {
                     const QStringList& target, const ValueMap* update,
                     const std::function<QString()>& updateText);
   void recordWrite(const QString& table);
+  void endLoan();
   void beginTransaction();
   void commitTransaction();
   void rollbackTransaction();
@@ -266,6 +319,9 @@ class AppDatabase {
   int txDepth_ = 0;
   std::vector<QSet<QString>> txTables_;
   int statementCount_ = 0;
+  std::shared_ptr<ConnectionLoan> loan_;
+  // Each posts its callback to its context's thread.
+  std::vector<std::function<void()>> backWaiters_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> daos_;
   std::unordered_map<const TableInfo*, std::unique_ptr<TableBase>> tables_;
 };

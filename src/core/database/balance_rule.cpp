@@ -35,42 +35,81 @@ QString balancePendingSql(BalanceRow row, const QString& p) {
   return QStringLiteral("0");
 }
 
+QString balanceRecordedSql(BalanceRow row, const QString& p) {
+  // Card payments keep no creation time.
+  if (row == BalanceRow::cardPayment) return p + QStringLiteral("last_modified");
+  return QStringLiteral("COALESCE(") + p + QStringLiteral("created_ts, ") + p + QStringLiteral("last_modified)");
+}
+
+BalanceWindow accountBalanceWindow() {
+  return {QStringLiteral("?2"), QStringLiteral("?3"),
+          QStringLiteral("(SELECT MAX(last_modified) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
+                         "AND snapshot_date = ?2)")};
+}
+
+QString countedAnchorsSql() {
+  return QStringLiteral(R"(firsts AS (
+  SELECT a.id AS id,
+    (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
+       ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS balance,
+    (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
+       ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS snapshot_date
+  FROM bank_accounts a
+  WHERE a.is_hidden = 0 AND a.include_in_tab = 1
+    AND EXISTS (SELECT 1 FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0)),
+anchor AS (
+  SELECT id, balance, snapshot_date,
+    (SELECT MAX(s.last_modified) FROM bank_snapshots s WHERE s.account_id = firsts.id AND s.is_hidden = 0
+       AND s.snapshot_date = firsts.snapshot_date) AS recorded
+  FROM firsts),
+start AS (
+  SELECT MIN(snapshot_date) AS s,
+    (SELECT MAX(recorded) FROM anchor WHERE snapshot_date = (SELECT MIN(snapshot_date) FROM anchor)) AS recorded
+  FROM anchor))");
+}
+
 QString balanceRowsSql(BalanceRow row, const QString& from, const QString& p, const QString& amount,
-                       const QString& where, const QString& lo, const QString& hi) {
+                       const QString& where, const BalanceWindow& w) {
   const QString date = p + balanceDateColumn(row);
   const QString head = QStringLiteral("SELECT ") + amount + QStringLiteral(" AS amount FROM ") + from +
                        QStringLiteral(" WHERE ") + where + QStringLiteral(" AND ");
-  QString dated = head + date + QStringLiteral(" >= ") + lo;
-  if (!hi.isEmpty()) dated += QStringLiteral(" AND ") + date + QStringLiteral(" <= ") + hi;
+  QString dated = head + date + QStringLiteral(" >= ") + w.lo;
+  if (!w.hi.isEmpty()) dated += QStringLiteral(" AND ") + date + QStringLiteral(" <= ") + w.hi;
   if (const QString status = balanceDatedSql(row, p); status != u"1") dated += QStringLiteral(" AND ") + status;
   const QString pending = balancePendingSql(row, p);
   if (pending == u"0") return dated;
   // A window without a start (no snapshot yet) takes no row at all.
-  QString outside = date + QStringLiteral(" < ") + lo;
-  if (!hi.isEmpty()) outside = u'(' + outside + QStringLiteral(" OR ") + date + QStringLiteral(" > ") + hi + u')';
-  return dated + QStringLiteral(" UNION ALL ") + head + pending + QStringLiteral(" AND ") + outside;
+  QString outside = date + QStringLiteral(" < ") + w.lo;
+  if (!w.hi.isEmpty()) outside = u'(' + outside + QStringLiteral(" OR ") + date + QStringLiteral(" > ") + w.hi + u')';
+  return dated + QStringLiteral(" UNION ALL ") + head + pending + QStringLiteral(" AND ") + outside +
+         QStringLiteral(" AND ") + balanceRecordedSql(row, p) + QStringLiteral(" >= ") + w.recorded;
 }
 
+// Exact, so the sum read from the rows equals the one kept in memory.
 QString balanceRowsTotalSql(const QString& rows) {
-  return QStringLiteral("(SELECT COALESCE(SUM(amount), 0.0) FROM (") + rows + QStringLiteral("))");
+  return QStringLiteral("(SELECT COALESCE(exact_total(amount), 0.0) FROM (") + rows + QStringLiteral("))");
 }
 
 QString balanceSumSql(BalanceRow row, const QString& from, const QString& p, const QString& amount,
-                      const QString& where, const QString& lo, const QString& hi) {
-  return balanceRowsTotalSql(balanceRowsSql(row, from, p, amount, where, lo, hi));
+                      const QString& where, const BalanceWindow& w) {
+  return balanceRowsTotalSql(balanceRowsSql(row, from, p, amount, where, w));
 }
 
-QString accountPendingExpensesSql() {
-  return QStringLiteral(
-             "(SELECT COALESCE(SUM(amount), 0.0) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1 AND ") +
-         balancePendingSql(BalanceRow::expense) + QStringLiteral(" AND cc_payment_id IS NULL)");
+QString accountPendingExpensesSql(const BalanceWindow& w) {
+  return balanceSumSql(BalanceRow::expense, QStringLiteral("expenses"), {}, QStringLiteral("amount"),
+                       QStringLiteral("is_hidden = 0 AND bank_account_id = ?1 AND cc_payment_id IS NULL AND ") +
+                           balancePendingSql(BalanceRow::expense),
+                       w);
 }
 
-QString accountPendingCardPaymentsSql() {
-  return QStringLiteral(
-             "(SELECT COALESCE(SUM(p.amount), 0.0) FROM cc_payments p JOIN credit_cards c ON c.id = p.card_id "
-             "AND c.is_hidden = 0 WHERE p.is_hidden = 0 AND p.source_bank_account_id = ?1 AND ") +
-         balancePendingSql(BalanceRow::cardPayment, QStringLiteral("p.")) + u')';
+QString accountPendingCardPaymentsSql(const BalanceWindow& w) {
+  const QString p = QStringLiteral("p.");
+  return balanceSumSql(BalanceRow::cardPayment,
+                       QStringLiteral("cc_payments p JOIN credit_cards c ON c.id = p.card_id AND c.is_hidden = 0"), p,
+                       QStringLiteral("p.amount"),
+                       QStringLiteral("p.is_hidden = 0 AND p.source_bank_account_id = ?1 AND ") +
+                           balancePendingSql(BalanceRow::cardPayment, p),
+                       w);
 }
 
 }  // namespace cw::sql

@@ -5,14 +5,19 @@
 // Which money rows a bank balance counts, stated once. Every balance reads
 // its rows through these: the True Available Balance and its bank-only
 // figure, each account's estimate and its written-out terms, the
-// per-account sums of the snapshot entry, the snapshot summary's pending
-// figures and the available-balance breakdown.
+// per-account sums of the snapshot entry, the snapshot summary's income
+// and pending figures and the available-balance breakdown.
 //
 // - Posted rows count by their date, inside the balance's window.
 // - Money out not yet posted at the bank (an expense whose bank status is
 //   "pending", a card payment whose bank payment status is "pending") counts
-//   at once and whatever its date, as a card's pending charges do: no
-//   snapshot can hold it yet, and it is gone from what can be spent.
+//   at once and whatever its date, as a card's pending charges do, when it
+//   was recorded no earlier than the snapshot the balance starts from: that
+//   snapshot cannot hold it, and it is gone from what can be spent. One
+//   recorded before is held by the snapshot (a check-in at the balance
+//   shown) unless dated in the balance's window.
+// - Each account's balance starts from its own first snapshot, in the True
+//   Available Balance too; rows of no account start from the earliest one.
 // - Money in not yet posted (a paycheck or money received in status
 //   "pending") counts only once it posts, except the incoming side of a
 //   transfer, which moves with its outgoing side.
@@ -29,25 +34,43 @@ QString balanceDatedSql(BalanceRow row, const QString& prefix = {});
 // A row that counts whatever its date; "0" for none.
 QString balancePendingSql(BalanceRow row, const QString& prefix = {});
 
+// When a row was recorded (its creation, else its last change).
+QString balanceRecordedSql(BalanceRow row, const QString& prefix = {});
+
+// A balance's window: from `lo` to `hi` (no upper bound when empty), started
+// by a snapshot recorded at `recorded`; all three are SQL expressions.
+struct BalanceWindow {
+  QString lo, hi, recorded;
+};
+// The window [?2, ?3] of bank account ?1, started by its snapshot dated ?2
+// (the last recorded of those that day).
+BalanceWindow accountBalanceWindow();
+
+// Common table expressions, for a WITH: `anchor` (id, balance,
+// snapshot_date, recorded), the first snapshot of each visible bank account
+// with include_in_tab = 1 that has one, and `start` (s, recorded), the
+// earliest of them.
+QString countedAnchorsSql();
+
 // The rows (one column, "amount", from the expression `amount`) of `from`
 // that meet `where` (visibility, account, kind) and count in a balance over
-// the window [lo, hi], no upper bound when `hi` is empty: those dated in it
-// by balanceDatedSql, then those dated outside it by balancePendingSql. Two
-// selects, so the dated one keeps to the date indexes and the other reads
-// only the few pending rows. Columns of the rows are under `prefix`.
+// the window: those dated in it by balanceDatedSql, then those dated outside
+// it by balancePendingSql and recorded no earlier than its snapshot. Two selects, so
+// the dated one keeps to the date indexes and the other reads only the few
+// pending rows. Columns of the rows are under `prefix`.
 QString balanceRowsSql(BalanceRow row, const QString& from, const QString& prefix, const QString& amount,
-                       const QString& where, const QString& lo, const QString& hi = {});
+                       const QString& where, const BalanceWindow& window);
 // The sum of those rows, 0.0 for none, as one expression.
 QString balanceSumSql(BalanceRow row, const QString& from, const QString& prefix, const QString& amount,
-                      const QString& where, const QString& lo, const QString& hi = {});
-// The sum of the rows of several balanceRowsSql texts, in order.
+                      const QString& where, const BalanceWindow& window);
+// The sum of the rows of several balanceRowsSql texts, exact (exact_total).
 QString balanceRowsTotalSql(const QString& rows);
 
-// The pending money out of the bank account ?1, whatever its date, as two
-// sums: its expenses not yet posted (not those recording a card payment: the
-// payment counts instead), and its card payments not yet posted, on visible
-// cards.
-QString accountPendingExpensesSql();
-QString accountPendingCardPaymentsSql();
+// The pending money out of the bank account ?1 that a balance over the
+// window counts, as two sums: its expenses not yet posted (not those
+// recording a card payment: the payment counts instead), and its card
+// payments not yet posted, on visible cards.
+QString accountPendingExpensesSql(const BalanceWindow& window);
+QString accountPendingCardPaymentsSql(const BalanceWindow& window);
 
 }  // namespace cw::sql

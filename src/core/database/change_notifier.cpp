@@ -32,6 +32,7 @@ class ChangeNotifierState : public std::enable_shared_from_this<ChangeNotifierSt
   bool scheduled = false;
   bool initialPending = false;
   bool deferOnce = false;
+  int holds = 0;
   bool closed = false;
   quint64 nextId = 1;
 
@@ -49,6 +50,8 @@ class ChangeNotifierState : public std::enable_shared_from_this<ChangeNotifierSt
 
   void flush() {
     scheduled = false;
+    // Everything due stays as it is; the last release schedules the turn.
+    if (holds > 0) return;
     if (deferOnce) {
       deferOnce = false;
       schedule();
@@ -77,9 +80,11 @@ class ChangeNotifierState : public std::enable_shared_from_this<ChangeNotifierSt
     QElapsedTimer spent;
     spent.start();
     for (size_t i = 0; i < due.size(); ++i) {
-      if (i > 0 && spent.elapsed() >= liveQueryTurnBudgetMs()) {
+      // A callback that held the notifier leaves the rest for its release.
+      const bool heldNow = holds > 0;
+      if (heldNow || (i > 0 && spent.elapsed() >= liveQueryTurnBudgetMs())) {
         carried.assign(due.begin() + static_cast<std::ptrdiff_t>(i), due.end());
-        schedule();
+        if (!heldNow) schedule();
         return;
       }
       auto it = entries.find(due[i]);
@@ -146,6 +151,13 @@ Subscription ChangeNotifier::add(const QStringList& tables, std::function<void()
 
 void ChangeNotifier::deferDueRuns() {
   if (!state_->closed && state_->scheduled) state_->deferOnce = true;
+}
+
+void ChangeNotifier::hold() { ++state_->holds; }
+
+void ChangeNotifier::release() {
+  if (state_->holds == 0) return;
+  if (--state_->holds == 0) state_->schedule();
 }
 
 void ChangeNotifier::closeAll() {

@@ -49,6 +49,10 @@ class ChangeNotifier {
   // their announcements kept (a later one joins them): a turn that already
   // holds long work gives them a turn of their own.
   void deferDueRuns();
+  // While held (calls nest) no query runs: first runs and announcements are
+  // kept, and the turn after the last release runs them as usual.
+  void hold();
+  void release();
   // Drops every query and pending announcement (the database closed).
   void closeAll();
   int activeCount() const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 
@@ -34,6 +34,15 @@ class ConversionError : public Error {
 class DatabaseClosedError : public DatabaseError {
  public:
   DatabaseClosedError() : DatabaseError(QStringLiteral("The database has been closed")) {}
+  QString kind() const override { return QStringLiteral("StateError"); }
+};
+
+// The connection is lent to a worker for a long job on the whole file (a
+// re-key): the statement was refused before it ran; it may be tried again
+// once the job is done.
+class DatabaseBusyError : public DatabaseError {
+ public:
+  DatabaseBusyError() : DatabaseError(QStringLiteral("The database is busy; try again in a moment")) {}
   QString kind() const override { return QStringLiteral("StateError"); }
 };
 

@@ -12,7 +12,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/sqlcipher_connection.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/secure_bytes.h"
 
 namespace cw {

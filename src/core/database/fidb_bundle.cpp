@@ -14,7 +14,7 @@
 #include "core/clock.h"
 #include "core/security/app_secure_storage.h"
 #include "core/security/key_manager.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 namespace cw {
 
@@ -186,17 +186,59 @@ bool deflateInto(QByteArray& out, const QByteArray& bytes, int level) {
   return rc == Z_STREAM_END;
 }
 
-// Writes the two-entry ZIP (deflated entries, UTF-8 names) in one pass. The
-// encrypted database does not compress, so it is deflated in stored blocks:
-// the same kind of stream any level produces for it, at copying speed.
-QByteArray encodeBundle(const QByteArray& data, const QByteArray& meta) {
+// The encrypted database does not compress: its entry is a deflate stream
+// of stored blocks (the kind a deflater falls back to for such bytes, at
+// copying speed), each a 5-byte header (last-block flag, length, its
+// complement) and up to 65,535 bytes.
+constexpr qint64 kStoredBlock = 65'535;
+constexpr qint64 kStoredHeader = 5;
+// Blocks gathered into one write.
+constexpr qint64 kBlocksPerWrite = 16;
+
+qint64 storedStreamSize(qint64 n) {
+  const qint64 blocks = std::max<qint64>(1, (n + kStoredBlock - 1) / kStoredBlock);
+  return n + kStoredHeader * blocks;
+}
+
+void writeStored(FileWriteStream& out, const QByteArray& bytes) {
+  QByteArray chunk;
+  chunk.reserve(kBlocksPerWrite * (kStoredBlock + kStoredHeader));
+  const qint64 n = bytes.size();
+  qint64 at = 0;
+  do {
+    const qint64 length = std::min(kStoredBlock, n - at);
+    const bool last = at + length == n;
+    chunk.append(char(last ? 1 : 0));
+    putLe(chunk, quint32(length), 2);
+    putLe(chunk, quint32(~length & 0xFFFF), 2);
+    chunk.append(bytes.constData() + at, length);
+    at += length;
+    if (last || chunk.size() >= kBlocksPerWrite * (kStoredBlock + kStoredHeader)) {
+      out.write(chunk.constData(), chunk.size());
+      chunk.resize(0);
+    }
+  } while (at < n);
+}
+
+// Writes the two-entry ZIP (deflated entries, UTF-8 names) straight to
+// `out`: the database's bytes are hashed once and copied once, with no
+// second image of the file in memory.
+void writeArchive(FileWriteStream& out, const QByteArray& data, const QByteArray& meta) {
   struct Entry {
     const char* name;
     const QByteArray* bytes;
-    int level;
     quint32 crc = 0, compressed = 0, offset = 0;
   };
-  Entry entries[] = {{kDataEntry, &data, Z_NO_COMPRESSION}, {kMetaEntry, &meta, Z_BEST_COMPRESSION}};
+  if (data.size() > std::numeric_limits<qint32>::max() ||
+      storedStreamSize(data.size()) > std::numeric_limits<qint32>::max())
+    throw BundleError(QStringLiteral("Failed to encode .fidb bundle"));
+  QByteArray metaDeflated;
+  if (!deflateInto(metaDeflated, meta, Z_BEST_COMPRESSION)) throw BundleError(QStringLiteral("Failed to encode .fidb bundle"));
+  Entry entries[] = {{kDataEntry, &data}, {kMetaEntry, &meta}};
+  entries[0].compressed = quint32(storedStreamSize(data.size()));
+  entries[1].compressed = quint32(metaDeflated.size());
+  for (Entry& e : entries)
+    e.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(e.bytes->constData()), size_t(e.bytes->size())));
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
   const QDate d = now.date();
   const QTime t = now.time();
@@ -204,64 +246,62 @@ QByteArray encodeBundle(const QByteArray& data, const QByteArray& meta) {
   const quint32 dosDate = quint32(std::max(0, d.year() - 1980) << 9 | d.month() << 5 | d.day());
   constexpr quint32 kUtf8Names = 0x0800, kDeflate = 8, kVersion = 20;
 
-  QByteArray out;
-  out.reserve(data.size() + data.size() / 16000 + meta.size() + 1024);
   // The fields the local header and the directory record share.
-  auto putShared = [&](const Entry& e) {
-    putLe(out, kUtf8Names, 2);
-    putLe(out, kDeflate, 2);
-    putLe(out, dosTime, 2);
-    putLe(out, dosDate, 2);
-    putLe(out, e.crc, 4);
+  auto putShared = [&](QByteArray& into, const Entry& e) {
+    putLe(into, kUtf8Names, 2);
+    putLe(into, kDeflate, 2);
+    putLe(into, dosTime, 2);
+    putLe(into, dosDate, 2);
+    putLe(into, e.crc, 4);
+    putLe(into, e.compressed, 4);
+    putLe(into, quint32(e.bytes->size()), 4);
   };
+  quint32 offset = 0;
   for (Entry& e : entries) {
-    if (e.bytes->size() > std::numeric_limits<qint32>::max()) throw BundleError(QStringLiteral("Failed to encode .fidb bundle"));
-    e.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(e.bytes->constData()), size_t(e.bytes->size())));
-    e.offset = quint32(out.size());
     const quint32 nameLen = quint32(qstrlen(e.name));
-    putLe(out, 0x04034b50, 4);
-    putLe(out, kVersion, 2);
-    putShared(e);
-    const qsizetype sizesAt = out.size();
-    putLe(out, 0, 4);  // compressed size, filled in below
-    putLe(out, quint32(e.bytes->size()), 4);
-    putLe(out, nameLen, 2);
-    putLe(out, 0, 2);
-    out.append(e.name, qsizetype(nameLen));
-    const qsizetype dataAt = out.size();
-    if (!deflateInto(out, *e.bytes, e.level)) throw BundleError(QStringLiteral("Failed to encode .fidb bundle"));
-    if (out.size() - dataAt > std::numeric_limits<qint32>::max()) throw BundleError(QStringLiteral("Failed to encode .fidb bundle"));
-    e.compressed = quint32(out.size() - dataAt);
-    for (int i = 0; i < 4; ++i) out[sizesAt + i] = char((e.compressed >> (8 * i)) & 0xFF);
+    QByteArray header;
+    putLe(header, 0x04034b50, 4);
+    putLe(header, kVersion, 2);
+    putShared(header, e);
+    putLe(header, nameLen, 2);
+    putLe(header, 0, 2);
+    header.append(e.name, qsizetype(nameLen));
+    e.offset = offset;
+    if (&e == &entries[0]) {
+      out.write(header.constData(), header.size());
+      writeStored(out, data);
+    } else {
+      header.append(metaDeflated);
+      out.write(header.constData(), header.size());
+    }
+    offset += quint32(header.size()) + (&e == &entries[0] ? e.compressed : 0);
   }
-  const quint32 directoryAt = quint32(out.size());
+  QByteArray tail;
   for (const Entry& e : entries) {
     const quint32 nameLen = quint32(qstrlen(e.name));
-    putLe(out, 0x02014b50, 4);
-    putLe(out, 0x0300 | kVersion, 2);  // made by: Unix
-    putLe(out, kVersion, 2);
-    putShared(e);
-    putLe(out, e.compressed, 4);
-    putLe(out, quint32(e.bytes->size()), 4);
-    putLe(out, nameLen, 2);
-    putLe(out, 0, 2);  // extra
-    putLe(out, 0, 2);  // comment
-    putLe(out, 0, 2);  // disk
-    putLe(out, 0, 2);  // internal attributes
-    putLe(out, 0100644u << 16, 4);
-    putLe(out, e.offset, 4);
-    out.append(e.name, qsizetype(nameLen));
+    putLe(tail, 0x02014b50, 4);
+    putLe(tail, 0x0300 | kVersion, 2);  // made by: Unix
+    putLe(tail, kVersion, 2);
+    putShared(tail, e);
+    putLe(tail, nameLen, 2);
+    putLe(tail, 0, 2);  // extra
+    putLe(tail, 0, 2);  // comment
+    putLe(tail, 0, 2);  // disk
+    putLe(tail, 0, 2);  // internal attributes
+    putLe(tail, 0100644u << 16, 4);
+    putLe(tail, e.offset, 4);
+    tail.append(e.name, qsizetype(nameLen));
   }
-  const quint32 directorySize = quint32(out.size()) - directoryAt;
-  putLe(out, 0x06054b50, 4);
-  putLe(out, 0, 2);
-  putLe(out, 0, 2);
-  putLe(out, 2, 2);
-  putLe(out, 2, 2);
-  putLe(out, directorySize, 4);
-  putLe(out, directoryAt, 4);
-  putLe(out, 0, 2);
-  return out;
+  const quint32 directorySize = quint32(tail.size());
+  putLe(tail, 0x06054b50, 4);
+  putLe(tail, 0, 2);
+  putLe(tail, 0, 2);
+  putLe(tail, 2, 2);
+  putLe(tail, 2, 2);
+  putLe(tail, directorySize, 4);
+  putLe(tail, offset, 4);
+  putLe(tail, 0, 2);
+  out.write(tail.constData(), tail.size());
 }
 
 }  // namespace
@@ -278,11 +318,10 @@ QByteArray FidbBundle::checkpointMeta(const KeyManager& keys) const {
 }
 
 void FidbBundle::writeBundle(const QByteArray& data, const QByteArray& meta, const QString& bundlePath) const {
-  const QByteArray encoded = encodeBundle(data, meta);
   const QString newPath = newFilePath(bundlePath);
   try {
     auto out = fs_->openWrite(newPath);
-    out->write(encoded.constData(), encoded.size());
+    writeArchive(*out, data, meta);
     out->finish();
   } catch (...) {
     fs_->removeQuietly(newPath);  // never leave a partial bundle behind

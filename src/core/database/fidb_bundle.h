@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/database/file_system_port.h"
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 

@@ -35,6 +35,108 @@ constexpr const char* kHotPathIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_tdl_document ON transaction_document_links(document_id)",
 };
 
+// Indexes of earlier builds that those below replace: one index per order
+// of reading, covering what every read in that order needs, rather than one
+// per read. Dropped at open.
+constexpr const char* kReplacedIndexes[] = {
+    // By the paying account's batch: now partial (see below).
+    "idx_expenses_cc_payment_batch",
+    // A category's charges: now with the opening-balance test's columns.
+    "idx_cc_charges_category_spend",
+    // An account's rows by date, once with card payments, once with transfers.
+    "idx_expenses_account_visible_date",
+    "idx_expenses_account_visible_transfer",
+    // A category's expenses by date: read through the spending index by category.
+    "idx_expenses_category_spend",
+    // Investment accounts' rows: every row was in them, nearly none has such an account.
+    "idx_expenses_investment_visible_date",
+    "idx_money_received_investment_visible_date",
+    // Rows by date, once for the sums, once for the merchants.
+    "idx_expenses_spend_by_date",
+    "idx_cc_charges_spend_by_date",
+    "idx_expenses_date_merchant",
+    "idx_cc_charges_date_merchant",
+};
+
+constexpr const char* kQueryIndexes[] = {
+    // The spending rows ask, per expense, whether it has visible splits.
+    "CREATE INDEX IF NOT EXISTS idx_expense_splits_expense ON expense_splits(expense_id)",
+    // An account's ledger, snapshot figures, estimated balance and balance
+    // breakdown read its visible rows by date; the sums come from the index
+    // alone. The card payment comes before the amount: the sums over rows
+    // without card payments still add them by date, then amount.
+    "CREATE INDEX IF NOT EXISTS idx_expenses_account_visible ON expenses(bank_account_id, is_hidden, date, "
+    "cc_payment_id, amount, transfer_id)",
+    // The paying account last used for a card is read through its payment batches' expenses. Partial:
+    // nearly every expense has no batch, and a full index lures the planner into walking all of them
+    // for the spending filter "cc_payment_batch_id IS NULL".
+    "CREATE INDEX IF NOT EXISTS idx_expenses_cc_payment_batch_set ON expenses(cc_payment_batch_id, is_hidden, "
+    "bank_account_id) WHERE cc_payment_batch_id IS NOT NULL",
+    // With the opening-balance test's columns, so the charges' sums never
+    // visit the table either (the order of a category's amounts is as before).
+    "CREATE INDEX IF NOT EXISTS idx_cc_charges_category_cover ON cc_charges(category_id, charge_date, amount, "
+    "is_hidden, status, subscription_id, merchant)",
+    // Open card charges, summed from the index alone by every balance figure.
+    "CREATE INDEX IF NOT EXISTS idx_cc_charges_status_card ON cc_charges(status, is_hidden, card_id, amount)",
+    // Every balance figure starts from an account's first or latest snapshot.
+    "CREATE INDEX IF NOT EXISTS idx_bank_snapshots_account_date ON bank_snapshots(account_id, is_hidden, "
+    "snapshot_date, last_modified)",
+    // An investment account's contributions and withdrawals (its balance,
+    // its goal's pace and activity) are read by account, summed by date.
+    // Partial: only the few rows with such an account are in them.
+    "CREATE INDEX IF NOT EXISTS idx_expenses_investment_linked ON expenses(investment_account_id, is_hidden, "
+    "date, amount) WHERE investment_account_id IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS idx_money_received_investment_linked ON money_received(investment_account_id, "
+    "is_hidden, received_date, amount) WHERE investment_account_id IS NOT NULL",
+    // Sums over a period (the month summary, what was spent since a day,
+    // the card credits) and the last half year's merchants (the
+    // subscription suggestions) come from these alone.
+    "CREATE INDEX IF NOT EXISTS idx_expenses_date_cover ON expenses(date, amount, category_id, is_hidden, "
+    "transfer_id, cc_payment_id, cc_payment_batch_id, merchant)",
+    "CREATE INDEX IF NOT EXISTS idx_cc_charges_date_cover ON cc_charges(charge_date, amount, category_id, "
+    "is_hidden, status, merchant)",
+    // An account's pending expenses (its snapshot summary) are few: kept
+    // apart, so the sum never walks the account's history.
+    "CREATE INDEX IF NOT EXISTS idx_expenses_account_pending ON expenses(bank_account_id, is_hidden, amount) "
+    "WHERE bank_status = 'pending'",
+    // The estimate's and the snapshot summary's income sums per account.
+    "CREATE INDEX IF NOT EXISTS idx_income_periods_account_visible_date ON income_periods(bank_account_id, "
+    "is_hidden, pay_date, status, net)",
+    "CREATE INDEX IF NOT EXISTS idx_money_received_account_visible_date ON money_received(bank_account_id, "
+    "is_hidden, received_date, status, transfer_id, amount)",
+    // The FIRE figures read the last twelve months by the time an expense
+    // was recorded (its date when that is unknown).
+    "CREATE INDEX IF NOT EXISTS idx_expenses_recorded_or_dated ON expenses(COALESCE(created_ts, date), is_hidden, "
+    "transfer_id, category_id, amount, created_ts, date)",
+    // The quest rules read expenses by the time they were recorded.
+    "CREATE INDEX IF NOT EXISTS idx_expenses_recorded ON expenses(COALESCE(created_ts, last_modified), is_hidden, "
+    "amount, created_ts, last_modified)",
+    // A card's visible charges by date, and their count card by card.
+    "CREATE INDEX IF NOT EXISTS idx_cc_charges_card_visible_date ON cc_charges(card_id, is_hidden, charge_date, "
+    "amount)",
+    // The "no activity" nudge reads each table's newest edit backwards from these.
+    "CREATE INDEX IF NOT EXISTS idx_income_periods_last_modified ON income_periods(last_modified, is_hidden)",
+    "CREATE INDEX IF NOT EXISTS idx_cc_charges_last_modified ON cc_charges(last_modified, is_hidden)",
+    "CREATE INDEX IF NOT EXISTS idx_money_received_last_modified ON money_received(last_modified, is_hidden)",
+    // The paycheck prediction finds each source's newest paycheck by a seek.
+    "CREATE INDEX IF NOT EXISTS idx_income_periods_source_newest ON income_periods(COALESCE(NULLIF(income_source, "
+    "''), income_type), is_hidden, pay_date, id)",
+    // The subscription charts read the few rows linked to a subscription,
+    // by subscription or over a year. Not covering on purpose: the rows keep
+    // the order (by row, or by date then row) their sums always had.
+    "CREATE INDEX IF NOT EXISTS idx_expenses_subscription_linked ON expenses(subscription_id, is_hidden) "
+    "WHERE subscription_id IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS idx_cc_charges_subscription_linked ON cc_charges(subscription_id, is_hidden) "
+    "WHERE subscription_id IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS idx_expenses_subscription_linked_date ON expenses(date) "
+    "WHERE subscription_id IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS idx_cc_charges_subscription_linked_date ON cc_charges(charge_date) "
+    "WHERE subscription_id IS NOT NULL",
+    // A month's tag totals find each row's tags by the row.
+    "CREATE INDEX IF NOT EXISTS idx_transaction_tags_transaction ON transaction_tags(transaction_type, "
+    "transaction_id, is_hidden, tag_id)",
+};
+
 constexpr char kScheduleSkipsIndex[] =
     "CREATE INDEX IF NOT EXISTS idx_schedule_skips_source ON schedule_skips(source_id, occurrence_date)";
 // At most one visible charge record per subscription and billing month.
@@ -289,111 +391,35 @@ void createSchema(AppDatabase& db) {
 }
 
 void ensureQueryIndexes(AppDatabase& db) {
-  static constexpr const char* kQueryIndexes[] = {
-      // The spending rows ask, per expense, whether it has visible splits.
-      "CREATE INDEX IF NOT EXISTS idx_expense_splits_expense ON expense_splits(expense_id)",
-      // An account's ledger, snapshot figures and estimated balance read its
-      // visible rows by date; the balance sums come from the index alone.
-      "CREATE INDEX IF NOT EXISTS idx_expenses_account_visible_date ON expenses(bank_account_id, is_hidden, date, "
-      "cc_payment_id, amount)",
-      // The balance breakdown sums the same rows without transfers.
-      "CREATE INDEX IF NOT EXISTS idx_expenses_account_visible_transfer ON expenses(bank_account_id, is_hidden, date, "
-      "transfer_id, amount)",
-      // Category spending sums each category's period from these alone.
-      "CREATE INDEX IF NOT EXISTS idx_expenses_category_spend ON expenses(category_id, date, amount, is_hidden, "
-      "transfer_id, cc_payment_id, cc_payment_batch_id)",
-      // The paying account last used for a card is read through its payment batches' expenses. Partial:
-      // nearly every expense has no batch, and a full index lures the planner into walking all of them
-      // for the spending filter "cc_payment_batch_id IS NULL".
-      "DROP INDEX IF EXISTS idx_expenses_cc_payment_batch",
-      "CREATE INDEX IF NOT EXISTS idx_expenses_cc_payment_batch_set ON expenses(cc_payment_batch_id, is_hidden, "
-      "bank_account_id) WHERE cc_payment_batch_id IS NOT NULL",
-      // With the opening-balance test's columns, so the charges' sums never
-      // visit the table either (the order of a category's amounts is as before).
-      "DROP INDEX IF EXISTS idx_cc_charges_category_spend",
-      "CREATE INDEX IF NOT EXISTS idx_cc_charges_category_cover ON cc_charges(category_id, charge_date, amount, "
-      "is_hidden, status, subscription_id, merchant)",
-      // Open card charges, summed from the index alone by every balance figure.
-      "CREATE INDEX IF NOT EXISTS idx_cc_charges_status_card ON cc_charges(status, is_hidden, card_id, amount)",
-      // Every balance figure starts from an account's first or latest snapshot.
-      "CREATE INDEX IF NOT EXISTS idx_bank_snapshots_account_date ON bank_snapshots(account_id, is_hidden, "
-      "snapshot_date, last_modified)",
-      // An investment account's contributions and withdrawals (its balance,
-      // its goal's pace and activity) are read by account, summed by date.
-      "CREATE INDEX IF NOT EXISTS idx_expenses_investment_visible_date ON expenses(investment_account_id, is_hidden, "
-      "date, amount)",
-      "CREATE INDEX IF NOT EXISTS idx_money_received_investment_visible_date ON money_received(investment_account_id, "
-      "is_hidden, received_date, amount)",
-      // Sums of the spending rows over a period (totals, months, categories,
-      // budget groups, the radar) come from these alone.
-      "CREATE INDEX IF NOT EXISTS idx_expenses_spend_by_date ON expenses(date, amount, category_id, is_hidden, "
-      "transfer_id, cc_payment_id, cc_payment_batch_id)",
-      "CREATE INDEX IF NOT EXISTS idx_cc_charges_spend_by_date ON cc_charges(charge_date, amount, category_id, "
-      "is_hidden, status)",
-      // An account's pending expenses (its snapshot summary) are few: kept
-      // apart, so the sum never walks the account's history.
-      "CREATE INDEX IF NOT EXISTS idx_expenses_account_pending ON expenses(bank_account_id, is_hidden, amount) "
-      "WHERE bank_status = 'pending'",
-      // The estimate's and the snapshot summary's income sums per account.
-      "CREATE INDEX IF NOT EXISTS idx_income_periods_account_visible_date ON income_periods(bank_account_id, "
-      "is_hidden, pay_date, status, net)",
-      "CREATE INDEX IF NOT EXISTS idx_money_received_account_visible_date ON money_received(bank_account_id, "
-      "is_hidden, received_date, status, transfer_id, amount)",
-      // The FIRE figures read the last twelve months by the time an expense
-      // was recorded (its date when that is unknown).
-      "CREATE INDEX IF NOT EXISTS idx_expenses_recorded_or_dated ON expenses(COALESCE(created_ts, date), is_hidden, "
-      "transfer_id, category_id, amount, created_ts, date)",
-      // The quest rules read expenses by the time they were recorded.
-      "CREATE INDEX IF NOT EXISTS idx_expenses_recorded ON expenses(COALESCE(created_ts, last_modified), is_hidden, "
-      "amount, created_ts, last_modified)",
-      // A card's visible charges by date, and their count card by card.
-      "CREATE INDEX IF NOT EXISTS idx_cc_charges_card_visible_date ON cc_charges(card_id, is_hidden, charge_date, "
-      "amount)",
-      // The "no activity" nudge reads each table's newest edit backwards from these.
-      "CREATE INDEX IF NOT EXISTS idx_income_periods_last_modified ON income_periods(last_modified, is_hidden)",
-      "CREATE INDEX IF NOT EXISTS idx_cc_charges_last_modified ON cc_charges(last_modified, is_hidden)",
-      "CREATE INDEX IF NOT EXISTS idx_money_received_last_modified ON money_received(last_modified, is_hidden)",
-      // The paycheck prediction finds each source's newest paycheck by a seek.
-      "CREATE INDEX IF NOT EXISTS idx_income_periods_source_newest ON income_periods(COALESCE(NULLIF(income_source, "
-      "''), income_type), is_hidden, pay_date, id)",
-      // The subscription charts read the few rows linked to a subscription,
-      // by subscription or over a year. Not covering on purpose: the rows keep
-      // the order (by row, or by date then row) their sums always had.
-      "CREATE INDEX IF NOT EXISTS idx_expenses_subscription_linked ON expenses(subscription_id, is_hidden) "
-      "WHERE subscription_id IS NOT NULL",
-      "CREATE INDEX IF NOT EXISTS idx_cc_charges_subscription_linked ON cc_charges(subscription_id, is_hidden) "
-      "WHERE subscription_id IS NOT NULL",
-      "CREATE INDEX IF NOT EXISTS idx_expenses_subscription_linked_date ON expenses(date) "
-      "WHERE subscription_id IS NOT NULL",
-      "CREATE INDEX IF NOT EXISTS idx_cc_charges_subscription_linked_date ON cc_charges(charge_date) "
-      "WHERE subscription_id IS NOT NULL",
-      // The subscription suggestions read the last half year's merchants.
-      "CREATE INDEX IF NOT EXISTS idx_expenses_date_merchant ON expenses(date, is_hidden, merchant, amount)",
-      "CREATE INDEX IF NOT EXISTS idx_cc_charges_date_merchant ON cc_charges(charge_date, is_hidden, merchant, amount)",
-      // A month's tag totals find each row's tags by the row.
-      "CREATE INDEX IF NOT EXISTS idx_transaction_tags_transaction ON transaction_tags(transaction_type, "
-      "transaction_id, is_hidden, tag_id)",
-  };
-  for (const char* sql : kQueryIndexes) db.customStatement(QString::fromLatin1(sql));
-  // The spending sums (period totals, months, categories, budget groups, the
-  // radar) seek the rows that count on the spending test itself, so no row
-  // is tested; built on the very text the sums use, or the planner ignores
-  // them. Among those rows the expenses' other columns are equal, so they
-  // come in the order of the date and category indexes above; a category's
-  // charges come by day, then amount, as in idx_cc_charges_category_cover,
-  // and the period sums put the charges by day back in row order.
-  const QString spends = sql::spendingExpenseFlagSql(QString());
-  const QString same = QStringLiteral("is_hidden, transfer_id, cc_payment_id, cc_payment_batch_id)");
-  db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_spending_by_date ON expenses(") + spends +
-                     QStringLiteral(", date, amount, category_id, ") + same);
-  db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_spending_by_category ON expenses(") +
-                     spends + QStringLiteral(", category_id, date, amount, ") + same);
-  const QString charges = sql::spendingChargeFlagSql();
-  const QString chargeColumns = QStringLiteral("amount, is_hidden, status, subscription_id, merchant)");
-  db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cc_charges_spending_by_category ON cc_charges(") +
-                     charges + QStringLiteral(", category_id, charge_date, ") + chargeColumns);
-  db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cc_charges_spending_by_date ON cc_charges(") +
-                     charges + QStringLiteral(", charge_date, category_id, ") + chargeColumns);
+  // One commit: a file of an earlier build gives up the replaced indexes and
+  // gains their replacements together. On a file that has them all, nothing
+  // is written.
+  db.transaction([&] {
+    for (const char* name : kReplacedIndexes)
+      db.customStatement(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(name));
+    for (const char* sql : kQueryIndexes) db.customStatement(QString::fromLatin1(sql));
+    // The spending sums (period totals, months, categories, budget groups,
+    // the radar) and a category's rows seek the rows that count on the
+    // spending test itself, so no row is tested; built on the very text the
+    // sums use, or the planner ignores them. Among those rows the expenses'
+    // other columns are equal, so they come by date then amount, as the
+    // former date and category indexes gave them; a category's charges come
+    // by day, then amount, as in idx_cc_charges_category_cover, and the
+    // period sums put the charges by day back in row order.
+    const QString spends = sql::spendingExpenseFlagSql(QString());
+    const QString same = QStringLiteral("is_hidden, transfer_id, cc_payment_id, cc_payment_batch_id)");
+    db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_spending_by_date ON expenses(") +
+                       spends + QStringLiteral(", date, amount, category_id, ") + same);
+    db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_spending_by_category ON expenses(") +
+                       spends + QStringLiteral(", category_id, date, amount, ") + same);
+    const QString charges = sql::spendingChargeFlagSql();
+    const QString chargeColumns = QStringLiteral("amount, is_hidden, status, subscription_id, merchant)");
+    db.customStatement(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cc_charges_spending_by_category ON cc_charges(") + charges +
+        QStringLiteral(", category_id, charge_date, ") + chargeColumns);
+    db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cc_charges_spending_by_date ON cc_charges(") +
+                       charges + QStringLiteral(", charge_date, category_id, ") + chargeColumns);
+  });
   // Measured here only when an index has no statistics yet; refreshing them
   // waits for a later turn (refreshIndexStatistics) so the open stays short.
   if (!hiddenIndexesWithoutStatistics(db).isEmpty()) refreshIndexStatistics(db);

@@ -88,13 +88,15 @@ QString splitSpendRowsSql(const PeriodCondition& period) {
          spendingExpenseSql() + QStringLiteral(" AND ") + period(QStringLiteral("+e.date")) + u'\n';
 }
 
-QString spendRowsSql(const PeriodCondition& period) {
+namespace {
+
+QString spendRowsWith(const QString& expenseRow, const PeriodCondition& period) {
   return QStringLiteral(
              "\n    SELECT e.date AS d, e.amount AS amount, e.category_id AS category_id, e.merchant AS merchant,\n"
              "           e.bank_account_id AS source_id, 'bank' AS source\n"
              "    FROM expenses e\n"
              "    WHERE ") +
-         spendingExpenseRowSql() + QStringLiteral(" AND ") + period(QStringLiteral("e.date")) +
+         expenseRow + QStringLiteral(" AND ") + period(QStringLiteral("e.date")) +
          QStringLiteral("\n    UNION ALL") + splitSpendRowsSql(period) +
          QStringLiteral(
              "    UNION ALL\n"
@@ -102,6 +104,14 @@ QString spendRowsSql(const PeriodCondition& period) {
              "    FROM cc_charges\n"
              "    WHERE ") +
          spendingChargeRowSql() + QStringLiteral(" AND ") + period(QStringLiteral("charge_date")) + u'\n';
+}
+
+}  // namespace
+
+QString spendRowsSql(const PeriodCondition& period) { return spendRowsWith(spendingExpenseRowSql(), period); }
+
+QString categorySpendRowsSql(const PeriodCondition& period) {
+  return spendRowsWith(spendingExpenseSumRowSql(), period);
 }
 
 QString bankSpendAmountRowsSql(const PeriodCondition& period) {

@@ -27,6 +27,9 @@ QString allTime(const QString& column);
 
 // Columns d, amount, category_id, merchant, source_id, source.
 QString spendRowsSql(const PeriodCondition& period);
+// The same rows for a read of one category ("category_id = ?"): the
+// expenses seek the spending index by category and come in its order.
+QString categorySpendRowsSql(const PeriodCondition& period);
 // The same rows with only d, amount and category_id: sums over them read
 // the covering date indexes and never visit the tables' rows.
 QString spendAmountRowsSql(const PeriodCondition& period);

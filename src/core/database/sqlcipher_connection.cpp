@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include "core/database/database_errors.h"
+#include "core/database/exact_sum.h"
 #include "core/database/owner_only_files.h"
 
 namespace cw {
@@ -27,6 +28,23 @@ QString sqliteMessage(sqlite3* db, int rc) {
   return QString::fromUtf8(msg ? msg : "unknown error");
 }
 
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// Whether `word` stands in `sql` as a keyword (not inside a longer name,
+// not as a function called with it).
+bool hasKeyword(const QString& sql, QLatin1String word) {
+  for (qsizetype at = sql.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
+       at = sql.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+    const qsizetype end = at + word.size();
+    if ((at > 0 && isWordChar(sql[at - 1])) || (end < sql.size() && isWordChar(sql[end]))) continue;
+    qsizetype next = end;
+    while (next < sql.size() && sql[next].isSpace()) ++next;
+    if (next < sql.size() && sql[next] == u'(') continue;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 QByteArray rawKeyPragma(const char* pragma, const QByteArray& hexKey) {
@@ -36,26 +54,31 @@ QByteArray rawKeyPragma(const char* pragma, const QByteArray& hexKey) {
   return text;
 }
 
-std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& path, const QByteArray& hexKey) {
+std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& path, const QByteArray& hexKey,
+                                                               bool oneThread) {
   // An empty key would silently create a plain file.
   if (hexKey.isEmpty()) throw DatabaseError(QStringLiteral("Could not key the database"));
-  return openFile(path, &hexKey);
+  return openFile(path, &hexKey, oneThread);
 }
 
 std::unique_ptr<SqlCipherConnection> SqlCipherConnection::openUnencrypted(const QString& path) {
   return openFile(path, nullptr);
 }
 
-std::unique_ptr<SqlCipherConnection> SqlCipherConnection::openFile(const QString& path, const QByteArray* hexKey) {
+std::unique_ptr<SqlCipherConnection> SqlCipherConnection::openFile(const QString& path, const QByteArray* hexKey,
+                                                                   bool oneThread) {
   sqlite3* db = nullptr;
   const QByteArray nativePath = QFile::encodeName(path);
-  int rc = sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (oneThread ? SQLITE_OPEN_NOMUTEX : 0);
+  int rc = sqlite3_open_v2(nativePath.constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     const QString msg = sqliteMessage(db, rc);
     sqlite3_close(db);
     throw DatabaseError(QStringLiteral("Could not open database: %1").arg(msg), rc);
   }
   std::unique_ptr<SqlCipherConnection> conn(new SqlCipherConnection(db));
+  rc = registerExactTotal(db);
+  if (rc != SQLITE_OK) throw DatabaseError(sqliteMessage(db, rc), rc);
   // Before the first journal: SQLite gives its side files the main file's mode.
   restrictToOwner(path);
   if (hexKey) {
@@ -100,6 +123,79 @@ SqlCipherConnection::SqlCipherConnection(sqlite3* db) : db_(db) {
 
 SqlCipherConnection::~SqlCipherConnection() { close(); }
 
+void SqlCipherConnection::trackRowChanges(const QStringList& tables) {
+  if (!db_) throw DatabaseClosedError();
+  tracked_ = tables;
+  trackedNames_.clear();
+  for (const QString& t : tables) trackedNames_.push_back(t.toUtf8());
+  changes_ = RowChanges{};
+  changes_.rows.resize(trackedNames_.size());
+  trackedSinceOpen_ = !ranStatement_;
+  sqlite3_update_hook(db_, &SqlCipherConnection::noteRowChange, this);
+  sqlite3_set_authorizer(db_, &SqlCipherConnection::authorize, this);
+  // The authorizer takes effect as statements are prepared again.
+  for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
+  cache_.clear();
+  lru_.clear();
+}
+
+SqlCipherConnection::RowChanges SqlCipherConnection::takeRowChanges() {
+  RowChanges out = std::move(changes_);
+  changes_ = RowChanges{};
+  changes_.rows.resize(trackedNames_.size());
+  return out;
+}
+
+// REPLACE conflict resolution deletes the rows in the way without the update
+// hook seeing them; VACUUM may number every row anew.
+bool SqlCipherConnection::mayChangeUnreported(const QString& sql) const {
+  return (writesTracked_ && hasKeyword(sql, QLatin1String("replace"))) || hasKeyword(sql, QLatin1String("vacuum"));
+}
+
+int SqlCipherConnection::trackedIndex(const char* table) const {
+  if (!table) return -1;
+  for (size_t i = 0; i < trackedNames_.size(); ++i)
+    if (qstrcmp(trackedNames_[i].constData(), table) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+void SqlCipherConnection::noteRowChange(void* self, int, const char* database, const char* table, long long rowid) {
+  auto* conn = static_cast<SqlCipherConnection*>(self);
+  if (qstrcmp(database, "main") != 0) return;
+  const int i = conn->trackedIndex(table);
+  if (i < 0) return;
+  try {
+    conn->changes_.rows[static_cast<size_t>(i)].insert(rowid);
+  } catch (const std::bad_alloc&) {
+    conn->changes_.unreported = true;
+  }
+}
+
+int SqlCipherConnection::authorize(void* self, int action, const char* a, const char* b, const char* database,
+                                   const char*) {
+  auto* conn = static_cast<SqlCipherConnection*>(self);
+  switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+      if ((!database || qstrcmp(database, "main") == 0) && conn->trackedIndex(a) >= 0) conn->writesTracked_ = true;
+      break;
+    case SQLITE_DELETE:
+      // Ignoring the authorization of a DELETE only turns off the shortcut
+      // that empties a table without visiting its rows.
+      if ((!database || qstrcmp(database, "main") == 0) && conn->trackedIndex(a) >= 0) return SQLITE_IGNORE;
+      break;
+    case SQLITE_DROP_TABLE:
+      if ((!database || qstrcmp(database, "main") == 0) && conn->trackedIndex(a) >= 0) conn->changes_.unreported = true;
+      break;
+    case SQLITE_ALTER_TABLE:
+      if ((!a || qstrcmp(a, "main") == 0) && conn->trackedIndex(b) >= 0) conn->changes_.unreported = true;
+      break;
+    default:
+      break;
+  }
+  return SQLITE_OK;
+}
+
 void SqlCipherConnection::close() {
   if (!db_) return;
   for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
@@ -116,8 +212,10 @@ void SqlCipherConnection::fail(const QString& context, int rc) const {
 
 sqlite3_stmt* SqlCipherConnection::prepare(const QString& sql) {
   if (!db_) throw DatabaseClosedError();
+  ranStatement_ = true;
   auto it = cache_.find(sql);
   if (it != cache_.end()) {
+    if (it->second.unreportedWrites) changes_.unreported = true;
     lru_.splice(lru_.begin(), lru_, it->second.lru);
     sqlite3_reset(it->second.stmt);
     sqlite3_clear_bindings(it->second.stmt);
@@ -126,6 +224,7 @@ sqlite3_stmt* SqlCipherConnection::prepare(const QString& sql) {
   const QByteArray utf8 = sql.toUtf8();
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
+  writesTracked_ = false;
   int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, &tail);
   if (rc != SQLITE_OK) fail(sql, rc);
   if (!stmt) throw DatabaseError(QStringLiteral("Empty statement"));
@@ -137,7 +236,9 @@ sqlite3_stmt* SqlCipherConnection::prepare(const QString& sql) {
     lru_.pop_back();
   }
   lru_.push_front(sql);
-  cache_.emplace(sql, CachedStatement{stmt, lru_.begin()});
+  const bool unreported = !trackedNames_.empty() && mayChangeUnreported(sql);
+  if (unreported) changes_.unreported = true;
+  cache_.emplace(sql, CachedStatement{stmt, lru_.begin(), unreported});
   return stmt;
 }
 
@@ -190,6 +291,10 @@ double RowCursor::real(int i) const { return sqlite3_column_double(stmt_, i); }
 QString RowCursor::text(int i) const {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
   return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i));
+}
+QByteArrayView RowCursor::utf8(int i) const {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+  return p ? QByteArrayView(p, sqlite3_column_bytes(stmt_, i)) : QByteArrayView();
 }
 QByteArray RowCursor::blob(int i) const {
   const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
@@ -266,9 +371,12 @@ QueryRows SqlCipherConnection::query(const QString& sql, const SqlParams& params
 
 void SqlCipherConnection::executeScript(const QString& sql) {
   if (!db_) throw DatabaseClosedError();
+  ranStatement_ = true;
   char* err = nullptr;
   const QByteArray utf8 = sql.toUtf8();
+  writesTracked_ = false;
   int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, &err);
+  if (!trackedNames_.empty() && mayChangeUnreported(sql)) changes_.unreported = true;
   if (rc != SQLITE_OK) {
     QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
     sqlite3_free(err);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 #include <list>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "core/database/query_row.h"
 #include "core/database/sql_value.h"
@@ -29,6 +32,9 @@ class RowCursor {
   qint64 integer(int i) const;
   double real(int i) const;
   QString text(int i) const;
+  // The stored text's UTF-8 bytes, valid until the cursor moves; empty with
+  // a null data pointer for NULL.
+  QByteArrayView utf8(int i) const;
   QByteArray blob(int i) const;
 
  private:
@@ -43,7 +49,10 @@ class SqlCipherConnection {
   // key given as 64 hex digits, then verifies the key by reading
   // sqlite_master. Throws DatabaseError on a wrong key or a non-database
   // file; the file is left as it was.
-  static std::unique_ptr<SqlCipherConnection> open(const QString& path, const QByteArray& hexKey);
+  // `oneThread`: the connection is made, used and closed by one thread
+  // only, so SQLite takes no lock of its own around each call.
+  static std::unique_ptr<SqlCipherConnection> open(const QString& path, const QByteArray& hexKey,
+                                                   bool oneThread = false);
   // Opens a file without encryption. Only for measuring what encryption costs.
   static std::unique_ptr<SqlCipherConnection> openUnencrypted(const QString& path);
 
@@ -75,13 +84,37 @@ class SqlCipherConnection {
     bool operator==(const WriteStamp&) const = default;
   };
   WriteStamp writeStamp() const { return {serial_, ended_}; }
+
+  // The rows of chosen tables of the main database written through this
+  // connection, for figures kept in memory in step with the rows.
+  struct RowChanges {
+    // Row ids by the table's position in the tracked list.
+    std::vector<std::unordered_set<qint64>> rows;
+    // A statement may have changed rows it does not report one by one
+    // (a REPLACE conflict, VACUUM, a dropped or altered table).
+    bool unreported = false;
+  };
+  // Starts noting the rows written to `tables` (a later call replaces the
+  // list and starts afresh). A DELETE of all the rows of one of them then
+  // removes them one by one, so each is noted.
+  void trackRowChanges(const QStringList& tables);
+  const QStringList& trackedTables() const { return tracked_; }
+  // Whether tracking began before this connection ran its first statement.
+  bool trackedSinceOpen() const { return trackedSinceOpen_; }
+  // The rows noted since the last call, cleared.
+  RowChanges takeRowChanges();
   sqlite3* handle() const { return db_; }
   void close();
 
  private:
   explicit SqlCipherConnection(sqlite3* db);
-  static std::unique_ptr<SqlCipherConnection> openFile(const QString& path, const QByteArray* hexKey);
+  static std::unique_ptr<SqlCipherConnection> openFile(const QString& path, const QByteArray* hexKey,
+                                                       bool oneThread = false);
   sqlite3_stmt* prepare(const QString& sql);
+  static void noteRowChange(void* self, int op, const char* database, const char* table, long long rowid);
+  static int authorize(void* self, int action, const char* a, const char* b, const char* database, const char* trigger);
+  int trackedIndex(const char* table) const;
+  bool mayChangeUnreported(const QString& sql) const;
   void bindAll(sqlite3_stmt* stmt, const SqlParams& params);
   [[noreturn]] void fail(const QString& context, int rc) const;
 
@@ -92,7 +125,14 @@ class SqlCipherConnection {
   struct CachedStatement {
     sqlite3_stmt* stmt;
     std::list<QString>::iterator lru;
+    bool unreportedWrites = false;
   };
+  QStringList tracked_;
+  std::vector<QByteArray> trackedNames_;
+  RowChanges changes_;
+  bool trackedSinceOpen_ = false;
+  bool ranStatement_ = false;
+  bool writesTracked_ = false;  // the statement being prepared writes a tracked table
   std::unordered_map<QString, CachedStatement> cache_;
   std::list<QString> lru_;
   static constexpr size_t kCacheSize = 128;

@@ -8,10 +8,10 @@
 #include <QUrl>
 #include <QUuid>
 
-#include "core/platform_name.h"
+#include "base/platform_name.h"
 #include "core/update/http_transport.h"
 #include "core/update/shared_promise.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 
 namespace cw {
 namespace {

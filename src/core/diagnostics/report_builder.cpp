@@ -10,7 +10,7 @@
 #include "core/database/file_system_port.h"
 #include "core/diagnostics/log_buffer.h"
 #include "core/diagnostics/report_errors.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 
 namespace cw {
 

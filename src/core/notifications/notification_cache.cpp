@@ -11,7 +11,7 @@
 
 #include "core/clock.h"
 #include "core/database/file_system_port.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "platform/known_folders.h"
 
 namespace cw {

@@ -7,12 +7,12 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/notifications/notification_cache.h"
 #include "core/schedule/schedule_dates.h"
 #include "platform/desktop_notifier.h"
-#include "shared/utils/day_ms.h"
-#include "shared/utils/subscription_date_utils.h"
+#include "core/utils/day_ms.h"
+#include "core/utils/subscription_date_utils.h"
 
 namespace cw {
 

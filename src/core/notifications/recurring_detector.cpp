@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 namespace cw {
 

@@ -1,7 +1,7 @@
 #include "core/security/app_secure_storage.h"
 
 #include "core/security/crypto.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 namespace cw {
 

@@ -5,7 +5,7 @@
 #include <openssl/kdf.h>
 #include <openssl/rand.h>
 
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 #include <limits>
 

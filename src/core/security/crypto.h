@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/secure_bytes.h"
 
 namespace cw {

@@ -1,5 +1,7 @@
 #include "core/security/key_manager.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include "core/security/crypto.h"
 #include "core/security/windows_hello_vault.h"
 
@@ -48,6 +50,29 @@ KeyBytes KeyManager::deriveRecoveryKey(const QString& recoveryKey) const {
   KeyBytes key = derive(normalized, SecureKey::recoverySalt);
   crypto::wipeText(normalized);
   return key;
+}
+
+QFuture<KeyBytes> KeyManager::deriveInBackground(QString secret, const QString& saltKey) const {
+  QByteArray salt;
+  try {
+    salt = getOrCreateSalt(saltKey);
+  } catch (...) {
+    crypto::wipeText(secret);
+    return QtFuture::makeExceptionalFuture<KeyBytes>(std::current_exception());
+  }
+  return QtConcurrent::run([secret = std::move(secret), salt, iterations = iterations_]() mutable {
+    KeyBytes key = deriveKey(secret, salt, iterations);
+    crypto::wipeText(secret);
+    return key;
+  });
+}
+
+QFuture<KeyBytes> KeyManager::derivePhraseKeyInBackground(const QString& phrase) const {
+  return deriveInBackground(phrase, SecureKey::masterPhraseSalt);
+}
+
+QFuture<KeyBytes> KeyManager::deriveRecoveryKeyInBackground(const QString& recoveryKey) const {
+  return deriveInBackground(normalizeRecoveryKey(recoveryKey), SecureKey::recoverySalt);
 }
 
 KeyBytes KeyManager::generateAndSaveRawMasterKey() const {

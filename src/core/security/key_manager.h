@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 #include <optional>
 
@@ -38,6 +39,10 @@ class KeyManager {
   [[nodiscard]] KeyBytes derivePhraseKey(const QString& phrase) const;
   // The recovery key with its hyphens removed.
   [[nodiscard]] KeyBytes deriveRecoveryKey(const QString& recoveryKey) const;
+  // The same two without holding this thread: the salt is read (or made)
+  // here, the stretching runs on a worker, whose thread the answer comes on.
+  [[nodiscard]] QFuture<KeyBytes> derivePhraseKeyInBackground(const QString& phrase) const;
+  [[nodiscard]] QFuture<KeyBytes> deriveRecoveryKeyInBackground(const QString& recoveryKey) const;
 
   [[nodiscard]] KeyBytes generateAndSaveRawMasterKey() const;
   [[nodiscard]] KeyBytes loadRawMasterKey() const;
@@ -85,6 +90,7 @@ class KeyManager {
  private:
   QByteArray getOrCreateSalt(const QString& key) const;
   KeyBytes derive(const QString& secret, const QString& saltKey) const;
+  QFuture<KeyBytes> deriveInBackground(QString secret, const QString& saltKey) const;
   KeyBytes migrateLegacyBiometricKey(const SecureBytes& masterKey) const;
 
   AppSecureStorage storage_;

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "core/security/hello_channel_port.h"
+#include "platform/hello_channel_port.h"
 
 namespace cw {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 

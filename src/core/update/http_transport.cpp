@@ -3,7 +3,7 @@
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 
 namespace cw {
 

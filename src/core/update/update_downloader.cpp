@@ -10,13 +10,13 @@
 #include <cmath>
 
 #include "core/database/file_system_port.h"
-#include "core/platform_name.h"
+#include "base/platform_name.h"
 #include "core/update/http_transport.h"
 #include "core/update/service_endpoints.h"
 #include "core/update/shared_promise.h"
 #include "core/update/update_service.h"
 #include "core/update/update_signature.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 
 #if defined(Q_OS_WIN)
 #include <io.h>

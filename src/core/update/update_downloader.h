@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/update/download_cancel.h"
 #include "core/update/update_info.h"
 #include "core/update/update_url_policy.h"

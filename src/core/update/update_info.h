@@ -4,7 +4,7 @@
 #include <optional>
 #include <variant>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 

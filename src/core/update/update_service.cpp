@@ -5,11 +5,11 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include "core/platform_name.h"
+#include "base/platform_name.h"
 #include "core/update/http_transport.h"
 #include "core/update/shared_promise.h"
 #include "core/update/update_downloader.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 
 namespace cw {
 namespace {

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <memory>
 
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 namespace cw {
 namespace {

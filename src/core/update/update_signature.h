@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <iterator>
 
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/finance/card_groups_logic.h"
 #include "shared/utils/day_ordinal.h"
 

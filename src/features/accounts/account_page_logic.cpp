@@ -7,8 +7,8 @@
 
 #include "features/accounts/account_lists_logic.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/day_ordinal.h"
 
 namespace cw {

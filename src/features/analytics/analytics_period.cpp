@@ -1,7 +1,7 @@
 #include "features/analytics/analytics_period.h"
 
 
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 
 namespace cw {
 

@@ -7,7 +7,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/database/daos/analytics_sums.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/utils/provider_support.h"
 
 namespace cw {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "features/analytics/analytics_period.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 
 namespace cw {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "features/analytics/analytics_period.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 

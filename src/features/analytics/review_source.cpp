@@ -3,7 +3,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/analytics/review_figures.h"
 
 namespace cw {

@@ -7,7 +7,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/database/daos/schedule_source_reads.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/schedule/bills_overview_logic.h"
 #include "core/schedule/schedule_dates.h"
 

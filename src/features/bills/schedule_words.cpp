@@ -4,7 +4,7 @@
 
 #include "core/schedule/bills_overview_logic.h"
 #include "features/income/paycheck_preset_logic.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 
 namespace cw::schedule {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "features/accounts/account_lists_logic.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/day_ordinal.h"
 
 namespace cw {

@@ -5,7 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/ai/data/auto_categorize_service.h"
 #include "features/credit_cards/reward_rates_logic.h"
 #include "shared/utils/future_then.h"

@@ -4,9 +4,9 @@
 
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/reward_rate_format.h"
+#include "core/utils/reward_rate_format.h"
 
 namespace cw {
 

@@ -1,7 +1,7 @@
 #include "features/dashboard/dashboard_alerts.h"
 
-#include "shared/utils/date_formatter.h"
-#include "shared/utils/day_words.h"
+#include "core/utils/date_formatter.h"
+#include "core/utils/day_words.h"
 
 namespace cw::alerts {
 

@@ -4,7 +4,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "shared/utils/json_node.h"
-#include "shared/utils/ordered_json.h"
+#include "core/utils/ordered_json.h"
 #include "shared/utils/provider_support.h"
 
 namespace cw {

@@ -6,10 +6,10 @@
 
 #include "core/database/daos/dao_helpers.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
-#include "shared/utils/day_ms.h"
-#include "shared/utils/day_words.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
+#include "core/utils/day_ms.h"
+#include "core/utils/day_words.h"
 
 namespace cw::pinned {
 

@@ -7,8 +7,8 @@
 #include "core/database/daos/dao_helpers.h"
 #include "features/analytics/analytics_period.h"
 #include "features/dashboard/home_bills_split.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 
 namespace cw::summary {
 

@@ -8,7 +8,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/app_secure_storage.h"
 #include "core/security/crypto.h"
 #include "shared/services/demo_state.h"

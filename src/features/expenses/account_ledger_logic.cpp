@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <cmath>
 
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 
 namespace cw {
 

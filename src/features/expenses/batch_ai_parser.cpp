@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/utils/json_node.h"
 
 namespace cw {

@@ -7,8 +7,8 @@
 #include "core/database/app_database_daos.h"
 #include "features/expenses/expense_save_handler.h"
 #include "shared/finance/income_source_types.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/merchant_normalizer.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/merchant_normalizer.h"
 
 namespace cw {
 

@@ -7,7 +7,7 @@
 #include "core/error_logger.h"
 #include "shared/finance/transaction_save_handler.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 namespace cw {
 

@@ -10,7 +10,7 @@
 #include "core/database/file_system_port.h"
 #include "core/database/owner_only_files.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/key_manager.h"
 #include "features/export/backup_service.h"
 #include "platform/known_folders.h"

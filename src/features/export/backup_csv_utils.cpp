@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 namespace cw {
 

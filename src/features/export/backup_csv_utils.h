@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/database/sql_value.h"
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 

@@ -12,8 +12,8 @@
 #include "core/database/database_snapshot.h"
 #include "core/database/snapshot_reads.h"
 #include "core/security/secure_bytes.h"
-#include "core/errors.h"
-#include "shared/utils/date_formatter.h"
+#include "base/errors.h"
+#include "core/utils/date_formatter.h"
 
 namespace cw {
 namespace {

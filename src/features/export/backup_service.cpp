@@ -24,6 +24,7 @@
 #include "features/export/backup_csv_writer.h"
 #include "features/quests/quest_provider.h"
 #include "platform/known_folders.h"
+#include "shared/utils/atomic_file.h"
 
 namespace cw {
 
@@ -106,18 +107,11 @@ QStringList restoreLogLines(const QJsonObject& manifest, const QStringList& impo
   return lines;
 }
 
-void writeLogQuietly(const QString& path, const QStringList& lines) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return;
+void writeRestoreLogLines(const QString& path, const QStringList& lines) {
   QByteArray bytes;
   for (const QString& line : lines) bytes += line.toUtf8() + '\n';
-  file.write(bytes);
-  if (!file.commit()) return;
-  try {
-    syncParentFolder(path);
-  } catch (const std::exception&) {
-    // The log is a courtesy; the restore does not depend on it.
-  }
+  // Row numbers and error texts of the user's data: the owner's alone, as every saved file.
+  writeFileAtomically(path, bytes);
 }
 
 }  // namespace
@@ -444,7 +438,7 @@ void BackupService::writeRestoreLog(const QString& path, const ImportedRows& row
   for (const QString& line : rows.log)
     if (line.contains(QLatin1String("INSERTED"))) ++inserted;
   try {
-    writeLogQuietly(path, restoreLogLines(rows.manifest, rows.log, inserted, result.errorCount));
+    writeRestoreLogLines(path, restoreLogLines(rows.manifest, rows.log, inserted, result.errorCount));
   } catch (const std::exception&) {
     // A log that cannot be written never fails the restore.
   }

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/key_derivation.h"
 #include "features/export/backup_csv_importer.h"
 

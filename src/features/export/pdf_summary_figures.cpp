@@ -7,7 +7,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/database/sql_fragments.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 
 namespace cw {
 

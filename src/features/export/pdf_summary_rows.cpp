@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/clock.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 
 namespace cw {
 

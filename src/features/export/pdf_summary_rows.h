@@ -6,7 +6,7 @@
 
 #include "features/export/pdf_export_options.h"
 #include "features/export/pdf_summary_input.h"
-#include "shared/models/pdf_table.h"
+#include "platform/pdf_table.h"
 
 // The texts of the PDF summaries: every table as cells, every section in its
 // document's order. Pure; the layout draws what these give.

@@ -4,7 +4,7 @@
 #include <QUrlQuery>
 #include <algorithm>
 
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 
 namespace cw {
 

@@ -7,11 +7,11 @@
 #include "core/database/daos/investments_dao.h"
 #include "core/database/daos/savings_goal_categories_dao.h"
 #include "core/database/daos/tags_dao.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/goals/goals_logic.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 
 namespace cw {

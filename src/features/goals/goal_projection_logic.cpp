@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shared/utils/date_formatter.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/date_formatter.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 

@@ -1,7 +1,7 @@
 #include "features/income/alloc_draft.h"
 
 #include "features/income/paycheck_preset_logic.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 namespace cw {
 

@@ -7,7 +7,7 @@
 
 #include "core/database/tables/income_periods_table.h"
 #include "core/database/tables/money_received_table.h"
-#include "shared/utils/income_prediction_service.h"
+#include "core/utils/income_prediction_service.h"
 
 namespace cw::income {
 

@@ -6,7 +6,7 @@
 
 #include "core/clock.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 
 namespace cw {

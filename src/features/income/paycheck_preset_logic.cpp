@@ -5,7 +5,7 @@
 
 #include "core/database/app_database.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/text_values.h"
 #include "shared/utils/thousands_input_formatter.h"
 

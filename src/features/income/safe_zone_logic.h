@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "shared/utils/income_prediction_service.h"
+#include "core/utils/income_prediction_service.h"
 
 namespace cw {
 

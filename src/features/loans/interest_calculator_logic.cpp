@@ -4,7 +4,7 @@
 
 #include "features/loans/loans_logic.h"
 #include "features/loans/log_loan_payment_logic.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 namespace cw {
 

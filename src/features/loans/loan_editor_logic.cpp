@@ -3,15 +3,14 @@
 #include <algorithm>
 
 #include "features/accounts/bank_account_form_logic.h"
-#include "features/onboarding/step6_bank_account/bank_account_actions.h"
-#include "features/onboarding/step_loans_onboarding/loans_actions.h"
+#include "features/loans/loan_field_checks.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/thousands_input_formatter.h"
 
 namespace cw {
 
 bool isCustomLender(const std::optional<QString>& lender) {
-  return lender && (*lender == kOtherLender || *lender == kLocalBankInstitution);
+  return lender && (*lender == kOtherLender || *lender == QLatin1String(kLocalBankInstitutionId));
 }
 
 std::optional<double> aprPercentOf(std::optional<double> fraction) {
@@ -27,8 +26,8 @@ std::optional<double> aprFractionOf(std::optional<double> percent) {
 OpenedLender openedLender(const Loan& loan) {
   OpenedLender out;
   out.portal = loan.portalUrl.value_or(QString());
-  if (loan.institutionId == kLocalBankInstitution) {
-    out.lender = kLocalBankInstitution;
+  if (loan.institutionId == QLatin1String(kLocalBankInstitutionId)) {
+    out.lender = QString::fromLatin1(kLocalBankInstitutionId);
     out.lenderName = loan.institution.value_or(QString());
   } else if (!loan.institutionId) {
     if (loan.institution && !loan.institution->isEmpty()) {

@@ -38,7 +38,7 @@ struct OpenedLender {
 };
 OpenedLender openedLender(const Loan& loan);
 
-// The field checks the onboarding loans step does not cover.
+// The loan form's checks besides those of loan_field_checks.h.
 std::optional<QString> loanPrincipalError(const QString& text);
 // Checked only for the other lender.
 std::optional<QString> lenderNameError(const std::optional<QString>& lender, const QString& text);

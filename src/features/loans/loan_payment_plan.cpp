@@ -9,7 +9,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/database/sql_value.h"
-#include "shared/utils/ordered_json.h"
+#include "core/utils/ordered_json.h"
 
 namespace cw {
 

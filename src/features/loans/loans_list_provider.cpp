@@ -6,8 +6,8 @@
 #include "core/database/app_database_daos.h"
 #include "features/loans/loans_logic.h"
 #include "shared/models/option_labels.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 
 namespace cw {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 

@@ -8,20 +8,21 @@
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
-#include "core/database/database_snapshot.h"
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/onboarding_dao.h"
+#include "core/database/database_snapshot.h"
 #include "core/database/migrations.h"
 #include "core/database/migrations/reencrypt_legacy_documents.h"
 #include "core/database/owner_only_files.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/key_derivation.h"
 #include "core/security/secure_bytes.h"
 #include "platform/known_folders.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 namespace cw {
 
@@ -230,7 +231,12 @@ QString OnboardingProvider::failAccountCreation(const std::exception& error, con
 
 void OnboardingProvider::wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey) {
   KeyBytes phraseKey = keys_.derivePhraseKey(recoveryKey);
-  keys_.saveMasterPhraseWrappedKey(masterKey, *phraseKey);
+  wireRecoveryKey(recoveryKey, masterKey, *phraseKey);
+}
+
+void OnboardingProvider::wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey,
+                                         const SecureBytes& phraseKey) {
+  keys_.saveMasterPhraseWrappedKey(masterKey, phraseKey);
   keys_.saveAutoBackupPassphrase(withoutDashes(recoveryKey), masterKey);
   checkpointToFidb();
 }
@@ -267,22 +273,27 @@ std::optional<QString> OnboardingProvider::unlock(const QString& pin) {
   return left == 0 ? kIncorrectPin : lockoutMessage(left);
 }
 
-bool OnboardingProvider::attemptUnlock(const QByteArray& rawKey) {
+OnboardingProvider::Attempt OnboardingProvider::attemptUnlock(const QByteArray& rawKey) {
   std::shared_ptr<AppDatabase> db;
+  bool opened = false;
   try {
     db = createFreshDatabase(rawKey);
+    // Before the open, so every write from its first statement on is followed.
+    if (balancePreload_) db->dao<BalanceLedger>().adopt(std::exchange(balancePreload_, nullptr));
     db->customSelect(QStringLiteral("SELECT 1"));
+    opened = true;
     AppSession::initialize(db, makeKey(rawKey));
     lockout_.resetOnSuccess();
     markAccountInitialized();
     ensureAutoBackupPassphrase(*AppSession::current()->key());
     startPostUnlockJobs();
-    return true;
-  } catch (const std::exception&) {
+    return Attempt::opened;
+  } catch (const std::exception& e) {
+    if (opened) AppErrorLogger::log(QStringLiteral("Unlock failed after the database opened"), e);
     // Whatever was installed goes, key wiped, so no half-unlocked state remains.
     AppSession::clear();
     if (db) db->close();
-    return false;
+    return opened ? Attempt::failedAfter : Attempt::refused;
   }
 }
 
@@ -311,6 +322,11 @@ KeyBytes OnboardingProvider::storedPendingKey() const noexcept {
 }
 
 std::optional<QString> OnboardingProvider::finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile) {
+  // A preload holds for the file it was read from: the first attempt only.
+  struct DropPreload {
+    std::shared_ptr<ledger::Rows>& rows;
+    ~DropPreload() { rows.reset(); }
+  } dropPreload{balancePreload_};
   // A crash during a key change leaves the file (and the bundle) under the
   // old or the new key: both are tried, the given one first.
   const KeyBytes pending = storedPendingKey();
@@ -318,19 +334,32 @@ std::optional<QString> OnboardingProvider::finishUnlockWithKey(const QByteArray&
   if (pending && !sameKeyBytes(*pending, SecureBytes(rawKey))) pendingRaw.bytes = pending->toByteArray();
   bool openedWithPending = false;
   auto attemptEither = [&] {
-    if (attemptUnlock(rawKey)) return true;
-    openedWithPending = !pendingRaw.bytes.isEmpty() && attemptUnlock(pendingRaw.bytes);
-    return openedWithPending;
+    const Attempt first = attemptUnlock(rawKey);
+    if (first != Attempt::refused || pendingRaw.bytes.isEmpty()) return first;
+    const Attempt second = attemptUnlock(pendingRaw.bytes);
+    openedWithPending = second == Attempt::opened;
+    return second;
   };
-  if (attemptEither()) {
+  const Attempt onWorkingFile = attemptEither();
+  if (onWorkingFile == Attempt::opened) {
     // A reused file may hold writes the bundle lacks; one under the pending
     // key settles the key change once it is in the bundle.
     if (reusedWorkingFile || openedWithPending) checkpointToFidb();
     return std::nullopt;
   }
+  // The file opens under a stored key: the bundle, which may lack its last
+  // saves, never takes its place over a later step's failure.
+  if (onWorkingFile == Attempt::failedAfter) return kOpenFailed;
   // Second chance from the bundle; the current file is kept aside, not destroyed.
-  const std::optional<QString> aside = moveWorkingAside();
-  if (recoverWorkingDbFromBundle() && attemptEither()) {
+  std::optional<QString> aside;
+  try {
+    aside = moveWorkingAside();
+  } catch (const std::exception& e) {
+    // A file that cannot be moved aside is never replaced.
+    AppErrorLogger::log(QStringLiteral("Setting the working database aside failed"), e);
+    return kOpenFailed;
+  }
+  if (recoverWorkingDbFromBundle() && attemptEither() == Attempt::opened) {
     if (openedWithPending) checkpointToFidb();
     return std::nullopt;
   }
@@ -422,18 +451,23 @@ void OnboardingProvider::continueUnlockWithKey(const UnlockAnswer& answer, std::
     // A working file that outlived a lock holds writes the bundle may lack.
     const bool reusedWorkingFile = services_.fileSystem.isFile(workingPath);
     auto salt = std::make_shared<std::optional<QString>>();
+    auto balances = std::make_shared<std::shared_ptr<ledger::Rows>>();
     FileSystemPort* fs = &services_.fileSystem;
     runUnlockStep(
         answer,
         // A bundle still being packed lands before its ".new" is looked at.
-        [fs, bundle = bundle_, workingPath, bundlePath, packing = packing_, salt]() mutable {
+        // The balances' rows are read here too, so Home's first figures wait
+        // on no read on the window's thread.
+        [fs, bundle = bundle_, workingPath, bundlePath, packing = packing_, salt, balances, rawKey]() mutable {
           packing.waitForFinished();
           *salt = placeWorkingDb(*fs, bundle, workingPath, bundlePath);
+          *balances = BalanceLedger::preload(rawKey->bytes, workingPath);
         },
-        [this, answer, rawKey, reusedWorkingFile, salt](std::exception_ptr failure) {
+        [this, answer, rawKey, reusedWorkingFile, salt, balances](std::exception_ptr failure) {
           try {
             if (failure) std::rethrow_exception(failure);
             if (*salt) AppSecureStorage(services_.secureStorage).write(SecureKey::recoverySalt, **salt);
+            balancePreload_ = std::move(*balances);
             giveUnlockAnswer(answer, finishUnlockWithKey(rawKey->bytes, reusedWorkingFile));
           } catch (...) {
             failUnlockAnswer(answer, std::current_exception());
@@ -660,17 +694,25 @@ void OnboardingProvider::removeWorkingFiles() {
 
 std::optional<QString> OnboardingProvider::moveWorkingAside() {
   FileSystemPort& fs = services_.fileSystem;
+  const QString workingPath = paths_.getWorkingDbPath();
+  if (!fs.isFile(workingPath)) return std::nullopt;
+  const QString aside = workingPath + kAsideInfix + QString::number(nowMs());
+  // The journal travels with its file: it belongs to that file only.
+  const bool journal = fs.isFile(workingPath + kJournalSuffix);
+  if (journal) fs.rename(workingPath + kJournalSuffix, aside + kJournalSuffix);
   try {
-    const QString workingPath = paths_.getWorkingDbPath();
-    if (!fs.isFile(workingPath)) return std::nullopt;
-    const QString aside = workingPath + kAsideInfix + QString::number(nowMs());
-    // The journal travels with its file: it belongs to that file only.
-    if (fs.isFile(workingPath + kJournalSuffix)) fs.rename(workingPath + kJournalSuffix, aside + kJournalSuffix);
     fs.rename(workingPath, aside);
-    return aside;
-  } catch (const std::exception&) {
-    return std::nullopt;
+  } catch (...) {
+    if (journal) {
+      try {
+        fs.rename(aside + kJournalSuffix, workingPath + kJournalSuffix);
+      } catch (const std::exception& e) {
+        AppErrorLogger::log(QStringLiteral("Putting the working database's journal back failed"), e);
+      }
+    }
+    throw;
   }
+  return aside;
 }
 
 void OnboardingProvider::restoreAside(const QString& asidePath) {
@@ -732,16 +774,25 @@ QFuture<void> OnboardingProvider::detachSession() {
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
   QFuture<void> future = promise->future();
-  const bool pendingBefore = AppSession::checkpointPending && !running_;
-  // The saves' checkpoint was for the session that ends here; their writes stay in the kept file.
-  stopQuietTimer();
-  AppSession::clear();
-  cancelBackgroundUnlock([this, promise, pendingBefore] {
-    whenCheckpointIdle([this, promise, pendingBefore] {
-      if (!pendingBefore && !lastCheckpointFailed_) removeWorkingFiles();
-      promise->finish();
+  auto detach = [this, promise] {
+    const bool pendingBefore = AppSession::checkpointPending && !running_;
+    // The saves' checkpoint was for the session that ends here; their writes stay in the kept file.
+    stopQuietTimer();
+    AppSession::clear();
+    cancelBackgroundUnlock([this, promise, pendingBefore] {
+      whenCheckpointIdle([this, promise, pendingBefore] {
+        if (!pendingBefore && !lastCheckpointFailed_) removeWorkingFiles();
+        promise->finish();
+      });
     });
-  });
+  };
+  // A worker holding the session's connection (a re-key) ends first; the
+  // close would otherwise wait for it here, holding the window.
+  AppSession* session = AppSession::current();
+  if (session && session->database().connectionLent())
+    session->database().whenConnectionBack(&context_, detach);
+  else
+    detach();
   return future;
 }
 
@@ -805,6 +856,11 @@ void OnboardingProvider::runCheckpointAttempt() {
     scheduleCheckpointRetry(0);
     return;
   }
+  if (session && session->database().connectionLent()) {
+    // A worker holds the connection (a re-key) and may be writing the file.
+    scheduleCheckpointRetry(AppDatabase::kLentConnectionPollMs);
+    return;
+  }
   // The working file is copied on a worker and the copy kept only when no
   // transaction ended meanwhile (else copied again; the last try copies here,
   // between transactions); packing, flush and rename run on a worker.
@@ -863,6 +919,9 @@ void OnboardingProvider::runCheckpointAttempt() {
           bool unchanged = false;
           try {
             const std::shared_ptr<AppDatabase> now = weakWriter.lock();
+            // Lent since: copied again once it is back, without counting a try.
+            if (now && !now->isClosed() && now->connectionLent())
+              return scheduleCheckpointRetry(AppDatabase::kLentConnectionPollMs);
             unchanged = DatabaseSnapshot::unchangedSince(point, services_.fileSystem, workingPath,
                                                          now && !now->isClosed() ? now.get() : nullptr);
           } catch (...) {
@@ -931,8 +990,9 @@ void OnboardingProvider::settleCheckpointAttempt(std::exception_ptr failure) {
     finishCheckpoint(true);
     return;
   }
-  // What that attempt was packing never landed.
+  // What that attempt was packing never landed, nor was its key proven in a bundle.
   landing_.reset();
+  packedUnder_.reset();
   try {
     std::rethrow_exception(failure);
   } catch (const FileSystemError& e) {
@@ -1213,12 +1273,32 @@ void OnboardingProvider::useDataFolder(const QString& folder) {
   DbPaths::primaryDbDirectory = folder;
 }
 
+namespace {
+
+std::optional<OnboardingProvider::DataFolderProblem> dataFolderProblemIn(FileSystemPort& fs, const FidbBundle& bundle,
+                                                                         const QString& folder) {
+  using Problem = OnboardingProvider::DataFolderProblem;
+  const QString path = joinPath(folder, QString::fromLatin1(kBundleFileName));
+  if (!fs.isFile(path)) return Problem::noBundle;
+  try {
+    if (!bundle.isZipBundle(path)) return Problem::notABundle;
+  } catch (const std::exception&) {
+    return Problem::notABundle;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<OnboardingProvider::DataFolderProblem> OnboardingProvider::dataFolderProblem(
     const QString& folder) const {
-  const QString bundle = joinPath(folder, QString::fromLatin1(kBundleFileName));
-  if (!services_.fileSystem.isFile(bundle)) return DataFolderProblem::noBundle;
-  if (!bundle_.isZipBundle(bundle)) return DataFolderProblem::notABundle;
-  return std::nullopt;
+  return dataFolderProblemIn(services_.fileSystem, bundle_, folder);
+}
+
+QFuture<std::optional<OnboardingProvider::DataFolderProblem>> OnboardingProvider::dataFolderProblemInBackground(
+    const QString& folder) const {
+  return QtConcurrent::run(
+      [fs = &services_.fileSystem, bundle = bundle_, folder] { return dataFolderProblemIn(*fs, bundle, folder); });
 }
 
 void OnboardingProvider::markAllStepsComplete() { sessionDatabase().dao<OnboardingDao>().markAllComplete(); }

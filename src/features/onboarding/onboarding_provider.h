@@ -21,6 +21,10 @@
 
 namespace cw {
 
+namespace ledger {
+struct Rows;
+}
+
 class AppDatabase;
 class BackupService;
 class FileSystemPort;
@@ -120,6 +124,8 @@ class OnboardingProvider {
   [[nodiscard]] std::optional<QString> completeRecoverySetup(const QString& recoveryKey);
   // Failures propagate.
   void wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey);
+  // The same with the recovery key already derived as master phrase (`phraseKey`).
+  void wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey, const SecureBytes& phraseKey);
   [[nodiscard]] std::optional<QString> unlock(const QString& pin);
   // The one unlock sequence. The session gets its own copy of the key; the
   // buffer passed in is wiped before returning. Errors preparing the working
@@ -170,9 +176,12 @@ class OnboardingProvider {
   // The hand-off's choice: a folder that already holds the bundle to open.
   void useDataFolder(const QString& folder);
   // Why a folder cannot be taken over as the data folder: no bundle in it,
-  // or a file of that name that is not one. None when it can.
+  // or a file of that name that is not one (or cannot be read). None when it can.
   enum class DataFolderProblem { noBundle, notABundle };
   std::optional<DataFolderProblem> dataFolderProblem(const QString& folder) const;
+  // The same look off the window's thread: the bundle in a synced folder may
+  // be slow to give its first bytes (a cloud client may fetch it first).
+  QFuture<std::optional<DataFolderProblem>> dataFolderProblemInBackground(const QString& folder) const;
 
   // After unlock ----------------------------------------------------------------
   // The lock screen's map also holds "_interview_path_": where a user who
@@ -228,8 +237,14 @@ class OnboardingProvider {
  private:
   void ensureAutoBackupPassphrase(const SecureBytes& masterKey);
   bool recoverWorkingDbFromBundle();
+  // How one open-check-install attempt ended.
+  enum class Attempt {
+    opened,
+    refused,      // the file did not open or check under the key
+    failedAfter,  // it opened under the key, then a later step failed (the credential store)
+  };
   // One open-check-install attempt; clears the session on failure.
-  bool attemptUnlock(const QByteArray& rawKey);
+  Attempt attemptUnlock(const QByteArray& rawKey);
   // The unlock once the working file is in place.
   std::optional<QString> finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile);
   // Ends a background unlock's wait: no later answer opens a session, and the
@@ -302,6 +317,8 @@ class OnboardingProvider {
   void replaceWorkingFile(const QString& fromPath);
   BackupService backupService() const;
   void finishRestoredAccount(const QString& saltText, const std::shared_ptr<AppDatabase>& db, KeyBytes key);
+  // Moves the working file (with its journal) aside; none when there is no
+  // working file. Throws when the file could not be moved: it stays as it was.
   std::optional<QString> moveWorkingAside();
   void restoreAside(const QString& asidePath);
   void removeAsideCopies();
@@ -352,6 +369,9 @@ class OnboardingProvider {
   int unlockSteps_ = 0;
   std::vector<std::function<void()>> unlockWaiters_;
   QFuture<void> backgroundRestore_;
+  // The balance rows the unlock's worker read from the working file, for the
+  // open that follows (balance_ledger); taken by the first attempt.
+  std::shared_ptr<ledger::Rows> balancePreload_;
 };
 
 }  // namespace cw

@@ -11,7 +11,7 @@
 #include "core/database/daos/onboarding_dao.h"
 #include "core/database/daos/institutions_dao.h"
 #include "core/database/file_system_port.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/app_secure_storage.h"
 #include "core/security/crypto.h"
 #include "core/security/key_derivation.h"
@@ -21,7 +21,7 @@
 #include "features/onboarding/onboarding_provider.h"
 
 #include "platform/known_folders.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 namespace cw {
 

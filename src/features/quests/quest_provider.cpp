@@ -15,7 +15,7 @@
 #include "core/database/daos/quest_dao.h"
 #include "core/error_logger.h"
 #include "core/schedule/schedule_dates.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 

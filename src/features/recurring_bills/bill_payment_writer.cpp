@@ -3,7 +3,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -20,6 +20,9 @@ bool samePath(const QString& a, const QString& b) {
 
 }  // namespace
 
+BackupFileRestore::BackupFileRestore(const DbPaths& paths, FileSystemPort& fs, const FidbBundle& bundle)
+    : workingPath_(paths.getWorkingDbPath()), bundlePath_(paths.getLocalDbPath()), fs_(fs), bundle_(bundle) {}
+
 QString BackupFileRestore::freeBackupPath(FileSystemPort& fs, const QString& path) {
   const QString base = path + QStringLiteral(".bak");
   QString candidate = base;
@@ -42,8 +45,8 @@ void BackupFileRestore::removeSideFiles(const QString& workingPath) const {
 }
 
 void BackupFileRestore::restore(const QString& chosenPath) const {
-  const QString workingPath = paths_.getWorkingDbPath();
-  const QString bundlePath = paths_.getLocalDbPath();
+  const QString& workingPath = workingPath_;
+  const QString& bundlePath = bundlePath_;
   if (!fs_.isFile(chosenPath)) throw FileSystemError(QStringLiteral("The chosen file does not exist"));
   const bool isBundle = bundle_.isZipBundle(chosenPath);
 

@@ -2,10 +2,11 @@
 
 #include <QString>
 
+#include "core/database/fidb_bundle.h"
+
 namespace cw {
 
 class DbPaths;
-class FidbBundle;
 class FileSystemPort;
 
 // Puts a chosen file in place of the data before an unlock with the
@@ -14,10 +15,13 @@ class FileSystemPort;
 // never overwrites the only good copy. The recovery salt in the credential
 // store is not touched here: the unlock takes the restored bundle's salt
 // and keeps it only when it opens the data.
+//
+// The working and bundle paths are resolved when it is made (on the thread
+// that owns the paths); restore() then touches files only, so a copy of it
+// may run on a worker.
 class BackupFileRestore {
  public:
-  BackupFileRestore(const DbPaths& paths, FileSystemPort& fs, const FidbBundle& bundle)
-      : paths_(paths), fs_(fs), bundle_(bundle) {}
+  BackupFileRestore(const DbPaths& paths, FileSystemPort& fs, const FidbBundle& bundle);
 
   // A bundle replaces the working file (its database) and the bundle; any
   // other file is taken for an older plain database and replaces the
@@ -33,9 +37,10 @@ class BackupFileRestore {
   void copyAside(const QString& path, bool withSideFiles) const;
   void removeSideFiles(const QString& workingPath) const;
 
-  const DbPaths& paths_;
+  QString workingPath_;
+  QString bundlePath_;
   FileSystemPort& fs_;
-  const FidbBundle& bundle_;
+  FidbBundle bundle_;
 };
 
 }  // namespace cw

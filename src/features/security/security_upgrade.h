@@ -19,7 +19,12 @@ struct SecurityUpgradeSteps {
   const KeyManager* keys = nullptr;
   // Never fails to its caller; a successful one settles a pending key.
   std::function<QFuture<void>()> checkpointToFidb;
-  std::function<void(const QString& recoveryKey, const SecureBytes& masterKey)> wireRecoveryKey;
+  // `phraseKey`: the recovery key derived as master phrase.
+  std::function<void(const QString& recoveryKey, const SecureBytes& masterKey, const SecureBytes& phraseKey)>
+      wireRecoveryKey;
+  // Throws unless a second connection reads the file at `path` under `key`;
+  // null: the real one. Runs on a worker.
+  std::function<void(const QString& path, const SecureBytes& key)> proveKeyOpens;
 };
 
 // Re-keys the open session's database under the key derived from
@@ -32,10 +37,17 @@ struct SecurityUpgradeSteps {
 // re-keyed (the start tries it after the stored one), and it replaces the
 // stored key only once a checkpoint proved a bundle under it opens. A
 // refused store write before the re-key changes nothing; a re-key that does
-// not prove itself on a second connection is undone. Any failure ends the
-// future with its error; a failed wiring or checkpoint leaves the file under
-// the new key, still opened by the pending key.
-QFuture<KeyBytes> rekeySessionToRecoveryKey(const SecurityUpgradeSteps& steps, const QString& recoveryKey);
+// not prove itself on a second connection is undone, and the pending key
+// dropped once the file is proven back under the old one. Any failure ends
+// the future with its error; a failed wiring or checkpoint leaves the file
+// under the new key, still opened by the pending key.
+//
+// The key stretching and the re-key with its proof run on workers, so the
+// window keeps turning. For the re-key the session's connection is lent to
+// the worker: meanwhile statements are refused (DatabaseBusyError), live
+// queries and checkpoints wait, and the session takes the new key in the
+// turn the connection comes back.
+QFuture<KeyBytes> rekeySessionToRecoveryKey(SecurityUpgradeSteps steps, const QString& recoveryKey);
 
 // The last step: an optional PIN wrapping (with its onboarding step and
 // flag), then the unwrapped keys deleted. Throws; may be run again.

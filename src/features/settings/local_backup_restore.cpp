@@ -8,11 +8,11 @@
 #include "core/database/db_paths.h"
 #include "core/database/fidb_bundle.h"
 #include "core/database/file_system_port.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/security/backup_file_restore.h"
 #include "features/settings/sync_import_proof.h"
 #include "platform/known_folders.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 

@@ -8,7 +8,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/database/system_categories.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/settings/seed_bank_accounts.h"
 #include "features/settings/seed_bank_transactions.h"
 #include "features/settings/seed_cc_charges.h"
@@ -22,7 +22,7 @@
 #include "features/settings/seed_savings.h"
 #include "features/settings/seed_subscriptions.h"
 #include "features/settings/seed_year_review.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 

@@ -8,7 +8,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/spreadsheet_csv.h"
 
 namespace cw {

@@ -1,12 +1,15 @@
 #include "features/settings/sync_import_proof.h"
 
 #include <QDir>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "core/database/app_database.h"
+#include "core/database/daos/sync_state_dao.h"
 #include "core/database/fidb_bundle.h"
 #include "core/database/file_system_port.h"
+#include "core/database/migrations.h"
+#include "core/database/snapshot_reads.h"
 #include "core/sync/sync_service.h"
-#include "platform/known_folders.h"
 
 namespace cw {
 
@@ -25,14 +28,15 @@ bool databaseOpensWithKey(const QString& dbPath, const SecureBytes& key) {
   return opened;
 }
 
-SyncImportProof::SyncImportProof(const KnownFolders& folders, FileSystemPort& fs) : folders_(folders), fs_(fs) {}
+SyncImportProof::SyncImportProof(QString temporaryFolder, FileSystemPort& fs)
+    : temporaryFolder_(std::move(temporaryFolder)), fs_(fs) {}
 
 SyncImportProof::~SyncImportProof() = default;
 
 QString SyncImportProof::stage(const QString& path, const SecureBytes& key) {
   const SyncError refused{QLatin1String(kNotThisAccount)};
   if (!fs_.isFile(path)) throw refused;
-  const QString base = folders_.temporary();
+  const QString& base = temporaryFolder_;
   if (base.isEmpty()) throw FileSystemError(QStringLiteral("No temporary folder"));
   QDir().mkpath(base);
   temp_ = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("cw-import-XXXXXX")));
@@ -58,6 +62,25 @@ QString SyncImportProof::stage(const QString& path, const SecureBytes& key) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs_.removeQuietly(probe + QLatin1String(suffix));
   if (!ok) throw refused;
   return staged;
+}
+
+StagedSyncImport stageSyncImport(const QString& path, const QString& temporaryFolder, const SecureBytes& key,
+                                 qint64 loadedAtMs) {
+  auto proof = std::make_shared<SyncImportProof>(temporaryFolder, FileSystemPort::local());
+  const QString staged = proof->stage(path, key);
+  // The import time travels with the imported data.
+  WipedBytes raw{key.toByteArray()};
+  AppDatabase incoming(openEncryptedDatabaseAtPath(raw.bytes, staged), defaultMigration());
+  SyncStateDao(incoming).updateLastLoadTime(loadedAtMs);
+  incoming.close();
+  return {std::move(proof), staged};
+}
+
+QFuture<StagedSyncImport> stageSyncImportInBackground(const QString& path, const QString& temporaryFolder,
+                                                      KeyBytes key, qint64 loadedAtMs) {
+  return withWorkerErrors(QtConcurrent::run([path, temporaryFolder, key = std::move(key), loadedAtMs] {
+    return stageSyncImport(path, temporaryFolder, *key, loadedAtMs);
+  }));
 }
 
 }  // namespace cw

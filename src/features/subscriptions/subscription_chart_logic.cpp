@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "features/subscriptions/subscriptions_list_logic.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 
 namespace cw {
 

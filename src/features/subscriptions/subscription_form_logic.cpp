@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "features/bills/recurring_bill_form_logic.h"
 #include "features/recurring_bills/bill_checklist_logic.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/subscription_date_utils.h"
+#include "core/utils/subscription_date_utils.h"
 #include "shared/utils/text_values.h"
 #include "shared/utils/thousands_input_formatter.h"
+#include "shared/finance/payer_choice.h"
 
 namespace cw {
 

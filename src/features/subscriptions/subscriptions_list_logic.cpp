@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "shared/utils/day_ordinal.h"
-#include "shared/utils/subscription_date_utils.h"
+#include "core/utils/subscription_date_utils.h"
 
 namespace cw {
 

@@ -7,11 +7,11 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/notifications/notification_service.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 
 namespace cw {
 

@@ -2,13 +2,50 @@
 
 #include <QBuffer>
 #include <QCamera>
+#include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/gui/file_dialogs.h"
+#include "platform/picked_file.h"
 
 namespace cw {
+
+namespace {
+
+struct PickedImage {
+  QByteArray jpeg;
+  QString refusal;  // why nothing is answered; empty when the picture is
+};
+
+const QString kNotAPicture =
+    QStringLiteral("This file is not a picture that can be read. Choose a PNG or JPEG image.");
+
+PickedImage readPickedPicture(const QString& path, int maxWidth, int quality) {
+  try {
+    const PickedFileRead read = readPickedFile(path, QtImagePicker::kMaxPickedImageBytes);
+    switch (read.problem) {
+      case PickedFileProblem::unreadable:
+        return {{}, QStringLiteral("Could not read this file. Check that it still exists and try again.")};
+      case PickedFileProblem::empty: return {{}, QStringLiteral("This file is empty. Choose another picture.")};
+      case PickedFileProblem::tooLarge:
+        return {{}, QStringLiteral("This picture is larger than 25 MB. Choose a smaller one.")};
+      case PickedFileProblem::none: break;
+    }
+    QByteArray jpeg = encodePickedImage(QImage::fromData(read.bytes), maxWidth, quality);
+    if (!jpeg.isEmpty()) return {std::move(jpeg), {}};
+    return {{}, kNotAPicture};
+  } catch (const std::exception&) {
+    // Out of memory for the picture, say: refused as one that cannot be read.
+    return {{}, kNotAPicture};
+  }
+}
+
+}  // namespace
 
 QByteArray encodePickedImage(const QImage& image, int maxWidth, int quality) {
   if (image.isNull()) return {};
@@ -31,11 +68,26 @@ void QtImagePicker::pick(QWidget* dialogParent, QObject* owner, ImageSource sour
                                                     QStringLiteral("*.jpeg"), QStringLiteral("*.webp"),
                                                     QStringLiteral("*.bmp")}}};
     // The user's own file is only read, never moved or removed.
-    dialogs_.openFile(dialogParent, request, [done, quality, maxWidth](std::optional<QString> path) {
-      if (!path) return done(std::nullopt);
-      const QByteArray bytes = encodePickedImage(QImage(*path), maxWidth, quality);
-      done(bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes));
-    });
+    QPointer<QWidget> over(dialogParent);
+    QPointer<QObject> receiver(owner);
+    const bool owned = owner != nullptr;
+    dialogs_.openFile(dialogParent, request,
+                      [done, quality, maxWidth, over, receiver, owned, refused = refused_](std::optional<QString> path) {
+                        if (!path) return done(std::nullopt);
+                        if (owned && !receiver) return;
+                        // The watcher goes with the owner: an owner gone meanwhile hears nothing.
+                        auto* watcher = new QFutureWatcher<PickedImage>(
+                            receiver ? receiver.data() : QCoreApplication::instance());
+                        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, done, over, refused] {
+                          watcher->deleteLater();
+                          const PickedImage picked = watcher->result();
+                          if (picked.refusal.isEmpty()) return done(picked.jpeg);
+                          if (refused && over) refused(over, picked.refusal);
+                          done(std::nullopt);
+                        });
+                        watcher->setFuture(QtConcurrent::run(
+                            [file = *path, quality, maxWidth] { return readPickedPicture(file, maxWidth, quality); }));
+                      });
     return;
   }
   if (!hasCamera()) return done(std::nullopt);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 #include <functional>
 #include <optional>
 
@@ -29,16 +30,24 @@ class ImagePicker {
                     Done done) = 0;
 };
 
-// The file dialog for pictures; one frame of the first camera Qt lists.
+// The file dialog for pictures; one frame of the first camera Qt lists. A
+// picked file is read (within kMaxPickedImageBytes) and decoded off the
+// window's thread. One that cannot be read, is empty, too large or no
+// picture answers nothing, and why goes to `refused` with the dialog's
+// parent, while that is still there.
 class QtImagePicker : public ImagePicker {
  public:
-  explicit QtImagePicker(FileDialogs& dialogs) : dialogs_(dialogs) {}
+  using Refused = std::function<void(QWidget* dialogParent, const QString& why)>;
+  static constexpr qint64 kMaxPickedImageBytes = 26'214'400;  // 25 MB
+  explicit QtImagePicker(FileDialogs& dialogs, Refused refused = {})
+      : dialogs_(dialogs), refused_(std::move(refused)) {}
   bool hasCamera() const override;
   void pick(QWidget* dialogParent, QObject* owner, ImageSource source, int quality, int maxWidth,
             Done done) override;
 
  private:
   FileDialogs& dialogs_;
+  Refused refused_;
 };
 
 // The picker screens use; the program sets it at start, tests set a fake.

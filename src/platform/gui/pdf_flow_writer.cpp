@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 namespace {

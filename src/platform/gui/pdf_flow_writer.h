@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "shared/models/pdf_table.h"
+#include "platform/pdf_table.h"
 
 class QBuffer;
 class QPdfWriter;

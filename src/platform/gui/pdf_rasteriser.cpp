@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "shared/utils/pdf_page_renderer.h"
+#include "platform/pdf_page_renderer.h"
 
 namespace cw {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/day_ordinal.h"
 
 namespace cw {

@@ -5,7 +5,7 @@
 
 #include "core/database/daos/app_config_dao.h"
 #include "core/error_logger.h"
-#include "shared/utils/ordered_json.h"
+#include "core/utils/ordered_json.h"
 
 namespace cw {
 

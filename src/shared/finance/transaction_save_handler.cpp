@@ -6,7 +6,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "core/notifications/notification_service.h"
-#include "shared/utils/subscription_date_utils.h"
+#include "core/utils/subscription_date_utils.h"
 
 namespace cw {
 

@@ -6,7 +6,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/database/daos/institutions_dao.h"
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 

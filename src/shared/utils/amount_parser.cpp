@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/database/file_system_port.h"
 #include "core/database/owner_only_files.h"
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 

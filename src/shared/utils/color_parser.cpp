@@ -1,6 +1,6 @@
 #include "shared/utils/color_parser.h"
 
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 namespace cw {
 

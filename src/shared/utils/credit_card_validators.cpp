@@ -1,7 +1,7 @@
 #include "shared/utils/credit_card_validators.h"
 
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 namespace cw {
 namespace {

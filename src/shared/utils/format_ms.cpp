@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 

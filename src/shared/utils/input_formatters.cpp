@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 namespace cw {
 namespace {

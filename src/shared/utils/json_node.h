@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 

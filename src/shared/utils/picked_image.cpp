@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "platform/known_folders.h"
 
 namespace cw {

@@ -1,7 +1,7 @@
 #include "shared/utils/spreadsheet_csv.h"
 
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
 namespace cw {
 namespace {

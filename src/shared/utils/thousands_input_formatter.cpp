@@ -1,6 +1,6 @@
 #include "shared/utils/thousands_input_formatter.h"
 
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 namespace cw {
 

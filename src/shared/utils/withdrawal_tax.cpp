@@ -1,7 +1,7 @@
 #include "shared/utils/withdrawal_tax.h"
 
 #include "core/schedule/schedule_dates.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 namespace {

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "core/build_info.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {

@@ -7,11 +7,53 @@
 
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/screen_pop.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
+
+namespace {
+
+constexpr double kSheetHeightShare = 0.8;
+constexpr int kSheetHeightWithoutWindow = 600;
+
+// A detail sheet's content: what its builder makes, made again on request.
+class DetailSheetContent : public QWidget {
+ public:
+  explicit DetailSheetContent(std::function<QWidget*(std::function<void()>, std::function<void()>)> build)
+      : build_(std::move(build)), column_(new QVBoxLayout(this)) {
+    column_->setContentsMargins(0, 0, 0, 0);
+  }
+
+  void fill() {
+    discardWidget(inner_);
+    QPointer<DetailSheetContent> self(this);
+    auto close = [self] {
+      if (ModalOverlay* o = self ? ModalOverlay::enclosing(self) : nullptr) o->finish();
+    };
+    // The tap that asks for a refill is still running in the old content.
+    auto refill = [self] {
+      if (!self) return;
+      QTimer::singleShot(0, self, [self] {
+        if (self) self->fill();
+      });
+    };
+    QWidget* w = build_(close, refill);
+    if (!w) w = new QWidget;
+    inner_ = w;
+    column_->addWidget(w);
+  }
+
+ private:
+  std::function<QWidget*(std::function<void()>, std::function<void()>)> build_;
+  QVBoxLayout* column_;
+  QPointer<QWidget> inner_;
+};
+
+}  // namespace
 
 DetailPageShell::DetailPageShell(const QString& objectName, bool titleLeft, QWidget* parent) : QWidget(parent) {
   setObjectName(objectName);
@@ -93,6 +135,34 @@ QWidget* DetailPageShell::missingBody(const QString& text, const QString& object
   QLabel* l = makeLabel(text, TextRole::BodyLarge, true);
   l->setObjectName(objectName);
   return centredBody(l);
+}
+
+ModalOverlay* DetailPageShell::openDetailSheet(const QString& objectName, SheetBuilder build, bool followRebuilds) {
+  auto* content = new DetailSheetContent(std::move(build));
+  content->setObjectName(objectName);
+  content->setFixedHeight(window() ? int(window()->height() * kSheetHeightShare) : kSheetHeightWithoutWindow);
+  content->fill();
+  if (followRebuilds) connect(this, &DetailPageShell::rebuilt, content, [content] { content->fill(); });
+  return ModalOverlay::open(this, content, OverlayOptions::bottomSheet());
+}
+
+ModalOverlay* DetailPageShell::openInfoPanelSheet(const QString& objectName, InfoPanelBuilder panel) {
+  QPointer<DetailPageShell> self(this);
+  return openDetailSheet(
+      objectName,
+      [self, panel](std::function<void()> close, std::function<void()>) -> QWidget* {
+        if (!self || !self->recordPresent()) return nullptr;
+        return panel(close, [self, close] {
+          close();
+          if (self) self->onArchived();
+        });
+      },
+      true);
+}
+
+void DetailPageShell::onArchived() {
+  if (!isVisible()) return;
+  if (canPopScreen(this)) closeScreen(this);
 }
 
 void DetailPageShell::bodyMayHaveChanged() {

@@ -3,11 +3,14 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QVBoxLayout;
 
 namespace cw {
+
+class ModalOverlay;
 
 // The frame every detail page fills (an account or card, a loan, an
 // investment account, a goal): the app bar whose title follows the record,
@@ -30,6 +33,11 @@ class DetailPageShell : public QWidget {
 
   void toggleInfo();
   void closeInfo();
+
+ Q_SIGNALS:
+  // After each rebuild of the body by the page; sheets that follow the
+  // record are built again then.
+  void rebuilt();
 
  protected:
   // `titleLeft`: the title starts at the back control instead of centred.
@@ -60,6 +68,24 @@ class DetailPageShell : public QWidget {
   static QWidget* spinnerBody();
   static QWidget* busyBarBody(const QString& objectName);
   static QWidget* missingBody(const QString& text, const QString& objectName);
+
+  // What a sheet shows, made from the sheet's close action and its refill
+  // action (which builds the content again in the next turn); null shows an
+  // empty sheet.
+  using SheetBuilder = std::function<QWidget*(std::function<void()> close, std::function<void()> refill)>;
+  // The page's bottom sheet (the details and a row's detail on narrow
+  // windows): 80% of the window's height, 600 pixels without a window. With
+  // `followRebuilds` its content is built again after each rebuilt().
+  ModalOverlay* openDetailSheet(const QString& objectName, SheetBuilder build, bool followRebuilds = false);
+  // The record's details as a sheet that follows the record: the panel is
+  // made from the sheet's close action and the one an archive runs (the
+  // sheet closes, then onArchived()); nothing shows once the record is gone.
+  using InfoPanelBuilder = std::function<QWidget*(std::function<void()> close, std::function<void()> archived)>;
+  ModalOverlay* openInfoPanelSheet(const QString& objectName, InfoPanelBuilder panel);
+  // After the record was archived from its details, while the page shows:
+  // the page closes, unless it is the first page of its navigator (which
+  // stays and shows that the record is gone).
+  virtual void onArchived();
 
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;

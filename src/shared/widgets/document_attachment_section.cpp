@@ -12,7 +12,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/documents_dao.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/utils/private_temp_files.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/chip_button.h"
@@ -92,19 +92,21 @@ void DocumentAttachmentSection::render(const std::vector<TransactionDocumentLink
 
 void DocumentAttachmentSection::attach() {
   QPointer<DocumentAttachmentSection> self(this);
-  const bool opened = pickAttachmentFile(this, [self](std::optional<QString> path) {
-    if (!self || !path) return;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) {
+  const bool opened = pickAttachmentFile(this, [self](const QString& name, const PickedFileRead& read) {
+    if (!self) return;
+    if (read.problem == PickedFileProblem::unreadable) {
       showSnackbar(self, QStringLiteral("Could not read file bytes"));
       return;
     }
-    const QByteArray bytes = file.readAll();
-    const QString name = QFileInfo(*path).fileName();
+    if (read.problem == PickedFileProblem::tooLarge) {
+      // Refused as the store refuses it, with nothing read past the limit.
+      showSnackbar(self, *DocumentsDao::attachmentRefusal(DocumentsDao::kMaxAttachmentBytes + 1, attachmentMimeType(name)));
+      return;
+    }
     auto dao = documents();
     if (!dao) return;
     try {
-      dao->insertAttachment(bytes, self->entityId_, self->entityType_, name, attachmentMimeType(name));
+      dao->insertAttachment(read.bytes, self->entityId_, self->entityType_, name, attachmentMimeType(name));
     } catch (const DomainException& e) {
       showSnackbar(self, e.message());
     } catch (const std::exception& e) {

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {

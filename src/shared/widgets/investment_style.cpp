@@ -1,7 +1,7 @@
 #include "shared/widgets/investment_style.h"
 
 #include "shared/models/option_labels.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 namespace cw {
 

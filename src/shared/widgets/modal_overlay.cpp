@@ -184,12 +184,12 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* e) {
 
 void ModalOverlay::mousePressEvent(QMouseEvent* e) {
   e->accept();
-  if (options_.barrierDismissible && !surface_->geometry().contains(e->position().toPoint())) finish();
+  if (options_.barrierDismissible && !held_ && !surface_->geometry().contains(e->position().toPoint())) finish();
 }
 
 void ModalOverlay::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {
-    if (options_.escapeDismisses) finish();
+    if (options_.escapeDismisses && !held_) finish();
     e->accept();
     return;
   }

@@ -96,6 +96,9 @@ class ModalOverlay : public QWidget {
   // Closes with a result (an invalid QVariant means "no result"). The first
   // call wins; later ones are ignored.
   void finish(const QVariant& result = {});
+  // While held, neither the scrim nor Escape closes it: its content's work
+  // must answer first. finish() still closes it.
+  void holdOpen(bool held) { held_ = held; }
 
  Q_SIGNALS:
   void finished(const QVariant& result);
@@ -118,6 +121,7 @@ class ModalOverlay : public QWidget {
   QWidget* content_ = nullptr;
   QPointer<QWidget> previousFocus_;
   bool closing_ = false;
+  bool held_ = false;
   QPointer<QPropertyAnimation> slide_;
 };
 

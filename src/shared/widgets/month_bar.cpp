@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {

@@ -1,6 +1,5 @@
 #include "shared/widgets/pending_attachments.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,8 +11,9 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/documents_dao.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "platform/gui/file_dialogs.h"
+#include "shared/utils/future_then.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/theme.h"
@@ -42,14 +42,20 @@ QString attachmentSizeText(qint64 bytes) {
   return QString::number(bytes / 1048576.0, 'f', 1) + QStringLiteral(" MB");
 }
 
-bool pickAttachmentFile(QWidget* parent, std::function<void(std::optional<QString>)> done) {
+bool pickAttachmentFile(QWidget* parent, std::function<void(const QString& fileName, PickedFileRead read)> done) {
   FileDialogs* dialogs = widgetServices().fileDialogs;
   if (!dialogs) return false;
   OpenFileRequest request;
   request.title = QStringLiteral("Attach file");
   request.filters = {{QStringLiteral("Documents and images"),
                       {"*.pdf", "*.png", "*.jpg", "*.jpeg", "*.heic", "*.txt"}}};
-  dialogs->openFile(parent, request, std::move(done));
+  QPointer<QWidget> over(parent);
+  dialogs->openFile(parent, request, [over, done = std::move(done)](std::optional<QString> path) {
+    if (!over || !path) return;
+    const QString name = QFileInfo(*path).fileName();
+    thenWhileAlive(readPickedFileInBackground(*path, DocumentsDao::kMaxAttachmentBytes), over,
+                   [name, done](QFuture<PickedFileRead> read) { done(name, read.result()); });
+  });
   return true;
 }
 
@@ -103,22 +109,30 @@ void PendingAttachmentPicker::rebuild() {
 
 void PendingAttachmentPicker::pick() {
   QPointer<PendingAttachmentPicker> self(this);
-  const bool opened = pickAttachmentFile(this, [self](std::optional<QString> path) {
-    if (!self || !path) return;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
-    const QString name = QFileInfo(*path).fileName();
+  const bool opened = pickAttachmentFile(this, [self](const QString& name, PickedFileRead read) {
+    if (!self || read.problem == PickedFileProblem::unreadable) return;
+    // Nothing is checked here: one too large is listed, and refused when the form saves.
     PendingAttachmentList next = self->attachments_;
-    next.push_back(std::make_shared<const PendingAttachment>(PendingAttachment{name, attachmentMimeType(name), bytes}));
+    next.push_back(std::make_shared<const PendingAttachment>(PendingAttachment{
+        name, attachmentMimeType(name), std::move(read.bytes), read.problem == PickedFileProblem::tooLarge}));
     if (self->onChanged_) self->onChanged_(next);
   });
   if (!opened) showSnackbar(this, QStringLiteral("Could not open file picker"));
 }
 
+namespace {
+
+std::optional<QString> refusalOf(const PendingAttachment& a) {
+  // One never read is past the limit by its very size.
+  const qint64 size = a.tooLarge ? DocumentsDao::kMaxAttachmentBytes + 1 : a.bytes.size();
+  return DocumentsDao::attachmentRefusal(size, a.mimeType);
+}
+
+}  // namespace
+
 std::optional<QString> pendingAttachmentRefusal(const PendingAttachmentList& attachments) {
   for (const auto& a : attachments)
-    if (auto refusal = DocumentsDao::attachmentRefusal(a->bytes.size(), a->mimeType)) return refusal;
+    if (auto refusal = refusalOf(*a)) return refusal;
   return std::nullopt;
 }
 
@@ -129,7 +143,10 @@ void savePendingAttachments(const PendingAttachmentList& attachments, const QStr
   if (!session) throw StateError(QStringLiteral("Attachments cannot be saved while the app is locked"));
   if (!widgetServices().folders) throw StateError(QStringLiteral("Attachments cannot be saved: no attachment folder is set up"));
   DocumentsDao dao(session->database(), *widgetServices().folders);
-  for (const auto& a : attachments) dao.insertAttachment(a->bytes, entityId, entityType, a->fileName, a->mimeType);
+  for (const auto& a : attachments) {
+    if (a->tooLarge) throw DomainException(*refusalOf(*a));
+    dao.insertAttachment(a->bytes, entityId, entityType, a->fileName, a->mimeType);
+  }
 }
 
 }  // namespace cw

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/picked_file.h"
+
 namespace cw {
 
 class FileDialogs;
@@ -16,6 +18,7 @@ struct PendingAttachment {
   QString fileName;
   QString mimeType;
   QByteArray bytes;
+  bool tooLarge = false;  // past the attachment limit: its bytes were never read, and saving refuses it
 };
 // Shared so that removal can compare by identity.
 using PendingAttachmentList = std::vector<std::shared_ptr<const PendingAttachment>>;
@@ -28,9 +31,11 @@ QString shortAttachmentName(const QString& fileName);
 // "1023 B", "1.0 KB", "1.0 MB".
 QString attachmentSizeText(qint64 bytes);
 
-// The file dialog for one attachment (the six accepted extensions). done
-// gets the path, or nothing when cancelled; false when no dialog exists.
-bool pickAttachmentFile(QWidget* parent, std::function<void(std::optional<QString>)> done);
+// The file dialog for one attachment (the six accepted extensions). The
+// chosen file is read off the window's thread, never past the attachment
+// limit, and done gets its name and what was read while `parent` remains;
+// nothing comes when cancelled. False when no dialog exists.
+bool pickAttachmentFile(QWidget* parent, std::function<void(const QString& fileName, PickedFileRead read)> done);
 
 // Collects files for a record not saved yet; checks nothing (the save does).
 class PendingAttachmentPicker : public QWidget {

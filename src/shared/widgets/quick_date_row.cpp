@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/flow_layout.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {

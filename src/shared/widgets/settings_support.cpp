@@ -5,7 +5,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 

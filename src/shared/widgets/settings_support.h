@@ -4,7 +4,7 @@
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
-#include "core/errors.h"
+#include "base/errors.h"
 
 class QLabel;
 class QWidget;

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/theme.h"

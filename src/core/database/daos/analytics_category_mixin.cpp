@@ -21,6 +21,12 @@ QString categoryFilter(const std::optional<QString>& id) {
       "(r.category_id IS NULL OR NOT EXISTS (SELECT 1 FROM categories c WHERE c.id = r.category_id AND c.is_hidden = 0))");
 }
 
+// The spending rows a category read filters: one category's expenses seek
+// the spending index by category.
+QString categoryRowsSql(const std::optional<QString>& id) {
+  return id ? sql::categorySpendRowsSql(sql::inPeriod) : sql::spendRowsSql(sql::inPeriod);
+}
+
 SqlParams categoryParams(const std::optional<QString>& id, qint64 start, qint64 end) {
   SqlParams p{start, end};
   if (id) p.push_back(*id);
@@ -259,14 +265,21 @@ std::map<QString, std::vector<double>> AnalyticsDao::getCategoryMonthlyTrend(qin
 QHash<QString, qint64> AnalyticsDao::getCategoryLastUsed() {
   // Each category's newest row, read backwards from the category-first
   // indexes (one short walk per category) rather than grouping every row.
-  const QueryRows rows = db_.customSelect(QStringLiteral(
-      "SELECT category_id, MAX(d) AS last FROM (\n"
-      "  SELECT c.id AS category_id, (SELECT e.date FROM expenses e WHERE e.category_id = c.id AND e.is_hidden = 0\n"
-      "    ORDER BY e.date DESC LIMIT 1) AS d FROM categories c\n"
-      "  UNION ALL SELECT c.id, (SELECT ch.charge_date FROM cc_charges ch WHERE ch.category_id = c.id\n"
-      "    AND ch.is_hidden = 0 ORDER BY ch.charge_date DESC LIMIT 1) FROM categories c\n"
-      "  UNION ALL SELECT category_id, received_date FROM money_received WHERE is_hidden = 0 AND category_id IS NOT NULL\n"
-      ") WHERE d IS NOT NULL GROUP BY category_id"));
+  // The expenses' index leads with the spending test: its spending rows and
+  // its other visible rows are each walked.
+  const QString flag = sql::spendingExpenseFlagSql();
+  const QString newestExpense =
+      QStringLiteral("  SELECT c.id AS category_id, (SELECT e.date FROM expenses e WHERE %1 = %2 AND e.category_id = c.id"
+                     "%3\n    ORDER BY e.date DESC LIMIT 1) AS d FROM categories c\n");
+  const QueryRows rows = db_.customSelect(
+      QStringLiteral("SELECT category_id, MAX(d) AS last FROM (\n") +
+      newestExpense.arg(flag, QStringLiteral("1"), QString()) + QStringLiteral("  UNION ALL\n") +
+      newestExpense.arg(flag, QStringLiteral("0"), QStringLiteral(" AND e.is_hidden = 0")) +
+      QStringLiteral(
+          "  UNION ALL SELECT c.id, (SELECT ch.charge_date FROM cc_charges ch WHERE ch.category_id = c.id\n"
+          "    AND ch.is_hidden = 0 ORDER BY ch.charge_date DESC LIMIT 1) FROM categories c\n"
+          "  UNION ALL SELECT category_id, received_date FROM money_received WHERE is_hidden = 0 AND category_id IS NOT NULL\n"
+          ") WHERE d IS NOT NULL GROUP BY category_id"));
   QHash<QString, qint64> out;
   for (const QueryRow& r : rows) out.insert(r.text("category_id"), r.integer("last"));
   return out;
@@ -278,7 +291,7 @@ std::vector<CategoryMerchantTotal> AnalyticsDao::getCategoryTopMerchants(const s
   const QString limit = QStringLiteral("?%1").arg(p.size() + 1);
   p.push_back(qint64(4));
   const QString q = QStringLiteral("SELECT r.merchant AS merchant, SUM(r.amount) AS total FROM (") +
-                    sql::spendRowsSql(sql::inPeriod) + QStringLiteral(") r WHERE ") + categoryFilter(categoryId) +
+                    categoryRowsSql(categoryId) + QStringLiteral(") r WHERE ") + categoryFilter(categoryId) +
                     QStringLiteral(" GROUP BY r.merchant ORDER BY total DESC LIMIT ") + limit;
   std::vector<CategoryMerchantTotal> out;
   for (const QueryRow& r : db_.customSelect(q, p)) out.push_back({r.text("merchant"), r.real("total")});
@@ -297,7 +310,7 @@ std::vector<CategoryRecentTx> AnalyticsDao::getCategoryRecentTransactions(const 
                         "  CASE WHEN r.source = 'card' THEN (SELECT name FROM credit_cards WHERE id = r.source_id)\n"
                         "       ELSE (SELECT name FROM bank_accounts WHERE id = r.source_id) END AS src\n"
                         "FROM (") +
-                    sql::spendRowsSql(sql::inPeriod) + QStringLiteral(") r WHERE ") + categoryFilter(categoryId) +
+                    categoryRowsSql(categoryId) + QStringLiteral(") r WHERE ") + categoryFilter(categoryId) +
                     QStringLiteral(" ORDER BY r.d DESC") + tail;
   std::vector<CategoryRecentTx> out;
   for (const QueryRow& r : db_.customSelect(q, p))
@@ -306,7 +319,7 @@ std::vector<CategoryRecentTx> AnalyticsDao::getCategoryRecentTransactions(const 
 }
 
 int AnalyticsDao::countCategoryTransactions(const std::optional<QString>& categoryId, qint64 start, qint64 end) {
-  const QString q = QStringLiteral("SELECT COUNT(*) FROM (") + sql::spendRowsSql(sql::inPeriod) +
+  const QString q = QStringLiteral("SELECT COUNT(*) FROM (") + categoryRowsSql(categoryId) +
                     QStringLiteral(") r WHERE ") + categoryFilter(categoryId);
   return int(db_.customSelect(q, categoryParams(categoryId, start, end)).front().at(0).toInteger());
 }

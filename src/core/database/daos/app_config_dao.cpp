@@ -8,7 +8,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
-#include "shared/utils/ordered_json.h"
+#include "core/utils/ordered_json.h"
 
 namespace cw {
 

@@ -96,6 +96,12 @@ class BalanceDao {
   double bankOnlyTab();
   // Pending and billed charges of counted cards.
   double getActiveCcChargesTotal();
+  // The same three read from all the rows, as one statement each. The
+  // figures above come from the ledger kept in memory (balance_ledger),
+  // which answers bit for bit the same; inside a transaction they are these.
+  double trueAvailableBalanceFromRows();
+  double bankOnlyTabFromRows();
+  double activeCcChargesTotalFromRows();
   [[nodiscard]] Subscription watchActiveCcChargesTotal(dao::OnData<double> onData, ErrorHandler onError = {});
   [[nodiscard]] Subscription watchTrueAvailableBalance(dao::OnData<double> onData, ErrorHandler onError = {});
   [[nodiscard]] Subscription watchBankOnlyTAB(dao::OnData<double> onData, ErrorHandler onError = {});
@@ -103,12 +109,13 @@ class BalanceDao {
   // One entry per visible bank account, in account list order.
   std::vector<AccountEstimatedBalance> computeEstimatedBalances(const std::vector<BankAccountWithSnapshot>& accounts);
   // The entries of the accounts `wanted` keeps, in list order, equal to
-  // those of the full list: taken from the last full read while it holds,
-  // else computed for those accounts alone (kept apart from the full read,
-  // which stays for the screens that show every account).
+  // those of the full list.
   std::vector<AccountEstimatedBalance> estimatedBalancesOf(
       const std::vector<BankAccountWithSnapshot>& accounts,
       const std::function<bool(const BankAccountWithSnapshot&)>& wanted);
+  // The estimates with every sum read from the rows.
+  std::vector<AccountEstimatedBalance> computeEstimatedBalancesFromRows(
+      const std::vector<BankAccountWithSnapshot>& accounts);
   std::shared_ptr<AccountEstimatedBalancesStream> watchAccountEstimatedBalances();
   // The terms of one account's estimate; none without a visible snapshot.
   std::optional<AccountBalanceTerms> balanceTerms(const BankAccountWithSnapshot& account);

@@ -10,7 +10,7 @@
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/system_categories.h"
 #include "core/schedule/schedule_dates.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 

@@ -231,8 +231,8 @@ double CreditCardsDao::getCcPaymentsForAccount(const QString& accountId, qint64 
           sql::balanceSumSql(sql::BalanceRow::cardPayment,
                              QStringLiteral("cc_payments p JOIN credit_cards c ON c.id = p.card_id AND c.is_hidden = 0"),
                              QStringLiteral("p."), QStringLiteral("p.amount"),
-                             QStringLiteral("p.is_hidden = 0 AND p.source_bank_account_id = ?1"), QStringLiteral("?2"),
-                             QStringLiteral("?3")) +
+                             QStringLiteral("p.is_hidden = 0 AND p.source_bank_account_id = ?1"),
+                             sql::accountBalanceWindow()) +
           QStringLiteral(" AS total"),
       {accountId, fromMs, toMs});
 }

@@ -5,7 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/tables/cc_reward_rates_table.h"
-#include "shared/utils/reward_rate_format.h"
+#include "core/utils/reward_rate_format.h"
 
 namespace cw {
 

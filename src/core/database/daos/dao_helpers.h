@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/database/app_database.h"
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw::dao {
 

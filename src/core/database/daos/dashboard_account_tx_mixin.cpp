@@ -168,7 +168,7 @@ std::vector<AccountTransaction> DashboardAccountTxMixin::allAccountTransactionsF
 
 AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& accountId) {
   const QString snaps = QStringLiteral(
-      "SELECT snapshot_date, balance FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
+      "SELECT snapshot_date, balance, last_modified FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
       "ORDER BY snapshot_date DESC, last_modified DESC");
   const QString postedIncome = QStringLiteral("(status IS NULL OR status = 'posted')");
   auto income = [&](const QString& range) -> QString {
@@ -186,11 +186,22 @@ AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& a
   };
   const QString since = QStringLiteral("%1 >= s.latest_date");
   const QString prior = QStringLiteral("%1 >= COALESCE(s.prior_date, s.latest_date) AND %1 < s.latest_date");
+  // Since the latest snapshot, income and pending money out as a balance
+  // from it counts them (a transfer's incoming side with its outgoing side).
+  using sql::BalanceRow;
+  const sql::BalanceWindow latest{QStringLiteral("s.latest_date"), {}, QStringLiteral("s.latest_recorded")};
+  const QString account = QStringLiteral("is_hidden = 0 AND bank_account_id = ?1");
+  const QString incomeSince =
+      sql::balanceSumSql(BalanceRow::paycheck, QStringLiteral("income_periods"), {}, QStringLiteral("net"), account,
+                         latest) +
+      QStringLiteral(" + ") +
+      sql::balanceSumSql(BalanceRow::moneyReceived, QStringLiteral("money_received"), {}, QStringLiteral("amount"),
+                         account, latest);
   const QString q =
-      QStringLiteral("SELECT s.latest_date, s.latest_balance, s.prior_balance, s.prior_date,\n  ") + income(since) +
+      QStringLiteral("SELECT s.latest_date, s.latest_balance, s.prior_balance, s.prior_date,\n  ") + incomeSince +
       QStringLiteral(" AS income_since,\n  ") + expenses(since) +
-      QStringLiteral(" AS expenses_since,\n  ") + sql::accountPendingExpensesSql() +
-      QStringLiteral(" AS pending_expenses,\n  ") + sql::accountPendingCardPaymentsSql() +
+      QStringLiteral(" AS expenses_since,\n  ") + sql::accountPendingExpensesSql(latest) +
+      QStringLiteral(" AS pending_expenses,\n  ") + sql::accountPendingCardPaymentsSql(latest) +
       QStringLiteral(
           " AS pending_cc,\n"
           "  (SELECT COALESCE(SUM(net), 0.0) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 "
@@ -206,7 +217,8 @@ AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& a
                      "  COALESCE((SELECT MAX(snapshot_date) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0), 0)"
                      " AS latest_date,\n"
                      "  (SELECT balance FROM (") +
-      snaps + QStringLiteral(") LIMIT 1) AS latest_balance,\n  (SELECT balance FROM (") + snaps +
+      snaps + QStringLiteral(") LIMIT 1) AS latest_balance,\n  (SELECT last_modified FROM (") + snaps +
+      QStringLiteral(") LIMIT 1) AS latest_recorded,\n  (SELECT balance FROM (") + snaps +
       QStringLiteral(") LIMIT 1 OFFSET 1) AS prior_balance,\n  (SELECT snapshot_date FROM (") + snaps +
       QStringLiteral(") LIMIT 1 OFFSET 1) AS prior_date) s");
   const QueryRow r = db_.customSelect(q, {accountId}).front();

@@ -6,7 +6,7 @@
 #include "core/database/balance_rule.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/dashboard_dao.h"
-#include "shared/utils/day_words.h"
+#include "core/utils/day_words.h"
 
 namespace cw {
 
@@ -18,20 +18,25 @@ constexpr qint64 kFiveDaysMs = 5 * DashboardDao::kDayMs;
 
 QString nudgeDismissalKey(const QString& nudgeId) { return QStringLiteral("nudge_dismissed_") + nudgeId; }
 
-// The sum of `column` over the rows of `table` that meet `where`, belong to
-// no account or to a visible one with include_in_tab = 1, and count in a
-// balance from ?1 on. Two branches, so each can read an account-first index
-// alone.
+// The sum of `column` over the rows of `table` (as t) that meet `where`,
+// belong to no account or to a visible one with include_in_tab = 1, and
+// count in that account's balance from its first snapshot on (rows of no
+// account from the earliest first snapshot), as the balance itself counts
+// them. Two branches, so each can read an account-first index alone (the
+// anchors first: CROSS JOIN keeps that order).
 QString countedAccountSum(sql::BalanceRow row, const char* table, const char* column, const char* where) {
-  const auto rows = [&](const char* account) {
-    return sql::balanceRowsSql(row, QLatin1String(table), {}, QLatin1String(column),
-                               QLatin1String(where) + QStringLiteral(" AND bank_account_id ") + QLatin1String(account),
-                               QStringLiteral("?1"));
-  };
-  return QStringLiteral("SELECT ") +
+  const QString p = QStringLiteral("t.");
+  const QString visible = QLatin1String(where);
+  return QStringLiteral("WITH ") + sql::countedAnchorsSql() + QStringLiteral(" SELECT ") +
          sql::balanceRowsTotalSql(
-             rows("IS NULL") + QStringLiteral(" UNION ALL ") +
-             rows("IN (SELECT id FROM bank_accounts WHERE is_hidden = 0 AND include_in_tab = 1)"));
+             sql::balanceRowsSql(row, QLatin1String(table) + QStringLiteral(" t, start"), p, p + QLatin1String(column),
+                                 visible + QStringLiteral(" AND t.bank_account_id IS NULL"),
+                                 {QStringLiteral("start.s"), {}, QStringLiteral("start.recorded")}) +
+             QStringLiteral(" UNION ALL ") +
+             sql::balanceRowsSql(row, QStringLiteral("anchor an CROSS JOIN ") + QLatin1String(table) +
+                                          QStringLiteral(" t ON t.bank_account_id = an.id"),
+                                 p, p + QLatin1String(column), visible,
+                                 {QStringLiteral("an.snapshot_date"), {}, QStringLiteral("an.recorded")}));
 }
 
 }  // namespace
@@ -132,29 +137,37 @@ std::optional<NudgeInfo> DashboardDao::getNudgeInfo() {
 
 std::vector<TabBreakdownEntry> DashboardDao::getTabBreakdown() {
   // Each counting account's first snapshot (earliest date, then earliest edit).
-  const QueryRows anchor = db_.customSelect(QStringLiteral(
-      "SELECT COUNT(*) AS n, COALESCE(SUM(s.balance), 0) AS total, MIN(s.snapshot_date) AS start "
-      "FROM bank_accounts a JOIN bank_snapshots s ON s.id = (SELECT s2.id FROM bank_snapshots s2 "
-      "WHERE s2.account_id = a.id AND s2.is_hidden = 0 ORDER BY s2.snapshot_date ASC, s2.last_modified ASC LIMIT 1) "
-      "WHERE a.is_hidden = 0 AND a.include_in_tab = 1"));
+  const QueryRows anchor = db_.customSelect(QStringLiteral("WITH ") + sql::countedAnchorsSql() +
+                                            QStringLiteral(" SELECT COUNT(*) AS n, COALESCE(SUM(balance), 0) AS total "
+                                                           "FROM anchor"));
   if (anchor.front().integer(QStringLiteral("n")) == 0) return {};
-  const qint64 start = anchor.front().integer(QStringLiteral("start"));
-  const auto sum = [&](const QString& text) { return db_.customSelect(text, {start}).front().at(0).toReal(); };
+  const auto sum = [&](const QString& text) { return db_.customSelect(text).front().at(0).toReal(); };
   using sql::BalanceRow;
-  const double income =
-      sum(countedAccountSum(BalanceRow::paycheck, "income_periods", "net", "is_hidden = 0")) +
-      sum(countedAccountSum(BalanceRow::moneyReceived, "money_received", "amount",
-                            "is_hidden = 0 AND transfer_id IS NULL"));
+  const double income = sum(countedAccountSum(BalanceRow::paycheck, "income_periods", "net", "t.is_hidden = 0")) +
+                        sum(countedAccountSum(BalanceRow::moneyReceived, "money_received", "amount",
+                                              "t.is_hidden = 0 AND t.transfer_id IS NULL"));
   // The bank side of a recorded card payment leaves with "CC Payments", as in the balance itself.
-  const double expenses = sum(countedAccountSum(BalanceRow::expense, "expenses", "amount",
-                                                "is_hidden = 0 AND transfer_id IS NULL AND cc_payment_id IS NULL"));
+  const double expenses =
+      sum(countedAccountSum(BalanceRow::expense, "expenses", "amount",
+                            "t.is_hidden = 0 AND t.transfer_id IS NULL AND t.cc_payment_id IS NULL"));
   const QString countedCard =
       QStringLiteral("card_id IN (SELECT id FROM credit_cards WHERE is_hidden = 0 AND include_in_tab = 1)");
+  // Payments on counted cards: from a counted account as that account's
+  // balance takes them, any other from the earliest first snapshot.
+  const QString payment = QStringLiteral("t.is_hidden = 0 AND t.") + countedCard;
   const double payments =
-      sum(QStringLiteral("SELECT ") + sql::balanceSumSql(BalanceRow::cardPayment, QStringLiteral("cc_payments"), {},
-                                                         QStringLiteral("amount"),
-                                                         QStringLiteral("is_hidden = 0 AND ") + countedCard,
-                                                         QStringLiteral("?1")));
+      sum(QStringLiteral("WITH ") + sql::countedAnchorsSql() + QStringLiteral(" SELECT ") +
+          sql::balanceRowsTotalSql(
+              sql::balanceRowsSql(BalanceRow::cardPayment, QStringLiteral("cc_payments t, start"), QStringLiteral("t."),
+                                  QStringLiteral("t.amount"),
+                                  payment + QStringLiteral(" AND (t.source_bank_account_id IS NULL OR "
+                                                           "t.source_bank_account_id NOT IN (SELECT id FROM anchor))"),
+                                  {QStringLiteral("start.s"), {}, QStringLiteral("start.recorded")}) +
+              QStringLiteral(" UNION ALL ") +
+              sql::balanceRowsSql(BalanceRow::cardPayment,
+                                  QStringLiteral("anchor an CROSS JOIN cc_payments t ON t.source_bank_account_id = an.id"),
+                                  QStringLiteral("t."), QStringLiteral("t.amount"), payment,
+                                  {QStringLiteral("an.snapshot_date"), {}, QStringLiteral("an.recorded")})));
   // Open charges count whatever their date.
   const double charges =
       db_.customSelect(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_charges "

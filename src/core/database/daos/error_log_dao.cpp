@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
-#include "core/platform_name.h"
+#include "base/platform_name.h"
 
 namespace cw {
 

@@ -21,7 +21,7 @@ QString accountExpenseSumSql(const QString& condition) {
   return QStringLiteral("SELECT ") +
          sql::balanceSumSql(sql::BalanceRow::expense, QStringLiteral("expenses"), {}, QStringLiteral("amount"),
                             QStringLiteral("is_hidden = 0 AND bank_account_id = ?1 AND ") + condition,
-                            QStringLiteral("?2"), QStringLiteral("?3")) +
+                            sql::accountBalanceWindow()) +
          QStringLiteral(" AS total");
 }
 

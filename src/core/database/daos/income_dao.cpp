@@ -250,10 +250,10 @@ double IncomeDao::getAccountIncomeSinceSnapshot(const QString& accountId, qint64
       db_,
       QStringLiteral("SELECT ") +
           sql::balanceSumSql(BalanceRow::paycheck, QStringLiteral("income_periods"), {}, QStringLiteral("net"), account,
-                             QStringLiteral("?2"), QStringLiteral("?3")) +
+                             sql::accountBalanceWindow()) +
           QStringLiteral(" + ") +
           sql::balanceSumSql(BalanceRow::moneyReceived, QStringLiteral("money_received"), {}, QStringLiteral("amount"),
-                             account, QStringLiteral("?2"), QStringLiteral("?3")) +
+                             account, sql::accountBalanceWindow()) +
           QStringLiteral(" AS total"),
       {accountId, from, to});
 }
@@ -265,7 +265,7 @@ double IncomeDao::getAccountTransferInflowSinceSnapshot(const QString& accountId
           sql::balanceSumSql(sql::BalanceRow::moneyReceived, QStringLiteral("money_received"), {},
                              QStringLiteral("amount"),
                              QStringLiteral("is_hidden = 0 AND transfer_id IS NOT NULL AND bank_account_id = ?1"),
-                             QStringLiteral("?2"), QStringLiteral("?3")) +
+                             sql::accountBalanceWindow()) +
           QStringLiteral(" AS total"),
       {accountId, from, to});
 }

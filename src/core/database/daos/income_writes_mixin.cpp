@@ -5,7 +5,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/database/daos/income_dao.h"
 #include "core/database/system_categories.h"
-#include "shared/utils/income_prediction_service.h"
+#include "core/utils/income_prediction_service.h"
 
 namespace cw {
 

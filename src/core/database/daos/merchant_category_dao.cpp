@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
-#include "shared/utils/merchant_normalizer.h"
+#include "core/utils/merchant_normalizer.h"
 
 namespace cw {
 

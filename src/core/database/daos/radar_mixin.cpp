@@ -7,7 +7,7 @@
 #include "core/database/daos/analytics_sums.h"
 #include "core/database/sql_fragments.h"
 #include "core/schedule/schedule_dates.h"
-#include "shared/utils/budget_period_calculator.h"
+#include "core/utils/budget_period_calculator.h"
 
 namespace cw {
 

@@ -8,7 +8,7 @@
 #include "core/database/daos/transfers_dao.h"
 #include "core/database/tables/schedule_skips_table.h"
 #include "core/schedule/schedule_dates.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 

@@ -9,7 +9,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/schedule/schedule_dates.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 

@@ -70,6 +70,12 @@ void registerAccountsWorkspaceScreens() {
   ScreenRegistry::registerScreen(QStringLiteral("BankAccountsScreen"), [](const RouteArgs& args) -> QWidget* {
     return new BankAccountsScreen(args.value(QStringLiteral("openAdd")).toBool());
   });
+  // A section of the accounts side ("section" by name, "openAdd"), wherever
+  // the caller sits: the workspace, the Accounts tab or the section's screen.
+  ScreenRegistry::registerOpener(QStringLiteral("AccountsSection"), [](QWidget* context, const QVariantMap& values) {
+    openAccountsSection(context, sectionNamed(values.value(QStringLiteral("section")).toString()),
+                        values.value(QStringLiteral("openAdd")).toBool());
+  });
   ShellServices& shell = shellServices();
   // Tabs another feature fills keep their screen.
   std::function<QWidget*(int)> previous = shell.tabScreen;

@@ -14,7 +14,8 @@ AccountsScreenServices& accountsScreenServices();
 // Puts the snapshot entry on its route and fills the services.
 void registerAccountsScreens(AccountsScreenServices services);
 
-// The Accounts tab's screen and the bank accounts route.
+// The Accounts tab's screen, the bank accounts route and the
+// "AccountsSection" opener.
 void registerAccountsWorkspaceScreens();
 
 }  // namespace cw

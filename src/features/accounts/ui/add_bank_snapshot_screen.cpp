@@ -19,7 +19,7 @@
 #include "features/accounts/ui/components/snapshot_form_parts.h"
 #include "platform/gui/launcher.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/error_snackbar.h"

@@ -13,7 +13,7 @@
 #include "core/database/app_database_daos.h"
 #include "features/accounts/budget_logic.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/color_mix.h"

@@ -16,7 +16,7 @@
 #include "core/database/system_categories.h"
 #include "core/database/tables/all_tables.h"
 #include "features/ai/data/action_plan_dates.h"
-#include "shared/utils/merchant_normalizer.h"
+#include "core/utils/merchant_normalizer.h"
 
 namespace cw {
 

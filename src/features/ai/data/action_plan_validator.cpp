@@ -11,8 +11,8 @@
 #include "features/ai/data/action_plan_models_recurring.h"
 #include "features/ai/data/action_plan_models_snapshots.h"
 #include "features/ai/data/action_plan_models_transactions.h"
-#include "shared/utils/date_formatter.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/date_formatter.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 

@@ -4,10 +4,10 @@
 
 #include "core/database/app_database.h"
 #include "core/database/sql_fragments.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/schedule/schedule_dates.h"
 #include "features/ai/data/ai_context_sections.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/format_ms.h"
 
 namespace cw {

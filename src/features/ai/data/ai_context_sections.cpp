@@ -5,8 +5,8 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/sql_fragments.h"
-#include "core/errors.h"
-#include "shared/utils/currency_formatter.h"
+#include "base/errors.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/format_ms.h"
 
 namespace cw {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "features/ai/data/ai_provider_base.h"
-#include "shared/utils/ordered_json.h"
+#include "core/utils/ordered_json.h"
 
 namespace cw {
 

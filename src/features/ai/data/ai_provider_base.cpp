@@ -9,7 +9,7 @@
 
 #include "core/app_session.h"
 #include "core/database/daos/app_config_dao.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/app_secure_storage.h"
 #include "core/update/shared_promise.h"
 #include "features/ai/data/ai_errors.h"

@@ -4,7 +4,7 @@
 
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/ai_provider_base.h"
-#include "shared/utils/ordered_json.h"
+#include "core/utils/ordered_json.h"
 
 namespace cw {
 

@@ -2,7 +2,7 @@
 
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/ai_provider_replies.h"
-#include "shared/utils/ordered_json.h"
+#include "core/utils/ordered_json.h"
 
 namespace cw {
 

@@ -137,6 +137,8 @@ class ExcelSheetTables {
 
 const QString kExcelUnpacksTooLarge =
     QStringLiteral("This workbook unpacks to more than 200 MB. Remove unused sheets and try again.");
+const QString kExcelTooLargeToRead =
+    QStringLiteral("This workbook is too large to read. Remove unused sheets and try again.");
 
 }  // namespace
 
@@ -197,6 +199,8 @@ std::optional<std::vector<ExcelTable>> extractTablesFromBytes(const QByteArray& 
     if (total >= kMaxTotalChars || end == XlsxWorkbook::ReadEnd::LimitReached) break;
   }
   if (tables.empty()) {
+    // Nothing found in what the limits let be read says nothing of the rest.
+    if (workbook->limitReached()) throw ExcelExtractException(kExcelTooLargeToRead);
     throw ExcelExtractException(QStringLiteral("The workbook appears to be empty or contains no readable data."));
   }
   return tables;

@@ -6,7 +6,7 @@
 #include <stop_token>
 #include <vector>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "platform/xlsx_reader.h"
 
 namespace cw {

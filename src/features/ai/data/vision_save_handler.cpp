@@ -8,7 +8,7 @@
 #include "core/database/tables/cc_charges_table.h"
 #include "core/database/tables/expenses_table.h"
 #include "core/database/tables/money_received_table.h"
-#include "shared/utils/merchant_normalizer.h"
+#include "core/utils/merchant_normalizer.h"
 
 namespace cw {
 

@@ -209,6 +209,15 @@ class FinanceBuilderProvider : public QObject {
   // of the wrong kind) as a failed document with the reason. Nothing
   // without a session.
   void addRefusedDocument(const QString& fileName, const QString& reason);
+  // Lists a picked file while it is still being read (status processing,
+  // nothing queued) and gives its id; empty without a session. Its bytes or
+  // why it is refused follow by that id.
+  QString addReadingDocument(const QString& fileName);
+  // The bytes of a listed document, queued as addAndProcessDocument's are.
+  // Nothing once the document left the session.
+  void processReadDocument(const QString& documentId, const QByteArray& bytes);
+  // A listed document that is not sent fails with the reason.
+  void refuseReadDocument(const QString& documentId, const QString& reason);
   // Whether "Retry" can parse the failed document again (its bytes are kept).
   bool canRetryDocument(const QString& documentId) const { return retainedBytes_.contains(documentId); }
   // One repair by the text model: null when it worked or there was nothing

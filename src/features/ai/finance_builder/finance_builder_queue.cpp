@@ -12,7 +12,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/delay_source.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/ai/data/action_plan_prompt.h"
 #include "features/ai/data/action_plan_validator.h"
 #include "features/ai/data/ai_errors.h"
@@ -23,7 +23,7 @@
 #include "features/ai/finance_builder/data/validation_feedback_builder.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/models/duplicate_detection.h"
-#include "shared/utils/pdf_page_renderer.h"
+#include "platform/pdf_page_renderer.h"
 
 namespace cw {
 
@@ -152,18 +152,32 @@ QFuture<QString> FinanceBuilderProvider::gatedCall(const std::function<QFuture<Q
 // Queue operations -------------------------------------------------------------
 
 void FinanceBuilderProvider::addAndProcessDocument(const QByteArray& bytes, const QString& fileName) {
-  if (!session_) return;
-  auto doc = std::make_shared<QueuedDocument>(fileName, newSessionRecordId(), DocParseStatus::processing);
-  session_->documents.push_back(doc);
-  notifyListeners();
-  _enqueueProcessing(doc, bytes, session_);
+  processReadDocument(addReadingDocument(fileName), bytes);
 }
 
 void FinanceBuilderProvider::addRefusedDocument(const QString& fileName, const QString& reason) {
-  if (!session_) return;
-  auto doc = std::make_shared<QueuedDocument>(fileName, newSessionRecordId(), DocParseStatus::error);
-  doc->error = reason;
+  refuseReadDocument(addReadingDocument(fileName), reason);
+}
+
+QString FinanceBuilderProvider::addReadingDocument(const QString& fileName) {
+  if (!session_) return {};
+  auto doc = std::make_shared<QueuedDocument>(fileName, newSessionRecordId(), DocParseStatus::processing);
   session_->documents.push_back(doc);
+  notifyListeners();
+  return doc->id;
+}
+
+void FinanceBuilderProvider::processReadDocument(const QString& documentId, const QByteArray& bytes) {
+  const QueuedDocumentPtr doc = session_ ? session_->document(documentId) : nullptr;
+  if (!doc || doc->status != DocParseStatus::processing) return;
+  _enqueueProcessing(doc, bytes, session_);
+}
+
+void FinanceBuilderProvider::refuseReadDocument(const QString& documentId, const QString& reason) {
+  const QueuedDocumentPtr doc = session_ ? session_->document(documentId) : nullptr;
+  if (!doc || doc->status != DocParseStatus::processing) return;
+  doc->status = DocParseStatus::error;
+  doc->error = reason;
   notifyListeners();
 }
 

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -22,6 +21,7 @@
 #include "features/ai/data/ai_provider_service.h"
 #include "features/ai/data/statement_parser_prompt.h"
 #include "features/ai/ui/action_plan_review/action_plan_review_screen.h"
+#include "features/ai/ui/picked_document.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/image_picker.h"
 #include "platform/gui/pdf_rasteriser.h"
@@ -82,13 +82,6 @@ QFuture<QString> callVisionMultiPage(const QList<QByteArray>& pages, const QStri
 QFuture<QList<QByteArray>> renderPdf(const QByteArray& pdf) {
   const ProcessStatementServices& s = processStatementServices();
   return s.renderPdf ? s.renderPdf(pdf) : renderPdfToImages(pdf);
-}
-std::optional<QByteArray> readFile(const QString& path) {
-  const ProcessStatementServices& s = processStatementServices();
-  if (s.readFile) return s.readFile(path);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return file.readAll();
 }
 FileDialogs* fileDialogs() {
   const ProcessStatementServices& s = processStatementServices();
@@ -440,12 +433,8 @@ void ProcessStatementScreen::handleChoosePdf() {
     OpenFileRequest request{QStringLiteral("Choose PDF"), {{QStringLiteral("PDF files"), {QStringLiteral("*.pdf")}}}, {}};
     dialogs->openFile(self, request, [self](std::optional<QString> path) {
       if (!self || !path) return;
-      const std::optional<QByteArray> bytes = readFile(*path);
-      if (!bytes) {
-        Snackbar::show(self, QStringLiteral("Could not read PDF. Try again."));
-        return;
-      }
-      self->processPdf(*bytes);
+      self->readPicked(*path, PickedDocumentKind::pdf, QStringLiteral("Could not read PDF. Try again."),
+                       [self](const QByteArray& pdf) { self->processPdf(pdf); });
     });
   });
 }
@@ -493,17 +482,28 @@ void ProcessStatementScreen::handleMultiPageScan() {
   dialogs->openFiles(this, request, [self](QStringList paths) {
     if (!self || paths.isEmpty()) return;
     // Only the first page goes to the model; the others give the count.
-    const std::optional<QByteArray> first = readFile(paths.front());
-    if (!first) {
-      Snackbar::show(self, QStringLiteral("Could not read image files."));
-      return;
-    }
     const QString note = QStringLiteral("This is page 1 of ") + QString::number(paths.size()) +
                          QStringLiteral(" pages. Extract all records visible on this page.");
-    const QByteArray image = *first;
-    self->callAiAndNavigate([image](const QString& prompt) { return callVision(image, prompt); },
-                            self->buildPrompt(note), false);
+    self->readPicked(paths.front(), PickedDocumentKind::image, QStringLiteral("Could not read image files."),
+                     [self, note](const QByteArray& image) {
+                       self->callAiAndNavigate([image](const QString& prompt) { return callVision(image, prompt); },
+                                               self->buildPrompt(note), false);
+                     });
   });
+}
+
+void ProcessStatementScreen::readPicked(const QString& path, PickedDocumentKind kind, const QString& unreadable,
+                                        std::function<void(const QByteArray&)> send) {
+  // Busy while the file is read and checked off the window's thread, so no
+  // second source starts; a refused file is never sent.
+  setBusy(true);
+  QPointer<ProcessStatementScreen> self(this);
+  thenWhileAlive(readPickedDocumentInBackground(path, kind), this,
+                 [self, unreadable, send = std::move(send)](QFuture<PickedDocument> done) {
+                   const PickedDocument read = done.result();
+                   if (read.refusal.isEmpty()) return send(read.bytes);
+                   self->fail(read.unreadable ? unreadable : read.refusal);
+                 });
 }
 
 void ProcessStatementScreen::processText(const QString& text) {

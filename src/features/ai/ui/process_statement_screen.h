@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/database/daos/bank_accounts_dao.h"
+#include "features/ai/ui/picked_document.h"
 
 class QComboBox;
 class QStackedWidget;
@@ -22,8 +23,8 @@ class FileDialogs;
 class ImagePicker;
 
 // What the statement screen reads, sends and picks with. Empty members use
-// the open session, the provider service, the shared dialogs and picker and
-// the file system; tests put their doubles in.
+// the open session, the provider service, the shared dialogs and picker;
+// tests put their doubles in. Picked files are read from the file system.
 struct ProcessStatementServices {
   std::function<std::optional<QString>(const QString& key)> readConfig;
   std::function<std::vector<BankAccountWithSnapshot>()> readAccounts;
@@ -31,7 +32,6 @@ struct ProcessStatementServices {
   std::function<QFuture<QString>(const QByteArray& image, const QString& prompt)> callVision;
   std::function<QFuture<QString>(const QList<QByteArray>& pages, const QString& prompt)> callVisionMultiPage;
   std::function<QFuture<QList<QByteArray>>(const QByteArray& pdf)> renderPdf;
-  std::function<std::optional<QByteArray>(const QString& path)> readFile;
   FileDialogs* fileDialogs = nullptr;
   ImagePicker* imagePicker = nullptr;
 };
@@ -83,6 +83,10 @@ class ProcessStatementScreen : public QWidget {
   void showUpgradeDialog(const QString& level);
   void confirmPdfPrivacy(std::function<void(bool)> done);
   void pickImage(bool camera);
+  // Reads the picked file as `kind` on a worker and hands its bytes to
+  // `send`; a refusal is said instead (`unreadable` for a file that cannot be read).
+  void readPicked(const QString& path, PickedDocumentKind kind, const QString& unreadable,
+                  std::function<void(const QByteArray&)> send);
   void callAiAndNavigate(std::function<QFuture<QString>(const QString&)> call, const QString& prompt, bool textSource);
   void runAttempt(const std::shared_ptr<Attempts>& attempts);
   void onReply(const std::shared_ptr<Attempts>& attempts, const QString& reply);

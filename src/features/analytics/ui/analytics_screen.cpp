@@ -24,7 +24,7 @@
 #include "features/analytics/ui/quests_progress_tab.h"
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/discard_widget.h"

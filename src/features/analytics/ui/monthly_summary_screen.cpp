@@ -14,7 +14,7 @@
 #include "features/analytics/ui/components/review_page.h"
 #include "shared/widgets/tinted_label.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/form_dialog_helper.h"

@@ -14,7 +14,7 @@
 #include "features/analytics/ui/monthly_summary_screen.h"
 #include "features/analytics/ui/year_in_review_screen.h"
 #include "shared/widgets/tinted_label.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/material_icons.h"

@@ -358,11 +358,16 @@ void registerScheduleForms() {
     if (args.has(QStringLiteral("bill"))) input.bill = args.value(QStringLiteral("bill")).value<RecurringBill>();
     return new AddEditRecurringBillScreen(std::move(input), args.value(QStringLiteral("asDialog")).toBool());
   });
-  // The planned-transfer form: "transfer" (a RecurringBill) edits that one.
+  // The planned-transfer form: "transfer" (a RecurringBill) edits that one;
+  // "lockedToAccountId" and "lockedToAccountName" fix its destination.
   ScreenRegistry::registerOpener(QStringLiteral("RecurringTransferForm"), [](QWidget* context, const QVariantMap& values) {
     RecurringTransferEditorInput input;
     if (values.contains(QStringLiteral("transfer")))
       input.transfer = values.value(QStringLiteral("transfer")).value<RecurringBill>();
+    if (values.contains(QStringLiteral("lockedToAccountId")))
+      input.lockedToAccountId = values.value(QStringLiteral("lockedToAccountId")).toString();
+    if (values.contains(QStringLiteral("lockedToAccountName")))
+      input.lockedToAccountName = values.value(QStringLiteral("lockedToAccountName")).toString();
     openRecurringTransferForm(context, std::move(input));
   });
 }

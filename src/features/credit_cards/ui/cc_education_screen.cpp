@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "features/credit_cards/card_form_logic.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"

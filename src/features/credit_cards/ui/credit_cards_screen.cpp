@@ -29,7 +29,7 @@
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/credit_util_colors.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/confirm_dialog.h"

@@ -16,7 +16,7 @@
 #include "features/credit_cards/reward_rates_logic.h"
 #include "features/credit_cards/ui/components/reward_rate_rows.h"
 #include "features/credit_cards/ui/manage_reward_rates_screen.h"
-#include "shared/utils/reward_rate_format.h"
+#include "core/utils/reward_rate_format.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/screen_app_bar.h"

@@ -29,7 +29,7 @@
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/models/option_labels.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/discard_widget.h"

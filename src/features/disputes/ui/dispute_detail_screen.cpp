@@ -10,11 +10,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/disputes/ui/dispute_parts.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/discard_widget.h"

@@ -6,7 +6,7 @@
 #include <QUuid>
 
 #include "core/app_session.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/disputes/ui/dispute_pdf_builder.h"
 #include "features/disputes/utils/dispute_csv_builder.h"
 #include "shared/widgets/share_service.h"

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/disputes/ui/dispute_parts.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/export_consent_dialog.h"
 #include "shared/widgets/screen_app_bar.h"

@@ -8,7 +8,7 @@
 #include "features/disputes/ui/dispute_detail_screen.h"
 #include "features/disputes/ui/dispute_parts.h"
 #include "features/disputes/ui/document_bank_error_screen.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/list_page_parts.h"
 #include "shared/widgets/screen_app_bar.h"

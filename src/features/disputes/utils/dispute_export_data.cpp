@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 namespace cw {
 

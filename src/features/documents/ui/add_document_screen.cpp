@@ -1,7 +1,6 @@
 #include "features/documents/ui/add_document_screen.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,12 +12,14 @@
 
 #include "core/clock.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "features/documents/document_vault.h"
 #include "features/documents/ui/document_actions.h"
 #include "shared/widgets/camera_capture.h"
 #include "platform/gui/file_dialogs.h"
+#include "platform/picked_file.h"
+#include "shared/utils/future_then.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -216,24 +217,27 @@ void AddDocumentScreen::pickFile() {
   QPointer<AddDocumentScreen> self(this);
   dialogs->openFile(this, request, [self](std::optional<QString> path) {
     if (!self || !path) return;
-    const QFileInfo info(*path);
-    // Refused before reading: the whole file would be held in memory.
-    if (info.size() > kMaxVaultDocumentBytes) return showSnackbar(self, vaultSizeRefusal());
-    QFile file(*path);
-    std::optional<QByteArray> bytes;
-    if (file.open(QIODevice::ReadOnly)) {
-      QByteArray all = file.readAll();
-      if (file.error() == QFileDevice::NoError) bytes = std::move(all);
-    }
-    if (!bytes)
-      return showSnackbar(self, QStringLiteral("Could not read file. Try opening it from the local device."));
-    const QString name = info.fileName();
-    const QString ext = documentExtension(name);
-    self->setFile(std::move(*bytes), name, ext, documentMimeType(ext));
+    const QString name = QFileInfo(*path).fileName();
+    const int run = self->awaitedRead_ = ++self->readCount_;
+    // Off the window's thread, and never past the limit: the whole file is held in memory.
+    thenWhileAlive(readPickedFileInBackground(*path, kMaxVaultDocumentBytes), self,
+                   [self, name, run](QFuture<PickedFileRead> done) {
+                     if (run != self->awaitedRead_) return;  // a later choice wins
+                     self->awaitedRead_ = 0;
+                     PickedFileRead read = done.result();
+                     if (read.problem == PickedFileProblem::tooLarge) return showSnackbar(self, vaultSizeRefusal());
+                     if (read.problem == PickedFileProblem::unreadable)
+                       return showSnackbar(self,
+                                           QStringLiteral("Could not read file. Try opening it from the local device."));
+                     // An empty file is kept as it is.
+                     const QString ext = documentExtension(name);
+                     self->setFile(std::move(read.bytes), name, ext, documentMimeType(ext));
+                   });
   });
 }
 
 void AddDocumentScreen::takePhoto() {
+  awaitedRead_ = 0;  // a file still being read is not wanted any more
   CameraCapture* camera = cameraCapture();
   QPointer<AddDocumentScreen> self(this);
   auto failed = [self](const QString& message) {
@@ -251,6 +255,7 @@ void AddDocumentScreen::takePhoto() {
 }
 
 void AddDocumentScreen::clearFile() {
+  awaitedRead_ = 0;
   content_.reset();
   fileName_.reset();
   extension_.reset();
@@ -268,7 +273,8 @@ ModalOverlay* AddDocumentScreen::pickDate() {
 }
 
 void AddDocumentScreen::save() {
-  if (saving_) return;
+  // The file being read would replace the one shown.
+  if (saving_ || isReadingFile()) return;
   if (!hasFile()) return showSnackbar(this, QStringLiteral("Select a file or take a photo first"));
   saving_ = true;
   submit_->setSaving(true);

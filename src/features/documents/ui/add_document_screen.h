@@ -38,6 +38,8 @@ class AddDocumentScreen : public QWidget {
   const QString& documentType() const { return type_; }
   const std::optional<QDate>& documentDate() const { return date_; }
   bool isSaving() const { return saving_; }
+  // A picked file is being read (off the window's thread).
+  bool isReadingFile() const { return awaitedRead_ != 0; }
 
  private:
   void setFile(QByteArray content, QString name, QString extension, QString mime);
@@ -56,6 +58,8 @@ class AddDocumentScreen : public QWidget {
   std::optional<QDate> date_;
   bool saving_ = false;
   std::optional<QByteArray> content_;
+  int readCount_ = 0;
+  int awaitedRead_ = 0;  // the read of a picked file still awaited; 0 for none
   std::optional<QString> fileName_;
   std::optional<QString> extension_;
   QString mime_;

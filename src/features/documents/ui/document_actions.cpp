@@ -5,10 +5,10 @@
 #include <QPushButton>
 
 #include "core/app_session.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/clock.h"
 #include "shared/widgets/share_service.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/error_snackbar.h"

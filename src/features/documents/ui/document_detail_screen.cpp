@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/documents/document_vault.h"
 #include "features/documents/ui/document_actions.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/list_page_parts.h"
 #include "shared/widgets/error_snackbar.h"

@@ -13,7 +13,7 @@
 #include "features/documents/ui/add_document_screen.h"
 #include "features/documents/ui/document_actions.h"
 #include "features/documents/ui/document_detail_screen.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/floating_add_button.h"
 #include "shared/widgets/list_page_parts.h"

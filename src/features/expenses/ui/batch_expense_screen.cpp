@@ -778,7 +778,18 @@ void BatchExpenseScreen::addSourceTypeNamed(BatchPendingRow* row, const QString&
 }
 
 void BatchExpenseScreen::openEditor(BatchPendingRow* row) {
-  if (indexOf(row) >= 0) showBatchEditDialog(this, row);
+  if (indexOf(row) < 0) return;
+  QPointer<BatchExpenseScreen> self(this);
+  showBatchEditDialog(this, kNarrowBelow, {isCard(), categories_, row->values}, [self, row](BatchRowData edited) {
+    if (!self || self->indexOf(row) < 0) return;
+    // The fields keep the texts as they show them.
+    row->setMerchantText(edited.merchant);
+    row->setAmountText(edited.amountText);
+    edited.merchant = row->values.merchant;
+    edited.amountText = row->values.amountText;
+    row->values = std::move(edited);
+    self->refresh(true);
+  });
 }
 
 ModalOverlay* BatchExpenseScreen::openDefaults() {

@@ -16,7 +16,7 @@
 #include "features/expenses/payment_batch_logic.h"
 #include "features/expenses/ui/components/batch_support_widgets.h"
 #include "features/expenses/ui/components/source_account_tile.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/document_attachment_section.h"

@@ -17,7 +17,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/export/auto_backup_service.h"
 #include "features/export/backup_jobs.h"
 #include "features/export/backup_service.h"

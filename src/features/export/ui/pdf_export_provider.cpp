@@ -6,7 +6,7 @@
 
 #include "core/app_session.h"
 #include "core/database/snapshot_reads.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/export/pdf_summary_figures.h"
 #include "features/export/ui/pdf_summary_builder.h"
 #include "platform/gui/file_dialogs.h"

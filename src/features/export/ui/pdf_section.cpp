@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/clock.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"

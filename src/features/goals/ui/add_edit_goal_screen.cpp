@@ -15,7 +15,7 @@
 #include "shared/widgets/bill_form_parts.h"
 #include "features/goals/ui/components/goal_account_fields.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/chip_option_picker.h"
 #include "shared/widgets/date_time_pickers.h"

@@ -17,7 +17,7 @@
 #include "features/goals/fire_article_link.h"
 #include "features/goals/ui/components/goal_list_labels.h"
 #include "platform/gui/launcher.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/widget_helpers.h"
 #include "shared/widgets/widget_services.h"
 

@@ -19,13 +19,10 @@
 #include "features/goals/ui/components/goal_progress_tab.h"
 #include "features/goals/ui/components/goal_projection_tab.h"
 #include "features/goals/ui/components/goals_grouped_view.h"
-#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/material_icons.h"
-#include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/screen_app_bar.h"
-#include "shared/widgets/screen_pop.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/sideways_scroll.h"
 #include "shared/widgets/widget_helpers.h"
@@ -237,53 +234,22 @@ QWidget* GoalDetailScreen::buildNarrow() {
   return makeScrollArea(list);
 }
 
-ModalOverlay* GoalDetailScreen::openSheet(const QString& name, SheetBuilder build) {
-  auto* content = new QWidget;
-  content->setObjectName(name);
-  content->setFixedHeight(window() ? int(window()->height() * 0.8) : 600);
-  auto* v = new QVBoxLayout(content);
-  v->setContentsMargins(0, 0, 0, 0);
-  QPointer<QWidget> sheet(content);
-  auto close = [sheet] {
-    if (ModalOverlay* o = sheet ? ModalOverlay::enclosing(sheet) : nullptr) o->finish();
-  };
-  auto inner = std::make_shared<QPointer<QWidget>>();
-  auto fill = [v, inner, build, close] {
-    discardWidget(*inner);
-    QWidget* w = build(close);
-    if (!w) w = new QWidget;
-    *inner = w;
-    v->addWidget(w);
-  };
-  fill();
-  // Built again after each rebuild of the page: the sheet follows the data.
-  connect(this, &GoalDetailScreen::rebuilt, content, fill);
-  return ModalOverlay::open(this, content, OverlayOptions::bottomSheet());
-}
-
 ModalOverlay* GoalDetailScreen::openInfoSheet() {
-  QPointer<GoalDetailScreen> self(this);
-  return openSheet(QStringLiteral("goalInfoSheet"), [self](std::function<void()> close) -> QWidget* {
-    if (!self || !self->provider_->goal()) return nullptr;
-    return new GoalInfoPanel(*self->provider_, close, [self, close] {
-      close();
-      if (self) self->onArchived();
-    });
-  });
+  return openInfoPanelSheet(QStringLiteral("goalInfoSheet"),
+                            [this](std::function<void()> close, std::function<void()> archived) -> QWidget* {
+                              return new GoalInfoPanel(*provider_, close, archived);
+                            });
 }
 
 ModalOverlay* GoalDetailScreen::openEntrySheet(const QString& entryId) {
   QPointer<GoalDetailScreen> self(this);
-  return openSheet(QStringLiteral("goalEntrySheet"), [self, entryId](std::function<void()> close) -> QWidget* {
-    if (!self || !self->provider_->goal()) return nullptr;
-    return self->detail(entryId, close);
-  });
-}
-
-void GoalDetailScreen::onArchived() {
-  if (!isVisible()) return;
-  // The first page of its navigator stays and shows that the goal is gone.
-  if (canPopScreen(this)) closeScreen(this);
+  return openDetailSheet(
+      QStringLiteral("goalEntrySheet"),
+      [self, entryId](std::function<void()> close, std::function<void()>) -> QWidget* {
+        if (!self || !self->provider_->goal()) return nullptr;
+        return self->detail(entryId, close);
+      },
+      true);
 }
 
 // The workspace's sidebar marks this goal.

@@ -44,9 +44,6 @@ class GoalDetailScreen : public DetailPageShell {
   ModalOverlay* openInfoSheet();
   ModalOverlay* openEntrySheet(const QString& entryId);
 
- Q_SIGNALS:
-  void rebuilt();
-
  protected:
   bool recordLoaded() const override;
   bool recordPresent() const override;
@@ -60,9 +57,6 @@ class GoalDetailScreen : public DetailPageShell {
   QWidget* tabBody(bool wide);
   QWidget* buildSidePanel();
   QWidget* detail(const QString& entryId, std::function<void()> onClose);
-  using SheetBuilder = std::function<QWidget*(std::function<void()> close)>;
-  ModalOverlay* openSheet(const QString& name, SheetBuilder build);
-  void onArchived();
 
   std::unique_ptr<GoalPageProvider> provider_;
   GoalTab tab_ = GoalTab::activity;

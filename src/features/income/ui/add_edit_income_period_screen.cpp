@@ -371,18 +371,26 @@ ModalOverlay* AddEditIncomePeriodScreen::pickDate() {
 }
 
 void registerIncomePeriodScreens() {
-  ScreenRegistry::registerScreen(QStringLiteral("AddEditIncomePeriodScreen"), [](const RouteArgs&) -> QWidget* {
-    return new AddEditIncomePeriodScreen(std::nullopt, std::nullopt, false);
+  // A new paycheck, into "accountId" when given, as a dialog when "asDialog".
+  ScreenRegistry::registerScreen(QStringLiteral("AddEditIncomePeriodScreen"), [](const RouteArgs& args) -> QWidget* {
+    std::optional<QString> accountId;
+    if (args.has(QStringLiteral("accountId")) && !args.value(QStringLiteral("accountId")).toString().isEmpty())
+      accountId = args.value(QStringLiteral("accountId")).toString();
+    return new AddEditIncomePeriodScreen(std::nullopt, accountId, args.value(QStringLiteral("asDialog")).toBool());
   });
   registerIncomePeriodFormOpener();
 }
 
 void registerIncomePeriodFormOpener() {
-  // Edits "period" (an IncomePeriod), as a dialog or a page by the window width.
+  // Edits "period" (an IncomePeriod); without one a new paycheck, into
+  // "accountId" when given. A dialog or a page by the window width.
   ScreenRegistry::registerOpener(QStringLiteral("IncomePeriodForm"), [](QWidget* context, const QVariantMap& values) {
-    const IncomePeriod period = values.value(QStringLiteral("period")).value<IncomePeriod>();
-    openFormAdaptive(context, [period](bool asDialog) {
-      return new AddEditIncomePeriodScreen(period, std::nullopt, asDialog);
+    std::optional<IncomePeriod> period;
+    if (values.contains(QStringLiteral("period"))) period = values.value(QStringLiteral("period")).value<IncomePeriod>();
+    std::optional<QString> accountId;
+    if (values.contains(QStringLiteral("accountId"))) accountId = values.value(QStringLiteral("accountId")).toString();
+    openFormAdaptive(context, [period, accountId](bool asDialog) {
+      return new AddEditIncomePeriodScreen(period, accountId, asDialog);
     });
   });
 }

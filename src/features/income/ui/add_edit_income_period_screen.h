@@ -67,7 +67,8 @@ class AddEditIncomePeriodScreen : public QWidget {
 
 // Route "/income/add-period".
 void registerIncomePeriodScreens();
-// The "IncomePeriodForm" opener (edits a given period) for other features.
+// The "IncomePeriodForm" opener (edits a given period, or adds one) for other
+// features.
 void registerIncomePeriodFormOpener();
 
 }  // namespace cw

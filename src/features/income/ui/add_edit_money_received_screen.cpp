@@ -31,7 +31,7 @@
 #include "features/income/ui/money_received_types_screen.h"
 #include "features/loans/ui/components/loan_link_card.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/account_picker.h"

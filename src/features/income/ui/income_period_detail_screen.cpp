@@ -19,7 +19,7 @@
 #include "features/income/ui/components/income_stat_rows.h"
 #include "features/income/ui/money_received_detail_screen.h"
 #include "features/income/ui/paycheck_breakdown_screen.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/detail_rows.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/screen_app_bar.h"

@@ -25,7 +25,7 @@
 #include "features/income/ui/add_edit_money_received_screen.h"
 #include "features/income/ui/open_add_paycheck.h"
 #include "features/income/ui/prediction_card.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/income_prediction_cache.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"

@@ -14,7 +14,7 @@
 #include "features/income/income_entry.h"
 #include "features/income/ui/components/income_detail_parts.h"
 #include "features/income/ui/components/income_screen_parts.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/detail_rows.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/screen_app_bar.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "shared/utils/income_prediction_service.h"
+#include "core/utils/income_prediction_service.h"
 #include "shared/widgets/card_frame.h"
 
 namespace cw {

@@ -15,7 +15,7 @@
 #include "features/income/safe_zone_logic.h"
 #include "features/income/ui/components/income_screen_parts.h"
 #include "features/income/ui/components/income_stat_rows.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/screen_app_bar.h"

@@ -1,9 +1,6 @@
 #include "features/investments/ui/investment_forms.h"
 
-#include <QPointer>
-
 #include "shared/navigation/ui/app_navigator.h"
-#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "features/investments/ui/add_edit_investment_account_screen.h"
 #include "features/investments/ui/investment_checkin_screen.h"
@@ -53,23 +50,6 @@ void registerInvestmentScreens(InvestmentScreenServices services) {
     a.asDialog = args.value(QStringLiteral("asDialog")).toBool();
     return new AddEditInvestmentAccountScreen(std::move(a));
   });
-}
-
-void openInvestmentCheckin(QWidget* context, const QString& accountId,
-                           const std::optional<QString>& existingSnapshotId) {
-  QPointer<QWidget> ctx(context);
-  const QString saved = existingSnapshotId ? QStringLiteral("Check-in updated") : QStringLiteral("Check-in saved");
-  openFormAdaptive(
-      context,
-      // By name, as the add menu's other forms: the registered screen decides.
-      [accountId, existingSnapshotId](bool asDialog) {
-        QVariantMap values{{QStringLiteral("id"), accountId}, {QStringLiteral("asDialog"), asDialog}};
-        if (existingSnapshotId) values.insert(QStringLiteral("existingSnapshotId"), *existingSnapshotId);
-        return ScreenRegistry::buildScreen(QStringLiteral("InvestmentCheckinScreen"), values);
-      },
-      [ctx, saved](const QVariant& result) {
-        if (ctx && ctx->isVisible() && result.toBool()) showSnackbar(ctx, saved);
-      });
 }
 
 void openInvestmentContribution(QWidget* context, const InvestmentAccount& account,

@@ -18,12 +18,9 @@ namespace cw {
 // with "accountId" or nothing); fills the services.
 void registerInvestmentScreens(InvestmentScreenServices services);
 
-// The four form openers of the account page, the hub, the goal page and the
-// add menu: a dialog on windows of 700 pixels and more, else a page. Only
-// the check-in opener speaks ("Check-in saved" / "Check-in updated"), and
-// only while `context` is still shown.
-void openInvestmentCheckin(QWidget* context, const QString& accountId,
-                           const std::optional<QString>& existingSnapshotId = std::nullopt);
+// The form openers of the account page, the hub and the goal page: a
+// dialog on windows of 700 pixels and more, else a page (the check-in opens
+// by name, openInvestmentCheckin in shared/navigation).
 void openInvestmentContribution(QWidget* context, const InvestmentAccount& account,
                                 const std::optional<Expense>& existing = std::nullopt,
                                 const std::optional<QString>& goalId = std::nullopt);

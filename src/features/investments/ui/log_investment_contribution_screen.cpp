@@ -17,7 +17,7 @@
 #include "features/investments/ui/investment_form_parts.h"
 #include "shared/utils/account_validators.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/amount_line_edit.h"
 #include "shared/widgets/form_dialog_helper.h"

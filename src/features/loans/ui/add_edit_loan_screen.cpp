@@ -22,8 +22,8 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "features/loans/ui/components/loan_form_parts.h"
-#include "features/onboarding/step6_bank_account/bank_account_actions.h"
-#include "features/onboarding/step_loans_onboarding/loans_actions.h"
+#include "features/accounts/bank_account_form_logic.h"
+#include "features/loans/loan_field_checks.h"
 #include "shared/models/option_labels.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/services/institution_loader_service.h"
@@ -359,7 +359,7 @@ void AddEditLoanScreen::refreshLender() {
   const bool institution = lender_ && !custom;
   lenderNameBox_->setVisible(custom);
   if (custom) {
-    const bool local = lender_ == kLocalBankInstitution;
+    const bool local = lender_ == QLatin1String(kLocalBankInstitutionId);
     lenderNameLabel_->setText(local ? QStringLiteral("Bank name (optional)") : QStringLiteral("Lender name"));
     lenderName_->setPlaceholderText(local ? QStringLiteral("e.g. First National Bank")
                                           : QStringLiteral("e.g. Navient, Sallie Mae"));

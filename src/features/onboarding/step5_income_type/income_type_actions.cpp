@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/ordered_json.h"
+#include "core/utils/ordered_json.h"
 
 namespace cw {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "features/income/income_form_models.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/clock.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/step5_income_type/income_type_handler.h"
 
 namespace cw {

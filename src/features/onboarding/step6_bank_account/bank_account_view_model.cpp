@@ -1,6 +1,6 @@
 #include "features/onboarding/step6_bank_account/bank_account_view_model.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/step6_bank_account/bank_account_actions.h"
 #include "features/onboarding/step6_bank_account/bank_account_handler.h"
 

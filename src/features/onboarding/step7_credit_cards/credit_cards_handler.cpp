@@ -1,7 +1,7 @@
 #include "features/onboarding/step7_credit_cards/credit_cards_handler.h"
 
 #include "core/database/app_database.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/error_logger.h"
 #include "features/onboarding/onboarding_provider.h"

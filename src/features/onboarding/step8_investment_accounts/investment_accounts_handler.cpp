@@ -4,7 +4,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/institutions_dao.h"
 #include "core/database/daos/investments_dao.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/onboarding_data_steps.h"
 #include "features/onboarding/onboarding_provider.h"
 

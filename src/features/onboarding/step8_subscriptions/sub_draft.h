@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "shared/utils/subscription_date_utils.h"
+#include "core/utils/subscription_date_utils.h"
 
 namespace cw {
 

@@ -4,7 +4,7 @@
 #include "core/database/daos/subscription_details_update.h"
 #include "core/database/daos/subscriptions_dao.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/onboarding_provider.h"
 
 namespace cw {

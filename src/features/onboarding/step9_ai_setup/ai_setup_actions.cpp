@@ -5,7 +5,7 @@
 #include "core/database/app_database.h"
 #include "features/onboarding/onboarding_steps.h"
 #include "core/database/daos/app_config_dao.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/app_secure_storage.h"
 #include "features/ai/data/ai_model_registry.h"
 #include "features/ai/data/local_ai_url_validator.h"

@@ -2,7 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/daos/savings_dao.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/onboarding_provider.h"
 
 namespace cw {

@@ -3,7 +3,7 @@
 #include "features/onboarding/step6_bank_account/bank_account_actions.h"
 #include "shared/models/option_labels.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/text_values.h"
 
 namespace cw {
@@ -22,24 +22,6 @@ std::optional<double> aprPercent(const QString& text) {
 }
 
 }  // namespace
-
-std::optional<QString> validateLoanName(const QString& text) {
-  if (text.trimmed().isEmpty()) return QStringLiteral("Enter a loan name");
-  return std::nullopt;
-}
-
-std::optional<QString> validateLoanBalance(const QString& text) {
-  const std::optional<double> v = tryParseAmount(text);
-  if (!v || *v < 0) return QStringLiteral("Enter a valid balance");
-  return std::nullopt;
-}
-
-std::optional<QString> validateMinPayment(const QString& text) {
-  if (text.trimmed().isEmpty()) return std::nullopt;
-  const std::optional<double> v = tryParseAmount(text);
-  if (!v || *v < 0) return QStringLiteral("Invalid");
-  return std::nullopt;
-}
 
 std::optional<QString> validateLoanApr(const QString& text) {
   if (text.trimmed().isEmpty()) return std::nullopt;

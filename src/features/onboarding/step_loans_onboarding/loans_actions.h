@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "core/database/tables/financial_institutions_table.h"
+#include "features/loans/loan_field_checks.h"
 #include "features/onboarding/step_loans_onboarding/loan_drafts.h"
 
 namespace cw {
 
-// The lender picker's value for a lender that is not listed (no row).
-inline const QString kOtherLender = QStringLiteral("__other_lender__");
 inline const QString kLocalBankName = QStringLiteral("Local / Community Bank");
 // The colour of an institution made from a typed lender name.
 inline const QString kTypedLenderColor = QStringLiteral("#616161");
@@ -19,11 +18,8 @@ inline constexpr int kMaxLoanTextLength = 128;
 inline constexpr int kMaxLoanUrlLength = 512;
 inline constexpr int kMaxLoanNotesLength = 512;
 
-// The loan sheet's checks: the message under the field, or none.
-[[nodiscard]] std::optional<QString> validateLoanName(const QString& text);
-[[nodiscard]] std::optional<QString> validateLoanBalance(const QString& text);
-[[nodiscard]] std::optional<QString> validateMinPayment(const QString& text);
-// The APR in percent: blank, or 0 to 100.
+// The loan sheet's checks besides those of the loan forms: the message
+// under the field, or none. The APR in percent: blank, or 0 to 100.
 [[nodiscard]] std::optional<QString> validateLoanApr(const QString& text);
 // The money-lent sheet's checks.
 [[nodiscard]] std::optional<QString> validateBorrowerName(const QString& text);

@@ -5,7 +5,7 @@
 #include "core/database/daos/institutions_dao.h"
 #include "core/database/daos/loans_dao.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/onboarding_data_steps.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/step6_bank_account/bank_account_actions.h"

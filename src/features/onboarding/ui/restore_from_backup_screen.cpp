@@ -1,6 +1,5 @@
 #include "features/onboarding/ui/restore_from_backup_screen.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -14,7 +13,7 @@
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/export/backup_service.h"
 #include "features/onboarding/ui/recovery_key_confirm_dialog.h"
 #include "platform/gui/file_dialogs.h"
@@ -136,6 +135,7 @@ QString FileSummaryCard::detailText() const { return detail_->text(); }
 
 RestoreFromBackupScreen::RestoreFromBackupScreen(RestoreScreenServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
+  if (!services_.readFileStart) services_.readFileStart = &readPickedFileStartInBackground;
   setObjectName(QStringLiteral("restoreFromBackupScreen"));
   setAutoFillBackground(true);
   auto* column = new QVBoxLayout(this);
@@ -169,6 +169,9 @@ QWidget* RestoreFromBackupScreen::buildPickPhase() {
   cardSlot_ = new QWidget;
   auto* slotLayout = new QVBoxLayout(cardSlot_);
   slotLayout->setContentsMargins(0, 0, 0, 0);
+  checkSpinner_ = new BusySpinner(24, appColors().primary);
+  checkSpinner_->setObjectName(QStringLiteral("restoreFileChecking"));
+  slotLayout->addWidget(checkSpinner_, 0, Qt::AlignHCenter);
   col->addWidget(cardSlot_);
   col->addStretch(2);
   continueButton_ = makeButton(QStringLiteral("Continue"), ButtonVariant::Filled);
@@ -250,8 +253,9 @@ QWidget* RestoreFromBackupScreen::buildKeyPhase() {
 void RestoreFromBackupScreen::render() {
   phases_->setCurrentIndex(phase_ == Phase::pickFile ? 0 : 1);
 
-  pickButton_->setText(picked_ ? QStringLiteral("Change File") : QStringLiteral("Pick Backup File"));
+  pickButton_->setText(picked_ || checkingFile() ? QStringLiteral("Change File") : QStringLiteral("Pick Backup File"));
   continueButton_->setEnabled(picked_ && !fileProblem_);
+  checkSpinner_->setVisible(checkingFile());
 
   keyTitle_->setText(isBackupFile_ ? QStringLiteral("Enter your backup password")
                                    : QStringLiteral("Enter your recovery key"));
@@ -313,19 +317,49 @@ void RestoreFromBackupScreen::pickFile() {
 }
 
 void RestoreFromBackupScreen::takeFile(const QString& path) {
-  const QFileInfo info(path);
-  picked_ = PickedFile{path, info.fileName(), info.size()};
+  const QFileInfo info(path);  // the name and size only: nothing is opened here
+  PickedFile file{path, info.fileName(), info.size()};
+  picked_.reset();
   fileProblem_.reset();
   isBackupFile_ = false;
-  if (info.fileName().toLower().endsWith(QStringLiteral(".db"))) {
-    fileProblem_ = QStringLiteral(
-        "This is an older backup file. Cross-device restore requires a Backup Bundle -- export one from Settings -> "
-        "Sync -> Export Backup Bundle.");
-  } else {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) isBackupFile_ = BackupService::hasBackupMagic(file.read(4));
-    else fileProblem_ = QStringLiteral("Could not read the selected file.");
+  delete card_;
+  const int run = ++pickRuns_;
+  if (file.name.toLower().endsWith(QStringLiteral(".db"))) {
+    checkingRun_ = 0;
+    return showPickedFile(std::move(file), false,
+                          QStringLiteral("This is an older backup file. Cross-device restore requires a Backup Bundle "
+                                         "-- export one from Settings -> Sync -> Export Backup Bundle."));
   }
+  // Its first bytes tell a backup file from a bundle; they are read off the
+  // window's thread, where a slow disk holds nothing up.
+  checkingRun_ = run;
+  render();
+  QFuture<PickedFileRead> start;
+  try {
+    start = services_.readFileStart(path, 4);
+  } catch (...) {
+    start = QtFuture::makeExceptionalFuture<PickedFileRead>(std::current_exception());
+  }
+  thenWhileAlive(start, this, [this, run, file = std::move(file)](QFuture<PickedFileRead> done) mutable {
+    if (run != checkingRun_) return;  // a later choice, or none wanted any more
+    checkingRun_ = 0;
+    PickedFileRead read;
+    try {
+      read = done.result();
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("RestoreFromBackupScreen file check failed"), e);
+      read.problem = PickedFileProblem::unreadable;
+    }
+    if (read.problem != PickedFileProblem::none)
+      return showPickedFile(std::move(file), false, QStringLiteral("Could not read the selected file."));
+    showPickedFile(std::move(file), BackupService::hasBackupMagic(read.bytes), std::nullopt);
+  });
+}
+
+void RestoreFromBackupScreen::showPickedFile(PickedFile file, bool isBackupFile, std::optional<QString> problem) {
+  picked_ = std::move(file);
+  isBackupFile_ = isBackupFile;
+  fileProblem_ = std::move(problem);
   delete card_;
   card_ = new FileSummaryCard(picked_->name, picked_->size, isBackupFile_, fileProblem_);
   cardSlot_->layout()->addWidget(card_);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "features/onboarding/onboarding_provider.h"
+#include "platform/picked_file.h"
 
 class QLabel;
 class QLineEdit;
@@ -29,6 +30,9 @@ struct RestoreScreenServices {
   std::function<QFuture<CwBackupRestoreResult>(const QString& backupPath, const QString& password)>
       restoreFromCwBackup;
   FileDialogs* fileDialogs = nullptr;
+  // The first bytes of a picked file, read off the window's thread (a
+  // reader of picked files when unset).
+  std::function<QFuture<PickedFileRead>(const QString& path, qint64 count)> readFileStart;
   // Replaces the restore page with a route (the PIN step).
   std::function<void(const QString& route)> replaceWith;
   // Leaves the page (the back action in the pick-file phase).
@@ -75,13 +79,16 @@ class RestoreFromBackupScreen : public QWidget {
   bool busy() const { return busy_; }
   bool isBackupFile() const { return isBackupFile_; }
   std::optional<QString> fileProblem() const { return fileProblem_; }
+  // A picked file is being looked at (off the window's thread).
+  bool checkingFile() const { return checkingRun_ != 0; }
   std::optional<QString> errorText() const { return error_; }
   const std::optional<PickedFile>& pickedFile() const { return picked_; }
 
   // The back arrow and the system back action: to the pick-file phase, or
   // off the page from there.
   void goBack();
-  // Takes a chosen file as the dialog would hand it over.
+  // Takes a chosen file as the dialog would hand it over. What it is shows
+  // once its first bytes are read; a later choice wins.
   void takeFile(const QString& path);
 
  protected:
@@ -91,6 +98,7 @@ class RestoreFromBackupScreen : public QWidget {
   QWidget* buildPickPhase();
   QWidget* buildKeyPhase();
   void pickFile();
+  void showPickedFile(PickedFile file, bool isBackupFile, std::optional<QString> problem);
   void continueToKey();
   void restore();
   void restoreFidb();
@@ -109,11 +117,14 @@ class RestoreFromBackupScreen : public QWidget {
   std::optional<QString> error_;
   bool busy_ = false;
   bool showPassword_ = false;
+  int checkingRun_ = 0;  // the pick whose file is being looked at; 0: none
+  int pickRuns_ = 0;
 
   QStackedLayout* phases_ = nullptr;
   QPushButton* pickButton_ = nullptr;
   QWidget* cardSlot_ = nullptr;
   QPointer<FileSummaryCard> card_;
+  BusySpinner* checkSpinner_ = nullptr;
   QPushButton* continueButton_ = nullptr;
   QLabel* keyTitle_ = nullptr;
   QLabel* keyText_ = nullptr;

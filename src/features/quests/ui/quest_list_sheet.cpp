@@ -11,12 +11,9 @@
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/database/app_database.h"
-#include "features/accounts/ui/accounts_nav.h"
-#include "features/credit_cards/ui/log_cc_charge_screen.h"
-#include "features/expenses/ui/add_edit_expense_screen.h"
-#include "features/income/ui/open_add_paycheck.h"
 #include "features/quests/quest_education.h"
 #include "features/quests/ui/quest_widgets.h"
+#include "shared/navigation/ui/linked_pages.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/sheet_grip.h"
@@ -43,10 +40,14 @@ void openQuestTarget(QWidget* context, const QString& id, const QuestTargets& ta
 
 QuestTargets QuestTargets::standard() {
   QuestTargets t;
-  t.openExpenseForm = [](QWidget* context) { cw::openExpenseForm(context); };
-  t.openPaycheckForm = [](QWidget* context) { openAddPaycheck(context); };
-  t.openCcChargeForm = [](QWidget* context) { cw::openCcChargeForm(context); };
-  t.openBankAccounts = [](QWidget* context) { openAccountsSection(context, AccountSection::bankAccounts); };
+  // The forms and the section belong to other features, which register them by name.
+  t.openExpenseForm = [](QWidget* context) { ScreenRegistry::open(QStringLiteral("ExpenseForm"), context); };
+  t.openPaycheckForm = [](QWidget* context) { openNewPaycheckForm(context); };
+  t.openCcChargeForm = [](QWidget* context) { ScreenRegistry::open(QStringLiteral("CcChargeForm"), context); };
+  t.openBankAccounts = [](QWidget* context) {
+    ScreenRegistry::open(QStringLiteral("AccountsSection"), context,
+                         {{QStringLiteral("section"), QStringLiteral("bankAccounts")}});
+  };
   t.pushRoute = [](QWidget*, const QString& route) {
     if (auto* nav = AppNavigator::root()) nav->pushNamed(route);
   };

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/key_manager.h"
 #include "core/security/pin_lockout.h"
 #include "platform/biometric_support.h"

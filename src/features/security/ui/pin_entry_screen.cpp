@@ -12,7 +12,7 @@
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "platform/biometric_support.h"
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/material_icons.h"

@@ -9,12 +9,14 @@
 #include <QVBoxLayout>
 
 #include "core/database/fidb_bundle.h"
+#include "core/database/snapshot_reads.h"
 #include "core/error_logger.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/security/backup_file_restore.h"
 #include "features/security/ui/security_widgets.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
+#include "shared/utils/future_then.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
@@ -51,8 +53,10 @@ PinRecoveryServices pinRecoveryServicesFor(OnboardingProvider& provider, FileDia
   s.listAutoBackups = [&provider] { return provider.autoBackupFiles(); };
   s.autoRestoreAndUnlock = [&provider](const QString& key) { return provider.autoRestoreAndUnlock(key); };
   s.restoreFile = [&provider](const QString& path) {
-    FidbBundle bundle(provider.paths().fileSystem());
-    BackupFileRestore(provider.paths(), provider.paths().fileSystem(), bundle).restore(path);
+    // The paths are resolved here; the picked file is read and copied on a worker.
+    FileSystemPort& fs = provider.paths().fileSystem();
+    const BackupFileRestore restore(provider.paths(), fs, FidbBundle(fs));
+    return withWorkerErrors(QtConcurrent::run([restore, path] { restore.restore(path); }));
   };
   s.resetApp = [&provider] { provider.resetApp(); };
   return s;
@@ -148,6 +152,8 @@ void PinRecoverySheet::render() {
   reset_->setText(resetting_ ? QStringLiteral("Resetting...") : QStringLiteral("Reset Coinwren"));
   for (QPushButton* b : {biometric_, recoveryKey_, fileRestore_, autoRestore_, support_, reset_, cancel_})
     b->setEnabled(!isBusy);
+  // Nor does the sheet go while a restore writes the files an unlock beneath it would read.
+  if (ModalOverlay* overlay = ModalOverlay::enclosing(this)) overlay->holdOpen(isBusy);
 }
 
 void PinRecoverySheet::close() {
@@ -163,19 +169,27 @@ void PinRecoverySheet::restoreFromBackup() {
     if (!self || !path || path->isEmpty() || busy()) return;
     restoringFile_ = true;
     render();
+    QFuture<void> restored;
     try {
-      services_.restoreFile(*path);
-    } catch (const std::exception& e) {
-      AppErrorLogger::log(QStringLiteral("Restore from backup file failed"), e);
-      restoringFile_ = false;
-      render();
-      Snackbar::show(this, kCopyFailed, 4000);
-      return;
+      restored = services_.restoreFile(*path);
+    } catch (...) {
+      restored = QtFuture::makeExceptionalFuture(std::current_exception());
     }
-    // The restored data open with their own recovery key.
-    auto push = services_.pushRoute;
-    close();
-    if (push) push(QStringLiteral("/pin-reset"));
+    thenWhileAlive(restored, this, [this](QFuture<void> done) {
+      try {
+        done.waitForFinished();  // rethrows the restore's error
+      } catch (const std::exception& e) {
+        AppErrorLogger::log(QStringLiteral("Restore from backup file failed"), e);
+        restoringFile_ = false;
+        render();
+        Snackbar::show(this, kCopyFailed, 4000);
+        return;
+      }
+      // The restored data open with their own recovery key.
+      auto push = services_.pushRoute;
+      close();
+      if (push) push(QStringLiteral("/pin-reset"));
+    });
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -22,8 +23,9 @@ struct PinRecoveryServices {
   std::function<QStringList()> listAutoBackups;
   // Nothing on success (the session is open), else the message to show.
   std::function<std::optional<QString>(const QString& recoveryKey)> autoRestoreAndUnlock;
-  // Puts the chosen file in place of the data; throws on a file error.
-  std::function<void(const QString& path)> restoreFile;
+  // Puts the chosen file in place of the data off the window's thread; the
+  // future fails with the file error.
+  std::function<QFuture<void>(const QString& path)> restoreFile;
   std::function<void()> resetApp;
   std::function<void(const QString& route)> pushRoute;
   // Opens `route`, removing every other one.

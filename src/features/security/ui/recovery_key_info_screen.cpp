@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/key_manager.h"
 #include "core/update/service_endpoints.h"
 #include "platform/gui/clipboard.h"

@@ -8,7 +8,7 @@
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/key_manager.h"
 #include "features/security/key_wrappings.h"
 #include "features/onboarding/onboarding_provider.h"

@@ -9,7 +9,7 @@
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/pin_lockout.h"
 #include "core/security/key_manager.h"
 #include "core/security/recovery_key.h"
@@ -39,8 +39,9 @@ SecuritySettingsServices securitySettingsServicesFor(OnboardingProvider& provide
   s.biometrics = &biometrics;
   s.clipboard = &clipboard;
   s.checkpointToFidb = [&provider] { return provider.checkpointToFidb(); };
-  s.wireRecoveryKey = [&provider](const QString& recoveryKey, const SecureBytes& masterKey) {
-    provider.wireRecoveryKey(recoveryKey, masterKey);
+  s.wireRecoveryKey = [&provider](const QString& recoveryKey, const SecureBytes& masterKey,
+                                  const SecureBytes& phraseKey) {
+    provider.wireRecoveryKey(recoveryKey, masterKey, phraseKey);
   };
   return s;
 }

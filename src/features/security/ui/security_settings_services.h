@@ -29,7 +29,9 @@ struct SecuritySettingsServices {
   const BiometricSupport* biometrics = nullptr;
   Clipboard* clipboard = nullptr;
   std::function<QFuture<void>()> checkpointToFidb;
-  std::function<void(const QString& recoveryKey, const SecureBytes& masterKey)> wireRecoveryKey;
+  // `phraseKey`: the recovery key derived as master phrase.
+  std::function<void(const QString& recoveryKey, const SecureBytes& masterKey, const SecureBytes& phraseKey)>
+      wireRecoveryKey;
   // Removes the screen from the navigator; unset: through the root navigator.
   std::function<void(QWidget* screen)> closeScreen;
   QString supportEmail = ServiceEndpoints::fromBuild().supportAddress;

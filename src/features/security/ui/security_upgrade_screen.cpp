@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/security/recovery_key.h"
 #include "features/security/security_upgrade.h"
 #include "platform/gui/clipboard.h"
@@ -232,6 +232,10 @@ void SecurityUpgradeScreen::setPhase(Phase phase) {
 
 void SecurityUpgradeScreen::render() {
   stack_->setCurrentIndex(static_cast<int>(phase_));
+  // Busy: while the upgrade runs no other page takes a key or a click.
+  const int upgradingPage = static_cast<int>(Phase::upgrading);
+  for (int i = 0; i < stack_->count(); ++i)
+    stack_->widget(i)->setEnabled(phase_ != Phase::upgrading || i == upgradingPage);
   verifyInstruction_->setText(verifyFullKey_ ? QStringLiteral("Enter your full recovery key to continue.")
                                              : QStringLiteral("Enter the last 4 characters of your recovery key."));
   verifyErrorLabel_->setText(verifyError_);

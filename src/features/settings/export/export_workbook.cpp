@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "features/settings/export/export_texts.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 namespace cw {
 

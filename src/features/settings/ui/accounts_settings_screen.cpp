@@ -22,7 +22,7 @@
 #include "features/settings/ui/components/settings_rows.h"
 #include "shared/widgets/settings_support.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/account_dropdowns.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/screen_app_bar.h"

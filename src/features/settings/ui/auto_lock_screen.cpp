@@ -9,7 +9,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/widgets/settings_support.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/screen_app_bar.h"

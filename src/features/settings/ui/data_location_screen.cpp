@@ -8,7 +8,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -23,7 +22,7 @@
 #include "core/database/file_system_port.h"
 #include "core/database/location_pointer.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/settings/local_backup_restore.h"
 #include "features/settings/snapshot_check_report.h"
 #include "features/settings/ui/components/data_replaced_notice.h"
@@ -34,6 +33,7 @@
 #include "features/settings/ui_thread_bridge.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
+#include "shared/utils/atomic_file.h"
 #include "shared/utils/future_then.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/card_frame.h"
@@ -104,16 +104,6 @@ CardFrame* iconCard(MaterialIcon glyph, const QString& title, const QString& tex
   }
   row->addLayout(texts, 1);
   return card;
-}
-
-void writeUtf8(const QString& path, const QString& text) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw FileSystemError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-  const QByteArray bytes = text.toUtf8();
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    throw FileSystemError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-  syncParentFolder(path);
 }
 
 }  // namespace
@@ -592,7 +582,8 @@ void DataLocationScreen::exportCsvFiles(const CsvProducer& producer) {
         // The names are ours; a separator in one would still leave the folder.
         if (name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
           throw FileSystemError(QStringLiteral("Unsafe file name: ") + name);
-        writeUtf8(joinPath(folder, name), text);
+        // The tables in plain text: the owner's alone, as the data folder's other files.
+        writeFileAtomically(joinPath(folder, name), text.toUtf8());
       }
       finish(QString::number(files.size()) + QStringLiteral(" CSV files saved to ") + folder);
     } catch (const std::exception& e) {

@@ -14,7 +14,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/error_log_dao.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/settings/error_log_text.h"
 #include "shared/widgets/settings_icons.h"
 #include "features/settings/ui/settings_services.h"

@@ -14,7 +14,7 @@
 #include "core/app_session.h"
 #include "core/database/snapshot_reads.h"
 #include "shared/utils/future_then.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/settings/export/export_data_loader.h"
 #include "features/settings/export/export_texts.h"
 #include "features/settings/ui/components/export_writers.h"

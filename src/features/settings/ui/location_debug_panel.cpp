@@ -9,7 +9,7 @@
 
 #include "core/database/db_paths.h"
 #include "core/database/location_pointer.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/settings/ui/data_location_screen.h"
 #include "shared/widgets/settings_support.h"
 #include "shared/widgets/card_frame.h"

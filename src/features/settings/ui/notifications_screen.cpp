@@ -21,7 +21,7 @@
 #include "features/settings/ui/components/settings_rows.h"
 #include "platform/background_run_timer.h"
 #include "shared/widgets/settings_support.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/screen_app_bar.h"

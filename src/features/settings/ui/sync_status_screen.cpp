@@ -20,9 +20,8 @@
 #include "core/database/daos/sync_state_dao.h"
 #include "core/database/db_paths.h"
 #include "core/database/file_system_port.h"
-#include "core/database/migrations.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/settings/sync_import_proof.h"
 #include "features/settings/sync_status_texts.h"
 #include "features/settings/ui/components/data_replaced_notice.h"
@@ -43,6 +42,7 @@
 #include "shared/widgets/share_service.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/utils/future_then.h"
 
 namespace cw {
 
@@ -455,39 +455,55 @@ void SyncStatusScreen::import() {
         showYesNoDialog(self, spec, [self, chosen](bool yes) {
           if (!yes || !self) return;
           self->trySaveSyncFolder(chosen);
-          try {
-            self->runImport(chosen);
-          } catch (const std::exception& e) {
+          self->runImport(chosen, [self](const std::exception& e) {
             AppErrorLogger::log(QStringLiteral("sync: import failed"), e);
-            if (!self) return;
-            self->setBusy(false);
             showSnackbar(self, QStringLiteral("Import failed: ") + errorMessage(e));
-            Q_EMIT self->importFinished(false);
-          }
+          });
         });
       });
 }
 
-void SyncStatusScreen::runImport(const QString& path) {
-  AppSession* session = AppSession::current();
-  if (!session) throw StateError(QStringLiteral("Please unlock the app first."));
-  if (!syncServices().folders || !syncServices().checkpoint || !syncServices().endSession)
-    throw StateError(QStringLiteral("Import is not available"));
-  setBusy(true);
-  SyncImportProof proof(*syncServices().folders, FileSystemPort::local());
-  const QString staged = proof.stage(path, *session->key());
-  {
-    // The import time travels with the imported data.
-    QByteArray raw = session->key()->toByteArray();
-    AppDatabase incoming(openEncryptedDatabaseAtPath(raw, staged), defaultMigration());
-    wipeBytes(raw);
-    SyncStateDao(incoming).updateLastLoadTime(nowMs());
-    incoming.close();
-  }
-  (void)service().importFromFile(staged);
-  // The bundle takes the imported data at once; then the session ends.
+void SyncStatusScreen::runImport(const QString& path, std::function<void(const std::exception&)> failed) {
   QPointer<SyncStatusScreen> self(this);
-  syncServices().checkpoint().then(QCoreApplication::instance(), [self] { endAfterImport(self); });
+  auto fail = [self, failed = std::move(failed)](const std::exception& e) {
+    if (!self) return;
+    self->setBusy(false);
+    failed(e);
+    Q_EMIT self->importFinished(false);
+  };
+  QFuture<StagedSyncImport> staged;
+  std::weak_ptr<AppDatabase> database;
+  try {
+    AppSession* session = AppSession::current();
+    if (!session) throw StateError(QStringLiteral("Please unlock the app first."));
+    if (!syncServices().folders || !syncServices().checkpoint || !syncServices().endSession)
+      throw StateError(QStringLiteral("Import is not available"));
+    database = session->databasePtr();
+    setBusy(true);
+    // The folder, the key and the time are taken here; the picked file is
+    // read, extracted and proven on a worker, where it may take its time.
+    staged = stageSyncImportInBackground(path, syncServices().folders->temporary(), copyOfKey(*session->key()),
+                                         nowMs());
+  } catch (const std::exception& e) {
+    fail(e);
+    return;
+  }
+  // A screen closed meanwhile replaces nothing: the staged copy goes with the future.
+  thenWhileAlive(staged, this, [self, database, fail](QFuture<StagedSyncImport> done) {
+    try {
+      const StagedSyncImport import = done.result();
+      // The working file is handed over here, and only to the session the import began in.
+      AppSession* session = AppSession::current();
+      if (!session || session->databasePtr() != database.lock())
+        throw StateError(QStringLiteral("Please unlock the app first."));
+      (void)self->service().importFromFile(import.path);
+    } catch (const std::exception& e) {
+      fail(e);
+      return;
+    }
+    // The bundle takes the imported data at once; then the session ends.
+    syncServices().checkpoint().then(QCoreApplication::instance(), [self] { endAfterImport(self); });
+  });
 }
 
 void SyncStatusScreen::endAfterImport(QPointer<SyncStatusScreen> screen) {
@@ -562,15 +578,10 @@ void SyncStatusScreen::promptIfNewer(const QString& path, qint64 modifiedMs, con
   QPointer<SyncStatusScreen> self(this);
   showYesNoDialog(this, spec, [self, path, failureText](bool yes) {
     if (!yes || !self) return;
-    try {
-      self->runImport(path);
-    } catch (const std::exception& e) {
+    self->runImport(path, [self, failureText](const std::exception& e) {
       AppErrorLogger::log(QStringLiteral("sync: import of a newer copy failed"), e);
-      if (!self) return;
-      self->setBusy(false);
       shortSnack(self, failureText);
-      Q_EMIT self->importFinished(false);
-    }
+    });
   });
 }
 

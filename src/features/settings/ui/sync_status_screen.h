@@ -69,9 +69,11 @@ class SyncStatusScreen : public QWidget {
   void trySaveSyncFolder(const QString& filePath);
   void pickAndCheckFile();
   void promptIfNewer(const QString& path, qint64 modifiedMs, const QString& failureText);
-  // Proves, replaces, checkpoints and ends the session; throws before
-  // anything is replaced when the file is refused.
-  void runImport(const QString& path);
+  // Busy while the picked file is proven and staged on a worker, then the
+  // working file is replaced here, the bundle checkpointed and the session
+  // ended. `failed` hears what stopped it (then nothing was replaced, unless
+  // the replacement itself failed) while the screen is shown.
+  void runImport(const QString& path, std::function<void(const std::exception&)> failed);
   // After the replaced file reached the bundle (or could not): end the session, say so.
   static void endAfterImport(QPointer<SyncStatusScreen> screen);
   static void announceImport(QPointer<SyncStatusScreen> screen);

@@ -22,7 +22,7 @@
 #include "features/shell/ui/fab_menu.h"
 #include "features/shell/ui/notifications_sheet.h"
 #include "platform/secure_storage.h"
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/beta_dev_banner.h"
 #include "shared/widgets/coinwren_status_mark.h"

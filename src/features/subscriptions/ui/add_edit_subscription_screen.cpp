@@ -16,7 +16,6 @@
 #include "core/database/app_database_daos.h"
 #include "core/database/daos/subscriptions_dao.h"
 #include "core/error_logger.h"
-#include "features/bills/recurring_bill_form_logic.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "features/subscriptions/ui/components/reminder_card.h"
 #include "shared/utils/input_formatters.h"
@@ -30,6 +29,7 @@
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/finance/payer_choice.h"
 
 namespace cw {
 

@@ -18,7 +18,7 @@
 #include "features/subscriptions/ui/components/reminder_card.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/provider_support.h"
-#include "shared/utils/subscription_date_utils.h"
+#include "core/utils/subscription_date_utils.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/error_snackbar.h"

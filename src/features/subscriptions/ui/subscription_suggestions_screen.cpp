@@ -12,7 +12,7 @@
 #include "core/database/app_database.h"
 #include "core/error_logger.h"
 #include "features/subscriptions/subscription_chart_logic.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/error_snackbar.h"

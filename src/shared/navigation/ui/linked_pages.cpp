@@ -1,6 +1,9 @@
 #include "shared/navigation/ui/linked_pages.h"
 
+#include <QPointer>
+
 #include "shared/navigation/ui/screen_registry.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 
 namespace cw {
@@ -45,8 +48,31 @@ void openAccountLedgerPage(QWidget* context, const QString& bankAccountId, const
   pushScreen(context, QStringLiteral("AllTransactionsScreen"), values, std::move(onClosed));
 }
 
+void openInvestmentCheckin(QWidget* context, const QString& accountId,
+                           const std::optional<QString>& existingSnapshotId) {
+  QPointer<QWidget> ctx(context);
+  const QString saved = existingSnapshotId ? QStringLiteral("Check-in updated") : QStringLiteral("Check-in saved");
+  openFormAdaptive(
+      context,
+      // By name, as the add menu's other forms: the registered screen decides.
+      [accountId, existingSnapshotId](bool asDialog) {
+        QVariantMap values{{QStringLiteral("id"), accountId}, {QStringLiteral("asDialog"), asDialog}};
+        if (existingSnapshotId) values.insert(QStringLiteral("existingSnapshotId"), *existingSnapshotId);
+        return ScreenRegistry::buildScreen(QStringLiteral("InvestmentCheckinScreen"), values);
+      },
+      [ctx, saved](const QVariant& result) {
+        if (ctx && ctx->isVisible() && result.toBool()) showSnackbar(ctx, saved);
+      });
+}
+
 void openIncomePeriodForm(QWidget* context, const IncomePeriod& period) {
   ScreenRegistry::open(QStringLiteral("IncomePeriodForm"), context, {{QStringLiteral("period"), QVariant::fromValue(period)}});
+}
+
+void openNewPaycheckForm(QWidget* context, const std::optional<QString>& accountId) {
+  QVariantMap values;
+  if (accountId) values.insert(QStringLiteral("accountId"), *accountId);
+  ScreenRegistry::open(QStringLiteral("IncomePeriodForm"), context, values);
 }
 
 void openMoneyReceivedForm(QWidget* context, const QString& receivedId) {
@@ -56,6 +82,16 @@ void openMoneyReceivedForm(QWidget* context, const QString& receivedId) {
     return ScreenRegistry::buildScreen(QStringLiteral("AddEditMoneyReceivedScreen"),
                                   {{QStringLiteral("id"), receivedId}, {QStringLiteral("asDialog"), asDialog}});
   });
+}
+
+void openPlannedTransferForm(QWidget* context, const std::optional<RecurringBill>& transfer,
+                             const std::optional<QString>& lockedToAccountId,
+                             const std::optional<QString>& lockedToAccountName) {
+  QVariantMap values;
+  if (transfer) values.insert(QStringLiteral("transfer"), QVariant::fromValue(*transfer));
+  if (lockedToAccountId) values.insert(QStringLiteral("lockedToAccountId"), *lockedToAccountId);
+  if (lockedToAccountName) values.insert(QStringLiteral("lockedToAccountName"), *lockedToAccountName);
+  ScreenRegistry::open(QStringLiteral("RecurringTransferForm"), context, values);
 }
 
 }  // namespace cw

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 
 class QWidget;

@@ -17,9 +17,7 @@
 #include "shared/navigation/ui/embedded_screens.h"
 #include "features/accounts/ui/account_page/components/full_history_check_card.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
-#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/form_dialog_helper.h"
-#include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/tx_side_panel_scope.h"
@@ -249,17 +247,9 @@ QWidget* AccountPage::buildWide() {
 }
 
 ModalOverlay* AccountPage::openInfoSheet() {
-  auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("accountInfoSheet"));
-  const int h = window() ? int(window()->height() * 0.8) : 600;
-  content->setFixedHeight(h);
-  auto* v = new QVBoxLayout(content);
-  v->setContentsMargins(0, 0, 0, 0);
-  QPointer<QWidget> sheet(content);
-  v->addWidget(new AccountInfoPanel(provider_, [sheet] {
-    if (ModalOverlay* o = sheet ? ModalOverlay::enclosing(sheet) : nullptr) o->finish();
-  }));
-  return ModalOverlay::open(this, content, OverlayOptions::bottomSheet());
+  return openDetailSheet(QStringLiteral("accountInfoSheet"), [this](std::function<void()> close, std::function<void()>) {
+    return new AccountInfoPanel(provider_, close);
+  });
 }
 
 // The workspace's sidebar highlights this account.

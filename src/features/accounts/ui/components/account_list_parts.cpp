@@ -11,8 +11,8 @@
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 #include "features/accounts/ui/components/account_list_icons.h"
+#include "shared/navigation/ui/linked_pages.h"
 #include "shared/navigation/ui/screen_registry.h"
-#include "features/income/ui/add_edit_income_period_screen.h"
 #include "shared/utils/color_parser.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/flow_layout.h"
@@ -240,9 +240,7 @@ void openBankIncome(QWidget* context, const QString& accountId) {
     *overlay = nullptr;
     if (!ctx || !r.isValid()) return;
     if (r.toString() == QLatin1String("paycheck")) {
-      openFormAdaptive(ctx, [accountId](bool asDialog) -> QWidget* {
-        return new AddEditIncomePeriodScreen(std::nullopt, accountId, asDialog);
-      });
+      openNewPaycheckForm(ctx, accountId);
       return;
     }
     openFormAdaptive(ctx, [accountId](bool asDialog) {

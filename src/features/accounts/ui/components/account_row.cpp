@@ -11,7 +11,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
 #include "features/accounts/ui/components/account_list_parts.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/illustrations.h"

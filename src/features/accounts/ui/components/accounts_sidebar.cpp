@@ -16,7 +16,7 @@
 #include "shared/widgets/investment_style.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/widget_helpers.h"
 

@@ -12,8 +12,8 @@
 #include "features/accounts/account_lists_logic.h"
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/widget_helpers.h"
 

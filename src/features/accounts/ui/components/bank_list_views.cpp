@@ -18,7 +18,7 @@
 #include "features/accounts/ui/components/empty_state.h"
 #include "shared/services/demo_state.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/widget_helpers.h"
 

@@ -17,7 +17,7 @@
 #include "features/accounts/ui/components/budget_panel_dialog.h"
 #include "shared/navigation/ui/embedded_screens.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/error_snackbar.h"

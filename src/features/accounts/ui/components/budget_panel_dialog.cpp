@@ -9,9 +9,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/day_ordinal.h"
-#include "shared/utils/day_words.h"
+#include "core/utils/day_words.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/form_dialog_helper.h"

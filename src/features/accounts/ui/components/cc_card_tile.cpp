@@ -17,7 +17,7 @@
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "features/accounts/ui/components/bank_list_views.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/widget_helpers.h"
 

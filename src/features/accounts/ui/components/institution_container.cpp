@@ -11,7 +11,7 @@
 #include "features/accounts/ui/components/account_row.h"
 #include "features/accounts/ui/components/institution_links.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/widget_helpers.h"

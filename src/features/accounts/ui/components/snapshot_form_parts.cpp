@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/screen_app_bar.h"

@@ -45,15 +45,30 @@ QScrollArea* makeCenteredColumn(QWidget* column, int maxWidth) {
   return makeScrollArea(holder);
 }
 
+namespace {
+
+// Opened in front of a dialog: its own frame closes, the page under it stays.
+bool closedInFront(QWidget* inside) {
+  if (!FormRoute::of(inside) && !ModalOverlay::enclosing(inside)) return false;
+  closeScreen(inside);
+  return true;
+}
+
+}  // namespace
+
 void closeOrGoHome(QWidget* inside) {
-  // Opened in front of a dialog: its own frame closes, the dialog's screen stays.
-  if (FormRoute::of(inside) || ModalOverlay::enclosing(inside)) return closeScreen(inside);
+  if (closedInFront(inside)) return;
   AppNavigator* nav = nearestNavigator(inside);
   if (nav && nav->depth() <= 1) {
     nav->pushNamedAndRemoveAll(QStringLiteral("/dashboard"));
     return;
   }
   closeScreen(inside);
+}
+
+void popBuilder(QWidget* inside) {
+  if (closedInFront(inside)) return;
+  if (AppNavigator* nav = nearestNavigator(inside)) nav->pop();  // never the last page
 }
 
 void layOutColumnPage(QWidget* page, const QString& title, bool withBack, QWidget* column, int maxWidth) {

@@ -32,6 +32,9 @@ QScrollArea* makeCenteredColumn(QWidget* column, int maxWidth);
 // opened in, else its page; alone on its navigator it gives way to the
 // dashboard instead of leaving an empty window.
 void closeOrGoHome(QWidget* inside);
+// Leaves the builder holding `inside`: the dialog or overlay it was opened
+// in closes, else its page is popped (never the last page).
+void popBuilder(QWidget* inside);
 // Lays `page` out as a title bar over that centred column.
 void layOutColumnPage(QWidget* page, const QString& title, bool withBack, QWidget* column, int maxWidth);
 }  // namespace finance_builder_ui

@@ -1,15 +1,15 @@
 #include "features/ai/finance_builder/ui/queue_step.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <deque>
 
 #include "features/ai/data/converter_prompt.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
@@ -17,9 +17,9 @@
 #include "features/ai/finance_builder/ui/document_step_parts.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
 #include "features/ai/finance_builder/ui/parse_issue_summary.h"
+#include "features/ai/ui/picked_document.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/file_dialogs.h"
-#include "platform/gui/image_picker.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/choice_sheet.h"
 #include "shared/widgets/error_snackbar.h"
@@ -27,7 +27,7 @@
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/widget_helpers.h"
-#include "shared/utils/pdf_page_renderer.h"
+#include "shared/utils/future_then.h"
 #include "shared/widgets/widget_services.h"
 
 namespace cw {
@@ -36,34 +36,6 @@ namespace {
 
 constexpr int kQueueMaxWidth = 700;
 constexpr int kPasteFieldMaxLines = 10;
-
-const QString kPickedUnreadable = QStringLiteral("Could not read this file. Check that it still exists and try again.");
-const QString kPickedEmpty = QStringLiteral("This file is empty. Choose the statement again or add a screenshot.");
-const QString kPickedTooLarge =
-    QStringLiteral("This file is larger than 25 MB. Add fewer pages or a screenshot instead.");
-const QString kPickedNotPdf = QStringLiteral("This file is not a PDF. Choose a PDF file or add a screenshot.");
-const QString kPickedNotImage =
-    QStringLiteral("This file is not a picture that can be read. Choose a PNG or JPEG image, or a PDF.");
-
-// A picked file's bytes, or why it is refused. Past the size limit nothing
-// more than the limit is read.
-struct PickedDocumentRead {
-  QByteArray bytes;
-  QString refusal;
-};
-
-PickedDocumentRead readPickedDocumentFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {{}, kPickedUnreadable};
-  constexpr qint64 limit = AddDocumentButton::kMaxDocumentBytes;
-  if (file.size() > limit) return {{}, kPickedTooLarge};
-  // A device or a file still growing reports no true size: the read is bounded too.
-  QByteArray bytes = file.read(limit + 1);
-  if (file.error() != QFileDevice::NoError) return {{}, kPickedUnreadable};
-  if (bytes.size() > limit) return {{}, kPickedTooLarge};
-  if (bytes.isEmpty()) return {{}, kPickedEmpty};
-  return {std::move(bytes), {}};
-}
 
 QString sizeNoteFor(int documents) {
   if (documents >= 25) return QStringLiteral("Very large import. Consider splitting into multiple sessions by year.");
@@ -92,12 +64,48 @@ QWidget* makeEmptyQueueView() {
 
 // Add button -----------------------------------------------------------------
 
-AddDocumentButton::AddDocumentButton(DocumentPicked onDocumentPicked, DocumentRefused onDocumentRefused,
-                                     PasteJson onPasteJson, QWidget* parent)
+// The picked files still to read, one at a time in pick order so that their
+// documents queue in that order. It outlives the button: the callbacks check
+// what they reach.
+struct AddDocumentButton::ReadQueue {
+  struct Entry {
+    QString path;
+    QString id;
+    PickedDocumentKind kind;
+  };
+  std::deque<Entry> entries;
+  bool running = false;
+  DocumentPicked picked;
+  DocumentRefused refused;
+
+  static void readNext(const std::shared_ptr<ReadQueue>& queue) {
+    if (queue->running || queue->entries.empty()) return;
+    queue->running = true;
+    const Entry entry = queue->entries.front();
+    queue->entries.pop_front();
+    // Read and decoded off the window's thread; the card shows it processing meanwhile.
+    thenWhileAlive(readPickedDocumentInBackground(entry.path, entry.kind), QCoreApplication::instance(),
+                   [queue, entry](QFuture<PickedDocument> done) {
+                     queue->running = false;
+                     const PickedDocument read = done.result();
+                     if (!read.refusal.isEmpty()) {
+                       if (queue->refused) queue->refused(entry.id, read.refusal);
+                     } else if (queue->picked) {
+                       queue->picked(entry.id, read.bytes, read.mimeType);
+                     }
+                     readNext(queue);
+                   });
+  }
+};
+
+AddDocumentButton::AddDocumentButton(DocumentListed onDocumentListed, DocumentPicked onDocumentPicked,
+                                     DocumentRefused onDocumentRefused, PasteJson onPasteJson, QWidget* parent)
     : QWidget(parent),
-      onDocumentPicked_(std::move(onDocumentPicked)),
-      onDocumentRefused_(std::move(onDocumentRefused)),
-      onPasteJson_(std::move(onPasteJson)) {
+      onDocumentListed_(std::move(onDocumentListed)),
+      onPasteJson_(std::move(onPasteJson)),
+      reads_(std::make_shared<ReadQueue>()) {
+  reads_->picked = std::move(onDocumentPicked);
+  reads_->refused = std::move(onDocumentRefused);
   setObjectName(QStringLiteral("AddDocumentButton"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -130,12 +138,13 @@ ModalOverlay* AddDocumentButton::pick() {
   return overlay;
 }
 
-void AddDocumentButton::handOver(const QByteArray& bytes, const QString& fileName, const QString& mimeType) {
-  if (onDocumentPicked_) onDocumentPicked_(bytes, fileName, mimeType);
-}
-
-void AddDocumentButton::refuse(const QString& fileName, const QString& reason) {
-  if (onDocumentRefused_) onDocumentRefused_(fileName, reason);
+void AddDocumentButton::readPicked(const QStringList& paths, PickedDocumentKind kind) {
+  // The user's own files are only read: nothing is deleted, wherever they lie.
+  for (const QString& path : paths) {
+    const QString id = onDocumentListed_ ? onDocumentListed_(QFileInfo(path).fileName()) : QString();
+    if (!id.isEmpty()) reads_->entries.push_back({path, id, kind});
+  }
+  ReadQueue::readNext(reads_);
 }
 
 void AddDocumentButton::chooseImages() {
@@ -150,26 +159,7 @@ void AddDocumentButton::chooseImages() {
   request.startFolder = userFilesStartFolder(widgetServices().folders);
   QPointer<AddDocumentButton> self(this);
   dialogs->openFiles(this, request, [self](const QStringList& paths) {
-    // The user's own files are only read: nothing is deleted, wherever they lie.
-    for (const QString& path : paths) {
-      if (!self) return;
-      const QString name = QFileInfo(path).fileName();
-      const PickedDocumentRead read = readPickedDocumentFile(path);
-      if (!read.refusal.isEmpty()) {
-        self->refuse(name, read.refusal);
-        continue;
-      }
-      QImage image;
-      if (image.loadFromData(read.bytes)) {
-        self->handOver(encodePickedImage(image, kImageMaxWidth, kImageQuality), name, QStringLiteral("image/jpeg"));
-      } else if (isPdfBytes(read.bytes)) {
-        // A PDF named in the image dialog: the engine renders it by its bytes.
-        self->handOver(read.bytes, name, QStringLiteral("application/pdf"));
-      } else {
-        // A text file or a picture the toolkit cannot decode is never sent.
-        self->refuse(name, kPickedNotImage);
-      }
-    }
+    if (self) self->readPicked(paths, PickedDocumentKind::imageOrPdf);
   });
 }
 
@@ -182,17 +172,7 @@ void AddDocumentButton::choosePdfs() {
   request.startFolder = userFilesStartFolder(widgetServices().folders);
   QPointer<AddDocumentButton> self(this);
   dialogs->openFiles(this, request, [self](const QStringList& paths) {
-    for (const QString& path : paths) {
-      if (!self) return;
-      const QString name = QFileInfo(path).fileName();
-      const PickedDocumentRead read = readPickedDocumentFile(path);
-      if (!read.refusal.isEmpty())
-        self->refuse(name, read.refusal);
-      else if (!isPdfBytes(read.bytes))
-        self->refuse(name, kPickedNotPdf);  // not sent as a picture either
-      else
-        self->handOver(read.bytes, name, QStringLiteral("application/pdf"));
-    }
+    if (self) self->readPicked(paths, PickedDocumentKind::pdf);
   });
 }
 
@@ -346,12 +326,13 @@ QueueStep::QueueStep(FinanceBuilderProvider& provider, QWidget* parent) : QWidge
   bottomColumn->setSpacing(8);
   QPointer<FinanceBuilderProvider> owner(&provider_);
   addButton_ = new AddDocumentButton(
-      [owner](const QByteArray& bytes, const QString& name, const QString&) {
+      [owner](const QString& name) { return owner ? owner->addReadingDocument(name) : QString(); },
+      [owner](const QString& id, const QByteArray& bytes, const QString&) {
         // The type is told from the bytes; the picked MIME type is not passed on.
-        if (owner) owner->addAndProcessDocument(bytes, name);
+        if (owner) owner->processReadDocument(id, bytes);
       },
-      [owner](const QString& name, const QString& reason) {
-        if (owner) owner->addRefusedDocument(name, reason);
+      [owner](const QString& id, const QString& reason) {
+        if (owner) owner->refuseReadDocument(id, reason);
       },
       [owner](const QString& text) -> std::optional<QString> {
         if (!owner) return std::nullopt;

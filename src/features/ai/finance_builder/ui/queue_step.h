@@ -5,7 +5,10 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "features/ai/ui/picked_document.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -20,23 +23,27 @@ class ModalOverlay;
 class ParseIssueSummary;
 
 // "Add document": a choice of images, PDFs or a pasted answer of an outside
-// assistant. Picked files go to onDocumentPicked one by one in pick order;
-// a file that cannot be read, is empty, too large or not of the chosen kind
-// goes to onDocumentRefused with the reason instead, and is never read whole.
+// assistant. Each picked file is listed at once through onDocumentListed,
+// which gives its id; the files are then read and checked one after another
+// off the window's thread, and each one's bytes go to onDocumentPicked, or,
+// for a file that cannot be read, is empty, too large or not of the chosen
+// kind, the reason goes to onDocumentRefused, in pick order. A refused file
+// is never read whole.
 class AddDocumentButton : public QWidget {
   Q_OBJECT
  public:
-  using DocumentPicked = std::function<void(const QByteArray& bytes, const QString& fileName, const QString& mimeType)>;
-  using DocumentRefused = std::function<void(const QString& fileName, const QString& reason)>;
+  using DocumentListed = std::function<QString(const QString& fileName)>;  // empty: not listed
+  using DocumentPicked = std::function<void(const QString& id, const QByteArray& bytes, const QString& mimeType)>;
+  using DocumentRefused = std::function<void(const QString& id, const QString& reason)>;
   using PasteJson = std::function<std::optional<QString>(const QString& text)>;
   // Images are scaled to at most this width and encoded as JPEG of this quality.
-  static constexpr int kImageMaxWidth = 2048;
-  static constexpr int kImageQuality = 85;
+  static constexpr int kImageMaxWidth = kPickedImageMaxWidth;
+  static constexpr int kImageQuality = kPickedImageQuality;
   // A picked file past this size is refused unread (25 MB).
-  static constexpr qint64 kMaxDocumentBytes = 26'214'400;
+  static constexpr qint64 kMaxDocumentBytes = kMaxPickedDocumentBytes;
 
-  AddDocumentButton(DocumentPicked onDocumentPicked, DocumentRefused onDocumentRefused, PasteJson onPasteJson,
-                    QWidget* parent = nullptr);
+  AddDocumentButton(DocumentListed onDocumentListed, DocumentPicked onDocumentPicked,
+                    DocumentRefused onDocumentRefused, PasteJson onPasteJson, QWidget* parent = nullptr);
 
   // The choice dialog; the flows below run from its rows.
   ModalOverlay* pick();
@@ -45,11 +52,11 @@ class AddDocumentButton : public QWidget {
   ModalOverlay* showPasteDialog();
 
  private:
-  void handOver(const QByteArray& bytes, const QString& fileName, const QString& mimeType);
-  void refuse(const QString& fileName, const QString& reason);
-  DocumentPicked onDocumentPicked_;
-  DocumentRefused onDocumentRefused_;
+  struct ReadQueue;
+  void readPicked(const QStringList& paths, PickedDocumentKind kind);
+  DocumentListed onDocumentListed_;
   PasteJson onPasteJson_;
+  std::shared_ptr<ReadQueue> reads_;
 };
 
 // The paste dialog's body: the copy-prompt box, the text field and

@@ -23,7 +23,7 @@
 #include "features/ai/data/action_plan_models_transactions.h"
 #include "features/ai/data/action_plan_save_handler.h"
 #include "features/ai/ui/action_plan_review/components/action_row.h"
-#include "shared/utils/merchant_normalizer.h"
+#include "core/utils/merchant_normalizer.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/modal_overlay.h"

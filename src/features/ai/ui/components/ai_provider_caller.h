@@ -3,7 +3,7 @@
 #include <QFuture>
 #include <QString>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/ai/data/ai_provider_base.h"
 
 namespace cw {

@@ -17,7 +17,7 @@
 #include "features/analytics/ui/components/error_state.h"
 #include "features/analytics/ui/components/period_bar.h"
 #include "features/categories/ui/categories_screen.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/material_icons.h"

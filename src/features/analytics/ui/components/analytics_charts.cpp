@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "features/analytics/ui/components/chart_text.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {

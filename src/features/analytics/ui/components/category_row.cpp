@@ -12,7 +12,7 @@
 #include "features/analytics/ui/components/analytics_charts.h"
 #include "features/analytics/ui/components/ratio_bar.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"

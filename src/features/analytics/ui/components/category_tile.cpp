@@ -12,7 +12,7 @@
 #include "features/analytics/ui/components/analytics_icons.h"
 #include "features/analytics/ui/components/category_actions.h"
 #include "features/analytics/ui/components/category_row.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/theme.h"

@@ -13,7 +13,7 @@
 #include "features/analytics/ui/components/radar_section.h"
 #include "features/analytics/ui/components/ratio_bar.h"
 #include "features/analytics/ui/components/tag_spend_section.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/stat_tile.h"
 #include "shared/widgets/theme.h"

@@ -12,7 +12,7 @@
 #include "features/analytics/ui/components/analytics_charts.h"
 #include "features/analytics/ui/components/analytics_colors.h"
 #include "features/analytics/ui/components/insight_tiles.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/theme.h"

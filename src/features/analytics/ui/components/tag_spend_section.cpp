@@ -13,7 +13,7 @@
 #include "core/database/app_database_daos.h"
 #include "shared/widgets/tinted_label.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/material_icons.h"

@@ -15,7 +15,7 @@
 #include "features/analytics/ui/components/review_page.h"
 #include "shared/widgets/tinted_label.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"

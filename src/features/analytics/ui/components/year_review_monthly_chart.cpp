@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "features/analytics/review_figures.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/chart_rules.h"
 #include "shared/widgets/theme.h"
 

@@ -19,7 +19,7 @@
 #include "features/bills/ui/overview/components/tab_explainer.h"
 #include "features/bills/ui/overview/provider_listener.h"
 #include "features/bills/ui/overview/schedule_style.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/flow_layout.h"

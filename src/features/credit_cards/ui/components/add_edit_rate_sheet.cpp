@@ -10,9 +10,9 @@
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/credit_cards/ui/components/reward_rate_rows.h"
-#include "shared/utils/reward_rate_format.h"
+#include "core/utils/reward_rate_format.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/flow_layout.h"

@@ -19,7 +19,7 @@
 #include "features/credit_cards/ui/components/charge_row.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/credit_util_colors.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/day_ordinal.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/theme.h"

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "features/credit_cards/ui/components/card_view_style.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/day_ordinal.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"

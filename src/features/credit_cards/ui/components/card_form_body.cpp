@@ -13,7 +13,7 @@
 #include "features/credit_cards/ui/components/card_components.h"
 #include "features/credit_cards/ui/components/reward_rate_rows.h"
 #include "shared/utils/credit_card_validators.h"
-#include "shared/utils/reward_rate_format.h"
+#include "core/utils/reward_rate_format.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/apy_slider.h"
 #include "shared/widgets/card_auto_pay.h"

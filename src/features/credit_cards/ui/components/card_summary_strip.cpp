@@ -10,7 +10,7 @@
 #include "features/credit_cards/ui/cc_education_screen.h"
 #include "features/credit_cards/ui/components/card_view_style.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/day_ordinal.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/theme.h"

@@ -11,7 +11,7 @@
 #include "core/database/app_database_daos.h"
 #include "features/credit_cards/per_card_logic.h"
 #include "features/credit_cards/ui/components/card_view_style.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"

@@ -16,7 +16,7 @@
 #include "features/credit_cards/ui/components/reconcile_charge_rows.h"
 #include "features/credit_cards/ui/components/section_tiles.h"
 #include "features/expenses/ui/components/card_detail_charge_content.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/theme.h"

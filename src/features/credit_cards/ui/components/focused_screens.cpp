@@ -10,7 +10,7 @@
 #include "features/credit_cards/ui/components/card_components.h"
 #include "features/credit_cards/ui/components/card_view_style.h"
 #include "features/credit_cards/ui/components/charge_columns.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/theme.h"

@@ -27,7 +27,7 @@
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "features/expenses/ui/batch_expense_launcher.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/day_ordinal.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/discard_widget.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "features/credit_cards/ui/components/reconcile_charge_rows.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/scroll_column.h"
 #include "shared/widgets/widget_helpers.h"
 

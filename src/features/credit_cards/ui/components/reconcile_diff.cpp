@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/widget_helpers.h"

@@ -14,7 +14,7 @@
 #include "features/credit_cards/reconcile_logic.h"
 #include "features/credit_cards/ui/components/reconcile_diff.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_rows.h"
 #include "shared/widgets/info_button.h"

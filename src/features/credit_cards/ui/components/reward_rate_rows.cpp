@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "shared/utils/reward_rate_format.h"
+#include "core/utils/reward_rate_format.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/widget_helpers.h"
 

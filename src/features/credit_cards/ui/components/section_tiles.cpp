@@ -12,7 +12,7 @@
 #include "features/credit_cards/ui/components/card_view_style.h"
 #include "features/credit_cards/ui/components/focused_screens.h"
 #include "features/expenses/ui/cc_batch_detail_screen.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_dialog_helper.h"

@@ -7,7 +7,7 @@
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/dashboard/pinned_tiles_logic.h"
 #include "features/shell/ui/app_shell.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/tinted_label.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/card_frame.h"

@@ -15,7 +15,7 @@
 #include "features/dashboard/ui/dashboard_icons.h"
 #include "shared/widgets/tinted_label.h"
 #include "features/shell/ui/app_shell.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/form_dialog_helper.h"

@@ -7,7 +7,7 @@
 #include "core/error_logger.h"
 #include "features/dashboard/pinned_tiles_logic.h"
 #include "shared/widgets/tinted_label.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/detail_rows.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/widget_helpers.h"

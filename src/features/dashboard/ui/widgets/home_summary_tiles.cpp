@@ -15,7 +15,7 @@
 #include "features/dashboard/summary_tiles_logic.h"
 #include "shared/widgets/tinted_label.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/share_bar.h"

@@ -14,7 +14,7 @@
 #include "core/error_logger.h"
 #include "features/dashboard/sparkline_geometry.h"
 #include "shared/widgets/tinted_label.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/widget_helpers.h"

@@ -12,7 +12,7 @@
 #include "shared/widgets/tinted_label.h"
 #include "shared/widgets/spending_radar_painter.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/share_bar.h"

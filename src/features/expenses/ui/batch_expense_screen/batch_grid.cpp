@@ -16,7 +16,7 @@
 #include "features/expenses/ui/batch_expense_screen.h"
 #include "shared/finance/income_source_types.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_rows.h"
 #include "shared/widgets/widget_helpers.h"

@@ -18,7 +18,6 @@
 #include "shared/widgets/bill_form_parts.h"
 #include "shared/widgets/add_edit_category_screen.h"
 #include "features/expenses/expense_save_handler.h"
-#include "features/expenses/ui/batch_expense_screen.h"
 #include "features/expenses/ui/batch_expense_screen/batch_grid.h"
 #include "features/expenses/ui/components/batch_detail_card.h"
 #include "shared/utils/input_formatters.h"
@@ -59,20 +58,20 @@ class FormScroll : public QScrollArea {
 
 }  // namespace
 
-BatchRowEditor::BatchRowEditor(BatchExpenseScreen* screen, BatchPendingRow* row, bool asSheet, QWidget* parent)
+BatchRowEditor::BatchRowEditor(BatchRowEditorInput input, BatchRowUpdate onUpdate, bool asSheet, QWidget* parent)
     : QWidget(parent),
-      screen_(screen),
-      row_(row),
-      isCard_(screen->isCard()),
-      date_(midnightOf(row->values.date.date())),
-      categoryId_(row->values.categoryId),
-      sourceType_(row->values.sourceType),
-      cashbackType_(row->values.cashbackType),
-      subscriptionId_(row->values.subscriptionId),
-      localBillId_(row->values.localBillId),
-      pending_(row->values.isPending),
-      isIncome_(row->values.isIncome),
-      categories_(screen->categories()) {
+      values_(std::move(input.values)),
+      onUpdate_(std::move(onUpdate)),
+      isCard_(input.isCard),
+      date_(midnightOf(values_.date.date())),
+      categoryId_(values_.categoryId),
+      sourceType_(values_.sourceType),
+      cashbackType_(values_.cashbackType),
+      subscriptionId_(values_.subscriptionId),
+      localBillId_(values_.localBillId),
+      pending_(values_.isPending),
+      isIncome_(values_.isIncome),
+      categories_(std::move(input.categories)) {
   setObjectName(QStringLiteral("BatchRowEditor"));
   try {
     customTypes_ = AppConfigDao(AppSession::current()->database()).getCustomSourceTypes();
@@ -123,7 +122,7 @@ void BatchRowEditor::buildForm(QVBoxLayout* column) {
   connect(dates_, &QuickDateRow::pickRequested, this, [this] { pickDate(); });
   column->addWidget(dates_);
 
-  merchant_ = new QLineEdit(row_->values.merchant);
+  merchant_ = new QLineEdit(values_.merchant);
   merchant_->setObjectName(QStringLiteral("editMerchant"));
   attachInputFormatters(merchant_, {useFormatter(kDenyControlChars)});
   column->addWidget(makeLabelledField(QStringLiteral("Merchant *"), merchant_));
@@ -133,7 +132,7 @@ void BatchRowEditor::buildForm(QVBoxLayout* column) {
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   setLineEditPrefix(amount_, QStringLiteral("$ "));
   attachInputFormatters(amount_, {useFormatter(CurrencyAmountFormatter{})});
-  setTextAsGiven(amount_, row_->values.amountText);
+  setTextAsGiven(amount_, values_.amountText);
   column->addWidget(makeLabelledField(QStringLiteral("Amount *"), amount_));
 
   auto* dropDownSlot = new QWidget;
@@ -142,7 +141,7 @@ void BatchRowEditor::buildForm(QVBoxLayout* column) {
   column->addWidget(dropDownSlot);
   rebuildDropDown();
 
-  notes_ = new QLineEdit(row_->values.notes);
+  notes_ = new QLineEdit(values_.notes);
   notes_->setObjectName(QStringLiteral("editNotes"));
   attachInputFormatters(notes_, {useFormatter(kDenyControlChars)});
   column->addWidget(makeLabelledField(QStringLiteral("Notes"), notes_));
@@ -315,11 +314,11 @@ void BatchRowEditor::addNewCategory() {
 }
 
 void BatchRowEditor::save() {
-  if (screen_ && screen_->indexOf(row_) >= 0) {
+  if (onUpdate_) {
     // Texts as they stand; the row may become invalid, which the grid shows.
-    row_->setMerchantText(merchant_->text());
-    row_->setAmountText(amount_->text());
-    BatchRowData& v = row_->values;
+    BatchRowData v = values_;
+    v.merchant = merchant_->text();
+    v.amountText = amount_->text();
     v.notes = notes_->text();
     v.date = date_;
     v.categoryId = categoryId_;
@@ -329,7 +328,7 @@ void BatchRowEditor::save() {
     v.localBillId = localBillId_;
     v.isPending = pending_.pending();
     v.isIncome = isIncome_;
-    screen_->refresh(true);
+    onUpdate_(std::move(v));
   }
   closeScreen(this);
 }
@@ -340,10 +339,13 @@ QSize BatchRowEditor::sizeHint() const {
   return {base.width(), std::max(base.height(), static_cast<int>(window()->height() * kRowEditorSheetShare))};
 }
 
-FormRoute* showBatchEditDialog(BatchExpenseScreen* screen, BatchPendingRow* row) {
+FormRoute* showBatchEditDialog(QWidget* context, int sheetBelow, BatchRowEditorInput input, BatchRowUpdate onUpdate) {
   return openDismissibleFrame(
-      screen, [screen, row](bool asDialog) -> QWidget* { return new BatchRowEditor(screen, row, !asDialog); },
-      BatchExpenseScreen::kNarrowBelow, BatchRowEditor::kFormWidth + kDialogPadding, /*narrowAsPage=*/false);
+      context,
+      [input = std::move(input), onUpdate = std::move(onUpdate)](bool asDialog) -> QWidget* {
+        return new BatchRowEditor(input, onUpdate, !asDialog);
+      },
+      sheetBelow, BatchRowEditor::kFormWidth + kDialogPadding, /*narrowAsPage=*/false);
 }
 
 }  // namespace cw

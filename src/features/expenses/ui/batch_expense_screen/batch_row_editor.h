@@ -3,11 +3,13 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/tables/categories_table.h"
+#include "features/expenses/batch_entry_logic.h"
 #include "shared/utils/pending_date_rule.h"
 
 class QCheckBox;
@@ -17,12 +19,20 @@ class QVBoxLayout;
 
 namespace cw {
 
-class BatchExpenseScreen;
-class BatchPendingRow;
 class FormRoute;
 class ModalOverlay;
 class QuickDateRow;
 struct ScheduledPickerResult;
+
+// What the editor opens with: the batch's mode, the categories it offers
+// and the row's values.
+struct BatchRowEditorInput {
+  bool isCard = false;
+  std::vector<Category> categories;
+  BatchRowData values;
+};
+// "Update Row" hands the edited copy back (the typed texts as they stand).
+using BatchRowUpdate = std::function<void(BatchRowData edited)>;
 
 // Every field of one batch row on a copy: the row changes only on
 // "Update Row", and nothing is saved from here.
@@ -32,7 +42,7 @@ class BatchRowEditor : public QWidget {
   static constexpr int kFormWidth = 400;
   static constexpr int kPickAheadDays = 365;
 
-  BatchRowEditor(BatchExpenseScreen* screen, BatchPendingRow* row, bool asSheet, QWidget* parent = nullptr);
+  BatchRowEditor(BatchRowEditorInput input, BatchRowUpdate onUpdate, bool asSheet, QWidget* parent = nullptr);
 
   // The working copy.
   const QDateTime& date() const { return date_; }
@@ -66,8 +76,8 @@ class BatchRowEditor : public QWidget {
   void updateScheduledLine();
   void addNewCategory();
 
-  QPointer<BatchExpenseScreen> screen_;
-  BatchPendingRow* row_;
+  BatchRowData values_;
+  BatchRowUpdate onUpdate_;
   bool isCard_;
   QDateTime date_;
   std::optional<QString> categoryId_;
@@ -93,7 +103,8 @@ class BatchRowEditor : public QWidget {
   QWidget* scheduledLine_ = nullptr;
 };
 
-// The editor as a dialog from 600 wide, else as a bottom sheet.
-FormRoute* showBatchEditDialog(BatchExpenseScreen* screen, BatchPendingRow* row);
+// The editor as a dialog from a window width of `sheetBelow`, else as a
+// bottom sheet.
+FormRoute* showBatchEditDialog(QWidget* context, int sheetBelow, BatchRowEditorInput input, BatchRowUpdate onUpdate);
 
 }  // namespace cw

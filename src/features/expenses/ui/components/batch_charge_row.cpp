@@ -9,8 +9,8 @@
 
 #include "features/expenses/payment_batch_logic.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"

@@ -10,14 +10,13 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/ai/data/auto_categorize_service.h"
-#include "features/bills/ui/schedule_source_links.h"
 #include "features/expenses/ui/components/batch_detail_card.h"
 #include "features/expenses/ui/components/card_detail_edit_charge.h"
 #include "features/expenses/ui/payment_batch_screen.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/document_attachment_section.h"
 #include "shared/widgets/error_snackbar.h"
@@ -154,7 +153,12 @@ void CardDetailChargeContent::render() {
     column->addWidget(detailLine(MaterialIcon::EditNote, QStringLiteral("Notes"), *charge_.notes, "notesLine"));
   if (std::optional<QString> reward = chargeRewardText(charge_))
     column->addWidget(detailLine(MaterialIcon::Redeem, QStringLiteral("Rewards"), *reward, "rewardsLine"));
-  column->addWidget(new ScheduleSourceLinks(QStringLiteral("cc_charge"), charge_.id));
+  // The schedule links belong to the bills screens; until those register
+  // them nothing shows here.
+  if (ScreenRegistry::hasScreen(QStringLiteral("ScheduleSourceLinks")))
+    column->addWidget(ScreenRegistry::buildScreen(
+        QStringLiteral("ScheduleSourceLinks"),
+        {{QStringLiteral("sourceKind"), QStringLiteral("cc_charge")}, {QStringLiteral("sourceId"), charge_.id}}));
   column->addWidget(new DocumentAttachmentSection(QStringLiteral("cc_charge"), charge_.id));
 
   column->addWidget(makeDivider());

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "core/clock.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/form_dialog_helper.h"

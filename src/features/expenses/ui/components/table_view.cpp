@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <map>
 
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {

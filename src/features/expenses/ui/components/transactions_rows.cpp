@@ -9,7 +9,7 @@
 #include "core/clock.h"
 #include "features/expenses/transactions_rows_logic.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/theme.h"
 

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "features/expenses/transactions_summary_provider.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/stat_tile.h"
 #include "shared/widgets/theme.h"

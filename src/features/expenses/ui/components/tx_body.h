@@ -11,7 +11,7 @@
 #include "core/database/daos/expenses_dao.h"
 #include "core/database/daos/income_dao.h"
 #include "features/expenses/ui/components/tx_filter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/empty_tx_panel.h"
 #include "shared/widgets/tx_row_data.h"
 

@@ -10,7 +10,7 @@
 #include "core/database/app_database_daos.h"
 #include "features/expenses/ui/components/tx_body.h"
 #include "features/expenses/ui/expense_detail_screen.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/widget_helpers.h"
 

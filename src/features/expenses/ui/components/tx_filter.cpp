@@ -14,7 +14,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "features/expenses/ui/expense_detail_screen.h"
 #include "shared/widgets/category_picker.h"

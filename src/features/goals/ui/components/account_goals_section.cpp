@@ -11,7 +11,7 @@
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "features/goals/ui/components/goal_list_labels.h"
 #include "features/goals/ui/components/goals_list_views.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {

@@ -7,8 +7,8 @@
 
 #include "core/clock.h"
 #include "features/goals/goal_projection_logic.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/widget_helpers.h"
 

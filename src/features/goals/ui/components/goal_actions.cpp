@@ -3,10 +3,10 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "features/bills/ui/add_edit_recurring_transfer_screen.h"
 #include "features/goals/goal_page_provider.h"
 #include "features/goals/goals_logic.h"
 #include "features/goals/ui/goal_nav.h"
+#include "shared/navigation/ui/linked_pages.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
@@ -49,9 +49,7 @@ GoalActions::GoalActions(const GoalPageProvider& provider, bool infoOpen, std::f
       const QString accountName = provider.accountName();
       add(QStringLiteral("goalAutoTransfer"), QStringLiteral("Auto-transfer"), ButtonVariant::Outlined,
           MaterialIcon::Repeat, [self, accountId, accountName] {
-            openRecurringTransferForm(self, {.transfer = std::nullopt,
-                                             .lockedToAccountId = accountId,
-                                             .lockedToAccountName = accountName});
+            openPlannedTransferForm(self, std::nullopt, accountId, accountName);
           });
     }
   } else {

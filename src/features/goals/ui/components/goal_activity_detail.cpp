@@ -12,11 +12,11 @@
 
 #include "features/accounts/ui/account_page/components/info_panel_parts.h"
 #include "features/accounts/ui/accounts_nav.h"
-#include "features/bills/ui/add_edit_recurring_transfer_screen.h"
 #include "features/goals/ui/goal_nav.h"
 #include "features/investments/ui/investment_nav.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "shared/navigation/ui/linked_pages.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/document_attachment_section.h"
 #include "shared/widgets/error_snackbar.h"
@@ -183,9 +183,7 @@ GoalActivityDetail::GoalActivityDetail(GoalActivityDetailInput input, QWidget* p
                                    QStringLiteral("Transfer: ") + bill.name + QStringLiteral(" (Schedule)"),
                                    [self, bill, lockedName] {
                                      if (self)
-                                       openRecurringTransferForm(self, {.transfer = bill,
-                                                                        .lockedToAccountId = bill.toAccountId,
-                                                                        .lockedToAccountName = lockedName});
+                                       openPlannedTransferForm(self, bill, bill.toAccountId, lockedName);
                                    });
     link->setObjectName(QStringLiteral("goalScheduleLink"));
     column->addWidget(link);

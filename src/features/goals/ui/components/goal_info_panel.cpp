@@ -12,14 +12,14 @@
 
 #include "core/clock.h"
 #include "features/accounts/ui/account_page/components/info_panel_parts.h"
-#include "features/bills/ui/add_edit_recurring_transfer_screen.h"
 #include "features/goals/goal_page_provider.h"
 #include "features/goals/goals_logic.h"
 #include "features/goals/ui/components/goal_header_card.h"
 #include "features/goals/ui/components/goals_grouped_view.h"
 #include "features/goals/ui/goal_nav.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "shared/navigation/ui/linked_pages.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/flow_layout.h"
@@ -142,7 +142,7 @@ GoalInfoPanel::GoalInfoPanel(GoalPageProvider& provider, std::function<void()> o
       edit->setObjectName(QStringLiteral("goalTransferEdit"));
       connect(edit, &QToolButton::clicked, this, [self, b, accountId, accountName] {
         if (self)
-          openRecurringTransferForm(self, {.transfer = b, .lockedToAccountId = accountId, .lockedToAccountName = accountName});
+          openPlannedTransferForm(self, b, accountId, accountName);
       });
       h->addWidget(edit);
       transfers.push_back(row);
@@ -152,7 +152,7 @@ GoalInfoPanel::GoalInfoPanel(GoalPageProvider& provider, std::function<void()> o
     add->setIcon(materialIcon(MaterialIcon::Add, cs.primary));
     connect(add, &QPushButton::clicked, this, [self, accountId, accountName] {
       if (self)
-        openRecurringTransferForm(self, {.transfer = std::nullopt, .lockedToAccountId = accountId, .lockedToAccountName = accountName});
+        openPlannedTransferForm(self, std::nullopt, accountId, accountName);
     });
     auto* addRow = new QWidget;
     auto* ah = new QHBoxLayout(addRow);

@@ -10,8 +10,8 @@
 
 #include "features/goals/goal_page_provider.h"
 #include "features/goals/goals_logic.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/theme.h"

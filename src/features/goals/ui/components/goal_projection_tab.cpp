@@ -7,7 +7,7 @@
 #include "features/goals/goal_projection_logic.h"
 #include "features/goals/ui/components/compound_interest_card.h"
 #include "features/goals/ui/components/hysa_projection_panel.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {

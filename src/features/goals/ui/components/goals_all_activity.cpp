@@ -17,7 +17,7 @@
 #include "features/goals/ui/components/goal_list_labels.h"
 #include "features/goals/ui/components/goals_list_views.h"
 #include "features/transfers/ui/log_transfer_screen.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/sideways_scroll.h"

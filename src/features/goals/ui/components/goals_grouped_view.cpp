@@ -7,7 +7,7 @@
 
 #include "features/goals/ui/components/goal_list_labels.h"
 #include "features/goals/ui/components/goals_list_views.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
 

@@ -19,7 +19,7 @@
 #include "features/goals/ui/components/goals_all_activity.h"
 #include "features/goals/ui/components/goals_list_views.h"
 #include "features/goals/ui/manage_goal_categories_screen.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/scroll_column.h"

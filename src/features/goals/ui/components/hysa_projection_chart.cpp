@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "core/clock.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/chart_legend_item.h"
 #include "shared/widgets/widget_helpers.h"
 

@@ -9,8 +9,8 @@
 #include "core/clock.h"
 #include "features/goals/ui/components/hysa_projection_chart.h"
 #include "features/goals/ui/components/hysa_projection_table.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {

@@ -12,7 +12,7 @@
 #include "features/income/paycheck_preset_logic.h"
 #include "features/income/ui/components/income_form_cards.h"
 #include "shared/utils/amount_parser.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_screen_shell.h"

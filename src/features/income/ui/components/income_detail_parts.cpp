@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/detail_rows.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"

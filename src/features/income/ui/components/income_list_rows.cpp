@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "features/income/income_detail_logic.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"

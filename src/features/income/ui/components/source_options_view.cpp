@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "features/income/income_form_models.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"

@@ -3,14 +3,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
-#include "features/expenses/ui/components/tx_body.h"
+#include "shared/widgets/empty_tx_panel.h"
 #include "features/investments/investment_page_provider.h"
 #include "features/investments/ui/account_page/components/investment_activity_ledger.h"
 #include "features/investments/ui/account_page/components/investment_entry_detail.h"
@@ -19,13 +18,10 @@
 #include "features/investments/ui/account_page/components/investment_page_header.h"
 #include "features/investments/ui/account_page/components/investment_performance_tab.h"
 #include "features/investments/ui/components/investment_year_widgets.h"
-#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/material_icons.h"
-#include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/screen_app_bar.h"
-#include "shared/widgets/screen_pop.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -240,67 +236,27 @@ QWidget* InvestmentAccountPage::buildNarrow() {
   return makeScrollArea(list);
 }
 
-ModalOverlay* InvestmentAccountPage::openSheet(const QString& name, SheetBuilder build) {
-  auto* content = new QWidget;
-  content->setObjectName(name);
-  content->setFixedHeight(window() ? int(window()->height() * 0.8) : 600);
-  auto* v = new QVBoxLayout(content);
-  v->setContentsMargins(0, 0, 0, 0);
-  QPointer<QWidget> sheet(content);
-  auto close = [sheet] {
-    if (ModalOverlay* o = sheet ? ModalOverlay::enclosing(sheet) : nullptr) o->finish();
-  };
-  auto inner = std::make_shared<QPointer<QWidget>>();
-  auto fill = std::make_shared<std::function<void()>>();
-  // The tap that asks for a refill is still running in the old content.
-  std::function<void()> refresh = [sheet, weak = std::weak_ptr<std::function<void()>>(fill)] {
-    QTimer::singleShot(0, sheet.data(), [weak] {
-      if (auto f = weak.lock()) (*f)();
-    });
-  };
-  *fill = [v, inner, build, close, refresh] {
-    discardWidget(*inner);
-    QWidget* w = build(close, refresh);
-    if (!w) w = new QWidget;  // nothing to show: an empty sheet
-    *inner = w;
-    v->addWidget(w);
-  };
-  (*fill)();
-  // Built again after each rebuild of the page: the sheet follows the data.
-  connect(this, &InvestmentAccountPage::rebuilt, content, [fill] { (*fill)(); });
-  return ModalOverlay::open(this, content, OverlayOptions::bottomSheet());
-}
-
 ModalOverlay* InvestmentAccountPage::openInfoSheet() {
-  QPointer<InvestmentAccountPage> self(this);
-  return openSheet(QStringLiteral("investmentInfoSheet"),
-                   [self](std::function<void()> close, std::function<void()>) -> QWidget* {
-                     if (!self || !self->provider_->account()) return nullptr;
-                     return new InvestmentInfoPanel(*self->provider_, close, [self, close] {
-                       close();
-                       if (self) self->onArchived();
-                     });
-                   });
+  return openInfoPanelSheet(QStringLiteral("investmentInfoSheet"),
+                            [this](std::function<void()> close, std::function<void()> archived) -> QWidget* {
+                              return new InvestmentInfoPanel(*provider_, close, archived);
+                            });
 }
 
 ModalOverlay* InvestmentAccountPage::openEntrySheet(const QString& entryId) {
   QPointer<InvestmentAccountPage> self(this);
   // The sheet's own entry: opening a part of a paycheck replaces it.
   auto current = std::make_shared<QString>(entryId);
-  return openSheet(QStringLiteral("investmentEntrySheet"),
-                   [self, current](std::function<void()> close, std::function<void()> refresh) -> QWidget* {
-                     if (!self) return nullptr;
-                     return self->detail(*current, close, [current, refresh](const QString& id) {
-                       *current = id;
-                       refresh();
-                     });
-                   });
-}
-
-void InvestmentAccountPage::onArchived() {
-  if (!isVisible()) return;
-  // The first page of its navigator stays and shows that the account is gone.
-  if (canPopScreen(this)) closeScreen(this);
+  return openDetailSheet(
+      QStringLiteral("investmentEntrySheet"),
+      [self, current](std::function<void()> close, std::function<void()> refill) -> QWidget* {
+        if (!self) return nullptr;
+        return self->detail(*current, close, [current, refill](const QString& id) {
+          *current = id;
+          refill();
+        });
+      },
+      true);
 }
 
 // The workspace's sidebar marks this account.

@@ -43,10 +43,6 @@ class InvestmentAccountPage : public DetailPageShell {
   ModalOverlay* openInfoSheet();
   ModalOverlay* openEntrySheet(const QString& entryId);
 
- Q_SIGNALS:
-  // After each rebuild of the page frame; open sheets follow it.
-  void rebuilt();
-
  protected:
   bool recordLoaded() const override;
   bool recordPresent() const override;
@@ -63,10 +59,6 @@ class InvestmentAccountPage : public DetailPageShell {
   // The detail of `entryId` looked up over all years; null when not found.
   QWidget* detail(const std::optional<QString>& entryId, std::function<void()> onClose,
                   std::function<void(const QString&)> onSelect);
-  // Builds the sheet's content with its close and refill actions.
-  using SheetBuilder = std::function<QWidget*(std::function<void()> close, std::function<void()> refresh)>;
-  ModalOverlay* openSheet(const QString& name, SheetBuilder build);
-  void onArchived();
 
   QString accountId_;
   InvestmentPageProvider* provider_;

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {

@@ -12,7 +12,7 @@
 #include "features/investments/ui/components/investment_account_card.h"
 #include "shared/widgets/investment_style.h"
 #include "shared/models/option_labels.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/material_icons.h"

@@ -7,6 +7,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/database/daos/investments_dao.h"
 #include "features/investments/ui/investment_forms.h"
+#include "shared/navigation/ui/linked_pages.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/material_icons.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/database/daos/investment_figures.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 

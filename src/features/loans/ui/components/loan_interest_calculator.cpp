@@ -10,8 +10,8 @@
 
 #include "core/clock.h"
 #include "features/loans/ui/components/loan_form_parts.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"

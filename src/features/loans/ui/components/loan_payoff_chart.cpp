@@ -16,8 +16,8 @@
 #include <cmath>
 
 #include "core/clock.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/chart_legend_item.h"
 #include "shared/widgets/theme.h"

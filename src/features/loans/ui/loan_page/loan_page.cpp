@@ -14,7 +14,6 @@
 #include "features/loans/ui/loan_page/components/loan_page_header.h"
 #include "features/loans/ui/loan_page/components/loan_page_panels.h"
 #include "features/loans/ui/loan_page/components/loan_payoff_tab.h"
-#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/material_icons.h"
@@ -272,37 +271,27 @@ QWidget* LoanPage::buildNarrow() {
   return page;
 }
 
-ModalOverlay* LoanPage::openSheet(std::function<QWidget*(std::function<void()> close)> build, const QString& name) {
-  auto* content = new QWidget;
-  content->setObjectName(name);
-  content->setFixedHeight(window() ? int(window()->height() * 0.8) : 600);
-  auto* v = new QVBoxLayout(content);
-  v->setContentsMargins(0, 0, 0, 0);
-  QPointer<QWidget> sheet(content);
-  QWidget* inner = build([sheet] {
-    if (ModalOverlay* o = sheet ? ModalOverlay::enclosing(sheet) : nullptr) o->finish();
-  });
-  v->addWidget(inner);
+QWidget* LoanPage::untilGone(QWidget* panel) {
   // Once the loan is gone the sheet shows nothing.
-  QPointer<QWidget> innerPtr(inner);
+  QPointer<QWidget> shown(panel);
   QPointer<LoanPageProvider> p(provider_);
-  connect(provider_, &LoanPageProvider::changed, content, [innerPtr, p] {
-    if (innerPtr && p && p->loaded() && !p->present()) innerPtr->hide();
+  connect(provider_, &LoanPageProvider::changed, panel, [shown, p] {
+    if (shown && p && p->loaded() && !p->present()) shown->hide();
   });
-  return ModalOverlay::open(this, content, OverlayOptions::bottomSheet());
+  return panel;
 }
 
 ModalOverlay* LoanPage::openInfoSheet() {
-  return openSheet([this](std::function<void()> close) -> QWidget* { return new LoanInfoPanel(provider_, close); },
-                   QStringLiteral("loanInfoSheet"));
+  return openDetailSheet(QStringLiteral("loanInfoSheet"), [this](std::function<void()> close, std::function<void()>) {
+    return untilGone(new LoanInfoPanel(provider_, close));
+  });
 }
 
 ModalOverlay* LoanPage::openPaymentSheet(const QString& paymentId) {
-  return openSheet(
-      [this, paymentId](std::function<void()> close) -> QWidget* {
-        return new LoanPaymentPanel(provider_, paymentId, close);
-      },
-      QStringLiteral("loanPaymentSheet"));
+  return openDetailSheet(QStringLiteral("loanPaymentSheet"),
+                         [this, paymentId](std::function<void()> close, std::function<void()>) {
+                           return untilGone(new LoanPaymentPanel(provider_, paymentId, close));
+                         });
 }
 
 // The workspace's sidebar marks this loan.

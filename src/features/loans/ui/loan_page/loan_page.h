@@ -53,8 +53,9 @@ class LoanPage : public DetailPageShell {
   QWidget* buildNarrow();
   QWidget* tabBody(bool wide);
   QWidget* sidePanel();
-  ModalOverlay* openSheet(std::function<QWidget*(std::function<void()> close)> build, const QString& name);
-  void onArchived();
+  // `panel`, hidden once the loan is gone.
+  QWidget* untilGone(QWidget* panel);
+  void onArchived() override;
 
   LoanPageKind kind_;
   QString loanId_;

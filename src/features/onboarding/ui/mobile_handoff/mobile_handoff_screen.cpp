@@ -5,11 +5,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
 #include "platform/gui/file_dialogs.h"
+#include "shared/utils/future_then.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/theme.h"
@@ -119,18 +120,24 @@ void MobileHandoffScreen::pickFolder() {
 
 void MobileHandoffScreen::useFolder(const QString& folder) {
   OnboardingProvider* provider = onboardingServices().provider;
-  if (provider) {
-    if (const auto problem = provider->dataFolderProblem(folder)) {
-      setError(*problem == OnboardingProvider::DataFolderProblem::noBundle ? kNoBundle : kNotABundle);
-      return setBusy(false);
-    }
+  if (!provider) {
+    (void)runReportingErrors(this, QStringLiteral("Error using that folder"),
+                             [] { throw StateError(QStringLiteral("Not ready")); });
+    return setBusy(false);
   }
-  const bool saved = runReportingErrors(this, QStringLiteral("Error using that folder"), [provider, &folder] {
-    if (!provider) throw StateError(QStringLiteral("Not ready"));
-    provider->useDataFolder(folder);
-  });
-  if (!saved) return setBusy(false);
-  onboardingReplaceAll(QStringLiteral("/pin-entry"));
+  // The bundle's first bytes are read off the window's thread; a screen
+  // closed meanwhile takes no folder.
+  thenWhileAlive(provider->dataFolderProblemInBackground(folder), this,
+                 [this, provider, folder](QFuture<std::optional<OnboardingProvider::DataFolderProblem>> done) {
+                   if (const auto problem = done.result()) {
+                     setError(*problem == OnboardingProvider::DataFolderProblem::noBundle ? kNoBundle : kNotABundle);
+                     return setBusy(false);
+                   }
+                   const bool saved = runReportingErrors(this, QStringLiteral("Error using that folder"),
+                                                         [provider, &folder] { provider->useDataFolder(folder); });
+                   if (!saved) return setBusy(false);
+                   onboardingReplaceAll(QStringLiteral("/pin-entry"));
+                 });
 }
 
 }  // namespace cw

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/onboarding_steps.h"
 #include "features/onboarding/ui/shared/onboarding_buttons.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"

@@ -2,7 +2,7 @@
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/widgets/error_snackbar.h"
 
 namespace cw {

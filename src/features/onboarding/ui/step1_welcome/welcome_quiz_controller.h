@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/onboarding_provider.h"
 
 namespace cw {

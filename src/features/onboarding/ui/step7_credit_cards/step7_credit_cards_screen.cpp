@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/step6_bank_account/bank_account_handler.h"
 #include "features/onboarding/step7_credit_cards/credit_cards_actions.h"
 #include "features/onboarding/step7_credit_cards/credit_cards_handler.h"

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/step8_investment_accounts/investment_accounts_actions.h"
 #include "features/onboarding/step8_investment_accounts/investment_accounts_handler.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/step8_subscriptions/subscriptions_actions.h"
 #include "features/onboarding/step8_subscriptions/subscriptions_handler.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"

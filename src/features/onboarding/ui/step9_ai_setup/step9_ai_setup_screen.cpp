@@ -16,7 +16,7 @@
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/ai_key_check.h"
 #include "features/ai/data/ai_model_registry.h"

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/step_categories_onboarding/step_categories_onboarding_handler.h"
 #include "features/onboarding/ui/shared/data_entry_step.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"

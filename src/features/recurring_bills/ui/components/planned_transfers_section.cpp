@@ -17,7 +17,7 @@
 #include "features/recurring_bills/bill_checklist_logic.h"
 #include "features/recurring_bills/ui/components/bill_ui_parts.h"
 #include "features/recurring_bills/ui/components/bill_checklist.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/day_ordinal.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/form_screen_shell.h"

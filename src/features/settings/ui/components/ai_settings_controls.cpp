@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/platform_name.h"
+#include "base/platform_name.h"
 #include "features/settings/ai_settings_state.h"
 #include "features/settings/ui/components/glyph_label.h"
 #include "features/settings/ui/local_ai_guide_screen.h"

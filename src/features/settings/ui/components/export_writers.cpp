@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/settings/export/export_texts.h"
 #include "features/settings/export/export_workbook.h"
 #include "platform/gui/file_dialogs.h"

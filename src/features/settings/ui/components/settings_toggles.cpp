@@ -12,7 +12,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "shared/widgets/settings_icons.h"
 #include "features/settings/ui/components/settings_rows.h"
 #include "shared/widgets/settings_support.h"

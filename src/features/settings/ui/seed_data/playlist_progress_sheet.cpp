@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 
 #include "features/settings/seed_section_labels.h"
 #include "features/settings/ui/seed_data/seed_ui_parts.h"

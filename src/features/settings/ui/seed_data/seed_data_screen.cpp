@@ -10,7 +10,7 @@
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/settings/seed_section_labels.h"
 #include "features/settings/ui/seed_data/category_link_card.h"
 #include "features/settings/ui/seed_data/playlist_card.h"

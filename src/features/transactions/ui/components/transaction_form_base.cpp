@@ -15,7 +15,7 @@
 #include "features/expenses/expense_init_loader.h"
 #include "features/expenses/expense_save_handler.h"
 #include "features/expenses/ui/expense_form_fields.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/category_picker.h"
 #include "shared/widgets/date_time_pickers.h"

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "features/transfers/transfer_logic.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/widget_helpers.h"

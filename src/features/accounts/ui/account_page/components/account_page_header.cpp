@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "features/accounts/account_page_logic.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/layout_show.h"

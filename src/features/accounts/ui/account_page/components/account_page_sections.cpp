@@ -10,8 +10,8 @@
 #include "shared/navigation/ui/embedded_screens.h"
 #include "shared/navigation/ui/linked_pages.h"
 #include "shared/utils/color_parser.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 

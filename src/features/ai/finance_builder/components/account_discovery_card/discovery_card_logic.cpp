@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "shared/utils/reward_rate_format.h"
+#include "core/utils/reward_rate_format.h"
 
 namespace cw::discovery {
 

@@ -9,7 +9,7 @@
 #include "features/ai/data/action_plan_dates.h"
 #include "features/ai/data/action_plan_models_snapshots.h"
 #include "features/ai/data/action_plan_models_transactions.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/day_ordinal.h"
 
 namespace cw::clarification {

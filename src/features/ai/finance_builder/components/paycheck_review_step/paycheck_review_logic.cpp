@@ -1,7 +1,7 @@
 #include "features/ai/finance_builder/components/paycheck_review_step/paycheck_review_logic.h"
 
 #include "features/ai/finance_builder/finance_builder_provider.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 namespace cw {
 

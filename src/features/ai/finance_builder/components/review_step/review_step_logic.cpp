@@ -7,7 +7,7 @@
 
 #include "features/ai/data/action_plan_matcher.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/day_ordinal.h"
 
 namespace cw::review {

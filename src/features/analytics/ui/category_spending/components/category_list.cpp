@@ -11,7 +11,7 @@
 #include "features/analytics/category_spending_provider.h"
 #include "features/analytics/ui/components/category_actions.h"
 #include "features/analytics/ui/components/category_row.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/chip_button.h"

@@ -7,7 +7,7 @@
 #include "features/analytics/category_spending_provider.h"
 #include "features/analytics/ui/components/analytics_icons.h"
 #include "features/analytics/ui/components/category_row.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/flow_layout.h"

@@ -10,8 +10,8 @@
 
 #include "features/bills/ui/kind_tab/kind_action_forms.h"
 #include "features/bills/ui/overview/schedule_style.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/theme.h"

@@ -8,7 +8,7 @@
 #include "features/bills/ui/kind_tab/components/detail_sections.h"
 #include "features/bills/ui/kind_tab/components/kind_menu.h"
 #include "features/bills/ui/overview/schedule_style.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/theme.h"

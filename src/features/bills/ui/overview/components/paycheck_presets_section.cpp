@@ -9,7 +9,7 @@
 
 #include "features/bills/schedule_words.h"
 #include "features/bills/ui/overview/schedule_style.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/widget_helpers.h"
 

@@ -7,7 +7,7 @@
 
 #include "features/bills/ui/overview/components/schedule_summary.h"
 #include "features/bills/ui/overview/schedule_style.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw::schedule {

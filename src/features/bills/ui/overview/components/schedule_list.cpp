@@ -10,7 +10,7 @@
 #include "core/schedule/bills_overview_logic.h"
 #include "features/bills/ui/overview/components/schedule_row.h"
 #include "features/bills/ui/overview/schedule_style.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/widget_helpers.h"
 

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "features/bills/ui/overview/schedule_style.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/widget_helpers.h"
 

@@ -9,7 +9,7 @@
 
 #include "features/bills/ui/overview/components/schedule_breakdown.h"
 #include "features/bills/ui/overview/schedule_style.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/stat_tile.h"
 #include "shared/widgets/widget_helpers.h"

@@ -8,8 +8,8 @@
 
 #include "features/accounts/ui/account_page/components/card_ledger_parts.h"
 #include "features/investments/investment_page_provider.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "features/investments/ui/investment_forms.h"
+#include "shared/navigation/ui/linked_pages.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"

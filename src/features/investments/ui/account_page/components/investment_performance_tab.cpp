@@ -15,7 +15,7 @@
 #include "features/investments/ui/components/journey_chart.h"
 #include "features/investments/ui/components/monthly_breakdown_table.h"
 #include "features/investments/ui/components/performance_monthly_chart.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/theme.h"

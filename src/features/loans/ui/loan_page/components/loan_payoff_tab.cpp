@@ -14,8 +14,8 @@
 
 #include "core/clock.h"
 #include "features/loans/ui/components/loan_payoff_chart.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/chart_legend_item.h"
 #include "shared/widgets/detail_rows.h"

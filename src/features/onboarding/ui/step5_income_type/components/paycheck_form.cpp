@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "features/onboarding/step5_income_type/income_type_view_model.h"
-#include "shared/utils/currency_formatter.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/material_icons.h"

@@ -10,7 +10,7 @@
 #include "features/onboarding/ui/shared/data_entry_step.h"
 #include "features/onboarding/ui/shared/onboarding_text_field.h"
 #include "features/onboarding/ui/step6_bank_account/components/account_form_parts.h"
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/theme.h"

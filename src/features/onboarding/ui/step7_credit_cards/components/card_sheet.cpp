@@ -11,7 +11,7 @@
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/error_logger.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "features/onboarding/step7_credit_cards/credit_cards_handler.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "features/onboarding/ui/shared/onboarding_text_field.h"

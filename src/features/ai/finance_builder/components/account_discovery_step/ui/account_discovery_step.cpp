@@ -18,8 +18,7 @@
 #include "features/ai/finance_builder/components/builder_progress/ui/builder_progress_sidebar.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
-#include "shared/navigation/ui/app_navigator.h"
-#include "shared/navigation/ui/navigator_lookup.h"
+#include "features/ai/finance_builder/ui/finance_builder_ui_services.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -426,9 +425,9 @@ void AccountDiscoveryStep::confirmDiscard() {
   QPointer<AccountDiscoveryStep> self(this);
   showYesNoDialog(this, spec, [self](bool discard) {
     if (!discard || !self || !self->isVisible()) return;
-    AppNavigator* nav = nearestNavigator(self);
     self->provider_->discardSession();
-    if (nav) nav->pop();  // never the last page
+    // The host takes this screen off later, so it still sits where it was opened.
+    if (self) finance_builder_ui::popBuilder(self);
   });
 }
 

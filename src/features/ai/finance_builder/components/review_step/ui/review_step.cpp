@@ -19,8 +19,7 @@
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/document_queue_item.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
-#include "shared/navigation/ui/app_navigator.h"
-#include "shared/navigation/ui/navigator_lookup.h"
+#include "features/ai/finance_builder/ui/finance_builder_ui_services.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/material_icons.h"
@@ -564,9 +563,7 @@ void ReviewStep::apply() {
   provider_->applySession();
 }
 
-void ReviewStep::cancel() {
-  if (AppNavigator* nav = nearestNavigator(this)) nav->pop();  // never the last page
-}
+void ReviewStep::cancel() { finance_builder_ui::popBuilder(this); }
 
 void registerReviewStep() {
   registerBuilderStepScreen(builderStepScreenName(SessionStep::review), [](const BuilderStepContext& c) -> QWidget* {

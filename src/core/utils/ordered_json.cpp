@@ -1,4 +1,4 @@
-#include "shared/utils/ordered_json.h"
+#include "core/utils/ordered_json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,11 +1,11 @@
-#include "shared/utils/income_prediction_service.h"
+#include "core/utils/income_prediction_service.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "core/clock.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 namespace {

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "qt_print.h"
+#include "../../shared/qt_print.h"
 
 #include "core/clock.h"
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "support/local_time.h"
+#include "support/new_york_time.h"
 
 using namespace cw;
 using test::local;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "qt_print.h"
+#include "../../shared/qt_print.h"
 
-#include "shared/utils/merchant_normalizer.h"
+#include "core/utils/merchant_normalizer.h"
 
 using namespace cw;
 

@@ -1,4 +1,4 @@
-#include "shared/utils/reward_rate_format.h"
+#include "core/utils/reward_rate_format.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "shared/utils/day_words.h"
+#include "core/utils/day_words.h"
 
 namespace cw {
 

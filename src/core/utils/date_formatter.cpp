@@ -1,4 +1,4 @@
-#include "shared/utils/date_formatter.h"
+#include "core/utils/date_formatter.h"
 
 #include "core/schedule/schedule_dates.h"
 

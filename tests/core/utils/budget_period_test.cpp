@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "qt_print.h"
+#include "../../shared/qt_print.h"
 
-#include "shared/utils/budget_period_calculator.h"
+#include "core/utils/budget_period_calculator.h"
 #include "support/local_time.h"
+#include "support/new_york_time.h"
 
 using namespace cw;
 using test::local;

@@ -1,4 +1,4 @@
-#include "shared/utils/pdf_page_renderer.h"
+#include "platform/pdf_page_renderer.h"
 
 namespace cw {
 

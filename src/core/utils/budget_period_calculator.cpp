@@ -1,10 +1,10 @@
-#include "shared/utils/budget_period_calculator.h"
+#include "core/utils/budget_period_calculator.h"
 
 #include <algorithm>
 
 #include "core/schedule/schedule_dates.h"
-#include "shared/utils/date_formatter.h"
-#include "shared/utils/day_words.h"
+#include "core/utils/date_formatter.h"
+#include "core/utils/day_words.h"
 
 namespace cw {
 namespace {

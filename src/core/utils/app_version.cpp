@@ -1,4 +1,4 @@
-#include "shared/utils/app_version.h"
+#include "core/utils/app_version.h"
 
 #include "core/build_info.h"
 

@@ -1,6 +1,6 @@
-#include "shared/utils/hex_utils.h"
+#include "core/utils/hex_utils.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace cw {
 

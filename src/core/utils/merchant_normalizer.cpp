@@ -1,4 +1,4 @@
-#include "shared/utils/merchant_normalizer.h"
+#include "core/utils/merchant_normalizer.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
-#include "features/investments/ui/investment_picker_sheet.h"
+#include "features/shell/ui/investment_picker_sheet.h"
 
 #include <QVBoxLayout>
 
-#include "shared/utils/currency_formatter.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/theme.h"

@@ -1,10 +1,10 @@
-#include "shared/utils/subscription_date_utils.h"
+#include "core/utils/subscription_date_utils.h"
 
 #include <algorithm>
 
 #include "core/clock.h"
 #include "core/schedule/schedule_dates.h"
-#include "shared/utils/day_ms.h"
+#include "core/utils/day_ms.h"
 
 namespace cw {
 namespace {

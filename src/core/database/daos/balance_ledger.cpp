@@ -1,0 +1,587 @@
+#include "core/database/daos/balance_ledger.h"
+
+#include <QFile>
+#include <algorithm>
+#include <bit>
+#include <filesystem>
+
+#include "core/database/app_database.h"
+#include "core/database/balance_rule.h"
+#include "core/database/daos/balance_dao.h"
+
+namespace cw {
+
+namespace ledger {
+
+namespace {
+
+constexpr quint8 kFirst = 1;       // in the table's first series
+constexpr quint8 kSecond = 2;      // in its transfer series
+constexpr quint8 kDated = 4;       // counts when dated inside the window
+constexpr quint8 kPending = 8;     // counts when dated outside it
+constexpr quint8 kIrregular = 16;  // its date is not an integer: not placed
+constexpr quint8 kRegular = 32;    // as read: the date is an integer
+constexpr size_t kKeptStarts = 4;
+
+// A row to take away that the ledger does not hold.
+struct OutOfStep {};
+
+bool sameBits(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
+
+quint64 seriesKey(int account, int card) {
+  return (quint64(static_cast<quint32>(account)) << 32) | static_cast<quint32>(card);
+}
+int accountOf(quint64 key) { return static_cast<int>(static_cast<quint32>(key >> 32)); }
+int cardOf(quint64 key) { return static_cast<int>(static_cast<quint32>(key)); }
+
+// What each table's rows are for the balances, in the columns rowid,
+// account, card, date, amount, flags and when the row was recorded. The
+// flags: in the first series, in the second, counts when dated inside the
+// window, counts when dated outside it (a NULL condition is false, as in
+// WHERE), its date is an integer. Only rows that count somewhere are read;
+// the conditions are the balance rule's own text.
+struct Source {
+  const char* table;
+  QString columns;
+  QString where;
+  // Statements that read the whole table (their rows' flags are merged by
+  // row), when its one statement would visit every page of the table.
+  QStringList parts;
+};
+
+// The flags in one column: reading a column costs more than adding them.
+QString columnsSql(const char* account, const char* card, const char* date, const char* amount, const QString& first,
+                   const QString& second, const QString& dated, const QString& pending, const QString& recorded) {
+  return QStringLiteral(
+             "rowid, %1, %2, %3, %4, ((%5) IS 1) + 2 * ((%6) IS 1) + 4 * ((%7) IS 1) + 8 * ((%8) IS 1) + "
+             "32 * (typeof(%3) = 'integer'), %9")
+      .arg(QLatin1String(account), QLatin1String(card), QLatin1String(date), QLatin1String(amount), first, second,
+           dated, pending, recorded);
+}
+
+QString columnsSql(const char* account, const char* card, const char* date, const char* amount, const QString& first,
+                   const QString& second, sql::BalanceRow row) {
+  return columnsSql(account, card, date, amount, first, second, sql::balanceDatedSql(row), sql::balancePendingSql(row),
+                    sql::balanceRecordedSql(row));
+}
+
+const Source& sourceOf(Table t) {
+  using sql::BalanceRow;
+  static const std::array<Source, tableCount> sources{{
+      {"expenses",
+       columnsSql("bank_account_id", "NULL", "date", "amount", QStringLiteral("cc_payment_id IS NULL"),
+                  QStringLiteral("transfer_id IS NOT NULL"), BalanceRow::expense),
+       QStringLiteral("is_hidden = 0 AND (cc_payment_id IS NULL OR transfer_id IS NOT NULL)"),
+       // The longest table is read in two parts that an account's index can
+       // answer alone (where it exists): every visible row, and the few not
+       // yet posted. "+is_hidden" keeps the planner off the index on
+       // is_hidden, which visits every row in the table.
+       {QStringLiteral("SELECT ") +
+            columnsSql("bank_account_id", "NULL", "date", "amount", QStringLiteral("cc_payment_id IS NULL"),
+                       QStringLiteral("transfer_id IS NOT NULL"), sql::balanceDatedSql(BalanceRow::expense),
+                       QStringLiteral("0"), QStringLiteral("0")) +
+            QStringLiteral(" FROM expenses WHERE +is_hidden = 0"),
+        QStringLiteral("SELECT rowid, NULL, NULL, 0, 0, %1, ").arg(int(kPending)) +
+            sql::balanceRecordedSql(BalanceRow::expense) + QStringLiteral(" FROM expenses WHERE +is_hidden = 0 AND ") +
+            sql::balancePendingSql(BalanceRow::expense)}},
+      // No paycheck counts before it posts, so none needs its recorded time,
+      // and an account's index answers alone.
+      {"income_periods",
+       columnsSql("bank_account_id", "NULL", "pay_date", "net", QStringLiteral("1"), QStringLiteral("0"),
+                  sql::balanceDatedSql(BalanceRow::paycheck), sql::balancePendingSql(BalanceRow::paycheck),
+                  QStringLiteral("0")),
+       QStringLiteral("+is_hidden = 0")},
+      {"money_received",
+       columnsSql("bank_account_id", "NULL", "received_date", "amount", QStringLiteral("1"),
+                  QStringLiteral("transfer_id IS NOT NULL"), BalanceRow::moneyReceived),
+       QStringLiteral("is_hidden = 0")},
+      {"cc_payments",
+       columnsSql("source_bank_account_id", "card_id", "payment_date", "amount", QStringLiteral("1"),
+                  QStringLiteral("0"), BalanceRow::cardPayment),
+       QStringLiteral("is_hidden = 0")},
+      // Open charges count whatever their date.
+      {"cc_charges", QStringLiteral("rowid, NULL, card_id, 0, amount, %1, 0").arg(kFirst | kDated | kRegular),
+       QStringLiteral("is_hidden = 0 AND status IN ('pending', 'billed')")},
+  }};
+  return sources[t];
+}
+
+}  // namespace
+
+void DatedRows::add(qint64 date, double amount) {
+  const auto at = std::upper_bound(rows_.begin(), rows_.end(), date,
+                                   [](qint64 d, const std::pair<qint64, double>& r) { return d < r.first; });
+  rows_.insert(at, {date, amount});
+  total_.add(amount);
+  for (auto& [lo, sum] : below_)
+    if (date < lo) sum.add(amount);
+}
+
+bool DatedRows::remove(qint64 date, double amount) {
+  auto it = std::lower_bound(rows_.begin(), rows_.end(), date,
+                             [](const std::pair<qint64, double>& r, qint64 d) { return r.first < d; });
+  for (; it != rows_.end() && it->first == date; ++it) {
+    if (!sameBits(it->second, amount)) continue;
+    rows_.erase(it);
+    total_.remove(amount);
+    for (auto& [lo, sum] : below_)
+      if (date < lo) sum.remove(amount);
+    return true;
+  }
+  return false;
+}
+
+const ExactSum& DatedRows::below(qint64 lo) const {
+  for (auto& kept : below_)
+    if (kept.first == lo) return kept.second;
+  const auto split = std::lower_bound(rows_.begin(), rows_.end(), lo,
+                                      [](const std::pair<qint64, double>& r, qint64 d) { return r.first < d; });
+  ExactSum sum;
+  // Whichever side of the start holds fewer rows is added up.
+  if (split - rows_.begin() <= rows_.end() - split) {
+    for (auto it = rows_.begin(); it != split; ++it) sum.add(it->second);
+  } else {
+    sum = total_;
+    for (auto it = split; it != rows_.end(); ++it) sum.remove(it->second);
+  }
+  if (below_.size() >= kKeptStarts) below_.erase(below_.begin());
+  below_.emplace_back(lo, std::move(sum));
+  return below_.back().second;
+}
+
+ExactSum DatedRows::within(qint64 lo, std::optional<qint64> hi) const {
+  if (rows_.empty() || (hi && *hi < lo)) return {};
+  ExactSum sum = total_;
+  sum.remove(below(lo));
+  if (hi)
+    for (auto it = rows_.rbegin(); it != rows_.rend() && it->first > *hi; ++it) sum.remove(it->second);
+  return sum;
+}
+
+bool Pending::operator==(const Pending& o) const {
+  return date == o.date && recorded == o.recorded && sameBits(amount, o.amount) && dated == o.dated;
+}
+
+ExactSum Series::window(qint64 lo, std::optional<qint64> hi, std::optional<qint64> recorded) const {
+  ExactSum sum = always;
+  if (!inside.empty()) sum.add(inside.within(lo, hi));
+  for (const Pending& p : pending) {
+    const bool in = p.date >= lo && (!hi || p.date <= *hi);
+    if (in ? p.dated : recorded && p.recorded >= *recorded) sum.add(p.amount);
+  }
+  return sum;
+}
+
+FileStamp FileStamp::of(const QString& path) {
+  std::error_code error;
+  const std::filesystem::path file(QFile::encodeName(path).toStdString());
+  const auto size = std::filesystem::file_size(file, error);
+  if (error) return {path, -1, 0};
+  const auto modified = std::filesystem::last_write_time(file, error);
+  if (error) return {path, -1, 0};
+  return {path, static_cast<qint64>(size), static_cast<qint64>(modified.time_since_epoch().count())};
+}
+
+int Rows::key(const QString& id) {
+  const auto it = keys.constFind(id);
+  if (it != keys.constEnd()) return *it;
+  const int k = static_cast<int>(keys.size());
+  keys.insert(id, k);
+  return k;
+}
+
+int Rows::key(QByteArrayView utf8) {
+  if (utf8.isNull()) return -1;
+  // Rows come in runs of one account: the last few ids answer most of them.
+  for (const auto& [bytes, k] : recent)
+    if (bytes == utf8) return k;
+  const int k = key(QString::fromUtf8(utf8));
+  if (recent.size() >= 8) recent.erase(recent.begin());
+  recent.emplace_back(utf8.toByteArray(), k);
+  return k;
+}
+
+int Rows::find(const QString& id) const { return keys.value(id, -2); }
+
+void Rows::place(Table t, const Entry& e, int sign) {
+  TableRows& rows = tables[t];
+  if (e.flags & kIrregular) {
+    rows.irregular += sign;
+    return;
+  }
+  const bool dated = e.flags & kDated;
+  const bool pending = e.flags & kPending;
+  for (const quint8 set : {kFirst, kSecond}) {
+    if (!(e.flags & set)) continue;
+    Series& s = (set == kFirst ? rows.first : rows.second)[seriesKey(e.account, e.card)];
+    if (t == charges) {
+      if (sign > 0)
+        s.always.add(e.amount);
+      else
+        s.always.remove(e.amount);
+    } else if (pending) {
+      const Pending p{e.date, e.recorded, e.amount, dated};
+      if (sign > 0) {
+        s.pending.push_back(p);
+      } else {
+        const auto it = std::find(s.pending.begin(), s.pending.end(), p);
+        if (it == s.pending.end()) throw OutOfStep{};
+        s.pending.erase(it);
+      }
+    } else {
+      if (sign > 0)
+        s.inside.add(e.date, e.amount);
+      else if (!s.inside.remove(e.date, e.amount))
+        throw OutOfStep{};
+    }
+  }
+}
+
+namespace {
+
+// A row as read, its flags as the statement gave them.
+Entry readEntry(Rows& rows, const RowCursor& c) {
+  Entry e;
+  e.rowid = c.integer(0);
+  e.flags = static_cast<quint8>(c.integer(5));
+  // The part of the rows not yet posted reads nothing else.
+  e.recorded = c.integer(6);
+  if (!(e.flags & (kFirst | kSecond)) || !(e.flags & (kDated | kPending))) return e;
+  e.account = rows.key(c.utf8(1));
+  e.card = rows.key(c.utf8(2));
+  e.date = c.integer(3);
+  e.amount = c.real(4);
+  return e;
+}
+
+// Flags as the ledger keeps them: none for a row that counts nowhere.
+quint8 keptFlags(quint8 read) {
+  quint8 kept = read & (kFirst | kSecond);
+  if (!kept || !(read & (kDated | kPending))) return 0;
+  kept |= read & (kDated | kPending);
+  if (!(read & kRegular)) kept |= kIrregular;
+  return kept;
+}
+
+Entry entryOf(Rows& rows, const RowCursor& c) {
+  Entry e = readEntry(rows, c);
+  e.flags = keptFlags(e.flags);
+  return e;
+}
+
+QString selectSql(Table t, const QString& extra = {}) {
+  const Source& s = sourceOf(t);
+  return QString() + QStringLiteral("SELECT ") + s.columns + QStringLiteral(" FROM ") + QLatin1String(s.table) +
+         QStringLiteral(" WHERE ") + s.where + extra;
+}
+
+}  // namespace
+
+void Rows::loadTable(SqlCipherConnection& conn, Table t) {
+  const Source& source = sourceOf(t);
+  std::vector<Entry> entries;
+  if (source.parts.isEmpty()) {
+    conn.forEachRow(selectSql(t), {}, [&](const RowCursor& c) {
+      Entry e = entryOf(*this, c);
+      if (e.flags) entries.push_back(e);
+    });
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.rowid < b.rowid; });
+  } else {
+    std::vector<Entry> read;
+    for (const QString& part : source.parts)
+      conn.forEachRow(part, {}, [&](const RowCursor& c) {
+        Entry e = readEntry(*this, c);
+        if (e.flags & ~kRegular) read.push_back(e);
+      });
+    // A row of several parts: its flags together, its values from a part
+    // that read them (the parts read the same values).
+    std::sort(read.begin(), read.end(), [](const Entry& a, const Entry& b) { return a.rowid < b.rowid; });
+    for (size_t i = 0; i < read.size();) {
+      Entry e = read[i];
+      quint8 flags = 0;
+      qint64 recorded = 0;
+      for (; i < read.size() && read[i].rowid == e.rowid; ++i) {
+        flags |= read[i].flags;
+        recorded = std::max(recorded, read[i].recorded);  // only the part of rows not yet posted reads it
+        if (read[i].flags & (kFirst | kSecond)) e = read[i];
+      }
+      e.flags = keptFlags(flags);
+      e.recorded = recorded;
+      if (e.flags) entries.push_back(e);
+    }
+  }
+  TableRows fresh;
+  tables[t] = std::move(fresh);
+  for (const Entry& e : entries) place(t, e, 1);
+  tables[t].entries = std::move(entries);
+  tables[t].loaded = true;
+}
+
+void Rows::reread(SqlCipherConnection& conn, Table t, qint64 rowid) {
+  std::optional<Entry> now;
+  conn.forEachRow(selectSql(t, QStringLiteral(" AND rowid = ?1")), {rowid},
+                  [&](const RowCursor& c) { now = entryOf(*this, c); });
+  std::vector<Entry>& entries = tables[t].entries;
+  auto it =
+      std::lower_bound(entries.begin(), entries.end(), rowid, [](const Entry& e, qint64 r) { return e.rowid < r; });
+  const bool held = it != entries.end() && it->rowid == rowid;
+  if (held && it->flags) place(t, *it, -1);
+  if (now && now->flags) {
+    place(t, *now, 1);
+    if (held)
+      *it = *now;
+    else
+      entries.insert(it, *now);
+  } else if (held) {
+    it->flags = 0;  // kept in place: erasing would move every later row
+  }
+}
+
+}  // namespace ledger
+
+using ledger::Table;
+
+namespace {
+
+const std::array<Table, ledger::tableCount> kTables{ledger::expenses, ledger::paychecks, ledger::received,
+                                                    ledger::payments, ledger::charges};
+
+// Above this many changed rows, a table is read again as a whole.
+size_t rereadLimit(const ledger::TableRows& rows) { return 256 + rows.entries.size() / 8; }
+
+// The counted accounts' first snapshots, by the very text the True
+// Available Balance reads them with.
+QString anchorsSql() {
+  return QStringLiteral("WITH ") + sql::countedAnchorsSql() +
+         QStringLiteral(" SELECT id, balance, snapshot_date, recorded FROM anchor");
+}
+
+// Every account's first snapshot date, and when the last of that day's
+// snapshots was written (what an account's window is started by).
+const char* const kFirstsSql = R"(
+SELECT a.id,
+  (SELECT MIN(s.snapshot_date) FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0) AS first_date,
+  (SELECT MAX(s.last_modified) FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
+     AND s.snapshot_date = (SELECT MIN(t.snapshot_date) FROM bank_snapshots t
+                            WHERE t.account_id = a.id AND t.is_hidden = 0)) AS recorded
+FROM bank_accounts a)";
+
+const char* const kStartedAtSql =
+    "SELECT MAX(last_modified) AS recorded FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
+    "AND snapshot_date = ?2";
+
+}  // namespace
+
+const QStringList& BalanceLedger::trackedTables() {
+  static const QStringList t{"expenses",   "income_periods", "money_received", "cc_payments",
+                             "cc_charges", "bank_accounts",  "bank_snapshots", "credit_cards"};
+  return t;
+}
+
+std::shared_ptr<ledger::Rows> BalanceLedger::preload(const QByteArray& key, const QString& path) noexcept {
+  try {
+    std::unique_ptr<DatabaseExecutor> executor = openEncryptedDatabaseAtPath(key, path);
+    executor->useFromOneThreadOnly();
+    SqlCipherConnection& conn = executor->connection();
+    const QueryRows version = conn.query(QStringLiteral("PRAGMA user_version"));
+    if (version.empty() || version.front().at(0).toInteger() != AppDatabase::kSchemaVersion) return nullptr;
+    auto rows = std::make_shared<ledger::Rows>();
+    for (Table t : kTables) rows->loadTable(conn, t);
+    executor->close();
+    rows->file = ledger::FileStamp::of(path);
+    return rows;
+  } catch (...) {
+    return nullptr;  // the first read on the window's thread reads the rows itself
+  }
+}
+
+void BalanceLedger::adopt(std::shared_ptr<ledger::Rows> rows) {
+  preloaded_.reset();
+  if (!rows || db_.executor().isOpen() || db_.executor().connectionsOpened() > 0) return;
+  if (ledger::FileStamp::of(db_.executor().path()) != rows->file) return;
+  // Every row written from the connection's first statement on is noted.
+  db_.executor().trackRowChanges(trackedTables());
+  preloaded_ = std::move(rows);
+}
+
+bool BalanceLedger::sync() {
+  if (db_.inTransaction()) return false;
+  SqlCipherConnection& conn = db_.connection();
+  // A transaction begun by a raw statement may still roll back too.
+  if (conn.inTransaction()) return false;
+  const quint64 connection = conn.writeStamp().connection;
+  if (connection != connection_ || conn.trackedTables() != trackedTables()) {
+    // A preload holds for the first connection only, tracked from its start.
+    const bool preloadHolds = preloaded_ && conn.trackedTables() == trackedTables() && conn.trackedSinceOpen() &&
+                              db_.executor().connectionsOpened() == 1;
+    if (conn.trackedTables() != trackedTables()) db_.executor().trackRowChanges(trackedTables());
+    rows_ = preloadHolds ? std::move(preloaded_) : std::make_shared<ledger::Rows>();
+    preloaded_.reset();
+    connection_ = connection;
+    dataVersion_ = -1;
+    accountsLoaded_ = false;
+  }
+  // Commits of other connections to the file are not noted row by row.
+  const qint64 version = conn.query(QStringLiteral("PRAGMA data_version")).front().at(0).toInteger();
+  SqlCipherConnection::RowChanges changes = conn.takeRowChanges();
+  const bool everything = changes.unreported || (dataVersion_ >= 0 && version != dataVersion_);
+  dataVersion_ = version;
+  const auto startAfresh = [this] {
+    for (ledger::TableRows& t : rows_->tables) t.loaded = false;
+    accountsLoaded_ = false;
+  };
+  if (everything) startAfresh();
+  try {
+    for (Table t : kTables) {
+      ledger::TableRows& rows = rows_->tables[t];
+      const auto& changed =
+          changes.rows.size() > static_cast<size_t>(t) ? changes.rows[t] : std::unordered_set<qint64>{};
+      if (!rows.loaded || changed.size() > rereadLimit(rows)) {
+        rows_->loadTable(conn, t);
+        ++tableLoads_;
+        continue;
+      }
+      std::vector<qint64> ids(changed.begin(), changed.end());
+      std::sort(ids.begin(), ids.end());
+      for (qint64 id : ids) rows_->reread(conn, t, id);
+    }
+    for (size_t i = ledger::tableCount; i < changes.rows.size(); ++i)
+      if (!changes.rows[i].empty()) accountsLoaded_ = false;
+    if (!accountsLoaded_) loadAccountsAndCards();
+  } catch (const ledger::OutOfStep&) {
+    // Out of step: everything is read again on the next read.
+    startAfresh();
+    return false;
+  } catch (...) {
+    // The rows noted are gone with `changes`.
+    startAfresh();
+    throw;
+  }
+  for (const ledger::TableRows& t : rows_->tables)
+    if (t.irregular > 0) return false;
+  return true;
+}
+
+void BalanceLedger::loadAccountsAndCards() {
+  anchors_.clear();
+  firsts_.clear();
+  visibleCards_.clear();
+  countedCards_.clear();
+  static const QString anchors = anchorsSql();
+  for (const QueryRow& r : db_.customSelect(anchors))
+    anchors_.push_back({rows_->key(r.text(QStringLiteral("id"))), r.value(QStringLiteral("balance")).toReal(),
+                        r.integer(QStringLiteral("snapshot_date")), r.integerOrNull(QStringLiteral("recorded"))});
+  for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kFirstsSql)))
+    if (const auto first = r.integerOrNull(QStringLiteral("first_date")))
+      firsts_[rows_->key(r.text(QStringLiteral("id")))] = {*first, r.integerOrNull(QStringLiteral("recorded"))};
+  for (const QueryRow& r : db_.customSelect(QStringLiteral(
+           "SELECT id, is_hidden = 0 AS visible, is_hidden = 0 AND include_in_tab = 1 AS counted FROM credit_cards"))) {
+    const int k = rows_->key(r.text(QStringLiteral("id")));
+    if (r.integerOrNull(QStringLiteral("visible")).value_or(0) != 0) visibleCards_.push_back(k);
+    if (r.integerOrNull(QStringLiteral("counted")).value_or(0) != 0) countedCards_.push_back(k);
+  }
+  accountsLoaded_ = true;
+}
+
+std::optional<qint64> BalanceLedger::startedAt(int key, const QString& account, qint64 from) {
+  if (const auto it = firsts_.find(key); it != firsts_.end() && it->second.first == from) return it->second.second;
+  return db_.customSelect(QString::fromLatin1(kStartedAtSql), {account, from})
+      .front()
+      .integerOrNull(QStringLiteral("recorded"));
+}
+
+BalanceLedger::TabTerms BalanceLedger::tabTerms() const {
+  TabTerms terms;
+  terms.charges = activeCharges();
+  if (anchors_.empty()) return terms;  // no window: no dated row counts
+  // Each counted account from its own first snapshot; rows of no account
+  // from the earliest, started by the last written of that day's firsts.
+  ExactSum anchors;
+  qint64 start = anchors_.front().date;
+  for (const Anchor& a : anchors_) {
+    anchors.add(a.balance);
+    start = std::min(start, a.date);
+  }
+  std::optional<qint64> startRecorded;
+  for (const Anchor& a : anchors_)
+    if (a.date == start && a.recorded && (!startRecorded || *a.recorded > *startRecorded)) startRecorded = a.recorded;
+  terms.anchors = anchors.value();
+  const auto byAccount = [&](Table t) {
+    ExactSum sum;
+    const auto& series = rows_->tables[t].first;
+    if (const auto it = series.find(ledger::seriesKey(-1, -1)); it != series.end())
+      sum.add(it->second.window(start, std::nullopt, startRecorded));
+    for (const Anchor& a : anchors_)
+      if (const auto it = series.find(ledger::seriesKey(a.account, -1)); it != series.end())
+        sum.add(it->second.window(a.date, std::nullopt, a.recorded));
+    return sum.value();
+  };
+  terms.paychecks = byAccount(ledger::paychecks);
+  terms.received = byAccount(ledger::received);
+  terms.expenses = byAccount(ledger::expenses);
+  // Without a source on a counted card, or from a counted account on a visible one.
+  ExactSum payments;
+  const auto has = [](const std::vector<int>& v, int k) { return std::find(v.begin(), v.end(), k) != v.end(); };
+  for (const auto& [key, series] : rows_->tables[ledger::payments].first) {
+    const int account = ledger::accountOf(key);
+    const int card = ledger::cardOf(key);
+    if (account < 0) {
+      if (has(countedCards_, card)) payments.add(series.window(start, std::nullopt, startRecorded));
+      continue;
+    }
+    const auto anchor =
+        std::find_if(anchors_.begin(), anchors_.end(), [&](const Anchor& a) { return a.account == account; });
+    if (anchor != anchors_.end() && has(visibleCards_, card))
+      payments.add(series.window(anchor->date, std::nullopt, anchor->recorded));
+  }
+  terms.payments = payments.value();
+  return terms;
+}
+
+double BalanceLedger::activeCharges() const {
+  ExactSum sum;
+  const auto& series = rows_->tables[ledger::charges].first;
+  for (int card : countedCards_)
+    if (const auto it = series.find(ledger::seriesKey(-1, card)); it != series.end()) sum.add(it->second.always);
+  return sum.value();
+}
+
+double BalanceLedger::accountSum(Table t, bool second, const QString& account, qint64 from, qint64 to) {
+  const int k = rows_->find(account);
+  if (k < 0) return 0.0;
+  const auto& series = second ? rows_->tables[t].second : rows_->tables[t].first;
+  const auto it = series.find(ledger::seriesKey(k, -1));
+  if (it == series.end()) return 0.0;
+  return it->second.window(from, to, startedAt(k, account, from)).value();
+}
+
+double BalanceLedger::linkedExpenses(const QString& account, qint64 from, qint64 to) {
+  return accountSum(ledger::expenses, false, account, from, to);
+}
+
+double BalanceLedger::income(const QString& account, qint64 from, qint64 to) {
+  return accountSum(ledger::paychecks, false, account, from, to) +
+         accountSum(ledger::received, false, account, from, to);
+}
+
+double BalanceLedger::cardPayments(const QString& account, qint64 from, qint64 to) {
+  const int k = rows_->find(account);
+  if (k < 0) return 0.0;
+  ExactSum sum;
+  const auto& series = rows_->tables[ledger::payments].first;
+  const std::optional<qint64> started = startedAt(k, account, from);
+  for (int card : visibleCards_)
+    if (const auto it = series.find(ledger::seriesKey(k, card)); it != series.end())
+      sum.add(it->second.window(from, to, started));
+  return sum.value();
+}
+
+double BalanceLedger::transferInflow(const QString& account, qint64 from, qint64 to) {
+  return accountSum(ledger::received, true, account, from, to);
+}
+
+double BalanceLedger::transferOutflow(const QString& account, qint64 from, qint64 to) {
+  return accountSum(ledger::expenses, true, account, from, to);
+}
+
+}  // namespace cw

@@ -1,0 +1,200 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/database/exact_sum.h"
+
+namespace cw {
+
+class AppDatabase;
+class SqlCipherConnection;
+
+namespace ledger {
+
+// Posted rows of one kind and one account (and card), by date: a balance
+// takes those dated inside its window.
+class DatedRows {
+ public:
+  void add(qint64 date, double amount);
+  // False when no such row is held.
+  bool remove(qint64 date, double amount);
+  // The rows dated in [lo, hi]; no upper bound without `hi`.
+  ExactSum within(qint64 lo, std::optional<qint64> hi) const;
+  const ExactSum& total() const { return total_; }
+  bool empty() const { return rows_.empty(); }
+
+ private:
+  const ExactSum& below(qint64 lo) const;
+
+  std::vector<std::pair<qint64, double>> rows_;  // by date
+  ExactSum total_;
+  // The sums of the rows dated before the few window starts asked for last
+  // (the accounts' first snapshots, the earliest of them), kept in step.
+  mutable std::vector<std::pair<qint64, ExactSum>> below_;
+};
+
+// A row not yet posted: it counts dated outside a window only when recorded
+// no earlier than the snapshot that starts it (balance_rule). Such rows are
+// few and are tried one by one.
+struct Pending {
+  qint64 date = 0;
+  qint64 recorded = 0;
+  double amount = 0.0;
+  bool dated = false;  // also counts dated inside the window
+  bool operator==(const Pending& o) const;
+};
+
+struct Series {
+  ExactSum always;  // open card charges: whatever their date
+  DatedRows inside;
+  std::vector<Pending> pending;
+  // The rows it takes over [lo, hi] (no upper bound without `hi`) for a
+  // window started by a snapshot recorded at `recorded` (none: no snapshot).
+  ExactSum window(qint64 lo, std::optional<qint64> hi, std::optional<qint64> recorded) const;
+};
+
+// One row as the ledger holds it. `flags` says which series it is in and how
+// it counts; a row that counts nowhere keeps its place with no flags.
+struct Entry {
+  qint64 rowid = 0;
+  int account = -1;  // interned id, -1 for none
+  int card = -1;
+  qint64 date = 0;
+  qint64 recorded = 0;  // when it was written (for the rows not yet posted)
+  double amount = 0.0;
+  quint8 flags = 0;
+};
+
+// The five money tables the balances sum.
+enum Table { expenses, paychecks, received, payments, charges, tableCount };
+
+struct TableRows {
+  std::vector<Entry> entries;  // by rowid
+  // Series by account and card; the second set holds the transfer rows
+  // (expenses and money received with a transfer id).
+  std::unordered_map<quint64, Series> first;
+  std::unordered_map<quint64, Series> second;
+  int irregular = 0;  // counted rows whose date is not an integer
+  bool loaded = false;
+};
+
+// Where rows were read from, to tell whether the file changed since.
+struct FileStamp {
+  QString path;
+  qint64 size = -1;
+  qint64 modified = 0;  // in the file system's own ticks
+  static FileStamp of(const QString& path);
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Everything read from the money tables.
+struct Rows {
+  QHash<QString, int> keys;
+  std::vector<std::pair<QByteArray, int>> recent;
+  std::array<TableRows, tableCount> tables;
+  FileStamp file;
+
+  int key(const QString& id);
+  // -1 for NULL.
+  int key(QByteArrayView utf8);
+  int find(const QString& id) const;
+  void loadTable(SqlCipherConnection& conn, Table t);
+  void reread(SqlCipherConnection& conn, Table t, qint64 rowid);
+
+ private:
+  void place(Table t, const Entry& e, int sign);
+};
+
+}  // namespace ledger
+
+// The money rows the balances count, held in memory per table, account and
+// card, and kept in step with every write: the connection notes the rows a
+// statement changed, and the next read takes those rows again. Sums are
+// exact (ExactSum), so a balance after a write costs what the write changed,
+// not the history, and equals bit for bit the sum read from all the rows.
+// Used on the database's thread only.
+class BalanceLedger {
+ public:
+  explicit BalanceLedger(AppDatabase& db) : db_(db) {}
+
+  // Reads the rows of the file at `path` on a connection of its own, so it
+  // can run on a worker while nothing else has the file open. Null when the
+  // file does not open with `key` or is of another schema version.
+  static std::shared_ptr<ledger::Rows> preload(const QByteArray& key, const QString& path) noexcept;
+  // Takes rows preload() read from this database's file before its
+  // connection opened; they are dropped when the file changed since or the
+  // connection is already open.
+  void adopt(std::shared_ptr<ledger::Rows> rows);
+  bool holdsPreload() const { return static_cast<bool>(preloaded_); }
+  // Tables read whole on this database's connection so far (the first read,
+  // then only after writes it cannot follow row by row).
+  int tableLoads() const { return tableLoads_; }
+
+  // Brings the ledger in step with the file. False when it cannot answer
+  // now: inside a transaction (its writes may still roll back), or a row it
+  // cannot place (a date that is not an integer). Reads then sum the rows.
+  bool sync();
+
+  // The terms of the True Available Balance, after sync().
+  struct TabTerms {
+    double anchors = 0.0;
+    double paychecks = 0.0;
+    double received = 0.0;
+    double expenses = 0.0;
+    double payments = 0.0;
+    double charges = 0.0;
+  };
+  TabTerms tabTerms() const;
+  double activeCharges() const;
+
+  // One account's sums over [from, to] (started by its snapshot dated
+  // `from`), as the DAOs' per-account sums read them from the rows.
+  double linkedExpenses(const QString& account, qint64 from, qint64 to);
+  double income(const QString& account, qint64 from, qint64 to);
+  double cardPayments(const QString& account, qint64 from, qint64 to);
+  double transferInflow(const QString& account, qint64 from, qint64 to);
+  double transferOutflow(const QString& account, qint64 from, qint64 to);
+
+  // The tables it follows.
+  static const QStringList& trackedTables();
+
+ private:
+  // A counted account's first snapshot, and when the last of that day's
+  // snapshots was written.
+  struct Anchor {
+    int account = -1;
+    double balance = 0.0;
+    qint64 date = 0;
+    std::optional<qint64> recorded;
+  };
+  void loadAccountsAndCards();
+  // When the window of `account` from `from` was started: the last written of
+  // its snapshots dated `from`.
+  std::optional<qint64> startedAt(int key, const QString& account, qint64 from);
+  double accountSum(ledger::Table t, bool second, const QString& account, qint64 from, qint64 to);
+
+  AppDatabase& db_;
+  std::shared_ptr<ledger::Rows> rows_;
+  std::shared_ptr<ledger::Rows> preloaded_;
+  int tableLoads_ = 0;
+  quint64 connection_ = 0;
+  qint64 dataVersion_ = -1;
+  bool accountsLoaded_ = false;
+  // The counted accounts (visible, include_in_tab = 1) that have a snapshot.
+  std::vector<Anchor> anchors_;
+  // Every account's first snapshot date, with when its window starts.
+  std::unordered_map<int, std::pair<qint64, std::optional<qint64>>> firsts_;
+  std::vector<int> visibleCards_;
+  std::vector<int> countedCards_;
+};
+
+}  // namespace cw

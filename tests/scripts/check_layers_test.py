@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""The layer check over small trees: what it must refuse and what it lets pass.
+
+Usage: check_layers_test.py path/to/check-layers.py
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = None
+
+
+def run(files):
+    """Writes `files` (path under src -> text) into a fresh tree; the check's exit code and output."""
+    with tempfile.TemporaryDirectory() as root:
+        for rel, text in files.items():
+            path = os.path.join(root, "src", rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+        done = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+        return done.returncode, done.stdout, done.stderr
+
+
+def includes(*paths):
+    return "".join(f'#include "{p}"\n' for p in paths)
+
+
+class CheckLayers(unittest.TestCase):
+    def test_a_tree_whose_includes_point_down_passes_and_prints_the_layers_in_order(self):
+        code, out, err = run({
+            "base/errors.h": "",
+            "platform/store.h": includes("base/errors.h"),
+            "core/dao.cpp": includes("platform/store.h", "base/errors.h"),
+            "shared/widgets/row.cpp": includes("core/dao.cpp"),
+            "features/shell/ui/frame.cpp": includes("shared/widgets/row.cpp"),
+            "features/accounts/list.cpp": includes("features/shell/ui/frame.cpp"),
+            "features/loans/page.cpp": includes("features/accounts/list.cpp"),
+            "features/bills/screen.cpp": includes("features/loans/page.cpp", "features/accounts/list.cpp"),
+            "app/wiring.cpp": includes("features/bills/screen.cpp"),
+        })
+        self.assertEqual(code, 0, err)
+        self.assertIn("0 feature cycle(s), 0 upward include(s)", out)
+        lines = [l.strip() for l in out.splitlines()]
+        self.assertLess(lines.index("accounts -> shell 1"), lines.index("loans -> accounts 1"))
+        self.assertLess(lines.index("loans -> accounts 1"), lines.index("bills -> accounts 1, loans 1"))
+
+    def test_a_cycle_of_three_features_with_no_mutual_pair_fails(self):
+        code, _, err = run({
+            "features/accounts/a.cpp": includes("features/loans/b.h"),
+            "features/loans/b.h": includes("features/income/c.h"),
+            "features/income/c.h": includes("features/accounts/a.h"),
+            "features/accounts/a.h": "",
+        })
+        self.assertEqual(code, 1)
+        self.assertIn("feature cycle of 3: accounts, income, loans", err)
+        self.assertIn("loans -> income (features/loans/b.h)", err)
+
+    def test_every_upward_include_between_the_folders_fails(self):
+        for here, there in [("core/a.cpp", "shared/utils/b.h"), ("platform/a.cpp", "core/b.h"),
+                            ("base/a.h", "platform/b.h"), ("shared/a.cpp", "features/shell/b.h"),
+                            ("features/shell/a.cpp", "app/b.h"), ("core/a.cpp", "app/b.h")]:
+            with self.subTest(here=here, there=there):
+                code, _, err = run({here: includes(there), there: ""})
+                self.assertEqual(code, 1)
+                self.assertIn(f'upward include: src/{here}', err)
+
+    def test_a_feature_that_includes_a_higher_layer_fails(self):
+        code, _, err = run({"features/shell/ui/fab.cpp": includes("features/accounts/ui/form.h"),
+                            "features/accounts/ui/form.h": ""})
+        self.assertEqual(code, 1)
+        self.assertIn("upward include: feature shell", err)
+
+    def test_a_feature_or_folder_without_a_layer_fails(self):
+        code, _, err = run({"features/newthing/a.cpp": ""})
+        self.assertEqual(code, 1)
+        self.assertIn("feature newthing stands in no layer", err)
+        code, _, err = run({"misc/a.cpp": ""})
+        self.assertEqual(code, 1)
+        self.assertIn("src/misc/a.cpp lies in no layer", err)
+
+    def test_quiet_prints_nothing_for_a_tree_that_passes(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "src", "core"))
+            with open(os.path.join(root, "src", "core", "a.h"), "w") as f:
+                f.write(includes("base/errors.h"))
+            done = subprocess.run([sys.executable, SCRIPT, "--quiet", root], capture_output=True, text=True)
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "", ""))
+
+
+if __name__ == "__main__":
+    SCRIPT = sys.argv.pop(1)
+    unittest.main()
