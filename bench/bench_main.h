@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "core/database/live_query_turn_budget.h"
+
 namespace cw::bench {
 
 // Runs the event loop until `done` holds (live queries deliver on it), for
@@ -23,6 +25,10 @@ void pumpUntil(F done) {
 template <class App = QCoreApplication>
 int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr) {
   App app(argc, argv);
+  // Under a profiler the program runs many times slower: a lifted budget lets
+  // the live queries take the turns they take at full speed.
+  if (const QByteArray budget = qgetenv("CW_LIVE_QUERY_TURN_BUDGET_MS"); !budget.isEmpty())
+    liveQueryTurnBudgetMs() = budget.toLongLong();
   // A format asked for on the command line (bench-check reads JSON) wins over
   // the program's own console reporter.
   for (int i = 1; i < argc; ++i)

@@ -97,20 +97,28 @@ void pumpUntilQuiet() {
   }
 }
 
+// The timed part of one iteration, a function of its own so that a profiler
+// can collect it alone (valgrind --toggle-collect='*firstPaintOf*').
+[[gnu::noinline]] std::unique_ptr<QWidget> firstPaintOf(const std::function<QWidget*()>& make, int width) {
+  std::unique_ptr<QWidget> screen(make());
+  if (!screen) return screen;
+  screen->resize(width, 900);
+  screen->show();
+  pumpUntilQuiet();
+  const QPixmap shot = screen->grab();
+  benchmark::DoNotOptimize(shot.cacheKey());
+  return screen;
+}
+
 void paintOnce(benchmark::State& state, const std::function<QWidget*()>& make) {
   ensureScreens();
   const int width = int(state.range(0));
   for (auto _ : state) {
-    std::unique_ptr<QWidget> screen(make());
+    std::unique_ptr<QWidget> screen = firstPaintOf(make, width);
     if (!screen) {
       state.SkipWithError("the screen was not built");
       return;
     }
-    screen->resize(width, 900);
-    screen->show();
-    pumpUntilQuiet();
-    const QPixmap shot = screen->grab();
-    benchmark::DoNotOptimize(shot.cacheKey());
     state.PauseTiming();
     screen.reset();
     pumpUntilQuiet();

@@ -1,4 +1,5 @@
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/schedule_source_reads.h"
 #include "daos_accounts/dao_fixture.h"
 
 using namespace cw;
@@ -167,3 +168,114 @@ TEST_F(IncomeTest, PastSourcesTakeEachSourcesLatestPaycheckNewestFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The predicted paychecks worked out from every paycheck and preset, row by
+// row: per source (its text, else its type), the latest predicted date and
+// the latest pay date over its visible paychecks outside active presets,
+// named by its newest visible paycheck; kept while the prediction lies ahead.
+QList<schedule::PredictedPaycheckInput> predictedFromEveryRow(AppDatabase& db) {
+  QSet<QString> activePresets;
+  for (const PaycheckPreset& p : db.select<PaycheckPreset>(""))
+    if (p.isActive && !p.isHidden) activePresets.insert(p.id);
+  struct Source {
+    std::optional<qint64> next;
+    std::optional<qint64> last;
+    const IncomePeriod* newest = nullptr;
+  };
+  const std::vector<IncomePeriod> rows = db.select<IncomePeriod>("");
+  std::map<QString, Source> sources;
+  for (const IncomePeriod& r : rows) {
+    if (r.isHidden) continue;
+    const QString source = r.incomeSource && !r.incomeSource->isEmpty() ? *r.incomeSource : r.incomeType;
+    Source& s = sources[source];
+    if (!s.newest || std::tie(r.payDate, r.id) > std::tie(s.newest->payDate, s.newest->id)) s.newest = &r;
+    if (r.presetId && activePresets.contains(*r.presetId)) continue;
+    if (r.nextExpectedDate) s.next = std::max(s.next.value_or(*r.nextExpectedDate), *r.nextExpectedDate);
+    s.last = std::max(s.last.value_or(r.payDate), r.payDate);
+  }
+  QList<schedule::PredictedPaycheckInput> out;
+  for (const auto& [name, s] : sources)
+    if (s.next && s.last && *s.next > *s.last)
+      out.append({s.newest->id, name, s.newest->net, QDateTime::fromMSecsSinceEpoch(*s.next)});
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.nextDate < b.nextDate; });
+  return out;
+}
+
+}  // namespace
+
+// Only sources with a predicted date are grouped; what comes out is what
+// every row worked through one by one gives, through each kind of paycheck.
+TEST_F(IncomeTest, PredictedPaychecksMatchTheWholeHistoryGrouped) {
+  const qint64 day = 86'400'000;
+  const qint64 base = localMs(2024, 1, 5);
+  auto pay = [&](const QString& id, const std::optional<QString>& source, const QString& type, qint64 date,
+                 std::optional<qint64> next, double net = 1000, std::optional<QString> preset = {}) {
+    auto p = IncomePeriodsCompanion::insert(id, net, net, type, date, clock.now());
+    p.incomeSource = source;
+    p.nextExpectedDate = next;
+    p.presetId = preset;
+    db.insert(p);
+  };
+  auto preset = [&](const QString& id, bool active, bool hidden) {
+    auto p = PaycheckPresetsCompanion::insert(id, id, 2000.0, clock.now(), clock.now());
+    p.isActive = qint64(active);
+    p.isHidden = qint64(hidden);
+    db.insert(p);
+  };
+  preset("active", true, false);
+  preset("paused", false, false);
+  preset("gone", true, true);
+  struct Step {
+    const char* name;
+    std::function<void()> write;
+  };
+  const Step steps[] = {
+      {"none at all", [] {}},
+      {"history without predictions",
+       [&] {
+         for (int i = 0; i < 30; ++i) pay(QStringLiteral("h%1").arg(i), {}, "salary", base + i * 14 * day, {});
+       }},
+      {"a source with a prediction ahead",
+       [&] {
+         pay("acme1", QString("Acme"), "salary", base, base + 14 * day, 1200);
+         pay("acme2", QString("Acme"), "salary", base + 14 * day, {}, 1300);
+         pay("acme3", QString("Acme"), "salary", base + 28 * day, base + 42 * day, 1400);
+       }},
+      {"a prediction a paycheck has met",
+       [&] {
+         pay("met1", QString("Met"), "salary", base, base + 14 * day);
+         pay("met2", QString("Met"), "salary", base + 20 * day, {});
+       }},
+      {"an empty source text falls back to the type",
+       [&] { pay("bonus1", QString(""), "bonus", base + 3 * day, base + 90 * day, 700); }},
+      {"a back-dated entry holds the newest prediction",
+       [&] {
+         pay("late1", QString("Late"), "salary", base + 40 * day, {});
+         pay("late2", QString("Late"), "salary", base + 10 * day, base + 60 * day);
+       }},
+      {"rows of an active preset do not count",
+       [&] {
+         pay("pre1", QString("Preset"), "salary", base, base + 200 * day, 900, QString("active"));
+         pay("pre2", QString("Paused"), "salary", base, base + 210 * day, 900, QString("paused"));
+         pay("pre3", QString("Gone"), "salary", base, base + 220 * day, 900, QString("gone"));
+       }},
+      {"a hidden paycheck does not count",
+       [&] {
+         pay("hid1", QString("Hidden"), "salary", base, base + 230 * day);
+         db.customStatement("UPDATE income_periods SET is_hidden = 1 WHERE id = 'hid1'");
+         pay("hid2", QString("Acme"), "salary", base + 300 * day, base + 400 * day, 1);
+         db.customStatement("UPDATE income_periods SET is_hidden = 1 WHERE id = 'hid2'");
+       }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.write();
+    EXPECT_EQ(readPredictedPaychecks(db), predictedFromEveryRow(db));
+  }
+  const QList<schedule::PredictedPaycheckInput> last = readPredictedPaychecks(db);
+  QStringList names;
+  for (const auto& p : last) names << p.name;
+  EXPECT_EQ(names, (QStringList{"Acme", "Late", "bonus", "Paused", "Gone"}));
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "features/goals/goal_activity_logic.h"
 #include "features/goals/goals_list_provider.h"
+#include "features/goals/goals_logic.h"
 #include "goals_fixture.h"
 
 namespace cw::test {
@@ -54,6 +56,48 @@ TEST_F(GoalsList, PaceByKindOfFunding) {
   const std::pair<QString, double> expected[] = {
       {shareA, 250}, {shareB, 250}, {nets, 200}, {manual, 100}, {invested, 200}, {nothing, 0}};
   for (const auto& [id, pace] : expected) EXPECT_DOUBLE_EQ(list.paces().at(id), pace) << id.toStdString();
+}
+
+// An investment goal's pace reads only the months it spans, and comes out as
+// it does from the account's whole history, on any day of any month (the
+// clock's zone changes its offset in March and November).
+TEST_F(GoalsList, InvestmentPaceFromItsMonthsEqualsThePaceFromTheWholeHistory) {
+  addInvestmentAccount("inv", "Broker");
+  addInvestmentAccount("other", "Other");
+  const qint64 day = 86'400'000;
+  const qint64 start = localMs(2021, 1, 4);
+  for (int i = 0; i < 90; ++i) addContribution(QStringLiteral("c%1").arg(i), "inv", 100 + i, start + i * 14 * day);
+  for (int i = 0; i < 40; ++i) {
+    auto r = MoneyReceivedCompanion::insert(QStringLiteral("w%1").arg(i), "Withdrawal", 30 + i, start + i * 31 * day,
+                                            clock.now());
+    r.investmentAccountId = QString("inv");
+    db.insert(r);
+  }
+  addContribution("elsewhere", "other", 5000, localMs(2024, 4, 1));
+  const QDateTime nows[] = {QDateTime::fromMSecsSinceEpoch(localMs(2024, 6, 1, 12)),
+                            QDateTime::fromMSecsSinceEpoch(localMs(2024, 3, 10, 3)),
+                            QDateTime::fromMSecsSinceEpoch(localMs(2023, 11, 30, 23)),
+                            QDateTime::fromMSecsSinceEpoch(localMs(2024, 8, 1, 0))};
+  for (const QDateTime& now : nows) {
+    SCOPED_TRACE(now.toString(Qt::ISODate).toStdString());
+    // Rows right at the edge of what is read and just before it, and at the
+    // first instant of the six months and just before that.
+    const qint64 floor = monthlyNetFloorMs(now);
+    addContribution(QStringLiteral("edge%1").arg(floor), "inv", 7, floor);
+    addContribution(QStringLiteral("before%1").arg(floor), "inv", 11, floor - 1);
+    const QDate first = QDate(now.date().year(), now.date().month(), 1).addMonths(-5);
+    const qint64 opens = localMs(first.year(), first.month(), 1);
+    addContribution(QStringLiteral("opens%1").arg(opens), "inv", 13, opens);
+    addContribution(QStringLiteral("eve%1").arg(opens), "inv", 17, opens - 1);
+    std::vector<GoalActivityItem> all;
+    for (const Expense& e : expensesDao(db).expensesForInvestmentAccount("inv"))
+      all.push_back(itemFromInvestmentContribution(e, "inv", QString()));
+    for (const MoneyReceivedWithTransfer& m : incomeDao(db).moneyReceivedForInvestmentAccount("inv"))
+      all.push_back(itemFromInvestmentWithdrawal(m.received, "inv", QString()));
+    const double whole = averagePerMonth(monthlyNetFromItems(all, now));
+    EXPECT_NE(whole, 0);
+    EXPECT_DOUBLE_EQ(GoalsListProvider::investmentPace(db, "inv", now), whole);
+  }
 }
 
 TEST_F(GoalsList, OnlyTheNewestRunApplies) {

@@ -14,6 +14,7 @@ namespace {
 struct Look {
   QColor ink;
   int pixelSize;
+  int weight;
   QSize hint;
 };
 
@@ -32,7 +33,8 @@ Look lookOf(const std::function<QLabel*()>& make, bool deferred, bool parentShee
   }
   host->show();
   test::pumpEvents();
-  return {label->palette().color(QPalette::WindowText), label->font().pixelSize(), label->sizeHint()};
+  return {label->palette().color(QPalette::WindowText), label->font().pixelSize(), label->font().weight(),
+          label->sizeHint()};
 }
 
 // A label built under the deferral looks as one built without it, whether its
@@ -61,6 +63,37 @@ TEST(DeferFirstPolish, LabelsLookAsWithoutIt) {
          setMutedText(l, false);
          return l;
        }},
+      // A font or palette set after the role's polish is put back by the
+      // sheet at the next one: deferred, the same must hold.
+      {"role then own weight",
+       [] {
+         QLabel* l = makeLabel(QStringLiteral("Weight"), TextRole::TitleLarge);
+         QFont f = l->font();
+         f.setWeight(QFont::Medium);
+         l->setFont(f);
+         return l;
+       }},
+      {"role, muted, then bold",
+       [] {
+         QLabel* l = makeLabel(QStringLiteral("Bold"), TextRole::BodySmall);
+         setMutedText(l);
+         QFont f = l->font();
+         f.setBold(true);
+         l->setFont(f);
+         return l;
+       }},
+      {"role, weight and palette",
+       [] {
+         auto* l = new ElidedLabel(QStringLiteral("Palette"));
+         setTextRole(l, TextRole::BodySmall);
+         QFont f = l->font();
+         f.setWeight(QFont::DemiBold);
+         l->setFont(f);
+         QPalette p = l->palette();
+         p.setColor(QPalette::WindowText, QColor(0x12, 0x80, 0x12));
+         l->setPalette(p);
+         return l;
+       }},
       {"styled before, cleared inside",
        [&] {
          QLabel* l = styledBefore[size_t(next++)];
@@ -75,13 +108,38 @@ TEST(DeferFirstPolish, LabelsLookAsWithoutIt) {
       const Look deferred = lookOf(c.make, true, parentSheet, window.get());
       EXPECT_EQ(deferred.ink, plain.ink);
       EXPECT_EQ(deferred.pixelSize, plain.pixelSize);
+      EXPECT_EQ(deferred.weight, plain.weight);
       EXPECT_EQ(deferred.hint, plain.hint);
     }
   // The muted ones are muted, the cleared ones are not.
   const Look muted = lookOf(cases[0].make, true, false, window.get());
   EXPECT_EQ(muted.ink, appColors().onSurfaceVariant);
-  const Look cleared = lookOf(cases[3].make, true, false, window.get());
+  const Look cleared = lookOf(cases[6].make, true, false, window.get());
   EXPECT_NE(cleared.ink, appColors().onSurfaceVariant);
+}
+
+// The deferral does put a label's polish off (its constructor already marks it
+// for the sheet): a muted label made inside a builder takes its muted ink only
+// once placed and shown; made outside, at once.
+TEST(DeferFirstPolish, PutsALabelsPolishOffUntilShown) {
+  auto window = test::makeWindow(400, 400);
+  const QColor muted = appColors().onSurfaceVariant;
+  QLabel* outside = makeLabel(QStringLiteral("Outside"), TextRole::BodySmall, true);
+  EXPECT_EQ(outside->palette().color(QPalette::WindowText), muted);
+  delete outside;
+  auto* host = new QWidget(window.get());
+  auto* v = new QVBoxLayout(host);
+  QLabel* inside = nullptr;
+  {
+    const DeferFirstPolish defer;
+    inside = makeLabel(QStringLiteral("Inside"), TextRole::BodySmall, true);
+    setMutedText(inside);
+    EXPECT_NE(inside->palette().color(QPalette::WindowText), muted);
+    v->addWidget(inside);
+  }
+  host->show();
+  test::pumpEvents();
+  EXPECT_EQ(inside->palette().color(QPalette::WindowText), muted);
 }
 
 }  // namespace

@@ -199,6 +199,13 @@ std::optional<double> savingsRate(const std::vector<GoalActivityItem>& rows, con
   return sum / income;
 }
 
+qint64 monthlyNetFloorMs(const QDateTime& now) {
+  // Two days before the window's first local midnight: a row before it
+  // cannot reach the window in any time zone.
+  const QDate first = QDate(now.date().year(), now.date().month(), 1);
+  return QDateTime(first.addMonths(-5).addDays(-2), QTime(0, 0)).toMSecsSinceEpoch();
+}
+
 std::vector<MonthlyNet> monthlyNetFromItems(const std::vector<GoalActivityItem>& rows, const QDateTime& now) {
   const QDate first = QDate(now.date().year(), now.date().month(), 1);
   struct Slot {
@@ -206,9 +213,9 @@ std::vector<MonthlyNet> monthlyNetFromItems(const std::vector<GoalActivityItem>&
     bool any = false;
   };
   Slot slots[6];  // [0] = five months back .. [5] = this month
-  // Rows two days before the window's first local midnight cannot reach it;
-  // skipping them spares a local-date conversion each over long histories.
-  const qint64 floorMs = QDateTime(first.addMonths(-5).addDays(-2), QTime(0, 0)).toMSecsSinceEpoch();
+  // Skipping the rows that cannot reach the window spares a local-date
+  // conversion each over long histories.
+  const qint64 floorMs = monthlyNetFloorMs(now);
   for (const GoalActivityItem& r : rows) {
     if (r.kind == GoalActivityKind::scheduled || r.date < floorMs) continue;
     const QDate d = localDate(r.date);

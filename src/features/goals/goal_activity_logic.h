@@ -104,6 +104,9 @@ std::optional<double> savingsRate(const std::vector<GoalActivityItem>& rows, con
 // Net of the non-scheduled rows per local month, for the current month and
 // the five before it, oldest first; months without rows are left out.
 std::vector<MonthlyNet> monthlyNetFromItems(const std::vector<GoalActivityItem>& rows, const QDateTime& now);
+// No row dated before this reaches those six months: a reader may leave such
+// rows out.
+qint64 monthlyNetFloorMs(const QDateTime& now);
 
 // The row with the earmark of `tags` (earmark key -> goal id) and the tagged
 // goal's name from `names` (open goals); fields not found stay empty.

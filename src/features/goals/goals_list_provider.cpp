@@ -78,9 +78,11 @@ double GoalsListProvider::accountPace(AppDatabase& db, const QString& accountId)
 
 double GoalsListProvider::investmentPace(AppDatabase& db, const QString& accountId, const QDateTime& now) {
   std::vector<GoalActivityItem> rows;
-  for (const Expense& e : expensesDao(db).expensesForInvestmentAccount(accountId))
+  // The pace reads six months: the years before them are not read.
+  const qint64 since = monthlyNetFloorMs(now);
+  for (const Expense& e : expensesDao(db).expensesForInvestmentAccount(accountId, since))
     rows.push_back(itemFromInvestmentContribution(e, accountId, QString()));
-  for (const MoneyReceivedWithTransfer& m : incomeDao(db).moneyReceivedForInvestmentAccount(accountId))
+  for (const MoneyReceivedWithTransfer& m : incomeDao(db).moneyReceivedForInvestmentAccount(accountId, since))
     rows.push_back(itemFromInvestmentWithdrawal(m.received, accountId, QString()));
   return averagePerMonth(monthlyNetFromItems(rows, now));
 }

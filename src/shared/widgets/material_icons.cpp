@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
 
 // Resources of the widget library live in a static library; their
 // registration has to be pulled in explicitly.
@@ -20,6 +21,18 @@ QString& familyStore() {
   return family;
 }
 
+// A glyph drawn into a pixmap is the same pixmap each time: drawn once, then
+// found by what it was drawn from.
+QString glyphPixmapKey(MaterialIcon glyph, const QColor& color, const QSize& size, qreal dpr, int mode) {
+  return QStringLiteral("cw.glyph/%1/%2/%3x%4/%5/%6")
+      .arg(int(glyph))
+      .arg(quint64(color.rgba64()))
+      .arg(size.width())
+      .arg(size.height())
+      .arg(dpr)
+      .arg(mode);
+}
+
 class GlyphEngine : public QIconEngine {
  public:
   GlyphEngine(MaterialIcon glyph, QColor color) : glyph_(glyph), color_(std::move(color)) {}
@@ -29,10 +42,16 @@ class GlyphEngine : public QIconEngine {
     paintGlyph(*painter, rect, glyph_, c);
   }
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    QPixmap pm(size);
+    const QString key = glyphPixmapKey(glyph_, color_, size, 0, int(mode));
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm)) return pm;
+    pm = QPixmap(size);
     pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    paint(&p, QRect(QPoint(0, 0), size), mode, state);
+    {
+      QPainter p(&pm);
+      paint(&p, QRect(QPoint(0, 0), size), mode, state);
+    }
+    QPixmapCache::insert(key, pm);
     return pm;
   }
   QIconEngine* clone() const override { return new GlyphEngine(glyph_, color_); }
@@ -75,11 +94,17 @@ QIcon materialIcon(MaterialIcon glyph, const QColor& color) {
 }
 
 QPixmap materialPixmap(MaterialIcon glyph, int px, const QColor& color, qreal dpr) {
-  QPixmap pm(QSize(px, px) * dpr);
+  const QString key = glyphPixmapKey(glyph, color, QSize(px, px), dpr, -1);
+  QPixmap pm;
+  if (QPixmapCache::find(key, &pm)) return pm;
+  pm = QPixmap(QSize(px, px) * dpr);
   pm.setDevicePixelRatio(dpr);
   pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  paintGlyph(p, QRectF(0, 0, px, px), glyph, color);
+  {
+    QPainter p(&pm);
+    paintGlyph(p, QRectF(0, 0, px, px), glyph, color);
+  }
+  QPixmapCache::insert(key, pm);
   return pm;
 }
 

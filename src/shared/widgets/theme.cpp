@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHash>
+#include <QPalette>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "shared/utils/color_parser.h"
 #include "shared/widgets/color_mix.h"
@@ -391,18 +394,58 @@ void setButtonVariant(QAbstractButton* b, ButtonVariant v) {
 }
 
 namespace {
+
 int deferFirstPolishDepth = 0;
+
+// Where the sheet style keeps the font a widget had at its first polish; it
+// puts that font back at every later polish, so a font set after the first
+// polish never shows. Set on every widget the sheet ever polished, and kept.
+constexpr char kSheetFont[] = "_q_styleSheetWidgetFont";
+// Marks a widget whose first polish a DeferFirstPolish put off.
+constexpr char kPolishDeferred[] = "cwPolishDeferred";
+
+// A widget whose first polish was put off, with the palette the sheet style
+// would have kept then (it puts that one back at every later polish too).
+struct DeferredPolish {
+  QPointer<QWidget> widget;
+  bool ownPalette;
+  QPalette palette;
+};
+std::vector<DeferredPolish>& deferredPolishes() {
+  static std::vector<DeferredPolish> list;
+  return list;
+}
+
 }  // namespace
 
 DeferFirstPolish::DeferFirstPolish() { ++deferFirstPolishDepth; }
-DeferFirstPolish::~DeferFirstPolish() { --deferFirstPolishDepth; }
+
+DeferFirstPolish::~DeferFirstPolish() {
+  if (--deferFirstPolishDepth > 0) return;
+  // A palette set since the put-off polish is dropped, as that polish would
+  // have made the next one drop it.
+  std::vector<DeferredPolish> list;
+  list.swap(deferredPolishes());
+  for (const DeferredPolish& d : list) {
+    QWidget* w = d.widget;
+    if (!w || w->testAttribute(Qt::WA_WState_Polished)) continue;
+    if (w->testAttribute(Qt::WA_SetPalette) != d.ownPalette || (d.ownPalette && w->palette() != d.palette))
+      w->setPalette(d.ownPalette ? d.palette : QPalette());
+  }
+}
 
 void repolish(QWidget* w) {
-  // The sheet style marks a widget it ever styled: one styled before may hold
-  // an old colour, which only an unpolish clears.
-  if (deferFirstPolishDepth > 0 && !w->parentWidget() && !w->testAttribute(Qt::WA_StyleSheet) &&
-      !w->testAttribute(Qt::WA_WState_Polished))
-    return;
+  // A widget the sheet never styled and not yet placed is styled when it is:
+  // what the polish now would keep (its font and palette) is kept for then.
+  if (deferFirstPolishDepth > 0 && !w->parentWidget() && !w->testAttribute(Qt::WA_WState_Polished)) {
+    if (w->property(kPolishDeferred).toBool()) return;
+    if (!w->property(kSheetFont).isValid()) {
+      w->setProperty(kSheetFont, w->font());
+      w->setProperty(kPolishDeferred, true);
+      deferredPolishes().push_back({w, w->testAttribute(Qt::WA_SetPalette), w->palette()});
+      return;
+    }
+  }
   w->style()->unpolish(w);
   w->style()->polish(w);
   w->update();

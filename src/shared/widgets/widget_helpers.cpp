@@ -5,6 +5,8 @@
 
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/style_sheet_batch.h"
+#include "shared/widgets/text_label.h"
+#include "shared/widgets/wrapped_label.h"
 
 #include <QLayout>
 
@@ -13,6 +15,17 @@
 #include <QTimerEvent>
 
 namespace cw {
+
+namespace {
+
+QLabel* styledLabel(QLabel* l, TextRole role, bool muted) {
+  // Both properties before the one polish the role sets off.
+  if (muted) l->setProperty("muted", true);
+  setTextRole(l, role);
+  return l;
+}
+
+}  // namespace
 
 void clearLayoutLater(QLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
@@ -84,9 +97,7 @@ QToolButton* makeIconButton(MaterialIcon glyph, const QString& tooltip, bool com
 }
 
 QLabel* makeWrappedLabel(const QString& text, TextRole role, bool muted) {
-  QLabel* label = makeLabel(text, role, muted);
-  label->setWordWrap(true);
-  return label;
+  return styledLabel(new WrappedLabel(text), role, muted);
 }
 
 QLabel* makeSectionLabel(const QString& text) {
@@ -135,13 +146,7 @@ QPushButton* makeButton(const QString& text, ButtonVariant variant) {
   return b;
 }
 
-QLabel* makeLabel(const QString& text, TextRole role, bool muted) {
-  auto* l = new QLabel(text);
-  // Both properties before the one polish the role sets off.
-  if (muted) l->setProperty("muted", true);
-  setTextRole(l, role);
-  return l;
-}
+QLabel* makeLabel(const QString& text, TextRole role, bool muted) { return styledLabel(new TextLabel(text), role, muted); }
 
 QLabel* makeBoldLabel(const QString& text, TextRole role) {
   QLabel* label = makeLabel(text, role);
@@ -197,11 +202,11 @@ void setLineEditSuffix(QLineEdit* edit, const QString& suffix) {
   new PrefixLabel(suffix, edit, true);
 }
 
-ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : TextLabel(text, parent) {
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return {24, QLabel::minimumSizeHint().height()}; }
+QSize ElidedLabel::minimumSizeHint() const { return {24, TextLabel::minimumSizeHint().height()}; }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);

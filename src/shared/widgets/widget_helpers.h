@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/text_label.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {
@@ -62,7 +63,7 @@ void setLineEditPrefix(QLineEdit* edit, const QString& prefix);
 void setLineEditSuffix(QLineEdit* edit, const QString& suffix);
 
 // A one-line label that elides instead of growing its parent.
-class ElidedLabel : public QLabel {
+class ElidedLabel : public TextLabel {
   Q_OBJECT
  public:
   explicit ElidedLabel(const QString& text = QString(), QWidget* parent = nullptr);

@@ -272,7 +272,11 @@ Subscription ExpensesDao::watchRecentExpensesForAccount(const QString& bankAccou
       std::move(onData), std::move(onError));
 }
 
-std::vector<Expense> ExpensesDao::expensesForInvestmentAccount(const QString& investmentAccountId) {
+std::vector<Expense> ExpensesDao::expensesForInvestmentAccount(const QString& investmentAccountId,
+                                                              std::optional<qint64> since) {
+  if (since)
+    return db_.select<Expense>("WHERE is_hidden = 0 AND investment_account_id = ? AND date >= ? ORDER BY date DESC",
+                               {investmentAccountId, *since});
   return db_.select<Expense>("WHERE is_hidden = 0 AND investment_account_id = ? ORDER BY date DESC",
                              {investmentAccountId});
 }

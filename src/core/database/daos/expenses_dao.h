@@ -104,8 +104,10 @@ class ExpensesDao {
   [[nodiscard]] Subscription watchRecentExpensesForAccount(const QString& bankAccountId,
                                                            dao::OnData<std::vector<ExpenseWithCategory>> onData,
                                                            std::function<void(const std::exception&)> onError = {});
-  // An investment account's contributions, newest first.
-  std::vector<Expense> expensesForInvestmentAccount(const QString& investmentAccountId);
+  // An investment account's contributions, newest first; with `since`, only
+  // those dated from then on.
+  std::vector<Expense> expensesForInvestmentAccount(const QString& investmentAccountId,
+                                                    std::optional<qint64> since = std::nullopt);
   [[nodiscard]] Subscription watchExpensesForInvestmentAccount(const QString& investmentAccountId,
                                                                dao::OnData<std::vector<Expense>> onData,
                                                                std::function<void(const std::exception&)> onError = {});

@@ -74,7 +74,9 @@ QList<schedule::PredictedPaycheckInput> readPredictedPaychecks(AppDatabase& db) 
   // entry stores the prediction on its own row), counted while no paycheck
   // has met it yet; the amount and id of its newest paycheck.
   QList<schedule::PredictedPaycheckInput> out;
-  // A paycheck's source is its source text, else its income type.
+  // A paycheck's source is its source text, else its income type. Only the
+  // sources with a predicted date on some paycheck can have one: the others'
+  // paychecks (most of a long history) are not grouped at all.
   for (const QueryRow& r : db.customSelect(
            "SELECT COALESCE(NULLIF(p.income_source, ''), p.income_type) AS source, "
            "MAX(p.next_expected_date) AS next_date, MAX(p.pay_date) AS last_pay, "
@@ -84,6 +86,8 @@ QList<schedule::PredictedPaycheckInput> readPredictedPaychecks(AppDatabase& db) 
            "FROM income_periods p WHERE p.is_hidden = 0 "
            "AND NOT EXISTS (SELECT 1 FROM paycheck_presets pp WHERE pp.id = p.preset_id AND pp.is_active = 1 "
            "AND pp.is_hidden = 0) "
+           "AND COALESCE(NULLIF(p.income_source, ''), p.income_type) IN (SELECT COALESCE(NULLIF(s.income_source, ''), "
+           "s.income_type) FROM income_periods s WHERE s.is_hidden = 0 AND s.next_expected_date IS NOT NULL) "
            "GROUP BY source HAVING next_date IS NOT NULL AND next_date > last_pay "
            "ORDER BY next_date ASC")) {
     schedule::PredictedPaycheckInput in;
@@ -203,7 +207,10 @@ Subscription IncomeDao::watchMoneyReceivedWithTransferForMonth(
 }
 
 std::vector<MoneyReceivedWithTransfer> IncomeDao::moneyReceivedForInvestmentAccount(
-    const QString& investmentAccountId) {
+    const QString& investmentAccountId, std::optional<qint64> since) {
+  if (since)
+    return moneyReceivedWithTransfer("mr.investment_account_id = ? AND mr.received_date >= ?",
+                                     {investmentAccountId, *since});
   return moneyReceivedWithTransfer("mr.investment_account_id = ?", {investmentAccountId});
 }
 

@@ -100,8 +100,10 @@ class IncomeDao {
   [[nodiscard]] Subscription watchMoneyReceivedWithTransferForMonth(
       qint64 start, qint64 end, dao::OnData<std::vector<MoneyReceivedWithTransfer>> onData,
       std::function<void(const std::exception&)> onError = {});
-  // An investment account's withdrawals, newest first.
-  std::vector<MoneyReceivedWithTransfer> moneyReceivedForInvestmentAccount(const QString& investmentAccountId);
+  // An investment account's withdrawals, newest first; with `since`, only
+  // those received from then on.
+  std::vector<MoneyReceivedWithTransfer> moneyReceivedForInvestmentAccount(const QString& investmentAccountId,
+                                                                           std::optional<qint64> since = std::nullopt);
   [[nodiscard]] Subscription watchMoneyReceivedForInvestmentAccount(
       const QString& investmentAccountId, dao::OnData<std::vector<MoneyReceivedWithTransfer>> onData,
       std::function<void(const std::exception&)> onError = {});
