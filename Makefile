@@ -61,7 +61,7 @@ BENCH_FILTER ?=
 .PHONY: bench-check
 bench-check: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_PROGRAMS)
-	python3 scripts/bench-check.py $(BUILD_DIR)/bench $(if $(BENCH_FILTER),--filter '$(BENCH_FILTER)')
+	python3 scripts/bench-check.py $(BUILD_DIR)/bench $(if $(BENCH_FILTER),--filter '$(BENCH_FILTER)') $(if $(BENCH_JSON),--json '$(BENCH_JSON)')
 
 $(ASAN_DIR)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(ASAN_DIR) -G Ninja $(ASAN_FLAGS)

@@ -8,7 +8,9 @@ counter, else `longest_gap_ms`);
 long work (backups, exports, reports, checkpoints, seeding) has no time
 budget: it must run off the window's thread, which the stall benchmarks
 check. A benchmark that reports aggregates only is judged by its median.
-Prints every miss in one table and exits 1 when there is one.
+Prints every miss in one table and exits 1 when there is one; also, per
+kind of budget, the highest figure and every figure that leaves less than
+30% headroom under its budget.
 Timings are noisy on a shared machine; this is not part of CI.
 
 usage: bench-check.py BENCH_DIR [--filter REGEX] [--json OUT]
@@ -96,6 +98,9 @@ def run(program, bench_filter):
     try:
         return json.loads(proc.stdout).get("benchmarks", [])
     except json.JSONDecodeError:
+        # A filter that matches nothing in a program prints no report.
+        if proc.returncode == 0 and bench_filter:
+            return []
         return [{"name": os.path.basename(program) + " (did not run)", "error_occurred": True,
                  "error_message": "exit %d" % proc.returncode}]
 
@@ -111,6 +116,8 @@ def main():
                       if f.startswith("bench_") and os.access(os.path.join(opts.bench_dir, f), os.X_OK)
                       and os.path.isfile(os.path.join(opts.bench_dir, f)))
     misses, checked, exempt, results = [], 0, 0, []
+    # kind -> (budget, [(measured, program, name)])
+    judged_by_kind = {}
     for program in programs:
         print("running %s" % os.path.basename(program), file=sys.stderr, flush=True)
         for row in run(program, opts.filter):
@@ -135,6 +142,7 @@ def main():
                 continue
             checked += 1
             kind, budget, measured = judged
+            judged_by_kind.setdefault(kind, (budget, []))[1].append((measured, os.path.basename(program), name))
             if measured > budget:
                 misses.append((os.path.basename(program), name, kind, "%.0f" % budget, "%.1f" % measured))
     if opts.json:
@@ -142,6 +150,18 @@ def main():
             json.dump(results, out, indent=1)
 
     print("%d figures checked, %d long-work figures without a time budget" % (checked, exempt))
+    print("| budget kind | budget ms | headroom line ms | figures | highest ms | highest |")
+    print("|---|---|---|---|---|---|")
+    tight = []
+    for kind, (budget, figures) in sorted(judged_by_kind.items()):
+        top = max(figures)
+        line_ms = budget * 0.7
+        print("| %s | %.0f | %.1f | %d | %.1f | %s %s |" % (kind, budget, line_ms, len(figures), top[0], top[1], top[2]))
+        tight += [(kind, line_ms) + f for f in figures if f[0] > line_ms]
+    if tight:
+        print("figures with less than 30%% headroom (%d):" % len(tight))
+        for kind, line_ms, measured, program, name in sorted(tight, key=lambda t: -t[2] / t[1]):
+            print("  %-16s %7.1f ms > %.1f  %s %s" % (kind, measured, line_ms, program, name))
     if not misses:
         print("no miss")
         return 0
