@@ -24,6 +24,7 @@ class FakeAnalyticsSource : public AnalyticsSource {
   std::vector<Done<AnalyticsNetWorth>> netWorths;
   std::vector<TotalsCall> totals;
   std::vector<Done<bool>> tags;
+  std::optional<bool> tagsNow;
 
   void loadPeriod(const AnalyticsPeriod& period, Done<AnalyticsPeriodData> done, Fail fail) override {
     periods.push_back({period, std::move(done), std::move(fail)});
@@ -36,6 +37,8 @@ class FakeAnalyticsSource : public AnalyticsSource {
     tags.push_back(std::move(done));
     return {};
   }
+
+  std::optional<bool> hasTagsNow() override { return tagsNow; }
 
   static void failWith(const Fail& fail) { fail(std::runtime_error("query failed")); }
 };

@@ -108,6 +108,34 @@ TEST_F(AnalyticsProviderTest, ReloadsLeaveTheOnceReadFiguresAlone) {
   EXPECT_EQ(p->yearSoFar()->total, 13);
 }
 
+// Whether tags exist is known at once where the source can read it: the live
+// list's first answer then announces a change only when it differs.
+TEST_F(AnalyticsProviderTest, TheLiveTagAnswerAnnouncesOnlyWhatItChanges) {
+  struct Case {
+    const char* name;
+    std::optional<bool> now;
+    bool answer;
+    bool announced;
+  };
+  const Case cases[] = {
+      {"read at once, answered alike", true, true, false},
+      {"none at once, none answered", false, false, false},
+      {"read at once, answered otherwise", false, true, true},
+      {"not readable at once", std::nullopt, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    source = std::make_shared<FakeAnalyticsSource>();
+    source->tagsNow = c.now;
+    auto p = make();
+    EXPECT_EQ(p->hasTags(), c.now.value_or(false));
+    QSignalSpy spy(p.get(), &AnalyticsProvider::changed);
+    source->tags[0](c.answer);
+    EXPECT_EQ(p->hasTags(), c.answer);
+    EXPECT_EQ(spy.count(), c.announced ? 1 : 0);
+  }
+}
+
 TEST_F(AnalyticsProviderTest, NothingIsAnnouncedAfterDispose) {
   auto p = make();
   QSignalSpy spy(p.get(), &AnalyticsProvider::changed);

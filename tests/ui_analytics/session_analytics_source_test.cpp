@@ -57,5 +57,25 @@ TEST_F(SessionAnalyticsSourceTest, TrendAfterTheYearSeesEveryWrite) {
   }
 }
 
+// Read at once, whether a tag exists agrees with the live list's answer.
+TEST_F(SessionAnalyticsSourceTest, TagsReadAtOnceAgreeWithTheLiveList) {
+  std::shared_ptr<AnalyticsSource> source = sessionAnalyticsSource();
+  const auto live = [&] {
+    std::optional<bool> any;
+    Subscription s = source->firstHasTags([&](bool a) { any = a; }, {});
+    test::pumpEvents();
+    return any;
+  };
+  // The fixture's database starts with the default tags.
+  EXPECT_EQ(source->hasTagsNow(), std::optional<bool>(true));
+  EXPECT_EQ(live(), std::optional<bool>(true));
+  for (const Tag& t : tagsDao(db()).getAllTags()) tagsDao(db()).softDeleteTag(t.id);
+  EXPECT_EQ(source->hasTagsNow(), std::optional<bool>(false));
+  EXPECT_EQ(live(), std::optional<bool>(false));
+  tagsDao(db()).createTag(QStringLiteral("Trip"), QStringLiteral("all"), std::nullopt);
+  EXPECT_EQ(source->hasTagsNow(), std::optional<bool>(true));
+  EXPECT_EQ(live(), std::optional<bool>(true));
+}
+
 }  // namespace
 }  // namespace cw

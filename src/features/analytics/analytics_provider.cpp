@@ -104,6 +104,19 @@ class SessionAnalyticsSource final : public AnalyticsSource {
                       [fail](const std::exception& e) { if (fail) fail(e); });
   }
 
+  std::optional<bool> hasTagsNow() override {
+    AppSession* session = AppSession::current();
+    if (!session) return std::nullopt;
+    try {
+      const QueryRows rows =
+          session->database().customSelect(QStringLiteral("SELECT EXISTS(SELECT 1 FROM tags WHERE is_hidden = 0)"));
+      if (rows.empty()) return std::nullopt;
+      return rows.front().at(0).toInteger() != 0;
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+
   Subscription watchFigureTables(std::function<void()> changed) override {
     AppSession* session = AppSession::current();
     if (!session) return {};
@@ -136,6 +149,7 @@ AnalyticsProvider::AnalyticsProvider(std::shared_ptr<AnalyticsSource> source,
       source_(source ? std::move(source) : sessionAnalyticsSource()),
       editing_(editing ? std::move(editing) : sessionCategorySource()),
       period_(AnalyticsPeriod::month(clockNow())) {
+  if (const std::optional<bool> now = source_->hasTagsNow()) hasTags_ = *now;
   loadNetWorth();
   loadYearSoFar();
   loadHasTags();
@@ -221,10 +235,10 @@ void AnalyticsProvider::loadHasTags() {
   tags_ = source_->firstHasTags(
       [self](bool any) {
         if (!self) return;
-        self->hasTags_ = any;
+        const bool changed = std::exchange(self->hasTags_, any) != any;
         // Only the first answer counts.
         self->tags_.cancel();
-        self->notify();
+        if (changed) self->notify();
       },
       [self](const std::exception&) {
         if (self) self->tags_.cancel();

@@ -63,6 +63,9 @@ class AnalyticsSource {
   virtual void loadMonthlyTotals(qint64 from, qint64 to, Done<std::vector<MonthlyExpenseTotal>> done, Fail fail) = 0;
   // The first answer of the live tag list: whether any tag exists.
   [[nodiscard]] virtual Subscription firstHasTags(Done<bool> done, Fail fail) = 0;
+  // Whether any tag exists, read at once where the source can: the screen
+  // is then built once with it instead of again at the live list's answer.
+  virtual std::optional<bool> hasTagsNow() { return std::nullopt; }
   // Calls `changed` after each later write to a table the figures read.
   [[nodiscard]] virtual Subscription watchFigureTables(std::function<void()> changed) {
     (void)changed;
