@@ -1,8 +1,10 @@
 #include <bit>
 #include <random>
+#include <string_view>
 
 #include "cards_fixture.h"
 #include "core/database/daos/balance_ledger.h"
+#include "core/database/daos/dashboard_dao.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -226,7 +228,7 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
 
   ExpensesDao& expenses = expensesDao(db);
   IncomeDao& incomes = incomeDao(db);
-  QString e1, transfer, snapshot, cardPayment, openCharge, replaced;
+  QString e1, transfer, snapshot, cardPayment, openCharge, replaced, both;
   const auto edit = [&](const QString& id, double amount, qint64 date, const std::optional<QString>& acct,
                         const std::optional<QString>& bankStatus = std::nullopt) {
     expenses.updateExpense(
@@ -301,6 +303,15 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
        false},
       {"charge paid by it", [&] { cards.markChargesPaid({openCharge}, cardPayment); }},
       {"card payment reverted", [&] { cards.revertBankPayment(cardPayment); }},
+      // The breakdown leaves transfers out; such a row is in neither of its sums.
+      {"an expense both a transfer and a card payment",
+       [&] {
+         both = spent(8.08, localMs(2024, 5, 27), a);
+         set("expenses", "transfer_id", QStringLiteral("t-both"), both);
+         set("expenses", "cc_payment_id", cardPayment, both);
+       },
+       Reads::rowByRow, false},
+      {"it pays no card any more", [&] { set("expenses", "cc_payment_id", SqlValue(), both); }},
       {"card payment without a source", [&] { payment(counted, 33.33, localMs(2024, 5, 26), std::nullopt); }},
       {"card payment on a card outside the tab", [&] { payment(notCounted, 12.5, localMs(2024, 5, 26), b); }},
       {"card archived", [&] { cards.archiveCard(counted); }},
@@ -378,6 +389,18 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
         for (const auto field : {&AccountBalanceTerms::income, &AccountBalanceTerms::spentPosted,
                                  &AccountBalanceTerms::pendingOut, &AccountBalanceTerms::estimate})
           EXPECT_EQ(bits((*terms).*field), bits((*termsFromRows).*field));
+    }
+    // The breakdown sheet's rows; inside a transaction they are read from the rows.
+    DashboardDao& dashboard = db.dao<DashboardDao>();
+    const auto breakdown = dashboard.getTabBreakdown();
+    // Only a transfer row outside the first series sends it to the rows.
+    EXPECT_EQ(ledger.breakdownTerms().has_value(),
+              std::string_view(step.name) != "an expense both a transfer and a card payment");
+    const auto breakdownFromRows = db.transaction([&] { return dashboard.getTabBreakdown(); });
+    ASSERT_EQ(breakdown.size(), breakdownFromRows.size());
+    for (size_t i = 0; i < breakdown.size(); ++i) {
+      EXPECT_EQ(breakdown[i].label, breakdownFromRows[i].label);
+      EXPECT_EQ(bits(breakdown[i].amount), bits(breakdownFromRows[i].amount)) << breakdown[i].label.toStdString();
     }
     if (loadsBefore >= 0 && step.reads == Reads::rowByRow) EXPECT_EQ(ledger.tableLoads(), loadsBefore);
     if (step.reads == Reads::again) EXPECT_GT(ledger.tableLoads(), loadsBefore);

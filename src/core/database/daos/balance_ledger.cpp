@@ -209,6 +209,7 @@ void Rows::place(Table t, const Entry& e, int sign) {
     rows.irregular += sign;
     return;
   }
+  if ((e.flags & kSecond) && !(e.flags & kFirst)) rows.secondOnly += sign;
   const bool dated = e.flags & kDated;
   const bool pending = e.flags & kPending;
   for (const quint8 set : {kFirst, kSecond}) {
@@ -490,6 +491,25 @@ std::optional<qint64> BalanceLedger::startedAt(int key, const QString& account, 
       .integerOrNull(QStringLiteral("recorded"));
 }
 
+ExactSum BalanceLedger::countedSum(Table t, bool second) const {
+  ExactSum sum;
+  if (anchors_.empty()) return sum;  // no window: no dated row counts
+  // Rows of no account from the earliest first snapshot, started by the
+  // last written of that day's firsts.
+  qint64 start = anchors_.front().date;
+  for (const Anchor& a : anchors_) start = std::min(start, a.date);
+  std::optional<qint64> startRecorded;
+  for (const Anchor& a : anchors_)
+    if (a.date == start && a.recorded && (!startRecorded || *a.recorded > *startRecorded)) startRecorded = a.recorded;
+  const auto& series = second ? rows_->tables[t].second : rows_->tables[t].first;
+  if (const auto it = series.find(ledger::seriesKey(-1, -1)); it != series.end())
+    sum.add(it->second.window(start, std::nullopt, startRecorded));
+  for (const Anchor& a : anchors_)
+    if (const auto it = series.find(ledger::seriesKey(a.account, -1)); it != series.end())
+      sum.add(it->second.window(a.date, std::nullopt, a.recorded));
+  return sum;
+}
+
 BalanceLedger::TabTerms BalanceLedger::tabTerms() const {
   TabTerms terms;
   terms.charges = activeCharges();
@@ -506,19 +526,9 @@ BalanceLedger::TabTerms BalanceLedger::tabTerms() const {
   for (const Anchor& a : anchors_)
     if (a.date == start && a.recorded && (!startRecorded || *a.recorded > *startRecorded)) startRecorded = a.recorded;
   terms.anchors = anchors.value();
-  const auto byAccount = [&](Table t) {
-    ExactSum sum;
-    const auto& series = rows_->tables[t].first;
-    if (const auto it = series.find(ledger::seriesKey(-1, -1)); it != series.end())
-      sum.add(it->second.window(start, std::nullopt, startRecorded));
-    for (const Anchor& a : anchors_)
-      if (const auto it = series.find(ledger::seriesKey(a.account, -1)); it != series.end())
-        sum.add(it->second.window(a.date, std::nullopt, a.recorded));
-    return sum.value();
-  };
-  terms.paychecks = byAccount(ledger::paychecks);
-  terms.received = byAccount(ledger::received);
-  terms.expenses = byAccount(ledger::expenses);
+  terms.paychecks = countedSum(ledger::paychecks, false).value();
+  terms.received = countedSum(ledger::received, false).value();
+  terms.expenses = countedSum(ledger::expenses, false).value();
   // Without a source on a counted card, or from a counted account on a visible one.
   ExactSum payments;
   const auto has = [](const std::vector<int>& v, int k) { return std::find(v.begin(), v.end(), k) != v.end(); };
@@ -535,6 +545,23 @@ BalanceLedger::TabTerms BalanceLedger::tabTerms() const {
       payments.add(series.window(anchor->date, std::nullopt, anchor->recorded));
   }
   terms.payments = payments.value();
+  return terms;
+}
+
+std::optional<BalanceLedger::BreakdownTerms> BalanceLedger::breakdownTerms() const {
+  // Without a transfer row outside the first series, the rows without a
+  // transfer are the first series less the transfer series, exactly.
+  for (Table t : {ledger::expenses, ledger::received})
+    if (rows_->tables[t].secondOnly != 0) return std::nullopt;
+  const auto withoutTransfers = [this](Table t) {
+    ExactSum sum = countedSum(t, false);
+    sum.remove(countedSum(t, true));
+    return sum.value();
+  };
+  BreakdownTerms terms;
+  terms.paychecks = countedSum(ledger::paychecks, false).value();
+  terms.received = withoutTransfers(ledger::received);
+  terms.expenses = withoutTransfers(ledger::expenses);
   return terms;
 }
 

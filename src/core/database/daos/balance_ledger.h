@@ -84,6 +84,7 @@ struct TableRows {
   std::unordered_map<quint64, Series> first;
   std::unordered_map<quint64, Series> second;
   int irregular = 0;  // counted rows whose date is not an integer
+  int secondOnly = 0;  // rows in the transfer series but not the first
   bool loaded = false;
 };
 
@@ -155,6 +156,16 @@ class BalanceLedger {
   };
   TabTerms tabTerms() const;
   double activeCharges() const;
+  // The breakdown's paychecks, money received and expenses: the terms of
+  // the True Available Balance without their transfer rows. None while a
+  // transfer row is outside the first series (an expense that is also a
+  // card payment): the breakdown then sums the rows.
+  struct BreakdownTerms {
+    double paychecks = 0.0;
+    double received = 0.0;
+    double expenses = 0.0;
+  };
+  std::optional<BreakdownTerms> breakdownTerms() const;
 
   // One account's sums over [from, to] (started by its snapshot dated
   // `from`), as the DAOs' per-account sums read them from the rows.
@@ -177,6 +188,10 @@ class BalanceLedger {
     std::optional<qint64> recorded;
   };
   void loadAccountsAndCards();
+  // A table's rows that count in the True Available Balance (the first
+  // series, or its transfer rows): each counted account's from its own
+  // first snapshot, rows of no account from the earliest.
+  ExactSum countedSum(ledger::Table t, bool second) const;
   // When the window of `account` from `from` was started: the last written of
   // its snapshots dated `from`.
   std::optional<qint64> startedAt(int key, const QString& account, qint64 from);

@@ -5,6 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/database/balance_rule.h"
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/dashboard_dao.h"
 #include "core/utils/day_words.h"
 
@@ -143,13 +144,21 @@ std::vector<TabBreakdownEntry> DashboardDao::getTabBreakdown() {
   if (anchor.front().integer(QStringLiteral("n")) == 0) return {};
   const auto sum = [&](const QString& text) { return db_.customSelect(text).front().at(0).toReal(); };
   using sql::BalanceRow;
-  const double income = sum(countedAccountSum(BalanceRow::paycheck, "income_periods", "net", "t.is_hidden = 0")) +
-                        sum(countedAccountSum(BalanceRow::moneyReceived, "money_received", "amount",
-                                              "t.is_hidden = 0 AND t.transfer_id IS NULL"));
+  // The income and expenses from the rows the balances keep in memory
+  // where they can answer (the same rows, summed exactly as below).
+  BalanceLedger& ledger = db_.dao<BalanceLedger>();
+  const std::optional<BalanceLedger::BreakdownTerms> kept =
+      ledger.sync() ? ledger.breakdownTerms() : std::nullopt;
+  const double income =
+      kept ? kept->paychecks + kept->received
+           : sum(countedAccountSum(BalanceRow::paycheck, "income_periods", "net", "t.is_hidden = 0")) +
+                 sum(countedAccountSum(BalanceRow::moneyReceived, "money_received", "amount",
+                                       "t.is_hidden = 0 AND t.transfer_id IS NULL"));
   // The bank side of a recorded card payment leaves with "CC Payments", as in the balance itself.
   const double expenses =
-      sum(countedAccountSum(BalanceRow::expense, "expenses", "amount",
-                            "t.is_hidden = 0 AND t.transfer_id IS NULL AND t.cc_payment_id IS NULL"));
+      kept ? kept->expenses
+           : sum(countedAccountSum(BalanceRow::expense, "expenses", "amount",
+                                   "t.is_hidden = 0 AND t.transfer_id IS NULL AND t.cc_payment_id IS NULL"));
   const QString countedCard =
       QStringLiteral("card_id IN (SELECT id FROM credit_cards WHERE is_hidden = 0 AND include_in_tab = 1)");
   // Payments on counted cards: from a counted account as that account's
