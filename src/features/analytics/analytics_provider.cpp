@@ -108,12 +108,9 @@ class SessionAnalyticsSource final : public AnalyticsSource {
     AppSession* session = AppSession::current();
     if (!session) return std::nullopt;
     try {
-      const QueryRows rows =
-          session->database().customSelect(QStringLiteral("SELECT EXISTS(SELECT 1 FROM tags WHERE is_hidden = 0)"));
-      if (rows.empty()) return std::nullopt;
-      return rows.front().at(0).toInteger() != 0;
+      return tagsDao(session->database()).anyTag();
     } catch (const std::exception&) {
-      return std::nullopt;
+      return std::nullopt;  // the live list answers instead
     }
   }
 

@@ -491,16 +491,19 @@ std::optional<qint64> BalanceLedger::startedAt(int key, const QString& account, 
       .integerOrNull(QStringLiteral("recorded"));
 }
 
+std::pair<qint64, std::optional<qint64>> BalanceLedger::earliestStart() const {
+  qint64 start = anchors_.front().date;
+  for (const Anchor& a : anchors_) start = std::min(start, a.date);
+  std::optional<qint64> recorded;
+  for (const Anchor& a : anchors_)
+    if (a.date == start && a.recorded && (!recorded || *a.recorded > *recorded)) recorded = a.recorded;
+  return {start, recorded};
+}
+
 ExactSum BalanceLedger::countedSum(Table t, bool second) const {
   ExactSum sum;
   if (anchors_.empty()) return sum;  // no window: no dated row counts
-  // Rows of no account from the earliest first snapshot, started by the
-  // last written of that day's firsts.
-  qint64 start = anchors_.front().date;
-  for (const Anchor& a : anchors_) start = std::min(start, a.date);
-  std::optional<qint64> startRecorded;
-  for (const Anchor& a : anchors_)
-    if (a.date == start && a.recorded && (!startRecorded || *a.recorded > *startRecorded)) startRecorded = a.recorded;
+  const auto [start, startRecorded] = earliestStart();
   const auto& series = second ? rows_->tables[t].second : rows_->tables[t].first;
   if (const auto it = series.find(ledger::seriesKey(-1, -1)); it != series.end())
     sum.add(it->second.window(start, std::nullopt, startRecorded));
@@ -515,17 +518,11 @@ BalanceLedger::TabTerms BalanceLedger::tabTerms() const {
   terms.charges = activeCharges();
   if (anchors_.empty()) return terms;  // no window: no dated row counts
   // Each counted account from its own first snapshot; rows of no account
-  // from the earliest, started by the last written of that day's firsts.
+  // from the earliest.
   ExactSum anchors;
-  qint64 start = anchors_.front().date;
-  for (const Anchor& a : anchors_) {
-    anchors.add(a.balance);
-    start = std::min(start, a.date);
-  }
-  std::optional<qint64> startRecorded;
-  for (const Anchor& a : anchors_)
-    if (a.date == start && a.recorded && (!startRecorded || *a.recorded > *startRecorded)) startRecorded = a.recorded;
+  for (const Anchor& a : anchors_) anchors.add(a.balance);
   terms.anchors = anchors.value();
+  const auto [start, startRecorded] = earliestStart();
   terms.paychecks = countedSum(ledger::paychecks, false).value();
   terms.received = countedSum(ledger::received, false).value();
   terms.expenses = countedSum(ledger::expenses, false).value();

@@ -188,6 +188,9 @@ class BalanceLedger {
     std::optional<qint64> recorded;
   };
   void loadAccountsAndCards();
+  // Where rows of no account start counting: the earliest first snapshot,
+  // started by the last written of that day's firsts. Needs an anchor.
+  std::pair<qint64, std::optional<qint64>> earliestStart() const;
   // A table's rows that count in the True Available Balance (the first
   // series, or its transfer rows): each counted account's from its own
   // first snapshot, rows of no account from the earliest.

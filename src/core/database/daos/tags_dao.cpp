@@ -17,6 +17,13 @@ std::vector<Tag> TagsDao::getAllTags() {
   return db_.select<Tag>("WHERE is_hidden = 0 ORDER BY tag_scope ASC, name ASC");
 }
 
+bool TagsDao::anyTag() {
+  return db_.customSelect(QStringLiteral("SELECT EXISTS(SELECT 1 FROM tags WHERE is_hidden = 0)"))
+             .front()
+             .at(0)
+             .toInteger() != 0;
+}
+
 Subscription TagsDao::watchTagsByScope(const QString& scope, dao::OnData<std::vector<Tag>> onData,
                                        std::function<void(const std::exception&)> onError) {
   return db_.watch<std::vector<Tag>>(

@@ -35,6 +35,8 @@ class TagsDao {
   std::vector<Tag> getAllTagsByScope(const QString& scope);
   // What watchAllTags answers, read now.
   std::vector<Tag> getAllTags();
+  // Whether getAllTags() would list any tag.
+  bool anyTag();
   // Hidden rows included: the row as stored.
   std::optional<Tag> getTagById(const QString& id);
   QString createTag(const QString& name, const QString& scope, const std::optional<QString>& color = std::nullopt);
