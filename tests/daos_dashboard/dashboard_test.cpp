@@ -474,6 +474,7 @@ TEST_F(DashboardTest, ReconciliationStatusAndMonthSummary) {
   addExpense("july", 1000, end);
   const MonthSummary summary = dash.monthSummary(start, end);
   EXPECT_EQ(summary.earned, 520);
+  EXPECT_EQ(dash.monthEarned(start, end), summary.earned);
   EXPECT_EQ(summary.spent, 100);
   EXPECT_EQ(summary.net(), 420);
   EXPECT_FALSE(dash.hasAnyData());

@@ -108,6 +108,32 @@ TEST_F(SavingsActivity, CompletingTheLastGoalOfAnAccountCancelsIt) {
   EXPECT_EQ(changes.count, before);
 }
 
+// The first answers of every read land in one turn and make one change; a
+// write to rows the view shows nothing of (an expense of no tracked
+// account, a contribution to an untracked investment account) makes none.
+TEST_F(SavingsActivity, ChangesComeOncePerTurnAndOnlyForWhatItShows) {
+  addAccount("S", "Savings");
+  addInvestmentAccount("I", "Brokerage");
+  addEntry(addGoal("Trip", 1000), "S", 75, localMs(2024, 5, 20));
+  SavingsActivityProvider activity(db);
+  ChangeCount changes;
+  changes.watch(activity);
+  pumpEvents();
+  ASSERT_TRUE(activity.loaded());
+  EXPECT_EQ(changes.count, 1);
+
+  addExpense("e1", 30, localMs(2024, 6, 1, 9), QString("S"));
+  addContribution("c1", "I", 200, localMs(2024, 6, 1, 10));
+  pumpEvents();
+  EXPECT_EQ(changes.count, 1);
+
+  addPaycheck("p", "S", 3000, localMs(2024, 6, 1, 9));
+  db.customStatement("UPDATE investment_accounts SET name = 'Broker' WHERE id = 'I'", {}, {"investment_accounts"});
+  pumpEvents();
+  EXPECT_EQ(changes.count, 2);
+  EXPECT_EQ(activity.monthRate(), 0.0);
+}
+
 TEST(SavingsTotalsForYear, SkipsScheduledRowsAndOtherYears) {
   auto mk = [](double amount, qint64 date, GoalActivityKind kind = GoalActivityKind::deposit) {
     GoalActivityItem r;

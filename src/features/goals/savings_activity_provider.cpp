@@ -1,6 +1,7 @@
 #include "features/goals/savings_activity_provider.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -41,17 +42,17 @@ SavingsActivityProvider::SavingsActivityProvider(AppDatabase& db, QObject* paren
         notify();
       },
       logSavingsActivityError("goals")));
-  // The bank accounts' names only: the estimated balances would run every
-  // account's sums after each expense to learn them.
+  // The accounts' names only: the estimated balances or the investment
+  // sums would run every account's sums after each expense to learn them.
   permanent_.push_back(bankAccountsDao(db_).watchAccountsWithSnapshots(
       [this](const std::vector<BankAccountWithSnapshot>& list) {
         for (const BankAccountWithSnapshot& a : list) accountNames_[a.id] = a.name;
         notify();
       },
       logSavingsActivityError("accounts")));
-  permanent_.push_back(investmentsDao(db_).watchAccountsWithSnapshot(
-      [this](const std::vector<InvestmentAccountWithSnapshot>& list) {
-        for (const InvestmentAccountWithSnapshot& a : list) accountNames_[a.account.id] = a.account.name;
+  permanent_.push_back(investmentsDao(db_).watchAccountNames(
+      [this](const std::map<QString, QString>& names) {
+        for (const auto& [id, name] : names) accountNames_[id] = name;
         notify();
       },
       logSavingsActivityError("investments")));
@@ -70,10 +71,10 @@ SavingsActivityProvider::SavingsActivityProvider(AppDatabase& db, QObject* paren
   // Fixed at construction: the view keeps the month it opened in.
   const QDate today = clockNow().date();
   const QDate first(today.year(), today.month(), 1);
-  permanent_.push_back(dashboardDao(db_).watchMonthSummary(
+  permanent_.push_back(dashboardDao(db_).watchMonthEarned(
       localMidnight(first).toMSecsSinceEpoch(), localMidnight(first.addMonths(1)).toMSecsSinceEpoch(),
-      [this](const MonthSummary& s) {
-        monthIncome_ = s.earned;
+      [this](double earned) {
+        monthIncome_ = earned;
         notify();
       },
       logSavingsActivityError("month summary")));
@@ -84,6 +85,7 @@ SavingsActivityProvider::~SavingsActivityProvider() { dispose(); }
 void SavingsActivityProvider::dispose() {
   if (disposed_) return;
   disposed_ = true;
+  announce_.cancel();
   permanent_.clear();
   accounts_.clear();
   items_.reset();
@@ -91,7 +93,7 @@ void SavingsActivityProvider::dispose() {
 
 void SavingsActivityProvider::notify() {
   items_.reset();
-  if (!disposed_) Q_EMIT changed();
+  if (!disposed_) announce_.request();
 }
 
 std::vector<std::pair<QString, std::vector<const FinanceGoal*>>> SavingsActivityProvider::goalsByAccount() const {
@@ -170,35 +172,46 @@ const std::vector<GoalActivityItem>& SavingsActivityProvider::items() const {
 std::vector<GoalActivityItem> SavingsActivityProvider::buildItems() const {
   std::map<QString, QString> goalNames;
   for (const FinanceGoal& g : goals_) goalNames.emplace(g.id, g.name);
+  const auto groups = goalsByAccount();
+  std::size_t total = 0;
+  for (const auto& [id, flows] : accounts_)
+    total += flows.contributions.size() + flows.withdrawals.size() + flows.transactions.size();
   std::vector<GoalActivityItem> out;
-  for (const auto& [id, goals] : goalsByAccount()) {
+  out.reserve(total);
+  for (const auto& [id, goals] : groups) {
     const auto flows = accounts_.find(id);
     if (flows == accounts_.end()) continue;
     const QString accountName = nameOf(id).value_or(QStringLiteral("Goal account"));
     QStringList names;
     for (const FinanceGoal* g : goals) names << g->name;
     const QString label = names.join(QStringLiteral(", "));
-    std::vector<GoalActivityItem> rows;
+    const std::size_t first = out.size();
     if (flows->second.investment) {
       for (const Expense& e : flows->second.contributions)
-        rows.push_back(itemFromInvestmentContribution(e, id, accountName, nameOf(e.bankAccountId)));
+        out.push_back(itemFromInvestmentContribution(e, id, accountName, nameOf(e.bankAccountId)));
       for (const MoneyReceivedData& m : flows->second.withdrawals)
-        rows.push_back(itemFromInvestmentWithdrawal(m, id, accountName, nameOf(m.bankAccountId)));
+        out.push_back(itemFromInvestmentWithdrawal(m, id, accountName, nameOf(m.bankAccountId)));
     } else {
       for (const AccountTransaction& t : flows->second.transactions)
-        rows.push_back(itemFromAccountTx(t, id, accountName));
+        out.push_back(itemFromAccountTx(t, id, accountName));
     }
-    for (GoalActivityItem& r : rows) {
+    for (std::size_t i = first; i < out.size(); ++i) {
+      GoalActivityItem& r = out[i];
       r = withGoalTag(std::move(r), tags_, goalNames);
       r.goalId = r.taggedGoalId ? r.taggedGoalId : std::optional<QString>(goals.front()->id);
       // A row earmarked to a goal that is no longer open names none.
       r.goalName = r.taggedGoalId ? r.taggedGoalName : std::optional<QString>(label);
-      out.push_back(std::move(r));
     }
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const GoalActivityItem& a, const GoalActivityItem& b) { return a.date > b.date; });
-  return out;
+  // Sorted by index: moving the items themselves through a merge sort cost
+  // more than building them.
+  std::vector<std::size_t> order(out.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&out](std::size_t a, std::size_t b) { return out[a].date > out[b].date; });
+  std::vector<GoalActivityItem> sorted;
+  sorted.reserve(out.size());
+  for (std::size_t i : order) sorted.push_back(std::move(out[i]));
+  return sorted;
 }
 
 std::vector<GoalActivityItem> SavingsActivityProvider::earlierEntries() const {

@@ -10,6 +10,7 @@
 #include "core/database/daos/balance_dao.h"
 #include "core/database/daos/savings_dao.h"
 #include "features/goals/goal_activity_logic.h"
+#include "shared/utils/once_per_turn.h"
 
 namespace cw {
 
@@ -27,8 +28,9 @@ struct SavingsTotals {
 // account that tracks an open goal, all savings entries, this year's totals
 // and this month's savings rate. Per-account subscriptions follow the open
 // goals (an account's end when its last goal leaves). The income window is
-// the month of construction and does not move. `changed` follows every
-// update, never after dispose.
+// the month of construction and does not move. `changed` follows the
+// updates of one turn once (the first answers of every query arrive
+// together), never after dispose.
 class SavingsActivityProvider : public QObject {
   Q_OBJECT
  public:
@@ -84,6 +86,9 @@ class SavingsActivityProvider : public QObject {
   // items() of the current inputs; every change of them ends in notify(),
   // which drops it.
   mutable std::optional<std::vector<GoalActivityItem>> items_;
+  OncePerTurn announce_{this, [this] {
+                          if (!disposed_) Q_EMIT changed();
+                        }};
 };
 
 }  // namespace cw

@@ -28,6 +28,14 @@ QString byLocalMonth(const QString& rows) {
          rows + QStringLiteral(") GROUP BY y, m ORDER BY y ASC, m ASC");
 }
 
+// Paychecks and money received of ?1..?2 that are not transfers.
+QString monthEarnedSql() {
+  return QStringLiteral("(SELECT COALESCE(SUM(net), 0) FROM income_periods WHERE pay_date >= ?1 AND pay_date < ?2 "
+                        "AND is_hidden = 0) + (SELECT COALESCE(SUM(amount), 0) FROM money_received "
+                        "WHERE received_date >= ?1 AND received_date < ?2 AND is_hidden = 0 AND ") +
+         sql::notTransferIncomeSql() + u')';
+}
+
 }  // namespace
 
 bool DashboardDao::hasAnyData() {
@@ -44,11 +52,8 @@ Subscription DashboardDao::watchHasAnyData(dao::OnData<bool> onData, ErrorHandle
 
 MonthSummary DashboardDao::monthSummary(qint64 startMs, qint64 endMs) {
   const QueryRows rows = db_.customSelect(
-      QStringLiteral("SELECT (SELECT COALESCE(SUM(net), 0) FROM income_periods WHERE pay_date >= ?1 AND pay_date < ?2 "
-                     "AND is_hidden = 0) + (SELECT COALESCE(SUM(amount), 0) FROM money_received "
-                     "WHERE received_date >= ?1 AND received_date < ?2 AND is_hidden = 0 AND ") +
-          sql::notTransferIncomeSql() +
-          QStringLiteral(") AS earned, (SELECT COALESCE(SUM(amount), 0) FROM expenses WHERE date >= ?1 "
+      QStringLiteral("SELECT ") + monthEarnedSql() +
+          QStringLiteral(" AS earned, (SELECT COALESCE(SUM(amount), 0) FROM expenses WHERE date >= ?1 "
                          "AND date < ?2 AND is_hidden = 0 AND ") +
           sql::notTransferExpenseSql() + QStringLiteral(") AS spent"),
       {startMs, endMs});
@@ -60,6 +65,20 @@ Subscription DashboardDao::watchMonthSummary(qint64 startMs, qint64 endMs, dao::
   return db_.watch<MonthSummary>(
       {"income_periods", "money_received", "expenses"},
       [*this, startMs, endMs]() mutable { return monthSummary(startMs, endMs); }, std::move(onData),
+      std::move(onError));
+}
+
+double DashboardDao::monthEarned(qint64 startMs, qint64 endMs) {
+  const QueryRows rows =
+      db_.customSelect(QStringLiteral("SELECT ") + monthEarnedSql() + QStringLiteral(" AS earned"), {startMs, endMs});
+  return rows.front().real(QStringLiteral("earned"));
+}
+
+Subscription DashboardDao::watchMonthEarned(qint64 startMs, qint64 endMs, dao::OnData<double> onData,
+                                            ErrorHandler onError) {
+  return db_.watch<double>(
+      {"income_periods", "money_received"},
+      [*this, startMs, endMs]() mutable { return monthEarned(startMs, endMs); }, std::move(onData),
       std::move(onError));
 }
 

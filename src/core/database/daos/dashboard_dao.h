@@ -121,6 +121,11 @@ class DashboardDao {
   MonthSummary monthSummary(qint64 startMs, qint64 endMs);
   [[nodiscard]] Subscription watchMonthSummary(qint64 startMs, qint64 endMs, dao::OnData<MonthSummary> onData,
                                                ErrorHandler onError = {});
+  // The summary's earned figure alone: it reads no expense, so no expense
+  // write runs it again.
+  double monthEarned(qint64 startMs, qint64 endMs);
+  [[nodiscard]] Subscription watchMonthEarned(qint64 startMs, qint64 endMs, dao::OnData<double> onData,
+                                              ErrorHandler onError = {});
   // 0: nothing or nothing categorised, 1: some uncategorised, 2: all categorised.
   int reconciliationStatus(qint64 startMs, qint64 endMs);
   // The status the app's month mark shows: done (2) only when, besides every

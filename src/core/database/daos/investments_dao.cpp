@@ -81,6 +81,20 @@ Subscription InvestmentsDao::watchAccountsWithSnapshot(
       std::move(onError));
 }
 
+std::map<QString, QString> InvestmentsDao::accountNames() {
+  std::map<QString, QString> out;
+  for (const QueryRow& r :
+       db_.customSelect(QStringLiteral("SELECT id, name FROM investment_accounts WHERE is_hidden = 0")))
+    out.emplace(r.text("id"), r.text("name"));
+  return out;
+}
+
+Subscription InvestmentsDao::watchAccountNames(dao::OnData<std::map<QString, QString>> onData,
+                                               std::function<void(const std::exception&)> onError) {
+  return db_.watch<std::map<QString, QString>>(
+      {"investment_accounts"}, [*this]() mutable { return accountNames(); }, std::move(onData), std::move(onError));
+}
+
 std::optional<InvestmentAccount> InvestmentsDao::getAccountById(const QString& id) {
   return db_.selectOne<InvestmentAccount>("WHERE id = ? AND is_hidden = 0", {id});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -54,6 +55,11 @@ class InvestmentsDao {
   std::vector<InvestmentAccountWithSnapshot> accountsWithSnapshot();
   [[nodiscard]] Subscription watchAccountsWithSnapshot(dao::OnData<std::vector<InvestmentAccountWithSnapshot>> onData,
                                                        std::function<void(const std::exception&)> onError = {});
+  // Visible accounts' names by id: read from the accounts alone, so no
+  // expense or income write runs it again.
+  std::map<QString, QString> accountNames();
+  [[nodiscard]] Subscription watchAccountNames(dao::OnData<std::map<QString, QString>> onData,
+                                               std::function<void(const std::exception&)> onError = {});
   std::optional<InvestmentAccount> getAccountById(const QString& id);
   [[nodiscard]] Subscription watchSnapshotsForAccount(const QString& accountId,
                                                       dao::OnData<std::vector<InvestmentSnapshot>> onData,

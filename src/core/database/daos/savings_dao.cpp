@@ -305,9 +305,18 @@ void SavingsDao::hideEntry(const QString& id) {
 
 std::vector<SavingsEntryWithGoal> SavingsDao::entriesWhere(const QString& where, const QString& order,
                                                            const SqlParams& params) {
+  // Read from the cursor: a stored row each, looked up by name, cost more
+  // than the read.
   std::vector<SavingsEntryWithGoal> out;
-  for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kEntriesSql) + where + order, params))
-    out.push_back({schema::readRow<SavingsEntry>(r), r.textOrNull("goal_name")});
+  std::optional<schema::CursorReader<SavingsEntry>> reader;
+  int goalName = -1;
+  db_.connection().forEachRow(QString::fromLatin1(kEntriesSql) + where + order, params, [&](const RowCursor& c) {
+    if (!reader) {
+      reader.emplace(c);
+      goalName = c.columnCount() - 1;  // g.name AS goal_name, the last column
+    }
+    out.push_back({reader->read(c), c.isNull(goalName) ? std::nullopt : std::optional<QString>(c.text(goalName))});
+  });
   return out;
 }
 
