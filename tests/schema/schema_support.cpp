@@ -203,6 +203,8 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
   // Created at every open for the screens' queries, outside the numbered steps.
   out << QStringLiteral("idx_bank_snapshots_account_date bank_snapshots "
                         "(account_id,is_hidden,snapshot_date,last_modified) unique=0 partial=0")
+      << QStringLiteral("idx_investment_snapshots_account_date investment_snapshots "
+                        "(account_id,is_hidden,snapshot_date,last_modified) unique=0 partial=0")
       << QStringLiteral("idx_cc_charges_category_cover cc_charges "
                         "(category_id,charge_date,amount,is_hidden,status,subscription_id,merchant) unique=0 partial=0")
       << QStringLiteral("idx_cc_charges_status_card cc_charges (status,is_hidden,card_id,amount) unique=0 partial=0")

@@ -78,9 +78,12 @@ constexpr const char* kQueryIndexes[] = {
     "is_hidden, status, subscription_id, merchant)",
     // Open card charges, summed from the index alone by every balance figure.
     "CREATE INDEX IF NOT EXISTS idx_cc_charges_status_card ON cc_charges(status, is_hidden, card_id, amount)",
-    // Every balance figure starts from an account's first or latest snapshot.
+    // Every balance figure starts from an account's first or latest snapshot (an
+    // investment account's too).
     "CREATE INDEX IF NOT EXISTS idx_bank_snapshots_account_date ON bank_snapshots(account_id, is_hidden, "
     "snapshot_date, last_modified)",
+    "CREATE INDEX IF NOT EXISTS idx_investment_snapshots_account_date ON investment_snapshots(account_id, "
+    "is_hidden, snapshot_date, last_modified)",
     // An investment account's contributions and withdrawals (its balance,
     // its goal's pace and activity) are read by account, summed by date.
     // Partial: only the few rows with such an account are in them.

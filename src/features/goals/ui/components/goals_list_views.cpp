@@ -18,6 +18,7 @@
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -256,6 +257,7 @@ GoalsTilesView::GoalsTilesView(GoalsListProvider& provider, QWidget* parent) : Q
   setObjectName(QStringLiteral("goalsTilesView"));
   auto* flow = new FlowLayout(this, 12, 12);
   flow->setContentsMargins(0, 0, 0, 0);
+  const DeferFirstPolish deferPolish;  // the tiles' labels are polished once, when placed
   for (const GoalWithProgress& g : provider.active()) flow->addWidget(new GoalListTile(provider, g, this));
 }
 

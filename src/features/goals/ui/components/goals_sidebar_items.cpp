@@ -11,6 +11,7 @@
 #include "core/database/app_database_daos.h"
 #include "features/accounts/ui/components/accounts_sidebar.h"
 #include "features/goals/ui/components/goals_list_views.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -53,6 +54,7 @@ GoalsSidebarItems::~GoalsSidebarItems() { feed_.reset(); }
 void GoalsSidebarItems::rebuild() {
   rebuildSoon_.cancel();
   clearLayoutLater(column_);
+  const DeferFirstPolish deferPolish;  // the entries' labels are polished once, when placed
   double saved = 0;
   double target = 0;
   for (const GoalWithProgress& g : goals_) {
