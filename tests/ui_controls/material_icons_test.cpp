@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QWidget>
+#include <algorithm>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "shared/widgets/material_icons.h"
@@ -54,6 +57,41 @@ TEST(MaterialIcons, KeptPixmapsMatchFreshDrawings) {
       disabledInk.setAlphaF(disabledInk.alphaF() * 0.38f);
       EXPECT_EQ(asImage(icon.pixmap(QSize(c.px, c.px), 1.0, QIcon::Disabled)), drawn(c.glyph, disabledInk, c.px));
     }
+  }
+}
+
+// An icon view draws its kept pixmap: on its background it looks as the
+// glyph drawn there in place.
+TEST(MaterialIcons, AnIconViewLooksAsTheGlyphDrawnInPlace) {
+  test::ensureTheme();
+  const QColor paper(0xF4, 0xF1, 0xEA);
+  for (const auto& [glyph, px, ink] : {std::tuple{MaterialIcon::Add, 24, QColor(0x20, 0x40, 0x80)},
+                                       std::tuple{MaterialIcon::ChevronRight, 18, QColor(0xB0, 0x30, 0x20)}}) {
+    QWidget host;
+    host.setAutoFillBackground(true);
+    QPalette pal = host.palette();
+    pal.setColor(QPalette::Window, paper);
+    host.setPalette(pal);
+    host.resize(px, px);
+    auto* view = new IconView(glyph, px, ink, &host);
+    view->move(0, 0);
+    QImage inPlace(QSize(px, px), QImage::Format_ARGB32_Premultiplied);
+    inPlace.fill(paper);
+    {
+      QPainter p(&inPlace);
+      paintGlyph(p, QRectF(0, 0, px, px), glyph, ink);
+    }
+    const QImage shown = host.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int worst = 0, inked = 0;
+    for (int y = 0; y < px; ++y)
+      for (int x = 0; x < px; ++x) {
+        const QRgb a = shown.pixel(x, y), b = inPlace.pixel(x, y);
+        inked += b != paper.rgb();
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+      }
+    EXPECT_GT(inked, px) << int(glyph);
+    EXPECT_LE(worst, 1) << int(glyph);
   }
 }
 

@@ -128,7 +128,10 @@ void IconView::setGlyph(MaterialIcon glyph) {
 
 void IconView::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  paintGlyph(p, rect(), glyph_, color_);
+  // The kept pixmap: laying the glyph out again at every paint cost more
+  // than the rest of a row's paint.
+  if (size() == QSize(px_, px_)) p.drawPixmap(0, 0, materialPixmap(glyph_, px_, color_, devicePixelRatioF()));
+  else paintGlyph(p, rect(), glyph_, color_);
 }
 
 }  // namespace cw
