@@ -100,6 +100,13 @@ TEST(DeferFirstPolish, LabelsLookAsWithoutIt) {
          setMutedText(l, false);
          return l;
        }},
+      // The goals tiles' labels: a role, then a sheet of their own.
+      {"role then own sheet",
+       [] {
+         QLabel* l = makeLabel(QStringLiteral("Sheet"), TextRole::BodySmall);
+         l->setStyleSheet(QStringLiteral("color: #128012; font-weight: 600;"));
+         return l;
+       }},
   };
   for (const Case& c : cases)
     for (bool parentSheet : {false, true}) {
@@ -116,6 +123,9 @@ TEST(DeferFirstPolish, LabelsLookAsWithoutIt) {
   EXPECT_EQ(muted.ink, appColors().onSurfaceVariant);
   const Look cleared = lookOf(cases[6].make, true, false, window.get());
   EXPECT_NE(cleared.ink, appColors().onSurfaceVariant);
+  const Look ownSheet = lookOf(cases[7].make, true, false, window.get());
+  EXPECT_EQ(ownSheet.ink, QColor(0x12, 0x80, 0x12));
+  EXPECT_EQ(ownSheet.weight, int(QFont::DemiBold));
 }
 
 // The deferral does put a label's polish off (its constructor already marks it
