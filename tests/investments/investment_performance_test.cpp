@@ -66,6 +66,34 @@ TEST(InvestmentPerformance, AFlowEarnsForThePartOfThePeriodItWasInvested) {
   EXPECT_NEAR(d.monthly[0].pct, 25 / (1000 - 500 * 30.0 / 31) * 100, 1e-9);
   EXPECT_NEAR(d.monthly[0].pct, 4.84, 0.005);
 
+  // More periods, each against the Modified Dietz form above.
+  struct Case {
+    const char* name;
+    double start, end, flow;
+    int flowDay;  // of the 31
+    double pct;
+  } cases[] = {
+      {"no gain: 0 %", 1000, 1500, 500, 16, 0},
+      {"24.99 % with nothing moving", 1000, 1249.90, 0, 16, 24.99},
+      {"a flow on the closing day counts for nothing invested", 1000, 1400, 300, 31, 100.0 / 1000 * 100},
+      {"a loss after an early contribution", 1000, 1900, 1000, 1, dietzPct(1000, 1900, {{1000, 30.0 / 31}})},
+  };
+  for (const Case& c : cases) {
+    const qint64 flowAt = jan1 + qint64(c.flowDay) * kDayMs;
+    d = compute({checkin("a", c.start, jan1), checkin("b", c.end, feb1)},
+                c.flow != 0 ? std::vector<InvestmentFlow>{{c.flow, flowAt}} : std::vector<InvestmentFlow>{});
+    EXPECT_NEAR(d.monthly[0].pct, c.pct, 1e-9) << c.name;
+  }
+  // Over 30 and 50 years of check-ins growing 7 % a year the annualised return is 7 %.
+  for (int years : {30, 50}) {
+    std::vector<InvestmentSnapshot> yearly;
+    for (int y = 0; y <= years; ++y)
+      yearly.push_back(checkin(QString::number(y), 1000 * std::pow(1.07, y), jan1 + qint64(y * 365.25 * kDayMs)));
+    d = compute(yearly);
+    ASSERT_TRUE(d.annualized) << years;
+    EXPECT_NEAR(*d.annualized, 0.07, 1e-9) << years;
+  }
+
   // The annualised figure chains the periods' own returns; a weight is the
   // part of the period's time (the spring change in it included) left after
   // the flow.
