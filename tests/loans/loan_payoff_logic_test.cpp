@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "features/loans/loan_payoff_logic.h"
+#include "owed_loan.h"
 #include "support/new_york_time.h"
 
 using namespace cw;
@@ -10,12 +11,7 @@ namespace {
 constexpr qint64 kNow = 1'750'000'000'000LL;
 
 Loan payoffLoan(double balance, std::optional<double> apr, std::optional<double> minPayment) {
-  Loan l;
-  l.id = "L";
-  l.currentBalance = balance;
-  l.apr = apr;
-  l.minPayment = minPayment;
-  return l;
+  return test::owedLoan(balance, apr, minPayment);
 }
 
 TEST(LoanPayoffLogic, RecordedPaymentsBecomeActualPointsOldestFirst) {

@@ -6,6 +6,7 @@
 #include "features/loans/interest_calculator_logic.h"
 #include "features/loans/loan_payoff_logic.h"
 #include "features/loans/loans_logic.h"
+#include "owed_loan.h"
 #include "payoff_oracle.h"
 #include "support/new_york_time.h"
 
@@ -14,14 +15,7 @@ using namespace cw::test;
 
 namespace {
 
-Loan loanOf(double balance, double apr, double minPayment) {
-  Loan l;
-  l.id = "L";
-  l.currentBalance = balance;
-  l.apr = apr;
-  l.minPayment = minPayment;
-  return l;
-}
+Loan loanOf(double balance, double apr, double minPayment) { return owedLoan(balance, apr, minPayment); }
 
 struct PayoffCase {
   const char* name;

@@ -1,5 +1,6 @@
 #include "core/utils/income_prediction_service.h"
 
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -29,13 +30,30 @@ std::vector<qint64> toMs(const QList<QDateTime>& dates) {
   return ms;
 }
 
-// The instants as local calendar dates, each read in local time once.
+// The instants (ascending) as local calendar dates. The system zone's offset
+// changes are read once for the whole span and the dates placed by them: a
+// local-time conversion of each of thousands of paychecks would ask the C
+// library to check the zone file again every time.
 std::vector<QDate> localDates(const std::vector<qint64>& ascending) {
   std::vector<QDate> out;
+  if (ascending.empty()) return out;
   out.reserve(ascending.size());
-  for (size_t i = 0; i < ascending.size(); ++i) {
-    if (i > 0 && ascending[i] == ascending[i - 1]) out.push_back(out.back());
-    else out.push_back(QDateTime::fromMSecsSinceEpoch(ascending[i]).date());
+  const QTimeZone zone = QTimeZone::systemTimeZone();
+  if (!zone.isValid() || !zone.hasTransitions()) {
+    for (qint64 ms : ascending) out.push_back(QDateTime::fromMSecsSinceEpoch(ms).date());
+    return out;
+  }
+  const QDateTime first = QDateTime::fromMSecsSinceEpoch(ascending.front(), zone);
+  const QTimeZone::OffsetDataList changes =
+      zone.transitions(first, QDateTime::fromMSecsSinceEpoch(ascending.back(), zone));
+  const QDate epoch(1970, 1, 1);
+  qint64 offsetMs = qint64(first.offsetFromUtc()) * 1000;
+  qsizetype next = 0;
+  for (qint64 ms : ascending) {
+    for (; next < changes.size() && changes[next].atUtc.toMSecsSinceEpoch() <= ms; ++next)
+      offsetMs = qint64(changes[next].offsetFromUtc) * 1000;
+    const qint64 local = ms + offsetMs;
+    out.push_back(epoch.addDays(local >= 0 ? local / kDayMs : -((-local + kDayMs - 1) / kDayMs)));
   }
   return out;
 }
