@@ -16,8 +16,6 @@ QString monthLabel(const QDate& d) {
 }
 }  // namespace
 
-double monthlyRateOf(double apyPercent) { return std::pow(1 + apyPercent / 100.0, 1.0 / 12.0) - 1; }
-
 std::vector<MonthProjection> buildProjections(double apyPercent, double monthlyContribution, double startBalance,
                                               const QDate& today) {
   const double rate = monthlyRateOf(apyPercent);

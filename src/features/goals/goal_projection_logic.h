@@ -9,13 +9,11 @@
 
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/models/monthly_net.h"
+#include "shared/finance/apy_rate.h"
 
-// The arithmetic of a goal on an interest-bearing bank account. An APY is
-// what a year of monthly compounding earns, so its monthly rate is
-// (1 + APY)^(1/12) − 1 throughout.
+// The arithmetic of a goal on an interest-bearing bank account. An APY's
+// monthly rate is monthlyRateOf's, (1 + APY)^(1/12) − 1, throughout.
 namespace cw {
-
-double monthlyRateOf(double apyPercent);
 
 // One projected calendar month.
 struct MonthProjection {
