@@ -80,8 +80,6 @@ CompoundGrowthResult calculateCompoundGrowth(double apyPercent, double balance, 
   return r;
 }
 
-int compoundFinishDays(int months) { return static_cast<int>(std::lround(months * 30.44)); }
-
 QString monthCountText(int months) {
   return QStringLiteral("%1 month%2").arg(months).arg(months == 1 ? QString() : QStringLiteral("s"));
 }

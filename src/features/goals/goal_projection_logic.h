@@ -58,9 +58,6 @@ inline constexpr int kMaxCompoundMonths = 600;
 // twelve-month projection).
 CompoundGrowthResult calculateCompoundGrowth(double apyPercent, double balance, double contribution, double target);
 
-// Days until the compound finish: months × 30.44, halves away from zero.
-int compoundFinishDays(int months);
-
 // "1 month", "62 months".
 QString monthCountText(int months);
 
