@@ -22,6 +22,16 @@ struct DateCase {
   std::optional<QDateTime> expected;
 };
 
+// The date form and the millisecond form the app stores with both give the
+// expected date.
+void expectBothForms(const QString& type, std::optional<QDateTime> (*dateForm)(const Dates&), const DateCase& c) {
+  EXPECT_EQ(dateForm(c.dates), c.expected) << c.name;
+  std::vector<qint64> ms;
+  for (const QDateTime& d : c.dates) ms.push_back(d.toMSecsSinceEpoch());
+  const auto fromMs = IncomePredictionService::predictFromMs(type, ms);
+  EXPECT_EQ(fromMs ? std::optional<QDateTime>(fromMs->predictedDate) : std::nullopt, c.expected) << c.name;
+}
+
 }  // namespace
 
 TEST(IncomePrediction, SalaryNeedsARegularCycle) {
@@ -85,13 +95,8 @@ TEST(IncomePrediction, SalaryOnDaysOfTheMonth) {
       {"a broken pair of days is an interval",
        {local(2025, 1, 1), local(2025, 1, 15), local(2025, 2, 1), local(2025, 2, 16)}, local(2025, 3, 3)},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IncomePredictionService::predictNextSalaryDate(c.dates), c.expected) << c.name;
-    std::vector<qint64> ms;
-    for (const QDateTime& d : c.dates) ms.push_back(d.toMSecsSinceEpoch());
-    const auto fromMs = IncomePredictionService::predictFromMs(QStringLiteral("salary"), ms);
-    EXPECT_EQ(fromMs ? std::optional<QDateTime>(fromMs->predictedDate) : std::nullopt, c.expected) << c.name;
-  }
+  for (const auto& c : cases)
+    expectBothForms(QStringLiteral("salary"), IncomePredictionService::predictNextSalaryDate, c);
 }
 
 TEST(IncomePrediction, RetirementOnAFixedDayOfMonth) {
@@ -127,13 +132,8 @@ TEST(IncomePrediction, RetirementOnTheLastDayOrADayAMonthLacks) {
       {"27 February is not February's last day", {local(2025, 1, 31), local(2025, 2, 27)}, std::nullopt},
       {"the last day and the 15th", {local(2025, 1, 31), local(2025, 2, 15)}, std::nullopt},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IncomePredictionService::predictRetirementDate(c.dates), c.expected) << c.name;
-    std::vector<qint64> ms;
-    for (const QDateTime& d : c.dates) ms.push_back(d.toMSecsSinceEpoch());
-    const auto fromMs = IncomePredictionService::predictFromMs(QStringLiteral("retirement"), ms);
-    EXPECT_EQ(fromMs ? std::optional<QDateTime>(fromMs->predictedDate) : std::nullopt, c.expected) << c.name;
-  }
+  for (const auto& c : cases)
+    expectBothForms(QStringLiteral("retirement"), IncomePredictionService::predictRetirementDate, c);
 }
 
 TEST(IncomePrediction, SeasonalUsesOnlyLongGaps) {

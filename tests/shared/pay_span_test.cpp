@@ -115,7 +115,9 @@ TEST(PaySpan, DatesEachOccurrence) {
   for (const Case& c : cases) EXPECT_EQ(dueDatesInSpan(c.bill, c.span), c.dates) << c.name;
   // A paycheck's stored instants count by their local dates: 23:30 on 31
   // January in New York is already 1 February in UTC.
-  const auto at = [](int y, int m, int d, int h, int min) { return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch(); };
+  const auto at = [](int y, int m, int d, int h, int min) {
+    return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
+  };
   EXPECT_EQ(paySpanOf(at(2025, 1, 31, 23, 30), std::nullopt), (PaySpan{{2025, 1, 31}, {2025, 2, 28}}));
   EXPECT_EQ(paySpanOf(at(2025, 3, 7, 9, 0), at(2025, 3, 21, 0, 30)), (PaySpan{{2025, 3, 7}, {2025, 3, 21}}));
 }

@@ -51,7 +51,8 @@ PaySpan paySpanOf(const QDate& payDate, const std::optional<QDate>& nextPayDate)
 }
 
 PaySpan paySpanOf(qint64 payDateMs, std::optional<qint64> nextPayDateMs) {
-  return paySpanOf(localDate(payDateMs), nextPayDateMs ? std::optional<QDate>(localDate(*nextPayDateMs)) : std::nullopt);
+  const std::optional<QDate> next = nextPayDateMs ? std::optional<QDate>(localDate(*nextPayDateMs)) : std::nullopt;
+  return paySpanOf(localDate(payDateMs), next);
 }
 
 std::vector<QDate> dueDatesInSpan(const BillRecurrence& bill, const PaySpan& span) {
