@@ -411,7 +411,8 @@ void QueueStep::refresh() {
   sizeNote_->setStyleSheet(n >= 25 ? QStringLiteral("color: %1;").arg(cssColor(appColors().error)) : QString());
   setMutedText(sizeNote_, n < 25);
   continue_->setEnabled(allDone);
-  continue_->setText(allDone ? QStringLiteral("Review All (") + builder_docs::countOf(n, QStringLiteral("document")) + u')'
+  continue_->setText(allDone ? QStringLiteral("Review All (") +
+                                   builder_docs::countOf(s->readDocumentCount(), QStringLiteral("document")) + u')'
                              : QStringLiteral("Add documents above to continue"));
 }
 

@@ -34,6 +34,10 @@ struct ReviewLoad {
 // on a failed read; the session must exist.
 ReviewLoad loadReview(FinanceBuilderProvider& provider);
 
+// The hint names one of the accounts (lower case: equal, or either contains
+// the other, the hint's masked last four aside), as applying will match it.
+bool hintNamesAccount(const QString& hint, const QStringList& accountNames);
+
 // "1 action", "2 actions".
 QString countText(int count, const QString& noun);
 // "2 documents | 1 action".

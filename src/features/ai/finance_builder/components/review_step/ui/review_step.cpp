@@ -381,7 +381,7 @@ QWidget* ReviewStep::buildDocumentContent() {
   auto* list = new QVBoxLayout(content);
   list->setContentsMargins(16, 8, 16, 8);
   list->setSpacing(10);
-  auto* header = makeLabel(review::headerLine(int(session.documents.size()), int(session.mergedActions.size())),
+  auto* header = makeLabel(review::headerLine(session.readDocumentCount(), int(session.mergedActions.size())),
                            TextRole::TitleSmall, true);
   header->setObjectName(QStringLiteral("reviewHeaderLine"));
   list->addWidget(header);
