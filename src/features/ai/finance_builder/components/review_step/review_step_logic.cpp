@@ -112,6 +112,7 @@ ReviewLoad loadReview(FinanceBuilderProvider& provider) {
 
   ReviewLoad load;
   load.stored = StoredAccountLists::load(db);
+  load.alreadyInApp = already_in_app::find(db, session.mergedActions, session.checked, session.paycheckCandidates);
   load.groups =
       provider.buildReviewGroups(session.mergedActions, session.discoveredAccounts, session.duplicatePairs, load.stored);
 
