@@ -724,6 +724,26 @@ void BM_StallRestoreFromBackupFileOnTheWindowThread(benchmark::State& state) {
   }
 }
 
+// A `done` for measureStall: once `ready` holds, the window's first frame
+// is drawn in a turn of its own, and the next turn ends the measurement.
+template <class R>
+auto afterFirstFrame(QWidget* window, R ready) {
+  return [window, ready, painted = false]() mutable {
+    if (!ready()) return false;
+    if (painted) return true;
+    benchmark::DoNotOptimize(window->grab().cacheKey());
+    painted = true;
+    return false;
+  };
+}
+
+void closeWindow(benchmark::State& state, std::unique_ptr<QWidget>& window) {
+  state.PauseTiming();
+  window.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  state.ResumeTiming();
+}
+
 // A plan of `rows` expenses and card charges mirroring the seed's latest
 // ones (so each resembles a stored record, and their merchants are the
 // ones the merchant map learned), named after the seed's accounts and cards.
@@ -789,17 +809,9 @@ void BM_StallBuilderDuplicateReview(benchmark::State& state) {
     pumpUntil([&] { return host->content() && host->content()->isVisible(); });
     auto* reviewAll = host->content()->findChild<QPushButton*>(QStringLiteral("queueContinue"));
     state.ResumeTiming();
-    bool painted = false;
-    const Stall gap = measureStall([&] { reviewAll->click(); },
-                                   [&] {
-                                     if (host->shownStep() != SessionStep::dbDuplicateReview || !host->content()) return false;
-                                     if (!painted) {
-                                       benchmark::DoNotOptimize(window->grab().cacheKey());
-                                       painted = true;
-                                       return false;
-                                     }
-                                     return true;
-                                   });
+    const Stall gap = measureStall([&] { reviewAll->click(); }, afterFirstFrame(window.get(), [&] {
+                                     return host->shownStep() == SessionStep::dbDuplicateReview && host->content();
+                                   }));
     report(state, gap);
     candidates = host->provider().session()->dbDuplicates.size();
     auto* skip = host->content()->findChild<QPushButton*>(QStringLiteral("skipAll"));
@@ -810,10 +822,7 @@ void BM_StallBuilderDuplicateReview(benchmark::State& state) {
         },
         [] { return true; });
     skipAll = std::max(skipAll, skipGap.cpuMs);
-    state.PauseTiming();
-    window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    state.ResumeTiming();
+    closeWindow(state, window);
   }
   state.counters["candidates"] = double(candidates);
   state.counters["skip_all_gap_cpu_ms"] = skipAll;
@@ -828,31 +837,20 @@ void BM_StallActionPlanReview(benchmark::State& state) {
   const ActionPlanResult plan = planOfStoredRows(e.db(), int(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    auto window = std::make_unique<PageStack>();
+    auto* stack = new PageStack;
+    std::unique_ptr<QWidget> window(stack);
     window->resize(900, 860);
     window->show();
     ActionPlanReviewScreen* screen = nullptr;
     state.ResumeTiming();
-    bool painted = false;
     const Stall gap = measureStall(
         [&] {
-          screen = new ActionPlanReviewScreen(plan, window.get());
-          window->pushPage(screen);
+          screen = new ActionPlanReviewScreen(plan, stack);
+          stack->pushPage(screen);
         },
-        [&] {
-          if (!screen || screen->isLoading()) return false;
-          if (!painted) {
-            benchmark::DoNotOptimize(window->grab().cacheKey());
-            painted = true;
-            return false;
-          }
-          return true;
-        });
+        afterFirstFrame(window.get(), [&] { return screen && !screen->isLoading(); }));
     report(state, gap);
-    state.PauseTiming();
-    window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    state.ResumeTiming();
+    closeWindow(state, window);
   }
   state.counters["rows"] = double(plan.actions.size());
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "features/ai/finance_builder/data/document_issue_texts.h"
@@ -349,6 +350,12 @@ DbDuplicateReviewStep::DbDuplicateReviewStep(FinanceBuilderProvider& provider, Q
 
   connect(&provider_, &FinanceBuilderProvider::changed, this, &DbDuplicateReviewStep::refresh);
   refresh();
+  // The rows are listed on the next turn: the turn that found the
+  // candidates (and built this page) has done enough.
+  QTimer::singleShot(0, this, [this] {
+    rowsShown_ = true;
+    refresh();
+  });
 }
 
 void DbDuplicateReviewStep::confirmDiscard() { builder_docs::confirmDiscard(this, provider_); }
@@ -431,7 +438,7 @@ void DbDuplicateReviewStep::refresh() {
   }
   top_->addWidget(bulk);
 
-  model_->setRows(duplicateRows(candidates));
+  if (rowsShown_) model_->setRows(duplicateRows(candidates));
 
   continueNote_->setVisible(unresolved > 0);
   continue_->setText(unresolved > 0 ? QStringLiteral("Continue (%1 unresolved will be skipped)").arg(unresolved)

@@ -58,6 +58,7 @@ class DbDuplicateReviewStep : public QWidget {
   DuplicateListModel* model_ = nullptr;
   QLabel* continueNote_ = nullptr;
   QPushButton* continue_ = nullptr;
+  bool rowsShown_ = false;  // the rows wait for the turn after the page is built
 };
 
 // Registers the review as the host's "DbDuplicateReviewStep".
