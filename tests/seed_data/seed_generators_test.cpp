@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"recurring_bills", 9}, {"bank_transfers", 6}, {"expenses", 6}, {"money_received", 6}}},
         // This month's charges of the days that have come (1, 5, 8, 14, 18).
         GeneratorCase{SeedSection::subscriptions, 7, {{"subscriptions", 7}, {"cc_charges", 5}}},
-        GeneratorCase{SeedSection::ccCharges, 278, {{"cc_charges", 260}, {"cc_payments", 18}, {"expenses", 18}}},
+        // On the 18th three cards are past their due day (the 7th, 10th and
+        // 15th): each paid its billed cycle then, one payment more apiece.
+        GeneratorCase{SeedSection::ccCharges, 281, {{"cc_charges", 260}, {"cc_payments", 21}, {"expenses", 21}}},
         GeneratorCase{SeedSection::extendedHistory,
                       314,
                       {{"finance_goals", 1},
