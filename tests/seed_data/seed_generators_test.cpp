@@ -152,7 +152,11 @@ TEST_F(GeneratorsTest, BillsAndSubscriptionsArePaidOnTimeUpToToday) {
                                                 .arg(ids.checkingId)),
             19);
   EXPECT_EQ(rows("subscription_charges"), 5);
-  EXPECT_EQ(rows("cc_charges", "status = 'billed' AND subscription_id IS NOT NULL"), 5);
+  EXPECT_EQ(rows("cc_charges", "subscription_id IS NOT NULL"), 5);
+  // YouTube Premium, charged on the 18th to the card due on the 15th, waits
+  // for the next statement; the others are on this one.
+  EXPECT_EQ(rows("cc_charges", "status = 'billed' AND subscription_id IS NOT NULL"), 4);
+  EXPECT_EQ(rows("cc_charges", "status = 'pending' AND merchant = 'YouTube Premium' AND subscription_id IS NOT NULL"), 1);
   EXPECT_EQ(rows("paycheck_presets"), 1);
   EXPECT_EQ(rows("income_periods", "preset_id IS NOT NULL"), 12);
 }

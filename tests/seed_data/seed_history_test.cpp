@@ -8,7 +8,7 @@ namespace {
 class CardChargesTest : public SeedTest {
  protected:
   // The 1st: every card's due day is still ahead, the billed cycles unpaid.
-  ScopedClockOverride firstOfMonth{QDateTime(QDate(2026, 3, 1), QTime(12, 0)).toMSecsSinceEpoch()};
+  bool firstOfMonth = (clock.set(QDateTime(QDate(2026, 3, 1), QTime(12, 0)).toMSecsSinceEpoch()), true);
   SeedIds ids = seedEnsureFoundation(db);
   void SetUp() override { SeedDataService::generateSection(db, SeedSection::ccCharges); }
   double chargeSum(const QString& where) {

@@ -188,8 +188,14 @@ void MixedLedgerBody::rebuild() {
   if (selected_) {
     const auto now = std::find_if(transactions_->begin(), transactions_->end(),
                                   [&](const AccountTransaction& t) { return t.id == selected_->id; });
-    if (now == transactions_->end()) selected_.reset();
-    else selected_ = *now;
+    if (now == transactions_->end()) {
+      selected_.reset();
+      dropMixedWidget(panel_);
+      panelRow_.reset();
+      panelEmpty_ = false;
+    } else {
+      selected_ = *now;
+    }
   }
   MixedRowsView view = filterAccountTransactions(*transactions_, searchQuery(searchText()), categoryChoice_);
   categories_ = std::move(view.categories);
