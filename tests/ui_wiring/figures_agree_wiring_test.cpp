@@ -29,7 +29,8 @@ namespace {
 class FiguresAgreeWiring : public BalanceScreensWiring {};
 
 // The expense form's "Today" stores the day at 12:00 (or after the day's
-// latest expense): entered at 11:59, the expense is dated a minute ahead.
+// latest expense): entered at 11:59 and posted, the expense is dated a
+// minute ahead.
 // It counts today on the account page, Transactions (its account row and
 // Bank TAB) and Home alike, before that minute and after it.
 TEST_F(FiguresAgreeWiring, AnExpenseDatedTodayCountsOnEveryScreenBeforeAndAfterItsStoredTime) {
@@ -49,8 +50,15 @@ TEST_F(FiguresAgreeWiring, AnExpenseDatedTodayCountsOnEveryScreenBeforeAndAfterI
     edit->selectAll();
     QTest::keyClicks(edit, text);
   }
+  // Posted already: a pending one counts at once whatever its date.
+  auto* pendingSwitch = form->findChild<QAbstractButton*>(QStringLiteral("pendingSwitch"));
+  ASSERT_NE(pendingSwitch, nullptr);
+  if (pendingSwitch->isChecked()) pendingSwitch->click();
+  pumpEvents();
+  ASSERT_FALSE(form->pending());
   form->submitButton()->click();
   ASSERT_TRUE(waitFor([&] { return sqlTotal(QStringLiteral("SELECT COUNT(*) FROM expenses")) == 1; }));
+  ASSERT_EQ(sqlTotal(QStringLiteral("SELECT COUNT(*) FROM expenses WHERE bank_status IS NULL")), 1);
   const qint64 stored = db().customSelect(QStringLiteral("SELECT date FROM expenses")).front().integer("date");
   ASSERT_GT(stored, nowMs()) << "stored later today";
   ASSERT_EQ(QDateTime::fromMSecsSinceEpoch(stored).date(), QDate(2026, 12, 9));
