@@ -11,7 +11,9 @@
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 #include "shared/widgets/bento_card.h"
 #include "features/dashboard/ui/bento/pinned_tiles.h"
+#include "features/expenses/account_ledger_logic.h"
 #include "features/expenses/ui/bank_transactions_tab.h"
+#include "features/expenses/ui/components/snapshot_check_line.h"
 #include "features/expenses/ui/components/transactions_summary_strip.h"
 #include "figures/walk_fixture.h"
 #include "shared/navigation/ui/screen_registry.h"
@@ -59,10 +61,15 @@ class BalanceScreensWiring : public WiredAppTest, public Walk {
     }));
     return screen;
   }
-  // A check-in at `balance` through that screen, saved and closed.
-  void checkIn(const QString& id, double balance) {
+  // A check-in at `balance` through that screen, saved and closed; with
+  // `expected`, the figure the screen expects first.
+  void checkIn(const QString& id, double balance, std::optional<double> expected = std::nullopt) {
     AddBankSnapshotScreen* screen = openCheckIn(id);
     ASSERT_NE(screen, nullptr);
+    if (expected) {
+      ASSERT_TRUE(screen->driftInputs());
+      EXPECT_NEAR(screen->driftInputs()->expected, *expected, 0.005) << "the check-in expects the figure shown";
+    }
     screen->balanceField()->setText(QString::number(balance, 'f', 2));
     screen->debounceTimer()->setInterval(0);
     pumpEvents(3);
@@ -70,6 +77,27 @@ class BalanceScreensWiring : public WiredAppTest, public Walk {
     ASSERT_TRUE(save && save->isVisible() && save->isEnabled());
     save->click();
     ASSERT_TRUE(waitFor([&] { return nav->depth() == 1; })) << "saved and closed: " << screen->balanceError().toStdString();
+  }
+
+  // The snapshot chip of the account page on top: "✓ Snapshot …" or
+  // "Unverified · last snapshot …".
+  QString snapshotChip() {
+    for (QLabel* l : shownIn<QLabel>(nav->topPage()))
+      if (l->text().startsWith(QStringLiteral("Unverified")) || l->text().startsWith(QStringLiteral("\u2713 Snapshot")))
+        return l->text();
+    return {};
+  }
+  // The account's ledger as its page opens it, and its snapshot check.
+  SnapshotCheckLine* openSnapshotCheck(const QString& id) {
+    showNavigator(QStringLiteral("/dashboard"), 1280, 800);
+    nav->push(ScreenRegistry::buildScreen(QStringLiteral("AllTransactionsScreen"), {{QStringLiteral("bankAccountId"), id}}));
+    SnapshotCheckLine* check = nullptr;
+    EXPECT_TRUE(waitFor([&] {
+      check = nav->topPage()->findChild<SnapshotCheckLine*>();
+      return check && check->line().kind != CheckLineKind::none;
+    }));
+    pumpEvents(5);
+    return check;
   }
 
   // Transactions as it opens: each account row's balance by name, and the

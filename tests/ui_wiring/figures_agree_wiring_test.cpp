@@ -212,30 +212,12 @@ TEST_F(FiguresAgreeWiring, OnTheGeneratedHistoryTheChecksSayTheLatestSnapshotDis
   const AccountPageFigures page = openAccountPage(main);
   const double estimate = moneyIn(page.headline);
   ASSERT_GT(std::abs(estimate - latest), 100) << "the generated snapshots are not explained by the movements";
-  QStringList chips;
-  for (QLabel* l : shownIn<QLabel>(nav->topPage()))
-    if (l->text().startsWith(QStringLiteral("Unverified")) || l->text().startsWith(QStringLiteral("\u2713 Snapshot")))
-      chips << l->text();
-  ASSERT_FALSE(chips.isEmpty());
-  EXPECT_TRUE(chips.front().startsWith(QStringLiteral("Unverified \u00B7 last snapshot "))) << chips.front().toStdString();
+  EXPECT_TRUE(snapshotChip().startsWith(QStringLiteral("Unverified \u00B7 last snapshot "))) << snapshotChip().toStdString();
   EXPECT_EQ(page.terms.size(), 2u) << "the page shows the difference to check";
 
   // The snapshot check of the account's ledger.
-  showNavigator(QStringLiteral("/dashboard"), 1280, 800);
-  nav->push(ScreenRegistry::buildScreen(QStringLiteral("AllTransactionsScreen"),
-                                        {{QStringLiteral("bankAccountId"), main}}));
-  SnapshotCheckLine* check = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    check = nav->topPage()->findChild<SnapshotCheckLine*>();
-    return check && check->line().kind != CheckLineKind::none;
-  }));
-  pumpEvents(5);
-  const QString first = formatShortDate(
-      db().customSelect(QStringLiteral("SELECT MIN(snapshot_date) FROM bank_snapshots WHERE account_id = ?1"), {main})
-          .front()
-          .at(0)
-          .toInteger());
-  Q_UNUSED(first);
+  SnapshotCheckLine* check = openSnapshotCheck(main);
+  ASSERT_NE(check, nullptr);
   EXPECT_EQ(check->line().kind, CheckLineKind::mismatch) << check->line().plainText().toStdString();
   EXPECT_TRUE(check->line().plainText().contains(QStringLiteral("but the bank said ") + formatCurrency(latest)));
 
@@ -270,22 +252,10 @@ TEST_F(FiguresAgreeWiring, WhenTheLastTwoSnapshotsAgreeTheCheckStillSaysTheFirst
 
   const AccountPageFigures page = openAccountPage(checking);
   EXPECT_EQ(page.headline, formatCurrency(fromFirst));
-  QStringList chips;
-  for (QLabel* l : shownIn<QLabel>(nav->topPage()))
-    if (l->text().startsWith(QStringLiteral("Unverified")) || l->text().startsWith(QStringLiteral("\u2713 Snapshot")))
-      chips << l->text();
-  ASSERT_FALSE(chips.isEmpty());
-  EXPECT_EQ(chips.front(), QStringLiteral("Unverified \u00B7 last snapshot 12/8"));
+  EXPECT_EQ(snapshotChip(), QStringLiteral("Unverified \u00B7 last snapshot 12/8"));
 
-  showNavigator(QStringLiteral("/dashboard"), 1280, 800);
-  nav->push(ScreenRegistry::buildScreen(QStringLiteral("AllTransactionsScreen"),
-                                        {{QStringLiteral("bankAccountId"), checking}}));
-  SnapshotCheckLine* check = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    check = nav->topPage()->findChild<SnapshotCheckLine*>();
-    return check && check->line().kind != CheckLineKind::none;
-  }));
-  pumpEvents(5);
+  SnapshotCheckLine* check = openSnapshotCheck(checking);
+  ASSERT_NE(check, nullptr);
   EXPECT_EQ(check->line().kind, CheckLineKind::mismatch);
   EXPECT_TRUE(check->line().plainText().startsWith(
       QStringLiteral("Snapshot check: your transactions since the 11/29 snapshot predict ") + formatCurrency(fromFirst) +

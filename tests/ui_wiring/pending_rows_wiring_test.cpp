@@ -137,17 +137,7 @@ TEST_F(PendingRowsWiring, ACheckInAtTheBalanceShownHoldsTheRowsStillPending) {
   // Later that morning, on the screen reached from the account's page.
   clock.set(startMs() + 30 * 60'000);
   for (const QString& id : {checking, builder}) {
-    AddBankSnapshotScreen* screen = openCheckIn(id);
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(screen->driftInputs());
-    EXPECT_NEAR(screen->driftInputs()->expected, shown.value(id), 0.005) << "the check-in expects the figure shown";
-    screen->balanceField()->setText(QString::number(shown.value(id), 'f', 2));
-    screen->debounceTimer()->setInterval(0);
-    pumpEvents(3);
-    auto* save = screen->findChild<QPushButton*>(QStringLiteral("saveSnapshot"));
-    ASSERT_TRUE(save && save->isVisible() && save->isEnabled());
-    save->click();
-    ASSERT_TRUE(waitFor([&] { return nav->depth() == 1; })) << "saved and closed: " << screen->balanceError().toStdString();
+    checkIn(id, shown.value(id), shown.value(id));
     // The same day's snapshot takes the figure: the account's only one.
     const auto stored = bankAccountsDao(db()).getAccountById(id);
     EXPECT_EQ(bankAccountsDao(db()).getSnapshotCount(id), 1);
