@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QLineSeries>
 #include <QListView>
 #include <QScrollArea>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "features/goals/ui/components/goal_header_card.h"
 #include "features/goals/ui/components/goal_info_panel.h"
 #include "features/goals/ui/components/goal_progress_tab.h"
+#include "features/goals/ui/components/hysa_projection_chart.h"
 #include "features/goals/ui/goal_detail_screen.h"
 #include "goals_list_fixture.h"
 #include "shared/navigation/ui/screen_registry.h"
@@ -124,6 +126,46 @@ TEST_F(GoalPageTest, TheRoutedProjectionDatesTheGoalByCalendarMonths) {
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->estimateText(), "Est. goal in 8 months -- by Sep 30, 2025");
   saveGalleryShot(window.get(), "goal_page_projection_calendar_months_1280");
+  ScreenRegistry::unregisterScreen(QStringLiteral("GoalDetailScreen"));
+}
+
+// The goal page built from its route: the balance chart's projected line
+// steps the calendar months the card's finish date counts. On 31 January
+// 2025, with the only snapshot older than the chart's 182 days, the line
+// starts at today's balance and takes each month's last day where it has no
+// 31st (30-day steps would say 2 March, 1 April, 1 May ...); the card's 8
+// months land on 30 September by the same rule.
+TEST_F(GoalPageTest, TheRoutedChartStepsTheCalendarMonthsOfTheFinishDate) {
+  clock->set(QDateTime(QDate(2025, 1, 31), QTime(8, 0)).toMSecsSinceEpoch());
+  addBank("hy", "High-Yield");
+  db().insert(BankSnapshotsCompanion::insert("old", "hy", 500, clock->now() - 200 * kDayMs, clock->now()));
+  db().customStatement("UPDATE bank_accounts SET apy = 4.0 WHERE id = 'hy'", {}, {});
+  const QString id = goal("Fund", 2000, std::nullopt, QString("hy"));
+  transfer("t", "hy", 200, 15);
+  registerGoalDetailScreen();
+  const PageRoute route = AppRouter::onGenerateRoute({QStringLiteral("/savings/goals/detail"), id});
+  ASSERT_NE(route.page, nullptr);
+  auto* p = host(route.page, 1280)->findChild<GoalDetailScreen*>();
+  if (!p) p = qobject_cast<GoalDetailScreen*>(route.page);
+  ASSERT_NE(p, nullptr);
+  settle();
+  p->setTab(GoalTab::projection);
+  settle();
+  auto* chart = p->findChild<HysaBalanceChart*>();
+  ASSERT_NE(chart, nullptr);
+  const qint64 today = QDate(2025, 1, 31).startOfDay().toMSecsSinceEpoch();
+  QStringList dates;
+  for (const QPointF& point : chart->projectedSeries()->points())
+    dates << QDateTime::fromMSecsSinceEpoch(today + std::llround(point.x() * double(kDayMs))).date().toString(Qt::ISODate);
+  EXPECT_EQ(dates, (QStringList{"2025-01-31", "2025-02-28", "2025-03-31", "2025-04-30", "2025-05-31", "2025-06-30",
+                                "2025-07-31", "2025-08-31"}));
+  const QList<QPointF> points = chart->projectedSeries()->points();
+  ASSERT_EQ(points.size(), 8);
+  for (int k = 0; k < points.size(); ++k)
+    EXPECT_NEAR(points[k].y(), 500 * std::pow(1.04, k / 12.0), 1e-9) << "a month's growth at 4 % APY, " << k;
+  auto* card = p->findChild<CompoundInterestCard*>();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->estimateText(), "Est. goal in 8 months -- by Sep 30, 2025");
   ScreenRegistry::unregisterScreen(QStringLiteral("GoalDetailScreen"));
 }
 
