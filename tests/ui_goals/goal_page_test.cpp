@@ -14,6 +14,7 @@
 #include "features/goals/ui/components/goal_info_panel.h"
 #include "features/goals/ui/components/goal_progress_tab.h"
 #include "features/goals/ui/components/hysa_projection_chart.h"
+#include "features/goals/ui/components/hysa_projection_table.h"
 #include "features/goals/ui/goal_detail_screen.h"
 #include "goals_list_fixture.h"
 #include "shared/navigation/ui/screen_registry.h"
@@ -166,6 +167,36 @@ TEST_F(GoalPageTest, TheRoutedChartStepsTheCalendarMonthsOfTheFinishDate) {
   auto* card = p->findChild<CompoundInterestCard*>();
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->estimateText(), "Est. goal in 8 months -- by Sep 30, 2025");
+  ScreenRegistry::unregisterScreen(QStringLiteral("GoalDetailScreen"));
+}
+
+// The goal page built from its route, in windows wide and narrow, tall and
+// short: each row of the Projection table is as tall as its text, none cut
+// by its row.
+TEST_F(GoalPageTest, TheRoutedProjectionTablesRowsAreAsTallAsTheirText) {
+  bankWithBalance("hy", "High-Yield Savings", 4200);
+  db().customStatement("UPDATE bank_accounts SET apy = 4.25 WHERE id = 'hy'", {}, {});
+  const QString id = goal("Emergency Fund", 10000, clock->now() + 400 * kDayMs, QString("hy"));
+  transfer("t1", "hy", 250, 15);
+  registerGoalDetailScreen();
+  for (const auto& [width, height] : {std::pair{1280, 900}, std::pair{800, 900}, std::pair{600, 500}}) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(width).arg(height).toStdString());
+    const PageRoute route = AppRouter::onGenerateRoute({QStringLiteral("/savings/goals/detail"), id});
+    ASSERT_NE(route.page, nullptr);
+    QWidget* shown = host(route.page, width, height);
+    auto* p = shown->findChild<GoalDetailScreen*>();
+    if (!p) p = qobject_cast<GoalDetailScreen*>(route.page);
+    ASSERT_NE(p, nullptr);
+    settle();
+    p->setTab(GoalTab::projection);
+    settle();
+    auto* table = p->findChild<HysaProjectionTable*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(clippedTextFaults(table), QStringList());
+    const QList<QLabel*> labels = table->findChildren<QLabel*>();
+    ASSERT_GE(labels.size(), 4 * 14) << "the header, twelve months and the year's total";
+    for (const QLabel* l : labels) EXPECT_GE(l->height(), QFontMetrics(l->font()).height()) << l->text().toStdString();
+  }
   ScreenRegistry::unregisterScreen(QStringLiteral("GoalDetailScreen"));
 }
 

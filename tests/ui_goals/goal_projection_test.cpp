@@ -486,11 +486,22 @@ TEST_F(GoalProjectionViews, ProjectionTabGallery) {
     QWidget* w = showWindow(s.width, 1600);
     auto* lay = new QVBoxLayout(w);
     lay->setContentsMargins(20, 20, 20, 20);
-    lay->addWidget(new GoalProjectionTab(*provider));
+    auto* tab = new GoalProjectionTab(*provider);
+    lay->addWidget(tab);
+    // Measured once the tab is shown and laid out: before, the layout knows
+    // no height for a width, and a window of its minimum height (which
+    // leaves out what the wrapped texts need) squeezes the table's rows
+    // below their text.
+    pumpEvents();
     const int h = lay->hasHeightForWidth() ? lay->totalHeightForWidth(s.width) : lay->totalSizeHint().height();
     w->resize(s.width, std::max(h, lay->totalMinimumSize().height()));
     pumpEvents();
     QTest::qWait(250);  // the chart's animation
+    // Every row of the projection table is as tall as its text.
+    ASSERT_TRUE(tab->panel()->table());
+    EXPECT_EQ(clippedTextFaults(tab->panel()->table()), QStringList()) << s.name;
+    for (const QLabel* l : tab->panel()->table()->findChildren<QLabel*>())
+      EXPECT_GE(l->height(), QFontMetrics(l->font()).height()) << s.name << " " << l->text().toStdString();
     saveGalleryShot(w, QString::fromLatin1(s.name));
     closeWindow();
   }
