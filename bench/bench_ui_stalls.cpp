@@ -241,11 +241,11 @@ struct StallEnv {
   }
   void lock() {
     bool locked = false;
-    provider->lockSession().then(qApp, [&] { locked = true; });
+    provider->keeper().closeSession().then(qApp, [&] { locked = true; });
     pumpUntil([&] { return locked; });
   }
   void waitCheckpointIdle() {
-    pumpUntil([&] { return !provider->isCheckpointRunning(); });
+    pumpUntil([&] { return !provider->keeper().isCheckpointRunning(); });
   }
   AppDatabase& db() { return AppSession::current()->database(); }
 };
@@ -286,7 +286,7 @@ void BM_StallUnlockToHome(benchmark::State& state) {
     state.PauseTiming();
     if (AppSession::isUnlocked()) {
       bool locked = false;
-      e.provider->lockSession().then(qApp, [&] { locked = true; });
+      e.provider->keeper().closeSession().then(qApp, [&] { locked = true; });
       pumpUntil([&] { return locked; });
     }
     const int before = e.autoBackups();
@@ -313,7 +313,7 @@ void BM_StallUnlockToHome(benchmark::State& state) {
             toHomeCpu = std::max(toHomeCpu, StallProbe::current()->longestCpuUpToNowMs());
             return false;
           }
-          if (e.provider->isCheckpointRunning()) return false;
+          if (e.provider->keeper().isCheckpointRunning()) return false;
           // Listing the folder costs this thread time too: looked at now and then.
           if (sinceListed.isValid() && sinceListed.elapsed() < 100) return false;
           sinceListed.start();
@@ -407,9 +407,9 @@ void BM_StallSaveWithCheckpoint(benchmark::State& state) {
           } else {
             db.insert(BankAccountsCompanion::insert(id, QStringLiteral("Stall account"), nowMs()));
           }
-          (void)e.provider->checkpointToFidb();
+          (void)e.provider->keeper().checkpoint();
         },
-        [&] { return !e.provider->isCheckpointRunning(); });
+        [&] { return !e.provider->keeper().isCheckpointRunning(); });
     report(state, gap);
   }
 }
@@ -438,8 +438,8 @@ void BM_StallSaveBurst(benchmark::State& state) {
                                          nowMs());
       x.bankAccountId = QStringLiteral("acct0");
       e.db().insert(x);
-      if (state.range(0) == 0) (void)e.provider->checkpointToFidb();
-      else e.provider->checkpointAfterSaves();
+      if (state.range(0) == 0) (void)e.provider->keeper().checkpoint();
+      else e.provider->keeper().checkpointAfterSaves();
       if (++saved == kSaves) pace.stop();
     });
     QElapsedTimer sinceFirst;
@@ -449,8 +449,8 @@ void BM_StallSaveBurst(benchmark::State& state) {
           pace.start();
         },
         [&] {
-          return saved == kSaves && !e.provider->isCheckpointDeferred() && !e.provider->isCheckpointRunning() &&
-                 !AppSession::checkpointPending;
+          return saved == kSaves && !e.provider->keeper().isCheckpointDeferred() && !e.provider->keeper().isCheckpointRunning() &&
+                 e.provider->keeper().bundleHoldsWorkingFile();
         });
     report(state, gap);
     state.counters["bundle_writes"] = e.fs.bundleWrites - writesBefore;
@@ -483,7 +483,7 @@ void BM_StallSaveWithCheckpointOnTheWindowThread(benchmark::State& state) {
 
 BackupService benchBackupService() {
   BackupService::Options o;
-  o.afterCommit = [] { (void)env().provider->checkpointToFidb(); };
+  o.afterCommit = [] { (void)env().provider->keeper().checkpoint(); };
   return BackupService(env().folders, o);
 }
 
@@ -522,7 +522,7 @@ void BM_StallRestore(benchmark::State& state) {
               .then(qApp, [&](const RestoreResult&) { done = true; })
               .onFailed(qApp, [&] { done = true; });
         },
-        [&] { return done && !e.provider->isCheckpointRunning(); });
+        [&] { return done && !e.provider->keeper().isCheckpointRunning(); });
     report(state, gap);
   }
 }
@@ -586,11 +586,7 @@ SyncStatusServices syncServicesFor(StallEnv& e, FileDialogs& dialogs) {
   s.folders = &e.folders;
   s.fileDialogs = &dialogs;
   s.writeBundle = [&e](const QString& working, const QString& to) { FidbBundle().checkpoint(working, to, e.provider->keys()); };
-  s.checkpoint = [&e] { return e.provider->checkpointToFidb(); };
-  s.endSession = [&e] {
-    AppSession::clear();
-    return e.provider->deleteWorkingDb();
-  };
+  s.endSession = [&e] { return e.provider->keeper().closeSession(); };
   return s;
 }
 
@@ -620,7 +616,7 @@ void BM_StallSyncImport(benchmark::State& state) {
                                      // The user confirms as soon as asked.
                                      auto* confirm = screen->findChild<QPushButton*>(QStringLiteral("importConfirm"));
                                      if (confirm && confirm->isVisible()) confirm->click();
-                                     return finished && !e.provider->isCheckpointRunning();
+                                     return finished && !e.provider->keeper().isCheckpointRunning();
                                    });
     report(state, gap);
     state.counters["bundle_mb"] = double(QFileInfo(picked).size()) / 1048576.0;
@@ -652,10 +648,7 @@ void BM_StallSyncImportOnTheWindowThread(benchmark::State& state) {
               stageSyncImport(picked, e.folders.temporary(), *AppSession::current()->key(), nowMs());
           SyncService(e.db(), SyncPaths{e.provider->paths().getWorkingDbPath(), e.folders.temporary()}, {})
               .importFromFile(staged.path);
-          e.provider->checkpointToFidb().then(qApp, [&] {
-            AppSession::clear();
-            e.provider->deleteWorkingDb().then(qApp, [&] { done = true; });
-          });
+          e.provider->keeper().closeSession().then(qApp, [&](bool) { done = true; });
         },
         [&] { return done; });
     report(state, gap);

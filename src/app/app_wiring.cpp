@@ -184,7 +184,7 @@ struct AppWiring::Parts {
   }
   // What the forms call after a save: one checkpoint once a burst of saves pauses.
   std::function<void()> startCheckpoint() {
-    return [this] { provider.checkpointAfterSaves(); };
+    return [this] { provider.keeper().checkpointAfterSaves(); };
   }
 
   AppPlatform platform;
@@ -390,7 +390,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
     };
     backup.hasWrappedMasterKey = [&provider] { return provider.keys().hasWrappedMasterKey(); };
     // A committed restore reaches the bundle at once, not at the next lock.
-    backup.afterRestoreCommit = [&provider] { (void)provider.checkpointToFidb(); };
+    backup.afterRestoreCommit = [&provider] { (void)provider.keeper().checkpoint(); };
     backup.keyDerivationIterations = parts.iterations(backup.keyDerivationIterations);
     registerBackupScreen(std::move(backup));
     ExportScreenServices summary;
@@ -481,15 +481,13 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
     location.fileSystem = &FileSystemPort::local();
     location.fileDialogs = &fileDialogs;
     location.launcher = &launcher;
-    location.migrate = migrateOnWorker(provider.paths(), secureStorage, [&provider] { return provider.checkpointToFidb(); });
+    location.migrate =
+        migrateOnWorker(provider.paths(), secureStorage, [&provider] { return provider.keeper().checkpointUntilHeld(); });
     location.backupDir = [&provider, &folders] {
       return AutoBackupService(provider.paths().getPrimaryDbDirectory(), folders, provider.keys()).backupDir();
     };
-    location.checkpoint = [&provider] { return provider.checkpointToFidb(); };
-    location.endSession = [&provider] {
-      AppSession::clear();
-      return provider.deleteWorkingDb();
-    };
+    location.checkpoint = [&provider] { return provider.keeper().checkpointUntilHeld(); };
+    location.endSession = [&provider] { return provider.keeper().closeSession(); };
     registerDataLocationScreens(std::move(location));
   }
 
@@ -505,11 +503,10 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
     sync.writeBundle = [&provider](const QString& working, const QString& bundlePath) {
       FidbBundle().checkpoint(working, bundlePath, provider.keys());
     };
-    sync.checkpoint = [&provider] { return provider.checkpointToFidb(); };
-    sync.endSession = [&provider] {
-      AppSession::clear();
-      return provider.deleteWorkingDb();
+    sync.retryFailedCheckpoint = [&provider] {
+      if (provider.keeper().checkpointNotice()) (void)provider.keeper().checkpoint();
     };
+    sync.endSession = [&provider] { return provider.keeper().closeSession(); };
     registerSyncStatusScreen(std::move(sync));
   }
 
@@ -548,7 +545,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
       if (const auto error = SeedDataService::seedFullDemo(db, [&] { return onEvent({false, QString()}); }))
         onEvent({true, *error});
     };
-    demo.closeRealSession = [&provider] { return provider.lockSession(); };
+    demo.closeRealSession = [&provider] { return QFuture<void>(provider.keeper().closeSession()); };
     demo.showRouteAlone = [](const QString& route) {
       if (AppNavigator* nav = AppNavigator::root()) nav->pushNamedAndRemoveAll(route);
     };

@@ -112,12 +112,13 @@ class OnboardingTest : public ::testing::Test {
     return o;
   }
 
-  static void wait(const QFuture<void>& f) {
+  template <class T>
+  static void wait(const QFuture<T>& f) {
     while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   // The checkpoint packs on a worker: lets the one in flight (and any queued) land.
   void waitCheckpointIdle() {
-    while (provider.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (provider.keeper().isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
 
   QString workingPath() const { return provider.paths().getWorkingDbPath(); }

@@ -461,13 +461,13 @@ TEST_F(AppLocks, ClosingDuringTheSavesQuietPeriodKeepsTheirWritesInTheBundle) {
   auto app = makeApp(quiet);
   ASSERT_EQ(quiet.initializeAccount(), std::nullopt);
   AppSession::autoLockSeconds = 300;
-  while (quiet.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (quiet.keeper().isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   AppConfigDao(AppSession::current()->database()).setValue("close_probe", QStringLiteral("saved in a burst"));
-  quiet.checkpointAfterSaves();
-  ASSERT_TRUE(quiet.isCheckpointDeferred());
+  quiet.keeper().checkpointAfterSaves();
+  ASSERT_TRUE(quiet.keeper().isCheckpointDeferred());
   app->close();
   ASSERT_TRUE(waitFor([&] { return app->closeFinished(); }, 20'000));
-  EXPECT_FALSE(quiet.isCheckpointDeferred());
+  EXPECT_FALSE(quiet.keeper().isCheckpointDeferred());
   EXPECT_FALSE(QFile::exists(workingPath())) << "clean-up removed the working file";
   ASSERT_EQ(quiet.unlockWithKey(quiet.keys().loadRawMasterKey()), std::nullopt);
   EXPECT_EQ(AppConfigDao(AppSession::current()->database()).getValue("close_probe"), QStringLiteral("saved in a burst"));

@@ -155,7 +155,7 @@ TEST_F(WiredFeatures, CardChargeSavesAskForOneCheckpointOnceTheSavesPause) {
     ASSERT_TRUE(waitFor([&] { return openForm<LogCcChargeScreen>() == nullptr; })) << "the form closed after its save";
     EXPECT_FALSE(provider().isCheckpointRunning()) << "the save started a checkpoint";
     EXPECT_TRUE(provider().isCheckpointDeferred());
-    EXPECT_TRUE(AppSession::checkpointPending);
+    EXPECT_FALSE(provider().keeper().bundleHoldsWorkingFile());
   }
   ASSERT_TRUE(waitCheckpoint());
   EXPECT_FALSE(provider().isCheckpointDeferred());
@@ -368,7 +368,7 @@ TEST_F(WiredFeatures, ARestoreFromBackupAndRestoreIsInTheBundleWithoutALock) {
   // The rows show before the window's thread has taken the commit's answer
   // and started the checkpoint; the page leaves "Restoring..." after that.
   ASSERT_TRUE(waitFor([&] { return !screen->restoring(); }, 20000));
-  ASSERT_TRUE(waitFor([&] { return !provider().isCheckpointRunning() && !AppSession::checkpointPending; }, 20000));
+  ASSERT_TRUE(waitFor([&] { return !provider().isCheckpointRunning() && provider().keeper().bundleHoldsWorkingFile(); }, 20000));
 
   // No lock: the session ends without one and the working file goes; the
   // next start reads only the bundle.

@@ -156,7 +156,7 @@ BackupService backupService(Env& env, bool commitAck = false) {
   o.keyDerivationIterations = kIterations;
   o.afterCommit = [&env, commitAck] {
     if (commitAck) ack(env.root, QStringLiteral("R 1"));
-    (void)env.provider.checkpointToFidb();
+    (void)env.provider.keeper().checkpoint();
   };
   o.hasWrappedMasterKey = [&env] { return env.provider.keys().hasWrappedMasterKey(); };
   return BackupService(env.folders, o);
@@ -166,7 +166,8 @@ BackupService backupService(Env& env, bool commitAck = false) {
 bool waitCheckpoint(OnboardingProvider& provider, int timeoutMs = 20'000) {
   QElapsedTimer timer;
   timer.start();
-  while (provider.isCheckpointRunning() || AppSession::checkpointPending) {
+  while (provider.keeper().isCheckpointRunning() ||
+         (AppSession::isUnlocked() && !provider.keeper().bundleHoldsWorkingFile())) {
     if (timer.elapsed() > timeoutMs) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QThread::usleep(500);
@@ -408,9 +409,9 @@ void checkStart(const QString& root, const std::vector<Outcome>& allowed, const 
     ++v.corrupt;
     v.notes << where + QStringLiteral(": the start's checkpoint into the bundle failed");
   }
-  if (lockAfter) {
-    (void)env.provider.lockSession();
-    waitCheckpoint(env.provider, 5000);
+  if (lockAfter && !answerOf(env.provider.keeper().closeSession())) {
+    ++v.corrupt;
+    v.notes << where + QStringLiteral(": the lock kept the working file (the bundle lacks its last commit)");
   }
   AppSession::clear();
 }
@@ -474,13 +475,11 @@ void liveAccount(const QString& root, int batches, bool lockAfter) {
   Env env(root);
   if (const auto failed = env.provider.initializeAccount()) throw Error(QStringLiteral("account: ") + *failed);
   for (int b = 1; b <= batches; ++b) writeBatch(sessionDb(), kLive, b);
-  (void)env.provider.checkpointToFidb();
+  (void)env.provider.keeper().checkpoint();
   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
   if (gReferenceTables.isEmpty()) gReferenceTables = readSeen(sessionDb()).tables;
-  if (lockAfter) {
-    (void)env.provider.lockSession();
-    waitCheckpoint(env.provider);
-  }
+  if (lockAfter && !answerOf(env.provider.keeper().closeSession()))
+    throw Error(QStringLiteral("fixture lock kept the working file"));
   AppSession::clear();
 }
 
@@ -602,7 +601,7 @@ void protectedAccount(const QString& root, Protection protection) {
   if (!file.open(QIODevice::WriteOnly) || file.write(recoveryKey.toUtf8()) <= 0) throw Error(QStringLiteral("recovery key not kept"));
   file.close();
   for (int b = 1; b <= kFixtureBatches; ++b) writeBatch(sessionDb(), kLive, b);
-  (void)env.provider.checkpointToFidb();
+  (void)env.provider.keeper().checkpoint();
   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
   if (gReferenceTables.isEmpty()) gReferenceTables = readSeen(sessionDb()).tables;
   AppSession::clear();
@@ -645,7 +644,7 @@ void runSecurityUpgrade(Env& env) {
   ack(env.root, QStringLiteral("K ") + recoveryKey);
   SecurityUpgradeSteps steps;
   steps.keys = &env.provider.keys();
-  steps.checkpointToFidb = [&env] { return env.provider.checkpointToFidb(); };
+  steps.checkpointToFidb = [&env] { return env.provider.keeper().checkpoint(); };
   steps.wireRecoveryKey = [&env](const QString& key, const SecureBytes& masterKey, const SecureBytes& phraseKey) {
     const int during = kFixtureBatches + kSavesBeforeKeyChange + 1;
     writeBatch(sessionDb(), kLive, during);
@@ -680,13 +679,13 @@ void runSecurityUpgradeWithSaves(Env& env) {
   saves.start();
   SecurityUpgradeSteps steps;
   steps.keys = &env.provider.keys();
-  steps.checkpointToFidb = [&env] { return env.provider.checkpointToFidb(); };
+  steps.checkpointToFidb = [&env] { return env.provider.keeper().checkpoint(); };
   steps.wireRecoveryKey = [&env](const QString& key, const SecureBytes& masterKey, const SecureBytes& phraseKey) {
     env.provider.wireRecoveryKey(key, masterKey, phraseKey);
   };
   const KeyBytes newKey = answerOf(rekeySessionToRecoveryKey(steps, recoveryKey));
   saves.stop();
-  (void)env.provider.checkpointToFidb();
+  (void)env.provider.keeper().checkpoint();
   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
   ack(env.root, QStringLiteral("C %1").arg(next - 1));
   // How many tries the re-key refused (for a kept trial's reader).
@@ -710,7 +709,7 @@ std::vector<Operation> operations() {
                      writeBatch(sessionDb(), kLive, b);
                      ack(env.root, QStringLiteral("B %1").arg(b));
                      if (b % kCheckpointEvery == 0) {
-                       (void)env.provider.checkpointToFidb();
+                       (void)env.provider.keeper().checkpoint();
                        if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
                        ack(env.root, QStringLiteral("C %1").arg(b));
                      }
@@ -732,12 +731,12 @@ std::vector<Operation> operations() {
                      writeBatch(sessionDb(), kLive, b);
                      ack(env.root, QStringLiteral("B %1").arg(b));
                      if (b % 2 == 0) {
-                       (void)env.provider.checkpointToFidb();
+                       (void)env.provider.keeper().checkpoint();
                        if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
                        ack(env.root, QStringLiteral("C %1").arg(b));
                      }
                    }
-                   QFuture<void> locked = env.provider.lockSession();
+                   QFuture<bool> locked = env.provider.keeper().closeSession();
                    while (!locked.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                    if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("lock checkpoint did not finish"));
                    ack(env.root, QStringLiteral("C %1").arg(kCheckpointBatches));
@@ -760,14 +759,14 @@ std::vector<Operation> operations() {
                    ack(env.root, QStringLiteral("ready"));
                    for (int b = 1; b <= kCheckpointBatches; ++b) {
                      writeBatch(sessionDb(), kLive, b);
-                     env.provider.checkpointAfterSaves();
+                     env.provider.keeper().checkpointAfterSaves();
                      ack(env.root, QStringLiteral("B %1").arg(b));
                      if (b % 3 == 0) {
                        if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
                        ack(env.root, QStringLiteral("C %1").arg(b));
                      }
                    }
-                   QFuture<void> locked = env.provider.lockSession();
+                   QFuture<bool> locked = env.provider.keeper().closeSession();
                    while (!locked.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                    ack(env.root, QStringLiteral("D 1"));
                  },
@@ -851,10 +850,9 @@ std::vector<Operation> operations() {
                                                             copyOfKey(*AppSession::current()->key()), nowMs()));
                    (void)SyncService(sessionDb(), SyncPaths{working, env.folders.temporary()}, {}, childFileSystem())
                        .importFromFile(staged.path);
-                   (void)env.provider.checkpointToFidb();
-                   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
-                   AppSession::clear();
-                   waitDone(env.provider.deleteWorkingDb());
+                   // The page's end: the keeper's close checkpoints, then removes the file.
+                   if (!answerOf(env.provider.keeper().closeSession()))
+                     throw Error(QStringLiteral("the import did not reach the bundle"));
                    ack(env.root, QStringLiteral("D 1"));
                  },
                  false,
@@ -868,9 +866,8 @@ std::vector<Operation> operations() {
                    accountBundleFixture(root);
                    Env env(root);
                    childUnlock(env);
-                   (void)env.provider.lockSession();
-                   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("lock checkpoint did not finish"));
-                   AppSession::clear();
+                   if (!answerOf(env.provider.keeper().closeSession()))
+                     throw Error(QStringLiteral("lock checkpoint did not finish"));
                  },
                  [](Env& env) {
                    FileSystemPort& fs = childFileSystem();
@@ -893,7 +890,7 @@ std::vector<Operation> operations() {
                    LocationMigrator migrator(
                        env.provider.paths(), pointer,
                        [&env] {
-                         (void)env.provider.checkpointToFidb();
+                         (void)env.provider.keeper().checkpoint();
                          waitCheckpoint(env.provider);
                        },
                        childFileSystem(), {}, 64 * 1024);
@@ -923,7 +920,7 @@ std::vector<Operation> operations() {
                    childUnlock(env);
                    SecurityUpgradeSteps steps;
                    steps.keys = &env.provider.keys();
-                   steps.checkpointToFidb = [&env] { return env.provider.checkpointToFidb(); };
+                   steps.checkpointToFidb = [&env] { return env.provider.keeper().checkpoint(); };
                    steps.wireRecoveryKey = [&env](const QString& recoveryKey, const SecureBytes& masterKey,
                                                   const SecureBytes& phraseKey) {
                      env.provider.wireRecoveryKey(recoveryKey, masterKey, phraseKey);
