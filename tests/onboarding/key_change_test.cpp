@@ -151,7 +151,7 @@ TEST_F(KeyChange, AStartAfterACrashAtAnyMomentOfAReKeyOpensTheLastSaveAndSettles
     ASSERT_EQ(nextStart.unlockWithKey(nextStart.keys().loadRawMasterKey()), std::nullopt);
     EXPECT_EQ(keyChangeConfig().getValue(QStringLiteral("marker")), QStringLiteral("saved just before the key change"));
     while (nextStart.keeper().isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(provider.keeper().bundleHoldsWorkingFile());
+    EXPECT_TRUE(nextStart.keeper().bundleHoldsWorkingFile());
     EXPECT_FALSE(pendingStored()) << "settled by the start's checkpoint";
     const QByteArray settled = c.settlesToNewKey ? newKey : oldKey;
     EXPECT_EQ(storedRawKey(), settled);

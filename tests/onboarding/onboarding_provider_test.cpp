@@ -386,7 +386,7 @@ TEST_F(OnboardingTest, CheckpointPacksOnAWorkerFromACopyTakenBetweenTransactions
   release.release();
   wait(done);
   fs.beforeBundleRename = {};
-  EXPECT_TRUE(provider.keeper().bundleHoldsWorkingFile());
+  EXPECT_FALSE(provider.keeper().bundleHoldsWorkingFile()) << "the bundle lacks the write made meanwhile";
 
   const QString copy = dir.file("from-bundle.db");
   FidbBundle().extractDb(bundlePath(), copy);

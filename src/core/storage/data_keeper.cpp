@@ -62,7 +62,9 @@ DataKeeper::~DataKeeper() {
 // The working file at start ------------------------------------------------------------
 
 std::optional<QString> DataKeeper::placeWorkingDb(FileSystemPort& fs, const FidbBundle& bundle,
-                                                  const QString& workingPath, const QString& bundlePath) {
+                                                  const QString& workingPath, const QString& bundlePath,
+                                                  bool* extracted) {
+  if (extracted) *extracted = false;
   const QString newPath = FidbBundle::newFilePath(bundlePath);
   try {
     // Only a complete copy may replace the bundle; a cut-short one is ignored.
@@ -73,17 +75,42 @@ std::optional<QString> DataKeeper::placeWorkingDb(FileSystemPort& fs, const Fidb
   if (fs.isFile(workingPath) || !fs.isFile(bundlePath)) return std::nullopt;
   // Side files of an older working file must never be played onto the fresh copy.
   for (const QString& suffix : kWorkingSuffixes.mid(1)) fs.remove(workingPath + suffix);
-  if (bundle.isZipBundle(bundlePath)) return bundle.extractDbAndMeta(bundlePath, workingPath);
-  fs.copyFile(bundlePath, workingPath);
-  return std::nullopt;
+  std::optional<QString> salt;
+  if (bundle.isZipBundle(bundlePath)) salt = bundle.extractDbAndMeta(bundlePath, workingPath);
+  else fs.copyFile(bundlePath, workingPath);
+  if (extracted) *extracted = true;
+  return salt;
 }
 
 void DataKeeper::ensureWorkingDb(const std::function<void(const QString&)>& storeSalt) {
   // A bundle still being packed must land before its ".new" is looked at.
   waitForPacking();
-  if (const auto salt = placeWorkingDb(services_.fileSystem, bundle_, paths().getWorkingDbPath(),
-                                       paths().getLocalDbPath()))
-    if (storeSalt) storeSalt(*salt);
+  bool extracted = false;
+  const auto salt =
+      placeWorkingDb(services_.fileSystem, bundle_, paths().getWorkingDbPath(), paths().getLocalDbPath(), &extracted);
+  if (extracted) noteExtracted();
+  if (salt && storeSalt) storeSalt(*salt);
+}
+
+std::optional<DataKeeper::Extracted> DataKeeper::filesNow() const {
+  try {
+    FileSystemPort& fs = services_.fileSystem;
+    const QString working = paths().getWorkingDbPath();
+    const QString bundlePath = paths().getLocalDbPath();
+    if (!fs.isFile(working) || !fs.isFile(bundlePath)) return std::nullopt;
+    for (const QString& suffix : kWorkingSuffixes.mid(1))
+      if (fs.isFile(working + suffix)) return std::nullopt;
+    return Extracted{fs.fileSize(working), fs.lastModifiedMs(working), fs.fileSize(bundlePath),
+                     fs.lastModifiedMs(bundlePath)};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void DataKeeper::noteExtracted() { extracted_ = filesNow(); }
+
+void DataKeeper::noteExtractedFromWorker() {
+  QMetaObject::invokeMethod(&context_, [this] { noteExtracted(); }, Qt::QueuedConnection);
 }
 
 DataKeeper::FileCheck DataKeeper::checkFile(const QString& path, const QByteArray& rawKey) noexcept {
@@ -211,7 +238,9 @@ bool DataKeeper::bundleHoldsWorkingFile() const {
     const QString workingPath = paths().getWorkingDbPath();
     if (!services_.fileSystem.isFile(workingPath)) return true;
     AppSession* session = AppSession::current();
-    if (!session || session->database().isClosed() || session->database().connectionLent()) return false;
+    // Without a connection only an unopened copy of the bundle is known to be held.
+    if (!session || session->database().isClosed()) return extracted_ && filesNow() == extracted_;
+    if (session->database().connectionLent()) return false;
     const std::optional<QByteArray> salt = services_.keys.storage().readBytes(SecureKey::recoverySalt);
     return holdsFor(workingPath, paths().getLocalDbPath(), salt, &session->database());
   } catch (const std::exception&) {

@@ -66,8 +66,15 @@ class DataKeeper {
   // Finishes an interrupted bundle write and extracts the working file when
   // missing; answers the bundle's recovery salt when it extracted one. File
   // work only, safe on a worker.
+  // `extracted` (when given) tells whether the working file was taken from the bundle.
   static std::optional<QString> placeWorkingDb(FileSystemPort& fs, const FidbBundle& bundle,
-                                               const QString& workingPath, const QString& bundlePath);
+                                               const QString& workingPath, const QString& bundlePath,
+                                               bool* extracted = nullptr);
+  // The working file was just taken from the bundle, unopened: until either
+  // changes, the bundle holds it (a close without a session may remove it).
+  void noteExtracted();
+  // The same from a worker: noted on this thread, before anything it posts later.
+  void noteExtractedFromWorker();
   // The same on this thread, after a bundle being packed has landed; a salt
   // extracted is stored.
   void ensureWorkingDb(const std::function<void(const QString&)>& storeSalt);
@@ -214,6 +221,13 @@ class DataKeeper {
   std::function<void(std::function<void()>)> beforeFilesChange_;
   std::function<bool()> sessionHeldElsewhere_;
   std::optional<SetAside> setAside_;
+  // The working file and the bundle as they were right after an extraction.
+  struct Extracted {
+    qint64 workingBytes = -1, workingMs = 0, bundleBytes = -1, bundleMs = 0;
+    bool operator==(const Extracted&) const = default;
+  };
+  std::optional<Extracted> extracted_;
+  std::optional<Extracted> filesNow() const;
 };
 
 }  // namespace cw

@@ -544,12 +544,15 @@ void OnboardingProvider::continueUnlockWithKey(const UnlockAnswer& answer, std::
         // The found file's check and the balances' rows are read here too, so
         // the window waits on no read of the whole file.
         [fs, bundle = bundle_, workingPath, bundlePath, folder, packing = keeper_.packingInFlight(), salt, balances,
-         rawKey, pendingRaw, reusedWorkingFile, found, problem]() mutable {
+         rawKey, pendingRaw, reusedWorkingFile, found, problem, keeper = &keeper_]() mutable {
           packing.waitForFinished();
           if ((*problem = surroundingsProblem(*fs, folder, workingPath, bundlePath))) return;
           if (reusedWorkingFile) *found = checkFoundFile(workingPath, rawKey->bytes, pendingRaw->bytes);
           try {
-            *salt = DataKeeper::placeWorkingDb(*fs, bundle, workingPath, bundlePath);
+            bool extracted = false;
+            *salt = DataKeeper::placeWorkingDb(*fs, bundle, workingPath, bundlePath, &extracted);
+            // Noted before the answer is heard, even when the unlock was called off meanwhile.
+            if (extracted) keeper->noteExtractedFromWorker();
           } catch (const std::exception& e) {
             if (const auto met = storageProblemOf(e, folder)) {
               *problem = met->message();
