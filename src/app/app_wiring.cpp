@@ -165,11 +165,12 @@ struct AppWiring::Parts {
   explicit Parts(AppPlatform p) : platform(p), provider(services(p), options(p, *this)) {}
 
   static OnboardingProvider::Services services(const AppPlatform& p) {
-    return {p.secureStorage, p.preferences, p.folders, FileSystemPort::local()};
+    return {p.secureStorage, p.preferences, p.folders, p.fileSystem ? *p.fileSystem : FileSystemPort::local()};
   }
   static OnboardingProvider::Options options(const AppPlatform& p, Parts& self) {
     OnboardingProvider::Options o;
     if (p.keyDerivationIterations > 0) o.keyDerivationIterations = p.keyDerivationIterations;
+    if (p.checkpointQuietMs > 0) o.checkpointQuietMs = p.checkpointQuietMs;
     // The automatic backup needs the provider's data folder and key manager.
     o.autoBackup = [&self](const std::shared_ptr<AppDatabase>& db, const KeyBytes& key) {
       // Off the window's thread: a snapshot is dumped and sealed on a worker.

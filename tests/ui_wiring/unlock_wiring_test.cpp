@@ -27,7 +27,7 @@ TEST_F(UnlockWiring, TheLockScreenUnlocksIntoHomeWithItsDataAndTheAutomaticBacku
   const QString id = bankAccountsDao(db()).insertAccount(account);
   bankAccountsDao(db()).insertSnapshot(id, 4321.09, nowMs());
   provider().markAllStepsComplete();
-  ASSERT_TRUE(waitFor(provider().lockSession()));
+  ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
   ASSERT_FALSE(AppSession::isUnlocked());
   ASSERT_FALSE(QFile::exists(provider().paths().getWorkingDbPath())) << "the unlock has to extract the bundle";
   for (const QString& file : provider().autoBackupFiles()) ASSERT_TRUE(QFile::remove(file));
@@ -87,7 +87,7 @@ TEST_F(UnlockWiring, HomesBalanceAfterTheLockScreenComesFromRowsTheUnlockReadAhe
   for (int i = 0; i < 40; ++i)
     expensesDao(db()).insertExpense(3.07 + i, id, std::nullopt, nowMs() - i * 3'600'000LL, QStringLiteral("Shop"));
   provider().markAllStepsComplete();
-  ASSERT_TRUE(waitFor(provider().lockSession()));
+  ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
 
   showNavigator(QStringLiteral("/pin-entry"));
   DashboardScreen* home = nullptr;

@@ -135,7 +135,7 @@ class WiredAppTest : public ::testing::Test {
   AppDatabase& db() { return AppSession::current()->database(); }
 
   bool waitCheckpoint() {
-    return waitFor([this] { return !provider().isCheckpointRunning() && provider().keeper().bundleHoldsWorkingFile(); }, 20000);
+    return waitFor([this] { return !provider().keeper().isCheckpointRunning() && provider().keeper().bundleHoldsWorkingFile(); }, 20000);
   }
 
   // The root navigator as the window holds it, with `route` as its first page.

@@ -889,10 +889,7 @@ std::vector<Operation> operations() {
                    LocationPointer pointer(env.store);
                    LocationMigrator migrator(
                        env.provider.paths(), pointer,
-                       [&env] {
-                         (void)env.provider.keeper().checkpoint();
-                         waitCheckpoint(env.provider);
-                       },
+                       [&env] { return answerOf(env.provider.keeper().checkpointUntilHeld()); },
                        childFileSystem(), {}, 64 * 1024);
                    MoveStage last = MoveStage::idle;
                    ack(env.root, QStringLiteral("ready"));

@@ -153,7 +153,10 @@ std::optional<QString> DataKeeper::moveWorkingAside() {
   FileSystemPort& fs = services_.fileSystem;
   const QString workingPath = paths().getWorkingDbPath();
   if (!fs.isFile(workingPath)) return std::nullopt;
-  const QString aside = workingPath + kAside + QString::number(nowMs());
+  // Never over an earlier copy set aside: it may hold what neither the bundle nor this one does.
+  QString aside = workingPath + kAside + QString::number(nowMs());
+  for (int n = 1; fs.isFile(aside) || fs.isFile(aside + kJournal); ++n)
+    aside = workingPath + kAside + QString::number(nowMs()) + QLatin1Char('-') + QString::number(n);
   // The journal travels with its file: it belongs to that file only.
   const bool journal = fs.isFile(workingPath + kJournal);
   if (journal) fs.rename(workingPath + kJournal, aside + kJournal);
