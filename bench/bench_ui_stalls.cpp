@@ -241,7 +241,7 @@ struct StallEnv {
   }
   void lock() {
     bool locked = false;
-    provider->keeper().closeSession().then(qApp, [&] { locked = true; });
+    provider->keeper().closeSession().then(qApp, [&](bool) { locked = true; });
     pumpUntil([&] { return locked; });
   }
   void waitCheckpointIdle() {
@@ -286,7 +286,7 @@ void BM_StallUnlockToHome(benchmark::State& state) {
     state.PauseTiming();
     if (AppSession::isUnlocked()) {
       bool locked = false;
-      e.provider->keeper().closeSession().then(qApp, [&] { locked = true; });
+      e.provider->keeper().closeSession().then(qApp, [&](bool) { locked = true; });
       pumpUntil([&] { return locked; });
     }
     const int before = e.autoBackups();

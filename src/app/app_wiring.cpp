@@ -504,8 +504,8 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
     sync.writeBundle = [&provider](const QString& working, const QString& bundlePath) {
       FidbBundle().checkpoint(working, bundlePath, provider.keys());
     };
-    sync.retryFailedCheckpoint = [&provider] {
-      if (provider.keeper().checkpointNotice()) (void)provider.keeper().checkpoint();
+    sync.checkpointIfBehind = [&provider] {
+      if (!provider.keeper().bundleHoldsWorkingFile()) (void)provider.keeper().checkpoint();
     };
     sync.endSession = [&provider] { return provider.keeper().closeSession(); };
     registerSyncStatusScreen(std::move(sync));

@@ -157,6 +157,10 @@ TEST_F(WiredFeatures, CardChargeSavesAskForOneCheckpointOnceTheSavesPause) {
     EXPECT_TRUE(provider().keeper().isCheckpointDeferred());
     EXPECT_FALSE(provider().keeper().bundleHoldsWorkingFile());
   }
+  // The saves' own checkpoint runs once they pause.
+  ASSERT_TRUE(waitFor([&] {
+    return !provider().keeper().isCheckpointDeferred() && !provider().keeper().isCheckpointRunning();
+  }, 20'000));
   ASSERT_TRUE(waitCheckpoint());
   EXPECT_FALSE(provider().keeper().isCheckpointDeferred());
   const QString copy = dir.file(QStringLiteral("after-the-charges.db"));
@@ -368,7 +372,7 @@ TEST_F(WiredFeatures, ARestoreFromBackupAndRestoreIsInTheBundleWithoutALock) {
   // The rows show before the window's thread has taken the commit's answer
   // and started the checkpoint; the page leaves "Restoring..." after that.
   ASSERT_TRUE(waitFor([&] { return !screen->restoring(); }, 20000));
-  ASSERT_TRUE(waitFor([&] { return !provider().keeper().isCheckpointRunning() && provider().keeper().bundleHoldsWorkingFile(); }, 20000));
+  ASSERT_TRUE(waitCheckpoint());
 
   // No lock: the session ends without one and the working file goes; the
   // next start reads only the bundle.

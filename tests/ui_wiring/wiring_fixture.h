@@ -134,8 +134,13 @@ class WiredAppTest : public ::testing::Test {
 
   AppDatabase& db() { return AppSession::current()->database(); }
 
+  // Checkpoints until the bundle holds the working file's latest commit (the
+  // screens' own writes after a save included); false when it cannot.
   bool waitCheckpoint() {
-    return waitFor([this] { return !provider().keeper().isCheckpointRunning() && provider().keeper().bundleHoldsWorkingFile(); }, 20000);
+    if (!AppSession::isUnlocked())
+      return waitFor([this] { return !provider().keeper().isCheckpointRunning(); }, 20000);
+    QFuture<bool> held = provider().keeper().checkpointUntilHeld();
+    return waitFor([&] { return held.isFinished(); }, 20000) && held.result();
   }
 
   // The root navigator as the window holds it, with `route` as its first page.

@@ -131,8 +131,8 @@ SyncStatusScreen::SyncStatusScreen(bool inDialog, QWidget* parent) : QWidget(par
   hostColumn->setContentsMargins(0, 0, 0, 0);
   stack_->addWidget(listHost_);
   column->addWidget(body, 1);
-  // A checkpoint that failed earlier is tried again.
-  if (syncServices().retryFailedCheckpoint) syncServices().retryFailedCheckpoint();
+  // The bundle the page is about is brought up to date at once.
+  if (syncServices().checkpointIfBehind) syncServices().checkpointIfBehind();
   loadState();
 }
 

@@ -25,8 +25,9 @@ struct SyncStatusServices {
   std::function<void(QWidget* context, std::function<void(std::optional<QString>)> onResult)> askExportPhrase;
   // Writes a working database file as a bundle at a path.
   BundleCheckpoint writeBundle;
-  // Tries again a checkpoint of the working file into its bundle that failed earlier.
-  std::function<void()> retryFailedCheckpoint;
+  // Checkpoints the working file into its bundle when the bundle lacks its
+  // latest commit (saves waiting for their quiet period, a checkpoint that failed).
+  std::function<void()> checkpointIfBehind;
   // The keeper's close of the session: checkpoints until the bundle holds
   // the working file's latest commit, and removes the file only then.
   std::function<QFuture<bool>()> endSession;
