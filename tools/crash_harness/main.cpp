@@ -217,14 +217,14 @@ BackupService backupService(Env& env, bool commitAck = false) {
 bool waitCheckpoint(OnboardingProvider& provider, int timeoutMs = 20'000) {
   QElapsedTimer timer;
   timer.start();
-  while (provider.keeper().isCheckpointRunning() ||
-         (AppSession::isUnlocked() && !provider.keeper().bundleHoldsWorkingFile())) {
+  while (provider.keeper().isCheckpointRunning() || provider.keeper().isCheckpointDeferred()) {
     if (timer.elapsed() > timeoutMs) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QThread::usleep(500);
   }
   QCoreApplication::processEvents();
-  return true;
+  // The last one landed (a failure leaves its notice).
+  return !provider.keeper().checkpointNotice();
 }
 
 QStringList acks(const QString& root);
@@ -456,7 +456,7 @@ void checkStart(const QString& root, const std::vector<Outcome>& allowed, const 
   }
   // The start's own checkpoint (the working file outlived the kill) must
   // succeed, or the bundle stays behind the data.
-  if (!waitCheckpoint(env.provider, 5000)) {
+  if (!answerOf(env.provider.keeper().checkpointUntilHeld())) {
     ++v.corrupt;
     v.notes << where + QStringLiteral(": the start's checkpoint into the bundle failed");
   }
@@ -536,7 +536,11 @@ void liveAccount(const QString& root, int batches, bool lockAfter) {
 
 void childUnlock(Env& env) {
   if (const auto failed = unlock(env)) throw Error(QStringLiteral("child unlock: ") + *failed);
-  if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("child checkpoint did not finish"));
+  if (!waitCheckpoint(env.provider)) {
+    const auto& notice = env.provider.keeper().checkpointNotice();
+    throw Error(QStringLiteral("child checkpoint did not finish") +
+                (notice ? QStringLiteral(": ") + *notice : QStringLiteral(" (no failure)")));
+  }
 }
 
 // Three starts: from the bundle alone as the kill left it (`bundleOnly`),

@@ -109,6 +109,23 @@ std::optional<DataKeeper::Extracted> DataKeeper::filesNow() const {
 
 void DataKeeper::noteExtracted() { extracted_ = filesNow(); }
 
+void DataKeeper::sessionOpened() {
+  // Unchanged since the extraction (no write moved its time or size, no journal): the bundle is the file.
+  if (!extracted_ || filesNow() != extracted_) return;
+  try {
+    AppSession* session = AppSession::current();
+    if (!session || session->database().isClosed()) return;
+    const QString workingPath = paths().getWorkingDbPath();
+    Bundled held{DatabaseSnapshot::commitPoint(services_.fileSystem, workingPath, &session->database()),
+                 paths().getLocalDbPath(), services_.keys.storage().readBytes(SecureKey::recoverySalt),
+                 extracted_->bundleBytes, extracted_->bundleMs};
+    // Checked again after the point was taken: nothing wrote in between.
+    if (filesNow() == extracted_) bundled_ = held;
+  } catch (const std::exception&) {
+    // Unknown: the next close checkpoints.
+  }
+}
+
 void DataKeeper::noteExtractedFromWorker() {
   QMetaObject::invokeMethod(&context_, [this] { noteExtracted(); }, Qt::QueuedConnection);
 }
@@ -241,8 +258,19 @@ bool DataKeeper::bundleHoldsWorkingFile() const {
     const QString workingPath = paths().getWorkingDbPath();
     if (!services_.fileSystem.isFile(workingPath)) return true;
     AppSession* session = AppSession::current();
-    // Without a connection only an unopened copy of the bundle is known to be held.
-    if (!session || session->database().isClosed()) return extracted_ && filesNow() == extracted_;
+    // Without a connection: an unopened copy of the bundle, or a file copied
+    // with no connection on it and unchanged since, is held.
+    if (!session || session->database().isClosed()) {
+      if (extracted_ && filesNow() == extracted_) return true;
+      const QString bundlePath = paths().getLocalDbPath();
+      FileSystemPort& fs = services_.fileSystem;
+      if (!bundled_ || bundled_->copiedAt.hasWriter || bundled_->workingBytes < 0 || bundled_->bundlePath != bundlePath)
+        return false;
+      const std::optional<Extracted> now = filesNow();
+      return now && now->workingBytes == bundled_->workingBytes && now->workingMs == bundled_->workingModifiedMs &&
+             now->bundleBytes == bundled_->bundleBytes && now->bundleMs == bundled_->bundleModifiedMs &&
+             !fs.isFile(FidbBundle::newFilePath(bundlePath));
+    }
     if (session->database().connectionLent()) return false;
     const std::optional<QByteArray> salt = services_.keys.storage().readBytes(SecureKey::recoverySalt);
     return holdsFor(workingPath, paths().getLocalDbPath(), salt, &session->database());
@@ -300,6 +328,8 @@ void DataKeeper::runCheckpointAttempt() {
   QByteArray data;
   std::optional<QByteArray> salt;
   bool nothingNew = false;
+  qint64 workingBytes = -1;
+  qint64 workingMs = 0;
   try {
     workingPath = paths().getWorkingDbPath();
     if (!services_.fileSystem.isFile(workingPath)) {
@@ -322,6 +352,10 @@ void DataKeeper::runCheckpointAttempt() {
     nothingNew = !keyChange && holdsFor(workingPath, bundlePath, salt, writer.get());
     if (!nothingNew) {
       point = DatabaseSnapshot::commitPoint(services_.fileSystem, workingPath, writer.get());
+      if (!writer) {
+        workingBytes = services_.fileSystem.fileSize(workingPath);
+        workingMs = services_.fileSystem.lastModifiedMs(workingPath);
+      }
       if (onThisThread) data = services_.fileSystem.readAll(workingPath);
     }
   } catch (...) {
@@ -329,13 +363,13 @@ void DataKeeper::runCheckpointAttempt() {
     return;
   }
   if (nothingNew) return settleCheckpointAttempt(nullptr);
-  if (onThisThread)
-    return packCheckpoint(std::move(data), std::move(meta), proveUnder, keyChange, Bundled{point, bundlePath, salt});
+  const Bundled target{point, bundlePath, salt, -1, 0, workingBytes, workingMs};
+  if (onThisThread) return packCheckpoint(std::move(data), std::move(meta), proveUnder, keyChange, target);
   const int generation = checkpointGeneration_;
   std::weak_ptr<AppDatabase> weakWriter = writer;
   // Like the packing below, the answer is always posted.
   packing_ = QtConcurrent::run([this, generation, workingPath, point, meta, bundlePath, salt, weakWriter, proveUnder,
-                                keyChange]() {
+                                keyChange, target]() {
     std::exception_ptr failure;
     QByteArray copy;
     try {
@@ -346,7 +380,7 @@ void DataKeeper::runCheckpointAttempt() {
     QMetaObject::invokeMethod(
         &context_,
         [this, generation, workingPath, point, meta, bundlePath, salt, weakWriter, proveUnder, keyChange, failure,
-         copy = std::move(copy)]() mutable {
+         target, copy = std::move(copy)]() mutable {
           if (generation != checkpointGeneration_) return;
           if (failure) return settleCheckpointAttempt(failure);
           bool unchanged = false;
@@ -364,7 +398,7 @@ void DataKeeper::runCheckpointAttempt() {
             // Written while it was read: copied again once the writes pause.
             return scheduleCheckpointRetry(DatabaseSnapshot::retryDelayMs(copyTries_++));
           }
-          packCheckpoint(std::move(copy), std::move(meta), proveUnder, keyChange, Bundled{point, bundlePath, salt});
+          packCheckpoint(std::move(copy), std::move(meta), proveUnder, keyChange, target);
         },
         Qt::QueuedConnection);
     return std::exception_ptr();
@@ -483,7 +517,8 @@ void DataKeeper::finishCheckpoint(bool succeeded) {
   const std::shared_ptr<Bundled> landed = std::move(landing_);
   if (succeeded) {
     // Kept only when it can be recognised again; a run that packed nothing leaves it as it was.
-    if (landed && landed->copiedAt.hasWriter && landed->bundleBytes >= 0) bundled_ = *landed;
+    if (landed && landed->bundleBytes >= 0 && (landed->copiedAt.hasWriter || landed->workingBytes >= 0))
+      bundled_ = *landed;
     else if (landed) bundled_.reset();
     // Before the waiters hear of it: a key change waits for this.
     settlePendingKey(provenKey);

@@ -75,6 +75,9 @@ class DataKeeper {
   void noteExtracted();
   // The same from a worker: noted on this thread, before anything it posts later.
   void noteExtractedFromWorker();
+  // A session just opened: when it opened the copy of the bundle unchanged
+  // since its extraction, the bundle holds the file as of this commit point.
+  void sessionOpened();
   // The same on this thread, after a bundle being packed has landed; a salt
   // extracted is stored.
   void ensureWorkingDb(const std::function<void(const QString&)>& storeSalt);
@@ -206,6 +209,9 @@ class DataKeeper {
     std::optional<QByteArray> recoverySalt;
     qint64 bundleBytes = -1;
     qint64 bundleModifiedMs = 0;
+    // Copied with no connection open on it: the working file as it was then.
+    qint64 workingBytes = -1;
+    qint64 workingModifiedMs = 0;
   };
   // The last checkpoint's (none once one failed or was aborted), and the one being packed.
   std::optional<Bundled> bundled_;

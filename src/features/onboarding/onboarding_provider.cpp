@@ -275,6 +275,7 @@ OnboardingProvider::Attempt OnboardingProvider::attemptUnlock(const QByteArray& 
     db->customSelect(QStringLiteral("SELECT 1"));
     opened = true;
     AppSession::initialize(db, makeKey(rawKey));
+    keeper_.sessionOpened();
     lockout_.resetOnSuccess();
     markAccountInitialized();
     ensureAutoBackupPassphrase(*AppSession::current()->key());
