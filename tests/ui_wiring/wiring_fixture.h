@@ -72,6 +72,8 @@ class WiredAppTest : public ::testing::Test {
                                     .available = [this] { return userManager; }}};
   std::unique_ptr<AppWiring> wiring;
   std::unique_ptr<AppNavigator> nav;
+  // The files of the stored data, when a test puts its own in.
+  FileSystemPort* fileSystem = nullptr;
 
   void SetUp() override {
     DbPaths::primaryDbDirectory.reset();
@@ -92,7 +94,8 @@ class WiredAppTest : public ::testing::Test {
                                                      .camera = camera,
                                                      .transport = transport,
                                                      .backgroundRun = backgroundRun,
-                                                     .keyDerivationIterations = 10});
+                                                     .keyDerivationIterations = 10,
+                                                     .fileSystem = fileSystem});
     bootstrapDbLocation(provider().paths(), LocationPointer(store));
     const std::optional<QString> failed = provider().initializeAccount();
     ASSERT_FALSE(failed) << failed->toStdString();

@@ -344,6 +344,12 @@ std::optional<QString> OnboardingProvider::surroundingsProblem(FileSystemPort& f
                                                                const QString& workingPath,
                                                                const QString& bundlePath) {
   try {
+    // The folder the bundle lives in (a chosen one may be on a drive that is
+    // gone): a working file opened without it would be an empty database.
+    const QString primary = parentFolder(bundlePath);
+    if (canonicalFolderPath(primary) != canonicalFolderPath(folder)) {
+      if (const auto problem = probeStorage(fs, primary, 0)) return problem->message();
+    }
     // Room for the working file when it is taken from the bundle, and for a journal.
     qint64 needed = 1 << 20;
     if (!fs.isFile(workingPath) && fs.isFile(bundlePath)) needed += fs.fileSize(bundlePath);

@@ -116,6 +116,15 @@ PinEntryScreen::PinEntryScreen(PinEntryServices services, QWidget* parent)
   column->addWidget(new AppLockBadge, 0, Qt::AlignHCenter);
   column->addSpacing(32);
 
+  problemLine_ = makeLabel(QString(), TextRole::BodyLarge);
+  problemLine_->setObjectName(QStringLiteral("pinEntryProblem"));
+  problemLine_->setProperty("errorText", true);
+  problemLine_->setAlignment(Qt::AlignCenter);
+  problemLine_->setWordWrap(true);
+  problemLine_->setContentsMargins(32, 0, 32, 16);
+  problemLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  column->addWidget(problemLine_);
+
   noPin_ = makeLabel(kNoPinText, TextRole::BodyLarge, true);
   noPin_->setObjectName(QStringLiteral("pinEntryNoPin"));
   noPin_->setAlignment(Qt::AlignCenter);
@@ -179,6 +188,8 @@ PinEntryScreen::PinEntryScreen(PinEntryServices services, QWidget* parent)
 
 void PinEntryScreen::render() {
   stack_->setCurrentIndex(busy_ ? 1 : 0);
+  problemLine_->setText(problem_);
+  problemLine_->setVisible(!problem_.isEmpty());
   const bool locked = lockoutSeconds_ >= 1;
   noPin_->setVisible(pinMissing_);
   pad_->setVisible(!pinMissing_ && !locked);
@@ -233,6 +244,9 @@ void PinEntryScreen::afterRawKeyAnswer(bool hasRawKey) {
     }
     whenAnswered(answer, failedContext, [this, otherWaysIn](const std::optional<QString>& failure) {
       if (!failure) return afterUnlock();
+      // The stored key opens nothing: the other ways in stay open, silently.
+      // What the folder met is said, since no other way in gets past it.
+      if (*failure != OnboardingProvider::kOpenFailed && *failure != kUnexpectedError) problem_ = *failure;
       otherWaysIn();
     });
   });
@@ -319,6 +333,7 @@ void PinEntryScreen::tryBiometric() {
 void PinEntryScreen::onPinComplete(const QString& pin) {
   if (busy_) return;  // a second completion never starts a second unlock
   error_.clear();
+  problem_.clear();
   setBusy(true);
   // The spinner shows before the key derivation starts.
   QTimer::singleShot(0, this, [this, pin] { runPinUnlock(pin); });
