@@ -262,6 +262,7 @@ TEST_F(OnboardingTest, BrokenWorkingFileIsRebuiltFromBundleAndWrongKeyLeavesItUn
 
   // A kept working file (last checkpoint failed) and a wrong key.
   ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  config().setValue(QStringLiteral("marker"), QStringLiteral("not in the bundle"));
   fs.lockedRenames = 100;
   wait(provider.keeper().closeSession());
   ASSERT_TRUE(QFile::exists(workingPath()));
@@ -582,23 +583,23 @@ TEST_F(OnboardingTest, ALockDuringTheQuietPeriodCheckpointsAtOnceAndRewritesNoth
   // Nothing new, but the bundle was replaced meanwhile (a sync client): it is written again.
   const int before = fs.bundleRenames;
   wait(quiet.keeper().checkpoint());
-  EXPECT_EQ(fs.bundleRenames, before + 1) << "the first checkpoint of a session has nothing to compare with";
+  EXPECT_EQ(fs.bundleRenames, before) << "the session opened an untouched copy of the bundle: nothing to rewrite";
   wait(quiet.keeper().checkpoint());
-  EXPECT_EQ(fs.bundleRenames, before + 1);
+  EXPECT_EQ(fs.bundleRenames, before);
   QFile other(bundlePath());
   ASSERT_TRUE(other.open(QIODevice::Append));
   other.write("a sync client's copy");
   other.close();
   wait(quiet.keeper().checkpoint());
-  EXPECT_EQ(fs.bundleRenames, before + 2);
+  EXPECT_EQ(fs.bundleRenames, before + 1);
   EXPECT_TRUE(FidbBundle().isCompleteBundle(bundlePath()));
   config().setValue(QStringLiteral("marker"), QStringLiteral("one more"));
   wait(quiet.keeper().checkpoint());
-  EXPECT_EQ(fs.bundleRenames, before + 3);
+  EXPECT_EQ(fs.bundleRenames, before + 2);
   // Nor when the salt the bundle carries for the recovery key is another now.
   AppSecureStorage(store).writeBytes(SecureKey::recoverySalt, QByteArray(16, '\x5a'));
   wait(quiet.keeper().checkpoint());
-  EXPECT_EQ(fs.bundleRenames, before + 4);
+  EXPECT_EQ(fs.bundleRenames, before + 3);
   EXPECT_EQ(FidbBundle().readRecoverySalt(bundlePath()), QString::fromLatin1(QByteArray(16, '\x5a').toHex()));
 }
 

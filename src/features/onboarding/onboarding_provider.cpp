@@ -671,6 +671,104 @@ std::optional<QString> OnboardingProvider::unlockWithRecoveryKey(const QString& 
   }
 }
 
+QFuture<std::optional<QString>> OnboardingProvider::unlockWithRecoveryKeyInBackground(const QString& recoveryKey) {
+  UnlockAnswer answer = newUnlockAnswer();
+  QFuture<std::optional<QString>> future = answer->future();
+  if (AppSession::isUnlocked()) AppSession::clear();
+  // A salt taken from a bundle stays only when it opens the data (as in unlockWithRecoveryKey).
+  auto previousSalt = std::make_shared<std::optional<QString>>();
+  try {
+    *previousSalt = AppSecureStorage(services_.secureStorage).read(SecureKey::recoverySalt);
+  } catch (const std::exception&) {
+    giveUnlockAnswer(answer, kRecoveryDeriveFailed);
+    return future;
+  }
+  auto keepPreviousSalt = [this, previousSalt] {
+    try {
+      AppSecureStorage salts(services_.secureStorage);
+      if (*previousSalt) salts.write(SecureKey::recoverySalt, **previousSalt);
+      else salts.remove(SecureKey::recoverySalt);
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("Recovery salt not put back"), e);
+    }
+  };
+  auto failed = [answer, keepPreviousSalt] {
+    AppSession::clear();
+    keepPreviousSalt();
+    giveUnlockAnswer(answer, kRecoveryDeriveFailed);
+  };
+  QString bundlePath;
+  try {
+    bundlePath = paths_.getLocalDbPath();
+  } catch (const std::exception&) {
+    failed();
+    return future;
+  }
+  auto bundleSalt = std::make_shared<std::optional<QString>>();
+  runUnlockStep(
+      answer,
+      // On a machine reached by hand-off the bundle's salt is the one the key was made with.
+      [bundle = bundle_, bundlePath, bundleSalt] {
+        if (bundle.isZipBundle(bundlePath)) *bundleSalt = bundle.readRecoverySalt(bundlePath);
+      },
+      [this, answer, recoveryKey, bundleSalt, keepPreviousSalt, failed](std::exception_ptr failure) {
+        QFuture<KeyBytes> derived;
+        try {
+          if (failure) std::rethrow_exception(failure);
+          if (*bundleSalt) storeRecoverySalt(**bundleSalt);
+          derived = keys_.deriveRecoveryKeyInBackground(recoveryKey);
+        } catch (const std::exception&) {
+          return failed();
+        }
+        const int generation = unlockGeneration_;
+        ++unlockSteps_;
+        derived.then(&context_, [this, answer, recoveryKey, generation, keepPreviousSalt, failed](QFuture<KeyBytes> d) {
+          auto stepDone = [this] {
+            if (--unlockSteps_ > 0) return;
+            auto waiters = std::move(unlockWaiters_);
+            unlockWaiters_.clear();
+            for (auto& waiter : waiters) waiter();
+          };
+          KeyBytes key;
+          try {
+            key = d.result();
+          } catch (const std::exception&) {
+            failed();
+            return stepDone();
+          }
+          // A lock or a close meanwhile: nothing opens.
+          if (generation != unlockGeneration_) {
+            keepPreviousSalt();
+            giveUnlockAnswer(answer, kOpenFailed);
+            return stepDone();
+          }
+          auto opened = newUnlockAnswer();
+          auto raw = std::make_shared<WipedBytes>();
+          raw->bytes = key->toByteArray();
+          key->wipe();
+          continueUnlockWithKey(opened, raw);
+          stepDone();
+          opened->future().then(&context_, [this, answer, recoveryKey, keepPreviousSalt,
+                                            failed](QFuture<std::optional<QString>> done) {
+            try {
+              const std::optional<QString> result = done.result();
+              if (!result) {
+                const SecureBytes& sessionKey = *AppSession::current()->key();
+                if (!keys_.loadAutoBackupPassphrase(sessionKey))
+                  keys_.saveAutoBackupPassphrase(withoutDashes(recoveryKey), sessionKey);
+              } else {
+                keepPreviousSalt();
+              }
+              giveUnlockAnswer(answer, result);
+            } catch (const std::exception&) {
+              failed();
+            }
+          });
+        });
+      });
+  return future;
+}
+
 void OnboardingProvider::ensureAutoBackupPassphrase(const SecureBytes& masterKey) {
   if (keys_.migrateLegacyAutoBackupPassphrase(masterKey)) return;
   if (keys_.loadAutoBackupPassphrase(masterKey)) return;

@@ -143,6 +143,10 @@ class OnboardingProvider {
   // opens nothing and answers kOpenFailed.
   QFuture<std::optional<QString>> unlockInBackground(const QString& pin);
   QFuture<std::optional<QString>> unlockWithKeyInBackground(KeyBytes masterKey);
+  // The recovery key's unlock as unlockWithRecoveryKey, with the bundle's
+  // salt read, the key stretched, the working file placed and the balances'
+  // rows read on workers; only the open and the session's install run here.
+  QFuture<std::optional<QString>> unlockWithRecoveryKeyInBackground(const QString& recoveryKey);
   bool unlockRunning() const { return unlockSteps_ > 0; }
   using UnlockAnswer = std::shared_ptr<QPromise<std::optional<QString>>>;
   static QString lockoutMessage(int secondsLeft);
