@@ -30,7 +30,10 @@
 #include "core/clock.h"
 #include "core/database/db_paths.h"
 #include "core/database/fidb_bundle.h"
+#include "core/database/daos/balance_dao.h"
+#include "core/database/daos/balance_ledger.h"
 #include "core/database/file_system_port.h"
+#include "core/security/recovery_key.h"
 #include "core/security/secure_bytes.h"
 #include "features/accounts/ui/accounts_screens.h"
 #include "features/analytics/ui/analytics_screen.h"
@@ -506,6 +509,59 @@ void BM_StallManualBackup(benchmark::State& state) {
   }
 }
 
+// The unlocks that do not go through the PIN pad, each to its first balance
+// (Home's figure, computed on the window's thread once the session is open):
+// path 0 the recovery key's unlock (a forgotten PIN), path 1 the onboarding
+// restore from a bundle. The reopen after a sync import or a file restore is
+// the lock screen's unlock (BM_StallUnlockToHome). The seed is re-keyed once
+// to the key a recovery key gives, so both paths open it for real.
+void BM_StallUnlockPaths(benchmark::State& state) {
+  StallEnv& e = env();
+  static QString recoveryKey;
+  if (recoveryKey.isEmpty()) {
+    e.unlock();
+    recoveryKey = generateRecoveryKey();
+    const KeyBytes derived = e.provider->keys().deriveRecoveryKey(recoveryKey);
+    e.db().executor().rekey(derived->toByteArray());
+    AppSession::updateDerivedKey(copyOfKey(*derived));
+    e.provider->keys().saveRawMasterKey(*derived);
+    bool held = false;
+    e.provider->keeper().checkpointUntilHeld().then(qApp, [&](bool) { held = true; });
+    pumpUntil([&] { return held; });
+  }
+  const QString picked = e.root.filePath(QStringLiteral("picked.fidb"));
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (AppSession::isUnlocked()) e.lock();
+    QFile::remove(picked);
+    if (!QFile::copy(e.provider->paths().getLocalDbPath(), picked)) qFatal("cannot copy the bundle");
+    bool answered = false;
+    std::optional<QString> failure;
+    double balance = 0;
+    state.ResumeTiming();
+    const Stall gap = measureStall(
+        [&] {
+          QFuture<std::optional<QString>> answer = state.range(0) == 0
+                                                       ? e.provider->unlockWithRecoveryKeyInBackground(recoveryKey)
+                                                       : e.provider->restoreFromBackupInBackground(picked, recoveryKey);
+          answer.then(qApp, [&](std::optional<QString> result) {
+            failure = result;
+            // The first balance, on the window's thread, as Home asks for it.
+            if (!result) balance = balanceDao(e.db()).trueAvailableBalance();
+            answered = true;
+          });
+        },
+        [&] { return answered && !e.provider->keeper().isCheckpointRunning(); });
+    report(state, gap);
+    benchmark::DoNotOptimize(balance);
+    if (failure) {
+      state.SkipWithError(failure->toStdString().c_str());
+      return;
+    }
+    state.counters["first_balance_table_loads"] = e.db().dao<BalanceLedger>().tableLoads();
+  }
+}
+
 void BM_StallRestore(benchmark::State& state) {
   StallEnv& e = env();
   e.unlock();
@@ -710,6 +766,7 @@ void BM_StallRestoreFromBackupFileOnTheWindowThread(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StallUnlockToHome)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StallUnlockPaths)->ArgName("path")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StallAutoBackupOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallOpenEachTab)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StallSaveWithCheckpoint)->ArgName("kind")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
