@@ -587,6 +587,50 @@ TEST_F(AppLocks, ASaveWhileTheExitsBundleIsPackedIsKeptByTheUpdateInstallersExit
   EXPECT_FALSE(QFile::exists(workingPath()));
 }
 
+// A checkpoint that cannot write keeps its notice over every screen, naming
+// the folder and the system's cause, until one lands; a working file set
+// aside at start is said once the data are open, until dismissed.
+TEST_F(AppLocks, TheStoredDataNoticesStayOverTheScreens) {
+  auto app = makeApp();
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
+  app->navigator()->pushNamed(QStringLiteral("/dashboard"));
+  fs.failWrites = [](const QString& path) { return path.endsWith(QStringLiteral(".fidb.new")); };
+  saveMarker(provider, QStringLiteral("kept on this computer"));
+  wait(provider.keeper().checkpoint());
+  pumpFor();
+  const QString folder = QDir::toNativeSeparators(provider.paths().getPrimaryDbDirectory());
+  EXPECT_EQ(app->noticeText(),
+            QStringLiteral("Your last changes are kept on this computer but could not be written to ") + folder +
+                QStringLiteral(": No space left on device. Free space or check the folder; Coinwren will try again."));
+  app->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/checkpoint_notice.png"));
+  fs.failWrites = {};
+  wait(provider.keeper().checkpoint());
+  pumpFor();
+  EXPECT_EQ(app->noticeText(), QString()) << "a checkpoint that lands takes the notice away";
+
+  // A crash, then noise in the working file's data: the next unlock opens the bundle and says so.
+  AppSession::clear();
+  {
+    QFile f(workingPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(f.size() / 4096 / 2 * 4096));
+    f.write(QByteArray(4096, '\x5a'));
+  }
+  QFuture<std::optional<QString>> unlocked = provider.unlockWithKeyInBackground(provider.keys().loadRawMasterKey());
+  ASSERT_TRUE(waitFor([&] { return unlocked.isFinished(); }, 20'000));
+  ASSERT_EQ(unlocked.result(), std::nullopt);
+  ASSERT_TRUE(waitFor([&] { return !app->noticeText().isEmpty(); }));
+  EXPECT_TRUE(app->noticeText().startsWith(QStringLiteral("The data file left by your last session was damaged")))
+      << app->noticeText().toStdString();
+  EXPECT_TRUE(app->noticeText().contains(QDir::toNativeSeparators(workingPath()) + QStringLiteral(".aside-")));
+  app->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/set_aside_notice.png"));
+  auto* dismiss = app->findChild<QPushButton*>(QStringLiteral("storageNoticeDismiss"));
+  ASSERT_NE(dismiss, nullptr);
+  dismiss->click();
+  EXPECT_EQ(app->noticeText(), QString());
+}
+
 TEST_F(AppLocks, ShellScreenshotsAndLayouts) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
   shellServices().updateCheckDelayMs = 60'000;

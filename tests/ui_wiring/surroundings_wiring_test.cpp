@@ -89,6 +89,7 @@ TEST_F(SurroundingsWiring, EachRefusingDataFolderGetsItsOwnWordsAtTheLockScreen)
   refusing.refusal = RefusingFileSystem::Refusal::fullDisk;
   const QString full = lockScreenAnswer();
   EXPECT_EQ(full, (StorageProblem{Kind::fullDisk, dataFolder}.message()));
+  nav->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/lock_screen_full_disk.png"));
   EXPECT_TRUE(full.contains(QDir::toNativeSeparators(dataFolder)));
   EXPECT_FALSE(full.contains(QStringLiteral("PIN")));
   nav.reset();
