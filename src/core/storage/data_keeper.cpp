@@ -215,6 +215,20 @@ void DataKeeper::removeAsideCopies() {
   }
 }
 
+void DataKeeper::setBundleAside(const QString& bundlePath) {
+  FileSystemPort& fs = services_.fileSystem;
+  if (!fs.isFile(bundlePath)) return;
+  QString aside = bundlePath + QStringLiteral(".replaced-") + QString::number(nowMs());
+  for (int n = 1; fs.isFile(aside); ++n)
+    aside = bundlePath + QStringLiteral(".replaced-") + QString::number(nowMs()) + QLatin1Char('-') + QString::number(n);
+  fs.rename(bundlePath, aside);
+}
+
+void DataKeeper::removeBundle() {
+  const QString bundlePath = paths().getLocalDbPath();
+  if (services_.fileSystem.isFile(bundlePath)) services_.fileSystem.remove(bundlePath);
+}
+
 void DataKeeper::replaceWorkingFile(const QString& fromPath) {
   abortCheckpoints();
   removeWorkingFiles();

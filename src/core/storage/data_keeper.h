@@ -101,6 +101,12 @@ class DataKeeper {
   void removeWorkingFiles();
   // The copies set aside: only a reset removes them.
   void removeAsideCopies();
+  // A bundle another account or device wrote is never destroyed: it is
+  // renamed to "<bundle>.replaced-<time>" (a name of its own). Throws when it
+  // could not be moved (it stays as it was).
+  void setBundleAside(const QString& bundlePath);
+  // The primary bundle goes (a reset, a failed account creation's own bundle).
+  void removeBundle();
   // The working file replaced by a proven temporary database (a restore).
   void replaceWorkingFile(const QString& fromPath);
   // The working file taken from the bundle again (the unlock's second chance).

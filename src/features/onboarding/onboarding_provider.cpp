@@ -130,9 +130,7 @@ void OnboardingProvider::clearForNewAccount() {
   keeper_.abortCheckpoints();
   keeper_.removeWorkingFiles();
   // A new account never destroys an old bundle: it stays restorable beside the new one.
-  const QString bundlePath = paths_.getLocalDbPath();
-  if (services_.fileSystem.isFile(bundlePath))
-    services_.fileSystem.rename(bundlePath, bundlePath + QStringLiteral(".replaced-") + QString::number(nowMs()));
+  keeper_.setBundleAside(paths_.getLocalDbPath());
 }
 
 std::shared_ptr<AppDatabase> OnboardingProvider::createFreshDatabase(const QByteArray& rawKey) {
@@ -204,8 +202,7 @@ QString OnboardingProvider::failAccountCreation(const std::exception& error, con
     try {
       keeper_.removeWorkingFiles();
       // Any earlier bundle was set aside before this account was made: one here is this attempt's.
-      const QString bundlePath = paths_.getLocalDbPath();
-      if (services_.fileSystem.isFile(bundlePath)) services_.fileSystem.remove(bundlePath);
+      keeper_.removeBundle();
     } catch (const std::exception& e) {
       AppErrorLogger::log(QStringLiteral("Removing the files of a failed account creation failed"), e);
     }
@@ -1008,8 +1005,7 @@ void OnboardingProvider::moveDataFolderTo(const QString& folder) {
   FileSystemPort& fs = services_.fileSystem;
   if (!fs.isDir(folder)) fs.makeDirs(folder);
   if (canonicalFolderPath(folder) != canonicalFolderPath(paths_.getPrimaryDbDirectory())) {
-    const QString existing = folder + QStringLiteral("/") + QLatin1String(kBundleFileName);
-    if (fs.isFile(existing)) fs.rename(existing, existing + QStringLiteral(".replaced-") + QString::number(nowMs()));
+    keeper_.setBundleAside(folder + QStringLiteral("/") + QLatin1String(kBundleFileName));
   }
   useDataFolder(folder);
 }
@@ -1056,8 +1052,7 @@ void OnboardingProvider::resetApp() {
   try {
     keeper_.removeWorkingFiles();
     keeper_.removeAsideCopies();
-    const QString bundlePath = paths_.getLocalDbPath();
-    if (services_.fileSystem.isFile(bundlePath)) services_.fileSystem.remove(bundlePath);
+    keeper_.removeBundle();
   } catch (const std::exception&) {
     // File errors do not stop the reset.
   }

@@ -116,21 +116,20 @@ PinEntryScreen::PinEntryScreen(PinEntryServices services, QWidget* parent)
   column->addWidget(new AppLockBadge, 0, Qt::AlignHCenter);
   column->addSpacing(32);
 
-  problemLine_ = makeLabel(QString(), TextRole::BodyLarge);
-  problemLine_->setObjectName(QStringLiteral("pinEntryProblem"));
-  problemLine_->setProperty("errorText", true);
-  problemLine_->setAlignment(Qt::AlignCenter);
-  problemLine_->setWordWrap(true);
-  problemLine_->setContentsMargins(32, 0, 32, 16);
+  // A centred, wrapped line of the screen's messages.
+  const auto messageLine = [column](const QString& text, const QString& name, bool muted, bool error) {
+    QLabel* line = makeLabel(text, TextRole::BodyLarge, muted);
+    line->setObjectName(name);
+    if (error) line->setProperty("errorText", true);
+    line->setAlignment(Qt::AlignCenter);
+    line->setWordWrap(true);
+    line->setContentsMargins(32, 16, 32, 16);
+    column->addWidget(line);
+    return line;
+  };
+  problemLine_ = messageLine(QString(), QStringLiteral("pinEntryProblem"), false, true);
   problemLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  column->addWidget(problemLine_);
-
-  noPin_ = makeLabel(kNoPinText, TextRole::BodyLarge, true);
-  noPin_->setObjectName(QStringLiteral("pinEntryNoPin"));
-  noPin_->setAlignment(Qt::AlignCenter);
-  noPin_->setWordWrap(true);
-  noPin_->setContentsMargins(32, 16, 32, 16);
-  column->addWidget(noPin_);
+  noPin_ = messageLine(kNoPinText, QStringLiteral("pinEntryNoPin"), true, false);
 
   // Existing PINs are 6 to 9 digits: the pad completes by itself only at 9
   // and takes shorter ones by Enter or Continue.
@@ -140,13 +139,7 @@ PinEntryScreen::PinEntryScreen(PinEntryServices services, QWidget* parent)
   connect(pad_, &PinPad::completed, this, &PinEntryScreen::onPinComplete);
   column->addWidget(pad_, 0, Qt::AlignHCenter);
 
-  lockout_ = makeLabel(QString(), TextRole::BodyLarge);
-  lockout_->setObjectName(QStringLiteral("pinEntryLockout"));
-  lockout_->setProperty("errorText", true);
-  lockout_->setAlignment(Qt::AlignCenter);
-  lockout_->setWordWrap(true);
-  lockout_->setContentsMargins(32, 16, 32, 16);
-  column->addWidget(lockout_);
+  lockout_ = messageLine(QString(), QStringLiteral("pinEntryLockout"), false, true);
 
   biometricGap_ = new QWidget;
   biometricGap_->setFixedHeight(16);
