@@ -207,6 +207,9 @@ void CoinwrenApp::showNotices() {
   if (!setAsideText_.isEmpty()) texts << setAsideText_;
   noticeLabel_->setText(texts.join(QStringLiteral("\n\n")));
   noticeBar_->setVisible(!texts.isEmpty());
+  // The failed checkpoint's notice lasts until one lands: only what was set aside is dismissed.
+  if (auto* dismiss = noticeBar_->findChild<QPushButton*>(QStringLiteral("storageNoticeDismiss")))
+    dismiss->setVisible(!setAsideText_.isEmpty());
 }
 
 void CoinwrenApp::quitThroughClose(int code) {

@@ -604,6 +604,8 @@ TEST_F(AppLocks, TheStoredDataNoticesStayOverTheScreens) {
             QStringLiteral("Your last changes are kept on this computer but could not be written to ") + folder +
                 QStringLiteral(": No space left on device. Free space or check the folder; Coinwren will try again."));
   app->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/checkpoint_notice.png"));
+  EXPECT_FALSE(app->findChild<QPushButton*>(QStringLiteral("storageNoticeDismiss"))->isVisible())
+      << "the failed checkpoint's notice cannot be dismissed";
   fs.failWrites = {};
   wait(provider.keeper().checkpoint());
   pumpFor();
