@@ -204,7 +204,7 @@ TEST_F(OnboardingPaths, ARestartBeforeTheInterviewOffersItAgainAndOneAfterResume
   auto unlock = [this] {
     nav.reset();
     pumpEvents();
-    ASSERT_TRUE(waitFor(provider().lockSession()));
+    ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
     showNavigator(QStringLiteral("/pin-entry"));
     PinEntryScreen* lock = nullptr;
     ASSERT_TRUE(waitFor([&] { return (lock = qobject_cast<PinEntryScreen*>(nav->topPage())) && lock->pinPad(); }));
