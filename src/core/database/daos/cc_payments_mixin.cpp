@@ -8,6 +8,7 @@
 #include "core/database/app_database.h"
 #include "core/database/balance_rule.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/database/tables/all_tables.h"
 
 namespace cw {
 
@@ -15,6 +16,23 @@ namespace {
 
 constexpr char kDeferredInterest[] = "deferred_interest";
 constexpr double kFullyPaidTolerance = 0.001;
+
+// Money is placed in whole cents: a leftover below half a cent is none.
+double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
+
+// The credit a payment leaves on its card, tied to the batch or payment it
+// came from (undoing that one takes it away again).
+void insertPaymentCredit(AppDatabase& db, const QString& cardId, double leftover, qint64 dateMs, qint64 now,
+                         const std::optional<QString>& batchId, const std::optional<QString>& paymentId) {
+  CcChargesCompanion c = CcChargesCompanion::insert(dao::newId(), cardId, QString::fromLatin1(kPaymentCreditMerchant),
+                                                    -leftover, dateMs, now);
+  c.status = QStringLiteral("billed");
+  c.chargeType = std::optional<QString>(QString::fromLatin1(kPaymentCreditType));
+  c.paymentBatchId = batchId;
+  c.paymentId = paymentId;
+  c.currency = QStringLiteral("USD");
+  db.insert(c);
+}
 
 std::optional<QString> trimmedOrNull(const std::optional<QString>& text) {
   if (!text) return std::nullopt;
@@ -57,9 +75,18 @@ std::vector<ChargeAllocation> CreditCardsDao::allocatePayment(const QString& car
   return plan;
 }
 
+double CreditCardsDao::allocationLeftover(const std::vector<ChargeAllocation>& plan, double paymentAmount) {
+  // Credits enter the plan with their negative amounts and add to what the
+  // payment can place: what is left is the payment less the plan's sum.
+  double placed = 0.0;
+  for (const ChargeAllocation& line : plan) placed += line.amount;
+  return std::max(0.0, cents(paymentAmount - placed));
+}
+
 QString CreditCardsDao::confirmPayment(const QString& cardId, bool pending, qint64 paymentDateMs,
                                        double paymentAmount) {
   const std::vector<ChargeAllocation> plan = allocatePayment(cardId, paymentAmount);
+  const double leftover = allocationLeftover(plan, paymentAmount);
   const QString id = dao::newId();
   const qint64 now = nowMs();
   double interest = 0.0;
@@ -86,8 +113,37 @@ QString CreditCardsDao::confirmPayment(const QString& cardId, bool pending, qint
       c.lastModified = now;
       db_.update(c, "id = ?", {line.chargeId});
     }
+    if (leftover > 0) insertPaymentCredit(db_, cardId, leftover, paymentDateMs, now, id, std::nullopt);
   });
   return id;
+}
+
+void CreditCardsDao::linkPaymentToCharges(const QString& paymentId, const QString& cardId, double amount,
+                                          qint64 paymentDateMs) {
+  const qint64 now = nowMs();
+  db_.transaction([&] {
+    double remaining = amount;
+    QStringList covered;
+    for (const UnlinkedCharge& c : getUnlinkedChargesForCard(cardId, paymentDateMs)) {
+      if (remaining <= kFullyPaidTolerance) break;
+      const double open = c.amount - c.paidAmount;
+      if (open <= remaining + kFullyPaidTolerance) {
+        // Covered in full; a credit (open below zero) adds to what remains.
+        covered << c.id;
+        remaining -= open;
+        continue;
+      }
+      CcChargesCompanion partly;
+      partly.paidAmount = std::optional<double>(cents(c.paidAmount + remaining));
+      partly.paymentId = std::optional<QString>(paymentId);
+      partly.lastModified = now;
+      db_.update(partly, "id = ?", {c.id});
+      remaining = 0;
+    }
+    if (!covered.isEmpty()) markChargesPaid(covered, paymentId);
+    const double leftover = cents(remaining);
+    if (leftover > 0) insertPaymentCredit(db_, cardId, leftover, paymentDateMs, now, std::nullopt, paymentId);
+  });
 }
 
 std::optional<QString> CreditCardsDao::getLastUsedAccountIdForCard(const QString& cardId) {
@@ -177,9 +233,15 @@ void CreditCardsDao::setPaymentBatchPending(const QString& batchId, bool pending
   });
 }
 
+// A credit the batch or payment left, and not yet taken by a later payment,
+// goes with it.
+const char kOwnCredit[] = " AND charge_type = 'payment_credit' AND status <> 'paid' AND is_hidden = 0";
+
 void CreditCardsDao::softDeletePaymentBatch(const QString& batchId) {
   const qint64 now = nowMs();
   db_.transaction([&] {
+    dao::hideRows(db_, "cc_charges", now, QStringLiteral("payment_batch_id = ?3") + QLatin1String(kOwnCredit),
+                  {batchId});
     CcChargesCompanion c;
     c.status = QStringLiteral("billed");
     c.paymentBatchId = std::optional<QString>();
@@ -210,9 +272,12 @@ void CreditCardsDao::revertBankPayment(const QString& paymentId) {
   const qint64 now = nowMs();
   db_.transaction([&] {
     dao::hideRows(db_, "expenses", now, "cc_payment_id = ?3 AND is_hidden = 0", {paymentId});
+    dao::hideRows(db_, "cc_charges", now, QStringLiteral("payment_id = ?3") + QLatin1String(kOwnCredit), {paymentId});
+    // What the payment placed on them is taken off again, whole.
     CcChargesCompanion c;
     c.status = QStringLiteral("billed");
     c.paymentId = std::optional<QString>();
+    c.paidAmount = std::optional<double>();
     c.lastModified = now;
     db_.update(c, "payment_id = ?", {paymentId});
     CcPaymentsCompanion p;

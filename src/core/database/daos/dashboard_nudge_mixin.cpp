@@ -1,5 +1,6 @@
 // The dashboard's one advice message and the available-balance breakdown.
 #include <QDateTime>
+#include <cmath>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -7,6 +8,7 @@
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/dashboard_dao.h"
+#include "core/database/sql_fragments.h"
 #include "core/utils/day_words.h"
 
 namespace cw {
@@ -179,8 +181,8 @@ std::vector<TabBreakdownEntry> DashboardDao::getTabBreakdown() {
                                   {QStringLiteral("an.snapshot_date"), {}, QStringLiteral("an.recorded")})));
   // Open charges count whatever their date.
   const double charges =
-      db_.customSelect(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_charges "
-                                      "WHERE is_hidden = 0 AND status IN ('pending', 'billed') AND ") +
+      db_.customSelect(QStringLiteral("SELECT COALESCE(SUM(") + sql::chargeOpenAmountSql() +
+                       QStringLiteral("), 0) FROM cc_charges WHERE is_hidden = 0 AND status IN ('pending', 'billed') AND ") +
                        countedCard)
           .front()
           .at(0)
@@ -190,7 +192,8 @@ std::vector<TabBreakdownEntry> DashboardDao::getTabBreakdown() {
       {TabEntryType::income, QStringLiteral("Income"), income},
       {TabEntryType::expense, QStringLiteral("Expenses"), expenses}};
   if (payments > 0) out.push_back({TabEntryType::ccPayment, QStringLiteral("CC Payments"), payments});
-  if (charges > 0) out.push_back({TabEntryType::ccCharge, QStringLiteral("Active CC Charges"), charges});
+  // A card's credit lowers the line below zero; it still counts.
+  if (std::abs(charges) > 0.005) out.push_back({TabEntryType::ccCharge, QStringLiteral("Active CC Charges"), charges});
   return out;
 }
 

@@ -323,6 +323,14 @@ void ActionPlanReviewScreen::removeAction(int index) {
 
 void ActionPlanReviewScreen::refresh() { rebuild(); }
 
+QString ActionPlanReviewScreen::paidFromName(const ParsedAction& action) const {
+  std::optional<QString> name;
+  if (action.resolvedAccountId)
+    for (const BankAccountWithSnapshot& a : lists_.bankAccounts)
+      if (a.id == *action.resolvedAccountId) name = a.name;
+  return actionPaidFromText(name);
+}
+
 void ActionPlanReviewScreen::rebuild() {
   if (loading_) return;
   std::vector<ReviewItem> items;
@@ -340,9 +348,11 @@ void ActionPlanReviewScreen::rebuild() {
     items.push_back({.type = ReviewItemType::SectionHeader, .title = g.label});
     for (int i : g.indices) {
       const ParsedAction& a = *actions_[i];
+      std::optional<QString> subtitle = actionRowSubtitle(a);
+      if (a.kind() == ActionKind::addCcPayment) subtitle = subtitle.value_or(QString()) + QStringLiteral("  |  ") + paidFromName(a);
       items.push_back({.type = ReviewItemType::Action,
                        .title = actionRowTitle(a),
-                       .subtitle = actionRowSubtitle(a),
+                       .subtitle = subtitle,
                        .confidence = actionConfidenceLine(a),
                        .unmatched = isActionUnmatched(a),
                        .checked = checked_[i],
