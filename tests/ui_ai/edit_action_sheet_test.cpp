@@ -125,7 +125,7 @@ TEST_F(EditActionSheetTest, TitlesAndFieldsFollowTheKind) {
        {"Source", "Net amount", "Gross amount (optional)", "Date (YYYY-MM-DD)", "Notes (optional)"},
        {"Income type", "Account (optional)"}},
       {R"({"action":"add_cc_payment","amount":40,"payment_date":"2026-01-12"})", "Edit CC Payment",
-       {"Amount", "Payment date (YYYY-MM-DD)", "Notes (optional)"}, {"Credit card"}},
+       {"Amount", "Payment date (YYYY-MM-DD)", "Notes (optional)"}, {"Credit card", "Paid from"}},
       {R"({"action":"update_loan_apr","apr":6.5})", "Edit APR Update", {"APR (%)", "Notes (optional)"}, {"Loan"}},
       {R"({"action":"add_savings_snapshot","balance":900,"as_of_date":"2026-01-31"})", "Edit Savings Snapshot",
        {"Balance", "As of date (YYYY-MM-DD)", "Interest earned (optional)", "Notes (optional)"}, {"Account"}},

@@ -154,10 +154,12 @@ std::vector<CcChargeRow> CreditCardsDao::getBilledChargesForCard(const QString& 
 std::vector<UnlinkedCharge> CreditCardsDao::getUnlinkedChargesForCard(const QString& cardId, qint64 cutoffMs) {
   std::vector<UnlinkedCharge> out;
   for (const QueryRow& r : db_.customSelect(
-           "SELECT id, amount, COALESCE(paid_amount, 0.0) AS paid FROM cc_charges WHERE card_id = ? "
-           "AND is_hidden = 0 AND status != 'paid' AND charge_date <= ? ORDER BY charge_date ASC, rowid ASC",
+           QStringLiteral("SELECT id, amount, COALESCE(paid_amount, 0.0) AS paid, COALESCE(charge_type, '') = '") +
+               QLatin1String(kPaymentCreditType) +
+               QStringLiteral("' AS credit FROM cc_charges WHERE card_id = ? AND is_hidden = 0 AND status != 'paid' "
+                              "AND charge_date <= ? ORDER BY charge_date ASC, rowid ASC"),
            {cardId, cutoffMs}))
-    out.push_back({r.real("amount"), r.text("id"), r.real("paid")});
+    out.push_back({r.real("amount"), r.text("id"), r.real("paid"), r.integer("credit") == 1});
   return out;
 }
 

@@ -12,7 +12,9 @@ namespace cw {
 
 // Money a payment brought beyond the charges it could settle stays on the
 // card as a credit: a charge row of the negative amount, of this type and
-// merchant, that later payments take as they take any credit.
+// merchant, that later payments take as they take any credit. Its payment_id
+// names the payment or batch it came from, its payment_batch_id the payment
+// or batch that took it.
 inline constexpr char kPaymentCreditType[] = "payment_credit";
 inline constexpr char kPaymentCreditMerchant[] = "Payment credit";
 
@@ -155,6 +157,7 @@ struct UnlinkedCharge {
   double amount = 0.0;
   QString id;
   double paidAmount = 0.0;  // placed on it by earlier payments
+  bool paymentCredit = false;  // money an earlier payment left on the card
   bool operator==(const UnlinkedCharge&) const = default;
 };
 

@@ -8,6 +8,7 @@
 #include "core/database/app_database.h"
 #include "core/database/balance_rule.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/database/sql_fragments.h"
 #include "core/database/tables/all_tables.h"
 
 namespace cw {
@@ -23,15 +24,21 @@ double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
 // The credit a payment leaves on its card, tied to the batch or payment it
 // came from (undoing that one takes it away again).
 void insertPaymentCredit(AppDatabase& db, const QString& cardId, double leftover, qint64 dateMs, qint64 now,
-                         const std::optional<QString>& batchId, const std::optional<QString>& paymentId) {
+                         const QString& originId) {
   CcChargesCompanion c = CcChargesCompanion::insert(dao::newId(), cardId, QString::fromLatin1(kPaymentCreditMerchant),
                                                     -leftover, dateMs, now);
   c.status = QStringLiteral("billed");
   c.chargeType = std::optional<QString>(QString::fromLatin1(kPaymentCreditType));
-  c.paymentBatchId = batchId;
-  c.paymentId = paymentId;
+  c.paymentId = std::optional<QString>(originId);
   c.currency = QStringLiteral("USD");
   db.insert(c);
+}
+
+// Payment credits of the card that came from (`payment_id`) or were taken
+// by (`payment_batch_id`) the given payment or batch.
+QString creditsWhere(const char* column) {
+  return QLatin1String(column) + QStringLiteral(" = ?3 AND charge_type = '") + QLatin1String(kPaymentCreditType) +
+         u'\'';
 }
 
 std::optional<QString> trimmedOrNull(const std::optional<QString>& text) {
@@ -113,7 +120,7 @@ QString CreditCardsDao::confirmPayment(const QString& cardId, bool pending, qint
       c.lastModified = now;
       db_.update(c, "id = ?", {line.chargeId});
     }
-    if (leftover > 0) insertPaymentCredit(db_, cardId, leftover, paymentDateMs, now, id, std::nullopt);
+    if (leftover > 0) insertPaymentCredit(db_, cardId, leftover, paymentDateMs, now, id);
   });
   return id;
 }
@@ -127,8 +134,18 @@ void CreditCardsDao::linkPaymentToCharges(const QString& paymentId, const QStrin
     for (const UnlinkedCharge& c : getUnlinkedChargesForCard(cardId, paymentDateMs)) {
       if (remaining <= kFullyPaidTolerance) break;
       const double open = c.amount - c.paidAmount;
+      if (c.paymentCredit) {
+        // Taken whole; it keeps the id of the payment it came from.
+        CcChargesCompanion taken;
+        taken.status = QStringLiteral("paid");
+        taken.paymentBatchId = std::optional<QString>(paymentId);
+        taken.lastModified = now;
+        db_.update(taken, "id = ?", {c.id});
+        remaining -= open;
+        continue;
+      }
       if (open <= remaining + kFullyPaidTolerance) {
-        // Covered in full; a credit (open below zero) adds to what remains.
+        // Covered in full; a refund (open below zero) adds to what remains.
         covered << c.id;
         remaining -= open;
         continue;
@@ -142,7 +159,7 @@ void CreditCardsDao::linkPaymentToCharges(const QString& paymentId, const QStrin
     }
     if (!covered.isEmpty()) markChargesPaid(covered, paymentId);
     const double leftover = cents(remaining);
-    if (leftover > 0) insertPaymentCredit(db_, cardId, leftover, paymentDateMs, now, std::nullopt, paymentId);
+    if (leftover > 0) insertPaymentCredit(db_, cardId, leftover, paymentDateMs, now, paymentId);
   });
 }
 
@@ -233,15 +250,12 @@ void CreditCardsDao::setPaymentBatchPending(const QString& batchId, bool pending
   });
 }
 
-// A credit the batch or payment left, and not yet taken by a later payment,
-// goes with it.
-const char kOwnCredit[] = " AND charge_type = 'payment_credit' AND status <> 'paid' AND is_hidden = 0";
-
+// The credit a batch or payment left goes with it; a credit it took comes
+// back, as every charge it paid does.
 void CreditCardsDao::softDeletePaymentBatch(const QString& batchId) {
   const qint64 now = nowMs();
   db_.transaction([&] {
-    dao::hideRows(db_, "cc_charges", now, QStringLiteral("payment_batch_id = ?3") + QLatin1String(kOwnCredit),
-                  {batchId});
+    dao::hideRows(db_, "cc_charges", now, creditsWhere("payment_id") + QStringLiteral(" AND is_hidden = 0"), {batchId});
     CcChargesCompanion c;
     c.status = QStringLiteral("billed");
     c.paymentBatchId = std::optional<QString>();
@@ -270,16 +284,45 @@ void CreditCardsDao::confirmBankPayment(const QString& paymentId, qint64 payment
 
 void CreditCardsDao::revertBankPayment(const QString& paymentId) {
   const qint64 now = nowMs();
+  const QString notCredit =
+      QStringLiteral(" AND COALESCE(charge_type, '') <> '") + QLatin1String(kPaymentCreditType) + u'\'';
   db_.transaction([&] {
+    // What the payment placed on the charge it covered in part: its amount
+    // less what the charges it paid whole were still open for, plus the
+    // credits it took, less what it left over.
+    std::optional<double> partPlaced;
+    if (const std::optional<CcPayment> payment = getPaymentById(paymentId)) {
+      const auto sum = [&](const QString& what, const QString& where) {
+        return dao::selectTotal(db_, QStringLiteral("SELECT COALESCE(SUM(") + what +
+                                         QStringLiteral("), 0.0) AS total FROM cc_charges WHERE ") + where,
+                                {paymentId});
+      };
+      const double covered = sum(sql::chargeOpenAmountSql(), QStringLiteral("payment_id = ?1 AND status = 'paid'") + notCredit);
+      const double taken = sum(QStringLiteral("-amount"), creditsWhere("payment_batch_id").replace("?3", "?1"));
+      const double left = sum(QStringLiteral("-amount"), creditsWhere("payment_id").replace("?3", "?1"));
+      partPlaced = payment->amount - covered + taken - left;
+    }
     dao::hideRows(db_, "expenses", now, "cc_payment_id = ?3 AND is_hidden = 0", {paymentId});
-    dao::hideRows(db_, "cc_charges", now, QStringLiteral("payment_id = ?3") + QLatin1String(kOwnCredit), {paymentId});
-    // What the payment placed on them is taken off again, whole.
+    dao::hideRows(db_, "cc_charges", now, creditsWhere("payment_id") + QStringLiteral(" AND is_hidden = 0"), {paymentId});
+    CcChargesCompanion back;
+    back.status = QStringLiteral("billed");
+    back.paymentBatchId = std::optional<QString>();
+    back.lastModified = now;
+    db_.update(back, creditsWhere("payment_batch_id").replace(QStringLiteral("?3"), QStringLiteral("?")), {paymentId});
+    if (partPlaced)
+      for (const CcCharge& part :
+           db_.select<CcCharge>(QStringLiteral("WHERE payment_id = ? AND status <> 'paid'") + notCredit, {paymentId})) {
+        const double rest = cents(part.paidAmount.value_or(0.0) - *partPlaced);
+        CcChargesCompanion c;
+        c.paidAmount = rest > 0 ? std::optional<double>(rest) : std::nullopt;
+        c.lastModified = now;
+        db_.update(c, "id = ?", {part.id});
+      }
     CcChargesCompanion c;
     c.status = QStringLiteral("billed");
     c.paymentId = std::optional<QString>();
-    c.paidAmount = std::optional<double>();
     c.lastModified = now;
-    db_.update(c, "payment_id = ?", {paymentId});
+    db_.update(c, QStringLiteral("payment_id = ?") + notCredit, {paymentId});
     CcPaymentsCompanion p;
     p.bankPaymentStatus = QStringLiteral("reverted");
     p.lastModified = now;

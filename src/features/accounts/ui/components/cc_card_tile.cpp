@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "shared/finance/card_groups_logic.h"
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
@@ -257,7 +258,7 @@ CcExpandableCardTile::CcExpandableCardTile(const CreditCardWithStats& card, bool
 }
 
 void CcExpandableCardTile::setBalanceVisible(bool visible) {
-  owed_->setText(visible ? formatCurrency(card_.pendingBilledTotal) : QStringLiteral("****"));
+  owed_->setText(visible ? cardOwedText(card_.pendingBilledTotal) : QStringLiteral("****"));
   owed_->setProperty("masked", !visible);
   // Crossed out while the amount shows: a tap hides it.
   static_cast<IconView*>(eye_)->setGlyph(visible ? MaterialIcon::VisibilityOff : MaterialIcon::Visibility);

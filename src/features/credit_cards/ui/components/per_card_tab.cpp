@@ -26,6 +26,7 @@
 #include "features/credit_cards/ui/components/section_tiles.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "features/expenses/ui/batch_expense_launcher.h"
+#include "shared/finance/card_groups_logic.h"
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/utils/day_ordinal.h"
@@ -377,7 +378,7 @@ QWidget* PerCardTab::buildHeader(const PerCardState& s) {
   QLabel* caption = makeLabel(balanceCaption(card_), TextRole::LabelMedium, true);
   caption->setObjectName(QStringLiteral("balanceCaption"));
   bv->addWidget(caption);
-  QLabel* owed = makeBoldLabel(formatCurrency(card_.pendingBilledTotal), TextRole::TitleLarge);
+  QLabel* owed = makeBoldLabel(cardOwedText(card_.pendingBilledTotal), TextRole::TitleLarge);
   owed->setObjectName(QStringLiteral("headerOwed"));
   if (warning) inkLabel(owed, c.error, true);
   bv->addWidget(owed);

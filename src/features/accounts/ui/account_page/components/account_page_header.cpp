@@ -134,7 +134,8 @@ QWidget* makeAccountBalanceBlock(const AccountHeaderView& v) {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
   QLabel* amount =
-      accountHeaderLabel(formatCurrency(v.headline), TextRole::DisplaySmall, QStringLiteral("font-weight: 800;"));
+      accountHeaderLabel(v.headlineText.value_or(formatCurrency(v.headline)), TextRole::DisplaySmall,
+                         QStringLiteral("font-weight: 800;"));
   amount->setObjectName(QStringLiteral("headlineAmount"));
   col->addWidget(amount);
   QLabel* caption = makeLabel(v.caption, TextRole::BodySmall, true);
