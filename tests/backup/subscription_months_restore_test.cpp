@@ -32,18 +32,22 @@ class SubscriptionMonthsRestoreTest : public BackupTest {
       bool onCard;
     } subs[] = {{"flix", 15.99, 3, true}, {"music", 10.99, 8, true}, {"gym", 45.00, 12, false}};
     for (const auto& s : subs) {
-      auto row = SubscriptionsCompanion::insert(QString::fromLatin1(s.id), QString::fromLatin1(s.id), s.amount, nowMs());
+      auto row =
+          SubscriptionsCompanion::insert(QString::fromLatin1(s.id), QString::fromLatin1(s.id), s.amount, nowMs());
       row.billingCycle = QStringLiteral("monthly");
       row.billingDay = std::optional<qint64>(s.day);
-      if (s.onCard) row.linkedCardId = std::optional<QString>(QStringLiteral("card"));
-      else row.fromAccountId = std::optional<QString>(QStringLiteral("chk"));
+      if (s.onCard)
+        row.linkedCardId = std::optional<QString>(QStringLiteral("card"));
+      else
+        row.fromAccountId = std::optional<QString>(QStringLiteral("chk"));
       db.insert(row);
     }
     ASSERT_EQ(overdueAutoPending(db).createPendingForOverdueItems(nowMs()), 3);
   }
   qint64 charged(AppDatabase& db) {
-    return db.customSelect(QStringLiteral("SELECT (SELECT COUNT(*) FROM cc_charges WHERE subscription_id IS NOT NULL) + "
-                                          "(SELECT COUNT(*) FROM expenses WHERE subscription_id IS NOT NULL)"))
+    return db
+        .customSelect(QStringLiteral("SELECT (SELECT COUNT(*) FROM cc_charges WHERE subscription_id IS NOT NULL) + "
+                                     "(SELECT COUNT(*) FROM expenses WHERE subscription_id IS NOT NULL)"))
         .front()
         .at(0)
         .toInteger();
@@ -63,7 +67,8 @@ TEST_F(SubscriptionMonthsRestoreTest, ARestoredProfilesFirstStartChargesNoMonthA
     auto fresh = openDb(withMarks ? QStringLiteral("fresh.db") : QStringLiteral("older.db"));
     (void)service().importBackup(*fresh, file, QStringLiteral("pw"));
     if (withMarks) {
-      EXPECT_EQ(tableText(*fresh, SubscriptionCharge::tableInfo()), tableText(*source, SubscriptionCharge::tableInfo()));
+      EXPECT_EQ(tableText(*fresh, SubscriptionCharge::tableInfo()),
+                tableText(*source, SubscriptionCharge::tableInfo()));
     } else {
       fresh->customStatement(QStringLiteral("DELETE FROM subscription_charges"), {},
                              {QStringLiteral("subscription_charges")});

@@ -19,9 +19,10 @@ class CardCreditTest : public CardsTest {
 
   // Sum of what the card's open charges still count for, read from the rows.
   double openFromRows() {
-    return real("SELECT COALESCE(SUM(amount - COALESCE(paid_amount, 0)), 0) FROM cc_charges "
-                "WHERE card_id = ? AND is_hidden = 0 AND status IN ('pending', 'billed')",
-                {c});
+    return real(
+        "SELECT COALESCE(SUM(amount - COALESCE(paid_amount, 0)), 0) FROM cc_charges "
+        "WHERE card_id = ? AND is_hidden = 0 AND status IN ('pending', 'billed')",
+        {c});
   }
   double owed() { return cards.getCardWithStatsById(c)->pendingBilledTotal; }
 
@@ -90,12 +91,13 @@ TEST_F(CardCreditTest, TheCaseOfTwoSixtiesAndAHundredKeepsThePartPaid) {
   const QString next = pay(Path::statementLink, 50, localMs(2024, 5, 25));
   EXPECT_EQ(row(second)->status, "paid");
   EXPECT_DOUBLE_EQ(owed(), -30.0);
-  EXPECT_DOUBLE_EQ(real("SELECT amount FROM cc_charges WHERE charge_type = 'payment_credit' AND payment_id = ?", {next}),
-                   -30.0);
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE charge_type = 'payment_credit' AND merchant = 'Payment credit' "
-                   "AND status = 'billed' AND charge_date = ?",
-                   {localMs(2024, 5, 25)}),
-            1);
+  EXPECT_DOUBLE_EQ(
+      real("SELECT amount FROM cc_charges WHERE charge_type = 'payment_credit' AND payment_id = ?", {next}), -30.0);
+  EXPECT_EQ(
+      scalar("SELECT COUNT(*) FROM cc_charges WHERE charge_type = 'payment_credit' AND merchant = 'Payment credit' "
+             "AND status = 'billed' AND charge_date = ?",
+             {localMs(2024, 5, 25)}),
+      1);
 }
 
 TEST_F(CardCreditTest, ACreditIsUsedByLaterChargesAndTakenByTheNextPayment) {

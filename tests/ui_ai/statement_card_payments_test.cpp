@@ -6,12 +6,12 @@
 // what the card owes by its full amount: a year of payments that do not
 // match whole charges leaves the card owing exactly the charges less the
 // payments, on the card, in the balance's card term and in the balance.
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "ai/action_plan_test_support.h"
 #include "core/app_session.h"
@@ -137,8 +137,9 @@ TEST_F(StatementCardPaymentsTest, ABankStatementsCardPaymentIsPaidFromItsAccount
                 .front()
                 .textOrNull("source_bank_account_id"),
             std::optional<QString>("chk"));
-  EXPECT_EQ(db().customSelect("SELECT bank_payment_status FROM cc_payments WHERE amount = 100").front().text(
-                "bank_payment_status"),
+  EXPECT_EQ(db().customSelect("SELECT bank_payment_status FROM cc_payments WHERE amount = 100")
+                .front()
+                .text("bank_payment_status"),
             "confirmed");
   EXPECT_FALSE(db().customSelect("SELECT source_bank_account_id FROM cc_payments WHERE amount = 15")
                    .front()
@@ -179,32 +180,43 @@ TEST_F(StatementCardPaymentsTest, AYearOfPaymentsThatMatchNoWholeChargeAddsUpEve
   const double opening = 3000, salary = 3200, rent = 1200, groceries = 250.75;
   const std::vector<std::pair<int, double>> charges = {{5, 45.10}, {12, 123.45}, {27, 61.30}};
   QStringList actions;
-  actions << R"({"action":"add_bank_snapshot","account_hint":"Main Checking","balance":3000,"as_of_date":"2025-01-01","confidence":0.95})";
+  actions
+      << R"({"action":"add_bank_snapshot","account_hint":"Main Checking","balance":3000,"as_of_date":"2025-01-01","confidence":0.95})";
   double charged = 0, paid = 0, in = 0, out = 0;
   for (int m = 1; m <= 12; ++m) {
     const QString month = QStringLiteral("2025-%1-").arg(m, 2, 10, QLatin1Char('0'));
-    actions << QStringLiteral(R"({"action":"add_income","account_hint":"Main Checking","source":"Acme Payroll","amount_net":%1,"date":"%2","confidence":0.95})")
-                   .arg(salary)
-                   .arg(month + "02");
-    actions << QStringLiteral(R"({"action":"add_expense","account_hint":"Main Checking","merchant":"Landlord","amount":%1,"date":"%2","confidence":0.95})")
-                   .arg(rent)
-                   .arg(month + "03");
-    actions << QStringLiteral(R"({"action":"add_expense","account_hint":"Main Checking","merchant":"Corner Grocer","amount":%1,"date":"%2","confidence":0.95})")
-                   .arg(groceries)
-                   .arg(month + "15");
+    actions
+        << QStringLiteral(
+               R"({"action":"add_income","account_hint":"Main Checking","source":"Acme Payroll","amount_net":%1,"date":"%2","confidence":0.95})")
+               .arg(salary)
+               .arg(month + "02");
+    actions
+        << QStringLiteral(
+               R"({"action":"add_expense","account_hint":"Main Checking","merchant":"Landlord","amount":%1,"date":"%2","confidence":0.95})")
+               .arg(rent)
+               .arg(month + "03");
+    actions
+        << QStringLiteral(
+               R"({"action":"add_expense","account_hint":"Main Checking","merchant":"Corner Grocer","amount":%1,"date":"%2","confidence":0.95})")
+               .arg(groceries)
+               .arg(month + "15");
     in += salary;
     out += rent + groceries;
     for (const auto& [day, amount] : charges) {
-      actions << QStringLiteral(R"({"action":"add_cc_charge","card_hint":"Everyday Visa","merchant":"Shop %1","amount":%2,"date":"%3","confidence":0.95})")
-                     .arg(day)
-                     .arg(amount)
-                     .arg(month + QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0')));
+      actions
+          << QStringLiteral(
+                 R"({"action":"add_cc_charge","card_hint":"Everyday Visa","merchant":"Shop %1","amount":%2,"date":"%3","confidence":0.95})")
+                 .arg(day)
+                 .arg(amount)
+                 .arg(month + QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0')));
       charged += amount;
     }
     const double payment = m == 12 ? 900 : 150;
-    actions << QStringLiteral(R"({"action":"add_cc_payment","card_hint":"Everyday Visa","amount":%1,"payment_date":"%2","confidence":0.95})")
-                   .arg(payment)
-                   .arg(month + "25");
+    actions
+        << QStringLiteral(
+               R"({"action":"add_cc_payment","card_hint":"Everyday Visa","amount":%1,"payment_date":"%2","confidence":0.95})")
+               .arg(payment)
+               .arg(month + "25");
     paid += payment;
   }
   ActionPlanReviewScreen* s = open(plan("bank_statement", "Main Checking", actions.join(u',')));

@@ -174,7 +174,8 @@ TEST_F(BuilderApplyWiring, DocumentsStoreTheBalancesRatesAndSubscriptionThatWere
 // A card statement closing on 28 November: the new balance it shows is owed
 // as of that day, so the card's opening balance carries that date.
 TEST_F(BuilderApplyWiring, ACardStatementsBalanceIsOwedAsOfItsClosingDate) {
-  const char statement[] = R"({"document_type":"cc_statement","statement_period":{"from":"2023-10-29","to":"2023-11-28"},
+  const char statement[] =
+      R"({"document_type":"cc_statement","statement_period":{"from":"2023-10-29","to":"2023-11-28"},
     "actions":[{"action":"add_credit_card_profile","card_hint":"Summit Cash Back","current_balance":842.17,
                 "payment_due_day":21,"confidence":1.0}]})";
   FinanceBuilderProvider builder(db());

@@ -21,7 +21,9 @@
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/recurring_bills/bill_payment_writer.h"
 #include "features/shell/ui/app_shell.h"
+#include "shared/finance/card_groups_logic.h"
 #include "support/new_york_time.h"
+#include "ui_controls/ui_test_helpers.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -56,9 +58,10 @@ class CardMoneyWiring : public WiredAppTest {
   double owed() { return creditCardsDao(db()).getCardWithStatsById(card)->pendingBilledTotal; }
   // What the card's charges come to less every payment batch made on it, from the rows.
   double owedByHand() {
-    return real("SELECT COALESCE(SUM(amount), 0) FROM cc_charges WHERE card_id = ?1 AND is_hidden = 0 "
-                "AND COALESCE(charge_type, '') <> 'payment_credit'",
-                {card}) -
+    return real(
+               "SELECT COALESCE(SUM(amount), 0) FROM cc_charges WHERE card_id = ?1 AND is_hidden = 0 "
+               "AND COALESCE(charge_type, '') <> 'payment_credit'",
+               {card}) -
            real("SELECT COALESCE(SUM(payment_amount), 0) FROM cc_payment_batches WHERE card_id = ?1 AND is_hidden = 0",
                 {card});
   }
@@ -129,13 +132,15 @@ TEST_F(CardMoneyWiring, PayingPartOfTheBilledChargesFromTheCardPageLeavesTheRest
       if (!v) return false;
       for (int i = 0; i < v->model()->rowCount(); ++i)
         if (auto* h = qobject_cast<CardLedgerSectionHeader*>(v->view()->indexWidget(v->model()->index(i))))
-          if (h->actionButton() && h->actionButton()->text() == QStringLiteral("Pay billed")) payBilled = h->actionButton();
+          if (h->actionButton() && h->actionButton()->text() == QStringLiteral("Pay billed"))
+            payBilled = h->actionButton();
       return payBilled != nullptr;
     }));
     CcReconcileScreen::previewDelayMs = 0;
     payBilled->click();
     CcReconcileScreen* pay = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (pay = qobject_cast<CcReconcileScreen*>(nav->topPage())) && !pay->gate().charges.empty(); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return (pay = qobject_cast<CcReconcileScreen*>(nav->topPage())) && !pay->gate().charges.empty(); }));
     pay->statementField()->setFocus();
     pay->statementField()->selectAll();
     QTest::keyClicks(pay->statementField(), QString::number(k.statement, 'f', 2));
@@ -156,11 +161,12 @@ TEST_F(CardMoneyWiring, PayingPartOfTheBilledChargesFromTheCardPageLeavesTheRest
 
     // Paid: the amount confirmed, from the checking account, placed as the preview showed.
     EXPECT_DOUBLE_EQ(real("SELECT payment_amount FROM cc_payment_batches"), k.statement);
-    EXPECT_DOUBLE_EQ(real("SELECT amount FROM expenses WHERE bank_account_id = ?1 AND cc_payment_batch_id IS NOT NULL",
-                          {checking}),
-                     k.statement);
+    EXPECT_DOUBLE_EQ(
+        real("SELECT amount FROM expenses WHERE bank_account_id = ?1 AND cc_payment_batch_id IS NOT NULL", {checking}),
+        k.statement);
     for (const ChargeAllocation& line : preview)
-      EXPECT_DOUBLE_EQ(real("SELECT COALESCE(paid_amount, 0) FROM cc_charges WHERE id = ?1", {line.chargeId}), line.amount);
+      EXPECT_DOUBLE_EQ(real("SELECT COALESCE(paid_amount, 0) FROM cc_charges WHERE id = ?1", {line.chargeId}),
+                       line.amount);
     const double rest = k.opening + k.charge - k.statement;  // by hand
     EXPECT_NEAR(owedByHand(), rest, 1e-9);
     EXPECT_NEAR(owed(), rest, 1e-9);
@@ -168,6 +174,19 @@ TEST_F(CardMoneyWiring, PayingPartOfTheBilledChargesFromTheCardPageLeavesTheRest
     // The money moved from the bank to the card: the balance is unchanged.
     EXPECT_NEAR(balanceDao(db()).trueAvailableBalance(), tabBefore, 1e-9);
     EXPECT_NEAR(balanceDao(db()).bankOnlyTab() - balanceDao(db()).getActiveCcChargesTotal(), tabBefore, 1e-9);
+    // Back on the card's page: what it owes, or its credit.
+    ASSERT_TRUE(waitFor([&] { return nav->topPage() == page; }));
+    const auto headline = [&] {
+      QString text;
+      for (QLabel* l : page->findChildren<QLabel*>(QStringLiteral("headlineAmount")))
+        if (l->isVisibleTo(page)) text = l->text();
+      return text;
+    };
+    EXPECT_TRUE(waitFor([&] { return headline() == cardOwedText(rest); })) << headline().toStdString();
+    if (rest < 0) {
+      EXPECT_EQ(headline(), QStringLiteral("Credit $30.00"));
+      saveGalleryShot(nav.get(), QStringLiteral("card_page_credit"));
+    }
     while (nav->depth() > 1) nav->pop();
     pumpEvents();
   }
@@ -232,7 +251,8 @@ TEST_F(CardMoneyWiring, AMonthPaidByHandIsNotChargedAgainAndPayNowDropsWhatWasMa
 
   // "Mark paid" on the subscription: "Log Charge" in the card's charge form.
   const SubscriptionRow row = *db().selectOne<SubscriptionRow>(QStringLiteral("WHERE id = 'sub-paid'"));
-  schedule::kindActionForms().logSubscriptionCharge(home, row, card, QDateTime::fromMSecsSinceEpoch(nyMs(2025, 12, 10)));
+  schedule::kindActionForms().logSubscriptionCharge(home, row, card,
+                                                    QDateTime::fromMSecsSinceEpoch(nyMs(2025, 12, 10)));
   LogCcChargeScreen* form = nullptr;
   ASSERT_TRUE(waitFor([&] { return (form = nav->findChild<LogCcChargeScreen*>()) != nullptr; }));
   form->save();

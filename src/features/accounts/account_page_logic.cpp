@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "features/accounts/account_lists_logic.h"
 #include "shared/finance/card_groups_logic.h"
 #include "shared/utils/color_parser.h"
-#include "core/utils/currency_formatter.h"
-#include "core/utils/date_formatter.h"
 #include "shared/utils/day_ordinal.h"
 
 namespace cw {

@@ -23,8 +23,8 @@ double billedOpenSum(const std::vector<CcChargeRow>& charges) {
 
 QString reconcileDoneText(const QString& cardName, double owedAfter) {
   if (owedAfter > 0.005)
-    return QStringLiteral("Payment recorded. ") + cardName + QStringLiteral(" still owes ") + formatCurrency(owedAfter) +
-           QStringLiteral(".");
+    return QStringLiteral("Payment recorded. ") + cardName + QStringLiteral(" still owes ") +
+           formatCurrency(owedAfter) + QStringLiteral(".");
   return QStringLiteral("Payment reconciled. ") + cardName + QStringLiteral(" balance cleared.");
 }
 

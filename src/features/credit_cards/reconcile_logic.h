@@ -88,9 +88,9 @@ struct ReconcileResult {
 QString reconcileDoneText(const QString& cardName, double owedAfter);
 
 // Writes the adjustment and interest charges, the payment batch of the
-// confirmed amount (placed on the billed charges as the preview shows), the bank-side expense and (through `saveAttachments`, last)
-// the receipts, in one transaction: a failure leaves nothing behind, so
-// confirming again writes everything once.
+// confirmed amount (placed on the billed charges as the preview shows), the bank-side expense and (through
+// `saveAttachments`, last) the receipts, in one transaction: a failure leaves nothing behind, so confirming again
+// writes everything once.
 ReconcileResult confirmReconcilePayment(AppDatabase& db, const ReconcilePayment& payment,
                                         const std::function<void(const QString& batchId)>& saveAttachments = {});
 

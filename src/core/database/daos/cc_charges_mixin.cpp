@@ -178,13 +178,14 @@ double CreditCardsDao::pendingTotalAll() {
 // A billed charge settled by a live payment no longer counts; one whose
 // payment was reverted counts again. A charge counts for what is still open on it.
 double CreditCardsDao::billedTotalAll() {
-  return dao::selectTotal(db_, QStringLiteral("SELECT COALESCE(SUM(") + sql::chargeOpenAmountSql(QStringLiteral("ch.")) +
-                                   QStringLiteral("), 0.0) AS total FROM cc_charges ch "
-                                                  "LEFT JOIN cc_payments cp ON ch.payment_id = cp.id AND cp.is_hidden = 0 "
-                                                  "WHERE ch.is_hidden = 0 AND ch.status = 'billed' "
-                                                  "AND (ch.payment_id IS NULL OR cp.bank_payment_status = 'reverted' "
-                                                  "OR ch.paid_amount IS NOT NULL OR ch.charge_type = '") +
-                                   QLatin1String(kPaymentCreditType) + QStringLiteral("')"));
+  return dao::selectTotal(db_,
+                          QStringLiteral("SELECT COALESCE(SUM(") + sql::chargeOpenAmountSql(QStringLiteral("ch.")) +
+                              QStringLiteral("), 0.0) AS total FROM cc_charges ch "
+                                             "LEFT JOIN cc_payments cp ON ch.payment_id = cp.id AND cp.is_hidden = 0 "
+                                             "WHERE ch.is_hidden = 0 AND ch.status = 'billed' "
+                                             "AND (ch.payment_id IS NULL OR cp.bank_payment_status = 'reverted' "
+                                             "OR ch.paid_amount IS NOT NULL OR ch.charge_type = '") +
+                              QLatin1String(kPaymentCreditType) + QStringLiteral("')"));
 }
 
 Subscription CreditCardsDao::watchActiveTotalAll(dao::OnData<double> onData, ErrorHandler onError) {
@@ -219,7 +220,7 @@ QString CreditCardsDao::insertCharge(const NewCcCharge& in) {
 }
 
 std::optional<QString> CreditCardsDao::insertOpeningBalance(const QString& cardId, double amount,
-                                                           std::optional<qint64> asOfMs) {
+                                                            std::optional<qint64> asOfMs) {
   if (!(amount > 0)) return std::nullopt;
   NewCcCharge charge;
   charge.amount = amount;

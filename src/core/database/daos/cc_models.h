@@ -9,7 +9,6 @@
 
 namespace cw {
 
-
 // Money a payment brought beyond the charges it could settle stays on the
 // card as a credit: a charge row of the negative amount, of this type and
 // merchant, that later payments take as they take any credit. Its payment_id
@@ -156,7 +155,7 @@ struct CcChargeUpdate {
 struct UnlinkedCharge {
   double amount = 0.0;
   QString id;
-  double paidAmount = 0.0;  // placed on it by earlier payments
+  double paidAmount = 0.0;     // placed on it by earlier payments
   bool paymentCredit = false;  // money an earlier payment left on the card
   bool operator==(const UnlinkedCharge&) const = default;
 };

@@ -293,17 +293,20 @@ void CreditCardsDao::revertBankPayment(const QString& paymentId) {
     std::optional<double> partPlaced;
     if (const std::optional<CcPayment> payment = getPaymentById(paymentId)) {
       const auto sum = [&](const QString& what, const QString& where) {
-        return dao::selectTotal(db_, QStringLiteral("SELECT COALESCE(SUM(") + what +
-                                         QStringLiteral("), 0.0) AS total FROM cc_charges WHERE ") + where,
+        return dao::selectTotal(db_,
+                                QStringLiteral("SELECT COALESCE(SUM(") + what +
+                                    QStringLiteral("), 0.0) AS total FROM cc_charges WHERE ") + where,
                                 {paymentId});
       };
-      const double covered = sum(sql::chargeOpenAmountSql(), QStringLiteral("payment_id = ?1 AND status = 'paid'") + notCredit);
+      const double covered =
+          sum(sql::chargeOpenAmountSql(), QStringLiteral("payment_id = ?1 AND status = 'paid'") + notCredit);
       const double taken = sum(QStringLiteral("-amount"), creditsWhere("payment_batch_id").replace("?3", "?1"));
       const double left = sum(QStringLiteral("-amount"), creditsWhere("payment_id").replace("?3", "?1"));
       partPlaced = payment->amount - covered + taken - left;
     }
     dao::hideRows(db_, "expenses", now, "cc_payment_id = ?3 AND is_hidden = 0", {paymentId});
-    dao::hideRows(db_, "cc_charges", now, creditsWhere("payment_id") + QStringLiteral(" AND is_hidden = 0"), {paymentId});
+    dao::hideRows(db_, "cc_charges", now, creditsWhere("payment_id") + QStringLiteral(" AND is_hidden = 0"),
+                  {paymentId});
     CcChargesCompanion back;
     back.status = QStringLiteral("billed");
     back.paymentBatchId = std::optional<QString>();

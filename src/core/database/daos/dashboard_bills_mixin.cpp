@@ -420,8 +420,7 @@ Subscription DashboardDao::watchUpcomingSubscriptions(qint64 now, qint64 endMs,
                                                       ErrorHandler onError) {
   return live<Items<UpcomingBillItem>>(
       {"subscriptions", "credit_cards", "cc_charges", "expenses"},
-      [=, *this]() mutable { return upcomingSubscriptions(now, endMs); },
-      std::move(onData), std::move(onError));
+      [=, *this]() mutable { return upcomingSubscriptions(now, endMs); }, std::move(onData), std::move(onError));
 }
 
 Subscription DashboardDao::watchUpcomingScheduledTransfers(qint64 now, dao::OnData<Items<UpcomingBillItem>> onData,

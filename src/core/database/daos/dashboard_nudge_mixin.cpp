@@ -181,9 +181,10 @@ std::vector<TabBreakdownEntry> DashboardDao::getTabBreakdown() {
                                   {QStringLiteral("an.snapshot_date"), {}, QStringLiteral("an.recorded")})));
   // Open charges count whatever their date.
   const double charges =
-      db_.customSelect(QStringLiteral("SELECT COALESCE(SUM(") + sql::chargeOpenAmountSql() +
-                       QStringLiteral("), 0) FROM cc_charges WHERE is_hidden = 0 AND status IN ('pending', 'billed') AND ") +
-                       countedCard)
+      db_.customSelect(
+             QStringLiteral("SELECT COALESCE(SUM(") + sql::chargeOpenAmountSql() +
+             QStringLiteral("), 0) FROM cc_charges WHERE is_hidden = 0 AND status IN ('pending', 'billed') AND ") +
+             countedCard)
           .front()
           .at(0)
           .toReal();

@@ -80,7 +80,8 @@ class PlanWriter {
     std::stable_sort(payments_.begin(), payments_.end(),
                      [](const WrittenPayment& a, const WrittenPayment& b) { return a.paymentDate < b.paymentDate; });
     CreditCardsDao cards(db_);
-    for (const WrittenPayment& p : payments_) cards.linkPaymentToCharges(p.paymentId, p.cardId, p.amount, p.paymentDate);
+    for (const WrittenPayment& p : payments_)
+      cards.linkPaymentToCharges(p.paymentId, p.cardId, p.amount, p.paymentDate);
   }
 
  private:
@@ -126,9 +127,9 @@ class PlanWriter {
     const QString id = CreditCardsDao(db_).insertPayment(p);
     if (p.sourceAccountId) {
       const std::optional<CreditCard> card = db_.selectOne<CreditCard>(QStringLiteral("WHERE id = ?"), {p.cardId});
-      auto e = ExpensesCompanion::insert(dao::newId(),
-                                         QStringLiteral("CC Payment - ") + (card ? card->name : x.cardHint), p.amount,
-                                         p.paymentDate, now_);
+      auto e =
+          ExpensesCompanion::insert(dao::newId(), QStringLiteral("CC Payment - ") + (card ? card->name : x.cardHint),
+                                    p.amount, p.paymentDate, now_);
       e.categoryId = std::optional<QString>(QLatin1String(category_id::kCcPayments));
       e.bankAccountId = p.sourceAccountId;
       e.ccPaymentId = std::optional<QString>(id);

@@ -349,7 +349,8 @@ void ActionPlanReviewScreen::rebuild() {
     for (int i : g.indices) {
       const ParsedAction& a = *actions_[i];
       std::optional<QString> subtitle = actionRowSubtitle(a);
-      if (a.kind() == ActionKind::addCcPayment) subtitle = subtitle.value_or(QString()) + QStringLiteral("  |  ") + paidFromName(a);
+      if (a.kind() == ActionKind::addCcPayment)
+        subtitle = subtitle.value_or(QString()) + QStringLiteral("  |  ") + paidFromName(a);
       items.push_back({.type = ReviewItemType::Action,
                        .title = actionRowTitle(a),
                        .subtitle = subtitle,
