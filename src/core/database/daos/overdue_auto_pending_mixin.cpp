@@ -189,14 +189,22 @@ int OverdueAutoPending::subscriptionsStep(qint64 now) {
           "AND is_hidden = 0 AND date >= ?2 AND date < ?3)",
           {subId, month, nextMonth});
       if (linked.front().at(0).toInteger() > 0) return 0;
-      // A balance the card owed on or after the billing day holds the charge.
+      // A balance the card owed after the billing day holds the charge: one
+      // read during a day holds the days before it (the day's own billing is
+      // charged, as the subscription's form previewed), one of a whole day (a
+      // statement's closing date, at midnight) holds that day too.
       if (card) {
         const QueryRows held = db_.customSelect(
             "SELECT MAX(charge_date) FROM cc_charges WHERE card_id = ? AND is_hidden = 0 AND merchant = ? "
             "AND category_id IS NULL AND subscription_id IS NULL",
             {*card, QString::fromLatin1(kOpeningBalanceMerchant)});
-        const SqlValue balanceDate = held.front().at(0);
-        if (!balanceDate.isNull() && localDate(*due) <= localDate(balanceDate.toInteger())) return 0;
+        const SqlValue balanceAt = held.front().at(0);
+        if (!balanceAt.isNull()) {
+          const qint64 at = balanceAt.toInteger();
+          const QDate day = localDate(at);
+          const bool wholeDay = pendingMidnightMs(day) == at;
+          if (localDate(*due) < day || (wholeDay && localDate(*due) == day)) return 0;
+        }
       }
       const QString rowId = dao::newId();
       if (card) {
