@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "features/ai/data/ai_model_registry.h"
+#include "features/ai/data/ai_provider_base.h"
 #include "features/ai/ui/ai_assistant_screen.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/ui/ai_settings_screen.h"
@@ -18,6 +19,7 @@
 #include "shared/widgets/api_key_guide.h"
 #include "shared/widgets/modal_overlay.h"
 #include "support/local_model_server.h"
+#include "support/text_fit_check.h"
 #include "ui_controls/ui_test_helpers.h"
 #include "wiring_fixture.h"
 
@@ -175,6 +177,51 @@ TEST_F(AiPathsWiring, ALocalServerChoosesItsModelOnThePageTheModelCheckNames) {
   EXPECT_EQ(store.read("vision_api_key_lmstudio"), "lm-secret");
   EXPECT_EQ(store.read("assistant_api_key_lmstudio"), "lm-secret");
   EXPECT_EQ(AiModelRegistry::checkModelHealth(), std::nullopt) << "the check and the page now agree";
+}
+
+// "AI Data Access Level" says where the data goes: to a server on this
+// machine when that is the provider, to a third-party service only when one
+// is chosen.
+TEST_F(AiPathsWiring, TheDataAccessNoticeSaysWhereTheDataGoes) {
+  const QString cloudHost = QUrl(AiProviderEnvironment::current().endpoints.geminiBase).host();
+  struct Case {
+    const char* name;
+    std::vector<std::pair<QString, QString>> config;
+    QString notice;
+  };
+  const QString risk = " may use your data to train or improve its models. Use at your own risk. Coinwren is not "
+                       "responsible for how external AI providers handle your information.";
+  const std::vector<Case> cases = {
+      {"nothing chosen yet", {},
+       "Your financial data will be sent to the AI service you choose in AI Setup. A third-party service" + risk},
+      {"LM Studio on this machine",
+       {{"vision_provider", "lmstudio"}, {"assistant_provider", "lmstudio"}, {"lmstudio_url", "http://127.0.0.1"},
+        {"lmstudio_port", "1234"}, {"assistant_lmstudio_url", "http://127.0.0.1"}, {"assistant_lmstudio_port", "1234"}},
+       "Your financial data will be sent to the LM Studio server at http://127.0.0.1:1234 on this computer. It goes to "
+       "no third-party AI service and stays with the servers you run."},
+      {"Ollama on the network, Gemini for the chat",
+       {{"vision_provider", "ollama"}, {"ollama_url", "http://192.168.1.20"}, {"assistant_provider", "gemini"}},
+       "Your financial data will be sent to the Ollama server at http://192.168.1.20:11434 on your local network and "
+       "Gemini at " + cloudHost + ", an external cloud service. That service" + risk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* key : {"vision_provider", "assistant_provider", "lmstudio_url", "lmstudio_port",
+                            "assistant_lmstudio_url", "assistant_lmstudio_port", "ollama_url"})
+      appConfigDao(db()).setValue(QString::fromLatin1(key), std::optional<QString>());
+    for (const auto& [key, value] : c.config) setConfig(key, value);
+    showNavigator(QStringLiteral("/ai/finance-builder/consent-level"), 800, 900);
+    auto* text = nav->findChild<QLabel*>(QStringLiteral("consentWarningText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), c.notice);
+    pumpEvents();
+    // Read whole: neither clipped nor cut at any line.
+    EXPECT_TRUE(clippedTextFaults(text->parentWidget()).isEmpty());
+    EXPECT_TRUE(elidedTextFaults(text->parentWidget()).isEmpty());
+    nav->grab().save(dir.file(QStringLiteral("consent.png")));
+    nav.reset();
+    pumpEvents();
+  }
 }
 
 }  // namespace

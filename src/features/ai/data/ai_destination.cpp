@@ -71,6 +71,31 @@ QString aiDestinationText(const AiDestination& d) {
   return d.label + at + QStringLiteral(", an external cloud service");
 }
 
+QString aiDataDestinationNotice(const std::vector<AiDestination>& destinations) {
+  const QString lead = QStringLiteral("Your financial data will be sent to ");
+  const QString risk = QStringLiteral(" may use your data to train or improve its models. Use at your own risk. Coinwren "
+                                      "is not responsible for how external AI providers handle your information.");
+  if (destinations.empty())
+    return lead + QStringLiteral("the AI service you choose in AI Setup. A third-party service") + risk;
+  QStringList places;
+  int thirdParty = 0;
+  bool beyondNetwork = false;
+  for (const AiDestination& d : destinations) {
+    places << aiDestinationText(d);
+    thirdParty += d.isThirdParty() ? 1 : 0;
+    beyondNetwork = beyondNetwork || d.place == AiDestination::Place::internet;
+  }
+  const QString last = places.takeLast();
+  const QString where = places.isEmpty() ? last : places.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+  if (thirdParty > 0)
+    return lead + where + QStringLiteral(". ") + (thirdParty > 1 ? QStringLiteral("Such a service") : QStringLiteral("That service")) +
+           risk;
+  if (beyondNetwork)
+    return lead + where + QStringLiteral(". It goes to no third-party AI service, but anyone who can reach that server "
+                                         "may read it: keep it behind a VPN or a password.");
+  return lead + where + QStringLiteral(". It goes to no third-party AI service and stays with the servers you run.");
+}
+
 std::vector<AiDestination> storedAiDestinations(const std::function<std::optional<QString>(const QString&)>& readConfig,
                                                 const AiEndpoints& endpoints) {
   std::vector<AiDestination> out;

@@ -37,6 +37,11 @@ QString aiDestinationText(const AiDestination& destination);
 std::vector<AiDestination> storedAiDestinations(const std::function<std::optional<QString>(const QString&)>& readConfig,
                                                 const AiEndpoints& endpoints);
 
+// The data-access notice: where the financial data goes. No destination:
+// to the service the user will choose; servers of the user's only: to those
+// servers; any cloud service: to it, with what such a service may do.
+QString aiDataDestinationNotice(const std::vector<AiDestination>& destinations);
+
 // Whether the address's host is this computer ("localhost", 127.x.x.x).
 bool isLoopbackAddress(const QString& address);
 
