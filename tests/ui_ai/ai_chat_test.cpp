@@ -258,11 +258,23 @@ TEST_F(AssistantScreenTest, ModelAndServerSettingsFollowTheStoredKeys) {
   EXPECT_EQ(s.ollamaPort, "9999");
   EXPECT_EQ(s.ollamaModel, "llama3");
   EXPECT_EQ(s.accessLevel, "banks_only");
+  // Jan and LM Studio bring their own server and model, with their defaults.
+  config = {{"ai_enabled", "1"}, {"assistant_provider", "lmstudio"}, {"assistant_lmstudio_url", "http://127.0.0.1"},
+            {"assistant_lmstudio_model", "qwen2"}};
+  const AiChatSettings lm = readAiChatSettings(aiAssistantServices().readConfig);
+  EXPECT_EQ(lm.ollamaUrl, "http://127.0.0.1");
+  EXPECT_EQ(lm.ollamaPort, "1234");
+  EXPECT_EQ(lm.ollamaModel, "qwen2");
+  config = {{"ai_enabled", "1"}, {"assistant_provider", "jan"}};
+  const AiChatSettings jan = readAiChatSettings(aiAssistantServices().readConfig);
+  EXPECT_EQ(jan.ollamaPort, "1337");
+  EXPECT_EQ(jan.ollamaModel, "llama3");
 
   const std::vector<std::tuple<QString, QString, QString, QString>> labels = {
       {"gemini", "gemini-2.5-flash", "", "Gemini \u00B7 gemini-2.5-flash"}, {"claude", "", "", "Claude"},
       {"openai", "gpt-4o", "", "OpenAI \u00B7 gpt-4o"},                   {"ollama", "x", "", "Ollama (local)"},
       {"ollama", "", "llama3", "Ollama \u00B7 llama3"},                   {"coinwren", "m", "", "Coinwren AI"},
+      {"jan", "", "llama3", "Jan AI \u00B7 llama3"},                      {"lmstudio", "", "", "LM Studio"},
       {"mystery", "", "", "mystery"}};
   for (const auto& [id, model, ollama, label] : labels) EXPECT_EQ(providerDisplayName(id, model, ollama), label);
 }
@@ -372,12 +384,17 @@ TEST_F(AssistantScreenTest, FullAccessWarningFlow) {
   pumpEvents();
   EXPECT_EQ(calls.size(), 2u);
 
-  // Never for a local model.
-  config["assistant_provider"] = "ollama";
-  AiAssistantScreen* local = open();
-  local->sendMessage("y");
-  EXPECT_EQ(topOverlay(window.get()), nullptr);
-  EXPECT_EQ(calls.size(), 3u);
+  // Never for a model server of the user's own: Ollama, Jan or LM Studio.
+  size_t sent = calls.size();
+  for (const char* id : {"ollama", "jan", "lmstudio"}) {
+    SCOPED_TRACE(id);
+    config["assistant_provider"] = id;
+    AiAssistantScreen* local = open();
+    local->sendMessage("y");
+    EXPECT_EQ(topOverlay(window.get()), nullptr);
+    EXPECT_EQ(calls.size(), ++sent);
+    answer("ok");
+  }
 }
 
 TEST_F(AssistantScreenTest, ChangeOpensTheSettingsAsADialogFrom900Pixels) {
