@@ -11,7 +11,6 @@
 #include "features/settings/ui/ai_settings_screen.h"
 #include "shared/widgets/settings_support.h"
 #include "shared/widgets/error_snackbar.h"
-#include "platform/secure_storage.h"
 
 namespace cw {
 
@@ -47,14 +46,8 @@ QString AiSettingsScreen::chatKeyText() const {
   const AiRoleSettings& fields = s_.effectiveAssistant();
   // In same mode the field is the vision one: behind its mask stands the vision key.
   if (!s_.sameProvider || !isAiKeyMask(fields.keyText)) return fields.keyText;
-  SecureStorage* store = aiSettingsServices().secureStorage;
-  if (!store) return fields.keyText;
-  try {
-    return store->read(aiKeyEntry(AiRole::Vision, s_.vision.provider)).value_or(fields.keyText);
-  } catch (const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("ai_settings_key_read"), e);
-    return fields.keyText;
-  }
+  const QString stored = typedOrStoredKey(fields.keyText, AiRole::Vision, s_.vision.provider);
+  return stored.isEmpty() ? fields.keyText : stored;
 }
 
 QFuture<bool> AiSettingsScreen::testAssistant() {

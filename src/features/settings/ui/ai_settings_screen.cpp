@@ -419,6 +419,18 @@ void AiSettingsScreen::switchToCustomApi() {
 
 // ---- model lists
 
+QString AiSettingsScreen::typedOrStoredKey(const QString& keyText, AiRole r, const QString& providerId) const {
+  const QString typed = keyText.trimmed();
+  if (!typed.isEmpty() && !typed.startsWith(u'-')) return typed;
+  try {
+    if (SecureStorage* store = aiSettingsServices().secureStorage)
+      return store->read(aiKeyEntry(r, providerId)).value_or(QString());
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("ai_settings_key_read"), e);
+  }
+  return {};
+}
+
 void AiSettingsScreen::fetchModels(AiRole r, std::function<void()> onDone) {
   AiRoleSettings& f = s_.role(r);
   const QString provider = f.provider;
@@ -426,16 +438,7 @@ void AiSettingsScreen::fetchModels(AiRole r, std::function<void()> onDone) {
     if (onDone) onDone();
     return;
   }
-  QString key = f.keyText.trimmed();
-  if (key.isEmpty() || key.startsWith(u'-')) {
-    key.clear();
-    try {
-      if (SecureStorage* store = aiSettingsServices().secureStorage)
-        key = store->read(aiKeyEntry(r, provider)).value_or(QString());
-    } catch (const std::exception& e) {
-      AppErrorLogger::log(QStringLiteral("ai_settings_key_read"), e);
-    }
-  }
+  const QString key = typedOrStoredKey(f.keyText, r, provider);
   if (key.isEmpty()) {
     showError(QStringLiteral("Enter and save your API key before fetching models."));
     if (onDone) onDone();
@@ -479,19 +482,7 @@ void AiSettingsScreen::fetchLocalModels(AiRole r) {
   LocalModelChoice& list = f.localModels(provider);
   const LocalServerAddress address = f.activeAddress();
   // A Jan or LM Studio server that asks for a key gets the one typed, else the stored one.
-  QString key;
-  if (server != LocalAiServer::Ollama) {
-    key = f.keyText.trimmed();
-    if (key.isEmpty() || key.startsWith(u'-')) {
-      key.clear();
-      try {
-        if (SecureStorage* store = aiSettingsServices().secureStorage)
-          key = store->read(aiKeyEntry(r, provider)).value_or(QString());
-      } catch (const std::exception& e) {
-        AppErrorLogger::log(QStringLiteral("ai_settings_key_read"), e);
-      }
-    }
-  }
+  const QString key = server == LocalAiServer::Ollama ? QString() : typedOrStoredKey(f.keyText, r, provider);
   list.loading = true;
   list.error.reset();
   list.models.clear();

@@ -89,6 +89,8 @@ class AiSettingsScreen : public QWidget {
   QString aiKeyWarningText(AiRole role) const;
   // The key the chat test uses, as typed (a mask stands for the stored key).
   QString chatKeyText() const;
+  // The key typed, or the role's stored one when the field is empty or shows the mask.
+  QString typedOrStoredKey(const QString& keyText, AiRole role, const QString& providerId) const;
   void scheduleKeyValidation(AiRole role);
   void autoValidateAndFetch(AiRole role);
   void showError(const QString& text);

@@ -1,6 +1,5 @@
 #include "features/ai/finance_builder/ui/document_queue_item.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -280,21 +279,12 @@ void ValidationReportSheet::refresh() {
       continue;
     }
     QVBoxLayout* column = addCard(true, issueActionSummary(d, issue), issue.message(), issue.fix());
-    auto* switchRow = new QHBoxLayout;
-    switchRow->addStretch(1);
-    switchRow->addWidget(makeLabel(QStringLiteral("Include anyway"), TextRole::LabelMedium));
-    auto* toggle = new QCheckBox;
-    toggle->setObjectName(QStringLiteral("includeAnywaySwitch"));
-    toggle->setAccessibleName(QStringLiteral("Include anyway"));
-    toggle->setChecked(issue.includeAnyway);
     const QString id = d.id;
     const int position = static_cast<int>(i);
     QPointer<FinanceBuilderProvider> owner = provider_;
-    connect(toggle, &QCheckBox::toggled, this, [owner, id, position] {
+    column->addLayout(builder_docs::includeAnywayRow(issue.includeAnyway, this, [owner, id, position] {
       if (owner) owner->toggleIssueIncludeAnyway(id, position);
-    });
-    switchRow->addWidget(toggle);
-    column->addLayout(switchRow);
+    }));
   }
 }
 

@@ -1,6 +1,5 @@
 #include "features/ai/finance_builder/ui/parse_issue_summary.h"
 
-#include <QCheckBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,18 +74,7 @@ QWidget* makeSummaryIssueRow(const QString& docName, bool showDocName, const Val
   QLabel* fix = builder_docs::plainLabel(QStringLiteral("Fix: ") + issue.fix(), TextRole::BodySmall, true, true);
   fix->setStyleSheet(QStringLiteral("font-style: italic;"));
   column->addWidget(fix);
-  if (onToggle) {
-    auto* switchRow = new QHBoxLayout;
-    switchRow->addStretch(1);
-    switchRow->addWidget(makeLabel(QStringLiteral("Include anyway"), TextRole::LabelMedium));
-    auto* toggle = new QCheckBox;
-    toggle->setObjectName(QStringLiteral("includeAnywaySwitch"));
-    toggle->setAccessibleName(QStringLiteral("Include anyway"));
-    toggle->setChecked(issue.includeAnyway);
-    QObject::connect(toggle, &QCheckBox::toggled, row, [onToggle = std::move(onToggle)] { onToggle(); });
-    switchRow->addWidget(toggle);
-    column->addLayout(switchRow);
-  }
+  if (onToggle) column->addLayout(builder_docs::includeAnywayRow(issue.includeAnyway, row, std::move(onToggle)));
   return row;
 }
 
