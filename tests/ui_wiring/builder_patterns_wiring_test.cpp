@@ -30,15 +30,6 @@ namespace {
 
 class BuilderPatternsWiring : public WiredAppTest {
  protected:
-  // A card charge as a statement reader gives it: no card network, no last four.
-  static ParsedActionPtr charge(const QString& merchant, double amount, const QString& date) {
-    auto c = std::make_shared<AddCcChargeAction>();
-    c->merchant = merchant;
-    c->amount = amount;
-    c->date = date;
-    c->cardHint = QStringLiteral("Blue Card");
-    return c;
-  }
   FinanceBuilderScreen* openWith(std::vector<ParsedActionPtr> actions) {
     showNavigator(QStringLiteral("/dashboard"), 1280, 900);
     for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
@@ -61,7 +52,7 @@ class BuilderPatternsWiring : public WiredAppTest {
 };
 
 TEST_F(BuilderPatternsWiring, WarningsAreGroupedOpenOnOneClickAndTheFeedbackIsCopied) {
-  FinanceBuilderScreen* host = openWith({charge(QStringLiteral("Opening"), 1, QStringLiteral("2024-03-01"))});
+  FinanceBuilderScreen* host = openWith({});
   ASSERT_NE(host, nullptr);
   auto* queue = qobject_cast<QueueStep*>(host->content());
   ASSERT_NE(queue, nullptr);
