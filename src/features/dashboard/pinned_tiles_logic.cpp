@@ -121,7 +121,9 @@ quint32 cardSwatchColor(const CreditCardWithStats& card) {
   return parseCategoryColor(card.cardColor ? card.cardColor : card.institutionPrimaryColor, kSwatchRed);
 }
 
-bool addsToBalance(TabEntryType type) { return type == TabEntryType::anchor || type == TabEntryType::income; }
+bool addsToBalance(TabEntryType type) {
+  return type == TabEntryType::anchor || type == TabEntryType::income || type == TabEntryType::transferIn;
+}
 
 double tabBreakdownTotal(const std::vector<TabBreakdownEntry>& entries) {
   double total = 0;

@@ -559,6 +559,8 @@ std::optional<BalanceLedger::BreakdownTerms> BalanceLedger::breakdownTerms() con
   terms.paychecks = countedSum(ledger::paychecks, false).value();
   terms.received = withoutTransfers(ledger::received);
   terms.expenses = withoutTransfers(ledger::expenses);
+  terms.transfersIn = countedSum(ledger::received, true).value();
+  terms.transfersOut = countedSum(ledger::expenses, true).value();
   return terms;
 }
 

@@ -360,6 +360,9 @@ AllBodyArgs AllTransactionsScreen::allBodyArgs(bool wide) {
     a.onRowSelected = [self](const TxRowData& r) {
       if (self) self->selectRow(r);
     };
+    a.onSelectedRowChanged = [self](std::optional<TxRowData> r) {
+      if (self && self->selectedRow_) self->selectRow(std::move(r));
+    };
     a.selectedRow = selectedRow_;
   }
   return a;
