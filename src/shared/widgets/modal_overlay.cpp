@@ -137,7 +137,11 @@ void ModalOverlay::layoutSurface() {
   int wanted = content_->hasHeightForWidth() ? content_->heightForWidth(width) : hint.height();
   if (QLayout* l = content_->layout(); l && l->hasHeightForWidth()) wanted = l->totalHeightForWidth(width);
   const int maxHeight = std::max(0, area.height() - options_.verticalMargin);
-  const int height = std::min(std::max(wanted, content_->minimumSizeHint().height()), maxHeight);
+  // A height the content was given (a fixed page size) holds over what its
+  // layout would ask for; a shorter surface would cut its lower part away.
+  wanted = std::min(std::max({wanted, content_->minimumSizeHint().height(), content_->minimumHeight()}),
+                    content_->maximumHeight());
+  const int height = std::min(wanted, maxHeight);
   if (options_.placement == OverlayPlacement::Center) {
     surface_->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width, height);
   } else {
