@@ -18,6 +18,7 @@
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/wheel_guard.h"
 
 namespace cw {
@@ -293,6 +294,11 @@ QFrame#cwSnackbar QPushButton { background: transparent; color: {inversePrimary}
 
 QWidget#cwAppBar { background: {surface}; }
 QLabel#cwAppBarTitle { font-size: 22px; color: {onSurface}; }
+
+QPushButton[keyFocus="true"], QToolButton[keyFocus="true"], QCheckBox[keyFocus="true"], QRadioButton[keyFocus="true"] {
+  border: 2px solid {onSurface};
+}
+QSlider[keyFocus="true"] { border: 2px solid {onSurface}; border-radius: 6px; }
 )CSS";
 
 }  // namespace
@@ -551,6 +557,7 @@ void applyTheme(QApplication& app) {
   app.setFont(textFont(TextRole::BodyMedium));
   app.setStyleSheet(appStyleSheet());
   WheelGuard::install(app);
+  InputBehaviour::install(app);
 }
 
 }  // namespace cw

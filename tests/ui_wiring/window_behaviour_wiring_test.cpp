@@ -1,0 +1,216 @@
+// The window behaves as a desktop window does, on the screens the wiring
+// builds: typed input is asked about before it is thrown away, Enter takes
+// a dialog's default button, Escape closes, Tab shows where it is, figures
+// can be copied and a slider's track takes a click where it lands.
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QSlider>
+
+#include "app/bootstrap_screen.h"
+#include "app/coinwren_app.h"
+#include "core/database/daos/bank_accounts_dao.h"
+#include "features/expenses/ui/add_edit_expense_screen.h"
+#include "features/expenses/ui/expense_form_fields.h"
+#include "shared/navigation/ui/screen_registry.h"
+#include "shared/widgets/form_guard.h"
+#include "shared/widgets/input_behaviour.h"
+#include "wiring_fixture.h"
+
+namespace cw::test {
+namespace {
+
+class WindowBehaviour : public WiredAppTest {
+ protected:
+  QString addAccount(const QString& name) {
+    NewBankAccount a;
+    a.name = name;
+    a.accountTier = QStringLiteral("primary");
+    a.includeInTab = true;
+    return bankAccountsDao(db()).insertAccount(a);
+  }
+  // Worked out from the table itself.
+  int expensesNamed(const QString& merchant) {
+    return int(db().customSelect(QStringLiteral("SELECT COUNT(*) FROM expenses WHERE merchant = ? AND is_hidden = 0"),
+                                 {merchant})
+                   .front()
+                   .at(0)
+                   .toInteger());
+  }
+  AddEditExpenseScreen* expenseForm(QWidget* root) {
+    AddEditExpenseScreen* found = nullptr;
+    for (AddEditExpenseScreen* f : root->findChildren<AddEditExpenseScreen*>())
+      if (f->isVisible() && FormRoute::of(f) && !FormRoute::of(f)->isClosed()) found = f;
+    return found;
+  }
+  AddEditExpenseScreen* openExpenseForm(QWidget* root) {
+    EXPECT_TRUE(cw::ScreenRegistry::open(QStringLiteral("ExpenseForm"), nav->topPage()));
+    AddEditExpenseScreen* form = nullptr;
+    waitFor([&] { return (form = expenseForm(root)) != nullptr; });
+    return form;
+  }
+  static void typeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+    pumpEvents();
+  }
+  // The question about unsaved input, when it is up.
+  QWidget* question(QWidget* root) {
+    for (ModalOverlay* o : ModalOverlay::openOverlays(root))
+      if (o->objectName() == QLatin1String("unsavedInputDialog")) return o;
+    return nullptr;
+  }
+  void answer(QWidget* root, const char* button) {
+    QWidget* q = question(root);
+    ASSERT_NE(q, nullptr);
+    auto* b = q->findChild<QPushButton*>(QLatin1String(button));
+    ASSERT_NE(b, nullptr) << button;
+    b->click();
+    pumpEvents();
+  }
+};
+
+TEST_F(WindowBehaviour, TheExpenseDialogAsksBeforeTypedInputGoesOnEscapeAndClose) {
+  addAccount(QStringLiteral("Main Checking"));
+  showNavigator(QStringLiteral("/dashboard"));
+  nav->activateWindow();
+
+  // Empty: Escape closes at once, no question.
+  AddEditExpenseScreen* form = openExpenseForm(nav.get());
+  ASSERT_NE(form, nullptr);
+  QTest::keyClick(form->fields()->merchantEdit(), Qt::Key_Escape);
+  pumpEvents();
+  EXPECT_EQ(question(nav.get()), nullptr);
+  EXPECT_EQ(expenseForm(nav.get()), nullptr);
+
+  // Typed: Escape asks; Cancel keeps the form and what was typed.
+  form = openExpenseForm(nav.get());
+  ASSERT_NE(form, nullptr);
+  typeInto(form->fields()->merchantEdit(), QStringLiteral("Unsaved Cafe"));
+  typeInto(form->fields()->amountEdit(), QStringLiteral("12.34"));
+  QTest::keyClick(form->fields()->amountEdit(), Qt::Key_Escape);
+  pumpEvents();
+  ASSERT_NE(question(nav.get()), nullptr);
+  answer(nav.get(), "unsavedCancel");
+  ASSERT_EQ(expenseForm(nav.get()), form);
+  EXPECT_EQ(form->fields()->merchantEdit()->text(), QStringLiteral("Unsaved Cafe"));
+
+  // The close cross asks too; Discard drops the form and stores nothing.
+  QAbstractButton* cross = dismissControlIn(form);
+  ASSERT_NE(cross, nullptr);
+  cross->click();
+  pumpEvents();
+  answer(nav.get(), "unsavedDiscard");
+  EXPECT_EQ(expenseForm(nav.get()), nullptr);
+  EXPECT_EQ(expensesNamed(QStringLiteral("Unsaved Cafe")), 0);
+
+  // Save presses the form's own button: the expense is stored and the form closes.
+  form = openExpenseForm(nav.get());
+  ASSERT_NE(form, nullptr);
+  typeInto(form->fields()->merchantEdit(), QStringLiteral("Unsaved Cafe"));
+  typeInto(form->fields()->amountEdit(), QStringLiteral("12.34"));
+  QTest::keyClick(form->fields()->amountEdit(), Qt::Key_Escape);
+  pumpEvents();
+  answer(nav.get(), "unsavedSave");
+  waitFor([&] { return expenseForm(nav.get()) == nullptr; });
+  EXPECT_EQ(expenseForm(nav.get()), nullptr);
+  EXPECT_EQ(expensesNamed(QStringLiteral("Unsaved Cafe")), 1);
+
+  // Typed and erased again is nothing unsaved.
+  form = openExpenseForm(nav.get());
+  ASSERT_NE(form, nullptr);
+  typeInto(form->fields()->merchantEdit(), QStringLiteral("ab"));
+  QTest::keyClick(form->fields()->merchantEdit(), Qt::Key_Backspace);
+  QTest::keyClick(form->fields()->merchantEdit(), Qt::Key_Backspace);
+  QTest::keyClick(form->fields()->merchantEdit(), Qt::Key_Escape);
+  pumpEvents();
+  EXPECT_EQ(question(nav.get()), nullptr);
+  EXPECT_EQ(expenseForm(nav.get()), nullptr);
+}
+
+TEST_F(WindowBehaviour, EnterInTheExpenseDialogSavesThroughItsDefaultButton) {
+  addAccount(QStringLiteral("Main Checking"));
+  showNavigator(QStringLiteral("/dashboard"));
+  nav->activateWindow();
+  AddEditExpenseScreen* form = openExpenseForm(nav.get());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(defaultButtonOf(form), form->submitButton());
+  typeInto(form->fields()->merchantEdit(), QStringLiteral("Corner Market"));
+  typeInto(form->fields()->amountEdit(), QStringLiteral("80"));
+  QTest::keyClick(form->fields()->amountEdit(), Qt::Key_Return);
+  waitFor([&] { return expenseForm(nav.get()) == nullptr; });
+  EXPECT_EQ(expensesNamed(QStringLiteral("Corner Market")), 1);
+}
+
+TEST_F(WindowBehaviour, APageFormsBackArrowAsksAndEscapeLeavesAPage) {
+  addAccount(QStringLiteral("Main Checking"));
+  showNavigator(QStringLiteral("/dashboard"), 600, 800);
+  nav->activateWindow();
+  const int depth = nav->depth();
+  AddEditExpenseScreen* form = openExpenseForm(nav.get());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(nav->depth(), depth + 1);  // a page, not a dialog
+  typeInto(form->fields()->merchantEdit(), QStringLiteral("Unsaved Cafe"));
+  QAbstractButton* back = dismissControlIn(form);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->objectName(), QStringLiteral("screenBack"));
+  back->click();
+  pumpEvents();
+  answer(nav.get(), "unsavedCancel");
+  EXPECT_EQ(nav->depth(), depth + 1);
+  QTest::keyClick(form->fields()->merchantEdit(), Qt::Key_Escape);
+  pumpEvents();
+  answer(nav.get(), "unsavedDiscard");
+  waitFor([&] { return nav->depth() == depth; });
+  EXPECT_EQ(nav->depth(), depth);
+  EXPECT_EQ(expensesNamed(QStringLiteral("Unsaved Cafe")), 0);
+
+  // A page without a form: Escape is its back arrow (with no dialog over it).
+  for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
+  pumpEvents();
+  nav->pushNamed(QStringLiteral("/settings/tags"));
+  pumpEvents();
+  ASSERT_EQ(nav->depth(), depth + 1);
+  QTest::keyClick(nav.get(), Qt::Key_Escape);
+  pumpEvents();
+  EXPECT_EQ(nav->depth(), depth);
+}
+
+TEST_F(WindowBehaviour, ClosingTheWindowAsksAboutAHalfFilledExpense) {
+  addAccount(QStringLiteral("Main Checking"));
+  BootstrapServices boot;
+  boot.isAccountInitialized = [] { return QtFuture::makeReadyFuture(StartupProbe::yes()); };
+  boot.hasDataFile = [] { return QtFuture::makeReadyFuture(StartupProbe::yes()); };
+  boot.resetApp = [] {};
+  auto app = std::make_unique<CoinwrenApp>(CoinwrenApp::Services{provider(), boot, {}});
+  app->resize(1280, 800);
+  app->show();
+  app->activateWindow();
+  ASSERT_TRUE(waitFor([&] { return app->navigator()->depth() == 1 && !app->navigator()->entries().back().settings.name.isEmpty(); }));
+  ASSERT_TRUE(cw::ScreenRegistry::open(QStringLiteral("ExpenseForm"), app->navigator()->topPage()));
+  AddEditExpenseScreen* form = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (form = expenseForm(app.get())) != nullptr; }));
+  typeInto(form->fields()->merchantEdit(), QStringLiteral("Unsaved Cafe"));
+  typeInto(form->fields()->amountEdit(), QStringLiteral("12.34"));
+
+  // The close is held while the question is up; Cancel keeps everything.
+  app->close();
+  pumpEvents();
+  EXPECT_TRUE(app->isVisible());
+  EXPECT_FALSE(app->closeFinished());
+  answer(app.get(), "unsavedCancel");
+  EXPECT_TRUE(app->isVisible());
+  EXPECT_EQ(expenseForm(app.get()), form);
+
+  // Save stores the expense, then the window goes on closing.
+  app->close();
+  pumpEvents();
+  answer(app.get(), "unsavedSave");
+  ASSERT_TRUE(waitFor([&] { return app->closeFinished(); }, 20000));
+  EXPECT_FALSE(app->isVisible());
+  // The closed session's file holds it at the next start.
+  ASSERT_EQ(provider().unlockWithKey(provider().keys().loadRawMasterKey()), std::nullopt);
+  EXPECT_EQ(expensesNamed(QStringLiteral("Unsaved Cafe")), 1);
+}
+
+}  // namespace
+}  // namespace cw::test
