@@ -237,6 +237,7 @@ QLineEdit[dense="true"]:focus { padding: 0px 7px; }
 QLineEdit[bare="true"], QLineEdit[bare="true"]:focus, QLineEdit[bare="true"]:hover,
 QComboBox[bare="true"], QComboBox[bare="true"]:focus, QComboBox[bare="true"]:hover,
 QAbstractSpinBox[bare="true"], QAbstractSpinBox[bare="true"]:focus { border: none; background: transparent; padding: 0px; min-height: 34px; }
+QComboBox { combobox-popup: 0; }
 QComboBox::drop-down { border: none; width: 32px; }
 QComboBox::down-arrow { image: url(:/cw/widgets/arrow_drop_down.svg); width: 24px; height: 24px; }
 QComboBox QAbstractItemView { background: {surfaceContainer}; border: none; selection-background-color: {secondaryContainer}; selection-color: {onSecondaryContainer}; outline: none; padding: 4px 0px; }
