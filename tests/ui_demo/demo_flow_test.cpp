@@ -73,6 +73,12 @@ TEST_F(DemoFlow, ObserverIgnoresUnnamedPushesAndReplacesButCountsNamedFormDialog
   EXPECT_EQ(labelText(&app(), "demoTaskStep"), QStringLiteral("Step 2 of 2"));
   EXPECT_EQ(labelText(&app(), "demoTaskInstruction"), QStringLiteral("Enter $47, choose Grocery & Food, then tap Add Expense."));
   EXPECT_FALSE(ringShown()) << "step 2 has no ring";
+  // The step's text stands over the form it asks to fill, not behind it.
+  QWidget* card = chrome("demoTaskCard");
+  ASSERT_NE(card, nullptr);
+  const QPoint middle = card->mapTo(&app(), card->rect().center());
+  QWidget* top = app().childAt(middle);
+  EXPECT_TRUE(top == card || card->isAncestorOf(top)) << (top ? top->metaObject()->className() : "nothing");
   form->close();
   settle();
   EXPECT_EQ(labelText(&app(), "demoTaskDoneTitle"), QStringLiteral("Great job!"));

@@ -36,10 +36,10 @@ TEST(GoalSubtitle, ReadsTargetDateAndFoundAccount) {
     const char* expected;
   };
   const Case cases[] = {
-      {500, dayMs(2027, 3, 7), QStringLiteral("acc-1"), "$500 target · by 3/7/2027 · Savings"},
-      {1234.56, std::nullopt, std::nullopt, "$1235 target"},
-      {2.5, std::nullopt, QStringLiteral("gone"), "$3 target"},
-      {1000000, dayMs(2030, 12, 25), std::nullopt, "$1000000 target · by 12/25/2030"}};
+      {500, dayMs(2027, 3, 7), QStringLiteral("acc-1"), "$500.00 target · by 3/7/2027 · Savings"},
+      {1234.56, std::nullopt, std::nullopt, "$1,234.56 target"},
+      {2.5, std::nullopt, QStringLiteral("gone"), "$2.50 target"},
+      {1000000, dayMs(2030, 12, 25), std::nullopt, "$1,000,000.00 target · by 12/25/2030"}};
   for (const Case& c : cases) {
     GoalDraft d;
     d.targetAmount = c.target;

@@ -399,6 +399,11 @@ std::vector<SettingsScreen::SectionDef> SettingsScreen::sections() {
                        screenRow(icons::Tour, QStringLiteral("Take a Tour"),
                                  QStringLiteral("Narrated walkthrough of every feature in 2 minutes"),
                                  QStringLiteral("/demo/tour"), QStringLiteral("DemoTourEntry")),
+                       // Where a new user can try the app on a filled file without touching their own.
+                       screenRow(MaterialIcon::Science, QStringLiteral("Explore with Sample Data"),
+                                 QStringLiteral("The tour and Try It Yourself open a demo with 3.5 months of sample "
+                                                "accounts and transactions; your own data is not touched"),
+                                 QStringLiteral("/demo/tour"), QStringLiteral("DemoTourEntry")),
                        makeWebsiteRow(),
                        new AboutVersionRow([self](bool on) {
                          if (self) self->onDevModeChanged(on);
