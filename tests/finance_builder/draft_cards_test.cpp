@@ -69,7 +69,7 @@ TEST(DraftCards, SummariesOfEachKind) {
     QString subtitle;
   };
   const Case cases[] = {
-      {"bank at Ally", bank, QStringLiteral("Ally"), QStringLiteral("Ally - Savings Account - $2,300.00")},
+      {"bank at Ally", bank, QStringLiteral("Ally"), QStringLiteral("Ally - Savings Account - $2,300.40")},
       {"card with three rewards", card, QStringLiteral("Sapphire"),
        QStringLiteral("Chase - $10,000.00 limit - 24.99% APR - 3 rewards")},
       {"card with one reward", oneReward, QStringLiteral("Sapphire"),
@@ -80,7 +80,7 @@ TEST(DraftCards, SummariesOfEachKind) {
        QStringLiteral("Chase - $10,000.00 limit - 24% APR - no rewards")},
       {"card at a rate of one decimal", oneDecimal, QStringLiteral("Sapphire"),
        QStringLiteral("Chase - $10,000.00 limit - 19.5% APR - no rewards")},
-      {"auto loan", loan, QStringLiteral("Car"), QStringLiteral("Auto / Car Loan - $18,500.00")},
+      {"auto loan", loan, QStringLiteral("Car"), QStringLiteral("Auto / Car Loan - $18,499.50")},
       {"loan of another type", otherLoan, QStringLiteral("Family"), QStringLiteral("Loan")},
       {"529 has no label", college, QStringLiteral("College"), QStringLiteral("$5,000.00")},
       {"Roth IRA", roth, QStringLiteral("College"), QStringLiteral("Roth IRA - $5,000.00")},

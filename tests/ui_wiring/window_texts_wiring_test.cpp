@@ -6,13 +6,17 @@
 
 #include "core/clock.h"
 #include "core/database/daos/bank_accounts_dao.h"
+#include "features/accounts/ui/components/account_list_parts.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
+#include <QScrollArea>
+#include <QScrollBar>
 #include "features/settings/ui/settings_screen.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/quick_date_row.h"
 #include "shared/widgets/segmented_button.h"
 #include "support/local_time.h"
+#include "shared/widgets/theme.h"
 #include "support/text_fit_check.h"
 #include "wiring_fixture.h"
 
@@ -105,6 +109,22 @@ TEST_F(WindowTexts, OpeningTheTransactionsSearchPutsTheKeysInIt) {
   auto* focus = qobject_cast<QLineEdit*>(nav->focusWidget());
   ASSERT_NE(focus, nullptr) << (nav->focusWidget() ? describe(nav->focusWidget()).toStdString() : "none");
   EXPECT_TRUE(focus->isVisible());
+}
+
+TEST_F(WindowTexts, TheSnapshotDialogShowsItsLastButtonWhole) {
+  applyTheme(*qApp);
+  addAccount(QStringLiteral("Main Checking"));
+  showHome();
+  openBankSnapshot(nav->topPage(), bankAccountsDao(db()).accountsWithSnapshots().front());
+  pumpEvents();
+  auto* scroll = shown<QScrollArea>(QStringLiteral("snapshotScroll"));
+  ASSERT_NE(scroll, nullptr);
+  auto* save = shown<QPushButton>(QStringLiteral("saveSnapshot"));
+  ASSERT_NE(save, nullptr);
+  // Room for all of it: nothing is hidden below the dialog's edge.
+  EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+  const QRect inView(save->mapTo(scroll->viewport(), QPoint(0, 0)), save->size());
+  EXPECT_TRUE(scroll->viewport()->rect().contains(inView)) << inView.bottom() << " > " << scroll->viewport()->height();
 }
 
 }  // namespace
