@@ -56,6 +56,53 @@ TEST_F(IncomeTest, SafeZoneRules) {
   EXPECT_EQ(dao.getLatestPrediction()->source, "salary");
 }
 
+// The paycheck against what falls due from its pay date until the next one,
+// the figures worked out by hand from the rows.
+TEST_F(IncomeTest, SafeZoneSetsThePaycheckAgainstItsOwnSpan) {
+  const auto everyWeek = [&](const QString& id, double amount, int weekday) {
+    bill(id, amount, 1);
+    db.customStatement("UPDATE recurring_bills SET frequency = 'weekly', day_of_week = ? WHERE id = ?", {weekday, id});
+  };
+  const auto everyYear = [&](const QString& id, double amount, int day, int month) {
+    bill(id, amount, day);
+    db.customStatement("UPDATE recurring_bills SET frequency = 'yearly', month_of_year = ? WHERE id = ?", {month, id});
+  };
+  db.dao<AppConfigDao>().setValue("savings_transfer_target", QStringLiteral("300"));
+
+  // Monthly: paid 4,000 on 31 May, the next on 30 June; rent and a phone come
+  // once whatever their days: 4,000 − 1,500 − 80 − 300 = 2,120.
+  const QString monthly = dao.insertIncomePeriod(period({}, localMs(2024, 5, 31, 9), 4000));
+  db.customStatement("UPDATE income_periods SET next_expected_date = ? WHERE id = ?", {localMs(2024, 6, 30, 9), monthly});
+  bill("rent", 1500, 1);
+  bill("phone", 80, 31);
+  SafeZoneResult z = dao.computeSafeZone();
+  EXPECT_EQ(z.income, 4000.0);
+  EXPECT_EQ(z.billsTotal, 1580.0);
+  EXPECT_EQ(z.savingsTarget, 300.0);
+  EXPECT_EQ(z.safeToSpend, 2120.0);
+
+  // Bi-weekly: 2,000 on Friday 24 May, the next on 7 June. Rent on 1 June, the
+  // gym on Mondays 27 May and 3 June, insurance only in March, the phone on
+  // 31 May; the target for 14 of May's 31 days.
+  db.customStatement("DELETE FROM income_periods", {}, {"income_periods"});
+  const QString biWeekly = dao.insertIncomePeriod(period({}, localMs(2024, 5, 24, 9), 2000));
+  db.customStatement("UPDATE income_periods SET next_expected_date = ? WHERE id = ?", {localMs(2024, 6, 7, 9), biWeekly});
+  everyWeek("gym", 50, 1);
+  everyYear("insurance", 1200, 10, 3);
+  z = dao.computeSafeZone();
+  EXPECT_EQ(z.income, 2000.0);
+  EXPECT_DOUBLE_EQ(z.billsTotal, 1500 + 2 * 50 + 80);
+  EXPECT_DOUBLE_EQ(z.savingsTarget, 300 * 14.0 / 31);
+  EXPECT_DOUBLE_EQ(z.safeToSpend, 2000 - 1680 - 300 * 14.0 / 31);
+
+  // The span after it: Mondays 10 and 17 June, nothing else.
+  db.customStatement("UPDATE income_periods SET pay_date = ?, next_expected_date = ?",
+                     {localMs(2024, 6, 7, 9), localMs(2024, 6, 21, 9)}, {"income_periods"});
+  z = dao.computeSafeZone();
+  EXPECT_DOUBLE_EQ(z.billsTotal, 2 * 50);
+  EXPECT_DOUBLE_EQ(z.safeToSpend, 2000 - 100 - 300 * 14.0 / 30);
+}
+
 TEST_F(IncomeTest, BreakdownDueDates) {
   const qint64 from = localMs(2024, 1, 20);
   const qint64 to = localMs(2024, 2, 10);

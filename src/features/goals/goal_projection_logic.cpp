@@ -16,7 +16,7 @@ QString monthLabel(const QDate& d) {
 }
 }  // namespace
 
-double monthlyRateOf(double apyPercent) { return apyPercent / 100.0 / 12.0; }
+double monthlyRateOf(double apyPercent) { return std::pow(1 + apyPercent / 100.0, 1.0 / 12.0) - 1; }
 
 std::vector<MonthProjection> buildProjections(double apyPercent, double monthlyContribution, double startBalance,
                                               const QDate& today) {
@@ -73,7 +73,8 @@ CompoundGrowthResult calculateCompoundGrowth(double apyPercent, double balance, 
     b = funded + funded * rate;
     ++r.months;
   }
-  if (contribution > 0) {
+  r.reached = b >= target;
+  if (r.reached && contribution > 0) {
     const double without = std::ceil((target - balance) / contribution);
     if (std::isfinite(without) && without > r.months) r.monthsSaved = static_cast<int>(without) - r.months;
   }

@@ -10,8 +10,9 @@
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/models/monthly_net.h"
 
-// The arithmetic of a goal on an interest-bearing bank account. The APY in
-// percent / 100 / 12 is used as a plain monthly rate throughout.
+// The arithmetic of a goal on an interest-bearing bank account. An APY is
+// what a year of monthly compounding earns, so its monthly rate is
+// (1 + APY)^(1/12) − 1 throughout.
 namespace cw {
 
 double monthlyRateOf(double apyPercent);
@@ -47,6 +48,7 @@ std::vector<MonthlyNet> recentInterestMonths(const std::vector<MonthlyNet>& mont
 
 struct CompoundGrowthResult {
   int months = 0;                    // at most 600
+  bool reached = true;               // false when 600 months do not reach the target
   std::optional<int> monthsSaved;    // against the same contributions without interest
   double currentMonthlyInterest = 0;
   bool operator==(const CompoundGrowthResult&) const = default;

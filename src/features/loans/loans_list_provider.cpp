@@ -27,9 +27,7 @@ LoansSummary LoansSummary::of(const std::vector<Loan>& loans, const QDate& today
     if (!months) allPayOff = false;
     else longest = std::max(longest, *months);
   }
-  // The day carries past the month's end (31 May + 1 month is 1 July).
-  if (open && allPayOff)
-    s.debtFreeDate = QDate(today.year(), today.month(), 1).addMonths(longest).addDays(today.day() - 1);
+  if (open && allPayOff) s.debtFreeDate = loanMonthsAhead(today, longest);
   return s;
 }
 

@@ -52,7 +52,8 @@ CompoundInterestCard::CompoundInterestCard(double currentAmount, double targetAm
 
   col->addSpacing(6);
   estimate_ = coloredLabel(
-      QStringLiteral("Est. goal in %1 -- by %2").arg(monthCountText(r.months), formatDate(finish)),
+      r.reached ? QStringLiteral("Est. goal in %1 -- by %2").arg(monthCountText(r.months), formatDate(finish))
+                : QStringLiteral("At this pace the goal is not reached within 50 years."),
       TextRole::BodySmall, c.onTertiaryContainer);
   estimate_->setObjectName(QStringLiteral("compoundEstimate"));
   col->addWidget(estimate_);
