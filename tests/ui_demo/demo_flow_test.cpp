@@ -88,6 +88,16 @@ TEST_F(DemoFlow, ObserverIgnoresUnnamedPushesAndReplacesButCountsNamedFormDialog
   settle();
   EXPECT_TRUE(chrome("demoTaskCard")->isHidden());
   EXPECT_EQ(topName(), QStringLiteral("/expenses")) << "Done stays where the task ended";
+
+  // The task list ticks the finished task, and only that one.
+  nav()->pushNamed("/demo/tasks");
+  settle();
+  QWidget* done = chrome("demoTaskTile_add_expense");
+  ASSERT_NE(done, nullptr);
+  EXPECT_NE(done->findChild<QLabel*>(QStringLiteral("demoTaskDone")), nullptr);
+  QWidget* open = chrome("demoTaskTile_log_income");
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->findChild<QLabel*>(QStringLiteral("demoTaskDone")), nullptr);
 }
 
 TEST_F(DemoFlow, RingPriorityAndPracticeButton) {

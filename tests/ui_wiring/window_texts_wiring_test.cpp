@@ -121,6 +121,11 @@ TEST_F(WindowTexts, TheSnapshotDialogShowsItsLastButtonWhole) {
   ASSERT_NE(scroll, nullptr);
   auto* save = shown<QPushButton>(QStringLiteral("saveSnapshot"));
   ASSERT_NE(save, nullptr);
+  // The heading of the difference note reads as English.
+  QStringList texts;
+  for (QLabel* l : nav->findChildren<QLabel*>()) texts << l->text();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Difference detected on account")));
+  EXPECT_FALSE(texts.contains(QStringLiteral("Differ detected on account")));
   // Room for all of it: nothing is hidden below the dialog's edge.
   EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
   const QRect inView(save->mapTo(scroll->viewport(), QPoint(0, 0)), save->size());
