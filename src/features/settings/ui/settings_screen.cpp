@@ -394,15 +394,12 @@ std::vector<SettingsScreen::SectionDef> SettingsScreen::sections() {
                                  QStringLiteral("Step-by-step instructions for every feature"), QStringLiteral("/demo/help"),
                                  QStringLiteral("HelpIndexScreen")),
                        screenRow(MaterialIcon::School, QStringLiteral("Try It Yourself"),
-                                 QStringLiteral("Practice real tasks with demo data -- nothing affects your account"),
+                                 // Where a new user can try the app on sample data, apart from their own.
+                                 QStringLiteral("Practice real tasks in a demo filled with 3.5 months of sample data -- "
+                                                "nothing affects your account"),
                                  QStringLiteral("/demo/practice"), QStringLiteral("GuidedPracticeEntry")),
                        screenRow(icons::Tour, QStringLiteral("Take a Tour"),
                                  QStringLiteral("Narrated walkthrough of every feature in 2 minutes"),
-                                 QStringLiteral("/demo/tour"), QStringLiteral("DemoTourEntry")),
-                       // Where a new user can try the app on a filled file without touching their own.
-                       screenRow(MaterialIcon::Science, QStringLiteral("Explore with Sample Data"),
-                                 QStringLiteral("The tour and Try It Yourself open a demo with 3.5 months of sample "
-                                                "accounts and transactions; your own data is not touched"),
                                  QStringLiteral("/demo/tour"), QStringLiteral("DemoTourEntry")),
                        makeWebsiteRow(),
                        new AboutVersionRow([self](bool on) {
