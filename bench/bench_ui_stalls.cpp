@@ -4,7 +4,8 @@
 // checkpoint that follows) and a burst of expenses, makes a manual backup
 // and restores it, takes the security upgrade to a recovery key, imports a
 // bundle on the sync page and restores one from the lock screen's recovery
-// sheet. Each
+// sheet, opens the finance builder's duplicate review ("Review All") and a
+// statement's plan review over 3,000 transactions. Each
 // benchmark reports the longest gap between two ticks as `longest_gap_ms`
 // (wall time) and `longest_gap_cpu_ms` (this thread's CPU time between the
 // two ticks, what `make bench-check` holds to 100 ms: on a shared machine the
@@ -20,6 +21,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <array>
 #include <atomic>
 #include <ctime>
@@ -33,6 +35,13 @@
 #include "core/database/file_system_port.h"
 #include "core/security/secure_bytes.h"
 #include "features/accounts/ui/accounts_screens.h"
+#include "features/ai/data/action_plan_models_transactions.h"
+#include "features/ai/finance_builder/data/db_duplicate_check.h"
+#include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/ui/db_duplicate_review_step.h"
+#include "features/ai/finance_builder/ui/finance_builder_screen.h"
+#include "features/ai/finance_builder/ui/queue_step.h"
+#include "features/ai/ui/action_plan_review/action_plan_review_screen.h"
 #include "features/analytics/ui/analytics_screen.h"
 #include "features/bills/ui/bills_screen.h"
 #include "features/dashboard/ui/dashboard_screen.h"
@@ -59,6 +68,7 @@
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/page_host.h"
 #include "shared/widgets/theme.h"
 
 using namespace cw;
@@ -714,6 +724,137 @@ void BM_StallRestoreFromBackupFileOnTheWindowThread(benchmark::State& state) {
   }
 }
 
+// A `done` for measureStall: once `ready` holds, the window's first frame
+// is drawn in a turn of its own, and the next turn ends the measurement.
+template <class R>
+auto afterFirstFrame(QWidget* window, R ready) {
+  return [window, ready, painted = false]() mutable {
+    if (!ready()) return false;
+    if (painted) return true;
+    benchmark::DoNotOptimize(window->grab().cacheKey());
+    painted = true;
+    return false;
+  };
+}
+
+void closeWindow(benchmark::State& state, std::unique_ptr<QWidget>& window) {
+  state.PauseTiming();
+  window.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  state.ResumeTiming();
+}
+
+// A plan of `rows` expenses and card charges mirroring the seed's latest
+// ones (so each resembles a stored record, and their merchants are the
+// ones the merchant map learned), named after the seed's accounts and cards.
+ActionPlanResult planOfStoredRows(AppDatabase& db, int rows) {
+  ActionPlanResult plan;
+  plan.documentType = QStringLiteral("transaction_list");
+  const QString sql = QStringLiteral(
+      "SELECT * FROM ("
+      "SELECT 'e' AS k, e.merchant AS merchant, e.amount AS amount, e.date AS d, a.name AS owner FROM expenses e "
+      "JOIN bank_accounts a ON a.id = e.bank_account_id WHERE e.is_hidden = 0 "
+      "UNION ALL SELECT 'c', c.merchant, c.amount, c.charge_date, k.name FROM cc_charges c "
+      "JOIN credit_cards k ON k.id = c.card_id WHERE c.is_hidden = 0) ORDER BY d DESC LIMIT ?");
+  for (const QueryRow& r : db.customSelect(sql, {rows})) {
+    const QString date = QDateTime::fromMSecsSinceEpoch(r.integer("d")).date().toString(Qt::ISODate);
+    if (r.text("k") == QLatin1String("e")) {
+      auto e = std::make_shared<AddExpenseAction>();
+      e->merchant = r.text("merchant");
+      e->amount = r.real("amount");
+      e->date = date;
+      e->accountHint = r.text("owner");
+      e->categoryHint = QStringLiteral("groceries");
+      plan.actions.push_back(e);
+    } else {
+      auto c = std::make_shared<AddCcChargeAction>();
+      c->merchant = r.text("merchant");
+      c->amount = r.real("amount");
+      c->date = date;
+      c->cardHint = r.text("owner");
+      c->categoryHint = QStringLiteral("dining");
+      plan.actions.push_back(c);
+    }
+  }
+  return plan;
+}
+
+// "Review All" in the finance builder over a plan of 3,000 transactions that
+// all look like stored ones: the duplicate review opens with every
+// candidate (up to its first frame); then "Skip All". arg: the rows.
+void BM_StallBuilderDuplicateReview(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  registerQueueStep(nullptr);
+  registerDbDuplicateReviewStep();
+  const ActionPlanResult plan = planOfStoredRows(e.db(), int(state.range(0)));
+  {
+    // The comparison alone (the part no view can spare), for reference.
+    QElapsedTimer t;
+    t.start();
+    benchmark::DoNotOptimize(db_duplicate_check::runCheck(e.db(), plan.actions).size());
+    state.counters["check_ms"] = double(t.nsecsElapsed()) / 1e6;
+  }
+  double skipAll = 0;
+  size_t candidates = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto window = std::make_unique<QWidget>();
+    window->resize(1100, 860);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* host = new FinanceBuilderScreen(e.db(), {.result = plan});
+    layout->addWidget(host);
+    window->show();
+    pumpUntil([&] { return host->content() && host->content()->isVisible(); });
+    auto* reviewAll = host->content()->findChild<QPushButton*>(QStringLiteral("queueContinue"));
+    state.ResumeTiming();
+    const Stall gap = measureStall([&] { reviewAll->click(); }, afterFirstFrame(window.get(), [&] {
+                                     return host->shownStep() == SessionStep::dbDuplicateReview && host->content();
+                                   }));
+    report(state, gap);
+    candidates = host->provider().session()->dbDuplicates.size();
+    auto* skip = host->content()->findChild<QPushButton*>(QStringLiteral("skipAll"));
+    const Stall skipGap = measureStall(
+        [&] {
+          skip->click();
+          benchmark::DoNotOptimize(window->grab().cacheKey());
+        },
+        [] { return true; });
+    skipAll = std::max(skipAll, skipGap.cpuMs);
+    closeWindow(state, window);
+  }
+  state.counters["candidates"] = double(candidates);
+  state.counters["skip_all_gap_cpu_ms"] = skipAll;
+}
+
+// A statement's plan of 3,000 expenses and charges opening in the review
+// (matching, the merchant map's categories, the rows) up to its first frame
+// with the rows. arg: the rows.
+void BM_StallActionPlanReview(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  const ActionPlanResult plan = planOfStoredRows(e.db(), int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* stack = new PageStack;
+    std::unique_ptr<QWidget> window(stack);
+    window->resize(900, 860);
+    window->show();
+    ActionPlanReviewScreen* screen = nullptr;
+    state.ResumeTiming();
+    const Stall gap = measureStall(
+        [&] {
+          screen = new ActionPlanReviewScreen(plan, stack);
+          stack->pushPage(screen);
+        },
+        afterFirstFrame(window.get(), [&] { return screen && !screen->isLoading(); }));
+    report(state, gap);
+    closeWindow(state, window);
+  }
+  state.counters["rows"] = double(plan.actions.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_StallUnlockToHome)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -729,6 +870,8 @@ BENCHMARK(BM_StallSyncImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallSyncImportOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallRestoreFromBackupFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallRestoreFromBackupFileOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StallBuilderDuplicateReview)->ArgName("rows")->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StallActionPlanReview)->ArgName("rows")->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

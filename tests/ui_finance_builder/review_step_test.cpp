@@ -15,6 +15,7 @@
 #include "features/ai/finance_builder/components/review_step/ui/account_review_section.h"
 #include "features/ai/finance_builder/components/review_step/ui/duplicate_pair_card.h"
 #include "features/ai/finance_builder/components/review_step/ui/review_step.h"
+#include "features/ai/finance_builder/data/finance_builder_analysis.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/document_queue_item.h"
 #include "ui_controls/ui_test_helpers.h"
@@ -157,6 +158,34 @@ TEST_F(ReviewStepTest, TheLoadFillsIdsFromTheGroupsNamesTheStoredRecordsAndAddsE
   EXPECT_EQ(s.documents[0]->validationIssues.size(), 1u);
   EXPECT_EQ(again.issuesAdded, 0);
   EXPECT_EQ(notifications, 0);
+}
+
+TEST_F(ReviewStepTest, OnlyHintsOfNoSessionOrStoredAccountWarnAndRefusedFilesAreNotCounted) {
+  bankAccount(QStringLiteral("harbor"), QStringLiteral("Harbor Checking"));
+  auto onAccount = [](const QString& name, const QString& hint) {
+    auto s = std::static_pointer_cast<AddSubscriptionAction>(subscription(name, 20, 3));
+    s->accountHint = hint;
+    return ParsedActionPtr(s);
+  };
+  const QString created = QStringLiteral("Maple Bank Checking ....4821");
+  const ParsedActionPtr internet = onAccount(QStringLiteral("Gridline Internet"), created);
+  const ParsedActionPtr power = onAccount(QStringLiteral("City Power"), QStringLiteral("Harbor Checking ....1111"));
+  const ParsedActionPtr gym = onAccount(QStringLiteral("Gym"), QStringLiteral("Nowhere Credit Union"));
+  BuilderSession& s = documents({plan(QStringLiteral("bank_statement"),
+                                      {internet, power, gym, expense(QStringLiteral("Cafe"), 4, "2026-01-02", created),
+                                       expense(QStringLiteral("Deli"), 6, "2026-01-03", QStringLiteral("Nowhere Credit Union"))})});
+  s.documents.push_back(std::make_shared<QueuedDocument>(QStringLiteral("photo.heic"), newSessionRecordId(),
+                                                         DocParseStatus::error));
+  s.discoveredAccounts = {discovered(QStringLiteral("Maple Bank Checking"), QStringLiteral("bank"))};
+  stripIndividualTransactions(s);  // as the way into the review does
+  ASSERT_EQ(s.mergedActions.size(), 3u);
+
+  ReviewStep* step = show();
+  std::vector<int> warned;
+  for (const ValidationIssue& issue : s.documents[0]->validationIssues)
+    if (issue.category() == ValidationCategory::accountNotMatched) warned.push_back(issue.actionIndex());
+  EXPECT_EQ(warned, std::vector<int>{2}) << "only the gym's account is neither created nor stored";
+  EXPECT_EQ(only(step->texts(QStringLiteral("reviewHeaderLine"))), QStringLiteral("1 document | 3 actions"));
 }
 
 TEST_F(ReviewStepTest, AFailedLoadShowsItsErrorInsteadOfTheSpinner) {

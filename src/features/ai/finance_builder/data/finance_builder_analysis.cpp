@@ -1,6 +1,7 @@
 #include "features/ai/finance_builder/data/finance_builder_analysis.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "features/ai/data/action_plan_models_recurring.h"
 #include "features/ai/data/action_plan_models_snapshots.h"
 #include "features/ai/data/action_plan_models_transactions.h"
+#include "features/ai/finance_builder/data/review_groups.h"
 
 namespace cw {
 
@@ -224,6 +226,38 @@ void runPatternDetection(BuilderSession& session) {
   askMissingAccounts(session);
   askMissingLastFour(session);
   session.hadClarificationWork = session.hasClarificationWork();
+}
+
+BuilderImportOutlook builderImportOutlook(const std::vector<ParsedActionPtr>& actions) {
+  BuilderImportOutlook out;
+  QSet<QString> balances;  // the accounts a snapshot gives a balance, by kind and name
+  const auto balanceOf = [&](const QString& family, const std::optional<QString>& hint) {
+    const QString key = family + hintKey(hint);
+    if (balances.contains(key)) return;
+    balances.insert(key);
+    ++out.applied;
+  };
+  for (const ParsedActionPtr& a : actions) {
+    if (!a) continue;
+    const ParsedAction* p = a.get();
+    if (isIndividualTransaction(p->kind())) {
+      if (const auto* b = actionAs<AddBankSnapshotAction>(p)) balanceOf(QStringLiteral("bank:"), b->accountHint);
+      else if (const auto* v = actionAs<AddSavingsSnapshotAction>(p)) balanceOf(QStringLiteral("bank:"), v->accountHint);
+      else if (const auto* n = actionAs<AddInvestmentSnapshotAction>(p)) balanceOf(QStringLiteral("investment:"), n->accountHint);
+      else ++out.transactionsLeftOut;
+    } else {
+      ++out.applied;
+    }
+  }
+  return out;
+}
+
+QString transactionsLeftOutNotice(int transactions) {
+  if (transactions <= 0) return {};
+  return QString::number(transactions) + (transactions == 1 ? QStringLiteral(" transaction") : QStringLiteral(" transactions")) +
+         QStringLiteral(" (expenses, card charges, income and card payments) will not be imported: the finance "
+                        "builder sets up your accounts, balances, paychecks and recurring items. To bring the "
+                        "transactions in, use Process Statement (the + button, under AI) once your accounts are set up.");
 }
 
 void stripIndividualTransactions(BuilderSession& session) {

@@ -1,5 +1,6 @@
 #include "features/ai/finance_builder/components/review_step/review_step_logic.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -84,6 +85,20 @@ QString shortDate(const QString& text) {
 
 }  // namespace
 
+bool hintNamesAccount(const QString& hint, const QStringList& accountNames) {
+  const QString h = hint.trimmed().toLower();
+  const QString key = hintKey(hint);
+  if (h.isEmpty()) return false;
+  for (const QString& name : accountNames) {
+    const QString n = name.trimmed().toLower();
+    if (n.isEmpty()) continue;
+    // The matcher's rule (equal, or either contains the other), and the
+    // hint's name part without its masked digits.
+    if (n == key || h.contains(n) || n.contains(h)) return true;
+  }
+  return false;
+}
+
 ReviewLoad loadReview(FinanceBuilderProvider& provider) {
   BuilderSession& session = *provider.session();
   AppDatabase& db = provider.database();
@@ -96,6 +111,7 @@ ReviewLoad loadReview(FinanceBuilderProvider& provider) {
 
   ReviewLoad load;
   load.stored = StoredAccountLists::load(db);
+  load.alreadyInApp = already_in_app::find(db, session.mergedActions, session.checked, session.paycheckCandidates);
   load.groups =
       provider.buildReviewGroups(session.mergedActions, session.discoveredAccounts, session.duplicatePairs, load.stored);
 
@@ -117,9 +133,21 @@ ReviewLoad loadReview(FinanceBuilderProvider& provider) {
   for (const auto& i : load.stored.investments) names << i.account.name;
   session.existingAccountNames = names;
 
+  // Only what is about to be applied is checked (the stripped transactions
+  // are not), and a hint naming an account the session creates, or a stored
+  // one, will find it when applying matches again.
+  QSet<const ParsedAction*> merged;
+  for (const ParsedActionPtr& a : session.mergedActions) merged.insert(a.get());
+  QStringList sessionNames = names;
+  for (const DiscoveredAccount& a : session.discoveredAccounts)
+    if (a.createIt || a.alreadyExistsInDb) sessionNames << a.suggestedName;
+  const auto resolves = [&sessionNames](const QString& hint) { return hintNamesAccount(hint, sessionNames); };
   for (const QueuedDocumentPtr& doc : session.documents) {
     if (!doc->result) continue;
-    for (ValidationIssue& issue : ActionPlanValidator::validatePostMatch(doc->result->actions, names)) {
+    std::vector<ParsedActionPtr> applied = doc->result->actions;
+    for (ParsedActionPtr& a : applied)
+      if (!merged.contains(a.get())) a.reset();
+    for (ValidationIssue& issue : ActionPlanValidator::validatePostMatch(applied, names, resolves)) {
       if (holdsIssue(doc->validationIssues, ValidationCategory::accountNotMatched, issue.actionIndex())) continue;
       doc->validationIssues.push_back(std::move(issue));
       ++load.issuesAdded;
