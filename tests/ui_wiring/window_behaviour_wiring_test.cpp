@@ -21,13 +21,6 @@ namespace {
 
 class WindowBehaviour : public WiredAppTest {
  protected:
-  QString addAccount(const QString& name) {
-    NewBankAccount a;
-    a.name = name;
-    a.accountTier = QStringLiteral("primary");
-    a.includeInTab = true;
-    return bankAccountsDao(db()).insertAccount(a);
-  }
   // Worked out from the table itself.
   int expensesNamed(const QString& merchant) {
     return int(db().customSelect(QStringLiteral("SELECT COUNT(*) FROM expenses WHERE merchant = ? AND is_hidden = 0"),
@@ -70,7 +63,7 @@ class WindowBehaviour : public WiredAppTest {
 };
 
 TEST_F(WindowBehaviour, TheExpenseDialogAsksBeforeTypedInputGoesOnEscapeAndClose) {
-  addAccount(QStringLiteral("Main Checking"));
+  addBankAccount(QStringLiteral("Main Checking"));
   showNavigator(QStringLiteral("/dashboard"));
   nav->activateWindow();
 
@@ -128,7 +121,7 @@ TEST_F(WindowBehaviour, TheExpenseDialogAsksBeforeTypedInputGoesOnEscapeAndClose
 }
 
 TEST_F(WindowBehaviour, EnterInTheExpenseDialogSavesThroughItsDefaultButton) {
-  addAccount(QStringLiteral("Main Checking"));
+  addBankAccount(QStringLiteral("Main Checking"));
   showNavigator(QStringLiteral("/dashboard"));
   nav->activateWindow();
   AddEditExpenseScreen* form = openExpenseForm(nav.get());
@@ -142,7 +135,7 @@ TEST_F(WindowBehaviour, EnterInTheExpenseDialogSavesThroughItsDefaultButton) {
 }
 
 TEST_F(WindowBehaviour, APageFormsBackArrowAsksAndEscapeLeavesAPage) {
-  addAccount(QStringLiteral("Main Checking"));
+  addBankAccount(QStringLiteral("Main Checking"));
   showNavigator(QStringLiteral("/dashboard"), 600, 800);
   nav->activateWindow();
   const int depth = nav->depth();
@@ -176,7 +169,7 @@ TEST_F(WindowBehaviour, APageFormsBackArrowAsksAndEscapeLeavesAPage) {
 }
 
 TEST_F(WindowBehaviour, ClosingTheWindowAsksAboutAHalfFilledExpense) {
-  addAccount(QStringLiteral("Main Checking"));
+  addBankAccount(QStringLiteral("Main Checking"));
   BootstrapServices boot;
   boot.isAccountInitialized = [] { return QtFuture::makeReadyFuture(StartupProbe::yes()); };
   boot.hasDataFile = [] { return QtFuture::makeReadyFuture(StartupProbe::yes()); };

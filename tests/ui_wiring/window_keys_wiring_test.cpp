@@ -26,13 +26,6 @@ class WindowKeys : public WiredAppTest {
     WiredAppTest::SetUp();
     applyTheme(*qApp);  // as main does: the popups and rings are the style sheet's
   }
-  QString addAccount(const QString& name) {
-    NewBankAccount a;
-    a.name = name;
-    a.accountTier = QStringLiteral("primary");
-    a.includeInTab = true;
-    return bankAccountsDao(db()).insertAccount(a);
-  }
   qint64 count(const QString& sql) { return db().customSelect(sql).front().at(0).toInteger(); }
   void showHome(int width = 1280) {
     showNavigator(QStringLiteral("/dashboard"), width, 800);
@@ -54,7 +47,7 @@ class WindowKeys : public WiredAppTest {
 };
 
 TEST_F(WindowKeys, EnterSavesTheGoalDialog) {
-  addAccount(QStringLiteral("Savings"));
+  addBankAccount(QStringLiteral("Savings"));
   showHome();
   openAddGoal(nav->topPage());
   pumpEvents();
@@ -80,8 +73,8 @@ TEST_F(WindowKeys, EnterSavesTheGoalDialog) {
 }
 
 TEST_F(WindowKeys, LogTransfersAccountListOpensBelowItsFieldAndEnterSaves) {
-  addAccount(QStringLiteral("Main Checking"));
-  addAccount(QStringLiteral("Savings"));
+  addBankAccount(QStringLiteral("Main Checking"));
+  addBankAccount(QStringLiteral("Savings"));
   showHome();
   openLogTransferForm(nav->topPage());
   LogTransferScreen* form = nullptr;
@@ -127,7 +120,7 @@ TEST_F(WindowKeys, LogTransfersAccountListOpensBelowItsFieldAndEnterSaves) {
 }
 
 TEST_F(WindowKeys, TabOnHomeShowsWhereItIsInReadingOrder) {
-  addAccount(QStringLiteral("Main Checking"));
+  addBankAccount(QStringLiteral("Main Checking"));
   showHome();
   QList<QWidget*> visited;
   for (int i = 0; i < 12; ++i) {
@@ -147,7 +140,7 @@ TEST_F(WindowKeys, TabOnHomeShowsWhereItIsInReadingOrder) {
 }
 
 TEST_F(WindowKeys, ADoubleClickOnAMoneyFigureSelectsItAndCopyTakesIt) {
-  addAccount(QStringLiteral("Main Checking"));
+  addBankAccount(QStringLiteral("Main Checking"));
   showHome();
   QLabel* figure = nullptr;
   for (QLabel* l : nav->findChildren<QLabel*>())

@@ -30,13 +30,6 @@ class WindowTexts : public WiredAppTest {
     for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();  // the first-run notice
     pumpEvents();
   }
-  QString addAccount(const QString& name) {
-    NewBankAccount a;
-    a.name = name;
-    a.accountTier = QStringLiteral("primary");
-    a.includeInTab = true;
-    return bankAccountsDao(db()).insertAccount(a);
-  }
   QStringList labelTexts(QWidget* root) {
     QStringList out;
     for (QLabel* l : root->findChildren<QLabel*>())
@@ -47,7 +40,7 @@ class WindowTexts : public WiredAppTest {
 
 TEST_F(WindowTexts, TheNoPinBannerSpeaksOfNoRecoveryKey) {
   // The fixture's account is the "No PIN" path: no recovery key was made.
-  addAccount(QStringLiteral("Main Checking"));
+  addBankAccount(QStringLiteral("Main Checking"));
   showHome();
   QWidget* banner = nullptr;
   ASSERT_TRUE(waitFor([&] { return (banner = shown<QWidget>(QStringLiteral("securityNudgeBanner"))) != nullptr; }));
@@ -90,7 +83,7 @@ TEST_F(WindowTexts, SettingsSaysWhereSampleDataCanBeTried) {
 }
 
 TEST_F(WindowTexts, OpeningTheTransactionsSearchPutsTheKeysInIt) {
-  const QString checking = addAccount(QStringLiteral("Main Checking"));
+  const QString checking = addBankAccount(QStringLiteral("Main Checking"));
   showHome();
   nav->push(cw::ScreenRegistry::buildScreen(QStringLiteral("AllTransactionsScreen"),
                                             {{QStringLiteral("bankAccountId"), checking},
@@ -113,7 +106,7 @@ TEST_F(WindowTexts, OpeningTheTransactionsSearchPutsTheKeysInIt) {
 
 TEST_F(WindowTexts, TheSnapshotDialogShowsItsLastButtonWhole) {
   applyTheme(*qApp);
-  addAccount(QStringLiteral("Main Checking"));
+  addBankAccount(QStringLiteral("Main Checking"));
   showHome();
   openBankSnapshot(nav->topPage(), bankAccountsDao(db()).accountsWithSnapshots().front());
   pumpEvents();

@@ -18,6 +18,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/db_location_boot.h"
 #include "core/database/db_paths.h"
 #include "core/database/location_pointer.h"
@@ -133,6 +134,15 @@ class WiredAppTest : public ::testing::Test {
   }
 
   AppDatabase& db() { return AppSession::current()->database(); }
+
+  // A primary bank account counted in the TAB.
+  QString addBankAccount(const QString& name) {
+    NewBankAccount a;
+    a.name = name;
+    a.accountTier = QStringLiteral("primary");
+    a.includeInTab = true;
+    return bankAccountsDao(db()).insertAccount(a);
+  }
 
   bool waitCheckpoint() {
     return waitFor([this] { return !provider().isCheckpointRunning() && !AppSession::checkpointPending; }, 20000);
