@@ -21,6 +21,13 @@ namespace {
 
 class WindowBehaviour : public WiredAppTest {
  protected:
+  // Home with one account, the window active, and the expense form opened on it.
+  AddEditExpenseScreen* homeWithExpenseForm(int width = 1280) {
+    addBankAccount(QStringLiteral("Main Checking"));
+    showNavigator(QStringLiteral("/dashboard"), width, 800);
+    nav->activateWindow();
+    return openExpenseForm(nav.get());
+  }
   // Worked out from the table itself.
   int expensesNamed(const QString& merchant) {
     return int(db().customSelect(QStringLiteral("SELECT COUNT(*) FROM expenses WHERE merchant = ? AND is_hidden = 0"),
@@ -39,6 +46,16 @@ class WindowBehaviour : public WiredAppTest {
     EXPECT_TRUE(cw::ScreenRegistry::open(QStringLiteral("ExpenseForm"), nav->topPage()));
     AddEditExpenseScreen* form = nullptr;
     waitFor([&] { return (form = expenseForm(root)) != nullptr; });
+    return form;
+  }
+  // A new expense form with "Unsaved Cafe" $12.34 typed, then Escape pressed in it.
+  AddEditExpenseScreen* halfFilledThenEscape() {
+    AddEditExpenseScreen* form = openExpenseForm(nav.get());
+    if (!form) return nullptr;
+    typeInto(form->fields()->merchantEdit(), QStringLiteral("Unsaved Cafe"));
+    typeInto(form->fields()->amountEdit(), QStringLiteral("12.34"));
+    QTest::keyClick(form->fields()->amountEdit(), Qt::Key_Escape);
+    pumpEvents();
     return form;
   }
   static void typeInto(QLineEdit* edit, const QString& text) {
@@ -63,12 +80,8 @@ class WindowBehaviour : public WiredAppTest {
 };
 
 TEST_F(WindowBehaviour, TheExpenseDialogAsksBeforeTypedInputGoesOnEscapeAndClose) {
-  addBankAccount(QStringLiteral("Main Checking"));
-  showNavigator(QStringLiteral("/dashboard"));
-  nav->activateWindow();
-
   // Empty: Escape closes at once, no question.
-  AddEditExpenseScreen* form = openExpenseForm(nav.get());
+  AddEditExpenseScreen* form = homeWithExpenseForm();
   ASSERT_NE(form, nullptr);
   QTest::keyClick(form->fields()->merchantEdit(), Qt::Key_Escape);
   pumpEvents();
@@ -76,12 +89,8 @@ TEST_F(WindowBehaviour, TheExpenseDialogAsksBeforeTypedInputGoesOnEscapeAndClose
   EXPECT_EQ(expenseForm(nav.get()), nullptr);
 
   // Typed: Escape asks; Cancel keeps the form and what was typed.
-  form = openExpenseForm(nav.get());
+  form = halfFilledThenEscape();
   ASSERT_NE(form, nullptr);
-  typeInto(form->fields()->merchantEdit(), QStringLiteral("Unsaved Cafe"));
-  typeInto(form->fields()->amountEdit(), QStringLiteral("12.34"));
-  QTest::keyClick(form->fields()->amountEdit(), Qt::Key_Escape);
-  pumpEvents();
   ASSERT_NE(question(nav.get()), nullptr);
   answer(nav.get(), "unsavedCancel");
   ASSERT_EQ(expenseForm(nav.get()), form);
@@ -97,12 +106,7 @@ TEST_F(WindowBehaviour, TheExpenseDialogAsksBeforeTypedInputGoesOnEscapeAndClose
   EXPECT_EQ(expensesNamed(QStringLiteral("Unsaved Cafe")), 0);
 
   // Save presses the form's own button: the expense is stored and the form closes.
-  form = openExpenseForm(nav.get());
-  ASSERT_NE(form, nullptr);
-  typeInto(form->fields()->merchantEdit(), QStringLiteral("Unsaved Cafe"));
-  typeInto(form->fields()->amountEdit(), QStringLiteral("12.34"));
-  QTest::keyClick(form->fields()->amountEdit(), Qt::Key_Escape);
-  pumpEvents();
+  ASSERT_NE(halfFilledThenEscape(), nullptr);
   answer(nav.get(), "unsavedSave");
   waitFor([&] { return expenseForm(nav.get()) == nullptr; });
   EXPECT_EQ(expenseForm(nav.get()), nullptr);
@@ -121,10 +125,7 @@ TEST_F(WindowBehaviour, TheExpenseDialogAsksBeforeTypedInputGoesOnEscapeAndClose
 }
 
 TEST_F(WindowBehaviour, EnterInTheExpenseDialogSavesThroughItsDefaultButton) {
-  addBankAccount(QStringLiteral("Main Checking"));
-  showNavigator(QStringLiteral("/dashboard"));
-  nav->activateWindow();
-  AddEditExpenseScreen* form = openExpenseForm(nav.get());
+  AddEditExpenseScreen* form = homeWithExpenseForm();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(defaultButtonOf(form), form->submitButton());
   typeInto(form->fields()->merchantEdit(), QStringLiteral("Corner Market"));
