@@ -22,6 +22,16 @@ struct DateCase {
   std::optional<QDateTime> expected;
 };
 
+// The date form and the millisecond form the app stores with both give the
+// expected date.
+void expectBothForms(const QString& type, std::optional<QDateTime> (*dateForm)(const Dates&), const DateCase& c) {
+  EXPECT_EQ(dateForm(c.dates), c.expected) << c.name;
+  std::vector<qint64> ms;
+  for (const QDateTime& d : c.dates) ms.push_back(d.toMSecsSinceEpoch());
+  const auto fromMs = IncomePredictionService::predictFromMs(type, ms);
+  EXPECT_EQ(fromMs ? std::optional<QDateTime>(fromMs->predictedDate) : std::nullopt, c.expected) << c.name;
+}
+
 }  // namespace
 
 TEST(IncomePrediction, SalaryNeedsARegularCycle) {
@@ -85,13 +95,8 @@ TEST(IncomePrediction, SalaryOnDaysOfTheMonth) {
       {"a broken pair of days is an interval",
        {local(2025, 1, 1), local(2025, 1, 15), local(2025, 2, 1), local(2025, 2, 16)}, local(2025, 3, 3)},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IncomePredictionService::predictNextSalaryDate(c.dates), c.expected) << c.name;
-    std::vector<qint64> ms;
-    for (const QDateTime& d : c.dates) ms.push_back(d.toMSecsSinceEpoch());
-    const auto fromMs = IncomePredictionService::predictFromMs(QStringLiteral("salary"), ms);
-    EXPECT_EQ(fromMs ? std::optional<QDateTime>(fromMs->predictedDate) : std::nullopt, c.expected) << c.name;
-  }
+  for (const auto& c : cases)
+    expectBothForms(QStringLiteral("salary"), IncomePredictionService::predictNextSalaryDate, c);
 }
 
 TEST(IncomePrediction, RetirementOnAFixedDayOfMonth) {
@@ -100,11 +105,35 @@ TEST(IncomePrediction, RetirementOnAFixedDayOfMonth) {
       {"2nd and 3rd give the 2nd", {local(2025, 1, 3), local(2025, 2, 2)}, local(2025, 3, 2)},
       {"1st and 3rd", {local(2025, 1, 1), local(2025, 2, 3)}, std::nullopt},
       {"1st, 2nd and 3rd", {local(2025, 1, 1), local(2025, 2, 2), local(2025, 3, 3)}, std::nullopt},
-      {"31 April is 1 May", {local(2025, 3, 31), local(2025, 1, 31)}, local(2025, 5, 1)},
+      {"the 31st in April is its last day", {local(2025, 3, 31), local(2025, 1, 31)}, local(2025, 4, 30)},
       {"December rolls into January", {local(2024, 10, 31), local(2024, 12, 31)}, local(2025, 1, 31)},
       {"one date", {local(2025, 1, 3)}, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(IncomePredictionService::predictRetirementDate(c.dates), c.expected) << c.name;
+}
+
+// A deposit on a day some months lack falls on their last day, and one on
+// the last day of every month stays there; the expected dates are read off a
+// calendar.
+TEST(IncomePrediction, RetirementOnTheLastDayOrADayAMonthLacks) {
+  const DateCase cases[] = {
+      {"the last day of each month", {local(2025, 1, 31), local(2025, 2, 28), local(2025, 3, 31)}, local(2025, 4, 30)},
+      {"the last day through a leap February", {local(2024, 1, 31), local(2024, 2, 29)}, local(2024, 3, 31)},
+      {"the last day into a short month", {local(2025, 3, 31), local(2025, 4, 30), local(2025, 5, 31)},
+       local(2025, 6, 30)},
+      {"the last day over the year's end", {local(2024, 11, 30), local(2024, 12, 31)}, local(2025, 1, 31)},
+      {"the 31st into February", {local(2024, 12, 31), local(2025, 1, 31)}, local(2025, 2, 28)},
+      {"the 31st into a leap February", {local(2027, 12, 31), local(2028, 1, 31)}, local(2028, 2, 29)},
+      {"the 30th into February", {local(2024, 12, 30), local(2025, 1, 30)}, local(2025, 2, 28)},
+      {"the 30th through February", {local(2025, 1, 30), local(2025, 2, 28), local(2025, 3, 30)}, local(2025, 4, 30)},
+      {"the 29th through February", {local(2025, 1, 29), local(2025, 2, 28), local(2025, 3, 29)}, local(2025, 4, 29)},
+      {"the 30th, once a day late", {local(2025, 1, 30), local(2025, 2, 28), local(2025, 3, 31)}, local(2025, 4, 30)},
+      {"the 3rd, once a day early", {local(2025, 1, 3), local(2025, 2, 2), local(2025, 3, 3)}, local(2025, 4, 2)},
+      {"27 February is not February's last day", {local(2025, 1, 31), local(2025, 2, 27)}, std::nullopt},
+      {"the last day and the 15th", {local(2025, 1, 31), local(2025, 2, 15)}, std::nullopt},
+  };
+  for (const auto& c : cases)
+    expectBothForms(QStringLiteral("retirement"), IncomePredictionService::predictRetirementDate, c);
 }
 
 TEST(IncomePrediction, SeasonalUsesOnlyLongGaps) {
@@ -194,7 +223,8 @@ TEST(IncomePrediction, FromMillisecondsAcrossClockChangesAndMonthEnds) {
       {"30-day salary over a month end and the spring change", "salary",
        {local(2025, 1, 1), local(2025, 1, 31), local(2025, 3, 2)}, local(2025, 4, 1)},
       {"irregular salary", "salary", {local(2025, 1, 31), local(2025, 2, 28), local(2025, 4, 10)}, std::nullopt},
-      {"31 November is 1 December", "retirement", {local(2025, 8, 31, 9), local(2025, 10, 31, 9)}, local(2025, 12, 1)},
+      {"the 31st in November is its last day", "retirement", {local(2025, 8, 31, 9), local(2025, 10, 31, 9)},
+       local(2025, 11, 30)},
       // 23:30 on the 30th is already the 31st in UTC: the local day counts.
       {"late on the 30th", "retirement", {local(2025, 9, 30, 23, 30), local(2025, 10, 30, 23, 30)},
        local(2025, 11, 30)},

@@ -81,6 +81,47 @@ TEST(PaySpan, BiWeeklyPayCoversWhatFallsDueBeforeTheNextPaycheck) {
   EXPECT_NEAR(2000 - billsDueInSpan(bills, january) - 300 * spanMonths(january), 2000 - 100 - 135.4839, 1e-4);
 }
 
+// The days the occurrences fall on, read off a calendar: what the paycheck
+// breakdown lists, one row each.
+TEST(PaySpan, DatesEachOccurrence) {
+  struct Case {
+    const char* name;
+    BillRecurrence bill;
+    PaySpan span;
+    std::vector<QDate> dates;
+  } cases[] = {
+      {"the 31st in February is its last day", monthly(1, 31), {{2025, 2, 14}, {2025, 3, 14}}, {{2025, 2, 28}}},
+      {"the 31st in a leap February", monthly(1, 31), {{2024, 2, 14}, {2024, 3, 14}}, {{2024, 2, 29}}},
+      {"the 30th before pay on the 31st dated 28 February", monthly(1, 30), {{2025, 1, 31}, {2025, 2, 28}},
+       {{2025, 2, 28}}},
+      {"the 31st on a pay day of the 31st", monthly(1, 31), {{2025, 1, 31}, {2025, 2, 28}}, {{2025, 1, 31}}},
+      {"three months of the 31st", monthly(1, 31), {{2025, 1, 1}, {2025, 4, 1}},
+       {{2025, 1, 31}, {2025, 2, 28}, {2025, 3, 31}}},
+      {"the 1st over the year's end", monthly(1, 1), {{2024, 12, 20}, {2025, 1, 3}}, {{2025, 1, 1}}},
+      {"Mondays over the spring change", {1, 1, "weekly", 1, std::nullopt}, {{2025, 3, 3}, {2025, 3, 17}},
+       {{2025, 3, 3}, {2025, 3, 10}}},
+      {"Fridays from a Saturday", {1, 1, "weekly", 5, std::nullopt}, {{2025, 3, 1}, {2025, 3, 22}},
+       {{2025, 3, 7}, {2025, 3, 14}, {2025, 3, 21}}},
+      {"a weekly bill without a weekday, on the pay day", {1, 1, "weekly", std::nullopt, std::nullopt},
+       {{2025, 3, 3}, {2025, 3, 17}}, {{2025, 3, 3}}},
+      {"every day", {1, 1, "daily", std::nullopt, std::nullopt}, {{2025, 2, 27}, {2025, 3, 2}},
+       {{2025, 2, 27}, {2025, 2, 28}, {2025, 3, 1}}},
+      {"yearly on 29 February, a common year", {1, 29, "yearly", std::nullopt, 2}, {{2025, 2, 1}, {2025, 3, 1}},
+       {{2025, 2, 28}}},
+      {"yearly over the year's end", {1, 2, "yearly", std::nullopt, 1}, {{2024, 12, 20}, {2025, 1, 3}},
+       {{2025, 1, 2}}},
+      {"an empty span", monthly(1, 5), {{2025, 3, 5}, {2025, 3, 5}}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dueDatesInSpan(c.bill, c.span), c.dates) << c.name;
+  // A paycheck's stored instants count by their local dates: 23:30 on 31
+  // January in New York is already 1 February in UTC.
+  const auto at = [](int y, int m, int d, int h, int min) {
+    return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
+  };
+  EXPECT_EQ(paySpanOf(at(2025, 1, 31, 23, 30), std::nullopt), (PaySpan{{2025, 1, 31}, {2025, 2, 28}}));
+  EXPECT_EQ(paySpanOf(at(2025, 3, 7, 9, 0), at(2025, 3, 21, 0, 30)), (PaySpan{{2025, 3, 7}, {2025, 3, 21}}));
+}
+
 TEST(PaySpan, DatesTheSpanAndTheBillsAtItsEnds) {
   // A pay date and the next one; none (or one not after it) means a month on.
   EXPECT_EQ(paySpanOf({2025, 1, 31}, std::nullopt), (PaySpan{{2025, 1, 31}, {2025, 2, 28}}));
@@ -108,7 +149,10 @@ TEST(PaySpan, DatesTheSpanAndTheBillsAtItsEnds) {
       {"a yearly bill without a month counts once", {1, 5, "yearly", std::nullopt, std::nullopt}, 1},
       {"any other frequency is monthly", {1, 5, "fortnightly?", std::nullopt, std::nullopt}, 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(occurrencesInSpan(c.bill, span), c.count) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(occurrencesInSpan(c.bill, span), c.count) << c.name;
+    EXPECT_EQ(dueDatesInSpan(c.bill, span).size(), size_t(c.count)) << c.name;
+  }
   // A span of several months counts every month's date.
   EXPECT_EQ(occurrencesInSpan(monthly(1, 31), {{2025, 1, 1}, {2025, 4, 1}}), 3);
   EXPECT_EQ(occurrencesInSpan(monthly(1, 31), {{2025, 1, 1}, {2025, 1, 1}}), 0);

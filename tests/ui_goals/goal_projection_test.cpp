@@ -45,6 +45,14 @@ std::optional<int> goalMonths(double apyPercent, double balance, double c, doubl
   return int(n);
 }
 
+// `months` calendar months after `from`, counted by hand: the month index
+// moves on and a day the month lacks becomes its last day.
+QDate calendarMonthsOn(const QDate& from, int months) {
+  const int index = from.year() * 12 + (from.month() - 1) + months;
+  const int year = index / 12, month = index % 12 + 1;
+  return QDate(year, month, std::min(from.day(), QDate(year, month, 1).daysInMonth()));
+}
+
 qint64 todayMidnight() { return QDateTime::fromMSecsSinceEpoch(kJune10).date().startOfDay().toMSecsSinceEpoch(); }
 BankSnapshotEntry snap(const QString& id, double balance, qint64 date) { return {id, balance, date}; }
 BankSnapshotEntry snapDaysAgo(const QString& id, double balance, double days) {
@@ -200,11 +208,7 @@ TEST(GoalProjectionLogic, CompoundGrowthCases) {
   EXPECT_EQ(formatCurrency(calculateCompoundGrowth(5, 10000, 100, 20000).currentMonthlyInterest), "$40.74");
 }
 
-TEST(GoalProjectionLogic, FinishDaysAndMonthWords) {
-  EXPECT_EQ(compoundFinishDays(600), 18264);
-  EXPECT_EQ(compoundFinishDays(1), 30);
-  EXPECT_EQ(compoundFinishDays(62), 1887);
-  EXPECT_EQ(compoundFinishDays(25), 761);  // 761.0 exactly
+TEST(GoalProjectionLogic, MonthWords) {
   EXPECT_EQ(monthCountText(1), "1 month");
   EXPECT_EQ(monthCountText(62), "62 months");
   EXPECT_EQ(monthCountText(0), "0 months");
@@ -307,13 +311,12 @@ TEST_F(GoalProjectionViews, CompoundCardTexts) {
   const int months = *goalMonths(5, 10000, 100, 20000);
   EXPECT_EQ(card.estimateText(),
             QString("Est. goal in %1 months -- by ").arg(months) +
-                formatDate(QDateTime::fromMSecsSinceEpoch(kJune10).addDays(std::lround(months * 30.44))
-                               .toMSecsSinceEpoch()));
+                formatDate(QDateTime(calendarMonthsOn(QDate(2024, 6, 10), months), QTime(8, 0)).toMSecsSinceEpoch()));
   EXPECT_EQ(card.interestText(), "~" + formatCurrency(10000 * apyMonthly(5)) + "/mo in interest at current balance");
   EXPECT_EQ(card.savesText(), QString("Interest saves you ~%1 months vs no APY").arg(100 - months));
 
   CompoundInterestCard one(5000, 5200, 3, 200);
-  EXPECT_EQ(one.estimateText(), "Est. goal in 1 month -- by " + formatDate(kJune10 + 30 * kDayMs));
+  EXPECT_EQ(one.estimateText(), "Est. goal in 1 month -- by Jul 10, 2024");
   EXPECT_TRUE(one.savesText().isEmpty());
   EXPECT_TRUE(CompoundInterestCard(1000, 2000, 6, 100).savesText().isEmpty());
   EXPECT_TRUE(CompoundInterestCard(10000, 20000, 5, 0).savesText().isEmpty());
@@ -325,6 +328,38 @@ TEST_F(GoalProjectionViews, CompoundCardTexts) {
     EXPECT_EQ(never.estimateText(), "At this pace the goal is not reached within 50 years.");
     EXPECT_TRUE(never.savesText().isEmpty());
   }
+}
+
+// The finish date is the same day that many calendar months on, as the loans'
+// payoff dates count (30.44-day months would put a month after 31 January on
+// 1 or 2 March and drift days off over decades).
+TEST_F(GoalProjectionViews, TheFinishDateCountsCalendarMonths) {
+  struct Case {
+    const char* name;
+    QDate today;
+    double apy, balance, contribution, target;
+    int months;    // by the closed form above
+    QDate finish;  // by hand
+  } cases[] = {
+      {"one month from 31 January, leap year", {2024, 1, 31}, 3, 5000, 200, 5200, 1, {2024, 2, 29}},
+      {"one month from 31 January", {2025, 1, 31}, 3, 5000, 200, 5200, 1, {2025, 2, 28}},
+      {"the ordinary case", {2024, 6, 10}, 5, 10000, 100, 20000, 63, {2029, 9, 10}},
+      {"interest alone", {2024, 8, 31}, 5, 10000, 0, 20000, 171, {2038, 11, 30}},
+      {"0 %: 30 years from 29 February", {2024, 2, 29}, 0, 1000, 10, 4600, 360, {2054, 2, 28}},
+      {"0 %: 50 years to the month", {2024, 3, 31}, 0, 0, 10, 6000, 600, {2074, 3, 31}},
+      {"24.99 % doubling", {2024, 11, 30}, 24.99, 1000, 0, 2000, 38, {2028, 1, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(goalMonths(c.apy, c.balance, c.contribution, c.target), c.months);
+    ASSERT_EQ(calendarMonthsOn(c.today, c.months), c.finish);
+    clock->set(QDateTime(c.today, QTime(8, 0)).toMSecsSinceEpoch());
+    CompoundInterestCard card(c.balance, c.target, c.apy, c.contribution);
+    EXPECT_EQ(card.estimateText(), QStringLiteral("Est. goal in %1 -- by %2")
+                                       .arg(monthCountText(c.months),
+                                            formatDate(QDateTime(c.finish, QTime(8, 0)).toMSecsSinceEpoch())));
+  }
+  clock->set(kJune10);
 }
 
 TEST_F(GoalProjectionViews, TableBadgeAndColours) {

@@ -1,5 +1,7 @@
 #include "core/schedule/pay_span.h"
 
+#include "core/schedule/schedule_dates.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -48,25 +50,38 @@ PaySpan paySpanOf(const QDate& payDate, const std::optional<QDate>& nextPayDate)
   return {payDate, payDate.addMonths(1)};
 }
 
-int occurrencesInSpan(const BillRecurrence& bill, const PaySpan& span) {
-  if (!(span.end > span.start)) return 0;
-  if (bill.frequency == u"daily") return int(span.start.daysTo(span.end));
+PaySpan paySpanOf(qint64 payDateMs, std::optional<qint64> nextPayDateMs) {
+  const std::optional<QDate> next = nextPayDateMs ? std::optional<QDate>(localDate(*nextPayDateMs)) : std::nullopt;
+  return paySpanOf(localDate(payDateMs), next);
+}
+
+std::vector<QDate> dueDatesInSpan(const BillRecurrence& bill, const PaySpan& span) {
+  std::vector<QDate> dates;
+  if (!(span.end > span.start)) return dates;
+  if (bill.frequency == u"daily") {
+    for (QDate d = span.start; d < span.end; d = d.addDays(1)) dates.push_back(d);
+    return dates;
+  }
   if (bill.frequency == u"weekly") {
-    if (!bill.dayOfWeek || *bill.dayOfWeek < 0 || *bill.dayOfWeek > 7) return 1;
+    if (!bill.dayOfWeek || *bill.dayOfWeek < 0 || *bill.dayOfWeek > 7) return {span.start};
     const int weekday = *bill.dayOfWeek == 0 ? 7 : *bill.dayOfWeek;
-    const int ahead = (weekday - span.start.dayOfWeek() + 7) % 7;
-    const qint64 days = span.start.daysTo(span.end);
-    return ahead >= days ? 0 : int((days - ahead - 1) / 7 + 1);
+    for (QDate d = span.start.addDays((weekday - span.start.dayOfWeek() + 7) % 7); d < span.end; d = d.addDays(7))
+      dates.push_back(d);
+    return dates;
   }
   const bool yearly = bill.frequency == u"yearly";
-  if (yearly && (!bill.monthOfYear || *bill.monthOfYear < 1 || *bill.monthOfYear > 12)) return 1;
+  if (yearly && (!bill.monthOfYear || *bill.monthOfYear < 1 || *bill.monthOfYear > 12)) return {span.start};
   const SpanKeys keys = keysOf(span);
-  int count = 0;
   for (int i = monthIndex(span.start); i <= monthIndex(span.end); ++i) {
     if (yearly && i % 12 + 1 != *bill.monthOfYear) continue;
-    if (inSpan(dayOfMonth(i, bill.dueDay), keys)) ++count;
+    const DueKey due = dayOfMonth(i, bill.dueDay);
+    if (inSpan(due, keys)) dates.push_back(due.date);
   }
-  return count;
+  return dates;
+}
+
+int occurrencesInSpan(const BillRecurrence& bill, const PaySpan& span) {
+  return int(dueDatesInSpan(bill, span).size());
 }
 
 double billsDueInSpan(const std::vector<BillRecurrence>& bills, const PaySpan& span) {

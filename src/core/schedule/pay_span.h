@@ -21,6 +21,9 @@ struct PaySpan {
 // From the pay date to the next expected one when that lies after it; else
 // to the same day a month on (a day the month lacks becoming its last day).
 PaySpan paySpanOf(const QDate& payDate, const std::optional<QDate>& nextPayDate);
+// The same for a paycheck's stored pay date and next expected date, taken as
+// local dates.
+PaySpan paySpanOf(qint64 payDateMs, std::optional<qint64> nextPayDateMs);
 
 // A recurring bill's schedule as stored: "monthly" (any other text too) on the
 // due day, "weekly" on the weekday (0 or 7 Sunday, 1 Monday … 6 Saturday),
@@ -40,6 +43,10 @@ struct BillRecurrence {
 // paychecks. A weekly bill without a weekday or a yearly one without a month
 // cannot be dated: it counts once, as a bill of the span.
 int occurrencesInSpan(const BillRecurrence& bill, const PaySpan& span);
+
+// The days those occurrences fall on, in order; a bill that cannot be dated
+// falls on the span's first day.
+std::vector<QDate> dueDatesInSpan(const BillRecurrence& bill, const PaySpan& span);
 
 // The bills' amounts over the span, each occurrence once.
 double billsDueInSpan(const std::vector<BillRecurrence>& bills, const PaySpan& span);

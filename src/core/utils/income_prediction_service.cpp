@@ -3,7 +3,6 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "core/clock.h"
 #include "core/utils/day_ms.h"
@@ -183,26 +182,29 @@ std::optional<qint64> seasonalMs(const std::vector<qint64>& ascending) {
   return plusRoundedDays(ascending.back(), mean(longGaps));
 }
 
-// One fixed day of the month, or two neighbouring days (a deposit shifted
-// over a weekend); once the days seen break that, more dates cannot mend it.
-bool stillOneDayOfMonth(const std::set<int>& days) {
-  return days.size() == 1 || (days.size() == 2 && *days.rbegin() - *days.begin() <= 1);
+// The day of the month a monthly deposit keeps: one fixed day (or the last
+// day), a day the month lacks falling on its last day; else two neighbouring
+// days (a deposit shifted over a weekend), which keep the earlier one.
+std::optional<int> depositDay(const std::vector<QDate>& dates) {
+  if (const std::optional<int> day = keptDay(dates)) return day;
+  const auto onOrAfter = [&](int day) {
+    return std::all_of(dates.begin(), dates.end(), [&](const QDate& d) {
+      const int due = std::min(day, d.daysInMonth());
+      return d.day() == due || d.day() == due + 1;
+    });
+  };
+  for (int day = 1; day <= 31; ++day)
+    if (onOrAfter(day)) return day;
+  return std::nullopt;
 }
 
 std::optional<QDateTime> retirementFromMs(const std::vector<qint64>& ascending) {
   if (ascending.size() < 2) return std::nullopt;
-  std::set<int> days;
-  for (size_t i = 0; i < ascending.size(); ++i) {
-    if (i > 0 && ascending[i] == ascending[i - 1]) continue;  // each instant read in local time once
-    days.insert(QDateTime::fromMSecsSinceEpoch(ascending[i]).date().day());
-    if (!stillOneDayOfMonth(days)) return std::nullopt;
-  }
-  const int day = *days.begin();
-  // Day d of the next month, a day beyond that month's end running over into
-  // the month after (31 April is 1 May).
-  const QDate latestDay = QDateTime::fromMSecsSinceEpoch(ascending.back()).date();
-  const QDate nextMonth = QDate(latestDay.year(), latestDay.month(), 1).addMonths(1);
-  return nextMonth.addDays(day - 1).startOfDay();
+  const std::vector<QDate> dates = localDates(ascending);
+  const std::optional<int> day = depositDay(dates);
+  if (!day) return std::nullopt;
+  const QDate next = QDate(dates.back().year(), dates.back().month(), 1).addMonths(1);
+  return clampedDayIn(next.year(), next.month(), *day).startOfDay();
 }
 
 // The result as the latest input date moved on, so it keeps that date's time

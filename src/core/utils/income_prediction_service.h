@@ -20,8 +20,10 @@ struct IncomePredictionResult {
 // is due, from the dates of earlier ones. Gaps count local calendar days and
 // adding d days keeps the wall-clock time d calendar days on, whatever the
 // clock changes. A salary paid on days of the month (a fixed day, the last
-// day, or two days a month) is recognised before a cycle of days. Input
-// lists are never changed.
+// day, or two days a month) is recognised before a cycle of days. A
+// retirement deposit keeps a day of the month (the last day too, a day a
+// month lacks falling on its last day), or two neighbouring days. Input lists
+// are never changed.
 class IncomePredictionService {
  public:
   IncomePredictionService() = delete;

@@ -16,8 +16,6 @@ QString monthLabel(const QDate& d) {
 }
 }  // namespace
 
-double monthlyRateOf(double apyPercent) { return std::pow(1 + apyPercent / 100.0, 1.0 / 12.0) - 1; }
-
 std::vector<MonthProjection> buildProjections(double apyPercent, double monthlyContribution, double startBalance,
                                               const QDate& today) {
   const double rate = monthlyRateOf(apyPercent);
@@ -81,8 +79,6 @@ CompoundGrowthResult calculateCompoundGrowth(double apyPercent, double balance, 
   r.currentMonthlyInterest = balance * rate;
   return r;
 }
-
-int compoundFinishDays(int months) { return static_cast<int>(std::lround(months * 30.44)); }
 
 QString monthCountText(int months) {
   return QStringLiteral("%1 month%2").arg(months).arg(months == 1 ? QString() : QStringLiteral("s"));

@@ -9,13 +9,11 @@
 
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/models/monthly_net.h"
+#include "shared/finance/apy_rate.h"
 
-// The arithmetic of a goal on an interest-bearing bank account. An APY is
-// what a year of monthly compounding earns, so its monthly rate is
-// (1 + APY)^(1/12) − 1 throughout.
+// The arithmetic of a goal on an interest-bearing bank account. An APY's
+// monthly rate is monthlyRateOf's, (1 + APY)^(1/12) − 1, throughout.
 namespace cw {
-
-double monthlyRateOf(double apyPercent);
 
 // One projected calendar month.
 struct MonthProjection {
@@ -59,9 +57,6 @@ inline constexpr int kMaxCompoundMonths = 600;
 // Here the contribution comes first and earns in its own month (unlike the
 // twelve-month projection).
 CompoundGrowthResult calculateCompoundGrowth(double apyPercent, double balance, double contribution, double target);
-
-// Days until the compound finish: months × 30.44, halves away from zero.
-int compoundFinishDays(int months);
 
 // "1 month", "62 months".
 QString monthCountText(int months);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/schedule/schedule_dates.h"
 #include "features/loans/loans_logic.h"
 
 namespace cw {
@@ -36,7 +37,7 @@ PayoffProjection buildPayoffProjection(const Loan& loan, const std::vector<LoanP
     // A month that pays no principal is followed only by such months.
     if (!(principal > 0)) break;
     b = std::max(0.0, b - principal);
-    points.push_back({loanMonthsAhead(now, month).toMSecsSinceEpoch(), b, principal, interest, payment, true});
+    points.push_back({calendarMonthsAhead(now, month).toMSecsSinceEpoch(), b, principal, interest, payment, true});
   }
   if (b > kProjectionPaidOff) {
     points.resize(actual);
@@ -62,7 +63,7 @@ PayoffSchedule payoffSchedule(const Loan& loan, double extra) {
 
 std::optional<QDateTime> debtFreeDate(int months, const QDateTime& now) {
   if (months < 1) return std::nullopt;
-  return loanMonthsAhead(now, months);
+  return calendarMonthsAhead(now, months);
 }
 
 double payoffSliderMax(std::optional<double> minPayment) { return std::max(1000.0, 3 * minPayment.value_or(0)); }

@@ -33,12 +33,6 @@ std::optional<int> monthsToPayoff(double balance, std::optional<double> apr, dou
   return run.months;
 }
 
-QDate loanMonthsAhead(const QDate& from, int months) { return from.addMonths(months); }
-
-QDateTime loanMonthsAhead(const QDateTime& from, int months) {
-  return from.addMonths(months);
-}
-
 LoanGivenTotals LoanGivenTotals::of(const LoansGivenData& loanGiven) {
   LoanGivenTotals t;
   t.lent = loanGiven.principalLent;

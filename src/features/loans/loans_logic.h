@@ -27,12 +27,6 @@ std::optional<QDateTime> nextLoanDueDate(std::optional<qint64> dueDay, const QDa
 // missing counts as 0) or has not paid the loan off within the payoff limit.
 std::optional<int> monthsToPayoff(double balance, std::optional<double> apr, double payment);
 
-// The one calendar-month rule of the payoff dates: the same day `months`
-// months on, a day the month lacks becoming its last day (31 May + 1 month is
-// 30 June), at the same time of day.
-QDate loanMonthsAhead(const QDate& from, int months);
-QDateTime loanMonthsAhead(const QDateTime& from, int months);
-
 // Money lent: the outstanding balance clamped to [0, lent].
 struct LoanGivenTotals {
   double lent = 0;

@@ -20,6 +20,17 @@
 
 namespace cw {
 
+BillRecurrence billRecurrenceOf(const RecurringBill& b) {
+  const auto narrow = [](qint64 v) { return int(std::clamp<qint64>(v, INT_MIN, INT_MAX)); };
+  return {b.expectedAmount, narrow(b.dueDayOfMonth), b.frequency,
+          b.dayOfWeek ? std::optional<int>(narrow(*b.dayOfWeek)) : std::nullopt,
+          b.monthOfYear ? std::optional<int>(narrow(*b.monthOfYear)) : std::nullopt};
+}
+
+std::vector<RecurringBill> IncomeDao::activeRecurring(const QString& type) {
+  return db_.select<RecurringBill>("WHERE is_hidden = 0 AND is_active = 1 AND type = ?", {type});
+}
+
 SafeZoneResult IncomeDao::computeSafeZone() {
   const qint64 now = nowMs();
   auto period = db_.selectOne<IncomePeriod>(
@@ -31,15 +42,9 @@ SafeZoneResult IncomeDao::computeSafeZone() {
   // The paycheck against what falls due from its pay date until the next one,
   // and the monthly savings target for that span.
   r.income = period->net;
-  const std::optional<QDate> next =
-      period->nextExpectedDate ? std::optional<QDate>(localDate(*period->nextExpectedDate)) : std::nullopt;
-  const PaySpan span = paySpanOf(localDate(period->payDate), next);
+  const PaySpan span = paySpanOf(period->payDate, period->nextExpectedDate);
   std::vector<BillRecurrence> bills;
-  for (const RecurringBill& b : db_.select<RecurringBill>("WHERE is_hidden = 0 AND type = 'bill' AND is_active = 1")) {
-    bills.push_back({b.expectedAmount, int(std::clamp<qint64>(b.dueDayOfMonth, INT_MIN, INT_MAX)), b.frequency,
-                     b.dayOfWeek ? std::optional<int>(int(*b.dayOfWeek)) : std::nullopt,
-                     b.monthOfYear ? std::optional<int>(int(*b.monthOfYear)) : std::nullopt});
-  }
+  for (const RecurringBill& b : activeRecurring(QStringLiteral("bill"))) bills.push_back(billRecurrenceOf(b));
   r.billsTotal = billsDueInSpan(bills, span);
   bool ok = false;
   const double target = db_.dao<AppConfigDao>().getValue(QStringLiteral("savings_transfer_target")).value_or(QString()).toDouble(&ok);
