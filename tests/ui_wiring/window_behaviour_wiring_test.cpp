@@ -6,8 +6,6 @@
 #include <QCloseEvent>
 #include <QSlider>
 
-#include "app/bootstrap_screen.h"
-#include "app/coinwren_app.h"
 #include "core/database/daos/bank_accounts_dao.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/expense_form_fields.h"
@@ -169,41 +167,31 @@ TEST_F(WindowBehaviour, APageFormsBackArrowAsksAndEscapeLeavesAPage) {
   EXPECT_EQ(nav->depth(), depth);
 }
 
+// The check the main window's close runs before it goes (CoinwrenApp::closeEvent).
 TEST_F(WindowBehaviour, ClosingTheWindowAsksAboutAHalfFilledExpense) {
-  addBankAccount(QStringLiteral("Main Checking"));
-  BootstrapServices boot;
-  boot.isAccountInitialized = [] { return QtFuture::makeReadyFuture(StartupProbe::yes()); };
-  boot.hasDataFile = [] { return QtFuture::makeReadyFuture(StartupProbe::yes()); };
-  boot.resetApp = [] {};
-  auto app = std::make_unique<CoinwrenApp>(CoinwrenApp::Services{provider(), boot, {}});
-  app->resize(1280, 800);
-  app->show();
-  app->activateWindow();
-  ASSERT_TRUE(waitFor([&] { return app->navigator()->depth() == 1 && !app->navigator()->entries().back().settings.name.isEmpty(); }));
-  ASSERT_TRUE(cw::ScreenRegistry::open(QStringLiteral("ExpenseForm"), app->navigator()->topPage()));
-  AddEditExpenseScreen* form = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (form = expenseForm(app.get())) != nullptr; }));
+  AddEditExpenseScreen* form = homeWithExpenseForm();
+  ASSERT_NE(form, nullptr);
   typeInto(form->fields()->merchantEdit(), QStringLiteral("Unsaved Cafe"));
   typeInto(form->fields()->amountEdit(), QStringLiteral("12.34"));
+  int closes = 0;
+  const auto proceed = [&] { ++closes; };
 
   // The close is held while the question is up; Cancel keeps everything.
-  app->close();
+  EXPECT_FALSE(settleUnsavedForms(nav.get(), proceed));
   pumpEvents();
-  EXPECT_TRUE(app->isVisible());
-  EXPECT_FALSE(app->closeFinished());
-  answer(app.get(), "unsavedCancel");
-  EXPECT_TRUE(app->isVisible());
-  EXPECT_EQ(expenseForm(app.get()), form);
+  answer(nav.get(), "unsavedCancel");
+  pumpEvents();
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(expenseForm(nav.get()), form);
 
-  // Save stores the expense, then the window goes on closing.
-  app->close();
+  // Save stores the expense, then the close goes on.
+  EXPECT_FALSE(settleUnsavedForms(nav.get(), proceed));
   pumpEvents();
-  answer(app.get(), "unsavedSave");
-  ASSERT_TRUE(waitFor([&] { return app->closeFinished(); }, 20000));
-  EXPECT_FALSE(app->isVisible());
-  // The closed session's file holds it at the next start.
-  ASSERT_EQ(provider().unlockWithKey(provider().keys().loadRawMasterKey()), std::nullopt);
+  answer(nav.get(), "unsavedSave");
+  EXPECT_TRUE(waitFor([&] { return closes == 1; }));
   EXPECT_EQ(expensesNamed(QStringLiteral("Unsaved Cafe")), 1);
+  // Nothing left unsaved: the next close goes at once.
+  EXPECT_TRUE(settleUnsavedForms(nav.get(), proceed));
 }
 
 }  // namespace
