@@ -287,7 +287,7 @@ TEST_F(InterviewApplyWiring, TheInterviewsCardIsBuiltOwingWhatTheUserSaid) {
   step->tapChip(1);
   pumpEvents();
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
-            QStringLiteral("Summit Bank - $6000 limit - 24.99% APR - 2 rewards"));
+            QStringLiteral("Summit Bank - $6,000.00 limit - 24.99% APR - 2 rewards"));
 
   step->buildProfile();
   pumpEvents();
@@ -299,7 +299,7 @@ TEST_F(InterviewApplyWiring, TheInterviewsCardIsBuiltOwingWhatTheUserSaid) {
   ASSERT_TRUE(waitFor([&] { return (review = nav->findChild<ReviewStep*>()) && !review->isLoading(); }, 5000));
   ASSERT_EQ(review->body(), ReviewStep::Body::interview);
   EXPECT_EQ(shownIn<QLabel>(review, QStringLiteral("interviewSubtitle"))->text(),
-            QStringLiteral("2 accounts will be created when you tap Finish Setup."));
+            QStringLiteral("2 accounts will be created when you tap Go to Dashboard."));
   QString accountsTile;
   for (QWidget* cell : review->findChildren<QWidget*>(QStringLiteral("summaryCell")))
     if (cell->property("cellLabel").toString() == QStringLiteral("Accounts"))

@@ -254,6 +254,22 @@ TEST_F(ClarificationStepTest, CardBoxAndSwipeFlipTheChoiceWithoutAsking) {
 
 // ---- the page --------------------------------------------------------------
 
+// The lead says what is so: an interview imported nothing, so it found nothing.
+TEST_F(ClarificationStepTest, TheLeadSaysWhatTheImportFound) {
+  seed({}, {});
+  ClarificationStep* step = show();
+  auto* intro = step->findChild<QLabel*>(QStringLiteral("clarificationIntro"));
+  ASSERT_NE(intro, nullptr);
+  EXPECT_TRUE(intro->text().startsWith(QStringLiteral("Nothing was imported"))) << intro->text().toStdString();
+  EXPECT_FALSE(intro->text().contains(QStringLiteral("Tap a card")));
+  window.reset();
+  seed({subscription(QStringLiteral("Stream"), 9.99, 3)}, {pattern("s", "subscription", "Stream - $9.99/monthly", {0})});
+  step = show();
+  intro = step->findChild<QLabel*>(QStringLiteral("clarificationIntro"));
+  ASSERT_NE(intro, nullptr);
+  EXPECT_TRUE(intro->text().startsWith(QStringLiteral("I found recurring items"))) << intro->text().toStdString();
+}
+
 TEST_F(ClarificationStepTest, SectionsQuestionsAndRecurringIncome) {
   seed({subscription(QStringLiteral("Stream"), 9.99, 3), income(QStringLiteral("Acme"), 2000, "2025-01-15")},
        {pattern("s", "subscription", "Stream - $9.99/monthly", {0}), pattern("i", "recurring_income", "Acme", {1})});

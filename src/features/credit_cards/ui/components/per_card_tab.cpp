@@ -213,6 +213,7 @@ void PerCardTab::toggleSearch() {
     category_.reset();
   }
   rebuild();
+  if (searchShown_) field_->setFocus(Qt::OtherFocusReason);
 }
 
 void PerCardTab::chooseCategory(const std::optional<QString>& id) {

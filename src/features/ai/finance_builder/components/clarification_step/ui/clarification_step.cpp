@@ -103,9 +103,9 @@ ClarificationStep::ClarificationStep(FinanceBuilderProvider* provider,
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
   column->addWidget(makeBoldLabel(QStringLiteral("Review Detected Patterns"), TextRole::HeadlineSmall));
-  column->addWidget(makeWrappedLabel(QStringLiteral("I found recurring items in your import. Untick any you don't "
-                                                    "want, then continue. Tap a card to see transaction dates."),
-                                     TextRole::BodyMedium, true));
+  auto* intro = makeWrappedLabel(QString(), TextRole::BodyMedium, true);
+  intro->setObjectName(QStringLiteral("clarificationIntro"));
+  column->addWidget(intro);
   auto* selection = new QWidget;
   selection->setObjectName(QStringLiteral("patternSelection"));
   auto* selectionRow = new QHBoxLayout(selection);
@@ -268,6 +268,19 @@ void ClarificationStep::rebuild() {
   if (!session) return;
   for (Section& s : sections_)
     while (QLayoutItem* item = s.cards->takeAt(0)) delete item;
+
+  // The lead says what is so: what an import found, or that there was none.
+  bool anyListed = false;
+  for (const DetectedPattern& p : session->detectedPatterns)
+    for (const Section& s : sections_) anyListed = anyListed || s.kind == p.kind;
+  if (auto* intro = findChild<QLabel*>(QStringLiteral("clarificationIntro")))
+    intro->setText(anyListed ? QStringLiteral("I found recurring items in your import. Untick any you don't want, then "
+                                              "continue. Tap a card to see transaction dates.")
+                   : session->documents.empty()
+                       ? QStringLiteral("Nothing was imported, so there are no recurring items to review. Add any "
+                                        "bills, subscriptions or transfers you know of, then continue.")
+                       : QStringLiteral("No recurring items were found in your import. Add any bills, subscriptions "
+                                        "or transfers you know of, then continue."));
 
   QSet<QString> live;
   for (const DetectedPattern& p : session->detectedPatterns) {
