@@ -82,7 +82,7 @@ class CardMoneyWiring : public WiredAppTest {
         for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
       nav.reset();
       pumpEvents();
-      EXPECT_TRUE(waitFor(provider().lockSession()));
+      EXPECT_TRUE(waitFor(provider().keeper().closeSession()));
     }
     showNavigator(QStringLiteral("/pin-entry"));
     DashboardScreen* home = nullptr;
