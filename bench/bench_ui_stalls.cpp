@@ -32,7 +32,10 @@
 #include "core/clock.h"
 #include "core/database/db_paths.h"
 #include "core/database/fidb_bundle.h"
+#include "core/database/daos/balance_dao.h"
+#include "core/database/daos/balance_ledger.h"
 #include "core/database/file_system_port.h"
+#include "core/security/recovery_key.h"
 #include "core/security/secure_bytes.h"
 #include "features/accounts/ui/accounts_screens.h"
 #include "features/ai/data/action_plan_models_transactions.h"
@@ -251,11 +254,11 @@ struct StallEnv {
   }
   void lock() {
     bool locked = false;
-    provider->lockSession().then(qApp, [&] { locked = true; });
+    provider->keeper().closeSession().then(qApp, [&](bool) { locked = true; });
     pumpUntil([&] { return locked; });
   }
   void waitCheckpointIdle() {
-    pumpUntil([&] { return !provider->isCheckpointRunning(); });
+    pumpUntil([&] { return !provider->keeper().isCheckpointRunning(); });
   }
   AppDatabase& db() { return AppSession::current()->database(); }
 };
@@ -296,7 +299,7 @@ void BM_StallUnlockToHome(benchmark::State& state) {
     state.PauseTiming();
     if (AppSession::isUnlocked()) {
       bool locked = false;
-      e.provider->lockSession().then(qApp, [&] { locked = true; });
+      e.provider->keeper().closeSession().then(qApp, [&](bool) { locked = true; });
       pumpUntil([&] { return locked; });
     }
     const int before = e.autoBackups();
@@ -323,7 +326,7 @@ void BM_StallUnlockToHome(benchmark::State& state) {
             toHomeCpu = std::max(toHomeCpu, StallProbe::current()->longestCpuUpToNowMs());
             return false;
           }
-          if (e.provider->isCheckpointRunning()) return false;
+          if (e.provider->keeper().isCheckpointRunning()) return false;
           // Listing the folder costs this thread time too: looked at now and then.
           if (sinceListed.isValid() && sinceListed.elapsed() < 100) return false;
           sinceListed.start();
@@ -417,9 +420,9 @@ void BM_StallSaveWithCheckpoint(benchmark::State& state) {
           } else {
             db.insert(BankAccountsCompanion::insert(id, QStringLiteral("Stall account"), nowMs()));
           }
-          (void)e.provider->checkpointToFidb();
+          (void)e.provider->keeper().checkpoint();
         },
-        [&] { return !e.provider->isCheckpointRunning(); });
+        [&] { return !e.provider->keeper().isCheckpointRunning(); });
     report(state, gap);
   }
 }
@@ -448,8 +451,8 @@ void BM_StallSaveBurst(benchmark::State& state) {
                                          nowMs());
       x.bankAccountId = QStringLiteral("acct0");
       e.db().insert(x);
-      if (state.range(0) == 0) (void)e.provider->checkpointToFidb();
-      else e.provider->checkpointAfterSaves();
+      if (state.range(0) == 0) (void)e.provider->keeper().checkpoint();
+      else e.provider->keeper().checkpointAfterSaves();
       if (++saved == kSaves) pace.stop();
     });
     QElapsedTimer sinceFirst;
@@ -459,8 +462,8 @@ void BM_StallSaveBurst(benchmark::State& state) {
           pace.start();
         },
         [&] {
-          return saved == kSaves && !e.provider->isCheckpointDeferred() && !e.provider->isCheckpointRunning() &&
-                 !AppSession::checkpointPending;
+          return saved == kSaves && !e.provider->keeper().isCheckpointDeferred() && !e.provider->keeper().isCheckpointRunning() &&
+                 e.provider->keeper().bundleHoldsWorkingFile();
         });
     report(state, gap);
     state.counters["bundle_writes"] = e.fs.bundleWrites - writesBefore;
@@ -493,7 +496,7 @@ void BM_StallSaveWithCheckpointOnTheWindowThread(benchmark::State& state) {
 
 BackupService benchBackupService() {
   BackupService::Options o;
-  o.afterCommit = [] { (void)env().provider->checkpointToFidb(); };
+  o.afterCommit = [] { (void)env().provider->keeper().checkpoint(); };
   return BackupService(env().folders, o);
 }
 
@@ -516,6 +519,59 @@ void BM_StallManualBackup(benchmark::State& state) {
   }
 }
 
+// The unlocks that do not go through the PIN pad, each to its first balance
+// (Home's figure, computed on the window's thread once the session is open):
+// path 0 the recovery key's unlock (a forgotten PIN), path 1 the onboarding
+// restore from a bundle. The reopen after a sync import or a file restore is
+// the lock screen's unlock (BM_StallUnlockToHome). The seed is re-keyed once
+// to the key a recovery key gives, so both paths open it for real.
+void BM_StallUnlockPaths(benchmark::State& state) {
+  StallEnv& e = env();
+  static QString recoveryKey;
+  if (recoveryKey.isEmpty()) {
+    e.unlock();
+    recoveryKey = generateRecoveryKey();
+    const KeyBytes derived = e.provider->keys().deriveRecoveryKey(recoveryKey);
+    e.db().executor().rekey(derived->toByteArray());
+    AppSession::updateDerivedKey(copyOfKey(*derived));
+    e.provider->keys().saveRawMasterKey(*derived);
+    bool held = false;
+    e.provider->keeper().checkpointUntilHeld().then(qApp, [&](bool) { held = true; });
+    pumpUntil([&] { return held; });
+  }
+  const QString picked = e.root.filePath(QStringLiteral("picked.fidb"));
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (AppSession::isUnlocked()) e.lock();
+    QFile::remove(picked);
+    if (!QFile::copy(e.provider->paths().getLocalDbPath(), picked)) qFatal("cannot copy the bundle");
+    bool answered = false;
+    std::optional<QString> failure;
+    double balance = 0;
+    state.ResumeTiming();
+    const Stall gap = measureStall(
+        [&] {
+          QFuture<std::optional<QString>> answer = state.range(0) == 0
+                                                       ? e.provider->unlockWithRecoveryKeyInBackground(recoveryKey)
+                                                       : e.provider->restoreFromBackupInBackground(picked, recoveryKey);
+          answer.then(qApp, [&](std::optional<QString> result) {
+            failure = result;
+            // The first balance, on the window's thread, as Home asks for it.
+            if (!result) balance = balanceDao(e.db()).trueAvailableBalance();
+            answered = true;
+          });
+        },
+        [&] { return answered && !e.provider->keeper().isCheckpointRunning(); });
+    report(state, gap);
+    benchmark::DoNotOptimize(balance);
+    if (failure) {
+      state.SkipWithError(failure->toStdString().c_str());
+      return;
+    }
+    state.counters["first_balance_table_loads"] = e.db().dao<BalanceLedger>().tableLoads();
+  }
+}
+
 void BM_StallRestore(benchmark::State& state) {
   StallEnv& e = env();
   e.unlock();
@@ -532,7 +588,7 @@ void BM_StallRestore(benchmark::State& state) {
               .then(qApp, [&](const RestoreResult&) { done = true; })
               .onFailed(qApp, [&] { done = true; });
         },
-        [&] { return done && !e.provider->isCheckpointRunning(); });
+        [&] { return done && !e.provider->keeper().isCheckpointRunning(); });
     report(state, gap);
   }
 }
@@ -596,11 +652,7 @@ SyncStatusServices syncServicesFor(StallEnv& e, FileDialogs& dialogs) {
   s.folders = &e.folders;
   s.fileDialogs = &dialogs;
   s.writeBundle = [&e](const QString& working, const QString& to) { FidbBundle().checkpoint(working, to, e.provider->keys()); };
-  s.checkpoint = [&e] { return e.provider->checkpointToFidb(); };
-  s.endSession = [&e] {
-    AppSession::clear();
-    return e.provider->deleteWorkingDb();
-  };
+  s.endSession = [&e] { return e.provider->keeper().closeSession(); };
   return s;
 }
 
@@ -630,7 +682,7 @@ void BM_StallSyncImport(benchmark::State& state) {
                                      // The user confirms as soon as asked.
                                      auto* confirm = screen->findChild<QPushButton*>(QStringLiteral("importConfirm"));
                                      if (confirm && confirm->isVisible()) confirm->click();
-                                     return finished && !e.provider->isCheckpointRunning();
+                                     return finished && !e.provider->keeper().isCheckpointRunning();
                                    });
     report(state, gap);
     state.counters["bundle_mb"] = double(QFileInfo(picked).size()) / 1048576.0;
@@ -662,10 +714,7 @@ void BM_StallSyncImportOnTheWindowThread(benchmark::State& state) {
               stageSyncImport(picked, e.folders.temporary(), *AppSession::current()->key(), nowMs());
           SyncService(e.db(), SyncPaths{e.provider->paths().getWorkingDbPath(), e.folders.temporary()}, {})
               .importFromFile(staged.path);
-          e.provider->checkpointToFidb().then(qApp, [&] {
-            AppSession::clear();
-            e.provider->deleteWorkingDb().then(qApp, [&] { done = true; });
-          });
+          e.provider->keeper().closeSession().then(qApp, [&](bool) { done = true; });
         },
         [&] { return done; });
     report(state, gap);
@@ -858,6 +907,7 @@ void BM_StallActionPlanReview(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StallUnlockToHome)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StallUnlockPaths)->ArgName("path")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StallAutoBackupOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallOpenEachTab)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StallSaveWithCheckpoint)->ArgName("kind")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);

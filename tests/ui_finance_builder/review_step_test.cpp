@@ -366,7 +366,7 @@ TEST_F(ReviewStepTest, TheInterviewBodyCountsAccountsAndSubscriptionsInItsBlocks
   ReviewStep* step = show();
   ASSERT_EQ(step->body(), ReviewStep::Body::interview);
   EXPECT_EQ(only(step->texts(QStringLiteral("interviewSubtitle"))),
-            QStringLiteral("2 accounts will be created when you tap Finish Setup."));
+            QStringLiteral("2 accounts will be created when you tap Go to Dashboard."));
   QStringList headers;
   for (QWidget* h : step->findChildren<QWidget*>(QStringLiteral("interviewGroupHeader")))
     headers << h->property("headerText").toString();
@@ -377,7 +377,7 @@ TEST_F(ReviewStepTest, TheInterviewBodyCountsAccountsAndSubscriptionsInItsBlocks
     values << c->property("cellValue").toString();
   }
   EXPECT_EQ(cells, QStringList({"Accounts", "Bank Balance", "Subscriptions"}));
-  EXPECT_EQ(values, QStringList({"2", "$0", "2"}));
+  EXPECT_EQ(values, QStringList({"2", "$0.00", "2"}));
   EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Go to Dashboard"));
 }
 
@@ -386,7 +386,8 @@ TEST(ReviewLogic, InterviewCellsAndBlocksFollowTheAccountTypes) {
   s.discoveredAccounts = {discovered(QStringLiteral("Odd"), QStringLiteral("crypto_wallet")),
                           discovered(QStringLiteral("Car"), QStringLiteral("loan"), 8000.4),
                           discovered(QStringLiteral("Chk"), QStringLiteral("bank"), 1234.6),
-                          discovered(QStringLiteral("IRA"), QStringLiteral("investment"), 50000)};
+                          discovered(QStringLiteral("IRA"), QStringLiteral("investment"), 50000),
+                          discovered(QStringLiteral("Visa"), QStringLiteral("credit_card"), 620)};
   QStringList labels, values;
   for (const auto& c : review::interviewCells(s)) {
     labels << c.label;
@@ -394,13 +395,14 @@ TEST(ReviewLogic, InterviewCellsAndBlocksFollowTheAccountTypes) {
   }
   EXPECT_EQ(labels, QStringList({"Accounts", "Bank Balance", "Investments", "Debt", "Subscriptions"}));
   // No row is made for an account of another type: it is not counted.
-  EXPECT_EQ(values, QStringList({"3", "$1235", "$50000", "$8000", "0"}));
+  // Debt is what the loan and the card owe: 8,000.40 + 620.
+  EXPECT_EQ(values, QStringList({"4", "$1,234.60", "$50,000.00", "$8,620.40", "0"}));
   QStringList blocks;
   for (const auto& b : review::interviewBlocks(s)) blocks << b.label;
-  EXPECT_EQ(blocks, QStringList({"Bank Accounts", "Loans", "Investment Accounts", "Accounts"}));
+  EXPECT_EQ(blocks, QStringList({"Bank Accounts", "Credit Cards", "Loans", "Investment Accounts", "Accounts"}));
   DiscoveredAccount a = discovered(QStringLiteral("Chk"), QStringLiteral("bank"), 99.5);
   a.institution = QStringLiteral("Acme Bank");
-  EXPECT_EQ(review::interviewAccountDetail(a), QStringLiteral("Acme Bank -- $100"));
+  EXPECT_EQ(review::interviewAccountDetail(a), QStringLiteral("Acme Bank -- $99.50"));
 }
 
 // --- Small texts ------------------------------------------------------------------
