@@ -51,6 +51,16 @@ class GoalPageTest : public GoalsListTest {
     db().insert(b);
     return id;
   }
+  // The goal page as its route builds it, in a window of that size.
+  GoalDetailScreen* routedPage(const QString& id, int width, int height = 900) {
+    const PageRoute route = AppRouter::onGenerateRoute({QStringLiteral("/savings/goals/detail"), id});
+    EXPECT_NE(route.page, nullptr);
+    if (!route.page) return nullptr;
+    auto* p = host(route.page, width, height)->findChild<GoalDetailScreen*>();
+    if (!p) p = qobject_cast<GoalDetailScreen*>(route.page);
+    settle();
+    return p;
+  }
   static QStringList labels(const std::vector<GoalChipSpec>& chips) {
     QStringList out;
     for (const auto& c : chips) out << c.label;
@@ -113,12 +123,8 @@ TEST_F(GoalPageTest, TheRoutedProjectionDatesTheGoalByCalendarMonths) {
   const int months = int(std::ceil(std::log((2000 + k) / (500 + k)) / std::log1p(r)));
   ASSERT_EQ(months, 8);
   registerGoalDetailScreen();
-  const PageRoute route = AppRouter::onGenerateRoute({QStringLiteral("/savings/goals/detail"), id});
-  ASSERT_NE(route.page, nullptr);
-  auto* p = host(route.page, 1280)->findChild<GoalDetailScreen*>();
-  if (!p) p = qobject_cast<GoalDetailScreen*>(route.page);
+  GoalDetailScreen* p = routedPage(id, 1280);
   ASSERT_NE(p, nullptr);
-  settle();
   ASSERT_DOUBLE_EQ(p->provider()->current(), 500);
   ASSERT_DOUBLE_EQ(p->provider()->pacePerMonth(), 200);
   p->setTab(GoalTab::projection);
@@ -144,12 +150,8 @@ TEST_F(GoalPageTest, TheRoutedChartStepsTheCalendarMonthsOfTheFinishDate) {
   const QString id = goal("Fund", 2000, std::nullopt, QString("hy"));
   transfer("t", "hy", 200, 15);
   registerGoalDetailScreen();
-  const PageRoute route = AppRouter::onGenerateRoute({QStringLiteral("/savings/goals/detail"), id});
-  ASSERT_NE(route.page, nullptr);
-  auto* p = host(route.page, 1280)->findChild<GoalDetailScreen*>();
-  if (!p) p = qobject_cast<GoalDetailScreen*>(route.page);
+  GoalDetailScreen* p = routedPage(id, 1280);
   ASSERT_NE(p, nullptr);
-  settle();
   p->setTab(GoalTab::projection);
   settle();
   auto* chart = p->findChild<HysaBalanceChart*>();
@@ -181,13 +183,8 @@ TEST_F(GoalPageTest, TheRoutedProjectionTablesRowsAreAsTallAsTheirText) {
   registerGoalDetailScreen();
   for (const auto& [width, height] : {std::pair{1280, 900}, std::pair{800, 900}, std::pair{600, 500}}) {
     SCOPED_TRACE(QStringLiteral("%1x%2").arg(width).arg(height).toStdString());
-    const PageRoute route = AppRouter::onGenerateRoute({QStringLiteral("/savings/goals/detail"), id});
-    ASSERT_NE(route.page, nullptr);
-    QWidget* shown = host(route.page, width, height);
-    auto* p = shown->findChild<GoalDetailScreen*>();
-    if (!p) p = qobject_cast<GoalDetailScreen*>(route.page);
+    GoalDetailScreen* p = routedPage(id, width, height);
     ASSERT_NE(p, nullptr);
-    settle();
     p->setTab(GoalTab::projection);
     settle();
     auto* table = p->findChild<HysaProjectionTable*>();

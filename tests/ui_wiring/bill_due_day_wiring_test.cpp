@@ -10,6 +10,17 @@ namespace {
 
 class BillDueDayWiring : public BalanceScreensWiring {
  protected:
+  // "Harbor Rent", 1,200 due on that day of each month, paid from checking.
+  void addRent(int dueDay) {
+    BillInput rent;
+    rent.name = QStringLiteral("Harbor Rent");
+    rent.expectedAmount = 1200;
+    rent.dueDayOfMonth = dueDay;
+    NewBankAccount account;
+    account.name = QStringLiteral("Everyday Checking");
+    rent.fromAccountId = checking = addBankAccountWithSnapshot(db(), account, kChecking, walkMs(2026, 6, 1));
+    recurringBillsDao(db()).insertBill(rent);
+  }
   // Pay Now's rows on Home: each bill's name and its tags.
   QMap<QString, QStringList> payNow() {
     QMap<QString, QStringList> out;
@@ -44,15 +55,7 @@ class BillDueDayWiring : public BalanceScreensWiring {
 // was written for it (the 28th would have made it a day late).
 TEST_F(BillDueDayWiring, ABillDueOnTheThirtyFirstIsDueOnTheLastDayOfJuneOnHomeAndTheSchedule) {
   clock.set(walkMs(2026, 6, 29, 10));
-  NewBankAccount a;
-  a.name = QStringLiteral("Everyday Checking");
-  checking = addBankAccountWithSnapshot(db(), a, kChecking, walkMs(2026, 6, 1));
-  BillInput rent;
-  rent.name = QStringLiteral("Harbor Rent");
-  rent.expectedAmount = 1200;
-  rent.dueDayOfMonth = 31;
-  rent.fromAccountId = checking;
-  recurringBillsDao(db()).insertBill(rent);
+  addRent(31);
   // By hand: the last day of June, the 31st being past its end.
   const QDate due(2026, 6, std::min(31, QDate(2026, 6, 1).daysInMonth()));
   ASSERT_EQ(due, QDate(2026, 6, 30));
