@@ -236,13 +236,7 @@ TEST_F(ScreenTest, TheRoutedChecklistDatesADayTheMonthLacksOnItsLastDay) {
   addAccount("chk", "Checking");
   addAccount("sav", "Savings");
   addBill("Loan", 31, 250);
-  PlannedTransferInput plan;
-  plan.name = QStringLiteral("Month end");
-  plan.amount = 100;
-  plan.dueDayOfMonth = 31;
-  plan.fromAccountId = QStringLiteral("chk");
-  plan.toAccountId = QStringLiteral("sav");
-  dao().insertTransfer(plan);
+  addTransfer("Month end", 31, 100);
   db().customStatement(QStringLiteral("UPDATE recurring_bills SET created_at = ?"), {localMs(2026, 1, 1)},
                        {QStringLiteral("recurring_bills")});
   registerRecurringBillsScreens();
@@ -310,16 +304,6 @@ TEST_F(ScreenTest, AddOpensTheEditorOfTheSelectedTab) {
 
 class TransfersTest : public RecurringBillsTest {
  protected:
-  QString addTransfer(const QString& name, int day, double amount, const QString& from = "chk",
-                      const QString& to = "sav") {
-    PlannedTransferInput in;
-    in.name = name;
-    in.amount = amount;
-    in.dueDayOfMonth = day;
-    in.fromAccountId = from;
-    in.toAccountId = to;
-    return dao().insertTransfer(in);
-  }
   PlannedTransfersSection* section(int width) {
     RecurringBillsScreen* s = openScreen(width);
     s->tabs()->setCurrentIndex(1);
