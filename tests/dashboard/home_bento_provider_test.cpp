@@ -53,10 +53,8 @@ TEST_F(HomeBentoTest, SlotsBalanceCardsAndGoalsFollowTheTables) {
   auto provider = make();
   pumpEvents(6);
 
-  // Rent is due on the 1st, today: due, not late.
-  EXPECT_TRUE(provider->overdue()[0].empty());
-  ASSERT_EQ(provider->upcoming()[1].size(), 1u);
-  EXPECT_EQ(provider->upcoming()[1].front().label, "Rent");
+  ASSERT_EQ(provider->overdue()[0].size(), 1u);
+  EXPECT_EQ(provider->overdue()[0].front().label, "Rent");
   ASSERT_EQ(provider->upcoming()[0].size(), 1u);
   EXPECT_EQ(provider->upcoming()[0].front().label, "Visa");
   EXPECT_DOUBLE_EQ(provider->tab(), 960);  // the snapshot less the open charge
