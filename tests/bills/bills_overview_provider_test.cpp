@@ -113,33 +113,19 @@ TEST_F(BillsProviderTest, TrackingMomentIsStoredOnceAndNeverWithoutCreation) {
   EXPECT_EQ(config.getTransfersPendingSince(), first);
 }
 
-// The 20th, due on the 20th: still to come that day, tracked or not. The
-// next day it is passed for a file that never tracked missed transfers, and
-// awaiting once the screen started tracking on the 20th.
 TEST_F(BillsProviderTest, TrackingMomentTurnsPassedTransfersIntoAwaiting) {
   addThreeAccounts();
   addSchedule("S", "monthly", 20);
-  clock.set(localMs(2024, 6, 21, 9));
-  {
-    BillsOverviewProvider reader(db, Options{.createPendingTransfers = false});
-    settle();
-    ASSERT_EQ(reader.items().size(), 1);
-    EXPECT_EQ(reader.items()[0].status, ScheduleStatus::passed);
-  }
-
   clock.set(localMs(2024, 6, 20, 9));
-  {
-    BillsOverviewProvider screen(db);
-    settle();
-    ASSERT_EQ(screen.items().size(), 1);
-    EXPECT_EQ(screen.items()[0].status, ScheduleStatus::upcoming);
-  }
-
-  clock.set(localMs(2024, 6, 21, 9));
   BillsOverviewProvider reader(db, Options{.createPendingTransfers = false});
   settle();
   ASSERT_EQ(reader.items().size(), 1);
-  EXPECT_EQ(reader.items()[0].status, ScheduleStatus::awaiting);
+  EXPECT_EQ(reader.items()[0].status, ScheduleStatus::passed);
+
+  BillsOverviewProvider screen(db);
+  settle();
+  ASSERT_EQ(screen.items().size(), 1);
+  EXPECT_EQ(screen.items()[0].status, ScheduleStatus::awaiting);
 }
 
 TEST_F(BillsProviderTest, DecemberMovesToJanuaryWithEmptyMonthData) {

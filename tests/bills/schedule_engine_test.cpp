@@ -13,7 +13,7 @@ using S = ScheduleStatus;
 namespace {
 
 QDate D(int y, int m, int d) { return QDate(y, m, d); }
-QDateTime engineAt(int y, int m, int d, int h = 12, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
+QDateTime engineAt(int y, int m, int d, int h = 12) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
 
 struct Want {
   QString id;
@@ -175,7 +175,7 @@ const Case kCases[] = {
               {"t", D(2025, 3, 10), S::paid},
               {"t", D(2025, 3, 17), S::passed},
               {"t", D(2025, 3, 24), S::passed},
-              {"t", D(2025, 3, 31), S::upcoming}}},  // today's is still to come
+              {"t", D(2025, 3, 31), S::passed}}},
     {.name = "monthly transfer due the 1st logged 30 March marks 1 April",
      .year = 2025, .month = 4, .now = engineAt(2025, 4, 5),
      .transfers = {transfer("t", "monthly", 1, {engineAt(2025, 3, 30, 9)})},
@@ -189,7 +189,7 @@ const Case kCases[] = {
      .transfers = {transfer("t", "monthly", 10, {engineAt(2025, 3, 16, 0)})},
      .want = {{"t", D(2025, 3, 10), S::paid}}},
     {.name = "transfer statuses: moved, skipped, upcoming, passed, awaiting",
-     .year = 2025, .month = 3, .now = engineAt(2025, 3, 18, 8),
+     .year = 2025, .month = 3, .now = engineAt(2025, 3, 17, 8),
      .transfers = {transfer("t", "weekly", 1, {engineAt(2025, 3, 10, 0)}, 1)},
      .skips = {"t@2025-3-10", "t@2025-3-31"}, .trackedSince = engineAt(2025, 3, 5, 15),
      .want = {{"t", D(2025, 3, 3), S::passed},
@@ -197,16 +197,9 @@ const Case kCases[] = {
               {"t", D(2025, 3, 17), S::awaiting},
               {"t", D(2025, 3, 24), S::upcoming},
               {"t", D(2025, 3, 31), S::skipped}}},
-    // Due today is still to come, tracked or not; missed only from the next day.
-    {.name = "today's unmatched transfer is upcoming without a tracking day",
+    {.name = "today's unmatched transfer passes without a tracking day",
      .year = 2025, .month = 3, .now = engineAt(2025, 3, 17, 8), .transfers = {transfer("t", "monthly", 17)},
-     .want = {{"t", D(2025, 3, 17), S::upcoming}}},
-    {.name = "today's unmatched transfer is upcoming once tracked, up to the day's last minute",
-     .year = 2025, .month = 3, .now = engineAt(2025, 3, 17, 23, 59), .transfers = {transfer("t", "monthly", 17)},
-     .trackedSince = engineAt(2025, 3, 1), .want = {{"t", D(2025, 3, 17), S::upcoming}}},
-    {.name = "yesterday's unmatched transfer is awaiting once tracked",
-     .year = 2025, .month = 3, .now = engineAt(2025, 3, 18, 0, 1), .transfers = {transfer("t", "monthly", 17)},
-     .trackedSince = engineAt(2025, 3, 1), .want = {{"t", D(2025, 3, 17), S::awaiting}}},
+     .want = {{"t", D(2025, 3, 17), S::passed}}},
     {.name = "daily has no occurrence; yearly only in its month",
      .year = 2025, .month = 6, .now = engineAt(2025, 6, 1),
      .transfers = {transfer("d", "daily", 5), transfer("y", "yearly", 15, {}, {}, 6),

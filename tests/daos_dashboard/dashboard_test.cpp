@@ -54,7 +54,6 @@ class DashboardTest : public DaoTest {
 
 // A bill is due on its day of the month, or on the month's last day when the
 // month is shorter, as the Schedule dates it; a day of 0 or below is the 1st.
-// On its day it is still to come ("today"); it is overdue only the day after.
 TEST_F(DashboardTest, ABillIsDueOnItsDayOrTheMonthsLastAndMovesFromUpcomingToOverdue) {
   addBill("late", 31);
   addBill("zero", 0);
@@ -64,28 +63,15 @@ TEST_F(DashboardTest, ABillIsDueOnItsDayOrTheMonthsLastAndMovesFromUpcomingToOve
   EXPECT_EQ(upcoming.front().dueDateMs, june30) << "June has no 31st";
   EXPECT_EQ(ids(dash.overdueRecurringBills(localMs(2024, 6, 29, 12))), QStringList{"zero"});
 
-  for (const qint64 onTheDay : {june30, june30 + 1, localMs(2024, 6, 30, 23, 59)}) {
-    SCOPED_TRACE(onTheDay);
-    EXPECT_EQ(ids(dash.upcomingRecurringBills(onTheDay)), QStringList{"late"}) << "due today";
-    EXPECT_EQ(ids(dash.overdueRecurringBills(onTheDay)), QStringList{"zero"});
-  }
-  // The next day is July: both come up again, the 1st today and the 31st
-  // within the 30 days, and neither is late.
-  const qint64 nextDay = localMs(2024, 7, 1, 9);
-  const auto july = dash.upcomingRecurringBills(nextDay);
-  ASSERT_EQ(ids(july), (QStringList{"zero", "late"}));
-  EXPECT_EQ(july.front().dueDateMs, localMs(2024, 7, 1));
-  EXPECT_EQ(july.back().dueDateMs, localMs(2024, 7, 31));
-  EXPECT_TRUE(dash.overdueRecurringBills(nextDay).empty());
-  // Late from the day after its date:
-  const auto lateInJune = dash.overdueRecurringBills(localMs(2024, 6, 2, 9));
-  ASSERT_EQ(ids(lateInJune), QStringList{"zero"});
-  EXPECT_EQ(lateInJune.front().dueDateMs, localMs(2024, 6, 1));
-  EXPECT_TRUE(dash.overdueRecurringBills(localMs(2024, 6, 1, 18)).empty()) << "the 1st, on the 1st";
+  const qint64 justAfter = june30 + 1;
+  EXPECT_TRUE(dash.upcomingRecurringBills(justAfter).empty());
+  auto overdue = dash.overdueRecurringBills(justAfter);
+  ASSERT_EQ(ids(overdue), (QStringList{"zero", "late"}));
+  EXPECT_EQ(overdue.front().dueDateMs, localMs(2024, 6, 1));
+  EXPECT_EQ(overdue.back().dueDateMs, june30);
+  EXPECT_TRUE(dash.overdueRecurringBills(june30).size() == 1u);  // due at that instant: not yet past
 
-  // The due day in months of each length, the last day worked out by hand;
-  // still to come on that day, late the next (a month's last day is followed
-  // by the next month, whose own date counts then).
+  // The due day in months of each length, the last day worked out by hand.
   struct Case {
     int year, month, day, dueOn;
   } cases[] = {{2024, 7, 31, 31}, {2024, 2, 30, 29}, {2023, 2, 29, 28}, {2024, 4, 31, 30}, {2024, 9, 29, 29}, {2024, 9, 2, 2}};
@@ -96,14 +82,9 @@ TEST_F(DashboardTest, ABillIsDueOnItsDayOrTheMonthsLastAndMovesFromUpcomingToOve
     const auto items = dash.upcomingRecurringBills(localMs(c.year, c.month, 2));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items.front().dueDateMs, localMs(c.year, c.month, c.dueOn));
-    const qint64 onDay = localMs(c.year, c.month, c.dueOn, 12);
-    EXPECT_EQ(dash.upcomingRecurringBills(onDay).size(), 1u);
-    EXPECT_TRUE(dash.overdueRecurringBills(onDay).empty());
-    const QDate after = QDate(c.year, c.month, c.dueOn).addDays(1);
-    if (after.month() != c.month) continue;
-    const auto late = dash.overdueRecurringBills(localMs(after.year(), after.month(), after.day(), 0, 1));
-    ASSERT_EQ(late.size(), 1u);
-    EXPECT_EQ(late.front().dueDateMs, localMs(c.year, c.month, c.dueOn));
+    ASSERT_EQ(dash.overdueRecurringBills(localMs(c.year, c.month, c.dueOn, 12)).size(), 1u);
+    EXPECT_EQ(dash.overdueRecurringBills(localMs(c.year, c.month, c.dueOn, 12)).front().dueDateMs,
+              localMs(c.year, c.month, c.dueOn));
   }
 }
 
@@ -210,24 +191,11 @@ TEST_F(DashboardTest, SubscriptionDatesFollowTheirCycle) {
   EXPECT_EQ(upcoming[2].dueDateMs, localMs(2024, 6, 30)) << "June has no 31st: its last day";
   EXPECT_EQ(upcoming[2].accountName, "card-card");
 
-  // On the Wednesday itself it is due, all day long, and late from Thursday
-  // with Wednesday's date.
+  // On the Wednesday itself it is overdue from just after midnight.
   const qint64 wednesday = localMs(2024, 6, 12);
-  for (const qint64 at : {wednesday, wednesday + 1, localMs(2024, 6, 12, 23, 59)}) {
-    SCOPED_TRACE(at);
-    EXPECT_FALSE(ids(dash.overdueSubscriptions(at)).contains("weekly"));
-    const auto coming = dash.upcomingSubscriptions(at, at + DashboardDao::kUpcomingWindowMs);
-    ASSERT_TRUE(ids(coming).contains("weekly"));
-    EXPECT_EQ(coming[ids(coming).indexOf("weekly")].dueDateMs, wednesday);
-  }
-  const auto thursday = dash.overdueSubscriptions(localMs(2024, 6, 13, 0, 1));
-  ASSERT_TRUE(ids(thursday).contains("weekly"));
-  EXPECT_EQ(thursday[ids(thursday).indexOf("weekly")].dueDateMs, wednesday);
-
-  // The monthly one on June's last day: due that day, not late.
-  const qint64 june30 = localMs(2024, 6, 30, 20);
-  EXPECT_FALSE(ids(dash.overdueSubscriptions(june30)).contains("monthly"));
-  EXPECT_TRUE(ids(dash.upcomingSubscriptions(june30, june30 + DashboardDao::kUpcomingWindowMs)).contains("monthly"));
+  EXPECT_FALSE(ids(dash.overdueSubscriptions(wednesday)).contains("weekly"));
+  const auto onDay = dash.overdueSubscriptions(wednesday + 1);
+  ASSERT_TRUE(ids(onDay).contains("weekly"));
 }
 
 TEST_F(DashboardTest, OverdueSubscriptionIsSettledOnlyByANonPendingLinkedTransaction) {
@@ -288,50 +256,6 @@ TEST_F(DashboardTest, ScheduledTransfersFollowTheirFrequencyAndSettlement) {
   db.customStatement("UPDATE recurring_bills SET to_account_id = 'savings'");
   db.customStatement("UPDATE bank_accounts SET is_hidden = 1, include_in_tab = 0 WHERE id = 'checking'");
   EXPECT_TRUE(dash.upcomingScheduledTransfers(now).front().reducesTab);
-}
-
-// One rule for every kind Home lists: on its date an item is due ("today"),
-// in the coming list; it is late from the next day, dated that day.
-TEST_F(DashboardTest, NothingIsLateOnItsOwnDueDate) {
-  addAccount("checking", true);
-  addAccount("savings", false);
-  addBill("bill", 12);
-  addBill("plan", 12, "transfer");
-  db.customStatement(
-      "UPDATE recurring_bills SET from_account_id = 'checking', to_account_id = 'savings' WHERE id = 'plan'");
-  appConfigDao(db).setValue(QStringLiteral("transfers_pending_since"), QString::number(localMs(2024, 6, 1)));
-  addSubscription("monthly", "monthly", 12);
-  addSubscription("weekly", "weekly", 3);  // Wednesday 12 June 2024
-  const qint64 dueDay = localMs(2024, 6, 12);
-  const auto dueToday = [&](qint64 at) {
-    QStringList out;
-    for (const auto& list : {dash.upcomingRecurringBills(at), dash.upcomingScheduledTransfers(at),
-                             dash.upcomingSubscriptions(at, at + DashboardDao::kUpcomingWindowMs)})
-      for (const UpcomingBillItem& i : list)
-        if (i.dueDateMs == dueDay) out << i.id;
-    out.sort();
-    return out;
-  };
-  const auto late = [&](qint64 at) {
-    QStringList out;
-    for (const auto& list : {dash.overdueRecurringBills(at), dash.overdueScheduledTransfers(at),
-                             dash.overdueSubscriptions(at)})
-      for (const OverdueBillItem& i : list) {
-        EXPECT_EQ(i.dueDateMs, dueDay) << i.id.toStdString();
-        out << i.id;
-      }
-    out.sort();
-    return out;
-  };
-  const QStringList all{"bill", "monthly", "plan", "weekly"};
-  for (const qint64 at : {dueDay, localMs(2024, 6, 12, 9), localMs(2024, 6, 12, 23, 59)}) {
-    SCOPED_TRACE(at);
-    EXPECT_EQ(dueToday(at), all);
-    EXPECT_TRUE(late(at).isEmpty());
-  }
-  const qint64 nextDay = localMs(2024, 6, 13, 0, 1);
-  EXPECT_TRUE(dueToday(nextDay).isEmpty());
-  EXPECT_EQ(late(nextDay), all);
 }
 
 TEST_F(DashboardTest, OverdueExpensesArePendingBills) {

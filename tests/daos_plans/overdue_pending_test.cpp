@@ -43,10 +43,8 @@ class OverdueTest : public PlansTest {
 }  // namespace
 
 // A bill falls due on its day, or on the last day of a shorter month, as the
-// Schedule dates it, and is late (pending) only once that day is over: on
-// 29 September nothing is (the 29th is today, the 30th and 31st are the
-// 30th), on the 30th the 29th is. September's last day is followed by
-// October, where the 30th is late on the 31st and the 31st is still due.
+// Schedule dates it: a bill due on the 30th or 31st is not late on 29
+// September, and both are on the 30th.
 TEST_F(OverdueTest, BillsFallDueOnTheirDayOrTheMonthsLastAndRespectAnyRowOfTheMonth) {
   const qint64 now = localMs(2024, 9, 29, 10);  // September has 30 days
   addBill("due30", 30, QString("card"), QString("A"));
@@ -64,56 +62,25 @@ TEST_F(OverdueTest, BillsFallDueOnTheirDayOrTheMonthsLastAndRespectAnyRowOfTheMo
     db.insert(p);
   }
 
-  EXPECT_EQ(runner().createPendingForOverdueItems(now), 0) << "the 29th is today";
-  EXPECT_EQ(runner().createPendingForOverdueItems(localMs(2024, 9, 29, 23, 59)), 0);
-
-  const qint64 lastDay = localMs(2024, 9, 30, 10);
-  EXPECT_EQ(runner().createPendingForOverdueItems(lastDay), 1);
+  EXPECT_EQ(runner().createPendingForOverdueItems(now), 1);
   ASSERT_TRUE(db.selectOne<RecurringBillPayment>("WHERE bill_id = 'due29'"));
   EXPECT_EQ(db.selectOne<RecurringBillPayment>("WHERE bill_id = 'due29'")->datePaid, localMs(2024, 9, 29));
-  EXPECT_FALSE(db.selectOne<RecurringBillPayment>("WHERE bill_id IN ('due30', 'due31')")) << "due today";
+  EXPECT_FALSE(db.selectOne<RecurringBillPayment>("WHERE bill_id IN ('due30', 'due31')")) << "not yet due";
 
-  // October: the 29th, the 30th and the two bills of the 5th (September's
-  // rows do not settle October) are late on the 31st; the 31st is today.
-  const qint64 october31 = localMs(2024, 10, 31, 10);
-  const qint64 october = localMs(2024, 10, 1);
-  EXPECT_EQ(runner().createPendingForOverdueItems(october31), 4);
+  const qint64 lastDay = localMs(2024, 9, 30, 10);
+  EXPECT_EQ(runner().createPendingForOverdueItems(lastDay), 2);
   const auto p = db.selectOne<RecurringBillPayment>("WHERE bill_id = 'due30'");
   ASSERT_TRUE(p);
-  EXPECT_EQ(p->datePaid, localMs(2024, 10, 30));
-  EXPECT_EQ(p->billingMonth, october);
+  EXPECT_EQ(p->datePaid, localMs(2024, 9, 30));
+  EXPECT_EQ(db.selectOne<RecurringBillPayment>("WHERE bill_id = 'due31'")->datePaid, localMs(2024, 9, 30));
+  EXPECT_EQ(p->billingMonth, month);
   EXPECT_DOUBLE_EQ(p->amountPaid, 80);
   EXPECT_EQ(p->status, "pending");
   EXPECT_EQ(p->paidFromAccountId, "card");
   EXPECT_EQ(p->paidFromAccountType, "credit_card");
   EXPECT_EQ(p->categoryId, "bills-fixed");
-  EXPECT_FALSE(db.selectOne<RecurringBillPayment>("WHERE bill_id = 'due31'"));
-  const auto fifth = db.selectOne<RecurringBillPayment>("WHERE bill_id = 'skipped' AND billing_month = ?", {october});
-  ASSERT_TRUE(fifth);
-  EXPECT_EQ(fifth->datePaid, localMs(2024, 10, 5));
-  EXPECT_EQ(fifth->paidFromAccountType, "bank_account");
-  EXPECT_EQ(runner().createPendingForOverdueItems(october31), 0);
-}
-
-// Nothing due today gets its pending row yet, whatever its kind: the bill,
-// the planned transfer's placeholder and the subscriptions' charges come the
-// next day, dated their due day.
-TEST_F(OverdueTest, NothingDueTodayIsPendingBeforeTheNextDay) {
-  pendingSince(localMs(2024, 6, 1));
-  addBill("bill", 12, std::nullopt, QString("A"));
-  addSchedule("plan", "monthly", 12);
-  addSub("monthly", "monthly", 12, QString("card"), std::nullopt);
-  addSub("weekly", "weekly", 3, std::nullopt, QString("A"));  // Wednesday 12 June 2024
-  for (const qint64 at : {localMs(2024, 6, 12), localMs(2024, 6, 12, 9), localMs(2024, 6, 12, 23, 59)})
-    EXPECT_EQ(runner().createPendingForOverdueItems(at), 0) << at;
-
-  EXPECT_EQ(runner().createPendingForOverdueItems(localMs(2024, 6, 13, 0, 1)), 4);
-  const qint64 dueDay = localMs(2024, 6, 12);
-  EXPECT_EQ(db.selectOne<RecurringBillPayment>("WHERE bill_id = 'bill'")->datePaid, dueDay);
-  EXPECT_EQ(placeholderDates("plan"), std::vector<qint64>{dueDay});
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE subscription_id = 'monthly' AND charge_date = ?", {dueDay}),
-            1);
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM expenses WHERE subscription_id = 'weekly' AND date = ?", {dueDay}), 1);
+  EXPECT_FALSE(db.selectOne<RecurringBillPayment>("WHERE bill_id = 'due31'")->paidFromAccountType);
+  EXPECT_EQ(runner().createPendingForOverdueItems(lastDay), 0);
 }
 
 TEST_F(OverdueTest, ScheduledTransfersStartTrackingAtTheFirstRun) {

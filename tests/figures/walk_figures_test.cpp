@@ -97,9 +97,8 @@ TEST_F(WalkTest, PendingRowsFollowOneRuleOnTheAccountPagesTheTransactionsRowsThe
   EXPECT_NEAR(checkingTerms->pendingOut, kExpense + kTransfer + kCardPayment, kCents);
   EXPECT_NEAR(checkingTerms->income, kPaycheck, kCents);
 
-  // The home TAB: the bank figure less what the card owes (the subscription
-  // billed today is due, not yet charged).
-  EXPECT_NEAR(balanceDao(db()).trueAvailableBalance(), checkingNow + savingsNow - (kOwed + kCharge), kCents);
+  // The home TAB: the bank figure less what the card owes.
+  EXPECT_NEAR(balanceDao(db()).trueAvailableBalance(), checkingNow + savingsNow - (kOwed + kSub + kCharge), kCents);
 }
 
 TEST_F(WalkTest, AnalyticsShowTheNewPaycheckAtOnceAndNotTheOpeningBalanceAsSpending) {
@@ -131,7 +130,7 @@ TEST_F(WalkTest, TheCardIsDueOnceOnItsDueDayOnHomeAndInThePaycheckBreakdown) {
   const auto due = dash.cardPaymentsDue(now, now + DashboardDao::kUpcomingWindowMs);
   ASSERT_EQ(due.size(), 1u);
   EXPECT_EQ(due.front().label, QStringLiteral("Blue Card"));
-  EXPECT_NEAR(due.front().amount, kOwed + kCharge, kCents);
+  EXPECT_NEAR(due.front().amount, kOwed + kSub + kCharge, kCents);
   EXPECT_EQ(due.front().dueDateMs, walkMs(2026, 12, 15));
   EXPECT_FALSE(due.front().reducesTab) << "its charges are already out of the TAB";
 
@@ -163,18 +162,9 @@ TEST_F(WalkTest, TheCardIsDueOnceOnItsDueDayOnHomeAndInThePaycheckBreakdown) {
       EXPECT_EQ(i.dueMs, walkMs(2026, 12, 15));
     }
   EXPECT_EQ(cardItems, 1);
-  EXPECT_NEAR(cardTotal, kOwed + kCharge, kCents);
-  // The subscription billed today is not on the card yet: it is taken once,
-  // as itself, on its day.
-  int subscriptionItems = 0;
-  for (const BreakdownItem& i : items)
-    if (i.label == QStringLiteral("StreamBox")) {
-      ++subscriptionItems;
-      EXPECT_EQ(i.type, BreakdownItemType::subscription);
-      EXPECT_EQ(i.dueMs, today());
-      EXPECT_NEAR(i.amount, kSub, kCents);
-    }
-  EXPECT_EQ(subscriptionItems, 1);
+  EXPECT_NEAR(cardTotal, kOwed + kSub + kCharge, kCents);
+  // The subscription charged today sits on the card, not a second time.
+  for (const BreakdownItem& i : items) EXPECT_NE(i.label, QStringLiteral("StreamBox"));
 }
 
 TEST_F(WalkTest, TheMonthMarkIsDoneOnlyWhenTheBalancesAgreeWithTheSnapshots) {
@@ -230,17 +220,9 @@ TEST_F(WalkTest, ASubscriptionBilledTodayIsFirstChargedOnTheFirstDateItsFormPrev
   EXPECT_EQ(editor.front().date(), QDate(2026, 12, 9));
   EXPECT_EQ(sheet.at(1).date(), QDate(2027, 1, 9));
 
-  // On its billing day it is due, not yet charged; the first start of the
-  // next day charges it, dated that first previewed day.
   onboarding();
-  const auto chargesOf = [&] {
-    return db().customSelect("SELECT charge_date FROM cc_charges WHERE subscription_id = ?1 AND is_hidden = 0",
-                             {subscription});
-  };
-  EXPECT_TRUE(chargesOf().empty());
-  clock.set(walkMs(2026, 12, 10, 8));
-  OverdueAutoPending(db()).createPendingForOverdueItems(nowMs());
-  const QueryRows charged = chargesOf();
+  const QueryRows charged = db().customSelect(
+      "SELECT charge_date FROM cc_charges WHERE subscription_id = ?1 AND is_hidden = 0", {subscription});
   ASSERT_EQ(charged.size(), 1u);
   EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(charged.front().integer("charge_date")).date(), sheet.front().date());
   // A billing day still to come is previewed and charged on that day.

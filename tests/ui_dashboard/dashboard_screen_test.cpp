@@ -915,54 +915,6 @@ TEST_F(DashboardUi, AMissedPlannedTransferIsLateOnHomeExactlyWhenTheScheduleAwai
   }
 }
 
-// A bill, a subscription and a planned transfer all due today (Thursday
-// 12 June): Home's Pay now says "today" for each and the first run writes
-// no pending row for any; the next day each is a day late and pending.
-TEST_F(DashboardUi, WhatIsDueTodayIsNotLateOnHomeNorPendingBeforeTheNextDay) {
-  addBank();
-  db().insert(BankAccountsCompanion::insert("sav", "Savings", kScreenNow));
-  setConfig("transfers_pending_since", QString::number(homeNyMs(2025, 6, 1)));
-  BillInput bill;
-  bill.name = QStringLiteral("Rent");
-  bill.expectedAmount = 900;
-  bill.dueDayOfMonth = 12;
-  bill.fromAccountId = QStringLiteral("acc");
-  recurringBillsDao(db()).insertBill(bill);
-  SubscriptionInput sub;
-  sub.name = QStringLiteral("StreamFlix");
-  sub.amount = 15.99;
-  sub.billingDay = 12;
-  sub.fromAccountId = QStringLiteral("acc");
-  subscriptionsDao(db()).insertSubscription(sub);
-  addSavingsPlan(12);
-  const auto sorted = [](QStringList l) {
-    l.sort();
-    return l;
-  };
-  const auto pendingRows = [&] {
-    const QueryRows r = db().customSelect(QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM recurring_bill_payments) + (SELECT COUNT(*) FROM expenses) + "
-        "(SELECT COUNT(*) FROM bank_transfers)"));
-    return r.front().at(0).toInteger();
-  };
-  const QStringList names{"Monthly savings", "Rent", "StreamFlix"};
-
-  DashboardScreen* s = open();
-  ASSERT_TRUE(s->configLoaded());
-  EXPECT_EQ(sorted(textsOf(s, "payRowLabel")), names);
-  EXPECT_EQ(sorted(textsOf(s, "payTag")), (QStringList{"today", "today", "today", "transfer"}));
-  EXPECT_EQ(pendingRows(), 0);
-  window.reset();
-  settle();
-
-  clock.set(homeNyMs(2025, 6, 13, 9));
-  s = open();
-  ASSERT_TRUE(s->configLoaded());
-  EXPECT_EQ(sorted(textsOf(s, "payRowLabel")), names);
-  EXPECT_EQ(sorted(textsOf(s, "payTag")), (QStringList{"1d late", "1d late", "1d late", "transfer"}));
-  EXPECT_EQ(pendingRows(), 3) << "the bill's pending payment, the subscription's expense, the transfer's placeholder";
-}
-
 TEST_F(DashboardUi, ModelProblemAsksToOpenTheSettings) {
   addBank();
   dashboardScreenServices().checkModelHealth = [] { return std::optional<QString>(QStringLiteral("Pick a model.")); };

@@ -130,8 +130,7 @@ void appendTransfers(QList<ScheduleItem>& out, const QList<TransferInput>& trans
       ScheduleItem item = makeScheduleItem(t.id, ScheduleKind::transfer, t.name, d, t.amount);
       if (moved.contains(day)) item.status = ScheduleStatus::paid;
       else if (skipKeys.contains(skipKey(t.id, day))) item.status = ScheduleStatus::skipped;
-      // Due today is still to come; late only once its day is over.
-      else if (day >= today) item.status = ScheduleStatus::upcoming;
+      else if (day > today) item.status = ScheduleStatus::upcoming;
       else if (!trackingDay || day < *trackingDay) item.status = ScheduleStatus::passed;
       else item.status = ScheduleStatus::awaiting;
       out.append(std::move(item));

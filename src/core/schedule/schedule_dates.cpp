@@ -24,8 +24,6 @@ QDateTime monthlyDueDate(const QDate& inMonth, qint64 storedDay) {
   return clampedDay(inMonth.year(), inMonth.month(), static_cast<int>(std::clamp<qint64>(storedDay, 1, 31)));
 }
 
-bool isPastDue(qint64 dueMs, qint64 nowMs) { return localDate(dueMs) < localDate(nowMs); }
-
 QList<QDateTime> weekdaysInMonth(int year, int month, int weekday) {
   QList<QDateTime> out;
   if (weekday < 1 || weekday > 7) return out;

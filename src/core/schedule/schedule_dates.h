@@ -27,10 +27,6 @@ QDateTime clampedDay(int year, int month, int day);
 // 30 April) and a day below 1 the 1st, at local midnight.
 QDateTime monthlyDueDate(const QDate& inMonth, qint64 storedDay);
 
-// Late only once the due date's day has passed: on its day it is due, not
-// late.
-bool isPastDue(qint64 dueMs, qint64 nowMs);
-
 // Every date of the month falling on the weekday, in order; none for a
 // weekday outside 1..7.
 QList<QDateTime> weekdaysInMonth(int year, int month, int weekday);

@@ -249,8 +249,7 @@ DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingRecurringBills(qint6
   Items<UpcomingBillItem> out;
   for (const QueryRow& r : rows) {
     const qint64 due = dueInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
-    // Due today is still to come: it is late only from the next day.
-    if (isPastDue(due, now) || due >= now + kUpcomingWindowMs) continue;
+    if (due < now || due >= now + kUpcomingWindowMs) continue;
     out.push_back(makeBillItem<UpcomingBillItem>(UpcomingBillSource::recurringBill, r, QStringLiteral("name"),
                                                  QStringLiteral("expected_amount"), due));
   }
@@ -278,7 +277,7 @@ DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingSubscriptions(qint64
   Items<UpcomingBillItem> out;
   for (const QueryRow& r : rows) {
     const auto due = subscriptionDueMs(r, now, Direction::onOrAfter);
-    if (!due || isPastDue(*due, now) || *due >= endMs) continue;
+    if (!due || *due < now || *due >= endMs) continue;
     if (*due < nextMonth && r.text(QStringLiteral("billing_cycle")) != u"weekly" &&
         paidThisMonth.contains(r.text(QStringLiteral("id"))))
       continue;
@@ -321,7 +320,7 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueRecurringBills(qint64 
   Items<OverdueBillItem> out;
   for (const QueryRow& r : rows) {
     const qint64 due = dueInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
-    if (!isPastDue(due, now)) continue;
+    if (due >= now) continue;
     auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::recurringBill, r, QStringLiteral("name"),
                                               QStringLiteral("expected_amount"), due);
     item.linkedCardId = r.textOrNull(QStringLiteral("linked_card_id"));
@@ -334,7 +333,7 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueRecurringBills(qint64 
 DashboardDao::Items<OverdueBillItem> DashboardDao::overdueScheduledTransfers(qint64 now) {
   Items<OverdueBillItem> out;
   eachPlanAtFirstStatus(db_, now, schedule::ScheduleStatus::awaiting, [&](const QueryRow& r, qint64 due) {
-    if (!isPastDue(due, now)) return;
+    if (due >= now) return;
     auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::scheduledTransfer, r, QStringLiteral("name"),
                                               QStringLiteral("expected_amount"), due);
     item.accountName = r.textOrNull(QStringLiteral("to_name"));
@@ -369,7 +368,7 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueSubscriptions(qint64 n
   Items<OverdueBillItem> out;
   for (const QueryRow& r : rows) {
     const auto due = subscriptionDueMs(r, now, Direction::onOrBefore);
-    if (!due || !isPastDue(*due, now)) continue;
+    if (!due || *due >= now) continue;
     auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::subscription, r, QStringLiteral("name"),
                                               QStringLiteral("amount"), *due);
     item.linkedCardId = r.textOrNull(QStringLiteral("linked_card_id"));

@@ -69,10 +69,9 @@ int OverdueAutoPending::recurringBillsStep(qint64 now) {
       "FROM recurring_bills WHERE is_hidden = 0 AND is_active = 1 AND type = 'bill'");
   int created = 0;
   for (const QueryRow& b : bills) {
-    // Due on the day the schedule shows, and late only once that day is
-    // over: on its day the bill is due, not yet pending.
+    // Due on the day the schedule shows: a day the month lacks is its last.
     const qint64 due = monthlyDueDate(today, b.integer("due_day_of_month")).toMSecsSinceEpoch();
-    if (!isPastDue(due, now)) continue;
+    if (due >= now) continue;
     const QString billId = b.text("id");
     created += db_.transaction([&] {
       // Any row of the month, whatever its status and hidden or not, means
@@ -111,7 +110,7 @@ int OverdueAutoPending::scheduledTransfersStep(qint64 now) {
     QList<qint64> dates;
     for (const QDateTime& d : scheduleDatesInMonth(s, today.year(), today.month())) {
       const qint64 ms = d.toMSecsSinceEpoch();
-      if (isPastDue(ms, now) && ms >= startDay) dates.push_back(ms);
+      if (ms < now && ms >= startDay) dates.push_back(ms);
     }
     if (dates.isEmpty()) continue;
     const qint64 window = transferMatchWindow(s.frequency).count();
@@ -173,8 +172,7 @@ int OverdueAutoPending::subscriptionsStep(qint64 now) {
     } else {
       due = sub.integerOrNull("next_billing_date");
     }
-    // Charged once its day is over, as a bill turns pending.
-    if (!due || !isPastDue(*due, now)) continue;
+    if (!due || *due >= now) continue;
     const auto card = sub.textOrNull("linked_card_id");
     const auto account = sub.textOrNull("from_account_id");
     if (!card && !account) continue;
