@@ -11,6 +11,7 @@
 #include "core/database/file_system_port.h"
 #include "core/database/location_pointer.h"
 #include "core/security/key_manager.h"
+#include "core/storage/data_keeper.h"
 #include "features/settings/local_backup_restore.h"
 #include "features/settings/ui/components/location_move_dialog.h"
 #include "features/settings/ui/components/sync_backup_section.h"
@@ -45,6 +46,7 @@ class DataLocationTest : public SettingsTest {
   std::unique_ptr<DbPaths> paths;
   InMemorySecureStorage store;
   std::unique_ptr<KeyManager> keys;
+  std::unique_ptr<DataKeeper> keeper;
   ScriptedFileDialogs dialogs;
   FidbBundle bundle;
   QByteArray masterKey;
@@ -59,6 +61,8 @@ class DataLocationTest : public SettingsTest {
     folders = RootedKnownFolders(dir.path() + "/root");
     paths = std::make_unique<DbPaths>(folders);
     keys = std::make_unique<KeyManager>(store);
+    keeper = std::make_unique<DataKeeper>(DataKeeper::Services{folders, FileSystemPort::local(), *keys, *paths},
+                                          DataKeeper::Options{});
     masterKey = crypto::randomKey()->toByteArray();
     openWorking();
     registerDataLocationScreens(locationServices());
@@ -69,6 +73,7 @@ class DataLocationTest : public SettingsTest {
     AppRouter::unregisterScreen("DataLocationScreen");
     AppRouter::unregisterScreen("LocationDebugPanel");
     dataLocationServices() = {};
+    keeper.reset();
     DbPaths::primaryDbDirectory.reset();
     DbPaths::locationFallbackPending = false;
     LocationMigrator::moveInProgress = false;
@@ -106,6 +111,8 @@ class DataLocationTest : public SettingsTest {
       for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(paths->getWorkingDbPath() + suffix);
       return QtFuture::makeReadyFuture(true);
     };
+    // The keeper puts the copy in place of the bundle, as the program wires it.
+    s.replaceBundle = [this](const QString& copy) { return keeper->replaceBundleWith(copy); };
     s.restart = {[this] {
                    ++starts;
                    return !startFails;

@@ -56,9 +56,9 @@
 #include "core/security/key_manager.h"
 #include "core/security/recovery_key.h"
 #include "core/sync/sync_service.h"
+#include "features/export/auto_backup_service.h"
 #include "features/export/backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
-#include "features/security/backup_file_restore.h"
 #include "features/security/key_wrappings.h"
 #include "features/security/security_upgrade.h"
 #include "features/settings/sync_import_proof.h"
@@ -986,9 +986,9 @@ std::vector<Operation> operations() {
                  QStringLiteral("R 1")});
 
   // Settings › Sync › Import of a bundle of this account as the page runs
-  // it: proven and staged on a worker, the working file replaced (a safety
-  // copy first), then the checkpoint and the session's end (the working file
-  // removed).
+  // it: proven and staged on a worker, the working file replaced by the
+  // keeper (a safety copy first), then the checkpoint and the session's end
+  // (the working file removed).
   ops.push_back({QStringLiteral("sync import"),
                  [](const QString& root) {
                    liveAccount(root, kFixtureBatches, false);
@@ -996,13 +996,11 @@ std::vector<Operation> operations() {
                  },
                  [](Env& env) {
                    childUnlock(env);
-                   const QString working = env.provider.paths().getWorkingDbPath();
                    ack(env.root, QStringLiteral("ready"));
                    const StagedSyncImport staged =
                        answerOf(stageSyncImportInBackground(incomingBundle(env.root), env.folders.temporary(),
                                                             copyOfKey(*AppSession::current()->key()), nowMs()));
-                   (void)SyncService(sessionDb(), SyncPaths{working, env.folders.temporary()}, {}, childFileSystem())
-                       .importFromFile(staged.path);
+                   (void)env.provider.keeper().importWorkingFile(staged.path);
                    // The page's end: the keeper's close checkpoints, then removes the file.
                    if (!answerOf(env.provider.keeper().closeSession()))
                      throw Error(QStringLiteral("the import did not reach the bundle"));
@@ -1012,7 +1010,7 @@ std::vector<Operation> operations() {
                  verifyBundleTaken});
 
   // The lock screen's "Restore from backup file" with a bundle of this
-  // account, its copies on a worker as the recovery sheet runs it.
+  // account, the keeper's copies on a worker as the recovery sheet runs it.
   ops.push_back({QStringLiteral("file restore"),
                  [](const QString& root) {
                    protectedAccount(root, Protection::recoveryKeyAndPin);
@@ -1023,14 +1021,87 @@ std::vector<Operation> operations() {
                      throw Error(QStringLiteral("lock checkpoint did not finish"));
                  },
                  [](Env& env) {
-                   FileSystemPort& fs = childFileSystem();
-                   const BackupFileRestore restore(env.provider.paths(), fs, FidbBundle(fs));
                    ack(env.root, QStringLiteral("ready"));
-                   waitDone(QtConcurrent::run([&] { restore.restore(incomingBundle(env.root)); }));
+                   waitDone(env.provider.keeper().restorePickedFile(incomingBundle(env.root)));
                    ack(env.root, QStringLiteral("D 1"));
                  },
                  false,
                  verifyBundleTaken});
+
+  // The lock screen's "Restore from auto-backup" as the recovery sheet runs
+  // it: the newest automatic backup (the first kFixtureBatches) imported on a
+  // worker and put in place of the working file, which holds more, then the
+  // unlock and its checkpoint. Every start finds the one or the other whole.
+  ops.push_back({QStringLiteral("auto restore"),
+                 [](const QString& root) {
+                   protectedAccount(root, Protection::recoveryKeyAndPin);
+                   Env env(root);
+                   childUnlock(env);
+                   AutoBackupService(env.provider.paths().getPrimaryDbDirectory(), env.folders, env.provider.keys(),
+                                     kIterations)
+                       .run(sessionDb(), *AppSession::current()->key());
+                   if (env.provider.autoBackupFiles().isEmpty()) throw Error(QStringLiteral("no automatic backup"));
+                   for (int b = kFixtureBatches + 1; b <= kFixtureBatches + kSavesBeforeKeyChange; ++b)
+                     writeBatch(sessionDb(), kLive, b);
+                   if (!answerOf(env.provider.keeper().closeSession()))
+                     throw Error(QStringLiteral("lock checkpoint did not finish"));
+                 },
+                 [](Env& env) {
+                   const QString recoveryKey = knownRecoveryKey(env.root);
+                   ack(env.root, QStringLiteral("ready"));
+                   if (const auto failed = answerOf(env.provider.autoRestoreAndUnlockInBackground(recoveryKey)))
+                     throw Error(QStringLiteral("auto restore: ") + *failed);
+                   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 [](const QString& root, const QStringList& a, Verdict& v) {
+                   std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
+                   if (lastAck(a, QStringLiteral("D")) == 0) {
+                     const int all = kFixtureBatches + kSavesBeforeKeyChange;
+                     allowed.push_back(only(kLive, all, all));
+                   }
+                   verifyStarts(root, allowed, allowed, {}, v);
+                 }});
+
+  // Settings › Data location › "Restore from Backup" as the page runs it:
+  // the checkpoint, the session's end (the working file removed), then the
+  // keeper puts the copy kept beside the bundle (the first kFixtureBatches)
+  // in place of the bundle, which holds more and is kept aside.
+  ops.push_back({QStringLiteral("bundle copy restore"),
+                 [](const QString& root) {
+                   liveAccount(root, kFixtureBatches, false);
+                   Env env(root);
+                   childUnlock(env);
+                   const QString bundlePath = env.provider.paths().getLocalDbPath();
+                   if (!QFile::copy(bundlePath, bundlePath + QStringLiteral(".bak")))
+                     throw Error(QStringLiteral("bundle copy not made"));
+                   for (int b = kFixtureBatches + 1; b <= kFixtureBatches + kSavesBeforeKeyChange; ++b)
+                     writeBatch(sessionDb(), kLive, b);
+                   (void)env.provider.keeper().checkpoint();
+                   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
+                   AppSession::clear();
+                 },
+                 [](Env& env) {
+                   childUnlock(env);
+                   const QString copy = env.provider.paths().getLocalDbPath() + QStringLiteral(".bak");
+                   ack(env.root, QStringLiteral("ready"));
+                   if (!answerOf(env.provider.keeper().checkpointUntilHeld()))
+                     throw Error(QStringLiteral("the current data did not reach the bundle"));
+                   if (!answerOf(env.provider.keeper().closeSession()))
+                     throw Error(QStringLiteral("the close kept the working file"));
+                   (void)env.provider.keeper().replaceBundleWith(copy);
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 [](const QString& root, const QStringList& a, Verdict& v) {
+                   std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
+                   if (lastAck(a, QStringLiteral("D")) == 0) {
+                     const int all = kFixtureBatches + kSavesBeforeKeyChange;
+                     allowed.push_back(only(kLive, all, all));
+                   }
+                   verifyStarts(root, allowed, allowed, {}, v);
+                 }});
 
   ops.push_back({QStringLiteral("folder move"),
                  [](const QString& root) {

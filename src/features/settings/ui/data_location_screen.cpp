@@ -507,7 +507,7 @@ void DataLocationScreen::restoreAfterConfirm() {
     if (!session) throw StateError(QStringLiteral("Please unlock the app first."));
     // Nothing is touched until the copy is known to be this account's data.
     backup.prove(*session->key());
-    if (!locationServices().checkpoint || !locationServices().endSession)
+    if (!locationServices().checkpoint || !locationServices().endSession || !locationServices().replaceBundle)
       throw StateError(QStringLiteral("Restore is not available"));
   } catch (const std::exception& e) {
     failRestore(e);
@@ -526,7 +526,7 @@ void DataLocationScreen::restoreAfterConfirm() {
       try {
         // A working file kept (saves landed to the last) would be taken over the restored bundle.
         if (!removed.result()) throw StateError(QStringLiteral("The current data could not be saved first."));
-        (void)localBackup().replaceBundle();
+        (void)locationServices().replaceBundle(localBackup().backupPath());
       } catch (const std::exception& e) {
         // The session has ended; the unchanged bundle opens at the next unlock.
         self->failRestore(e);

@@ -476,7 +476,7 @@ void SyncStatusScreen::runImport(const QString& path, std::function<void(const s
   try {
     AppSession* session = AppSession::current();
     if (!session) throw StateError(QStringLiteral("Please unlock the app first."));
-    if (!syncServices().folders || !syncServices().endSession)
+    if (!syncServices().folders || !syncServices().importFile || !syncServices().endSession)
       throw StateError(QStringLiteral("Import is not available"));
     database = session->databasePtr();
     setBusy(true);
@@ -496,7 +496,7 @@ void SyncStatusScreen::runImport(const QString& path, std::function<void(const s
       AppSession* session = AppSession::current();
       if (!session || session->databasePtr() != database.lock())
         throw StateError(QStringLiteral("Please unlock the app first."));
-      (void)self->service().importFromFile(import.path);
+      syncServices().importFile(import.path);
     } catch (const std::exception& e) {
       fail(e);
       return;
