@@ -576,6 +576,9 @@ void BM_StallUnlockPaths(benchmark::State& state) {
       return;
     }
     state.counters["first_balance_table_loads"] = e.db().dao<BalanceLedger>().tableLoads();
+    // The onboarding restore takes the unwrapped key away (a restored account
+    // opens with its recovery key): the later benchmarks unlock with it.
+    if (!e.provider->keys().hasRawMasterKey()) e.provider->keys().saveRawMasterKey(*AppSession::current()->key());
   }
 }
 
@@ -659,16 +662,16 @@ SyncStatusServices syncServicesFor(StallEnv& e, FileDialogs& dialogs) {
   s.folders = &e.folders;
   s.fileDialogs = &dialogs;
   s.writeBundle = [&e](const QString& working, const QString& to) { FidbBundle().checkpoint(working, to, e.provider->keys()); };
-  s.importFile = [&e](const QString& staged) { (void)e.provider->keeper().importWorkingFile(staged); };
+  s.importFile = [&e](const QString& staged) { return QFuture<void>(e.provider->keeper().importWorkingFile(staged)); };
   s.endSession = [&e] { return e.provider->keeper().closeSession(); };
   return s;
 }
 
 // Settings › Sync › Import of a bundle of the seed as the page runs it, from
 // the confirmation to the session's end: the picked bundle is proven on a
-// worker, then the working file is replaced on the window's thread (a safety
-// copy first) and checkpointed. Ends the session: the next unlock extracts
-// the bundle again.
+// worker, then the keeper copies the working file aside and the staged copy
+// beside it on a worker, renames it in on the window's thread and
+// checkpoints it. Ends the session: the next unlock extracts the bundle again.
 void BM_StallSyncImport(benchmark::State& state) {
   StallEnv& e = env();
   const QString picked = seedBundle();
@@ -720,7 +723,11 @@ void BM_StallSyncImportOnTheWindowThread(benchmark::State& state) {
         [&] {
           const StagedSyncImport staged =
               stageSyncImport(picked, e.folders.temporary(), *AppSession::current()->key(), nowMs());
-          (void)e.provider->keeper().importWorkingFile(staged.path);
+          // The safety copy and the placement as they ran here before.
+          const QString working = e.provider->paths().getWorkingDbPath();
+          copyDatabaseFileConsistently(FileSystemPort::local(), e.db(), working, working + QStringLiteral(".bak"));
+          e.db().close();
+          copyFileReplacing(FileSystemPort::local(), staged.path, working);
           e.provider->keeper().closeSession().then(qApp, [&](bool) { done = true; });
         },
         [&] { return done; });

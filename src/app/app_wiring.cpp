@@ -508,7 +508,9 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
     sync.checkpointIfBehind = [&provider] {
       if (!provider.keeper().bundleHoldsWorkingFile()) (void)provider.keeper().checkpoint();
     };
-    sync.importFile = [&provider](const QString& staged) { (void)provider.keeper().importWorkingFile(staged); };
+    sync.importFile = [&provider](const QString& staged) {
+      return QFuture<void>(provider.keeper().importWorkingFile(staged));
+    };
     sync.endSession = [&provider] { return provider.keeper().closeSession(); };
     registerSyncStatusScreen(std::move(sync));
   }

@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QThread>
+#include <atomic>
 
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/database_errors.h"
 #include "core/database/migrations.h"
 #include "core/storage/storage_problem.h"
 #include "core/sync/sync_service.h"
@@ -72,6 +75,12 @@ class DataKeeperTest : public OnboardingTest {
     other.dao<AppConfigDao>().setValue(QStringLiteral("marker"), marker);
     other.close();
     return copy;
+  }
+  // The keeper's sync import, to its answer (its failure rethrown).
+  QString importFile(const QString& staged) {
+    QFuture<QString> placed = provider.keeper().importWorkingFile(staged);
+    wait(placed);
+    return placed.result();
   }
   // The marker of the plain database at `path`, read from a copy of it.
   QString markerIn(const QString& path) {
@@ -208,7 +217,21 @@ TEST_F(DataKeeperTest, TheSyncImportKeepsEverySafetyCopyAndTheCloseCarriesTheImp
     side.write("stale");
   }
 
-  const QString firstBak = provider.keeper().importWorkingFile(desktop);
+  // The copies are made on a worker, with the session's connection lent to it.
+  std::atomic<int> copiedHere{0}, copiedOnWorker{0};
+  fs.beforeOpenRead = [&](const QString& path) {
+    if (path != desktop && path != workingPath()) return;
+    (QThread::currentThread() == qApp->thread() ? copiedHere : copiedOnWorker)++;
+  };
+  QFuture<QString> placing = provider.keeper().importWorkingFile(desktop);
+  EXPECT_TRUE(db().connectionLent());
+  EXPECT_THROW(AppConfigDao(db()).setValue(QStringLiteral("marker"), QStringLiteral("during")), DatabaseBusyError)
+      << "nothing writes the file while it is copied";
+  wait(placing);
+  fs.beforeOpenRead = {};
+  EXPECT_EQ(copiedHere.load(), 0);
+  EXPECT_EQ(copiedOnWorker.load(), 2) << "the working file aside and the staged copy beside it";
+  const QString firstBak = placing.result();
   EXPECT_EQ(firstBak, workingPath() + QStringLiteral(".bak"));
   EXPECT_TRUE(db().isClosed());
   EXPECT_EQ(bytesOf(workingPath()), bytesOf(desktop));
@@ -227,7 +250,7 @@ TEST_F(DataKeeperTest, TheSyncImportKeepsEverySafetyCopyAndTheCloseCarriesTheImp
   ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
   EXPECT_EQ(AppConfigDao(db()).getValue(QStringLiteral("marker")), QStringLiteral("desktop"));
   const QString phone = copyOfTheDataWith(QStringLiteral("from-phone.db"), QStringLiteral("phone"));
-  const QString secondBak = provider.keeper().importWorkingFile(phone);
+  const QString secondBak = importFile(phone);
   EXPECT_EQ(secondBak, workingPath() + QStringLiteral(".2.bak"));
   EXPECT_EQ(bytesOf(firstBak), original);
   EXPECT_EQ(markerIn(firstBak), QStringLiteral("local"));
@@ -260,7 +283,7 @@ TEST_F(DataKeeperTest, ASyncImportOfAMissingOrEmptyFileOrOneThatCannotBeReadKeep
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
     try {
-      (void)provider.keeper().importWorkingFile(c.path);
+      (void)importFile(c.path);
       ADD_FAILURE() << "no error";
     } catch (const SyncError& e) {
       EXPECT_EQ(e.message(), c.message);
@@ -276,8 +299,10 @@ TEST_F(DataKeeperTest, ASyncImportOfAMissingOrEmptyFileOrOneThatCannotBeReadKeep
   fs.beforeOpenRead = [incoming](const QString& path) {
     if (path == incoming) throw FileSystemError(QStringLiteral("Read failed: device removed"));
   };
-  EXPECT_THROW((void)provider.keeper().importWorkingFile(incoming), FileSystemError);
+  EXPECT_THROW((void)importFile(incoming), FileSystemError);
   fs.beforeOpenRead = {};
+  EXPECT_FALSE(db().isClosed()) << "the session goes on";
+  EXPECT_EQ(AppConfigDao(db()).getValue(QStringLiteral("marker")), QStringLiteral("local"));
   EXPECT_EQ(bytesOf(workingPath()), original);
   EXPECT_EQ(bytesOf(workingPath() + QStringLiteral(".bak")), original);
   EXPECT_FALSE(QFile::exists(workingPath() + QStringLiteral(".copying")));

@@ -64,7 +64,7 @@ class SyncTest : public SettingsTest {
     // The keeper's import and close, as the program wires them.
     keeper = std::make_unique<DataKeeper>(DataKeeper::Services{folders, FileSystemPort::local(), *keys, *paths},
                                           DataKeeper::Options{1, 1});
-    s.importFile = [this](const QString& staged) { (void)keeper->importWorkingFile(staged); };
+    s.importFile = [this](const QString& staged) { return QFuture<void>(keeper->importWorkingFile(staged)); };
     s.endSession = [this] { return keeper->closeSession(); };
     registerSyncStatusScreen(s);
     stubPinEntry();

@@ -1000,7 +1000,7 @@ std::vector<Operation> operations() {
                    const StagedSyncImport staged =
                        answerOf(stageSyncImportInBackground(incomingBundle(env.root), env.folders.temporary(),
                                                             copyOfKey(*AppSession::current()->key()), nowMs()));
-                   (void)env.provider.keeper().importWorkingFile(staged.path);
+                   (void)answerOf(env.provider.keeper().importWorkingFile(staged.path));
                    // The page's end: the keeper's close checkpoints, then removes the file.
                    if (!answerOf(env.provider.keeper().closeSession()))
                      throw Error(QStringLiteral("the import did not reach the bundle"));

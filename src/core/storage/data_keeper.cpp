@@ -10,6 +10,7 @@
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/lent_connection.h"
 #include "core/database/sqlcipher_connection.h"
 #include "core/error_logger.h"
 #include "core/security/app_secure_storage.h"
@@ -292,35 +293,64 @@ QString DataKeeper::nextSafetyCopyPath(FileSystemPort& fs, const QString& workin
   return candidate;
 }
 
-QString DataKeeper::importWorkingFile(const QString& stagedPath) {
-  FileSystemPort& fs = services_.fileSystem;
-  if (!fs.isFile(stagedPath))
-    throw SyncError(QStringLiteral("Import file not found. Check that the file still exists and try again."));
-  if (fs.fileSize(stagedPath) == 0)
-    throw SyncError(QStringLiteral("Import file is empty. Select a valid backup file and try again."));
-  AppSession* session = AppSession::current();
-  if (!session || session->database().isClosed()) throw StateError(QStringLiteral("Please unlock the app first."));
-  if (session->database().connectionLent())
-    throw StateError(QStringLiteral("The database is busy. Try again in a moment."));
-  const QString workingPath = paths().getWorkingDbPath();
-  const QString safetyCopy = nextSafetyCopyPath(fs, workingPath);
-  copyDatabaseFileConsistently(fs, session->database(), workingPath, safetyCopy);
-  // From here the file is no longer the session's: a checkpoint in flight
-  // that lands packed the file before the import, and the bundle counts as
-  // holding the imported file only once a copy of it has landed.
-  session->database().close();
-  extracted_.reset();
+QFuture<QString> DataKeeper::importWorkingFile(const QString& stagedPath) {
   try {
-    placeWorkingCopy(fs, stagedPath, workingPath);
+    FileSystemPort& fs = services_.fileSystem;
+    if (!fs.isFile(stagedPath))
+      throw SyncError(QStringLiteral("Import file not found. Check that the file still exists and try again."));
+    if (fs.fileSize(stagedPath) == 0)
+      throw SyncError(QStringLiteral("Import file is empty. Select a valid backup file and try again."));
+    AppSession* session = AppSession::current();
+    if (!session || session->database().isClosed()) throw StateError(QStringLiteral("Please unlock the app first."));
+    if (session->database().connectionLent())
+      throw StateError(QStringLiteral("The database is busy. Try again in a moment."));
+    const QString workingPath = paths().getWorkingDbPath();
+    const QString safetyCopy = nextSafetyCopyPath(fs, workingPath);
+    const QString partial = workingPath + QStringLiteral(".copying");
+    auto promise = std::make_shared<QPromise<QString>>();
+    promise->start();
+    QFuture<QString> future = promise->future();
+    const std::shared_ptr<AppDatabase> lent = session->databasePtr();
+    // Refused inside a transaction: the file then may not hold what was written yet.
+    runOnLentConnection(
+        lent,
+        [fs = &fs, workingPath, safetyCopy, stagedPath, partial](DatabaseExecutor&) {
+          copyFileReplacing(*fs, workingPath, safetyCopy);
+          try {
+            fs->copyFile(stagedPath, partial);
+          } catch (...) {
+            fs->removeQuietly(partial);
+            throw;
+          }
+        },
+        [this, life = std::weak_ptr<int>(life_), fs = &fs, promise, workingPath, safetyCopy, partial,
+         weakLent = std::weak_ptr<AppDatabase>(lent)](std::exception_ptr failure) {
+          try {
+            if (failure) std::rethrow_exception(failure);
+            if (life.expired()) throw StateError(QStringLiteral("The program is ending"));
+            // Only into the session the import began in (a reset meanwhile leaves nothing behind).
+            const std::shared_ptr<AppDatabase> db = weakLent.lock();
+            AppSession* now = AppSession::current();
+            if (!db || db->isClosed() || !now || now->databasePtr() != db)
+              throw StateError(QStringLiteral("Please unlock the app first."));
+            // From here the file is no longer the session's: a checkpoint in
+            // flight that lands packed the file before the import, and the
+            // bundle holds the imported file only once a copy of it has landed.
+            db->close();
+            extracted_.reset();
+            removeSideFiles(*fs, workingPath);
+            fs->rename(partial, workingPath);
+            promise->addResult(safetyCopy);
+          } catch (...) {
+            fs->removeQuietly(partial);
+            promise->setException(std::current_exception());
+          }
+          promise->finish();
+        });
+    return future;
   } catch (...) {
-    try {
-      placeWorkingCopy(fs, safetyCopy, workingPath);
-    } catch (const std::exception&) {
-      // The import's own error is the one to report.
-    }
-    throw;
+    return QtFuture::makeExceptionalFuture<QString>(std::current_exception());
   }
-  return safetyCopy;
 }
 
 QString DataKeeper::freeBackupPath(FileSystemPort& fs, const QString& path) {

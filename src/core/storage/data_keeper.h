@@ -116,16 +116,17 @@ class DataKeeper {
 
   // Imports and restores --------------------------------------------------------
   // The sync import: the open session's working file replaced by
-  // `stagedPath`, a copy already proven to be this account's data. A safety
-  // copy of the working file is taken first, between two transactions, under
-  // a name no earlier import used ("<working>.bak", "<working>.2.bak", ...);
-  // then the session's connection closes (the close that follows ends the
-  // session) and the staged copy is renamed in through "<working>.copying".
-  // A failed placement puts the safety copy back. Answers the safety copy's
-  // path. A missing or empty file throws SyncError with the user's message
-  // and touches nothing; a failed safety copy throws and leaves the session
-  // open.
-  QString importWorkingFile(const QString& stagedPath);
+  // `stagedPath`, a copy already proven to be this account's data. With the
+  // session's connection lent to a worker (nothing writes the file, which
+  // stands between two transactions), a safety copy of the working file is
+  // written under a name no earlier import used ("<working>.bak",
+  // "<working>.2.bak", ...) and the staged copy is copied beside the working
+  // file; then, on this thread, the connection closes (the close that follows
+  // ends the session) and the copy is renamed in. Answers the safety copy's
+  // path. A missing or empty file fails with SyncError and the user's message
+  // and touches nothing; a failed copy fails with the session left open and
+  // the working file as it was.
+  QFuture<QString> importWorkingFile(const QString& stagedPath);
   // "<working>.bak", then "<working>.2.bak", ...: the first name not taken.
   static QString nextSafetyCopyPath(FileSystemPort& fs, const QString& workingPath);
 
@@ -286,6 +287,8 @@ class DataKeeper {
   std::optional<SetAside> setAside_;
   // The picked file's restore on a worker.
   QFuture<void> fileWork_;
+  // Gone with the keeper: an answer posted to the application object looks first.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
   std::weak_ptr<AppDatabase> beforeCopyFor_;
   std::function<void(AppDatabase&)> beforeCopy_;
   // The working file and the bundle as they were right after an extraction.

@@ -29,8 +29,9 @@ struct SyncStatusServices {
   // latest commit (saves waiting for their quiet period, a checkpoint that failed).
   std::function<void()> checkpointIfBehind;
   // The keeper's sync import: the session's working file replaced by a
-  // proven staged copy, a safety copy kept first (DataKeeper::importWorkingFile).
-  std::function<void(const QString& stagedPath)> importFile;
+  // proven staged copy, a safety copy kept first, the copies on a worker
+  // (DataKeeper::importWorkingFile). The future fails with what stopped it.
+  std::function<QFuture<void>(const QString& stagedPath)> importFile;
   // The keeper's close of the session: checkpoints until the bundle holds
   // the working file's latest commit, and removes the file only then.
   std::function<QFuture<bool>()> endSession;
