@@ -241,6 +241,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   widgetServices().fileDialogs = &fileDialogs;
   widgetServices().launcher = &launcher;
   widgetServices().folders = &folders;
+  widgetServices().clipboard = &clipboard;
   widgetServices().openLocalFile = [](const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
   };

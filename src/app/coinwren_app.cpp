@@ -1,5 +1,6 @@
 #include "app/coinwren_app.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <algorithm>
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -23,6 +25,9 @@
 #include "features/settings/ui/settings_services.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/widgets/app_lock_badge.h"
+#include "shared/widgets/form_guard.h"
+#include "shared/widgets/input_behaviour.h"
+#include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -332,8 +337,28 @@ void CoinwrenApp::closeEvent(QCloseEvent* event) {
   // have finished, so a write made just before closing reaches the bundle.
   event->ignore();
   if (closing_) return;
+  // A form with unsaved input asks first; the window closes once it is answered.
+  if (!settleUnsavedForms(this, [this] { close(); })) return;
   closing_ = true;
   moveTo(AppLifecycle::detached);
+}
+
+void CoinwrenApp::keyPressEvent(QKeyEvent* event) {
+  QWidget* page = navigator_->topPage();
+  if (event->key() == Qt::Key_Escape && page && ModalOverlay::openOverlays(this).isEmpty()) {
+    if (QAbstractButton* back = dismissControlIn(page)) {
+      back->click();
+      return;
+    }
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool CoinwrenApp::focusNextPrevChild(bool next) {
+  if (QWidget* page = navigator_->topPage(); page && ModalOverlay::openOverlays(this).isEmpty() &&
+                                             moveFocusInReadingOrder(page, next))
+    return true;
+  return QWidget::focusNextPrevChild(next);
 }
 
 void registerAppShell() {

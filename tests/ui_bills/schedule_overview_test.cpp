@@ -529,7 +529,7 @@ TEST_F(ScheduleOverviewTest, HidingDoneWhenAllIsDone) {
   EXPECT_FALSE(panel->showDone());
   EXPECT_EQ(panel->list()->emptyMessage(), QStringLiteral("Everything this month is done."));
   // The summary still counts it.
-  EXPECT_EQ(tileCaptions(*panel->summary())[0], QStringLiteral("1/1 items"));
+  EXPECT_EQ(tileCaptions(*panel->summary())[0], QStringLiteral("1/1 item"));
 }
 
 // The tiles count the bills and subscriptions of the list; the month's

@@ -366,7 +366,7 @@ TEST_F(ReviewStepTest, TheInterviewBodyCountsAccountsAndSubscriptionsInItsBlocks
   ReviewStep* step = show();
   ASSERT_EQ(step->body(), ReviewStep::Body::interview);
   EXPECT_EQ(only(step->texts(QStringLiteral("interviewSubtitle"))),
-            QStringLiteral("2 accounts will be created when you tap Finish Setup."));
+            QStringLiteral("2 accounts will be created when you tap Go to Dashboard."));
   QStringList headers;
   for (QWidget* h : step->findChildren<QWidget*>(QStringLiteral("interviewGroupHeader")))
     headers << h->property("headerText").toString();
@@ -377,7 +377,7 @@ TEST_F(ReviewStepTest, TheInterviewBodyCountsAccountsAndSubscriptionsInItsBlocks
     values << c->property("cellValue").toString();
   }
   EXPECT_EQ(cells, QStringList({"Accounts", "Bank Balance", "Subscriptions"}));
-  EXPECT_EQ(values, QStringList({"2", "$0", "2"}));
+  EXPECT_EQ(values, QStringList({"2", "$0.00", "2"}));
   EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Go to Dashboard"));
 }
 
@@ -386,7 +386,8 @@ TEST(ReviewLogic, InterviewCellsAndBlocksFollowTheAccountTypes) {
   s.discoveredAccounts = {discovered(QStringLiteral("Odd"), QStringLiteral("crypto_wallet")),
                           discovered(QStringLiteral("Car"), QStringLiteral("loan"), 8000.4),
                           discovered(QStringLiteral("Chk"), QStringLiteral("bank"), 1234.6),
-                          discovered(QStringLiteral("IRA"), QStringLiteral("investment"), 50000)};
+                          discovered(QStringLiteral("IRA"), QStringLiteral("investment"), 50000),
+                          discovered(QStringLiteral("Visa"), QStringLiteral("credit_card"), 620)};
   QStringList labels, values;
   for (const auto& c : review::interviewCells(s)) {
     labels << c.label;
@@ -394,13 +395,14 @@ TEST(ReviewLogic, InterviewCellsAndBlocksFollowTheAccountTypes) {
   }
   EXPECT_EQ(labels, QStringList({"Accounts", "Bank Balance", "Investments", "Debt", "Subscriptions"}));
   // No row is made for an account of another type: it is not counted.
-  EXPECT_EQ(values, QStringList({"3", "$1235", "$50000", "$8000", "0"}));
+  // Debt is what the loan and the card owe: 8,000.40 + 620.
+  EXPECT_EQ(values, QStringList({"4", "$1,234.60", "$50,000.00", "$8,620.40", "0"}));
   QStringList blocks;
   for (const auto& b : review::interviewBlocks(s)) blocks << b.label;
-  EXPECT_EQ(blocks, QStringList({"Bank Accounts", "Loans", "Investment Accounts", "Accounts"}));
+  EXPECT_EQ(blocks, QStringList({"Bank Accounts", "Credit Cards", "Loans", "Investment Accounts", "Accounts"}));
   DiscoveredAccount a = discovered(QStringLiteral("Chk"), QStringLiteral("bank"), 99.5);
   a.institution = QStringLiteral("Acme Bank");
-  EXPECT_EQ(review::interviewAccountDetail(a), QStringLiteral("Acme Bank -- $100"));
+  EXPECT_EQ(review::interviewAccountDetail(a), QStringLiteral("Acme Bank -- $99.50"));
 }
 
 // --- Small texts ------------------------------------------------------------------
@@ -454,6 +456,28 @@ TEST(ReviewLogic, DocumentTypeLabelsAndCounts) {
   EXPECT_EQ(review::appliedCountText(0), QStringLiteral("0 records applied"));
   EXPECT_EQ(review::appliedCountText(1), QStringLiteral("1 record applied"));
   EXPECT_EQ(review::appliedCountText(12), QStringLiteral("12 records applied"));
+}
+
+// What the Apply button counts: the checked actions applying saves.
+TEST(ReviewLogic, TheAppliedCountLeavesOutWhatApplyingSkips) {
+  BuilderSession s(QStringLiteral("s"));
+  s.mergedActions = {subscription("Cloud", 2.99, 12), subscription("Cloud", 2.99, 12),  // the same subscription twice
+                     subscription("Harbor Gym", 30, 3), subscription("Metro Fitness", 30, 3),  // a pair
+                     std::make_shared<AddIncomeAction>(), subscription("Stored", 9.99, 1),
+                     subscription("Unchecked", 5, 2), apyUpdate("Savings", 4.1)};
+  s.checked = {true, true, true, true, true, true, false, true};
+  s.duplicatePairs = {{2, 3, DuplicateResolution::keepA}};
+  const std::set<int> stored = {5};
+  // By hand: Cloud once, the kept side of the pair, the rate update; the
+  // income, the stored, the second Cloud, the pair's dropped side and the
+  // unchecked one are not saved.
+  EXPECT_EQ(review::appliedActionCount(s, stored), 3);
+  EXPECT_EQ(review::applyLabel(review::appliedActionCount(s, stored), s.checkedCount()), "Apply 3 actions");
+  s.duplicatePairs.front().resolution = DuplicateResolution::keepBoth;
+  EXPECT_EQ(review::appliedActionCount(s, stored), 4);
+  EXPECT_EQ(review::applyLabel(0, 2), "Nothing new to apply");
+  EXPECT_EQ(review::applyLabel(0, 0), "No actions selected");
+  EXPECT_EQ(review::applyLabel(1, 4), "Apply 1 action");
 }
 
 // --- Sections ---------------------------------------------------------------------

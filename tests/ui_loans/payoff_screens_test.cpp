@@ -129,7 +129,7 @@ TEST_F(PayoffScreensTest, ThePayoffTabAndItsChartFromTheRoute) {
       continue;
     }
     EXPECT_EQ(notice, "");
-    EXPECT_EQ(detailRowValue(tab, "Months to pay off"), QString("%1 months").arg(o->payments));
+    EXPECT_EQ(detailRowValue(tab, "Months to pay off"), o->payments == 1 ? QStringLiteral("1 month") : formatCount(o->payments) + QStringLiteral(" months"));
     const QDate last = calendarMonthsAfter(now.date(), o->payments);
     EXPECT_EQ(detailRowValue(tab, "Debt-free"), formatDate(QDateTime(last, now.time()).toMSecsSinceEpoch()));
     EXPECT_EQ(detailRowValue(tab, "Interest still to pay"), o->interest > 0 ? formatCurrency(o->interest) : "-");

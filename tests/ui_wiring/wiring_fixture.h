@@ -18,6 +18,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/db_location_boot.h"
 #include "core/database/db_paths.h"
 #include "core/database/location_pointer.h"
@@ -136,6 +137,15 @@ class WiredAppTest : public ::testing::Test {
   }
 
   AppDatabase& db() { return AppSession::current()->database(); }
+
+  // A primary bank account counted in the TAB.
+  QString addBankAccount(const QString& name) {
+    NewBankAccount a;
+    a.name = name;
+    a.accountTier = QStringLiteral("primary");
+    a.includeInTab = true;
+    return bankAccountsDao(db()).insertAccount(a);
+  }
 
   // Checkpoints until the bundle holds the working file's latest commit (the
   // screens' own writes after a save included); false when it cannot.

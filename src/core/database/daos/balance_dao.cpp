@@ -76,7 +76,8 @@ SELECT
 }
 
 const char* const kChargesTerm = R"(
-  (SELECT COALESCE(exact_total(ch.amount), 0.0) FROM cc_charges ch JOIN credit_cards c ON c.id = ch.card_id
+  (SELECT COALESCE(exact_total(ch.amount - COALESCE(ch.paid_amount, 0.0)), 0.0) FROM cc_charges ch
+   JOIN credit_cards c ON c.id = ch.card_id
    WHERE ch.is_hidden = 0 AND ch.status IN ('pending','billed') AND c.is_hidden = 0 AND c.include_in_tab = 1))";
 
 // The sums of one account's estimate, read from the rows.

@@ -1,5 +1,6 @@
 // The dashboard's one advice message and the available-balance breakdown.
 #include <QDateTime>
+#include <cmath>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -8,6 +9,7 @@
 #include "core/database/daos/balance_dao.h"
 #include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/dashboard_dao.h"
+#include "core/database/sql_fragments.h"
 #include "core/utils/day_words.h"
 
 namespace cw {
@@ -187,7 +189,8 @@ std::vector<TabBreakdownEntry> DashboardDao::getTabBreakdown() {
   if (transfers >= kHalfCent) out.push_back({TabEntryType::transferIn, QStringLiteral("Transfers In"), transfers});
   if (transfers <= -kHalfCent) out.push_back({TabEntryType::transferOut, QStringLiteral("Transfers Out"), -transfers});
   if (payments > 0) out.push_back({TabEntryType::ccPayment, QStringLiteral("CC Payments"), payments});
-  if (charges > 0) out.push_back({TabEntryType::ccCharge, QStringLiteral("Active CC Charges"), charges});
+  // A card's credit lowers the line below zero; it still counts.
+  if (std::abs(charges) > 0.005) out.push_back({TabEntryType::ccCharge, QStringLiteral("Active CC Charges"), charges});
   return out;
 }
 

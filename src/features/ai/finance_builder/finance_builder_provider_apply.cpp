@@ -208,8 +208,10 @@ class SessionWriter {
       CreditCardsDao& dao = db_.dao<CreditCardsDao>();
       const QString id = dao.insertCard(card);
       ++created_;
-      // The balance owed, as the card step of onboarding stores one.
-      if (a.currentBalance && dao.insertOpeningBalance(id, *a.currentBalance)) ++created_;
+      // The balance owed, as the card step of onboarding stores one, dated the
+      // day it was owed (a statement's closing date) as a bank snapshot is.
+      if (a.currentBalance && dao.insertOpeningBalance(id, *a.currentBalance, balanceDateMs(a.snapshotAsOfDate, now)))
+        ++created_;
       return id;
     }
     if (a.accountType == QLatin1String("investment")) {

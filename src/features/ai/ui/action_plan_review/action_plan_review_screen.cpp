@@ -392,6 +392,14 @@ void ActionPlanReviewScreen::removeAction(int index) {
 
 void ActionPlanReviewScreen::refresh() { rebuild(); }
 
+QString ActionPlanReviewScreen::paidFromName(const ParsedAction& action) const {
+  std::optional<QString> name;
+  if (action.resolvedAccountId)
+    for (const BankAccountWithSnapshot& a : lists_.bankAccounts)
+      if (a.id == *action.resolvedAccountId) name = a.name;
+  return actionPaidFromText(name);
+}
+
 void ActionPlanReviewScreen::rebuild() {
   if (loading_) return;
   std::vector<ReviewItem> items;
@@ -409,9 +417,12 @@ void ActionPlanReviewScreen::rebuild() {
     items.push_back({.type = ReviewItemType::SectionHeader, .title = g.label});
     for (int i : g.indices) {
       const ParsedAction& a = *actions_[i];
+      std::optional<QString> subtitle = actionRowSubtitle(a, categoryNames_);
+      if (a.kind() == ActionKind::addCcPayment)
+        subtitle = subtitle.value_or(QString()) + QStringLiteral("  |  ") + paidFromName(a);
       items.push_back({.type = ReviewItemType::Action,
                        .title = actionRowTitle(a),
-                       .subtitle = actionRowSubtitle(a, categoryNames_),
+                       .subtitle = subtitle,
                        .confidence = actionConfidenceLine(a),
                        .unmatched = isActionUnmatched(a),
                        .checked = checked_[i],

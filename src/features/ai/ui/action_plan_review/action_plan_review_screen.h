@@ -66,6 +66,8 @@ class ActionPlanReviewScreen : public QWidget {
   int checkedCount() const;
   bool hasUnmatchedChecked() const { return unmatchedCheckedCount() > 0; }
   int unmatchedCheckedCount() const;
+  // "Paid from" and the paying account of a card payment, or that it is unknown.
+  QString paidFromName(const ParsedAction& action) const;
   std::vector<ActionGroup> groups() const { return buildActionGroups(actions_); }
   const ActionPlanPickLists& pickLists() const { return lists_; }
 

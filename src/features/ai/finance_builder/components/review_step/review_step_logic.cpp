@@ -8,6 +8,7 @@
 
 #include "features/ai/data/action_plan_matcher.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/models/duplicate_detection.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/utils/day_ordinal.h"
 
@@ -68,7 +69,6 @@ int countLowConfidence(const std::vector<int>& positions, const std::vector<Pars
   return n;
 }
 
-QString wholeDollars(double value) { return QStringLiteral("$") + QString::number(qint64(std::llround(value))); }
 
 // "Mar 5" of a readable YYYY-MM-DD, else the text as written.
 QString shortDate(const QString& text) {
@@ -186,9 +186,30 @@ QString headerLine(int documents, int actions) {
          countText(actions, QStringLiteral("action"));
 }
 
-QString applyLabel(int checkedCount) {
+int appliedActionCount(const BuilderSession& session, const std::set<int>& stored) {
+  const std::set<int> skipped = FinanceBuilderProvider::_buildSkipIndices(session);
+  std::vector<const AddSubscriptionAction*> kept;
+  int count = 0;
+  for (size_t i = 0; i < session.mergedActions.size() && i < session.checked.size(); ++i) {
+    const ParsedAction* action = session.mergedActions[i].get();
+    if (!session.checked[i] || !action || skipped.count(int(i)) || stored.count(int(i))) continue;
+    if (action->kind() == ActionKind::addIncome) continue;
+    if (const auto* subscription = actionAs<AddSubscriptionAction>(action)) {
+      if (std::any_of(kept.begin(), kept.end(), [&](const AddSubscriptionAction* earlier) {
+            return duplicate_detection::_sameSubscription(*earlier, *subscription);
+          }))
+        continue;
+      kept.push_back(subscription);
+    }
+    ++count;
+  }
+  return count;
+}
+
+QString applyLabel(int appliedCount, int checkedCount) {
   if (checkedCount == 0) return QStringLiteral("No actions selected");
-  return QStringLiteral("Apply ") + countText(checkedCount, QStringLiteral("action"));
+  if (appliedCount == 0) return QStringLiteral("Nothing new to apply");
+  return QStringLiteral("Apply ") + countText(appliedCount, QStringLiteral("action"));
 }
 
 QString uncheckedText(int unchecked) {
@@ -385,7 +406,7 @@ int interviewAccountCount(const BuilderSession& session) {
 }
 
 QString interviewSubtitle(int count) {
-  return countText(count, QStringLiteral("account")) + QStringLiteral(" will be created when you tap Finish Setup.");
+  return countText(count, QStringLiteral("account")) + QStringLiteral(" will be created when you tap Go to Dashboard.");
 }
 
 std::vector<SummaryCell> interviewCells(const BuilderSession& session) {
@@ -394,15 +415,16 @@ std::vector<SummaryCell> interviewCells(const BuilderSession& session) {
     const double v = a.currentBalance.value_or(0);
     if (a.accountType == QLatin1String("bank")) bank += v;
     if (a.accountType == QLatin1String("investment")) investments += v;
-    if (a.accountType == QLatin1String("loan")) debt += v;
+    // A card's balance is what it owes, as a loan's is.
+    if (a.accountType == QLatin1String("loan") || a.accountType == QLatin1String("credit_card")) debt += v;
   }
   std::vector<SummaryCell> cells;
   // The same count as the line above the tiles.
   cells.push_back({QStringLiteral("Accounts"), QString::number(interviewAccountCount(session))});
-  cells.push_back({QStringLiteral("Bank Balance"), wholeDollars(bank),
+  cells.push_back({QStringLiteral("Bank Balance"), formatCurrency(bank),
                    bank > 0 ? std::optional<quint32>(0xFF2E7D32) : std::nullopt});
-  if (investments > 0) cells.push_back({QStringLiteral("Investments"), wholeDollars(investments), 0xFF1565C0});
-  if (debt > 0) cells.push_back({QStringLiteral("Debt"), wholeDollars(debt), std::nullopt, true});
+  if (investments > 0) cells.push_back({QStringLiteral("Investments"), formatCurrency(investments), 0xFF1565C0});
+  if (debt > 0) cells.push_back({QStringLiteral("Debt"), formatCurrency(debt), std::nullopt, true});
   cells.push_back({QStringLiteral("Subscriptions"), QString::number(interviewSubscriptions(session).size())});
   return cells;
 }
@@ -439,7 +461,7 @@ std::vector<InterviewBlock> interviewBlocks(const BuilderSession& session) {
 QString interviewAccountDetail(const DiscoveredAccount& account) {
   QStringList parts;
   if (account.institution && !account.institution->isEmpty()) parts << *account.institution;
-  if (account.currentBalance) parts << wholeDollars(*account.currentBalance);
+  if (account.currentBalance) parts << formatCurrency(*account.currentBalance);
   return parts.join(QStringLiteral(" -- "));
 }
 

@@ -193,6 +193,11 @@ std::optional<QString> actionRowSubtitle(const ParsedAction& a) {
   return std::nullopt;
 }
 
+QString actionPaidFromText(const std::optional<QString>& accountName) {
+  if (accountName && !accountName->isEmpty()) return QStringLiteral("Paid from ") + *accountName;
+  return QStringLiteral("Paid from: unknown account");
+}
+
 std::optional<QString> actionConfidenceLine(const ParsedAction& a) {
   if (a.confidence >= kConfidentThreshold) return std::nullopt;
   // std::round takes halves away from zero (0.625 -> 63).

@@ -26,6 +26,9 @@ std::optional<QString> actionRowSubtitle(const ParsedAction& action, const QHash
 // "Confidence N% -- verify before applying" below the threshold, else none.
 std::optional<QString> actionConfidenceLine(const ParsedAction& action);
 inline const QString kActionNotMatchedLine = QStringLiteral("Account not matched -- edit to select");
+// A card payment's paying account as its row shows it: "Paid from" and the
+// account's name, or that the account is not known.
+QString actionPaidFromText(const std::optional<QString>& accountName);
 
 // What one line of the review list shows (Qt::UserRole + n).
 namespace review_roles {

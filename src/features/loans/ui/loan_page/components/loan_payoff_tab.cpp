@@ -293,7 +293,7 @@ void LoanPayoffTab::refresh() {
   clearLayoutLater(summarySlot_);
   const int n = int(schedule_.rows.size());
   summarySlot_->addWidget(makeSummaryRow(QStringLiteral("Months to pay off"),
-                                         n > 0 ? QString::number(n) + QStringLiteral(" months") : QStringLiteral("-")));
+                                         n > 0 ? pluralCount(n, QStringLiteral("month")) : QStringLiteral("-")));
   if (const auto debtFree = debtFreeDate(n, QDateTime::fromMSecsSinceEpoch(nowMs())))
     summarySlot_->addWidget(makeSummaryRow(QStringLiteral("Debt-free"), formatDate(debtFree->toMSecsSinceEpoch())));
   summarySlot_->addWidget(makeSummaryRow(
