@@ -308,6 +308,32 @@ TEST_F(DataKeeperTest, ASyncImportOfAMissingOrEmptyFileOrOneThatCannotBeReadKeep
   EXPECT_FALSE(QFile::exists(workingPath() + QStringLiteral(".copying")));
 }
 
+// An import whose pages read back damaged (the staging only opened it) never
+// becomes the working file, so no checkpoint can pack it over the bundle.
+TEST_F(DataKeeperTest, ASyncImportWithDamagedPagesReplacesNeitherTheWorkingFileNorTheBundle) {
+  accountWithManyRows();
+  const QByteArray bundleBefore = bytesOf(bundlePath());
+  const QString incoming = copyOfTheDataWith(QStringLiteral("damaged-export.db"), QStringLiteral("damaged"));
+  damage(incoming, {0.5, 0.8});
+  const QByteArray original = bytesOf(workingPath());
+  try {
+    (void)importFile(incoming);
+    ADD_FAILURE() << "the damaged copy was imported";
+  } catch (const SyncError& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("The import file is damaged"))) << e.message().toStdString();
+  }
+  EXPECT_FALSE(db().isClosed()) << "the session goes on";
+  EXPECT_EQ(bytesOf(workingPath()), original);
+  EXPECT_FALSE(QFile::exists(workingPath() + QStringLiteral(".copying")));
+  QFuture<bool> closed = provider.keeper().closeSession();
+  wait(closed);
+  EXPECT_TRUE(closed.result());
+  EXPECT_EQ(bytesOf(bundlePath()), bundleBefore) << "nothing new was saved, the bundle stays as it is";
+  const auto [rows, integrity] = bundleRowsAndCheck();
+  EXPECT_EQ(rows, kRows);
+  EXPECT_EQ(integrity, QStringLiteral("ok"));
+}
+
 // A restore's proven file is copied beside the working file and renamed in:
 // a copy that fails half way (a full disk) leaves the working file as it was.
 TEST_F(DataKeeperTest, ARestoredFileReplacesTheWorkingFileOnlyOnceItIsWhole) {

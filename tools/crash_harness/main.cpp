@@ -55,6 +55,7 @@
 #include "core/security/crypto.h"
 #include "core/security/key_manager.h"
 #include "core/security/recovery_key.h"
+#include "core/storage/data_keeper.h"
 #include "core/sync/sync_service.h"
 #include "features/export/auto_backup_service.h"
 #include "features/export/backup_service.h"
@@ -122,6 +123,8 @@ bool gKeepTrials = false;
 // While set, the data folder is full: every write through the port fails
 // as the disk would (ENOSPC), a write already under way included.
 std::atomic<bool> gDiskFull{false};
+// When not negative: the writes through the port left before the folder is full.
+std::atomic<int> gWritesUntilFull{-1};
 
 class FillingFileSystem : public FileSystemPort {
  public:
@@ -143,6 +146,7 @@ class FillingFileSystem : public FileSystemPort {
 
  private:
   static void refuseWhenFull(const QString& path) {
+    if (gWritesUntilFull.load() >= 0 && gWritesUntilFull.fetch_sub(1) == 0) gDiskFull = true;
     if (gDiskFull)
       throw FileSystemError(QStringLiteral("Write failed, path = '") + path + QStringLiteral("': No space left on device"),
                             ENOSPC);
@@ -607,17 +611,41 @@ void restoreFixture(const QString& root) {
 
 // Beside the account at `root`, a bundle of its own data (its key and
 // salt) holding kRestored rows only, as its other device would export it.
-void accountBundleFixture(const QString& root) {
+// With `damaged`, noise at pages of its database past the first: it still
+// opens under the key (the staging's proof passes) but its pages read back
+// damaged.
+void accountBundleFixture(const QString& root, bool damaged = false) {
   Env env(root);
   childUnlock(env);
   const QString copy = root + QStringLiteral("/incoming.db");
   copyDatabaseFileConsistently(FileSystemPort::local(), sessionDb(), env.provider.paths().getWorkingDbPath(), copy);
+  WipedBytes raw{AppSession::current()->key()->toByteArray()};
   {
-    WipedBytes raw{AppSession::current()->key()->toByteArray()};
     AppDatabase other(openEncryptedDatabaseAtPath(raw.bytes, copy), defaultMigration());
     other.customStatement(QStringLiteral("DELETE FROM tags"), {}, {QStringLiteral("tags")});
     for (int b = 1; b <= kBackupBatches; ++b) writeBatch(other, kRestored, b);
     other.close();
+  }
+  if (damaged) {
+    const QString sound = copy + QStringLiteral(".sound");
+    if (!QFile::copy(copy, sound)) throw Error(QStringLiteral("copy of the incoming database not made"));
+    bool opensButDamaged = false;
+    for (int tries = 0; tries < 50 && !opensButDamaged; ++tries) {
+      QFile::remove(copy);
+      if (!QFile::copy(sound, copy)) throw Error(QStringLiteral("copy of the incoming database not made"));
+      QFile f(copy);
+      if (!f.open(QIODevice::ReadWrite)) throw Error(QStringLiteral("incoming database missing"));
+      const int pages = int(f.size() / 4096);
+      QByteArray noise(4096, '\0');
+      for (char& c : noise) c = char(QRandomGenerator::global()->bounded(256));
+      f.seek(qint64(1 + QRandomGenerator::global()->bounded(std::max(pages - 1, 1))) * 4096);
+      f.write(noise);
+      f.close();
+      const DataKeeper::FileCheck check = DataKeeper::checkFile(copy, raw.bytes);
+      opensButDamaged = check.opens && !check.sound && databaseOpensWithKey(copy, *AppSession::current()->key());
+    }
+    QFile::remove(sound);
+    if (!opensButDamaged) throw Error(QStringLiteral("no damage that still opens"));
   }
   FidbBundle().checkpoint(copy, incomingBundle(root), env.provider.keys());
   QFile::remove(copy);
@@ -846,6 +874,182 @@ int asideCopiesIn(const QString& root) {
                  .size());
 }
 
+// The folder fills after a random number of writes through the port (maybe
+// none, maybe more than the operation makes).
+void fillDiskSoon() { gWritesUntilFull = int(QRandomGenerator::global()->bounded(48)); }
+
+// Judges a copy kept aside (a plain database, or a bundle's) under the key in
+// the store, read from a copy of it.
+void judgeKeptCopy(const QString& root, const QString& path, bool bundle, const std::vector<Outcome>& allowed,
+                   const QString& where, Verdict& v) {
+  if (!QFile::exists(path)) {
+    ++v.losses;
+    v.notes << where + QStringLiteral(": missing");
+    return;
+  }
+  const QString copy = root + QStringLiteral("/kept-copy-read.db");
+  QFile::remove(copy);
+  try {
+    if (bundle) FidbBundle().extractDb(path, copy);
+    else if (!QFile::copy(path, copy)) throw Error(QStringLiteral("not copied"));
+    const KeyBytes key = storedKeyOf(root);
+    if (!key) throw Error(QStringLiteral("no stored key"));
+    AppDatabase db(openEncryptedDatabaseAtPath(key->toByteArray(), copy));
+    judge(readSeen(db), allowed, {}, where, v);
+    db.close();
+  } catch (const std::exception& e) {
+    ++v.losses;
+    v.notes << where + QStringLiteral(": unreadable: ") + QString::fromUtf8(e.what());
+  }
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(copy + QLatin1String(suffix));
+}
+
+// What goes on around a replacement the keeper makes.
+enum class Around { saves, fullDisk, damaged };
+
+// Settings › Sync › Import as the page runs it, with saves landing while it
+// starts (each acknowledged once it returned), with the folder filling up at
+// a random write, or with a picked bundle whose pages read back damaged.
+// Every start finds the account's data with every acknowledged save, or the
+// imported data whole; once the import answered, its safety copy holds every
+// acknowledged save; a damaged copy is never imported.
+Operation importAround(const QString& name, Around around) {
+  return {name,
+          [around](const QString& root) {
+            liveAccount(root, kFixtureBatches, false);
+            accountBundleFixture(root, around == Around::damaged);
+          },
+          [around](Env& env) {
+            childUnlock(env);
+            std::optional<StagedSyncImport> staged;
+            try {
+              staged = answerOf(stageSyncImportInBackground(incomingBundle(env.root), env.folders.temporary(),
+                                                            copyOfKey(*AppSession::current()->key()), nowMs()));
+            } catch (const std::exception&) {
+              if (around != Around::damaged) throw;
+            }
+            ack(env.root, QStringLiteral("ready"));
+            std::optional<LiveSaves> saves;
+            if (around == Around::saves) {
+              saves.emplace(env, kFixtureBatches + 1, 2 + int(QRandomGenerator::global()->bounded(8)));
+              pumpFor(int(QRandomGenerator::global()->bounded(40)));
+            }
+            if (around == Around::fullDisk) fillDiskSoon();
+            try {
+              if (!staged) throw SyncError(QStringLiteral("refused at staging"));
+              (void)answerOf(env.provider.keeper().importWorkingFile(staged->path));
+              ack(env.root, QStringLiteral("I 1"));
+            } catch (const std::exception&) {
+              if (around == Around::saves) throw;
+              ack(env.root, QStringLiteral("F 1"));
+            }
+            // Saves now are refused: the session's file is closed.
+            if (saves) pumpFor(10);
+            const bool removed = answerOf(env.provider.keeper().closeSession());
+            if (saves) saves->stop();
+            if (!removed && around != Around::fullDisk)
+              throw Error(QStringLiteral("the close kept the working file"));
+            ack(env.root, QStringLiteral("D 1"));
+          },
+          false,
+          [around](const QString& root, const QStringList& a, Verdict& v) {
+            const int saved = std::max(kFixtureBatches, lastAck(a, QStringLiteral("B")));
+            const bool imported = lastAck(a, QStringLiteral("I")) > 0;
+            const bool refused = lastAck(a, QStringLiteral("F")) > 0;
+            if (around == Around::damaged && imported) {
+              ++v.corrupt;
+              v.notes << QStringLiteral("a damaged copy was imported");
+            }
+            std::vector<Outcome> working;
+            if (!refused) working.push_back(only(kRestored, kBackupBatches, kBackupBatches));
+            if (!imported) working.push_back(only(kLive, saved, saved + 1));
+            // The bundle alone: behind the saves still waiting for their quiet period.
+            std::vector<Outcome> bundleOnly{only(kLive, kFixtureBatches, saved + 1)};
+            if (!refused) bundleOnly.push_back(only(kRestored, kBackupBatches, kBackupBatches));
+            const QString safetyCopy =
+                dataDir(root) + QLatin1Char('/') + QLatin1String(kWorkingDbFileName) + QStringLiteral(".bak");
+            // Written whole or not at all; required once the import answered.
+            if (imported || QFile::exists(safetyCopy))
+              judgeKeptCopy(root, safetyCopy, false, {only(kLive, saved, saved + 1)}, QStringLiteral("safety copy"), v);
+            verifyStarts(root, working, bundleOnly, {}, v);
+            const QString templ = QFileInfo(root).dir().filePath(QStringLiteral("template"));
+            if (fileDigest(incomingBundle(root)) != fileDigest(incomingBundle(templ))) {
+              ++v.corrupt;
+              v.notes << QStringLiteral("the picked bundle changed");
+            }
+          }};
+}
+
+// Beside the bundle of kFixtureBatches its copy ("coinwren.fidb.bak"); the
+// working file and the bundle then hold kSavesBeforeKeyChange more.
+void bundleCopyFixture(const QString& root) {
+  liveAccount(root, kFixtureBatches, false);
+  Env env(root);
+  childUnlock(env);
+  const QString bundlePath = env.provider.paths().getLocalDbPath();
+  if (!QFile::copy(bundlePath, bundlePath + QStringLiteral(".bak")))
+    throw Error(QStringLiteral("bundle copy not made"));
+  for (int b = kFixtureBatches + 1; b <= kFixtureBatches + kSavesBeforeKeyChange; ++b) writeBatch(sessionDb(), kLive, b);
+  (void)env.provider.keeper().checkpoint();
+  if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
+  AppSession::clear();
+}
+
+// Settings › Data location › "Restore from Backup" as the page runs it, with
+// saves landing until the session ends, or with the folder filling up at a
+// random write. A refusal at any step leaves the data with every
+// acknowledged save; once the copy is in place, the bundle it replaced is
+// kept aside holding every acknowledged save.
+Operation bundleCopyAround(const QString& name, Around around) {
+  return {name, bundleCopyFixture,
+          [around](Env& env) {
+            childUnlock(env);
+            const QString copy = env.provider.paths().getLocalDbPath() + QStringLiteral(".bak");
+            ack(env.root, QStringLiteral("ready"));
+            std::optional<LiveSaves> saves;
+            if (around == Around::saves) {
+              saves.emplace(env, kFixtureBatches + kSavesBeforeKeyChange + 1,
+                            2 + int(QRandomGenerator::global()->bounded(18)));
+              pumpFor(int(QRandomGenerator::global()->bounded(40)));
+            } else {
+              fillDiskSoon();
+            }
+            bool replaced = false;
+            try {
+              if (answerOf(env.provider.keeper().checkpointUntilHeld()) &&
+                  answerOf(env.provider.keeper().closeSession())) {
+                (void)env.provider.keeper().replaceBundleWith(copy);
+                replaced = true;
+              }
+            } catch (const std::exception&) {
+              if (around == Around::saves) throw;
+            }
+            if (saves) saves->stop();
+            // The page's refusal: the session ends through the keeper.
+            if (!replaced && AppSession::isUnlocked()) (void)answerOf(env.provider.keeper().closeSession());
+            if (replaced) ack(env.root, QStringLiteral("X 1"));
+            ack(env.root, QStringLiteral("D 1"));
+          },
+          false,
+          [](const QString& root, const QStringList& a, Verdict& v) {
+            const int saved = std::max(kFixtureBatches + kSavesBeforeKeyChange, lastAck(a, QStringLiteral("B")));
+            const bool replaced = lastAck(a, QStringLiteral("X")) > 0;
+            const bool done = lastAck(a, QStringLiteral("D")) > 0;
+            std::vector<Outcome> working;
+            if (replaced || !done) working.push_back(only(kLive, kFixtureBatches, kFixtureBatches));
+            if (!replaced) working.push_back(only(kLive, saved, saved + 1));
+            std::vector<Outcome> bundleOnly = working;
+            // A kill before the session ended leaves the bundle behind the saves.
+            if (!replaced) bundleOnly.push_back(only(kLive, kFixtureBatches + kSavesBeforeKeyChange, saved + 1));
+            if (replaced) {
+              const QString aside = dataDir(root) + QLatin1Char('/') + QLatin1String(kBundleFileName) +
+                                    QStringLiteral(".bak.2");
+              judgeKeptCopy(root, aside, true, {only(kLive, saved, saved + 1)}, QStringLiteral("bundle kept aside"), v);
+            }
+            verifyStarts(root, working, bundleOnly, {}, v);
+          }};
+}
+
 void requireNoMessage(const std::optional<QString>& failure, const char* what) {
   if (failure) throw Error(QLatin1String(what) + QStringLiteral(": ") + *failure);
 }
@@ -1068,20 +1272,7 @@ std::vector<Operation> operations() {
   // the checkpoint, the session's end (the working file removed), then the
   // keeper puts the copy kept beside the bundle (the first kFixtureBatches)
   // in place of the bundle, which holds more and is kept aside.
-  ops.push_back({QStringLiteral("bundle copy restore"),
-                 [](const QString& root) {
-                   liveAccount(root, kFixtureBatches, false);
-                   Env env(root);
-                   childUnlock(env);
-                   const QString bundlePath = env.provider.paths().getLocalDbPath();
-                   if (!QFile::copy(bundlePath, bundlePath + QStringLiteral(".bak")))
-                     throw Error(QStringLiteral("bundle copy not made"));
-                   for (int b = kFixtureBatches + 1; b <= kFixtureBatches + kSavesBeforeKeyChange; ++b)
-                     writeBatch(sessionDb(), kLive, b);
-                   (void)env.provider.keeper().checkpoint();
-                   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
-                   AppSession::clear();
-                 },
+  ops.push_back({QStringLiteral("bundle copy restore"), bundleCopyFixture,
                  [](Env& env) {
                    childUnlock(env);
                    const QString copy = env.provider.paths().getLocalDbPath() + QStringLiteral(".bak");
@@ -1102,6 +1293,35 @@ std::vector<Operation> operations() {
                    }
                    verifyStarts(root, allowed, allowed, {}, v);
                  }});
+
+  ops.push_back(importAround(QStringLiteral("import+saves"), Around::saves));
+  ops.push_back(importAround(QStringLiteral("import full disk"), Around::fullDisk));
+  ops.push_back(importAround(QStringLiteral("import damaged"), Around::damaged));
+  // The lock screen's restore from a picked file as the folder fills up:
+  // what the restore replaced is kept whole, or the restore is done.
+  ops.push_back({QStringLiteral("file restore full"),
+                 [](const QString& root) {
+                   protectedAccount(root, Protection::recoveryKeyAndPin);
+                   accountBundleFixture(root);
+                   Env env(root);
+                   childUnlock(env);
+                   if (!answerOf(env.provider.keeper().closeSession()))
+                     throw Error(QStringLiteral("lock checkpoint did not finish"));
+                 },
+                 [](Env& env) {
+                   ack(env.root, QStringLiteral("ready"));
+                   fillDiskSoon();
+                   try {
+                     waitDone(env.provider.keeper().restorePickedFile(incomingBundle(env.root)));
+                   } catch (const std::exception&) {
+                     return;  // refused: not done
+                   }
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 verifyBundleTaken});
+  ops.push_back(bundleCopyAround(QStringLiteral("bundle copy+saves"), Around::saves));
+  ops.push_back(bundleCopyAround(QStringLiteral("bundle copy full"), Around::fullDisk));
 
   ops.push_back({QStringLiteral("folder move"),
                  [](const QString& root) {

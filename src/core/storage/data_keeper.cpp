@@ -304,6 +304,8 @@ QFuture<QString> DataKeeper::importWorkingFile(const QString& stagedPath) {
     if (!session || session->database().isClosed()) throw StateError(QStringLiteral("Please unlock the app first."));
     if (session->database().connectionLent())
       throw StateError(QStringLiteral("The database is busy. Try again in a moment."));
+    if (!session->key()) throw StateError(QStringLiteral("Please unlock the app first."));
+    const KeyBytes key = copyOfKey(*session->key());
     const QString workingPath = paths().getWorkingDbPath();
     const QString safetyCopy = nextSafetyCopyPath(fs, workingPath);
     const QString partial = workingPath + QStringLiteral(".copying");
@@ -314,10 +316,17 @@ QFuture<QString> DataKeeper::importWorkingFile(const QString& stagedPath) {
     // Refused inside a transaction: the file then may not hold what was written yet.
     runOnLentConnection(
         lent,
-        [fs = &fs, workingPath, safetyCopy, stagedPath, partial](DatabaseExecutor&) {
+        [fs = &fs, workingPath, safetyCopy, stagedPath, partial, key](DatabaseExecutor&) {
           copyFileReplacing(*fs, workingPath, safetyCopy);
           try {
             fs->copyFile(stagedPath, partial);
+            // The copy that is renamed in is the one checked: it replaces the
+            // working file and, at the next checkpoint, the bundle.
+            WipedBytes raw{key->toByteArray()};
+            const FileCheck check = checkFile(partial, raw.bytes);
+            if (!check.sound)
+              throw SyncError(QStringLiteral("The import file is damaged and was not imported; your data is "
+                                             "unchanged. Export it again on the other computer and try again."));
           } catch (...) {
             fs->removeQuietly(partial);
             throw;

@@ -124,8 +124,9 @@ class DataKeeper {
   // file; then, on this thread, the connection closes (the close that follows
   // ends the session) and the copy is renamed in. Answers the safety copy's
   // path. A missing or empty file fails with SyncError and the user's message
-  // and touches nothing; a failed copy fails with the session left open and
-  // the working file as it was.
+  // and touches nothing; a failed copy, or a copy that does not open under
+  // the session's key with every page sound, fails with the session left
+  // open and the working file as it was.
   QFuture<QString> importWorkingFile(const QString& stagedPath);
   // "<working>.bak", then "<working>.2.bak", ...: the first name not taken.
   static QString nextSafetyCopyPath(FileSystemPort& fs, const QString& workingPath);
