@@ -490,7 +490,9 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
     };
     location.checkpoint = [&provider] { return provider.keeper().checkpointUntilHeld(); };
     location.endSession = [&provider] { return provider.keeper().closeSession(); };
-    location.replaceBundle = [&provider](const QString& copy) { return provider.keeper().replaceBundleWith(copy); };
+    location.replaceBundle = [&provider](const QString& copy, const SecureBytes& key) {
+      return provider.keeper().replaceBundleWith(copy, key);
+    };
     registerDataLocationScreens(std::move(location));
   }
 

@@ -334,6 +334,29 @@ TEST_F(DataKeeperTest, ASyncImportWithDamagedPagesReplacesNeitherTheWorkingFileN
   EXPECT_EQ(integrity, QStringLiteral("ok"));
 }
 
+// Settings' restore of the copy kept beside the bundle checks it again right
+// before it replaces the bundle: a copy whose pages read back damaged leaves
+// the bundle as it is and sets nothing aside.
+TEST_F(DataKeeperTest, ABundleCopyWithDamagedPagesNeverReplacesTheBundle) {
+  accountWithManyRows();
+  const QString plain = copyOfTheDataWith(QStringLiteral("copy.db"), QStringLiteral("copy"));
+  damage(plain, {0.5, 0.8});
+  const QString copy = bundlePath() + QStringLiteral(".bak");
+  FidbBundle().checkpoint(plain, copy, provider.keys());
+  const KeyBytes key = copyOfKey(*AppSession::current()->key());
+  QFuture<bool> closed = provider.keeper().closeSession();
+  wait(closed);
+  ASSERT_TRUE(closed.result());
+  const QByteArray before = bytesOf(bundlePath());
+  EXPECT_THROW((void)provider.keeper().replaceBundleWith(copy, *key), FormatError);
+  EXPECT_EQ(bytesOf(bundlePath()), before);
+  EXPECT_FALSE(QFile::exists(bundlePath() + QStringLiteral(".bak.2")));
+  EXPECT_FALSE(QFile::exists(FidbBundle::newFilePath(bundlePath())));
+  const auto [rows, integrity] = bundleRowsAndCheck();
+  EXPECT_EQ(rows, kRows);
+  EXPECT_EQ(integrity, QStringLiteral("ok"));
+}
+
 // A restore's proven file is copied beside the working file and renamed in:
 // a copy that fails half way (a full disk) leaves the working file as it was.
 TEST_F(DataKeeperTest, ARestoredFileReplacesTheWorkingFileOnlyOnceItIsWhole) {

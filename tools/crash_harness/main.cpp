@@ -611,6 +611,30 @@ void restoreFixture(const QString& root) {
 
 // Beside the account at `root`, a bundle of its own data (its key and
 // salt) holding kRestored rows only, as its other device would export it.
+// Noise at a page past the first of the plain database at `path`, tried
+// until the file still opens under `rawKey` but its pages read back damaged.
+void damageButKeepOpening(const QString& path, const QByteArray& rawKey) {
+  const QString sound = path + QStringLiteral(".sound");
+  if (!QFile::copy(path, sound)) throw Error(QStringLiteral("copy of the database not made"));
+  bool opensButDamaged = false;
+  for (int tries = 0; tries < 50 && !opensButDamaged; ++tries) {
+    QFile::remove(path);
+    if (!QFile::copy(sound, path)) throw Error(QStringLiteral("copy of the database not made"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) throw Error(QStringLiteral("database missing"));
+    const int pages = int(f.size() / 4096);
+    QByteArray noise(4096, '\0');
+    for (char& c : noise) c = char(QRandomGenerator::global()->bounded(256));
+    f.seek(qint64(1 + QRandomGenerator::global()->bounded(std::max(pages - 1, 1))) * 4096);
+    f.write(noise);
+    f.close();
+    const DataKeeper::FileCheck check = DataKeeper::checkFile(path, rawKey);
+    opensButDamaged = check.opens && !check.sound;
+  }
+  QFile::remove(sound);
+  if (!opensButDamaged) throw Error(QStringLiteral("no damage that still opens"));
+}
+
 // With `damaged`, noise at pages of its database past the first: it still
 // opens under the key (the staging's proof passes) but its pages read back
 // damaged.
@@ -626,27 +650,7 @@ void accountBundleFixture(const QString& root, bool damaged = false) {
     for (int b = 1; b <= kBackupBatches; ++b) writeBatch(other, kRestored, b);
     other.close();
   }
-  if (damaged) {
-    const QString sound = copy + QStringLiteral(".sound");
-    if (!QFile::copy(copy, sound)) throw Error(QStringLiteral("copy of the incoming database not made"));
-    bool opensButDamaged = false;
-    for (int tries = 0; tries < 50 && !opensButDamaged; ++tries) {
-      QFile::remove(copy);
-      if (!QFile::copy(sound, copy)) throw Error(QStringLiteral("copy of the incoming database not made"));
-      QFile f(copy);
-      if (!f.open(QIODevice::ReadWrite)) throw Error(QStringLiteral("incoming database missing"));
-      const int pages = int(f.size() / 4096);
-      QByteArray noise(4096, '\0');
-      for (char& c : noise) c = char(QRandomGenerator::global()->bounded(256));
-      f.seek(qint64(1 + QRandomGenerator::global()->bounded(std::max(pages - 1, 1))) * 4096);
-      f.write(noise);
-      f.close();
-      const DataKeeper::FileCheck check = DataKeeper::checkFile(copy, raw.bytes);
-      opensButDamaged = check.opens && !check.sound && databaseOpensWithKey(copy, *AppSession::current()->key());
-    }
-    QFile::remove(sound);
-    if (!opensButDamaged) throw Error(QStringLiteral("no damage that still opens"));
-  }
+  if (damaged) damageButKeepOpening(copy, raw.bytes);
   FidbBundle().checkpoint(copy, incomingBundle(root), env.provider.keys());
   QFile::remove(copy);
   AppSession::clear();
@@ -688,6 +692,16 @@ void protectedAccount(const QString& root, Protection protection) {
   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
   if (gReferenceTables.isEmpty()) gReferenceTables = readSeen(sessionDb()).tables;
   AppSession::clear();
+}
+
+// A locked account with PIN and recovery key, and its bundle beside it
+// (accountBundleFixture), as the lock screen's restores find them.
+void lockedAccountWithBundleBeside(const QString& root) {
+  protectedAccount(root, Protection::recoveryKeyAndPin);
+  accountBundleFixture(root);
+  Env env(root);
+  childUnlock(env);
+  if (!answerOf(env.provider.keeper().closeSession())) throw Error(QStringLiteral("lock checkpoint did not finish"));
 }
 
 // Commits batches one by one just before `change` (each acknowledged when
@@ -875,8 +889,12 @@ int asideCopiesIn(const QString& root) {
 }
 
 // The folder fills after a random number of writes through the port (maybe
-// none, maybe more than the operation makes).
-void fillDiskSoon() { gWritesUntilFull = int(QRandomGenerator::global()->bounded(48)); }
+// none, maybe more than the operation makes). Not in the power cut's
+// uninterrupted run, which counts the changes the cuts choose from.
+void fillDiskSoon() {
+  if (gPower && gPower->cutAfterReady == 0) return;
+  gWritesUntilFull = int(QRandomGenerator::global()->bounded(48));
+}
 
 // Judges a copy kept aside (a plain database, or a bundle's) under the key in
 // the store, read from a copy of it.
@@ -980,15 +998,84 @@ Operation importAround(const QString& name, Around around) {
           }};
 }
 
+// A locked account with PIN and recovery key whose newest automatic backup
+// holds kFixtureBatches and whose bundle kSavesBeforeKeyChange more.
+void autoBackupFixture(const QString& root) {
+  protectedAccount(root, Protection::recoveryKeyAndPin);
+  Env env(root);
+  childUnlock(env);
+  AutoBackupService(env.provider.paths().getPrimaryDbDirectory(), env.folders, env.provider.keys(), kIterations)
+      .run(sessionDb(), *AppSession::current()->key());
+  if (env.provider.autoBackupFiles().isEmpty()) throw Error(QStringLiteral("no automatic backup"));
+  for (int b = kFixtureBatches + 1; b <= kFixtureBatches + kSavesBeforeKeyChange; ++b) writeBatch(sessionDb(), kLive, b);
+  if (!answerOf(env.provider.keeper().closeSession())) throw Error(QStringLiteral("lock checkpoint did not finish"));
+}
+
+// The lock screen's "Restore from auto-backup" with saves landing after the
+// unlock it ends in, until the lock; or with the folder filling up at a
+// random write. Every start finds the data before the restore or the backup,
+// whole, and once the restore answered done, every acknowledged save since.
+Operation autoRestoreAround(const QString& name, Around around) {
+  return {name, autoBackupFixture,
+          [around](Env& env) {
+            const QString recoveryKey = knownRecoveryKey(env.root);
+            ack(env.root, QStringLiteral("ready"));
+            if (around == Around::fullDisk) fillDiskSoon();
+            std::optional<QString> failed;
+            try {
+              failed = answerOf(env.provider.autoRestoreAndUnlockInBackground(recoveryKey));
+            } catch (const std::exception& e) {
+              failed = QString::fromUtf8(e.what());  // the sheet says the backup could not be restored
+            }
+            if (failed) {
+              if (around != Around::fullDisk) throw Error(QStringLiteral("auto restore: ") + *failed);
+              ack(env.root, QStringLiteral("F ") + QString(*failed).replace(u'\n', u' '));
+            } else {
+              ack(env.root, QStringLiteral("X 1"));
+            }
+            if (around == Around::saves) {
+              LiveSaves saves(env, kFixtureBatches + 1, 2 + int(QRandomGenerator::global()->bounded(18)));
+              pumpFor(int(QRandomGenerator::global()->bounded(60)));
+              (void)answerOf(env.provider.keeper().closeSession());
+              saves.stop();
+            } else if (AppSession::isUnlocked()) {
+              (void)answerOf(env.provider.keeper().closeSession());
+            }
+            ack(env.root, QStringLiteral("D 1"));
+          },
+          false,
+          [](const QString& root, const QStringList& a, Verdict& v) {
+            const int all = kFixtureBatches + kSavesBeforeKeyChange;
+            const int saved = std::max(kFixtureBatches, lastAck(a, QStringLiteral("B")));
+            const bool restored = lastAck(a, QStringLiteral("X")) > 0;
+            std::vector<Outcome> working;
+            if (restored) working.push_back(only(kLive, saved, saved + 1));
+            // An unlock refused after the backup was put in place leaves the backup as the data.
+            else working.push_back(only(kLive, kFixtureBatches, kFixtureBatches));
+            if (!restored) working.push_back(only(kLive, all, all));
+            // The bundle alone: the one before the restore, or behind the saves since.
+            const std::vector<Outcome> bundleOnly{only(kLive, kFixtureBatches, std::max(all, saved + 1))};
+            verifyStarts(root, working, bundleOnly, {}, v);
+          }};
+}
+
 // Beside the bundle of kFixtureBatches its copy ("coinwren.fidb.bak"); the
 // working file and the bundle then hold kSavesBeforeKeyChange more.
-void bundleCopyFixture(const QString& root) {
+// With `damaged` the copy's database reads back damaged (it still opens).
+void bundleCopyFixture(const QString& root, bool damaged = false) {
   liveAccount(root, kFixtureBatches, false);
   Env env(root);
   childUnlock(env);
   const QString bundlePath = env.provider.paths().getLocalDbPath();
-  if (!QFile::copy(bundlePath, bundlePath + QStringLiteral(".bak")))
+  if (damaged) {
+    const QString copy = root + QStringLiteral("/copy.db");
+    copyDatabaseFileConsistently(FileSystemPort::local(), sessionDb(), env.provider.paths().getWorkingDbPath(), copy);
+    damageButKeepOpening(copy, AppSession::current()->key()->toByteArray());
+    FidbBundle().checkpoint(copy, bundlePath + QStringLiteral(".bak"), env.provider.keys());
+    QFile::remove(copy);
+  } else if (!QFile::copy(bundlePath, bundlePath + QStringLiteral(".bak"))) {
     throw Error(QStringLiteral("bundle copy not made"));
+  }
   for (int b = kFixtureBatches + 1; b <= kFixtureBatches + kSavesBeforeKeyChange; ++b) writeBatch(sessionDb(), kLive, b);
   (void)env.provider.keeper().checkpoint();
   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
@@ -1001,9 +1088,10 @@ void bundleCopyFixture(const QString& root) {
 // acknowledged save; once the copy is in place, the bundle it replaced is
 // kept aside holding every acknowledged save.
 Operation bundleCopyAround(const QString& name, Around around) {
-  return {name, bundleCopyFixture,
+  return {name, [around](const QString& root) { bundleCopyFixture(root, around == Around::damaged); },
           [around](Env& env) {
             childUnlock(env);
+            const KeyBytes key = copyOfKey(*AppSession::current()->key());
             const QString copy = env.provider.paths().getLocalDbPath() + QStringLiteral(".bak");
             ack(env.root, QStringLiteral("ready"));
             std::optional<LiveSaves> saves;
@@ -1011,14 +1099,13 @@ Operation bundleCopyAround(const QString& name, Around around) {
               saves.emplace(env, kFixtureBatches + kSavesBeforeKeyChange + 1,
                             2 + int(QRandomGenerator::global()->bounded(18)));
               pumpFor(int(QRandomGenerator::global()->bounded(40)));
-            } else {
-              fillDiskSoon();
             }
+            if (around == Around::fullDisk) fillDiskSoon();
             bool replaced = false;
             try {
               if (answerOf(env.provider.keeper().checkpointUntilHeld()) &&
                   answerOf(env.provider.keeper().closeSession())) {
-                (void)env.provider.keeper().replaceBundleWith(copy);
+                (void)env.provider.keeper().replaceBundleWith(copy, *key);
                 replaced = true;
               }
             } catch (const std::exception&) {
@@ -1031,9 +1118,13 @@ Operation bundleCopyAround(const QString& name, Around around) {
             ack(env.root, QStringLiteral("D 1"));
           },
           false,
-          [](const QString& root, const QStringList& a, Verdict& v) {
+          [around](const QString& root, const QStringList& a, Verdict& v) {
             const int saved = std::max(kFixtureBatches + kSavesBeforeKeyChange, lastAck(a, QStringLiteral("B")));
             const bool replaced = lastAck(a, QStringLiteral("X")) > 0;
+            if (around == Around::damaged && replaced) {
+              ++v.corrupt;
+              v.notes << QStringLiteral("a damaged copy replaced the bundle");
+            }
             const bool done = lastAck(a, QStringLiteral("D")) > 0;
             std::vector<Outcome> working;
             if (replaced || !done) working.push_back(only(kLive, kFixtureBatches, kFixtureBatches));
@@ -1216,14 +1307,7 @@ std::vector<Operation> operations() {
   // The lock screen's "Restore from backup file" with a bundle of this
   // account, the keeper's copies on a worker as the recovery sheet runs it.
   ops.push_back({QStringLiteral("file restore"),
-                 [](const QString& root) {
-                   protectedAccount(root, Protection::recoveryKeyAndPin);
-                   accountBundleFixture(root);
-                   Env env(root);
-                   childUnlock(env);
-                   if (!answerOf(env.provider.keeper().closeSession()))
-                     throw Error(QStringLiteral("lock checkpoint did not finish"));
-                 },
+                 lockedAccountWithBundleBeside,
                  [](Env& env) {
                    ack(env.root, QStringLiteral("ready"));
                    waitDone(env.provider.keeper().restorePickedFile(incomingBundle(env.root)));
@@ -1237,19 +1321,7 @@ std::vector<Operation> operations() {
   // worker and put in place of the working file, which holds more, then the
   // unlock and its checkpoint. Every start finds the one or the other whole.
   ops.push_back({QStringLiteral("auto restore"),
-                 [](const QString& root) {
-                   protectedAccount(root, Protection::recoveryKeyAndPin);
-                   Env env(root);
-                   childUnlock(env);
-                   AutoBackupService(env.provider.paths().getPrimaryDbDirectory(), env.folders, env.provider.keys(),
-                                     kIterations)
-                       .run(sessionDb(), *AppSession::current()->key());
-                   if (env.provider.autoBackupFiles().isEmpty()) throw Error(QStringLiteral("no automatic backup"));
-                   for (int b = kFixtureBatches + 1; b <= kFixtureBatches + kSavesBeforeKeyChange; ++b)
-                     writeBatch(sessionDb(), kLive, b);
-                   if (!answerOf(env.provider.keeper().closeSession()))
-                     throw Error(QStringLiteral("lock checkpoint did not finish"));
-                 },
+                 autoBackupFixture,
                  [](Env& env) {
                    const QString recoveryKey = knownRecoveryKey(env.root);
                    ack(env.root, QStringLiteral("ready"));
@@ -1272,16 +1344,17 @@ std::vector<Operation> operations() {
   // the checkpoint, the session's end (the working file removed), then the
   // keeper puts the copy kept beside the bundle (the first kFixtureBatches)
   // in place of the bundle, which holds more and is kept aside.
-  ops.push_back({QStringLiteral("bundle copy restore"), bundleCopyFixture,
+  ops.push_back({QStringLiteral("bundle copy restore"), [](const QString& root) { bundleCopyFixture(root); },
                  [](Env& env) {
                    childUnlock(env);
+                   const KeyBytes key = copyOfKey(*AppSession::current()->key());
                    const QString copy = env.provider.paths().getLocalDbPath() + QStringLiteral(".bak");
                    ack(env.root, QStringLiteral("ready"));
                    if (!answerOf(env.provider.keeper().checkpointUntilHeld()))
                      throw Error(QStringLiteral("the current data did not reach the bundle"));
                    if (!answerOf(env.provider.keeper().closeSession()))
                      throw Error(QStringLiteral("the close kept the working file"));
-                   (void)env.provider.keeper().replaceBundleWith(copy);
+                   (void)env.provider.keeper().replaceBundleWith(copy, *key);
                    ack(env.root, QStringLiteral("D 1"));
                  },
                  false,
@@ -1300,14 +1373,7 @@ std::vector<Operation> operations() {
   // The lock screen's restore from a picked file as the folder fills up:
   // what the restore replaced is kept whole, or the restore is done.
   ops.push_back({QStringLiteral("file restore full"),
-                 [](const QString& root) {
-                   protectedAccount(root, Protection::recoveryKeyAndPin);
-                   accountBundleFixture(root);
-                   Env env(root);
-                   childUnlock(env);
-                   if (!answerOf(env.provider.keeper().closeSession()))
-                     throw Error(QStringLiteral("lock checkpoint did not finish"));
-                 },
+                 lockedAccountWithBundleBeside,
                  [](Env& env) {
                    ack(env.root, QStringLiteral("ready"));
                    fillDiskSoon();
@@ -1320,8 +1386,11 @@ std::vector<Operation> operations() {
                  },
                  false,
                  verifyBundleTaken});
+  ops.push_back(autoRestoreAround(QStringLiteral("auto restore+saves"), Around::saves));
+  ops.push_back(autoRestoreAround(QStringLiteral("auto restore full"), Around::fullDisk));
   ops.push_back(bundleCopyAround(QStringLiteral("bundle copy+saves"), Around::saves));
   ops.push_back(bundleCopyAround(QStringLiteral("bundle copy full"), Around::fullDisk));
+  ops.push_back(bundleCopyAround(QStringLiteral("bundle copy damaged"), Around::damaged));
 
   ops.push_back({QStringLiteral("folder move"),
                  [](const QString& root) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -417,12 +418,33 @@ QFuture<void> DataKeeper::restorePickedFile(const QString& chosenPath) {
   return future;
 }
 
-QString DataKeeper::replaceBundleWith(const QString& copyPath) {
+void DataKeeper::requireSoundBundle(const QString& bundlePath, const SecureBytes& key) const {
+  const QString base = services_.knownFolders.temporary();
+  if (base.isEmpty()) throw FileSystemError(QStringLiteral("No temporary folder"));
+  QDir().mkpath(base);
+  QTemporaryDir temp(QDir(base).filePath(QStringLiteral("cw-proof-XXXXXX")));  // owner-only
+  if (!temp.isValid()) throw FileSystemError(QStringLiteral("Cannot create a private temporary folder"));
+  const QString dbPath = temp.filePath(QStringLiteral("proof.db"));
+  FileCheck check;
+  try {
+    bundle_.extractDb(bundlePath, dbPath);
+    WipedBytes raw{key.toByteArray()};
+    check = checkFile(dbPath, raw.bytes);
+  } catch (const std::exception& e) {
+    check.problem = errorMessage(e);
+  }
+  for (const QString& suffix : kWorkingSuffixes) services_.fileSystem.removeQuietly(dbPath + suffix);
+  if (!check.sound)
+    throw FormatError(QStringLiteral("The backup file is damaged and was not restored; your data is unchanged."));
+}
+
+QString DataKeeper::replaceBundleWith(const QString& copyPath, const SecureBytes& key) {
   FileSystemPort& fs = services_.fileSystem;
   // The next start would open a working file instead of the restored bundle.
   if (fs.isFile(paths().getWorkingDbPath()))
     throw StateError(QStringLiteral("The current data could not be saved first."));
   if (!fs.isFile(copyPath)) throw FileSystemError(QStringLiteral("No backup file found."));
+  requireSoundBundle(copyPath, key);
   abortCheckpoints();
   extracted_.reset();
   const QString bundlePath = paths().getLocalDbPath();

@@ -151,9 +151,11 @@ class DataKeeper {
   // bundle is copied aside under a name no earlier restore used, then the
   // copy is put in its place through a complete ".new" and a rename. Answers
   // the aside path (empty without a bundle). Refused (StateError) while a
-  // working file exists, which the next start would open instead; file
-  // errors propagate with the bundle unchanged.
-  QString replaceBundleWith(const QString& copyPath);
+  // working file exists, which the next start would open instead, and
+  // (FormatError) unless the copy's database opens under `key` with every
+  // page sound, checked right before; file errors propagate with the bundle
+  // unchanged.
+  QString replaceBundleWith(const QString& copyPath, const SecureBytes& key);
 
   // A write that changes nothing the user saved (the planner's statistics),
   // run once, between two transactions, right before the next copy a
@@ -242,6 +244,9 @@ class DataKeeper {
   void closeRound(const std::shared_ptr<QPromise<bool>>& promise, int round);
   void beforeFilesChange(std::function<void()> then);
   void runBeforeCopy(const std::shared_ptr<AppDatabase>& writer);
+  // FormatError unless the bundle's database, extracted to a private
+  // temporary folder, opens under `key` with every page sound.
+  void requireSoundBundle(const QString& bundlePath, const SecureBytes& key) const;
 
   Services services_;
   Options options_;

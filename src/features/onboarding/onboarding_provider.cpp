@@ -583,6 +583,13 @@ void OnboardingProvider::continueUnlockWithKey(const UnlockAnswer& answer, std::
   }
 }
 
+void OnboardingProvider::unlockStepDone() {
+  if (--unlockSteps_ > 0) return;
+  auto waiters = std::move(unlockWaiters_);
+  unlockWaiters_.clear();
+  for (auto& waiter : waiters) waiter();
+}
+
 void OnboardingProvider::runUnlockStep(const UnlockAnswer& answer, std::function<void()> work,
                                        std::function<void(std::exception_ptr)> then, std::function<void()> settled) {
   const int generation = unlockGeneration_;
@@ -606,10 +613,7 @@ void OnboardingProvider::runUnlockStep(const UnlockAnswer& answer, std::function
           if (settled) settled();
           if (generation == unlockGeneration_) then(failure);
           else giveUnlockAnswer(answer, kOpenFailed);
-          if (--unlockSteps_ > 0) return;
-          auto waiters = std::move(unlockWaiters_);
-          unlockWaiters_.clear();
-          for (auto& waiter : waiters) waiter();
+          unlockStepDone();
         },
         Qt::QueuedConnection);
   });
@@ -721,31 +725,25 @@ QFuture<std::optional<QString>> OnboardingProvider::unlockWithRecoveryKeyInBackg
         const int generation = unlockGeneration_;
         ++unlockSteps_;
         derived.then(&context_, [this, answer, recoveryKey, generation, keepPreviousSalt, failed](QFuture<KeyBytes> d) {
-          auto stepDone = [this] {
-            if (--unlockSteps_ > 0) return;
-            auto waiters = std::move(unlockWaiters_);
-            unlockWaiters_.clear();
-            for (auto& waiter : waiters) waiter();
-          };
           KeyBytes key;
           try {
             key = d.result();
           } catch (const std::exception&) {
             failed();
-            return stepDone();
+            return unlockStepDone();
           }
           // A lock or a close meanwhile: nothing opens.
           if (generation != unlockGeneration_) {
             keepPreviousSalt();
             giveUnlockAnswer(answer, kOpenFailed);
-            return stepDone();
+            return unlockStepDone();
           }
           auto opened = newUnlockAnswer();
           auto raw = std::make_shared<WipedBytes>();
           raw->bytes = key->toByteArray();
           key->wipe();
           continueUnlockWithKey(opened, raw);
-          stepDone();
+          unlockStepDone();
           opened->future().then(&context_, [this, answer, recoveryKey, keepPreviousSalt,
                                             failed](QFuture<std::optional<QString>> done) {
             try {
@@ -786,23 +784,17 @@ QFuture<std::optional<QString>> OnboardingProvider::autoRestoreAndUnlockInBackgr
   const int generation = unlockGeneration_;
   ++unlockSteps_;
   derived.then(&context_, [this, answer, recoveryKey, generation, backup = backups.front()](QFuture<KeyBytes> d) {
-    auto stepDone = [this] {
-      if (--unlockSteps_ > 0) return;
-      auto waiters = std::move(unlockWaiters_);
-      unlockWaiters_.clear();
-      for (auto& waiter : waiters) waiter();
-    };
     KeyBytes key;
     try {
       key = d.result();
     } catch (const std::exception& e) {
       giveUnlockAnswer(answer, QStringLiteral("Could not derive encryption key: ") + errorMessage(e));
-      return stepDone();
+      return unlockStepDone();
     }
     // A lock or a close meanwhile: nothing is restored.
     if (generation != unlockGeneration_) {
       giveUnlockAnswer(answer, kOpenFailed);
-      return stepDone();
+      return unlockStepDone();
     }
     try {
       std::optional<QString> password = keys_.loadAutoBackupPassphrase(*key);
@@ -829,7 +821,7 @@ QFuture<std::optional<QString>> OnboardingProvider::autoRestoreAndUnlockInBackgr
     } catch (...) {
       failUnlockAnswer(answer, std::current_exception());
     }
-    stepDone();
+    unlockStepDone();
   });
   return future;
 }

@@ -262,6 +262,8 @@ class OnboardingProvider {
   // `settled` runs on the provider's thread first, cancelled or not.
   void runUnlockStep(const UnlockAnswer& answer, std::function<void()> work,
                      std::function<void(std::exception_ptr)> then, std::function<void()> settled = {});
+  // One step of an unlock ended: once none runs, the waiters for the unlock go on.
+  void unlockStepDone();
   void continueUnlockWithKey(const UnlockAnswer& answer, std::shared_ptr<WipedBytes> rawKey);
   void startPostUnlockJobs();
   // The data folder 0700 and the data files in it, the bundle, the automatic

@@ -40,7 +40,8 @@ class LocalBackupRestore {
 };
 
 // Whether the bundle at `bundlePath` is whole and its database opens with
-// `key`, proven on a copy in an owner-only temporary folder. Never throws.
+// `key` with every page sound, proven on a copy in an owner-only temporary
+// folder. Never throws.
 bool bundleOpensWithKey(const QString& bundlePath, const SecureBytes& key, const KnownFolders& folders,
                         FileSystemPort& fs);
 
