@@ -922,6 +922,26 @@ void judgeKeptCopy(const QString& root, const QString& path, bool bundle, const 
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(copy + QLatin1String(suffix));
 }
 
+// The lock screen's "Restore from backup file" with a bundle of this
+// account, the keeper's copies on a worker as the recovery sheet runs it;
+// with `fillDisk` the folder fills up at a random write, and the data
+// replaced stay whole or the restore is done.
+Operation fileRestore(const QString& name, bool fillDisk) {
+  return {name, lockedAccountWithBundleBeside,
+          [fillDisk](Env& env) {
+            ack(env.root, QStringLiteral("ready"));
+            if (fillDisk) fillDiskSoon();
+            try {
+              waitDone(env.provider.keeper().restorePickedFile(incomingBundle(env.root)));
+            } catch (const std::exception&) {
+              if (!fillDisk) throw;
+              return;  // refused: not done
+            }
+            ack(env.root, QStringLiteral("D 1"));
+          },
+          false, verifyBundleTaken};
+}
+
 // What goes on around a replacement the keeper makes.
 enum class Around { saves, fullDisk, damaged };
 
@@ -996,6 +1016,18 @@ Operation importAround(const QString& name, Around around) {
               v.notes << QStringLiteral("the picked bundle changed");
             }
           }};
+}
+
+// After a restore of a copy holding the first kFixtureBatches over data
+// holding kSavesBeforeKeyChange more: every start finds the one or, until
+// the restore was done, the other, whole.
+void verifyBackToTheCopy(const QString& root, const QStringList& a, Verdict& v) {
+  std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
+  if (lastAck(a, QStringLiteral("D")) == 0) {
+    const int all = kFixtureBatches + kSavesBeforeKeyChange;
+    allowed.push_back(only(kLive, all, all));
+  }
+  verifyStarts(root, allowed, allowed, {}, v);
 }
 
 // A locked account with PIN and recovery key whose newest automatic backup
@@ -1304,17 +1336,7 @@ std::vector<Operation> operations() {
                  false,
                  verifyBundleTaken});
 
-  // The lock screen's "Restore from backup file" with a bundle of this
-  // account, the keeper's copies on a worker as the recovery sheet runs it.
-  ops.push_back({QStringLiteral("file restore"),
-                 lockedAccountWithBundleBeside,
-                 [](Env& env) {
-                   ack(env.root, QStringLiteral("ready"));
-                   waitDone(env.provider.keeper().restorePickedFile(incomingBundle(env.root)));
-                   ack(env.root, QStringLiteral("D 1"));
-                 },
-                 false,
-                 verifyBundleTaken});
+  ops.push_back(fileRestore(QStringLiteral("file restore"), false));
 
   // The lock screen's "Restore from auto-backup" as the recovery sheet runs
   // it: the newest automatic backup (the first kFixtureBatches) imported on a
@@ -1331,14 +1353,7 @@ std::vector<Operation> operations() {
                    ack(env.root, QStringLiteral("D 1"));
                  },
                  false,
-                 [](const QString& root, const QStringList& a, Verdict& v) {
-                   std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
-                   if (lastAck(a, QStringLiteral("D")) == 0) {
-                     const int all = kFixtureBatches + kSavesBeforeKeyChange;
-                     allowed.push_back(only(kLive, all, all));
-                   }
-                   verifyStarts(root, allowed, allowed, {}, v);
-                 }});
+                 verifyBackToTheCopy});
 
   // Settings › Data location › "Restore from Backup" as the page runs it:
   // the checkpoint, the session's end (the working file removed), then the
@@ -1358,34 +1373,12 @@ std::vector<Operation> operations() {
                    ack(env.root, QStringLiteral("D 1"));
                  },
                  false,
-                 [](const QString& root, const QStringList& a, Verdict& v) {
-                   std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
-                   if (lastAck(a, QStringLiteral("D")) == 0) {
-                     const int all = kFixtureBatches + kSavesBeforeKeyChange;
-                     allowed.push_back(only(kLive, all, all));
-                   }
-                   verifyStarts(root, allowed, allowed, {}, v);
-                 }});
+                 verifyBackToTheCopy});
 
   ops.push_back(importAround(QStringLiteral("import+saves"), Around::saves));
   ops.push_back(importAround(QStringLiteral("import full disk"), Around::fullDisk));
   ops.push_back(importAround(QStringLiteral("import damaged"), Around::damaged));
-  // The lock screen's restore from a picked file as the folder fills up:
-  // what the restore replaced is kept whole, or the restore is done.
-  ops.push_back({QStringLiteral("file restore full"),
-                 lockedAccountWithBundleBeside,
-                 [](Env& env) {
-                   ack(env.root, QStringLiteral("ready"));
-                   fillDiskSoon();
-                   try {
-                     waitDone(env.provider.keeper().restorePickedFile(incomingBundle(env.root)));
-                   } catch (const std::exception&) {
-                     return;  // refused: not done
-                   }
-                   ack(env.root, QStringLiteral("D 1"));
-                 },
-                 false,
-                 verifyBundleTaken});
+  ops.push_back(fileRestore(QStringLiteral("file restore full"), true));
   ops.push_back(autoRestoreAround(QStringLiteral("auto restore+saves"), Around::saves));
   ops.push_back(autoRestoreAround(QStringLiteral("auto restore full"), Around::fullDisk));
   ops.push_back(bundleCopyAround(QStringLiteral("bundle copy+saves"), Around::saves));
