@@ -39,8 +39,12 @@ QString balanceRecordedSql(BalanceRow row, const QString& prefix = {});
 
 // A balance's window: from `lo` to `hi` (no upper bound when empty), started
 // by a snapshot recorded at `recorded`; all three are SQL expressions.
+// `late`: the window starts at a latest snapshot, so nearly every row is
+// dated before it; the rows outside it are then found by their status, not
+// by a walk of their dates.
 struct BalanceWindow {
   QString lo, hi, recorded;
+  bool late = false;
 };
 // The window [?2, ?3] of bank account ?1, started by its snapshot dated ?2
 // (the last recorded of those that day).
