@@ -146,4 +146,8 @@ QString cardCreditRowsSql() {
       "      AND charge_date >= ?1 AND charge_date < ?2\n");
 }
 
+QString expenseLowersSumSql() {
+  return QStringLiteral("NOT (typeof(amount) IN ('integer', 'real') AND amount >= 0)");
+}
+
 }  // namespace cw::sql

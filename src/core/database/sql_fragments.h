@@ -49,4 +49,8 @@ QString splitSpendRowsSql(const PeriodCondition& period);
 // Columns d, amount (positive), category_id; period always ?1..?2.
 QString cardCreditRowsSql();
 
+// An expense amount that could lower a running sum: below zero, or not a
+// plain number (a text's leading digits can read as one below zero).
+QString expenseLowersSumSql();
+
 }  // namespace cw::sql
