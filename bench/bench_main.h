@@ -80,14 +80,18 @@ void pumpUntil(F done) {
   while (!done() && t.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
+// Under a profiler the program runs many times slower: a lifted budget lets
+// the live queries take the turns they take at full speed.
+inline void takeProfilerTurnBudget() {
+  if (const QByteArray budget = qgetenv("CW_LIVE_QUERY_TURN_BUDGET_MS"); !budget.isEmpty())
+    liveQueryTurnBudgetMs() = budget.toLongLong();
+}
+
 // App is QApplication for the programs that paint widgets.
 template <class App = QCoreApplication>
 int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr) {
   App app(argc, argv);
-  // Under a profiler the program runs many times slower: a lifted budget lets
-  // the live queries take the turns they take at full speed.
-  if (const QByteArray budget = qgetenv("CW_LIVE_QUERY_TURN_BUDGET_MS"); !budget.isEmpty())
-    liveQueryTurnBudgetMs() = budget.toLongLong();
+  takeProfilerTurnBudget();
   // A format asked for on the command line (bench-check reads JSON) wins over
   // the program's own console reporter.
   for (int i = 1; i < argc; ++i)

@@ -115,6 +115,7 @@ BENCHMARK(BM_OverviewPanelRebuild)->Arg(1200)->Arg(600)->Unit(benchmark::kMillis
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  takeProfilerTurnBudget();
   applyTheme(app);
   benchmark::Initialize(&argc, argv);
   scheduleDb();

@@ -130,11 +130,13 @@ def bench_env():
     return env
 
 
-def run(program, bench_filter, prefix=(), extra=()):
-    args = list(prefix) + [program, "--benchmark_format=json"] + list(extra)
+def run(program, bench_filter, prefix=(), env_extra=None):
+    args = list(prefix) + [program, "--benchmark_format=json"]
     if bench_filter:
         args.append("--benchmark_filter=" + bench_filter)
-    proc = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=bench_env(), text=True)
+    env = bench_env()
+    env.update(env_extra or {})
+    proc = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
     try:
         return json.loads(proc.stdout).get("benchmarks", [])
     except json.JSONDecodeError:
@@ -217,9 +219,13 @@ def callgrind_counts(programs, wanted, jobs):
             # A benchmark counts one iteration per run (its second where it
             # has several); the trial run before the timed one counts too,
             # and the lower count is the screen's own work.
+            # Callgrind runs the program some 50 times slower: the live
+            # queries' turn budget (40 ms) is lifted as much, so the reads
+            # land in the turns they take at full speed.
             run(program, pattern,
                 prefix=("valgrind", "--tool=callgrind", "--instr-atstart=no", "--collect-atstart=no",
-                        "--callgrind-out-file=" + os.path.join(out_dir, "cg.%p")))
+                        "--callgrind-out-file=" + os.path.join(out_dir, "cg.%p")),
+                env_extra={"CW_LIVE_QUERY_TURN_BUDGET_MS": "2000"})
             return {(os.path.basename(program), k): min(v) for k, v in read_counts(out_dir).items()}
         finally:
             shutil.rmtree(out_dir, ignore_errors=True)
